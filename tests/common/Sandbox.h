@@ -1,0 +1,19 @@
+#pragma once
+// Test support: every test runs with QRV_PLATFORM_ROOT set to a fresh,
+// empty folder of its own, removed again after the test.
+
+#include <string>
+
+namespace qrv::test {
+
+// The current test's sandbox root.
+std::string SandboxPath();
+
+// A path below the sandbox root (no file is created).
+std::string SandboxFile(const std::string& relative);
+
+// The folder of the source tree and of the shared corpus of real documents.
+std::string SourcePath(const std::string& relative);
+std::string CorpusPath(const std::string& relative);
+
+}  // namespace qrv::test

@@ -1,0 +1,70 @@
+// The main() of every test program. Before each test it makes a fresh
+// sandbox folder and points QRV_PLATFORM_ROOT at it, so no test touches the
+// user's real settings or folders and test programs can run in parallel.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/common/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_current;
+
+std::string MakeFreshFolder() {
+    std::string base = fs::temp_directory_path().string() + "/qrv-test-XXXXXX";
+    if (mkdtemp(base.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return base;
+}
+
+class SandboxListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        g_current = MakeFreshFolder();
+        setenv("QRV_PLATFORM_ROOT", g_current.c_str(), 1);
+    }
+    void OnTestEnd(const testing::TestInfo& info) override {
+        const char* keep = std::getenv("QRV_KEEP_SANDBOX");
+        if (keep == nullptr || info.result()->Passed()) {
+            std::error_code ec;
+            fs::remove_all(g_current, ec);
+        } else {
+            std::fprintf(stderr, "sandbox kept: %s\n", g_current.c_str());
+        }
+    }
+};
+
+}  // namespace
+
+namespace qrv::test {
+
+std::string SandboxPath() { return g_current; }
+
+std::string SandboxFile(const std::string& relative) { return g_current + "/" + relative; }
+
+std::string SourcePath(const std::string& relative) {
+    return std::string(QRV_SOURCE_DIR_TEXT) + "/" + relative;
+}
+
+std::string CorpusPath(const std::string& relative) {
+    return std::string(QRV_SOURCE_DIR_TEXT) + "/../shared/corpus/" + relative;
+}
+
+}  // namespace qrv::test
+
+int main(int argc, char** argv) {
+    // Windows open on Qt's offscreen platform; screen facts take their
+    // fixed test values.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new SandboxListener);
+    return RUN_ALL_TESTS();
+}
