@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/text/Locale.h"
 #include "tests/common/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     // fixed test values.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QRV_TEST_MODE", "1", 1);
+    setenv("QRV_USER_LANGID", "1033", 1);
+    qrv::InitTextLayer();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new SandboxListener);
     return RUN_ALL_TESTS();
