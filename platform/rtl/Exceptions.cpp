@@ -2,14 +2,18 @@
 
 void Abort() { throw EAbort(); }
 
-EFOpenError::EFOpenError(const AnsiString& fileName)
-    : EFileError("Cannot open file \"" + fileName + "\"", fileName) {}
+EFOpenError::EFOpenError(const AnsiString& fileName, int osError)
+    : EFileError("Cannot open file \"" + fileName + "\"", fileName, osError) {}
 
-EFCreateError::EFCreateError(const AnsiString& fileName)
-    : EFileError("Cannot create file \"" + fileName + "\"", fileName) {}
+EFCreateError::EFCreateError(const AnsiString& fileName, int osError)
+    : EFileError("Cannot create file \"" + fileName + "\"", fileName, osError) {}
 
-EReadError::EReadError(const AnsiString& fileName)
-    : EFileError("Error reading file \"" + fileName + "\"", fileName) {}
+EReadError::EReadError() : EFileError("Stream read error", AnsiString()) {}
 
-EWriteError::EWriteError(const AnsiString& fileName)
-    : EFileError("Error writing file \"" + fileName + "\"", fileName) {}
+EReadError::EReadError(const AnsiString& fileName, int osError)
+    : EFileError("Error reading file \"" + fileName + "\"", fileName, osError) {}
+
+EWriteError::EWriteError() : EFileError("Stream write error", AnsiString()) {}
+
+EWriteError::EWriteError(const AnsiString& fileName, int osError)
+    : EFileError("Error writing file \"" + fileName + "\"", fileName, osError) {}

@@ -23,38 +23,72 @@ public:
 
 [[noreturn]] void Abort();
 
-// File errors carry the name of the file they concern.
+// File and stream errors. Those about a file carry its name; stream errors
+// without a file (a memory stream read past its end) carry an empty name.
+// OSError() is the system's error number (errno), 0 when there is none.
 class EFileError : public Exception {
 public:
-    EFileError(AnsiString message, AnsiString fileName)
-        : Exception(std::move(message)), fileName_(std::move(fileName)) {}
+    EFileError(AnsiString message, AnsiString fileName, int osError = 0)
+        : Exception(std::move(message)), fileName_(std::move(fileName)), osError_(osError) {}
     const AnsiString& FileName() const { return fileName_; }
+    int OSError() const { return osError_; }
 
 private:
     AnsiString fileName_;
+    int osError_;
 };
+
+// The error number a file error carries when another open of the same file
+// (in this or another process) denies the access that was asked for.
+constexpr int kSharingViolation = -32;
 
 class EFOpenError : public EFileError {
 public:
-    explicit EFOpenError(const AnsiString& fileName);
+    explicit EFOpenError(const AnsiString& fileName, int osError = 0);
+    // True when the file exists but another open of it denies this access.
+    bool SharingViolation() const { return OSError() == kSharingViolation; }
 };
 
 class EFCreateError : public EFileError {
 public:
-    explicit EFCreateError(const AnsiString& fileName);
+    explicit EFCreateError(const AnsiString& fileName, int osError = 0);
+    bool SharingViolation() const { return OSError() == kSharingViolation; }
 };
 
 class EReadError : public EFileError {
 public:
-    explicit EReadError(const AnsiString& fileName);
+    // "Stream read error": a read that got fewer bytes than it needed.
+    EReadError();
+    explicit EReadError(const AnsiString& fileName, int osError = 0);
 };
 
 class EWriteError : public EFileError {
 public:
-    explicit EWriteError(const AnsiString& fileName);
+    // "Stream write error": a write that stored fewer bytes than it had.
+    EWriteError();
+    explicit EWriteError(const AnsiString& fileName, int osError = 0);
 };
 
 class EOutOfMemory : public Exception {
 public:
     EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// A text that is not a number, a date that does not exist, a format string
+// that does not match its arguments.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An index outside a list.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A string list that refuses an entry (a duplicate) or gets a bad index.
+class EStringListError : public Exception {
+public:
+    using Exception::Exception;
 };
