@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     // fixed test values.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QRV_TEST_MODE", "1", 1);
+    // Only the test fonts, at 96 dpi (tests/common/fonts.conf).
+    setenv("FONTCONFIG_FILE", qrv::test::SourcePath("tests/common/fonts.conf").c_str(), 1);
     setenv("QRV_USER_LANGID", "1033", 1);
     qrv::InitTextLayer();
     testing::InitGoogleTest(&argc, argv);
