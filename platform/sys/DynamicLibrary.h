@@ -1,0 +1,31 @@
+#pragma once
+// Optional libraries loaded while the program runs. A library that is not
+// installed turns its feature off: loading answers nullptr, nothing is
+// reported.
+
+#include <memory>
+
+#include "platform/rtl/SysTypes.h"
+
+class TDynamicLibrary {
+public:
+    // Loads a library by file name (searched the system's way) or path.
+    static std::unique_ptr<TDynamicLibrary> Load(const AnsiString& name);
+
+    ~TDynamicLibrary();
+    TDynamicLibrary(const TDynamicLibrary&) = delete;
+    TDynamicLibrary& operator=(const TDynamicLibrary&) = delete;
+
+    // The address of an exported symbol; nullptr when it has none of that name.
+    void* Symbol(const char* name) const;
+
+    // The symbol as a function pointer of type F.
+    template <class F>
+    F Function(const char* name) const {
+        return reinterpret_cast<F>(Symbol(name));
+    }
+
+private:
+    explicit TDynamicLibrary(void* handle) : handle_(handle) {}
+    void* handle_;
+};

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sys/Drives.h"
+#include "platform/sys/Files.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+// A tmpfs mount point of this machine that the test can read, or "".
+std::string FindTmpfsMount() {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint, field, type;
+        fields >> id >> parent >> device >> root >> mountPoint;
+        while (fields >> field && field != "-") {
+        }
+        fields >> type;
+        if (type == "tmpfs" && (mountPoint == "/dev/shm" || mountPoint == "/run")) return mountPoint;
+    }
+    return "";
+}
+
+class ForcedRemovable {
+public:
+    explicit ForcedRemovable(const std::string& folder) { setenv("QRV_REMOVABLE_DRIVE", folder.c_str(), 1); }
+    ~ForcedRemovable() { unsetenv("QRV_REMOVABLE_DRIVE"); }
+};
+
+}  // namespace
+
+TEST(Drives, RootFileSystemIsFixed) {
+    EXPECT_EQ(GetDriveRoot("/"), "/");
+    EXPECT_EQ(GetDriveType("/"), DRIVE_FIXED);
+}
+
+TEST(Drives, TmpfsIsARamDiskAndItsMountPointTheRoot) {
+    const std::string mount = FindTmpfsMount();
+    if (mount.empty()) GTEST_SKIP() << "no tmpfs at /dev/shm or /run";
+    EXPECT_EQ(GetDriveType(mount), DRIVE_RAMDISK);
+    EXPECT_EQ(GetDriveRoot(mount), mount);
+    // A path that does not exist yet belongs to the drive of its existing part.
+    EXPECT_EQ(GetDriveRoot(mount + "/qrv-missing/deeper"), mount);
+    EXPECT_EQ(GetDriveType(mount + "/qrv-missing/deeper"), DRIVE_RAMDISK);
+    TStorageDeviceInfo info;
+    EXPECT_FALSE(QueryStorageDevice(mount, info));
+}
+
+TEST(Drives, ForcedRemovableFolderIsAUsbDriveOfItsOwn) {
+    const std::string stick = SandboxFile("stick");
+    ASSERT_TRUE(CreateDirectory(stick));
+    ASSERT_TRUE(CreateDirectory(stick + "/Quorvane"));
+    const Cardinal outsideType = GetDriveType(SandboxFile(""));
+    ForcedRemovable forced(stick);
+    struct Case {
+        std::string path;
+        bool removable;
+    } cases[] = {
+        {stick, true},
+        {stick + "/Quorvane", true},
+        {stick + "/Quorvane/missing.exe", true},
+        {SandboxFile("stickier"), false},
+        {SandboxFile(""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TStorageDeviceInfo info;
+        if (c.removable) {
+            EXPECT_EQ(GetDriveType(c.path), DRIVE_REMOVABLE);
+            EXPECT_EQ(GetDriveRoot(c.path), stick);
+            ASSERT_TRUE(QueryStorageDevice(c.path, info));
+            EXPECT_EQ(info.BusType, BusTypeUsb);
+            EXPECT_TRUE(info.RemovableMedia);
+        } else {
+            EXPECT_EQ(GetDriveType(c.path), outsideType);
+            EXPECT_NE(GetDriveRoot(c.path), stick);
+        }
+    }
+}
+
+TEST(Drives, FixedRootDeviceIsNotRemovable) {
+    TStorageDeviceInfo info;
+    if (!QueryStorageDevice("/", info)) GTEST_SKIP() << "the root file system has no block device";
+    EXPECT_FALSE(info.RemovableMedia);
+    EXPECT_NE(info.BusType, BusTypeUsb);
+}
+
+TEST(Drives, DiskSpaceOfTheSandbox) {
+    TDiskSpace space;
+    ASSERT_TRUE(GetDiskFreeSpace(SandboxFile(""), space));
+    EXPECT_GT(space.TotalBytes, 0);
+    EXPECT_LE(space.FreeBytesAvailable, space.TotalFreeBytes);
+    EXPECT_LE(space.TotalFreeBytes, space.TotalBytes);
+    EXPECT_GT(space.BytesPerCluster, 0u);
+    EXPECT_EQ(space.BytesPerCluster & (space.BytesPerCluster - 1), 0u);
+}
