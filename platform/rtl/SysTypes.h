@@ -18,6 +18,7 @@ using LongWord = std::uint32_t;
 using Cardinal = std::uint32_t;
 using Integer = std::int32_t;
 using Int64 = std::int64_t;
+using UInt64 = std::uint64_t;
 
 // The one path delimiter of this system.
 constexpr char PathDelim = '/';
