@@ -1,6 +1,7 @@
 #include "platform/rtl/SafeFileStream.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -45,15 +46,27 @@ bool TargetLocked(const AnsiString& fileName) {
     return denied;
 }
 
+// Saving through a symbolic link replaces the file it points to, not the
+// link.
+AnsiString LinkTarget(const AnsiString& fileName) {
+    struct stat st {};
+    if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
+    char* resolved = ::realpath(fileName.c_str(), nullptr);
+    if (resolved == nullptr) return fileName;
+    AnsiString target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 }  // namespace
 
 TSafeFileStream::TSafeFileStream(const AnsiString& fileName)
-    : THandleStream(-1), fileName_(fileName) {
+    : THandleStream(-1), fileName_(fileName), targetName_(LinkTarget(fileName)) {
     struct stat target {};
-    const bool exists = ::stat(fileName.c_str(), &target) == 0;
+    const bool exists = ::stat(targetName_.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) throw EFCreateError(fileName, EISDIR);
     for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
-        tempName_ = TempNameFor(fileName);
+        tempName_ = TempNameFor(targetName_);
         handle_ = ::open(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle_ < 0 && errno != EEXIST) break;
     }
@@ -78,16 +91,16 @@ void TSafeFileStream::Commit() {
         ::unlink(tempName_.c_str());
         throw EWriteError(fileName_, error);
     }
-    if (TargetLocked(fileName_)) {
+    if (TargetLocked(targetName_)) {
         ::unlink(tempName_.c_str());
         throw EFCreateError(fileName_, kSharingViolation);
     }
-    if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
+    if (::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
         const int error = errno;
         ::unlink(tempName_.c_str());
         throw EFCreateError(fileName_, error);
     }
-    SyncFolder(FolderOf(fileName_));
+    SyncFolder(FolderOf(targetName_));
 }
 
 void TSafeFileStream::WriteFile(const AnsiString& fileName, const void* data, std::size_t size) {

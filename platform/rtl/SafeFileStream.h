@@ -26,5 +26,6 @@ public:
 
 private:
     AnsiString fileName_;
+    AnsiString targetName_;  // fileName_, or the file a link there points to
     AnsiString tempName_;
 };

@@ -19,16 +19,19 @@ bool OpenForReading(int fd) {
     return flags >= 0 && (flags & O_ACCMODE) != O_WRONLY;
 }
 
-bool SetMark(int fd, off_t at, short type) {
+enum class MarkResult { kSet, kConflict, kUnsupported };
+
+MarkResult SetMark(int fd, off_t at, short type) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = at;
     fl.l_len = 1;
     while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-        if (errno != EINTR) return false;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EACCES ? MarkResult::kConflict : MarkResult::kUnsupported;
     }
-    return true;
+    return MarkResult::kSet;
 }
 
 void ClearMarks(int fd) {
@@ -68,10 +71,13 @@ bool AcquireShareMarks(int fd, unsigned access, unsigned deny) {
         {(deny & kShareWrite) != 0, kDeniesWrite, kHoldsWrite},
     };
     for (const auto& m : marks) {
-        if (m.wanted && !SetMark(fd, m.mark, type)) {
-            ClearMarks(fd);
-            return false;
-        }
+        if (!m.wanted) continue;
+        const MarkResult result = SetMark(fd, m.mark, type);
+        if (result == MarkResult::kSet) continue;
+        ClearMarks(fd);
+        // A file system without locks keeps no share modes: the open
+        // goes ahead unguarded.
+        return result == MarkResult::kUnsupported;
     }
     for (const auto& m : marks) {
         if (m.wanted && MarkedByOther(fd, m.opposite)) {

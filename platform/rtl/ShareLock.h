@@ -18,7 +18,8 @@ enum ShareAccess : unsigned {
 };
 
 // Marks `fd` as holding `access` and denying `deny` (sets of ShareAccess).
-// Returns false, with no marks left behind, when another open conflicts.
+// Returns false, with no marks left behind, when another open conflicts;
+// true without marks on a file system that keeps no locks.
 // Marks go with the descriptor: closing it releases them.
 bool AcquireShareMarks(int fd, unsigned access, unsigned deny);
 

@@ -223,6 +223,16 @@ TEST(SafeFileStream, CommitReplacesTheFileWhole) {
     EXPECT_EQ(FolderEntries(qrv::test::SandboxPath()), 1);  // no temporary file left
 }
 
+TEST(SafeFileStream, WritesThroughSymbolicLinks) {
+    const std::string target = qrv::test::SandboxFile("real.txt");
+    const std::string link = qrv::test::SandboxFile("link.txt");
+    WriteFile(target, "old");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    TSafeFileStream::WriteFile(link, "new", 3);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST(SafeFileStream, WithoutCommitNothingChanges) {
     const std::string path = qrv::test::SandboxFile("doc.txt");
     WriteFile(path, "keep");
