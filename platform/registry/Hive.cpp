@@ -159,29 +159,19 @@ AnsiString FolderOf(const AnsiString& path) {
     return slash == AnsiString::npos || slash == 0 ? AnsiString("/") : path.substr(0, slash);
 }
 
-// Holds the hive's lock file while a change is made.
-class TLockFile {
-public:
-    explicit TLockFile(const AnsiString& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ < 0) return;
-        while (flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                close(fd_);
-                fd_ = -1;
-                return;
-            }
+// Opens and locks a lock file; -1 when that fails. Closing the descriptor
+// releases the lock.
+int OpenLocked(const AnsiString& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            return -1;
         }
     }
-    ~TLockFile() {
-        if (fd_ >= 0) close(fd_);  // closing releases the lock
-    }
-    TLockFile(const TLockFile&) = delete;
-    TLockFile& operator=(const TLockFile&) = delete;
-    bool Held() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+    return fd;
+}
 
 }  // namespace
 
@@ -283,7 +273,9 @@ void THive::Refresh() {
 
 void THive::Read(const std::function<void(const TRegKeyNode& root)>& reader) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Refresh();
+    // While a batch holds the lock file nobody else writes, and the
+    // collected changes are not in the file yet.
+    if (batchLock_ < 0) Refresh();
     reader(root_);
 }
 
@@ -314,18 +306,48 @@ bool THive::WriteOut() {
     return true;
 }
 
+int THive::LockFile() {
+    if (!ForceDirectories(FolderOf(fileName_))) return -1;
+    return OpenLocked(fileName_ + ".lock");
+}
+
 bool THive::Change(const std::function<bool(TRegKeyNode& root)>& change) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ForceDirectories(FolderOf(fileName_))) return false;
-    TLockFile lockFile(fileName_ + ".lock");
-    if (!lockFile.Held()) return false;
+    if (batchLock_ >= 0) {
+        if (!change(root_)) return false;
+        batchChanged_ = true;
+        return true;
+    }
+    const int lockFile = LockFile();
+    if (lockFile < 0) return false;
     // Another process may have written since this one last looked.
     Refresh();
-    if (!change(root_)) return false;
-    if (WriteOut()) return true;
-    // The change did not reach the file: read the file again next time.
-    loaded_ = false;
-    return false;
+    bool written = change(root_);
+    if (written && !WriteOut()) {
+        // The change did not reach the file: read the file again next time.
+        loaded_ = false;
+        written = false;
+    }
+    close(lockFile);
+    return written;
+}
+
+void THive::BeginBatch() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (batchDepth_++ > 0) return;
+    // Without the lock file the changes go out one by one as usual.
+    batchLock_ = LockFile();
+    batchChanged_ = false;
+    if (batchLock_ >= 0) Refresh();
+}
+
+void THive::EndBatch() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || batchLock_ < 0) return;
+    if (batchChanged_ && !WriteOut()) loaded_ = false;
+    close(batchLock_);
+    batchLock_ = -1;
+    batchChanged_ = false;
 }
 
 }  // namespace qrv

@@ -53,8 +53,13 @@ public:
     // Applies change to the latest contents under the lock file and writes
     // the hive out. change answers false when it changed nothing; then
     // nothing is written and Change answers false too, as it does when the
-    // hive cannot be written.
+    // hive cannot be written. Inside a batch the change is only collected.
     bool Change(const std::function<bool(TRegKeyNode& root)>& change);
+
+    // A batch holds the lock file from its first begin to its last end and
+    // writes all changes made meanwhile once, at the end. Batches nest.
+    void BeginBatch();
+    void EndBatch();
 
     // The file form of a tree and back; Decode fails on anything malformed.
     static std::vector<Byte> Encode(const TRegKeyNode& root);
@@ -73,6 +78,7 @@ private:
 
     void Refresh();
     bool WriteOut();
+    int LockFile();
 
     std::mutex mutex_;
     AnsiString fileName_;
@@ -80,6 +86,9 @@ private:
     TSignature signature_;
     bool loaded_ = false;
     bool damageReported_ = false;
+    int batchDepth_ = 0;
+    int batchLock_ = -1;  // the lock file held by the batch, or -1
+    bool batchChanged_ = false;
 };
 
 }  // namespace qrv

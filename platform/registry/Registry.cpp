@@ -15,6 +15,8 @@ namespace {
 constexpr char kKeyDelim = '\\';
 constexpr size_t kMaxKeyName = 255;
 constexpr size_t kMaxValueName = 16383;
+// Hive files give every length 32 bits.
+constexpr size_t kMaxValueData = 0x7FFFFFFF;
 
 const TRegKeyNode* Walk(const TRegKeyNode& root, const std::vector<AnsiString>& path) {
     const TRegKeyNode* key = &root;
@@ -221,7 +223,7 @@ std::optional<std::vector<Byte>> TRegistry::ReadBinaryData(const AnsiString& nam
 
 bool TRegistry::WriteValue(const AnsiString& name, Cardinal type, const Byte* data, size_t size) {
     THive* hive = HiveOf(root_);
-    if (hive == nullptr || !current_ || name.size() > kMaxValueName) return false;
+    if (hive == nullptr || !current_ || name.size() > kMaxValueName || size > kMaxValueData) return false;
     return hive->Change([&](TRegKeyNode& root) {
         // A key that another process deleted stays deleted.
         TRegKeyNode* key = Walk(root, *current_);
