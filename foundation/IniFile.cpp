@@ -131,6 +131,9 @@ void TIniFile::Parse(const AnsiString& content) {
 
 AnsiString TIniFile::Save() {
     if (mode_ != ModeWrite) return AnsiString();
+    // One attempt per state of the lines: a failure is reported to the
+    // caller, not again by the destructor.
+    saved_ = true;
     AnsiString data;
     for (const AnsiString& line : lines_) {
         data += line;
@@ -145,7 +148,6 @@ AnsiString TIniFile::Save() {
         ::unlink(temp.c_str());
         return "Error writing file \"" + fileName_ + "\".";
     }
-    saved_ = true;
     return AnsiString();
 }
 
