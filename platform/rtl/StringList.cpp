@@ -111,6 +111,33 @@ void TStringList::Sort() {
     });
 }
 
+void TStringList::SetText(const AnsiString& text) {
+    if (!sorted_) {
+        TStrings::SetText(text);
+        return;
+    }
+    sorted_ = false;
+    try {
+        TStrings::SetText(text);
+    } catch (...) {
+        sorted_ = true;
+        throw;
+    }
+    sorted_ = true;
+    Sort();
+    if (duplicates_ == dupAccept) return;
+    const auto equal = [this](const Item& a, const Item& b) { return CompareStrings(a.text, b.text) == 0; };
+    if (duplicates_ == dupError) {
+        if (std::adjacent_find(items_.begin(), items_.end(), equal) != items_.end()) {
+            Clear();
+            throw EStringListError("String list does not allow duplicates");
+        }
+        return;
+    }
+    // Of equal entries the first added stays (the sort kept their order).
+    items_.erase(std::unique(items_.begin(), items_.end(), equal), items_.end());
+}
+
 void TStringList::SetSorted(bool value) {
     if (value && !sorted_) Sort();
     sorted_ = value;

@@ -44,6 +44,9 @@ public:
     bool Find(const AnsiString& s, Integer& index) const;
     // Sorts the entries with their objects (equal entries keep their order).
     virtual void Sort();
+    // A sorted list takes the lines as if added one by one, but sorts them
+    // once, so that loading a long word list is not quadratic.
+    void SetText(const AnsiString& text) override;
 
     bool Sorted() const { return sorted_; }
     // Turning sorting on sorts the list.

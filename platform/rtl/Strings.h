@@ -54,7 +54,7 @@ public:
     AnsiString Text() const;
     // Clears the list and adds one entry per line: lines end at CR, LF or
     // CR LF, a final line end adds no empty entry, a zero byte ends the text.
-    void SetText(const AnsiString& text);
+    virtual void SetText(const AnsiString& text);
 
     // Entries separated by commas; an entry holding a blank, a control
     // character, a comma or a double quote is put in double quotes (a

@@ -132,6 +132,29 @@ TEST(StringList, TextSplitsAtAnyLineEndAndJoinsWithCrLf) {
     EXPECT_EQ(list.Text(), "one\r\n\r\nthree");
 }
 
+TEST(StringList, SortedTextLoadsAsIfAddedOneByOne) {
+    const char* text = "pear\nb\na\nB\nc\na\nA";
+    for (TDuplicates policy : {dupIgnore, dupAccept}) {
+        TStringList loaded, added;
+        for (TStringList* list : {&loaded, &added}) {
+            list->SetSorted(true);
+            list->SetDuplicates(policy);
+        }
+        loaded.SetText(text);
+        TStringList lines;
+        lines.SetText(text);
+        for (Integer i = 0; i < lines.Count(); ++i) added.Add(lines[i]);
+        EXPECT_EQ(Entries(loaded), Entries(added)) << policy;
+        EXPECT_TRUE(loaded.Sorted());
+    }
+    TStringList strict;
+    strict.SetSorted(true);
+    strict.SetDuplicates(dupError);
+    EXPECT_THROW(strict.SetText(text), EStringListError);
+    strict.SetText("b\na");
+    EXPECT_EQ(Entries(strict), (Lines{"a", "b"}));
+}
+
 TEST(StringList, CommaTextQuotesWhatNeedsIt) {
     struct Case {
         Lines entries;
