@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -36,6 +37,48 @@ bool StartsWith(std::u16string_view s, std::u16string_view text, bool caseSensit
     if (s.size() < text.size()) return false;
     const std::u16string_view head = s.substr(0, text.size());
     return caseSensitive ? head == text : Compare(head, text, false) == 0;
+}
+
+// The prefix search of both list kinds; get(i) gives entry i as UTF-16.
+template <typename TGet>
+Integer FindByPrefix(Integer count, TGet get, bool cs, LongWord locale, const WideString& text, bool sorted) {
+    if (text.empty()) return -1;
+    if (!sorted) {
+        for (Integer i = 0; i < count; ++i) {
+            if (StartsWith(get(i), text, cs)) return i;
+        }
+        return -1;
+    }
+    TComparisonLocaleScope scope(locale);
+    std::u16string_view t(text);
+    for (;;) {
+        Integer lo = 0;
+        Integer hi = count - 1;
+        while (lo <= hi) {
+            const Integer mid = (lo + hi) / 2;
+            if (Compare(get(mid), t, cs) < 0) lo = mid + 1;
+            else hi = mid - 1;
+        }
+        Integer result = lo;
+        if (result < count) {
+            const WideString entry = get(result);
+            if (entry.size() >= t.size() && Compare(std::u16string_view(entry).substr(0, t.size()), t, cs) != 0) {
+                for (Integer i = 0; i < count; ++i) {
+                    if (StartsWith(get(i), t, cs)) {
+                        result = i;
+                        break;
+                    }
+                }
+            }
+        }
+        if (result >= 0 && result < count) {
+            const WideString entry = get(result);
+            const std::size_t m = std::min(entry.size(), t.size());
+            if (Compare(std::u16string_view(entry).substr(0, m), t.substr(0, m), cs) == 0) return result;
+        }
+        if (t.empty()) return result;
+        t.remove_suffix(1);
+    }
 }
 
 }  // namespace
@@ -154,43 +197,13 @@ void TWideStringList::QuickSort(Integer l, Integer r) {
 }
 
 Integer FindWideStringByPrefix(const TWideStringList& list, const WideString& text, bool sorted) {
-    if (text.empty()) return -1;
-    const bool cs = list.CaseSensitive;
-    const Integer count = list.Count();
-    if (!sorted) {
-        for (Integer i = 0; i < count; ++i) {
-            if (StartsWith(list.Get(i), text, cs)) return i;
-        }
-        return -1;
-    }
-    TComparisonLocaleScope scope(list.Locale);
-    std::u16string_view t(text);
-    for (;;) {
-        Integer lo = 0;
-        Integer hi = count - 1;
-        while (lo <= hi) {
-            const Integer mid = (lo + hi) / 2;
-            if (Compare(list.Get(mid), t, cs) < 0) lo = mid + 1;
-            else hi = mid - 1;
-        }
-        Integer result = lo;
-        if (result < count) {
-            const WideString entry = list.Get(result);
-            if (entry.size() >= t.size() && Compare(std::u16string_view(entry).substr(0, t.size()), t, cs) != 0) {
-                for (Integer i = 0; i < count; ++i) {
-                    if (StartsWith(list.Get(i), t, cs)) {
-                        result = i;
-                        break;
-                    }
-                }
-            }
-        }
-        if (result >= 0 && result < count) {
-            const WideString entry = list.Get(result);
-            const std::size_t m = std::min(entry.size(), t.size());
-            if (Compare(std::u16string_view(entry).substr(0, m), t.substr(0, m), cs) == 0) return result;
-        }
-        if (t.empty()) return result;
-        t.remove_suffix(1);
-    }
+    return FindByPrefix(
+        list.Count(), [&list](Integer i) { return list.Get(i); }, list.CaseSensitive, list.Locale, text, sorted);
+}
+
+Integer FindStringByPrefix(const TStringList& list, const AnsiString& text, bool sorted) {
+    // The entries are user-interface text: UTF-8, compared by characters.
+    return FindByPrefix(
+        list.Count(), [&list](Integer i) { return qrv::ToWide(list.Strings(i), CP_UI); }, list.CaseSensitive(),
+        list.Locale(), qrv::ToWide(text, CP_UI), sorted);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 
 class TWideStringList {
@@ -69,3 +70,5 @@ private:
 // start of the text; unsorted lists the first entry that starts with the
 // whole text.
 Integer FindWideStringByPrefix(const TWideStringList& list, const WideString& text, bool sorted);
+// The same over a narrow list, whose entries are UTF-8 text.
+Integer FindStringByPrefix(const TStringList& list, const AnsiString& text, bool sorted);

@@ -155,4 +155,13 @@ TEST(WideStringListTest, PrefixSearch) {
     EXPECT_EQ(FindWideStringByPrefix(list, u"cou", false), -1);
 }
 
+TEST(WideStringListTest, NarrowListPrefixSearch) {
+    TStringList list;
+    for (const char* s : {"Arial", "\xC3\x84gypten", "Courier", "Times"}) list.Add(s);
+    EXPECT_EQ(FindStringByPrefix(list, "Cour", true), 2);
+    EXPECT_EQ(FindStringByPrefix(list, "\xC3\xA4g", false), 1);  // one character, two bytes, no case
+    EXPECT_EQ(FindStringByPrefix(list, "Timesx", false), -1);
+    EXPECT_EQ(FindStringByPrefix(list, "", true), -1);
+}
+
 }  // namespace
