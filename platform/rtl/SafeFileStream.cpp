@@ -65,6 +65,8 @@ TSafeFileStream::TSafeFileStream(const AnsiString& fileName)
     struct stat target {};
     const bool exists = ::stat(targetName_.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) throw EFCreateError(fileName, EISDIR);
+    // A file that may not be written is not replaced either.
+    if (exists && ::access(targetName_.c_str(), W_OK) != 0) throw EFCreateError(fileName, errno);
     for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
         tempName_ = TempNameFor(targetName_);
         handle_ = ::open(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -10,7 +10,7 @@
 class TSafeFileStream : public THandleStream {
 public:
     // Raises EFCreateError naming the target when the temporary file cannot
-    // be created.
+    // be created or the existing target may not be written.
     explicit TSafeFileStream(const AnsiString& fileName);
     ~TSafeFileStream() override;
 
