@@ -2,9 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -135,13 +136,23 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned cp) {
     return t;
 }
 
+// Tables are built on first use and live until the program ends; after
+// that a look-up takes no lock.
 const TCodePageTable* TableFor(unsigned cp) {
+    static constexpr unsigned kPages[] = {874, 932, 936, 949, 950, 1250, 1251, 1252,
+                                          1253, 1254, 1255, 1256, 1257, 1258, 1361};
+    static std::array<std::atomic<const TCodePageTable*>, std::size(kPages)> ready{};
     static std::mutex mutex;
-    static std::map<unsigned, std::unique_ptr<TCodePageTable>> tables;
+    static std::vector<std::unique_ptr<TCodePageTable>> owned;
+    const auto* it = std::find(std::begin(kPages), std::end(kPages), cp);
+    if (it == std::end(kPages)) return nullptr;
+    auto& slot = ready[static_cast<std::size_t>(it - std::begin(kPages))];
+    if (const TCodePageTable* t = slot.load(std::memory_order_acquire)) return t;
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = tables.find(cp);
-    if (it == tables.end()) it = tables.emplace(cp, BuildTable(cp)).first;
-    return it->second.get();
+    if (const TCodePageTable* t = slot.load(std::memory_order_acquire)) return t;
+    owned.push_back(BuildTable(cp));
+    slot.store(owned.back().get(), std::memory_order_release);
+    return owned.back().get();
 }
 
 unsigned ResolveCodePage(unsigned cp) {
