@@ -39,6 +39,9 @@ bool IcuLocaleFor(LANGID lang, icu::Locale& out) {
     UErrorCode status = U_ZERO_ERROR;
     const int32_t n = uloc_getLocaleForLCID(lang, name, sizeof name, &status);
     if (U_FAILURE(status) || n <= 0) return false;
+    // ICU answers an unknown sublanguage with its primary language: only
+    // an exact match counts.
+    if ((uloc_getLCID(name) & 0xFFFF) != lang) return false;
     out = icu::Locale(name);
     return !out.isBogus();
 }
@@ -278,9 +281,20 @@ AnsiString GetLocaleInfo(LCID locale, LCTYPE type) {
     if (!IcuLocaleFor(lang, loc)) return {};
     icu::UnicodeString s;
     switch (type) {
-        case LOCALE_SLANGUAGE:
-            loc.getDisplayName(icu::Locale::getEnglish(), s);
-            return ToUtf8(s);
+        case LOCALE_SLANGUAGE: {
+            // Named without ICU's keywords; the one LANGID that carries one
+            // (Spanish with the traditional sort) says so in words.
+            const icu::Locale named(loc.getBaseName());
+            named.getDisplayName(icu::Locale::getEnglish(), s);
+            AnsiString name = ToUtf8(s);
+            UErrorCode status = U_ZERO_ERROR;
+            char collation[32] = {};
+            if (loc.getKeywordValue("collation", collation, sizeof collation, status) > 0 && U_SUCCESS(status) &&
+                std::string(collation) == "traditional" && !name.empty() && name.back() == ')') {
+                name.insert(name.size() - 1, ", Traditional Sort");
+            }
+            return name;
+        }
         case LOCALE_SNATIVELANGNAME:
             loc.getDisplayLanguage(loc, s);
             return ToUtf8(s);

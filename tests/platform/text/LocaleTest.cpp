@@ -44,7 +44,11 @@ TEST(LocaleTest, LocaleInfoByLanguage) {
         {1033, LOCALE_S1159, "AM"},
         {1033, LOCALE_SISO639LANGNAME, "en"},
         {1033, LOCALE_SISO3166CTRYNAME, "US"},
+        {1034, LOCALE_SLANGUAGE, "Spanish (Spain, Traditional Sort)"},
+        {2092, LOCALE_SLANGUAGE, "Azerbaijani (Cyrillic, Azerbaijan)"},
         {0x7777, LOCALE_SLANGUAGE, ""},  // unknown language
+        {9 + 1024 * 40, LOCALE_SLANGUAGE, ""},  // unknown sublanguage of a known language
+        {9 + 1024 * 40, LOCALE_IDEFAULTANSICODEPAGE, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetLocaleInfo(c.lang, c.type), c.value) << c.lang << " " << c.type;
