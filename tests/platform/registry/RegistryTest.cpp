@@ -266,6 +266,7 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
 }
 
 TEST(Registry, KilledWriterLeavesEveryCompletedValue) {
+    constexpr size_t kValueSize = 4000;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
@@ -274,8 +275,7 @@ TEST(Registry, KilledWriterLeavesEveryCompletedValue) {
         TRegistry child;
         if (!child.OpenKey("\\Killed", true)) _exit(1);
         for (int i = 0;; ++i) {
-            // A long text makes each write take a while.
-            if (!child.WriteString("V" + std::to_string(i), AnsiString(4000, static_cast<char>('a' + i % 26)))) _exit(1);
+            if (!child.WriteString("V" + std::to_string(i), AnsiString(kValueSize, static_cast<char>('a' + i % 26)))) _exit(1);
             const char done = 1;
             if (write(ready[1], &done, 1) != 1) _exit(1);
         }
@@ -299,8 +299,29 @@ TEST(Registry, KilledWriterLeavesEveryCompletedValue) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Killed", false));
     for (int i = 0; i < confirmed; ++i) {
-        EXPECT_EQ(reg.ReadString("V" + std::to_string(i)), AnsiString(4000, static_cast<char>('a' + i % 26))) << i;
+        EXPECT_EQ(reg.ReadString("V" + std::to_string(i)), AnsiString(kValueSize, static_cast<char>('a' + i % 26))) << i;
     }
+}
+
+TEST(Registry, ReadersNeverSeeAHalfWrittenHive) {
+    const AnsiString file = TRegistry::HiveFileName(HKEY_CURRENT_USER);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        TRegistry child;
+        bool ok = child.OpenKey("\\Busy", true);
+        for (int i = 0; i < 150 && ok; ++i) ok = child.WriteString("V" + std::to_string(i), AnsiString(2000, 'v'));
+        _exit(ok ? 0 : 1);
+    }
+    int looks = 0, damaged = 0;
+    for (int status = 0; waitpid(pid, &status, WNOHANG) == 0; ++looks) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        qrv::TRegKeyNode root;
+        if (!qrv::THive::Decode(reinterpret_cast<const Byte*>(bytes.data()), bytes.size(), root)) ++damaged;
+    }
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(damaged, 0);
 }
 
 TEST(Registry, DamagedHiveReadsAsEmptyAndIsReportedOnce) {
