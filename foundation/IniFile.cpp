@@ -1,15 +1,12 @@
 #include "foundation/IniFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LocaleHook.h"
+#include "platform/rtl/SafeFileStream.h"
 
 namespace {
 
@@ -76,19 +73,6 @@ bool ParseInteger(const AnsiString& text, Integer& value) {
     return true;
 }
 
-bool WriteAll(int fd, const AnsiString& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool TIniFile::TNameLess::operator()(const AnsiString& a, const AnsiString& b) const {
@@ -139,14 +123,10 @@ AnsiString TIniFile::Save() {
         data += line;
         data += "\r\n";
     }
-    const AnsiString temp = fileName_ + ".~" + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "Cannot create file \"" + fileName_ + "\".";
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), fileName_.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return "Error writing file \"" + fileName_ + "\".";
+    try {
+        TSafeFileStream::WriteFile(fileName_, data.data(), data.size());
+    } catch (const Exception& e) {
+        return e.Message() + ".";
     }
     return AnsiString();
 }

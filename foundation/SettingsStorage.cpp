@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/CodePage.h"
+#include "foundation/CodePages.h"
 
 namespace {
 
@@ -42,15 +42,11 @@ void TSettingsStorage::WriteString(const AnsiString&, const AnsiString&) {}
 WideString TSettingsStorage::ReadWideString(const AnsiString& name, const WideString& def) {
     const AnsiString text = ReadString(name, kMissingPart);
     if (text == kMissingPart) return def;
-    WideString wide;
-    qrv::DecodeUtf8(text, wide, u'\uFFFD');
-    return wide;
+    return Utf8ToWide(text);
 }
 
 void TSettingsStorage::WriteWideString(const AnsiString& name, const WideString& value) {
-    AnsiString text;
-    qrv::EncodeUtf8(value, text);
-    WriteString(name, text);
+    WriteString(name, WideToUtf8(value));
 }
 
 std::vector<AnsiString> TSettingsStorage::SplitLongString(const AnsiString& text) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -149,16 +150,28 @@ TEST(IniFile, SaveFailureIsReportedAndNeverThrown) {
     EXPECT_NO_THROW(ini.reset());
 }
 
-TEST(IniFile, FailedSaveKeepsTheOldFile) {
-    // A folder in the way of the rename: the temporary file is written,
-    // the rename fails, and nothing of the old state is lost.
+TEST(IniFile, FailedSaveLeavesNothingBehind) {
+    // A folder in the way of the file: the save fails and leaves no
+    // temporary file.
     const std::string path = SandboxFile("dir.ini");
     ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
     TIniFile ini(path, TIniFile::ModeWrite);
     ini.OpenKey("S");
-    EXPECT_EQ(ini.Save(), "Error writing file \"" + path + "\".");
-    std::ifstream probe(path + ".~" + std::to_string(::getpid()) + ".tmp");
-    EXPECT_FALSE(probe.good());
+    EXPECT_EQ(ini.Save(), "Cannot create file \"" + path + "\".");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(qrv::test::SandboxPath())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(IniFile, SaveReplacesTheOldFile) {
+    const std::string path = WriteFile("old.ini", "[Old]\r\na=1\r\n");
+    TIniFile ini(path, TIniFile::ModeWrite);
+    ini.OpenKey("New");
+    EXPECT_EQ(ini.Save(), "");
+    EXPECT_EQ(ReadFile(path), "[New]\r\n");
 }
 
 TEST(IniFile, DestructorSavesUnsavedLines) {
