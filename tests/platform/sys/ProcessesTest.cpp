@@ -34,6 +34,7 @@ TEST(Processes, ArgumentsArriveAsTheyAreInTheWorkFolder) {
     ASSERT_EQ(RunProgramAndWait({"touch", name}, SandboxFile("")), 0);
     EXPECT_TRUE(FileExists(SandboxFile(name)));
     EXPECT_FALSE(FileExists(SandboxFile("a")));
+    EXPECT_EQ(RunProgramAndWait({"true"}, SandboxFile("missing-folder")), -1);
 }
 
 TEST(Processes, DetachedProgramRunsOnItsOwn) {
