@@ -6,8 +6,9 @@
 // Key paths use "\" between names; a path that begins with "\" starts at
 // the root, any other is relative to the current key. Names compare with
 // letter case ignored. The unnamed (default) value of a key has the empty
-// name. Every write goes to the hive file at once; other processes see it.
-// Failures are answered by the result, never by an exception.
+// name. Every write goes to the hive file at once (unless a TRegistryBatch
+// collects it); other processes see it. Failures are answered by the
+// result, never by an exception.
 
 #include <optional>
 #include <vector>

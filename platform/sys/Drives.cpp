@@ -48,23 +48,6 @@ bool IsBelow(const AnsiString& path, const AnsiString& root) {
     return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == PathDelim);
 }
 
-// The mount table writes blanks, tabs, line ends and backslashes as octal
-// escapes (\040 and so on).
-AnsiString Unescape(const AnsiString& text) {
-    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    AnsiString result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && octal(text[i + 1]) && octal(text[i + 2]) &&
-            octal(text[i + 3])) {
-            result += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
-            i += 3;
-            continue;
-        }
-        result += text[i];
-    }
-    return result;
-}
-
 // The mount that holds a canonical path: the longest matching mount point,
 // the later of two equal ones (it covers the earlier).
 bool FindMount(const AnsiString& canonical, TMount& found) {
@@ -81,7 +64,7 @@ bool FindMount(const AnsiString& canonical, TMount& found) {
         }
         if (!(fields >> fileSystem)) continue;
         TMount mount;
-        mount.Root = Unescape(mountPoint);
+        mount.Root = qrv::UnescapeMountField(mountPoint);
         mount.FileSystem = fileSystem;
         if (std::sscanf(device.c_str(), "%u:%u", &mount.Major, &mount.Minor) != 2) continue;
         if (!IsBelow(canonical, mount.Root)) continue;
@@ -125,6 +108,37 @@ bool IsOneOf(const AnsiString& value, std::initializer_list<const char*> names) 
 
 }  // namespace
 
+namespace qrv {
+
+AnsiString UnescapeMountField(const AnsiString& text) {
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    AnsiString result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && octal(text[i + 1]) && octal(text[i + 2]) &&
+            octal(text[i + 3])) {
+            result += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+            i += 3;
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+Cardinal StorageBusOfDevice(const AnsiString& devicePath) {
+    // The device's place in the device tree names the bus it hangs on: a
+    // USB host or port ("usb1", ...) or a FireWire node ("fw1", ...).
+    std::istringstream parts(devicePath);
+    AnsiString part;
+    while (std::getline(parts, part, PathDelim)) {
+        if (part.compare(0, 3, "usb") == 0) return BusTypeUsb;
+        if (part.size() > 2 && part.compare(0, 2, "fw") == 0 && part[2] >= '0' && part[2] <= '9') return BusType1394;
+    }
+    return BusTypeUnknown;
+}
+
+}  // namespace qrv
+
 AnsiString GetDriveRoot(const AnsiString& path) {
     const AnsiString canonical = ExistingCanonical(path);
     AnsiString forced = ForcedRemovableRoot(canonical);
@@ -166,16 +180,7 @@ bool QueryStorageDevice(const AnsiString& path, TStorageDeviceInfo& info) {
     if (!FindMount(canonical, mount)) return false;
     const AnsiString disk = DiskFolder(mount);
     if (disk.empty()) return false;
-    // The device's place in the device tree names the bus it hangs on.
-    std::istringstream parts(disk);
-    AnsiString part;
-    while (std::getline(parts, part, PathDelim)) {
-        if (part.compare(0, 3, "usb") == 0) info.BusType = BusTypeUsb;
-        if (info.BusType == BusTypeUnknown && (part == "firewire" || (part.compare(0, 2, "fw") == 0 && part.size() > 2 &&
-                                                                     part[2] >= '0' && part[2] <= '9'))) {
-            info.BusType = BusType1394;
-        }
-    }
+    info.BusType = qrv::StorageBusOfDevice(disk);
     info.RemovableMedia = ReadFirstLine(disk + "/removable") == "1";
     return true;
 }

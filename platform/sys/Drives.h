@@ -49,3 +49,15 @@ struct TDiskSpace {
 };
 
 bool GetDiskFreeSpace(const AnsiString& path, TDiskSpace& space);
+
+namespace qrv {
+
+// A field of the kernel's mount table with its octal escapes (\040 for a
+// blank, \011 tab, \012 line end, \134 backslash) turned back into bytes.
+AnsiString UnescapeMountField(const AnsiString& text);
+
+// The bus of a block device from its place in the sysfs device tree, such
+// as /sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/.../block/sdb.
+Cardinal StorageBusOfDevice(const AnsiString& devicePath);
+
+}  // namespace qrv

@@ -92,6 +92,36 @@ TEST(Drives, FixedRootDeviceIsNotRemovable) {
     EXPECT_NE(info.BusType, BusTypeUsb);
 }
 
+TEST(Drives, MountTableEscapesAreUndone) {
+    struct Case {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"/media/user/My\\040Stick", "/media/user/My Stick"},
+        {"/mnt/a\\011b\\012c\\134d", "/mnt/a\tb\nc\\d"},
+        {"/plain", "/plain"},
+        {"/cut\\04", "/cut\\04"},
+        {"/not\\089octal", "/not\\089octal"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qrv::UnescapeMountField(c.field), c.text) << c.field;
+}
+
+TEST(Drives, BusOfABlockDeviceFromItsDevicePath) {
+    struct Case {
+        const char* path;
+        Cardinal bus;
+    } cases[] = {
+        {"/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host2/target2:0:0/2:0:0:0/block/sdb", BusTypeUsb},
+        {"/sys/devices/pci0000:00/0000:00:1e.0/0000:05:00.0/fw1/fw1.0/host6/target6:0:0/6:0:0:0/block/sdc",
+         BusType1394},
+        {"/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", BusTypeUnknown},
+        {"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", BusTypeUnknown},
+        {"/sys/devices/pci0000:00/0000:00:02.0/virtio1/block/vda", BusTypeUnknown},
+        {"/sys/devices/platform/fwcfg/block/x", BusTypeUnknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qrv::StorageBusOfDevice(c.path), c.bus) << c.path;
+}
+
 TEST(Drives, DiskSpaceOfTheSandbox) {
     TDiskSpace space;
     ASSERT_TRUE(GetDiskFreeSpace(SandboxFile(""), space));
