@@ -252,10 +252,7 @@ LANGID LangIdFromPosixName(const char* name) {
     std::string s(name);
     s = s.substr(0, s.find_first_of(".@"));
     if (s.empty() || s == "C" || s == "POSIX") return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const uint32_t lcid = uloc_getLCID(s.c_str());
-    (void)status;
-    return static_cast<LANGID>(lcid & 0xFFFF);
+    return static_cast<LANGID>(uloc_getLCID(s.c_str()) & 0xFFFF);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ TEST(LocaleTest, LocaleInfoByLanguage) {
 TEST(LocaleTest, UserLanguageFromSettingOrEnvironment) {
     EXPECT_EQ(GetUserDefaultLangID(), 1033);  // fixed by the test main
     EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLANGUAGE), "English (United States)");
+    const char* oldLcAll = std::getenv("LC_ALL");
+    const std::string savedLcAll = oldLcAll != nullptr ? oldLcAll : "";
     unsetenv("QRV_USER_LANGID");
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     EXPECT_EQ(GetUserDefaultLangID(), 1031);
@@ -70,7 +72,11 @@ TEST(LocaleTest, UserLanguageFromSettingOrEnvironment) {
     EXPECT_EQ(GetDefaultAnsiCodePage(), 1253);
     setenv("QRV_USER_LANGID", "1081", 1);
     EXPECT_EQ(GetDefaultAnsiCodePage(), 1252);  // a Unicode-only language
-    unsetenv("LC_ALL");
+    if (oldLcAll != nullptr) {
+        setenv("LC_ALL", savedLcAll.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
     setenv("QRV_USER_LANGID", "1033", 1);
 }
 
