@@ -1,5 +1,7 @@
 #include "document/model/FormatRecords.h"
 
+#include "foundation/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
 
 TCharFormat DefaultCharFormat;
@@ -141,12 +143,14 @@ void ClearParAttrsEqualTo(TParFormat& a, const TParFormat& base) {
 
 namespace qrv {
 
+// Without a font manager (scratch tools, tests of the model alone) every
+// index is a font of its own in the ANSI character set.
 Integer FontIdOfIndex(Integer fontIndex) {
-    return fontIndex;
+    return FontManager ? FontManager->Entry(fontIndex).FontId : fontIndex;
 }
 
 Integer FontCharsetOfIndex(Integer fontIndex) {
-    return 0;
+    return FontManager ? FontManager->Entry(fontIndex).Charset : ANSI_CHARSET;
 }
 
 }  // namespace qrv

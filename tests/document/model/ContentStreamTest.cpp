@@ -7,7 +7,9 @@
 
 #include "document/model/ContentStream.h"
 #include "document/structure/Field.h"
+#include "foundation/FontManager.h"
 #include "foundation/FormatUtils.h"
+#include "platform/text/CharSets.h"
 
 namespace {
 
@@ -479,4 +481,63 @@ TEST(ContentStream, TagCutShortReadsAsARun) {
         TContentStream::Normalize(b.m, flags, nullptr, placements);
         EXPECT_EQ(b.m.Size(), 2 + cut);
     }
+}
+
+namespace {
+
+class ContentStreamFonts : public testing::Test {
+protected:
+    void SetUp() override { FontManager = &Fonts; }
+    void TearDown() override { FontManager = nullptr; }
+
+    std::u16string Decode(const TMemory& m) {
+        TContentStream s(m);
+        std::u16string out(size_t(s.CharacterCount()), u'#');
+        s.DecodeUnicode(out.data());
+        return out;
+    }
+
+    TFontManager Fonts{ANSI_CHARSET};
+};
+
+}  // namespace
+
+TEST_F(ContentStreamFonts, RunsDecodeInTheCodePageOfTheirFont) {
+    struct TCase {
+        const char* name;
+        Integer charset;
+        std::string run;
+        std::u16string units;
+    } cases[] = {
+        {"western", ANSI_CHARSET, "\xC0\x80", u"\u00C0\u20AC"},
+        {"Cyrillic", RUSSIAN_CHARSET, "\xC0\xE1", u"\u0410\u0431"},
+        {"Greek", GREEK_CHARSET, "\xE1", u"\u03B1"},
+        {"Thai", THAI_CHARSET, "\xA1", u"\u0E01"},
+        // A double-byte character stays two characters: its second unit is
+        // an invisible filler.
+        {"Japanese", SHIFTJIS_CHARSET, "\x82\xA0" "A", u"\u3042\u2060A"},
+        {"simplified Chinese", GB2312_CHARSET, "\xC4\xE3", u"\u4F60\u2060"},
+        {"symbol font", SYMBOL_CHARSET, "\xC0", u"\u00C0"},
+    };
+    for (const TCase& c : cases) {
+        Integer font = c.charset == SYMBOL_CHARSET ? Fonts.SymbolIndex()
+                                                   : Fonts.GetFontIndex("Arial", c.charset, false);
+        TStreamBuilder b;
+        b.Text("a").Attr(csFont, font).Text(c.run).Tag(tcWideChar, 0x263A).Attr(csFont, 0).Text("z").ParEnd();
+        EXPECT_EQ(Decode(b.m), u"a" + c.units + u"\u263Az\u0002") << c.name;
+    }
+}
+
+TEST_F(ContentStreamFonts, SymbolFontRunsNeedTheUnicodePath) {
+    TStreamBuilder b;
+    b.Text("ab").Attr(csFont, Fonts.SymbolIndex()).Text("cd").Attr(csFont, 0).Text("e").ParEnd();
+    EXPECT_EQ(TContentStream(b.m).GetSymbolCharIndexes(nullptr), (std::vector<Integer>{2, 3}));
+    Word flags = 0;
+    Normalize(b.m, nullptr, &flags);
+    EXPECT_TRUE(flags & pfNeedsUnicode);
+
+    TStreamBuilder cyrillic;
+    cyrillic.Attr(csFont, Fonts.GetFontIndex("Arial", RUSSIAN_CHARSET, false)).Text("\xC0").ParEnd();
+    Normalize(cyrillic.m, nullptr, &flags);
+    EXPECT_FALSE(flags & pfNeedsUnicode);
 }

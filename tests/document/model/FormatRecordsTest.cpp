@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "document/model/FormatRecords.h"
+#include "foundation/FontManager.h"
+#include "platform/text/CharSets.h"
 
 TEST(FormatRecords, SharedRecords) {
     TCharFormat c{};
@@ -130,4 +132,51 @@ TEST(FormatRecords, ClearParAttrsEqualToPairsIndentsAndSpacing) {
         EXPECT_EQ(a[psAlignment], 1) << c.name;
         for (int i = psKeepWithNext; i < ParFormatSlotCount; ++i) EXPECT_EQ(a[i], UndefinedAttr) << c.name;
     }
+}
+
+namespace {
+
+// Font indexes of one face in two character sets, and of another face.
+class FormatRecordsFonts : public testing::Test {
+protected:
+    void SetUp() override { FontManager = &Fonts; }
+    void TearDown() override { FontManager = nullptr; }
+
+    TFontManager Fonts{ANSI_CHARSET};
+    Integer Western = Fonts.GetFontIndex("Arial", ANSI_CHARSET, false);
+    Integer Cyrillic = Fonts.GetFontIndex("Arial", RUSSIAN_CHARSET, false);
+    Integer Times = Fonts.TimesNewRomanIndex();
+};
+
+}  // namespace
+
+TEST_F(FormatRecordsFonts, OneFaceInTwoCharacterSetsIsOneFont) {
+    ASSERT_NE(Western, Cyrillic);
+    TCharFormat a = DefaultCharFormat, b = DefaultCharFormat;
+    a[csFont] = Western;
+    b[csFont] = Cyrillic;
+    EXPECT_TRUE(SameCharFormats(a, b));
+    b[csFont] = Times;
+    EXPECT_FALSE(SameCharFormats(a, b));
+    b[csFont] = UndefinedAttr;
+    EXPECT_FALSE(SameCharFormats(a, b));
+    EXPECT_FALSE(SameCharFormats(b, a));
+    a[csFont] = UndefinedAttr;
+    EXPECT_TRUE(SameCharFormats(a, b));
+
+    a[csFont] = Western;
+    b[csFont] = Cyrillic;
+    IntersectCharFormats(a, b);
+    EXPECT_EQ(a[csFont], Western);  // a keeps its own index
+    b[csFont] = Times;
+    IntersectCharFormats(a, b);
+    EXPECT_EQ(a[csFont], UndefinedAttr);
+
+    a[csFont] = Cyrillic;
+    b[csFont] = Western;
+    ClearCharAttrsEqualTo(a, b);
+    EXPECT_EQ(a[csFont], UndefinedAttr);
+    a[csFont] = Times;
+    ClearCharAttrsEqualTo(a, b);
+    EXPECT_EQ(a[csFont], Times);
 }
