@@ -1,0 +1,238 @@
+#include "document/model/Par.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/DocObjectTable.h"
+
+// The display line of the layout. Until the layout provides its line and
+// line pool, a line is only bound to its paragraph and pooled here.
+class TLine {
+public:
+    TPar* Par = nullptr;
+};
+
+namespace {
+
+constexpr std::size_t PoolStartCapacity = 32768;
+
+// A program-wide pool of reusable objects: it owns every object it ever
+// made and hands out the most recently returned one first. Never freed
+// while the program runs.
+template <class T>
+class TRecyclePool {
+public:
+    TRecyclePool() {
+        free_.reserve(PoolStartCapacity);
+        all_.reserve(PoolStartCapacity);
+    }
+
+    T* Take() {
+        if (!free_.empty()) {
+            T* item = free_.back();
+            free_.pop_back();
+            return item;
+        }
+        if (all_.size() == all_.capacity()) all_.reserve(all_.capacity() * 2);
+        all_.push_back(std::make_unique<T>());
+        return all_.back().get();
+    }
+
+    void Return(T* item) {
+        if (free_.size() == free_.capacity()) free_.reserve(free_.capacity() * 2);
+        free_.push_back(item);
+    }
+
+private:
+    std::vector<std::unique_ptr<T>> all_;
+    std::vector<T*> free_;
+};
+
+TRecyclePool<TPar>& ParPool() {
+    static TRecyclePool<TPar> pool;
+    return pool;
+}
+
+TRecyclePool<TLine>& LinePool() {
+    static TRecyclePool<TLine> pool;
+    return pool;
+}
+
+void ReleaseLines(TLineList& lines) {
+    for (TLine* line : lines) ReleaseLine(line);
+    lines.Clear();
+}
+
+void ZeroFill(TMemory& m) {
+    if (m.Size() > 0) std::memset(m.Data(), 0, static_cast<std::size_t>(m.Size()));
+}
+
+}  // namespace
+
+TLine* AcquireLine(TPar* par) {
+    TLine* line = LinePool().Take();
+    line->Par = par;
+    return line;
+}
+
+void ReleaseLine(TLine* line) {
+    line->Par = nullptr;
+    LinePool().Return(line);
+}
+
+TPar::~TPar() {
+    if (Lines) ReleaseLines(*Lines);
+}
+
+void TPar::ResetLines() {
+    if (Lines) ReleaseLines(*Lines);
+    Flags &= static_cast<Word>(~(Word{pfLinesValid} | Word{pfNormalized}));
+}
+
+void TPar::SaveState(TParSavedState& state) {
+    if (state.Lines) ReleaseLines(*state.Lines);
+    state.Lines = std::move(Lines);
+    if (!state.Content) state.Content = std::make_unique<TMemory>();
+    if (!state.Codes) state.Codes = std::make_unique<TMemory>();
+    state.Content->Assign(Content);
+    state.Codes->Assign(Codes);
+    state.Flags = Flags;
+    Flags &= static_cast<Word>(~pfLinesValid);
+}
+
+void TPar::RestoreState(TParSavedState& state) {
+    if (Lines) ReleaseLines(*Lines);
+    Lines = std::move(state.Lines);
+    if (state.Content) Content.Assign(*state.Content);
+    else Content.Clear();
+    if (state.Codes) Codes.Assign(*state.Codes);
+    else Codes.Clear();
+    state.Content.reset();
+    state.Codes.reset();
+    Flags = state.Flags;
+}
+
+TAutoList* TPar::GetList(const TDocObjectTable* objects) const {
+    if (!objects) return nullptr;
+    return objects->FindAs<TAutoList>(static_cast<Cardinal>(Format[psList]));
+}
+
+bool TPar::HasNumberedLabel(const TDocObjectTable* objects) const {
+    const TAutoList* list = GetList(objects);
+    return list && list->IsLevelNumbered(Format[psListLevel]);
+}
+
+WideString TPar::GetListLabelText(const TDocObjectTable* objects) const {
+    if (!HasNumberedLabel(objects) || !LabelPar) return {};
+    const TListLevel& level = GetList(objects)->UsedLevel(Format[psListLevel]);
+    const TContentStream stream(LabelPar->Content);
+    WideString text(static_cast<std::size_t>(stream.CharacterCount()), u'\0');
+    stream.DecodeUnicode(text.data());
+    if (level.Follower != lfNothing) {
+        if (!text.empty()) text.pop_back();
+        if (Codes.Size() > 1) text.push_back(u' ');
+    }
+    return text;
+}
+
+void TPar::ValidateSpellState(Cardinal generation) {
+    if (SpellGeneration == generation) return;
+    SpellGeneration = generation;
+    CheckedStart = 0;
+    CheckedEnd = 0;
+    MarkCount = 0;
+    HasOrdinaryMarks = 0;
+    HasSecondKindMarks = 0;
+    ZeroFill(CheckerWordsA);
+    ZeroFill(CheckerWordsB);
+}
+
+void TPar::AddCheckedSpan(Cardinal generation, Integer start, Integer end) {
+    if (start == end) return;
+    ValidateSpellState(generation);
+    const bool endInside = end >= CheckedStart && end <= CheckedEnd;
+    const bool startInside = start >= CheckedStart && start <= CheckedEnd;
+    const bool covers = start <= CheckedStart && end >= CheckedEnd;
+    if (endInside || startInside || covers) {
+        CheckedStart = std::min(CheckedStart, start);
+        CheckedEnd = std::max(CheckedEnd, end);
+    } else if (CheckedStart == 0 && CheckedEnd == 0) {
+        CheckedStart = start;
+        CheckedEnd = end;
+    }
+}
+
+void TPar::AddSpellMark(Cardinal generation, Integer start, Integer end, Integer color) {
+    ValidateSpellState(generation);
+    for (Integer i = 0; i < MarkCount; ++i) {
+        const TSpellMark m = GetSpellMark(i);
+        if (m.Start == start && m.End == end) return;
+    }
+    if (!Marks) Marks = std::make_unique<TMemory>();
+    const TSpellMark mark{start, end, color};
+    const Integer offset = MarkCount * static_cast<Integer>(sizeof(TSpellMark));
+    if (Marks->Size() < offset + static_cast<Integer>(sizeof(TSpellMark))) {
+        Marks->SetSize(offset + static_cast<Integer>(sizeof(TSpellMark)));
+    }
+    std::memcpy(Marks->Data() + offset, &mark, sizeof mark);
+    ++MarkCount;
+    if (color == SecondKindSpellMarkColor) HasSecondKindMarks = 1;
+    else HasOrdinaryMarks = 1;
+}
+
+bool TPar::IsRangeSpellChecked(Cardinal generation, Integer start, Integer end) const {
+    return SpellGeneration == generation && start >= CheckedStart && end <= CheckedEnd;
+}
+
+TSpellMark TPar::GetSpellMark(Integer index) const {
+    TSpellMark mark;
+    std::memcpy(&mark, Marks->Data() + index * static_cast<Integer>(sizeof(TSpellMark)), sizeof mark);
+    return mark;
+}
+
+TPar* AcquirePar(TDoc* doc) {
+    TPar* par = ParPool().Take();
+    par->Owner = doc;
+    par->Flags = 0;
+    par->ChangeWord = 0;
+    par->ListLevelInUse = 0;
+    par->ListNumber = 0;
+    return par;
+}
+
+void ReleasePar(TPar* par) {
+    par->Content.Clear();
+    par->Codes.Clear();
+    if (par->UnicodeText) par->UnicodeText->Clear();
+    par->ResetLines();
+    // Nothing of this use may show in the next one: spelling state, label
+    // data, table and word-list caches.
+    par->SpellGeneration = 0;
+    par->CheckedStart = 0;
+    par->CheckedEnd = 0;
+    par->MarkCount = 0;
+    par->HasOrdinaryMarks = 0;
+    par->HasSecondKindMarks = 0;
+    ZeroFill(par->CheckerWordsA);
+    ZeroFill(par->CheckerWordsB);
+    if (par->LabelPar) {
+        ReleasePar(par->LabelPar);
+        par->LabelPar = nullptr;
+    }
+    par->LabelShift = 0;
+    par->BulletOffsets[0] = par->BulletOffsets[1] = 0;
+    par->LabelAlignment = 0;
+    par->LabelOwner = nullptr;
+    par->TableRowValue = 0;
+    par->SpaceBefore = 0;
+    par->SpaceAfter = 0;
+    if (par->Words) par->Words->Clear();
+    if (par->WordIndex) par->WordIndex->Clear();
+    par->WordRecords.Clear();
+    par->AnchoredObjects.reset();
+    par->Owner = nullptr;
+    par->Flags = 0;
+    ParPool().Return(par);
+}

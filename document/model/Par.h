@@ -1,0 +1,185 @@
+#pragma once
+// TPar: one paragraph of a document, and the program-wide paragraph pool.
+//
+// A paragraph holds its content stream and character-code array (see
+// ContentStream.h), its paragraph format, its display lines and the caches
+// that other parts of the program fill: the UTF-16 copy, the spelling state,
+// the list label, the word list and the anchored shapes. Documents, readers,
+// paste and the editing operations create and drop paragraphs by the
+// hundred thousand, so paragraphs are never freed while the program runs:
+// AcquirePar takes one from the pool and ReleasePar puts it back. The pool owns every paragraph it ever made;
+// documents, label owners and saved states only observe them.
+
+#include <memory>
+
+#include "document/model/ContentStream.h"
+#include "document/model/FormatRecords.h"
+#include "foundation/Memory.h"
+#include "platform/rtl/List.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TDocObjectTable;
+class TLine;
+class TShape;
+
+// The flags of a paragraph that are not content flags (those are in
+// ContentStream.h).
+enum : Word {
+    pfLinesValid = 0x0001,
+    pfLabelPar = 0x0004,       // a private paragraph: a list label or a line number
+    pfWrapsAroundShapes = 0x0200,
+};
+
+// The colour of the second kind of spelling mark; every other colour is an
+// ordinary mark (the language tools use 255 for misspelt words).
+constexpr Integer SecondKindSpellMarkColor = 0x800000;
+// A spelling mark: 12 bytes in TPar::Marks.
+struct TSpellMark {
+    Integer Start;
+    Integer End;
+    Integer Color;
+};
+static_assert(sizeof(TSpellMark) == 12, "spelling marks are stored as 12 bytes");
+
+// The lines of a paragraph: observed TLine objects of the line pool.
+using TLineList = TList<TLine>;
+
+// What TPar::SaveState keeps: the paragraph's lines (moved out of it),
+// copies of its content stream and code array, and its flags.
+struct TParSavedState {
+    std::unique_ptr<TLineList> Lines;
+    std::unique_ptr<TMemory> Content;
+    std::unique_ptr<TMemory> Codes;
+    Word Flags = 0;
+};
+
+class TPar {
+public:
+    TPar() = default;
+    TPar(const TPar&) = delete;
+    TPar& operator=(const TPar&) = delete;
+    ~TPar();
+
+    // The document the paragraph belongs to; for a label paragraph the
+    // document of its owner.
+    TDoc* Owner = nullptr;
+    Word Flags = 0;
+    // nullptr until the paragraph is first broken into lines.
+    std::unique_ptr<TLineList> Lines;
+    // The index in the document's paragraph list (kept by the document).
+    Integer Index = 0;
+    TParFormat Format{};
+    // Space before and after in twips as pagination decided them.
+    Integer SpaceBefore = 0;
+    Integer SpaceAfter = 0;
+    TMemory Content;
+    TMemory Codes;
+    // Created by the first UTF-16 decoding.
+    std::unique_ptr<TMemory> UnicodeText;
+    // A value of the paragraph's table row stored by table layout.
+    Integer TableRowValue = 0;
+
+    // Spelling state; the language tools are its only writers.
+    Cardinal SpellGeneration = 0;  // 0: none
+    Integer CheckedStart = 0;      // 0, 0: nothing checked
+    Integer CheckedEnd = 0;
+    std::unique_ptr<TMemory> Marks;  // TSpellMark entries, created on the first mark
+    Integer MarkCount = 0;
+    Byte HasOrdinaryMarks = 0;
+    // Also set by the language tools for text in a language without proofing.
+    Byte HasSecondKindMarks = 0;
+    // One 32-bit word per installed spellchecker each, kept by the language
+    // tools; zero-filled when the generation changes.
+    TMemory CheckerWordsA;
+    TMemory CheckerWordsB;
+
+    // Reset to 0 by AcquirePar and by every change of the text.
+    Integer ChangeWord = 0;
+
+    // List numbering: the level used for the label (0 for single-level
+    // lists) and this paragraph's number at its level.
+    Integer ListLevelInUse = 0;
+    Integer ListNumber = 0;
+    // The private paragraph that holds the list label (number or bullet and
+    // its follower), taken from the pool and released with this paragraph.
+    TPar* LabelPar = nullptr;
+
+    // In a label paragraph: the horizontal shift of a centred or right-aligned
+    // number, the vertical offset of a picture bullet (both words the same),
+    // the alignment of the level it was built for and the paragraph whose
+    // label it is.
+    Integer LabelShift = 0;
+    Integer BulletOffsets[2] = {0, 0};
+    Byte LabelAlignment = 0;
+    TPar* LabelOwner = nullptr;
+
+    // The word list, the same words sorted (with their position in the word
+    // list as object) and one 16-byte record per word; created by the word
+    // list builder.
+    std::unique_ptr<TStringList> Words;
+    std::unique_ptr<TStringList> WordIndex;
+    TMemory WordRecords;
+
+    // The floating shapes anchored in the paragraph, in text order;
+    // nullptr when there are none.
+    std::unique_ptr<TList<TShape>> AnchoredObjects;
+
+    // Returns every line to the line pool and empties the list; the lines and
+    // the normal form become invalid (flags 0x0001 and 0x0002 cleared). Every
+    // writer of the content stream calls it.
+    void ResetLines();
+    // The number of lines; 0 before the first breaking.
+    Integer GetLineCount() const { return Lines ? Lines->Count() : 0; }
+
+    // Moves the lines into state (the paragraph has none afterwards), copies
+    // the content and codes, keeps the flags; then the lines are invalid.
+    void SaveState(TParSavedState& state);
+    // Returns the current lines to the pool and puts back everything saved,
+    // leaving state empty.
+    void RestoreState(TParSavedState& state);
+
+    // The list definition the paragraph format names (slot 18), resolved in
+    // objects; nullptr for none.
+    class TAutoList* GetList(const TDocObjectTable* objects) const;
+    // True when the paragraph's list level (level 0 of a single-level list)
+    // counts.
+    bool HasNumberedLabel(const TDocObjectTable* objects) const;
+    // The text of the paragraph's list number, empty when it has no numbered
+    // label. A follower tab or space is left out; then one blank is appended
+    // unless the paragraph holds only its paragraph mark. Needs the label
+    // paragraph that list numbering builds.
+    WideString GetListLabelText(const TDocObjectTable* objects) const;
+
+    // Spelling state. generation is the spell-check manager's current one:
+    // a paragraph whose state belongs to another generation has nothing
+    // checked and no marks.
+    //
+    // Takes over generation when it differs, clearing the checked span, the
+    // marks and zero-filling the checker words.
+    void ValidateSpellState(Cardinal generation);
+    // Widens the checked span by a span that touches or overlaps it (or sets
+    // it when nothing is checked); a disjoint span is dropped.
+    void AddCheckedSpan(Cardinal generation, Integer start, Integer end);
+    // Adds a mark unless one with the same start and end exists.
+    void AddSpellMark(Cardinal generation, Integer start, Integer end, Integer color);
+    bool IsRangeSpellChecked(Cardinal generation, Integer start, Integer end) const;
+    // The mark at index (0 .. MarkCount-1).
+    TSpellMark GetSpellMark(Integer index) const;
+};
+
+// Takes the most recently released paragraph (or a new empty one) and gives
+// it to doc. A recycled paragraph has flags 0, change word 0 and list level
+// and number 0, empty content, codes and UTF-16 copy, no lines, no label and
+// no anchored objects; its paragraph format is the one of its last use, so
+// callers set the format and content they need.
+TPar* AcquirePar(TDoc* doc);
+// Empties the paragraph's buffers and caches, returns its lines
+// to the line pool, drops its spelling state, releases its label paragraph
+// the same way and puts it back into the pool.
+void ReleasePar(TPar* par);
+
+// The display lines of paragraphs come from the line pool of the layout.
+TLine* AcquireLine(TPar* par);
+void ReleaseLine(TLine* line);
