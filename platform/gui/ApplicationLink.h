@@ -1,0 +1,33 @@
+#pragma once
+// What the control classes ask of the application object: it owns the
+// application window that top-level forms belong to, keeps the list of
+// forms, forgets controls that die, watches mouse moves for hints and
+// reports exceptions that escape a window procedure. The application
+// object installs itself with SetApplicationLink; without one the controls
+// work on their own (forms without an owner, exceptions passed on).
+
+#include "platform/gui/ControlMessages.h"
+
+class TControl;
+class TForm;
+
+class TApplicationLink {
+public:
+    virtual ~TApplicationLink() = default;
+    virtual HWND ApplicationHandle() = 0;
+    virtual void ControlDestroying(TControl* control) = 0;
+    virtual void FormCreated(TForm* form) = 0;
+    virtual void FormDestroying(TForm* form) = 0;
+    virtual void FormFocused(TForm* form) = 0;
+    // A form was shown or hidden.
+    virtual void FormVisibilityChanged() = 0;
+    virtual bool IsMainForm(const TForm* form) = 0;
+    // Closing the main form ends the program's message loop.
+    virtual void MainFormClosed() = 0;
+    virtual void HintMouseMessage(TControl* control, const TMessage& message) = 0;
+    // Called inside a catch block with the control whose procedure failed.
+    virtual void HandleException(const void* sender) = 0;
+};
+
+void SetApplicationLink(TApplicationLink* link);
+TApplicationLink* ApplicationLink();

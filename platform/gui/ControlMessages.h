@@ -1,0 +1,25 @@
+#pragma once
+// The message record of the control classes and the class library's own
+// message numbers (component and notification messages).
+
+#include "platform/gui/WinTypes.h"
+
+struct TMessage {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
+};
+
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_ACTIVATE = CM_BASE + 0;
+constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
+constexpr UINT CM_MOUSEENTER = CM_BASE + 0x13;
+constexpr UINT CM_MOUSELEAVE = CM_BASE + 0x14;
+constexpr UINT CM_APPSYSCOMMAND = CM_BASE + 0x17;
+constexpr UINT CM_ENTER = CM_BASE + 0x1A;
+constexpr UINT CM_WINDOWHOOK = CM_BASE + 0x20;
+constexpr UINT CM_HINTSHOW = CM_BASE + 0x30;
+// Notifications reflected back to the control that caused them: CN_BASE
+// plus the original message number.
+constexpr UINT CN_BASE = 0xBC00;

@@ -1,0 +1,90 @@
+#include "platform/gui/Form.h"
+
+#include "platform/gui/ApplicationLink.h"
+
+TForm::TForm() {
+    visible_ = false;
+    if (TApplicationLink* link = ApplicationLink()) link->FormCreated(this);
+}
+
+TForm::~TForm() {
+    if (TApplicationLink* link = ApplicationLink()) link->FormDestroying(this);
+    DestroyHandle();
+    if (TApplicationLink* link = ApplicationLink()) link->FormVisibilityChanged();
+}
+
+void TForm::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TForm";
+    params.Caption = caption_;
+    if (parent_ == nullptr) {
+        params.Style |= WS_OVERLAPPEDWINDOW;
+        if (TApplicationLink* link = ApplicationLink()) params.Parent = link->ApplicationHandle();
+    }
+}
+
+void TForm::Show() { SetVisible(true); }
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::SetVisible(bool visible) {
+    bool was = visible_;
+    TWinControl::SetVisible(visible);
+    if (visible && HandleAllocated()) BringWindowToTop(Handle());
+    if (was != visible)
+        if (TApplicationLink* link = ApplicationLink()) link->FormVisibilityChanged();
+}
+
+bool TForm::CloseQuery() { return true; }
+
+void TForm::Close() {
+    if (!CloseQuery()) return;
+    TApplicationLink* link = ApplicationLink();
+    bool isMain = link != nullptr && link->IsMainForm(this);
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(*this, action);
+    if (action == TCloseAction::caNone) return;
+    if (isMain) {
+        link->MainFormClosed();
+        return;
+    }
+    if (action == TCloseAction::caMinimize) SetWindowState(TWindowState::wsMinimized);
+    else Hide();
+}
+
+void TForm::SetCaption(const AnsiString& caption) {
+    caption_ = caption;
+    if (HandleAllocated()) SetWindowText(Handle(), caption);
+}
+
+TWindowState TForm::WindowState() const {
+    if (HandleAllocated()) {
+        HWND h = const_cast<TForm*>(this)->Handle();
+        if (IsIconic(h)) return TWindowState::wsMinimized;
+        if (IsZoomed(h)) return TWindowState::wsMaximized;
+        return TWindowState::wsNormal;
+    }
+    return state_;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    state_ = state;
+    if (!HandleAllocated() || !visible_) return;
+    static const int commands[] = {SW_RESTORE, SW_MINIMIZE, SW_SHOWMAXIMIZED};
+    ShowWindow(Handle(), commands[static_cast<int>(state)]);
+}
+
+void TForm::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_CLOSE:
+            Close();
+            message.Result = 0;
+            return;
+        case WM_SETFOCUS:
+            if (TApplicationLink* link = ApplicationLink()) link->FormFocused(this);
+            break;
+        default:
+            break;
+    }
+    TWinControl::WndProc(message);
+}

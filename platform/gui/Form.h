@@ -1,0 +1,41 @@
+#pragma once
+// A top-level window of the program. Forms belong to the application
+// window (so the program has one taskbar button), register with the
+// application object while they exist, and close through Close: the
+// close query, then the OnClose handler's choice; closing the main form
+// ends the message loop.
+
+#include <functional>
+
+#include "platform/gui/WinControl.h"
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TCloseAction { caNone, caHide, caMinimize };
+
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    void Show();
+    void Hide();
+    void Close();
+    // False keeps the form open.
+    virtual bool CloseQuery();
+    std::function<void(TForm& form, TCloseAction& action)> OnClose;
+
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+
+    void SetVisible(bool visible) override;
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    AnsiString caption_;
+    TWindowState state_ = TWindowState::wsNormal;
+};

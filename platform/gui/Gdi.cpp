@@ -1,0 +1,944 @@
+// Device contexts, drawing objects and the drawing calls. Drawing goes
+// through QPainter on a view of the target's pixel memory (a window's
+// surface or the bitmap selected into a memory DC); thin solid lines and
+// single pixels are written directly so that the raster operations and the
+// end-point rules come out exactly as the program expects.
+
+#include "platform/gui/Gdi.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/fonts/Fonts.h"
+#include "platform/gui/GuiState.h"
+
+namespace qrv::gui {
+
+namespace {
+
+QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+
+HGDIOBJ g_stock[9] = {};
+HBITMAP g_stockBitmap = 0;
+
+void MakeStock() {
+    if (g_stock[WHITE_BRUSH] != 0) return;
+    auto brush = [](int style, COLORREF c) {
+        auto b = std::make_unique<BrushObj>();
+        b->style = style;
+        b->color = c;
+        b->stock = true;
+        return AddObject(std::move(b));
+    };
+    auto pen = [](int style, COLORREF c) {
+        auto p = std::make_unique<PenObj>();
+        p->style = style;
+        p->color = c;
+        p->stock = true;
+        return AddObject(std::move(p));
+    };
+    g_stock[WHITE_BRUSH] = brush(BS_SOLID, RGB(255, 255, 255));
+    g_stock[1] = brush(BS_SOLID, RGB(192, 192, 192));
+    g_stock[2] = brush(BS_SOLID, RGB(128, 128, 128));
+    g_stock[3] = brush(BS_SOLID, RGB(64, 64, 64));
+    g_stock[BLACK_BRUSH] = brush(BS_SOLID, 0);
+    g_stock[NULL_BRUSH] = brush(BS_NULL, 0);
+    g_stock[WHITE_PEN] = pen(PS_SOLID, RGB(255, 255, 255));
+    g_stock[BLACK_PEN] = pen(PS_SOLID, 0);
+    g_stock[NULL_PEN] = pen(PS_NULL, 0);
+    auto bmp = std::make_unique<BitmapObj>();
+    bmp->surface.Allocate(1, 1, 1, true);
+    g_stockBitmap = AddObject(std::move(bmp));
+}
+
+bool IsStock(HGDIOBJ h) {
+    if (h == g_stockBitmap && h != 0) return true;
+    return std::find(std::begin(g_stock), std::end(g_stock), h) != std::end(g_stock);
+}
+
+Surface* TargetSurface(DCObj& dc) {
+    if (dc.window != 0) {
+        WindowObj* w = FindWindowObj(dc.window);
+        return w ? &w->surface : nullptr;
+    }
+    BitmapObj* b = FindBitmap(dc.bitmap);
+    return b ? &b->surface : nullptr;
+}
+
+QRegion ToRegion(const std::vector<RECT>& r) {
+    QRegion q;
+    for (const RECT& x : r)
+        if (x.right > x.left && x.bottom > x.top) q += QRect(x.left, x.top, x.right - x.left, x.bottom - x.top);
+    return q;
+}
+
+// One drawing call's access to the target pixels.
+class Target {
+public:
+    explicit Target(HDC h) {
+        dc_ = FindDC(h);
+        if (dc_ == nullptr) return;
+        s_ = TargetSurface(*dc_);
+        if (s_ == nullptr || s_->width <= 0 || s_->height <= 0) return;
+        image_ = SurfaceImage(*s_);
+        clip_ = QRegion(0, 0, s_->width, s_->height);
+        if (dc_->painting) clip_ &= ToRegion(dc_->paintClip);
+        if (dc_->state.hasClip) clip_ &= ToRegion(dc_->state.clip);
+        ok_ = true;
+    }
+    ~Target() {
+        if (!ok_) return;
+        if (painter_ != nullptr) painter_->end();
+        delete painter_;
+        if (dirty_) {
+            StoreImage(*s_, image_);
+            if (dc_->window != 0)
+                if (WindowObj* w = FindWindowObj(dc_->window)) RefreshNative(*w);
+        }
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    bool ok() const { return ok_; }
+    DCObj& dc() { return *dc_; }
+    QImage& image() { return image_; }
+    const QRegion& clip() const { return clip_; }
+    POINT org() const { return dc_->state.viewportOrg; }
+
+    QPainter& painter() {
+        dirty_ = true;
+        if (painter_ == nullptr) {
+            painter_ = new QPainter(&image_);
+            painter_->setRenderHint(QPainter::Antialiasing, false);
+            painter_->setClipRegion(clip_);
+            painter_->translate(org().x, org().y);
+        }
+        return *painter_;
+    }
+
+    // Direct pixel access in logical coordinates, clipped.
+    bool Visible(int x, int y) const {
+        x += dc_->state.viewportOrg.x;
+        y += dc_->state.viewportOrg.y;
+        return x >= 0 && y >= 0 && x < image_.width() && y < image_.height() && clip_.contains(QPoint(x, y));
+    }
+    QRgb Get(int x, int y) const {
+        return image_.pixel(x + dc_->state.viewportOrg.x, y + dc_->state.viewportOrg.y);
+    }
+    void Put(int x, int y, QRgb c) {
+        if (painter_ != nullptr) {
+            painter_->end();
+            delete painter_;
+            painter_ = nullptr;
+        }
+        dirty_ = true;
+        image_.setPixel(x + dc_->state.viewportOrg.x, y + dc_->state.viewportOrg.y, c);
+    }
+
+private:
+    DCObj* dc_ = nullptr;
+    Surface* s_ = nullptr;
+    QImage image_;
+    QRegion clip_;
+    QPainter* painter_ = nullptr;
+    bool ok_ = false;
+    bool dirty_ = false;
+};
+
+QRgb ApplyRop2(int rop, QRgb dst, QRgb pen) {
+    switch (rop) {
+        case R2_BLACK: return qRgb(0, 0, 0);
+        case R2_WHITE: return qRgb(255, 255, 255);
+        case R2_NOT: return (~dst & 0xFFFFFF) | 0xFF000000u;
+        case R2_XORPEN: return ((dst ^ pen) & 0xFFFFFF) | 0xFF000000u;
+        default: return pen;
+    }
+}
+
+QBrush MakeQBrush(const BrushObj& b, const DCState& st) {
+    switch (b.style) {
+        case BS_NULL: return QBrush(Qt::NoBrush);
+        case BS_HATCHED: {
+            static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::BDiagPattern,
+                                                    Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+            return QBrush(QColor(ToQRgb(b.color)), styles[std::clamp(b.hatch, 0, 5)]);
+        }
+        case BS_PATTERN: {
+            Surface copy = b.pattern;
+            QBrush qb(SurfaceImage(copy).copy());
+            qb.setTransform(QTransform::fromTranslate(st.brushOrg.x, st.brushOrg.y));
+            return qb;
+        }
+        default: return QBrush(QColor(ToQRgb(b.color)));
+    }
+}
+
+// Fills a logical rectangle with a brush (the background of hatches in
+// the background colour when the mode is opaque).
+void FillWithBrush(Target& t, const QRect& r, HBRUSH brush, QPainter::CompositionMode mode) {
+    auto* b = static_cast<BrushObj*>(FindObject(brush, Kind::Brush));
+    if (b == nullptr || b->style == BS_NULL || r.isEmpty()) return;
+    QPainter& p = t.painter();
+    p.setCompositionMode(mode);
+    if (b->style == BS_HATCHED && t.dc().state.bkMode == OPAQUE)
+        p.fillRect(r, QColor(ToQRgb(t.dc().state.bkColor)));
+    p.fillRect(r, MakeQBrush(*b, t.dc().state));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+PenObj* CurrentPen(DCObj& dc) { return static_cast<PenObj*>(FindObject(dc.state.pen, Kind::Pen)); }
+
+// A line from (x1, y1) up to but not including (x2, y2).
+void DrawLine(Target& t, int x1, int y1, int x2, int y2) {
+    PenObj* pen = CurrentPen(t.dc());
+    if (pen == nullptr || pen->style == PS_NULL) return;
+    if (pen->width <= 1 && pen->style == PS_SOLID) {
+        QRgb c = ToQRgb(pen->color);
+        int rop = t.dc().state.rop2;
+        int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+        int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+        int err = dx + dy;
+        int x = x1, y = y1;
+        while (x != x2 || y != y2) {
+            if (t.Visible(x, y)) t.Put(x, y, ApplyRop2(rop, t.Get(x, y), c));
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        return;
+    }
+    QPainter& p = t.painter();
+    Qt::PenStyle style = pen->style == PS_DASH ? Qt::DashLine
+                         : pen->style == PS_DOT ? Qt::DotLine
+                         : pen->style == PS_DASHDOT ? Qt::DashDotLine
+                                                    : Qt::SolidLine;
+    QPen qp(QColor(ToQRgb(pen->color)), std::max(pen->width, 1), style, Qt::FlatCap, Qt::MiterJoin);
+    if (pen->width <= 1) qp.setCosmetic(true);
+    if (t.dc().state.rop2 == R2_XORPEN) p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    if (t.dc().state.rop2 == R2_NOT) p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.setPen(qp);
+    p.drawLine(x1, y1, x2, y2);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// The source pixels of a transfer, monochrome sources coloured with the
+// destination's text (0 bits) and background (1 bits) colours.
+QImage SourceImage(DCObj& src, DCObj& dst, const QRect& r) {
+    Surface* s = TargetSurface(src);
+    if (s == nullptr || s->width <= 0 || s->height <= 0) return QImage();
+    QRect area = r.translated(src.state.viewportOrg.x, src.state.viewportOrg.y);
+    QImage img = SurfaceImage(*s).copy(area);
+    if (s->bitCount == 1) {
+        QRgb zero = ToQRgb(dst.state.textColor), one = ToQRgb(dst.state.bkColor);
+        QRgb pal1 = qRgb(s->palette[1].rgbRed, s->palette[1].rgbGreen, s->palette[1].rgbBlue);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) line[x] = (line[x] | 0xFF000000u) == (pal1 | 0xFF000000u) ? one : zero;
+        }
+    }
+    return img;
+}
+
+bool Transfer(HDC dstDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, int sw, int sh, DWORD rop) {
+    Target t(dstDC);
+    if (!t.ok()) return false;
+    QRect dstRect(x, y, w, h);
+    switch (rop) {
+        case BLACKNESS:
+        case WHITENESS: {
+            QPainter& p = t.painter();
+            p.fillRect(dstRect.normalized(), rop == BLACKNESS ? Qt::black : Qt::white);
+            return true;
+        }
+        case DSTINVERT: {
+            QPainter& p = t.painter();
+            p.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p.fillRect(dstRect.normalized(), Qt::white);
+            return true;
+        }
+        case PATCOPY:
+            FillWithBrush(t, dstRect.normalized(), t.dc().state.brush, QPainter::CompositionMode_Source);
+            return true;
+        case PATINVERT:
+            FillWithBrush(t, dstRect.normalized(), t.dc().state.brush, QPainter::RasterOp_SourceXorDestination);
+            return true;
+        default:
+            break;
+    }
+    DCObj* src = FindDC(srcDC);
+    if (src == nullptr) return false;
+    QImage img = SourceImage(*src, t.dc(), QRect(std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh)));
+    if (img.isNull()) return false;
+    if ((sw < 0) != (w < 0) || (sh < 0) != (h < 0)) img = img.mirrored((sw < 0) != (w < 0), (sh < 0) != (h < 0));
+    QPainter& p = t.painter();
+    switch (rop) {
+        case SRCINVERT: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+        case SRCAND: p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+        case SRCPAINT: p.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+        case NOTSRCCOPY: p.setCompositionMode(QPainter::RasterOp_NotSource); break;
+        default: p.setCompositionMode(QPainter::CompositionMode_Source); break;
+    }
+    QRect target = dstRect.normalized();
+    if (target.size() == img.size()) {
+        p.drawImage(target.topLeft(), img);
+    } else {
+        bool smooth = t.dc().state.stretchMode == HALFTONE;
+        p.drawImage(target, smooth ? img.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : img);
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+HDC NewDC(HWND wnd, HBITMAP bitmap) {
+    MakeStock();
+    auto dc = std::make_unique<DCObj>();
+    dc->window = wnd;
+    dc->bitmap = bitmap;
+    dc->state.pen = g_stock[BLACK_PEN];
+    dc->state.brush = g_stock[WHITE_BRUSH];
+    if (BitmapObj* b = FindBitmap(bitmap)) ++b->selectedCount;
+    return AddObject(std::move(dc));
+}
+
+std::vector<RECT> ClipOrWhole(DCObj& dc) {
+    if (dc.state.hasClip) return dc.state.clip;
+    Surface* s = TargetSurface(dc);
+    return {RECT{0, 0, s ? s->width : 0, s ? s->height : 0}};
+}
+
+int RegionKind(const std::vector<RECT>& r) {
+    return r.empty() ? NULLREGION : r.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+HDC BeginPaintDC(HWND wnd, const std::vector<RECT>& update) {
+    HDC h = NewDC(wnd, 0);
+    DCObj* dc = FindDC(h);
+    dc->painting = true;
+    dc->paintClip = update;
+    return h;
+}
+
+}  // namespace qrv::gui
+
+using namespace qrv::gui;
+
+HDC BeginPaint(HWND wnd, PAINTSTRUCT& ps) {
+    ps = PAINTSTRUCT{};
+    WindowObj* w = FindWindowObj(wnd);
+    if (w == nullptr) return 0;
+    std::vector<RECT> update = w->update;
+    bool erase = w->eraseNeeded;
+    w->update.clear();
+    w->eraseNeeded = false;
+    ps.hdc = BeginPaintDC(wnd, update);
+    ps.rcPaint = RegionBox(update);
+    if (erase) ps.fErase = SendMessage(wnd, WM_ERASEBKGND, ps.hdc, 0) == 0;
+    return ps.hdc;
+}
+
+bool EndPaint(HWND wnd, const PAINTSTRUCT& ps) {
+    if (FindDC(ps.hdc) == nullptr) return false;
+    TakeObject(ps.hdc);
+    return true;
+}
+
+bool ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+    WindowObj* w = FindWindowObj(wnd);
+    if (w == nullptr) return false;
+    RECT client{0, 0, w->surface.width, w->surface.height};
+    RECT area = scroll ? *scroll : client;
+    RECT bound = clip ? *clip : client;
+    IntersectRect(area, area, client);
+    IntersectRect(bound, bound, client);
+    QImage img = SurfaceImage(w->surface);
+    QRect src(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    QImage moved = img.copy(src);
+    {
+        QPainter p(&img);
+        p.setClipRect(QRect(bound.left, bound.top, bound.right - bound.left, bound.bottom - bound.top));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(src.topLeft() + QPoint(dx, dy), moved);
+    }
+    StoreImage(w->surface, img);
+    // What the move uncovered, and the moved part of a pending update region.
+    RECT shifted = area;
+    OffsetRect(shifted, dx, dy);
+    std::vector<RECT> uncovered = RegionSubtract({area}, {shifted});
+    uncovered = RegionIntersect(uncovered, {bound});
+    std::vector<RECT> pending;
+    for (RECT r : RegionIntersect(w->update, {area})) {
+        OffsetRect(r, dx, dy);
+        pending.push_back(r);
+    }
+    w->update = RegionUnion(RegionSubtract(w->update, {area}), RegionUnion(pending, uncovered));
+    w->update = RegionIntersect(w->update, {client});
+    RefreshNative(*w);
+    WakeQueue(*w->queue);
+    return true;
+}
+
+HDC GetDC(HWND wnd) {
+    if (wnd != 0 && !IsWindow(wnd)) return 0;
+    return NewDC(wnd, 0);
+}
+
+int ReleaseDC(HWND wnd, HDC dc) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr || d->window != wnd || d->painting) return 0;
+    TakeObject(dc);
+    return 1;
+}
+
+HDC CreateCompatibleDC(HDC) {
+    MakeStock();
+    return NewDC(0, g_stockBitmap);
+}
+
+bool DeleteDC(HDC dc) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    if (BitmapObj* b = FindBitmap(d->bitmap)) --b->selectedCount;
+    TakeObject(dc);
+    return true;
+}
+
+int SaveDC(HDC dc) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return 0;
+    d->saved.push_back(d->state);
+    return static_cast<int>(d->saved.size());
+}
+
+bool RestoreDC(HDC dc, int saved) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr || d->saved.empty()) return false;
+    int n = static_cast<int>(d->saved.size());
+    int index = saved < 0 ? n + saved : saved - 1;
+    if (index < 0 || index >= n) return false;
+    d->state = d->saved[index];
+    d->saved.resize(index);
+    return true;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    switch (index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return ScreenPixelsPerInch();
+        case HORZRES:
+            return GetSystemMetrics(SM_CXSCREEN);
+        case VERTRES:
+            return GetSystemMetrics(SM_CYSCREEN);
+        case BITSPIXEL:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+DWORD GetObjectType(HGDIOBJ obj) {
+    if (IsFontHandle(obj)) return OBJ_FONT;
+    if (FindObject(obj, Kind::Pen)) return OBJ_PEN;
+    if (FindObject(obj, Kind::Brush)) return OBJ_BRUSH;
+    if (FindObject(obj, Kind::Bitmap)) return OBJ_BITMAP;
+    if (FindObject(obj, Kind::Region)) return OBJ_REGION;
+    if (DCObj* d = FindDC(obj)) return d->window == 0 && d->bitmap != 0 ? OBJ_MEMDC : OBJ_DC;
+    return 0;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return 0;
+    if (IsFontHandle(obj)) return std::exchange(d->state.font, obj);
+    if (FindObject(obj, Kind::Pen)) return std::exchange(d->state.pen, obj);
+    if (FindObject(obj, Kind::Brush)) return std::exchange(d->state.brush, obj);
+    if (BitmapObj* b = FindBitmap(obj)) {
+        if (d->window != 0) return 0;
+        if (obj == d->bitmap) return obj;
+        if (b->selectedCount > 0 && obj != g_stockBitmap) return 0;  // in another DC
+        if (BitmapObj* old = FindBitmap(d->bitmap)) --old->selectedCount;
+        ++b->selectedCount;
+        return std::exchange(d->bitmap, obj);
+    }
+    if (auto* r = static_cast<RegionObj*>(FindObject(obj, Kind::Region))) {
+        SelectClipRgn(dc, obj);
+        return static_cast<HGDIOBJ>(RegionKind(r->rects));
+    }
+    return 0;
+}
+
+HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return 0;
+    switch (type) {
+        case OBJ_PEN: return d->state.pen;
+        case OBJ_BRUSH: return d->state.brush;
+        case OBJ_FONT: return d->state.font;
+        case OBJ_BITMAP: return d->bitmap;
+        default: return 0;
+    }
+}
+
+bool DeleteObject(HGDIOBJ obj) {
+    if (IsFontHandle(obj)) return DeleteFont(obj);
+    if (IsStock(obj)) return true;
+    if (BitmapObj* b = FindBitmap(obj)) {
+        if (b->selectedCount > 0) return false;
+        TakeObject(obj);
+        return true;
+    }
+    if (FindObject(obj, Kind::Pen) || FindObject(obj, Kind::Brush) || FindObject(obj, Kind::Region)) {
+        TakeObject(obj);
+        return true;
+    }
+    return false;
+}
+
+HGDIOBJ GetStockObject(int index) {
+    MakeStock();
+    if (index < 0 || index > NULL_PEN) return 0;
+    return g_stock[index];
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    auto p = std::make_unique<PenObj>();
+    p->style = style;
+    p->width = std::max(width, 1);
+    p->color = color & 0xFFFFFF;
+    return AddObject(std::move(p));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    auto b = std::make_unique<BrushObj>();
+    b->color = color & 0xFFFFFF;
+    return AddObject(std::move(b));
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    auto b = std::make_unique<BrushObj>();
+    b->style = BS_HATCHED;
+    b->hatch = hatch;
+    b->color = color & 0xFFFFFF;
+    return AddObject(std::move(b));
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    BitmapObj* src = FindBitmap(bitmap);
+    if (src == nullptr) return 0;
+    auto b = std::make_unique<BrushObj>();
+    b->style = BS_PATTERN;
+    b->pattern = src->surface;
+    return AddObject(std::move(b));
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
+    if (width <= 0 || height <= 0 || planes != 1 || (bitCount != 1 && bitCount != 32)) return 0;
+    auto b = std::make_unique<BitmapObj>();
+    b->surface.Allocate(width, height, static_cast<int>(bitCount), true);
+    if (bits != nullptr) {
+        // Rows of device-dependent bitmaps are padded to 2 bytes.
+        int srcStride = ((width * static_cast<int>(bitCount) + 15) / 16) * 2;
+        auto* src = static_cast<const Byte*>(bits);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(b->surface.Row(y), src + static_cast<std::size_t>(y) * srcStride,
+                        static_cast<std::size_t>(std::min(srcStride, b->surface.stride)));
+    }
+    return AddObject(std::move(b));
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    auto b = std::make_unique<BitmapObj>();
+    b->surface.Allocate(width, height, 32, true);
+    return AddObject(std::move(b));
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO& info, void** bits) {
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    int bpp = h.biBitCount;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biCompression != 0 ||
+        (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+        return 0;
+    auto b = std::make_unique<BitmapObj>();
+    b->surface.Allocate(h.biWidth, std::abs(h.biHeight), bpp, h.biHeight < 0);
+    for (std::size_t i = 0; i < info.bmiColors.size() && i < b->surface.palette.size(); ++i)
+        b->surface.palette[i] = info.bmiColors[i];
+    if (bits != nullptr) *bits = b->surface.bits.data();
+    return AddObject(std::move(b));
+}
+
+bool GetBitmapInfo(HBITMAP bitmap, BITMAP& info) {
+    BitmapObj* b = FindBitmap(bitmap);
+    if (b == nullptr) return false;
+    info.bmWidth = b->surface.width;
+    info.bmHeight = b->surface.height;
+    info.bmWidthBytes = b->surface.stride;
+    info.bmPlanes = 1;
+    info.bmBitsPixel = static_cast<Word>(b->surface.bitCount);
+    info.bmBits = b->surface.bits.data();
+    return true;
+}
+
+std::vector<RGBQUAD> GetDIBColorTable(HBITMAP bitmap) {
+    BitmapObj* b = FindBitmap(bitmap);
+    return b ? b->surface.palette : std::vector<RGBQUAD>();
+}
+
+bool SetDIBColorTable(HBITMAP bitmap, const std::vector<RGBQUAD>& colors) {
+    BitmapObj* b = FindBitmap(bitmap);
+    if (b == nullptr || b->surface.palette.empty()) return false;
+    for (std::size_t i = 0; i < colors.size() && i < b->surface.palette.size(); ++i) b->surface.palette[i] = colors[i];
+    return true;
+}
+
+bool GdiFlush() { return true; }  // drawing lands in memory before each call returns
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    DCObj* d = FindDC(dc);
+    return d ? std::exchange(d->state.textColor, color & 0xFFFFFF) : 0xFFFFFFFF;
+}
+
+COLORREF GetTextColor(HDC dc) {
+    DCObj* d = FindDC(dc);
+    return d ? d->state.textColor : 0;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    DCObj* d = FindDC(dc);
+    return d ? std::exchange(d->state.bkColor, color & 0xFFFFFF) : 0xFFFFFFFF;
+}
+
+COLORREF GetBkColor(HDC dc) {
+    DCObj* d = FindDC(dc);
+    return d ? d->state.bkColor : 0;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    DCObj* d = FindDC(dc);
+    return d ? std::exchange(d->state.bkMode, mode) : 0;
+}
+
+int GetBkMode(HDC dc) {
+    DCObj* d = FindDC(dc);
+    return d ? d->state.bkMode : 0;
+}
+
+int SetROP2(HDC dc, int mode) {
+    DCObj* d = FindDC(dc);
+    return d ? std::exchange(d->state.rop2, mode) : 0;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    DCObj* d = FindDC(dc);
+    return d ? std::exchange(d->state.stretchMode, mode) : 0;
+}
+
+int GetStretchBltMode(HDC dc) {
+    DCObj* d = FindDC(dc);
+    return d ? d->state.stretchMode : 0;
+}
+
+bool SetBrushOrgEx(HDC dc, int x, int y, POINT* old) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    if (old) *old = d->state.brushOrg;
+    d->state.brushOrg = POINT{x, y};
+    return true;
+}
+
+bool SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    if (old) *old = d->state.viewportOrg;
+    d->state.viewportOrg = POINT{x, y};
+    return true;
+}
+
+bool GetViewportOrgEx(HDC dc, POINT& pt) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    pt = d->state.viewportOrg;
+    return true;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    Target t(dc);
+    if (!t.ok() || !t.Visible(x, y)) return 0xFFFFFFFF;
+    t.Put(x, y, ToQRgb(color));
+    return color & 0xFFFFFF;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    Target t(dc);
+    if (!t.ok() || !t.Visible(x, y)) return 0xFFFFFFFF;
+    return FromQRgb(t.Get(x, y));
+}
+
+int FillRect(HDC dc, const RECT& rect, HBRUSH brush) {
+    Target t(dc);
+    if (!t.ok()) return 0;
+    FillWithBrush(t, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), brush,
+                  QPainter::CompositionMode_Source);
+    return 1;
+}
+
+int FrameRect(HDC dc, const RECT& r, HBRUSH brush) {
+    if (r.right <= r.left || r.bottom <= r.top) return 1;
+    Target t(dc);
+    if (!t.ok()) return 0;
+    auto mode = QPainter::CompositionMode_Source;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    FillWithBrush(t, QRect(r.left, r.top, w, 1), brush, mode);
+    FillWithBrush(t, QRect(r.left, r.bottom - 1, w, 1), brush, mode);
+    FillWithBrush(t, QRect(r.left, r.top, 1, h), brush, mode);
+    FillWithBrush(t, QRect(r.right - 1, r.top, 1, h), brush, mode);
+    return 1;
+}
+
+bool InvertRect(HDC dc, const RECT& r) {
+    Target t(dc);
+    if (!t.ok()) return false;
+    if (r.right <= r.left || r.bottom <= r.top) return true;
+    QPainter& p = t.painter();
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::white);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    Target t(dc);
+    if (!t.ok()) return false;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    PenObj* pen = CurrentPen(t.dc());
+    bool outline = pen != nullptr && pen->style != PS_NULL;
+    // A null pen leaves the outline's pixels unfilled as well.
+    QRect inner = outline ? QRect(left + 1, top + 1, right - left - 2, bottom - top - 2)
+                          : QRect(left, top, right - left - 1, bottom - top - 1);
+    FillWithBrush(t, inner, t.dc().state.brush, QPainter::CompositionMode_SourceOver);
+    if (outline) {
+        DrawLine(t, left, top, right - 1, top);
+        DrawLine(t, right - 1, top, right - 1, bottom - 1);
+        DrawLine(t, right - 1, bottom - 1, left, bottom - 1);
+        DrawLine(t, left, bottom - 1, left, top);
+    }
+    return true;
+}
+
+bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    Target t(dc);
+    if (!t.ok()) return false;
+    QPainter& p = t.painter();
+    PenObj* pen = CurrentPen(t.dc());
+    auto* brush = static_cast<BrushObj*>(FindObject(t.dc().state.brush, Kind::Brush));
+    p.setPen(pen && pen->style != PS_NULL ? QPen(QColor(ToQRgb(pen->color)), std::max(pen->width, 1)) : QPen(Qt::NoPen));
+    p.setBrush(brush ? MakeQBrush(*brush, t.dc().state) : QBrush(Qt::NoBrush));
+    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    return true;
+}
+
+bool Polygon(HDC dc, const POINT* points, int count) {
+    if (count < 2) return false;
+    Target t(dc);
+    if (!t.ok()) return false;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+    auto* brush = static_cast<BrushObj*>(FindObject(t.dc().state.brush, Kind::Brush));
+    if (brush != nullptr && brush->style != BS_NULL) {
+        QPainter& p = t.painter();
+        p.setPen(Qt::NoPen);
+        p.setBrush(MakeQBrush(*brush, t.dc().state));
+        p.drawPolygon(poly, Qt::OddEvenFill);
+    }
+    for (int i = 0; i < count; ++i) {
+        const POINT& a = points[i];
+        const POINT& b = points[(i + 1) % count];
+        DrawLine(t, a.x, a.y, b.x, b.y);
+    }
+    return true;
+}
+
+bool Polyline(HDC dc, const POINT* points, int count) {
+    if (count < 2) return false;
+    Target t(dc);
+    if (!t.ok()) return false;
+    for (int i = 0; i + 1 < count; ++i) DrawLine(t, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+    return true;
+}
+
+bool MoveToEx(HDC dc, int x, int y, POINT* old) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    if (old) *old = d->state.penPos;
+    d->state.penPos = POINT{x, y};
+    return true;
+}
+
+bool LineTo(HDC dc, int x, int y) {
+    Target t(dc);
+    if (!t.ok()) return false;
+    POINT from = t.dc().state.penPos;
+    DrawLine(t, from.x, from.y, x, y);
+    t.dc().state.penPos = POINT{x, y};
+    return true;
+}
+
+bool PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+    return Transfer(dc, x, y, width, height, 0, 0, 0, 0, 0, rop);
+}
+
+bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+    return Transfer(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+    return Transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto r = std::make_unique<RegionObj>();
+    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
+    return AddObject(std::move(r));
+}
+
+HRGN CreateRectRgnIndirect(const RECT& rect) { return CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom); }
+
+int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
+    auto* d = static_cast<RegionObj*>(FindObject(dst, Kind::Region));
+    auto* ra = static_cast<RegionObj*>(FindObject(a, Kind::Region));
+    auto* rb = static_cast<RegionObj*>(FindObject(b, Kind::Region));
+    if (d == nullptr || ra == nullptr || (mode != RGN_COPY && rb == nullptr)) return ERROR;
+    switch (mode) {
+        case RGN_AND: d->rects = RegionIntersect(ra->rects, rb->rects); break;
+        case RGN_OR: d->rects = RegionUnion(ra->rects, rb->rects); break;
+        case RGN_XOR: d->rects = RegionXor(ra->rects, rb->rects); break;
+        case RGN_DIFF: d->rects = RegionSubtract(ra->rects, rb->rects); break;
+        case RGN_COPY: d->rects = ra->rects; break;
+        default: return ERROR;
+    }
+    return RegionKind(d->rects);
+}
+
+bool PtInRegion(HRGN rgn, int x, int y) {
+    auto* r = static_cast<RegionObj*>(FindObject(rgn, Kind::Region));
+    if (r == nullptr) return false;
+    for (const RECT& x0 : r->rects)
+        if (PtInRect(x0, POINT{x, y})) return true;
+    return false;
+}
+
+int GetRgnBox(HRGN rgn, RECT& rect) {
+    auto* r = static_cast<RegionObj*>(FindObject(rgn, Kind::Region));
+    if (r == nullptr) return ERROR;
+    rect = RegionBox(r->rects);
+    return RegionKind(r->rects);
+}
+
+int SelectClipRgn(HDC dc, HRGN rgn) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return ERROR;
+    if (rgn == 0) {
+        d->state.hasClip = false;
+        d->state.clip.clear();
+        return SIMPLEREGION;
+    }
+    auto* r = static_cast<RegionObj*>(FindObject(rgn, Kind::Region));
+    if (r == nullptr) return ERROR;
+    d->state.hasClip = true;
+    d->state.clip = r->rects;  // device coordinates, as regions are
+    return RegionKind(d->state.clip);
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return ERROR;
+    RECT r{left + d->state.viewportOrg.x, top + d->state.viewportOrg.y, right + d->state.viewportOrg.x,
+           bottom + d->state.viewportOrg.y};
+    d->state.clip = RegionIntersect(ClipOrWhole(*d), {r});
+    d->state.hasClip = true;
+    return RegionKind(d->state.clip);
+}
+
+int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return ERROR;
+    RECT r{left + d->state.viewportOrg.x, top + d->state.viewportOrg.y, right + d->state.viewportOrg.x,
+           bottom + d->state.viewportOrg.y};
+    d->state.clip = RegionSubtract(ClipOrWhole(*d), {r});
+    d->state.hasClip = true;
+    return RegionKind(d->state.clip);
+}
+
+int GetClipBox(HDC dc, RECT& rect) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return ERROR;
+    std::vector<RECT> c = ClipOrWhole(*d);
+    if (d->painting) c = RegionIntersect(c, d->paintClip);
+    rect = RegionBox(c);
+    OffsetRect(rect, -d->state.viewportOrg.x, -d->state.viewportOrg.y);
+    return RegionKind(c);
+}
+
+bool SetRect(RECT& rect, int left, int top, int right, int bottom) {
+    rect = RECT{left, top, right, bottom};
+    return true;
+}
+
+bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool IntersectRect(RECT& dst, const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (IsRectEmpty(r)) {
+        dst = RECT{};
+        return false;
+    }
+    dst = r;
+    return true;
+}
+
+bool UnionRect(RECT& dst, const RECT& a, const RECT& b) {
+    if (IsRectEmpty(a)) {
+        dst = b;
+    } else if (IsRectEmpty(b)) {
+        dst = a;
+    } else {
+        dst = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom)};
+    }
+    return !IsRectEmpty(dst);
+}
+
+bool OffsetRect(RECT& r, int dx, int dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return true;
+}
+
+bool InflateRect(RECT& r, int dx, int dy) {
+    r.left -= dx;
+    r.right += dx;
+    r.top -= dy;
+    r.bottom += dy;
+    return true;
+}
+
+bool PtInRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }

@@ -1,0 +1,262 @@
+// Text measuring and drawing on device contexts: measuring through the font
+// layer's information context, drawing as glyph runs of the same font file
+// at the same pixel size, placed at the measured integer advances.
+
+#include "platform/gui/GdiText.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/fonts/InfoContext.h"
+#include "platform/gui/GuiState.h"
+
+namespace qrv::gui {
+
+QImage SurfaceImage(Surface& s);
+
+namespace {
+
+HFONT DefaultFont() {
+    // The toolkit's default: 8 points at 96 pixels per inch.
+    static HFONT font = 0;
+    if (font == 0 || !IsFontHandle(font)) {
+        LOGFONT lf;
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfFaceName = "Arial";
+        font = CreateFontIndirect(lf);
+    }
+    return font;
+}
+
+HFONT FontOf(HDC dc) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return 0;
+    return d->state.font != 0 ? d->state.font : DefaultFont();
+}
+
+// Measuring runs in an information context of the screen's resolution with
+// the DC's font selected.
+class Measure {
+public:
+    explicit Measure(HDC dc) : ic_(ScreenPixelsPerInch(), ScreenPixelsPerInch()) {
+        HFONT f = FontOf(dc);
+        ok_ = f != 0;
+        if (ok_) ic_.SelectFont(f);
+    }
+    bool ok() const { return ok_; }
+    TInfoContext& ic() { return ic_; }
+
+private:
+    TInfoContext ic_;
+    bool ok_ = false;
+};
+
+QRawFont& RawFont(const AnsiString& path, double pixels) {
+    EnsureApplication();  // the toolkit's font engines need it
+    // Kept until the process ends: the toolkit's font engines must not be
+    // torn down after the toolkit itself at exit.
+    static auto* cache = new QHash<QString, QRawFont>;
+    QString key = QString::fromUtf8(path.c_str()) + QLatin1Char('@') + QString::number(pixels, 'g', 12);
+    auto it = cache->find(key);
+    if (it == cache->end()) {
+        it = cache->insert(key, QRawFont(QString::fromUtf8(path.c_str()), pixels, QFont::PreferNoHinting));
+    }
+    return *it;
+}
+
+bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::vector<Word>& glyphs,
+             const std::vector<int>& advances, const std::vector<bool>& skip) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    HFONT font = FontOf(dc);
+    TFontGlyphSource src;
+    TEXTMETRIC tm;
+    if (font == 0 || !GetFontGlyphSource(font, src) || !GetFontTextMetrics(font, tm)) return false;
+    int width = 0;
+    for (int a : advances) width += a;
+    DCState& st = d->state;
+    if ((st.textAlign & TA_UPDATECP) != 0) {
+        x = st.penPos.x;
+        y = st.penPos.y;
+    }
+    int left = x;
+    if ((st.textAlign & TA_CENTER) == TA_CENTER) left = x - width / 2;
+    else if (st.textAlign & TA_RIGHT) left = x - width;
+    int baseline = y + tm.tmAscent;
+    if ((st.textAlign & TA_BASELINE) == TA_BASELINE) baseline = y;
+    else if (st.textAlign & TA_BOTTOM) baseline = y - tm.tmDescent;
+    if ((st.textAlign & TA_UPDATECP) != 0) st.penPos.x = left + width;
+
+    Surface* s = nullptr;
+    if (d->window != 0) {
+        if (WindowObj* w = FindWindowObj(d->window)) s = &w->surface;
+    } else if (BitmapObj* b = FindBitmap(d->bitmap)) {
+        s = &b->surface;
+    }
+    if (s == nullptr || s->width <= 0 || s->height <= 0) return false;
+    QImage image = SurfaceImage(*s);
+    {
+        QPainter p(&image);
+        QRegion clip(0, 0, s->width, s->height);
+        if (d->painting) {
+            QRegion pc;
+            for (const RECT& r : d->paintClip) pc += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            clip &= pc;
+        }
+        if (st.hasClip) {
+            QRegion c;
+            for (const RECT& r : st.clip) c += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            clip &= c;
+        }
+        p.setClipRegion(clip);
+        p.translate(st.viewportOrg.x, st.viewportOrg.y);
+        QColor bk(GetRValue(st.bkColor), GetGValue(st.bkColor), GetBValue(st.bkColor));
+        if (rect != nullptr && (options & ETO_OPAQUE))
+            p.fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), bk);
+        if (rect != nullptr && (options & ETO_CLIPPED))
+            p.setClipRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+                          Qt::IntersectClip);
+        if (st.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE)))
+            p.fillRect(QRect(left, baseline - tm.tmAscent, width, tm.tmHeight), bk);
+        QColor fg(GetRValue(st.textColor), GetGValue(st.textColor), GetBValue(st.textColor));
+        QRawFont& raw = RawFont(src.FilePath, src.PixelsPerEm);
+        if (raw.isValid()) {
+            QVector<quint32> indexes;
+            QVector<QPointF> positions;
+            double hs = src.HorizontalScale > 0 ? src.HorizontalScale : 1.0;
+            int pen = 0;
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                if (!skip[i]) {
+                    indexes.push_back(glyphs[i]);
+                    positions.push_back(QPointF(pen / hs, 0));
+                }
+                pen += advances[i];
+            }
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            p.setPen(fg);
+            QTransform t;
+            t.translate(left, baseline);
+            if (src.SyntheticItalic) t.shear(-0.2, 0);
+            t.scale(hs, 1);
+            p.setTransform(t, true);
+            p.drawGlyphRun(QPointF(0, 0), run);
+            if (src.SyntheticBold) p.drawGlyphRun(QPointF(1 / hs, 0), run);
+            p.setTransform(QTransform::fromTranslate(st.viewportOrg.x, st.viewportOrg.y));
+        }
+        if (src.Underline)
+            p.fillRect(QRect(left, baseline + src.UnderlinePosition, width, std::max(src.UnderlineThickness, 1)), fg);
+        if (src.StrikeOut)
+            p.fillRect(QRect(left, baseline - src.StrikeoutPosition, width, std::max(src.StrikeoutThickness, 1)), fg);
+    }
+    StoreImage(*s, image);
+    if (d->window != 0)
+        if (WindowObj* w = FindWindowObj(d->window)) RefreshNative(*w);
+    return true;
+}
+
+}  // namespace
+
+}  // namespace qrv::gui
+
+using namespace qrv::gui;
+
+UINT SetTextAlign(HDC dc, UINT align) {
+    DCObj* d = FindDC(dc);
+    return d ? std::exchange(d->state.textAlign, align) : 0xFFFFFFFF;
+}
+
+UINT GetTextAlign(HDC dc) {
+    DCObj* d = FindDC(dc);
+    return d ? d->state.textAlign : 0;
+}
+
+bool GetTextMetrics(HDC dc, TEXTMETRIC& metrics) {
+    Measure m(dc);
+    return m.ok() && m.ic().GetTextMetrics(metrics);
+}
+
+AnsiString GetTextFace(HDC dc) {
+    Measure m(dc);
+    return m.ok() ? m.ic().GetTextFace() : AnsiString();
+}
+
+bool GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE& size) {
+    Measure m(dc);
+    Integer cx = 0, cy = 0;
+    if (!m.ok() || !m.ic().GetTextExtentPoint32(AnsiString(text, std::max(length, 0)), cx, cy)) return false;
+    size = SIZE{cx, cy};
+    return true;
+}
+
+bool GetTextExtentPoint32W(HDC dc, const WideChar* text, int length, SIZE& size) {
+    Measure m(dc);
+    Integer cx = 0, cy = 0;
+    if (!m.ok() || !m.ic().GetTextExtentPoint32W(WideString(text, std::max(length, 0)), cx, cy)) return false;
+    size = SIZE{cx, cy};
+    return true;
+}
+
+bool GetCharWidth32(HDC dc, UINT first, UINT last, int* widths) {
+    Measure m(dc);
+    return m.ok() && m.ic().GetCharWidth32(first, last, widths);
+}
+
+bool GetCharWidth32W(HDC dc, UINT first, UINT last, int* widths) {
+    Measure m(dc);
+    return m.ok() && m.ic().GetCharWidth32W(first, last, widths);
+}
+
+bool GetCharABCWidthsW(HDC dc, WideChar ch, ABC& abc) {
+    Measure m(dc);
+    return m.ok() && m.ic().GetCharABCWidthsW(ch, abc);
+}
+
+DWORD GetKerningPairs(HDC dc, DWORD count, KERNINGPAIR* pairs) {
+    Measure m(dc);
+    return m.ok() ? m.ic().GetKerningPairs(count, pairs) : 0;
+}
+
+bool ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                const int* dx) {
+    HFONT font = FontOf(dc);
+    if (font == 0 || length < 0) return false;
+    std::vector<Word> glyphs(length);
+    std::vector<int> advances(length);
+    if (length > 0 && !GetFontGlyphs(font, text, length, glyphs.data(), advances.data())) return false;
+    if (dx != nullptr) std::copy(dx, dx + length, advances.begin());
+    return DrawRun(dc, x, y, options, rect, glyphs, advances, std::vector<bool>(length, false));
+}
+
+bool ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WideChar* text, int length,
+                 const int* dx) {
+    HFONT font = FontOf(dc);
+    if (font == 0 || length < 0) return false;
+    std::vector<Word> glyphs(length);
+    std::vector<int> advances(length);
+    if (length > 0 && !GetFontGlyphsW(font, text, length, glyphs.data(), advances.data())) return false;
+    if (dx != nullptr) std::copy(dx, dx + length, advances.begin());
+    std::vector<bool> skip(length, false);
+    for (int i = 1; i < length; ++i)  // the low half of a surrogate pair has no glyph of its own
+        skip[i] = text[i] >= 0xDC00 && text[i] < 0xE000 && text[i - 1] >= 0xD800 && text[i - 1] < 0xDC00;
+    return DrawRun(dc, x, y, options, rect, glyphs, advances, skip);
+}
+
+bool TextOut(HDC dc, int x, int y, const char* text, int length) {
+    return ExtTextOut(dc, x, y, 0, nullptr, text, length, nullptr);
+}
+
+bool TextOutW(HDC dc, int x, int y, const WideChar* text, int length) {
+    return ExtTextOutW(dc, x, y, 0, nullptr, text, length, nullptr);
+}

@@ -1,0 +1,286 @@
+// The Qt side of the window layer: the application object of the toolkit,
+// one widget per window that shows the window's surface (and the caret) and
+// turns native input into queued messages, and the native message box.
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <cmath>
+
+#include "platform/gui/GuiState.h"
+
+namespace qrv::gui {
+
+int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers mods, bool& right);
+
+namespace {
+
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(HWND h, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(h) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+    }
+
+    bool syncing = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        WindowObj* w = FindWindowObj(hwnd_);
+        if (w == nullptr) return;
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), SurfaceImage(w->surface));
+        RECT r;
+        HBITMAP bitmap = 0;
+        if (CaretRectIn(hwnd_, r, bitmap)) {
+            // The caret inverts what lies under it: white bits of a caret
+            // bitmap invert, black ones leave the pixel.
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            BitmapObj* b = FindBitmap(bitmap);
+            if (b != nullptr) {
+                p.drawImage(QPoint(r.left, r.top), SurfaceImage(b->surface));
+            } else {
+                p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::white);
+            }
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+
+    void mousePressEvent(QMouseEvent* e) override { Mouse(e, 0); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, 1); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        Mouse(e, (GetClassStyle(hwnd_) & CS_DBLCLKS) ? 2 : 0);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QPoint p = e->position().toPoint();
+        PostMouseInput(hwnd_, WM_MOUSEMOVE, POINT{p.x(), p.y()}, 0);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        QPoint g = e->globalPosition().toPoint();
+        PostWheelInput(hwnd_, e->angleDelta().y(), POINT{g.x(), g.y()});
+    }
+
+    void resizeEvent(QResizeEvent*) override { Geometry(); }
+    void moveEvent(QMoveEvent*) override { Geometry(); }
+
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();  // the window procedure decides
+        PostMessage(hwnd_, WM_CLOSE, 0, 0);
+    }
+
+    void focusInEvent(QFocusEvent*) override {
+        HWND f = GetFocus();
+        HWND top = hwnd_;
+        while (GetWindowStyle(top) & WS_CHILD) top = GetParent(top);
+        HWND ftop = f;
+        while (ftop != 0 && (GetWindowStyle(ftop) & WS_CHILD)) ftop = GetParent(ftop);
+        if (ftop != top) SetFocus(hwnd_);
+    }
+
+private:
+    void Key(QKeyEvent* e, bool down) {
+        bool right = false;
+        int vk = VirtualKeyFromQt(e->key(), e->modifiers(), right);
+        if (vk == 0) return;
+        char32_t c = 0;
+        QString text = e->text();
+        if (down && !text.isEmpty()) {
+            c = text.at(0).unicode();
+            if (text.size() > 1 && text.at(0).isHighSurrogate())
+                c = QChar::surrogateToUcs4(text.at(0), text.at(1));
+            if (c < 0x20 && c != '\r' && c != '\t' && c != 0x1B && c != 0x08) c = 0;
+        }
+        if (vk == VK_MENU && right) {
+            // The right Alt of many layouts arrives as Ctrl plus right Alt.
+            PostKeyInput(0, VK_LCONTROL, down, 0, e->isAutoRepeat(), 0x1D);
+            vk = VK_RMENU;
+        }
+        PostKeyInput(0, vk, down, c, e->isAutoRepeat(), static_cast<int>(e->nativeScanCode()));
+    }
+
+    void Mouse(QMouseEvent* e, int kind) {
+        static const UINT table[3][3] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+                                         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
+                                         {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}};
+        int b = e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : 0;
+        QPoint p = e->position().toPoint();
+        PostMouseInput(hwnd_, table[b][kind], POINT{p.x(), p.y()}, 0);
+    }
+
+    void Geometry() {
+        if (syncing) return;
+        WindowObj* w = FindWindowObj(hwnd_);
+        if (w == nullptr) return;
+        QRect g = geometry();
+        if (g.width() <= 0 || g.height() <= 0) return;
+        syncing = true;
+        MoveWindow(hwnd_, g.x(), g.y(), g.width(), g.height(), false);
+        syncing = false;
+    }
+
+    HWND hwnd_;
+};
+
+SurfaceWidget* WidgetOf(const WindowObj& w) { return static_cast<SurfaceWidget*>(w.widget); }
+
+int g_argc = 1;
+char g_arg0[] = "zqv";
+char* g_argv[] = {g_arg0, nullptr};
+
+}  // namespace
+
+void EnsureApplication() {
+    if (QCoreApplication::instance() == nullptr) new QApplication(g_argc, g_argv);
+}
+
+void ProcessNativeEvents() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitNativeEvents(int timeoutMs) {
+    EnsureApplication();
+    QTimer wake;
+    if (timeoutMs >= 0) {
+        wake.setSingleShot(true);
+        wake.start(timeoutMs);
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+}
+
+void WakeNativeWaiter() {
+    if (QCoreApplication::instance() == nullptr) return;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+        d->wakeUp();
+}
+
+void CreateNativeWidget(HWND h) {
+    WindowObj* w = FindWindowObj(h);
+    if (w == nullptr) return;
+    QWidget* parent = nullptr;
+    Qt::WindowFlags flags;
+    if (w->parent != 0) {
+        if (WindowObj* p = FindWindowObj(w->parent)) parent = WidgetOf(*p);
+    } else {
+        flags = Qt::Window;
+        if ((w->style & WS_POPUP) && !(w->style & WS_CAPTION)) flags = Qt::Tool | Qt::FramelessWindowHint;
+        if (w->exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+        if (w->exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    }
+    auto* widget = new SurfaceWidget(h, parent, flags);
+    w->widget = widget;
+    SyncNativeGeometry(*w);
+    SyncNativeTitle(*w);
+}
+
+void DestroyNativeWidget(WindowObj& w) {
+    delete WidgetOf(w);
+    w.widget = nullptr;
+}
+
+void SyncNativeGeometry(WindowObj& w) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr || widget->syncing) return;
+    int width = w.rect.right - w.rect.left;
+    int height = w.rect.bottom - w.rect.top;
+    widget->syncing = true;
+    widget->setGeometry(w.rect.left, w.rect.top, std::max(width, 1), std::max(height, 1));
+    widget->syncing = false;
+    SyncNativeVisibility(w);
+}
+
+void SyncNativeVisibility(WindowObj& w) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr) return;
+    // A window without area (such as the hidden application window) is
+    // never mapped: the desktop cannot show it anyway.
+    bool hasArea = w.rect.right > w.rect.left && w.rect.bottom > w.rect.top;
+    bool show = w.visible && hasArea;
+    widget->syncing = true;
+    if (show && w.parent == 0 && w.minimized) {
+        widget->showMinimized();
+    } else if (show && w.parent == 0 && w.maximized) {
+        widget->showMaximized();
+    } else {
+        widget->setVisible(show && !w.minimized);
+    }
+    widget->syncing = false;
+}
+
+void SyncNativeTitle(WindowObj& w) {
+    if (SurfaceWidget* widget = WidgetOf(w); widget && w.parent == 0)
+        widget->setWindowTitle(QString::fromUtf8(w.title.c_str()));
+}
+
+void RefreshNative(WindowObj& w) {
+    if (SurfaceWidget* widget = WidgetOf(w)) widget->update();
+}
+
+bool NativeScreenSize(int& width, int& height) {
+    EnsureApplication();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (s == nullptr) return false;
+    width = s->geometry().width();
+    height = s->geometry().height();
+    return true;
+}
+
+bool NativeWorkArea(RECT& rect) {
+    EnsureApplication();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (s == nullptr) return false;
+    QRect a = s->availableGeometry();
+    rect = RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+    return true;
+}
+
+int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags) {
+    EnsureApplication();
+    QMessageBox box;
+    box.setWindowTitle(QString::fromUtf8(caption.c_str()));
+    box.setText(QString::fromUtf8(text.c_str()));
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    switch (flags & 0x0F) {
+        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        case QMessageBox::Cancel: return IDCANCEL;
+        default: return IDOK;
+    }
+}
+
+}  // namespace qrv::gui
+
+namespace qrv::gui {
+
+int ScreenPixelsPerInch() {
+    if (TestMode()) return 96;
+    EnsureApplication();
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
+}
+
+}  // namespace qrv::gui

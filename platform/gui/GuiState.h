@@ -1,0 +1,218 @@
+#pragma once
+// Shared state of the window layer's implementation files: the handle table
+// and the records behind window, DC and drawing-object handles. Not for use
+// outside platform/gui. Plain C++ only; the Qt side lives in the .cpp files.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
+
+class QImage;
+
+namespace qrv::gui {
+
+enum class Kind : std::uint8_t { Window, DC, Bitmap, Pen, Brush, Region, Cursor };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object();
+    Kind kind;
+};
+
+// Pixel memory in the Windows layout: rows padded to 4 bytes, bottom-up
+// unless topDown. 32-bit pixels are 0x00RRGGBB little-endian values.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int bitCount = 32;
+    bool topDown = true;
+    int stride = 0;
+    std::vector<Byte> bits;
+    std::vector<RGBQUAD> palette;
+
+    void Allocate(int w, int h, int bpp, bool topDownRows);
+    // Row y counted from the top of the picture.
+    Byte* Row(int y) { return bits.data() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * stride; }
+    // Whether drawing can wrap the memory directly (32 bits, top-down).
+    bool Direct() const { return bitCount == 32 && topDown; }
+};
+
+struct BitmapObj : Object {
+    BitmapObj() : Object(Kind::Bitmap) {}
+    Surface surface;
+    int selectedCount = 0;
+};
+
+struct PenObj : Object {
+    PenObj() : Object(Kind::Pen) {}
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+    bool stock = false;
+};
+
+struct BrushObj : Object {
+    BrushObj() : Object(Kind::Brush) {}
+    int style = BS_SOLID;
+    int hatch = 0;
+    COLORREF color = 0;
+    Surface pattern;
+    bool stock = false;
+};
+
+struct RegionObj : Object {
+    RegionObj() : Object(Kind::Region) {}
+    std::vector<RECT> rects;  // disjoint bands
+};
+
+struct CursorObj : Object {
+    CursorObj() : Object(Kind::Cursor) {}
+    int systemId = 0;  // IDC_ identifier, or 0 for a cursor from an image
+    Surface image;     // 32-bit; the spare byte is the opacity
+    POINT hotSpot;
+};
+
+struct DCState {
+    HPEN pen = 0;
+    HBRUSH brush = 0;
+    HFONT font = 0;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int stretchMode = BLACKONWHITE;
+    UINT textAlign = 0;
+    POINT brushOrg;
+    POINT viewportOrg;
+    POINT penPos;
+    bool hasClip = false;
+    std::vector<RECT> clip;  // device coordinates
+};
+
+struct DCObj : Object {
+    DCObj() : Object(Kind::DC) {}
+    HWND window = 0;      // window DC; 0 for a memory DC
+    HBITMAP bitmap = 0;   // memory DC: the selected bitmap
+    bool painting = false;
+    std::vector<RECT> paintClip;  // BeginPaint's update region
+    DCState state;
+    std::vector<DCState> saved;
+};
+
+struct Timer {
+    HWND window = 0;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    TIMERPROC proc = nullptr;
+    DWORD last = 0;
+};
+
+// The message queue of one thread.
+struct Queue {
+    std::mutex lock;
+    std::deque<MSG> messages;
+    std::vector<Timer> timers;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::thread::id thread;
+};
+
+struct WindowObj : Object {
+    WindowObj() : Object(Kind::Window) {}
+    ~WindowObj() override;
+    AnsiString className;
+    AnsiString title;
+    UINT classStyle = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    RECT rect;  // screen (top level) or parent client coordinates
+    WNDPROC proc;
+    bool visible = false;
+    bool enabled = true;
+    bool minimized = false;
+    bool maximized = false;
+    Surface surface;
+    std::vector<RECT> update;
+    bool eraseNeeded = false;
+    std::map<AnsiString, std::intptr_t> props;
+    std::vector<HWND> children;  // z-order, top first
+    Queue* queue = nullptr;
+    void* widget = nullptr;  // the Qt widget, owned by the Qt side
+};
+
+// The handle table. Handles count up and are never reused within a run, so a
+// stale handle finds nothing.
+HANDLE AddObject(std::unique_ptr<Object> obj);
+Object* FindObject(HANDLE h, Kind kind);
+std::unique_ptr<Object> TakeObject(HANDLE h);
+std::recursive_mutex& TableLock();
+
+inline WindowObj* FindWindowObj(HWND h) { return static_cast<WindowObj*>(FindObject(h, Kind::Window)); }
+inline DCObj* FindDC(HDC h) { return static_cast<DCObj*>(FindObject(h, Kind::DC)); }
+inline BitmapObj* FindBitmap(HBITMAP h) { return static_cast<BitmapObj*>(FindObject(h, Kind::Bitmap)); }
+
+Queue& CurrentQueue();
+// Top-level windows in z-order, topmost first.
+std::vector<HWND>& TopLevelOrder();
+
+// Region helpers on lists of disjoint rectangles.
+std::vector<RECT> RegionUnion(const std::vector<RECT>& a, const std::vector<RECT>& b);
+std::vector<RECT> RegionIntersect(const std::vector<RECT>& a, const std::vector<RECT>& b);
+std::vector<RECT> RegionSubtract(const std::vector<RECT>& a, const std::vector<RECT>& b);
+std::vector<RECT> RegionXor(const std::vector<RECT>& a, const std::vector<RECT>& b);
+RECT RegionBox(const std::vector<RECT>& r);
+
+// A Qt view of a surface (the memory itself when Direct(), else a copy that
+// StoreImage writes back).
+QImage SurfaceImage(Surface& s);
+void StoreImage(Surface& s, const QImage& image);
+
+// The Qt side (GuiQt.cpp).
+void EnsureApplication();
+void ProcessNativeEvents();
+void WaitNativeEvents(int timeoutMs);
+void WakeNativeWaiter();
+void CreateNativeWidget(HWND wnd);
+void DestroyNativeWidget(WindowObj& w);
+void SyncNativeGeometry(WindowObj& w);
+void SyncNativeVisibility(WindowObj& w);
+void SyncNativeTitle(WindowObj& w);
+void RefreshNative(WindowObj& w);
+void ResizeSurface(WindowObj& w);
+
+// Window geometry helpers (User.cpp).
+POINT ClientOriginOnScreen(HWND wnd);
+void SendToWindow(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Input (Input.cpp): called by the Qt widgets and by the test hooks.
+void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode);
+void PostMouseInput(HWND target, UINT message, POINT clientPoint, WPARAM extraKeys);
+void PostWheelInput(HWND target, int delta, POINT screenPoint);
+void NoteKeyRemoved(const MSG& msg);
+void SetMouseScreenPos(POINT pt);
+WPARAM MouseKeyFlags();
+
+// The caret (Caret.cpp), drawn over the surface by the widget.
+bool CaretRectIn(HWND wnd, RECT& rect, HBITMAP& bitmap);
+
+bool TestMode();
+// Pixels per inch of the screen (96 under test).
+int ScreenPixelsPerInch();
+void WakeQueue(Queue& q);
+// The ANSI form of a UTF-16 unit: one byte, two for a double-byte code page,
+// "?" when the code page lacks the character.
+AnsiString AnsiCharBytes(char16_t unit);
+bool NativeScreenSize(int& width, int& height);
+bool NativeWorkArea(RECT& rect);
+int NativeMessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UINT flags);
+
+}  // namespace qrv::gui

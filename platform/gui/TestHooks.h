@@ -1,0 +1,38 @@
+#pragma once
+// Hooks for headless runs and tests: input injected as it would arrive
+// from the keyboard and mouse, a queue of answers for message boxes and
+// modal dialogs, and PNG dumps of window surfaces and bitmaps. (The tick
+// source that timers follow is SetTickSource of platform/sys/Ticks.h.)
+
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/SysTypes.h"
+
+// Key input to the focus window (or to the given window): the key-down
+// (WM_KEYDOWN, or WM_SYSKEYDOWN while Alt is down) carrying the character
+// the key produces (0 for none), then the key-up. Modifier keys are keys
+// like any other: inject VK_SHIFT down, the key, VK_SHIFT up.
+void InjectKeyDown(int virtualKey, char32_t character = 0, HWND target = 0);
+void InjectKeyUp(int virtualKey, HWND target = 0);
+void InjectKey(int virtualKey, char32_t character = 0, HWND target = 0);
+// Types each character of a UTF-8 text as a key press (letters and digits
+// with their own key codes, others with a spare OEM code).
+void InjectText(const AnsiString& utf8, HWND target = 0);
+// Mouse input at a point in the window's client coordinates: moves and
+// button messages go to the capture window when there is one.
+void InjectMouseMove(HWND wnd, int x, int y);
+void InjectMouseDown(HWND wnd, int button, int x, int y);  // 0 left, 1 right, 2 middle
+void InjectMouseUp(HWND wnd, int button, int x, int y);
+void InjectDoubleClick(HWND wnd, int button, int x, int y);
+void InjectWheel(HWND wnd, int delta, int x, int y);
+
+// Answers for message boxes and modal dialogs, taken first in, first out.
+// Under test mode a modal shown with no answer queued ends the process with
+// a message naming it, instead of waiting for a user who is not there.
+void QueueModalAnswer(int result);
+bool HasModalAnswer();
+int TakeModalAnswer(const AnsiString& what);
+void ClearModalAnswers();
+
+// Writes a window's client surface or a bitmap as a PNG file.
+bool DumpWindowToPng(HWND wnd, const AnsiString& fileName);
+bool DumpBitmapToPng(HANDLE bitmap, const AnsiString& fileName);

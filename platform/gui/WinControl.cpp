@@ -1,0 +1,155 @@
+#include "platform/gui/WinControl.h"
+
+#include <algorithm>
+
+#include "platform/gui/ApplicationLink.h"
+
+namespace {
+
+const char* const kControlProp = "QrvControl";
+
+}  // namespace
+
+TWinControl::TWinControl() = default;
+
+TWinControl::~TWinControl() {
+    for (TControl* c : std::vector<TControl*>(controls_)) c->SetParent(nullptr);
+    DestroyHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+    params.ClassName = "TWinControl";
+    params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (parent_ != nullptr) params.Style |= WS_CHILD;
+    if (visible_) params.Style |= WS_VISIBLE;
+    if (!enabled_) params.Style |= WS_DISABLED;
+    params.X = left_;
+    params.Y = top_;
+    params.Width = width_;
+    params.Height = height_;
+    if (parent_ != nullptr) params.Parent = parent_->Handle();
+}
+
+void TWinControl::CreateWnd() {}
+
+HWND TWinControl::Handle() {
+    if (handle_ != 0) return handle_;
+    TCreateParams p;
+    CreateParams(p);
+    if (!GetClassInfo(p.ClassName)) RegisterClass(p.ClassName, p.ClassStyle, nullptr);
+    DWORD visible = p.Style & WS_VISIBLE;
+    HWND h = CreateWindowEx(p.ExStyle, p.ClassName, p.Caption, p.Style & ~WS_VISIBLE, p.X, p.Y, p.Width,
+                            p.Height, p.Parent);
+    if (h == 0) return 0;
+    handle_ = h;
+    SetProp(h, kControlProp, reinterpret_cast<std::intptr_t>(this));
+    defaultProc_ = SetWindowProc(h, [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        TMessage m;
+        m.Msg = msg;
+        m.WParam = wParam;
+        m.LParam = lParam;
+        try {
+            WndProc(m);
+        } catch (...) {
+            // An exception never leaves a window procedure: the application
+            // reports it and the message loop goes on.
+            TApplicationLink* link = ApplicationLink();
+            if (link == nullptr) throw;
+            link->HandleException(this);
+        }
+        return m.Result;
+    });
+    CreateWnd();
+    for (TControl* c : controls_)
+        if (c->IsWindowed()) static_cast<TWinControl*>(c)->HandleNeeded();
+    if (visible) ShowWindow(h, (p.Style & WS_CHILD) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    return h;
+}
+
+void TWinControl::DestroyHandle() {
+    if (handle_ == 0) return;
+    HWND h = handle_;
+    for (TControl* c : controls_)
+        if (c->IsWindowed()) static_cast<TWinControl*>(c)->DestroyHandle();
+    SetWindowProc(h, defaultProc_);
+    RemoveProp(h, kControlProp);
+    handle_ = 0;
+    DestroyWindow(h);
+}
+
+TWinControl* TWinControl::FromHandle(HWND wnd) {
+    return reinterpret_cast<TWinControl*>(GetProp(wnd, kControlProp));
+}
+
+TControl* TWinControl::ControlAtPos(POINT pt, bool allowDisabled) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* c = *it;
+        if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
+        if (pt.x >= c->Left() && pt.x < c->Left() + c->Width() && pt.y >= c->Top() && pt.y < c->Top() + c->Height())
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::DefaultHandler(TMessage& message) {
+    if (handle_ == 0) {
+        message.Result = 0;
+        return;
+    }
+    message.Result = CallWindowProc(defaultProc_, handle_, message.Msg, message.WParam, message.LParam);
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    DestroyHandle();  // a window cannot change between top level and child here
+    TControl::SetParent(parent);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_ != 0) MoveWindow(handle_, left, top, width, height, true);
+}
+
+void TWinControl::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    if (visible && handle_ == 0 && (parent_ == nullptr || parent_->HandleAllocated())) HandleNeeded();
+    else if (handle_ != 0) ShowWindow(handle_, visible ? (parent_ ? SW_SHOWNOACTIVATE : SW_SHOW) : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (handle_ != 0) EnableWindow(handle_, enabled);
+}
+
+POINT TWinControl::ClientOrigin() const {
+    POINT p{0, 0};
+    if (handle_ != 0) {
+        ::ClientToScreen(handle_, p);
+        return p;
+    }
+    return TControl::ClientOrigin();
+}
+
+void TWinControl::Invalidate() {
+    if (handle_ != 0) InvalidateRect(handle_, nullptr, true);
+}
+
+bool TWinControl::Focused() const { return handle_ != 0 && GetFocus() == handle_; }
+
+void TWinControl::SetFocus() {
+    if (HWND h = Handle()) ::SetFocus(h);
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    controls_.push_back(control);
+    if (control->IsWindowed() && handle_ != 0) static_cast<TWinControl*>(control)->HandleNeeded();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}

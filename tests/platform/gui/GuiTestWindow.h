@@ -1,0 +1,36 @@
+#pragma once
+// A top-level test window whose procedure records the messages it gets.
+
+#include <vector>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
+
+namespace qrv::test {
+
+struct LoggedMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class TestWindow {
+public:
+    explicit TestWindow(int width = 200, int height = 100, UINT classStyle = 0);
+    ~TestWindow();
+    HWND Handle() const { return handle_; }
+    // Messages received so far, in order (WM_PAINT is validated on receipt).
+    const std::vector<LoggedMessage>& Log() const { return log_; }
+    std::vector<UINT> Messages() const;
+    void ClearLog() { log_.clear(); }
+
+private:
+    HWND handle_ = 0;
+    std::vector<LoggedMessage> log_;
+};
+
+// Takes and dispatches every queued message (translating keys), as a
+// message loop would, until the queue is empty.
+void PumpMessages();
+
+}  // namespace qrv::test

@@ -1,0 +1,207 @@
+// Keyboard and mouse input: key and character messages in their wide and
+// 8-bit forms, key state, capture and double clicks.
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/text/Locale.h"
+#include "tests/platform/gui/GuiTestWindow.h"
+
+namespace qrv::test {
+namespace {
+
+// Takes every queued message in its 8-bit form and notes the character
+// messages' wide form as seen by a peek just before.
+struct CharSeen {
+    UINT message;
+    WPARAM ansi;
+    WPARAM wide;
+};
+
+std::vector<CharSeen> TakeAll(std::vector<UINT>* order = nullptr) {
+    std::vector<CharSeen> chars;
+    MSG wide, msg;
+    for (;;) {
+        bool haveWide = PeekMessageW(wide, 0, 0, 0, PM_NOREMOVE);
+        if (!PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) break;
+        if (order) order->push_back(msg.message);
+        if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR)
+            chars.push_back({msg.message, msg.wParam, haveWide ? wide.wParam : 0});
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    return chars;
+}
+
+class InputTest : public testing::Test {
+protected:
+    void SetUp() override { SetDefaultAnsiCodePage(1252); }
+    void TearDown() override { SetDefaultAnsiCodePage(0); }
+};
+
+TEST_F(InputTest, TypedCharactersInTheirWideAndCodePageForms) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    struct Case {
+        const char* utf8;
+        unsigned codePage;
+        std::vector<WPARAM> ansi;  // one message per byte
+        WPARAM wide;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", 1252, {0xE9}, 0xE9},          // é is in 1252
+        {"\xE2\x82\xAC", 1252, {0x80}, 0x20AC},    // the euro sign sits at 0x80
+        {"\xD0\x96", 1252, {'?'}, 0x416},          // Cyrillic Zhe is not
+        {"\xD0\x96", 1251, {0xC6}, 0x416},         // but is in 1251
+        {"\xE3\x81\x82", 932, {0x82, 0xA0}, 0x3042},  // a double-byte character: two 8-bit messages
+    };
+    for (const Case& c : cases) {
+        SetDefaultAnsiCodePage(static_cast<int>(c.codePage));
+        std::vector<UINT> order;
+        InjectText(c.utf8);
+        std::vector<CharSeen> seen = TakeAll(&order);
+        ASSERT_EQ(seen.size(), c.ansi.size()) << c.utf8;
+        EXPECT_EQ(order.front(), static_cast<UINT>(WM_KEYDOWN)) << c.utf8;
+        EXPECT_EQ(order[1], static_cast<UINT>(WM_CHAR)) << "the character follows its key-down";
+        for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].ansi, c.ansi[i]) << c.utf8;
+        EXPECT_EQ(seen[0].wide, c.wide) << c.utf8;
+    }
+}
+
+TEST_F(InputTest, CharactersBeyondTheBasicPlaneArriveAsSurrogateUnits) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    InjectText("\xF0\x9F\x98\x80");  // U+1F600
+    std::vector<CharSeen> seen = TakeAll();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].wide, 0xD83Du);
+    EXPECT_EQ(seen[1].wide, 0xDE00u);
+    EXPECT_EQ(seen[0].ansi, static_cast<WPARAM>('?'));
+}
+
+TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    InjectKeyDown(VK_SHIFT);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "not yet taken from the queue";
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    TakeAll();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetKeyState(VK_LSHIFT), 0);
+    InjectKeyUp(VK_SHIFT);
+    TakeAll();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    // Lock keys toggle on each press.
+    int before = GetKeyState(VK_CAPITAL) & 1;
+    InjectKey(VK_CAPITAL);
+    TakeAll();
+    EXPECT_NE(GetKeyState(VK_CAPITAL) & 1, before);
+    InjectKey(VK_CAPITAL);
+    TakeAll();
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
+}
+
+TEST_F(InputTest, AltMakesSystemKeysAndCtrlAltDoesNot) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    std::vector<UINT> order;
+    InjectKeyDown(VK_MENU);
+    InjectKey('F', 'f');
+    InjectKeyUp(VK_MENU);
+    TakeAll(&order);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
+    order.clear();
+    InjectKeyDown(VK_CONTROL);
+    InjectKeyDown(VK_MENU);
+    InjectKey('E', 0x20AC);  // AltGr+E on many layouts
+    InjectKeyUp(VK_MENU);
+    InjectKeyUp(VK_CONTROL);
+    TakeAll(&order);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP,
+                                        WM_KEYUP}));
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(m, 0, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(InputTest, KeyMessageParameters) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    InjectKeyDown(VK_LEFT);
+    InjectKeyDown(VK_LEFT);  // auto-repeat
+    InjectKeyUp(VK_LEFT);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_LEFT));
+    EXPECT_EQ(m.lParam & 0xFFFF, 1);
+    EXPECT_NE(m.lParam & (1 << 24), 0) << "arrow keys are extended keys";
+    EXPECT_EQ(m.lParam & (1 << 30), 0);
+    ASSERT_TRUE(PeekMessageA(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_NE(m.lParam & (1 << 30), 0) << "previous state: down";
+    ASSERT_TRUE(PeekMessageA(m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_NE(static_cast<std::uint32_t>(m.lParam) & 0x80000000u, 0u);
+}
+
+TEST_F(InputTest, CaptureTakesTheMouseFromOtherWindows) {
+    TestWindow a, b;
+    MoveWindow(b.Handle(), 400, 10, 100, 100, false);
+    ShowWindow(a.Handle(), SW_SHOW);
+    ShowWindow(b.Handle(), SW_SHOW);
+    PumpMessages();
+    a.ClearLog();
+    b.ClearLog();
+    InjectMouseDown(a.Handle(), 0, 5, 6);
+    SetCapture(a.Handle());
+    InjectMouseMove(b.Handle(), 10, 20);  // over b, but a has the capture
+    ReleaseCapture();
+    InjectMouseMove(b.Handle(), 10, 20);
+    PumpMessages();
+    std::vector<LoggedMessage> moves;
+    for (const LoggedMessage& m : a.Log())
+        if (m.message == WM_MOUSEMOVE) moves.push_back(m);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 400 + 10 - 10);  // in a's client coordinates
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 20);
+    EXPECT_NE(moves[0].wParam & MK_LBUTTON, 0u);
+    // Posted input comes after the capture change, which is sent at once.
+    EXPECT_EQ(a.Messages(), (std::vector<UINT>{WM_CAPTURECHANGED, WM_LBUTTONDOWN, WM_MOUSEMOVE}));
+    EXPECT_EQ(b.Messages(), std::vector<UINT>{WM_MOUSEMOVE});
+    InjectMouseUp(a.Handle(), 0, 5, 6);
+    PumpMessages();
+}
+
+TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
+    TestWindow plain, wants(200, 100, CS_DBLCLKS);
+    ShowWindow(plain.Handle(), SW_SHOW);
+    ShowWindow(wants.Handle(), SW_SHOW);
+    PumpMessages();
+    plain.ClearLog();
+    wants.ClearLog();
+    InjectDoubleClick(plain.Handle(), 0, 1, 1);
+    InjectDoubleClick(wants.Handle(), 0, 1, 1);
+    PumpMessages();
+    EXPECT_EQ(plain.Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(wants.Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+TEST_F(InputTest, CaretShowsOnlyAfterAsManyShowsAsHides) {
+    TestWindow w;
+    ASSERT_TRUE(CreateCaret(w.Handle(), 0, 2, 16));
+    EXPECT_TRUE(ShowCaret(w.Handle()));
+    EXPECT_FALSE(ShowCaret(w.Handle())) << "already shown";
+    EXPECT_TRUE(HideCaret(w.Handle()));
+    EXPECT_TRUE(HideCaret(w.Handle()));
+    EXPECT_TRUE(ShowCaret(w.Handle()));
+    EXPECT_TRUE(ShowCaret(w.Handle()));
+    EXPECT_TRUE(SetCaretPos(7, 8));
+    POINT p;
+    EXPECT_TRUE(GetCaretPos(p));
+    EXPECT_EQ(p, (POINT{7, 8}));
+    // The caret never enters the surface: a dump shows the window's own pixels.
+    EXPECT_TRUE(DestroyCaret());
+    EXPECT_FALSE(SetCaretPos(1, 1));
+}
+
+}  // namespace
+}  // namespace qrv::test

@@ -1,0 +1,194 @@
+// The message queue: ordering of posted, paint and timer messages, WM_QUIT,
+// sent messages, timers on an injected clock and stale handles.
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/User.h"
+#include "tests/platform/gui/GuiTestWindow.h"
+
+namespace qrv::test {
+namespace {
+
+Cardinal g_now = 1000;
+Cardinal FakeTicks() { return g_now; }
+
+class MessageQueueTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 1000;
+        SetTickSource(FakeTicks);
+    }
+    void TearDown() override { SetTickSource(nullptr); }
+};
+
+TEST_F(MessageQueueTest, PostedMessagesComeInOrderBeforePaint) {
+    TestWindow w;
+    ShowWindow(w.Handle(), SW_SHOW);  // leaves the client area invalid
+    PumpMessages();
+    w.ClearLog();
+    InvalidateRect(w.Handle(), nullptr, false);
+    PostMessage(w.Handle(), WM_USER + 1, 0, 0);
+    PostMessage(w.Handle(), WM_USER + 2, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(w.Messages(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_PAINT}));
+}
+
+TEST_F(MessageQueueTest, PaintWaitsForAnEmptyQueueAndComesOnce) {
+    TestWindow w;
+    ShowWindow(w.Handle(), SW_SHOW);
+    PumpMessages();
+    w.ClearLog();
+    RECT a{0, 0, 10, 10}, b{50, 50, 60, 60};
+    InvalidateRect(w.Handle(), &a, false);
+    InvalidateRect(w.Handle(), &b, false);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(msg, 0, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+    PostMessage(w.Handle(), WM_USER, 0, 0);
+    ASSERT_TRUE(PeekMessageA(msg, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));  // posted beats paint
+    PumpMessages();
+    // Both invalid parts are painted in one WM_PAINT, which then stops.
+    EXPECT_EQ(w.Messages(), (std::vector<UINT>{WM_PAINT}));
+    EXPECT_FALSE(PeekMessageA(msg, 0, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(MessageQueueTest, HiddenWindowsGetNoPaint) {
+    TestWindow w;
+    InvalidateRect(w.Handle(), nullptr, false);
+    PumpMessages();
+    EXPECT_TRUE(w.Messages().empty());
+}
+
+TEST_F(MessageQueueTest, TimersFireAtTheirIntervalsAfterOtherMessages) {
+    TestWindow w;
+    ASSERT_EQ(SetTimer(w.Handle(), 7, 100, nullptr), 7u);
+    ASSERT_EQ(SetTimer(w.Handle(), 8, 250, nullptr), 8u);
+    auto timersAt = [&](Cardinal t) {
+        g_now = t;
+        w.ClearLog();
+        PostMessage(w.Handle(), WM_USER, 0, 0);
+        PumpMessages();
+        std::vector<WPARAM> ids;
+        for (const LoggedMessage& m : w.Log()) {
+            if (m.message == WM_TIMER) ids.push_back(m.wParam);
+            else EXPECT_TRUE(ids.empty()) << "timer before a posted message";
+        }
+        return ids;
+    };
+    EXPECT_EQ(timersAt(1099), std::vector<WPARAM>{});
+    EXPECT_EQ(timersAt(1100), std::vector<WPARAM>{7});
+    EXPECT_EQ(timersAt(1150), std::vector<WPARAM>{});
+    // Several elapsed intervals still give one message.
+    EXPECT_EQ(timersAt(1260), (std::vector<WPARAM>{7, 8}));
+    EXPECT_TRUE(KillTimer(w.Handle(), 7));
+    EXPECT_FALSE(KillTimer(w.Handle(), 7));
+    EXPECT_EQ(timersAt(1600), std::vector<WPARAM>{8});
+}
+
+int g_callbackCount = 0;
+UINT_PTR g_callbackId = 0;
+void CountingTimerProc(HWND wnd, UINT msg, UINT_PTR id, DWORD) {
+    EXPECT_EQ(wnd, 0u);
+    EXPECT_EQ(msg, static_cast<UINT>(WM_TIMER));
+    g_callbackId = id;
+    ++g_callbackCount;
+}
+
+TEST_F(MessageQueueTest, ThreadTimerRunsItsCallbackWhenDispatched) {
+    g_callbackCount = 0;
+    UINT_PTR id = SetTimer(0, 0, 50, CountingTimerProc);
+    ASSERT_NE(id, 0u);
+    PumpMessages();
+    EXPECT_EQ(g_callbackCount, 0);
+    g_now += 50;
+    PumpMessages();
+    EXPECT_EQ(g_callbackCount, 1);
+    EXPECT_EQ(g_callbackId, id);
+    KillTimer(0, id);
+}
+
+TEST_F(MessageQueueTest, QuitEndsTheLoopWithoutBeingDispatched) {
+    TestWindow w;
+    PostMessage(w.Handle(), WM_USER, 0, 0);
+    PostQuitMessage(3);
+    MSG msg;
+    ASSERT_TRUE(GetMessage(msg, 0, 0, 0));
+    DispatchMessage(msg);
+    EXPECT_FALSE(GetMessage(msg, 0, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_EQ(w.Messages(), std::vector<UINT>{WM_USER});
+    EXPECT_FALSE(PeekMessageA(msg, 0, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(MessageQueueTest, SendCallsTheProcedureAtOnceAndReturnsItsResult) {
+    TestWindow w;
+    WNDPROC previous = GetWindowProc(w.Handle());
+    SetWindowProc(w.Handle(), [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_USER) return static_cast<LRESULT>(wp * 2);
+        return CallWindowProc(previous, h, m, wp, lp);
+    });
+    EXPECT_EQ(SendMessage(w.Handle(), WM_USER, 21, 0), 42);
+    SendMessage(w.Handle(), WM_USER + 5, 0, 0);
+    EXPECT_EQ(w.Messages(), std::vector<UINT>{WM_USER + 5});  // the subclass passed it on
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(msg, 0, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(MessageQueueTest, FilterTakesOnlyMatchingMessages) {
+    TestWindow a, b;
+    PostMessage(a.Handle(), WM_USER + 1, 0, 0);
+    PostMessage(b.Handle(), WM_USER + 2, 0, 0);
+    PostMessage(a.Handle(), WM_USER + 3, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(msg, b.Handle(), 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+    ASSERT_TRUE(PeekMessageA(msg, 0, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, a.Handle());
+    ASSERT_TRUE(PeekMessageA(msg, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+}
+
+TEST_F(MessageQueueTest, StaleHandlesFailSoftly) {
+    HWND stale;
+    {
+        TestWindow w;
+        stale = w.Handle();
+        PostMessage(stale, WM_USER, 0, 0);
+    }
+    EXPECT_FALSE(IsWindow(stale));
+    EXPECT_FALSE(PostMessage(stale, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessage(stale, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(ShowWindow(stale, SW_SHOW));
+    EXPECT_EQ(GetDC(stale), 0u);
+    EXPECT_EQ(SetTimer(stale, 1, 10, nullptr), 0u);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(msg, 0, 0, 0, PM_REMOVE));  // its queued message went with it
+}
+
+TEST_F(MessageQueueTest, WindowTreeGeometryAndProperties) {
+    TestWindow top(300, 200);
+    RegisterClass("QrvTestChild", 0, nullptr);
+    HWND child = CreateWindowEx(0, "QrvTestChild", "", WS_CHILD | WS_VISIBLE, 20, 30, 50, 40, top.Handle());
+    ASSERT_NE(child, 0u);
+    ShowWindow(top.Handle(), SW_SHOW);
+    EXPECT_EQ(GetParent(child), top.Handle());
+    POINT p{5, 5};
+    ClientToScreen(child, p);
+    EXPECT_EQ(p, (POINT{10 + 20 + 5, 10 + 30 + 5}));
+    EXPECT_EQ(WindowFromPoint(p), child);
+    EXPECT_EQ(WindowFromPoint(POINT{12, 12}), top.Handle());
+    EXPECT_TRUE(SetProp(top.Handle(), "1.x Vostrel", 5));
+    EXPECT_EQ(GetProp(top.Handle(), "1.x Vostrel"), 5);
+    EXPECT_EQ(RemoveProp(top.Handle(), "1.x Vostrel"), 5);
+    EXPECT_EQ(GetProp(top.Handle(), "1.x Vostrel"), 0);
+    top.ClearLog();
+    MoveWindow(top.Handle(), 10, 10, 320, 200, false);
+    ASSERT_FALSE(top.Log().empty());
+    EXPECT_EQ(top.Log().front().message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(top.Log().front().lParam, MAKELPARAM(320, 200));
+}
+
+}  // namespace
+}  // namespace qrv::test
