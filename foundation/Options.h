@@ -1,0 +1,280 @@
+#pragma once
+// The record of every persistent option of the word processor. Each
+// sub-record holds the values of one settings section, in the order in which
+// its keys are written; the catalogue (foundation/OptionCatalogue.h) names
+// the key, type, range and default of each field, and TOptionsHolder reads
+// and writes them.
+
+#include <vector>
+
+#include "document/model/FormatRecords.h"
+#include "platform/rtl/SysTypes.h"
+
+// The last state of the Insert Symbol dialog.
+struct TInsertSymbolFormState {
+    AnsiString Font;
+    Integer Symbol = 0;
+};
+
+// "Internal\TOC": the Table of Contents dialog.
+struct TGenerateTOC_Options {
+    bool PageNum = false;
+    bool RightAlign = false;
+    signed char TabLeader = 0;
+    Integer Levels = 0;
+    bool ShowTitle = false;
+    WideString Title;
+    AnsiString Template;
+};
+
+// "Internal\Envelopes".
+struct TEnvelopeOptions {
+    AnsiString AddrBookFolder;  // not stored: data folder + "Address Books"
+    AnsiString LastAddrBook;
+    AnsiString LastAddr;
+    AnsiString CsvNames;        // lines separated by CR LF
+    AnsiString CsvTemplate;
+    bool OmitRetAddr = false;
+    AnsiString RetAddr;
+    Integer Width = 0;          // twips
+    Integer Height = 0;
+    Integer DeliveryLeft = 0;   // ten-thousandths of the width
+    Integer DeliveryTop = 0;    // ten-thousandths of the height
+    Integer ReturnLeft = 0;
+    Integer ReturnTop = 0;
+    Byte FeedMethod = 0;
+    bool FeedFace = false;
+    AnsiString AddrFont;        // long string below the section
+};
+
+// "Internal\FindReplace": the find and replace window.
+struct TFindReplaceOptions {
+    Integer X = 0;
+    Integer Y = 0;
+    Byte Size = 0;
+    std::vector<WideString> FindHistory;     // newest first
+    std::vector<WideString> ReplaceHistory;  // newest first
+    Byte FindTextFlags = 0;
+};
+
+// "Internal\MainWnd": the main window's placement for the current screen
+// size.
+struct TMainWindowOptions {
+    Byte State = 0;  // 0 normal, 1 minimised, 2 maximised
+    Integer Left = 0;
+    Integer Top = 0;
+    Integer Width = 0;
+    Integer Height = 0;
+};
+
+struct TInternalOptions {
+    Integer RunCount = 0;
+    Integer Flags = 0;
+    Byte SectManPropCategories = 0;
+    Byte RevealCategories = 0;
+    Integer OpenDocDlgFilter = 0;
+    Integer OpenPictDlgFilter = 0;
+    Integer SavePictDlgFilter = 0;
+    AnsiString InitDir;
+    Integer SavePictIndex = 0;
+    Integer SavePictDigits = 0;
+    AnsiString SavePictTemplate;
+    TInsertSymbolFormState InsertSymbol;
+    Integer LastFntScaleFactor = 0;
+    Integer PasteSpecFmt = 0;
+    AnsiString LastUsedDocTemplate;
+    AnsiString ImportStylesLastUsedFile;
+    Integer HiliteCol = 0;
+    Integer FontCol = 0;
+    Integer LastChkForUpd = 0;
+    WideString IndexInstr;
+    Byte OpenDlgPreview = 0;
+    Byte TemplateDlgPreview = 0;
+    Integer OpenDlgSize = 0;
+    AnsiString LastFavSubfolder;
+    Integer SaveSelAsDefDocFmt = 0;  // a saveable document format index
+    Integer DefBulList = 0;
+    Integer DefNumList = 0;
+    Integer DefOutlList = 0;
+    AnsiString LastBulPic;
+    Byte NoteKind = 1;  // 1 footnote, 2 endnote
+    AnsiString FtnCustomMarkFont;
+    Integer FtnCustMarkSymb = 0;
+    Integer FtnCustomMarkLang = 0;
+    Integer SideBySideZoom = 0;
+    Byte SideBySideZoomKind = 0;
+    Byte NavObjType = 0;
+    Integer InsTableCols = 0;
+    Integer InsTableRows = 0;
+    Integer SplitCellsCols = 0;
+    Integer SplitCellsRows = 0;
+    Integer TableToTextCellSep = 0;
+    Integer WritingTarget = 0;
+    Byte WritingTargetType = 0;
+    AnsiString HRProps;
+    Integer OpenDlgViewMode = 0;
+    TGenerateTOC_Options Toc;
+    TEnvelopeOptions Envelopes;
+    TMainWindowOptions MainWnd;
+    TFindReplaceOptions FindReplace;
+    bool NewDocMaximize = false;  // "NewDocParams"
+    Integer NewDocIndex = 0;      // stored in "General"
+    Byte NewDocViewMode = 0;      // "NewDocParams"
+};
+
+// "DefDocTemplates": the format and templates of new documents.
+struct TDefDocTemplates {
+    Integer DefDocFmt = 0;  // a saveable document format index
+    AnsiString TemplateRtf;
+    AnsiString TemplateDoc;
+    AnsiString TemplateDocx;
+    AnsiString TemplateCod;
+    AnsiString TemplateTxt;
+};
+
+struct TGeneralOptions {
+    Byte Flags = 0;
+    Integer DocsToKeep = 0;
+    Byte Measurements = 0;
+    TDefDocTemplates DefDocTemplates;
+    AnsiString UsrName;
+};
+
+struct TViewOptions {
+    Word Flags = 0;
+    Byte SpecSymbTypes = 0;
+    Byte FldShading = 0;
+    Byte Toolbars = 0;
+    Byte ToolbarStyle = 0;
+    Byte ToolbarAlign = 0;
+    bool DocBar = false;
+    Byte DocBarAlign = 0;
+    Integer DocBarWidth = 0;
+    Integer DocBarRows = 0;
+    Integer SBarPanels = 0;
+    bool ControlBoard = false;
+    Byte ControlBoardAlign = 0;
+    Integer ControlBoardWidth = 0;
+    Integer ControlBoardTab = 0;
+    Integer DisabledControlBoardTabs = 0;
+    Integer DocMapLevels = 0;
+    Byte DocMapFontSize = 0;
+    Byte LstManShowLists = 0;
+    Byte FullScreenGui = 0;
+    Integer DefZoom = 0;
+    Word Spotlight = 0;
+    Integer SpotlightHeight = 0;
+};
+
+struct TEditOptions {
+    Integer Flags = 0;
+    // Applied to hyperlinks: the underline and colour slots are options,
+    // every other slot is left as the text has it.
+    TCharFormat HyperlinkFormat = HyperlinkBaseFormat();
+    Integer ZarizArazSuggAddedLength = 0;
+
+    static TCharFormat HyperlinkBaseFormat() {
+        TCharFormat format;
+        for (Integer& slot : format.Slot) slot = UndefinedAttr;
+        return format;
+    }
+};
+
+struct TLoadSaveOptions {
+    Word Flags = 0;
+    Integer BackupMaxFiles = 0;
+    Integer BackupMinDiff = 0;
+    Integer BackupMaxAmount = 0;
+    Integer AutoSave = 0;
+    AnsiString DocsToReload;
+    AnsiString ReloadDocToActivate;
+    AnsiString DocFolder;  // ends with the path delimiter
+    Byte ReuseEncPass = 0;
+    Byte EbookMargUnit = 0;
+    AnsiString EbookMargL;
+    AnsiString EbookMargR;
+    AnsiString EbookMargT;
+    AnsiString EbookMargB;
+    Byte EbookFntSave = 0;
+    AnsiString EbookFntEmbed;
+    bool EbookForceManualLists = false;
+    bool Ebook300KB = false;
+    AnsiString KindlegenCmdLine;
+    AnsiString EbookLastSavedDoc;
+    AnsiString BatConvDestFmt;
+};
+
+struct TPrintOptions {
+    Byte Flags = 0;
+    AnsiString PrnDuplexInfo;
+    Integer BookletSize = 0;
+};
+
+struct TSaveAsWebOptions {
+    AnsiString Keywords;
+    AnsiString Author;
+    bool SepFolder = false;
+    Integer BackColor = 0;
+    AnsiString BackImage;
+};
+
+struct TClipLibraryOptions {
+    Byte Flags = 0;
+    AnsiString Folder;  // not stored: data folder + "Clip Library"
+    AnsiString RecentClip;
+    AnsiString AddTextClipRecentFolder;
+    AnsiString AddGraphicClipRecentFolder;
+};
+
+// One language's stored date and time choices ("DateTime\<i>").
+struct TDateTimeLanguage {
+    Integer Lang = 0;
+    Integer DefDateFmt = -1;
+    Integer DefTimeFmt = -1;
+    Integer LastDateFmt = -1;
+    AnsiString Overrides;  // the language's own formats, lines separated by CR LF
+
+    friend bool operator==(const TDateTimeLanguage&, const TDateTimeLanguage&) = default;
+};
+
+struct TDateTimeOptions {
+    Byte LastUsedCaseFormat = 0;
+    bool UpdateDateTime = false;
+    std::vector<TDateTimeLanguage> Languages;
+};
+
+struct TOverusedWordsOptions {
+    Byte Flags = 0;
+    Integer X = 0;
+    Integer Y = 0;
+    Integer MinDistance = 0;
+    Integer SentSize = 0;
+};
+
+struct TOptions {
+    TInternalOptions Internal;
+    TGeneralOptions General;
+    TViewOptions View;
+    TEditOptions Edit;
+    TLoadSaveOptions LoadSave;
+    TPrintOptions Print;
+    // "PageNum"
+    Byte PageNumPos = 0;
+    Byte PageNumAlign = 0;
+    bool PageNumFirstPage = false;
+    // "ColorScheme"
+    AnsiString ColorSchemeText;
+    bool SmartColors = false;
+    Integer MoreColors = 0;
+    // "Spellcheck"
+    Word SpellFlags = 0;
+    // "Autocorrect"
+    Word AutocorrectFlags = 0;
+    TSaveAsWebOptions SaveAsWeb;
+    TClipLibraryOptions ClipLib;
+    TDateTimeOptions DateTime;
+    TOverusedWordsOptions OverusedWords;
+};
+
+// The options of the running program.
+extern TOptions Options;

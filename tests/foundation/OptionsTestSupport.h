@@ -1,0 +1,33 @@
+#pragma once
+// Shared set-up of the options tests: a program environment in the
+// sandbox with chosen switches and screen, and options filled with values
+// that differ from every default.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/OptionsHolder.h"
+
+namespace qrv::test {
+
+struct TTestEnvironment {
+    std::set<int> switches;
+    std::map<int, std::string> values;
+    std::vector<std::string> errors;
+    int width = 1280;
+    int height = 1024;
+    bool portable = false;
+
+    TOptionsEnvironment Make();
+};
+
+// Sets every catalogue field and every option object of the holder to a
+// value that differs from its default and survives the load-time rules.
+void FillWithNonDefaults(TOptionsHolder& holder);
+
+// Compares two holders field by field; `context` names the back end.
+void ExpectSameOptions(TOptionsHolder& saved, TOptionsHolder& loaded, const std::string& context);
+
+}  // namespace qrv::test
