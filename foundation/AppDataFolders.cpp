@@ -12,6 +12,7 @@
 #include <set>
 
 #include "foundation/FilesAndSystem.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Sandbox.h"
@@ -281,6 +282,18 @@ void CopyFolderTree(const AnsiString& source, const AnsiString& target, bool ove
     for (Integer i = 0; i < entries.Count(); ++i) snapshot.insert(entries[i]);
     CreateFolderPath(target);
     CopyTree(source, target, overwrite, move, snapshot);
+}
+
+bool IsKeyDown(Integer virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+Integer GetAsyncShiftState() {
+    auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    Integer state = 0;
+    if (down(VK_SHIFT)) state |= 0x01;
+    if (down(VK_CONTROL)) state |= 0x04;
+    if (down(VK_LBUTTON)) state |= 0x08;
+    if (down(VK_RBUTTON)) state |= 0x10;
+    return state;
 }
 
 Integer DateToDayIndex(TDateTime date) { return static_cast<Integer>(std::trunc(date)); }

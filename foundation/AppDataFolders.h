@@ -50,6 +50,12 @@ void ListFolderTree(const AnsiString& folder, TStrings& list);
 // A source file is deleted on a move only once its copy succeeded.
 void CopyFolderTree(const AnsiString& source, const AnsiString& target, bool overwrite, bool move);
 
+// Keys: the key is held down (GetKeyState); the shift state from the
+// asynchronous key states: bit 0 Shift, bit 2 Ctrl, bit 3 left and bit 4
+// right mouse button (bit 1, Alt, is never set).
+bool IsKeyDown(Integer virtualKey);
+Integer GetAsyncShiftState();
+
 // Dates. DateToDayIndex grows with the date (the day number itself), for
 // comparisons only.
 Integer DateToDayIndex(TDateTime date);

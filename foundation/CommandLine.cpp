@@ -6,6 +6,8 @@
 
 #include "foundation/CharClasses.h"
 #include "foundation/FilesAndSystem.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
 #include "platform/sys/SystemInfo.h"
 
 const TSwitchName SwitchNames[SwitchCount] = {
@@ -76,8 +78,10 @@ bool IsSwitchArg(const AnsiString& arg) {
 
 // Screen facts for the wide-screen defaults.
 void ScreenFacts(Integer& width, Integer& pixelsPerInch) {
-    width = 0;
-    pixelsPerInch = 96;
+    width = GetSystemMetrics(SM_CXSCREEN);
+    HDC dc = GetDC(0);
+    pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(0, dc);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/Memory.h"
 #include "foundation/SingleInstance.h"
 #include "foundation/StringHelpers.h"
+#include "platform/gui/GdiText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LocaleHook.h"
 #include "platform/sys/Drives.h"
@@ -407,4 +408,70 @@ double DateTimeToSeconds(TDateTime dateTime) {
 AnsiString NewGuidText() {
     AnsiString guid = MakeGuidText();
     return guid.empty() ? FormatISO8601DateTime(Now()) : guid;
+}
+
+namespace qrv {
+
+AnsiString ShortenPath(const AnsiString& text, Integer width,
+                       const std::function<Integer(const AnsiString&)>& measure) {
+    if (measure(text) <= width) return text;
+    // The prefix: leading delimiters, the first part and the delimiters
+    // after it ("/home/" of "/home/u/a.rtf").
+    std::size_t end = 0;
+    while (end < text.size() && text[end] == PathDelim) ++end;
+    while (end < text.size() && text[end] != PathDelim) ++end;
+    while (end < text.size() && text[end] == PathDelim) ++end;
+    AnsiString prefix, rest;
+    Integer limit;
+    if (end >= text.size()) {
+        rest = text;
+        limit = width;
+    } else {
+        prefix = text.substr(0, end);
+        rest = text.substr(end);
+        limit = width - measure(prefix);
+    }
+    std::vector<AnsiString> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t next = rest.find(PathDelim, start);
+        parts.push_back(rest.substr(start, next == AnsiString::npos ? AnsiString::npos : next - start));
+        if (next == AnsiString::npos) break;
+        start = next + 1;
+    }
+    auto joined = [&] {
+        AnsiString s = prefix;
+        for (std::size_t i = 0; i < parts.size(); ++i) s += (i ? AnsiString(1, PathDelim) : AnsiString()) + parts[i];
+        return s;
+    };
+    if (parts.size() >= 2) {
+        const Integer ellipsisPart = measure(AnsiString("...") + PathDelim);
+        bool removed = false;
+        std::size_t removedAt = 0;
+        while (parts.size() > 1 && measure(joined()) + (removed ? ellipsisPart : 0) > limit) {
+            removedAt = parts.size() > 2 ? 1 : 0;
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(removedAt));
+            removed = true;
+        }
+        if (removed) parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(removedAt), "...");
+    }
+    const Integer ellipsis = measure("...");
+    bool shortened = false;
+    while (parts.back().size() >= 11 && measure(joined()) + (shortened ? ellipsis : 0) > limit) {
+        AnsiString& last = parts.back();
+        last.erase(last.size() / 2 - 1, 1);
+        shortened = true;
+    }
+    if (shortened) {
+        AnsiString& last = parts.back();
+        last.insert(last.size() / 2 + last.size() % 2 - 1, "...");
+    }
+    return joined();
+}
+
+}  // namespace qrv
+
+Integer GetWideCharWidth(HDC dc, WideChar ch) {
+    ABC abc{};
+    if (!GetCharABCWidthsW(dc, ch, abc)) return 0;
+    return abc.abcA + static_cast<Integer>(abc.abcB) + abc.abcC;
 }

@@ -7,8 +7,10 @@
 //
 // Every function reports failure by its result and never throws.
 
+#include <functional>
 #include <vector>
 
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -56,6 +58,8 @@ bool IsPortableMode();
 
 // Display.
 AnsiString EscapeMenuCaption(const AnsiString& text);
+// A + B + C of the character's ABC widths; 0 when they cannot be had.
+Integer GetWideCharWidth(HDC dc, WideChar ch);
 
 // Temporary files. Names begin with "~Qrv" and carry the process id and a
 // process-wide counter, so that instances running side by side never pick
@@ -92,3 +96,12 @@ bool RestartElevated();
 extern AnsiString QueuedProgramPath;
 extern std::vector<AnsiString> QueuedProgramParams;
 bool RunQueuedProgram();
+
+namespace qrv {
+
+// Shortens a path display text with "..." until it fits the width, the
+// width of a text given by the measure.
+AnsiString ShortenPath(const AnsiString& text, Integer width,
+                       const std::function<Integer(const AnsiString&)>& measure);
+
+}  // namespace qrv

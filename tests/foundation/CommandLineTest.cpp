@@ -94,6 +94,14 @@ TEST_F(CommandLineTest, MissingFileIsKeptAsGiven) {
     EXPECT_EQ(StartMode, 1);
 }
 
+TEST_F(CommandLineTest, WideScreenRaisesStatusBarDefaults) {
+    // The test screen is 1280 pixels wide at 96 pixels per inch.
+    SetCommandLineParams("zqv", {});
+    ParseCommandLine();
+    EXPECT_EQ(StatusBarDefaultMask, 0x7C075u | 0x20Au);
+    EXPECT_EQ(RecentPathWidth, 640);
+}
+
 TEST_F(CommandLineTest, ParamsGiveProgramAndArguments) {
     const char* argv[] = {"/opt/q/zqv", "one", "two words"};
     SetCommandLineParams(3, argv);

@@ -288,6 +288,18 @@ TEST(FilesAndSystem, GuidAndUserName) {
     EXPECT_FALSE(GetUserNameText().empty());
 }
 
+TEST(FilesAndSystem, ShortenPathDropsFoldersThenShortensTheName) {
+    auto chars = [](const std::string& s) { return static_cast<Integer>(s.size()); };
+    const std::tuple<const char*, Integer, const char*> cases[] = {
+        {"/a/b/c.rtf", 10, "/a/b/c.rtf"},
+        {"/a/bbbb/cccc/dddd/e.rtf", 18, "/a/.../e.rtf"},
+        {"/a/bbbb/cccc/dddd/e.rtf", 21, "/a/bbbb/.../e.rtf"},
+        {"averyveryverylongfilename.rtf", 20, "averyver...ename.rtf"},
+        {"short.rtf", 3, "short.rtf"},  // names below 11 characters stay whole
+    };
+    for (const auto& [path, width, expected] : cases) EXPECT_EQ(qrv::ShortenPath(path, width, chars), expected) << path;
+}
+
 TEST(FilesAndSystem, FileTimesComeInTwoSecondSteps) {
     std::string path = SandboxFile("t.rtf");
     WriteFile(path, "x");

@@ -1,0 +1,24 @@
+#pragma once
+// Conversions between twips, screen pixels, font sizes and the design-time
+// pixel values of forms (integer arithmetic). Forms are designed for a
+// form text height of 13 pixels.
+
+#include "platform/rtl/SysTypes.h"
+
+// The screen's pixels per inch: read from the screen on first use.
+Integer ScreenPixelsPerInch();
+void SetScreenPixelsPerInch(Integer ppi);
+
+// The text height of the first form loaded, in pixels (13 until then).
+extern Integer FormTextHeight;
+
+Integer PixelsToTwips(Integer n);
+// Rounded half up.
+Integer TwipsToPixels(Integer n);
+Integer TwipsToPixelsZoomed(Integer n, Integer zoomPercent);
+// The negative pixel height for creating a font of n half-points.
+Integer HalfPointsToFontHeight(Integer n);
+// Design-time pixels scaled to the form text height once it is 14 or more.
+Integer ScaleByDpi(Integer n);
+// The height of a check box or label row.
+Integer GetStdControlHeight();
