@@ -14,6 +14,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Memory.h"
+#include "foundation/Options.h"
 #include "foundation/SingleInstance.h"
 #include "foundation/StringHelpers.h"
 #include "platform/gui/GdiText.h"
@@ -25,6 +26,7 @@
 #include "platform/sys/Sandbox.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/sys/SystemInfo.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 AnsiString QueuedProgramPath;
@@ -469,6 +471,20 @@ AnsiString ShortenPath(const AnsiString& text, Integer width,
 }
 
 }  // namespace qrv
+
+AnsiString ShortenPathForDisplay(const AnsiString& path, HDC dc, Integer width) {
+    AnsiString text = path;
+    if ((Options.General.Flags & 8) == 0 && !path.empty() && path.back() != PathDelim) {
+        std::size_t slash = path.rfind(PathDelim);
+        if (slash != AnsiString::npos) text = path.substr(slash + 1);
+    }
+    return qrv::ShortenPath(text, width, [dc](const AnsiString& s) {
+        WideString wide = qrv::ToWide(s, CP_UTF8);
+        SIZE size{};
+        if (!GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), size)) return 0;
+        return static_cast<Integer>(size.cx);
+    });
+}
 
 Integer GetWideCharWidth(HDC dc, WideChar ch) {
     ABC abc{};

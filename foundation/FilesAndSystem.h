@@ -57,6 +57,9 @@ AnsiString AppExeDrive();
 bool IsPortableMode();
 
 // Display.
+// The path (or, unless the option to show full paths is on, its file name)
+// shortened with "..." until it fits the width in the DC's font.
+AnsiString ShortenPathForDisplay(const AnsiString& path, HDC dc, Integer width);
 AnsiString EscapeMenuCaption(const AnsiString& text);
 // A + B + C of the character's ABC widths; 0 when they cannot be had.
 Integer GetWideCharWidth(HDC dc, WideChar ch);
@@ -99,8 +102,8 @@ bool RunQueuedProgram();
 
 namespace qrv {
 
-// Shortens a path display text with "..." until it fits the width, the
-// width of a text given by the measure.
+// The shortening of ShortenPathForDisplay with the width of a text given by
+// a measure.
 AnsiString ShortenPath(const AnsiString& text, Integer width,
                        const std::function<Integer(const AnsiString&)>& measure);
 

@@ -15,6 +15,9 @@
 
 #include "foundation/CommandLine.h"
 #include "foundation/FilesAndSystem.h"
+#include "foundation/Options.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
@@ -328,4 +331,30 @@ TEST(FilesAndSystem, DateTimeToSecondsCountsFromTheYearOne) {
     EXPECT_DOUBLE_EQ(DateTimeToSeconds(EncodeDate(2000, 1, 1) + EncodeTime(0, 0, 1, 999)) -
                          DateTimeToSeconds(EncodeDate(2000, 1, 1)),
                      1.0);
+}
+
+TEST(FilesAndSystem, ShortenPathForDisplayMeasuresInTheDCsFont) {
+    HDC dc = CreateCompatibleDC(0);
+    LOGFONT lf;
+    lf.lfHeight = -16;
+    lf.lfFaceName = "DejaVu Sans Mono";
+    HFONT font = CreateFontIndirect(lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    Integer w = GetWideCharWidth(dc, u'x');
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(GetWideCharWidth(dc, u'M'), w);  // a fixed-pitch font
+
+    const std::string path = "/home/u/docs/averyveryverylongfilename.rtf";
+    const Byte flags = Options.General.Flags;
+    Options.General.Flags = flags & ~8;
+    EXPECT_EQ(ShortenPathForDisplay(path, dc, 20 * w), "averyver...ename.rtf");
+    EXPECT_EQ(ShortenPathForDisplay("/home/u/docs/", dc, 100 * w), "/home/u/docs/");
+    Options.General.Flags = flags | 8;
+    EXPECT_EQ(ShortenPathForDisplay(path, dc, 100 * w), path);
+    EXPECT_EQ(ShortenPathForDisplay(path, dc, 30 * w), "/home/.../avery...me.rtf");
+    Options.General.Flags = flags;
+
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
 }
