@@ -790,6 +790,13 @@ bool MoveToEx(HDC dc, int x, int y, POINT* old) {
     return true;
 }
 
+bool GetCurrentPositionEx(HDC dc, POINT& pt) {
+    DCObj* d = FindDC(dc);
+    if (d == nullptr) return false;
+    pt = d->state.penPos;
+    return true;
+}
+
 bool LineTo(HDC dc, int x, int y) {
     Target t(dc);
     if (!t.ok()) return false;

@@ -187,6 +187,7 @@ bool Ellipse(HDC dc, int left, int top, int right, int bottom);
 bool Polygon(HDC dc, const POINT* points, int count);
 bool Polyline(HDC dc, const POINT* points, int count);
 bool MoveToEx(HDC dc, int x, int y, POINT* old);
+bool GetCurrentPositionEx(HDC dc, POINT& pt);
 bool LineTo(HDC dc, int x, int y);
 bool PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
