@@ -143,7 +143,16 @@ char* g_argv[] = {g_arg0, nullptr};
 }  // namespace
 
 void EnsureApplication() {
-    if (QCoreApplication::instance() == nullptr) new QApplication(g_argc, g_argv);
+    if (QCoreApplication::instance() != nullptr) return;
+    auto* app = new QApplication(g_argc, g_argv);
+    // On a real desktop, another program taking the activation deactivates
+    // this one (activation coming back arrives as focus on a window). The
+    // headless test platform has no other programs.
+    if (!TestMode()) {
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationInactive) DeactivateApplication();
+        });
+    }
 }
 
 void ProcessNativeEvents() {

@@ -208,6 +208,10 @@ bool TestMode();
 // Pixels per inch of the screen (96 under test).
 int ScreenPixelsPerInch();
 void WakeQueue(Queue& q);
+// WM_ACTIVATEAPP to the thread's top-level windows.
+void BroadcastActivateApp(bool active);
+// The program lost the activation to another one on the desktop.
+void DeactivateApplication();
 // The ANSI form of a UTF-16 unit: one byte, two for a double-byte code page,
 // "?" when the code page lacks the character.
 AnsiString AnsiCharBytes(char16_t unit);

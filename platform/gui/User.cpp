@@ -600,7 +600,20 @@ bool ShowWindow(HWND wnd, int command) {
     if (show && w->parent == 0 && command != SW_SHOWNOACTIVATE && command != SW_MINIMIZE &&
         command != SW_SHOWMINIMIZED)
         SetActiveWindow(wnd);
-    if (!show && G().active == wnd) G().active = 0;
+    if (!show && G().active == wnd) {
+        // The next visible window of the program takes over; with none
+        // left the program is no longer the active one.
+        HWND next = 0;
+        EnumThreadWindows([&](HWND h) {
+            if (h != wnd && IsWindowVisible(h) && IsWindowEnabled(h) && !IsIconic(h)) {
+                next = h;
+                return false;
+            }
+            return true;
+        });
+        if (next != 0) SetActiveWindow(next);
+        else DeactivateApplication();
+    }
     return was;
 }
 
@@ -863,9 +876,29 @@ HWND SetActiveWindow(HWND wnd) {
     if (w == nullptr || w->parent != 0 || old == wnd) return old;
     G().active = wnd;
     if (old != 0) SendMessage(old, WM_ACTIVATE, 0, static_cast<LPARAM>(wnd));
+    if (old == 0) BroadcastActivateApp(true);
     SendMessage(wnd, WM_ACTIVATE, 1, static_cast<LPARAM>(old));
     return old;
 }
+
+namespace qrv::gui {
+
+void BroadcastActivateApp(bool active) {
+    EnumThreadWindows([active](HWND h) {
+        SendMessage(h, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+        return true;
+    });
+}
+
+void DeactivateApplication() {
+    HWND old = G().active;
+    if (old == 0) return;
+    G().active = 0;
+    SendMessage(old, WM_ACTIVATE, 0, 0);
+    BroadcastActivateApp(false);
+}
+
+}  // namespace qrv::gui
 
 HWND GetLastActivePopup(HWND owner) {
     HWND a = G().active;

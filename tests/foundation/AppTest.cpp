@@ -253,6 +253,19 @@ TEST_F(AppTest, TaskbarWindowFollowsTheFormsVisibility) {
     EXPECT_EQ(app->Forms.size(), 1u);
 }
 
+TEST_F(AppTest, ActiveFollowsTheProgramsActivation) {
+    auto form = ShownForm();
+    EXPECT_TRUE(app->Active);
+    form->Hide();  // the last visible window: the program is no longer active
+    EXPECT_FALSE(app->Active);
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    form->Show();
+    EXPECT_TRUE(app->Active);
+    app->Terminated = true;  // once terminating, the activation is left alone
+    SendMessage(app->Handle, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_TRUE(app->Active);
+}
+
 TEST_F(AppTest, DestroyedControlsAreForgotten) {
     auto form = std::make_unique<TestForm>();
     app->MainForm = form.get();
