@@ -88,7 +88,7 @@ TPar::~TPar() {
 
 void TPar::ResetLines() {
     if (Lines) ReleaseLines(*Lines);
-    Flags &= static_cast<Word>(~(Word{pfLinesValid} | Word{pfNormalized}));
+    Flags &= static_cast<Word>(~(pfLinesValid | pfNormalized));
 }
 
 void TPar::SaveState(TParSavedState& state) {

@@ -26,11 +26,9 @@ class TShape;
 
 // The flags of a paragraph that are not content flags (those are in
 // ContentStream.h).
-enum : Word {
-    pfLinesValid = 0x0001,
-    pfLabelPar = 0x0004,       // a private paragraph: a list label or a line number
-    pfWrapsAroundShapes = 0x0200,
-};
+constexpr Word pfLinesValid = 0x0001;
+constexpr Word pfLabelPar = 0x0004;  // a private paragraph: a list label or a line number
+constexpr Word pfWrapsAroundShapes = 0x0200;
 
 // The colour of the second kind of spelling mark; every other colour is an
 // ordinary mark (the language tools use 255 for misspelt words).
