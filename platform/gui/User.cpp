@@ -32,6 +32,7 @@ struct Globals {
     HANDLE next = 0x100;
     std::map<AnsiString, ClassInfo> classes;
     std::vector<HWND> topLevel;
+    std::vector<HWND> windows;  // every live window, for the paint search
     HWND focus = 0;
     HWND capture = 0;
     HWND active = 0;
@@ -61,10 +62,9 @@ bool MatchesFilter(const MSG& m, HWND wnd, UINT lo, UINT hi) {
 // The window whose update region is due, if any (queue's thread only).
 HWND FindPaintWindow(Queue& q, HWND filter) {
     std::lock_guard<std::recursive_mutex> l(TableLock());
-    for (auto& [h, obj] : G().objects) {
-        if (obj->kind != Kind::Window) continue;
-        auto* w = static_cast<WindowObj*>(obj.get());
-        if (w->queue != &q || w->update.empty()) continue;
+    for (HWND h : G().windows) {
+        WindowObj* w = FindWindowObj(h);
+        if (w == nullptr || w->queue != &q || w->update.empty()) continue;
         if (!IsWindowVisible(h) || IsIconic(h)) continue;
         MSG probe;
         probe.hwnd = h;
@@ -329,6 +329,7 @@ HWND CreateWindowEx(DWORD exStyle, const AnsiString& className, const AnsiString
     HWND h = AddObject(std::move(obj));
     {
         std::lock_guard<std::recursive_mutex> l(TableLock());
+        G().windows.push_back(h);
         if (child) {
             auto& c = FindWindowObj(parent)->children;
             c.insert(c.begin(), h);
@@ -378,6 +379,8 @@ bool DestroyWindow(HWND wnd) {
     {
         std::lock_guard<std::recursive_mutex> l(TableLock());
         RemoveFromParentList(*w, wnd);
+        auto& all = G().windows;
+        all.erase(std::remove(all.begin(), all.end(), wnd), all.end());
         TakeObject(wnd);
     }
     return true;

@@ -102,6 +102,33 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
 }
 
+TEST_F(InputTest, RightAltIsTheRightHandKeyOfAlt) {
+    TestWindow w;
+    SetFocus(w.Handle());
+    InjectKeyDown(VK_RMENU);
+    TakeAll();
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    EXPECT_LT(GetKeyState(VK_RMENU), 0);
+    EXPECT_GE(GetKeyState(VK_LMENU), 0);
+    InjectKeyUp(VK_RMENU);
+    TakeAll();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_GE(GetKeyState(VK_RMENU), 0);
+}
+
+TEST_F(InputTest, WheelGoesToTheFocusWindowWithScreenCoordinates) {
+    TestWindow a, b;
+    SetFocus(b.Handle());
+    PumpMessages();
+    b.ClearLog();
+    InjectWheel(a.Handle(), -WHEEL_DELTA, 3, 4);
+    PumpMessages();
+    ASSERT_EQ(b.Messages(), std::vector<UINT>{WM_MOUSEWHEEL});
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(b.Log()[0].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(GET_X_LPARAM(b.Log()[0].lParam), 10 + 3);  // a's client origin is at (10, 10)
+    EXPECT_EQ(GET_Y_LPARAM(b.Log()[0].lParam), 10 + 4);
+}
+
 TEST_F(InputTest, AltMakesSystemKeysAndCtrlAltDoesNot) {
     TestWindow w;
     SetFocus(w.Handle());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Gdi.h"
+#include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "tests/platform/gui/GuiTestWindow.h"
 
@@ -165,6 +167,23 @@ TEST_F(MessageQueueTest, StaleHandlesFailSoftly) {
     EXPECT_EQ(SetTimer(stale, 1, 10, nullptr), 0u);
     MSG msg;
     EXPECT_FALSE(PeekMessageA(msg, 0, 0, 0, PM_REMOVE));  // its queued message went with it
+}
+
+TEST_F(MessageQueueTest, ScreenFactsAreFixedUnderTest) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    HDC dc = GetDC(0);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    ReleaseDC(0, dc);
+}
+
+TEST_F(MessageQueueTest, ModalAnswersComeFromTheQueueAndAMissingOneFails) {
+    QueueModalAnswer(IDNO);
+    QueueModalAnswer(IDYES);
+    EXPECT_EQ(MessageBox(0, "First?", "Test", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBox(0, "Second?", "Test", MB_YESNO), IDYES);
+    EXPECT_DEATH(MessageBox(0, "Nobody answers", "Test", MB_OK), "no answer queued.*Nobody answers");
 }
 
 TEST_F(MessageQueueTest, WindowTreeGeometryAndProperties) {
