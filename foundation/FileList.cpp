@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/Options.h"
+#include "foundation/PathMacros.h"
 #include "foundation/RegistryEx.h"
 #include "foundation/SettingsStorage.h"
 #include "platform/sys/Drives.h"
@@ -24,7 +25,7 @@ void TFileList::LoadFromStorage(TSettingsStorage& store) {
     Names.clear();
     const Integer count = store.ReadInteger("Count", 0, MaxEntries, 0);
     for (Integer i = count - 1; i >= 0; --i) {
-        const AnsiString name = qrv::DecodeSettingsPath(store.ReadString(EntryName(i), AnsiString()));
+        const AnsiString name = DecodePortablePath(store.ReadString(EntryName(i), AnsiString()));
         if (!name.empty()) Names.insert(Names.begin(), name);
     }
     if (Kind == fkFolders) Locked = store.ReadBool("Locked", false);
@@ -36,7 +37,7 @@ void TFileList::SaveToStorage(TSettingsStorage& store) const {
     }
     const Integer count = static_cast<Integer>(std::min<std::size_t>(Names.size(), MaxEntries));
     store.WriteInteger("Count", count);
-    for (Integer i = 0; i < count; ++i) store.WriteString(EntryName(i), qrv::EncodeSettingsPath(Names[i]));
+    for (Integer i = 0; i < count; ++i) store.WriteString(EntryName(i), EncodePortablePath(Names[i]));
     if (Kind == fkFolders) store.WriteBool("Locked", Locked);
 }
 

@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <ctime>
+#include <cstdio>
 #include <filesystem>
 
+#include "foundation/AppDataFolders.h"
+#include "foundation/CommandLine.h"
+#include "foundation/FilesAndSystem.h"
 #include "foundation/IniFile.h"
 #include "foundation/OptionCatalogue.h"
+#include "foundation/PathMacros.h"
 #include "foundation/RegistryEx.h"
 #include "foundation/StringHelpers.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemInfo.h"
@@ -121,11 +126,6 @@ AnsiString WithTrailingDelimiter(AnsiString path) {
     return path;
 }
 
-bool FolderExists(const AnsiString& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
-}
-
 void ForceFolders(const AnsiString& path) {
     std::error_code ec;
     if (!path.empty()) fs::create_directories(path, ec);
@@ -140,10 +140,17 @@ const AnsiString kAbsent(1, '\0');
 
 TOptionsEnvironment TOptionsEnvironment::System() {
     TOptionsEnvironment env;
+    env.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    env.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    env.PortableMode = IsPortableMode();
+    env.DataFolder = GetAppFolder(4);
     env.UserName = GetLogonUserName();
-    env.Today = static_cast<Integer>(std::time(nullptr) / 86400);
-    env.HasSwitch = [](int) { return false; };
-    env.SwitchValue = [](int, const AnsiString& def) { return def; };
+    env.Today = DateToDayIndex(Now());
+    env.DefaultStatusBarPanels = static_cast<Integer>(StatusBarDefaultMask);
+    env.HasSwitch = [](int n) { return ::HasSwitch(n); };
+    env.SwitchValue = [](int n, const AnsiString& def) { return ::GetSwitchValue(n, def); };
+    // The message boxes are not in the program yet: errors go to the
+    // standard error stream meanwhile.
     env.ShowError = [](const AnsiString& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
     env.ScaleByDpi = [](Integer v) { return v; };
     return env;
@@ -304,7 +311,7 @@ void TOptionsHolder::LoadSection(TSettingsStorage& store, const char* section) {
             }
             case TOptionType::Path: {
                 const AnsiString text = store.ReadString(key.Name, kAbsent);
-                field.Text() = text == kAbsent ? defText : qrv::DecodeSettingsPath(text);
+                field.Text() = text == kAbsent ? defText : DecodePortablePath(text);
                 break;
             }
             case TOptionType::FormatName: {
@@ -334,7 +341,7 @@ void TOptionsHolder::SaveSection(TSettingsStorage& store, const char* section) {
             case TOptionType::String: store.WriteString(key.Name, field.Text()); break;
             case TOptionType::Lines: store.WriteString(key.Name, LineBreaksToPipes(field.Text())); break;
             case TOptionType::WideString: store.WriteWideString(key.Name, field.Wide()); break;
-            case TOptionType::Path: store.WriteString(key.Name, qrv::EncodeSettingsPath(field.Text())); break;
+            case TOptionType::Path: store.WriteString(key.Name, EncodePortablePath(field.Text())); break;
             case TOptionType::FormatName: store.WriteString(key.Name, DocumentFormatName(field.GetInt())); break;
             case TOptionType::LongString: SaveLongStringBelow(store, section, key.Name, field.Text()); break;
             case TOptionType::Custom: break;
@@ -435,7 +442,7 @@ void TOptionsHolder::LoadLoadSave(TSettingsStorage& store) {
     }
     const AnsiString docDefault = Env.DataFolder + "Documents" + PathDelim;
     const AnsiString stored = store.ReadString("DocFolder", AnsiString());
-    l.DocFolder = stored.empty() ? AnsiString() : qrv::DecodeSettingsPath(stored);
+    l.DocFolder = stored.empty() ? AnsiString() : DecodePortablePath(stored);
     if (!FolderExists(l.DocFolder)) l.DocFolder = docDefault;
     l.DocFolder = WithTrailingDelimiter(l.DocFolder);
     if ((l.Flags & 0x80) != 0) ForceFolders(l.DocFolder);
@@ -694,7 +701,7 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
                 case TOptionType::Flags: store.WriteInteger(key.Name, field.GetInt()); break;
                 case TOptionType::String: store.WriteString(key.Name, field.Text()); break;
                 case TOptionType::WideString: store.WriteWideString(key.Name, field.Wide()); break;
-                case TOptionType::Path: store.WriteString(key.Name, qrv::EncodeSettingsPath(field.Text())); break;
+                case TOptionType::Path: store.WriteString(key.Name, EncodePortablePath(field.Text())); break;
                 case TOptionType::FormatName: store.WriteString(key.Name, DocumentFormatName(field.GetInt())); break;
                 default: break;
             }
@@ -728,7 +735,7 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     store.WriteString("BackupFolder", BackupFolder == Env.DataFolder + "Backup" ? AnsiString() : BackupFolder);
     store.WriteString("DocFolder", l.DocFolder == Env.DataFolder + "Documents" + PathDelim
                                        ? AnsiString()
-                                       : qrv::EncodeSettingsPath(l.DocFolder));
+                                       : EncodePortablePath(l.DocFolder));
     SaveSection(store, "Print");
     SaveSection(store, "PageNum");
     SaveSection(store, "");

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "foundation/SettingsStorage.h"
+#include "foundation/PathMacros.h"
 
 
 namespace {
@@ -68,7 +68,7 @@ void PutU32(std::vector<Byte>& out, LongWord v) {
 // Appends the front-coded name when it fits its length byte; false when
 // the entry has to be left out.
 bool PutName(std::vector<Byte>& out, AnsiString& previous, const AnsiString& path) {
-    const AnsiString encoded = qrv::EncodeSettingsPath(path);
+    const AnsiString encoded = EncodePortablePath(path);
     const AnsiString stored = qrv::FrontCodeName(previous, encoded);
     if (stored.size() > 255) return false;
     out.push_back(static_cast<Byte>(stored.size()));
@@ -172,7 +172,7 @@ std::vector<TWritingDataEntry> UnpackWritingData(const std::vector<Byte>& packed
         if (!ExpandName(previous, stored, encoded)) continue;
         previous = encoded;
         TWritingDataEntry e;
-        e.Path = qrv::DecodeSettingsPath(encoded);
+        e.Path = DecodePortablePath(encoded);
         std::memcpy(e.Record.data(), record, std::min<std::size_t>(recordSize, e.Record.size()));
         entries.push_back(std::move(e));
     }
@@ -206,7 +206,7 @@ std::vector<TEbookMetaEntry> UnpackEbookMeta(const std::vector<Byte>& packed) {
         if (!ExpandName(previous, stored, encoded)) continue;
         previous = encoded;
         TEbookMetaEntry e;
-        e.Path = qrv::DecodeSettingsPath(encoded);
+        e.Path = DecodePortablePath(encoded);
         e.Meta.assign(meta, meta + size);
         entries.push_back(std::move(e));
     }

@@ -107,11 +107,3 @@ void TSettingsStorage::WriteBinary(const AnsiString& name, const void* data, std
     }
     WriteLongString(name, text);
 }
-
-namespace qrv {
-
-AnsiString EncodeSettingsPath(const AnsiString& path) { return path; }
-
-AnsiString DecodeSettingsPath(const AnsiString& stored) { return stored; }
-
-}  // namespace qrv

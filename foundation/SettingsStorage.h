@@ -52,13 +52,3 @@ public:
     // control character.
     static std::vector<AnsiString> SplitLongString(const AnsiString& text);
 };
-
-namespace qrv {
-
-// Stored paths in portable form. Interim: paths are stored as they are
-// until the path macros (EncodePortablePath, DecodePortablePath) are in the
-// tree; the settings code calls only these two.
-AnsiString EncodeSettingsPath(const AnsiString& path);
-AnsiString DecodeSettingsPath(const AnsiString& stored);
-
-}  // namespace qrv
