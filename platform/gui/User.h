@@ -8,7 +8,9 @@
 // timer requests are taken from it in the order the program relies on:
 // posted and input messages in arrival order, then WM_PAINT, then WM_TIMER,
 // the last two only while nothing else is queued. Windows belong to the
-// thread that created them; SendMessage calls the procedure at once.
+// thread that created them; any thread may post to them, while SendMessage,
+// which calls the procedure at once, and all other calls on a window are
+// for its own thread.
 
 #include <functional>
 

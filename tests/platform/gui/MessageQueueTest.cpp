@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/gui/Gdi.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -167,6 +170,20 @@ TEST_F(MessageQueueTest, StaleHandlesFailSoftly) {
     EXPECT_EQ(SetTimer(stale, 1, 10, nullptr), 0u);
     MSG msg;
     EXPECT_FALSE(PeekMessageA(msg, 0, 0, 0, PM_REMOVE));  // its queued message went with it
+}
+
+TEST_F(MessageQueueTest, AnotherThreadsPostWakesTheWaitingLoop) {
+    TestWindow w;
+    HWND target = w.Handle();
+    std::thread poster([target] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessage(target, WM_USER + 9, 1, 2);
+    });
+    MSG msg;
+    ASSERT_TRUE(GetMessage(msg, 0, 0, 0));  // blocks until the post arrives
+    poster.join();
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 9));
+    EXPECT_EQ(msg.hwnd, target);
 }
 
 TEST_F(MessageQueueTest, ScreenFactsAreFixedUnderTest) {
