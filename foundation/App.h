@@ -63,7 +63,7 @@ public:
     void ProcessMessages();
     // One step of the main loop: a message, or else the idle step and a
     // wait for the next message.
-    void HandleMessage();
+    void HandleMessage() override;
     // The application window's procedure.
     void WndProc(TMessage& message);
     void HookMainWindow(const TWindowHook& hook);
@@ -141,6 +141,7 @@ private:
     void FormVisibilityChanged() override { UpdateVisible(); }
     bool IsMainForm(const TForm* form) override { return form != nullptr && form == MainForm; }
     void MainFormClosed() override;
+    bool Terminating() const override { return Terminated; }
     void DispatchAppMessage(TMessage& message);
     TControl* CaptureControl() const;
 

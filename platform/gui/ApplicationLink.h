@@ -27,6 +27,10 @@ public:
     virtual void HintMouseMessage(TControl* control, const TMessage& message) = 0;
     // Called inside a catch block with the control whose procedure failed.
     virtual void HandleException(const void* sender) = 0;
+    // One step of the program's message loop (modal forms run on it) and
+    // whether the loop has been told to end.
+    virtual void HandleMessage() = 0;
+    virtual bool Terminating() const = 0;
 };
 
 void SetApplicationLink(TApplicationLink* link);

@@ -1,6 +1,8 @@
 #include "platform/gui/Form.h"
 
 #include "platform/gui/ApplicationLink.h"
+#include "platform/gui/GuiState.h"
+#include "platform/gui/TestHooks.h"
 
 TForm::TForm() {
     visible_ = false;
@@ -44,12 +46,53 @@ void TForm::Close() {
     TCloseAction action = TCloseAction::caHide;
     if (OnClose) OnClose(*this, action);
     if (action == TCloseAction::caNone) return;
+    if (modal_) {
+        ModalResult = IDCANCEL;  // ShowModal hides the form on its way out
+        return;
+    }
     if (isMain) {
         link->MainFormClosed();
         return;
     }
     if (action == TCloseAction::caMinimize) SetWindowState(TWindowState::wsMinimized);
     else Hide();
+}
+
+int TForm::ShowModal() {
+    ModalResult = 0;
+    HWND self = Handle();
+    std::vector<HWND> disabled;
+    EnumThreadWindows([&](HWND h) {
+        if (h != self && IsWindowEnabled(h) && IsWindowVisible(h)) {
+            disabled.push_back(h);
+            EnableWindow(h, false);
+        }
+        return true;
+    });
+    HWND previous = GetActiveWindow();
+    modal_ = true;
+    Show();
+    SetFocus();
+    TApplicationLink* link = ApplicationLink();
+    if (HasModalAnswer() || qrv::gui::TestMode()) ModalResult = TakeModalAnswer("form \"" + caption_ + "\"");
+    if (ModalResult == 0) {
+        while (ModalResult == 0) {
+            if (link != nullptr) {
+                if (link->Terminating()) break;
+                link->HandleMessage();
+            } else {
+                MSG msg;
+                if (!GetMessage(msg, 0, 0, 0)) break;
+                TranslateMessage(msg);
+                DispatchMessage(msg);
+            }
+        }
+    }
+    modal_ = false;
+    for (HWND h : disabled) EnableWindow(h, true);
+    Hide();
+    if (previous != 0 && IsWindow(previous)) SetActiveWindow(previous);
+    return ModalResult;
 }
 
 void TForm::SetCaption(const AnsiString& caption) {

@@ -3,7 +3,9 @@
 // window (so the program has one taskbar button), register with the
 // application object while they exist, and close through Close: the
 // close query, then the OnClose handler's choice; closing the main form
-// ends the message loop.
+// ends the message loop. ShowModal keeps the rest of the program disabled
+// until ModalResult is set (closing the form sets IDCANCEL); under test it
+// takes its result from the modal answer queue instead of waiting.
 
 #include <functional>
 
@@ -20,6 +22,8 @@ public:
     void Show();
     void Hide();
     void Close();
+    int ShowModal();
+    int ModalResult = 0;
     // False keeps the form open.
     virtual bool CloseQuery();
     std::function<void(TForm& form, TCloseAction& action)> OnClose;
@@ -38,4 +42,5 @@ protected:
 private:
     AnsiString caption_;
     TWindowState state_ = TWindowState::wsNormal;
+    bool modal_ = false;
 };

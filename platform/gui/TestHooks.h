@@ -25,9 +25,11 @@ void InjectMouseUp(HWND wnd, int button, int x, int y);
 void InjectDoubleClick(HWND wnd, int button, int x, int y);
 void InjectWheel(HWND wnd, int delta, int x, int y);
 
-// Answers for message boxes and modal dialogs, taken first in, first out.
+// Answers for message boxes and modal forms, taken first in, first out.
 // Under test mode a modal shown with no answer queued ends the process with
-// a message naming it, instead of waiting for a user who is not there.
+// a message naming it, instead of waiting for a user who is not there. For
+// a modal form an answer of 0 lets it run its own loop, which the test then
+// drives with posted or injected input.
 void QueueModalAnswer(int result);
 bool HasModalAnswer();
 int TakeModalAnswer(const AnsiString& what);

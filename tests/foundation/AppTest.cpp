@@ -172,6 +172,40 @@ TEST_F(AppTest, MessageBoxGivesBackEnablingAndActivation) {
     EXPECT_EQ(GetActiveWindow(), form->Handle());
 }
 
+TEST_F(AppTest, ModalFormsDisableTheRestUntilTheirResultIsSet) {
+    auto owner = ShownForm();
+    TestForm dialog;
+    dialog.SetCaption("Options");
+    dialog.SetBounds(50, 50, 200, 100);
+    QueueModalAnswer(IDOK);
+    EXPECT_EQ(dialog.ShowModal(), IDOK);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+    // Run for real: a posted message sets the result; another window is
+    // disabled meanwhile.
+    bool ownerEnabledDuring = true;
+    dialog.Handler = [&](TMessage& m) {
+        if (m.Msg == WM_USER) {
+            ownerEnabledDuring = IsWindowEnabled(owner->Handle());
+            dialog.ModalResult = IDYES;
+        }
+        return false;
+    };
+    PostMessage(dialog.Handle(), WM_USER, 0, 0);
+    QueueModalAnswer(0);
+    EXPECT_EQ(dialog.ShowModal(), IDYES);
+    EXPECT_FALSE(ownerEnabledDuring);
+    EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+    // Closing a modal form cancels it.
+    dialog.Handler = [&](TMessage& m) {
+        if (m.Msg == WM_USER) dialog.Close();
+        return false;
+    };
+    PostMessage(dialog.Handle(), WM_USER, 0, 0);
+    QueueModalAnswer(0);
+    EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
+}
+
 bool g_hookSeen = false;
 bool SwallowUser(void*, TMessage& m) {
     if (m.Msg != WM_USER) return false;
