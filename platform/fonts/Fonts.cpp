@@ -546,7 +546,9 @@ const TFamily* FallbackFamily(const LOGFONT& lf) {
     return families.empty() ? nullptr : &families.front();
 }
 
-void BuildFont(TFont& font, const TFamily& family) {
+// Fills the font's face, scale and metrics; with `byteTables` also the
+// characters, glyphs and widths of the 8-bit codes.
+void BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
     const LOGFONT& lf = font.LogFont;
     bool bold = lf.lfWeight >= 600;
     bool italic = lf.lfItalic != 0;
@@ -626,6 +628,7 @@ void BuildFont(TFont& font, const TFamily& family) {
     tm.tmPitchAndFamily = family.TmPitchAndFamily;
     tm.tmCharSet = font.Charset;
 
+    if (!byteTables) return;
     // The 8-bit codes: through the code table of a symbol alias, unchanged
     // for a symbol-map face, else through the code page of the set.
     int codePage = CharsetToCodePage(font.Charset);
@@ -713,7 +716,7 @@ Integer EnumFontFamiliesEx(const AnsiString& faceName, Integer charset, const TE
             record.FontType = TRUETYPE_FONTTYPE;
             TFont probe;
             probe.LogFont = record.LogFont;
-            BuildFont(probe, family);
+            BuildFont(probe, family, false);
             record.Metrics = probe.Metrics;
             result = proc(record);
             if (result == 0) return 0;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "platform/fonts/FontTables.h"
@@ -365,7 +366,7 @@ TEST(Fonts, PrivateFontsAndDamagedFiles) {
     EXPECT_TRUE(GetFontTextMetrics(font.Font, tm));
 }
 
-TEST(Fonts, ParsersSurviveEveryTruncation) {
+TEST(Fonts, ParsersSurviveTruncatedAndDamagedTables) {
     TScopedFont font(MakeFont("Liberation Serif", -16));
     for (char const* tag : {"kern", "GPOS", "name", "OS/2"}) {
         LongWord t = qrv::MakeTableTag(tag[0], tag[1], tag[2], tag[3]);
@@ -375,12 +376,23 @@ TEST(Fonts, ParsersSurviveEveryTruncation) {
         GetFontTableData(font.Font, t, 0, full.data(), size);
         for (std::size_t cut : {std::size_t(0), std::size_t(3), std::size_t(17), std::size_t(100), full.size() / 2,
                                 full.size() - 1}) {
+            cut = std::min(cut, full.size());
             qrv::TTableBytes part(full.begin(), full.begin() + std::ptrdiff_t(cut));
             qrv::ReadKernTable(part);
             qrv::ReadGposKerning(part, {36, 57});
             qrv::ReadFamilyName(part);
             qrv::TFaceInfo info;
             EXPECT_FALSE(qrv::ReadFaceInfo(part, part, part, part, part, part, info) && cut < 54);
+        }
+        // Damaged offsets and counts: seeded random bytes over the table.
+        std::mt19937 random(7);
+        for (int round = 0; round < 200; ++round) {
+            qrv::TTableBytes damaged = full;
+            for (int k = 0; k < 8; ++k)
+                damaged[random() % damaged.size()] = std::uint8_t(random());
+            qrv::ReadKernTable(damaged);
+            qrv::ReadGposKerning(damaged, {36, 57, 68});
+            qrv::ReadFamilyName(damaged);
         }
     }
 }
