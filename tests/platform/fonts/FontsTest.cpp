@@ -409,3 +409,67 @@ TEST(Fonts, ChangeListenersHearBroadcasts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Minimal tables: 'head' with 1000 units per em, 'hhea' with ascender 800,
+// descender -200 and line gap 90, and a 'cmap' with one encoding record.
+qrv::TTableBytes Head() {
+    qrv::TTableBytes head(54);
+    head[18] = 0x03;
+    head[19] = 0xE8;
+    head[45] = 0x01;  // macStyle bold
+    return head;
+}
+
+qrv::TTableBytes Hhea() {
+    qrv::TTableBytes hhea(36);
+    hhea[4] = 0x03; hhea[5] = 0x20;  // 800
+    hhea[6] = 0xFF; hhea[7] = 0x38;  // -200
+    hhea[8] = 0x00; hhea[9] = 0x5A;  // 90
+    return hhea;
+}
+
+qrv::TTableBytes Cmap(Byte encoding) { return {0, 0, 0, 1, 0, 3, 0, encoding, 0, 0, 0, 12}; }
+
+}  // namespace
+
+TEST(FontTables, FaceFactsFallBackWhenOptionalTablesAreMissing) {
+    qrv::TFaceInfo info;
+    ASSERT_TRUE(qrv::ReadFaceInfo(Head(), Hhea(), {}, {}, {}, Cmap(0), info));
+    EXPECT_EQ(info.UnitsPerEm, 1000);
+    EXPECT_EQ(info.WinAscent, 800);   // from hhea without OS/2
+    EXPECT_EQ(info.WinDescent, 200);
+    EXPECT_EQ(info.HheaLineGap, 90);
+    EXPECT_TRUE(info.Bold);
+    EXPECT_FALSE(info.Italic);
+    EXPECT_EQ(info.WeightClass, 700);
+    EXPECT_TRUE(info.SymbolCmap);     // a (3,0) map
+    EXPECT_FALSE(info.HasCodePageRange);
+    EXPECT_GT(info.UnderlineThickness, 0);
+    EXPECT_EQ(info.Family, "");
+
+    ASSERT_TRUE(qrv::ReadFaceInfo(Head(), Hhea(), {}, {}, {}, Cmap(1), info = {}));
+    EXPECT_FALSE(info.SymbolCmap);
+    qrv::TTableBytes badHead = Head();
+    badHead[18] = badHead[19] = 0;  // 0 units per em
+    EXPECT_FALSE(qrv::ReadFaceInfo(badHead, Hhea(), {}, {}, {}, Cmap(1), info));
+    EXPECT_FALSE(qrv::ReadFaceInfo(Head(), {}, {}, {}, {}, Cmap(1), info));
+}
+
+TEST(FontTables, FamilyNamePrefersWindowsEnglish) {
+    // Three family records (name id 1): Macintosh "Mac", Windows German
+    // "De" and Windows US English "En".
+    const std::uint8_t name[] = {
+        0, 0, 0, 3, 0, 42,                        // format, count, string offset
+        0, 1, 0, 0, 0, 0, 0, 1, 0, 3, 0, 0,       // Mac Roman, "Mac"
+        0, 3, 0, 1, 0x04, 0x07, 0, 1, 0, 4, 0, 3, // Windows 0x407, "De"
+        0, 3, 0, 1, 0x04, 0x09, 0, 1, 0, 4, 0, 7, // Windows 0x409, "En"
+        'M', 'a', 'c',                            // offset 0
+        0, 'D', 0, 'e',                           // offset 3, UTF-16 big-endian
+        0, 'E', 0, 'n'};                          // offset 7
+    EXPECT_EQ(qrv::ReadFamilyName(qrv::TTableBytes(std::begin(name), std::end(name))), "En");
+    qrv::TTableBytes withoutEnglish(std::begin(name), std::end(name));
+    withoutEnglish[3] = 2;  // only the first two records
+    EXPECT_EQ(qrv::ReadFamilyName(withoutEnglish), "De");
+}
