@@ -1,0 +1,322 @@
+// TDoc: stories, section spans, header/footer stories and the document
+// services (new-document names, templates, new-document set-up).
+
+#include <algorithm>
+#include <string>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "foundation/CharClasses.h"
+#include "foundation/CodePages.h"
+#include "foundation/FormatUtils.h"
+#include "foundation/Options.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/StyleManager.h"
+#include "platform/sys/Files.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+// The default extensions of the file formats by format index.
+const char* const formatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
+
+Byte LastCode(const TPar& par) {
+    return par.Codes.Size() > 0 ? par.Codes.Data()[par.Codes.Size() - 1] : 0;
+}
+
+// Finds the opening or closing tag of the object in a paragraph.
+bool HasMarker(const TPar& par, Byte code, Cardinal handle) {
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    for (Integer offset = 0; stream.ItemAt(offset, item); offset += item.Length) {
+        if (item.IsTag && item.Code == code && item.Value == handle) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Integer TDoc::GetStoryOfPar(Integer index) const {
+    Integer first = 0;
+    for (Integer story = 0; story < StoryCount; ++story) {
+        if (index >= first && index < first + StoryCounts[story]) return story;
+        first += StoryCounts[story];
+    }
+    return stHeadersFooters;
+}
+
+Integer TDoc::GetStoryFirstPar(Integer story) const {
+    Integer first = 0;
+    for (Integer s = 0; s < story; ++s) first += StoryCounts[s];
+    return first;
+}
+
+Integer TDoc::GetStoryLastPar(Integer story) const {
+    return GetStoryFirstPar(story) + StoryCounts[story] - 1;
+}
+
+bool TDoc::IsParDimmed(Integer index) const {
+    if (PrintPreview || Flag(sfPreviewSample)) return false;
+    const bool headerFooter = GetStoryOfPar(index) == stHeadersFooters;
+    return EditedHeaderFooter ? !headerFooter : headerFooter;
+}
+
+bool TDoc::CompareSectionsByFirstPar(const TSection* a, const TSection* b) {
+    return a->FirstPar < b->FirstPar;
+}
+
+void TDoc::UpdateSectionRanges() {
+    if (!Flag(sfSectionRangesStale)) return;
+    SetFlag(sfSectionRangesStale, false);
+    const Integer mainCount = StoryCounts[stMain];
+    if (Sections.Count() >= 2) {
+        std::vector<const TSection*> reached;
+        Integer count = 0;
+        Integer first = 0;
+        for (Integer i = 0; i < mainCount; ++i) {
+            const TPar& par = *Pars[i];
+            if (LastCode(par) != ccSectionBreak) continue;
+            TDocObject* object = TContentStream(par.Content).GetSectionBreak(&Objects);
+            if (!object || object->ObjectKind() != TDocObjectKind::Section) continue;
+            auto* section = static_cast<TSection*>(object);
+            section->Index = count++;
+            section->FirstPar = first;
+            section->LastPar = i;
+            reached.push_back(section);
+            first = i + 1;
+        }
+        // The last section is the one no break ends.
+        TSection* last = Sections.Last();
+        for (Integer i = 0; i < Sections.Count(); ++i) {
+            if (std::find(reached.begin(), reached.end(), Sections[i]) == reached.end()) {
+                last = Sections[i];
+                break;
+            }
+        }
+        last->Index = count;
+        last->FirstPar = first;
+        last->LastPar = mainCount - 1;
+    } else {
+        TSection* only = Sections.First();
+        only->Index = 0;
+        only->FirstPar = 0;
+        only->LastPar = mainCount - 1;
+    }
+    SectionIndex.Clear();
+    for (Integer i = 0; i < Sections.Count(); ++i) SectionIndex.Add(Sections[i]);
+    SectionIndex.Sort(CompareSectionsByFirstPar);
+    ComputePageExtents();
+}
+
+TSection* TDoc::GetSectionOfPar(Integer index) {
+    UpdateSectionRanges();
+    if (Flag(sfFitColumnWidths)) {
+        SetFlag(sfFitColumnWidths, false);
+        FitColumnWidthsToText();
+    }
+    const Integer lastMain = StoryCounts[stMain] - 1;
+    const Integer story = GetStoryOfPar(index);
+    if (story == stFootnotes) {
+        index = ViewMode == vmPrintLayout ? GetNoteReferencePar(index) : lastMain;
+    } else if (story == stEndnotes) {
+        const bool atDocumentEnd = SectionIndex.First()->Endnotes.Position == npEndOfDocument;
+        index = (atDocumentEnd || ViewMode != vmPrintLayout) ? lastMain : GetNoteReferencePar(index);
+    } else if (story == stHeadersFooters && EditedHeaderFooter && EditedHeaderFooterPage >= 0 &&
+               EditedHeaderFooterPage < Pages.Count()) {
+        Integer first = 0;
+        Integer last = 0;
+        if (GetHeaderFooterSpan(EditedHeaderFooter, first, last) && index >= first && index <= last) {
+            return GetSectionOfPage(EditedHeaderFooterPage);
+        }
+    }
+    Integer low = 0;
+    Integer high = SectionIndex.Count() - 1;
+    while (low <= high) {
+        const Integer middle = (low + high) / 2;
+        TSection* s = SectionIndex[middle];
+        if (index < s->FirstPar) {
+            high = middle - 1;
+        } else if (s->LastPar >= index) {
+            return s;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return SectionIndex.Last();
+}
+
+TSection* TDoc::GetPageGroupSection(Integer index) {
+    TSection* s = GetSectionOfPar(index);
+    Integer at = SectionIndex.IndexOf(s);
+    while (s->FirstPar != 0 && at > 0 && SectionIndex[at - 1]->Format.BreakKind == sbContinuous) {
+        s = SectionIndex[--at];
+    }
+    return s;
+}
+
+TSection* TDoc::GetSectionOfPage(Integer page) const {
+    if (Pages.Count() == 0) return SectionIndex.First();
+    return GetPageBoxSection(std::min(page, Pages.Count() - 1));
+}
+
+void TDoc::GetPageExtents(TPageExtents& out) {
+    UpdateSectionRanges();
+    out = PageExtents;
+}
+
+bool TDoc::GetHeaderFooterSpan(const TField* object, Integer& first, Integer& last) const {
+    if (!object || object->Handle() == 0) return false;
+    const Integer storyFirst = GetStoryFirstPar(stHeadersFooters);
+    const Integer storyEnd = storyFirst + StoryCounts[stHeadersFooters];
+    for (Integer i = storyFirst; i < storyEnd; ++i) {
+        if (!HasMarker(*Pars[i], tcOpenObject, object->Handle())) continue;
+        first = i;
+        for (Integer j = i; j < storyEnd; ++j) {
+            if (HasMarker(*Pars[j], tcCloseObject, object->Handle())) {
+                last = j;
+                return true;
+            }
+        }
+        last = storyEnd - 1;
+        return true;
+    }
+    return false;
+}
+
+TField* TDoc::AddHeaderFooterStory(TSection* section, int hf) {
+    if (section->HeaderFooters[hf]) return section->HeaderFooters[hf];
+    const bool footer = hf == hfEvenFooter || hf == hfOddFooter || hf == hfFirstFooter;
+    const Integer builtIn = footer ? bsFooter : bsHeader;
+    Integer style = Styles->IndexOfBuiltIn(builtIn);
+    if (style < 0 && StyleManager) {
+        const TStyleList& defaults = StyleManager->DefaultStyles();
+        TImportStylesInfo info(&defaults);
+        info.Chosen = {defaults.IndexOfBuiltIn(builtIn)};
+        if (info.Chosen[0] >= 0 && Styles->ImportStyles(info, false)) style = Styles->IndexOfBuiltIn(builtIn);
+    }
+
+    auto owned = std::make_unique<TField>(fkHeaderFooter, 0);
+    TField* object = owned.get();
+    const Cardinal handle = Objects.Add(object);
+    Fields.Add(std::move(owned));
+
+    TPar* par = AcquirePar(this);
+    par->Format = DefaultParFormat;
+    if (style >= 0) par->Format[psStyle] = style;
+    AppendContentTag(par->Content, tcOpenObject, handle);
+    AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+    AppendContentTag(par->Content, tcCloseObject, handle);
+    par->Codes.AppendByte(ccParEnd);
+    par->Index = Pars.Count();
+    Pars.Add(par);
+    ++StoryCounts[stHeadersFooters];
+    section->HeaderFooters[hf] = object;
+    return object;
+}
+
+void TDoc::RemoveHeaderFooterStory(TSection* section, int hf) {
+    TField* object = section->HeaderFooters[hf];
+    if (!object) return;
+    Integer first = 0;
+    Integer last = -1;
+    if (GetHeaderFooterSpan(object, first, last)) {
+        for (Integer i = last; i >= first; --i) {
+            ReleasePar(Pars[i]);
+            Pars.Delete(i);
+        }
+        StoryCounts[stHeadersFooters] -= last - first + 1;
+        for (Integer i = first; i < Pars.Count(); ++i) Pars[i]->Index = i;
+    }
+    if (EditedHeaderFooter == object) EditedHeaderFooter = nullptr;
+    section->HeaderFooters[hf] = nullptr;
+    Fields.Remove(object);
+}
+
+void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page) {
+    if (EditedHeaderFooter) {
+        EditedHeaderFooter = nullptr;
+        SpellCheckState = 5;
+        InvalidateWindow();
+        RequestUIUpdate();
+        return;
+    }
+    SetPrintPreview(false);
+    SetViewMode(vmPrintLayout);
+    UpdateSectionRanges();
+    BeginSensitiveOperation();
+    TSection* first = SectionIndex.First();
+    for (int hf = 0; hf < HeaderFooterCount; ++hf) AddHeaderFooterStory(first, hf);
+    EndSensitiveOperation();
+    SetEditedHeaderFooter(object, page);
+}
+
+void TDoc::SetEditedHeaderFooter(TField* object, Integer page) {
+    PushStateFlagOn(sfNoSelectionRepaint);
+    PushStateFlagOn(sfStoreScrollOnly);
+    EditedHeaderFooter = object ? object : GetPageHeaderObject(page);
+    EditedHeaderFooterPage = page;
+    SpellCheckState = 5;
+    RequestSpotlightRecentre();
+    PopStateFlags(2);
+    InvalidateWindow();
+}
+
+AnsiString TDoc::MakeNewDocumentName() {
+    const AnsiString folder = GetDefaultDocFolder(Options);
+    const char* ext = FormatIndex < std::size(formatExtensions) ? formatExtensions[FormatIndex] : "rtf";
+    Integer& counter = Options.Internal.NewDocIndex;
+    for (Integer attempt = 1;; ++attempt) {
+        if (counter < 1 || counter > 99) counter = 1;
+        std::string digits = attempt >= 100 ? std::to_string(attempt) : std::to_string(counter);
+        if (digits.size() < 2) digits.insert(0, "0");
+        counter = counter % 99 + 1;
+        const AnsiString path = folder + "Doc" + digits + "." + ext;
+        // A name that an open document or a file already has would make
+        // saving the new document overwrite it.
+        if (!IsDocumentOpen(path) && !FileExists(path)) return path;
+    }
+}
+
+bool TDoc::IsTemplateFile() const {
+    return !Flag(sfUntitled) && IsTemplatePath(FileName);
+}
+
+void TDoc::InitNewDocument() {
+    const WideString user = AnsiToWideCP(Options.General.UsrName, CP_ACP);
+    Props.Author = user;
+    Props.LastAuthor = user;
+    Props.CreationTime = Now();
+    Props.ModificationTime = Props.CreationTime;
+    for (Byte n : std::initializer_list<Byte>{sfStoreScrollOnly, sfNoArrangeControls, sfNoZoomRepaint, sfNoWindowWork, sfNoScrollToCaret}) {
+        SetFlag(n, true);
+    }
+    SetFlag(sfRecreateCaret, false);
+    SetFlag(24, false);
+    TPar& first = *Pars[0];
+    if (first.Content.Size() == 0) {
+        AppendContentTag(first.Content, csSize, 20);
+        AppendContentTag(first.Content, tcSpecialChar, ccParEnd);
+        first.Codes.Clear();
+        first.Codes.AppendByte(ccParEnd);
+    }
+    ResetPagination();
+    if (StyleManager) StyleManager->EnsureNormalStyle(*Styles);
+    for (Byte n : std::initializer_list<Byte>{sfInitialised, sfRecreateCaret, 37, 6, sfUntitled, 53}) SetFlag(n, true);
+    for (Byte n : std::initializer_list<Byte>{sfStoreScrollOnly, sfNoArrangeControls, sfNoZoomRepaint, sfNoWindowWork, sfNoScrollToCaret}) {
+        SetFlag(n, false);
+    }
+}
+
+void SanitizeTitleText(AnsiString& text, bool allowFileNameChars) {
+    for (char& c : text) {
+        const Byte b = static_cast<Byte>(c);
+        if (b < 32 || (!allowFileNameChars && FileNameUnsafeChars[b])) c = ' ';
+    }
+    const auto notBlank = [](char c) { return static_cast<Byte>(c) > ' '; };
+    const auto begin = std::find_if(text.begin(), text.end(), notBlank);
+    const auto end = std::find_if(text.rbegin(), text.rend(), notBlank).base();
+    text = begin < end ? AnsiString(begin, end) : AnsiString();
+}

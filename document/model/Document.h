@@ -1,0 +1,374 @@
+#pragma once
+// TDoc: one open document: its paragraphs in four stories, its sections and
+// styles, the objects its text refers to, its numbered state flags and its
+// view state. Documents with a window belong to the document dispatcher;
+// headless ones (paste, templates, previews) to whoever made them.
+//
+// The document calls the window, the dispatcher and the layout only through
+// the members grouped at the end of the class, which those subsystems
+// implement in their own folders.
+
+#include <memory>
+#include <vector>
+
+#include "document/model/DocObjectTable.h"
+#include "document/model/DocProps.h"
+#include "document/model/FormatRecords.h"
+#include "foundation/Memory.h"
+#include "foundation/StyleList.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/List.h"
+#include "platform/rtl/ObjectList.h"
+#include "platform/rtl/SysTypes.h"
+
+class TAutoList;
+class TDocForm;
+class TField;
+class TPage;
+class TPar;
+class TSection;
+
+// Stories, in the order of the paragraph list.
+enum : Integer {
+    stMain = 0,
+    stFootnotes = 1,
+    stEndnotes = 2,
+    stHeadersFooters = 3,
+    StoryCount = 4,
+};
+
+// View modes and zoom modes.
+enum : Byte {
+    vmPrintLayout = 0,
+    vmDraft = 1,
+    vmDraftWrapped = 2,
+};
+enum : Byte {
+    zmPercent = 0,
+    zmPageWidth = 1,
+    zmTextWidth = 2,
+    zmWholePage = 3,
+    zmTwoPages = 4,
+};
+
+constexpr Integer MinZoom = 10;
+constexpr Integer MaxZoom = 500;
+
+// State flags by number; the numbers are shared with the subsystems that
+// read them.
+enum : Byte {
+    sfConstructing = 0,
+    sfPreviewSample = 3,
+    sfFixedScrollOnArrange = 7,
+    sfInitialised = 8,
+    sfScrolledBySideBySide = 10,
+    sfRecreateCaret = 11,
+    sfStoreScrollOnly = 13,
+    sfNoArrangeControls = 14,
+    sfNoZoomRepaint = 16,
+    sfNoSelectionRepaint = 17,
+    sfKeepSelectedShapes = 18,
+    sfNoScrollClamp = 19,
+    sfNoWindowWork = 21,
+    sfWholePageFitted = 22,
+    sfNoZoomScroll = 23,
+    sfSectionRangesStale = 29,
+    sfFitColumnWidths = 30,
+    sfNoScrollToCaret = 39,
+    sfUntitled = 52,
+    sfHeadless = 68,
+    sfWindowCreated = 70,
+    sfOwnsSafeCopy = 76,
+    sfFreeWindowAtOnce = 133,
+    sfViewTextExtentValid = 156,
+    sfTempViewMode = 161,
+    sfSpotlightRecentre = 166,
+};
+
+// The maxima over the first sections of all page groups.
+struct TPageExtents {
+    Integer PageWidth = 0;        // twips
+    Integer TextWidth = 0;        // twips
+    Integer PageHeight = 0;       // twips
+    Integer PixelPageWidth = 0;   // screen pixels at 100 %
+    Integer PixelPageHeight = 0;
+    Integer ZoomedPageWidth = 0;  // zoomed pixels
+    Integer ZoomedPageHeight = 0;
+    Integer StoredTextWidth = 0;  // twips
+};
+
+// The choices of the section dialogs' "Apply to" lists.
+enum : Byte {
+    atWholeDocument = 0,
+    atThisPointForward = 1,
+    atSelectedText = 2,
+    atThisSection = 3,
+    atSelectedSections = 4,
+};
+
+class TDoc {
+public:
+    // A document with the default section, one empty paragraph in the main
+    // story and an empty style list; with a window unless headless.
+    explicit TDoc(bool headless);
+    TDoc(const TDoc&) = delete;
+    TDoc& operator=(const TDoc&) = delete;
+    ~TDoc();
+
+    // --- State flags -----------------------------------------------------
+    bool Flag(Byte n) const { return stateFlags_[n] != 0; }
+    void SetFlag(Byte n, bool value) { stateFlags_[n] = value ? 1 : 0; }
+    // Push the flag's value and set it; popping restores the saved value.
+    // Callers pop in nested order; popping more than was pushed raises
+    // EListError.
+    void PushStateFlagOn(Byte n);
+    void PushStateFlagOff(Byte n);
+    void PopStateFlag();
+    // Pops count entries, newest first; nothing for count <= 0.
+    void PopStateFlags(Integer count);
+    Integer StateFlagDepth() const { return flagStackDepth_; }
+
+    // --- Sensitive operations ----------------------------------------------
+    // An exception that escapes while the nesting is above 0 closes the
+    // sensitive document (the shell's exception handler).
+    void BeginSensitiveOperation();
+    void EndSensitiveOperation();
+
+    // --- Stories and sections ------------------------------------------------
+    Integer ParCount() const { return Pars.Count(); }
+    TPar* Par(Integer index) const { return Pars.Get(index); }
+    // The story whose span holds index; 3 outside every span.
+    Integer GetStoryOfPar(Integer index) const;
+    Integer GetStoryFirstPar(Integer story) const;
+    Integer GetStoryLastPar(Integer story) const;
+    // Paragraphs of the story not being edited are drawn dimmed.
+    bool IsParDimmed(Integer index) const;
+    // Recomputes the section spans and the section index when they are
+    // stale.
+    void UpdateSectionRanges();
+    static bool CompareSectionsByFirstPar(const TSection* a, const TSection* b);
+    TSection* GetSectionOfPar(Integer index);
+    // The first section of the paragraph's page group (sections joined by
+    // continuous breaks).
+    TSection* GetPageGroupSection(Integer index);
+    TSection* GetSectionOfPage(Integer page) const;
+    void GetPageExtents(TPageExtents& out);
+    // Inserts a new empty header/footer object into the header/footer story
+    // for slot hf (hfEvenHeader .. hfFirstFooter) of the section, styled as
+    // "Header" or "Footer"; an existing object is returned as it is.
+    TField* AddHeaderFooterStory(TSection* section, int hf);
+    // Removes the object of slot hf with its paragraphs.
+    void RemoveHeaderFooterStory(TSection* section, int hf);
+    // The paragraphs of a header/footer object: first and last index, or
+    // false when the object has none.
+    bool GetHeaderFooterSpan(const TField* object, Integer& first, Integer& last) const;
+    // Enters the header/footer editing mode (creating the first section's
+    // missing objects) or leaves it.
+    void ToggleHeaderFooterEditing(TField* object, Integer page);
+    // Makes object the edited one on page; with nullptr the header of the
+    // current page.
+    void SetEditedHeaderFooter(TField* object, Integer page);
+
+    // --- Document services ---------------------------------------------------
+    // "Doc01.rtf" ... in the documents folder; never the path of an open
+    // document or of an existing file.
+    AnsiString MakeNewDocumentName();
+    bool IsTemplateFile() const;
+    bool NeedsSaving() const { return Modified || Flag(sfUntitled) || IsTemplateFile(); }
+    // Properties, the first paragraph's start and the "Normal" style of a
+    // new document.
+    void InitNewDocument();
+
+    // --- View state, zoom and the modified flag -------------------------------
+    void SetModified(bool value);
+    void SetScrollOrigin(POINT point);
+    void SetScrollY(Integer y) { SetScrollOrigin(POINT{ScrollOrigin.x, y}); }
+    POINT ClampScrollOrigin(POINT point) const;
+    void SetZoom(Integer percent) { ChangeZoom(percent, nullptr); }
+    // anchor: a window point whose document point stays under it.
+    void ChangeZoom(Integer percent, const POINT* anchor);
+    Integer ComputeFitZoom();
+    void SetZoomValues(Integer percent, Byte mode) {
+        ZoomPercent = percent;
+        ZoomMode = mode;
+    }
+    void SetViewMode(Byte mode);
+    void SetPrintPreview(bool on);
+    void ApplyPreviewZoom();
+    void RestoreSavedZoom();
+    void BeginTempViewMode(Byte mode);
+    void EndTempViewMode(bool restore);
+    bool IsSpotlightActive() const { return SpotlightMode && !PrintPreview; }
+    void RequestSpotlightRecentre();
+    Integer TwipsToPixelsX(Integer twips) const;
+    Integer TwipsToPixelsY(Integer twips) const;
+    Integer ScaledTwipsToPixelsX(Integer twips, Integer percent) const;
+    Integer ScaledTwipsToPixelsY(Integer twips, Integer percent) const;
+    Integer PixelsToTwips(Integer pixels) const;
+    Integer ApplyZoom(Integer pixels100) const;
+    Integer ApplyLayoutZoom(Integer pixels100) const;
+    Integer HalfPointsToFontHeight(Integer halfPoints) const;
+    void UpdateSectionPixelMetrics();
+
+    // --- Fields ---------------------------------------------------------------
+    bool Modified = false;
+    Integer SavedZoomPercent = 100;
+    Byte SavedZoomMode = zmPercent;
+    POINT SavedPreviewOrigin;
+    Byte SavedViewMode = vmPrintLayout;
+    POINT SavedViewOrigin;
+    AnsiString SafeCopyFileName;
+    // The private paragraph that draws line numbers, and their format
+    // (slot 0 is -1 until it is first computed from the styles).
+    TPar* LineNumberPar = nullptr;
+    TCharFormat LineNumberFormat{};
+    Integer SerialNumber = 0;
+    // The paragraphs of the four stories in order: main text, footnotes,
+    // endnotes, headers and footers. Taken from and returned to the pool.
+    TList<TPar> Pars;
+    Integer StoryCounts[StoryCount] = {0, 0, 0, 0};
+    // Where the idle statistics pass counts from; 0x7FFFFFFF starts again.
+    Integer IdleStatsPos = 0x7FFFFFFF;
+    // 92-byte character formats in effect at line starts.
+    TMemory LineStartFormats;
+    // The page boxes of the layout (owned by the layout's pools).
+    TList<TPage> Pages;
+    Byte ViewMode = vmPrintLayout;
+    bool PrintPreview = false;
+    Byte ViewModeBeforePreview = vmPrintLayout;
+    Integer ZoomPercent = 100;
+    Byte ZoomMode = zmPercent;
+    bool SpotlightMode = false;
+    AnsiString FileName;
+    Byte FormatIndex = 0;
+    // The document window; nullptr when headless or detached.
+    TDocForm* Window = nullptr;
+    TDocProps Props;
+    // The objects content tags and format slots refer to.
+    TDocObjectTable Objects;
+    std::unique_ptr<TStyleList> Styles;
+    Integer LayoutZoom = 100;
+    Integer ZoomedResolutionX = 96;
+    Integer ZoomedResolutionY = 96;
+    // Hyphenation: option bits (1 = hyphenate words in capitals), zone in
+    // twips, limit of consecutive hyphenated lines (0 none).
+    Integer HyphenationOptions = 1;
+    Integer HyphenationZone = 360;
+    Integer HyphenationLimit = 0;
+    TCharFormat DefaultFormat{};
+    SIZE DocumentExtent;
+    POINT ScrollOrigin;
+    Integer SideBySideOffset = 0;
+    Integer PageColumns = 1;
+    TPageExtents PageExtents;
+    // Sections in text order (a section that undo puts back goes to the
+    // front), and the same sorted by first paragraph.
+    TObjectList<TSection> Sections;
+    TList<TSection> SectionIndex;
+    Integer DefaultTabInterval = 720;
+    TCharFormat FootnoteRefFormat{};
+    TCharFormat EndnoteRefFormat{};
+    Byte NoteSeparatorFlags = 3;
+    // Marked objects of the text (fields, bookmarks, notes, header/footer
+    // stories, anchors) and list definitions; owned here, found through
+    // Objects.
+    TObjectList<TField> Fields;
+    TObjectList<TAutoList> Lists;
+    // Statistics of the "NUMPAGES", "NUMWORDS" and "NUMCHARS" fields.
+    Integer PageCount = 1;
+    Integer WordCount = 1;
+    Integer CharCount = 1;
+    // 1 at creation, 5 restarts from the top.
+    Byte SpellCheckState = 1;
+    TDateTime CreationTime = 0;
+    // The header/footer object being edited and its page; nullptr while the
+    // main text is edited.
+    TField* EditedHeaderFooter = nullptr;
+    Integer EditedHeaderFooterPage = 0;
+    Integer OccurrenceHighlightPos = -1;
+    // The split-view divider in ten-thousandths of the window height.
+    Integer SplitPosition = 5000;
+
+    // --- Services of the application shell ----------------------------------
+    // (shell/)
+    void CreateDocWindow();
+    // Frees the window at once, or detaches it so that it releases itself.
+    void ReleaseDocWindow(bool now);
+    // Forgets the document wherever the shell could still hand it out (the
+    // active document, side-by-side pair, navigation slots).
+    void DetachFromShell();
+    void ArrangeWindowControls();
+    // The window's client size in pixels; 0, 0 without a window.
+    SIZE GetWindowClientSize() const;
+    void UpdateScrollBars();
+    void ScrollWindowContents(Integer dx, Integer dy);
+    void RecreateCaret();
+    void InvalidateWindow();
+    void RequestUIUpdate();
+    void UpdateUI();
+    void RequestStatusRefresh();
+    // The width of the style area of the draft view, in pixels.
+    Integer GetStyleAreaWidth() const;
+    // The document the user scrolls in side-by-side view, and the other
+    // one of the pair (nullptr unless synchronised scrolling is on and this
+    // document is one of the pair).
+    TDoc* GetSideBySidePartner() const;
+    bool IsUserScrolledDoc() const;
+    // True when an open document has this path; true when the path lies in
+    // the templates folder.
+    static bool IsDocumentOpen(const AnsiString& path);
+    static bool IsTemplatePath(const AnsiString& path);
+    static bool IsApplicationShuttingDown();
+    bool IsAmongOpenDocuments() const;
+
+    // --- Services of the layout ------------------------------------------------
+    // (document/layout/)
+    // Drops every page; ResetPagination also recomputes the section pixel
+    // metrics and the page extents.
+    void FreePages();
+    void ResetPagination();
+    void ClearParLayouts();
+    void ReformatAll();
+    void ArrangePages();
+    // The section a laid-out page belongs to.
+    TSection* GetPageBoxSection(Integer page) const;
+    // Computes the page extents of the first sections of the page groups.
+    void ComputePageExtents();
+    // The header object shown on a page.
+    TField* GetPageHeaderObject(Integer page) const;
+
+    // --- Services of fields, lists, tables and sections ---------------------
+    // (document/structure/)
+    // Fits every section's explicit column widths to its page text width.
+    void FitColumnWidthsToText();
+    // The main-text paragraph that holds the reference mark of a note
+    // paragraph.
+    Integer GetNoteReferencePar(Integer index) const;
+
+private:
+    void ApplyZoomToWindow(Integer oldPercent, const POINT* anchor);
+    void UpdatePageExtentPixels();
+
+    Byte stateFlags_[256] = {};
+    std::vector<Cardinal> flagStack_;
+    Integer flagStackDepth_ = 0;
+};
+
+// Documents created so far in this run; the sensitive operation in
+// progress and its nesting.
+extern Integer DocumentCounter;
+extern TDoc* SensitiveDocument;
+extern Integer SensitiveNesting;
+
+// Replaces control characters (and unless allowed the characters that file
+// names cannot hold) by blanks and trims the text.
+void SanitizeTitleText(AnsiString& text, bool allowFileNameChars);
+
+// Starts the document unit once (format records, shared buffers).
+void InitDocumentUnit();
+void FinalizeDocumentUnit();
+// Shared buffers of the readers, writers and line painting.
+extern Byte* DocLoadBuffer;
+constexpr Integer DocLoadBufferSize = 65571;
+extern TMemory* DocWriteBuffer;
+extern TMemory* DocPaintBuffer;

@@ -1,0 +1,97 @@
+// The document's links to its window, the dispatcher and the main window.
+
+#include "document/model/Document.h"
+#include "foundation/App.h"
+#include "foundation/Options.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/Main.h"
+
+void TDoc::CreateDocWindow() {
+    auto window = std::make_unique<TDocForm>(this);
+    Window = window.get();
+    GetDocDispatcher().Windows.Add(std::move(window));
+}
+
+void TDoc::ReleaseDocWindow(bool now) {
+    // A detached window has nothing left to show and releases itself at
+    // once too.
+    (void)now;
+    Window->Doc = nullptr;
+    GetDocDispatcher().Windows.Remove(Window);
+    Window = nullptr;
+}
+
+void TDoc::DetachFromShell() {
+    GetDocDispatcher().Forget(this);
+}
+
+void TDoc::ArrangeWindowControls() {}
+
+SIZE TDoc::GetWindowClientSize() const {
+    return Window ? Window->ClientSize : SIZE{};
+}
+
+void TDoc::UpdateScrollBars() {
+    if (!Window) return;
+    Window->UpdatingScrollBars = true;
+    Window->ScrollPageSize = Window->ClientSize;
+    Window->ScrollPos = ScrollOrigin;
+    Window->UpdatingScrollBars = false;
+}
+
+void TDoc::ScrollWindowContents(Integer, Integer) {
+    if (Window) ++Window->Invalidations;
+}
+
+void TDoc::RecreateCaret() {
+    if (Window) ++Window->CaretRecreations;
+}
+
+void TDoc::InvalidateWindow() {
+    if (Window) ++Window->Invalidations;
+}
+
+void TDoc::RequestUIUpdate() {
+    if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+}
+
+void TDoc::UpdateUI() {
+    if (TMainForm* main = GetMainForm()) main->UpdateUI();
+}
+
+void TDoc::RequestStatusRefresh() {
+    if (TMainForm* main = GetMainForm()) main->StatusRefreshPending = true;
+}
+
+Integer TDoc::GetStyleAreaWidth() const {
+    return 0;
+}
+
+TDoc* TDoc::GetSideBySidePartner() const {
+    const TDocDispatcher& d = GetDocDispatcher();
+    if (!d.SyncScrolling || (Options.Internal.Flags & 0x1000) == 0) return nullptr;
+    if (d.SideBySide[0] == this) return d.SideBySide[1];
+    if (d.SideBySide[1] == this) return d.SideBySide[0];
+    return nullptr;
+}
+
+bool TDoc::IsUserScrolledDoc() const {
+    return Flag(sfScrolledBySideBySide) || GetActiveDoc() == this;
+}
+
+bool TDoc::IsDocumentOpen(const AnsiString& path) {
+    return GetDocDispatcher().IsFileOpen(path);
+}
+
+bool TDoc::IsTemplatePath(const AnsiString& path) {
+    return GetDocDispatcher().IsTemplatePath(path);
+}
+
+bool TDoc::IsApplicationShuttingDown() {
+    return App && App->Terminated;
+}
+
+bool TDoc::IsAmongOpenDocuments() const {
+    return GetDocDispatcher().Docs.IndexOf(this) >= 0;
+}
