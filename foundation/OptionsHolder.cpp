@@ -17,6 +17,7 @@
 #include "foundation/RegistryEx.h"
 #include "foundation/StringHelpers.h"
 #include "platform/gui/User.h"
+#include "platform/registry/RegistryBatch.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
@@ -516,6 +517,10 @@ void TOptionsHolder::LoadPackedLists(TSettingsStorage& store) {
 void TOptionsHolder::LoadAll() {
     ReadLastRunVersion();
     TSettingsStorage& store = GetStorage();
+    // Opening a registry key creates it: the keys made while loading go to
+    // the hive in one write.
+    std::unique_ptr<TRegistryBatch> batch;
+    if (dynamic_cast<TRegistryEx*>(&store) != nullptr) batch = std::make_unique<TRegistryBatch>();
     LoadInternal(store);
     LoadSection(store, "Internal\\TOC");
     LoadSection(store, "Internal\\Envelopes");
@@ -762,6 +767,8 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
 }
 
 void TOptionsHolder::SaveToRegistry() {
+    // Every value goes to the hive in one write.
+    TRegistryBatch batch;
     TRegistryEx registry;
     SaveToStorage(registry);
 }
