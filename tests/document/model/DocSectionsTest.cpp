@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "foundation/FormatUtils.h"
+#include "foundation/Options.h"
+#include "foundation/StyleManager.h"
+#include "shell/DocDisp.h"
+#include "tests/common/Sandbox.h"
+
+namespace {
+
+// Appends a main-text paragraph "text" ended by a paragraph mark, or by the
+// break of section when one is given.
+void AddMainPar(TDoc& doc, const char* text, TSection* section = nullptr) {
+    TPar* par = AcquirePar(&doc);
+    par->Format = DefaultParFormat;
+    par->Content.AppendString(text);
+    par->Codes.AppendString(text);
+    if (section) {
+        AppendContentTag(par->Content, tcSectionBreak, section->Handle());
+        par->Codes.AppendByte(ccSectionBreak);
+    } else {
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+    }
+    const Integer at = doc.StoryCounts[stMain];
+    doc.Pars.Insert(at, par);
+    ++doc.StoryCounts[stMain];
+    for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Index = i;
+    doc.SetFlag(sfSectionRangesStale, true);
+}
+
+TSection* AddSection(TDoc& doc) {
+    auto owned = std::make_unique<TSection>(&doc);
+    owned->SetDefaults();
+    TSection* s = owned.get();
+    doc.Objects.Add(s);
+    doc.Sections.Add(std::move(owned));
+    return s;
+}
+
+// Main text: "a" "b|A" "c" "d|B" "e", where |X ends section X; the last
+// section C takes "e". Paragraph 0 is the document's own first one.
+struct ThreeSections {
+    ThreeSections() {
+        a = doc.Sections[0];
+        b = AddSection(doc);
+        c = AddSection(doc);
+        ReleasePar(doc.Par(0));
+        doc.Pars.Delete(0);
+        doc.StoryCounts[stMain] = 0;
+        AddMainPar(doc, "a");
+        AddMainPar(doc, "b", a);
+        AddMainPar(doc, "c");
+        AddMainPar(doc, "d", b);
+        AddMainPar(doc, "e");
+    }
+    TDoc doc{true};
+    TSection* a;
+    TSection* b;
+    TSection* c;
+};
+
+class HeaderFooter : public testing::Test {
+protected:
+    void SetUp() override { StyleManager = &manager_; }
+    void TearDown() override { StyleManager = nullptr; }
+    TStyleManager manager_;
+};
+
+}  // namespace
+
+TEST(DocSections, ThreeSectionsSpanTheMainText) {
+    ThreeSections t;
+    const TSection* expected[] = {t.a, t.a, t.b, t.b, t.c};
+    for (Integer i = 0; i < 5; ++i) EXPECT_EQ(t.doc.GetSectionOfPar(i), expected[i]) << i;
+    EXPECT_EQ(t.a->Index, 0);
+    EXPECT_EQ(t.b->Index, 1);
+    EXPECT_EQ(t.c->Index, 2);
+    EXPECT_EQ(t.b->FirstPar, 2);
+    EXPECT_EQ(t.b->LastPar, 3);
+    EXPECT_EQ(t.c->FirstPar, 4);
+    EXPECT_EQ(t.c->LastPar, 4);
+    EXPECT_FALSE(t.doc.Flag(sfSectionRangesStale));
+    EXPECT_FALSE(t.doc.Flag(sfFitColumnWidths));
+
+    // A section that undo puts back goes to the front of the list; the
+    // index stays in text order.
+    auto moved = t.doc.Sections.Extract(t.c);
+    t.doc.Sections.Insert(0, std::move(moved));
+    t.doc.SetFlag(sfSectionRangesStale, true);
+    EXPECT_EQ(t.doc.GetSectionOfPar(4), t.c);
+    EXPECT_EQ(t.doc.GetSectionOfPar(0), t.a);
+    EXPECT_EQ(t.doc.SectionIndex[0], t.a);
+    EXPECT_EQ(t.doc.SectionIndex[2], t.c);
+}
+
+TEST(DocSections, PageGroupsJoinSectionsAtContinuousBreaks) {
+    ThreeSections t;
+    struct Case {
+        Integer breakA, breakB;
+        const TSection* groupOfC;
+        const TSection* groupOfB;
+    };
+    const Case cases[] = {
+        {sbNewPage, sbNewPage, t.c, t.b},
+        {sbContinuous, sbNewPage, t.c, t.a},
+        {sbNewPage, sbContinuous, t.b, t.b},
+        {sbContinuous, sbContinuous, t.a, t.a},
+    };
+    for (const Case& c : cases) {
+        t.a->Format.BreakKind = c.breakA;
+        t.b->Format.BreakKind = c.breakB;
+        EXPECT_EQ(t.doc.GetPageGroupSection(4), c.groupOfC) << c.breakA << c.breakB;
+        EXPECT_EQ(t.doc.GetPageGroupSection(2), c.groupOfB) << c.breakA << c.breakB;
+        EXPECT_EQ(t.doc.GetPageGroupSection(0), t.a);
+    }
+
+    // The page extents are the maxima over the first sections of the
+    // groups: a wider page in a joined section does not count.
+    t.a->Format.BreakKind = sbContinuous;
+    t.b->Format.BreakKind = sbNewPage;
+    t.b->PageParams.PageWidth = 20000;
+    t.c->PageParams.PageHeight = 20000;
+    t.doc.SetFlag(sfSectionRangesStale, true);
+    TPageExtents e;
+    t.doc.GetPageExtents(e);
+    EXPECT_EQ(e.PageWidth, 12240);
+    EXPECT_EQ(e.PageHeight, 20000);
+    EXPECT_EQ(e.TextWidth, 9360);
+    EXPECT_EQ(e.PixelPageHeight, 1333);
+}
+
+TEST(DocSections, Stories) {
+    TDoc doc(true);
+    doc.StoryCounts[stMain] = 3;
+    doc.StoryCounts[stFootnotes] = 2;
+    doc.StoryCounts[stEndnotes] = 0;
+    doc.StoryCounts[stHeadersFooters] = 4;
+    struct Case {
+        Integer par, story;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{5, 3}, Case{8, 3}, Case{9, 3},
+                          Case{-1, 3}}) {
+        EXPECT_EQ(doc.GetStoryOfPar(c.par), c.story) << c.par;
+    }
+    EXPECT_EQ(doc.GetStoryFirstPar(stEndnotes), 5);
+    EXPECT_EQ(doc.GetStoryLastPar(stEndnotes), 4);
+    EXPECT_EQ(doc.GetStoryFirstPar(stHeadersFooters), 5);
+    EXPECT_EQ(doc.GetStoryLastPar(stHeadersFooters), 8);
+    EXPECT_EQ(doc.GetStoryLastPar(stFootnotes), 4);
+    doc.StoryCounts[stMain] = 1;
+    doc.StoryCounts[stFootnotes] = 0;
+    doc.StoryCounts[stHeadersFooters] = 0;
+}
+
+TEST_F(HeaderFooter, StoryIsCreatedEditedAndRemoved) {
+    TDoc doc(true);
+    doc.InitNewDocument();
+    TSection* section = doc.Sections[0];
+    TField* header = doc.AddHeaderFooterStory(section, hfOddHeader);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Kind, fkHeaderFooter);
+    EXPECT_EQ(doc.AddHeaderFooterStory(section, hfOddHeader), header);
+    EXPECT_EQ(section->HeaderFooters[hfOddHeader], header);
+    EXPECT_EQ(doc.StoryCounts[stHeadersFooters], 1);
+    ASSERT_EQ(doc.ParCount(), 2);
+    const TPar& par = *doc.Par(1);
+    EXPECT_EQ(doc.GetStoryOfPar(1), stHeadersFooters);
+    EXPECT_EQ(doc.Styles->Get(par.Format[psStyle])->BuiltInId, bsHeader);
+    EXPECT_EQ(par.Codes.Size(), 1);
+    Integer first = 0;
+    Integer last = 0;
+    ASSERT_TRUE(doc.GetHeaderFooterSpan(header, first, last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 1);
+    // With one section, header paragraphs belong to it too.
+    EXPECT_EQ(doc.GetSectionOfPar(1), section);
+
+    EXPECT_TRUE(doc.IsParDimmed(1));
+    EXPECT_FALSE(doc.IsParDimmed(0));
+    doc.ToggleHeaderFooterEditing(header, 0);
+    EXPECT_EQ(doc.EditedHeaderFooter, header);
+    EXPECT_EQ(doc.StoryCounts[stHeadersFooters], 6);  // the other five were created
+    for (int hf = 0; hf < HeaderFooterCount; ++hf) ASSERT_NE(section->HeaderFooters[hf], nullptr);
+    const TField* footer = section->HeaderFooters[hfEvenFooter];
+    ASSERT_TRUE(doc.GetHeaderFooterSpan(footer, first, last));
+    EXPECT_EQ(doc.Styles->Get(doc.Par(first)->Format[psStyle])->BuiltInId, bsFooter);
+    EXPECT_FALSE(doc.IsParDimmed(1));
+    EXPECT_TRUE(doc.IsParDimmed(0));
+    EXPECT_EQ(SensitiveNesting, 0);
+    EXPECT_EQ(doc.StateFlagDepth(), 0);
+
+    // Text typed into the header stays in its story.
+    TPar& edited = *doc.Par(1);
+    edited.Content.SetSize(0);
+    AppendContentTag(edited.Content, tcOpenObject, header->Handle());
+    edited.Content.AppendString("Page");
+    AppendContentTag(edited.Content, tcSpecialChar, ccParEnd);
+    AppendContentTag(edited.Content, tcCloseObject, header->Handle());
+    ASSERT_TRUE(doc.GetHeaderFooterSpan(header, first, last));
+    EXPECT_EQ(first, 1);
+
+    doc.ToggleHeaderFooterEditing(nullptr, 0);
+    EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
+    EXPECT_TRUE(doc.IsParDimmed(1));
+
+    const Cardinal handle = header->Handle();
+    doc.RemoveHeaderFooterStory(section, hfOddHeader);
+    EXPECT_EQ(section->HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc.Objects.Find(handle), nullptr);
+    EXPECT_EQ(doc.StoryCounts[stHeadersFooters], 5);
+    ASSERT_EQ(doc.ParCount(), 6);
+    for (Integer i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index, i);
+    ASSERT_TRUE(doc.GetHeaderFooterSpan(footer, first, last));
+    EXPECT_EQ(first, 2);
+}
+
+TEST_F(HeaderFooter, NewDocumentSetUp) {
+    Options.General.UsrName = "Ada";
+    TDoc doc(true);
+    doc.InitNewDocument();
+    EXPECT_EQ(doc.Props.Author, u"Ada");
+    EXPECT_EQ(doc.Props.LastAuthor, u"Ada");
+    EXPECT_EQ(doc.Props.ModificationTime, doc.Props.CreationTime);
+    const TPar& par = *doc.Par(0);
+    TMemory expected;
+    AppendContentTag(expected, csSize, 20);
+    AppendContentTag(expected, tcSpecialChar, ccParEnd);
+    ASSERT_EQ(par.Content.Size(), expected.Size());
+    EXPECT_EQ(std::memcmp(par.Content.Data(), expected.Data(), expected.Size()), 0);
+    ASSERT_EQ(par.Codes.Size(), 1);
+    EXPECT_EQ(par.Codes.Data()[0], ccParEnd);
+    ASSERT_EQ(doc.Styles->Count(), 1);
+    EXPECT_EQ(doc.Styles->Get(0)->BuiltInId, bsNormal);
+    for (Byte n : std::initializer_list<Byte>{sfInitialised, sfRecreateCaret, sfUntitled}) EXPECT_TRUE(doc.Flag(n));
+    for (Byte n : std::initializer_list<Byte>{sfStoreScrollOnly, sfNoWindowWork, sfNoScrollToCaret}) {
+        EXPECT_FALSE(doc.Flag(n));
+    }
+    EXPECT_TRUE(doc.NeedsSaving());  // untitled
+}
+
+TEST(DocSections, NewDocumentNames) {
+    const AnsiString folder = qrv::test::SandboxFile("Docs/");
+    Options.LoadSave.Flags |= 0x80;
+    Options.LoadSave.DocFolder = folder;
+    TDoc doc(true);
+    Options.Internal.NewDocIndex = 98;
+    EXPECT_EQ(doc.MakeNewDocumentName(), folder + "Doc98.rtf");
+    EXPECT_EQ(doc.MakeNewDocumentName(), folder + "Doc99.rtf");
+    EXPECT_EQ(doc.MakeNewDocumentName(), folder + "Doc01.rtf");
+
+    // Names of existing files and of open documents are skipped.
+    std::ofstream(folder + "Doc02.docx") << "x";
+    TDoc open(true);
+    open.FileName = folder + "Doc03.docx";
+    GetDocDispatcher().Docs.Add(&open);
+    doc.FormatIndex = 2;
+    EXPECT_EQ(doc.MakeNewDocumentName(), folder + "Doc04.docx");
+    EXPECT_EQ(Options.Internal.NewDocIndex, 5);
+    GetDocDispatcher().Docs.Remove(&open);
+
+    // When every two-digit name is taken, the attempt number is used.
+    for (int n = 1; n <= 99; ++n) {
+        std::ofstream(folder + "Doc" + (n < 10 ? "0" : "") + std::to_string(n) + ".txt") << "x";
+    }
+    doc.FormatIndex = 6;
+    EXPECT_EQ(doc.MakeNewDocumentName(), folder + "Doc100.txt");
+}
+
+TEST(DocSections, TemplatesAndSaving) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.TemplatesFolder = "/data/Templates/";
+    TDoc doc(true);
+    doc.FileName = "/data/Templates/Letter.rtf";
+    EXPECT_TRUE(doc.IsTemplateFile());
+    EXPECT_TRUE(doc.NeedsSaving());
+    doc.SetFlag(sfUntitled, true);
+    EXPECT_FALSE(doc.IsTemplateFile());
+    doc.SetFlag(sfUntitled, false);
+    doc.FileName = "/data/Letter.rtf";
+    EXPECT_FALSE(doc.NeedsSaving());
+    doc.SetModified(true);
+    EXPECT_TRUE(doc.NeedsSaving());
+    dispatcher.TemplatesFolder.clear();
+}
+
+TEST(DocSections, SanitizeTitleText) {
+    struct Case {
+        const char* in;
+        bool allow;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"  Plain title \t", false, "Plain title"},
+        {"a/b:c?", false, "a b c"},
+        {"a/b:c?", true, "a/b:c?"},
+        {"line\r\nbreak", true, "line  break"},
+        {"\x01\x02", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        AnsiString text = c.in;
+        SanitizeTitleText(text, c.allow);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
