@@ -15,6 +15,7 @@
 #include "foundation/OptionCatalogue.h"
 #include "foundation/PathMacros.h"
 #include "foundation/RegistryEx.h"
+#include "foundation/ScreenScaling.h"
 #include "foundation/StringHelpers.h"
 #include "platform/gui/User.h"
 #include "platform/registry/RegistryBatch.h"
@@ -22,6 +23,7 @@
 #include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemInfo.h"
+#include "platform/text/Locale.h"
 
 TOptions Options;
 
@@ -143,9 +145,11 @@ TOptionsEnvironment TOptionsEnvironment::System() {
     TOptionsEnvironment env;
     env.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     env.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    env.ScreenPixelsPerInch = ::ScreenPixelsPerInch();
     env.PortableMode = IsPortableMode();
     env.DataFolder = GetAppFolder(4);
     env.UserName = GetLogonUserName();
+    env.MetricMeasurement = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_IMEASURE) != "1";
     env.Today = DateToDayIndex(Now());
     env.DefaultStatusBarPanels = static_cast<Integer>(StatusBarDefaultMask);
     env.HasSwitch = [](int n) { return ::HasSwitch(n); };
@@ -153,7 +157,7 @@ TOptionsEnvironment TOptionsEnvironment::System() {
     // The message boxes are not in the program yet: errors go to the
     // standard error stream meanwhile.
     env.ShowError = [](const AnsiString& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
-    env.ScaleByDpi = [](Integer v) { return v; };
+    env.ScaleByDpi = [](Integer v) { return ::ScaleByDpi(v); };
     return env;
 }
 

@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 
+#include "foundation/AppDataFolders.h"
+#include "foundation/CommandLine.h"
 #include "foundation/IniFile.h"
 #include "foundation/OptionCatalogue.h"
 #include "foundation/OptionsHolder.h"
@@ -715,6 +717,26 @@ TEST(OptionsHolder, ListGalleryGoesOverUnchangedToAnIniFile) {
     TIniFile ini(target, TIniFile::ModeRead);
     ini.Prefix = TOptionsHolder::RootPath;
     EXPECT_EQ(ini.ReadLongString("ListGallery", "<none>"), "{\\rtf1 lists}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionsHolder, ProgramEnvironmentFollowsTheCommandLine) {
+    SetCommandLineParams("zqv", {"-lsi", "-sfn", "mine.ini"});
+    ParseCommandLine();
+    const TOptionsEnvironment env = TOptionsEnvironment::System();
+    EXPECT_EQ(env.ScreenWidth, 1280);
+    EXPECT_EQ(env.ScreenHeight, 1024);
+    EXPECT_EQ(env.DataFolder, GetAppFolder(4));
+    EXPECT_TRUE(env.HasSwitch(swLsi));
+    EXPECT_FALSE(env.HasSwitch(swLsr));
+    TOptions options;
+    TOptionsHolder holder(options, env);
+    EXPECT_EQ(holder.SettingsFileName(), GetAppFolder(4) + "mine.ini");
+    SetCommandLineParams("zqv", {});
+    ParseCommandLine();
 }
 
 }  // namespace
