@@ -474,8 +474,9 @@ void TOptionsHolder::LoadUserSchemes(TSettingsStorage& store) {
     store.OpenKey("ColorScheme\\UsrSchemes2");
     UserSchemes.clear();
     const Integer count = store.ReadInteger("Count", 0, INT_MAX, 0);
-    // The count is outside input; the names that exist bound the walk.
-    for (Integer i = std::min<Integer>(count, 100000) - 1; i >= 0; --i) {
+    // The count is outside input: a damaged one must not make loading walk
+    // through billions of absent names. Nobody keeps 10000 schemes.
+    for (Integer i = std::min<Integer>(count, 10000) - 1; i >= 0; --i) {
         const AnsiString name = store.ReadString("Name" + std::to_string(i), AnsiString());
         if (name.empty()) continue;
         UserSchemes.insert(UserSchemes.begin(), {name, store.ReadString("Data" + std::to_string(i), AnsiString())});
