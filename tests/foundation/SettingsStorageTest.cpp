@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/IniFile.h"
+#include "foundation/RegistryEx.h"
 #include "foundation/SettingsStorage.h"
 #include "tests/common/Sandbox.h"
 
@@ -158,6 +159,54 @@ TEST(SettingsStorage, WideStringsAsUtf8) {
     });
     store->OpenKey("S");
     EXPECT_EQ(store->ReadString("w", ""), "\xC3\xA9");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsStorage, RegistryReadIntegerClampsStoredValues) {
+    struct Case {
+        int kind;  // 0 missing, 1 number, 2 text
+        Integer stored;
+        Integer expected;
+    } cases[] = {
+        {0, 0, 7},   // missing: the default, unclamped
+        {1, 9, 3},   {1, -5, 0}, {1, 2, 2},
+        {1, 7, 3},   // unlike the ini file, a stored number is always clamped
+        {2, 0, 7},   // a value of another type reads as missing
+    };
+    for (const Case& c : cases) {
+        TRegistryEx reg;
+        reg.Prefix = "\\Software\\Test\\";
+        reg.OpenKey("S");
+        reg.DeleteValue("v");
+        if (c.kind == 1) reg.WriteInteger("v", c.stored);
+        if (c.kind == 2) reg.WriteString("v", "2");
+        EXPECT_EQ(reg.ReadInteger("v", 0, 3, 7), c.expected) << c.kind << " " << c.stored;
+    }
+}
+
+TEST(SettingsStorage, RegistryKeysAndValues) {
+    TRegistryEx reg;
+    reg.Prefix = "\\Software\\Test\\";
+    EXPECT_FALSE(reg.KeyExists("K"));
+    reg.OpenKey("K");  // created when missing, also for reading
+    EXPECT_TRUE(reg.KeyExists("K"));
+    EXPECT_EQ(reg.ReadString("s", "def"), "def");
+    EXPECT_TRUE(reg.ReadBool("b", true));
+    reg.WriteString("s", "text");
+    reg.WriteBool("b", false);
+    EXPECT_EQ(reg.ReadString("s", "def"), "text");
+    EXPECT_FALSE(reg.ReadBool("b", true));
+    reg.WriteLongString("L", std::string(1200, 'q'));
+    EXPECT_EQ(reg.ReadLongString("L", ""), std::string(1200, 'q'));
+    EXPECT_TRUE(reg.KeyExists("L"));
+    // Another store of the same process sees the values at once.
+    TRegistryEx other;
+    other.Prefix = "\\Software\\Test\\";
+    other.OpenKey("K");
+    EXPECT_EQ(other.ReadString("s", "def"), "text");
 }
 
 }  // namespace
