@@ -56,7 +56,6 @@ public:
     // State bits.
     static constexpr Byte stSaving = 0x01;
     static constexpr Byte stSavingToIni = 0x02;
-    static constexpr Byte stOverusedWordsUnpacked = 0x04;
 
     // Loads into and saves from `target` (the program's holder uses the
     // global Options).
