@@ -75,9 +75,12 @@ public:
     // 0 when none; LoadAll uses it for the version adjustments.
     Integer ReadLastRunVersion();
     void LoadAll();
-    // Saves to the store the command line and portable mode choose. Returns
-    // an empty text, or the message that tells why the settings could not
-    // be saved (the caller shows it).
+    // Saves to the store the command line and portable mode choose. A run
+    // that loaded nothing ("dls", or an "lsi" file that was missing) holds
+    // only defaults and replaces no stored settings: it saves only to a
+    // target named by "ssi" or "ssr", or to the ini file of a portable copy
+    // that has none yet. Returns an empty text, or the message that tells
+    // why the settings could not be saved (the caller shows it).
     AnsiString SaveAll();
     void SaveToRegistry();
     AnsiString SaveToIniFile(const AnsiString& fileName);
