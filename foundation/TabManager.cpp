@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
 
@@ -28,10 +29,11 @@ const TTabTable* TTabManager::Table(Integer index) const {
     return tables_[static_cast<std::size_t>(index)].get();
 }
 
-void TTabManager::PrepareTabs(const TPar& par, Integer defaultDistance) {
-    // Imported documents may carry any distance; one that is not above 0
+void TTabManager::PrepareTabs(const TPar& par) {
+    // Imported documents may carry any interval; one that is not above 0
     // would divide by zero or never reach the limit.
-    const Integer distance = defaultDistance > 0 ? defaultDistance : DefaultTabDistance;
+    const Integer interval = par.Owner ? par.Owner->DefaultTabInterval : 0;
+    const Integer distance = interval > 0 ? interval : DefaultTabDistance;
     const Integer tableIndex = par.Format[psTabTable];
     const Integer rightIndent = par.Format[psRightIndent];
     // The limit depends on the right indent, so it is part of the key.

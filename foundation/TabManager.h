@@ -37,10 +37,11 @@ public:
 
     // Fills the work table with the paragraph's effective stops: its
     // explicit stops up to the limit (the first one even beyond it), then
-    // left stops every defaultDistance twips (720 when not above 0) up to
-    // the limit. Does nothing when the work table was built for the same
-    // tab table, distance and right indent.
-    void PrepareTabs(const TPar& par, Integer defaultDistance);
+    // left stops every default tab interval of its document (720 twips when
+    // that is not above 0, or without a document) up to the limit. Does
+    // nothing when the work table was built for the same tab table,
+    // interval and right indent.
+    void PrepareTabs(const TPar& par);
     const TTabTable& WorkTable() const { return work_; }
     // The next work-table stop right of position (see TTabTable).
     Cardinal NextTabStop(Integer position, bool inclusive) const { return work_.NextTabStop(position, inclusive); }

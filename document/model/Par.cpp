@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocObjectTable.h"
+#include "document/model/Document.h"
 
 // The display line of the layout. Until the layout provides its line and
 // line pool, a line is only bound to its paragraph and pooled here.
@@ -82,9 +82,9 @@ void ReleaseLine(TLine* line) {
     LinePool().Return(line);
 }
 
-TPar::~TPar() {
-    if (Lines) ReleaseLines(*Lines);
-}
+// Paragraphs are only destroyed with their pool when the program ends; the
+// line pool, which owns the lines, may be gone by then.
+TPar::~TPar() = default;
 
 void TPar::ResetLines() {
     if (Lines) ReleaseLines(*Lines);
@@ -114,19 +114,19 @@ void TPar::RestoreState(TParSavedState& state) {
     Flags = state.Flags;
 }
 
-TAutoList* TPar::GetList(const TDocObjectTable* objects) const {
-    if (!objects) return nullptr;
-    return objects->FindAs<TAutoList>(static_cast<Cardinal>(Format[psList]));
+TAutoList* TPar::GetList() const {
+    if (!Owner) return nullptr;
+    return Owner->Objects.FindAs<TAutoList>(static_cast<Cardinal>(Format[psList]));
 }
 
-bool TPar::HasNumberedLabel(const TDocObjectTable* objects) const {
-    const TAutoList* list = GetList(objects);
+bool TPar::HasNumberedLabel() const {
+    const TAutoList* list = GetList();
     return list && list->IsLevelNumbered(Format[psListLevel]);
 }
 
-WideString TPar::GetListLabelText(const TDocObjectTable* objects) const {
-    if (!HasNumberedLabel(objects) || !LabelPar) return {};
-    const TListLevel& level = GetList(objects)->UsedLevel(Format[psListLevel]);
+WideString TPar::GetListLabelText() const {
+    if (!HasNumberedLabel() || !LabelPar) return {};
+    const TListLevel& level = GetList()->UsedLevel(Format[psListLevel]);
     const TContentStream stream(LabelPar->Content);
     WideString text(static_cast<std::size_t>(stream.CharacterCount()), u'\0');
     stream.DecodeUnicode(text.data());

@@ -20,7 +20,6 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
-class TDocObjectTable;
 class TLine;
 class TShape;
 
@@ -138,17 +137,17 @@ public:
     // leaving state empty.
     void RestoreState(TParSavedState& state);
 
-    // The list definition the paragraph format names (slot 18), resolved in
-    // objects; nullptr for none.
-    class TAutoList* GetList(const TDocObjectTable* objects) const;
+    // The list definition the paragraph format names (slot 18) in the owner
+    // document; nullptr for none.
+    class TAutoList* GetList() const;
     // True when the paragraph's list level (level 0 of a single-level list)
     // counts.
-    bool HasNumberedLabel(const TDocObjectTable* objects) const;
+    bool HasNumberedLabel() const;
     // The text of the paragraph's list number, empty when it has no numbered
     // label. A follower tab or space is left out; then one blank is appended
     // unless the paragraph holds only its paragraph mark. Needs the label
     // paragraph that list numbering builds.
-    WideString GetListLabelText(const TDocObjectTable* objects) const;
+    WideString GetListLabelText() const;
 
     // Spelling state. generation is the spell-check manager's current one:
     // a paragraph whose state belongs to another generation has nothing

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/TabManager.h"
 
@@ -33,15 +34,20 @@ std::vector<Integer> Join(std::vector<Integer> a, const std::vector<Integer>& b)
 
 class TabManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { par.Format = DefaultParFormat; }
+    void SetUp() override {
+        par.Format = DefaultParFormat;
+        par.Owner = &doc;
+    }
 
-    const TTabTable& Prepare(Integer tabTable, Integer rightIndent, Integer distance) {
+    const TTabTable& Prepare(Integer tabTable, Integer rightIndent, Integer interval) {
         par.Format[psTabTable] = tabTable;
         par.Format[psRightIndent] = rightIndent;
-        tabs.PrepareTabs(par, distance);
+        doc.DefaultTabInterval = interval;
+        tabs.PrepareTabs(par);
         return tabs.WorkTable();
     }
 
+    TDoc doc{true};
     TTabManager tabs;
     TPar par;
 };
@@ -84,6 +90,7 @@ TEST_F(TabManagerTest, EffectiveStops) {
         {"distance 0 counts as 720", -1, 0, 0, Steps(720, 720, 31680)},
         {"negative distance counts as 720", -1, 0, -5, Steps(720, 720, 31680)},
         {"an unknown table is none", 77, 0, 720, Steps(720, 720, 31680)},
+        {"undefined right indent counts as 0", -1, UndefinedAttr, 1440, Steps(1440, 1440, 31680)},
         {"tiny distances raise to the minimum once", -1, 31600, 5, Join({15}, Steps(20, 5, 80))},
     };
     for (const TCase& c : cases) {
@@ -106,6 +113,12 @@ TEST_F(TabManagerTest, WorkTableIsRebuiltWhenTableDistanceOrRightIndentChange) {
     const Integer table = tabs.GetTableIndex(TableOf({MakeTabStop(100, tkLeft, 0)}));
     Prepare(table, 1440, 1440);
     EXPECT_EQ(TabStopPosition(tabs.WorkTable().Stop(0)), 100);
+}
+
+TEST_F(TabManagerTest, ParagraphWithoutDocumentGetsTheStandardInterval) {
+    par.Owner = nullptr;
+    tabs.PrepareTabs(par);
+    EXPECT_EQ(Positions(tabs.WorkTable()), Steps(720, 720, 31680));
 }
 
 TEST_F(TabManagerTest, DefaultStopsFromTinyDistanceStayLinear) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/DocObjectTable.h"
+#include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/FormatUtils.h"
 
@@ -241,11 +241,11 @@ TEST(ParSpellTest, MarksAreKeptOncePerSpanAndDroppedWithTheirGeneration) {
 class ParListLabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        par = AcquirePar(SomeDoc);
+        par = AcquirePar(&doc);
         par->Format = DefaultParFormat;
-        par->Format[psList] = static_cast<Integer>(objects.Add(&list));
+        par->Format[psList] = static_cast<Integer>(doc.Objects.Add(&list));
         par->Format[psListLevel] = 1;
-        par->LabelPar = AcquirePar(SomeDoc);
+        par->LabelPar = AcquirePar(&doc);
         for (const WideChar c : std::u16string(u"2.")) AppendContentTag(par->LabelPar->Content, tcWideChar, c);
         AppendContentTag(par->LabelPar->Content, tcSpecialChar, ccTab);
     }
@@ -256,7 +256,7 @@ protected:
         par->Codes.AppendByte(ccParEnd);
     }
 
-    TDocObjectTable objects;
+    TDoc doc{true};
     TAutoList list;
     TPar* par = nullptr;
 };
@@ -276,24 +276,24 @@ TEST_F(ParListLabelTest, FollowerIsReplacedByOneBlankUnlessTheParagraphIsEmpty) 
     for (const TCase& c : cases) {
         list.Levels[1].Follower = c.Follower;
         SetText(c.Text);
-        EXPECT_EQ(par->GetListLabelText(&objects), c.Want) << int(c.Follower) << " '" << c.Text << "'";
+        EXPECT_EQ(par->GetListLabelText(), c.Want) << int(c.Follower) << " '" << c.Text << "'";
     }
 }
 
 TEST_F(ParListLabelTest, OnlyCountingLevelsHaveNumberedLabels) {
     SetText("Item");
-    EXPECT_TRUE(par->HasNumberedLabel(&objects));
+    EXPECT_TRUE(par->HasNumberedLabel());
     list.Levels[1].NumberFormat = lnfNoNumber;
-    EXPECT_TRUE(par->HasNumberedLabel(&objects)) << "a level without shown numbers still counts";
+    EXPECT_TRUE(par->HasNumberedLabel()) << "a level without shown numbers still counts";
     list.Levels[1].NumberFormat = lnfFirstBullet;
-    EXPECT_FALSE(par->HasNumberedLabel(&objects));
-    EXPECT_EQ(par->GetListLabelText(&objects), u"");
+    EXPECT_FALSE(par->HasNumberedLabel());
+    EXPECT_EQ(par->GetListLabelText(), u"");
 
     list.SingleLevel = 1;  // level 0 answers for level 1
-    EXPECT_TRUE(par->HasNumberedLabel(&objects));
+    EXPECT_TRUE(par->HasNumberedLabel());
     par->Format[psList] = 0;
-    EXPECT_FALSE(par->HasNumberedLabel(&objects));
-    EXPECT_EQ(par->GetListLabelText(&objects), u"");
+    EXPECT_FALSE(par->HasNumberedLabel());
+    EXPECT_EQ(par->GetListLabelText(), u"");
 }
 
 }  // namespace
