@@ -22,8 +22,9 @@ Integer TTabTable::IndexOfPosition(Integer position) const {
 
 void TTabTable::AddTab(Cardinal stop) {
     if (Count() >= MaxTabStopsPerTable) return;
-    if (std::find(stops_.begin(), stops_.end(), stop) != stops_.end()) return;
+    // Raised first, so that a stop given below the minimum twice is kept once.
     if (TabStopPosition(stop) < MinTabPosition) stop = (stop & 0xFF000000) | MinTabPosition;
+    if (std::find(stops_.begin(), stops_.end(), stop) != stops_.end()) return;
     stops_.push_back(stop);
 }
 

@@ -57,6 +57,9 @@ TEST(TabTableTest, AddRaisesSmallPositionsKeepingKindAndLeader) {
     t.AddTab(3u | (tkDecimal << 24) | (2u << 28));
     ASSERT_EQ(t.Count(), 1);
     EXPECT_EQ(t.Stop(0), MakeTabStop(15, tkDecimal, 2));
+    t.AddTab(3u | (tkDecimal << 24) | (2u << 28));
+    t.AddTab(MakeTabStop(0, tkDecimal, 2));
+    EXPECT_EQ(t.Count(), 1) << "the same stop once raised";
 }
 
 TEST(TabTableTest, FiftyFirstStopIsIgnored) {
