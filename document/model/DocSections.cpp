@@ -17,6 +17,7 @@
 #include "foundation/StyleManager.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
@@ -319,4 +320,25 @@ void SanitizeTitleText(AnsiString& text, bool allowFileNameChars) {
     const auto begin = std::find_if(text.begin(), text.end(), notBlank);
     const auto end = std::find_if(text.rbegin(), text.rend(), notBlank).base();
     text = begin < end ? AnsiString(begin, end) : AnsiString();
+}
+
+int CompareIndexEntryTexts(const WideString& a, const WideString& b) {
+    std::size_t pa = 0;
+    std::size_t pb = 0;
+    for (;;) {
+        const bool aEnded = pa > a.size();
+        const bool bEnded = pb > b.size();
+        if (aEnded || bEnded) return aEnded == bEnded ? 0 : (aEnded ? -1 : 1);
+        const std::size_t ea = std::min(a.find(u':', pa), a.size());
+        const std::size_t eb = std::min(b.find(u':', pb), b.size());
+        const WideChar* sa = a.data() + pa;
+        const WideChar* sb = b.data() + pb;
+        const int la = static_cast<int>(ea - pa);
+        const int lb = static_cast<int>(eb - pb);
+        int r = CompareStringW(LOCALE_USER_DEFAULT, SORT_STRINGSORT | NORM_IGNORECASE, sa, la, sb, lb);
+        if (r == CSTR_EQUAL) r = CompareStringW(LOCALE_USER_DEFAULT, SORT_STRINGSORT, sa, la, sb, lb);
+        if (r != CSTR_EQUAL) return r == CSTR_LESS_THAN ? -1 : 1;
+        pa = ea + 1;
+        pb = eb + 1;
+    }
 }

@@ -364,6 +364,11 @@ extern Integer SensitiveNesting;
 // names cannot hold) by blanks and trims the text.
 void SanitizeTitleText(AnsiString& text, bool allowFileNameChars);
 
+// Orders index entry texts: entries and their colon-separated subentries
+// segment by segment, each first without and then with case in the user's
+// locale; an entry that is an equal prefix of the other comes first.
+int CompareIndexEntryTexts(const WideString& a, const WideString& b);
+
 // Starts the document unit once (format records, shared buffers).
 void InitDocumentUnit();
 void FinalizeDocumentUnit();

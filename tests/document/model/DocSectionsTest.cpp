@@ -311,3 +311,26 @@ TEST(DocSections, SanitizeTitleText) {
         EXPECT_EQ(text, c.out) << c.in;
     }
 }
+
+TEST(DocSections, IndexEntryTextsCompareSegmentBySegment) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"apple", u"Banana", -1},
+        {u"apple", u"Apple", -1},  // case breaks the tie only
+        {u"apple", u"apple", 0},
+        {u"fruit", u"fruit:apple", -1},  // the main entry before its subentries
+        {u"fruit:pear", u"fruit:Apple", 1},
+        {u"fruit ripe", u"fruit:apple", 1},
+        {u"a:b:c", u"a:b", 1},
+    };
+    for (const Case& c : cases) {
+        const int r = CompareIndexEntryTexts(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign);
+        const int back = CompareIndexEntryTexts(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+    }
+}

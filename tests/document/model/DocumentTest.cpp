@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
+#include "foundation/App.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "shell/DocDisp.h"
@@ -125,5 +126,19 @@ TEST(Document, ParagraphsGoBackToThePool) {
     TPar* again = AcquirePar(nullptr);
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->Content.Size(), 0);
+    ReleasePar(again);
+}
+
+TEST(Document, AtShutdownParagraphsStayWithTheDocument) {
+    TApp app;
+    TPar* first = nullptr;
+    {
+        TDoc doc(true);
+        first = doc.Par(0);
+        app.Terminated = true;
+    }
+    app.Terminated = false;
+    TPar* again = AcquirePar(nullptr);
+    EXPECT_NE(again, first);
     ReleasePar(again);
 }
