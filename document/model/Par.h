@@ -7,8 +7,9 @@
 // the list label, the word list and the anchored shapes. Documents, readers,
 // paste and the editing operations create and drop paragraphs by the
 // hundred thousand, so paragraphs are never freed while the program runs:
-// AcquirePar takes one from the pool and ReleasePar puts it back. The pool owns every paragraph it ever made;
-// documents, label owners and saved states only observe them.
+// AcquirePar takes one from the pool and ReleasePar puts it back. The pool
+// owns every paragraph it ever made; documents, label owners and saved
+// states only observe them.
 
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 
+class TAutoList;
 class TDoc;
 class TLine;
 class TShape;
@@ -139,7 +141,7 @@ public:
 
     // The list definition the paragraph format names (slot 18) in the owner
     // document; nullptr for none.
-    class TAutoList* GetList() const;
+    TAutoList* GetList() const;
     // True when the paragraph's list level (level 0 of a single-level list)
     // counts.
     bool HasNumberedLabel() const;
@@ -172,9 +174,9 @@ public:
 // no anchored objects; its paragraph format is the one of its last use, so
 // callers set the format and content they need.
 TPar* AcquirePar(TDoc* doc);
-// Empties the paragraph's buffers and caches, returns its lines
-// to the line pool, drops its spelling state, releases its label paragraph
-// the same way and puts it back into the pool.
+// Empties the paragraph's buffers and caches, returns its lines to the line
+// pool, drops its spelling state, releases its label paragraph the same way
+// and puts it back into the pool.
 void ReleasePar(TPar* par);
 
 // The display lines of paragraphs come from the line pool of the layout.
