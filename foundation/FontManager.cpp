@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/Kerning.h"
+#include "foundation/ResConst.h"
 #include "platform/fonts/FontTables.h"
 #include "platform/rtl/LocaleHook.h"
 #include "platform/rtl/MulDiv.h"
@@ -656,3 +657,15 @@ void IndexInstalledFontFiles(std::vector<TFontFileName>& names, std::vector<TFon
 }
 
 bool IsPrivateUseChar(LongWord code) { return code >= 0xE000 && code <= 0xF8FF; }
+
+Integer FindUnicodeRange(LongWord code) {
+    int low = 0;
+    int high = UnicodeSubsetCount - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        if (code < UnicodeSubsets[mid].First) high = mid - 1;
+        else if (code > UnicodeSubsets[mid].Last) low = mid + 1;
+        else return mid;
+    }
+    return static_cast<Integer>(0x80000000u);
+}

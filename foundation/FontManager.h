@@ -176,3 +176,8 @@ void IndexInstalledFontFiles(std::vector<TFontFileName>& names, std::vector<TFon
 
 // True for the private use area U+E000 .. U+F8FF.
 bool IsPrivateUseChar(LongWord code);
+
+// The index of the Unicode block (UnicodeSubsets of ResConst.h) that holds
+// the code point; 0x80000000 below the first block, between two blocks and
+// above the last.
+Integer FindUnicodeRange(LongWord code);
