@@ -69,7 +69,9 @@ void TDoc::SetScrollOrigin(POINT point) {
 
 void TDoc::ChangeZoom(Integer percent, const POINT* anchor) {
     const Integer old = ZoomPercent;
-    ZoomPercent = percent;
+    // Pixel conversions divide by the zoomed resolution, so the zoom stays
+    // within its range also where no fit is computed.
+    ZoomPercent = ClampZoom(percent);
     if (!Flag(sfPreviewSample) && !Flag(sfHeadless)) ZoomPercent = ComputeFitZoom();
     LayoutZoom = ZoomPercent;
     ZoomedResolutionX = MulDiv(ScreenPixelsPerInch(), ZoomPercent, 100);

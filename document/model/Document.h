@@ -248,6 +248,9 @@ public:
     TDocObjectTable Objects;
     std::unique_ptr<TStyleList> Styles;
     Integer LayoutZoom = 100;
+    // Set by line layout around a measurement that is made at the zoom:
+    // layout units then scale by the zoom percents.
+    bool ZoomedMeasuring = false;
     Integer ZoomedResolutionX = 96;
     Integer ZoomedResolutionY = 96;
     // Hyphenation: option bits (1 = hyphenate words in capitals), zone in

@@ -61,6 +61,12 @@ TEST_F(DocView, HeadlessZoomStoresValuesOnly) {
     EXPECT_EQ(p.TextHeightPixels, 864);
     EXPECT_EQ(p.TextWidth, 9360);
     EXPECT_EQ(doc.Window, nullptr);
+
+    doc.SetZoom(0);
+    EXPECT_EQ(doc.ZoomPercent, MinZoom);
+    EXPECT_EQ(doc.PixelsToTwips(96), 14400);
+    doc.SetZoom(9000);
+    EXPECT_EQ(doc.ZoomPercent, MaxZoom);
 }
 
 TEST_F(DocView, FitZoomStaysWithinItsRange) {
