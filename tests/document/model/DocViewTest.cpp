@@ -64,7 +64,7 @@ TEST_F(DocView, HeadlessZoomStoresValuesOnly) {
 
     doc.SetZoom(0);
     EXPECT_EQ(doc.ZoomPercent, MinZoom);
-    EXPECT_EQ(doc.PixelsToTwips(96), 14400);
+    EXPECT_EQ(doc.ZoomedResolutionY, 10);
     doc.SetZoom(9000);
     EXPECT_EQ(doc.ZoomPercent, MaxZoom);
 }
