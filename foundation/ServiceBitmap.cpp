@@ -1,6 +1,7 @@
 #include "foundation/ServiceBitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gui/User.h"
 
@@ -71,10 +72,17 @@ void TServiceBitmap::FillRect(const RECT& rect, COLORREF color) {
     RECT r;
     if (!IntersectRect(r, rect, ClipRect)) return;
     std::uint32_t v = PixelValue(color);
-    for (int y = r.bottom - 1; y >= r.top; --y) {
-        std::uint32_t* row = Bits + static_cast<std::size_t>(y) * Width;
-        std::fill(row + r.left, row + r.right, v);
+    std::size_t count = static_cast<std::size_t>(r.right - r.left);
+    std::uint32_t* bottom = Bits + static_cast<std::size_t>(r.bottom - 1) * Width + r.left;
+    if (count < 16) {
+        for (int y = r.bottom - 1; y >= r.top; --y)
+            std::fill_n(Bits + static_cast<std::size_t>(y) * Width + r.left, count, v);
+        return;
     }
+    // Wide rows: the bottom one is filled, the rows above it are copies.
+    std::fill_n(bottom, count, v);
+    for (int y = r.bottom - 2; y >= r.top; --y)
+        std::memcpy(Bits + static_cast<std::size_t>(y) * Width + r.left, bottom, count * sizeof(std::uint32_t));
 }
 
 void TServiceBitmap::FrameRect(const RECT& r, COLORREF color) {

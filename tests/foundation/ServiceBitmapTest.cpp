@@ -161,6 +161,13 @@ TEST_F(ServiceBitmapTest, GrowingReplacesTheMemoryAndResetsTheClip) {
     EXPECT_EQ(sb.ClipRect, (RECT{0, 0, 40, 30}));
     sb.SetPixel(39, 29, kRed);
     EXPECT_EQ(sb.Bits[29 * 40 + 39], 0x00FF0000u);
+    // A wide rectangle: every row of it, and nothing around it.
+    sb.FillRect(RECT{5, 3, 35, 9}, kBlue);
+    for (int y = 2; y <= 9; ++y)
+        for (int x = 4; x <= 35; ++x) {
+            bool inside = x >= 5 && x < 35 && y >= 3 && y < 9;
+            EXPECT_EQ(sb.Bits[y * 40 + x], inside ? 0x000000FFu : 0u) << x << "," << y;
+        }
 }
 
 }  // namespace
