@@ -142,8 +142,11 @@ char* g_argv[] = {g_arg0, nullptr};
 
 }  // namespace
 
+std::thread::id g_nativeThread;
+
 void EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) return;
+    g_nativeThread = std::this_thread::get_id();
     auto* app = new QApplication(g_argc, g_argv);
     // On a real desktop, another program taking the activation deactivates
     // this one (activation coming back arrives as focus on a window). The
@@ -154,6 +157,8 @@ void EnsureApplication() {
         });
     }
 }
+
+std::thread::id NativeThreadId() { return g_nativeThread; }
 
 void ProcessNativeEvents() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -161,8 +161,6 @@ inline DCObj* FindDC(HDC h) { return static_cast<DCObj*>(FindObject(h, Kind::DC)
 inline BitmapObj* FindBitmap(HBITMAP h) { return static_cast<BitmapObj*>(FindObject(h, Kind::Bitmap)); }
 
 Queue& CurrentQueue();
-// Top-level windows in z-order, topmost first.
-std::vector<HWND>& TopLevelOrder();
 
 // Region helpers on lists of disjoint rectangles.
 std::vector<RECT> RegionUnion(const std::vector<RECT>& a, const std::vector<RECT>& b);
@@ -178,6 +176,8 @@ void StoreImage(Surface& s, const QImage& image);
 
 // The Qt side (GuiQt.cpp).
 void EnsureApplication();
+// The thread of the toolkit's application object (none before it exists).
+std::thread::id NativeThreadId();
 void ProcessNativeEvents();
 void WaitNativeEvents(int timeoutMs);
 void WakeNativeWaiter();
@@ -191,14 +191,12 @@ void ResizeSurface(WindowObj& w);
 
 // Window geometry helpers (User.cpp).
 POINT ClientOriginOnScreen(HWND wnd);
-void SendToWindow(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Input (Input.cpp): called by the Qt widgets and by the test hooks.
 void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode);
 void PostMouseInput(HWND target, UINT message, POINT clientPoint, WPARAM extraKeys);
 void PostWheelInput(HWND target, int delta, POINT screenPoint);
 void NoteKeyRemoved(const MSG& msg);
-void SetMouseScreenPos(POINT pt);
 WPARAM MouseKeyFlags();
 
 // The caret (Caret.cpp), drawn over the surface by the widget.

@@ -129,8 +129,6 @@ WPARAM MouseKeyFlags() {
     return f;
 }
 
-void SetMouseScreenPos(POINT pt) { g_cursor = pt; }
-
 void PostMouseInput(HWND target, UINT message, POINT pt, WPARAM extraKeys) {
     POINT screen = pt;
     ClientToScreen(target, screen);

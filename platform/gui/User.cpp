@@ -88,8 +88,6 @@ Timer* FindDueTimer(Queue& q, HWND filter) {
 
 bool FilterHas(UINT lo, UINT hi, UINT m) { return (lo == 0 && hi == 0) || (m >= lo && m <= hi); }
 
-bool OnQtThread();
-
 void Stamp(MSG& m) {
     m.time = GetTickCount();
     GetCursorPos(m.pt);
@@ -175,8 +173,6 @@ Queue& CurrentQueue() {
     return *slot;
 }
 
-std::vector<HWND>& TopLevelOrder() { return G().topLevel; }
-
 bool TestMode() {
     const char* v = std::getenv("QRV_TEST_MODE");
     return v != nullptr && *v != '\0' && *v != '0';
@@ -192,20 +188,11 @@ POINT ClientOriginOnScreen(HWND wnd) {
     return p;
 }
 
-void SendToWindow(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) { SendMessage(wnd, msg, wParam, lParam); }
-
 namespace {
 
-bool g_qtThreadKnown = false;
-std::thread::id g_qtThread;
-
-bool OnQtThread() {
-    if (!g_qtThreadKnown) {
-        g_qtThreadKnown = true;
-        g_qtThread = std::this_thread::get_id();
-    }
-    return g_qtThread == std::this_thread::get_id();
-}
+// The toolkit runs on the thread that made its application object; only
+// that thread pumps and waits in the toolkit's dispatcher.
+bool OnQtThread() { return std::this_thread::get_id() == NativeThreadId(); }
 
 void PumpNative() {
     if (OnQtThread()) ProcessNativeEvents();
@@ -269,7 +256,7 @@ bool Peek(MSG& out, HWND wnd, UINT lo, UINT hi, UINT remove) {
 }  // namespace
 
 void WakeQueue(Queue& q) {
-    if (q.thread == g_qtThread) WakeNativeWaiter();
+    if (q.thread == NativeThreadId()) WakeNativeWaiter();
 }
 
 }  // namespace qrv::gui
@@ -1063,7 +1050,6 @@ HWND GetCapture() { return G().capture; }
 UINT GetDoubleClickTime() { return 500; }
 
 int GetSystemMetrics(int index) {
-    RECT screen;
     switch (index) {
         case SM_CXSCREEN:
         case SM_CYSCREEN: {
@@ -1097,7 +1083,6 @@ int GetSystemMetrics(int index) {
         case SM_CMOUSEBUTTONS:
             return 3;
         default:
-            (void)screen;
             return 0;
     }
 }
