@@ -1,0 +1,81 @@
+#include "foundation/SharedManagers.h"
+
+#include <memory>
+
+#include "foundation/CaretBitmap.h"
+#include "foundation/CodePages.h"
+#include "foundation/FilesAndSystem.h"
+#include "foundation/FontManager.h"
+#include "foundation/Kerning.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/ServiceBitmap.h"
+#include "foundation/StyleManager.h"
+#include "foundation/TabManager.h"
+
+Integer DefaultLangCharset = 0;
+Integer DefaultLangCodePage = 0;
+
+namespace {
+
+// The owners of the shared objects; the globals only observe them.
+struct TSharedObjects {
+    std::unique_ptr<TServiceBitmap> ServiceBitmap;
+    std::unique_ptr<TCaretBitmap> CaretBitmap;
+    std::unique_ptr<TFontManager> FontManager;
+    std::unique_ptr<TKerningManager> KerningManager;
+    std::unique_ptr<TStyleManager> StyleManager;
+    std::unique_ptr<TTabManager> TabManager;
+};
+
+TSharedObjects& Shared() {
+    static TSharedObjects objects;
+    return objects;
+}
+
+}  // namespace
+
+void CreateSharedManagers() {
+    TSharedObjects& s = Shared();
+
+    s.ServiceBitmap = std::make_unique<TServiceBitmap>();
+    s.ServiceBitmap->AllocDIB();
+    ServiceBitmap = s.ServiceBitmap.get();
+
+    const LANGID lang = GetUserDefaultLangID();
+    DefaultLangCharset = GetLangCharset(lang, false);
+    DefaultLangCodePage = GetLangAnsiCodePage(lang);
+
+    s.CaretBitmap = std::make_unique<TCaretBitmap>();
+    CaretBitmap = s.CaretBitmap.get();
+
+    // In portable mode the font files of the program folder are added for
+    // the run.
+    s.FontManager = std::make_unique<TFontManager>(DefaultLangCharset, IsPortableMode() ? AppExeFolder() : AnsiString());
+    FontManager = s.FontManager.get();
+    s.KerningManager = std::make_unique<TKerningManager>();
+    KerningManager = s.KerningManager.get();
+    s.StyleManager = std::make_unique<TStyleManager>();
+    StyleManager = s.StyleManager.get();
+    s.TabManager = std::make_unique<TTabManager>();
+    TabManager = s.TabManager.get();
+}
+
+void FreeSharedManagers() {
+    TSharedObjects& s = Shared();
+
+    ServiceBitmap = nullptr;
+    s.ServiceBitmap.reset();
+    CaretBitmap = nullptr;
+    s.CaretBitmap.reset();
+
+    KerningManager = nullptr;
+    s.KerningManager.reset();
+    StyleManager = nullptr;
+    s.StyleManager.reset();
+    TabManager = nullptr;
+    s.TabManager.reset();
+    FontManager = nullptr;
+    s.FontManager.reset();
+}
+
+void GetBackupFolder(AnsiString& out) { out = GetOptionsHolder().BackupFolder; }
