@@ -238,6 +238,14 @@ void SyncNativeTitle(WindowObj& w) {
         widget->setWindowTitle(QString::fromUtf8(w.title.c_str()));
 }
 
+void SyncNativeTopMost(WindowObj& w) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget == nullptr || w.parent != 0) return;
+    // Changing a window flag unmaps the window; it is mapped again as it was.
+    widget->setWindowFlag(Qt::WindowStaysOnTopHint, (w.exStyle & WS_EX_TOPMOST) != 0);
+    SyncNativeVisibility(w);
+}
+
 void RefreshNative(WindowObj& w) {
     if (SurfaceWidget* widget = WidgetOf(w)) widget->update();
 }

@@ -186,6 +186,7 @@ void DestroyNativeWidget(WindowObj& w);
 void SyncNativeGeometry(WindowObj& w);
 void SyncNativeVisibility(WindowObj& w);
 void SyncNativeTitle(WindowObj& w);
+void SyncNativeTopMost(WindowObj& w);
 void RefreshNative(WindowObj& w);
 void ResizeSurface(WindowObj& w);
 

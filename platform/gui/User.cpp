@@ -668,6 +668,7 @@ bool MoveWindow(HWND wnd, int x, int y, int width, int height, bool repaint) {
 bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     WindowObj* w = FindWindowObj(wnd);
     if (w == nullptr) return false;
+    bool wasTopMost = (w->exStyle & WS_EX_TOPMOST) != 0;
     if (!(flags & SWP_NOZORDER) && w->parent == 0) {
         std::lock_guard<std::recursive_mutex> l(TableLock());
         auto& t = G().topLevel;
@@ -691,6 +692,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int width, int heigh
             }
         }
     }
+    if (wasTopMost != ((w->exStyle & WS_EX_TOPMOST) != 0)) SyncNativeTopMost(*w);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
         RECT r = w->rect;
         int nx = (flags & SWP_NOMOVE) ? r.left : x;
