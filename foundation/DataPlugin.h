@@ -23,7 +23,7 @@ public:
 
 class TDPElement {
 public:
-    TDPElement(TDataPlugin& plugin) : plugin_(&plugin) {}
+    explicit TDPElement(TDataPlugin& plugin) : plugin_(&plugin) {}
 
     AnsiString Name;
     Byte Kind = 0;
