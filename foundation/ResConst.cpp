@@ -340,8 +340,8 @@ const char* const DocumentFormatNames[DocumentFormatCount] = {
 };
 
 const char* const FileTypeNames[FileTypeNameCount] = {
-    "Quorvane Document",         "Quorvane Encrypted Document", "Quorvane Document Project",
-    "Quorvane Spellchecker",     "Quorvane Sound Scheme",
+    "Quorvane Document", "Quorvane Encrypted Document", "Quorvane Document Project",
+    "Quorvane Spellchecker", "Quorvane Sound Scheme",
 };
 
 const char* const ClipboardFormatNames[ClipboardFormatNameCount] = {
