@@ -5,6 +5,7 @@
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/ScreenScaling.h"
+#include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 
@@ -223,4 +224,35 @@ TEST_F(DocView, Spotlight) {
     Options.View.Spotlight = 0;
     doc.RequestSpotlightRecentre();
     EXPECT_FALSE(doc.Flag(sfSpotlightRecentre));
+}
+
+TEST_F(DocView, SideBySideDocumentsScrollTogether) {
+    TDoc a(false);
+    TDoc b(false);
+    for (TDoc* d : {&a, &b}) {
+        d->Window->ClientSize = SIZE{800, 600};
+        d->DocumentExtent = SIZE{800, 5000};
+    }
+    a.SideBySideOffset = 30;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.SideBySide[0] = &a;
+    dispatcher.SideBySide[1] = &b;
+    dispatcher.ActiveDoc = &a;
+    dispatcher.SyncScrolling = true;
+
+    Options.Internal.Flags &= ~0x1000;
+    a.SetScrollY(100);
+    EXPECT_EQ(b.ScrollOrigin.y, 0);  // synchronised scrolling is off
+
+    Options.Internal.Flags |= 0x1000;
+    a.SetScrollY(200);
+    EXPECT_EQ(b.ScrollOrigin.y, 230);
+    // The other document follows only the one the user scrolls.
+    b.SetScrollY(500);
+    EXPECT_EQ(a.ScrollOrigin.y, 200);
+    b.SetFlag(sfScrolledBySideBySide, true);
+    b.SetScrollY(600);
+    EXPECT_EQ(a.ScrollOrigin.y, 600);
+    EXPECT_FALSE(b.Flag(sfScrolledBySideBySide));
+    Options.Internal.Flags &= ~0x1000;
 }

@@ -142,3 +142,15 @@ TEST(Document, AtShutdownParagraphsStayWithTheDocument) {
     EXPECT_NE(again, first);
     ReleasePar(again);
 }
+
+TEST(Document, UnitStartMakesTheSharedBuffers) {
+    InitDocumentUnit();
+    InitDocumentUnit();
+    ASSERT_NE(DocLoadBuffer, nullptr);
+    EXPECT_EQ(DocLoadBuffer[65567], 0);
+    ASSERT_NE(DocWriteBuffer, nullptr);
+    ASSERT_NE(DocPaintBuffer, nullptr);
+    EXPECT_EQ(DocPaintBuffer->Size(), 512);
+    FinalizeDocumentUnit();
+    FinalizeDocumentUnit();
+}
