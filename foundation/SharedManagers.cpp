@@ -4,6 +4,7 @@
 
 #include "foundation/CaretBitmap.h"
 #include "foundation/CodePages.h"
+#include "foundation/ColorManager.h"
 #include "foundation/FilesAndSystem.h"
 #include "foundation/FontManager.h"
 #include "foundation/Kerning.h"
@@ -22,6 +23,7 @@ struct TSharedObjects {
     std::unique_ptr<TServiceBitmap> ServiceBitmap;
     std::unique_ptr<TCaretBitmap> CaretBitmap;
     std::unique_ptr<TFontManager> FontManager;
+    std::unique_ptr<TColorManager> ColorManager;
     std::unique_ptr<TKerningManager> KerningManager;
     std::unique_ptr<TStyleManager> StyleManager;
     std::unique_ptr<TTabManager> TabManager;
@@ -52,6 +54,8 @@ void CreateSharedManagers() {
     // the run.
     s.FontManager = std::make_unique<TFontManager>(DefaultLangCharset, IsPortableMode() ? AppExeFolder() : AnsiString());
     FontManager = s.FontManager.get();
+    s.ColorManager = std::make_unique<TColorManager>();
+    ColorManager = s.ColorManager.get();
     s.KerningManager = std::make_unique<TKerningManager>();
     KerningManager = s.KerningManager.get();
     s.StyleManager = std::make_unique<TStyleManager>();
@@ -68,6 +72,8 @@ void FreeSharedManagers() {
     CaretBitmap = nullptr;
     s.CaretBitmap.reset();
 
+    ColorManager = nullptr;
+    s.ColorManager.reset();
     KerningManager = nullptr;
     s.KerningManager.reset();
     StyleManager = nullptr;

@@ -1,10 +1,11 @@
 #pragma once
 // The program-wide shared objects of the layout, painting and formatting
 // code: the off-screen buffer, the caret bitmap, the locale's character set
-// and code page, and the font, kerning, style and tab managers. They exist
-// from CreateSharedManagers (start-up, before the main window is made)
-// until FreeSharedManagers (shutdown, after the main window is freed); no
-// document or window may use them outside that span. Main thread only.
+// and code page, and the font, colour, kerning, style and tab managers.
+// They exist from CreateSharedManagers (start-up, before the main window is
+// made) until FreeSharedManagers (shutdown, after the main window is
+// freed); no document or window may use them outside that span. Main
+// thread only.
 
 #include "platform/rtl/SysTypes.h"
 
@@ -14,8 +15,8 @@ extern Integer DefaultLangCharset;
 extern Integer DefaultLangCodePage;
 
 // Makes the shared objects and points their globals (ServiceBitmap,
-// CaretBitmap, FontManager, KerningManager, StyleManager, TabManager) at
-// them. Called once by the start-up.
+// CaretBitmap, FontManager, ColorManager, KerningManager, StyleManager,
+// TabManager) at them. Called once by the start-up.
 void CreateSharedManagers();
 // Frees them in reverse dependence (the font manager after the managers
 // that use its fonts) and clears the globals. Called once at shutdown.

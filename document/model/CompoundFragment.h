@@ -100,7 +100,9 @@ bool IsPosInFragmentInclusive(const TDocPosition& pos, const TCompoundFragment& 
 // caller releases it exactly once, on every exit path; a function that
 // returns a fragment hands that duty to its caller.
 TCompoundFragment* AcquireCompoundFragment();
-// Gives an acquired fragment back; the caller must not use it afterwards.
+// Gives an acquired fragment back (only fragments from
+// AcquireCompoundFragment, never one the caller made itself); the caller
+// must not use it afterwards.
 // A fragment already back in the pool is not taken a second time, so a
 // double release cannot hand one fragment to two users. nullptr is
 // ignored.

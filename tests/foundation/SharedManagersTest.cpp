@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/CaretBitmap.h"
+#include "foundation/ColorManager.h"
 #include "foundation/FontManager.h"
 #include "foundation/Kerning.h"
 #include "foundation/ServiceBitmap.h"
@@ -18,6 +19,7 @@ TEST(SharedManagers, LiveFromCreateToFree) {
         ASSERT_NE(FontManager, nullptr);
         EXPECT_EQ(FontManager->DefaultCharset(), DefaultLangCharset);
         EXPECT_GE(FontManager->TimesNewRomanIndex(), 0);
+        EXPECT_NE(ColorManager, nullptr);
         EXPECT_NE(KerningManager, nullptr);
         EXPECT_NE(StyleManager, nullptr);
         EXPECT_NE(TabManager, nullptr);
@@ -27,6 +29,7 @@ TEST(SharedManagers, LiveFromCreateToFree) {
         EXPECT_EQ(ServiceBitmap, nullptr);
         EXPECT_EQ(CaretBitmap, nullptr);
         EXPECT_EQ(FontManager, nullptr);
+        EXPECT_EQ(ColorManager, nullptr);
         EXPECT_EQ(KerningManager, nullptr);
         EXPECT_EQ(StyleManager, nullptr);
         EXPECT_EQ(TabManager, nullptr);
