@@ -68,8 +68,15 @@ int main(int argc, char** argv) {
     // Only the test fonts, at 96 dpi (tests/common/fonts.conf).
     setenv("FONTCONFIG_FILE", qrv::test::SourcePath("tests/common/fonts.conf").c_str(), 1);
     setenv("QRV_USER_LANGID", "1033", 1);
+    // Qt keeps its per-user runtime files in a folder of this process, not
+    // in the user's real runtime folder.
+    const std::string runtime = MakeFreshFolder();
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     qrv::InitTextLayer();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new SandboxListener);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    fs::remove_all(runtime, ec);
+    return result;
 }
