@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -20,6 +21,9 @@
 #include "platform/text/Locale.h"
 
 namespace {
+
+const char* const applyToTexts[] = {"Whole document", "This point forward", "Selected text", "This section",
+                                    "Selected sections"};
 
 // The default extensions of the file formats by format index.
 const char* const formatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
@@ -166,6 +170,99 @@ TSection* TDoc::GetSectionOfPage(Integer page) const {
 void TDoc::GetPageExtents(TPageExtents& out) {
     UpdateSectionRanges();
     out = PageExtents;
+}
+
+void TDoc::GetCaretPageParams(TPageParams& out) {
+    out = GetPageGroupSection(Caret.Par)->PageParams;
+}
+
+std::vector<TSection*> TDoc::GetSectionsInRange(const TDocRange& range) {
+    std::vector<TSection*> sections{GetSectionOfPar(range.Start.Par)};
+    Integer at = SectionIndex.IndexOf(sections.front());
+    while (at + 1 < SectionIndex.Count() && SectionIndex[at + 1]->FirstPar <= range.End.Par) {
+        sections.push_back(SectionIndex[++at]);
+    }
+    return sections;
+}
+
+std::vector<TSection*> TDoc::GetSectionsOfFragment(const TCompoundFragment& fragment) {
+    std::vector<TSection*> sections;
+    for (Integer i = 0; i < fragment.GetCount(); ++i) {
+        for (TSection* s : GetSectionsInRange(*fragment.GetItem(i))) {
+            if (std::find(sections.begin(), sections.end(), s) == sections.end()) sections.push_back(s);
+        }
+    }
+    std::sort(sections.begin(), sections.end(), CompareSectionsByFirstPar);
+    return sections;
+}
+
+void TDoc::ExpandRangeToPageGroups(const TDocRange& range, TDocRange& out) {
+    out = range;
+    out.Start.Par = GetPageGroupSection(range.Start.Par)->FirstPar;
+    out.Start.Offset = 0;
+    Integer at = SectionIndex.IndexOf(GetSectionOfPar(range.End.Par));
+    while (SectionIndex[at]->Format.BreakKind == sbContinuous && at + 1 < SectionIndex.Count()) ++at;
+    out.End.Par = SectionIndex[at]->LastPar;
+    out.End.Offset = Pars[out.End.Par]->Codes.Size();
+}
+
+void TDoc::GetApplyToChoices(Byte kind, TStrings& strings, Byte& choice) {
+    strings.Clear();
+    const auto offer = [&strings](Byte n) {
+        for (Integer i = 0; i < strings.Count(); ++i) {
+            if (reinterpret_cast<std::intptr_t>(strings.GetObject(i)) == n) return;
+        }
+        strings.AddObject(applyToTexts[n], reinterpret_cast<void*>(static_cast<std::intptr_t>(n)));
+    };
+    UpdateSectionRanges();
+    const bool severalSections = Sections.Count() > 1;
+    const bool hasSelection = !Selection->IsEmpty();
+    const Integer lastMain = StoryCounts[stMain] - 1;
+    // The place before the last paragraph mark of the main text.
+    const Integer lastMainEnd = Pars[lastMain]->Codes.Size() - 1;
+    if (hasSelection) {
+        const TDocRange& first = *Selection->GetItem(0);
+        const Integer story = GetStoryOfPar(first.Start.Par);
+        const bool inNotes = story == stFootnotes || story == stEndnotes;
+        const auto offerText = [&] {
+            if (!inNotes) offer(atSelectedText);
+        };
+        const auto offerSections = [&] {
+            if (!inNotes) offer(atSelectedSections);
+        };
+        if (EditedHeaderFooter) {
+            offer(atThisSection);
+        } else if (Selection->GetCount() > 1) {
+            if (kind == 1 || kind == 2) {
+                if (severalSections) offerSections();
+                offerText();
+            }
+        } else {
+            const bool wholeMainText = first.Start.Par == 0 && first.Start.Offset == 0 &&
+                                       first.End.Par >= lastMain && first.End.Offset >= lastMainEnd;
+            if (severalSections) {
+                if (GetSectionOfPar(first.Start.Par) == GetSectionOfPar(first.End.Par)) {
+                    offerText();
+                    offer(atThisSection);
+                } else {
+                    offerSections();
+                    if (!wholeMainText) offerText();
+                }
+            } else if (!wholeMainText) {
+                offerText();
+            }
+        }
+        offer(atWholeDocument);
+    } else {
+        if (severalSections) offer(atThisSection);
+        offer(atWholeDocument);
+        const bool atStart = Caret.Par == 0 && Caret.Offset == 0;
+        const bool atEnd = Caret.Par == lastMain && Caret.Offset >= lastMainEnd;
+        if (!EditedHeaderFooter && !atStart && !atEnd) offer(atThisPointForward);
+    }
+    if (choice == 255 || (choice == atWholeDocument && (hasSelection || severalSections))) {
+        choice = static_cast<Byte>(reinterpret_cast<std::intptr_t>(strings.GetObject(0)));
+    }
 }
 
 bool TDoc::GetHeaderFooterSpan(const TField* object, Integer& first, Integer& last) const {

@@ -1,7 +1,9 @@
 #include "document/model/Document.h"
 
 #include "document/model/AutoList.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Par.h"
+#include "document/model/RevealedFormatting.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "platform/rtl/Exceptions.h"
@@ -44,6 +46,8 @@ TDoc::TDoc(bool headless) {
     SetFlag(sfConstructing, true);
     SerialNumber = ++DocumentCounter;
 
+    Selection = AcquireCompoundFragment();
+    for (TCompoundFragment*& f : WorkFragments) f = AcquireCompoundFragment();
     Styles = std::make_unique<TStyleList>(this);
     LineNumberFormat[csFont] = -1;
     flagStack_.resize(FlagStackStartSize);
@@ -69,6 +73,9 @@ TDoc::TDoc(bool headless) {
     FootnoteRefFormat[csScript] = 1;
     EndnoteRefFormat = FootnoteRefFormat;
 
+    FindScope = AcquireCompoundFragment();
+    SearchAnchor = AcquireCompoundFragment();
+
     SetFlag(sfNoWindowWork, true);
     SetZoom(100);
     if (headless) {
@@ -78,6 +85,10 @@ TDoc::TDoc(bool headless) {
         SetFlag(sfNoWindowWork, false);
         SetFlag(sfWindowCreated, true);
     }
+
+    SearchAnchor->Clear();
+    for (int i = 2; i >= 0; --i) Revealed[i] = std::make_unique<TRevealedFormatting>();
+    for (TCompoundFragment*& f : SelectionPreview) f = AcquireCompoundFragment();
 
     SetFlag(sfSectionRangesStale, true);
     SetFlag(sfFitColumnWidths, true);
@@ -106,6 +117,11 @@ TDoc::~TDoc() {
     LineNumberPar = nullptr;
     Pars.Clear();
     Pages.Clear();
+    ReleaseCompoundFragment(Selection);
+    for (TCompoundFragment* f : WorkFragments) ReleaseCompoundFragment(f);
+    ReleaseCompoundFragment(FindScope);
+    ReleaseCompoundFragment(SearchAnchor);
+    for (TCompoundFragment* f : SelectionPreview) ReleaseCompoundFragment(f);
 }
 
 void TDoc::PushStateFlagOn(Byte n) {

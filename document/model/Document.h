@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/model/DocObjectTable.h"
+#include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
 #include "document/model/FormatRecords.h"
 #include "foundation/Memory.h"
@@ -19,14 +20,18 @@
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/List.h"
 #include "platform/rtl/ObjectList.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 class TAutoList;
+class TCompoundFragment;
 class TDocForm;
 class TField;
 class TPage;
 class TPar;
+class TRevealedFormatting;
 class TSection;
+struct TPageParams;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -153,6 +158,21 @@ public:
     TSection* GetPageGroupSection(Integer index);
     TSection* GetSectionOfPage(Integer page) const;
     void GetPageExtents(TPageExtents& out);
+    // The page parameters of the caret paragraph's page group.
+    void GetCaretPageParams(TPageParams& out);
+    // The sections a range reaches, in text order; of a fragment, each
+    // section once.
+    std::vector<TSection*> GetSectionsInRange(const TDocRange& range);
+    std::vector<TSection*> GetSectionsOfFragment(const TCompoundFragment& fragment);
+    // The range widened to whole page groups: from the first paragraph of
+    // the start's page group to the end of the last section joined to the
+    // end's section by continuous breaks.
+    void ExpandRangeToPageGroups(const TDocRange& range, TDocRange& out);
+    // The "Apply to" choices a section dialog of kind (0 page settings,
+    // 1 columns, 2 notes) offers for the selection, as texts with their
+    // numbers as objects. A choice of 255, or of 0 while there is a
+    // selection or several sections, becomes the first one offered.
+    void GetApplyToChoices(Byte kind, TStrings& strings, Byte& choice);
     // Inserts a new empty header/footer object into the header/footer story
     // for slot hf (hfEvenHeader .. hfFirstFooter) of the section, styled as
     // "Header" or "Footer"; an existing object is returned as it is.
@@ -264,6 +284,18 @@ public:
     Integer SideBySideOffset = 0;
     Integer PageColumns = 1;
     TPageExtents PageExtents;
+    TDocPosition Caret;
+    TDocPosition Anchor;
+    // The multi-range selection and the selection model's four working
+    // sets, the find scope and search anchor, and the selection preview's
+    // three fragments; taken from the fragment pool and given back.
+    TCompoundFragment* Selection = nullptr;
+    TCompoundFragment* WorkFragments[4] = {};
+    TCompoundFragment* FindScope = nullptr;
+    TCompoundFragment* SearchAnchor = nullptr;
+    TCompoundFragment* SelectionPreview[3] = {};
+    // The three comparison slots of the Reveal Formatting report.
+    std::unique_ptr<TRevealedFormatting> Revealed[3];
     // Sections in text order (a section that undo puts back goes to the
     // front), and the same sorted by first paragraph.
     TObjectList<TSection> Sections;

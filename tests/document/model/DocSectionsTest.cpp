@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
@@ -333,4 +334,128 @@ TEST(DocSections, IndexEntryTextsCompareSegmentBySegment) {
         const int back = CompareIndexEntryTexts(c.b, c.a);
         EXPECT_EQ((back > 0) - (back < 0), -c.sign);
     }
+}
+
+TEST(DocSections, SectionsOfRangesAndPageGroups) {
+    ThreeSections t;
+    struct Case {
+        Integer startPar, endPar;
+        std::vector<TSection*> sections;
+    };
+    const Case cases[] = {
+        {1, 2, {t.a, t.b}},
+        {4, 4, {t.c}},
+        {0, 4, {t.a, t.b, t.c}},
+        {2, 3, {t.b}},
+    };
+    for (const Case& c : cases) {
+        TDocRange range;
+        MakeDocRange(c.startPar, 0, c.endPar, 0, range);
+        EXPECT_EQ(t.doc.GetSectionsInRange(range), c.sections) << c.startPar << " " << c.endPar;
+    }
+    TCompoundFragment* fragment = AcquireCompoundFragment();
+    fragment->SetSingleRange(3, 0, 3, 1);
+    TDocRange first;
+    MakeDocRange(0, 0, 0, 1, first);
+    fragment->InsertItem(1, first);
+    fragment->InsertItem(2, first);
+    EXPECT_EQ(t.doc.GetSectionsOfFragment(*fragment), (std::vector<TSection*>{t.a, t.b}));
+    ReleaseCompoundFragment(fragment);
+
+    struct Group {
+        Integer breakA, breakB, startPar, endPar, firstPar, lastPar;
+    };
+    const Group groups[] = {
+        {sbContinuous, sbNewPage, 2, 2, 0, 3},
+        {sbContinuous, sbNewPage, 0, 0, 0, 3},
+        {sbContinuous, sbContinuous, 1, 1, 0, 4},
+        {sbNewPage, sbNewPage, 2, 3, 2, 3},
+        {sbNewPage, sbContinuous, 4, 4, 2, 4},
+    };
+    for (const Group& g : groups) {
+        t.a->Format.BreakKind = g.breakA;
+        t.b->Format.BreakKind = g.breakB;
+        TDocRange range;
+        TDocRange out;
+        MakeDocRange(g.startPar, 1, g.endPar, 1, range);
+        t.doc.ExpandRangeToPageGroups(range, out);
+        EXPECT_EQ(out.Start.Par, g.firstPar);
+        EXPECT_EQ(out.Start.Offset, 0);
+        EXPECT_EQ(out.End.Par, g.lastPar);
+        EXPECT_EQ(out.End.Offset, t.doc.Par(g.lastPar)->Codes.Size());
+    }
+
+    // The caret's page group starts at b, which joins c.
+    TPageParams params;
+    t.b->PageParams.PageHeight = 777;
+    t.doc.Caret.Par = 4;
+    t.doc.GetCaretPageParams(params);
+    EXPECT_EQ(params.PageHeight, 777);
+}
+
+TEST(DocSections, ApplyToChoices) {
+    ThreeSections three;
+    TDoc one(true);
+    ReleasePar(one.Par(0));
+    one.Pars.Delete(0);
+    one.StoryCounts[stMain] = 0;
+    AddMainPar(one, "abc");
+    struct Case {
+        TDoc* doc;
+        Byte kind;
+        std::vector<TDocRange> selection;  // empty: none
+        TDocPosition caret;
+        bool editingHeader;
+        Byte choiceIn;
+        std::vector<Integer> offered;
+        Byte choiceOut;
+    };
+    const auto r = [](Integer sp, Integer so, Integer ep, Integer eo) { return TDocRange{{sp, so}, {ep, eo}}; };
+    TField header(fkHeaderFooter, 0);
+    const Case cases[] = {
+        // One section: the caret at the very start offers only the whole
+        // document; inside the text also "This point forward".
+        {&one, 0, {}, {0, 0}, false, 255, {0}, 0},
+        {&one, 0, {}, {0, 1}, false, 0, {0, 1}, 0},
+        {&one, 0, {}, {0, 3}, false, 0, {0}, 0},  // at the end of the main text
+        {&one, 0, {r(0, 0, 0, 2)}, {0, 2}, false, 0, {2, 0}, 2},
+        {&one, 0, {r(0, 0, 0, 3)}, {0, 3}, false, 0, {0}, 0},  // the whole main text
+        // Three sections.
+        {&three.doc, 0, {}, {2, 0}, false, 0, {3, 0, 1}, 3},
+        {&three.doc, 0, {}, {2, 0}, true, 255, {3, 0}, 3},
+        {&three.doc, 0, {r(2, 0, 3, 1)}, {3, 1}, false, 0, {2, 3, 0}, 2},
+        {&three.doc, 1, {r(1, 0, 2, 1)}, {2, 1}, false, 4, {4, 2, 0}, 4},
+        {&three.doc, 0, {r(0, 0, 4, 1)}, {4, 1}, false, 0, {4, 0}, 4},
+        {&three.doc, 1, {r(0, 0, 0, 1), r(2, 0, 2, 1)}, {2, 1}, false, 0, {4, 2, 0}, 4},
+        {&three.doc, 0, {r(0, 0, 0, 1), r(2, 0, 2, 1)}, {2, 1}, false, 0, {0}, 0},
+        {&three.doc, 2, {r(2, 0, 2, 1)}, {2, 1}, true, 0, {3, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        TDoc& doc = *c.doc;
+        if (c.selection.empty()) {
+            doc.Selection->Clear();
+        } else {
+            doc.Selection->SetCount(static_cast<Integer>(c.selection.size()));
+            for (size_t i = 0; i < c.selection.size(); ++i) *doc.Selection->GetItem(static_cast<Integer>(i)) = c.selection[i];
+        }
+        doc.Caret = c.caret;
+        doc.EditedHeaderFooter = c.editingHeader ? &header : nullptr;
+        TStringList strings;
+        Byte choice = c.choiceIn;
+        doc.GetApplyToChoices(c.kind, strings, choice);
+        std::vector<Integer> offered;
+        for (Integer i = 0; i < strings.Count(); ++i) {
+            offered.push_back(static_cast<Integer>(reinterpret_cast<std::intptr_t>(strings.GetObject(i))));
+        }
+        const size_t index = &c - cases;
+        EXPECT_EQ(offered, c.offered) << index;
+        EXPECT_EQ(choice, c.choiceOut) << index;
+        doc.EditedHeaderFooter = nullptr;
+    }
+    TStringList strings;
+    Byte choice = 0;
+    three.doc.Selection->Clear();
+    three.doc.GetApplyToChoices(0, strings, choice);
+    EXPECT_EQ(strings.Get(0), "This section");
+    EXPECT_EQ(strings.Get(1), "Whole document");
 }
