@@ -333,14 +333,19 @@ void TDoc::RemoveHeaderFooterStory(TSection* section, int hf) {
     Fields.Remove(object);
 }
 
-void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page) {
+void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPosition* caret) {
     if (EditedHeaderFooter) {
+        PushStateFlagOn(sfNoSelectionRepaint);
+        CollapseSelectionAt(Caret);
+        PopStateFlag();
         EditedHeaderFooter = nullptr;
         SpellCheckState = 5;
+        CollapseSelectionAt(caret ? *caret : CaretBeforeHeaderFooter);
         InvalidateWindow();
         RequestUIUpdate();
         return;
     }
+    CaretBeforeHeaderFooter = Caret;
     SetPrintPreview(false);
     SetViewMode(vmPrintLayout);
     UpdateSectionRanges();
@@ -354,12 +359,49 @@ void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page) {
 void TDoc::SetEditedHeaderFooter(TField* object, Integer page) {
     PushStateFlagOn(sfNoSelectionRepaint);
     PushStateFlagOn(sfStoreScrollOnly);
+    CollapseSelectionAt(Caret);
     EditedHeaderFooter = object ? object : GetPageHeaderObject(page);
     EditedHeaderFooterPage = page;
     SpellCheckState = 5;
     RequestSpotlightRecentre();
+    Integer firstPar = 0;
+    Integer lastPar = 0;
+    if (GetHeaderFooterSpan(EditedHeaderFooter, firstPar, lastPar)) {
+        TDocPosition start;
+        MakeDocPosition(firstPar, 0, start);
+        CollapseSelectionAt(start);
+    }
     PopStateFlags(2);
     InvalidateWindow();
+}
+
+void TDoc::CollapseSelectionAt(const TDocPosition& pos) {
+    Caret = pos;
+    Anchor = pos;
+    Selection->SetSingleRange(pos.Par, pos.Offset, pos.Par, pos.Offset);
+}
+
+void TDoc::GetSelectionSectFormat(TSectionFormat& out) {
+    if (Selection->IsEmpty()) {
+        out = GetSectionOfPar(Caret.Par)->Format;
+        return;
+    }
+    out = GetSectionOfPar(Selection->GetItem(0)->Start.Par)->Format;
+    const auto merge = [&out](const TSectionFormat& f) {
+        const bool sameColumns = out.ColumnCount == f.ColumnCount && out.ColumnSpacing == f.ColumnSpacing &&
+                                 std::equal(std::begin(out.Columns), std::end(out.Columns), std::begin(f.Columns));
+        if (!sameColumns) out.ColumnCount = UndefinedAttr;
+        if (out.LineBetween != f.LineBetween) out.LineBetween = UndefinedAttr;
+        if (out.EqualColumns != f.EqualColumns) out.EqualColumns = UndefinedAttr;
+    };
+    for (Integer i = 0; i < Selection->GetCount(); ++i) {
+        const TDocRange& range = *Selection->GetItem(i);
+        if (GetStoryOfPar(range.Start.Par) == stMain) {
+            for (const TSection* s : GetSectionsInRange(range)) merge(s->Format);
+        } else {
+            merge(GetSectionOfPar(range.Start.Par)->Format);
+        }
+    }
 }
 
 AnsiString TDoc::MakeNewDocumentName() {

@@ -32,6 +32,7 @@ class TPar;
 class TRevealedFormatting;
 class TSection;
 struct TPageParams;
+struct TSectionFormat;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -183,11 +184,16 @@ public:
     // false when the object has none.
     bool GetHeaderFooterSpan(const TField* object, Integer& first, Integer& last) const;
     // Enters the header/footer editing mode (creating the first section's
-    // missing objects) or leaves it.
-    void ToggleHeaderFooterEditing(TField* object, Integer page);
-    // Makes object the edited one on page; with nullptr the header of the
-    // current page.
+    // missing objects), or leaves it with the caret at caret (nullptr: where
+    // it was before entering).
+    void ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPosition* caret);
+    // Makes object the edited one on page (nullptr: the header shown on the
+    // page) and puts the caret at the start of its text.
     void SetEditedHeaderFooter(TField* object, Integer page);
+    // The section format of the caret's section, or of the selected
+    // sections with the column settings, the line between columns and the
+    // equal-widths word undefined where they differ.
+    void GetSelectionSectFormat(TSectionFormat& out);
 
     // --- Document services ---------------------------------------------------
     // "Doc01.rtf" ... in the documents folder; never the path of an open
@@ -320,6 +326,8 @@ public:
     // main text is edited.
     TField* EditedHeaderFooter = nullptr;
     Integer EditedHeaderFooterPage = 0;
+    // The caret before the header/footer editing began.
+    TDocPosition CaretBeforeHeaderFooter;
     Integer OccurrenceHighlightPos = -1;
     // The split-view divider in ten-thousandths of the window height.
     Integer SplitPosition = 5000;
@@ -381,6 +389,8 @@ public:
     Integer GetNoteReferencePar(Integer index) const;
 
 private:
+    // Puts an empty selection at the position.
+    void CollapseSelectionAt(const TDocPosition& pos);
     void ApplyZoomToWindow(Integer oldPercent, const POINT* anchor);
     void UpdatePageExtentPixels();
 

@@ -186,8 +186,12 @@ TEST_F(HeaderFooter, StoryIsCreatedEditedAndRemoved) {
 
     EXPECT_TRUE(doc.IsParDimmed(1));
     EXPECT_FALSE(doc.IsParDimmed(0));
-    doc.ToggleHeaderFooterEditing(header, 0);
+    doc.Caret = TDocPosition{0, 1};
+    doc.ToggleHeaderFooterEditing(header, 0, nullptr);
     EXPECT_EQ(doc.EditedHeaderFooter, header);
+    EXPECT_EQ(doc.Caret.Par, 1);  // at the start of the header's text
+    EXPECT_EQ(doc.Caret.Offset, 0);
+    EXPECT_TRUE(doc.Selection->IsEmpty());
     EXPECT_EQ(doc.StoryCounts[stHeadersFooters], 6);  // the other five were created
     for (int hf = 0; hf < HeaderFooterCount; ++hf) ASSERT_NE(section->HeaderFooters[hf], nullptr);
     const TField* footer = section->HeaderFooters[hfEvenFooter];
@@ -208,9 +212,20 @@ TEST_F(HeaderFooter, StoryIsCreatedEditedAndRemoved) {
     ASSERT_TRUE(doc.GetHeaderFooterSpan(header, first, last));
     EXPECT_EQ(first, 1);
 
-    doc.ToggleHeaderFooterEditing(nullptr, 0);
+    doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
     EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
     EXPECT_TRUE(doc.IsParDimmed(1));
+    EXPECT_EQ(doc.Caret.Par, 0);  // back where it was
+    EXPECT_EQ(doc.Caret.Offset, 1);
+
+    // Without an object the header shown on the page is edited; leaving
+    // may name the caret's new place.
+    doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    EXPECT_EQ(doc.EditedHeaderFooter, header);
+    const TDocPosition back{0, 0};
+    doc.ToggleHeaderFooterEditing(nullptr, 0, &back);
+    EXPECT_EQ(doc.Caret.Offset, 0);
+    EXPECT_EQ(doc.Anchor.Offset, 0);
 
     const Cardinal handle = header->Handle();
     doc.RemoveHeaderFooterStory(section, hfOddHeader);
@@ -458,4 +473,42 @@ TEST(DocSections, ApplyToChoices) {
     three.doc.GetApplyToChoices(0, strings, choice);
     EXPECT_EQ(strings.Get(0), "This section");
     EXPECT_EQ(strings.Get(1), "Whole document");
+}
+
+TEST(DocSections, SelectionSectionFormat) {
+    ThreeSections t;
+    t.b->Format.ColumnCount = 2;
+    t.b->Format.Columns[0].Width = 3000;
+    t.c->Format.LineBetween = 1;
+    t.c->Format.EqualColumns = 0;
+    struct Case {
+        std::vector<TDocRange> selection;
+        TDocPosition caret;
+        Integer columns, lineBetween, equal;
+    };
+    const Integer U = UndefinedAttr;
+    const Case cases[] = {
+        {{}, {2, 0}, 2, 0, 1},
+        {{{{0, 0}, {0, 1}}}, {0, 1}, 1, 0, 1},
+        {{{{0, 0}, {2, 1}}}, {2, 1}, U, 0, 1},
+        {{{{2, 0}, {2, 1}}, {{4, 0}, {4, 1}}}, {4, 1}, U, U, U},
+        {{{{0, 0}, {0, 1}}, {{4, 0}, {4, 1}}}, {4, 1}, 1, U, U},
+    };
+    for (const Case& c : cases) {
+        if (c.selection.empty()) {
+            t.doc.Selection->Clear();
+        } else {
+            t.doc.Selection->SetCount(static_cast<Integer>(c.selection.size()));
+            for (size_t i = 0; i < c.selection.size(); ++i) {
+                *t.doc.Selection->GetItem(static_cast<Integer>(i)) = c.selection[i];
+            }
+        }
+        t.doc.Caret = c.caret;
+        TSectionFormat f;
+        t.doc.GetSelectionSectFormat(f);
+        const size_t index = &c - cases;
+        EXPECT_EQ(f.ColumnCount, c.columns) << index;
+        EXPECT_EQ(f.LineBetween, c.lineBetween) << index;
+        EXPECT_EQ(f.EqualColumns, c.equal) << index;
+    }
 }
