@@ -78,9 +78,17 @@ void AdjustForReplaceAt(TDocPosition& pos, const TDocPosition& at, Integer oldCo
     }
 }
 
+// Set when the pool has been destroyed at the end of the program: objects
+// destroyed after it (documents of other static owners) may still release
+// their fragments, which the pool has freed by then.
+bool poolGone = false;
+
 class TFragmentPool {
 public:
     TFragmentPool() : slots_(PoolStartSlots, nullptr) { all_.reserve(PoolStartSlots); }
+    ~TFragmentPool() { poolGone = true; }
+    TFragmentPool(const TFragmentPool&) = delete;
+    TFragmentPool& operator=(const TFragmentPool&) = delete;
 
     TCompoundFragment* Take() {
         if (count_ == 0) {
@@ -281,7 +289,7 @@ TCompoundFragment* AcquireCompoundFragment() {
 }
 
 void ReleaseCompoundFragment(TCompoundFragment* fragment) {
-    if (fragment == nullptr || fragment->pooled_) return;
+    if (poolGone || fragment == nullptr || fragment->pooled_) return;
     fragment->pooled_ = true;
     FragmentPool().Put(fragment);
 }

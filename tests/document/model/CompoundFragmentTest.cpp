@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <ostream>
@@ -397,6 +398,23 @@ TEST(CompoundFragment, PoolListDoublesWhenFull) {
     // The most recently released comes back first.
     Pooled last;
     EXPECT_EQ(last.get(), held.back());
+}
+
+// An owner that outlives the pool at the end of the program (made before
+// the pool, so destroyed after it) still releases its fragment safely.
+TEST(CompoundFragmentDeathTest, ReleaseAfterThePoolIsGoneAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct LateOwner {
+        TCompoundFragment* Fragment = nullptr;
+        ~LateOwner() { ReleaseCompoundFragment(Fragment); }
+    };
+    EXPECT_EXIT(
+        {
+            static LateOwner owner;
+            owner.Fragment = AcquireCompoundFragment();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Seeded random checks against a model of covered cells: places p:o map to
