@@ -3,7 +3,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 
-Integer FormTextHeight = 13;
+Integer FormTextHeight = 0;
 
 namespace {
 

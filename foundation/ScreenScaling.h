@@ -9,7 +9,8 @@
 Integer ScreenPixelsPerInch();
 void SetScreenPixelsPerInch(Integer ppi);
 
-// The text height of the first form loaded, in pixels (13 until then).
+// The text height of the first form loaded, in pixels (0 until then;
+// values are left unscaled meanwhile).
 extern Integer FormTextHeight;
 
 Integer PixelsToTwips(Integer n);

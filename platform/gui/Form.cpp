@@ -40,14 +40,23 @@ void TForm::SetVisible(bool visible) {
 bool TForm::CloseQuery() { return true; }
 
 void TForm::Close() {
-    if (!CloseQuery()) return;
+    // A modal form closes as cancelled: its close query sees that result and
+    // may take it back.
+    if (modal_) ModalResult = IDCANCEL;
+    if (!CloseQuery()) {
+        if (modal_) ModalResult = 0;
+        return;
+    }
     TApplicationLink* link = ApplicationLink();
     bool isMain = link != nullptr && link->IsMainForm(this);
     TCloseAction action = TCloseAction::caHide;
     if (OnClose) OnClose(*this, action);
-    if (action == TCloseAction::caNone) return;
+    if (action == TCloseAction::caNone) {
+        if (modal_) ModalResult = 0;
+        return;
+    }
     if (modal_) {
-        ModalResult = IDCANCEL;  // ShowModal hides the form on its way out
+        if (ModalResult == 0) ModalResult = IDCANCEL;  // ShowModal hides the form on its way out
         return;
     }
     if (isMain) {

@@ -1,0 +1,51 @@
+#pragma once
+// The base of the program's forms: a help topic, a close box that runs the
+// dialog's Cancel handling, Enter and Esc for the default and cancel
+// buttons, and the rescaling of a form laid out in design pixels (for a
+// form text height of 13) to the screen's text height.
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Form.h"
+
+class TDlgButtons;
+
+class TFormEx : public TForm {
+public:
+    TFormEx();
+
+    Integer HelpTopic() const { return helpTopic_; }
+    // A topic other than 0 gives the form the title-bar help button, which
+    // then stays.
+    void SetHelpTopic(Integer topic);
+    bool HasHelpButton() const { return helpButton_; }
+
+    // While the form is being cancelled (modal result 2, as by the close
+    // box), the last button bar with a Cancel button clicks it unless that
+    // click is already running; a dialog that sets the modal result back
+    // to 0 there stays open.
+    bool CloseQuery() override;
+
+    // Rescales a form whose controls and client size (when positive) were
+    // given in design pixels: takes the form text height from the first
+    // form (the pixel height of "A" in the dialog font), then scales every
+    // control and the client size by that height / 13 when it is not 13.
+    void ReadState(int clientWidth, int clientHeight);
+
+    void WndProc(TMessage& message) override;
+
+private:
+    friend class TDlgButtons;
+    std::vector<TDlgButtons*> bars_;  // in creation order
+    Integer helpTopic_ = 0;
+    bool helpButton_ = false;
+};
+
+// Creates the form with no owner, shows it modally and frees it; true when
+// it was closed with OK (modal result 1).
+template <class Form>
+bool ShowModalDialog() {
+    auto form = std::make_unique<Form>();
+    return form->ShowModal() == 1;
+}

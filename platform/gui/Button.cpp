@@ -1,0 +1,122 @@
+#include "platform/gui/Button.h"
+
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/GdiText.h"
+
+namespace {
+
+// The visible, enabled button of a role among the form's controls.
+TButton* FindRoleButton(TWinControl& parent, bool cancel) {
+    for (TControl* c : parent.Controls()) {
+        if (auto* b = dynamic_cast<TButton*>(c)) {
+            if ((cancel ? b->Cancel : b->Default) && b->Visible() && b->Enabled()) return b;
+        } else if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            if (TButton* found = FindRoleButton(*w, cancel)) return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TButton::TButton() = default;
+
+void TButton::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TButton";
+    params.Caption = caption_;
+}
+
+void TButton::SetCaption(const AnsiString& caption) {
+    caption_ = caption;
+    if (HandleAllocated()) {
+        SetWindowText(Handle(), caption);
+        Invalidate();
+    }
+}
+
+TForm* TButton::ParentForm(TControl& control) {
+    TControl* c = &control;
+    while (c->Parent() != nullptr) c = c->Parent();
+    return dynamic_cast<TForm*>(c);
+}
+
+void TButton::Click() {
+    if (TForm* form = ParentForm(*this); form != nullptr && ModalResult != 0) form->ModalResult = ModalResult;
+    if (OnClick) OnClick(*this);
+}
+
+bool TButton::DialogKey(TControl& from, int virtualKey) {
+    if (virtualKey != VK_RETURN && virtualKey != VK_ESCAPE) return false;
+    TForm* form = ParentForm(from);
+    if (form == nullptr) return false;
+    TButton* b = FindRoleButton(*form, virtualKey == VK_ESCAPE);
+    if (b == nullptr) return false;
+    b->byEscape_ = virtualKey == VK_ESCAPE;
+    try {
+        b->Click();
+    } catch (...) {
+        b->byEscape_ = false;
+        throw;
+    }
+    b->byEscape_ = false;
+    return true;
+}
+
+void TButton::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(Handle(), ps);
+            Paint(dc);
+            EndPaint(Handle(), ps);
+            message.Result = 0;
+            return;
+        }
+        case WM_LBUTTONUP:
+            if (enabled_) Click();
+            return;
+        case WM_KEYDOWN:
+            if (static_cast<int>(message.WParam) == VK_SPACE) {
+                Click();
+                return;
+            }
+            if (static_cast<int>(message.WParam) == VK_RETURN && !Cancel) {
+                Click();
+                return;
+            }
+            if (DialogKey(*this, static_cast<int>(message.WParam))) return;
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
+        default:
+            break;
+    }
+    TWinControl::WndProc(message);
+}
+
+void TButton::Paint(HDC dc) {
+    RECT r = ClientRect();
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, r, face);
+    DeleteObject(face);
+    HBRUSH frame = CreateSolidBrush(GetSysColor(Default || Focused() ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW));
+    FrameRect(dc, r, frame);
+    DeleteObject(frame);
+    // The caption without its accelerator marks ("&&" stands for "&").
+    AnsiString shown;
+    for (std::size_t i = 0; i < caption_.size(); ++i) {
+        if (caption_[i] == '&' && i + 1 < caption_.size()) ++i;
+        shown += caption_[i];
+    }
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    SIZE size;
+    GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
+    ExtTextOut(dc, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2, 0, nullptr, shown.data(),
+               static_cast<int>(shown.size()), nullptr);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A push button: a caption, a modal result that its click gives the form
+// it is on, and the default and cancel roles that Enter and Esc reach from
+// any control of the form.
+
+#include <functional>
+
+#include "platform/gui/WinControl.h"
+
+class TForm;
+
+class TButton : public TWinControl {
+public:
+    TButton();
+
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+    // Sets the form's modal result (when not 0), then runs OnClick.
+    virtual void Click();
+    // True while a click runs that the Esc key caused.
+    bool ClickedByEscape() const { return byEscape_; }
+
+    // Enter clicks the form's default button, Esc its cancel button; true
+    // when a button took the key.
+    static bool DialogKey(TControl& from, int virtualKey);
+    // The form a control is on, if any.
+    static TForm* ParentForm(TControl& control);
+
+    int ModalResult = 0;
+    bool Default = false;
+    bool Cancel = false;
+    int Tag = 0;
+    std::function<void(TButton& sender)> OnClick;
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    void Paint(HDC dc);
+    AnsiString caption_;
+    bool byEscape_ = false;
+};

@@ -1,0 +1,121 @@
+#include "platform/gui/Label.h"
+
+#include <algorithm>
+
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/GdiText.h"
+
+namespace {
+
+int TextWidth(HDC dc, const AnsiString& s) {
+    SIZE size;
+    return GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), size) ? size.cx : 0;
+}
+
+// The shown text: accelerator marks removed, tabs expanded to the next
+// multiple of eight columns of the line.
+AnsiString ShownText(const AnsiString& text) {
+    AnsiString out;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '&' && i + 1 < text.size()) c = text[++i];
+        if (c == '\t') {
+            do {
+                out += ' ';
+                ++column;
+            } while (column % 8 != 0);
+            continue;
+        }
+        out += c;
+        column = (c == '\r' || c == '\n') ? 0 : column + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TLabel::TLabel() = default;
+
+void TLabel::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TLabel";
+    params.Caption = caption_;
+}
+
+void TLabel::SetCaption(const AnsiString& caption) {
+    caption_ = caption;
+    Invalidate();
+}
+
+std::vector<AnsiString> TLabel::WrapText(HDC dc, const AnsiString& text, int width) {
+    const AnsiString shown = ShownText(text);
+    std::vector<AnsiString> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = shown.find_first_of("\r\n", start);
+        const AnsiString para = shown.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
+        // Words are broken at spaces; a word wider than the line stands alone.
+        AnsiString line;
+        std::size_t i = 0;
+        for (;;) {
+            std::size_t sp = para.find(' ', i);
+            const AnsiString word = para.substr(i, sp == AnsiString::npos ? AnsiString::npos : sp - i);
+            const AnsiString candidate = line.empty() ? word : line + ' ' + word;
+            if (!line.empty() && TextWidth(dc, candidate) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            if (sp == AnsiString::npos) break;
+            i = sp + 1;
+        }
+        lines.push_back(line);
+        if (end == AnsiString::npos) break;
+        start = end + ((shown[end] == '\r' && end + 1 < shown.size() && shown[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+SIZE TLabel::MeasureText(const AnsiString& text, int width) {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    SIZE size{0, 0};
+    const std::vector<AnsiString> lines = WrapText(dc, text, width);
+    for (const AnsiString& l : lines) size.cx = std::max(size.cx, TextWidth(dc, l));
+    size.cy = static_cast<int>(lines.size()) * tm.tmHeight;
+    DeleteDC(dc);
+    return size;
+}
+
+void TLabel::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), ps);
+        Paint(dc);
+        EndPaint(Handle(), ps);
+        message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
+void TLabel::Paint(HDC dc) {
+    RECT r = ClientRect();
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, r, face);
+    DeleteObject(face);
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    int y = 0;
+    for (const AnsiString& line : WrapText(dc, caption_, r.right)) {
+        ExtTextOut(dc, 0, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        y += tm.tmHeight;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A static text in the dialog font, word-wrapped to the control's width:
+// carriage returns break lines, "&&" shows one ampersand and a single "&"
+// marks the accelerator letter (not drawn).
+
+#include <vector>
+
+#include "platform/gui/WinControl.h"
+
+class TLabel : public TWinControl {
+public:
+    TLabel();
+
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+
+    // The lines the text breaks into at a width in the DC's font (tabs
+    // expanded to eight average characters), and the size of the block.
+    static std::vector<AnsiString> WrapText(HDC dc, const AnsiString& text, int width);
+    static SIZE MeasureText(const AnsiString& text, int width);
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    void Paint(HDC dc);
+    AnsiString caption_;
+};
