@@ -236,3 +236,44 @@ void ReleasePar(TPar* par) {
     par->Flags = 0;
     ParPool().Return(par);
 }
+
+namespace {
+
+const TDocObjectTable* ObjectsOf(const TPar& par) { return par.Owner ? &par.Owner->Objects : nullptr; }
+
+}  // namespace
+
+void TPar::NormalizeContent() {
+    if (Flags & pfNormalized) return;
+    std::vector<TShapePlacement> placements;
+    TContentStream::Normalize(Content, Flags, ObjectsOf(*this), placements);
+}
+
+Integer TPar::StreamOffsetOfChar(Integer charIndex) const {
+    return TContentStream(Content).OffsetOfChar(charIndex, Codes.Size());
+}
+
+void TPar::BuildUnicodeText() {
+    if (Flags & pfUnicodeValid) return;
+    NormalizeContent();
+    const TContentStream stream(Content);
+    const Integer count = stream.CharacterCount();
+    if (!UnicodeText) UnicodeText = std::make_unique<TMemory>();
+    UnicodeText->SetSize(count * static_cast<Integer>(sizeof(WideChar)));
+    if (count > 0) stream.DecodeUnicode(reinterpret_cast<WideChar*>(UnicodeText->Data()));
+    Flags |= pfUnicodeValid;
+}
+
+TDocObject* TPar::GetSectionBreak() const { return TContentStream(Content).GetSectionBreak(ObjectsOf(*this)); }
+
+std::vector<Integer> TPar::GetSymbolCharIndexes() {
+    NormalizeContent();
+    if (!(Flags & pfNeedsUnicode)) return {};
+    return TContentStream(Content).GetSymbolCharIndexes(ObjectsOf(*this));
+}
+
+bool TPar::HasAutoNoteMark() const { return TContentStream::HasAutoNoteMark(Codes.Data(), Codes.Size()); }
+
+bool TPar::OnlyBreaksBefore(Integer charIndex) const {
+    return TContentStream::OnlyBreaksBefore(Codes.Data(), Codes.Size(), charIndex);
+}

@@ -12,6 +12,7 @@
 // states only observe them.
 
 #include <memory>
+#include <vector>
 
 #include "document/model/ContentStream.h"
 #include "document/model/FormatRecords.h"
@@ -124,6 +125,30 @@ public:
     // The floating shapes anchored in the paragraph, in text order;
     // nullptr when there are none.
     std::unique_ptr<TList<TShape>> AnchoredObjects;
+
+    // The content stream. Readers that rely on the normal form call
+    // NormalizeContent first; every writer clears pfNormalized.
+    //
+    // Brings the stream into normal form and recomputes the content flags;
+    // nothing when pfNormalized is set. Shapes found in the paragraph learn
+    // their place once shapes exist; horizontal rules then set
+    // pfHasHorizontalRule instead of pfHasInlineShape.
+    void NormalizeContent();
+    // The byte offset of the item holding the character (index clamped to
+    // the paragraph's characters), past the tags before it.
+    Integer StreamOffsetOfChar(Integer charIndex) const;
+    // Normalises, then fills UnicodeText with one UTF-16 unit per character
+    // and sets pfUnicodeValid; nothing while that flag is set.
+    void BuildUnicodeText();
+    // The section that the paragraph's break ends, or nullptr.
+    TDocObject* GetSectionBreak() const;
+    // The characters that need the Unicode or symbol path (empty when
+    // normalising left pfNeedsUnicode clear).
+    std::vector<Integer> GetSymbolCharIndexes();
+    // The automatic note mark anywhere in the paragraph.
+    bool HasAutoNoteMark() const;
+    // Only page and column breaks before charIndex (true for 0).
+    bool OnlyBreaksBefore(Integer charIndex) const;
 
     // Returns every line to the line pool and empties the list; the lines and
     // the normal form become invalid (flags 0x0001 and 0x0002 cleared). Every
