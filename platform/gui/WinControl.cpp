@@ -36,6 +36,9 @@ HWND TWinControl::Handle() {
     if (handle_ != 0) return handle_;
     TCreateParams p;
     CreateParams(p);
+    // Making the parent's window made the windows of its children, this one
+    // among them.
+    if (handle_ != 0) return handle_;
     if (!GetClassInfo(p.ClassName)) RegisterClass(p.ClassName, p.ClassStyle, nullptr);
     DWORD visible = p.Style & WS_VISIBLE;
     HWND h = CreateWindowEx(p.ExStyle, p.ClassName, p.Caption, p.Style & ~WS_VISIBLE, p.X, p.Y, p.Width,
