@@ -1,14 +1,13 @@
 #include "foundation/DataPlugin.h"
 
 #include "foundation/AppDataFolders.h"
-#include "platform/gui/User.h"
+#include "foundation/MessageDlg.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 
 namespace {
 
 // Retry and Cancel buttons and the Retry answer of a message box.
-constexpr UINT kRetryCancel = 0x0005;
 constexpr int kRetryAnswer = 4;
 
 AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
@@ -83,7 +82,7 @@ bool TDataPlugin::Open(const AnsiString& fileName, LongWord magic) {
             stream_ = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
             break;
         } catch (const EFOpenError&) {
-            if (MessageBox(0, "Cannot open file " + Quoted(fileName) + ".", "Error", kRetryCancel | MB_ICONERROR) !=
+            if (ShowMessageDlg("Cannot open file " + Quoted(fileName) + ".", mtError, mbRetry | mbCancel) !=
                 kRetryAnswer)
                 return false;
         }
@@ -100,7 +99,7 @@ bool TDataPlugin::Open(const AnsiString& fileName, LongWord magic) {
     } catch (const Exception&) {
         elements_.reset();
         stream_.reset();
-        MessageBox(0, "File " + Quoted(fileName) + " is not a valid data plugin", "Error", MB_OK | MB_ICONERROR);
+        ShowErrorMessage("File " + Quoted(fileName) + " is not a valid data plugin");
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/Kerning.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ResConst.h"
 #include "platform/fonts/FontTables.h"
 #include "platform/rtl/LocaleHook.h"
@@ -385,6 +386,22 @@ Integer TFontManager::GetFontIndexForCharset(Integer fontId, Integer charset) {
     entry->OutCharset = charset;
     fontTable_.push_back(std::move(entry));
     return Integer(fontTable_.size()) - 1;
+}
+
+bool TFontManager::ValidateFontName(Integer& index, const AnsiString& name) {
+    constexpr Integer kSeveral = static_cast<Integer>(0x80000000u);
+    if (index != kSeveral && name.empty()) {
+        ShowInfoMessage("Font name cannot be blank.");
+        return false;
+    }
+    if (!name.empty() && FindFontIndexByName(name) == -1) {
+        AnsiString text = OptionalMessageTable[10].Text;
+        text.replace(text.find("%s"), 2, name);
+        if (ShowOptionalMessageDlg(text, mtConfirmation, 10) == 7) return false;
+    }
+    if (index != kSeveral || !name.empty())
+        index = GetFontIndex(name, index == kSeveral ? 0 : Entry(index).Charset, true);
+    return true;
 }
 
 AnsiString TFontManager::GetSubstitute(const AnsiString& name, bool tableOnly) const {

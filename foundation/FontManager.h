@@ -101,6 +101,12 @@ public:
     Integer FindFontIndexByName(const AnsiString& name) const;
     Integer GetFontIndexForCharset(Integer fontId, Integer charset);
     AnsiString GetSubstitute(const AnsiString& name, bool tableOnly) const;
+    // Checks a font name typed in a dialog. The index is 0x80000000 when
+    // the selection holds several fonts; otherwise a blank name is refused.
+    // A name that is not installed is accepted only when the user says so
+    // (optional message 10). On success the index becomes the name's entry
+    // in the character set of the old entry.
+    bool ValidateFontName(Integer& index, const AnsiString& name);
     // The reaction to a change of the installed fonts.
     void Refresh();
     // Makes the cached font of a format and pixel height current (creating

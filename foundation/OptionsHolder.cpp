@@ -12,6 +12,7 @@
 #include "foundation/CommandLine.h"
 #include "foundation/FilesAndSystem.h"
 #include "foundation/IniFile.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/OptionCatalogue.h"
 #include "foundation/PathMacros.h"
 #include "foundation/RegistryEx.h"
@@ -154,9 +155,7 @@ TOptionsEnvironment TOptionsEnvironment::System() {
     env.DefaultStatusBarPanels = static_cast<Integer>(StatusBarDefaultMask);
     env.HasSwitch = [](int n) { return ::HasSwitch(n); };
     env.SwitchValue = [](int n, const AnsiString& def) { return ::GetSwitchValue(n, def); };
-    // The message boxes are not in the program yet: errors go to the
-    // standard error stream meanwhile.
-    env.ShowError = [](const AnsiString& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    env.ShowError = [](const AnsiString& text) { ShowErrorMessage(text); };
     env.ScaleByDpi = [](Integer v) { return ::ScaleByDpi(v); };
     return env;
 }

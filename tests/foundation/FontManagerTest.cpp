@@ -7,8 +7,10 @@
 
 #include "foundation/FontManager.h"
 #include "foundation/Kerning.h"
+#include "foundation/MessageDlg.h"
 #include "platform/rtl/LocaleHook.h"
 #include "platform/rtl/StringList.h"
+#include "platform/gui/TestHooks.h"
 #include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 
@@ -123,6 +125,33 @@ TEST_F(FontManagerTest, Substitution) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Fonts.GetSubstitute(c.Name, c.TableOnly), c.Expected) << c.Name << " " << c.TableOnly;
+}
+
+TEST_F(FontManagerTest, ValidatingTypedFontNames) {
+    constexpr Integer several = static_cast<Integer>(0x80000000u);
+    ClearModalAnswers();
+    SetOptionalMessageAnswer(10, 0);
+    // A blank name: refused with a notice, unless several fonts are selected.
+    Integer index = 0;
+    QueueModalAnswer(1);
+    EXPECT_FALSE(Fonts.ValidateFontName(index, ""));
+    EXPECT_FALSE(HasModalAnswer());
+    index = several;
+    EXPECT_TRUE(Fonts.ValidateFontName(index, ""));
+    EXPECT_EQ(index, several);
+    // An installed name takes its entry without asking.
+    index = 0;
+    EXPECT_TRUE(Fonts.ValidateFontName(index, "Arial"));
+    EXPECT_EQ(index, Fonts.ArialIndex());
+    // An unknown one is asked about: No refuses, Yes registers it.
+    index = 0;
+    QueueModalAnswer(7);
+    EXPECT_FALSE(Fonts.ValidateFontName(index, "No Such Face"));
+    EXPECT_EQ(index, 0);
+    QueueModalAnswer(6);
+    EXPECT_TRUE(Fonts.ValidateFontName(index, "No Such Face"));
+    EXPECT_EQ(Fonts.FontTable()[std::size_t(index)]->GetName(Fonts.Families()), "No Such Face");
+    EXPECT_FALSE(HasModalAnswer());
 }
 
 TEST_F(FontManagerTest, CacheCreatesOnePlatformFontPerKey) {
