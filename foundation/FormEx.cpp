@@ -4,6 +4,7 @@
 #include "foundation/DlgButtons.h"
 #include "foundation/ScreenScaling.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
@@ -65,6 +66,17 @@ void TFormEx::ReadState(int clientWidth, int clientHeight) {
 
 void TFormEx::WndProc(TMessage& message) {
     if (message.Msg == WM_KEYDOWN && TButton::DialogKey(*this, static_cast<int>(message.WParam))) {
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_PAINT) {
+        // The dialog face behind the controls.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), ps);
+        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        FillRect(dc, ClientRect(), face);
+        DeleteObject(face);
+        EndPaint(Handle(), ps);
         message.Result = 0;
         return;
     }

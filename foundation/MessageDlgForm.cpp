@@ -8,6 +8,7 @@
 #include "foundation/ScreenScaling.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/SystemIcon.h"
@@ -218,6 +219,17 @@ void TMessageDlgForm::ButtonClick(TButton& button) {
 
 void TMessageDlgForm::WndProc(TMessage& message) {
     if (message.Msg == WM_KEYDOWN && TButton::DialogKey(*this, static_cast<int>(message.WParam))) {
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_PAINT) {
+        // The dialog face behind the controls.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), ps);
+        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        FillRect(dc, ClientRect(), face);
+        DeleteObject(face);
+        EndPaint(Handle(), ps);
         message.Result = 0;
         return;
     }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DlgButton.h"
+#include "foundation/FloatingNonModalForm.h"
+#include "foundation/ShadowedForm.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/StdDlgForm.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 
 namespace {
 
@@ -204,6 +207,53 @@ TEST(StdDlgFormTest, HelpTopicAddsTheButtonForGood) {
     EXPECT_EQ(form.HelpTopic(), 120);
     form.SetHelpTopic(0);
     EXPECT_TRUE(form.HasHelpButton());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormBasesTest, ShadowedFormsCastAShadow) {
+    TShadowedForm form;
+    EXPECT_EQ(GetClassStyle(form.Handle()) & 0x20800u, 0x20800u);
+}
+
+TEST(FormBasesTest, FloatingFormIsPlacedAtItsFirstShowingOnly) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        Integer SavedLeft, SavedTop;
+        int Left, Top;
+    };
+    const Case cases[] = {
+        {40, 50, 40, 50},
+        {-30, -20, 0, 0},                                          // pulled in at the origin
+        {screenWidth - 50, screenHeight, screenWidth - 200, screenHeight - 100},  // and at the far edges
+    };
+    for (const Case& c : cases) {
+        TFloatingNonModalForm form;
+        form.SetBounds(300, 300, 200, 100);
+        form.SavedLeft = c.SavedLeft;
+        form.SavedTop = c.SavedTop;
+        form.ShowFloating(false);
+        EXPECT_EQ(form.Left(), c.Left);
+        EXPECT_EQ(form.Top(), c.Top);
+        EXPECT_FALSE(form.Visible());
+        EXPECT_EQ(form.ShowCount, 1);
+        // Later showings keep where the user put it.
+        form.SetBounds(-500, -500, 200, 100);
+        form.ShowFloating(true);
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(form.Left(), -500);
+        EXPECT_EQ(form.ShowCount, 2);
+        form.ShowFloating(true);  // visible: nothing
+        EXPECT_EQ(form.ShowCount, 2);
+    }
+    // Without a saved place the form stays where it is.
+    TFloatingNonModalForm form;
+    form.SetBounds(300, 300, 200, 100);
+    form.ShowFloating(false);
+    EXPECT_EQ(form.Left(), 300);
 }
 
 }  // namespace
