@@ -5,6 +5,7 @@
 
 #include "foundation/DlgButton.h"
 #include "foundation/FloatingNonModalForm.h"
+#include "foundation/PopupStayOnTopForm.h"
 #include "foundation/ShadowedForm.h"
 #include "foundation/ScreenScaling.h"
 #include "foundation/StdDlgForm.h"
@@ -254,6 +255,36 @@ TEST(FormBasesTest, FloatingFormIsPlacedAtItsFirstShowingOnly) {
     form.SetBounds(300, 300, 200, 100);
     form.ShowFloating(false);
     EXPECT_EQ(form.Left(), 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormBasesTest, PopupsAreFreedWhenAnotherWindowIsActivated) {
+    TPopupStayOnTopForm& popup = TPopupStayOnTopForm::Adopt(std::make_unique<TPopupStayOnTopForm>());
+    popup.SetBounds(10, 10, 100, 50);
+    popup.Show();
+    SetActiveWindow(popup.Handle());
+    TForm other;
+    other.SetBounds(200, 200, 100, 50);
+    other.Show();
+    SetActiveWindow(other.Handle());
+    EXPECT_FALSE(popup.Visible());
+    // Freed once the queue has been worked through.
+    MSG msg;
+    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(msg);
+    EXPECT_FALSE(TPopupStayOnTopForm::Alive(&popup));
+}
+
+TEST(FormBasesTest, PopupsAreFreedWhenTheirMouseModeIsCancelled) {
+    TPopupStayOnTopForm& popup = TPopupStayOnTopForm::Adopt(std::make_unique<TPopupStayOnTopForm>());
+    popup.Show();
+    SendMessage(popup.Handle(), WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(TPopupStayOnTopForm::Alive(&popup));  // not inside its own message
+    MSG msg;
+    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(msg);
+    EXPECT_FALSE(TPopupStayOnTopForm::Alive(&popup));
 }
 
 }  // namespace
