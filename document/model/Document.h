@@ -81,12 +81,14 @@ enum : Byte {
     sfSectionRangesStale = 29,
     sfFitColumnWidths = 30,
     sfNoScrollToCaret = 39,
+    sfNavigateTextAndNotes = 41,
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
     sfFreeWindowAtOnce = 133,
     sfViewTextExtentValid = 156,
+    sfPlainTextWriting = 158,
     sfTempViewMode = 161,
     sfSpotlightRecentre = 166,
 };
@@ -110,6 +112,21 @@ enum : Byte {
     atSelectedText = 2,
     atThisSection = 3,
     atSelectedSections = 4,
+};
+
+// A stretch of one paragraph's characters.
+struct TTextPart {
+    Integer Par = 0;
+    Integer Start = 0;
+    Integer Length = 0;
+};
+
+// Flags of TDoc::GetTextW.
+enum : Byte {
+    gtBlanks = 1,          // breaks and special spaces as blanks
+    gtFindEscapes = 2,     // "^" escapes of find patterns
+    gtKeepNoBreakSpace = 4,
+    gtReadableNames = 8,   // "<tab character>" and the like
 };
 
 class TDoc {
@@ -332,6 +349,40 @@ public:
     // The split-view divider in ten-thousandths of the window height.
     Integer SplitPosition = 5000;
 
+    // --- Text access, words and sentences --------------------------------------
+    // (DocText.cpp)
+    // The character as UTF-16, decoded with the code page of its own font.
+    WideChar GetCharW(Integer par, Integer index) const;
+    // The character format in effect for the character at index.
+    void GetCharFormatAtPos(Integer par, Integer index, TCharFormat& out) const;
+    // The code-array bytes of the part as 8-bit text: blanks for breaks and
+    // special spaces, "-" and the dashes for the hyphen codes; objects,
+    // marks, optional hyphens and UTF-16 characters dropped.
+    AnsiString GetParTextPart(const TTextPart& part) const;
+    // The part decoded from the content stream (gt* flags).
+    WideString GetTextW(const TTextPart& part, Byte flags) const;
+    // The text of the range's first paragraph part.
+    AnsiString GetRangeTextPart(const TDocRange& range) const;
+    WideString GetRangeTextW(const TDocRange& range, Byte flags) const;
+    // The whole range over all its paragraphs.
+    WideString GetRangeTextAllW(const TDocRange& range, Byte flags) const;
+    // The paragraph as a heading: list label in front, trimmed, upper-cased
+    // for capitals.
+    WideString GetParDisplayText(Integer par) const;
+
+    // The stretch word movement stays in.
+    TDocRange GetNavigationRange() const;
+    TDocPosition GetPrevWordStart(const TDocPosition& pos) const;
+    TDocPosition GetNextWordStart(const TDocPosition& pos) const;
+    TTextPart GetWordAt(const TDocPosition& pos) const;
+    TTextPart GetUrlAt(const TDocPosition& pos) const;
+    TTextPart GetFilePathAt(const TDocPosition& pos) const;
+    TTextPart GetLinkAt(const TDocPosition& pos) const;
+    TTextPart GetLinkOrWordAt(const TDocPosition& pos) const;
+    bool IsListNumberWord(const TTextPart& part, const AnsiString& text) const;
+    bool IsSentenceStart(const TDocPosition& pos) const;
+    TDocRange GetSentenceAt(const TDocPosition& pos) const;
+
     // --- Services of the application shell ----------------------------------
     // (shell/)
     void CreateDocWindow();
@@ -413,6 +464,10 @@ void SanitizeTitleText(AnsiString& text, bool allowFileNameChars);
 // segment by segment, each first without and then with case in the user's
 // locale; an entry that is an equal prefix of the other comes first.
 int CompareIndexEntryTexts(const WideString& a, const WideString& b);
+
+// True for a drive or UNC prefix, or a file name whose extension is one of
+// the autocorrect options' file extensions.
+bool IsFilePathText(const AnsiString& text);
 
 // Starts the document unit once (format records, shared buffers).
 void InitDocumentUnit();

@@ -43,6 +43,18 @@ struct TSpellMark {
 };
 static_assert(sizeof(TSpellMark) == 12, "spelling marks are stored as 12 bytes");
 
+// One entry of a paragraph's word list: 16 bytes in TPar::WordRecords.
+struct TWordRecord {
+    Integer Par;    // the paragraph's index when the list was last asked for
+    Integer Start;  // the first character
+    Integer End;    // the character after the word or phrase
+    Byte Number;    // 1 when the word (or any word of the phrase) is a number
+    Byte Phrase;    // 1 for a phrase of two or more words
+    Byte Reserved;
+    Byte Spare;
+};
+static_assert(sizeof(TWordRecord) == 16, "word records are stored as 16 bytes");
+
 // The lines of a paragraph: observed TLine objects of the line pool.
 using TLineList = TList<TLine>;
 
@@ -121,6 +133,15 @@ public:
     std::unique_ptr<TStringList> Words;
     std::unique_ptr<TStringList> WordIndex;
     TMemory WordRecords;
+
+    // Builds the word list unless pfWordListValid says it is current; writes
+    // parIndex into every record either way. Words holds the keys of the
+    // words and phrases in text order with their sentence numbers as
+    // objects.
+    void BuildWordList(Integer parIndex);
+    // True when c separates words, or is an apostrophe of a language that
+    // joins elided words with one (the language in effect at charIndex).
+    bool IsWordDelimiterAt(Byte c, Integer charIndex) const;
 
     // The floating shapes anchored in the paragraph, in text order;
     // nullptr when there are none.
