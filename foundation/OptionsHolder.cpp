@@ -12,11 +12,13 @@
 #include "foundation/CommandLine.h"
 #include "foundation/FilesAndSystem.h"
 #include "foundation/IniFile.h"
+#include "foundation/LangManager.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/OptionCatalogue.h"
 #include "foundation/PathMacros.h"
 #include "foundation/RegistryEx.h"
 #include "foundation/ScreenScaling.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/StringHelpers.h"
 #include "platform/gui/User.h"
 #include "platform/registry/RegistryBatch.h"
@@ -748,6 +750,7 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     SaveSection(store, "Print");
     SaveSection(store, "PageNum");
     SaveSection(store, "");
+    GetLangManager().SaveHistory(store);
     SaveColorScheme(store);
     SaveUserSchemes(store);
     SaveSection(store, "Spellcheck");

@@ -8,6 +8,8 @@
 #include "foundation/FilesAndSystem.h"
 #include "foundation/FontManager.h"
 #include "foundation/Kerning.h"
+#include "foundation/LangManager.h"
+#include "foundation/LayoutManager.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/ServiceBitmap.h"
 #include "foundation/StyleManager.h"
@@ -27,6 +29,8 @@ struct TSharedObjects {
     std::unique_ptr<TKerningManager> KerningManager;
     std::unique_ptr<TStyleManager> StyleManager;
     std::unique_ptr<TTabManager> TabManager;
+    std::unique_ptr<TLayoutManager> LayoutManager;
+    std::unique_ptr<TLangManager> LangManager;
 };
 
 TSharedObjects& Shared() {
@@ -62,6 +66,8 @@ void CreateSharedManagers() {
     StyleManager = s.StyleManager.get();
     s.TabManager = std::make_unique<TTabManager>();
     TabManager = s.TabManager.get();
+    s.LayoutManager = std::make_unique<TLayoutManager>();
+    LayoutManager = s.LayoutManager.get();
 }
 
 void FreeSharedManagers() {
@@ -80,8 +86,21 @@ void FreeSharedManagers() {
     s.StyleManager.reset();
     TabManager = nullptr;
     s.TabManager.reset();
+    LayoutManager = nullptr;
+    s.LayoutManager.reset();
     FontManager = nullptr;
     s.FontManager.reset();
+    s.LangManager.reset();
+}
+
+TLangManager& GetLangManager() {
+    TSharedObjects& s = Shared();
+    if (!s.LangManager) {
+        auto manager = std::make_unique<TLangManager>();
+        manager->Init();
+        s.LangManager = std::move(manager);
+    }
+    return *s.LangManager;
 }
 
 void GetBackupFolder(AnsiString& out) { out = GetOptionsHolder().BackupFolder; }

@@ -480,8 +480,12 @@ bool LineIntact(const std::vector<std::string>& lines, const std::vector<bool>& 
             continue;
         }
         if (!inSection) continue;
-        if (lines[i] == original && !damaged[i]) found = true;
-        if (damaged[i] && lines[i].rfind(name + "=", 0) == 0) return false;
+        // A damaged header below merges the next section in, so any other
+        // line of the name could be taken for the key.
+        if (lines[i].rfind(name + "=", 0) == 0) {
+            if (damaged[i] || found || lines[i] != original) return false;
+            found = true;
+        }
     }
     return found;
 }
