@@ -32,9 +32,11 @@ void TLayoutManager::Refresh() {
     for (Integer i = Count() - 1; i >= 0; --i) {
         if (layouts_[static_cast<std::size_t>(i)]->Handle == current) {
             activeIndex_ = i;
-            break;
+            return;
         }
     }
+    // The index kept from before must still name a layout of the new list.
+    if (activeIndex_ >= Count()) activeIndex_ = 0;
 }
 
 Integer TLayoutManager::IndexOfLanguage(LANGID lang) const {

@@ -33,7 +33,8 @@ public:
 
     // Reads the installed layouts again, in the system's order. The active
     // index becomes that of the current layout (the last entry with its
-    // handle); when the current layout is not installed it stays as it was.
+    // handle); when the current layout is not installed it stays as it was,
+    // or becomes 0 when the list has become too short for it.
     void Refresh();
 
     Integer Count() const { return static_cast<Integer>(layouts_.size()); }

@@ -143,6 +143,8 @@ TEST(LangManagerTest, SavedWithTheOptionsAndMadeOnce) {
     loaded.LoadHistory(ini);
     EXPECT_EQ(loaded.History(), shared.History());
     FreeSharedManagers();
+    EXPECT_EQ(GetLangManager().History(), (std::vector<LANGID>{1033})) << "made again after being freed";
+    FreeSharedManagers();
 }
 
 TEST(LangManagerTest, DrawsLanguageItems) {

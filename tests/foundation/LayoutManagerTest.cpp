@@ -59,7 +59,22 @@ TEST(LayoutManagerTest, RefreshListsTheLayoutsAndFindsTheActiveOne) {
     EXPECT_EQ(m.IndexOfLanguage(1033), 3);
     EXPECT_EQ(m.IndexOfLanguage(1049), 1);
     EXPECT_EQ(m.IndexOfLanguage(1032), 2) << "unknown languages give the active index";
+
+    {
+        const TEnvSetting shorter("QRV_KEYBOARD_LAYOUTS", "1049,1031");
+        const TEnvSetting current("QRV_KEYBOARD_LAYOUT", "1032");
+        m.Refresh();
+        EXPECT_EQ(m.ActiveIndex(), 0) << "a kept index past the end of a shorter list";
+    }
     FreeSharedManagers();
+}
+
+TEST(LayoutManagerTest, SharedWithTheOtherManagers) {
+    CreateSharedManagers();
+    ASSERT_NE(LayoutManager, nullptr);
+    EXPECT_EQ(LayoutManager->Count(), 0) << "read on the first refresh";
+    FreeSharedManagers();
+    EXPECT_EQ(LayoutManager, nullptr);
 }
 
 TEST(LayoutManagerTest, TranslatesTextTypedInTheWrongLayout) {
