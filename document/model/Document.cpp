@@ -2,6 +2,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/RevealedFormatting.h"
 #include "document/model/Section.h"
@@ -98,6 +99,10 @@ TDoc::TDoc(bool headless) {
 }
 
 TDoc::~TDoc() {
+    // Sub-operations may still look at the document while they are freed.
+    OpenOperations.clear();
+    CurrentOperation = nullptr;
+    UndoHistory.Clear();
     if (Flag(sfOwnsSafeCopy) && !SafeCopyFileName.empty()) DeleteFile(SafeCopyFileName);
     // Nothing may hand out this document once it is gone.
     DetachFromShell();

@@ -27,10 +27,12 @@ class TAutoList;
 class TCompoundFragment;
 class TDocForm;
 class TField;
+class TOperation;
 class TPage;
 class TPar;
 class TRevealedFormatting;
 class TSection;
+class TSubOperation;
 struct TPageParams;
 struct TSectionFormat;
 
@@ -80,18 +82,26 @@ enum : Byte {
     sfNoZoomScroll = 23,
     sfSectionRangesStale = 29,
     sfFitColumnWidths = 30,
+    sfUntouched = 37,  // a new document nothing has been done to yet
     sfNoScrollToCaret = 39,
     sfNavigateTextAndNotes = 41,
+    sfUndoRunning = 42,
+    sfUndoRedoRunning = 43,
+    sfLinkedStep = 44,  // the partner of a linked operation is replayed
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
+    sfChangedSinceSafeCopy = 79,
     sfFreeWindowAtOnce = 133,
     sfViewTextExtentValid = 156,
     sfPlainTextWriting = 158,
     sfTempViewMode = 161,
     sfSpotlightRecentre = 166,
 };
+
+// An undo-history marker that names no reachable state.
+constexpr Integer NoUndoMark = static_cast<Integer>(0x80000000);
 
 // The maxima over the first sections of all page groups.
 struct TPageExtents {
@@ -156,6 +166,53 @@ public:
     // sensitive document (the shell's exception handler).
     void BeginSensitiveOperation();
     void EndSensitiveOperation();
+
+    // --- Operations and the undo history ---------------------------------------
+    // (DocUndo.cpp)
+    // Pushes an operation, or nullptr for a scope that records nothing, and
+    // makes it the current one.
+    void OpenOperation(TOperation* operation);
+    // Hands the performed change to the current operation; frees it when
+    // nothing records.
+    void AddSubOperation(std::unique_ptr<TSubOperation> sub);
+    // Pops the open operation; the one below becomes current.
+    void CloseOperation();
+    // Appends a closed operation to the history, dropping the redo entries;
+    // an empty one is freed and changes nothing. A headless document keeps
+    // no history: it frees every operation.
+    void CommitOperation(std::unique_ptr<TOperation> operation);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // The serial of the newest entry (a redo entry when something was
+    // undone), 0 for an empty history; of the next redo entry, 0 for none.
+    Cardinal GetLastOperationId() const;
+    Cardinal GetNextRedoOperationId() const;
+    // One step: an operation together with the typing steps grouped with it
+    // (group-undo option) and the operations chained to it.
+    void Undo(bool applyPostActions);
+    void Redo();
+    void UndoAll();
+    void RedoAll();
+    // Drops the undo entries and keeps the redo entries; the markers move
+    // with them.
+    void ClearUndo();
+    // Drops the redo entries.
+    void ClearRedo();
+
+    // Committed operations, oldest first; UndoIndex is the newest one not
+    // undone. The markers hold UndoIndex at the last save, safe copy and
+    // backup (NoUndoMark: that state can no longer be reached).
+    TObjectList<TOperation> UndoHistory;
+    Integer UndoIndex = -1;
+    Integer SavedUndoIndex = -1;
+    Integer SafeCopyUndoIndex = NoUndoMark;
+    Integer BackupUndoIndex = NoUndoMark;
+    // The stack of open operations (nullptr entries record nothing) and its
+    // top.
+    std::vector<TOperation*> OpenOperations;
+    TOperation* CurrentOperation = nullptr;
+    // When not 255, the kind the next dispatched operation is committed as.
+    Byte NextOperationKind = 255;
 
     // --- Stories and sections ------------------------------------------------
     Integer ParCount() const { return Pars.Count(); }
@@ -444,6 +501,8 @@ private:
     void CollapseSelectionAt(const TDocPosition& pos);
     void ApplyZoomToWindow(Integer oldPercent, const POINT* anchor);
     void UpdatePageExtentPixels();
+    void ClearRedoEntries();
+    void FinishHistoryStep();
 
     Byte stateFlags_[256] = {};
     std::vector<Cardinal> flagStack_;

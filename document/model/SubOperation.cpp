@@ -1,0 +1,7 @@
+#include "document/model/SubOperation.h"
+
+TSubOperation::~TSubOperation() = default;
+
+void TSubOperation::Redo() {
+    Undo();
+}
