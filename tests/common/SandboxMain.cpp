@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     // Only the test fonts, at 96 dpi (tests/common/fonts.conf).
     setenv("FONTCONFIG_FILE", qrv::test::SourcePath("tests/common/fonts.conf").c_str(), 1);
     setenv("QRV_USER_LANGID", "1033", 1);
+    // The installed keyboard layouts: English (United States) and Russian.
+    setenv("QRV_KEYBOARD_LAYOUTS", "1033,1049", 1);
     // Qt keeps its per-user runtime files in a folder of this process, not
     // in the user's real runtime folder.
     const std::string runtime = MakeFreshFolder();
