@@ -7,6 +7,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/structure/Field.h"
 #include "foundation/FormatUtils.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
@@ -173,6 +174,92 @@ TEST(DocText, WordAt) {
     TTextPart w = t.doc.GetWordAt(t.At(0, 0));
     EXPECT_EQ(w.Start, 0);
     EXPECT_EQ(w.Length, 0);
+}
+
+TEST(DocText, WordsAroundFieldsAndSymbolCharacters) {
+    // Field markers are no characters: a word runs through them. A UTF-16
+    // character and the character of a SYMBOL field separate words.
+    TDoc doc(true);
+    TField link(fkField, ftHYPERLINK), symbol(fkField, ftSYMBOL);
+    const Cardinal hl = doc.Objects.Add(&link), sy = doc.Objects.Add(&symbol);
+    TPar* p = doc.Par(0);
+    p->Content.AppendString("ab");
+    AppendContentTag(p->Content, tcOpenObject, hl);
+    p->Content.AppendString("cd");
+    AppendContentTag(p->Content, tcCloseObject, hl);
+    p->Content.AppendString("e f");
+    AppendContentTag(p->Content, tcWideChar, 0x0416);
+    p->Content.AppendString("g h");
+    AppendContentTag(p->Content, tcOpenObject, sy);
+    p->Content.AppendString("x");
+    AppendContentTag(p->Content, tcCloseObject, sy);
+    p->Content.AppendString("i");
+    AppendContentTag(p->Content, tcSpecialChar, ccParEnd);
+    p->Codes.AppendString("abcde f");
+    p->Codes.AppendByte(ccWideChar);
+    p->Codes.AppendString("g hxi");
+    p->Codes.AppendByte(ccParEnd);
+    struct Case {
+        Integer offset, start, length;
+    } cases[] = {{1, 0, 5}, {6, 6, 1}, {8, 8, 1}, {10, 10, 1}, {11, 10, 1}, {12, 12, 1}};
+    for (const Case& c : cases) {
+        TDocPosition pos;
+        MakeDocPosition(0, c.offset, pos);
+        TTextPart w = doc.GetWordAt(pos);
+        EXPECT_EQ(w.Start, c.start) << c.offset;
+        EXPECT_EQ(w.Length, c.length) << c.offset;
+    }
+    EXPECT_EQ(doc.GetTextW(TTextPart{0, 0, 7}, 0), u"abcde f");
+    EXPECT_EQ(doc.GetTextW(TTextPart{0, 6, 3}, 0), u"f\u0416g");
+}
+
+TEST(DocText, TableAndSectionTags) {
+    TTextDoc t({"", ""});
+    TPar* cell = t.doc.Par(0);
+    cell->Content.Clear();
+    cell->Codes.Clear();
+    cell->Content.AppendString("c");
+    AppendContentTag(cell->Content, tcCellEnd, 0);
+    cell->Codes.AppendString("c");
+    cell->Codes.AppendByte(ccCellEnd);
+    TPar* row = t.doc.Par(1);
+    row->Content.Clear();
+    row->Codes.Clear();
+    AppendContentTag(row->Content, tcRowEnd, 0);
+    row->Codes.AppendByte(ccRowEnd);
+    const TTextPart cellPart{0, 0, 2}, rowPart{1, 0, 1};
+    EXPECT_EQ(t.doc.GetTextW(cellPart, 0), u"c\r\n");
+    EXPECT_EQ(t.doc.GetTextW(cellPart, gtBlanks), u"c ");
+    EXPECT_EQ(t.doc.GetTextW(rowPart, 0), u"\r\n");
+    // The plain-text writer: a cell before the row end ends the line, the
+    // row end itself adds nothing.
+    t.doc.SetFlag(sfPlainTextWriting, true);
+    EXPECT_EQ(t.doc.GetTextW(cellPart, 0), u"c\r\n");
+    EXPECT_EQ(t.doc.GetTextW(rowPart, 0), u"");
+    row->Content.Clear();
+    row->Codes.Clear();
+    row->Flags = 0;
+    row->Content.AppendString("d");
+    AppendContentTag(row->Content, tcCellEnd, 0);
+    row->Codes.AppendString("d");
+    row->Codes.AppendByte(ccCellEnd);
+    EXPECT_EQ(t.doc.GetTextW(cellPart, 0), u"c\t");
+
+    TTextDoc s({""});
+    TPar* p = s.doc.Par(0);
+    p->Content.Clear();
+    p->Codes.Clear();
+    p->Content.AppendString("a");
+    AppendContentTag(p->Content, tcShape, 0);
+    AppendContentTag(p->Content, tcSectionBreak, 0);
+    p->Codes.AppendString("a");
+    p->Codes.AppendByte(ccShape);
+    p->Codes.AppendByte(ccSectionBreak);
+    const TTextPart all{0, 0, 3};
+    EXPECT_EQ(s.doc.GetTextW(all, 0), u"a \r\n");
+    EXPECT_EQ(s.doc.GetTextW(all, gtFindEscapes), u"a^g^b");
+    EXPECT_EQ(s.doc.GetTextW(all, gtReadableNames), u"a<picture><section break>");
+    EXPECT_EQ(s.doc.GetParTextPart(all), "a");
 }
 
 TEST(DocText, AddressesAndLinkDetection) {
