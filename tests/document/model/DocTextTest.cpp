@@ -8,9 +8,11 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
+#include "foundation/FontManager.h"
 #include "foundation/FormatUtils.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
+#include "platform/text/CharSets.h"
 
 namespace {
 
@@ -407,6 +409,73 @@ TEST(DocText, NavigationRangeFollowsTheCaretsStory) {
     r = t.doc.GetNavigationRange();
     EXPECT_EQ(r.Start.Par, 0);
     EXPECT_EQ(r.End.Par, 1);
+}
+
+// Documents whose text uses fonts of other character sets.
+class DocTextFonts : public testing::Test {
+protected:
+    void SetUp() override { FontManager = &Fonts; }
+    void TearDown() override { FontManager = nullptr; }
+
+    // par 0: runs of font by font, then the paragraph mark.
+    void Fill(TDoc& doc, const std::vector<std::pair<Integer, std::string>>& runs) {
+        TPar* p = doc.Par(0);
+        for (const auto& [font, text] : runs) {
+            AppendContentTag(p->Content, csFont, LongWord(font));
+            p->Content.AppendString(text);
+            p->Codes.AppendString(text);
+        }
+        AppendContentTag(p->Content, tcSpecialChar, ccParEnd);
+        p->Codes.AppendByte(ccParEnd);
+    }
+    TDocPosition At(Integer offset) {
+        TDocPosition p;
+        MakeDocPosition(0, offset, p);
+        return p;
+    }
+
+    TFontManager Fonts{ANSI_CHARSET};
+};
+
+TEST_F(DocTextFonts, CharactersDecodeInTheirOwnFont) {
+    TDoc doc(true);
+    const Integer cyrillic = Fonts.GetFontIndex("Arial", RUSSIAN_CHARSET, false);
+    Fill(doc, {{0, "\xC0"}, {cyrillic, "\xC0\xE1"}});
+    EXPECT_EQ(doc.GetCharW(0, 0), u'\u00C0');
+    EXPECT_EQ(doc.GetCharW(0, 1), u'\u0410');
+    EXPECT_EQ(doc.GetTextW(TTextPart{0, 1, 2}, 0), u"\u0410\u0431");
+    // Letters above 0x80 count as letters by their UTF-16 form.
+    EXPECT_EQ(doc.GetPrevWordStart(At(3)).Offset, 0);
+}
+
+TEST_F(DocTextFonts, SymbolFontText) {
+    TDoc doc(true);
+    Fill(doc, {{0, "ab"}, {Fonts.SymbolIndex(), "cd"}, {0, "ef. Next."}});
+    // Symbol characters separate words.
+    TTextPart w = doc.GetWordAt(At(1));
+    EXPECT_EQ(w.Start, 0);
+    EXPECT_EQ(w.Length, 2);
+    EXPECT_EQ(doc.GetParDisplayText(0), u"ab  ef. Next.");
+    // They contribute no words to the word list.
+    doc.Par(0)->BuildWordList(0);
+    std::vector<AnsiString> keys;
+    for (Integer i = 0; i < doc.Par(0)->Words->Count(); ++i) keys.push_back(doc.Par(0)->Words->Get(i));
+    EXPECT_EQ(keys, (std::vector<AnsiString>{"ab", "ab ef", "ef", "Next"}));
+
+    // A bullet typed in a symbol font starts a sentence after its tab.
+    TDoc bullet(true);
+    TPar* p = bullet.Par(0);
+    AppendContentTag(p->Content, csFont, LongWord(Fonts.SymbolIndex()));
+    p->Content.AppendString("\xB7");
+    p->Codes.AppendString("\xB7");
+    AppendContentTag(p->Content, csFont, 0);
+    AppendContentTag(p->Content, tcSpecialChar, ccTab);
+    p->Codes.AppendByte(ccTab);
+    p->Content.AppendString("Item");
+    p->Codes.AppendString("Item");
+    AppendContentTag(p->Content, tcSpecialChar, ccParEnd);
+    p->Codes.AppendByte(ccParEnd);
+    EXPECT_TRUE(bullet.IsSentenceStart(At(2)));
 }
 
 }  // namespace
