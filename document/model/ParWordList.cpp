@@ -10,6 +10,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/CharClasses.h"
+#include "foundation/CodePages.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
 
@@ -20,7 +22,14 @@ namespace {
 // languages whose elided words join with an apostrophe, and the endings an
 // apostrophe starts in English and Dutch.
 bool IsElisionLanguage(Word lang) { return PRIMARYLANGID(lang) == 12 || PRIMARYLANGID(lang) == 16; }
-bool IsApostropheChar(Byte c, Word) { return c == 0x27 || c == 0x60 || c == 0x91 || c == 0x92; }
+// The acute accent counts when the language's code page and the system's
+// agree on it.
+bool IsApostropheChar(Byte c, Word lang) {
+    if (c == 0x27 || c == 0x60 || c == 0x91 || c == 0x92) return true;
+    if (c != 0xB4) return false;
+    WideString wide = qrv::ToWide("\xB4", unsigned(GetLangAnsiCodePage(lang)));
+    return qrv::FromWide(wide, unsigned(GetDefaultAnsiCodePage())) == "\xB4";
+}
 
 Integer ApostropheSuffixLength(const AnsiString& text, Word lang) {
     const auto primary = PRIMARYLANGID(lang);

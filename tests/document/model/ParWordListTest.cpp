@@ -161,6 +161,8 @@ TEST(ParWordList, DelimiterTestFollowsTheLanguage) {
     EXPECT_TRUE(french.par->IsWordDelimiterAt('\'', 1));
     EXPECT_TRUE(french.par->IsWordDelimiterAt(' ', 1));
     EXPECT_FALSE(french.par->IsWordDelimiterAt('e', 1));
+    // The acute accent serves as an apostrophe where the code pages agree.
+    EXPECT_TRUE(french.par->IsWordDelimiterAt(0xB4, 1));
     TWordDoc english("it's", 1033);
     EXPECT_FALSE(english.par->IsWordDelimiterAt('\'', 2));
     EXPECT_EQ(french.Keys(), (std::vector<std::string>{"l", "l'eau", "eau"}));
