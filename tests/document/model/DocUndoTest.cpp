@@ -48,13 +48,16 @@ TEST_F(DocUndo, UndoReplaysLastToFirstAndRedoFirstToLast) {
     std::vector<std::string> log;
     int a = 0;
     int b = 0;
+    auto logged = [&](int& target, int v, const char* name) {
+        auto* sub = Exchange(*doc, target, v);
+        sub->log = &log;
+        sub->name = name;
+    };
     RunOperation(*doc, 9, [&] {
-        Exchange(*doc, a, 1)->log = &log;
-        Exchange(*doc, b, 2)->log = &log;
-        Exchange(*doc, a, 3)->log = &log;
-        for (Integer i = 0; i < 3; ++i) static_cast<qrv::test::TExchangeValue<int>*>(doc->CurrentOperation->SubOperations[i])->name = std::to_string(i);
+        logged(a, 1, "0");
+        logged(b, 2, "1");
+        logged(a, 3, "2");
     });
-    log.clear();
     ASSERT_EQ(a, 3);
     doc->Undo(true);
     EXPECT_EQ(log, (std::vector<std::string>{"2", "1", "0"}));
