@@ -394,6 +394,23 @@ TEST(DocText, DisplayTextAndCharacters) {
     EXPECT_EQ(Utf8(e.doc.GetTextW(TTextPart{0, 0, 2}, 0)), "?5");
 }
 
+TEST(DocText, ParagraphWithoutCharacters) {
+    // A new document's paragraph holds no codes at all yet.
+    TDoc doc(true);
+    TDocPosition start;
+    MakeDocPosition(0, 0, start);
+    EXPECT_EQ(doc.GetTextW(TTextPart{0, 0, 1}, 0), u"");
+    EXPECT_EQ(doc.GetParTextPart(TTextPart{0, 0, 1}), "");
+    EXPECT_EQ(doc.GetWordAt(start).Length, 0);
+    EXPECT_EQ(doc.GetPrevWordStart(start).Offset, 0);
+    EXPECT_EQ(doc.GetNextWordStart(start).Offset, 0);
+    EXPECT_TRUE(doc.IsSentenceStart(start));
+    EXPECT_TRUE(IsDocRangeEmpty(doc.GetSentenceAt(start)));
+    EXPECT_EQ(doc.GetParDisplayText(0), u"");
+    doc.Par(0)->BuildWordList(0);
+    EXPECT_EQ(doc.Par(0)->Words->Count(), 0);
+}
+
 TEST(DocText, NavigationRangeFollowsTheCaretsStory) {
     TTextDoc t({"main", "note"});
     t.doc.StoryCounts[stMain] = 1;
