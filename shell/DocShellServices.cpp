@@ -60,6 +60,27 @@ void TDoc::UpdateUI() {
     if (TMainForm* main = GetMainForm()) main->UpdateUI();
 }
 
+bool TDoc::IsProgressActive() const {
+    const TMainForm* main = GetMainForm();
+    return main && main->ProgressActive;
+}
+
+void TDoc::BeginProgress(Integer maximum, const AnsiString& message) {
+    if (TMainForm* main = GetMainForm()) main->BeginProgress(maximum, message);
+}
+
+void TDoc::SetProgressPosition(Integer position) {
+    if (TMainForm* main = GetMainForm()) main->SetProgressPosition(position);
+}
+
+void TDoc::EndProgress() {
+    if (TMainForm* main = GetMainForm()) main->EndProgress(true);
+}
+
+void TDoc::SetDocToActivate(TDoc* doc) {
+    if (TMainForm* main = GetMainForm()) main->DocToActivate = doc;
+}
+
 void TDoc::RequestStatusRefresh() {
     if (TMainForm* main = GetMainForm()) main->StatusRefreshPending = true;
 }

@@ -1,8 +1,13 @@
 #pragma once
 // The main window, as far as the documents talk to it: the deferred refresh
-// of menus, toolbars, document bar and status bar.
+// of menus, toolbars, document bar and status bar, the status bar's progress
+// mode, and the document to activate after a linked undo or redo.
+
+#include <algorithm>
 
 #include "platform/rtl/SysTypes.h"
+
+class TDoc;
 
 class TMainForm {
 public:
@@ -11,8 +16,26 @@ public:
     // Carries out a pending refresh at once.
     void UpdateUI() { UIUpdatePending = false; }
 
+    // Progress mode of the status bar: 0 .. maximum, with a message.
+    void BeginProgress(Integer maximum, const AnsiString& message) {
+        ProgressActive = true;
+        ProgressMax = maximum;
+        ProgressPosition = 0;
+        ProgressMessage = message;
+    }
+    void SetProgressPosition(Integer position) { ProgressPosition = std::clamp(position, 0, std::max(ProgressMax, 0)); }
+    void EndProgress(bool showFull) {
+        if (showFull) ProgressPosition = ProgressMax;
+        ProgressActive = false;
+    }
+
     bool UIUpdatePending = false;
     bool StatusRefreshPending = false;
+    bool ProgressActive = false;
+    Integer ProgressMax = 0;
+    Integer ProgressPosition = 0;
+    AnsiString ProgressMessage;
+    TDoc* DocToActivate = nullptr;
 };
 
 // The main window; nullptr before it exists and after it is gone.

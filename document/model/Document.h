@@ -9,6 +9,7 @@
 // implement in their own folders.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/model/DocObjectTable.h"
@@ -32,7 +33,9 @@ class TPage;
 class TPar;
 class TRevealedFormatting;
 class TSection;
+class TShape;
 class TSubOperation;
+class TTableRow;
 struct TPageParams;
 struct TSectionFormat;
 
@@ -98,6 +101,15 @@ enum : Byte {
     sfPlainTextWriting = 158,
     sfTempViewMode = 161,
     sfSpotlightRecentre = 166,
+};
+
+// Flags of TDoc::Select and TDoc::Deselect (the values are shared with
+// every caller).
+enum : Byte {
+    slNoUIUpdate = 0x01,      // no refresh request for menus, toolbars and status bar
+    slNoOldCopy = 0x02,       // repaint the new selection only; never adds
+    slAdd = 0x04,             // add the range to the multi-selection base
+    slNoChangeNotice = 0x08,  // the caller runs SelectionChanged itself
 };
 
 // An undo-history marker that names no reachable state.
@@ -440,6 +452,71 @@ public:
     bool IsSentenceStart(const TDocPosition& pos) const;
     TDocRange GetSentenceAt(const TDocPosition& pos) const;
 
+        // --- Selection model ---------------------------------------------------------
+    // (DocSelection.cpp)
+    // Sets the selection, or adds a range to the multi-selection base (sf*
+    // flags). Offsets beyond their paragraphs are clamped, reversed ends
+    // swapped; the caret stays where it is.
+    void Select(Integer startPar, Integer startOffset, Integer endPar, Integer endOffset, Byte flags);
+    // When something is selected, the selection becomes one empty range at
+    // 0:0.
+    void Deselect(Byte flags);
+    void SelectStory();
+    // Selects what lies outside the selection within the caret's story.
+    void InvertSelection();
+    void StoreSelectionBase();
+    // Recomputes the full selection, the common formats and the shapes of
+    // wholly selected paragraphs.
+    void SelectionChanged();
+    void MoveCaretToSelectionStart();
+    // Puts the anchor at the nearer end of the range that holds it, or at
+    // the first range's start.
+    void SnapAnchorToSelection();
+    // Clamps, orders and moves the ends off paragraph boundaries; with
+    // tableFlag an end at offset 0 of a table paragraph stays.
+    void NormalizeRangeEnds(Integer& startPar, Integer& startOffset, Integer& endPar, Integer& endOffset,
+                            bool tableFlag) const;
+    // Whole last-paragraph cells widen to their cells, then the ranges are
+    // sorted, merged and joined across paragraph breaks within a story.
+    void NormalizeFragment(TCompoundFragment& fragment) const;
+    // Turns ranges that leave a cell into blocks of cells or whole rows.
+    void AdjustSelectionToTables();
+    // Removes text hidden under collapsed headings (and notes of it).
+    void RemoveCollapsedParts(TCompoundFragment& fragment);
+    // Extends whole-paragraph ranges over the collapsed block after them;
+    // true when one changed.
+    bool ExtendOverCollapsedBlocks(TCompoundFragment& fragment);
+    // The fragment becomes its gaps inside bounds.
+    void ComplementFragment(TCompoundFragment& fragment, const TDocRange& bounds) const;
+    void SplitRangesAtCellBorders(TCompoundFragment& fragment) const;
+    bool SameNormalizedFragments(const TCompoundFragment& a, const TCompoundFragment& b) const;
+    bool IsSelectionContiguous() const;
+
+    // The selection before collapsed text was taken out of it, and the
+    // ranges the next added range joins.
+    TCompoundFragment* FullSelection() const { return WorkFragments[0]; }
+    TCompoundFragment* MultiSelectionBase() const { return WorkFragments[1]; }
+    // Floating shapes picked by clicking, and those anchored to wholly
+    // selected paragraphs (observed).
+    TList<TShape> SelectedShapes;
+    TList<TShape> WhollySelectedParShapes;
+    // The format the selection has in common (UndefinedAttr where it
+    // differs), or the caret's.
+    TParFormat CommonParFormat{};
+    TCharFormat CommonCharFormat{};
+    // Set by commands while they run: the common character format stays.
+    bool CaretFormatFixed = false;
+    // The find scope is the selection (two bytes of the find feature); the
+    // find feature keeps them while it moves the selection itself.
+    Byte FindInSelection[2] = {0, 0};
+    bool KeepFindScope = false;
+    // No blocks of cells: a range across cells stays as it is.
+    bool NoCellBlocks = false;
+    // The whole-paragraph selection of the left margin, and the window's
+    // guard while it selects.
+    bool WholeParSelectionMode = false;
+    bool WholeParSelecting = false;
+
     // --- Services of the application shell ----------------------------------
     // (shell/)
     void CreateDocWindow();
@@ -457,6 +534,13 @@ public:
     void InvalidateWindow();
     void RequestUIUpdate();
     void UpdateUI();
+    // The main window's status bar in progress mode (nothing without a main
+    // window), and the document it activates after a linked undo or redo.
+    bool IsProgressActive() const;
+    void BeginProgress(Integer maximum, const AnsiString& message);
+    void SetProgressPosition(Integer position);
+    void EndProgress();
+    static void SetDocToActivate(TDoc* doc);
     void RequestStatusRefresh();
     // The width of the style area of the draft view, in pixels.
     Integer GetStyleAreaWidth() const;
@@ -471,6 +555,9 @@ public:
     static bool IsTemplatePath(const AnsiString& path);
     static bool IsApplicationShuttingDown();
     bool IsAmongOpenDocuments() const;
+    // Sets the main window's selection-moved byte and hides the typing
+    // popups.
+    void NoteSelectionMoved();
 
     // --- Services of the layout ------------------------------------------------
     // (document/layout/)
@@ -487,6 +574,24 @@ public:
     void ComputePageExtents();
     // The header object shown on a page.
     TField* GetPageHeaderObject(Integer page) const;
+    // The codes of the paragraph including its closing mark.
+    Integer GetParLength(Integer index) const;
+    void EnsureParLaidOut(Integer index);
+    // Ends the occurrence highlight, scheduling a repaint when one showed.
+    void ResetOccurrenceHighlight();
+    void ScheduleRepaint(Integer delayMs);
+    void RepaintNow();
+    void RepaintFragment(const TCompoundFragment& fragment);
+    // Clamps the offset and puts the caret there; lineHint goes into the
+    // position's line word.
+    void SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretFlags);
+    // Recomputes CollapsedBlocks; their number.
+    Integer UpdateCollapsedRanges();
+    // The collapsed block holding the paragraph; first -1 when none.
+    void FindCollapsedRange(Integer index, Integer& first, Integer& last) const;
+    bool IsNoteOfCollapsedText(Integer index) const;
+    // Paragraphs hidden under collapsed headings: first and last index.
+    std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)
@@ -495,6 +600,22 @@ public:
     // The main-text paragraph that holds the reference mark of a note
     // paragraph.
     Integer GetNoteReferencePar(Integer index) const;
+    // Tables. The ranges run from offset 0 of the first paragraph to the
+    // end of the last; false when the paragraph is not in a table.
+    bool HasTables() const;
+    bool IsTablePar(Integer index) const;
+    bool IsRowEndPar(Integer index) const;
+    bool GetCellRange(Integer index, TDocRange& out) const;
+    bool GetRowRange(Integer index, TDocRange& out) const;
+    bool GetTableRange(Integer index, TDocRange& out) const;
+    TTableRow* GetTableRow(Integer index) const;
+    // The cell's left and right edge in twips (0x3FFFFFFF for a row end).
+    void GetCellBounds(Integer index, Integer& left, Integer& right) const;
+    // A new pool fragment of the cells of the rows from firstRow to
+    // lastRow (either order) whose extent overlaps left..right; the caller
+    // releases it.
+    TCompoundFragment* GetColumnCells(const TDocRange& table, const TTableRow* firstRow, Integer left,
+                                      Integer right, const TTableRow* lastRow) const;
 
 private:
     // Puts an empty selection at the position.

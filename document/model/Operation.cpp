@@ -106,7 +106,14 @@ void TOperation::RestoreSelection(const TCompoundFragment& selection, const TDoc
 }
 
 void TOperation::Undo() {
-    for (Integer i = SubOperations.Count() - 1; i >= 0; --i) SubOperations[i]->Undo();
+    const Integer count = SubOperations.Count();
+    const bool progress = IsLong() && !Doc->IsProgressActive();
+    if (progress) Doc->BeginProgress(count, AnsiString("Undoing ") + Name() + " ...");
+    for (Integer i = count - 1; i >= 0; --i) {
+        SubOperations[i]->Undo();
+        if (progress) Doc->SetProgressPosition(count - i);
+    }
+    if (progress) Doc->EndProgress();
     RestoreSelection(*SelectionBefore, CaretBefore);
     TOperation* partner = LinkedOperation;
     if (!partner || Doc->Flag(sfLinkedStep)) return;
@@ -115,10 +122,18 @@ void TOperation::Undo() {
     other->PushStateFlagOn(sfLinkedStep);
     other->Undo(true);
     other->PopStateFlag();
+    TDoc::SetDocToActivate(DocAfterUndo);
 }
 
 void TOperation::Redo() {
-    for (Integer i = 0; i < SubOperations.Count(); ++i) SubOperations[i]->Redo();
+    const Integer count = SubOperations.Count();
+    const bool progress = IsLong() && !Doc->IsProgressActive();
+    if (progress) Doc->BeginProgress(count, AnsiString("Redoing ") + Name() + " ...");
+    for (Integer i = 0; i < count; ++i) {
+        SubOperations[i]->Redo();
+        if (progress) Doc->SetProgressPosition(i + 1);
+    }
+    if (progress) Doc->EndProgress();
     RestoreSelection(*SelectionAfter, CaretAfter);
     TOperation* partner = LinkedOperation;
     if (!partner || Doc->Flag(sfLinkedStep)) return;
@@ -128,6 +143,7 @@ void TOperation::Redo() {
     other->PushStateFlagOn(sfLinkedStep);
     other->Redo();
     other->PopStateFlag();
+    TDoc::SetDocToActivate(DocAfterRedo);
 }
 
 bool IsContentPreservingOperation(const TOperation& operation) {

@@ -56,7 +56,8 @@ public:
 
     // Replays the sub-operations last to first and puts the selection and
     // caret back as they were before; undoes the linked partner in its own
-    // document when it is that document's newest done entry.
+    // document when it is that document's newest done entry. Long
+    // operations show their progress unless a progress display runs.
     void Undo();
     // Replays the sub-operations first to last and puts the selection and
     // caret as they were at commit; redoes the linked partner when it is the

@@ -5,6 +5,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
+#include "shell/Main.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 using qrv::test::Exchange;
@@ -63,6 +64,41 @@ TEST(Operation, LongFromFiftySubOperations) {
     EXPECT_EQ(freed, LongOperationSize);
 }
 
+// Long operations report their progress on the main window's status bar,
+// unless another progress display is already running.
+TEST(Operation, ProgressOfLongSteps) {
+    struct Case {
+        Integer subs;
+        bool otherProgress;
+        const char* undoMessage;
+        const char* redoMessage;
+    };
+    for (const Case& c : {Case{LongOperationSize - 1, false, "", ""},
+                          Case{LongOperationSize, false, "Undoing paste ...", "Redoing paste ..."},
+                          Case{LongOperationSize + 10, true, "", ""}}) {
+        TMainForm main;
+        SetMainForm(&main);
+        TDoc doc(true);
+        TOperation op(&doc, 13);
+        int value = 0;
+        doc.OpenOperation(&op);
+        for (Integer i = 0; i < c.subs; ++i) Exchange(doc, value, i);
+        doc.CloseOperation();
+        if (c.otherProgress) main.ProgressActive = true;
+        op.Undo();
+        EXPECT_EQ(main.ProgressMessage, c.undoMessage) << c.subs;
+        EXPECT_EQ(main.ProgressActive, c.otherProgress);
+        if (*c.undoMessage) {
+            EXPECT_EQ(main.ProgressPosition, c.subs);
+        }
+        main.ProgressMessage.clear();
+        op.Redo();
+        EXPECT_EQ(main.ProgressMessage, c.redoMessage) << c.subs;
+        EXPECT_EQ(value, c.subs - 1);
+        SetMainForm(nullptr);
+    }
+}
+
 // Drag and drop between two documents: each side's operation points to
 // the other, and undoing or redoing one replays the partner too while it
 // is its own document's matching entry.
@@ -75,16 +111,23 @@ TEST(Operation, LinkedPartnersUndoAndRedoTogether) {
     TOperation* drop = RunOperation(*target, 21, [&] { Exchange(*target, t, 2); });
     cut->LinkedOperation = drop;
     drop->LinkedOperation = cut;
+    drop->DocAfterUndo = source.get();
+    cut->DocAfterRedo = target.get();
+    TMainForm main;
+    SetMainForm(&main);
 
     target->Undo(true);
     EXPECT_EQ(t, 0);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(source->UndoIndex, -1);
     EXPECT_FALSE(source->Flag(sfLinkedStep));
+    EXPECT_EQ(main.DocToActivate, source.get());
     source->Redo();
     EXPECT_EQ(s, 1);
     EXPECT_EQ(t, 2);
     EXPECT_EQ(target->UndoIndex, 0);
+    EXPECT_EQ(main.DocToActivate, target.get());
+    SetMainForm(nullptr);
 
     // A later change in the source: the partner is no longer its newest
     // entry and stays as it is.
