@@ -1,5 +1,7 @@
 #include "foundation/FilesAndSystem.h"
 
+#include "platform/rtl/TextCompare.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,18 +61,6 @@ struct TSandboxCached {
         Valid = true;
     }
 };
-
-bool SameAsciiNoCase(const AnsiString& a, const AnsiString& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 AnsiString DecimalSeparator() {
     AnsiString sep = GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL);
@@ -331,14 +321,14 @@ Integer SwitchIndexOf(const AnsiString& text) {
     AnsiString name = text;
     if (!name.empty() && (name[0] == '-' || name[0] == '/')) name.erase(0, 1);
     for (Integer i = 0; i < SwitchCount; ++i)
-        if (SameAsciiNoCase(name, SwitchNames[i].Short) || SameAsciiNoCase(name, SwitchNames[i].Long)) return i;
+        if (SameText(name, SwitchNames[i].Short) || SameText(name, SwitchNames[i].Long)) return i;
     return 255;
 }
 
 Integer FindSwitchParam(const AnsiString& name) {
     for (Integer i = 1; i <= ParamCount(); ++i) {
         AnsiString param = ParamStr(i);
-        if (!param.empty() && (param[0] == '-' || param[0] == '/') && SameAsciiNoCase(param.substr(1), name))
+        if (!param.empty() && (param[0] == '-' || param[0] == '/') && SameText(param.substr(1), name))
             return i;
     }
     return 0;

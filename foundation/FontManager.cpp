@@ -12,24 +12,12 @@
 #include "platform/rtl/LocaleHook.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/text/CharSets.h"
+#include "platform/rtl/TextCompare.h"
 #include "platform/text/CodePage.h"
 
 TFontManager* FontManager = nullptr;
 
 namespace {
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = x + 32;
-        if (y >= 'A' && y <= 'Z') y = y + 32;
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool SameText(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
 
 // The name without its last word: characters are dropped from the end
 // until the last one left is a space (or one is left), then one more.
@@ -76,7 +64,7 @@ const std::vector<std::pair<std::string_view, int>>& SubstitutionIndex() {
         int row = 0;
         for (const auto& pair : kSubstitutions) list.emplace_back(pair[0], row++);
         std::stable_sort(list.begin(), list.end(),
-                         [](const auto& a, const auto& b) { return CompareNoCase(a.first, b.first) < 0; });
+                         [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
         return list;
     }();
     return index;
@@ -85,7 +73,7 @@ const std::vector<std::pair<std::string_view, int>>& SubstitutionIndex() {
 const char* FindSubstitute(std::string_view name) {
     const auto& index = SubstitutionIndex();
     auto it = std::lower_bound(index.begin(), index.end(), name,
-                               [](const auto& e, std::string_view n) { return CompareNoCase(e.first, n) < 0; });
+                               [](const auto& e, std::string_view n) { return CompareText(e.first, n) < 0; });
     if (it == index.end() || !SameText(it->first, name)) return nullptr;
     return kSubstitutions[it->second][1];
 }
@@ -246,7 +234,7 @@ void TFontManager::EnumFamilies() {
         return 1;
     });
     std::stable_sort(families_.begin(), families_.end(), [](const auto& a, const auto& b) {
-        return CompareNoCase(a->FaceName, b->FaceName) < 0;
+        return CompareText(a->FaceName, b->FaceName) < 0;
     });
 }
 
@@ -304,7 +292,7 @@ void TFontManager::RegisterAllFonts() {
 
 Integer TFontManager::FindFamilySorted(const AnsiString& name) const {
     auto it = std::lower_bound(families_.begin(), families_.end(), name, [](const auto& f, const AnsiString& n) {
-        return CompareNoCase(f->FaceName, n) < 0;
+        return CompareText(f->FaceName, n) < 0;
     });
     if (it == families_.end() || !SameText((*it)->FaceName, name)) return -1;
     return Integer(it - families_.begin());

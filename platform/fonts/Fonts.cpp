@@ -1,5 +1,7 @@
 #include "platform/fonts/Fonts.h"
 
+#include "platform/rtl/TextCompare.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -39,17 +41,6 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = x + 32;
-        if (y >= 'A' && y <= 'Z') y = y + 32;
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 FT_Library Library() {
@@ -345,7 +336,7 @@ public:
     const TFamily* Find(std::string_view name) {
         EnsureBuilt();
         auto it = std::lower_bound(families_.begin(), families_.end(), name,
-                                   [](const TFamily& f, std::string_view n) { return CompareNoCase(f.Name, n) < 0; });
+                                   [](const TFamily& f, std::string_view n) { return CompareText(f.Name, n) < 0; });
         if (it != families_.end() && SameNameNoCase(it->Name, name)) return &*it;
         return nullptr;
     }
@@ -441,7 +432,7 @@ private:
             for (Integer i = 0; i < faces; ++i) list.emplace_back(path, i);
         }
         std::map<AnsiString, TFamily, bool (*)(const AnsiString&, const AnsiString&)> byName(
-            [](const AnsiString& a, const AnsiString& b) { return CompareNoCase(a, b) < 0; });
+            [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
         files_.clear();
         std::map<std::pair<AnsiString, Integer>, std::shared_ptr<TFace>> used;
         for (const auto& [path, index] : list) {

@@ -1,5 +1,7 @@
 #include "platform/instance/InstanceAtoms.h"
 
+#include "platform/rtl/TextCompare.h"
+
 #include <map>
 
 namespace {
@@ -17,25 +19,13 @@ std::map<Word, TAtomEntry>& AtomTable() {
     return table;
 }
 
-bool SameAscii(const AnsiString& a, const AnsiString& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Word AddAtom(const AnsiString& text) {
     if (text.empty()) return 0;
     auto& table = AtomTable();
     for (auto& [atom, entry] : table) {
-        if (SameAscii(entry.Text, text)) {
+        if (SameText(entry.Text, text)) {
             ++entry.References;
             return atom;
         }
