@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fonts/InfoContext.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/GuiState.h"
 
 namespace qrv::gui {
@@ -24,23 +25,10 @@ QImage SurfaceImage(Surface& s);
 
 namespace {
 
-HFONT DefaultFont() {
-    // The toolkit's default: 8 points at 96 pixels per inch.
-    static HFONT font = 0;
-    if (font == 0 || !IsFontHandle(font)) {
-        LOGFONT lf;
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfFaceName = "Arial";
-        font = CreateFontIndirect(lf);
-    }
-    return font;
-}
-
 HFONT FontOf(HDC dc) {
     DCObj* d = FindDC(dc);
     if (d == nullptr) return 0;
-    return d->state.font != 0 ? d->state.font : DefaultFont();
+    return d->state.font != 0 ? d->state.font : GetDialogFont();
 }
 
 // Measuring runs in an information context of the screen's resolution with

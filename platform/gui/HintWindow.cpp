@@ -2,24 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
 
 namespace {
 
 constexpr int kMarginX = 3;
 constexpr int kMarginY = 1;
-
-HFONT HintFont() {
-    static HFONT font = 0;
-    if (font == 0 || !IsFontHandle(font)) {
-        LOGFONT lf;
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfFaceName = "Arial";
-        font = CreateFontIndirect(lf);
-    }
-    return font;
-}
 
 int TextWidth(HDC dc, const WideString& s) {
     SIZE size;
@@ -71,7 +60,7 @@ std::vector<WideString> THintWindow::Wrap(HDC dc, const WideString& text, int ma
 
 RECT THintWindow::CalcHintRect(int maxWidth, const WideString& text, const void*) {
     HDC dc = CreateCompatibleDC(0);
-    SelectObject(dc, HintFont());
+    SelectObject(dc, GetDialogFont());
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     int inner = std::max(maxWidth - 2 * kMarginX - 2, 1);
@@ -127,7 +116,7 @@ void THintWindow::Paint(HDC dc) {
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
     FrameRect(dc, r, frame);
     DeleteObject(frame);
-    SelectObject(dc, HintFont());
+    SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     TEXTMETRIC tm;
