@@ -23,4 +23,8 @@ public:
     // Counts of the repaints and caret re-creations asked for.
     Integer Invalidations = 0;
     Integer CaretRecreations = 0;
+    // The window's state bits (mouse tracking states among them) and
+    // whether either ruler is being dragged.
+    Cardinal State = 0;
+    bool RulerDragging = false;
 };

@@ -77,6 +77,21 @@ void TDoc::EndProgress() {
     if (TMainForm* main = GetMainForm()) main->EndProgress(true);
 }
 
+namespace {
+
+constexpr Cardinal MouseOperationStates = 0x1E0A0D42;
+constexpr Cardinal MouseTrackingStates = 0x1E020D02;
+
+}  // namespace
+
+bool TDoc::IsMouseOperationActive() const {
+    return Window && ((Window->State & MouseOperationStates) != 0 || Window->RulerDragging);
+}
+
+bool TDoc::IsMouseTrackingActive() const {
+    return Window && ((Window->State & MouseTrackingStates) != 0 || Window->RulerDragging);
+}
+
 void TDoc::SetDocToActivate(TDoc* doc) {
     if (TMainForm* main = GetMainForm()) main->DocToActivate = doc;
 }

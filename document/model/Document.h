@@ -541,6 +541,10 @@ public:
     void SetProgressPosition(Integer position);
     void EndProgress();
     static void SetDocToActivate(TDoc* doc);
+    // While the window is in one of its mouse states or a ruler is being
+    // dragged; the tracking test checks a narrower set of those states.
+    bool IsMouseOperationActive() const;
+    bool IsMouseTrackingActive() const;
     void RequestStatusRefresh();
     // The width of the style area of the draft view, in pixels.
     Integer GetStyleAreaWidth() const;

@@ -9,6 +9,7 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "foundation/Options.h"
+#include "shell/DocForm.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 using qrv::test::Exchange;
@@ -271,6 +272,27 @@ TEST_F(DocUndo, ExceptionLeavesPartialChangesAndTheSensitiveCountRaised) {
     EXPECT_EQ(SensitiveNesting, nesting + 2);
     doc.reset();
     EXPECT_EQ(SensitiveNesting, 0);
+}
+
+TEST_F(DocUndo, MouseOperationStates) {
+    struct Case {
+        Cardinal state;
+        bool ruler;
+        bool operation;
+        bool tracking;
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{0x1, false, false, false},
+                          Case{0x2, false, true, true}, Case{0x40, false, true, false},
+                          Case{0x00080000, false, true, false}, Case{0x00020000, false, true, true},
+                          Case{0x10000000, false, true, true}, Case{0, true, true, true}}) {
+        doc->Window->State = c.state;
+        doc->Window->RulerDragging = c.ruler;
+        EXPECT_EQ(doc->IsMouseOperationActive(), c.operation) << std::hex << c.state;
+        EXPECT_EQ(doc->IsMouseTrackingActive(), c.tracking) << std::hex << c.state;
+    }
+    TDoc scratch(true);
+    EXPECT_FALSE(scratch.IsMouseOperationActive());
+    EXPECT_FALSE(scratch.IsMouseTrackingActive());
 }
 
 // Typing one key per operation. Steps: a character types it, '<' deletes
