@@ -131,3 +131,8 @@ bool TDoc::IsApplicationShuttingDown() {
 bool TDoc::IsAmongOpenDocuments() const {
     return GetDocDispatcher().Docs.IndexOf(this) >= 0;
 }
+
+// The typing popups (quick insert, word completion) do not exist yet.
+void TDoc::NoteSelectionMoved() {
+    if (TMainForm* main = GetMainForm()) main->SelectionMoved = true;
+}

@@ -31,6 +31,8 @@ public:
 
     bool UIUpdatePending = false;
     bool StatusRefreshPending = false;
+    // Set by every selection change.
+    bool SelectionMoved = false;
     bool ProgressActive = false;
     Integer ProgressMax = 0;
     Integer ProgressPosition = 0;

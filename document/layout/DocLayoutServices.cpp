@@ -1,9 +1,11 @@
-// The document's links to the layout: pages and line layouts. Until the
-// layout is built a document has no pages and no line layouts.
+// The document's links to the layout: pages, line layouts, repaints, the
+// caret and collapsed headings. Until the layout is built a document has no
+// pages and no line layouts, and every repaint covers the whole window.
 
 #include <algorithm>
 
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 
@@ -49,4 +51,74 @@ void TDoc::ComputePageExtents() {
 TField* TDoc::GetPageHeaderObject(Integer page) const {
     const TSection* s = GetSectionOfPage(page);
     return s ? s->HeaderFooters[hfOddHeader] : nullptr;
+}
+
+Integer TDoc::GetParLength(Integer index) const {
+    return Par(index)->Codes.Size();
+}
+
+void TDoc::EnsureParLaidOut(Integer) {}
+
+void TDoc::ResetOccurrenceHighlight() {
+    if (OccurrenceHighlightPos < 0) return;
+    OccurrenceHighlightPos = -1;
+    ScheduleRepaint(100);
+}
+
+// Without line layouts every repaint is one of the whole window.
+void TDoc::ScheduleRepaint(Integer) {
+    InvalidateWindow();
+}
+
+void TDoc::RepaintNow() {
+    InvalidateWindow();
+}
+
+void TDoc::RepaintFragment(const TCompoundFragment&) {
+    InvalidateWindow();
+}
+
+void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte) {
+    MakeDocPosition(par, std::clamp(offset, 0, GetParLength(par)), Caret);
+    Caret.Line = lineHint;
+}
+
+// A collapsed heading (outline level 0..8 with the collapsed slot set)
+// hides the paragraphs after it up to the next heading of its level or a
+// higher one, within its story.
+Integer TDoc::UpdateCollapsedRanges() {
+    CollapsedBlocks.clear();
+    for (Integer story = 0; story < StoryCount; ++story) {
+        const Integer last = GetStoryLastPar(story);
+        for (Integer i = GetStoryFirstPar(story); i <= last; ++i) {
+            const TParFormat& f = Par(i)->Format;
+            const Integer level = f[psOutlineLevel];
+            if (f[psCollapsed] == 0 || level < 0 || level > 8) continue;
+            Integer end = i + 1;
+            while (end <= last) {
+                const Integer next = Par(end)->Format[psOutlineLevel];
+                if (next >= 0 && next <= level) break;
+                ++end;
+            }
+            if (end > i + 1) CollapsedBlocks.emplace_back(i + 1, end - 1);
+            i = end - 1;
+        }
+    }
+    return static_cast<Integer>(CollapsedBlocks.size());
+}
+
+void TDoc::FindCollapsedRange(Integer index, Integer& first, Integer& last) const {
+    first = last = -1;
+    for (const auto& [a, b] : CollapsedBlocks) {
+        if (index < a || index > b) continue;
+        first = a;
+        last = b;
+        return;
+    }
+}
+
+bool TDoc::IsNoteOfCollapsedText(Integer index) const {
+    Integer first, last;
+    FindCollapsedRange(GetNoteReferencePar(index), first, last);
+    return first >= 0;
 }
