@@ -1,0 +1,66 @@
+#include "platform/sys/ShellOpen.h"
+
+#include <fstream>
+
+#include "platform/sys/Files.h"
+#include "platform/sys/Processes.h"
+#include "platform/sys/Sandbox.h"
+
+namespace {
+
+Integer sandboxOpenResult = 42;
+
+void AppendToShellLog(const AnsiString& line) {
+    std::ofstream log(ShellLogFileName(), std::ios::app | std::ios::binary);
+    log << line << '\n';
+}
+
+// A local target: an absolute path, or one relative to the current folder
+// (no scheme before a colon).
+bool IsLocalPath(const AnsiString& target) {
+    if (target.empty()) return false;
+    if (target[0] == '/' || target[0] == '.') return true;
+    auto colon = target.find(':');
+    return colon == AnsiString::npos;
+}
+
+}  // namespace
+
+AnsiString ShellLogFileName() {
+    AnsiString root = SandboxRoot();
+    return root.empty() ? AnsiString() : root + "/shell.log";
+}
+
+std::vector<AnsiString> ReadShellLog() {
+    std::vector<AnsiString> lines;
+    AnsiString name = ShellLogFileName();
+    if (name.empty()) return lines;
+    std::ifstream log(name, std::ios::binary);
+    for (AnsiString line; std::getline(log, line);) lines.push_back(line);
+    return lines;
+}
+
+void SetShellOpenResult(Integer result) { sandboxOpenResult = result; }
+
+Integer ShellOpen(const AnsiString& target) {
+    if (InSandbox()) {
+        AppendToShellLog("open " + target);
+        return sandboxOpenResult;
+    }
+    AnsiString argument = target;
+    if (IsLocalPath(target)) {
+        if (!FileExists(target) && !DirectoryExists(target)) return 2;
+        // A relative name that begins with "-" must not read as an option.
+        if (argument[0] == '-') argument = "./" + argument;
+    }
+    return StartProgram({"xdg-open", argument}) ? 42 : 31;
+}
+
+void MessageBeep(Cardinal beepType) {
+    if (InSandbox()) {
+        AppendToShellLog("beep " + std::to_string(beepType));
+        return;
+    }
+    std::ofstream tty("/dev/tty", std::ios::binary);
+    if (tty) tty << '\a' << std::flush;
+}
