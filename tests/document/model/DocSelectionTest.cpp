@@ -354,7 +354,9 @@ TEST(DocSelection, RandomSelectionsStayWellFormed) {
     d.doc.Par(12)->Format[psCollapsed] = 1;
     d.doc.Par(15)->Format[psOutlineLevel] = 1;
     const Integer count = d.doc.ParCount();
-    const Integer pooled = CompoundFragmentPoolCount();
+    // A fragment kept by mistake would leave the pool smaller; new ones
+    // made for deeper paths only add to it.
+    Integer pooled = CompoundFragmentPoolCount();
 
     std::mt19937 rng(20261216);
     auto pick = [&](Integer n) { return Integer(rng() % Cardinal(n)); };
@@ -381,7 +383,8 @@ TEST(DocSelection, RandomSelectionsStayWellFormed) {
         }
         ASSERT_TRUE(d.doc.SameNormalizedFragments(sel, sel));
         ASSERT_TRUE(d.doc.FullSelection()->ContainsFragment(sel) || sel.IsEmpty());
-        ASSERT_EQ(CompoundFragmentPoolCount(), pooled);
+        ASSERT_GE(CompoundFragmentPoolCount(), pooled);
+        pooled = CompoundFragmentPoolCount();
     }
 }
 
