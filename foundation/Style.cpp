@@ -5,6 +5,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "foundation/FormatDescription.h"
 #include "foundation/StyleList.h"
 
 void MergeCharFormat(TCharFormat& target, const TCharFormat& source) {
@@ -113,4 +114,16 @@ void TStyle::GetEffectiveFormats(TCharFormat* charFormat, TParFormat* parFormat,
 
     if (charFormat) *charFormat = c;
     if (parFormat) *parFormat = p;
+}
+
+AnsiString TStyle::GetDescription(bool withBase) const {
+    const TStyle* base = nullptr;
+    if (owner_ && BaseStyle >= 0 && BaseStyle < owner_->Count()) base = owner_->Get(BaseStyle);
+    Integer flags = dfNonBreakingSpaces;
+    if (withBase && !base) flags |= dfDefaultFontAndSize;
+    const TDocObjectTable* objects = owner_ && owner_->Doc() ? &owner_->Doc()->Objects : nullptr;
+    AnsiString text;
+    DescribeFormatting(CharFormat, ParFormat, "; ", text, flags, objects);
+    if (withBase && base) text = text.empty() ? base->DisplayName : base->DisplayName + " + " + text;
+    return text;
 }

@@ -41,6 +41,12 @@ public:
     // followed only up to the style that closes the loop.
     void GetEffectiveFormats(TCharFormat* charFormat, TParFormat* parFormat, Integer options) const;
 
+    // The style's own formats in words, the phrases joined by "; ". With
+    // withBase, a style based on another begins with the base's display
+    // name and " + "; one without a base describes the font and size it
+    // leaves undefined by the default format's.
+    AnsiString GetDescription(bool withBase) const;
+
     // The writers keep these built-in names in lower case.
     bool UsesLowerCaseName() const;
     bool IsHeading() const { return BuiltInId >= 1 && BuiltInId <= 9; }

@@ -199,3 +199,24 @@ TEST(Style, Predicates) {
     EXPECT_EQ(s.SourceNumber, -1);
     EXPECT_EQ(s.NextStyle, -1);
 }
+
+TEST(Style, DescriptionNamesTheBaseOrTheDefaultFontSize) {
+    TStyleList list(nullptr);
+    list.Add(Named(list, "Normal", -1));
+    list.Add(Named(list, "Quote", 0));
+    list.Add(Named(list, "Plain", 0));
+    list.Get(0)->CharFormat[csBold] = 1;
+    list.Get(1)->CharFormat[csItalic] = 1;
+    list.Get(1)->CharFormat[csSize] = 21;
+
+    EXPECT_EQ(list.Get(0)->GetDescription(false), "bold");
+    const AnsiString normal = list.Get(0)->GetDescription(true);
+    const AnsiString tail = "font size: 12\u00A0pt; bold";
+    ASSERT_GE(normal.size(), tail.size());
+    EXPECT_EQ(normal.substr(normal.size() - tail.size()), tail);
+
+    EXPECT_EQ(list.Get(1)->GetDescription(true), "Normal + font size: 10.5\u00A0pt; italic");
+    EXPECT_EQ(list.Get(1)->GetDescription(false), "font size: 10.5\u00A0pt; italic");
+    EXPECT_EQ(list.Get(2)->GetDescription(true), "Normal");
+    EXPECT_EQ(list.Get(2)->GetDescription(false), "");
+}
