@@ -288,6 +288,19 @@ TEST(DocSelection, CollapsedTextLeavesTheSelectionButNotTheFullSelection) {
     EXPECT_TRUE(d.doc.FullSelection()->IsEmpty());
 }
 
+TEST(DocSelection, NotesOfCollapsedTextLeaveTheSelection) {
+    // Main text 0-5 with the heading at 3 collapsed over 4-5, where the
+    // notes 6-7 have their reference marks.
+    TSelDoc d(Plain(8));
+    d.MoveToFootnotes(2);
+    d.doc.Par(3)->Format[psOutlineLevel] = 2;
+    d.doc.Par(3)->Format[psCollapsed] = 1;
+    ASSERT_EQ(d.doc.GetNoteReferencePar(6), 5);
+    d.doc.Select(2, 1, 7, 2, 0);
+    EXPECT_EQ(Ranges(*d.doc.Selection), "2:1-3:5");
+    EXPECT_EQ(Ranges(*d.doc.FullSelection()), "2:1-7:2");
+}
+
 TEST(DocSelection, AnchorSnapsToTheNearerEnd) {
     struct Case {
         Integer anchorPar, anchorOffset;
