@@ -48,11 +48,10 @@ Integer ShellOpen(const AnsiString& target) {
         return sandboxOpenResult;
     }
     AnsiString argument = target;
-    if (IsLocalPath(target)) {
-        if (!FileExists(target) && !DirectoryExists(target)) return 2;
-        // A relative name that begins with "-" must not read as an option.
-        if (argument[0] == '-') argument = "./" + argument;
-    }
+    if (IsLocalPath(target) && !FileExists(target) && !DirectoryExists(target)) return 2;
+    // A target that begins with "-" must not read as an option: it can only
+    // be a relative file name.
+    if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
     return StartProgram({"xdg-open", argument}) ? 42 : 31;
 }
 
