@@ -1,0 +1,47 @@
+#pragma once
+// A list box of text items, one column, each item with an object value.
+// Rows are ItemHeight pixels from the top index down; a click selects,
+// Up and Down move the selection, the wheel scrolls three rows.
+
+#include <functional>
+#include <vector>
+
+#include "platform/gui/WinControl.h"
+
+class TListBox : public TWinControl {
+public:
+    TListBox();
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    const AnsiString& Item(int index) const { return items_[static_cast<std::size_t>(index)].Text; }
+    std::intptr_t Object(int index) const { return items_[static_cast<std::size_t>(index)].Object; }
+    void AddItem(const AnsiString& text, std::intptr_t object = 0);
+    void Clear();
+
+    int ItemHeight = 16;
+    int Columns = 1;
+    // Rows that fit the client height.
+    int Rows() const { return ItemHeight > 0 ? ClientRect().bottom / ItemHeight : 0; }
+    int TopIndex() const { return topIndex_; }
+    // Kept within 0..Count - Rows.
+    void SetTopIndex(int index);
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+
+    std::function<void(TListBox& sender)> OnClick;
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    virtual void PaintItems(HDC dc);
+
+private:
+    struct TItem {
+        AnsiString Text;
+        std::intptr_t Object = 0;
+    };
+    std::vector<TItem> items_;
+    int topIndex_ = 0;
+    int itemIndex_ = -1;
+};
