@@ -6,10 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "foundation/AppDataFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/FileAssoc.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/instance/InstanceServer.h"
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 
@@ -191,6 +196,37 @@ TEST_F(UninstallTest, StopsWithoutConsentOrLog) {
     QueueModalAnswer(1);  // the log is missing
     UninstallProgram();
     EXPECT_FALSE(HasModalAnswer());
+    EXPECT_TRUE(fs::exists(program));
+}
+
+TEST_F(UninstallTest, RefusesWhileAnInstanceRuns) {
+    // Another process publishes an instance and stays until it is killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        struct TSilent : IInstanceReceiver {
+            std::intptr_t InstanceMessageReceived(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+        } receiver;
+        TInstanceServer running(&receiver);
+        char ok = running.Publish() ? 1 : 0;
+        (void)!write(ready[1], &ok, 1);
+        for (;;) pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    WriteLog({"File Copy: " + program});
+    // The notice takes the first answer; the second would have said Yes to
+    // the question and been taken by the closing message.
+    QueueModalAnswer(6);
+    QueueModalAnswer(1);
+    UninstallProgram();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(ok, 1);
+    EXPECT_TRUE(HasModalAnswer());
     EXPECT_TRUE(fs::exists(program));
 }
 
