@@ -6,7 +6,9 @@
 
 #include "foundation/App.h"
 #include "foundation/CommandLine.h"
+#include "foundation/FileAssoc.h"
 #include "foundation/FilesAndSystem.h"
+#include "foundation/HelpManager.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/SingleInstance.h"
@@ -43,10 +45,21 @@ int ProgramMain(int argc, char** argv) {
     ParseCommandLine();
     TOptionsHolder& holder = GetOptionsHolder();
     holder.LastRunVersion = holder.ReadLastRunVersion();
-    if (ForwardToRunningInstance()) return 0;
 
     TApp app;
     app.SetTitle(kProgramTitle);
+    // The association and uninstall switches do their work and end the run.
+    if (HasSwitch(swAssociate)) {
+        AssociateFileTypes(GetSwitchValue(swAssociate, ""));
+        return 0;
+    }
+    if (HasSwitch(swUninstall)) {
+        UninstallProgram();
+        FreeHelpManager();
+        return 0;
+    }
+    if (ForwardToRunningInstance()) return 0;
+
     CreateSharedManagers();
     holder.LoadAll();
 
@@ -78,6 +91,7 @@ int ProgramMain(int argc, char** argv) {
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
     FreeSharedManagers();
+    FreeHelpManager();
     RunQueuedProgram();
     DeleteLeftoverTempFiles();
     return 0;
