@@ -391,8 +391,12 @@ TEST(DocSelection, RandomSelectionsStayWellFormed) {
             ASSERT_LE(CompareDocPositions(r.Start, r.End), 0);
             ASSERT_TRUE(r.Start.Offset >= 0 && r.Start.Offset <= d.Len(r.Start.Par));
             ASSERT_TRUE(r.End.Offset >= 0 && r.End.Offset <= d.Len(r.End.Par));
-            if (sel.GetCount() > 1) ASSERT_FALSE(IsDocRangeEmpty(r));
-            if (i > 0) ASSERT_LT(CompareDocPositions(sel.GetItem(i - 1)->End, r.Start), 0);
+            if (sel.GetCount() > 1) {
+                ASSERT_FALSE(IsDocRangeEmpty(r));
+            }
+            if (i > 0) {
+                ASSERT_LT(CompareDocPositions(sel.GetItem(i - 1)->End, r.Start), 0);
+            }
         }
         ASSERT_TRUE(d.doc.SameNormalizedFragments(sel, sel));
         ASSERT_TRUE(d.doc.FullSelection()->ContainsFragment(sel) || sel.IsEmpty());
