@@ -310,12 +310,11 @@ void TDoc::SelectionChanged() {
     }
 
     if (!Selection->IsEmpty()) {
-        const TDocPosition& start = Selection->GetItem(0)->Start;
-        CommonParFormat = Par(start.Par)->Format;
-        GetCharFormatAtPos(start.Par, start.Offset, CommonCharFormat);
+        GetFragmentParFormat(Selection, *Selection->GetItem(0), CommonParFormat);
+        GetFragmentCharFormat(Selection, *Selection->GetItem(0), CommonCharFormat);
     } else {
         CommonParFormat = Par(Caret.Par)->Format;
-        if (!CaretFormatFixed) GetCharFormatAtPos(Caret.Par, Caret.Offset, CommonCharFormat);
+        if (!CaretFormatFixed) GetCharFormatAtPos(Caret, CommonCharFormat);
     }
 
     if (!KeepFindScope) FindInSelection[0] = FindInSelection[1] = 0;

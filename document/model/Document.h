@@ -91,6 +91,7 @@ enum : Byte {
     sfUndoRunning = 42,
     sfUndoRedoRunning = 43,
     sfLinkedStep = 44,  // the partner of a linked operation is replayed
+    sfFormatQuery = 93,  // the caret and edge formats are being captured
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
@@ -516,6 +517,40 @@ public:
     // guard while it selects.
     bool WholeParSelectionMode = false;
     bool WholeParSelecting = false;
+
+    // --- Format queries and the typing format -----------------------------------
+    // (DocFormats.cpp)
+    // The paragraph format the fragment's paragraphs share (the range stands
+    // for a one-range fragment when fragment is nullptr); row ends do not
+    // count; UndefinedAttr where they differ.
+    void GetFragmentParFormat(const TCompoundFragment* fragment, const TDocRange& range, TParFormat& out) const;
+    // The character format the selected characters share, UndefinedAttr
+    // where they differ.
+    void GetFragmentCharFormat(const TCompoundFragment* fragment, const TDocRange& range, TCharFormat& out) const;
+    // The format at an offset: of the character before it (of the first
+    // character at 0), with the text outside a field or note mark the
+    // offset touches lending its script, symbol font or link look.
+    void GetCharFormatAtPos(const TDocPosition& pos, TCharFormat& out) const;
+    void GetCharFormat(const TPar* par, Integer offset, TCharFormat& out) const;
+    Word GetLanguageAt(Integer par, Integer offset) const;
+    // Recomputes the before-caret, after-caret and typing formats for the
+    // caret or selection at pos.
+    void UpdateTypingFormat(const TDocPosition& pos, bool force);
+    // The formats of the range's first character and of the character at
+    // its end, kept for the undo of insertions and deletions.
+    void CaptureRangeEdgeFormats(const TDocRange& range);
+
+    TCharFormat BeforeCaretFormat{};
+    TCharFormat AfterCaretFormat{};
+    // The format newly typed text receives.
+    TCharFormat TypingFormat{};
+    TCharFormat EdgeFormats[2] = {};
+    // Set while the field and note-mark correction of the format queries is
+    // off; while a style's character format is applied; after a character
+    // format was applied to the typing format.
+    bool NoFieldCorrection = false;
+    bool ApplyingStyle = false;
+    bool TypingFormatSet = false;
 
     // --- Services of the application shell ----------------------------------
     // (shell/)

@@ -1,0 +1,334 @@
+// Format queries of a document: the formats a selection shares, the format
+// at an offset around fields and note marks, and the typing format.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatUtils.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+// One item of a paragraph's content: text, an attribute tag, or the opening
+// or closing tag of a marked object (by its index in the fixture's fields).
+struct TPiece {
+    enum { Text, Attr, Open, Close } What;
+    std::string Chars;
+    Word Code = 0;
+    Integer Value = 0;
+};
+TPiece T(std::string s) { return {TPiece::Text, std::move(s)}; }
+TPiece A(Word code, Integer value) { return {TPiece::Attr, "", code, value}; }
+TPiece O(Integer field) { return {TPiece::Open, "", 0, field}; }
+TPiece C(Integer field) { return {TPiece::Close, "", 0, field}; }
+
+using TParPieces = std::vector<TPiece>;
+
+// A headless document whose main story holds the paragraphs, and the
+// marked objects they refer to.
+struct TFormatDoc {
+    TDoc doc{true};
+    std::vector<Cardinal> handles;
+
+    TFormatDoc(const std::vector<TParPieces>& pars, const std::vector<std::pair<Byte, Byte>>& fields = {}) {
+        for (auto [kind, type] : fields) {
+            auto field = std::make_unique<TField>(kind, type);
+            handles.push_back(doc.Objects.Add(field.get()));
+            doc.Fields.Add(std::move(field));
+        }
+        for (size_t i = 0; i < pars.size(); ++i) {
+            TPar* par = doc.Par(0);
+            if (i > 0) {
+                par = AcquirePar(&doc);
+                par->Format = DefaultParFormat;
+                doc.Pars.Add(par);
+                ++doc.StoryCounts[stMain];
+                par->Index = Integer(i);
+            }
+            Fill(par, pars[i]);
+        }
+    }
+
+    void Fill(TPar* par, const TParPieces& pieces) {
+        par->Content.Clear();
+        par->Codes.Clear();
+        par->Flags = 0;
+        for (const TPiece& p : pieces) {
+            switch (p.What) {
+            case TPiece::Text:
+                par->Content.AppendString(p.Chars);
+                par->Codes.AppendString(p.Chars);
+                break;
+            case TPiece::Attr: AppendContentTag(par->Content, p.Code, Cardinal(p.Value)); break;
+            case TPiece::Open: AppendContentTag(par->Content, tcOpenObject, handles.at(size_t(p.Value))); break;
+            case TPiece::Close: AppendContentTag(par->Content, tcCloseObject, handles.at(size_t(p.Value))); break;
+            }
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+    }
+
+    TCharFormat At(Integer par, Integer offset) const {
+        TDocPosition pos;
+        MakeDocPosition(par, offset, pos);
+        TCharFormat f;
+        doc.GetCharFormatAtPos(pos, f);
+        return f;
+    }
+    TCharFormat Common(Integer sp, Integer so, Integer ep, Integer eo) const {
+        TDocRange r;
+        MakeDocRange(sp, so, ep, eo, r);
+        TCharFormat f;
+        doc.GetFragmentCharFormat(nullptr, r, f);
+        return f;
+    }
+};
+
+TEST(DocFormats, FormatAtAnOffsetIsThatOfTheCharacterBefore) {
+    // "ab" with b bold, then "c" in size 30.
+    TFormatDoc d({{T("a"), A(csBold, 1), T("b"), A(csSize, 30), T("c")}});
+    struct {
+        Integer offset, bold, size;
+    } cases[] = {{0, 0, 24}, {1, 0, 24}, {2, 1, 24}, {3, 1, 30}, {4, 1, 30}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.offset);
+        TCharFormat f = d.At(0, c.offset);
+        EXPECT_EQ(f[csBold], c.bold);
+        EXPECT_EQ(f[csSize], c.size);
+    }
+    EXPECT_EQ(d.doc.GetLanguageAt(0, 1), Word(DefaultCharFormat[csLanguage]));
+    // Past the last paragraph: its end.
+    EXPECT_EQ(d.At(5, 0)[csSize], 30);
+}
+
+TEST(DocFormats, CommonCharacterFormatMarksDifferingSlotsMixed) {
+    TFormatDoc d({
+        {T("plain "), A(csBold, 1), T("bold"), A(csBold, 0), T(" tail")},
+        {A(csItalic, 1), T("italic")},
+        {T("x")},
+    });
+    struct {
+        const char* name;
+        Integer sp, so, ep, eo;
+        Integer bold, italic;
+    } cases[] = {
+        {"plain word", 0, 0, 0, 5, 0, 0},
+        {"bold word", 0, 6, 0, 10, 1, 0},
+        {"plain and bold", 0, 3, 0, 8, UndefinedAttr, 0},
+        {"bold then plain", 0, 8, 0, 13, UndefinedAttr, 0},
+        // The end offset's character is not selected: "bold" ends at 10.
+        {"up to the tag", 0, 6, 0, 10, 1, 0},
+        {"into the italic paragraph", 0, 12, 1, 3, 0, UndefinedAttr},
+        {"italic alone", 1, 0, 1, 6, 0, 1},
+        {"italic and plain paragraphs", 1, 2, 2, 1, 0, UndefinedAttr},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        TCharFormat f = d.Common(c.sp, c.so, c.ep, c.eo);
+        EXPECT_EQ(f[csBold], c.bold);
+        EXPECT_EQ(f[csItalic], c.italic);
+        EXPECT_EQ(f[csSize], 24);
+    }
+}
+
+TEST(DocFormats, FragmentsMergeTheirRanges) {
+    TFormatDoc d({{T("aa"), A(csBold, 1), T("bb")}});
+    TCompoundFragment fragment;
+    fragment.SetSingleRange(0, 0, 0, 1);
+    TDocRange r = *fragment.GetItem(0);
+    TCharFormat f;
+    d.doc.GetFragmentCharFormat(&fragment, r, f);
+    EXPECT_EQ(f[csBold], 0);
+    MakeDocRange(0, 2, 0, 4, r);
+    fragment.InsertItem(1, r);
+    d.doc.GetFragmentCharFormat(&fragment, r, f);
+    EXPECT_EQ(f[csBold], UndefinedAttr);
+}
+
+class DocFormatsFonts : public testing::Test {
+protected:
+    void SetUp() override { FontManager = &Fonts; }
+    void TearDown() override { FontManager = nullptr; }
+    TFontManager Fonts{ANSI_CHARSET};
+};
+
+TEST_F(DocFormatsFonts, OneFaceInTwoCharacterSetsIsNotMixed) {
+    const Integer western = Fonts.GetFontIndex("Arial", ANSI_CHARSET, false);
+    const Integer cyrillic = Fonts.GetFontIndex("Arial", RUSSIAN_CHARSET, false);
+    const Integer other = Fonts.GetFontIndex("Courier New", ANSI_CHARSET, false);
+    ASSERT_NE(western, cyrillic);
+    ASSERT_EQ(Fonts.Entry(western).FontId, Fonts.Entry(cyrillic).FontId);
+    TFormatDoc d({{A(csFont, western), T("ab"), A(csFont, cyrillic), T("cd"), A(csFont, other), T("ef")}});
+    EXPECT_EQ(d.Common(0, 0, 0, 4)[csFont], western);
+    EXPECT_EQ(d.Common(0, 0, 0, 6)[csFont], UndefinedAttr);
+}
+
+TEST(DocFormats, CommonParagraphFormat) {
+    TFormatDoc d({{T("a")}, {T("b")}, {T("c")}});
+    d.doc.Par(1)->Format[psAlignment] = 2;
+    TParFormat f;
+    TDocRange r;
+    MakeDocRange(0, 0, 0, 1, r);
+    d.doc.GetFragmentParFormat(nullptr, r, f);
+    EXPECT_EQ(f[psAlignment], 0);
+    MakeDocRange(0, 0, 1, 1, r);
+    d.doc.GetFragmentParFormat(nullptr, r, f);
+    EXPECT_EQ(f[psAlignment], UndefinedAttr);
+    EXPECT_EQ(f[psTableLevel], DefaultParFormat[psTableLevel]);
+}
+
+TEST(DocFormats, RowEndsAloneGiveTheDefaultFormatAtLevelOne) {
+    TFormatDoc d({{T("a")}, {T("b")}});
+    TPar* rowEnd = d.doc.Par(1);
+    rowEnd->Content.Clear();
+    rowEnd->Codes.Clear();
+    AppendContentTag(rowEnd->Content, tcRowEnd, 0);
+    rowEnd->Codes.AppendByte(ccRowEnd);
+    rowEnd->Format[psTableLevel] = 1;
+    rowEnd->Format[psAlignment] = 2;
+    ASSERT_TRUE(d.doc.IsRowEndPar(1));
+    TParFormat f;
+    TDocRange r;
+    MakeDocRange(1, 0, 1, 1, r);
+    d.doc.GetFragmentParFormat(nullptr, r, f);
+    EXPECT_EQ(f[psTableLevel], 1);
+    EXPECT_EQ(f[psAlignment], DefaultParFormat[psAlignment]);
+    TCharFormat c;
+    d.doc.GetFragmentCharFormat(nullptr, r, c);
+    EXPECT_EQ(c[csSize], DefaultCharFormat[csSize]);
+}
+
+// Field 0: a hyperlink, 1: a footnote reference, 2: a symbol field, 3: a
+// bookmark.
+const std::vector<std::pair<Byte, Byte>> Objects = {
+    {fkField, ftHYPERLINK}, {fkNoteReference, 0}, {fkField, ftSYMBOL}, {fkBookmark, 0}};
+
+TEST(DocFormats, EdgesOfFieldsAndNoteMarksTakeTheLookOutside) {
+    TFormatDoc d({
+        // "ab" then a link "LINK" in underline and blue, then "cd".
+        {T("ab"), O(0), A(csUnderline, 1), A(csColor, 0xFF0000), T("LINK"), A(csUnderline, 0),
+         A(csColor, AutoColor), C(0), T("cd")},
+        // A superscript note mark "1" after "x".
+        {T("x"), O(1), A(csScript, 1), T("1"), A(csScript, 0), C(1)},
+        // A link at the start of the paragraph, text after it.
+        {O(0), A(csUnderline, 1), T("L"), C(0), A(csUnderline, 0), T("t")},
+        // A symbol field in its own font and a bookmark in bold.
+        {T("s"), O(2), A(csFont, 5), T("S"), C(2), A(csFont, 0), O(3), A(csBold, 1), T("B"), C(3)},
+    }, Objects);
+    struct {
+        const char* name;
+        Integer par, offset, slot, value;
+    } cases[] = {
+        {"end of link: underline of the text before", 0, 6, csUnderline, 0},
+        {"end of link: colour of the text before", 0, 6, csColor, DefaultCharFormat[csColor]},
+        {"inside the link", 0, 5, csUnderline, 1},
+        {"end of note mark: not superscript", 1, 2, csScript, 0},
+        {"link at paragraph start: the text after", 2, 0, csUnderline, 0},
+        {"end of link at paragraph start: the text after", 2, 1, csUnderline, 0},
+        {"end of symbol field: font of the text before", 3, 2, csFont, DefaultCharFormat[csFont]},
+        {"end of bookmark: unchanged", 3, 3, csBold, 1},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d.At(c.par, c.offset)[c.slot], c.value);
+    }
+    d.doc.NoFieldCorrection = true;
+    EXPECT_EQ(d.At(0, 6)[csUnderline], 1);
+}
+
+TEST(DocFormats, NestedObjectsAreWalkedOutOf) {
+    // A note mark inside a bookmark that starts the paragraph: the text
+    // before both is missing, so the text after them counts.
+    TFormatDoc d({{O(3), A(csScript, 1), T("x"), O(1), T("1"), C(1), C(3), A(csScript, 0), T("t")}}, Objects);
+    EXPECT_EQ(d.At(0, 2)[csScript], 0);
+}
+
+TEST(DocFormats, EdgeFormatsAreTheFirstAndTheEndCharacter) {
+    TFormatDoc d({{T("a"), A(csBold, 1), T("b"), A(csItalic, 1), T("c")}});
+    TDocRange r;
+    MakeDocRange(0, 1, 0, 2, r);
+    const Integer depth = d.doc.StateFlagDepth();
+    d.doc.CaptureRangeEdgeFormats(r);
+    EXPECT_EQ(d.doc.StateFlagDepth(), depth);
+    EXPECT_EQ(d.doc.EdgeFormats[0][csBold], 1);
+    EXPECT_EQ(d.doc.EdgeFormats[0][csItalic], 0);
+    EXPECT_EQ(d.doc.EdgeFormats[1][csItalic], 1);
+}
+
+TEST(DocFormats, SelectionSetsTheCommonFormats) {
+    TFormatDoc d({{T("plain "), A(csBold, 1), T("bold")}, {T("x")}});
+    d.doc.Par(1)->Format[psAlignment] = 2;
+    d.doc.Select(0, 3, 1, 1, slNoUIUpdate);
+    EXPECT_EQ(d.doc.CommonCharFormat[csBold], UndefinedAttr);
+    EXPECT_EQ(d.doc.CommonParFormat[psAlignment], UndefinedAttr);
+    d.doc.Select(0, 7, 0, 9, slNoUIUpdate);
+    EXPECT_EQ(d.doc.CommonCharFormat[csBold], 1);
+}
+
+TEST(DocFormats, TypingFormatAtTheCaret) {
+    const Integer yellow = 7;
+    TFormatDoc d({
+        {T("ab"), A(csHighlight, yellow), T("cd")},
+        {T("x"), O(1), A(csScript, 1), T("1"), A(csScript, 0), C(1), T("y")},
+        {T("a"), O(0), A(csUnderline, 1), T("LL"), C(0), A(csUnderline, 0)},
+    }, Objects);
+    auto caretAt = [&](Integer par, Integer offset) {
+        MakeDocPosition(par, offset, d.doc.Caret);
+        d.doc.Deselect(slNoUIUpdate);
+        d.doc.SelectionChanged();
+        d.doc.UpdateTypingFormat(d.doc.Caret, false);
+    };
+    // The highlight follows the character at the caret; automatic at the
+    // paragraph's end.
+    caretAt(0, 3);
+    EXPECT_EQ(d.doc.TypingFormat[csHighlight], yellow);
+    caretAt(0, 4);
+    EXPECT_EQ(d.doc.TypingFormat[csHighlight], AutoColor);
+    // After a footnote reference the typed text is not superscript.
+    caretAt(1, 2);
+    EXPECT_EQ(d.doc.TypingFormat[csScript], 0);
+    EXPECT_EQ(d.doc.BeforeCaretFormat[csScript], 0);
+    // At the end of a link, the look of the text before it.
+    caretAt(2, 3);
+    EXPECT_EQ(d.doc.TypingFormat[csUnderline], 0);
+    // Before the link: after-caret is the link's first character.
+    caretAt(2, 1);
+    EXPECT_EQ(d.doc.AfterCaretFormat[csUnderline], 1);
+}
+
+TEST(DocFormats, TypingFormatOfASelectionAndOfAMovedCaret) {
+    const Integer yellow = 7;
+    TFormatDoc d({{T("ab"), A(csBold, 1), A(csHighlight, yellow), T("cd")}, {T("x")}});
+    d.doc.Select(0, 2, 0, 4, slNoUIUpdate);
+    TDocPosition p;
+    MakeDocPosition(0, 2, p);
+    d.doc.UpdateTypingFormat(p, false);
+    // The format at the selection's start, the after-caret at one past its
+    // end (here the paragraph end), the common highlight.
+    EXPECT_EQ(d.doc.TypingFormat[csBold], 0);
+    EXPECT_EQ(d.doc.BeforeCaretFormat[csBold], 0);
+    EXPECT_EQ(d.doc.AfterCaretFormat[csBold], 1);
+    EXPECT_EQ(d.doc.TypingFormat[csHighlight], yellow);
+    d.doc.Select(0, 1, 0, 4, slNoUIUpdate);
+    d.doc.UpdateTypingFormat(p, false);
+    EXPECT_EQ(d.doc.TypingFormat[csHighlight], AutoColor);
+
+    // Forced: the format at the position, with the highlight at it.
+    MakeDocPosition(0, 3, p);
+    d.doc.UpdateTypingFormat(p, true);
+    EXPECT_EQ(d.doc.TypingFormat[csBold], 1);
+    EXPECT_EQ(d.doc.TypingFormat[csHighlight], yellow);
+    EXPECT_EQ(d.doc.BeforeCaretFormat[csBold], 1);
+    EXPECT_EQ(d.doc.AfterCaretFormat[csBold], 1);
+}
+
+}  // namespace
