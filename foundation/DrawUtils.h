@@ -1,0 +1,59 @@
+#pragma once
+// Small stateless drawing helpers shared by the whole program: rectangles
+// and regions, the mouse position, colour adaptation to dark backgrounds,
+// solid fills, bevels, etched, dotted and wavy lines, underline samples,
+// byte and character scans, and raw data from the program's resources.
+
+#include <cstddef>
+
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/SysTypes.h"
+
+class TControl;
+
+// Rectangles, regions and the mouse.
+void AddRectToRegion(const RECT& rect, HRGN region);
+void ExcludeRectFromRegion(const RECT& rect, HRGN region);
+// Clips left and right first; when nothing is left horizontally answers
+// false with top and bottom untouched, else clips them too and answers
+// whether anything is left.
+bool IntersectRectInPlace(RECT& rect, const RECT& clip);
+bool SamePoint(POINT a, POINT b);
+// True when the point lies at most tolerance away from the segment a-b.
+bool IsPointNearSegment(POINT p, POINT a, POINT b, double tolerance);
+void GetCursorScreenPos(POINT& pt);
+void GetCursorClientPos(const TControl& control, POINT& pt);
+bool IsMouseOverControl(const TControl& control);
+
+// Colours are colour references (0x00BBGGRR).
+// The foreground adjusted to stay visible on the background.
+COLORREF AdaptColorToBackground(COLORREF foreground, COLORREF background);
+void FillRectColor(HDC dc, const RECT& rect, COLORREF color);
+// Colour 1 on the left and top edges, colour 2 on the right and bottom.
+void DrawBevelFrame(TCanvas& canvas, const RECT& rect, COLORREF color1, COLORREF color2);
+// A button-shadow line at y and a button-highlight line at y + 1.
+void DrawEtchedLine(TCanvas& canvas, int x1, int x2, int y);
+// Dots every 5 pixels from the first coordinate up to the last (inclusive),
+// PatternLineWidth pixels thick.
+void DrawDottedHLine(HDC dc, int x1, int x2, COLORREF color, int y);
+void DrawDottedVLine(HDC dc, int x, int y1, COLORREF color, int y2);
+// A zigzag between x1 and x2 around the baseline, clipped to its band; the
+// vertices sit on a grid of half periods shifted by phaseX.
+void DrawWavyLine(HDC dc, int x1, int x2, COLORREF color, int penWidth, int amplitude, int period,
+                  int phaseX, int baseline);
+// A sample of an underline style code across the rectangle, in the brush
+// colour (codes 0 and 2 show a caption in the font colour instead).
+void DrawUnderlineSample(TCanvas& canvas, const RECT& rect, int code, bool centre);
+
+// Scans: the 0-based index of the first match, -1 when none.
+int IndexOfByte(const void* buffer, Byte value, int length);
+int IndexOfWideChar(const WideChar* buffer, WideChar value, int count);
+// The index of the first byte below 32, else the length.
+int IndexOfControlChar(const void* buffer, int length);
+
+// The bytes of a program resource; EResNotFound when there is none.
+const Byte* GetResourceData(const AnsiString& name, const AnsiString& type, std::size_t& size);
+// Writes the resource to the file (through a temporary file); false when
+// anything fails.
+bool SaveResourceToFile(const AnsiString& name, const AnsiString& type, const AnsiString& fileName);
