@@ -7,6 +7,7 @@
 
 #include "foundation/ServiceBitmap.h"
 #include "platform/gui/Control.h"
+#include "platform/gui/PngDecode.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinControl.h"
 #include "platform/res/Resources.h"
@@ -298,6 +299,11 @@ const Byte* GetResourceData(const AnsiString& name, const AnsiString& type, std:
     TResourceData data = LoadProgramResource(name, type);
     size = data.Size;
     return data.Data;
+}
+
+void LoadPngResource(const AnsiString& name, TBitmap& picture) {
+    TResourceData data = LoadProgramResource(name, "PNG");
+    if (!DecodePngToBitmap(data.Data, data.Size, picture)) throw Exception("Resource " + name + " is not a PNG picture");
 }
 
 bool SaveResourceToFile(const AnsiString& name, const AnsiString& type, const AnsiString& fileName) {

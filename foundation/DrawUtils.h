@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/SysTypes.h"
@@ -54,6 +55,9 @@ int IndexOfControlChar(const void* buffer, int length);
 
 // The bytes of a program resource; EResNotFound when there is none.
 const Byte* GetResourceData(const AnsiString& name, const AnsiString& type, std::size_t& size);
+// Loads the program resource of type "PNG" into a 32-bit bitmap (alpha in
+// the fourth byte); EResNotFound when missing, Exception when unreadable.
+void LoadPngResource(const AnsiString& name, TBitmap& picture);
 // Writes the resource to the file (through a temporary file); false when
 // anything fails.
 bool SaveResourceToFile(const AnsiString& name, const AnsiString& type, const AnsiString& fileName);

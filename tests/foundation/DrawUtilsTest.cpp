@@ -12,6 +12,7 @@
 #include "foundation/DrawUtils.h"
 #include "foundation/ServiceBitmap.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/PngDecode.h"
 #include "platform/gui/User.h"
 #include "platform/res/Resources.h"
 
@@ -164,6 +165,22 @@ TEST(DrawUtils, ResourceDataAndSaving) {
 
     EXPECT_FALSE(SaveResourceToFile("NOSUCHRESOURCE", "TXT", qrv::test::SandboxFile("missing.txt")));
     EXPECT_FALSE(SaveResourceToFile("TESTRESOURCE", "TXT", qrv::test::SandboxFile("no/such/folder/x.txt")));
+}
+
+TEST(DrawUtils, PngResourceDecodesIntoPixels) {
+    TBitmap picture;
+    LoadPngResource("TESTPICTURE", picture);
+    ASSERT_EQ(picture.Width(), 3);
+    ASSERT_EQ(picture.Height(), 2);
+    HDC dc = picture.Canvas().Handle();
+    const COLORREF expected[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+                                     {RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 0)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc, x, y), expected[y][x]) << x << "," << y;
+    EXPECT_THROW(LoadPngResource("NOSUCHPICTURE", picture), EResNotFound);
+    // Bytes that are no PNG picture leave the bitmap as it was.
+    EXPECT_FALSE(DecodePngToBitmap("not a picture", 13, picture));
+    EXPECT_EQ(picture.Width(), 3);
 }
 
 TEST_F(DrawingTest, BevelFrameColoursTopLeftAndBottomRight) {
