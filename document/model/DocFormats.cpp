@@ -167,7 +167,7 @@ std::vector<TDocRange> RangesOf(const TCompoundFragment* fragment, const TDocRan
 
 void TDoc::GetCharFormat(const TPar* par, Integer offset, TCharFormat& out) const {
     FormatBefore(par, offset, out);
-    if (NoFieldCorrection) return;
+    if (Flag(sfRawCharFormat)) return;
     const TParObjects objects(par);
     const TEnclosing* object = objects.At(std::max<Integer>(0, offset - 1));
     if (!object) return;
@@ -242,7 +242,7 @@ void TDoc::GetFragmentCharFormat(const TCompoundFragment* fragment, const TDocRa
 }
 
 void TDoc::CaptureRangeEdgeFormats(const TDocRange& range) {
-    PushStateFlagOn(sfFormatQuery);
+    PushStateFlagOn(sfRawCharFormat);
     TDocPosition at = range.Start;
     ++at.Offset;
     GetCharFormatAtPos(at, EdgeFormats[0]);
@@ -328,7 +328,7 @@ void TDoc::UpdateTypingFormat(const TDocPosition& pos, bool force) {
     TPar* par = Par(p.Par);
     const Integer length = GetParLength(p.Par);
     if (force || !caretAtP) {
-        PushStateFlagOn(sfFormatQuery);
+        PushStateFlagOn(sfRawCharFormat);
         GetCharFormatAtPos(p, BeforeCaretFormat);
         AfterCaretFormat = BeforeCaretFormat;
         PopStateFlag();
@@ -341,12 +341,12 @@ void TDoc::UpdateTypingFormat(const TDocPosition& pos, bool force) {
     else TypingFormat = CommonCharFormat;
 
     if (p.Offset > 0 && AfterObjectEnd(*this, par, p.Offset)) {
-        PushStateFlagOn(sfFormatQuery);
+        PushStateFlagOn(sfRawCharFormat);
         GetCharFormat(par, p.Offset, BeforeCaretFormat);
         GetCharFormat(par, p.Offset + 1, AfterCaretFormat);
         PopStateFlag();
     } else if (BeforeObjectStart(par, p.Offset)) {
-        PushStateFlagOn(sfFormatQuery);
+        PushStateFlagOn(sfRawCharFormat);
         formatAt(p.Par, p.Offset + 1, AfterCaretFormat);
         if (p.Offset > 0) formatAt(p.Par, p.Offset - 1, BeforeCaretFormat);
         else BeforeCaretFormat = AfterCaretFormat;

@@ -91,7 +91,7 @@ enum : Byte {
     sfUndoRunning = 42,
     sfUndoRedoRunning = 43,
     sfLinkedStep = 44,  // the partner of a linked operation is replayed
-    sfFormatQuery = 93,  // the caret and edge formats are being captured
+    sfRawCharFormat = 93,  // format queries skip the field and note-mark edge corrections
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
@@ -529,7 +529,8 @@ public:
     void GetFragmentCharFormat(const TCompoundFragment* fragment, const TDocRange& range, TCharFormat& out) const;
     // The format at an offset: of the character before it (of the first
     // character at 0), with the text outside a field or note mark the
-    // offset touches lending its script, symbol font or link look.
+    // offset touches lending its script, symbol font or link look (not
+    // while flag sfRawCharFormat is set).
     void GetCharFormatAtPos(const TDocPosition& pos, TCharFormat& out) const;
     void GetCharFormat(const TPar* par, Integer offset, TCharFormat& out) const;
     Word GetLanguageAt(Integer par, Integer offset) const;
@@ -545,10 +546,8 @@ public:
     // The format newly typed text receives.
     TCharFormat TypingFormat{};
     TCharFormat EdgeFormats[2] = {};
-    // Set while the field and note-mark correction of the format queries is
-    // off; while a style's character format is applied; after a character
+    // Set while a style's character format is applied; after a character
     // format was applied to the typing format.
-    bool NoFieldCorrection = false;
     bool ApplyingStyle = false;
     bool TypingFormatSet = false;
 

@@ -241,8 +241,11 @@ TEST(DocFormats, EdgesOfFieldsAndNoteMarksTakeTheLookOutside) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(d.At(c.par, c.offset)[c.slot], c.value);
     }
-    d.doc.NoFieldCorrection = true;
+    // Raw formats on request.
+    d.doc.PushStateFlagOn(sfRawCharFormat);
     EXPECT_EQ(d.At(0, 6)[csUnderline], 1);
+    EXPECT_EQ(d.At(1, 2)[csScript], 1);
+    d.doc.PopStateFlag();
 }
 
 TEST(DocFormats, NestedObjectsAreWalkedOutOf) {
@@ -293,10 +296,12 @@ TEST(DocFormats, TypingFormatAtTheCaret) {
     EXPECT_EQ(d.doc.TypingFormat[csHighlight], yellow);
     caretAt(0, 4);
     EXPECT_EQ(d.doc.TypingFormat[csHighlight], AutoColor);
-    // After a footnote reference the typed text is not superscript.
+    // After a footnote reference the typed text is not superscript; the
+    // before-caret format is the mark's own.
     caretAt(1, 2);
     EXPECT_EQ(d.doc.TypingFormat[csScript], 0);
-    EXPECT_EQ(d.doc.BeforeCaretFormat[csScript], 0);
+    EXPECT_EQ(d.doc.BeforeCaretFormat[csScript], 1);
+    EXPECT_EQ(d.doc.AfterCaretFormat[csScript], 0);
     // At the end of a link, the look of the text before it.
     caretAt(2, 3);
     EXPECT_EQ(d.doc.TypingFormat[csUnderline], 0);
