@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/ScreenScaling.h"
 #include "foundation/ServiceBitmap.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/PngDecode.h"
@@ -274,6 +275,50 @@ void DrawUnderlineSample(TCanvas& canvas, const RECT& rect, int code, bool centr
         default:
             break;
     }
+}
+
+TBitmap* SharedGlyphStrip = nullptr;
+
+namespace {
+
+// Fills the cell-sized bitmap with the background and copies the glyph's
+// pixels that are not olive; parts of the cell outside the strip stay
+// background.
+void PaintGlyphCell(TBitmap& cell, TBitmap& strip, int sourceX, int width, COLORREF background) {
+    cell.SetPixelFormat(TPixelFormat::pf24bit);
+    cell.SetSize(width, 16);
+    HDC dc = cell.Canvas().Handle();
+    FillRectColor(dc, RECT{0, 0, width, 16}, background);
+    HDC source = strip.Canvas().Handle();
+    for (int y = 0; y < 16 && y < strip.Height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            if (sourceX + x < 0 || sourceX + x >= strip.Width()) continue;
+            COLORREF c = GetPixel(source, sourceX + x, y);
+            if (c != RGB(128, 128, 0)) SetPixel(dc, x, y, c);
+        }
+}
+
+}  // namespace
+
+void DrawStripGlyph(int n, TBitmap& bitmap, COLORREF background) {
+    if (SharedGlyphStrip == nullptr || n < 0) return;
+    int width = n < 22 ? 16 : 21;
+    int sourceX = n < 22 ? 16 * n : 21 * n - 110;
+    int ppi = ScreenPixelsPerInch();
+    if (ppi == 96) {
+        PaintGlyphCell(bitmap, *SharedGlyphStrip, sourceX, width, background);
+        return;
+    }
+    TBitmap cell;
+    PaintGlyphCell(cell, *SharedGlyphStrip, sourceX, width, background);
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    int w = std::max(1, MulDiv(width, ppi, 96));
+    int h = std::max(1, MulDiv(16, ppi, 96));
+    bitmap.SetSize(w, h);
+    HDC dc = bitmap.Canvas().Handle();
+    int oldMode = SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, 0, 0, w, h, cell.Canvas().Handle(), 0, 0, width, 16, SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
 }
 
 int IndexOfByte(const void* buffer, Byte value, int length) {

@@ -47,6 +47,14 @@ void DrawWavyLine(HDC dc, int x1, int x2, COLORREF color, int penWidth, int ampl
 // colour (codes 0 and 2 show a caption in the font colour instead).
 void DrawUnderlineSample(TCanvas& canvas, const RECT& rect, int code, bool centre);
 
+// The shared glyph strip (observed; set by the start-up that loads it):
+// glyphs 0-21 are 16 pixels wide at x = 16n, later ones 21 pixels wide at
+// x = 21n - 110, all 16 high; olive (0x008080) is transparent.
+extern TBitmap* SharedGlyphStrip;
+// Glyph n of the strip on bg in a 24-bit bitmap of the cell's size scaled
+// by the screen's pixels per inch / 96. Nothing happens without a strip.
+void DrawStripGlyph(int n, TBitmap& bitmap, COLORREF background);
+
 // Scans: the 0-based index of the first match, -1 when none.
 int IndexOfByte(const void* buffer, Byte value, int length);
 int IndexOfWideChar(const WideChar* buffer, WideChar value, int count);

@@ -10,6 +10,7 @@
 
 #include "tests/common/Sandbox.h"
 #include "foundation/DrawUtils.h"
+#include "foundation/ScreenScaling.h"
 #include "foundation/ServiceBitmap.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/PngDecode.h"
@@ -181,6 +182,46 @@ TEST(DrawUtils, PngResourceDecodesIntoPixels) {
     // Bytes that are no PNG picture leave the bitmap as it was.
     EXPECT_FALSE(DecodePngToBitmap("not a picture", 13, picture));
     EXPECT_EQ(picture.Width(), 3);
+}
+
+TEST(DrawUtils, StripGlyphCellsAndScaling) {
+    const Integer savedPpi = ScreenPixelsPerInch();
+    TBitmap strip;
+    strip.SetPixelFormat(TPixelFormat::pf32bit);
+    strip.SetSize(16 * 22 + 21 * 2, 16);
+    HDC sdc = strip.Canvas().Handle();
+    FillRectColor(sdc, RECT{0, 0, strip.Width(), 16}, RGB(128, 128, 0));
+    SetPixel(sdc, 16 + 3, 5, kRed);                // glyph 1
+    SetPixel(sdc, 21 * 23 - 110 + 20, 15, kBlue);  // glyph 23, last column
+    SharedGlyphStrip = &strip;
+
+    struct Case {
+        int glyph, width;
+        POINT ink;
+        COLORREF color;
+    };
+    const Case cases[] = {{1, 16, {3, 5}, kRed}, {23, 21, {20, 15}, kBlue}, {22, 21, {0, 0}, RGB(1, 2, 3)}};
+    SetScreenPixelsPerInch(96);
+    for (const Case& c : cases) {
+        TBitmap glyph;
+        DrawStripGlyph(c.glyph, glyph, RGB(1, 2, 3));
+        EXPECT_EQ(glyph.PixelFormat(), TPixelFormat::pf24bit);
+        EXPECT_EQ(glyph.Width(), c.width) << c.glyph;
+        EXPECT_EQ(glyph.Height(), 16);
+        HDC dc = glyph.Canvas().Handle();
+        EXPECT_EQ(GetPixel(dc, c.ink.x, c.ink.y), c.color) << c.glyph;
+        // Olive shows the background.
+        EXPECT_EQ(GetPixel(dc, 1, 1), RGB(1, 2, 3)) << c.glyph;
+    }
+    SetScreenPixelsPerInch(144);
+    TBitmap scaled;
+    DrawStripGlyph(23, scaled, RGB(1, 2, 3));
+    EXPECT_EQ(scaled.Width(), 32);
+    EXPECT_EQ(scaled.Height(), 24);
+    EXPECT_EQ(GetPixel(scaled.Canvas().Handle(), 2, 2), RGB(1, 2, 3));
+
+    SetScreenPixelsPerInch(savedPpi);
+    SharedGlyphStrip = nullptr;
 }
 
 TEST_F(DrawingTest, BevelFrameColoursTopLeftAndBottomRight) {
