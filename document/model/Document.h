@@ -551,6 +551,53 @@ public:
     bool ApplyingStyle = false;
     bool TypingFormatSet = false;
 
+    // --- Selection queries ----------------------------------------------------
+    // (DocQueries.cpp) Read-only questions about the selection and about
+    // ranges, asked by every command-state refresh.
+    bool HasSelection() const;
+    // One range, not empty.
+    bool HasSingleSelection() const;
+    bool IsInSelection(const TDocPosition& pos) const;
+    // The story of the selection (or of the caret when nothing is
+    // selected); 255 when the ranges start in different stories.
+    Integer GetSelectionStory() const;
+    bool IsSelectionInNotes() const;
+    Integer GetSelectionStartPar() const;
+    // Some range covers the paragraph from its offset 0 to its length.
+    bool IsParWhollySelected(Integer index) const;
+    // Tables.
+    bool IsSelectionInOneTable() const;
+    // Every range covers whole cells of one table.
+    bool IsCellSelection(const TCompoundFragment& fragment) const;
+    // The range takes part of a table row at either end.
+    bool RangeCutsTableRow(const TDocRange& range) const;
+    // Text content.
+    // Both ends are at word boundaries and the range is not a single inline
+    // shape.
+    bool IsWholeWordRange(const TDocRange& range) const;
+    bool IsFragmentWholeWords(const TCompoundFragment& fragment) const;
+    // Some code of the range is below 32 (breaks, tab, marks, shapes).
+    bool RangeHasSpecialCodes(const TDocRange& range) const;
+    bool FragmentHasHeading(const TCompoundFragment& fragment) const;
+    bool SelectionHasHeading() const;
+    // One character of code 10 (an inline shape) in one paragraph.
+    bool IsShapeRange(const TDocRange& range) const;
+    bool IsSingleShapeSelected() const;
+    // Standard ranges.
+    void GetDocumentRange(TDocRange& out) const;
+    void GetMainTextRange(TDocRange& out) const;
+    // The header/footer object being edited; false when none is.
+    bool GetEditedObjectRange(TDocRange& out) const;
+    void GetCaretStoryRange(TDocRange& out) const;
+    void GetTextAndNotesRange(TDocRange& out) const;
+    // The edited header/footer object as the fragment's last range, or one
+    // range for each of the main, footnote and endnote stories that has
+    // paragraphs.
+    void GetTextStoryRanges(TCompoundFragment& fragment) const;
+    // A new pool fragment (the caller releases it): the selection, or the
+    // caret paragraph from offset 0 to its length.
+    TCompoundFragment* GetSelectionOrCaretPar() const;
+
     // --- Services of the application shell ----------------------------------
     // (shell/)
     void CreateDocWindow();
