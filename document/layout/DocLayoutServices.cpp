@@ -117,6 +117,34 @@ void TDoc::FindCollapsedRange(Integer index, Integer& first, Integer& last) cons
     }
 }
 
+// Until pages exist nothing is laid out: nothing to paginate, no paragraph
+// has a page, and the whole document counts as shown.
+void TDoc::Paginate(Integer, Integer) {}
+
+Integer TDoc::GetLastVisiblePage() const {
+    return 0;
+}
+
+Integer TDoc::GetParPage(Integer) const {
+    return -1;
+}
+
+bool TDoc::PageHasCarryOvers(Integer) const {
+    return false;
+}
+
+Integer TDoc::GetVisibleParFor(Integer index) const {
+    Integer first, last;
+    FindCollapsedRange(index, first, last);
+    return first > 0 ? first - 1 : index;
+}
+
+bool TDoc::IsRangeVisible(const TDocRange&) {
+    return true;
+}
+
+void TDoc::ScrollCaretIntoView(Byte) {}
+
 bool TDoc::IsNoteOfCollapsedText(Integer index) const {
     Integer first, last;
     FindCollapsedRange(GetNoteReferencePar(index), first, last);

@@ -100,12 +100,14 @@ Cardinal TDoc::GetNextRedoOperationId() const {
 
 void TDoc::Undo(bool applyPostActions) {
     BeginSensitiveOperation();
+    const TOperation* last = nullptr;
     SetFlag(sfUndoRunning, true);
     SetFlag(sfUndoRedoRunning, true);
     Integer n = 0;
     Integer s = 0;
     while (UndoIndex >= 0) {
         TOperation* x = UndoHistory[UndoIndex];
+        last = x;
         SetFlag(sfKeepSelectedShapes, false);
         x->Undo();
         --UndoIndex;
@@ -115,8 +117,11 @@ void TDoc::Undo(bool applyPostActions) {
         const TOperation* p = UndoHistory[UndoIndex];
         if (!(GroupUndoOn() && GroupsOnUndo(*p, *x, n, s)) && !x->Chained) break;
     }
+    if (last && n == 1 && (last->CharStep || last->SeparatorStep)) SetFlag(sfTypingStepReplayed, true);
+    if (applyPostActions) ApplyPostActionsAfter(last);
     SetFlag(sfUndoRunning, false);
     SetFlag(sfUndoRedoRunning, false);
+    SetFlag(sfTypingStepReplayed, false);
     if (applyPostActions) {
         SetModified(UndoIndex != SavedUndoIndex);
         if (!Flag(sfLinkedStep)) UpdateUI();
@@ -126,11 +131,13 @@ void TDoc::Undo(bool applyPostActions) {
 
 void TDoc::Redo() {
     BeginSensitiveOperation();
+    const TOperation* last = nullptr;
     SetFlag(sfUndoRedoRunning, true);
     Integer n = 0;
     Integer s = 0;
     while (CanRedo()) {
         TOperation* x = UndoHistory[UndoIndex + 1];
+        last = x;
         SetFlag(sfKeepSelectedShapes, false);
         x->Redo();
         ++UndoIndex;
@@ -140,7 +147,10 @@ void TDoc::Redo() {
         const TOperation* next = UndoHistory[UndoIndex + 1];
         if (!(GroupUndoOn() && GroupsOnRedo(*x, *next, n, s)) && !next->Chained) break;
     }
+    if (last && n == 1 && (last->CharStep || last->SeparatorStep)) SetFlag(sfTypingStepReplayed, true);
+    ApplyPostActionsAfter(last);
     SetFlag(sfUndoRedoRunning, false);
+    SetFlag(sfTypingStepReplayed, false);
     SetModified(UndoIndex != SavedUndoIndex);
     if (!Flag(sfLinkedStep)) UpdateUI();
     FinishHistoryStep();
@@ -150,7 +160,12 @@ void TDoc::UndoAll() {
     BeginSensitiveOperation();
     SetFlag(sfUndoRunning, true);
     SetFlag(sfUndoRedoRunning, true);
-    for (; UndoIndex >= 0; --UndoIndex) UndoHistory[UndoIndex]->Undo();
+    const TOperation* last = nullptr;
+    for (; UndoIndex >= 0; --UndoIndex) {
+        last = UndoHistory[UndoIndex];
+        UndoHistory[UndoIndex]->Undo();
+    }
+    ApplyPostActionsAfter(last);
     SetFlag(sfUndoRunning, false);
     SetFlag(sfUndoRedoRunning, false);
     SetModified(UndoIndex != SavedUndoIndex);
@@ -161,11 +176,26 @@ void TDoc::UndoAll() {
 void TDoc::RedoAll() {
     BeginSensitiveOperation();
     SetFlag(sfUndoRedoRunning, true);
-    for (; CanRedo(); ++UndoIndex) UndoHistory[UndoIndex + 1]->Redo();
+    const TOperation* last = nullptr;
+    for (; CanRedo(); ++UndoIndex) {
+        last = UndoHistory[UndoIndex + 1];
+        UndoHistory[UndoIndex + 1]->Redo();
+    }
+    ApplyPostActionsAfter(last);
     SetFlag(sfUndoRedoRunning, false);
     SetModified(UndoIndex != SavedUndoIndex);
     UpdateUI();
     FinishHistoryStep();
+}
+
+void TDoc::ApplyPostActionsAfter(const TOperation* last) {
+    // Nothing was replayed: no notes to act on.
+    if (!last) return;
+    // A step that did not scroll when it was made does not scroll back.
+    const bool hold = last->Scrolls != 1;
+    if (hold) PushStateFlagOn(sfNoScrollToCaret);
+    ApplyPostActions();
+    if (hold) PopStateFlag();
 }
 
 void TDoc::FinishHistoryStep() {

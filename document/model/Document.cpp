@@ -4,6 +4,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
+#include "document/model/PostActions.h"
 #include "document/model/RevealedFormatting.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
@@ -49,6 +50,8 @@ TDoc::TDoc(bool headless) {
 
     Selection = AcquireCompoundFragment();
     for (TCompoundFragment*& f : WorkFragments) f = AcquireCompoundFragment();
+    PostActions = std::make_unique<TPostActions>();
+    NestedPostActions = std::make_unique<TPostActions>();
     Styles = std::make_unique<TStyleList>(this);
     LineNumberFormat[csFont] = -1;
     flagStack_.resize(FlagStackStartSize);

@@ -31,6 +31,7 @@ class TField;
 class TOperation;
 class TPage;
 class TPar;
+class TPostActions;
 class TRevealedFormatting;
 class TSection;
 class TShape;
@@ -85,23 +86,41 @@ enum : Byte {
     sfNoZoomScroll = 23,
     sfSectionRangesStale = 29,
     sfFitColumnWidths = 30,
+    sfHeaderFooterChanged = 28,
+    sfPaginatingForCaret = 31,
+    sfNoChangeMarks = 33,
+    sfAfterOperation = 34,
+    sfCaretPending = 36,
     sfUntouched = 37,  // a new document nothing has been done to yet
+    sfNoScrollRepaint = 38,
     sfNoScrollToCaret = 39,
+    sfTypingStepReplayed = 40,  // one typing step was undone or redone
     sfNavigateTextAndNotes = 41,
     sfUndoRunning = 42,
     sfUndoRedoRunning = 43,
     sfLinkedStep = 44,  // the partner of a linked operation is replayed
     sfRawCharFormat = 93,  // format queries skip the field and note-mark edge corrections
+    sfOvertypeMulSelection = 50,  // typing over several selected ranges
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
     sfChangedSinceSafeCopy = 79,
+    sfFieldIndexStale = 95,
+    sfPageFieldsStale = 120,
+    sfOutlineChanged = 131,  // the outline or a paragraph format changed
+    sfNoPostRepaint = 115,
+    sfPostActionsRunning = 117,
+    sfKeepCaretOnSelection = 118,
+    sfScrollCaretAfterMove = 119,
     sfFreeWindowAtOnce = 133,
     sfViewTextExtentValid = 156,
+    sfListsStale = 157,  // lists must be renumbered
     sfPlainTextWriting = 158,
     sfTempViewMode = 161,
     sfSpotlightRecentre = 166,
+    sfOperationApplied = 171,
+    sfPostActionsStarted = 177,
 };
 
 // Flags of TDoc::Select and TDoc::Deselect (the values are shared with
@@ -226,6 +245,20 @@ public:
     TOperation* CurrentOperation = nullptr;
     // When not 255, the kind the next dispatched operation is committed as.
     Byte NextOperationKind = 255;
+
+    // --- Post actions --------------------------------------------------------
+    // (DocPostActions.cpp)
+    // The record writers fill: NestedPostActions inside a scope that
+    // records nothing, PostActions otherwise.
+    TPostActions& GetPostActions();
+    // Notes that the layout from the page of the paragraph on is stale
+    // (nothing while flag 33 is set).
+    void MarkParChanged(Integer index);
+    // Acts on the notes of PostActions once (pagination, caret, selection,
+    // scrolling, repaint) and resets them.
+    void ApplyPostActions();
+    std::unique_ptr<TPostActions> PostActions;
+    std::unique_ptr<TPostActions> NestedPostActions;
 
     // --- Stories and sections ------------------------------------------------
     Integer ParCount() const { return Pars.Count(); }
@@ -518,6 +551,58 @@ public:
     bool WholeParSelectionMode = false;
     bool WholeParSelecting = false;
 
+    // --- Selection queries ----------------------------------------------------
+    // (DocQueries.cpp) Read-only questions about the selection and about
+    // ranges, asked by every command-state refresh.
+    bool HasSelection() const;
+    // One range, not empty.
+    bool HasSingleSelection() const;
+    bool IsInSelection(const TDocPosition& pos) const;
+    // The story of the selection (or of the caret when nothing is
+    // selected); 255 when the ranges start in different stories.
+    Integer GetSelectionStory() const;
+    bool IsSelectionInNotes() const;
+    Integer GetSelectionStartPar() const;
+    // Some range covers the paragraph from its offset 0 to its length.
+    bool IsParWhollySelected(Integer index) const;
+    // Tables.
+    bool IsSelectionInOneTable() const;
+    // Every range covers whole cells of one table.
+    bool IsCellSelection(const TCompoundFragment& fragment) const;
+    // The range takes part of a table row at either end.
+    bool RangeCutsTableRow(const TDocRange& range) const;
+    // Something is selected in a table and it is nothing but row ends.
+    bool IsOnlyRowEndsSelected() const;
+    // The selection is only row ends, or the caret is in a row-end
+    // paragraph.
+    bool IsAtRowEnd() const;
+    // Text content.
+    // Both ends are at word boundaries and the range is not a single inline
+    // shape.
+    bool IsWholeWordRange(const TDocRange& range) const;
+    bool IsFragmentWholeWords(const TCompoundFragment& fragment) const;
+    // Some code of the range is below 32 (breaks, tab, marks, shapes).
+    bool RangeHasSpecialCodes(const TDocRange& range) const;
+    bool FragmentHasHeading(const TCompoundFragment& fragment) const;
+    bool SelectionHasHeading() const;
+    // One character of code 10 (an inline shape) in one paragraph.
+    bool IsShapeRange(const TDocRange& range) const;
+    bool IsSingleShapeSelected() const;
+    // Standard ranges.
+    void GetDocumentRange(TDocRange& out) const;
+    void GetMainTextRange(TDocRange& out) const;
+    // The header/footer object being edited; false when none is.
+    bool GetEditedObjectRange(TDocRange& out) const;
+    void GetCaretStoryRange(TDocRange& out) const;
+    void GetTextAndNotesRange(TDocRange& out) const;
+    // The edited header/footer object as the fragment's last range, or one
+    // range for each of the main, footnote and endnote stories that has
+    // paragraphs.
+    void GetTextStoryRanges(TCompoundFragment& fragment) const;
+    // A new pool fragment (the caller releases it): the selection, or the
+    // caret paragraph from offset 0 to its length.
+    TCompoundFragment* GetSelectionOrCaretPar() const;
+
     // --- Format queries and the typing format -----------------------------------
     // (DocFormats.cpp)
     // The paragraph format the fragment's paragraphs share (the range stands
@@ -550,53 +635,6 @@ public:
     // format was applied to the typing format.
     bool ApplyingStyle = false;
     bool TypingFormatSet = false;
-
-    // --- Selection queries ----------------------------------------------------
-    // (DocQueries.cpp) Read-only questions about the selection and about
-    // ranges, asked by every command-state refresh.
-    bool HasSelection() const;
-    // One range, not empty.
-    bool HasSingleSelection() const;
-    bool IsInSelection(const TDocPosition& pos) const;
-    // The story of the selection (or of the caret when nothing is
-    // selected); 255 when the ranges start in different stories.
-    Integer GetSelectionStory() const;
-    bool IsSelectionInNotes() const;
-    Integer GetSelectionStartPar() const;
-    // Some range covers the paragraph from its offset 0 to its length.
-    bool IsParWhollySelected(Integer index) const;
-    // Tables.
-    bool IsSelectionInOneTable() const;
-    // Every range covers whole cells of one table.
-    bool IsCellSelection(const TCompoundFragment& fragment) const;
-    // The range takes part of a table row at either end.
-    bool RangeCutsTableRow(const TDocRange& range) const;
-    // Text content.
-    // Both ends are at word boundaries and the range is not a single inline
-    // shape.
-    bool IsWholeWordRange(const TDocRange& range) const;
-    bool IsFragmentWholeWords(const TCompoundFragment& fragment) const;
-    // Some code of the range is below 32 (breaks, tab, marks, shapes).
-    bool RangeHasSpecialCodes(const TDocRange& range) const;
-    bool FragmentHasHeading(const TCompoundFragment& fragment) const;
-    bool SelectionHasHeading() const;
-    // One character of code 10 (an inline shape) in one paragraph.
-    bool IsShapeRange(const TDocRange& range) const;
-    bool IsSingleShapeSelected() const;
-    // Standard ranges.
-    void GetDocumentRange(TDocRange& out) const;
-    void GetMainTextRange(TDocRange& out) const;
-    // The header/footer object being edited; false when none is.
-    bool GetEditedObjectRange(TDocRange& out) const;
-    void GetCaretStoryRange(TDocRange& out) const;
-    void GetTextAndNotesRange(TDocRange& out) const;
-    // The edited header/footer object as the fragment's last range, or one
-    // range for each of the main, footnote and endnote stories that has
-    // paragraphs.
-    void GetTextStoryRanges(TCompoundFragment& fragment) const;
-    // A new pool fragment (the caller releases it): the selection, or the
-    // caret paragraph from offset 0 to its length.
-    TCompoundFragment* GetSelectionOrCaretPar() const;
 
     // --- Services of the application shell ----------------------------------
     // (shell/)
@@ -675,6 +713,21 @@ public:
     // The collapsed block holding the paragraph; first -1 when none.
     void FindCollapsedRange(Integer index, Integer& first, Integer& last) const;
     bool IsNoteOfCollapsedText(Integer index) const;
+    // Paginates from page first until there are limit pages (0x7FFFFFFF:
+    // no limit).
+    void Paginate(Integer first, Integer limit);
+    Integer GetLastVisiblePage() const;
+    // The page of the paragraph's first line; -1 when it is not laid out.
+    Integer GetParPage(Integer index) const;
+    // The page holds items carried over from the page before it.
+    bool PageHasCarryOvers(Integer page) const;
+    // The paragraph shown for it: the heading of collapsed text.
+    Integer GetVisibleParFor(Integer index) const;
+    // Part of the range shows in the window.
+    bool IsRangeVisible(const TDocRange& range);
+    // Mode 0 normal, 3 after a single typing step, 4 after moves that ask
+    // for it.
+    void ScrollCaretIntoView(Byte mode);
     // Paragraphs hidden under collapsed headings: first and last index.
     std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
@@ -701,6 +754,9 @@ public:
     // releases it.
     TCompoundFragment* GetColumnCells(const TDocRange& table, const TTableRow* firstRow, Integer left,
                                       Integer right, const TTableRow* lastRow) const;
+    // The fragment's ranges cut at the row-end paragraphs, which are left
+    // out; normalised (one empty range when only row ends were in it).
+    void SplitRangesAtRows(TCompoundFragment& fragment) const;
 
 private:
     // Puts an empty selection at the position.
@@ -709,6 +765,9 @@ private:
     void UpdatePageExtentPixels();
     void ClearRedoEntries();
     void FinishHistoryStep();
+    // Applies the post actions of a history step whose last replayed
+    // entry was last (nothing when none was).
+    void ApplyPostActionsAfter(const TOperation* last);
 
     Byte stateFlags_[256] = {};
     std::vector<Cardinal> flagStack_;

@@ -2,6 +2,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/PostActions.h"
 
 Cardinal OperationSerialCounter = 0;
 
@@ -100,9 +101,10 @@ void TOperation::CaptureFieldResultsAfter() {
     EditedObjectAfter = Doc->EditedHeaderFooter;
 }
 
-void TOperation::RestoreSelection(const TCompoundFragment& selection, const TDocPosition& caret) {
-    Doc->Selection->Assign(selection);
-    Doc->Caret = caret;
+void TOperation::NoteSelection(const TCompoundFragment& selection, const TDocPosition& caret) {
+    TPostActions& notes = Doc->GetPostActions();
+    notes.Selection->Assign(selection);
+    notes.CaretTarget = caret;
 }
 
 void TOperation::Undo() {
@@ -110,11 +112,13 @@ void TOperation::Undo() {
     const bool progress = IsLong() && !Doc->IsProgressActive();
     if (progress) Doc->BeginProgress(count, AnsiString("Undoing ") + Name() + " ...");
     for (Integer i = count - 1; i >= 0; --i) {
+        // Only the last sub-operation that asks for a scroll point gets it.
+        Doc->GetPostActions().ScrollPointX = NoPostActionValue;
         SubOperations[i]->Undo();
         if (progress) Doc->SetProgressPosition(count - i);
     }
     if (progress) Doc->EndProgress();
-    RestoreSelection(*SelectionBefore, CaretBefore);
+    NoteSelection(*SelectionBefore, CaretBefore);
     TOperation* partner = LinkedOperation;
     if (!partner || Doc->Flag(sfLinkedStep)) return;
     TDoc* other = partner->Doc;
@@ -130,11 +134,12 @@ void TOperation::Redo() {
     const bool progress = IsLong() && !Doc->IsProgressActive();
     if (progress) Doc->BeginProgress(count, AnsiString("Redoing ") + Name() + " ...");
     for (Integer i = 0; i < count; ++i) {
+        Doc->GetPostActions().ScrollPointX = NoPostActionValue;
         SubOperations[i]->Redo();
         if (progress) Doc->SetProgressPosition(i + 1);
     }
     if (progress) Doc->EndProgress();
-    RestoreSelection(*SelectionAfter, CaretAfter);
+    NoteSelection(*SelectionAfter, CaretAfter);
     TOperation* partner = LinkedOperation;
     if (!partner || Doc->Flag(sfLinkedStep)) return;
     TDoc* other = partner->Doc;

@@ -54,13 +54,13 @@ public:
     // At commit: the header/footer being edited then.
     void CaptureFieldResultsAfter();
 
-    // Replays the sub-operations last to first and puts the selection and
-    // caret back as they were before; undoes the linked partner in its own
+    // Replays the sub-operations last to first and leaves the selection and
+    // caret before for the post actions; undoes the linked partner in its own
     // document when it is that document's newest done entry. Long
     // operations show their progress unless a progress display runs.
     void Undo();
-    // Replays the sub-operations first to last and puts the selection and
-    // caret as they were at commit; redoes the linked partner when it is the
+    // Replays the sub-operations first to last and leaves the selection and
+    // caret at commit for the post actions; redoes the linked partner when it is the
     // next redo entry of its document.
     void Redo();
 
@@ -93,7 +93,8 @@ public:
     TDoc* DocAfterRedo = nullptr;
 
 private:
-    void RestoreSelection(const TCompoundFragment& selection, const TDocPosition& caret);
+    // The selection and caret the post actions put back.
+    void NoteSelection(const TCompoundFragment& selection, const TDocPosition& caret);
 };
 
 // True for the kinds that leave the text unchanged (locking the selection,

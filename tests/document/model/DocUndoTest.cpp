@@ -76,6 +76,8 @@ TEST_F(DocUndo, CommitAppendsAndMarksModified) {
     EXPECT_EQ(doc->GetLastOperationId(), 0u);
     EXPECT_EQ(doc->GetNextRedoOperationId(), 0u);
 
+    // A paragraph end to put the caret after.
+    doc->InitNewDocument();
     doc->Caret = TDocPosition{0, 0};
     doc->Selection->SetSingleRange(0, 0, 0, 0);
     auto operation = std::make_unique<TOperation>(doc.get(), 13);
