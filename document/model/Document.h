@@ -100,22 +100,17 @@ enum : Byte {
     sfUndoRedoRunning = 43,
     sfLinkedStep = 44,  // the partner of a linked operation is replayed
     sfRawCharFormat = 93,  // format queries skip the field and note-mark edge corrections
-    sfOvertypeMulSelection = 50,  // typing over several selected ranges
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
     sfChangedSinceSafeCopy = 79,
-    sfFieldIndexStale = 95,
-    sfPageFieldsStale = 120,
-    sfOutlineChanged = 131,  // the outline or a paragraph format changed
     sfNoPostRepaint = 115,
     sfPostActionsRunning = 117,
     sfKeepCaretOnSelection = 118,
     sfScrollCaretAfterMove = 119,
     sfFreeWindowAtOnce = 133,
     sfViewTextExtentValid = 156,
-    sfListsStale = 157,  // lists must be renumbered
     sfPlainTextWriting = 158,
     sfTempViewMode = 161,
     sfSpotlightRecentre = 166,
@@ -551,58 +546,6 @@ public:
     bool WholeParSelectionMode = false;
     bool WholeParSelecting = false;
 
-    // --- Selection queries ----------------------------------------------------
-    // (DocQueries.cpp) Read-only questions about the selection and about
-    // ranges, asked by every command-state refresh.
-    bool HasSelection() const;
-    // One range, not empty.
-    bool HasSingleSelection() const;
-    bool IsInSelection(const TDocPosition& pos) const;
-    // The story of the selection (or of the caret when nothing is
-    // selected); 255 when the ranges start in different stories.
-    Integer GetSelectionStory() const;
-    bool IsSelectionInNotes() const;
-    Integer GetSelectionStartPar() const;
-    // Some range covers the paragraph from its offset 0 to its length.
-    bool IsParWhollySelected(Integer index) const;
-    // Tables.
-    bool IsSelectionInOneTable() const;
-    // Every range covers whole cells of one table.
-    bool IsCellSelection(const TCompoundFragment& fragment) const;
-    // The range takes part of a table row at either end.
-    bool RangeCutsTableRow(const TDocRange& range) const;
-    // Something is selected in a table and it is nothing but row ends.
-    bool IsOnlyRowEndsSelected() const;
-    // The selection is only row ends, or the caret is in a row-end
-    // paragraph.
-    bool IsAtRowEnd() const;
-    // Text content.
-    // Both ends are at word boundaries and the range is not a single inline
-    // shape.
-    bool IsWholeWordRange(const TDocRange& range) const;
-    bool IsFragmentWholeWords(const TCompoundFragment& fragment) const;
-    // Some code of the range is below 32 (breaks, tab, marks, shapes).
-    bool RangeHasSpecialCodes(const TDocRange& range) const;
-    bool FragmentHasHeading(const TCompoundFragment& fragment) const;
-    bool SelectionHasHeading() const;
-    // One character of code 10 (an inline shape) in one paragraph.
-    bool IsShapeRange(const TDocRange& range) const;
-    bool IsSingleShapeSelected() const;
-    // Standard ranges.
-    void GetDocumentRange(TDocRange& out) const;
-    void GetMainTextRange(TDocRange& out) const;
-    // The header/footer object being edited; false when none is.
-    bool GetEditedObjectRange(TDocRange& out) const;
-    void GetCaretStoryRange(TDocRange& out) const;
-    void GetTextAndNotesRange(TDocRange& out) const;
-    // The edited header/footer object as the fragment's last range, or one
-    // range for each of the main, footnote and endnote stories that has
-    // paragraphs.
-    void GetTextStoryRanges(TCompoundFragment& fragment) const;
-    // A new pool fragment (the caller releases it): the selection, or the
-    // caret paragraph from offset 0 to its length.
-    TCompoundFragment* GetSelectionOrCaretPar() const;
-
     // --- Format queries and the typing format -----------------------------------
     // (DocFormats.cpp)
     // The paragraph format the fragment's paragraphs share (the range stands
@@ -635,6 +578,53 @@ public:
     // format was applied to the typing format.
     bool ApplyingStyle = false;
     bool TypingFormatSet = false;
+
+    // --- Selection queries ----------------------------------------------------
+    // (DocQueries.cpp) Read-only questions about the selection and about
+    // ranges, asked by every command-state refresh.
+    bool HasSelection() const;
+    // One range, not empty.
+    bool HasSingleSelection() const;
+    bool IsInSelection(const TDocPosition& pos) const;
+    // The story of the selection (or of the caret when nothing is
+    // selected); 255 when the ranges start in different stories.
+    Integer GetSelectionStory() const;
+    bool IsSelectionInNotes() const;
+    Integer GetSelectionStartPar() const;
+    // Some range covers the paragraph from its offset 0 to its length.
+    bool IsParWhollySelected(Integer index) const;
+    // Tables.
+    bool IsSelectionInOneTable() const;
+    // Every range covers whole cells of one table.
+    bool IsCellSelection(const TCompoundFragment& fragment) const;
+    // The range takes part of a table row at either end.
+    bool RangeCutsTableRow(const TDocRange& range) const;
+    // Text content.
+    // Both ends are at word boundaries and the range is not a single inline
+    // shape.
+    bool IsWholeWordRange(const TDocRange& range) const;
+    bool IsFragmentWholeWords(const TCompoundFragment& fragment) const;
+    // Some code of the range is below 32 (breaks, tab, marks, shapes).
+    bool RangeHasSpecialCodes(const TDocRange& range) const;
+    bool FragmentHasHeading(const TCompoundFragment& fragment) const;
+    bool SelectionHasHeading() const;
+    // One character of code 10 (an inline shape) in one paragraph.
+    bool IsShapeRange(const TDocRange& range) const;
+    bool IsSingleShapeSelected() const;
+    // Standard ranges.
+    void GetDocumentRange(TDocRange& out) const;
+    void GetMainTextRange(TDocRange& out) const;
+    // The header/footer object being edited; false when none is.
+    bool GetEditedObjectRange(TDocRange& out) const;
+    void GetCaretStoryRange(TDocRange& out) const;
+    void GetTextAndNotesRange(TDocRange& out) const;
+    // The edited header/footer object as the fragment's last range, or one
+    // range for each of the main, footnote and endnote stories that has
+    // paragraphs.
+    void GetTextStoryRanges(TCompoundFragment& fragment) const;
+    // A new pool fragment (the caller releases it): the selection, or the
+    // caret paragraph from offset 0 to its length.
+    TCompoundFragment* GetSelectionOrCaretPar() const;
 
     // --- Services of the application shell ----------------------------------
     // (shell/)
@@ -754,9 +744,6 @@ public:
     // releases it.
     TCompoundFragment* GetColumnCells(const TDocRange& table, const TTableRow* firstRow, Integer left,
                                       Integer right, const TTableRow* lastRow) const;
-    // The fragment's ranges cut at the row-end paragraphs, which are left
-    // out; normalised (one empty range when only row ends were in it).
-    void SplitRangesAtRows(TCompoundFragment& fragment) const;
 
 private:
     // Puts an empty selection at the position.
