@@ -132,6 +132,21 @@ bool TDoc::RangeCutsTableRow(const TDocRange& range) const {
     return false;
 }
 
+bool TDoc::IsOnlyRowEndsSelected() const {
+    if (CommonParFormat[psTableLevel] <= 0 || !HasSelection()) return false;
+    TCompoundFragment* rest = AcquireCompoundFragment();
+    rest->Assign(*Selection);
+    SplitRangesAtRows(*rest);
+    const bool onlyRowEnds = rest->IsEmpty();
+    ReleaseCompoundFragment(rest);
+    return onlyRowEnds;
+}
+
+bool TDoc::IsAtRowEnd() const {
+    if (CommonParFormat[psTableLevel] <= 0) return false;
+    return HasSelection() ? IsOnlyRowEndsSelected() : IsRowEndPar(Caret.Par);
+}
+
 // --- Shapes --------------------------------------------------------------------
 
 bool TDoc::IsShapeRange(const TDocRange& range) const {

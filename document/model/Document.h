@@ -599,6 +599,11 @@ public:
     bool IsCellSelection(const TCompoundFragment& fragment) const;
     // The range takes part of a table row at either end.
     bool RangeCutsTableRow(const TDocRange& range) const;
+    // Something is selected in a table and it is nothing but row ends.
+    bool IsOnlyRowEndsSelected() const;
+    // The selection is only row ends, or the caret is in a row-end
+    // paragraph.
+    bool IsAtRowEnd() const;
     // Text content.
     // Both ends are at word boundaries and the range is not a single inline
     // shape.
@@ -744,6 +749,9 @@ public:
     // releases it.
     TCompoundFragment* GetColumnCells(const TDocRange& table, const TTableRow* firstRow, Integer left,
                                       Integer right, const TTableRow* lastRow) const;
+    // The fragment's ranges cut at the row-end paragraphs, which are left
+    // out; normalised (one empty range when only row ends were in it).
+    void SplitRangesAtRows(TCompoundFragment& fragment) const;
 
 private:
     // Puts an empty selection at the position.

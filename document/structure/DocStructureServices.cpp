@@ -2,6 +2,8 @@
 // they are built a document has no notes, keeps the column widths it was
 // given and reads its tables straight from the paragraphs.
 
+#include <vector>
+
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -142,4 +144,31 @@ TCompoundFragment* TDoc::GetColumnCells(const TDocRange& table, const TTableRow*
         rowFirst = i + 1;
     }
     return cells;
+}
+
+void TDoc::SplitRangesAtRows(TCompoundFragment& fragment) const {
+    std::vector<TDocRange> pieces;
+    auto addPiece = [&](const TDocPosition& start, const TDocPosition& end) {
+        if (CompareDocPositions(start, end) < 0) pieces.push_back(TDocRange{start, end});
+    };
+    for (Integer n = 0; n < fragment.GetCount(); ++n) {
+        const TDocRange r = *fragment.GetItem(n);
+        TDocPosition start = r.Start;
+        for (Integer i = r.Start.Par; i <= r.End.Par; ++i) {
+            if (!IsRowEndPar(i)) continue;
+            TDocPosition end;
+            if (i == r.Start.Par)
+                end = start;
+            else
+                MakeDocPosition(i - 1, GetParLength(i - 1), end);
+            addPiece(start, end);
+            MakeDocPosition(i + 1, 0, start);
+        }
+        if (start.Par <= r.End.Par) addPiece(start, r.End);
+    }
+    fragment.Clear();
+    if (pieces.empty()) return;
+    fragment.SetCount(static_cast<Integer>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i) *fragment.GetItem(static_cast<Integer>(i)) = pieces[i];
+    fragment.Normalize();
 }

@@ -307,6 +307,41 @@ TEST(DocQueries, RangesCuttingTableRows) {
     for (const Case& c : cases) EXPECT_EQ(d.doc.RangeCutsTableRow(c.range), c.cuts) << Str(c.range);
 }
 
+TEST(DocQueries, RowEnds) {
+    TQueryDoc d(TwoTables);
+    const Integer rowEnd = 4;
+    struct Case {
+        std::vector<TDocRange> ranges;
+        bool onlyRowEnds;
+    } cases[] = {
+        {{R(rowEnd, 0, rowEnd, 1)}, true},
+        {{R(rowEnd, 0, rowEnd, 1), R(8, 0, 8, 1)}, true},
+        {{R(3, d.Len(3), rowEnd, 1)}, true},  // from after the cell end
+        {{R(3, 1, rowEnd, 1)}, false},        // takes the cell end too
+        {{R(rowEnd, 0, 5, 1)}, false},        // and text after the table
+        {{R(rowEnd, 0, rowEnd, 1), R(6, 0, 6, 1)}, false},
+    };
+    d.doc.CommonParFormat[psTableLevel] = 1;
+    for (const Case& c : cases) {
+        d.SetRanges(c.ranges);
+        EXPECT_EQ(d.doc.IsOnlyRowEndsSelected(), c.onlyRowEnds) << Str(*d.doc.Selection);
+        EXPECT_EQ(d.doc.IsAtRowEnd(), c.onlyRowEnds) << Str(*d.doc.Selection);
+    }
+    // Without a selection: the caret's paragraph.
+    d.SetRanges({R(0, 0, 0, 0)});
+    EXPECT_FALSE(d.doc.IsOnlyRowEndsSelected());
+    d.doc.Caret.Par = rowEnd;
+    EXPECT_TRUE(d.doc.IsAtRowEnd());
+    d.doc.Caret.Par = 3;
+    EXPECT_FALSE(d.doc.IsAtRowEnd());
+    // Outside a table nothing is a row end.
+    d.doc.CommonParFormat[psTableLevel] = 0;
+    d.doc.Caret.Par = rowEnd;
+    EXPECT_FALSE(d.doc.IsAtRowEnd());
+    d.SetRanges({R(rowEnd, 0, rowEnd, 1)});
+    EXPECT_FALSE(d.doc.IsOnlyRowEndsSelected());
+}
+
 TEST(DocQueries, Headings) {
     TQueryDoc d({"Title", "body", "more"});
     auto normal = std::make_unique<TStyle>(d.doc.Styles.get());
