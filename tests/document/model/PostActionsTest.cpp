@@ -9,6 +9,7 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/PostActions.h"
+#include "document/model/Section.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 using qrv::test::Exchange;
@@ -89,6 +90,26 @@ TEST_F(PostActions, ApplyMovesCaretAndSelectionOnceAndResets) {
     // A target in a paragraph that is gone lands in the last one.
     notes.CaretTarget = TDocPosition{7, 0};
     doc->ApplyPostActions();
+    EXPECT_EQ(doc->Caret.Par, 0);
+}
+
+TEST_F(PostActions, HeaderEditingLastsWhileTheCaretStaysInTheHeader) {
+    TField* header = doc->AddHeaderFooterStory(doc->Sections[0], hfOddHeader);
+    Integer first = 0;
+    Integer last = 0;
+    ASSERT_TRUE(doc->GetHeaderFooterSpan(header, first, last));
+    doc->EditedHeaderFooter = header;
+    TPostActions& notes = *doc->PostActions;
+
+    notes.CaretTarget = TDocPosition{first, 0};
+    doc->ApplyPostActions();
+    EXPECT_EQ(doc->EditedHeaderFooter, header);
+    EXPECT_EQ(doc->Caret.Par, first);
+
+    notes.CaretTarget = TDocPosition{0, 0};
+    notes.Selection->SetSingleRange(0, 0, 0, 1);
+    doc->ApplyPostActions();
+    EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
     EXPECT_EQ(doc->Caret.Par, 0);
 }
 
