@@ -4,6 +4,7 @@
 // the two belongs to it.
 
 #include "document/model/DocObject.h"
+#include "platform/rtl/SysTypes.h"
 
 // TField kinds.
 enum : Byte {
@@ -39,4 +40,6 @@ public:
     Byte FieldType = 0;
     // Kind 7: the handle of the floating shape anchored here.
     Cardinal AnchoredShape = 0;
+    // The field instruction ("PAGE \\* roman"); empty for other kinds.
+    WideString Instruction;
 };
