@@ -127,12 +127,8 @@ TEST(OptionsHolder, NullStoreGivesTheCatalogueDefaults) {
 }
 
 TEST(OptionsHolder, RoundTripThroughIniFile) {
-    TTestEnvironment saveEnv;
-    saveEnv.switches = {swDls};
-    TOptions saved;
-    TOptionsHolder a(saved, saveEnv.Make());
-    a.LoadAll();
-    qrv::test::FillWithNonDefaults(a);
+    qrv::test::TFilledHolder source;
+    TOptionsHolder& a = *source.holder;
     const std::string path = SandboxFile("round.ini");
     ASSERT_EQ(a.SaveToIniFile(path), "");
 
@@ -147,12 +143,8 @@ TEST(OptionsHolder, RoundTripThroughIniFile) {
 }
 
 TEST(OptionsHolder, RoundTripThroughRegistry) {
-    TTestEnvironment saveEnv;
-    saveEnv.switches = {swDls};
-    TOptions saved;
-    TOptionsHolder a(saved, saveEnv.Make());
-    a.LoadAll();
-    qrv::test::FillWithNonDefaults(a);
+    qrv::test::TFilledHolder source;
+    TOptionsHolder& a = *source.holder;
     a.SaveToRegistry();
 
     TTestEnvironment loadEnv;
@@ -491,12 +483,8 @@ bool LineIntact(const std::vector<std::string>& lines, const std::vector<bool>& 
 }
 
 TEST(OptionsHolder, DamagedIniFileKeepsIntactValues) {
-    TTestEnvironment saveEnv;
-    saveEnv.switches = {swDls};
-    TOptions saved;
-    TOptionsHolder a(saved, saveEnv.Make());
-    a.LoadAll();
-    qrv::test::FillWithNonDefaults(a);
+    qrv::test::TFilledHolder source;
+    TOptionsHolder& a = *source.holder;
     const std::string clean = SandboxFile("clean.ini");
     ASSERT_EQ(a.SaveToIniFile(clean), "");
     const std::vector<std::string> original = SplitCrLf(ReadFile(clean));
@@ -588,12 +576,8 @@ TEST(OptionsHolder, DamagedIniFileKeepsIntactValues) {
 }
 
 TEST(OptionsHolder, DamagedRegistryKeepsIntactValues) {
-    TTestEnvironment saveEnv;
-    saveEnv.switches = {swDls};
-    TOptions saved;
-    TOptionsHolder a(saved, saveEnv.Make());
-    a.LoadAll();
-    qrv::test::FillWithNonDefaults(a);
+    qrv::test::TFilledHolder source;
+    TOptionsHolder& a = *source.holder;
     a.SaveToRegistry();
     const std::string hive = TRegistry::HiveFileName(HKEY_CURRENT_USER);
     const std::string clean = ReadFile(hive);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/CommandLine.h"
 #include "foundation/OptionCatalogue.h"
 #include "tests/common/Sandbox.h"
 
@@ -71,6 +72,13 @@ Integer PickInteger(const TOptionKey& key, TOptionsHolder& holder, const TOption
 }
 
 }  // namespace
+
+TFilledHolder::TFilledHolder() {
+    env.switches = {swDontLoadSettings};
+    holder = std::make_unique<TOptionsHolder>(options, env.Make());
+    holder->LoadAll();
+    FillWithNonDefaults(*holder);
+}
 
 void FillWithNonDefaults(TOptionsHolder& h) {
     for (const TOptionKey& key : OptionCatalogue()) {
