@@ -23,14 +23,15 @@ enum : Integer {
     sbOddPage = 3,
 };
 
-// One text column: Width and SpaceAfter in twips; the other words are kept
-// for the layout and the file formats.
+// One text column, in twips: Width and SpaceAfter are stored; Start (from
+// the text area's left) and the two edges (the column with half of the
+// gaps beside it) are filled by the column geometry of the layout.
 struct TColumnRecord {
-    Integer Reserved0 = 0;
+    Integer Start = 0;
     Integer Width = 0;
     Integer SpaceAfter = 0;
-    Integer Reserved3 = 0;
-    Integer Reserved4 = 0;
+    Integer LeftEdge = 0;
+    Integer RightEdge = 0;
     friend bool operator==(const TColumnRecord&, const TColumnRecord&) = default;
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+// Page parameters and column geometry: clamping a section's page record to
+// sane values, where each text column of a section lies, and fitting
+// unequal column widths to the text width.
+
+#include "document/model/Section.h"
+#include "platform/rtl/SysTypes.h"
+
+// Clamps, in this order: width and height to 1440..31680; the left margin
+// so that 180 twips of text remain, then the right margin within what is
+// left; the top and bottom margins likewise in the height; header and
+// footer distances to 0..40 % of the height. Derived fields stay.
+void ValidatePageParams(TPageParams& params);
+
+// The column record of column index: its start from the text area's left,
+// width, space after and the edges that include half of the gaps beside
+// it. A column count below 2 (also the mixed value) gives one column over
+// the whole text width.
+void GetColumnExtent(const TSectionFormat& columns, const TPageParams& params, Integer index, TColumnRecord& out);
+
+// For two or more unequal columns whose widths and spaces (but the last's)
+// do not add up to the text width, scales every width so that they do.
+void FitColumnWidthsToText(TSectionFormat& columns, const TPageParams& params);
