@@ -27,4 +27,6 @@ public:
     // whether either ruler is being dragged.
     Cardinal State = 0;
     bool RulerDragging = false;
+    // Two panes over the document.
+    bool Split = false;
 };

@@ -28,6 +28,26 @@ void TDoc::DetachFromShell() {
 
 void TDoc::ArrangeWindowControls() {}
 
+void TDoc::ToggleSplitView() {
+    if (!Window) return;
+    Window->Split = !Window->Split;
+    InvalidateWindow();
+}
+
+bool TDoc::IsSplitView() const {
+    return Window && Window->Split;
+}
+
+void TDoc::ActivateWindow() {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (dispatcher.Docs.IndexOf(this) >= 0) dispatcher.ActiveDoc = this;
+}
+
+void TDoc::SetDispatcherBusy(bool busy) {
+    Word& flags = GetDocDispatcher().Flags;
+    flags = busy ? Word(flags | 0x10) : Word(flags & ~0x10);
+}
+
 SIZE TDoc::GetWindowClientSize() const {
     return Window ? Window->ClientSize : SIZE{};
 }

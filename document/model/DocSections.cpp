@@ -481,3 +481,45 @@ int CompareIndexEntryTexts(const WideString& a, const WideString& b) {
         pb = eb + 1;
     }
 }
+
+bool CompareListItemKeys(const Cardinal* a, const Cardinal* b) { return a[1] < b[1]; }
+
+AnsiString TDoc::GetTitleFromText(const AnsiString& defaultText, bool forTitle) const {
+    WideString sentence;
+    const Integer lastMain = GetStoryLastPar(stMain);
+    for (Integer i = 0; i <= lastMain; ++i) {
+        const TPar& par = *Pars[i];
+        const Byte* codes = par.Codes.Data();
+        Integer first = -1;
+        for (Integer k = 0; k < par.Codes.Size() && first < 0; ++k) {
+            if (codes[k] > ' ' || (codes[k] == ccWideChar && GetCharW(i, k) > u' ')) first = k;
+        }
+        if (first < 0) continue;
+        TDocPosition pos;
+        MakeDocPosition(i, first, pos);
+        sentence = GetRangeTextW(GetSentenceAt(pos), gtBlanks);
+        // Blanks and sentence punctuation at the end do not belong in a title.
+        while (!sentence.empty() &&
+               (sentence.back() <= u' ' || (sentence.back() < 256 && SentenceEndChars[sentence.back()]))) {
+            sentence.pop_back();
+        }
+        break;
+    }
+    AnsiString text = WideToUtf8(sentence);
+    SanitizeTitleText(text, forTitle);
+    if (text.empty()) return defaultText;
+    if (!forTitle) {
+        WideString name = Utf8ToWide(text);
+        if (name.size() > 100) {
+            name.resize(100);
+            // Never end on the first half of a surrogate pair.
+            if (name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+        }
+        text = WideToUtf8(name);
+        SanitizeTitleText(text, false);
+        const std::size_t dot = defaultText.find_last_of('.');
+        const std::size_t slash = defaultText.find_last_of(PathDelim);
+        if (dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash)) text += defaultText.substr(dot);
+    }
+    return text;
+}

@@ -186,6 +186,10 @@ void TDoc::SetViewMode(Byte mode) {
 void TDoc::SetPrintPreview(bool on) {
     if (on == PrintPreview) return;
     const bool hideWhiteSpace = (Options.View.Flags & 0x0008) != 0;
+    if (IsSplitView()) ToggleSplitView();
+    // The dispatcher is busy while the view switches, so that activation
+    // and window events do not act on a half-switched document.
+    SetDispatcherBusy(true);
     PushStateFlagOn(sfStoreScrollOnly);
     PushStateFlagOn(sfNoZoomRepaint);
     if (on) {
@@ -214,6 +218,7 @@ void TDoc::SetPrintPreview(bool on) {
     if (!on) SetScrollOrigin(SavedPreviewOrigin);
     UpdateUI();
     PopStateFlag();
+    SetDispatcherBusy(false);
     InvalidateWindow();
 }
 

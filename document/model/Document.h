@@ -321,6 +321,10 @@ public:
     AnsiString MakeNewDocumentName();
     bool IsTemplateFile() const;
     bool NeedsSaving() const { return Modified || Flag(sfUntitled) || IsTemplateFile(); }
+    // The first sentence of the main text without its closing punctuation,
+    // cleaned for a title (forTitle) or a file name (at most 100 characters
+    // plus the extension of defaultText); defaultText when nothing remains.
+    AnsiString GetTitleFromText(const AnsiString& defaultText, bool forTitle) const;
     // Properties, the first paragraph's start and the "Normal" style of a
     // new document.
     void InitNewDocument();
@@ -645,6 +649,15 @@ public:
     // active document, side-by-side pair, navigation slots).
     void DetachFromShell();
     void ArrangeWindowControls();
+    // Splits or unsplits the window into two panes; whether it is split.
+    void ToggleSplitView();
+    bool IsSplitView() const;
+    // Brings the document's window to the front and makes it the active
+    // document; the alias serves callers that hold only the document.
+    void ActivateWindow();
+    void ActivateWindowAlias() { ActivateWindow(); }
+    // The dispatcher's busy flag (0x10), set while print preview switches.
+    static void SetDispatcherBusy(bool busy);
     // The window's client size in pixels; 0, 0 without a window.
     SIZE GetWindowClientSize() const;
     void UpdateScrollBars();
@@ -788,6 +801,9 @@ void SanitizeTitleText(AnsiString& text, bool allowFileNameChars);
 // segment by segment, each first without and then with case in the user's
 // locale; an entry that is an equal prefix of the other comes first.
 int CompareIndexEntryTexts(const WideString& a, const WideString& b);
+
+// Orders list items ascending by their second 32-bit word.
+bool CompareListItemKeys(const Cardinal* a, const Cardinal* b);
 
 // True for a drive or UNC prefix, or a file name whose extension is one of
 // the autocorrect options' file extensions.

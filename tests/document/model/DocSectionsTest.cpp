@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -325,6 +327,37 @@ TEST(DocSections, SanitizeTitleText) {
         AnsiString text = c.in;
         SanitizeTitleText(text, c.allow);
         EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+TEST(DocSections, TitleFromText) {
+    struct Case {
+        std::vector<const char*> pars;
+        bool forTitle;
+        const char* expected;
+    };
+    const std::string longWord(120, 'x');
+    const Case cases[] = {
+        {{"Dear Sir. The rest follows."}, true, "Dear Sir"},
+        {{"", "   ", "Second paragraph wins!"}, true, "Second paragraph wins"},
+        {{"Report: Q1/Q2?"}, true, "Report: Q1/Q2"},
+        {{"Report: Q1/Q2?"}, false, "Report  Q1 Q2.rtf"},
+        {{"..."}, true, "Untitled"},
+        {{"", ""}, false, "Untitled.rtf"},
+        {{longWord.c_str()}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        TDoc doc(true);
+        ReleasePar(doc.Par(0));
+        doc.Pars.Delete(0);
+        doc.StoryCounts[stMain] = 0;
+        for (const char* text : c.pars) AddMainPar(doc, text);
+        const AnsiString title = doc.GetTitleFromText(c.forTitle ? "Untitled" : "Untitled.rtf", c.forTitle);
+        if (c.expected) {
+            EXPECT_EQ(title, c.expected) << c.pars.back();
+        } else {
+            EXPECT_EQ(title, std::string(100, 'x') + ".rtf");
+        }
     }
 }
 

@@ -162,6 +162,16 @@ TEST_F(DocView, ViewModeAndPrintPreviewRoundTrip) {
     doc.SetPrintPreview(false);
     EXPECT_EQ(doc.ViewMode, vmDraft);
     EXPECT_EQ(doc.ZoomPercent, 120);
+
+    // A split window is unsplit for the preview; the dispatcher is not left
+    // busy afterwards.
+    doc.ToggleSplitView();
+    ASSERT_TRUE(doc.IsSplitView());
+    doc.SetPrintPreview(true);
+    EXPECT_FALSE(doc.IsSplitView());
+    EXPECT_EQ(GetDocDispatcher().Flags & 0x10, 0);
+    doc.SetPrintPreview(false);
+    EXPECT_EQ(GetDocDispatcher().Flags & 0x10, 0);
 }
 
 TEST_F(DocView, TemporaryViewMode) {
