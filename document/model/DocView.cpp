@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
+#include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
@@ -39,7 +40,12 @@ void TDoc::SetModified(bool value) {
 POINT TDoc::ClampScrollOrigin(POINT point) const {
     if (Flag(sfNoScrollClamp)) return point;
     const SIZE client = GetWindowClientSize();
-    point.x = ClampToRange(point.x, DocumentExtent.cx - client.cx);
+    // Text-width zoom keeps the current page's text area at the left edge.
+    Integer textLeft = 0;
+    if (ZoomMode == zmTextWidth && ViewMode == vmPrintLayout && GetPageTextLeft(Caret.Page, textLeft))
+        point.x = textLeft - 20;
+    else
+        point.x = ClampToRange(point.x, DocumentExtent.cx - client.cx);
     point.y = ClampToRange(point.y, DocumentExtent.cy - client.cy);
     return point;
 }
@@ -257,7 +263,12 @@ void TDoc::EndTempViewMode(bool restore) {
         FreePages();
     }
     PopStateFlags(4);
-    if (restore) ScrollOrigin = SavedViewOrigin;
+    // A pending caret target of the post actions decides the view itself.
+    if (restore && !GetPostActions().HasCaretTarget()) {
+        ScrollOrigin = SavedViewOrigin;
+        Paginate(0, 0x7FFFFFFF);
+        SetCaretAt(Caret.Par, Caret.Offset, 0x7FFFFFFF, 0);
+    }
     PopStateFlags(2);
     SetFlag(sfTempViewMode, false);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
+#include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
@@ -194,6 +195,14 @@ TEST_F(DocView, TemporaryViewMode) {
     EXPECT_TRUE(doc.Flag(sfRecreateCaret));
     EXPECT_FALSE(doc.Flag(sfStoreScrollOnly));
     EXPECT_EQ(doc.StateFlagDepth(), 0);
+
+    // A caret target left for the post actions keeps the scroll origin.
+    doc.BeginTempViewMode(vmDraft);
+    doc.ScrollOrigin = POINT{1, 2};
+    MakeDocPosition(0, 0, doc.GetPostActions().CaretTarget);
+    doc.EndTempViewMode(true);
+    EXPECT_EQ(doc.ScrollOrigin, (POINT{1, 2}));
+    doc.GetPostActions().CaretTarget.Par = NoPostActionValue;
 
     doc.BeginTempViewMode(vmDraftWrapped);
     doc.EndTempViewMode(false);
