@@ -1,0 +1,183 @@
+#include "formats/export/UnpackedZip.h"
+
+#include <algorithm>
+
+#include <zlib.h>
+
+#include "formats/export/Zip.h"
+#include "foundation/AppDataFolders.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/HandleStream.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+constexpr LongWord LocalHeaderSignature = 0x04034B50;
+constexpr LongWord CentralRecordSignature = 0x02014B50;
+constexpr LongWord EndRecordSignature = 0x06054B50;
+constexpr Word FlagEncrypted = 0x0001;
+constexpr Word FlagUtf8Name = 0x0800;
+constexpr Integer ReadPiece = 1048576;
+// Deflate codes at most 258 bytes in two bits, so no genuine stream grows
+// by more than 1032 times (plus a little for tiny streams).
+constexpr Int64 MaxInflateRatio = 1032;
+constexpr Int64 InflateSlack = 1024;
+
+Word GetWord(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }
+LongWord GetLong(const Byte* p) {
+    return static_cast<LongWord>(p[0]) | static_cast<LongWord>(p[1]) << 8 | static_cast<LongWord>(p[2]) << 16 |
+           static_cast<LongWord>(p[3]) << 24;
+}
+
+// Entry names without the language-encoding flag are in the OEM code page;
+// file names here are UTF-8.
+AnsiString DecodeEntryName(const AnsiString& raw, Word flags) {
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<Byte>(c) < 128; });
+    if (ascii || (flags & FlagUtf8Name)) return raw;
+    return qrv::FromWide(qrv::ToWide(raw, CP_OEMCP), CP_UI);
+}
+
+// A relative name that stays inside the base folder: not absolute, no ".."
+// part, no zero byte.
+bool IsSafeEntryName(const AnsiString& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != AnsiString::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == AnsiString::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+AnsiString FolderOf(const AnsiString& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash);
+}
+
+}  // namespace
+
+TUnpackedZip::TUnpackedZip(int handle, const AnsiString& baseFolder) {
+    SetCaseSensitive(false);
+    THandleStream stream(handle);
+    try {
+        const Int64 size = stream.Size();
+        if (size <= 0 || size > 0x7FFFFFFF) return;
+        stream.Seek(0, soBeginning);
+        block_.resize(static_cast<std::size_t>(size));
+        Int64 done = 0;
+        while (done < size) {
+            const auto piece = static_cast<Integer>(std::min<Int64>(ReadPiece, size - done));
+            if (stream.Read(block_.data() + done, piece) != piece) {
+                block_.clear();
+                return;
+            }
+            done += piece;
+        }
+    } catch (const Exception&) {
+        block_.clear();
+        return;
+    }
+    ReadDirectory(baseFolder);
+    SetSorted(true);
+}
+
+void TUnpackedZip::ReadDirectory(const AnsiString& baseFolder) {
+    const Byte* base = block_.data();
+    const auto size = static_cast<Int64>(block_.size());
+    if (size < 30 + 22 || GetLong(base) != LocalHeaderSignature) return;
+    // The end record of an archive without a comment: the last two bytes
+    // are the comment length.
+    const Int64 commentLength = GetWord(base + size - 2);
+    const Int64 endRecord = size - commentLength - 22;
+    if (endRecord < 0 || GetLong(base + endRecord) != EndRecordSignature) return;
+    const Word total = GetWord(base + endRecord + 10);
+    Int64 record = GetLong(base + endRecord + 16);
+
+    AnsiString folder = baseFolder;
+    AppendBackslash(folder);
+    for (Word n = 0; n < total; ++n) {
+        if (record < 0 || record + 46 > size) break;
+        const Byte* r = base + record;
+        const Word flags = GetWord(r + 8);
+        const Word method = GetWord(r + 10);
+        if (GetLong(r) != CentralRecordSignature || (flags & FlagEncrypted) || (method != 0 && method != 8)) break;
+        const LongWord compressed = GetLong(r + 20);
+        const LongWord uncompressed = GetLong(r + 24);
+        const Int64 local = GetLong(r + 42);
+        if (local + 30 > size || GetLong(base + local) != LocalHeaderSignature) break;
+        const Word nameLength = GetWord(base + local + 26);
+        const Word extraLength = GetWord(base + local + 28);
+        const Int64 data = local + 30 + nameLength + extraLength;
+        if (data > size || (data + compressed > size)) break;
+        record += 46 + GetWord(r + 28) + GetWord(r + 30) + GetWord(r + 32);
+
+        AnsiString name = DecodeEntryName(
+            AnsiString(reinterpret_cast<const char*>(base + local + 30), nameLength), flags);
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (name.empty() || name.back() == '/' || uncompressed == 0 || !IsSafeEntryName(name)) continue;
+        auto file = std::make_unique<TPackedFile>();
+        file->Data = base + data;
+        file->CompressedSize = compressed;
+        file->UncompressedSize = uncompressed;
+        file->Crc = GetLong(r + 16);
+        file->Deflated = method == 8;
+        AddObject(folder + name, file.get());
+        files_.push_back(std::move(file));
+    }
+}
+
+TPackedFile* TUnpackedZip::FindEntry(const AnsiString& entryPath) const {
+    Integer index = 0;
+    if (!Find(entryPath, index)) return nullptr;
+    return static_cast<TPackedFile*>(GetObject(index));
+}
+
+bool TUnpackedZip::ExtractFile(const AnsiString& entryPath, const AnsiString& targetPath) {
+    Integer index = 0;
+    if (!Find(entryPath, index)) return false;
+    auto* file = static_cast<TPackedFile*>(GetObject(index));
+    if (file->Extracted && targetPath.empty()) return true;
+
+    const LongWord size = file->UncompressedSize;
+    if (size > MaxEntrySize ||
+        (file->Deflated && static_cast<Int64>(size) > file->CompressedSize * MaxInflateRatio + InflateSlack)) {
+        throw EZipError(Format("The entry \"%s\" is too large to unpack (%u bytes).", entryPath, size));
+    }
+    if (!file->Deflated && size != file->CompressedSize) {
+        throw EZipError(Format("The entry \"%s\" is damaged.", entryPath));
+    }
+
+    std::vector<Byte> bytes;
+    const Byte* out = file->Data;
+    if (file->Deflated) {
+        bytes.resize(size);
+        z_stream inflater{};
+        if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK) throw EOutOfMemory();
+        inflater.next_in = const_cast<Byte*>(file->Data);
+        inflater.avail_in = file->CompressedSize;
+        inflater.next_out = bytes.data();
+        inflater.avail_out = size;
+        const int status = inflate(&inflater, Z_FINISH);
+        const uLong produced = inflater.total_out;
+        inflateEnd(&inflater);
+        if (status != Z_STREAM_END || produced != size) {
+            throw EZipError(Format("The entry \"%s\" is damaged.", entryPath));
+        }
+        out = bytes.data();
+    }
+    if (ZipCrc32(0, out, size) != file->Crc) {
+        throw EZipError(Format("The entry \"%s\" is damaged (wrong checksum).", entryPath));
+    }
+
+    // Without a target the entry goes to its own listed path, whatever the
+    // letter case of the name it was asked for.
+    const AnsiString destination = targetPath.empty() ? Get(index) : targetPath;
+    const AnsiString folder = FolderOf(destination);
+    if (!folder.empty()) CreateFolderPath(folder);
+    TSafeFileStream::WriteFile(destination, out, size);
+    if (targetPath.empty()) file->Extracted = true;
+    return true;
+}
