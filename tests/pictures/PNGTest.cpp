@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "pictures/PNG.h"
+#include "platform/gui/PngDecode.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 #include "tests/common/Sandbox.h"
+#include "tests/pictures/StoredZip.h"
 
 namespace qrv::test {
 namespace {
@@ -469,6 +471,57 @@ TEST(PNGTest, LoadsThePictureOfARealDocument) {
     ASSERT_EQ(back.Width(), im.Width());
     for (int y = 0; y < im.Height(); ++y)
         EXPECT_EQ(std::memcmp(Row(back, y), Row(im, y), std::size_t(im.Width() * im.BitsPerPixel() / 8)), 0);
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The pictures of real documents decode to the same colours as the window
+// layer's own PNG reader shows them over white.
+TEST(PNGTest, CorpusPicturesMatchAnIndependentDecoder) {
+    const char* documents[] = {"docx/poi__drawing.docx", "docx/poi__VariousPictures.docx",
+                               "docx/Open-Xml-PowerTools__HC014-RTL-Table-01.docx", "odt/odfdo__collection_styled.odt",
+                               "odt/pandoc__listContinueNumbering.odt"};
+    int checked = 0;
+    for (const char* doc : documents) {
+        const Bytes zip = ReadFile(CorpusPath(doc));
+        if (zip.empty()) continue;
+        for (const auto& [name, data] : StoredZipEntries(zip)) {
+            if (name.size() < 4 || name.substr(name.size() - 4) != ".png") continue;
+            TPNGImage im;
+            Load(im, data);
+            TBitmap reference;
+            ASSERT_TRUE(DecodePngToBitmap(data.data(), data.size(), reference)) << doc << " " << name;
+            ASSERT_EQ(im.Width(), reference.Width()) << name;
+            ASSERT_EQ(im.Height(), reference.Height()) << name;
+            const auto pal = im.Palette();
+            int wrong = 0;
+            for (int y = 0; y < im.Height(); ++y) {
+                const Byte* mine = Row(im, y);
+                const Byte* ref = Row(reference, y);
+                for (int x = 0; x < im.Width(); ++x) {
+                    const Byte* q = ref + 4 * x;
+                    Byte want[3];
+                    for (int c = 0; c < 3; ++c) want[c] = Byte((q[3] * q[c] + 255 * (255 - q[3])) / 255);
+                    Byte got[3];
+                    const int bits = im.BitsPerPixel();
+                    if (bits == 24) {
+                        std::memcpy(got, mine + 3 * x, 3);
+                    } else {
+                        const int i = (mine[x * bits / 8] >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1);
+                        got[0] = pal[std::size_t(i)].rgbBlue, got[1] = pal[std::size_t(i)].rgbGreen,
+                        got[2] = pal[std::size_t(i)].rgbRed;
+                    }
+                    for (int c = 0; c < 3; ++c) wrong += std::abs(got[c] - want[c]) > 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << doc << " " << name << " (" << im.BitsPerPixel() << " bits)";
+            ++checked;
+        }
+    }
+    if (checked == 0) GTEST_SKIP() << "corpus files not present";
 }
 
 }  // namespace
