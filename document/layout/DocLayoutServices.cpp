@@ -1,15 +1,19 @@
 // The document's links to the layout: pages, line layouts, repaints, the
-// caret and collapsed headings. Until the layout is built a document has no
-// pages and no line layouts, and every repaint covers the whole window.
+// caret and collapsed headings. Pages come from the box pools and go back
+// there; until pagination fills them a document has no pages, and every
+// repaint covers the whole window.
 
 #include <algorithm>
 
+#include "document/layout/BoxPool.h"
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 
 void TDoc::FreePages() {
+    for (TPage* page : Pages) ReleaseBox(page);
     Pages.Clear();
 }
 
@@ -29,8 +33,9 @@ void TDoc::ReformatAll() {
 
 void TDoc::ArrangePages() {}
 
-TSection* TDoc::GetPageBoxSection(Integer) const {
-    return SectionIndex.First();
+TSection* TDoc::GetPageBoxSection(Integer page) const {
+    TSection* section = page >= 0 && page < Pages.Count() ? Pages[page]->Section : nullptr;
+    return section ? section : SectionIndex.First();
 }
 
 void TDoc::ComputePageExtents() {
@@ -49,6 +54,7 @@ void TDoc::ComputePageExtents() {
 }
 
 TField* TDoc::GetPageHeaderObject(Integer page) const {
+    if (page >= 0 && page < Pages.Count()) return Pages[page]->HeaderObject;
     const TSection* s = GetSectionOfPage(page);
     return s ? s->HeaderFooters[hfOddHeader] : nullptr;
 }

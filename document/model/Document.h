@@ -744,6 +744,25 @@ public:
     // Paragraphs hidden under collapsed headings: first and last index.
     std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
+    // --- Pages and the header/footer areas on them --------------------------
+    // (document/layout/DocPages.cpp)
+    // Recomputes the first and last page of the section (nullptr: of every
+    // section) from the body lines on the pages; a section without any
+    // keeps 0x7FFFFFFF and 0x80000000.
+    void UpdateSectionPageRanges(TSection* section);
+    // The window x of the text area of a laid-out page (its left pixel and
+    // its left inset); false when the page does not exist.
+    bool GetPageTextLeft(Integer page, Integer& x) const;
+    // For a footer being edited, the pixel offset of its first line from
+    // the top of its page; 0 otherwise.
+    Integer GetEditedFooterOffset() const;
+    // Scrolls the edited header or footer area of its page into view with
+    // a vertical margin (an eighth of the window, at most 50 pixels).
+    void ScrollToEditedHeaderFooter();
+    // Leaves the editing when the edited object is no longer shown on its
+    // page; otherwise keeps the caret inside the object.
+    void RefreshEditedHeaderFooter();
+
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)
     // Fits every section's explicit column widths to its page text width.

@@ -1,0 +1,132 @@
+#include "document/layout/Page.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document/layout/BoxPool.h"
+#include "document/layout/Line.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+
+TPage::TPage(TDoc* doc)
+    : TBox(doc, bkPage), PendingFootnotes(AcquireCompoundFragment()), PendingEndnotes(AcquireCompoundFragment()) {}
+
+TPage::~TPage() {
+    ClearCheckpoints();
+    ReleaseCompoundFragment(PendingFootnotes);
+    ReleaseCompoundFragment(PendingEndnotes);
+}
+
+namespace {
+
+// A box before its children, the children from last to first.
+template <class Visit>
+void WalkTree(TBox* box, Visit& visit) {
+    visit(box);
+    for (Integer i = box->Children.Count() - 1; i >= 0; --i) WalkTree(box->Children[i], visit);
+}
+
+TCompoundFragment* CopyFragment(const TCompoundFragment& source) {
+    TCompoundFragment* copy = AcquireCompoundFragment();
+    copy->Assign(source);
+    return copy;
+}
+
+}  // namespace
+
+void TPage::SaveCheckpoint() {
+    auto c = std::make_unique<TCheckpoint>();
+    auto record = [&c](TBox* box) {
+        c->Boxes.push_back(TBoxState{box, box->Lines.Count(), box->Rect.bottom, box->UsedHeight});
+    };
+    WalkTree(this, record);
+    c->NextFootnoteNumber = NextFootnoteNumber;
+    c->NextEndnoteNumber = NextEndnoteNumber;
+    c->PendingFootnotes = CopyFragment(*PendingFootnotes);
+    c->PendingEndnotes = CopyFragment(*PendingEndnotes);
+    c->Shapes.assign(Shapes.begin(), Shapes.end());
+    checkpoints_.push_back(std::move(c));
+}
+
+void TPage::RestoreCheckpoint() {
+    if (checkpoints_.empty()) return;
+    const TCheckpoint& c = *checkpoints_.back();
+    NextFootnoteNumber = c.NextFootnoteNumber;
+    NextEndnoteNumber = c.NextEndnoteNumber;
+    PendingFootnotes->Assign(*c.PendingFootnotes);
+    PendingEndnotes->Assign(*c.PendingEndnotes);
+    if (!(Flags & bfKeepShapes)) {
+        Shapes.Clear();
+        for (TShape* shape : c.Shapes) Shapes.Add(shape);
+    }
+    std::unordered_set<const TBox*> saved;
+    for (auto it = c.Boxes.rbegin(); it != c.Boxes.rend(); ++it) {
+        TBox* box = it->Box;
+        saved.insert(box);
+        while (box->Lines.Count() > it->LineCount) {
+            TLine* line = box->Lines.Last();
+            if (line->Box == box) line->Box = nullptr;
+            box->Lines.Delete(box->Lines.Count() - 1);
+        }
+        box->Rect.bottom = it->Bottom;
+        box->UsedHeight = it->UsedHeight;
+    }
+    // Boxes made since the checkpoint go back to the pools.
+    auto prune = [&](auto& self, TBox* box) -> void {
+        for (Integer i = box->Children.Count() - 1; i >= 0; --i) {
+            TBox* child = box->Children[i];
+            if (saved.count(child)) {
+                self(self, child);
+                continue;
+            }
+            if (child == HeaderBox || child->HasAncestor(HeaderBox)) HeaderBox = nullptr;
+            if (child == FooterBox || child->HasAncestor(FooterBox)) FooterBox = nullptr;
+            box->Children.Delete(i);
+            ReleaseBox(child);
+        }
+    };
+    prune(prune, this);
+}
+
+void TPage::DropCheckpoint() {
+    if (checkpoints_.empty()) return;
+    ReleaseCompoundFragment(checkpoints_.back()->PendingFootnotes);
+    ReleaseCompoundFragment(checkpoints_.back()->PendingEndnotes);
+    checkpoints_.pop_back();
+}
+
+void TPage::ClearCheckpoints() {
+    while (!checkpoints_.empty()) DropCheckpoint();
+}
+
+Integer TPage::GetHeaderBottom() const {
+    const Integer margin = Section ? Section->PageParams.TopMargin : 0;
+    return HeaderBox ? std::max(margin, HeaderBox->Rect.bottom) : margin;
+}
+
+Integer TPage::GetFooterTop() const {
+    const Integer margin = Section ? Section->PageParams.BottomMargin : 0;
+    return FooterBox ? std::max(margin, Height() - FooterBox->Rect.top) : margin;
+}
+
+void TPage::ResolveShapeRects() {
+    for (TShape* shape : Shapes) {
+        if (!shape->Box) continue;
+        for (const TBox* b = shape->Box; b && b != this; b = b->Parent) {
+            shape->PageRect.left += b->Rect.left;
+            shape->PageRect.right += b->Rect.left;
+            shape->PageRect.top += b->Rect.top;
+            shape->PageRect.bottom += b->Rect.top;
+        }
+        shape->Box = nullptr;
+    }
+}
+
+void TPage::ClearEditedHeaderFooter() {
+    const TField* edited = Doc->EditedHeaderFooter;
+    if (!edited) return;
+    if (HeaderBox && edited == HeaderObject) HeaderBox->FreeChildren();
+    if (FooterBox && edited == FooterObject) FooterBox->FreeChildren();
+}
