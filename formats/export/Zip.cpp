@@ -102,7 +102,11 @@ LongWord ZipCrc32(LongWord crc, const void* bytes, std::size_t length) {
 }
 
 TZipFile::TZipFile() {
+    // Sorted, so that the duplicate check of a large archive stays a
+    // binary search.
     Names.SetCaseSensitive(false);
+    Names.SetSorted(true);
+    Names.SetDuplicates(dupAccept);
 }
 
 TZipFile::~TZipFile() = default;
@@ -310,6 +314,15 @@ bool TZipFile::Close() {
 }
 
 bool ZipFolder(const AnsiString& folder, const AnsiString& archivePath) {
+    // The files are listed before the archive is opened, so that an
+    // archive made inside the folder never packs its own growing file.
+    AnsiString root = folder;
+    AppendBackslash(root);
+    TStringList files;
+    FindFilesInTree(root, "*.*", files, false);
+    files.SetCaseSensitive(false);
+    files.Sort();
+
     TZipFile zip;
     if (!zip.Open(archivePath)) return false;
     bool ok = true;
@@ -323,14 +336,9 @@ bool ZipFolder(const AnsiString& folder, const AnsiString& archivePath) {
         }
         DeleteFile(temp);
     }
-    AnsiString root = folder;
-    AppendBackslash(root);
-    TStringList files;
-    FindFilesInTree(root, "*.*", files, false);
-    files.SetCaseSensitive(false);
-    files.Sort();
     for (Integer i = 0; ok && i < files.Count(); ++i) {
         const AnsiString& path = files.Strings(i);
+        if (path == archivePath) continue;
         AnsiString name = path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
         std::replace(name.begin(), name.end(), '\\', '/');
         ok = zip.AddFile(path, name);

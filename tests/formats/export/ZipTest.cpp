@@ -237,3 +237,14 @@ TEST(ZipFolder, AnEmptyFolderGivesAnEmptyArchive) {
     EXPECT_EQ(GetU32(zip, 0), 0x06054B50u);
     EXPECT_FALSE(ZipFolder(SandboxFile("empty"), SandboxFile("missing/x.zip")));
 }
+
+TEST(ZipFolder, AnArchiveInsideTheFolderLeavesItselfOut) {
+    const std::string folder = SandboxFile("docs");
+    CreateFolderPath(folder);
+    WriteBytes(folder + "/a.txt", "a");
+    WriteBytes(folder + "/pack.zip", "an earlier archive");
+    ASSERT_TRUE(ZipFolder(folder, folder + "/pack.zip"));
+    const std::vector<TEntryInfo> entries = CentralDirectory(ReadBytes(folder + "/pack.zip"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, "a.txt");
+}
