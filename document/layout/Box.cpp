@@ -13,12 +13,16 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "foundation/Options.h"
 
 namespace {
 
 // State flag under which every growth request is forced (the content of a
 // merged continuation cell is laid out).
 constexpr Byte sfForceGrowth = 5;
+
+// The view option that hides the white space between pages.
+constexpr Cardinal HideWhiteSpaceFlag = 0x0008;
 
 constexpr Integer MoveHandleSize = 15;
 constexpr Integer SizeHandleSize = MoveHandleSize / 2 + 1;
@@ -353,7 +357,10 @@ void TBox::UpdatePixelRects() {
                 RECT& h = table->MoveHandleRect;
                 h.right = table->PixelCellBounds.left;
                 h.bottom = table->PixelCellBounds.top;
-                if (doc.ViewMode != vmPrintLayout) h.bottom -= Page->PixelInsets.top;
+                // Where the white space between pages is hidden, or in the
+                // draft views, the page's top margin is not shown.
+                if ((Options.View.Flags & HideWhiteSpaceFlag) != 0 || doc.ViewMode != vmPrintLayout)
+                    h.bottom -= Page->PixelInsets.top;
                 h.left = h.right - MoveHandleSize;
                 h.top = h.bottom - MoveHandleSize;
                 const Integer dx = std::max(0, -(origin.x + h.left));
