@@ -288,6 +288,60 @@ TEST(GIFTest, SavedBitmapsReadBack) {
     }
 }
 
+// The codes of a frame's data as a standard reader sees them, with the
+// number of table entries at each code.
+struct CodeRead {
+    int code, size, free;
+};
+std::vector<CodeRead> ReadCodes(const Bytes& gif, std::size_t at) {
+    const int minSize = gif[at++];
+    Bytes bytes;
+    for (std::size_t n; (n = gif[at++]) != 0; at += n) bytes.insert(bytes.end(), gif.begin() + long(at), gif.begin() + long(at + n));
+    const int clear = 1 << minSize;
+    std::vector<CodeRead> out;
+    int size = minSize + 1, free = clear + 2, bit = 0;
+    bool first = true;
+    while (bit + size <= int(bytes.size()) * 8) {
+        int code = 0;
+        for (int i = 0; i < size; ++i, ++bit) code |= ((bytes[std::size_t(bit / 8)] >> (bit % 8)) & 1) << i;
+        out.push_back({code, size, free});
+        if (code == clear + 1) break;
+        if (code == clear) {
+            size = minSize + 1, free = clear + 2, first = true;
+            continue;
+        }
+        if (!first && free < 4096 && ++free == (1 << size) && size < 12) ++size;
+        first = false;
+    }
+    return out;
+}
+
+TEST(GIFTest, EncoderStartsOverWhenTheTableIsFull) {
+    std::mt19937 rng(4);
+    auto b = Make(TPixelFormat::pf8bit, 100, 100, [&](Byte* row, int) {
+        for (int x = 0; x < 100; ++x) row[x] = Byte(rng());
+    });
+    TGIFImage gif;
+    gif.Assign(*b);
+    const Bytes out = Save(gif);
+    const std::vector<CodeRead> codes = ReadCodes(out, 13 + 3 * 256 + 10);
+    ASSERT_GT(codes.size(), 5000u);
+    EXPECT_EQ(codes.front().code, 256);
+    EXPECT_EQ(codes.back().code, 257);
+    int clears = 0;
+    for (std::size_t i = 1; i + 1 < codes.size(); ++i) {
+        if (codes[i].code != 256) continue;
+        ++clears;
+        // Right after the code that filled entry 4094, at 12 bits; the next
+        // code is a single pixel at 9 bits.
+        EXPECT_EQ(codes[i].free, 4095) << i;
+        EXPECT_EQ(codes[i].size, 12);
+        EXPECT_EQ(codes[i + 1].size, 9);
+        EXPECT_LT(codes[i + 1].code, 256);
+    }
+    EXPECT_GE(clears, 1);
+}
+
 TEST(GIFTest, RichPicturesLoseBlueBitsFirst) {
     // 2,560 colours that differ in the lowest blue bit: dropping that bit
     // alone brings them under the histogram's limit.
