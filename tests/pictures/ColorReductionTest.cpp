@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "pictures/ColorReduction.h"
@@ -105,6 +106,32 @@ TEST(ColorReductionTest, PalettedConversionIsExact) {
             }
         }
     }
+}
+
+TEST(ColorReductionTest, PalettedConversionOfAnIndexedBitmap) {
+    // An 8-bit bitmap using three entries high in its palette becomes a
+    // 4-bit one showing the same colours.
+    TBitmap b;
+    b.SetPixelFormat(TPixelFormat::pf8bit);
+    b.SetSize(4, 2);
+    auto pal = b.Palette();
+    pal[200] = RGBQUAD{10, 20, 30, 0};
+    pal[201] = RGBQUAD{0, 0, 255, 0};
+    pal[255] = RGBQUAD{255, 255, 255, 0};
+    b.SetPalette(pal);
+    const Byte pixels[2][4] = {{200, 201, 255, 200}, {255, 255, 201, 200}};
+    for (int y = 0; y < 2; ++y) std::memcpy(b.ScanLine(y), pixels[y], 4);
+    ConvertToPalettedBitmap(b);
+    ASSERT_EQ(b.PixelFormat(), TPixelFormat::pf4bit);
+    const auto p4 = b.Palette();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Byte v = static_cast<const Byte*>(b.ScanLine(y))[x / 2];
+            const RGBQUAD q = p4[std::size_t(x % 2 == 0 ? v >> 4 : v & 15)];
+            const RGBQUAD want = pal[pixels[y][x]];
+            EXPECT_EQ(std::tie(q.rgbRed, q.rgbGreen, q.rgbBlue), std::tie(want.rgbRed, want.rgbGreen, want.rgbBlue))
+                << x << "," << y;
+        }
 }
 
 TEST(ColorReductionTest, MostUsedColoursMakeTheSmallPalettes) {
