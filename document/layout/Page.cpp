@@ -7,8 +7,10 @@
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
+#include "platform/gui/Gdi.h"
 
 TPage::TPage(TDoc* doc)
     : TBox(doc, bkPage), PendingFootnotes(AcquireCompoundFragment()), PendingEndnotes(AcquireCompoundFragment()) {}
@@ -129,4 +131,61 @@ void TPage::ClearEditedHeaderFooter() {
     if (!edited) return;
     if (HeaderBox && edited == HeaderObject) HeaderBox->FreeChildren();
     if (FooterBox && edited == FooterObject) FooterBox->FreeChildren();
+}
+
+namespace {
+
+constexpr Integer AnchorMarkWidth = 14;
+constexpr Integer AnchorMarkHeight = 15;
+
+bool Intersects(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The pixel width of the list label shown before the line.
+Integer LabelWidth(const TLine& line) {
+    TLine* label = line.Par->LabelPar->Lines->Last();
+    return label->GetCharX(label->CharCount) - label->GetCharX(0);
+}
+
+}  // namespace
+
+bool TPage::GetAnchorMarkRect() {
+    TDoc& doc = *Doc;
+    if (doc.SelectedShapes.Empty()) return false;
+    if (doc.EditedHeaderFooter && doc.EditedHeaderFooterPage != PageIndex) return false;
+    // Every selected shape on this page, all with one anchoring paragraph.
+    const TPar* par = doc.SelectedShapes.First()->AnchorPar;
+    for (const TShape* shape : doc.SelectedShapes)
+        if (Shapes.IndexOf(shape) < 0 || shape->AnchorPar != par) return false;
+    if (!par) return false;
+    const Integer index = GetFirstLineIndexOfPar(par);
+    if (!par->Lines || index < 0 || index >= par->Lines->Count()) return false;
+    TLine* line = par->Lines->Get(index);
+    if (!line->Box) return false;
+
+    const bool inTable = line->Box->GetTableBox() != nullptr;
+    Integer x = line->GetCharX(0);
+    if (line->ShowsListLabel()) x -= LabelWidth(*line);
+    x -= AnchorMarkWidth * 8 / 3;
+    if (inTable) x = std::max(x, -(AnchorMarkWidth / 3));
+    POINT p{x, doc.TwipsToPixelsY(line->Top + line->GetSpaceBefore())};
+    line->Box->OffsetToPage(p);
+    const Integer width = PixelRect.right - PixelRect.left;
+    const Integer height = PixelRect.bottom - PixelRect.top;
+    if (!inTable) p.x = std::max(AnchorMarkWidth / 3, std::min(p.x, width - AnchorMarkWidth));
+    p.y = std::max<Integer>(0, std::min<Integer>(p.y, height - AnchorMarkHeight));
+    RECT mark{p.x, p.y, p.x + AnchorMarkWidth, p.y + AnchorMarkHeight};
+    // Out of the way of the shapes: to the left of one it would cover.
+    for (Integer i = Shapes.Count() - 1; i >= 0; --i) {
+        RECT shape;
+        Shapes[i]->GetScreenRect(shape);
+        if (!Intersects(mark, shape)) continue;
+        mark.left -= mark.left - shape.left + 2 * AnchorMarkWidth;
+        mark.left = std::max(mark.left, AnchorMarkWidth / 3);
+        mark.right = mark.left + AnchorMarkWidth;
+    }
+    OffsetRect(mark, PixelRect.left, PixelRect.top);
+    doc.AnchorMarkRect = mark;
+    return true;
 }

@@ -71,6 +71,11 @@ public:
     void ResolveShapeRects();
     // Empties the header (footer) box when its object is being edited.
     void ClearEditedHeaderFooter();
+    // Places the mark beside the paragraph the selected floating shapes
+    // are anchored to, when they all are on this page with one anchor, in
+    // the document's AnchorMarkRect (window pixels); false when no mark
+    // shows on this page.
+    bool GetAnchorMarkRect();
 
 private:
     friend void ReleaseBox(TBox* box);

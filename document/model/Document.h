@@ -762,6 +762,9 @@ public:
     // Leaves the editing when the edited object is no longer shown on its
     // page; otherwise keeps the caret inside the object.
     void RefreshEditedHeaderFooter();
+    // Where the mark beside the selected shapes' anchoring paragraph shows
+    // (window pixels).
+    RECT AnchorMarkRect{};
 
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)

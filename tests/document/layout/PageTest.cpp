@@ -1,5 +1,7 @@
 #include "tests/document/layout/BoxTreeFixture.h"
 
+#include <functional>
+
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
@@ -180,6 +182,97 @@ TEST_F(PageTest, TheEditedAreaIsEmptied) {
     page->ClearEditedHeaderFooter();
     EXPECT_TRUE(header->Children.Empty());
     doc.EditedHeaderFooter = nullptr;
+}
+
+// One selected shape anchored to a paragraph whose line starts 200 pixels
+// into a text box at (96, 96) of a page placed at (30, 1000).
+class AnchorMarkTest : public PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        page->PixelRect = {30, 1000, 846, 2056};
+        section->PixelRect = {0, 96, 816, 960};
+        column->PixelRect = {96, 0, 720, 864};
+        text->PixelRect = {0, 0, 624, 27};
+        par = AddPar();
+        line = Place(text, par, 0, 0);
+        par->Lines = std::make_unique<TLineList>();
+        par->Lines->Add(line);
+        line->XOrigin = 200;
+        line->ZoomKey = (doc.LayoutZoom << 16) | doc.ZoomPercent;  // the cached widths are current
+        shape = std::make_unique<TShape>(&doc);
+        shape->AnchorPar = par;
+        shape->PageRect = {9000, 9000, 10000, 10000};
+        page->Shapes.Add(shape.get());
+        doc.SelectedShapes.Add(shape.get());
+    }
+    void TearDown() override {
+        doc.SelectedShapes.Clear();
+        page->Shapes.Clear();
+        par->Lines->Clear();
+        PageTest::TearDown();
+    }
+    TPar* par = nullptr;
+    TLine* line = nullptr;
+    std::unique_ptr<TShape> shape;
+};
+
+TEST_F(AnchorMarkTest, TheMarkStandsLeftOfTheAnchoringLine) {
+    ASSERT_TRUE(page->GetAnchorMarkRect());
+    // 200 - 14 * 8 / 3 + 96 across, 0 + 96 down, on the page at (30, 1000).
+    EXPECT_EQ(doc.AnchorMarkRect, (RECT{30 + 259, 1000 + 96, 30 + 273, 1000 + 111}));
+
+    // Beside a shape it would cover it moves to the shape's left.
+    shape->PageRect = {3750, 1350, 6000, 3000};  // pixels 250, 90, 400, 200
+    ASSERT_TRUE(page->GetAnchorMarkRect());
+    EXPECT_EQ(doc.AnchorMarkRect.left, 30 + 250 - 28);
+
+    // Never beyond a third of its width from the page's left edge.
+    column->PixelRect.left = 0;
+    line->XOrigin = 0;
+    ASSERT_TRUE(page->GetAnchorMarkRect());
+    EXPECT_EQ(doc.AnchorMarkRect.left, 30 + 4);
+}
+
+TEST_F(AnchorMarkTest, NoMarkUnlessAllSelectedShapesShareTheAnchorOnThisPage) {
+    TShape other(&doc);
+    other.AnchorPar = doc.Par(0);
+    TField header(fkHeaderFooter, 0);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"nothing selected", [&] { doc.SelectedShapes.Clear(); }},
+        {"another anchor", [&] {
+             doc.SelectedShapes.Add(&other);
+             page->Shapes.Add(&other);
+         }},
+        {"a shape on another page", [&] {
+             other.AnchorPar = par;
+             doc.SelectedShapes.Add(&other);
+         }},
+        {"a header edited on another page", [&] {
+             doc.EditedHeaderFooter = &header;
+             doc.EditedHeaderFooterPage = 1;
+         }},
+        {"the line is not placed", [&] { line->Box = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        doc.AnchorMarkRect = RECT{};
+        EXPECT_FALSE(page->GetAnchorMarkRect());
+        EXPECT_EQ(doc.AnchorMarkRect, RECT{});
+        // Back to the one selected shape.
+        doc.SelectedShapes.Clear();
+        doc.SelectedShapes.Add(shape.get());
+        page->Shapes.Remove(&other);
+        other.AnchorPar = doc.Par(0);
+        doc.EditedHeaderFooter = nullptr;
+        line->Box = text;
+    }
+    EXPECT_TRUE(page->GetAnchorMarkRect());
 }
 
 }  // namespace
