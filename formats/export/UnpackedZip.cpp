@@ -30,11 +30,14 @@ LongWord GetLong(const Byte* p) {
            static_cast<LongWord>(p[3]) << 24;
 }
 
-// Entry names without the language-encoding flag are in the OEM code page;
-// file names here are UTF-8.
+// Entry names without the language-encoding flag are in the OEM code page,
+// unless their bytes are valid UTF-8 (as many packers write them without
+// the flag); file names here are UTF-8.
 AnsiString DecodeEntryName(const AnsiString& raw, Word flags) {
     const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<Byte>(c) < 128; });
     if (ascii || (flags & FlagUtf8Name)) return raw;
+    WideString wide;
+    if (qrv::DecodeUtf8(raw, wide, 0)) return raw;
     return qrv::FromWide(qrv::ToWide(raw, CP_OEMCP), CP_UI);
 }
 

@@ -8,6 +8,7 @@
 #include "formats/export/Zip.h"
 #include "foundation/AppDataFolders.h"
 #include "platform/sys/Files.h"
+#include "platform/text/Locale.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/ZipTestSupport.h"
 
@@ -257,4 +258,18 @@ TEST_F(UnpackedZipTest, AWrittenPackageReadsBackThroughTheReader) {
         const std::string name = again->Get(i).substr(base.size());
         EXPECT_EQ(ReadBytes(again->Get(i)), ReadBytes(folder + name)) << name;
     }
+}
+
+TEST_F(UnpackedZipTest, Utf8NamesWithoutTheirFlagKeepTheirCharacters) {
+    const std::string name = "\xd0\xb4\xd0\xbe\xd0\xba.xml";  // Cyrillic, not in code page 1252
+    SetDefaultAnsiCodePage(1252);
+    std::string bytes = MakeArchive({{name, "<a/>"}});
+    SetDefaultAnsiCodePage(0);
+    const std::size_t central = CentralOffset(bytes);
+    ASSERT_NE(GetU16(bytes, central + 8) & 0x800, 0u);
+    bytes[central + 9] &= ~0x08;
+    bytes[7] &= ~0x08;
+    std::unique_ptr<TUnpackedZip> zip = OpenBytes(bytes, SandboxFile("x"));
+    ASSERT_EQ(zip->Count(), 1);
+    EXPECT_EQ(zip->Get(0), SandboxFile("x/" + name));
 }
