@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "formats/export/Zip.h"
 #include "foundation/AppDataFolders.h"
 #include "platform/gui/TestHooks.h"
+#include "shell/Main.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/ZipTestSupport.h"
 
@@ -51,6 +53,7 @@ struct TEntryInfo {
     unsigned long Compressed;
     unsigned long Uncompressed;
     unsigned long LocalOffset;
+    unsigned long DosDateTime;
 };
 
 // The central directory of an archive, checked against the local headers.
@@ -73,6 +76,8 @@ std::vector<TEntryInfo> CentralDirectory(const std::string& zip) {
         e.Compressed = GetU32(zip, at + 20);
         e.Uncompressed = GetU32(zip, at + 24);
         e.LocalOffset = GetU32(zip, at + 42);
+        e.DosDateTime = GetU32(zip, at + 12);
+        EXPECT_EQ(GetU32(zip, e.LocalOffset + 10), e.DosDateTime);
         const std::size_t local = e.LocalOffset;
         EXPECT_EQ(GetU32(zip, local), 0x04034B50u);
         EXPECT_EQ(GetU16(zip, local + 4), 20u);
@@ -121,6 +126,13 @@ TEST(ZipFile, EntriesReadBackByteForByte) {
     EXPECT_LT(entries[0].Compressed, big.size());
     EXPECT_EQ(entries[0].Crc, ZipCrc32(0, big.data(), big.size()));
     EXPECT_EQ(entries[0].LocalOffset, 0u);
+    // The DOS date of a file written just now: this year, a valid month and day.
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    const unsigned long date = entries[0].DosDateTime >> 16;
+    EXPECT_EQ((date >> 9) + 1980, static_cast<unsigned long>(local->tm_year + 1900));
+    EXPECT_EQ((date >> 5) & 15, static_cast<unsigned long>(local->tm_mon + 1));
+    EXPECT_EQ(date & 31, static_cast<unsigned long>(local->tm_mday));
     // An empty file is a deflated entry with CRC 0 and size 0.
     EXPECT_EQ(entries[2].Method, 8u);
     EXPECT_EQ(entries[2].Crc, 0u);
@@ -247,4 +259,23 @@ TEST(ZipFolder, AnArchiveInsideTheFolderLeavesItselfOut) {
     const std::vector<TEntryInfo> entries = CentralDirectory(ReadBytes(folder + "/pack.zip"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Name, "a.txt");
+}
+
+TEST(ZipFile, ShowsItsProgressOnTheMainWindowWhenAsked) {
+    TMainForm form;
+    SetMainForm(&form);
+    const std::string source = Source("a.txt", std::string(40000, 'a'));
+    TZipFile zip;
+    ASSERT_TRUE(zip.Open(SandboxFile("out.zip")));
+    ZipShowProgress = false;
+    EXPECT_TRUE(zip.AddFile(source, "quiet.txt"));
+    EXPECT_EQ(form.ProgressMessage, "");
+    ZipShowProgress = true;
+    EXPECT_TRUE(zip.AddFile(source, "shown.txt"));
+    EXPECT_TRUE(zip.Close());
+    SetMainForm(nullptr);
+    EXPECT_EQ(form.ProgressMessage, "Zipping file \"shown.txt\" ...");
+    EXPECT_EQ(form.ProgressMax, 40000);
+    EXPECT_EQ(form.ProgressPosition, 40000);
+    EXPECT_FALSE(form.ProgressActive);
 }
