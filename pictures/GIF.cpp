@@ -535,12 +535,12 @@ void TGIFFrame::Assign(TBitmap& bitmap) {
 
 // TGIFImage --------------------------------------------------------------
 
-TGIFImage::TGIFImage() : global_(std::make_shared<TGIFColorTable>()) {}
+TGIFImage::TGIFImage() : global_(std::make_shared<TGIFData>()) {}
 
 TGIFImage::~TGIFImage() = default;
 
 void TGIFImage::Clear() {
-    global_ = std::make_shared<TGIFColorTable>();
+    global_ = std::make_shared<TGIFData>();
     frames_.clear();
     current_ = -1;
     screenWidth_ = screenHeight_ = 0;

@@ -15,8 +15,10 @@
 
 class TGIFImage;
 
-// A colour table of up to 256 entries (red, green, blue).
-struct TGIFColorTable {
+// A colour table of up to 256 entries (red, green, blue): the picture's
+// global table, shared by pictures assigned from each other, and the table
+// of each frame image.
+struct TGIFData {
     Byte bitsPerIndex = 0;
     Integer count = 0;
     std::array<Byte, 768> colors{};
@@ -30,7 +32,7 @@ struct TGIFItem {
     Integer width = 0;
     Integer height = 0;
     Byte flags = 0;  // the image descriptor's packed byte
-    TGIFColorTable table;
+    TGIFData table;
 };
 
 // One extension block read before a frame.
@@ -122,7 +124,7 @@ public:
     Integer CurrentFrame() const { return current_; }
     Integer ScreenWidth() const { return screenWidth_; }
     Integer ScreenHeight() const { return screenHeight_; }
-    const TGIFColorTable& GlobalTable() const { return *global_; }
+    const TGIFData& GlobalTable() const { return *global_; }
 
 private:
     friend class TGIFFrame;
@@ -133,7 +135,7 @@ private:
     // Grows the screen to cover every frame's origin plus its bitmap.
     void ComputeScreenSize();
 
-    std::shared_ptr<TGIFColorTable> global_;
+    std::shared_ptr<TGIFData> global_;
     std::vector<std::unique_ptr<TGIFFrame>> frames_;
     Integer current_ = -1;
     Integer screenWidth_ = 0;

@@ -30,11 +30,6 @@ constexpr LongWord kIEND = TypeCode("IEND");
 constexpr LongWord kGAMA = TypeCode("gAMA");
 constexpr LongWord kTRNS = TypeCode("tRNS");
 
-// The chunk types the codec keeps; every other type is skipped.
-bool IsKnownChunk(LongWord type) {
-    return type == kIEND || type == kIHDR || type == kGAMA || type == kIDAT || type == kPLTE || type == kTRNS;
-}
-
 // The largest picture accepted, in bytes of bitmap memory: keeps a damaged
 // header from asking for an allocation that cannot succeed.
 constexpr Int64 kMaxPictureBytes = Int64(1) << 30;
@@ -50,11 +45,6 @@ void PutBE32(std::vector<Byte>& out, LongWord v) {
     out.push_back(Byte(v));
 }
 
-struct Chunk {
-    LongWord type = 0;
-    std::vector<Byte> data;
-};
-
 // The picture parameters of the IHDR chunk.
 struct Header {
     LongWord width = 0;
@@ -63,47 +53,6 @@ struct Header {
     int colorType = 0;
     int interlace = 0;
 };
-
-// Reads the chunks from the signature's end up to IEND or the end of the
-// stream. All IDAT data is gathered into the first IDAT chunk.
-std::vector<Chunk> ReadChunks(TStream& stream) {
-    std::vector<Chunk> chunks;
-    int idat = -1;
-    const Int64 size = stream.Size();
-    while (stream.Position() < size) {
-        Byte head[8];
-        stream.ReadBuffer(head, 8);
-        const LongWord length = ReadBE32(head);
-        const LongWord type = ReadBE32(head + 4);
-        const Int64 left = size - stream.Position();
-        if (length > 0x7FFFFFFFu || Int64(length) > left) throw EReadError();
-        if (!IsKnownChunk(type)) {
-            stream.Seek(std::min<Int64>(Int64(length) + 4, left), soCurrent);
-            continue;
-        }
-        Chunk chunk;
-        chunk.type = type;
-        chunk.data.resize(length);
-        if (length > 0) stream.ReadBuffer(chunk.data.data(), Integer(length));
-        // The CRC is not checked; a stream cut inside it just ends.
-        stream.Seek(std::min<Int64>(4, size - stream.Position()), soCurrent);
-        if (type == kIDAT && idat >= 0) {
-            std::vector<Byte>& all = chunks[std::size_t(idat)].data;
-            all.insert(all.end(), chunk.data.begin(), chunk.data.end());
-            continue;
-        }
-        if (type == kIDAT) idat = int(chunks.size());
-        chunks.push_back(std::move(chunk));
-        if (type == kIEND) break;
-    }
-    return chunks;
-}
-
-const Chunk* FindLast(const std::vector<Chunk>& chunks, LongWord type) {
-    for (auto it = chunks.rbegin(); it != chunks.rend(); ++it)
-        if (it->type == type) return &*it;
-    return nullptr;
-}
 
 // Pulls the inflated image data a row at a time. Bytes the compressed data
 // does not reach read as zero; damaged compressed data aborts the load.
@@ -182,8 +131,10 @@ Byte OverWhite(int value, int alpha) { return Byte((alpha * value + 255 * (255 -
 
 class Decoder {
 public:
-    Decoder(TBitmap& bitmap, const Header& h, const std::vector<Chunk>& chunks, const Byte* gamma)
-        : bitmap_(bitmap), h_(h), chunks_(chunks), gamma_(gamma) {}
+    // plte and trns are the data of those chunks, null when absent.
+    Decoder(TBitmap& bitmap, const Header& h, const std::vector<Byte>* plte, const std::vector<Byte>* trns,
+            const Byte* gamma)
+        : bitmap_(bitmap), h_(h), plte_(plte), trns_(trns), gamma_(gamma) {}
 
     void Decode(const std::vector<Byte>& data) {
         CheckFormat();
@@ -265,14 +216,12 @@ private:
         std::vector<RGBQUAD> pal(std::size_t(size), RGBQUAD{0, 0, 0, 0});
         std::size_t count = 0;
         if (h_.colorType == 3) {
-            const Chunk* plte = FindLast(chunks_, kPLTE);
-            if (plte == nullptr || plte->data.size() % 3 != 0) Abort();
-            const Chunk* trns = FindLast(chunks_, kTRNS);
-            count = std::min(plte->data.size() / 3, pal.size());
+            if (plte_ == nullptr || plte_->size() % 3 != 0) Abort();
+            count = std::min(plte_->size() / 3, pal.size());
             for (std::size_t i = 0; i < count; ++i) {
-                Byte r = G(plte->data[3 * i]), g = G(plte->data[3 * i + 1]), b = G(plte->data[3 * i + 2]);
-                if (trns != nullptr && i < trns->data.size()) {
-                    const int a = trns->data[i];
+                Byte r = G((*plte_)[3 * i]), g = G((*plte_)[3 * i + 1]), b = G((*plte_)[3 * i + 2]);
+                if (trns_ != nullptr && i < trns_->size()) {
+                    const int a = (*trns_)[i];
                     r = OverWhite(r, a), g = OverWhite(g, a), b = OverWhite(b, a);
                 }
                 pal[i] = RGBQUAD{b, g, r, 0};
@@ -376,22 +325,12 @@ private:
 
     TBitmap& bitmap_;
     const Header& h_;
-    const std::vector<Chunk>& chunks_;
+    const std::vector<Byte>* plte_;
+    const std::vector<Byte>* trns_;
     const Byte* gamma_;
 };
 
 // Writing ---------------------------------------------------------------
-
-void WriteChunk(TStream& stream, LongWord type, const std::vector<Byte>& data) {
-    std::vector<Byte> out;
-    out.reserve(data.size() + 12);
-    PutBE32(out, LongWord(data.size()));
-    PutBE32(out, type);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + 4, uInt(data.size() + 4));
-    PutBE32(out, LongWord(crc));
-    stream.WriteBuffer(out.data(), Integer(out.size()));
-}
 
 // The number of places in the row where a run of five equal bytes ends.
 int RunScore(const std::vector<Byte>& row) {
@@ -470,6 +409,213 @@ std::vector<Byte> EncodeRows(TBitmap& bitmap, std::size_t rowBytes, std::size_t 
     return zip.Finish();
 }
 
+// The chunks -----------------------------------------------------------
+
+class TChunkList;
+
+// One chunk of a PNG stream while a picture is read or written: its type
+// and its data bytes (without length, type and CRC).
+class TChunk {
+public:
+    TChunk(TChunkList& list, LongWord type) : List(list), Type(type) {}
+    virtual ~TChunk() = default;
+    TChunk(const TChunk&) = delete;
+    TChunk& operator=(const TChunk&) = delete;
+
+    // Called for every chunk, in list order, once the whole stream is read.
+    virtual void Apply() {}
+    // Writes length, type, data and the CRC of type and data.
+    virtual void WriteChunk(TStream& stream) {
+        std::vector<Byte> out;
+        out.reserve(Data.size() + 12);
+        PutBE32(out, LongWord(Data.size()));
+        PutBE32(out, Type);
+        out.insert(out.end(), Data.begin(), Data.end());
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + 4, uInt(Data.size() + 4));
+        PutBE32(out, LongWord(crc));
+        stream.WriteBuffer(out.data(), Integer(out.size()));
+    }
+
+    TChunkList& List;
+    const LongWord Type;
+    std::vector<Byte> Data;
+};
+
+class TChunkIHDR : public TChunk {
+public:
+    explicit TChunkIHDR(TChunkList& list) : TChunk(list, kIHDR) { Data.assign(13, 0); }
+    LongWord Width() const { return ReadBE32(Data.data()); }
+    LongWord Height() const { return ReadBE32(Data.data() + 4); }
+    void SetSize(LongWord width, LongWord height) {
+        std::vector<Byte> v;
+        PutBE32(v, width);
+        PutBE32(v, height);
+        std::copy(v.begin(), v.end(), Data.begin());
+    }
+    Header Parameters() const {
+        return Header{Width(), Height(), Data[8], Data[9], Data[12]};
+    }
+    void WriteChunk(TStream& stream) override;
+};
+
+class TChunkPLTE : public TChunk {
+public:
+    explicit TChunkPLTE(TChunkList& list) : TChunk(list, kPLTE) {}
+    void WriteChunk(TStream& stream) override;
+};
+
+class TChunkIDAT : public TChunk {
+public:
+    explicit TChunkIDAT(TChunkList& list) : TChunk(list, kIDAT) {}
+    void Apply() override;
+    void WriteChunk(TStream& stream) override;
+};
+
+class TChunkGAMA : public TChunk {
+public:
+    // The value 1 until data is read over it.
+    explicit TChunkGAMA(TChunkList& list) : TChunk(list, kGAMA) { Data = {0, 0, 0, 1}; }
+    // Fills the table that maps an 8-bit sample to its corrected value. A
+    // value of 0 (an infinite exponent) or a short chunk builds no table.
+    void Apply() override {
+        if (Data.size() < 4 || ReadBE32(Data.data()) == 0) return;
+        const double exponent = 1.0 / (ReadBE32(Data.data()) * 0.00001 * 2.2);
+        for (int i = 0; i < 256; ++i) Table[std::size_t(i)] = Byte(std::lround(255.0 * std::pow(i / 255.0, exponent)));
+        Ready = true;
+    }
+    std::array<Byte, 256> Table{};
+    bool Ready = false;
+};
+
+class TChunkTRNS : public TChunk {
+public:
+    explicit TChunkTRNS(TChunkList& list) : TChunk(list, kTRNS) {}
+};
+
+class TChunkIEND : public TChunk {
+public:
+    explicit TChunkIEND(TChunkList& list) : TChunk(list, kIEND) {}
+};
+
+// The registry of the chunk types kept, in lookup order.
+struct TChunkClass {
+    LongWord type;
+    std::unique_ptr<TChunk> (*create)(TChunkList&);
+};
+
+template <typename T>
+std::unique_ptr<TChunk> CreateChunk(TChunkList& list) {
+    return std::make_unique<T>(list);
+}
+
+const TChunkClass TChunkClasses[] = {{kIEND, CreateChunk<TChunkIEND>}, {kIHDR, CreateChunk<TChunkIHDR>},
+                                     {kGAMA, CreateChunk<TChunkGAMA>}, {kIDAT, CreateChunk<TChunkIDAT>},
+                                     {kPLTE, CreateChunk<TChunkPLTE>}, {kTRNS, CreateChunk<TChunkTRNS>}};
+
+// The chunks of one picture during one load or one save, in file order.
+class TChunkList {
+public:
+    explicit TChunkList(TPNGImage& image) : Image(image) {}
+
+    TChunk& Add(std::unique_ptr<TChunk> chunk) {
+        chunks_.push_back(std::move(chunk));
+        return *chunks_.back();
+    }
+    template <typename T>
+    T& Create() {
+        return static_cast<T&>(Add(std::make_unique<T>(*this)));
+    }
+    template <typename T>
+    T* FindLast() const {
+        for (auto it = chunks_.rbegin(); it != chunks_.rend(); ++it)
+            if (auto* c = dynamic_cast<T*>(it->get())) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<TChunk>>& Chunks() const { return chunks_; }
+    // The picture parameters: the first chunk is always the IHDR chunk.
+    Header Parameters() const { return static_cast<const TChunkIHDR&>(*chunks_.front()).Parameters(); }
+
+    // Reads one chunk; false once the IEND chunk is read. All IDAT data is
+    // gathered into the first IDAT chunk.
+    bool ReadChunk(TStream& stream) {
+        const Int64 size = stream.Size();
+        Byte head[8];
+        stream.ReadBuffer(head, 8);
+        const LongWord length = ReadBE32(head);
+        const LongWord type = ReadBE32(head + 4);
+        const Int64 left = size - stream.Position();
+        if (length > 0x7FFFFFFFu || Int64(length) > left) throw EReadError();
+        const TChunkClass* kind = nullptr;
+        for (const TChunkClass& c : TChunkClasses)
+            if (c.type == type) {
+                kind = &c;
+                break;
+            }
+        if (kind == nullptr) {
+            stream.Seek(std::min<Int64>(Int64(length) + 4, left), soCurrent);
+            return true;
+        }
+        std::unique_ptr<TChunk> chunk = kind->create(*this);
+        if (length > 0) {
+            chunk->Data.resize(length);
+            stream.ReadBuffer(chunk->Data.data(), Integer(length));
+        }
+        // The CRC is not checked; a stream cut inside it just ends.
+        stream.Seek(std::min<Int64>(4, size - stream.Position()), soCurrent);
+        if (type == kIDAT) {
+            if (TChunkIDAT* first = FindLast<TChunkIDAT>()) {
+                first->Data.insert(first->Data.end(), chunk->Data.begin(), chunk->Data.end());
+                return true;
+            }
+        }
+        Add(std::move(chunk));
+        return type != kIEND;
+    }
+
+    TPNGImage& Image;
+
+private:
+    std::vector<std::unique_ptr<TChunk>> chunks_;
+};
+
+void TChunkIHDR::WriteChunk(TStream& stream) {
+    TPNGImage& image = List.Image;
+    const TPixelFormat f = image.PixelFormat();
+    const bool indexed = f == TPixelFormat::pf1bit || f == TPixelFormat::pf4bit || f == TPixelFormat::pf8bit;
+    SetSize(LongWord(image.Width()), LongWord(image.Height()));
+    Data[8] = Byte(indexed ? image.BitsPerPixel() : 8);
+    Data[9] = indexed ? 3 : 2;
+    Data[10] = Data[11] = Data[12] = 0;
+    TChunk::WriteChunk(stream);
+}
+
+void TChunkPLTE::WriteChunk(TStream& stream) {
+    const std::vector<RGBQUAD> palette = List.Image.Palette();
+    if (palette.empty()) return;  // a picture without a palette has no PLTE chunk
+    Data.clear();
+    for (const RGBQUAD& q : palette) Data.insert(Data.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+    TChunk::WriteChunk(stream);
+}
+
+void TChunkIDAT::Apply() {
+    const TChunkPLTE* plte = List.FindLast<TChunkPLTE>();
+    const TChunkTRNS* trns = List.FindLast<TChunkTRNS>();
+    const TChunkGAMA* gama = List.FindLast<TChunkGAMA>();
+    const Header h = List.Parameters();
+    Decoder(List.Image, h, plte ? &plte->Data : nullptr, trns ? &trns->Data : nullptr,
+            gama && gama->Ready ? gama->Table.data() : nullptr)
+        .Decode(Data);
+}
+
+void TChunkIDAT::WriteChunk(TStream& stream) {
+    TPNGImage& image = List.Image;
+    const bool rgb = image.PixelFormat() == TPixelFormat::pf24bit;
+    const std::size_t rowBytes = rgb ? std::size_t(image.Width()) * 3
+                                     : (std::size_t(image.Width()) * std::size_t(image.BitsPerPixel()) + 7) / 8;
+    Data = EncodeRows(image, rowBytes, rgb ? 3 : 1);
+    TChunk::WriteChunk(stream);
+}
+
 }  // namespace
 }  // namespace qrv
 
@@ -477,33 +623,15 @@ void TPNGImage::LoadFromStream(TStream& stream) {
     using namespace qrv;
     Byte signature[8];
     if (stream.Read(signature, 8) != 8 || std::memcmp(signature, kSignature, 8) != 0) Abort();
-    const std::vector<Chunk> chunks = ReadChunks(stream);
-    if (chunks.empty() || chunks.front().type != kIHDR || FindLast(chunks, kIDAT) == nullptr) Abort();
-    const std::vector<Byte>& ihdr = chunks.front().data;
-    if (ihdr.size() < 13) Abort();
-    Header h;
-    h.width = ReadBE32(ihdr.data());
-    h.height = ReadBE32(ihdr.data() + 4);
-    h.depth = ihdr[8];
-    h.colorType = ihdr[9];
-    h.interlace = ihdr[12];
-
-    // The chunks take effect in file order: a gamma table is ready for the
-    // image data only when gAMA stands before it.
-    std::array<Byte, 256> gammaTable{};
-    bool haveGamma = false;
-    for (const Chunk& c : chunks) {
-        if (c.type == kGAMA) {
-            // A value of 0 (an infinite exponent) or a short chunk is ignored.
-            if (c.data.size() < 4 || ReadBE32(c.data.data()) == 0) continue;
-            const double exponent = 1.0 / (ReadBE32(c.data.data()) * 0.00001 * 2.2);
-            for (int i = 0; i < 256; ++i)
-                gammaTable[std::size_t(i)] = Byte(std::lround(255.0 * std::pow(i / 255.0, exponent)));
-            haveGamma = true;
-        } else if (c.type == kIDAT) {
-            Decoder(*this, h, chunks, haveGamma ? gammaTable.data() : nullptr).Decode(c.data);
-        }
+    TChunkList list(*this);
+    while (stream.Position() < stream.Size() && list.ReadChunk(stream)) {
     }
+    const auto& chunks = list.Chunks();
+    if (chunks.empty() || chunks.front()->Type != kIHDR || list.FindLast<TChunkIDAT>() == nullptr) Abort();
+    if (chunks.front()->Data.size() < 13) Abort();
+    // In list order: a gamma table is ready for the image data only when
+    // gAMA stands before IDAT, as the format has it.
+    for (const auto& chunk : chunks) chunk->Apply();
 }
 
 void TPNGImage::SaveToStream(TStream& stream) {
@@ -511,34 +639,11 @@ void TPNGImage::SaveToStream(TStream& stream) {
     const TPixelFormat f = PixelFormat();
     const bool indexed = f == TPixelFormat::pf1bit || f == TPixelFormat::pf4bit || f == TPixelFormat::pf8bit;
     if (!indexed) SetPixelFormat(TPixelFormat::pf24bit);
-    const int bits = indexed ? BitsPerPixel() : 8;
-
     stream.WriteBuffer(kSignature, 8);
-    std::vector<Byte> ihdr;
-    PutBE32(ihdr, LongWord(Width()));
-    PutBE32(ihdr, LongWord(Height()));
-    ihdr.push_back(Byte(bits));
-    ihdr.push_back(indexed ? 3 : 2);
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    WriteChunk(stream, kIHDR, ihdr);
-
-    if (indexed) {
-        const std::vector<RGBQUAD> pal = Palette();
-        if (!pal.empty()) {
-            std::vector<Byte> plte;
-            for (const RGBQUAD& q : pal) {
-                plte.push_back(q.rgbRed);
-                plte.push_back(q.rgbGreen);
-                plte.push_back(q.rgbBlue);
-            }
-            WriteChunk(stream, kPLTE, plte);
-        }
-    }
-
-    const std::size_t rowBytes =
-        indexed ? (std::size_t(Width()) * std::size_t(bits) + 7) / 8 : std::size_t(Width()) * 3;
-    WriteChunk(stream, kIDAT, EncodeRows(*this, rowBytes, indexed ? 1 : 3));
-    WriteChunk(stream, kIEND, {});
+    TChunkList list(*this);
+    list.Create<TChunkIHDR>();
+    if (indexed) list.Create<TChunkPLTE>();
+    list.Create<TChunkIDAT>();
+    list.Create<TChunkIEND>();
+    for (const auto& chunk : list.Chunks()) chunk->WriteChunk(stream);
 }
