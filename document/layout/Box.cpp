@@ -332,8 +332,15 @@ void TBox::BottomAlignChildren(bool moveShapes) {
 
 void TBox::UpdatePixelRects() {
     const TDoc& doc = *Doc;
-    PixelRect = RECT{doc.TwipsToPixelsX(Rect.left), doc.TwipsToPixelsY(Rect.top), doc.TwipsToPixelsX(Rect.right),
-                     doc.TwipsToPixelsY(Rect.bottom)};
+    if (Kind == bkPage) {
+        // A page keeps its place in the window; only its size follows the
+        // zoom.
+        PixelRect.right = PixelRect.left + doc.TwipsToPixelsX(Width());
+        PixelRect.bottom = PixelRect.top + doc.TwipsToPixelsY(Height());
+    } else {
+        PixelRect = RECT{doc.TwipsToPixelsX(Rect.left), doc.TwipsToPixelsY(Rect.top), doc.TwipsToPixelsX(Rect.right),
+                         doc.TwipsToPixelsY(Rect.bottom)};
+    }
     PixelInsets = RECT{doc.TwipsToPixelsX(Insets.left), doc.TwipsToPixelsY(Insets.top),
                        doc.TwipsToPixelsX(Insets.right), doc.TwipsToPixelsY(Insets.bottom)};
     if (Parent) {

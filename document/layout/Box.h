@@ -172,7 +172,8 @@ public:
     void BottomAlignChildren(bool moveShapes);
     // Releases every child (back to the pools) and empties the list.
     void FreeChildren();
-    // Fills PixelRect and PixelInsets of the subtree at the zoom.
+    // Fills PixelRect and PixelInsets of the subtree at the zoom (a page
+    // keeps the window place of its PixelRect).
     void UpdatePixelRects();
     // The box of the tree nearest to the pixel point (relative to this
     // box); with anyBox also boxes without lines qualify.

@@ -236,8 +236,9 @@ TEST_F(BoxTest, PixelRectsAtTheZoomClippedToTheParent) {
     column1->Rect = {1440, 720, 4320, 1440};
     column1->Insets = {150, 15, 0, 30};
     TBox* wide = Add(column1, bfArea, {720, 0, 14400, 2880}, stMain);
+    page->PixelRect = {30, 1000, 0, 0};
     page->UpdatePixelRects();
-    EXPECT_EQ(page->PixelRect, (RECT{0, 0, 816, 528}));
+    EXPECT_EQ(page->PixelRect, (RECT{30, 1000, 30 + 816, 1000 + 528})) << "the page keeps its place";
     EXPECT_EQ(column1->PixelRect, (RECT{96, 24, 288, 48}));
     EXPECT_EQ(column1->PixelInsets, (RECT{10, 1, 0, 1}));
     EXPECT_EQ(wide->PixelRect, (RECT{48, 0, 192, 24})) << "right and bottom end at the parent's size";

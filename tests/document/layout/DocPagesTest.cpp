@@ -118,11 +118,9 @@ protected:
         TPar* par = AddPar(stHeadersFooters);
         TBox* text = Add(page->FooterBox, bfText, {0, 100, 12240, 400}, stHeadersFooters);
         Place(text, par, 0, 50);
+        page->PixelRect.left = 30;
+        page->PixelRect.top = 1000;
         page->UpdatePixelRects();
-        page->PixelRect.left += 30;
-        page->PixelRect.right += 30;
-        page->PixelRect.top += 1000;
-        page->PixelRect.bottom += 1000;
         doc.DocumentExtent = SIZE{2000, 5000};
         doc.EditedHeaderFooterPage = 0;
     }
