@@ -7,6 +7,7 @@
 #include "document/model/PostActions.h"
 #include "document/model/RevealedFormatting.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/Files.h"

@@ -640,6 +640,12 @@ public:
     // caret paragraph from offset 0 to its length.
     TCompoundFragment* GetSelectionOrCaretPar() const;
 
+    // --- Shapes ------------------------------------------------------------------
+    // Every shape of the document, inline and floating (owned; found
+    // through Objects). Sorting with CompareShapeZOrder gives the stacking
+    // order.
+    TObjectList<TShape> Shapes;
+
     // --- Services of the application shell ----------------------------------
     // (shell/)
     void CreateDocWindow();

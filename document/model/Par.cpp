@@ -6,6 +6,8 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
 
 // The display line of the layout. Until the layout provides its line and
 // line pool, a line is only bound to its paragraph and pooled here.
@@ -245,8 +247,23 @@ const TDocObjectTable* ObjectsOf(const TPar& par) { return par.Owner ? &par.Owne
 
 void TPar::NormalizeContent() {
     if (Flags & pfNormalized) return;
+    if (AnchoredObjects) AnchoredObjects->Clear();
     std::vector<TShapePlacement> placements;
     TContentStream::Normalize(Content, Flags, ObjectsOf(*this), placements);
+    // Each shape learns where it stands; horizontal rules mark the
+    // paragraph apart from other inline shapes.
+    Flags &= static_cast<Word>(~pfHasInlineShape);
+    for (const TShapePlacement& p : placements) {
+        TShape* shape = Owner ? Owner->Objects.FindAs<TShape>(p.Shape) : nullptr;
+        if (p.AnchorField == 0) Flags |= shape && shape->IsHorizontalRule() ? pfHasHorizontalRule : pfHasInlineShape;
+        if (!shape) continue;
+        shape->AnchorPar = this;
+        shape->AnchorOffset = p.CharIndex;
+        if (p.AnchorField == 0) continue;
+        shape->AnchorField = Owner->Objects.FindAs<TField>(p.AnchorField);
+        if (!AnchoredObjects) AnchoredObjects = std::make_unique<TList<TShape>>();
+        AnchoredObjects->Add(shape);
+    }
 }
 
 Integer TPar::StreamOffsetOfChar(Integer charIndex) const {

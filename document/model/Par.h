@@ -151,8 +151,9 @@ public:
     // NormalizeContent first; every writer clears pfNormalized.
     //
     // Brings the stream into normal form and recomputes the content flags;
-    // nothing when pfNormalized is set. Shapes found in the paragraph learn
-    // their place once shapes exist; horizontal rules then set
+    // nothing when pfNormalized is set. Every shape found in the paragraph
+    // gets the paragraph and its character index (floating ones also their
+    // anchor field and a place in AnchoredObjects); horizontal rules set
     // pfHasHorizontalRule instead of pfHasInlineShape.
     void NormalizeContent();
     // The byte offset of the item holding the character (index clamped to

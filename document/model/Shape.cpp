@@ -1,0 +1,314 @@
+#include "document/model/Shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
+#include "platform/rtl/MulDiv.h"
+
+Integer SizingHandleSize = 8;
+TMemory* ShapeWrapScratch = nullptr;
+
+namespace {
+
+// Wrap polygons run 0..21600 across the rectangle; regions are built in
+// units of 8 twips.
+constexpr Integer RegionUnitScale = WrapPolygonExtent * 8;
+constexpr Integer MinResizedExtent = 72;
+
+struct TVertex {
+    Integer X;
+    Integer Y;
+};
+
+std::vector<TVertex> PolygonVertices(const TShapeProps& props) {
+    const Integer* data = DefaultWrapPolygon;
+    Integer count = DefaultWrapPolygonSize / 8;
+    if (props.Polygon.Size() >= 8) {
+        data = reinterpret_cast<const Integer*>(props.Polygon.Data());
+        count = props.Polygon.Size() / 8;
+    }
+    std::vector<TVertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i) vertices.push_back({data[2 * i], data[2 * i + 1]});
+    return vertices;
+}
+
+bool SameSpans(const std::vector<Integer>& a, const std::vector<Integer>& b) { return a == b; }
+
+// The rectangles of the region a polygon fills by the winding rule, as a
+// banded region: bands top to bottom, each a row of rectangles left to
+// right, rows of equal spans joined into one band. A pixel row or column
+// belongs to the region when its centre lies inside the polygon.
+std::vector<RECT> PolygonRegionRects(const std::vector<TVertex>& v) {
+    std::vector<RECT> rects;
+    if (v.size() < 3) return rects;
+    Integer minY = v[0].Y;
+    Integer maxY = v[0].Y;
+    for (const TVertex& p : v) {
+        minY = std::min(minY, p.Y);
+        maxY = std::max(maxY, p.Y);
+    }
+    struct TCrossing {
+        double X;
+        int Direction;
+    };
+    std::vector<TCrossing> crossings;
+    std::vector<Integer> spans;
+    std::vector<Integer> bandSpans;
+    Integer bandTop = minY;
+    const auto closeBand = [&](Integer bottom) {
+        for (std::size_t i = 0; i + 1 < bandSpans.size(); i += 2)
+            rects.push_back(RECT{bandSpans[i], bandTop, bandSpans[i + 1], bottom});
+    };
+    for (Integer y = minY; y < maxY; ++y) {
+        const double sy = y + 0.5;
+        crossings.clear();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const TVertex& a = v[i];
+            const TVertex& b = v[(i + 1) % v.size()];
+            if (a.Y == b.Y) continue;
+            const bool down = a.Y < b.Y;
+            const double y0 = down ? a.Y : b.Y;
+            const double y1 = down ? b.Y : a.Y;
+            if (sy < y0 || sy >= y1) continue;
+            const double x = a.X + (sy - a.Y) * (b.X - a.X) / static_cast<double>(b.Y - a.Y);
+            crossings.push_back({x, down ? 1 : -1});
+        }
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const TCrossing& p, const TCrossing& q) { return p.X < q.X; });
+        spans.clear();
+        int winding = 0;
+        for (const TCrossing& c : crossings) {
+            const int before = winding;
+            winding += c.Direction;
+            const Integer x = static_cast<Integer>(std::ceil(c.X - 0.5));
+            if (before == 0 && winding != 0) {
+                spans.push_back(x);
+            } else if (before != 0 && winding == 0) {
+                if (x > spans.back()) spans.push_back(x);
+                else spans.pop_back();
+            }
+        }
+        // Spans that touch become one.
+        for (std::size_t i = 2; i + 1 < spans.size();) {
+            if (spans[i] <= spans[i - 1]) {
+                spans[i - 1] = std::max(spans[i - 1], spans[i + 1]);
+                spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i),
+                            spans.begin() + static_cast<std::ptrdiff_t>(i + 2));
+            } else {
+                i += 2;
+            }
+        }
+        if (!SameSpans(spans, bandSpans)) {
+            closeBand(y);
+            bandSpans = spans;
+            bandTop = y;
+        }
+    }
+    closeBand(maxY);
+    return rects;
+}
+
+// Joins a rectangle with the ones below it that continue it: the same left
+// and right, or a sliver of at most 4 units whose edges differ by at most 4.
+void MergeBands(std::vector<RECT>& r) {
+    for (std::size_t i = r.size() >= 2 ? r.size() - 1 : 0; i-- > 0;) {
+        std::size_t j = i + 1;
+        while (j < r.size() && r[j].top <= r[i].bottom) {
+            const bool sameEdges = r[j].left == r[i].left && r[j].right == r[i].right;
+            const bool sliver = std::abs(r[j].left - r[i].left) <= 4 && std::abs(r[j].right - r[i].right) <= 4 &&
+                                r[j].bottom - r[j].top <= 4;
+            if (sameEdges || sliver) {
+                r[i].bottom = r[j].bottom;
+                r.erase(r.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                ++j;
+            }
+        }
+    }
+}
+
+// Tight wrapping keeps text out of the gaps between rectangles side by
+// side.
+void FillGaps(std::vector<RECT>& r) {
+    const std::size_t count = r.size();
+    for (std::size_t ia = count; ia-- > 0;) {
+        for (std::size_t ib = 0; ib < count; ++ib) {
+            const RECT a = r[ia];
+            const RECT b = r[ib];
+            const Integer top = std::max(a.top, b.top);
+            const Integer bottom = std::min(a.bottom, b.bottom);
+            if (a.right < b.left && top < bottom) r.push_back(RECT{a.right, top, b.left, bottom});
+        }
+    }
+}
+
+}  // namespace
+
+TShape::TShape(TDoc* doc) : TDocObject(ClassKind), Doc(doc), Props(std::make_unique<TShapeProps>()) {
+    qrv::InitNewShapeProps(*Props);
+}
+
+TShape::~TShape() = default;
+
+bool TShape::IsHorizontalRule() const {
+    return Props->HasProp(spPctHR) || Props->HasProp(spHeightHR) || Props->HasProp(spWidthHR) ||
+           (Props->HasProp(spHorizRule) && Props->GetProp(spHorizRule) > 0);
+}
+
+void TShape::GetScalePercent(Integer& x, Integer& y) const {
+    if (Props->ZoomToFit) {
+        x = y = Props->FitPercent;
+    } else {
+        x = Props->ScaleX;
+        y = Props->ScaleY;
+    }
+}
+
+Integer TShape::GetEffectiveWrapType() const {
+    const Integer type = Props->WrapType;
+    const bool draft = Doc && (Doc->ViewMode == vmDraft || Doc->ViewMode == vmDraftWrapped);
+    if (draft && type != wtInline && type != wtTopBottom) return wtSquare;
+    return type;
+}
+
+bool TShape::IsBehindText() const {
+    if (Props->GetProp(spBehindDocument) > 0) return true;
+    const Integer type = GetEffectiveWrapType();
+    return (type == wtTight || type == wtThrough) && Props->HasWrapPolygon();
+}
+
+void TShape::GetScreenRect(RECT& out) const {
+    out.left = Doc->TwipsToPixelsX(PageRect.left);
+    out.top = Doc->TwipsToPixelsY(PageRect.top);
+    out.right = Doc->TwipsToPixelsX(PageRect.right);
+    out.bottom = Doc->TwipsToPixelsY(PageRect.bottom);
+}
+
+void TShape::OffsetWithParagraph(Integer dy) {
+    const Integer relV = Props->GetProp(spPosRelV);
+    if ((relV != 2 && relV != 3) || Box) return;
+    PageRect.top += dy;
+    PageRect.bottom += dy;
+}
+
+void TShape::GetWrapBounds(RECT& out) const {
+    out = PageRect;
+    if (!Props->HasWrapPolygon()) return;
+    const Integer width = PageRect.right - PageRect.left;
+    const Integer height = PageRect.bottom - PageRect.top;
+    for (const TVertex& v : PolygonVertices(*Props)) {
+        const Integer x = PageRect.left + MulDiv(v.X, width, WrapPolygonExtent);
+        const Integer y = PageRect.top + MulDiv(v.Y, height, WrapPolygonExtent);
+        out.left = std::min(out.left, x);
+        out.right = std::max(out.right, x);
+        out.top = std::min(out.top, y);
+        out.bottom = std::max(out.bottom, y);
+    }
+}
+
+void TShape::GetWrapExclusionRect(RECT& rect, Integer boxWidth) const {
+    const Integer type = GetEffectiveWrapType();
+    const bool besideText = type == wtSquare || type == wtTight || type == wtThrough;
+    if (besideText) {
+        rect.left -= Props->GetProp(spWrapDistLeft) / EmuPerTwip;
+        rect.right += Props->GetProp(spWrapDistRight) / EmuPerTwip;
+    }
+    if (type == wtTopBottom || type == wtSquare) {
+        rect.top -= Props->GetProp(spWrapDistTop) / EmuPerTwip;
+        rect.bottom += Props->GetProp(spWrapDistBottom) / EmuPerTwip;
+    }
+    if (type == wtTopBottom) {
+        rect.left = 0;
+        rect.right = boxWidth;
+        return;
+    }
+    if (!besideText) return;
+    switch (Props->WrapSide) {
+        case wsLeft: rect.right = boxWidth; break;
+        case wsRight: rect.left = 0; break;
+        case wsLargest: {
+            const Integer spaceLeft = PageRect.left;
+            const Integer spaceRight = boxWidth - PageRect.right;
+            if (spaceLeft < spaceRight) rect.left = 0;
+            else if (spaceLeft > spaceRight) rect.right = boxWidth;
+            break;
+        }
+        default: break;
+    }
+}
+
+Integer TShape::GetWrapRegion() {
+    if (!WrapRegion) WrapRegion = std::make_unique<TMemory>();
+    if (!(Flags & shWrapRegionValid)) {
+        const Integer width = PageRect.right - PageRect.left;
+        const Integer height = PageRect.bottom - PageRect.top;
+        std::vector<TVertex> vertices = PolygonVertices(*Props);
+        for (TVertex& v : vertices) {
+            v.X = MulDiv(width, v.X, RegionUnitScale);
+            v.Y = MulDiv(height, v.Y, RegionUnitScale);
+        }
+        std::vector<RECT> rects = PolygonRegionRects(vertices);
+        MergeBands(rects);
+        if (GetEffectiveWrapType() == wtTight) FillGaps(rects);
+        WrapRegion->SetData(rects.data(), static_cast<Integer>(rects.size() * sizeof(RECT)));
+        Flags |= shWrapRegionValid;
+    }
+    if (!ShapeWrapScratch) {
+        static TMemory scratch;
+        ShapeWrapScratch = &scratch;
+    }
+    ShapeWrapScratch->Assign(*WrapRegion);
+    return WrapRegion->Size() / static_cast<Integer>(sizeof(RECT));
+}
+
+void TShape::GetSizingHandles(TSizingHandles& out) const {
+    out = TSizingHandles{};
+    if (Doc->IsMouseOperationActive()) return;
+    RECT r{};
+    GetScreenRect(r);
+    const Integer s = SizingHandleSize;
+    const Integer cx = (r.left + r.right) / 2;
+    const Integer cy = (r.top + r.bottom) / 2;
+    const Integer leftX = std::min(r.left - s / 2 + 1, cx - 2 * s);
+    const Integer rightX = std::max(r.right - s / 2 - 1, cx + s);
+    const Integer middleX = r.left + (r.right - r.left) / 2 - s / 2;
+    const Integer topY = std::min(r.top - s / 2 + 1, cy - 2 * s);
+    const Integer bottomY = std::max(r.bottom - s / 2 - 1, cy + s);
+    const Integer middleY = r.top + (r.bottom - r.top) / 2 - s / 2;
+    const Integer xs[8] = {leftX, middleX, rightX, leftX, rightX, leftX, middleX, rightX};
+    const Integer ys[8] = {topY, topY, topY, middleY, middleY, bottomY, bottomY, bottomY};
+    out.Set = (1u << 0) | (1u << 2) | (1u << 5) | (1u << 7);
+    if (r.right - r.left >= 3 * s) out.Set |= (1u << 1) | (1u << 6);
+    if (r.bottom - r.top >= 3 * s) out.Set |= (1u << 3) | (1u << 4);
+    for (int i = 0; i < 8; ++i) out.Rects[i] = RECT{xs[i], ys[i], xs[i] + s, ys[i] + s};
+}
+
+void TShape::GetResizedRect(Integer handle, Integer newWidth, Integer newHeight, RECT& out) const {
+    out = PageRect;
+    const Integer oldWidth = PageRect.right - PageRect.left;
+    const Integer oldHeight = PageRect.bottom - PageRect.top;
+    double fx = oldWidth > 0 ? static_cast<double>(newWidth) / oldWidth : 1.0;
+    double fy = oldHeight > 0 ? static_cast<double>(newHeight) / oldHeight : 1.0;
+    const bool corner = handle == 1 || handle == 3 || handle == 6 || handle == 8;
+    if (corner && Props->GetProp(spLockAspectRatio) > 0) fx = fy = std::max(fx, fy);
+    const Integer width =
+        std::max<Integer>(MinResizedExtent, oldWidth > 0 ? static_cast<Integer>(std::lround(oldWidth * fx)) : newWidth);
+    const Integer height = std::max<Integer>(
+        MinResizedExtent, oldHeight > 0 ? static_cast<Integer>(std::lround(oldHeight * fy)) : newHeight);
+    if (handle == 1 || handle == 4 || handle == 6) out.left = out.right - width;
+    if (handle == 3 || handle == 5 || handle == 8) out.right = out.left + width;
+    if (handle >= 1 && handle <= 3) out.top = out.bottom - height;
+    if (handle >= 6 && handle <= 8) out.bottom = out.top + height;
+}
+
+bool CompareShapeZOrder(const TShape* a, const TShape* b) {
+    const bool aHeaderFooter = a->Layer == HeaderFooterLayer;
+    const bool bHeaderFooter = b->Layer == HeaderFooterLayer;
+    if (aHeaderFooter != bHeaderFooter) return aHeaderFooter;
+    return a->Props->ZOrder < b->Props->ZOrder;
+}
