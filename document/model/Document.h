@@ -28,6 +28,7 @@ class TAutoList;
 class TCompoundFragment;
 class TDocForm;
 class TField;
+class TFormatStyleListInfo;
 class TOperation;
 class TPage;
 class TPar;
@@ -169,6 +170,23 @@ enum : Byte {
     gtFindEscapes = 2,     // "^" escapes of find patterns
     gtKeepNoBreakSpace = 4,
     gtReadableNames = 8,   // "<tab character>" and the like
+};
+
+// Flags of TDoc::FormatFont.
+enum : Byte {
+    fnNoReselect = 0x01,  // the selection is not reselected afterwards
+};
+
+// Modes of TDoc::StepParagraphFormat.
+enum : Byte {
+    spmLeftIndent = 0,     // the first line moves with the left indent
+    spmHangingIndent = 1,  // the first line stays in place
+    spmLessSpaceBefore = 2,
+    spmMoreSpaceBefore = 3,
+    spmLessSpaceAfter = 4,
+    spmMoreSpaceAfter = 5,
+    spmPromote = 6,        // list level up
+    spmDemote = 7,         // list level down
 };
 
 class TDoc {
@@ -587,6 +605,61 @@ public:
     // format was applied to the typing format.
     bool ApplyingStyle = false;
     bool TypingFormatSet = false;
+
+    // --- Formatting operations --------------------------------------------------
+    // (DocFormatting.cpp) Bodies of the formatting operations. Each runs in an
+    // operation the caller opened, records its changes as sub-operations and
+    // notes the selection and caret for the post actions. In the formats
+    // passed, UndefinedAttr leaves an attribute unchanged; a range, when
+    // given, is used instead of the fragment.
+    //
+    // The given words among the margins and distances choose what changes:
+    // all four margins the whole record, else the first given margin or
+    // distance (clamped to the page), none of them the orientation.
+    void ChangePageParams(const TPageParams& params, const TDocRange& range);
+    void FormatParagraphs(const TCompoundFragment* fragment, const TDocRange* range, const TParFormat& format);
+    // flags: fnNoReselect. With nothing to format the typing format takes
+    // the attributes (or the word at the caret with "Format without
+    // selection").
+    void FormatFont(const TCompoundFragment* fragment, const TDocRange* range, Byte flags, const TCharFormat& format);
+    // Grows or shrinks one character attribute: sizes by step half-points,
+    // to the next standard size (-2000, 2000) or by a percentage
+    // (2000 + percent); other slots by step.
+    void StepFontAttribute(const TCompoundFragment* fragment, const TDocRange* range, Integer step, Integer slot);
+    // Sets the default tab interval and, unless tabTable is UndefinedAttr,
+    // the tab table of the selected paragraphs (of the caret's without a
+    // selection).
+    void FormatTabs(Integer defaultTabInterval, Integer tabTable);
+    // which: 1 the style's character format, 0 its paragraph format, for
+    // runs of paragraphs of one style.
+    void ReapplyStyleFormats(const TCompoundFragment* fragment, const TDocRange* range, Byte which);
+    // mode: spm* (indents, space before and after, list level).
+    void StepParagraphFormat(const TCompoundFragment* fragment, const TDocRange* range, Integer step, Byte mode);
+    // Shrinks every size by a half-point until the main text has one page
+    // less; false (and nothing changed) when it is all at the smallest size.
+    bool ShrinkOnePage();
+    // Paragraphs that hold only a row end take the formats given instead of
+    // the default row-end format; the language picker formats the word at
+    // the caret with its language.
+    bool FormatRowEnds = false;
+    bool LanguagePickerActive = false;
+
+    // --- Style operations ---------------------------------------------------------
+    // (DocStyles.cpp)
+    // With useStyle: the style's character format over the text, keeping
+    // attributes that vary within a paragraph when the style leaves them
+    // open and the look of hyperlinks and note marks, then its paragraph
+    // format (overrides replace the style's formats when given). Without it
+    // only the style index changes.
+    void ApplyStyle(const TCompoundFragment* fragment, const TDocRange* range, const TParFormat* parFormat,
+                    const TCharFormat* charFormat, bool useStyle, Integer style);
+    // Installs the info's list definitions and style list, then applies the
+    // info's style; the info is freed unless a style-list change keeps it.
+    void ChangeStyleList(const TCompoundFragment* fragment, const TDocRange* range,
+                         std::unique_ptr<TFormatStyleListInfo> info);
+    // Redefines the style (-1: the selection's common style) from the
+    // selection's common formats.
+    void UpdateStyleFromSelection(Integer style);
 
     // --- Selection queries ----------------------------------------------------
     // (DocQueries.cpp) Read-only questions about the selection and about
