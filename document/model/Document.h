@@ -719,6 +719,43 @@ public:
     // order.
     TObjectList<TShape> Shapes;
 
+    // --- Insertion and deletion ------------------------------------------------
+    // (DocInsertion.cpp) Every insertion of text goes through InsertContent
+    // (an insertion stream, see InsDelOperation.h) as one insert/delete
+    // sub-operation; InsertPlainText turns 8-bit or UTF-16 text into such a
+    // stream. Both run inside an open operation and fill the post actions.
+    //
+    // Flags of InsertContent: the stream starts with a whole character
+    // format; the inserted range becomes the post-action selection; the
+    // stream's objects are registered already; spaces are adjusted at both
+    // ends.
+    static constexpr Word icHasFormat = 0x01;
+    static constexpr Word icSelectInserted = 0x02;
+    static constexpr Word icObjectsRegistered = 0x04;
+    static constexpr Word icSmartSpacing = 0x20;
+    // Flags of InsertPlainText (the others pass on to InsertContent): the
+    // text is UTF-16; page and column breaks stay breaks inside a table.
+    static constexpr Word iptWideText = 0x800;
+    static constexpr Word iptKeepBreaksInTables = 0x4000;
+    // State flags: the typing format stays for the next character; field
+    // markers at the insertion point stay where they are; the paragraph
+    // list changed.
+    static constexpr Byte sfTypingFormatKept = 35;
+    static constexpr Byte sfKeepFieldMarkers = 84;
+    static constexpr Byte sfParListChanged = 173;
+    // Inserts the stream at position as one sub-operation; story's
+    // paragraph count grows by parEnds; the caret goes to the end of the
+    // inserted content.
+    void InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story, Word flags);
+    void InsertPlainText(const TMemory& text, const TDocPosition& position, Word flags);
+    // The face name of a font with a glyph for ch, trying the format's font,
+    // the document's fonts, a few common ones, the favourites and every
+    // family; empty when none has it.
+    AnsiString FindFontForChar(WideChar ch, const TCharFormat& format);
+    // Sections made for the stream of the next InsertContent; its
+    // sub-operation takes them over.
+    std::vector<std::unique_ptr<TSection>> PendingSections;
+
     // --- Services of the application shell ----------------------------------
     // (shell/)
     void CreateDocWindow();

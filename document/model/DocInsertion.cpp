@@ -1,0 +1,252 @@
+// TDoc: inserting formatted content and plain text, and the font fallback
+// for characters the current font lacks.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "document/model/ChangeSectHeadersOperation.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/InsDelOperation.h"
+#include "document/model/Par.h"
+#include "document/model/PostActions.h"
+#include "document/model/Section.h"
+#include "foundation/CharClasses.h"
+#include "foundation/CodePages.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatUtils.h"
+#include "platform/fonts/Fonts.h"
+#include "platform/fonts/InfoContext.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+constexpr Byte CR = 13;
+constexpr Byte LF = 10;
+constexpr Byte FormFeed = 12;
+// The pixel height at which a font's character map is read.
+constexpr Integer CoverageFontHeight = 16;
+
+// The characters each registered font covers, sorted; built on first use.
+std::map<const TRegFont*, std::vector<Integer>>& CoverageCache() {
+    static std::map<const TRegFont*, std::vector<Integer>> cache;
+    return cache;
+}
+
+bool FontHasChar(Integer fontIndex, WideChar ch) {
+    if (!FontManager || fontIndex < 0) return false;
+    const TRegFont& entry = FontManager->Entry(fontIndex);
+    auto& cache = CoverageCache();
+    auto found = cache.find(&entry);
+    if (found == cache.end()) {
+        TCharFormat format = DefaultCharFormat;
+        format[csFont] = fontIndex;
+        format[csSize] = CoverageFontHeight;
+        std::vector<Integer> list;
+        bool hasMap = false;
+        HFONT font = CreateFontIndirect(FontManager->BuildLogFont(TFormatSlots(format.Slot)));
+        if (font) {
+            TInfoContext dc;
+            dc.SelectFont(font);
+            GetFontCharacters(dc, list, hasMap);
+            dc.SelectFont(0);
+            DeleteFont(font);
+        }
+        std::sort(list.begin(), list.end());
+        found = cache.emplace(&entry, std::move(list)).first;
+    }
+    return std::binary_search(found->second.begin(), found->second.end(), Integer(ch));
+}
+
+// Appends a tag for every slot of the format, or of the slots where it
+// differs from base.
+void AppendFormatTags(TMemory& stream, const TCharFormat& format, const TCharFormat* base) {
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+        if (!base || format[slot] != (*base)[slot]) {
+            AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
+        }
+    }
+}
+
+void SetFont(TMemory& stream, TCharFormat& current, Integer font) {
+    if (font < 0 || font == current[csFont]) return;
+    current[csFont] = font;
+    AppendContentTag(stream, csFont, static_cast<LongWord>(font));
+}
+
+// The same family in the character set of a code page.
+void SwitchFontToCodePage(TMemory& stream, TCharFormat& current, Integer codePage) {
+    if (!FontManager || codePage == NoCodePage) return;
+    const Integer fontId = FontManager->Entry(current[csFont]).FontId;
+    SetFont(stream, current, FontManager->GetFontIndexForCharset(fontId, CodePageToCharset(codePage)));
+}
+
+}  // namespace
+
+void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story,
+                         Word flags) {
+    auto sub = std::make_unique<TInsDelOperation>(this, false);
+    if (!(flags & icHasFormat)) AppendFormatTags(sub->SavedStream, AfterCaretFormat, nullptr);
+    sub->SavedStream.AppendMemory(stream);
+    sub->StartPar = position.Par;
+    sub->StartOffset = position.Offset;
+    sub->ParCount = parEnds;
+    sub->Story = story;
+    sub->OwnsObjects = (flags & icObjectsRegistered) ? 0 : 1;
+    for (auto& section : PendingSections) sub->HeldSections.push_back(std::move(section));
+    PendingSections.clear();
+    sub->Redo();
+    TDocPosition end;
+    sub->GetCaretAfter(end);
+    AddSubOperation(std::move(sub));
+    TPostActions& post = GetPostActions();
+    post.Selection->Clear();
+    if (flags & icSelectInserted) {
+        post.Selection->SetSingleRange(position.Par, position.Offset, end.Par, end.Offset);
+    }
+    post.CaretTarget = end;
+}
+
+void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& position, Word flags) {
+    const bool wide = (flags & iptWideText) != 0;
+    const TPar* target = Par(position.Par);
+    const bool inTable = target->Format[psTableLevel] != 0 && !(flags & iptKeepBreaksInTables);
+    TCharFormat current = TypingFormat;
+    TMemory out;
+    AppendFormatTags(out, current, nullptr);
+
+    const Integer count = wide ? text.Size() / 2 : text.Size();
+    const WideChar* units = reinterpret_cast<const WideChar*>(text.Data());
+    std::vector<char> bytes;
+    std::vector<int> runEnds;
+    std::vector<Integer> codePages;
+    if (wide) {
+        bytes.resize(static_cast<std::size_t>(count));
+        SplitWideTextByCodePage(units, bytes.data(), count, runEnds, codePages);
+        if (!codePages.empty()) SwitchFontToCodePage(out, current, codePages[0]);
+    } else {
+        bytes.assign(text.Data(), text.Data() + count);
+    }
+    std::size_t run = 0;
+    Integer parEnds = 0;
+    bool produced = false;
+    bool firstSectionBreak = true;
+    auto restartParagraph = [&] {
+        AppendFormatTags(out, current, &DefaultCharFormat);
+    };
+    for (Integer i = 0; i < count; ++i) {
+        const Byte c = static_cast<Byte>(bytes[static_cast<std::size_t>(i)]);
+        const WideChar unit = wide ? units[i] : WideChar(c);
+        while (wide && run + 1 < runEnds.size() && i >= runEnds[run]) ++run;
+        const Integer runCodePage = wide && run < codePages.size() ? codePages[run] : NoCodePage;
+        if (unit == CR || unit == LF) {
+            AppendContentTag(out, tcSpecialChar, ccParEnd);
+            out.AppendByte(StreamParEnd);
+            ++parEnds;
+            produced = true;
+            const Integer next = i + 1;
+            if (next < count) {
+                const WideChar n = wide ? units[next] : WideChar(static_cast<Byte>(bytes[std::size_t(next)]));
+                if ((n == CR || n == LF) && n != unit) ++i;
+            }
+            restartParagraph();
+        } else if (unit == FormFeed && !inTable && i + 2 < count &&
+                   (wide ? units[i + 1] : WideChar(static_cast<Byte>(bytes[std::size_t(i) + 1]))) == 0) {
+            // A form feed, a zero and the break kind: a section break.
+            const Integer kind = wide ? units[i + 2] : static_cast<Byte>(bytes[std::size_t(i) + 2]);
+            TSection* base = GetSectionOfPar(position.Par);
+            auto section = std::make_unique<TSection>(this);
+            section->Assign(*base);
+            section->Format.BreakKind = kind;
+            if (firstSectionBreak) {
+                firstSectionBreak = false;
+                std::copy(std::begin(base->HeaderFooters), std::end(base->HeaderFooters), section->HeaderFooters);
+                auto headers = std::make_unique<TChangeSectHeadersOperation>(this);
+                headers->Section = base;
+                headers->Redo();
+                AddSubOperation(std::move(headers));
+            }
+            AppendContentTag(out, tcSectionBreak, Objects.Add(section.get()));
+            PendingSections.push_back(std::move(section));
+            out.AppendByte(StreamParEnd);
+            ++parEnds;
+            produced = true;
+            i += 2;
+            restartParagraph();
+        } else if (CharToSpecialCode[c] != 0) {
+            Byte code = CharToSpecialCode[c];
+            if (inTable && (code == ccPageBreak || code == ccColumnBreak)) code = ccLineBreak;
+            AppendContentTag(out, tcSpecialChar, code);
+            produced = true;
+        } else if (unit < 32) {
+            // Other control characters are dropped.
+        } else if (!wide) {
+            out.AppendByte(c);
+            produced = true;
+        } else {
+            const Byte special = GetSpecialCharCode(unit);
+            if (special != 255) {
+                AppendContentTag(out, tcSpecialChar, special);
+            } else {
+                if (FontManager && !FontHasChar(current[csFont], unit)) {
+                    const AnsiString name = FindFontForChar(unit, current);
+                    const Integer charset = runCodePage == NoCodePage ? 1 : CodePageToCharset(runCodePage);
+                    SetFont(out, current, FontManager->GetFontIndex(name, charset, false));
+                }
+                if (runCodePage == NoCodePage) AppendContentTag(out, tcWideChar, unit);
+                else out.AppendByte(c);
+            }
+            produced = true;
+            if (run + 1 < runEnds.size() && i + 1 == runEnds[run]) SwitchFontToCodePage(out, current, codePages[run + 1]);
+        }
+    }
+    AppendFormatTags(out, AfterCaretFormat, &current);
+    if (!produced) {
+        GetPostActions().CaretTarget = Caret;
+        return;
+    }
+    InsertContent(out, position, parEnds, static_cast<Byte>(GetStoryOfPar(position.Par)),
+                  static_cast<Word>(flags | icHasFormat));
+}
+
+AnsiString TDoc::FindFontForChar(WideChar ch, const TCharFormat& format) {
+    if (!FontManager) return {};
+    const auto& families = FontManager->Families();
+    std::vector<Integer> tried;
+    auto has = [&](Integer index) {
+        if (index < 0 || std::find(tried.begin(), tried.end(), index) != tried.end()) return false;
+        tried.push_back(index);
+        return FontHasChar(index, ch);
+    };
+    auto nameOf = [&](Integer index) { return FontManager->Entry(index).GetName(families); };
+    if (has(format[csFont])) return nameOf(format[csFont]);
+    for (Integer p = ParCount() - 1; p >= 0; --p) {
+        const TMemory& content = Par(p)->Content;
+        const TContentStream stream(content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (item.IsTag && item.Code == csFont && has(static_cast<Integer>(item.Value))) {
+                return nameOf(static_cast<Integer>(item.Value));
+            }
+        }
+    }
+    const Integer charset = FontManager->DefaultCharset();
+    for (const char* name : {"Arial", "Times New Roman", "Arial Unicode MS", "Symbol"}) {
+        if (FontManager->FindFamily(name) < 0) continue;
+        const Integer index = FontManager->GetFontIndex(name, charset, false);
+        if (has(index)) return nameOf(index);
+    }
+    for (const AnsiString& name : FontManager->FavouriteFonts) {
+        if (FontManager->FindFamily(name) < 0) continue;
+        const Integer index = FontManager->GetFontIndex(name, charset, false);
+        if (has(index)) return nameOf(index);
+    }
+    for (std::size_t f = 0; f < families.size(); ++f) {
+        const Integer index = FontManager->GetFontIndex(families[f]->FaceName, families[f]->Charset, false);
+        if (has(index)) return nameOf(index);
+    }
+    return {};
+}
