@@ -72,6 +72,14 @@ bool IsMarker(const TContentItem& item) {
 // before it leave open.
 TMarkCounters CountersBefore(const TDoc& doc, Integer index) {
     TMarkCounters counters;
+    // Without links and note marks there is nothing to count.
+    bool any = false;
+    for (Integer i = 0; i < doc.Fields.Count() && !any; ++i) {
+        const TField* field = doc.Fields[i];
+        any = field->Kind == fkNoteReference || field->Kind == fkNoteOwnMark ||
+              (field->Kind == fkField && field->FieldType == ftHYPERLINK);
+    }
+    if (!any) return counters;
     for (Integer p = 0; p < index; ++p) {
         TContentStream stream(doc.Par(p)->Content);
         TContentItem item;

@@ -185,3 +185,12 @@ TEST(DocStyles, UpdatingFromParagraphsOfTwoStylesChangesNothing) {
     EXPECT_EQ(RecordAndReplay(d.doc, [&] { d.doc.UpdateStyleFromSelection(-1); }), 0);
     EXPECT_EQ(d.doc.Styles.get(), list);
 }
+
+TEST(DocStyles, ALinkFromAnEarlierParagraphKeepsItsLook) {
+    TFormattedDoc d({{T("a"), O(0), A(csColor, 0xFF), T("b")}, {A(csColor, 0xFF), T("cd"), C(0), A(csColor, AutoColor), T("e")}},
+                    {{fkField, ftHYPERLINK}});
+    AddStyle(d.doc, "Normal", -1, {});
+    const Integer style = AddStyle(d.doc, "Green", 0, {{csColor, 0xFF00}});
+    RecordAndReplay(d.doc, [&] { Apply(d, 1, style); });
+    EXPECT_EQ(d.Slot(1, csColor), (V{0xFF, 0xFF, 0xFF00}));
+}
