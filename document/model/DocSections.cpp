@@ -296,10 +296,8 @@ TField* TDoc::AddHeaderFooterStory(TSection* section, int hf) {
         if (info.Chosen[0] >= 0 && Styles->ImportStyles(info, false)) style = Styles->IndexOfBuiltIn(builtIn);
     }
 
-    auto owned = std::make_unique<TField>(fkHeaderFooter, 0);
-    TField* object = owned.get();
-    const Cardinal handle = Objects.Add(object);
-    Fields.Add(std::move(owned));
+    TField* object = AddField(std::make_unique<TField>(fkHeaderFooter, 0));
+    const Cardinal handle = object->Handle();
 
     TPar* par = AcquirePar(this);
     par->Format = DefaultParFormat;
@@ -330,7 +328,7 @@ void TDoc::RemoveHeaderFooterStory(TSection* section, int hf) {
     }
     if (EditedHeaderFooter == object) EditedHeaderFooter = nullptr;
     section->HeaderFooters[hf] = nullptr;
-    Fields.Remove(object);
+    FreeField(object);
 }
 
 void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPosition* caret) {

@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/DocObjectTable.h"
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
 #include "document/model/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/StyleList.h"
+#include "foundation/WideStringList.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/List.h"
 #include "platform/rtl/ObjectList.h"
@@ -102,6 +104,16 @@ enum : Byte {
     sfLinkedStep = 44,  // the partner of a linked operation is replayed
     sfOvertypeMulSelection = 50,  // typing over several selected ranges
     sfRawCharFormat = 93,  // format queries skip the field and note-mark edge corrections
+    // Markers around a deletion: anchors and empty objects at the span's
+    // start stay; objects spanning exactly the span stay; every start
+    // marker is lifted out; bookmark markers are lifted out; only note and
+    // header/footer markers are lifted out.
+    sfMarkersFixedAnchors = 86,
+    sfMarkersKeepExactObjects = 89,
+    sfMarkersLiftAllStarts = 90,
+    sfMarkersLiftBookmarks = 91,
+    sfMarkersNotesOnly = 92,
+    sfInclusiveFieldTest = 102,  // object queries count a position at an object's end as inside
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
@@ -187,6 +199,27 @@ enum : Byte {
     spmMoreSpaceAfter = 5,
     spmPromote = 6,        // list level up
     spmDemote = 7,         // list level down
+};
+
+// Marked objects: the "no partial rebuild" value of TDoc::ReindexFirstPar,
+// the selection object lists, and a marker lifted out around a deletion.
+constexpr Integer NoReindexRange = static_cast<Integer>(0x80000000);
+enum : Integer {
+    sflAskedType = 0,
+    sflHyperlinks = 1,
+    sflFootnotes = 2,
+    sflEndnotes = 3,
+    sflNotes = 4,
+    sflTOCs = 5,
+    sflIndexes = 6,
+    SelectionFieldListCount = 7,
+};
+struct TFieldTypeSet;
+struct TSavedFieldMarker {
+    TField* Field = nullptr;
+    bool End = false;
+    Integer Par = 0;
+    Integer Offset = 0;
 };
 
 class TDoc {
@@ -881,6 +914,103 @@ public:
     // Where the mark beside the selected shapes' anchoring paragraph shows
     // (window pixels).
     RECT AnchorMarkRect{};
+
+    // --- Marked objects and the field index ---------------------------------
+    // (document/structure/DocFields.cpp) The document owns every marked
+    // object in Fields (an insert/remove sub-operation holds a removed one
+    // while it is out of the text); the index lists them in text order and
+    // is rebuilt from the markers on the first query after a change (state
+    // flag sfFieldIndexStale).
+    //
+    // Takes the object into Fields and the object table; returns it.
+    TField* AddField(std::unique_ptr<TField> field);
+    // Frees an object that no marker refers to any more.
+    void FreeField(TField* field);
+    // Drops every observing reference to the object (index lists, link
+    // history, other objects' links) before it is freed.
+    void ForgetFieldReferences(const TField* field);
+    // Rebuilds the index when it is stale: all of it, or, while
+    // ReindexFirstPar is not NoReindexRange, only the positions of the
+    // objects in ReindexFirstPar..ReindexLastPar (0x7FFFFFFF: the last
+    // paragraph).
+    void UpdateFieldIndex();
+    // The index entries (fields of type XE), by location or, with the
+    // option set, alphabetically by instruction.
+    void UpdateIndexEntryList();
+    TDocRange GetFieldRange(TField* field);
+    // The candidate objects of a range: those near it in text order and
+    // their enclosing objects; may hold objects that do not overlap it.
+    void GetFieldsInRange(const TDocRange& range, TList<TField>& out);
+    // The innermost object of the kind (AnyFieldKind: fields, reference
+    // marks, notes' own marks and anchors) and field type (AnyFieldType:
+    // any) that encloses the position, leaving out the excluded types.
+    // Ends count for note texts, header/footer stories and while flag
+    // sfInclusiveFieldTest is set.
+    TField* FindInnermostField(const TDocPosition& pos, TDocRange* rangeOut, const TFieldTypeSet* excluded,
+                               Byte fieldType, Byte kind);
+    // Appends each object of the kind (AnyFieldKind: any) and field type
+    // (-1: any) that overlaps a range of the fragment, each once.
+    void CollectFieldsInFragments(const TCompoundFragment& fragment, Byte kind, TList<TField>& out,
+                                  Integer fieldType);
+    // The innermost field of the type at the caret, or at the selection's
+    // start when the caret lies outside a non-empty selection.
+    TField* FindFieldAtCaret(TDocRange* rangeOut, Byte fieldType);
+    bool HeaderFootersHaveFields(const TFieldTypeSet& types);
+    // Fills the selection object lists (fieldType AnyFieldType: no
+    // particular type asked).
+    void CollectSelectionFields(Byte fieldType);
+
+    // Records and runs the removal (present) or the insertion of one
+    // marker at par:offset; tagIndex counts the marker tags there before it.
+    void RecordFieldMarker(TField* field, Integer par, Integer tagIndex, bool present, bool end, Integer offset);
+    // Records and runs the insertion of both markers: the start before any
+    // markers at its place, the end after any at its place.
+    void InsertFieldObject(TField* field, const TDocPosition& start, const TDocPosition& end);
+    // Records and runs the removal of both markers (a shape anchor hides
+    // its shape meanwhile); the caret and the selection stay.
+    void RemoveField(TField* field);
+    // The undoable instruction change ("operation").
+    void SetFieldInstruction(TField* field, const WideString& instruction);
+    // Removes each object, last first ("remove fields").
+    void RemoveFields(const TList<TField>& fields);
+    // With markers: removes those locked-fragment markers; with nullptr:
+    // locks every selected range not locked yet ("lock/unlock selection").
+    void LockUnlockSelection(const TList<TField>* markers);
+    // Around a deletion, move or insertion at a point (mode 1): objects
+    // wholly inside start..end are removed, other markers in the span are
+    // lifted out and put back afterwards at first (when saved exactly
+    // there) or second.
+    void SaveFieldMarkersBeforeDelete(const TDocPosition& start, const TDocPosition& end, Byte mode);
+    void RestoreFieldMarkersAfterDelete(const TDocPosition& first, const TDocPosition& second);
+
+    // Every object in the text order of its start marker.
+    TList<TField> ObjectList;
+    // Names and objects of the visible bookmarks in text order, and the
+    // same sorted (names compared without case).
+    TWideStringList BookmarkNames;
+    TWideStringList SortedBookmarkNames;
+    TList<TField> IndexEntryList;
+    bool IndexEntryListValid = false;
+    // The locked-fragment markers in text order, their ranges in that order
+    // and the same normalised.
+    TList<TField> LockMarkerList;
+    TCompoundFragment LockedRanges;
+    TCompoundFragment NormalizedLockedRanges;
+    Integer ReindexFirstPar = NoReindexRange;
+    Integer ReindexLastPar = 0x7FFFFFFF;
+    // What touches the selection (CollectSelectionFields): fields of the
+    // asked type, hyperlinks, footnotes, endnotes, all notes, tables of
+    // contents, indexes (sfl* indexes), and the heading paragraphs.
+    TList<TField> SelectionFieldLists[SelectionFieldListCount];
+    std::vector<Integer> SelectionHeadingPars;
+    bool SelectionFieldListsCurrent = false;
+    // The markers lifted out around a deletion, and the nesting of the
+    // saving.
+    std::vector<TSavedFieldMarker> SavedMarkers;
+    Integer SavedMarkersDepth = 0;
+    // Hyperlinks followed, for going back and forward; -1: none.
+    TList<TField> LinkHistory;
+    Integer LinkHistoryPos = -1;
 
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)

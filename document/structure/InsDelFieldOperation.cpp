@@ -1,0 +1,77 @@
+#include "document/structure/InsDelFieldOperation.h"
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldMarkers.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// Background spell checking starts again from the top.
+constexpr Byte SpellCheckFromTop = 5;
+
+}  // namespace
+
+TInsDelFieldOperation::~TInsDelFieldOperation() {
+    if (!held_) return;
+    // A followed link stays reachable from the link history.
+    if (Doc->LinkHistory.IndexOf(Field) >= 0) {
+        Doc->Fields.Add(std::move(held_));
+        return;
+    }
+    Doc->ForgetFieldReferences(Field);
+}
+
+void TInsDelFieldOperation::Undo() {
+    if (Present)
+        RemoveMarkers();
+    else
+        InsertMarkers();
+    Doc->SetFlag(sfFieldIndexStale, true);
+    Doc->SelectionFieldListsCurrent = false;
+    Doc->SpellCheckState = SpellCheckFromTop;
+}
+
+void TInsDelFieldOperation::RemoveMarkers() {
+    const Cardinal handle = Field->Handle();
+    if (Which & ifEndMarker) {
+        EndTagIndex = qrv::RemoveMarkerTag(*Doc->Par(EndPar), tcCloseObject, handle, EndOffset);
+        if (EndTagIndex < 0) throw Exception("The end marker of a marked object is missing");
+        Touch(EndPar);
+    }
+    if (Which & ifStartMarker) {
+        StartTagIndex = qrv::RemoveMarkerTag(*Doc->Par(StartPar), tcOpenObject, handle, StartOffset);
+        if (StartTagIndex < 0) throw Exception("The start marker of a marked object is missing");
+        Touch(StartPar);
+    }
+    if (Which == ifWholeObject) {
+        Doc->ObjectList.Remove(Field);
+        if (!(Extra & ieNeverFree)) held_ = Doc->Fields.Extract(Field);
+    }
+    Present = 0;
+}
+
+void TInsDelFieldOperation::InsertMarkers() {
+    const Cardinal handle = Field->Handle();
+    if (Which & ifStartMarker) {
+        qrv::InsertMarkerTag(*Doc->Par(StartPar), tcOpenObject, handle, StartOffset, StartTagIndex);
+        Touch(StartPar);
+    }
+    if (Which & ifEndMarker) {
+        qrv::InsertMarkerTag(*Doc->Par(EndPar), tcCloseObject, handle, EndOffset, EndTagIndex);
+        Touch(EndPar);
+    }
+    if (Which == ifWholeObject) {
+        if (held_) Doc->Fields.Add(std::move(held_));
+        Doc->ObjectList.Add(Field);
+    }
+    Present = 1;
+}
+
+void TInsDelFieldOperation::Touch(Integer par) {
+    TPar* p = Doc->Par(par);
+    p->SpellGeneration = 0;
+    Doc->MarkParChanged(par);
+}
