@@ -13,6 +13,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/FormatBrush.h"
 #include "document/model/FormatFontOperation.h"
 #include "document/model/FormatParsOperation.h"
 #include "document/model/FormatTabsOperation.h"
@@ -24,6 +25,7 @@
 #include "foundation/Options.h"
 #include "foundation/ShellUtils.h"
 #include "foundation/Style.h"
+#include "foundation/StyleList.h"
 
 namespace {
 
@@ -396,6 +398,21 @@ bool TDoc::ShrinkOnePage() {
     GetPostActions().Selection->Assign(*kept);
     PopStateFlags(3);
     return shrunk;
+}
+
+// --- Format brush -----------------------------------------------------------------
+
+void TDoc::ApplyFormatBrush(const TFormatBrush& brush) {
+    TCompoundFragment* target = GetSelectionOrCaretPar();
+    if (!brush.StyleName.empty()) {
+        // A name that matches no style does nothing.
+        const Integer style = Styles->IndexOfDisplayName(brush.StyleName);
+        if (style >= 0) ApplyStyle(target, nullptr, nullptr, nullptr, true, style);
+    } else {
+        FormatFont(Selection, nullptr, 0, brush.CharFormat);
+        if (!IsParFormatUndefined(brush.ParFormat)) FormatParagraphs(target, nullptr, brush.ParFormat);
+    }
+    ReleaseCompoundFragment(target);
 }
 
 // --- Tabs and style formats ----------------------------------------------------------

@@ -31,6 +31,7 @@ class TCompoundFragment;
 class TDocForm;
 class TField;
 class TFormatStyleListInfo;
+struct TFormatBrush;
 class TOperation;
 class TPage;
 class TPar;
@@ -671,6 +672,10 @@ public:
     // Shrinks every size by a half-point until the main text has one page
     // less; false (and nothing changed) when it is all at the smallest size.
     bool ShrinkOnePage();
+    // The brush's style (by display name) on the selected paragraphs, or
+    // else its character format on the selection and its paragraph format
+    // on the selected paragraphs (the caret's without a selection).
+    void ApplyFormatBrush(const TFormatBrush& brush);
     // Paragraphs that hold only a row end take the formats given instead of
     // the default row-end format; the language picker formats the word at
     // the caret with its language.

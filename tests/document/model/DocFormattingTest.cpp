@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/model/AutoList.h"
+#include "document/model/FormatBrush.h"
 #include "document/model/Section.h"
 #include "foundation/Options.h"
 #include "foundation/Style.h"
@@ -377,4 +378,35 @@ TEST(DocFormatting, ReappliedStyleFormatsFollowEachParagraphsStyle) {
     EXPECT_EQ(d.At(1, 0)[csItalic], 0);
     EXPECT_EQ(d.At(2, 0)[csSize], 40);
     EXPECT_EQ(d.doc.Par(2)->Format[psAlignment], 2);
+}
+
+TEST(DocFormatting, TheFormatBrushLaysAStyleOrItsFormats) {
+    struct Case {
+        const char* styleName;
+        Integer bold, size, alignment;  // of the selected paragraph afterwards
+    } cases[] = {
+        {"", 0, 24, 2},     // the formats
+        {"Loud", 0, 40, 1}, // the style alone
+        {"Missing", 1, 24, 0},  // no such style: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.styleName);
+        TFormattedDoc d({{A(csBold, 1), T("ab")}, {A(csBold, 1), T("cd")}});
+        auto loud = std::make_unique<TStyle>(d.doc.Styles.get());
+        loud->DisplayName = "Loud";
+        loud->CharFormat[csSize] = 40;
+        loud->ParFormat[psAlignment] = 1;
+        d.doc.Styles->Add(std::move(loud));
+        TFormatBrush brush;
+        brush.StyleName = c.styleName;
+        brush.CharFormat[csBold] = 0;
+        brush.ParFormat[psAlignment] = 2;
+        d.Select(1, 0, 1, 2);
+        RecordAndReplay(d.doc, [&] { d.doc.ApplyFormatBrush(brush); });
+        EXPECT_EQ(d.At(1, 0)[csBold], c.bold);
+        EXPECT_EQ(d.At(1, 0)[csSize], c.size);
+        EXPECT_EQ(d.doc.Par(1)->Format[psAlignment], c.alignment);
+        EXPECT_EQ(d.At(0, 0)[csBold], 1);
+        EXPECT_EQ(d.doc.Par(0)->Format[psAlignment], 0);
+    }
 }
