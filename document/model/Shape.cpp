@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -145,6 +146,36 @@ void FillGaps(std::vector<RECT>& r) {
             if (a.right < b.left && top < bottom) r.push_back(RECT{a.right, top, b.left, bottom});
         }
     }
+}
+
+// Reference frames (posrelh, posrelv) and alignments (posh, posv).
+enum : Integer {
+    rfMargin = 0,
+    rfPage = 1,
+    rfColumn = 2,  // paragraph, vertically
+    rfCharacter = 3,  // line, vertically
+    rfFirstMargin = 4,  // left or top margin
+    rfSecondMargin = 5,  // right or bottom margin
+    rfInsideMargin = 6,
+    rfOutsideMargin = 7,
+};
+enum : Integer {
+    alAbsolute = 0,
+    alStart = 1,  // left or top
+    alCentre = 2,
+    alEnd = 3,  // right or bottom
+};
+
+bool FollowsTheText(Integer frame) { return frame == rfColumn || frame == rfCharacter; }
+
+// Inside and outside margins by the page number: on odd pages the inside
+// margin is the left one and the bottom one.
+void MapInsideOutside(Integer& relH, Integer& relV, Integer pageNumber) {
+    const bool odd = pageNumber % 2 != 0;
+    if (relH == rfInsideMargin) relH = odd ? rfFirstMargin : rfSecondMargin;
+    else if (relH == rfOutsideMargin) relH = odd ? rfSecondMargin : rfFirstMargin;
+    if (relV == rfInsideMargin) relV = odd ? rfSecondMargin : rfFirstMargin;
+    else if (relV == rfOutsideMargin) relV = odd ? rfFirstMargin : rfSecondMargin;
 }
 
 }  // namespace
@@ -311,4 +342,131 @@ bool CompareShapeZOrder(const TShape* a, const TShape* b) {
     const bool bHeaderFooter = b->Layer == HeaderFooterLayer;
     if (aHeaderFooter != bHeaderFooter) return aHeaderFooter;
     return a->Props->ZOrder < b->Props->ZOrder;
+}
+
+void TShape::RelativeToPageRect(const TShapeFrame& f, const RECT& relative, RECT& page, const TShapeProps& props) {
+    const Integer w = relative.right - relative.left;
+    const Integer h = relative.bottom - relative.top;
+    page = relative;
+    Integer posH = props.GetProp(spPosH);
+    Integer posV = props.GetProp(spPosV);
+    Integer relH = props.GetProp(spPosRelH);
+    Integer relV = props.GetProp(spPosRelV);
+    const bool draft = Doc && (Doc->ViewMode == vmDraft || Doc->ViewMode == vmDraftWrapped);
+    if (f.InTable || draft) relH = relV = rfColumn;
+    if (draft) {
+        if (posH == alAbsolute || posH > alEnd) {
+            const Integer dLeft = std::abs(relative.left);
+            const Integer dRight = std::abs(relative.right - f.TextWidth);
+            const Integer dCentre = props.WrapType == wtTopBottom
+                                        ? std::abs((relative.left + relative.right) / 2 - f.TextWidth / 2)
+                                        : std::numeric_limits<Integer>::max();
+            if (dRight < dCentre && dRight < dLeft) posH = alEnd;
+            else if (dCentre <= dRight && dCentre < dLeft) posH = alCentre;
+            else posH = alStart;
+        }
+        DraftAlign = static_cast<Byte>(posH);
+        page.top = 0;
+        page.bottom = h;
+        posV = alAbsolute;
+    } else {
+        MapInsideOutside(relH, relV, f.PageNumber);
+        if (f.Area != saBody && relV == rfMargin) {
+            if (posV > alStart) relV = rfPage;
+            else if (f.Area == saHeader) relV = rfFirstMargin;
+        }
+    }
+    const Integer W = f.PageWidth;
+    const Integer H = f.PageHeight;
+    const Integer ML = f.MarginLeft;
+    const Integer MR = f.MarginRight;
+    const Integer MT = relV == rfMargin ? f.MarginTop : f.SectionMarginTop;
+    const Integer MB = relV == rfMargin ? f.MarginBottom : f.SectionMarginBottom;
+    const Integer T = f.TextWidth;
+
+    Integer left = page.left;
+    if (posH <= alEnd) {
+        switch (relH) {
+            case rfMargin: {
+                const Integer at[] = {left + ML, ML, ML + (W - ML - MR - w) / 2, W - MR - w};
+                left = at[posH];
+                break;
+            }
+            case rfPage: {
+                const Integer at[] = {left, ML - w, (W - w) / 2, W - MR};
+                left = at[posH];
+                break;
+            }
+            case rfFirstMargin: {
+                const Integer at[] = {left, 0, (ML - w) / 2, ML - w};
+                left = at[posH];
+                break;
+            }
+            case rfSecondMargin: {
+                const Integer at[] = {left + W - MR, W - MR, W - (MR - w) / 2 - w, W - w};
+                left = at[posH];
+                break;
+            }
+            default: {
+                const Integer at[] = {left, draft ? 0 : f.ParLeftIndent, (T - w) / 2, T - w - f.ParRightIndent};
+                left = at[posH];
+                break;
+            }
+        }
+    }
+    Integer top = page.top;
+    if (posV <= alEnd) {
+        switch (relV) {
+            case rfMargin: {
+                const Integer at[] = {top + MT, MT, MT + (H - MT - MB - h) / 2, H - MB - h};
+                top = at[posV];
+                break;
+            }
+            case rfPage: {
+                const Integer at[] = {top, 0, (H - h) / 2, H - h};
+                top = at[posV];
+                break;
+            }
+            case rfFirstMargin: {
+                const Integer at[] = {top, 0, (MT - h) / 2, MT - h};
+                top = at[posV];
+                break;
+            }
+            case rfSecondMargin: {
+                const Integer at[] = {H - MB + top, H - MB, H - (MB - h) / 2 - h, H - h};
+                top = at[posV];
+                break;
+            }
+            default: {
+                const Integer at[] = {top, top, f.AnchorBoxOffsetY - h / 2, -h};
+                top = at[posV];
+                break;
+            }
+        }
+    }
+    if (!f.InTable) {
+        if (FollowsTheText(relH)) left += f.BoxOffsetX;
+        if (FollowsTheText(relV)) top += f.BoxOffsetY;
+    }
+    if (FollowsTheText(relH)) left += f.BoxLeftIndent;
+    if (FollowsTheText(relV)) top += f.ParagraphTop + f.BoxTopIndent;
+    page = RECT{left, top, left + w, top + h};
+}
+
+void TShape::PageToRelativeRect(const TShapeFrame& f, const RECT& page, RECT& relative, TShapeProps& props) const {
+    for (Integer id : {spPosRelH, spPosRelV})
+        if (props.GetProp(id) == rfCharacter || (f.InTable && props.GetProp(id) != rfColumn))
+            props.SetProp(id, rfColumn);
+    Integer relH = props.GetProp(spPosRelH);
+    Integer relV = props.GetProp(spPosRelV);
+    MapInsideOutside(relH, relV, f.PageNumber);
+    Integer dx = 0;
+    if (relH == rfMargin) dx = f.MarginLeft;
+    else if (relH == rfSecondMargin) dx = f.PageWidth - f.MarginRight;
+    else if (FollowsTheText(relH)) dx = (f.InTable ? 0 : f.BoxOffsetX) + f.BoxLeftIndent;
+    Integer dy = 0;
+    if (relV == rfMargin) dy = f.MarginTop;
+    else if (relV == rfSecondMargin) dy = f.PageHeight - f.SectionMarginBottom;
+    else if (FollowsTheText(relV)) dy = (f.InTable ? 0 : f.BoxOffsetY) + f.ParagraphTop + f.BoxTopIndent;
+    relative = RECT{page.left - dx, page.top - dy, page.right - dx, page.bottom - dy};
 }

@@ -53,6 +53,49 @@ struct TSizingHandles {
 // shapes.
 extern TMemory* ShapeWrapScratch;
 
+// What placing a floating shape needs of the layout around its anchor: the
+// anchor box (the flow box holding the anchor paragraph), its page and the
+// page's margins, all in twips.
+struct TShapeFrame {
+    Integer PageWidth = 0;
+    Integer PageHeight = 0;
+    Integer PageNumber = 1;  // 1-based
+    // Left and right margins of the page (already exchanged on pages with
+    // mirrored margins).
+    Integer MarginLeft = 0;
+    Integer MarginRight = 0;
+    // The page's effective top and bottom margins (a header or footer area
+    // reaching further moves them), and the section's own.
+    Integer MarginTop = 0;
+    Integer MarginBottom = 0;
+    Integer SectionMarginTop = 0;
+    Integer SectionMarginBottom = 0;
+    // The anchor box's text width (in the draft views that of the view).
+    Integer TextWidth = 0;
+    // The anchor paragraph's left and right indents.
+    Integer ParLeftIndent = 0;
+    Integer ParRightIndent = 0;
+    // The x and y offsets of the boxes from the anchor box up to (not
+    // including) the page, summed; the anchor box's own y offset; its left
+    // and top indents.
+    Integer BoxOffsetX = 0;
+    Integer BoxOffsetY = 0;
+    Integer AnchorBoxOffsetY = 0;
+    Integer BoxLeftIndent = 0;
+    Integer BoxTopIndent = 0;
+    // The top of the anchor paragraph's first line on the page within the
+    // anchor box.
+    Integer ParagraphTop = 0;
+    bool InTable = false;
+    // The layout area of the anchor box.
+    Byte Area = 0;
+};
+enum : Byte {
+    saBody = 0,
+    saHeader = 1,
+    saFooter = 2,  // a bottom-anchored area
+};
+
 class TShape : public TDocObject {
 public:
     static constexpr TDocObjectKind ClassKind = TDocObjectKind::Shape;
@@ -89,6 +132,16 @@ public:
     // the wrap polygon covers, leaves them in ShapeWrapScratch and returns
     // their number.
     Integer GetWrapRegion();
+    // The page rectangle of a shape whose position relative to its
+    // reference frames (posh, posv, posrelh, posrelv of props) is relative.
+    // In the draft views the shape stands at its paragraph's top with an
+    // alignment chosen from its distances to the text's edges (kept in
+    // DraftAlign).
+    void RelativeToPageRect(const TShapeFrame& frame, const RECT& relative, RECT& page, const TShapeProps& props);
+    // The inverse for absolute positions (posh and posv 0): the rectangle
+    // relative to the reference frames; a character or line reference is
+    // stored as column or paragraph, and in tables both are.
+    void PageToRelativeRect(const TShapeFrame& frame, const RECT& page, RECT& relative, TShapeProps& props) const;
     // The handles of the pixel rectangle of the shape; none while the
     // document window runs a mouse operation.
     void GetSizingHandles(TSizingHandles& out) const;

@@ -372,3 +372,169 @@ TEST(ShapeTest, NormalisingTellsShapesWhereTheyStand) {
     par->NormalizeContent();
     EXPECT_EQ(par->Flags & (pfHasInlineShape | pfHasHorizontalRule), pfHasInlineShape);
 }
+
+namespace {
+
+// A letter page with unequal margins; the anchor box lies 1500 twips in and
+// 2000 down, its paragraph 400 twips below its top.
+TShapeFrame LetterFrame() {
+    TShapeFrame f;
+    f.PageWidth = 12240;
+    f.PageHeight = 15840;
+    f.MarginLeft = 1440;
+    f.MarginRight = 1800;
+    f.MarginTop = 1440;
+    f.MarginBottom = 1440;
+    f.SectionMarginTop = 1000;
+    f.SectionMarginBottom = 1200;
+    f.TextWidth = 9000;
+    f.ParLeftIndent = 360;
+    f.ParRightIndent = 720;
+    f.BoxOffsetX = 1500;
+    f.BoxOffsetY = 2000;
+    f.AnchorBoxOffsetY = 300;
+    f.BoxLeftIndent = 10;
+    f.BoxTopIndent = 20;
+    f.ParagraphTop = 400;
+    return f;
+}
+
+constexpr RECT Relative{100, 200, 1100, 700};  // 1000 x 500
+
+}  // namespace
+
+TEST(ShapeTest, HorizontalPlacementByReferenceFrame) {
+    const struct {
+        Integer relH;
+        Integer posH;
+        Integer page;
+        Integer left;
+    } cases[] = {
+        {0, 0, 1, 1540},  {0, 1, 1, 1440},  {0, 2, 1, 5440},  {0, 3, 1, 9440},
+        {1, 0, 1, 100},   {1, 1, 1, 440},   {1, 2, 1, 5620},  {1, 3, 1, 10440},
+        {2, 0, 1, 1610},  {2, 1, 1, 1870},  {2, 2, 1, 5510},  {2, 3, 1, 8790},
+        {3, 3, 1, 8790},  {4, 0, 1, 100},   {4, 1, 1, 0},     {4, 2, 1, 220},
+        {4, 3, 1, 440},   {5, 0, 1, 10540}, {5, 1, 1, 10440}, {5, 2, 1, 10840},
+        {5, 3, 1, 11240}, {6, 3, 1, 440},   {6, 3, 2, 11240}, {7, 3, 1, 11240},
+        {7, 3, 2, 440},   {1, 4, 1, 100},   {0, 5, 1, 100},
+    };
+    for (const auto& c : cases) {
+        TDoc doc(true);
+        TShape shape(&doc);
+        shape.Props->SetProp(spPosRelH, c.relH);
+        shape.Props->SetProp(spPosH, c.posH);
+        shape.Props->SetProp(spPosRelV, 1);
+        TShapeFrame frame = LetterFrame();
+        frame.PageNumber = c.page;
+        RECT page{};
+        shape.RelativeToPageRect(frame, Relative, page, *shape.Props);
+        EXPECT_EQ(page, (RECT{c.left, 200, c.left + 1000, 700}))
+            << "posrelh " << c.relH << " posh " << c.posH << " page " << c.page;
+    }
+}
+
+TEST(ShapeTest, VerticalPlacementByReferenceFrame) {
+    const struct {
+        Integer relV;
+        Integer posV;
+        Integer page;
+        Byte area;
+        Integer top;
+    } cases[] = {
+        {0, 0, 1, saBody, 1640},    {0, 1, 1, saBody, 1440},    {0, 2, 1, saBody, 7670},
+        {0, 3, 1, saBody, 13900},   {1, 0, 1, saBody, 200},     {1, 1, 1, saBody, 0},
+        {1, 2, 1, saBody, 7670},    {1, 3, 1, saBody, 15340},   {2, 0, 1, saBody, 2620},
+        {2, 1, 1, saBody, 2620},    {2, 2, 1, saBody, 2470},    {3, 3, 1, saBody, 1920},
+        {4, 0, 1, saBody, 200},     {4, 1, 1, saBody, 0},       {4, 2, 1, saBody, 250},
+        {4, 3, 1, saBody, 500},     {5, 0, 1, saBody, 14840},   {5, 1, 1, saBody, 14640},
+        {5, 2, 1, saBody, 14990},   {5, 3, 1, saBody, 15340},   {6, 1, 1, saBody, 14640},
+        {6, 1, 2, saBody, 0},       {7, 1, 1, saBody, 0},       {0, 0, 1, saHeader, 200},
+        {0, 1, 1, saHeader, 0},     {0, 2, 1, saHeader, 7670},  {0, 0, 1, saFooter, 1640},
+        {0, 3, 1, saFooter, 15340}, {1, 4, 1, saBody, 200},
+    };
+    for (const auto& c : cases) {
+        TDoc doc(true);
+        TShape shape(&doc);
+        shape.Props->SetProp(spPosRelV, c.relV);
+        shape.Props->SetProp(spPosV, c.posV);
+        shape.Props->SetProp(spPosRelH, 1);
+        TShapeFrame frame = LetterFrame();
+        frame.PageNumber = c.page;
+        frame.Area = c.area;
+        RECT page{};
+        shape.RelativeToPageRect(frame, Relative, page, *shape.Props);
+        EXPECT_EQ(page, (RECT{100, c.top, 1100, c.top + 500}))
+            << "posrelv " << c.relV << " posv " << c.posV << " page " << c.page << " area " << int(c.area);
+    }
+}
+
+TEST(ShapeTest, PlacementInTablesAndDraftViews) {
+    TDoc doc(true);
+    TShape shape(&doc);
+    TShapeFrame frame = LetterFrame();
+    RECT page{};
+    // In a table the margins count as column and paragraph, without the
+    // offsets of the boxes around the cell.
+    frame.InTable = true;
+    shape.RelativeToPageRect(frame, Relative, page, *shape.Props);
+    EXPECT_EQ(page, (RECT{110, 620, 1110, 1120}));
+
+    // Draft views align by the nearest text edge and stand at the
+    // paragraph's top.
+    frame.InTable = false;
+    doc.ViewMode = vmDraftWrapped;
+    const struct {
+        RECT relative;
+        Integer wrap;
+        Integer left;
+        Byte align;
+    } cases[] = {
+        {{100, 200, 1100, 700}, wtSquare, 1510, 1},
+        {{7800, 0, 8800, 500}, wtSquare, 8790, 3},
+        {{4000, 0, 5000, 500}, wtTopBottom, 5510, 2},
+        {{4000, 0, 5000, 500}, wtSquare, 1510, 1},
+    };
+    for (const auto& c : cases) {
+        shape.Props->WrapType = c.wrap;
+        shape.RelativeToPageRect(frame, c.relative, page, *shape.Props);
+        EXPECT_EQ(page, (RECT{c.left, 2420, c.left + 1000, 2920})) << c.relative;
+        EXPECT_EQ(shape.DraftAlign, c.align) << c.relative;
+    }
+}
+
+TEST(ShapeTest, PageToRelativeRectInvertsAbsolutePositions) {
+    for (Integer relH : {0, 1, 2, 4, 5}) {
+        for (Integer relV : {0, 1, 2, 4, 5}) {
+            TDoc doc(true);
+            TShape shape(&doc);
+            shape.Props->SetProp(spPosRelH, relH);
+            shape.Props->SetProp(spPosRelV, relV);
+            const TShapeFrame frame = LetterFrame();
+            RECT page{};
+            RECT back{};
+            shape.RelativeToPageRect(frame, Relative, page, *shape.Props);
+            shape.PageToRelativeRect(frame, page, back, *shape.Props);
+            EXPECT_EQ(back, Relative) << "posrelh " << relH << " posrelv " << relV;
+        }
+    }
+}
+
+TEST(ShapeTest, PageToRelativeRectStoresCharacterAndLineAsColumnAndParagraph) {
+    TShape shape(nullptr);
+    TShapeFrame frame = LetterFrame();
+    shape.Props->SetProp(spPosRelH, 3);
+    shape.Props->SetProp(spPosRelV, 3);
+    RECT relative{};
+    shape.PageToRelativeRect(frame, RECT{2000, 3000, 2100, 3100}, relative, *shape.Props);
+    EXPECT_FALSE(shape.Props->HasProp(spPosRelH));
+    EXPECT_FALSE(shape.Props->HasProp(spPosRelV));
+    EXPECT_EQ(relative, (RECT{490, 580, 590, 680}));
+
+    frame.InTable = true;
+    shape.Props->SetProp(spPosRelH, 1);
+    shape.Props->SetProp(spPosRelV, 0);
+    shape.PageToRelativeRect(frame, RECT{2000, 3000, 2100, 3100}, relative, *shape.Props);
+    EXPECT_EQ(shape.Props->GetProp(spPosRelH), 2);
+    EXPECT_EQ(shape.Props->GetProp(spPosRelV), 2);
+    EXPECT_EQ(relative, (RECT{1990, 2580, 2090, 2680}));
+}
