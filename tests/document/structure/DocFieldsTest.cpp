@@ -457,3 +457,119 @@ TEST_F(FieldOperations, LockingAndUnlockingTheSelection) {
     doc.UpdateFieldIndex();
     EXPECT_EQ(doc.LockMarkerList.Count(), 2);
 }
+
+// --- Markers around deletions ---------------------------------------------------
+
+namespace {
+
+// Deletes the characters from..to of a paragraph that holds text runs only
+// there, as the editing code does between saving and restoring markers.
+void DeleteChars(TFieldDoc& t, Integer par, Integer from, Integer to) {
+    TPar* p = t.doc->Par(par);
+    p->NormalizeContent();
+    const Integer at = p->StreamOffsetOfChar(from);
+    p->Content.DeleteRange(at, to - from);
+    p->Codes.DeleteRange(from, to - from);
+    p->ResetLines();
+    t.doc->SetFlag(sfFieldIndexStale, true);
+}
+
+}  // namespace
+
+TEST(FieldMarkersAroundDeletion, CutObjectsKeepTheirSurvivingHalves) {
+    TFieldDoc t;
+    t.Make(1, fkBookmark, 0, u"x");
+    t.Make(2, fkField, ftHYPERLINK);
+    t.SetText({"a{1bc}1d{2ef}2g"});
+    TDoc& doc = *t.doc;
+    doc.OpenOperation(nullptr);
+    doc.SaveFieldMarkersBeforeDelete(TFieldDoc::Pos(0, 2), TFieldDoc::Pos(0, 5), 0);
+    EXPECT_EQ(t.Text(0), "a{1bcdef}2g");
+    EXPECT_EQ(doc.SavedMarkersDepth, 1);
+    DeleteChars(t, 0, 2, 5);
+    doc.RestoreFieldMarkersAfterDelete(TFieldDoc::Pos(0, 2), TFieldDoc::Pos(0, 2));
+    doc.CloseOperation();
+    EXPECT_EQ(t.Text(0), "a{1b}1{2f}2g");
+    EXPECT_EQ(doc.SavedMarkersDepth, 0);
+    EXPECT_TRUE(doc.SavedMarkers.empty());
+}
+
+TEST(FieldMarkersAroundDeletion, WholeObjectsGoAndReferenceMarksGoWithTheText) {
+    TFieldDoc t;
+    t.Make(1, fkField, ftPAGE);
+    t.Make(2, fkNoteReference);
+    t.SetText({"ab{1c}1{2d}2ef"});
+    TDoc& doc = *t.doc;
+    const Cardinal page = t.fields[1]->Handle();
+    doc.OpenOperation(nullptr);
+    doc.SaveFieldMarkersBeforeDelete(TFieldDoc::Pos(0, 1), TFieldDoc::Pos(0, 5), 0);
+    // The field is removed now; the reference mark's markers are left for
+    // the text deletion.
+    EXPECT_EQ(t.Text(0), "abc{2d}2ef");
+    EXPECT_TRUE(doc.SavedMarkers.empty());
+    doc.RestoreFieldMarkersAfterDelete(TFieldDoc::Pos(0, 1), TFieldDoc::Pos(0, 1));
+    doc.CloseOperation();
+    // Without an operation recording it, the removed field is freed.
+    EXPECT_EQ(doc.Objects.Find(page), nullptr);
+    EXPECT_EQ(doc.Fields.IndexOf(t.fields[2]), 0);
+}
+
+TEST(FieldMarkersAroundDeletion, FlagsRuleWhichMarkersAreLifted) {
+    struct Case {
+        Byte flag;  // 0 none
+        Byte mode;
+        const char* after;  // the paragraph once the markers are saved
+    };
+    // At the insertion point (0, 1) stand a bookmark's and a field's start
+    // markers; the span is empty.
+    const Case cases[] = {
+        {0, 1, "a{2b}1c}2d"},                      // only the field's start goes
+        {sfMarkersLiftBookmarks, 1, "ab}1c}2d"},    // and the bookmark's start
+        {sfMarkersLiftAllStarts, 1, "a{2b}1c}2d"},  // bookmarks still need their flag
+        {sfMarkersNotesOnly, 0, "a{2{1b}1c}2d"},    // nothing but notes and stories
+    };
+    for (const Case& c : cases) {
+        TFieldDoc t;
+        t.Make(1, fkField, ftPAGE);
+        t.Make(2, fkBookmark, 0, u"m");
+        t.SetText({"a{2{1b}1c}2d"});
+        TDoc& doc = *t.doc;
+        if (c.flag) doc.PushStateFlagOn(c.flag);
+        doc.OpenOperation(nullptr);
+        doc.SaveFieldMarkersBeforeDelete(TFieldDoc::Pos(0, 1), TFieldDoc::Pos(0, 1), c.mode);
+        EXPECT_EQ(t.Text(0), c.after) << int(c.flag);
+        // Put back where they were, in their order.
+        doc.RestoreFieldMarkersAfterDelete(TFieldDoc::Pos(0, 1), TFieldDoc::Pos(0, 3));
+        doc.CloseOperation();
+        EXPECT_EQ(t.Text(0), "a{2{1b}1c}2d") << int(c.flag);
+        if (c.flag) doc.PopStateFlag();
+    }
+}
+
+TEST(FieldMarkersAroundDeletion, EndMarkerAtAParagraphStartMovesBack) {
+    struct Case {
+        Byte kind;
+        Byte type;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {fkField, ftPAGE, "{1ab}1", "cd"},    // moved back to the end of the paragraph before
+        {fkField, ftXE, "{1ab", "}1cd"},      // index entries stay
+        {fkBookmark, 0, "{1ab}1", "cd"},
+    };
+    for (const Case& c : cases) {
+        TFieldDoc t;
+        t.Make(1, c.kind, c.type, u"m");
+        t.SetText({"{1ab}1", "cd"});
+        TDoc& doc = *t.doc;
+        doc.UpdateFieldIndex();
+        doc.OpenOperation(nullptr);
+        doc.RecordFieldMarker(t.fields[1], 0, 0, true, true, 3);
+        doc.SavedMarkers.push_back(TSavedFieldMarker{t.fields[1], true, 0, 3});
+        doc.RestoreFieldMarkersAfterDelete(TFieldDoc::Pos(0, 0), TFieldDoc::Pos(1, 0));
+        doc.CloseOperation();
+        EXPECT_EQ(t.Text(0), c.first) << int(c.type);
+        EXPECT_EQ(t.Text(1), c.second) << int(c.type);
+    }
+}
