@@ -484,6 +484,8 @@ TEST_F(InsDel, RandomEditsKeepTheModelConsistent) {
         CheckInvariants(*doc);
         if (HasFatalFailure()) return;
     }
+    // Every step is one history entry.
+    EXPECT_GT(doc->UndoHistory.Count(), 250);
     const TTextState last(*doc);
     doc->UndoAll();
     EXPECT_TRUE(TTextState(*doc) == first);
