@@ -297,6 +297,28 @@ Integer TShape::GetWrapRegion() {
     return WrapRegion->Size() / static_cast<Integer>(sizeof(RECT));
 }
 
+std::unique_ptr<TMemory> TShape::GetScreenWrapPolygon(const RECT& rect, const TVertexDrag* drag) const {
+    auto outline = std::make_unique<TMemory>();
+    const Integer type = GetEffectiveWrapType();
+    if (type != wtTight && type != wtThrough) return outline;
+    std::vector<TVertex> vertices = PolygonVertices(*Props);
+    if (drag) {
+        const TVertex dragged{drag->X, drag->Y};
+        const Integer count = static_cast<Integer>(vertices.size());
+        if (drag->Index >= 0 && drag->Index < count) vertices[static_cast<std::size_t>(drag->Index)] = dragged;
+        else if (drag->Index < 0 && -drag->Index <= count)
+            vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(-drag->Index), dragged);
+    }
+    vertices.push_back(vertices.front());
+    const Integer width = rect.right - rect.left;
+    const Integer height = rect.bottom - rect.top;
+    for (const TVertex& v : vertices) {
+        outline->AppendInteger(static_cast<LongWord>(rect.left + MulDiv(v.X, width, WrapPolygonExtent)));
+        outline->AppendInteger(static_cast<LongWord>(rect.top + MulDiv(v.Y, height, WrapPolygonExtent)));
+    }
+    return outline;
+}
+
 void TShape::GetSizingHandles(TSizingHandles& out) const {
     out = TSizingHandles{};
     if (Doc->IsMouseOperationActive()) return;

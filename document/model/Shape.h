@@ -96,6 +96,15 @@ enum : Byte {
     saFooter = 2,  // a bottom-anchored area
 };
 
+// A wrap-polygon vertex the document window drags: Index names the vertex
+// replaced, or when negative the position -Index where a new one goes in;
+// X and Y run 0..21600.
+struct TVertexDrag {
+    Integer Index = 0;
+    Integer X = 0;
+    Integer Y = 0;
+};
+
 class TShape : public TDocObject {
 public:
     static constexpr TDocObjectKind ClassKind = TDocObjectKind::Shape;
@@ -142,6 +151,11 @@ public:
     // relative to the reference frames; a character or line reference is
     // stored as column or paragraph, and in tables both are.
     void PageToRelativeRect(const TShapeFrame& frame, const RECT& page, RECT& relative, TShapeProps& props) const;
+    // A new outline of the wrap polygon (or the default one) over rect, the
+    // shape's window-pixel rectangle, closed by a copy of its first vertex;
+    // a dragged vertex (drag may be nullptr) stands in its place. Empty
+    // unless the shape wraps tightly or through.
+    std::unique_ptr<TMemory> GetScreenWrapPolygon(const RECT& rect, const TVertexDrag* drag) const;
     // The handles of the pixel rectangle of the shape; none while the
     // document window runs a mouse operation.
     void GetSizingHandles(TSizingHandles& out) const;

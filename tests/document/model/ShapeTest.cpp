@@ -538,3 +538,33 @@ TEST(ShapeTest, PageToRelativeRectStoresCharacterAndLineAsColumnAndParagraph) {
     EXPECT_EQ(shape.Props->GetProp(spPosRelV), 2);
     EXPECT_EQ(relative, (RECT{1990, 2580, 2090, 2680}));
 }
+
+TEST(ShapeTest, ScreenWrapPolygonWithADraggedVertex) {
+    const auto coordinates = [](const TMemory& m) {
+        const auto* data = reinterpret_cast<const Integer*>(m.Data());
+        return std::vector<Integer>(data, data + m.Size() / 4);
+    };
+    TShape shape(nullptr);
+    const RECT rect{10, 20, 226, 128};  // 216 x 108 pixels
+    shape.Props->WrapType = wtSquare;
+    EXPECT_EQ(shape.GetScreenWrapPolygon(rect, nullptr)->Size(), 0);
+
+    shape.Props->WrapType = wtTight;
+    EXPECT_EQ(coordinates(*shape.GetScreenWrapPolygon(rect, nullptr)),
+              (std::vector<Integer>{226, 20, 226, 128, 10, 128, 10, 20, 226, 20}))
+        << "the default polygon, closed";
+
+    SetPolygon(*shape.Props, {0, 0, 21600, 0, 10800, 21600});
+    shape.Props->WrapType = wtThrough;
+    const struct {
+        TVertexDrag drag;
+        std::vector<Integer> expected;
+    } cases[] = {
+        {{1, 10800, 10800}, {10, 20, 118, 74, 118, 128, 10, 20}},
+        {{0, 21600, 21600}, {226, 128, 226, 20, 118, 128, 226, 128}},
+        {{-1, 0, 21600}, {10, 20, 10, 128, 226, 20, 118, 128, 10, 20}},
+        {{-3, 0, 21600}, {10, 20, 226, 20, 118, 128, 10, 128, 10, 20}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(coordinates(*shape.GetScreenWrapPolygon(rect, &c.drag)), c.expected) << c.drag.Index;
+}
