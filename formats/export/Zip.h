@@ -20,6 +20,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TSafeFileStream;
+class TStream;
 
 // When not empty, ZipFolder makes a stored entry "mimetype" holding these
 // bytes the archive's first entry (EPUB). Set by the job that needs it and
@@ -67,7 +68,7 @@ private:
     AnsiString UniqueName(const AnsiString& name) const;
     void WriteAll(const void* data, Integer count);
     void FlushOutput();
-    bool WriteEntryData(class TStream& source, Int64 sourceSize, LongWord& crc, Int64& consumed,
+    bool WriteEntryData(TStream& source, Int64 sourceSize, LongWord& crc, Int64& consumed,
                         Int64& produced);
 
     std::unique_ptr<TSafeFileStream> stream_;
