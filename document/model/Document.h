@@ -115,6 +115,8 @@ enum : Byte {
     sfMarkersLiftBookmarks = 91,
     sfMarkersNotesOnly = 92,
     sfInclusiveFieldTest = 102,  // object queries count a position at an object's end as inside
+    sfLoadingNoIndexRefresh = 54,  // bookmark name tests leave the field index as it is
+    sfLinkHistoryNavigation = 103,  // going back and forward in the followed links
     sfUntitled = 52,
     sfHeadless = 68,
     sfWindowCreated = 70,
@@ -1013,9 +1015,33 @@ public:
     // saving.
     std::vector<TSavedFieldMarker> SavedMarkers;
     Integer SavedMarkersDepth = 0;
+    // Bookmarks and links (DocBookmarks.cpp). One bookmark per selected
+    // range (or at the caret): the name, then name_2, name_3 ...; the last
+    // one made ("format bookmarks").
+    TField* AddBookmark(const AnsiString& name);
+    // A name not found does nothing ("format bookmarks").
+    void RemoveBookmark(const AnsiString& name);
+    // Names compare without case.
+    bool BookmarkExists(const AnsiString& name);
+    // Puts the caret at the bookmark's start (selecting it with select) and
+    // records the followed hyperlink, when given, in the link history.
+    void GoToBookmark(const AnsiString& name, bool select, TField* hyperlink);
+    // Cyclic, in text order.
+    void GoToPreviousBookmark();
+    void GoToNextBookmark();
+    void PushLinkHistory(TField* field);
+    // Back to the link last followed; forward follows the next link again
+    // (links to bookmarks, PAGEREF and NOTEREF fields with \h).
+    void HistoryBack();
+    void HistoryForward();
+    // An empty XE field with the instruction at the start of each selected
+    // range, or at the caret ("index").
+    void MarkIndexEntry(const WideString& instruction);
+
     // Hyperlinks followed, for going back and forward; -1: none.
     TList<TField> LinkHistory;
     Integer LinkHistoryPos = -1;
+    TField* LastBookmarkGoneTo = nullptr;
 
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)

@@ -130,6 +130,7 @@ void TDoc::ForgetFieldReferences(const TField* field) {
         if (f->Note == field) f->Note = nullptr;
     }
     if (EditedHeaderFooter == field) EditedHeaderFooter = nullptr;
+    if (LastBookmarkGoneTo == field) LastBookmarkGoneTo = nullptr;
     SetFlag(sfFieldIndexStale, true);
 }
 
