@@ -88,6 +88,15 @@ void SwitchFontToCodePage(TMemory& stream, TCharFormat& current, Integer codePag
 
 void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story,
                          Word flags) {
+    // Markers at the insertion point that must not take the new text in
+    // (fields' starts; with paragraph ends also bookmarks) are lifted out
+    // and put back after it.
+    const bool liftMarkers = !Flag(sfKeepFieldMarkers);
+    if (liftMarkers) {
+        if (parEnds > 0) PushStateFlagOn(sfMarkersLiftBookmarks);
+        SaveFieldMarkersBeforeDelete(position, position, 1);
+        if (parEnds > 0) PopStateFlag();
+    }
     auto sub = std::make_unique<TInsDelOperation>(this, false);
     if (!(flags & icHasFormat)) AppendFormatTags(sub->SavedStream, AfterCaretFormat, nullptr);
     sub->SavedStream.AppendMemory(stream);
@@ -102,6 +111,7 @@ void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, In
     TDocPosition end;
     sub->GetCaretAfter(end);
     AddSubOperation(std::move(sub));
+    if (liftMarkers) RestoreFieldMarkersAfterDelete(end, end);
     TPostActions& post = GetPostActions();
     post.Selection->Clear();
     if (flags & icSelectInserted) {

@@ -153,7 +153,7 @@ TInsDelOperation::~TInsDelOperation() {
             TField* field = Doc->Objects.FindAs<TField>(ReadValue(data + i + 3));
             if (field && Doc->Fields.IndexOf(field) >= 0) {
                 Doc->Objects.Remove(field);
-                Doc->Fields.Remove(field);
+                Doc->FreeField(field);
             }
         }
         i += ContentTagSize;

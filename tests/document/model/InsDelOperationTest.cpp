@@ -265,26 +265,34 @@ TEST_F(InsDel, SectionBreakInTextMakesASectionWithTheHeaders) {
     base->HeaderFooters[hfOddHeader] = nullptr;
 }
 
-TEST_F(InsDel, TypingAfterABookmarkStartStaysInsideAndUndoKeepsTheMarker) {
-    SetText({"ab"});
-    auto owned = std::make_unique<TField>(fkBookmark, 0);
-    TField* mark = owned.get();
-    const Cardinal handle = doc->Objects.Add(mark);
-    doc->Fields.Add(std::move(owned));
-    TPar* par = doc->Par(0);
-    InsertContentTag(par->Content, 1, tcOpenObject, handle);
-    InsertContentTag(par->Content, 1 + 8 + 1, tcCloseObject, handle);
-    par->ResetLines();
-    const TTextState before(*doc);
-    Type("X", 0, 1);
-    EXPECT_EQ(Text(0), "aXb");
-    // The marker stays in front of the typed character.
-    TContentItem item;
-    TContentStream stream(doc->Par(0)->Content);
-    ASSERT_TRUE(stream.ItemAt(1, item));
-    EXPECT_TRUE(item.IsTag);
-    EXPECT_EQ(item.Code, tcOpenObject);
-    ExpectRoundTrip(before);
+// Typing right after an object's start marker: text goes inside a
+// bookmark, in front of a field; undo leaves the marker where it was.
+TEST_F(InsDel, TypingAtAStartMarker) {
+    struct TCase {
+        Byte Kind;
+        Integer MarkerAt;  // stream offset of the start marker afterwards
+    };
+    const TCase cases[] = {{fkBookmark, 1}, {fkField, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        SetText({"ab"});
+        TField* mark = doc->AddField(std::make_unique<TField>(c.Kind, ftPAGE));
+        const Cardinal handle = mark->Handle();
+        TPar* par = doc->Par(0);
+        InsertContentTag(par->Content, 1, tcOpenObject, handle);
+        InsertContentTag(par->Content, 1 + 8 + 1, tcCloseObject, handle);
+        par->ResetLines();
+        doc->SetFlag(sfFieldIndexStale, true);
+        const TTextState before(*doc);
+        Type("X", 0, 1);
+        EXPECT_EQ(Text(0), "aXb");
+        TContentItem item;
+        doc->Par(0)->NormalizeContent();
+        ASSERT_TRUE(TContentStream(doc->Par(0)->Content).ItemAt(c.MarkerAt, item));
+        EXPECT_TRUE(item.IsTag);
+        EXPECT_EQ(item.Code, tcOpenObject);
+        ExpectRoundTrip(before);
+    }
 }
 
 TEST_F(InsDel, DeletingAcrossParagraphsKeepsFormatsForUndo) {
