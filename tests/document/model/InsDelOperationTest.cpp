@@ -16,8 +16,10 @@
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "foundation/FontManager.h"
 #include "foundation/FormatUtils.h"
 #include "foundation/Options.h"
+#include "platform/text/CharSets.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 using qrv::test::RunOperation;
@@ -501,6 +503,64 @@ TEST_F(InsDel, RandomEditsKeepTheModelConsistent) {
     doc->RedoAll();
     EXPECT_TRUE(TTextState(*doc) == last);
     CheckInvariants(*doc);
+}
+
+}  // namespace
+
+namespace {
+
+// UTF-16 insertion with the test fonts (Liberation and DejaVu).
+class InsDelFonts : public InsDel {
+protected:
+    void SetUp() override {
+        InsDel::SetUp();
+        FontManager = &fonts_;
+    }
+    void TearDown() override {
+        FontManager = nullptr;
+        InsDel::TearDown();
+    }
+    void TypeWide(const std::u16string& text, Integer par, Integer offset) {
+        RunOperation(*doc, 0, [&] {
+            doc->UpdateTypingFormat(At(par, offset), true);
+            TMemory m;
+            m.AppendWideString(text);
+            doc->InsertPlainText(m, At(par, offset), TDoc::iptWideText);
+        });
+    }
+    TFontManager fonts_{ANSI_CHARSET};
+};
+
+TEST_F(InsDelFonts, FindsAFontForEachCharacter) {
+    SetText({"ab"});
+    struct TCase {
+        WideChar Ch;
+        const char* Font;
+    };
+    const TCase cases[] = {
+        {u'A', "Times New Roman"},
+        {u'\u2654', "Arial Unicode MS"},  // the test set has it only in DejaVu Sans, its stand-in
+        {u'\uA000', ""},  // no font covers it
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Font);
+        EXPECT_EQ(doc->FindFontForChar(c.Ch, DefaultCharFormat), c.Font);
+    }
+}
+
+TEST_F(InsDelFonts, WideTextTakesSpecialCodesAndFallbackFonts) {
+    SetText({"ab"});
+    const TTextState before(*doc);
+    TypeWide(u"x\u2013\u2654\uA000y", 0, 1);
+    EXPECT_EQ(Text(0), std::string("ax\x0E\x11\x11yb"));
+    TCharFormat king;
+    doc->GetCharFormatAtPos(0, 3, king);
+    EXPECT_EQ(fonts_.Entry(king[csFont]).GetName(fonts_.Families()), "Arial Unicode MS");
+    TCharFormat after;
+    doc->GetCharFormatAtPos(0, 6, after);
+    EXPECT_EQ(after[csFont], DefaultCharFormat[csFont]);
+    CheckInvariants(*doc);
+    ExpectRoundTrip(before);
 }
 
 }  // namespace
