@@ -1,6 +1,6 @@
-// The document's links to fields, notes, tables and section columns. Until
-// they are built a document has no notes, keeps the column widths it was
-// given and reads its tables straight from the paragraphs.
+// The document's links to notes, tables and section columns. Until they are
+// built a document keeps the column widths it was given and reads its tables
+// straight from the paragraphs.
 
 #include <vector>
 
@@ -8,11 +8,21 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 
 void TDoc::FitColumnWidthsToText() {}
 
-Integer TDoc::GetNoteReferencePar(Integer) const {
+// The note text object around the paragraph leads to its reference mark;
+// a note paragraph outside every note object belongs to the end of the main
+// text. Refreshing the field index only brings a cache up to date.
+Integer TDoc::GetNoteReferencePar(Integer index) const {
+    TDoc& self = const_cast<TDoc&>(*this);
+    TDocPosition pos;
+    MakeDocPosition(index, 0, pos);
+    const TField* note = self.FindInnermostField(pos, nullptr, nullptr, AnyFieldType, fkNoteText);
+    if (note && note->Reference && self.ObjectList.IndexOf(note->Reference) >= 0)
+        return note->Reference->Range.Start.Par;
     return StoryCounts[stMain] - 1;
 }
 

@@ -573,3 +573,18 @@ TEST(FieldMarkersAroundDeletion, EndMarkerAtAParagraphStartMovesBack) {
         EXPECT_EQ(t.Text(1), c.second) << int(c.type);
     }
 }
+
+TEST(FieldQueries, NoteParagraphsLeadToTheirReferenceMarks) {
+    TFieldDoc t;
+    t.Make(1, fkNoteReference);
+    t.Make(2, fkNoteText);
+    t.fields[1]->Note = t.fields[2];
+    t.fields[2]->Reference = t.fields[1];
+    t.SetText({"a", "b{1}1", "c"});
+    t.AddPar("{2n", stFootnotes);
+    t.AddPar("o}2", stFootnotes);
+    t.AddPar("stray", stFootnotes);
+    EXPECT_EQ(t.doc->GetNoteReferencePar(3), 1);
+    EXPECT_EQ(t.doc->GetNoteReferencePar(4), 1);
+    EXPECT_EQ(t.doc->GetNoteReferencePar(5), 2);
+}
