@@ -172,7 +172,12 @@ void TDoc::ChangePageParams(const TPageParams& params, const TDocRange& range) {
     std::vector<TPageParams> records;
     for (TSection* section : GetSectionsInRange(range)) {
         if (mode == ppWholeRecord) {
-            records.push_back(params);
+            // Sizes and distances left undefined keep the section's own.
+            TPageParams record = params;
+            for (Integer TPageParams::*word : {&TPageParams::PageWidth, &TPageParams::PageHeight,
+                                               &TPageParams::HeaderDistance, &TPageParams::FooterDistance})
+                if (!Given(record.*word)) record.*word = section->PageParams.*word;
+            records.push_back(record);
             continue;
         }
         TPageParams record = section->PageParams;

@@ -235,6 +235,7 @@ TEST(DocFormatting, PageSettingsChooseTheirModeAndClamp) {
         TPageParams p;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = UndefinedAttr;
         p.HeaderDistance = p.FooterDistance = UndefinedAttr;
+        p.PageWidth = p.PageHeight = UndefinedAttr;
         return p;
     };
     TFormattedDoc d({{T("a")}});
@@ -254,10 +255,18 @@ TEST(DocFormatting, PageSettingsChooseTheirModeAndClamp) {
     TPageParams none = unset();
     d.doc.ChangePageParams(none, r);  // the orientation
     EXPECT_EQ(section->PageParams.Landscape, page.Landscape ? 0 : 1);
+    TPageParams margins = unset();
+    margins.LeftMargin = margins.RightMargin = margins.TopMargin = margins.BottomMargin = 1000;
+    const TPageParams turned = section->PageParams;
+    d.doc.ChangePageParams(margins, r);  // the whole record
+    EXPECT_EQ(section->PageParams.RightMargin, 1000);
+    EXPECT_EQ(section->PageParams.HeaderDistance, turned.HeaderDistance);
+    EXPECT_EQ(section->PageParams.PageWidth, turned.PageWidth);
     d.doc.CloseOperation();
     d.doc.SetFlag(sfUndoRunning, true);
     operation.Undo();
     d.doc.SetFlag(sfUndoRunning, false);
+    EXPECT_EQ(section->PageParams.RightMargin, page.RightMargin);
     EXPECT_EQ(section->PageParams.LeftMargin, page.LeftMargin);
     EXPECT_EQ(section->PageParams.HeaderDistance, page.HeaderDistance);
     EXPECT_EQ(section->PageParams.Landscape, page.Landscape);
