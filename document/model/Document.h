@@ -980,6 +980,16 @@ public:
     void SetFieldInstruction(TField* field, const WideString& instruction);
     // Removes each object, last first ("remove fields").
     void RemoveFields(const TList<TField>& fields);
+    // Removes the hyperlink field; its text takes the underline and colour
+    // of the text around it (of the paragraph's style when the link fills
+    // the paragraph).
+    void DeactivateHyperlink(TField* field);
+    // The hyperlink at the caret ("format hyperlinks"); false when there is
+    // none.
+    bool DeactivateHyperlinkAtCaret();
+    // Every hyperlink touching the selection, last first ("deactivate
+    // hyperlinks").
+    void DeactivateSelectedHyperlinks();
     // With markers: removes those locked-fragment markers; with nullptr:
     // locks every selected range not locked yet ("lock/unlock selection").
     void LockUnlockSelection(const TList<TField>* markers);

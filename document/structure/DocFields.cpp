@@ -17,6 +17,7 @@
 #include "document/structure/Field.h"
 #include "document/structure/InsDelFieldOperation.h"
 #include "foundation/Options.h"
+#include "foundation/Style.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -26,6 +27,8 @@ constexpr Integer SortIndexEntriesFlag = 0x40000;
 
 // Operation kinds (display names) of the field operations.
 constexpr Byte okOperation = 0;
+constexpr Byte okFormatHyperlinks = 44;
+constexpr Byte okDeactivateHyperlinks = 45;
 constexpr Byte okRemoveFields = 48;
 
 constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
@@ -532,5 +535,49 @@ void TDoc::LockUnlockSelection(const TList<TField>* markers) {
     TPostActions& post = GetPostActions();
     post.CaretTarget = IsPosInFragmentInclusive(Caret, *Selection) ? Caret : Selection->GetItem(0)->Start;
     post.Selection->Clear();
+    operation.Commit();
+}
+
+void TDoc::DeactivateHyperlink(TField* field) {
+    const TDocRange range = GetFieldRange(field);
+    RemoveField(field);
+    // The text keeps the underline and colour of its surroundings.
+    TCharFormat around = DefaultCharFormat;
+    const TPar* par = Par(range.Start.Par);
+    if (range.Start.Offset == 0 && range.End.Par == range.Start.Par &&
+        range.End.Offset >= GetParLength(range.End.Par) - 1) {
+        const Integer style = par->Format[psStyle];
+        if (style >= 0 && style < Styles->Count()) Styles->Get(style)->GetEffectiveFormats(&around, nullptr, 0);
+    } else if (range.Start.Offset > 0) {
+        GetCharFormatAtPos(range.Start, around);
+    } else {
+        TDocPosition after = range.End;
+        after.Offset = std::min(after.Offset + 1, GetParLength(after.Par));
+        GetCharFormatAtPos(after, around);
+    }
+    TCharFormat format = UndefinedCharFormat;
+    format[csUnderline] = around[csUnderline];
+    format[csColor] = around[csColor];
+    if (!IsDocRangeEmpty(range)) FormatFont(nullptr, &range, fnNoReselect, format);
+    GetPostActions().Selection->Clear();
+}
+
+bool TDoc::DeactivateHyperlinkAtCaret() {
+    TField* link = FindFieldAtCaret(nullptr, ftHYPERLINK);
+    if (!link) return false;
+    TFieldOperationScope operation(*this, okFormatHyperlinks);
+    DeactivateHyperlink(link);
+    operation.Commit();
+    return true;
+}
+
+void TDoc::DeactivateSelectedHyperlinks() {
+    CollectSelectionFields(AnyFieldType);
+    TList<TField> links;
+    for (TField* f : SelectionFieldLists[sflHyperlinks]) links.Add(f);
+    if (links.Empty()) return;
+    TFieldOperationScope operation(*this, okDeactivateHyperlinks);
+    for (Integer i = links.Count() - 1; i >= 0; --i) DeactivateHyperlink(links[i]);
+    KeepCaretAndSelection(*this);
     operation.Commit();
 }

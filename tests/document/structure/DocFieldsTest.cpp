@@ -588,3 +588,44 @@ TEST(FieldQueries, NoteParagraphsLeadToTheirReferenceMarks) {
     EXPECT_EQ(t.doc->GetNoteReferencePar(4), 1);
     EXPECT_EQ(t.doc->GetNoteReferencePar(5), 2);
 }
+
+TEST_F(FieldOperations, DeactivatedHyperlinksTakeTheLookAroundThem) {
+    t.Make(1, fkField, ftHYPERLINK, u"HYPERLINK \"http://a.org\"");
+    t.Make(2, fkField, ftHYPERLINK, u"HYPERLINK \"http://b.org\"");
+    t.SetText({"a{1link}1b{2two}2"});
+    TDoc& doc = *t.doc;
+    // The links are underlined and blue.
+    TPar* par = doc.Par(0);
+    par->NormalizeContent();
+    for (Integer ch : {5, 1}) {
+        const Integer at = par->StreamOffsetOfChar(ch);
+        InsertContentTag(par->Content, at, csColor, 0xFF0000);
+        InsertContentTag(par->Content, at, csUnderline, 1);
+    }
+    par->ResetLines();
+    TCharFormat before;
+    doc.GetCharFormatAtPos(0, 0, before);
+
+    doc.Caret = TFieldDoc::Pos(0, 2);
+    ASSERT_TRUE(doc.DeactivateHyperlinkAtCaret());
+    EXPECT_EQ(t.Text(0), "alinkb{2two}2");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csUnderline], before[csUnderline]);
+    EXPECT_EQ(f[csColor], before[csColor]);
+    doc.GetCharFormatAtPos(0, 6, f);
+    EXPECT_EQ(f[csUnderline], 1);
+
+    doc.Undo(true);
+    EXPECT_EQ(t.Text(0), "a{1link}1b{2two}2");
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csUnderline], 1);
+
+    // Both links of a selection.
+    doc.Selection->SetSingleRange(0, 0, 0, 9);
+    doc.SelectionFieldListsCurrent = false;
+    doc.DeactivateSelectedHyperlinks();
+    EXPECT_EQ(t.Text(0), "alinkbtwo");
+    doc.Caret = TFieldDoc::Pos(0, 2);
+    EXPECT_FALSE(doc.DeactivateHyperlinkAtCaret());
+}
