@@ -23,7 +23,10 @@ void TDoc::ResetPagination() {
     ComputePageExtents();
 }
 
-void TDoc::ClearParLayouts() {}
+// Every paragraph is broken again when it is next laid out.
+void TDoc::ClearParLayouts() {
+    for (TPar* par : Pars) par->ResetLines();
+}
 
 void TDoc::ReformatAll() {
     ClearParLayouts();

@@ -39,6 +39,7 @@ class TPostActions;
 class TRevealedFormatting;
 class TSection;
 class TShape;
+class TSharedFont;
 class TSubOperation;
 class TTableRow;
 struct TPageParams;
@@ -146,6 +147,15 @@ enum : Byte {
     slNoOldCopy = 0x02,       // repaint the new selection only; never adds
     slAdd = 0x04,             // add the range to the multi-selection base
     slNoChangeNotice = 0x08,  // the caller runs SelectionChanged itself
+};
+
+// Flags of TDoc::SelectFormatFont.
+enum : Byte {
+    sffZoomedHeight = 1,  // the document's zoomed font height
+    sffKerning = 2,       // select the kerning pairs
+    sffScriptFont = 4,    // also select the super- or subscript font
+    sffSmallCaps = 8,     // small capitals at 80 %
+    sffDrawingDC = 16,    // into the current drawing context
 };
 
 // An undo-history marker that names no reachable state.
@@ -1079,6 +1089,18 @@ public:
     // The fragment's ranges cut at the row-end paragraphs, which are left
     // out; normalised (one empty range when only row ends were in it).
     void SplitRangesAtRows(TCompoundFragment& fragment) const;
+
+    // --- Line layout -----------------------------------------------------------
+    // (document/layout/DocLines.cpp)
+    // The byte offset of an identical record in LineStartFormats, searched
+    // from the last one back, or of the record appended.
+    Integer FindOrAddCharFormat(const TCharFormat& format);
+    // The record at offset with its size and kerning threshold converted
+    // back from layout units; the default format for a bad offset.
+    void GetLineCharFormat(Integer offset, TCharFormat& out) const;
+    // Selects the measuring font of a format (sff* flags) and returns it;
+    // nullptr without a font manager.
+    TSharedFont* SelectFormatFont(const TCharFormat& format, Byte flags);
 
 private:
     // Puts an empty selection at the position.

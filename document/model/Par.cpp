@@ -9,13 +9,6 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 
-// The display line of the layout. Until the layout provides its line and
-// line pool, a line is only bound to its paragraph and pooled here.
-class TLine {
-public:
-    TPar* Par = nullptr;
-};
-
 namespace {
 
 constexpr std::size_t PoolStartCapacity = 32768;
@@ -57,11 +50,6 @@ TRecyclePool<TPar>& ParPool() {
     return pool;
 }
 
-TRecyclePool<TLine>& LinePool() {
-    static TRecyclePool<TLine> pool;
-    return pool;
-}
-
 void ReleaseLines(TLineList& lines) {
     for (TLine* line : lines) ReleaseLine(line);
     lines.Clear();
@@ -73,24 +61,21 @@ void ZeroFill(TMemory& m) {
 
 }  // namespace
 
-TLine* AcquireLine(TPar* par) {
-    TLine* line = LinePool().Take();
-    line->Par = par;
-    return line;
-}
-
-void ReleaseLine(TLine* line) {
-    line->Par = nullptr;
-    LinePool().Return(line);
-}
-
 // Paragraphs are only destroyed with their pool when the program ends; the
 // line pool, which owns the lines, may be gone by then.
 TPar::~TPar() = default;
 
-void TPar::ResetLines() {
+void TPar::ResetLines(bool rebreak, Integer width) {
     if (Lines) ReleaseLines(*Lines);
-    Flags &= static_cast<Word>(~(pfLinesValid | pfNormalized));
+    if (!rebreak) {
+        Flags &= static_cast<Word>(~(pfLinesValid | pfNormalized));
+        return;
+    }
+    NormalizeContent();
+    Integer right = Format[psRightIndent];
+    if (right < 0 && Owner != nullptr && (Owner->ViewMode == vmDraft || Owner->ViewMode == vmDraftWrapped)) right = 0;
+    BreakLines(0, width - right, nullptr);
+    Flags |= pfLinesValid;
 }
 
 void TPar::SaveState(TParSavedState& state) {

@@ -25,6 +25,7 @@ class TAutoList;
 class TDoc;
 class TLine;
 class TShape;
+struct TWrapContext;
 
 // The flags of a paragraph that are not content flags (those are in
 // ContentStream.h).
@@ -172,12 +173,29 @@ public:
     // Only page and column breaks before charIndex (true for 0).
     bool OnlyBreaksBefore(Integer charIndex) const;
 
-    // Returns every line to the line pool and empties the list; the lines and
-    // the normal form become invalid (flags 0x0001 and 0x0002 cleared). Every
-    // writer of the content stream calls it.
-    void ResetLines();
+    // Returns every line to the line pool and empties the list. Without
+    // rebreak the lines and the normal form become invalid (flags 0x0001 and
+    // 0x0002 cleared); every writer of the content stream calls it so. With
+    // rebreak the paragraph is normalised and broken again for a column
+    // width in twips (less its right indent) and its lines are valid.
+    void ResetLines(bool rebreak = false, Integer width = 0);
     // The number of lines; 0 before the first breaking.
     Integer GetLineCount() const { return Lines ? Lines->Count() : 0; }
+
+    // Line breaking (document/layout/ParLines.cpp).
+    // Rebuilds the lines from fromLine on for an available width in twips
+    // (0x7FFFFFFF: unlimited); with a wrap context the lines flow in bands
+    // of segments around its exclusion rectangles.
+    void BreakLines(Integer fromLine, Integer width, TWrapContext* wrap);
+    // The line holding the character. A character that starts a soft-wrapped
+    // line answers the line before when that line is above minLine and
+    // preferPrevious is set or the line before ends without a break.
+    Integer FindLineOfChar(Integer charIndex, Integer minLine, bool preferPrevious) const;
+    // The left edge of the line that starts at charIndex, in layout units:
+    // the left indent, plus the first-line indent for the first line (or
+    // one after only page and column breaks); in the draft views no text
+    // starts left of 0.
+    Integer GetLineIndent(Integer charIndex) const;
 
     // Moves the lines into state (the paragraph has none afterwards), copies
     // the content and codes, keeps the flags; then the lines are invalid.
