@@ -419,3 +419,19 @@ TEST(DocFormatting, TheFormatBrushLaysAStyleOrItsFormats) {
         EXPECT_EQ(d.doc.Par(0)->Format[psAlignment], 0);
     }
 }
+
+TEST(DocFormatting, CharacterFormatOverSeveralRanges) {
+    TFormattedDoc d({{T("abcdef")}, {A(csItalic, 1), T("gh")}});
+    TCompoundFragment* fragment = AcquireCompoundFragment();
+    fragment->SetSingleRange(0, 0, 0, 1);
+    fragment->InsertItem(1, Range(0, 3, 0, 5));
+    fragment->InsertItem(2, Range(1, 1, 1, 2));
+    const Integer subs = RecordAndReplay(d.doc, [&] {
+        d.doc.FormatFont(fragment, nullptr, 0, CharOnly({{csBold, 1}, {csItalic, 0}}));
+    });
+    ReleaseCompoundFragment(fragment);
+    EXPECT_EQ(subs, 3);
+    EXPECT_EQ(d.Slot(0, csBold), (std::vector<Integer>{1, 0, 0, 1, 1, 0}));
+    EXPECT_EQ(d.Slot(1, csBold), (std::vector<Integer>{0, 1}));
+    EXPECT_EQ(d.Slot(1, csItalic), (std::vector<Integer>{1, 0}));
+}
