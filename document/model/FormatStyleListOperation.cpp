@@ -55,19 +55,24 @@ void TFormatStyleListOperation::RestyleParagraphs(const TStyleList& old) {
     }
 
     auto mapped = [&](Integer style, bool& again) {
-        again = valid(style) && reapply[size_t(style)];
-        Integer n = valid(style) ? newIndex[size_t(style)] : style;
-        if (n < 0 || n >= styles.Count()) n = 0;
-        return n;
+        again = reapply[size_t(style)];
+        const Integer n = newIndex[size_t(style)];
+        return n >= 0 && n < styles.Count() ? n : 0;
     };
     for (Integer p = 0; p < Doc->ParCount();) {
+        // A paragraph whose style the old list does not have keeps it.
+        if (!valid(Doc->Par(p)->Format[psStyle])) {
+            ++p;
+            continue;
+        }
         bool again = false;
         const Integer style = mapped(Doc->Par(p)->Format[psStyle], again);
         bool differs = false;
         Integer last = p;
         for (Integer q = p; q < Doc->ParCount(); ++q) {
             bool qAgain = false;
-            if (mapped(Doc->Par(q)->Format[psStyle], qAgain) != style || qAgain != again) break;
+            const Integer own = Doc->Par(q)->Format[psStyle];
+            if (!valid(own) || mapped(own, qAgain) != style || qAgain != again) break;
             if (Doc->Par(q)->Format[psStyle] != style) differs = true;
             last = q;
         }
