@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "document/layout/Box.h"
@@ -13,6 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
+#include "document/structure/Field.h"
 #include "foundation/LayoutUnits.h"
 #include "foundation/ScreenScaling.h"
 #include "platform/rtl/MulDiv.h"
@@ -461,4 +463,36 @@ bool TLine::FindSelectionRanges(Integer& first, Integer& last) const {
         last = i;
     }
     return first >= 0;
+}
+
+void TLine::CollectNoteRanges(Byte noteKind, TCompoundFragment& fragment) const {
+    TDoc* doc = Doc();
+    if (doc == nullptr) return;
+    const Byte* data = Par->Content.Data() + StreamStart;
+    Integer p = 0;
+    while (p < StreamLength) {
+        if (data[p] != 0) {
+            p += std::max<Integer>(1, BoundedStrLen(data + p, StreamLength - p));
+            continue;
+        }
+        if (p + ContentTagSize > StreamLength) break;
+        if (data[p + 1] == tcCloseObject) {
+            LongWord handle;
+            std::memcpy(&handle, data + p + 3, sizeof handle);
+            TField* field = doc->Objects.FindAs<TField>(handle);
+            if (field != nullptr && field->Kind == fkNoteReference && field->Note != nullptr &&
+                field->Note->NoteKind == noteKind) {
+                const TDocRange range = doc->GetFieldRange(field->Note);
+                if (fragment.IsEmpty()) {
+                    fragment.SetCount(1);
+                    *fragment.GetItem(0) = range;
+                } else if (range.Start.Par == fragment.GetLast()->End.Par + 1) {
+                    fragment.GetLast()->End = range.End;
+                } else {
+                    fragment.InsertItem(fragment.GetCount(), range);
+                }
+            }
+        }
+        p += ContentTagSize;
+    }
 }

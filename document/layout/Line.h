@@ -19,6 +19,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TBox;
+class TCompoundFragment;
 class TDoc;
 class TField;
 class TPar;
@@ -144,6 +145,10 @@ public:
     // The first and last of the selection's ranges that meet the line's
     // characters; false when none does.
     bool FindSelectionRanges(Integer& first, Integer& last) const;
+    // Adds the text ranges of the notes of a kind (nkFootnote, nkEndnote)
+    // whose reference marks close in the line: a range that starts in the
+    // paragraph after the fragment's last one joins it.
+    void CollectNoteRanges(Byte noteKind, TCompoundFragment& fragment) const;
     bool EndsWithPageBreak() const;
     bool IsOnlyPageBreak() const;
     bool EndsWithBreak() const;

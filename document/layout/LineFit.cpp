@@ -111,6 +111,7 @@ private:
     bool Shape(LongWord value);
     void OpenObject(LongWord value);
     void CloseObject(LongWord value);
+    AnsiString NoteMarkText() const;
     TAdd AddItem(Byte code, Integer width, Integer ascent, Integer textAscent, Integer descent, Integer kern,
                  Integer bytes);
     void Add(Byte code, Integer width, Integer ascent, Integer textAscent, Integer descent, Integer kern,
@@ -688,7 +689,12 @@ bool TFill::Special(Byte code) {
         case ccEnSpace: width = em / 2; break;
         case ccEmSpace: width = em; break;
         case ccQuarterEmSpace: width = em / 4; break;
-        case ccAutoNoteMark: width = CharWidth('?'); break;
+        case ccAutoNoteMark: {
+            const AnsiString text = NoteMarkText();
+            if (text.empty()) width = CharWidth('?');
+            for (char c : text) width += CharWidth(static_cast<Byte>(c));
+            break;
+        }
         default: break;
     }
     if (fmt_[csSpacing] != 0) width += qrv::TwipsToLayout(fmt_[csSpacing], doc_);
@@ -782,7 +788,30 @@ void TFill::OpenObject(LongWord value) {
 void TFill::CloseObject(LongWord value) {
     if (doc_ == nullptr) return;
     TField* field = doc_->Objects.FindAs<TField>(value);
-    if (field != nullptr && field->Kind == fkNoteReference) line_.FootnoteMark = field;
+    if (field == nullptr || field->Kind != fkNoteReference) return;
+    if (field->Note != nullptr && field->Note->NoteKind == nkEndnote) line_.EndnoteMark = field;
+    else line_.FootnoteMark = field;
+}
+
+// The text an automatic note mark shows: that of the reference object that
+// opens right before it, or for the note's own mark that of the note's
+// reference.
+AnsiString TFill::NoteMarkText() const {
+    if (doc_ == nullptr) return {};
+    for (Integer p = pos_; p >= ContentTagSize && span_.Ptr[p - 1] == 1 && span_.Ptr[p - ContentTagSize] == 0;
+         p -= ContentTagSize) {
+        const Byte* tag = span_.Ptr + p - ContentTagSize;
+        if (tag[1] != tcOpenObject) continue;
+        const TField* field = doc_->Objects.FindAs<TField>(ReadValue(tag));
+        if (field == nullptr) continue;
+        if (field->Kind == fkNoteReference) return field->MarkText;
+        if (field->Kind == fkNoteOwnMark) {
+            const TField* note = field->Parent;
+            while (note != nullptr && note->Kind != fkNoteText) note = note->Parent;
+            if (note != nullptr && note->Reference != nullptr) return note->Reference->MarkText;
+        }
+    }
+    return {};
 }
 
 void TFill::Run() {

@@ -20,6 +20,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
+#include "document/structure/Field.h"
 #include "foundation/FontManager.h"
 #include "foundation/FormatUtils.h"
 #include "foundation/TabManager.h"
@@ -422,6 +423,53 @@ TEST_F(LineFitTest, SelectionRangesMeetingALine) {
         EXPECT_EQ(last, c.Last);
     }
     selection.Clear();
+}
+
+TEST_F(LineFitTest, NoteMarksInALine) {
+    // Main text "b", an endnote reference "12", "b"; the note's text in
+    // the endnote story.
+    TField* ref = doc_.AddField(std::make_unique<TField>(fkNoteReference, 0));
+    TField* note = doc_.AddField(std::make_unique<TField>(fkNoteText, 0));
+    ref->Note = note;
+    ref->MarkText = "12";
+    note->Reference = ref;
+    note->NoteKind = nkEndnote;
+    SetText("");
+    par_->Content.Clear();
+    par_->Codes.Clear();
+    par_->Content.AppendString("b");
+    AppendContentTag(par_->Content, tcOpenObject, ref->Handle());
+    AppendContentTag(par_->Content, tcSpecialChar, ccAutoNoteMark);
+    AppendContentTag(par_->Content, tcCloseObject, ref->Handle());
+    par_->Content.AppendString("b");
+    AppendContentTag(par_->Content, tcSpecialChar, ccParEnd);
+    par_->Codes.AppendString("b\x10b\x02");
+    TPar* text = AcquirePar(&doc_);
+    text->Format = DefaultParFormat;
+    AppendContentTag(text->Content, tcOpenObject, note->Handle());
+    text->Content.AppendString("x");
+    AppendContentTag(text->Content, tcCloseObject, note->Handle());
+    AppendContentTag(text->Content, tcSpecialChar, ccParEnd);
+    text->Codes.AppendString("x\x02");
+    text->Index = 1;
+    doc_.Pars.Add(text);
+    doc_.StoryCounts[stEndnotes] = 1;
+    doc_.SetFlag(sfFieldIndexStale, true);
+
+    par_->BreakLines(0, 0x7FFFFFFF, nullptr);
+    ASSERT_EQ(CharCounts(), std::vector<Integer>{4});
+    EXPECT_EQ(Pos(0, 2) - Pos(0, 1), 256) << "the width of the mark text \"12\"";
+    EXPECT_EQ(Line(0)->EndnoteMark, ref);
+    EXPECT_EQ(Line(0)->FootnoteMark, nullptr);
+
+    TCompoundFragment* fragment = AcquireCompoundFragment();
+    Line(0)->CollectNoteRanges(nkFootnote, *fragment);
+    EXPECT_TRUE(fragment->IsEmpty());
+    Line(0)->CollectNoteRanges(nkEndnote, *fragment);
+    ASSERT_EQ(fragment->GetCount(), 1);
+    EXPECT_EQ(fragment->GetItem(0)->Start.Par, 1);
+    EXPECT_EQ(fragment->GetItem(0)->End.Par, 1);
+    ReleaseCompoundFragment(fragment);
 }
 
 class LineWrapTest : public LineFitTest {
