@@ -34,7 +34,8 @@ bool InAreas(Byte area, TAreaSet areas) {
 template <class Visit>
 void ForEachLine(const TBox* box, TAreaSet areas, Visit& visit) {
     if (!InAreas(box->Area, areas)) return;
-    for (TLine* line : box->Lines) visit(line);
+    for (TLine* line : box->Lines)
+        if (line) visit(line);
     for (const TBox* child : box->Children) ForEachLine(child, areas, visit);
 }
 
@@ -55,6 +56,18 @@ const TLine* LineOfChar(const TPar* par, Integer offset) {
 }
 
 }  // namespace
+
+TLine* FirstPlacedLine(const TLineList& lines) {
+    for (TLine* line : lines)
+        if (line) return line;
+    return nullptr;
+}
+
+TLine* LastPlacedLine(const TLineList& lines) {
+    for (Integer i = lines.Count() - 1; i >= 0; --i)
+        if (TLine* line = lines[i]) return line;
+    return nullptr;
+}
 
 TBox::TBox(TBox* parent) {
     SetParent(parent);
@@ -77,7 +90,7 @@ void TBox::SetParent(TBox* parent) {
 
 void TBox::DetachLines() {
     for (TLine* line : Lines)
-        if (line->Box == this) line->Box = nullptr;
+        if (line && line->Box == this) line->Box = nullptr;
     Lines.Clear();
 }
 
@@ -143,7 +156,7 @@ bool TBox::HasBottomAnchoredAncestor() const {
 // --- Content -------------------------------------------------------------------
 
 bool TBox::IsEmpty() const {
-    if (!Lines.Empty()) return false;
+    if (FirstPlacedLine(Lines)) return false;
     return std::all_of(Children.begin(), Children.end(), [](const TBox* c) { return c->IsEmpty(); });
 }
 
@@ -195,14 +208,14 @@ Integer TBox::GetTextWidth(const TPar* par) const {
 }
 
 TLine* TBox::GetFirstLine(TAreaSet areas) const {
-    if (!Lines.Empty()) return InAreas(Area, areas) ? Lines.First() : nullptr;
+    if (TLine* line = FirstPlacedLine(Lines)) return InAreas(Area, areas) ? line : nullptr;
     for (const TBox* child : Children)
         if (TLine* line = child->GetFirstLine(areas)) return line;
     return nullptr;
 }
 
 TLine* TBox::GetLastLine(TAreaSet areas) const {
-    if (!Lines.Empty()) return InAreas(Area, areas) ? Lines.Last() : nullptr;
+    if (TLine* line = LastPlacedLine(Lines)) return InAreas(Area, areas) ? line : nullptr;
     for (Integer i = Children.Count() - 1; i >= 0; --i)
         if (TLine* line = Children[i]->GetLastLine(areas)) return line;
     return nullptr;
@@ -229,12 +242,10 @@ Integer TBox::IndexOfLine(const TLine* line) const {
     // Depth first; true once the line is found.
     auto walk = [&](auto& self, const TBox* box) -> bool {
         if ((box->Area == stHeadersFooters) == headerFooter) {
-            const Integer at = box->Lines.IndexOf(line);
-            if (at >= 0) {
-                count += at;
-                return true;
+            for (const TLine* l : box->Lines) {
+                if (l == line) return true;
+                if (l) ++count;
             }
-            count += box->Lines.Count();
         }
         for (const TBox* child : box->Children)
             if (self(self, child)) return true;
@@ -401,7 +412,7 @@ TBox* TBox::HitTest(Integer x, Integer y, TAreaSet areas, bool anyBox) {
         box->HitDepth = depth;
         const bool inside = box->HitDx == 0 && box->HitDy == 0;
         if (inside) containing = depth;
-        if (anyBox || !box->Lines.Empty()) {
+        if (anyBox || FirstPlacedLine(box->Lines)) {
             if (inside || !best || containing > bestContaining ||
                 (containing == bestContaining && box->HitDx + box->HitDy <= best->HitDx + best->HitDy)) {
                 best = box;

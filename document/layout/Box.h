@@ -64,6 +64,11 @@ constexpr Integer UnlimitedHeight = 0x7FFFFFFF;
 
 using TLineList = TList<TLine>;
 
+// The first and last entries of a box's lines that are not empty slots (a
+// line released while placed leaves its slot empty); nullptr when none.
+TLine* FirstPlacedLine(const TLineList& lines);
+TLine* LastPlacedLine(const TLineList& lines);
+
 class TBox {
 public:
     // A box below parent (nullptr for a page): Doc and Page from it, no

@@ -51,8 +51,9 @@ void TDoc::UpdateSectionPageRanges(TSection* section) {
     for (const TPage* page : Pages) {
         const Integer index = page->PageIndex;
         auto walk = [&](auto& self, const TBox* box) -> void {
-            if (!box->Lines.Empty() && box->Area != stHeadersFooters) {
-                TSection* s = SectionSpanning(*this, box->Lines.First()->Par->Index);
+            const TLine* first = FirstPlacedLine(box->Lines);
+            if (first && box->Area != stHeadersFooters) {
+                TSection* s = SectionSpanning(*this, first->Par->Index);
                 if (s && (!section || s == section)) {
                     s->FirstPage = std::min(s->FirstPage, index);
                     s->LastPage = std::max(s->LastPage, index);

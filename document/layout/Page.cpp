@@ -69,7 +69,7 @@ void TPage::RestoreCheckpoint() {
         saved.insert(box);
         while (box->Lines.Count() > it->LineCount) {
             TLine* line = box->Lines.Last();
-            if (line->Box == box) line->Box = nullptr;
+            if (line && line->Box == box) line->Box = nullptr;
             box->Lines.Delete(box->Lines.Count() - 1);
         }
         box->Rect.bottom = it->Bottom;

@@ -173,6 +173,17 @@ TEST_F(BoxTest, LineWalksByArea) {
 
     EXPECT_EQ(page->GetSection(), doc.SectionIndex.First());
     EXPECT_EQ(header->GetSection(), nullptr);
+
+    // A line released while placed leaves an empty slot that walks pass.
+    ReleasePlaced(t0);
+    ReleasePlaced(c0);
+    EXPECT_EQ(page->GetFirstLine(BodyAreas), t1);
+    EXPECT_EQ(page->GetLastLine(AreaSetOf(stMain)), t1);
+    EXPECT_EQ(page->CountLines(AreaSetOf(stMain)), 1);
+    EXPECT_EQ(page->IndexOfLine(n0), 1);
+    EXPECT_TRUE(cellText->IsEmpty());
+    doc.FreePages();
+    EXPECT_EQ(t1->Box, nullptr);
 }
 
 TEST_F(BoxTest, ChildrenAlignment) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "document/layout/BoxPool.h"
@@ -66,6 +67,13 @@ protected:
         box->Lines.Add(line);
         lines_.push_back(line);
         return line;
+    }
+
+    // Gives a placed line back to the pool at once (its slot in the box
+    // stays, empty).
+    void ReleasePlaced(TLine* line) {
+        ReleaseLine(line);
+        lines_.erase(std::find(lines_.begin(), lines_.end(), line));
     }
 
     void TearDown() override {
