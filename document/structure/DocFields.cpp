@@ -14,6 +14,8 @@
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
+#include "document/model/RemoveShapeFromZOrderOperation.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/InsDelFieldOperation.h"
 #include "foundation/Options.h"
@@ -492,8 +494,18 @@ void TDoc::RemoveField(TField* field) {
     sub->StartOffset = range.Start.Offset;
     sub->EndPar = range.End.Par;
     sub->EndOffset = range.End.Offset;
+    // A floating shape goes with its anchor and leaves its place in the
+    // stacking order.
+    TShape* shape = field->Kind == fkShapeAnchor ? Objects.FindAs<TShape>(field->AnchoredShape) : nullptr;
+    const bool wasHidden = shape && (shape->Flags & shDeleted);
+    if (field->Kind == fkShapeAnchor) sub->Extra |= ieHidesShape;
     sub->Redo();
     AddSubOperation(std::move(sub));
+    if (shape && !wasHidden) {
+        auto order = std::make_unique<TRemoveShapeFromZOrderOperation>(this, shape);
+        order->Redo();
+        AddSubOperation(std::move(order));
+    }
     KeepCaretAndSelection(*this);
 }
 

@@ -3,6 +3,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldMarkers.h"
 #include "platform/rtl/Exceptions.h"
@@ -50,6 +51,7 @@ void TInsDelFieldOperation::RemoveMarkers() {
         Doc->ObjectList.Remove(Field);
         if (!(Extra & ieNeverFree)) held_ = Doc->Fields.Extract(Field);
     }
+    SetShapeHidden(true);
     Present = 0;
 }
 
@@ -67,6 +69,7 @@ void TInsDelFieldOperation::InsertMarkers() {
         if (held_) Doc->Fields.Add(std::move(held_));
         Doc->ObjectList.Add(Field);
     }
+    SetShapeHidden(false);
     Present = 1;
 }
 
@@ -74,4 +77,14 @@ void TInsDelFieldOperation::Touch(Integer par) {
     TPar* p = Doc->Par(par);
     p->SpellGeneration = 0;
     Doc->MarkParChanged(par);
+}
+
+void TInsDelFieldOperation::SetShapeHidden(bool hidden) {
+    if (!(Extra & ieHidesShape)) return;
+    TShape* shape = Doc->Objects.FindAs<TShape>(Field->AnchoredShape);
+    if (!shape) return;
+    if (hidden)
+        shape->Flags |= shDeleted;
+    else
+        shape->Flags &= static_cast<Byte>(~shDeleted);
 }

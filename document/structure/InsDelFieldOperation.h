@@ -27,6 +27,7 @@ enum : Byte {
 // TInsDelFieldOperation::Extra.
 enum : Byte {
     ieNeverFree = 0x01,
+    ieHidesShape = 0x02,  // a shape anchor: its shape is hidden while the anchor is out of the text
 };
 
 class TInsDelFieldOperation : public TSubOperation {
@@ -54,6 +55,7 @@ private:
     void InsertMarkers();
     // Paragraph bookkeeping after a marker changed.
     void Touch(Integer par);
+    void SetShapeHidden(bool hidden);
 
     std::unique_ptr<TField> held_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/InsDelFieldOperation.h"
 #include "foundation/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"
@@ -628,4 +630,30 @@ TEST_F(FieldOperations, DeactivatedHyperlinksTakeTheLookAroundThem) {
     EXPECT_EQ(t.Text(0), "alinkbtwo");
     doc.Caret = TFieldDoc::Pos(0, 2);
     EXPECT_FALSE(doc.DeactivateHyperlinkAtCaret());
+}
+
+TEST_F(FieldOperations, RemovedAnchorHidesItsShapeAndLeavesTheStackingOrder) {
+    TDoc& doc = *t.doc;
+    auto addShape = [&](Integer z) {
+        auto owned = std::make_unique<TShape>(&doc);
+        owned->Props->WrapType = wtSquare;
+        owned->Props->ZOrder = z;
+        TShape* shape = owned.get();
+        doc.Objects.Add(shape);
+        doc.Shapes.Add(std::move(owned));
+        return shape;
+    };
+    TShape* anchored = addShape(1);
+    TShape* above = addShape(2);
+    t.Make(1, fkShapeAnchor)->AnchoredShape = anchored->Handle();
+    t.SetText({"a{1}1b"});
+    TList<TField> list;
+    list.Add(t.fields[1]);
+    doc.RemoveFields(list);
+    EXPECT_TRUE(anchored->Flags & shDeleted);
+    EXPECT_EQ(above->Props->ZOrder, 1);
+    doc.Undo(true);
+    EXPECT_FALSE(anchored->Flags & shDeleted);
+    EXPECT_EQ(above->Props->ZOrder, 2);
+    EXPECT_EQ(t.Text(0), "a{1}1b");
 }
