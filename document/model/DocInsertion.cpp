@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/model/ChangeFieldPropsOperation.h"
 #include "document/model/ChangeSectHeadersOperation.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -14,6 +15,8 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "foundation/CharClasses.h"
 #include "foundation/CodePages.h"
 #include "foundation/FontManager.h"
@@ -21,6 +24,7 @@
 #include "platform/fonts/Fonts.h"
 #include "platform/fonts/InfoContext.h"
 #include "platform/text/CharSets.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -84,10 +88,39 @@ void SwitchFontToCodePage(TMemory& stream, TCharFormat& current, Integer codePag
     SetFont(stream, current, FontManager->GetFontIndexForCharset(fontId, CodePageToCharset(codePage)));
 }
 
+// The address a hyperlink's instruction names: its target, then "#" and the
+// bookmark when it has one.
+AnsiString HyperlinkAddress(const TField& field, WideString* tooltip) {
+    AnsiString target;
+    AnsiString bookmark;
+    WideString tip;
+    ParseHyperlinkInstruction(field.Instruction, target, bookmark, tip);
+    if (tooltip) *tooltip = tip;
+    return bookmark.empty() ? target : target + "#" + bookmark;
+}
+
 }  // namespace
 
 void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story,
                          Word flags) {
+    // Hyperlinks whose text is their own address, at the insertion point:
+    // their address follows the text.
+    std::vector<TField*> ownAddressLinks;
+    if (parEnds == 0) {
+        TCompoundFragment* around = AcquireCompoundFragment();
+        around->SetSingleRange(position.Par, position.Offset, position.Par, position.Offset + 1);
+        TList<TField> links;
+        CollectFieldsInFragments(*around, fkField, links, ftHYPERLINK);
+        ReleaseCompoundFragment(around);
+        for (TField* link : links) {
+            const TDocRange r = GetFieldRange(link);
+            const bool oneChar = r.Start.Par == position.Par && r.End.Par == position.Par &&
+                                 r.Start.Offset == position.Offset && r.End.Offset == position.Offset + 1;
+            if (r.Start.Par == r.End.Par && !oneChar && GetRangeTextPart(r) == HyperlinkAddress(*link, nullptr)) {
+                ownAddressLinks.push_back(link);
+            }
+        }
+    }
     // Markers at the insertion point that must not take the new text in
     // (fields' starts; with paragraph ends also bookmarks) are lifted out
     // and put back after it.
@@ -118,6 +151,23 @@ void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, In
         post.Selection->SetSingleRange(position.Par, position.Offset, end.Par, end.Offset);
     }
     post.CaretTarget = end;
+    for (TField* link : ownAddressLinks) {
+        if (Fields.IndexOf(link) < 0) continue;
+        WideString tooltip;
+        const AnsiString address = HyperlinkAddress(*link, &tooltip);
+        const AnsiString text = GetRangeTextPart(GetFieldRange(link));
+        if (text == address) continue;
+        const std::size_t hash = text.find('#');
+        const AnsiString target = text.substr(0, hash);
+        const AnsiString bookmark = hash == AnsiString::npos ? AnsiString() : text.substr(hash + 1);
+        if (tooltip == AnsiToWideCP(address, CP_ACP)) tooltip = AnsiToWideCP(text, CP_ACP);
+        auto change = std::make_unique<TChangeFieldPropsOperation>(this);
+        change->Field = link;
+        change->FieldType = ftHYPERLINK;
+        change->Instruction = BuildHyperlinkInstruction(target, bookmark, tooltip);
+        change->Redo();
+        AddSubOperation(std::move(change));
+    }
 }
 
 void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& position, Word flags) {

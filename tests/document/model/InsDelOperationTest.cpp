@@ -564,3 +564,38 @@ TEST_F(InsDelFonts, WideTextTakesSpecialCodesAndFallbackFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing inside a hyperlink whose text is its address changes the address;
+// a link with other text keeps it.
+TEST_F(InsDel, TypingInsideAHyperlinkFollowsItsOwnAddress) {
+    struct TCase {
+        const char* Text;
+        const char16_t* Instruction;
+        const char16_t* After;
+    };
+    const TCase cases[] = {
+        {"a.com", u"HYPERLINK \"a.com\"", u"HYPERLINK \"a.Xcom\""},
+        {"a.com", u"HYPERLINK \"b.org\"", u"HYPERLINK \"b.org\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        SetText({std::string("x") + c.Text + "y"});
+        auto owned = std::make_unique<TField>(fkField, ftHYPERLINK);
+        owned->Instruction = c.Instruction;
+        TField* link = doc->AddField(std::move(owned));
+        TPar* par = doc->Par(0);
+        InsertContentTag(par->Content, 1, tcOpenObject, link->Handle());
+        InsertContentTag(par->Content, 9 + 5, tcCloseObject, link->Handle());
+        par->ResetLines();
+        doc->SetFlag(sfFieldIndexStale, true);
+        Type("X", 0, 3);
+        EXPECT_EQ(Text(0), "xa.Xcomy");
+        EXPECT_EQ(link->Instruction, c.After);
+        doc->Undo(true);
+        EXPECT_EQ(link->Instruction, c.Instruction);
+    }
+}
+
+}  // namespace
