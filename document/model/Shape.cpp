@@ -19,6 +19,10 @@ namespace {
 // units of 8 twips.
 constexpr Integer RegionUnitScale = WrapPolygonExtent * 8;
 constexpr Integer MinResizedExtent = 72;
+// Region rows are scanned only this far from the shape's top: twice the
+// tallest page, so that a polygon read with wild coordinates cannot make
+// the scan run on for millions of rows.
+constexpr Integer MaxRegionRows = 2 * 31680 / 8;
 
 struct TVertex {
     Integer X;
@@ -53,6 +57,8 @@ std::vector<RECT> PolygonRegionRects(const std::vector<TVertex>& v) {
         minY = std::min(minY, p.Y);
         maxY = std::max(maxY, p.Y);
     }
+    minY = std::max(minY, -MaxRegionRows);
+    maxY = std::min(maxY, MaxRegionRows);
     struct TCrossing {
         double X;
         int Direction;

@@ -568,3 +568,14 @@ TEST(ShapeTest, ScreenWrapPolygonWithADraggedVertex) {
     for (const auto& c : cases)
         EXPECT_EQ(coordinates(*shape.GetScreenWrapPolygon(rect, &c.drag)), c.expected) << c.drag.Index;
 }
+
+TEST(ShapeTest, WrapRegionOfAWildPolygonStaysNearTheShape) {
+    // A polygon read from a damaged file reaching millions of units down.
+    TShape shape(nullptr);
+    shape.Props->WrapType = wtThrough;
+    SetPolygon(*shape.Props, {0, 0, 21600, 0, 21600, 2000000000});
+    shape.PageRect = RECT{0, 0, 1600, 1600};
+    const Integer count = shape.GetWrapRegion();
+    ASSERT_GT(count, 0);
+    EXPECT_LE(ScratchRects(count).back().bottom, 2 * 31680 / 8);
+}
