@@ -15,5 +15,8 @@ std::string SandboxFile(const std::string& relative);
 // The folder of the source tree and of the shared corpus of real documents.
 std::string SourcePath(const std::string& relative);
 std::string CorpusPath(const std::string& relative);
+// False where the corpus is not checked out beside the source tree; tests
+// that read it skip then.
+bool CorpusAvailable();
 
 }  // namespace qrv::test

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/text/Locale.h"
 #include "tests/common/Sandbox.h"
 
@@ -56,6 +58,11 @@ std::string SourcePath(const std::string& relative) {
 
 std::string CorpusPath(const std::string& relative) {
     return std::string(QRV_SOURCE_DIR_TEXT) + "/../shared/corpus/" + relative;
+}
+
+bool CorpusAvailable() {
+    struct stat st {};
+    return ::stat(CorpusPath("MANIFEST.md").c_str(), &st) == 0;
 }
 
 }  // namespace qrv::test

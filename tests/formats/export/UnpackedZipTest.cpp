@@ -50,6 +50,8 @@ std::unique_ptr<TUnpackedZip> OpenBytes(const std::string& bytes, const std::str
 class UnpackedZipTest : public testing::Test {
 protected:
     void SetUp() override { CreateXmlPools(); }
+    // The corpus tests need the shared corpus beside the source tree.
+    static bool SkipWithoutCorpus() { return !qrv::test::CorpusAvailable(); }
     void TearDown() override { FreeXmlPools(); }
 };
 
@@ -176,6 +178,7 @@ TEST_F(UnpackedZipTest, DamagedOrImpossibleEntriesRaiseAClearError) {
 
 // The packages of other programs: their entries list, unpack and parse.
 TEST_F(UnpackedZipTest, CorpusPackagesListUnpackAndParse) {
+    if (SkipWithoutCorpus()) GTEST_SKIP() << "corpus not present";
     const struct {
         const char* File;
         const char* Part;
@@ -206,6 +209,7 @@ TEST_F(UnpackedZipTest, CorpusPackagesListUnpackAndParse) {
 }
 
 TEST_F(UnpackedZipTest, EveryCorpusPackageOpensAndItsXmlPartsParse) {
+    if (SkipWithoutCorpus()) GTEST_SKIP() << "corpus not present";
     int packages = 0;
     for (const char* folder : {"docx", "odt", "epub"}) {
         TSearchRec rec;
@@ -234,6 +238,7 @@ TEST_F(UnpackedZipTest, EveryCorpusPackageOpensAndItsXmlPartsParse) {
 }
 
 TEST_F(UnpackedZipTest, BrokenCorpusFilesGiveFewOrNoEntries) {
+    if (SkipWithoutCorpus()) GTEST_SKIP() << "corpus not present";
     for (const char* file : {"odt/tika__testODTnotaZipFile.odt", "docx/poi__bug53475-password-is-pass.docx",
                              "docx/tika__testWORD_truncated.docx"}) {
         ASSERT_TRUE(FileExists(CorpusPath(file))) << file;
@@ -244,6 +249,7 @@ TEST_F(UnpackedZipTest, BrokenCorpusFilesGiveFewOrNoEntries) {
 }
 
 TEST_F(UnpackedZipTest, AWrittenPackageReadsBackThroughTheReader) {
+    if (SkipWithoutCorpus()) GTEST_SKIP() << "corpus not present";
     const std::string folder = SandboxFile("pkg");
     const std::string base = SandboxFile("in");
     std::unique_ptr<TUnpackedZip> corpus = OpenZip(CorpusPath("docx/textract__raw_text.docx"), folder);
