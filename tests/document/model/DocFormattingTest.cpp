@@ -314,7 +314,9 @@ TEST(DocFormatting, SteppingIndentsAndSpacing) {
         const TDocRange r = Range(0, 0, 1, 1);
         RecordAndReplay(d.doc, [&] { d.doc.StepParagraphFormat(nullptr, &r, c.step, c.mode); });
         EXPECT_EQ(d.doc.Par(1)->Format[c.slot], c.expected) << int(c.mode) << " " << c.value;
-        if (c.mode == spmHangingIndent) EXPECT_EQ(d.doc.Par(1)->Format[psFirstIndent], -360);
+        if (c.mode == spmHangingIndent) {
+            EXPECT_EQ(d.doc.Par(1)->Format[psFirstIndent], -360);
+        }
     }
 }
 

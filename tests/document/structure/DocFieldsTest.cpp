@@ -192,7 +192,9 @@ TEST(FieldQueries, InnermostObjectAtAPosition) {
         TField* f = doc.FindInnermostField(TFieldDoc::Pos(0, c.offset), &r, nullptr, c.type, c.kind);
         if (c.inclusive) doc.PopStateFlag();
         EXPECT_EQ(t.Number(f), c.expected ? c.expected : -1) << "offset " << c.offset;
-        if (f) EXPECT_TRUE(SameDocRanges(r, f->Range));
+        if (f) {
+            EXPECT_TRUE(SameDocRanges(r, f->Range));
+        }
     }
     const TFieldTypeSet noPage{ftPAGE};
     EXPECT_EQ(doc.FindInnermostField(TFieldDoc::Pos(0, 3), nullptr, &noPage, AnyFieldType, AnyFieldKind),

@@ -59,7 +59,9 @@ TEST(FieldInstructions, EscapedArgumentsSurviveTheTokenizer) {
         ASSERT_EQ(tokens.size(), 1u);
         // A backslash before the closing quote would escape it: only texts
         // not ending in one come back unchanged.
-        if (text.back() != u'\\') EXPECT_EQ(tokens[0], text);
+        if (text.back() != u'\\') {
+            EXPECT_EQ(tokens[0], text);
+        }
     }
     EXPECT_EQ(EscapeFieldArgument(u"a\"b\\c"), u"a\\\"b\\\\c");
 }
