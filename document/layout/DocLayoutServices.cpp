@@ -1,20 +1,39 @@
-// The document's links to the layout: pages, line layouts, repaints, the
-// caret and collapsed headings. Pages come from the box pools and go back
-// there; until pagination fills them a document has no pages, and every
-// repaint covers the whole window.
+// The document's links to the layout: pagination and the pages, their
+// arrangement in the window, line layouts and re-breaking an edited
+// paragraph, repaints, the caret and collapsed headings. Pages come from
+// the box pools and go back there; every repaint covers the whole window.
 
 #include <algorithm>
 
 #include "document/layout/BoxPool.h"
+#include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PaginatedLineInfo.h"
+#include "document/layout/Paginator.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+
+namespace {
+
+// Pixels between pages and around them.
+constexpr Integer PageGap = 10;
+// State flag: the scroll origin is being set by the arrangement.
+constexpr Byte sfArrangingScroll = 13;
+
+bool IsDraft(Byte viewMode) {
+    return viewMode == vmDraft || viewMode == vmDraftWrapped;
+}
+
+}  // namespace
 
 void TDoc::FreePages() {
     for (TPage* page : Pages) ReleaseBox(page);
     Pages.Clear();
+    PaginationComplete = false;
 }
 
 void TDoc::ResetPagination() {
@@ -34,7 +53,117 @@ void TDoc::ReformatAll() {
     InvalidateWindow();
 }
 
-void TDoc::ArrangePages() {}
+void TDoc::ArrangePages() {
+    const SIZE client = GetWindowClientSize();
+    const Integer w = PageExtents.ZoomedPageWidth;
+    const bool print = ViewMode == vmPrintLayout;
+    const bool twoPages = print && ZoomMode == zmTwoPages;
+    if (IsDraft(ViewMode) || (ZoomMode >= zmPageWidth && ZoomMode <= zmWholePage)) PagesPerRow = 1;
+    else if (ZoomMode == zmTwoPages) PagesPerRow = 2;
+    else PagesPerRow = std::max<Integer>(1, std::min<Integer>(Pages.Count(), (client.cx - PageGap) / (w + PageGap)));
+    const Integer totalWidth = std::max<Integer>(client.cx, (w + PageGap) * PagesPerRow + PageGap);
+    const Integer previousHeight = DocumentExtent.cy;
+
+    RowTops.clear();
+    EstimatedPageRects.clear();
+    Integer totalHeight = 0;
+    Integer rowY = 0, rowHeight = 0, x = 0;
+    const Integer slotCount = PaginationComplete ? Pages.Count() + (twoPages ? 1 : 0) : 0x7FFFFFFF;
+    for (Integer slot = 0; slot < std::max<Integer>(slotCount, 1); ++slot) {
+        const Integer index = twoPages ? slot - 1 : slot;
+        const bool real = index >= 0 && index < Pages.Count();
+        const TPage* stand = real ? Pages[index] : (Pages.Count() > 0 ? Pages.Last() : nullptr);
+        Integer h = stand ? stand->Height() : SectionIndex.First()->PageParams.PageHeight;
+        Integer pageWidth = stand ? TwipsToPixelsX(stand->Width()) : w;
+        h = h > 0 ? TwipsToPixelsY(h) : 0;
+        if (slot % PagesPerRow == 0) {
+            // A new row below the last.
+            const bool first = slot == 0;
+            if (!first && !real && !PaginationComplete && rowY + rowHeight + PageGap > previousHeight) break;
+            rowY = first ? PageGap : rowY + rowHeight + PageGap;
+            rowHeight = 0;
+            x = (totalWidth - PagesPerRow * w - (PagesPerRow - 1) * PageGap) / 2;
+            RowTops.push_back(rowY);
+        }
+        rowHeight = std::max(rowHeight, h);
+        if (index >= 0) {
+            Integer left = x;
+            if (PagesPerRow == 1 && pageWidth < w && pageWidth < client.cx - 20) left = (client.cx - 20 - pageWidth) / 2;
+            const RECT rect{left, rowY, left + pageWidth, rowY + h};
+            if (real) {
+                TPage* page = Pages[index];
+                page->UpdatePixelRects();
+                page->PixelRect = rect;
+            } else {
+                if (static_cast<Integer>(EstimatedPageRects.size()) <= index) EstimatedPageRects.resize(index + 1);
+                EstimatedPageRects[static_cast<std::size_t>(index)] = RECT{x, rowY, x + w, rowY + h};
+            }
+        }
+        x += w + PageGap;
+        totalHeight = rowY + rowHeight;
+        if (!real && index >= 0 && PaginationComplete) break;
+    }
+    totalHeight = std::max<Integer>(totalHeight + PageGap, client.cy);
+    if (!PaginationComplete) totalHeight = std::max(totalHeight, previousHeight);
+    DocumentExtent = SIZE{totalWidth, totalHeight};
+    const POINT clamped = ClampScrollOrigin(ScrollOrigin);
+    if (!(clamped == ScrollOrigin)) {
+        PushStateFlagOn(sfArrangingScroll);
+        SetScrollOrigin(clamped);
+        PopStateFlag();
+    }
+}
+
+Integer TDoc::GetFirstVisiblePage() const {
+    if (RowTops.empty()) return 0;
+    const auto it = std::upper_bound(RowTops.begin(), RowTops.end(), static_cast<Integer>(ScrollOrigin.y));
+    const Integer row = std::max<Integer>(0, static_cast<Integer>(it - RowTops.begin()) - 1);
+    const bool twoPages = ViewMode == vmPrintLayout && ZoomMode == zmTwoPages;
+    return std::max<Integer>(0, row * PagesPerRow - (twoPages ? 1 : 0));
+}
+
+Integer TDoc::GetLastVisiblePage() const {
+    if (RowTops.empty()) return 0;
+    const auto it = std::upper_bound(RowTops.begin(), RowTops.end(), static_cast<Integer>(ScrollOrigin.y));
+    Integer row = std::max<Integer>(0, static_cast<Integer>(it - RowTops.begin()) - 1);
+    const Integer bottom = ScrollOrigin.y + GetWindowClientSize().cy;
+    while (row + 1 < static_cast<Integer>(RowTops.size()) && RowTops[static_cast<std::size_t>(row + 1)] < bottom) ++row;
+    Integer last = (row + 1) * PagesPerRow - 1;
+    if (ViewMode == vmPrintLayout && ZoomMode == zmTwoPages && last > 0) --last;
+    return last;
+}
+
+Integer TDoc::GetMostVisiblePage() const {
+    const Integer first = GetFirstVisiblePage();
+    const Integer last = GetLastVisiblePage();
+    const Integer top = ScrollOrigin.y;
+    const Integer bottom = top + GetWindowClientSize().cy;
+    Integer best = first;
+    Integer bestDistance = 0x7FFFFFFF;
+    for (Integer i = first; i <= last; ++i) {
+        const RECT r = GetPageRect(i);
+        if (r.top >= top && r.bottom <= bottom) return i;
+        const Integer distance = std::abs(r.top - top) + std::abs(r.bottom - bottom);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+RECT TDoc::GetPageRect(Integer page) const {
+    if (page >= 0 && page < Pages.Count()) return Pages[page]->PixelRect;
+    if (EstimatedPageRects.empty()) return RECT{};
+    const Integer at = std::clamp<Integer>(page, 0, static_cast<Integer>(EstimatedPageRects.size()) - 1);
+    return EstimatedPageRects[static_cast<std::size_t>(at)];
+}
+
+void TDoc::GetPageMargins(const TPageParams& params, Integer page, Integer& left, Integer& right) const {
+    left = params.LeftMargin;
+    right = params.RightMargin;
+    if (params.MirrorMargins && page % 2 == 1) std::swap(left, right);
+}
 
 TSection* TDoc::GetPageBoxSection(Integer page) const {
     TSection* section = page >= 0 && page < Pages.Count() ? Pages[page]->Section : nullptr;
@@ -66,7 +195,13 @@ Integer TDoc::GetParLength(Integer index) const {
     return Par(index)->Codes.Size();
 }
 
-void TDoc::EnsureParLaidOut(Integer) {}
+void TDoc::EnsureParLaidOut(Integer index) {
+    while (!PaginationComplete) {
+        const TPar* par = Par(index);
+        if (par->Lines && par->Lines->Count() > 0 && par->Lines->Last()->Box) return;
+        Paginate(Pages.Count(), Pages.Count() + 5);
+    }
+}
 
 void TDoc::ResetOccurrenceHighlight() {
     if (OccurrenceHighlightPos < 0) return;
@@ -126,20 +261,93 @@ void TDoc::FindCollapsedRange(Integer index, Integer& first, Integer& last) cons
     }
 }
 
-// Until pages exist nothing is laid out: nothing to paginate, no paragraph
-// has a page, and the whole document counts as shown.
-void TDoc::Paginate(Integer, Integer) {}
-
-Integer TDoc::GetLastVisiblePage() const {
-    return 0;
+void TDoc::Paginate(Integer first, Integer last) {
+    const Integer from = std::clamp(first, 0, Pages.Count());
+    qrv::TPaginator(*this).Run(from, last);
+    ArrangePages();
+    if (PaginationComplete) {
+        CompletePageCount = Pages.Count();
+        if (Pages.Count() > from) PageFieldsOutdated = true;
+    }
 }
 
-Integer TDoc::GetParPage(Integer) const {
-    return -1;
+void TDoc::PaginateAll() {
+    if (!PaginationComplete) Paginate(Pages.Count(), 0x7FFFFFFF);
 }
 
-bool TDoc::PageHasCarryOvers(Integer) const {
-    return false;
+Integer TDoc::GetParPage(Integer index) const {
+    const TPar* par = Par(index);
+    if (!par->Lines || par->Lines->Count() == 0) return -1;
+    const TBox* box = par->Lines->First()->Box;
+    if (!box) return -1;
+    return box->Page ? box->Page->PageIndex : -1;
+}
+
+// A paragraph continued from the page before.
+bool TDoc::PageHasCarryOvers(Integer page) const {
+    if (page <= 0 || page >= Pages.Count()) return false;
+    const TLine* line = Pages[page]->GetFirstLine(AreaSetOf(stMain));
+    return line && line->FirstChar > 0;
+}
+
+void TDoc::ReformatPar(Integer index) {
+    TPostActions& notes = GetPostActions();
+    TPar* par = Par(index);
+    if (notes.FirstChangedPage != NoPostActionValue) {
+        MarkParChanged(index);
+        par->ResetLines();
+        return;
+    }
+    const bool placed = par->Lines && par->Lines->Count() > 0 && par->Lines->First()->Box;
+    if (!placed) {
+        par->ResetLines();
+        return;
+    }
+    const bool hadRepaintRange = notes.HasRepaintRange();
+    MarkParChanged(index);
+    // The fast path: the lines keep their places when the paragraph breaks
+    // into as many lines of the same heights.
+    bool fast = !hadRepaintRange && !(par->Flags & pfWrapsAroundShapes);
+    for (Integer i = 0; fast && i < par->Codes.Size(); ++i) {
+        const Byte c = par->Codes.Data()[i];
+        if (c == ccColumnBreak || c == ccLineBreak || c == ccPageBreak) fast = false;
+    }
+    const TLineList& lines = *par->Lines;
+    for (const TLine* line : lines) {
+        if (!fast) break;
+        if (line->Width != lines.First()->Width || (line->Flags & lfSectionBreak) || line->FootnoteMark ||
+            line->EndnoteMark || !line->Box)
+            fast = false;
+    }
+    if (fast) {
+        std::vector<TPaginatedLineInfo> saved;
+        for (const TLine* line : lines) saved.emplace_back(*line);
+        const Integer width = lines.First()->Box->GetTextWidth(par) -
+                              (par->Format[psRightIndent] < 0 && ViewMode != vmPrintLayout ? 0 : par->Format[psRightIndent]);
+        const std::vector<bool> pictures = [&] {
+            std::vector<bool> v;
+            for (const TLine* line : lines) v.push_back((line->Flags & lfFittedPicture) != 0);
+            return v;
+        }();
+        par->NormalizeContent();
+        par->BreakLines(0, width, nullptr);
+        par->Flags |= pfLinesValid;
+        bool same = par->Lines->Count() == static_cast<Integer>(saved.size());
+        for (Integer i = 0; same && i < par->Lines->Count(); ++i) {
+            const TLine* line = par->Lines->Get(i);
+            if (line->Height != saved[static_cast<std::size_t>(i)].Height || pictures[static_cast<std::size_t>(i)] ||
+                (line->Flags & lfFittedPicture))
+                same = false;
+        }
+        if (same) {
+            for (Integer i = 0; i < par->Lines->Count(); ++i) saved[static_cast<std::size_t>(i)].ApplyTo(*par->Lines->Get(i));
+            notes.FirstChangedPage = NoPostActionValue;
+            MakeDocRange(index, 0, index, GetParLength(index), notes.RepaintRange);
+            return;
+        }
+    }
+    par->Flags &= static_cast<Word>(~pfWrapsAroundShapes);
+    par->ResetLines();
 }
 
 Integer TDoc::GetVisibleParFor(Integer index) const {

@@ -910,6 +910,38 @@ public:
     // Paragraphs hidden under collapsed headings: first and last index.
     std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
+    // --- Pagination and view geometry ---------------------------------------
+    // (document/layout/DocLayoutServices.cpp, document/layout/Paginator.cpp)
+    // True once the last main-text paragraph is placed; BackgroundStopped
+    // holds background pagination at its page limit until the next call;
+    // LayoutOutdated is cleared when a call completes the document.
+    bool PaginationComplete = false;
+    bool BackgroundStopped = false;
+    bool LayoutOutdated = false;
+    // The page count when pagination last completed; PageFieldsOutdated is
+    // set when a completing call produced pages beyond where it started.
+    Integer CompletePageCount = 0;
+    bool PageFieldsOutdated = false;
+    // Paginates everything that is left (nothing when complete).
+    void PaginateAll();
+    // The left and right margins of a page (twips): mirrored margins swap
+    // them on pages with an odd index.
+    void GetPageMargins(const TPageParams& params, Integer page, Integer& left, Integer& right) const;
+    // Re-breaks an edited paragraph; keeps its pagination when its lines
+    // keep their count and heights, else leaves it for repagination.
+    void ReformatPar(Integer index);
+    // Page indexes by the rows of the arranged pages and the scroll origin.
+    Integer GetFirstVisiblePage() const;
+    Integer GetMostVisiblePage() const;
+    // The window rectangle of a page; for a page not yet made, the
+    // estimated one.
+    RECT GetPageRect(Integer page) const;
+    // The arranged rows: pixel y of each row, and estimated rectangles of
+    // pages not yet paginated (by page index).
+    Integer PagesPerRow = 1;
+    std::vector<Integer> RowTops;
+    std::vector<RECT> EstimatedPageRects;
+
     // --- Pages and the header/footer areas on them --------------------------
     // (document/layout/DocPages.cpp)
     // Recomputes the first and last page of the section (nullptr: of every

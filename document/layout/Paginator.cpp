@@ -1,0 +1,739 @@
+#include "document/layout/Paginator.h"
+
+#include <algorithm>
+
+#include "document/layout/Box.h"
+#include "document/layout/BoxPool.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PageParams.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+
+namespace qrv {
+
+namespace {
+
+// The story area of the main text, and of headers and footers.
+constexpr Byte MainArea = 0;
+constexpr Byte HeaderFooterArea = 3;
+
+// The height of a draft-view page (88 inches).
+constexpr Integer DraftPageHeight = 126720;
+// Automatic paragraph spacing (the stored value -20) where it applies.
+constexpr Integer AutoSpacingValue = -20;
+constexpr Integer AutoSpacing = 280;
+// Room granted below the last text box of every column.
+constexpr Integer ColumnExtraBottom = 48;
+// State flags: no header and footer areas; columns are being balanced.
+constexpr Byte sfNoHeaderFooter = 4;
+constexpr Byte sfBalancingColumns = 32;
+
+Integer ParEnd(const TPar& par) {
+    return par.Codes.Size();
+}
+
+Byte LastCode(const TPar& par) {
+    return par.Codes.Size() > 0 ? par.Codes.Data()[par.Codes.Size() - 1] : 0;
+}
+
+Byte LineLastCode(const TLine& line) {
+    if (line.CharCount <= 0) return 0;
+    const Integer at = line.FirstChar + line.CharCount - 1;
+    return at < line.Par->Codes.Size() ? line.Par->Codes.Data()[at] : 0;
+}
+
+Integer LineEnd(const TLine& line) {
+    return line.FirstChar + line.CharCount;
+}
+
+bool IsEmptyRange(const TDocRange& r) {
+    return r.Start.Par > r.End.Par || (r.Start.Par == r.End.Par && r.Start.Offset >= r.End.Offset);
+}
+
+bool HasBreakChar(const TPar& par) {
+    for (Integer i = 0; i < par.Codes.Size(); ++i) {
+        const Byte c = par.Codes.Data()[i];
+        if (c == ccPageBreak || c == ccColumnBreak || c == ccSectionBreak) return true;
+    }
+    return false;
+}
+
+bool KeepsWithNext(const TPar& par) {
+    return par.Format[psTableLevel] == 0 && par.Format[psKeepWithNext] != 0 && !HasBreakChar(par);
+}
+
+bool SameList(const TPar& a, const TPar& b) {
+    return a.Format[psList] != 0 && a.Format[psList] == b.Format[psList];
+}
+
+// A new child box of parent placed below its last child.
+TBox* AppendChild(TBox* parent, Word flags, Byte area) {
+    TBox* box = AcquireBox(bkBox, parent);
+    box->Flags = flags;
+    box->Area = area;
+    const Integer top = parent->Children.Count() > 0 ? parent->Children.Last()->Rect.bottom : parent->Insets.top;
+    box->Rect = RECT{0, top, parent->Width(), top};
+    box->Insets.left = parent->Insets.left;
+    box->Insets.right = parent->Insets.right;
+    parent->Children.Add(box);
+    return box;
+}
+
+// The marks of a flow: checkpoints of the page taken and given back in
+// nested order.
+class TMark {
+public:
+    explicit TMark(TPage* page) : page_(page) {}
+    TMark(const TMark&) = delete;
+    TMark& operator=(const TMark&) = delete;
+    ~TMark() { Drop(); }
+    void Set() {
+        if (set_) return;
+        page_->SaveCheckpoint();
+        set_ = true;
+    }
+    bool IsSet() const { return set_; }
+    void Drop() {
+        if (!set_) return;
+        page_->DropCheckpoint();
+        set_ = false;
+    }
+    void RollBack() {
+        if (!set_) return;
+        page_->RestoreCheckpoint();
+        Drop();
+    }
+
+private:
+    TPage* page_;
+    bool set_ = false;
+};
+
+}  // namespace
+
+TPaginator::TPaginator(TDoc& doc) : doc_(doc) {
+    doc_.GetMainTextRange(mainText_);
+    mainText_.End.Offset = ParEnd(*doc_.Par(mainText_.End.Par));
+}
+
+bool TPaginator::IsPrintLayout() const {
+    return doc_.ViewMode == vmPrintLayout;
+}
+
+bool TPaginator::IsParPlaced(Integer index) const {
+    const TPar* par = doc_.Par(index);
+    if (!par->Lines || par->Lines->Count() == 0) return false;
+    const TLine* last = par->Lines->Last();
+    return last->Box != nullptr && LineEnd(*last) >= ParEnd(*par);
+}
+
+bool TPaginator::IsAllPlaced() const {
+    return IsParPlaced(mainText_.End.Par);
+}
+
+void TPaginator::Run(Integer fromPage, Integer lastPage) {
+    fromPage = std::clamp(fromPage, 0, doc_.Pages.Count());
+    while (doc_.Pages.Count() > fromPage) {
+        ReleaseBox(doc_.Pages.Last());
+        doc_.Pages.Delete(doc_.Pages.Count() - 1);
+    }
+    doc_.PaginationComplete = false;
+    doc_.BackgroundStopped = false;
+    for (;;) {
+        if (IsAllPlaced()) {
+            doc_.PaginationComplete = true;
+            doc_.LayoutOutdated = false;
+            break;
+        }
+        if (doc_.Pages.Count() > lastPage) break;
+        TPage* page = AcquirePage(&doc_);
+        page->PageIndex = doc_.Pages.Count();
+        if (page->PageIndex > 0) {
+            const TPage* previous = doc_.Pages.Last();
+            page->NextFootnoteNumber = previous->NextFootnoteNumber;
+            page->NextEndnoteNumber = previous->NextEndnoteNumber;
+        }
+        doc_.Pages.Add(page);
+        page_ = page;
+        LayoutPage();
+    }
+    page_ = nullptr;
+}
+
+void TPaginator::FindResumePoint(TResumePoint& out) const {
+    out = TResumePoint{};
+    for (Integer i = doc_.Pages.Count() - 1; i >= 0 && !out.Line; --i) {
+        out.Line = doc_.Pages[i]->GetLastLine(AreaSetOf(MainArea));
+    }
+    if (!out.Line) return;
+    out.Box = out.Line->Box;
+    const TPar& par = *out.Line->Par;
+    out.Par = par.Index;
+    out.Offset = LineEnd(*out.Line);
+    if (out.Offset < ParEnd(par)) return;
+    if (LastCode(par) == ccSectionBreak) out.BreakSection = doc_.GetSectionOfPar(par.Index);
+    ++out.Par;
+    out.Offset = 0;
+    Integer first, last;
+    if (out.Par <= mainText_.End.Par) {
+        doc_.FindCollapsedRange(out.Par, first, last);
+        if (first >= 0) out.Par = last + 1;
+    }
+}
+
+TSection* TPaginator::SectionForResume(const TResumePoint& resume) const {
+    if (!resume.Line) return doc_.GetSectionOfPar(0);
+    const Integer par = std::min(resume.Par, mainText_.End.Par);
+    return doc_.GetSectionOfPar(resume.BreakSection ? par : resume.Line->Par->Index);
+}
+
+void TPaginator::LayoutPage() {
+    TResumePoint resume;
+    FindResumePoint(resume);
+    const Integer at = resume.Line ? std::min(resume.Par, mainText_.End.Par) : 0;
+    TSection* section = doc_.GetPageGroupSection(resume.Line && !resume.BreakSection ? resume.Line->Par->Index : at);
+    page_->Section = section;
+    const TPageParams& p = section->PageParams;
+    if (IsPrintLayout()) {
+        page_->Rect = RECT{0, 0, p.PageWidth, p.PageHeight};
+        page_->Insets = RECT{0, p.TopMargin, 0, p.BottomMargin};
+        if (!doc_.Flag(sfNoHeaderFooter)) LayoutHeaderFooter(section);
+    } else {
+        page_->Rect = RECT{0, 0, p.PageWidth - p.LeftMargin - p.RightMargin, DraftPageHeight};
+        page_->Insets = RECT{};
+    }
+    limit_ = mainText_.End;
+    while (FlowPageSection() == 0) {
+    }
+    page_->ResolveShapeRects();
+    // A page holding only its header and footer starts an even-page or
+    // odd-page section on the right side: it stays blank.
+    const Integer children = page_->Children.Count();
+    bool blank = children > 0;
+    for (const TBox* child : page_->Children)
+        if (child->Area != HeaderFooterArea) blank = false;
+    if (blank || children == 0) {
+        page_->FreeChildren();
+        page_->HeaderBox = page_->FooterBox = nullptr;
+        page_->HeaderObject = page_->FooterObject = nullptr;
+    }
+}
+
+void TPaginator::LayoutHeaderFooter(TSection* section) {
+    const TPageParams& p = section->PageParams;
+    const TPar* firstPar = doc_.Par(section->FirstPar);
+    const bool started = firstPar->Lines && firstPar->Lines->Count() > 0 && firstPar->Lines->First()->Box;
+    const bool first = p.DifferentFirstPage != 0 && !started;
+    int header = hfOddHeader;
+    int footer = hfOddFooter;
+    if (first) {
+        header = hfFirstHeader;
+        footer = hfFirstFooter;
+    } else if (p.DifferentOddEven) {
+        header = (page_->PageIndex + 1) % 2 == 1 ? hfOddHeader : hfEvenHeader;
+        footer = header + 2;
+    }
+    LayoutHeaderFooterArea(section, header, false);
+    LayoutHeaderFooterArea(section, footer, true);
+}
+
+void TPaginator::LayoutHeaderFooterArea(TSection* section, int slot, bool footer) {
+    // An empty slot takes the object of the sections before.
+    TSection* s = section;
+    while (s && !s->HeaderFooters[slot]) {
+        if (s->FirstPar <= 0) {
+            s = nullptr;
+            break;
+        }
+        s = doc_.GetPageGroupSection(s->FirstPar - 1);
+    }
+    if (!s) return;
+    TField* object = s->HeaderFooters[slot];
+    const TPageParams& p = section->PageParams;
+    Integer left = 0, right = 0;
+    doc_.GetPageMargins(p, page_->PageIndex, left, right);
+    TBox* area = AcquireBox(bkBox, page_);
+    area->Flags = bfArea | (footer ? bfBottomAnchored : 0);
+    area->Area = HeaderFooterArea;
+    area->Insets.left = left;
+    area->Insets.right = right;
+    area->MaxHeight = (p.PageHeight - p.HeaderDistance - p.FooterDistance) / 3;
+    const Integer top = footer ? p.PageHeight - p.BottomMargin : p.HeaderDistance;
+    area->Rect = RECT{0, top, p.PageWidth, top};
+    page_->Children.Add(area);
+    TDocRange range = object->Range;
+    range.Start.Offset = 0;
+    range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
+    FlowRange(area, range);
+    if (!footer) {
+        area->Rect.bottom = std::max<Integer>(area->Rect.bottom, p.TopMargin);
+        area->StackChildren();
+        page_->HeaderObject = object;
+        page_->HeaderBox = area;
+        page_->Insets.top = p.HeaderDistance;
+        return;
+    }
+    area->Rect.bottom = std::max<Integer>(area->Rect.bottom, p.PageHeight - p.FooterDistance);
+    area->BottomAlignChildren(true);
+    const Integer below = area->Rect.bottom - (p.PageHeight - p.FooterDistance);
+    if (below > 0) {
+        area->Rect.top -= below;
+        area->Rect.bottom -= below;
+    }
+    page_->FooterObject = object;
+    page_->FooterBox = area;
+    page_->Insets.bottom = p.FooterDistance;
+}
+
+Integer TPaginator::FlowPageSection() {
+    page_->SaveCheckpoint();
+    Integer result = FlowSection(UnlimitedHeight);
+    auto sectionBox = [this]() -> TBox* {
+        for (Integer i = page_->Children.Count() - 1; i >= 0; --i)
+            if (page_->Children[i]->Flags & bfSection) return page_->Children[i];
+        return nullptr;
+    };
+    TBox* box = sectionBox();
+    if (result == 0 && box && lastSection_ && lastSection_->Format.ColumnCount > 1 && IsPrintLayout()) {
+        // Balancing: the smallest height at which the section still ends
+        // on this page.
+        Integer h = box->Height();
+        page_->RestoreCheckpoint();
+        balancing_ = true;
+        doc_.SetFlag(sfBalancingColumns, true);
+        Integer low = 1;
+        while (h > low) {
+            const Integer mid = (low + h) / 2;
+            if (mid < 1 || mid == h) break;
+            const Integer trial = FlowSection(mid);
+            page_->RestoreCheckpoint();
+            if (trial == 0) h = mid;
+            else low = mid + 1;
+        }
+        balancing_ = false;
+        doc_.SetFlag(sfBalancingColumns, false);
+        result = FlowSection(h);
+        box = sectionBox();
+    }
+    if (box && box->IsEmpty()) {
+        page_->RestoreCheckpoint();
+        box = nullptr;
+    } else if (box) {
+        Integer granted = 0;
+        if (result != 0 && IsPrintLayout()) {
+            const Integer room = page_->Height() - page_->Insets.top - page_->Insets.bottom;
+            Integer used = 0;
+            for (const TBox* c : page_->Children) used += c->Height();
+            if (room > used) page_->GrowChild(box, room - used, true, granted);
+        }
+        box->MaxHeight = box->Height();
+        for (TBox* column : box->Children) {
+            if (column->Height() < box->Height())
+                box->GrowChild(column, box->Height() - column->Height(), true, granted);
+            column->StackChildren();
+            for (TBox* child : column->Children) child->StackChildren();
+        }
+        box->MaxHeight = UnlimitedHeight;
+        const TSection* section = box->GetSection();
+        if (section && box->Children.Count() > 1 && section->Format.LineBetween) {
+            box->ColumnLineBottom = 0;
+            for (const TBox* column : box->Children) {
+                if (column->Children.Count() == 0) continue;
+                box->ColumnLineBottom =
+                    std::max<Integer>(box->ColumnLineBottom, column->Children.Last()->Rect.bottom - column->ExtraBottom);
+            }
+        }
+    }
+    page_->DropCheckpoint();
+    return result;
+}
+
+Integer TPaginator::FlowSection(Integer maxHeight) {
+    TBox* section = AcquireBox(bkBox, page_);
+    section->Flags = bfSection;
+    Integer top = page_->Insets.top;
+    Integer insertAt = page_->Children.Count();
+    for (Integer i = 0; i < page_->Children.Count(); ++i) {
+        TBox* child = page_->Children[i];
+        if (child == page_->FooterBox) {
+            insertAt = i;
+            break;
+        }
+        top = child->Rect.bottom;
+    }
+    section->Rect = RECT{0, top, page_->Width(), top};
+    section->MaxHeight = maxHeight;
+    section->ColumnLineBottom = 0;
+    page_->Children.Insert(insertAt, section);
+
+    TResumePoint resume;
+    FindResumePoint(resume);
+    TSection* sec = SectionForResume(resume);
+    lastSection_ = sec;
+    const TPageParams& p = page_->Section->PageParams;
+    const Integer columns = IsPrintLayout() ? std::max<Integer>(1, sec->Format.ColumnCount) : 1;
+    Integer left = 0, right = 0;
+    doc_.GetPageMargins(p, page_->PageIndex, left, right);
+
+    bool pageOrSectionBreak = false;
+    bool endedBySectionBreak = false;
+    Integer previousRight = 0;
+    Integer previousGap = 0;
+    for (Integer i = 0; i < columns && !pageOrSectionBreak; ++i) {
+        if (i > 0) FindResumePoint(resume);
+        TBox* column = AcquireBox(bkBox, section);
+        column->Flags = bfColumn;
+        column->ColumnIndex = columns == 1 ? -1 : i;
+        if (columns == 1) {
+            column->Rect = RECT{0, 0, section->Width(), 0};
+            column->Insets.left = IsPrintLayout() ? left : 0;
+            column->Insets.right = IsPrintLayout() ? right : 0;
+        } else {
+            TColumnRecord rec;
+            GetColumnExtent(sec->Format, p, i, rec);
+            const Integer gap = rec.SpaceAfter;
+            if (i == 0) {
+                column->Rect = RECT{0, 0, left + rec.Width + gap / 2, 0};
+                column->Insets.left = left;
+                column->Insets.right = gap / 2;
+            } else {
+                const bool last = i == columns - 1;
+                const Integer width = previousGap / 2 + rec.Width + (last ? right : gap / 2);
+                column->Rect = RECT{previousRight, 0, previousRight + width, 0};
+                column->Insets.left = previousGap / 2;
+                column->Insets.right = last ? right : gap / 2;
+            }
+            previousRight = column->Rect.right;
+            previousGap = gap;
+        }
+        section->Children.Add(column);
+
+        // A section starting on an even (odd) page leaves an odd (even)
+        // page blank.
+        if (IsPrintLayout() && resume.BreakSection) {
+            const Integer kind = resume.BreakSection->Format.BreakKind;
+            const bool evenIndex = page_->PageIndex % 2 == 0;
+            if (i == 0 && section->IsEmpty() && page_->GetLastLine(AreaSetOf(MainArea)) == nullptr &&
+                ((kind == sbEvenPage && evenIndex) || (kind == sbOddPage && !evenIndex)))
+                break;
+        }
+        if (IsAllPlaced()) break;
+        TDocRange range;
+        range.Start.Par = resume.Line ? resume.Par : 0;
+        range.Start.Offset = resume.Line ? resume.Offset : 0;
+        range.End = limit_;
+        TBox* area = column->GetAreaBox(MainArea);
+        page_->SaveCheckpoint();
+        const Byte flags = FlowRange(area, range);
+        if (flags & frShapePlaced) {
+            page_->DropCheckpoint();
+            return 2;
+        }
+        if (flags & frNothingPlaced) page_->RestoreCheckpoint();
+        page_->DropCheckpoint();
+        if (flags & (frPageBreak | frSectionBreak)) pageOrSectionBreak = true;
+        if (flags & frSectionBreak) endedBySectionBreak = true;
+        if (flags & frNothingPlaced) break;
+        if ((flags & frComplete) && !(flags & frAnyBreak)) break;
+    }
+
+    // Room below the last text box of every column.
+    for (TBox* column : section->Children) {
+        TBox* area = nullptr;
+        for (TBox* child : column->Children)
+            if (child->Flags & bfArea) area = child;
+        if (!area || area->Children.Count() == 0) continue;
+        Integer granted = 0;
+        area->GrowChild(area->Children.Last(), ColumnExtraBottom, true, granted);
+        column->ExtraBottom = granted;
+    }
+
+    // The section ended here with a continuous break: the next one may
+    // follow on the same page.
+    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty()) {
+        const TLine* last = section->GetLastLine(AreaSetOf(MainArea));
+        if (last && !last->EndsWithPageBreak() && sec->LastPar < limit_.Par) return 0;
+    }
+    return 1;
+}
+
+Integer TPaginator::EffectiveSpaceBefore(const TPar& par, const TBox& box) const {
+    const Integer value = par.Format[psSpaceBefore];
+    if (value == 0) return 0;
+    const Integer story = doc_.GetStoryOfPar(par.Index);
+    const bool firstOfStory = par.Index == doc_.GetStoryFirstPar(story);
+    const TPar* previous = firstOfStory ? nullptr : doc_.Par(par.Index - 1);
+    const TLine* boxLast = LastPlacedLine(box.Lines);
+    Integer space = value;
+    if (previous && par.Format[psContextualSpacing] != 0 && previous->Format[psStyle] == par.Format[psStyle]) {
+        space = 0;
+    } else if (value == AutoSpacingValue) {
+        space = (!boxLast || (previous && SameList(*previous, par))) ? 0 : AutoSpacing;
+    }
+    if (!IsPrintLayout()) {
+        if (previous) space = std::max<Integer>(0, space - previous->SpaceAfter);
+        return space;
+    }
+    if (boxLast) return std::max<Integer>(0, space - boxLast->Par->SpaceAfter);
+    // At the top of a column after a soft page end the space is dropped.
+    if (box.IsAtColumnTop() && story == stMain && par.Format[psTableLevel] == 0 && previous &&
+        par.Format[psPageBreakBefore] == 0) {
+        const TLine* previousLast = previous->Lines && previous->Lines->Count() ? previous->Lines->Last() : nullptr;
+        if (!previousLast || !previousLast->EndsWithPageBreak()) return 0;
+    }
+    return space;
+}
+
+Integer TPaginator::EffectiveSpaceAfter(const TPar& par) const {
+    const Integer value = par.Format[psSpaceAfter];
+    if (value == 0) return 0;
+    const Integer story = doc_.GetStoryOfPar(par.Index);
+    const bool lastOfStory = par.Index == doc_.GetStoryLastPar(story);
+    const TPar* next = lastOfStory ? nullptr : doc_.Par(par.Index + 1);
+    if (next && par.Format[psContextualSpacing] != 0 && next->Format[psStyle] == par.Format[psStyle]) return 0;
+    if (value == AutoSpacingValue) return (!next || SameList(par, *next)) ? 0 : AutoSpacing;
+    return value;
+}
+
+void TPaginator::PrepareLines(TPar& par, const TBox& box, Integer width) {
+    const Integer before = EffectiveSpaceBefore(par, box);
+    const Integer after = EffectiveSpaceAfter(par);
+    bool rebreak = par.SpaceBefore != before || par.SpaceAfter != after || !(par.Flags & pfLinesValid) ||
+                   !par.Lines || par.Lines->Count() == 0;
+    if (!rebreak) {
+        for (const TLine* line : *par.Lines)
+            if (line->Width != width) rebreak = true;
+    }
+    if (!rebreak) return;
+    par.SpaceBefore = before;
+    par.SpaceAfter = after;
+    par.NormalizeContent();
+    par.BreakLines(0, width, nullptr);
+    par.Flags |= pfLinesValid;
+    if (par.LabelPar) par.LabelPar->Index = par.Index;
+}
+
+bool TPaginator::PageHasMainText() const {
+    return page_->GetFirstLine(AreaSetOf(MainArea)) != nullptr;
+}
+
+bool TPaginator::IsLastContentOfPage(const TBox* textBox) const {
+    const TBox* area = textBox->Parent;
+    if (!area || area->Children.Last() != textBox) return false;
+    const TBox* column = area->Parent;
+    if (!column || column->Children.Last() != area) return false;
+    const TBox* section = column->Parent;
+    if (!section || section->Children.Last() != column) return false;
+    for (Integer i = page_->Children.Count() - 1; i >= 0; --i) {
+        const TBox* child = page_->Children[i];
+        if (child == page_->FooterBox) continue;
+        return child == section;
+    }
+    return false;
+}
+
+Byte TPaginator::FlowRange(TBox* container, TDocRange& range) {
+    Byte result = 0;
+    const bool bodyArea = container->Area <= 2;
+    TMark chain(page_);
+    Integer chainLast = -1;
+    bool chainAtTop = false;
+    while (!IsEmptyRange(range)) {
+        TPar& par = *doc_.Par(range.Start.Par);
+        // A run of paragraphs kept with their next ones moves as a whole.
+        if (range.Start.Offset == 0 && bodyArea && !chain.IsSet() && KeepsWithNext(par)) {
+            // chainLast: the first paragraph after the chain.
+            chainLast = par.Index;
+            while (chainLast < range.End.Par && KeepsWithNext(*doc_.Par(chainLast))) ++chainLast;
+            chainAtTop = container->IsAtColumnTop();
+            chain.Set();
+        }
+        TMark textBoxMark(page_);
+        TBox* textBox = container->Children.Count() > 0 ? container->Children.Last() : nullptr;
+        if (!textBox || !(textBox->Flags & bfText)) {
+            textBoxMark.Set();
+            textBox = AppendChild(container, bfText, container->Area);
+        }
+        // The paragraph's part of the range.
+        TDocRange part{range.Start, range.Start};
+        part.End.Offset = range.End.Par == par.Index ? range.End.Offset : ParEnd(par);
+        const Byte flags = FlowLines(textBox, part);
+        range.Start = part.Start;
+        result |= flags & (frAnyBreak | frShapePlaced);
+        if (flags & frNothingPlaced) {
+            textBoxMark.RollBack();
+            if (chainAtTop || (flags & frPageBreak)) chain.Drop();
+            else chain.RollBack();
+            if (flags & frShapePlaced) result &= static_cast<Byte>(~frBoxFull);
+            if (!(result & frBoxFull)) result |= frNothingPlaced;
+            return result;
+        }
+        textBoxMark.Drop();
+        if (range.Start.Par < doc_.ParCount() && range.Start.Offset >= ParEnd(*doc_.Par(range.Start.Par))) {
+            ++range.Start.Par;
+            range.Start.Offset = 0;
+        }
+        // The chain holds until the paragraph after it has its first line.
+        if (chain.IsSet() && (range.Start.Par > chainLast || (range.Start.Par == chainLast && range.Start.Offset > 0)))
+            chain.Drop();
+        if (flags & frBoxFull) {
+            // The paragraph did not fit: a keep chain that did not start at
+            // the column top goes to the next column with it.
+            result |= frBoxFull;
+            if (chainAtTop) chain.Drop();
+            else chain.RollBack();
+            return result;
+        }
+        if (result & frAnyBreak) return result;
+        if (IsEmptyRange(range)) return static_cast<Byte>((result & ~frBoxFull) | frComplete);
+        // Something is placed: a later paragraph that does not fit leaves
+        // the range unfinished rather than unmoved.
+        result |= frBoxFull;
+        // A collapsed heading hides the paragraphs under it.
+        if (container->Area == MainArea && range.Start.Offset == 0) {
+            Integer first, last;
+            doc_.FindCollapsedRange(range.Start.Par, first, last);
+            if (first >= 0) {
+                range.Start.Par = last + 1;
+                if (IsEmptyRange(range)) return static_cast<Byte>((result & ~frBoxFull) | frComplete);
+            }
+        }
+    }
+    return static_cast<Byte>((result & ~frBoxFull) | frComplete);
+}
+
+Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
+    TPar& par = *doc_.Par(range.Start.Par);
+    const TDocPosition start = range.Start;
+    const bool printLayout = IsPrintLayout();
+    const bool bodyArea = textBox->Area <= 2;
+
+    // Page break before.
+    if (printLayout && textBox->Area == MainArea && range.Start.Offset == 0 && par.Index > 0 &&
+        par.Format[psPageBreakBefore] != 0 && PageHasMainText())
+        return frNothingPlaced | frPageBreak;
+
+    Integer right = par.Format[psRightIndent];
+    if (right < 0 && !printLayout) right = 0;
+    const Integer width = textBox->GetTextWidth(&par) - right;
+    if (range.Start.Offset == 0 || !par.Lines || par.Lines->Count() == 0) PrepareLines(par, *textBox, width);
+    TLineList& lines = *par.Lines;
+
+    Integer firstLine = 0;
+    for (Integer i = 0; i < lines.Count(); ++i) {
+        if (lines[i]->FirstChar <= range.Start.Offset) firstLine = i;
+        else break;
+    }
+    Integer lastLine = lines.Count() - 1;
+    if (range.End.Par == par.Index) {
+        for (Integer i = firstLine; i < lines.Count(); ++i) {
+            if (LineEnd(*lines[i]) >= range.End.Offset) {
+                lastLine = i;
+                break;
+            }
+        }
+    }
+
+    const bool widowControl = par.Format[psWidowControl] != 0;
+    const bool keepTogether = par.Format[psKeepTogether] != 0;
+    TMark orphan(page_);
+    TMark widow(page_);
+    Byte result = 0;
+    bool full = false;
+    Integer placedLast = -1;
+    Integer widowLine = -1;
+    for (Integer k = firstLine; k <= lastLine; ++k) {
+        TLine* line = lines[k];
+        if (bodyArea && lines.Count() > 1) {
+            if (k == 0 && !textBox->IsAtColumnTop() && (widowControl || keepTogether)) orphan.Set();
+            if (widowControl && !keepTogether && k > 1 && k > firstLine && lines.Count() == k + 2 &&
+                lastLine == lines.Count() - 1) {
+                widow.Set();
+                widowLine = k;
+            }
+        }
+        // A lone section-break mark after other lines takes no height.
+        const bool markOnly = printLayout && par.Codes.Size() == 1 && LastCode(par) == ccSectionBreak &&
+                              textBox->Lines.Count() > 0;
+        if (!markOnly) {
+            const Integer bottom = textBox->UsedHeight + line->Height;
+            const Integer room = textBox->Height() - textBox->Insets.top - textBox->Insets.bottom;
+            if (bottom > room) {
+                const bool onlyBreak = line->IsOnlyPageBreak();
+                // Forced at the top of a column, so that a paragraph too
+                // tall for any page is still placed; never while balancing.
+                const bool force =
+                    !balancing_ && (textBox->IsAtColumnTop() || onlyBreak || textBox->Area == HeaderFooterArea);
+                Integer granted = 0;
+                const bool grown = textBox->Parent->GrowChild(textBox, bottom - room, force, granted);
+                if (!grown && textBox->Area != HeaderFooterArea && (balancing_ || !onlyBreak)) {
+                    // The last line fits without its space after at the
+                    // bottom of the page.
+                    bool placed = false;
+                    if (!balancing_ && k == lines.Count() - 1 && printLayout && textBox->Area == MainArea &&
+                        par.Format[psTableLevel] == 0 && par.SpaceAfter > 0 && IsLastContentOfPage(textBox)) {
+                        const Integer need = bottom - par.SpaceAfter - room;
+                        Integer g = 0;
+                        if (need <= 0 || textBox->Parent->GrowChild(textBox, need, false, g)) {
+                            const Integer rest = textBox->UsedHeight + line->Height - textBox->Height();
+                            if (rest > 0) textBox->Parent->GrowChild(textBox, rest, false, g);
+                            placed = true;
+                        }
+                    }
+                    if (!placed) {
+                        full = true;
+                        break;
+                    }
+                }
+            }
+        }
+        line->Box = textBox;
+        line->BoxIndex = textBox->Lines.Count();
+        textBox->Lines.Add(line);
+        if (markOnly) {
+            const TLine* previous = textBox->Lines[textBox->Lines.Count() - 2];
+            line->Top = previous ? previous->Top : textBox->UsedHeight;
+        } else {
+            line->Top = textBox->UsedHeight;
+            textBox->UsedHeight += line->Height;
+        }
+        placedLast = k;
+        range.Start.Par = par.Index;
+        range.Start.Offset = LineEnd(*line);
+        if (printLayout && (line->Flags & lfPageBreakAtEnd)) result |= frPageBreak;
+        const Byte code = LineLastCode(*line);
+        if (code == ccSectionBreak) result |= frSectionBreak;
+        else if (code == ccColumnBreak && printLayout) result |= frColumnBreak;
+        else if (code == ccPageBreak && printLayout) result |= frPageBreak;
+        if (printLayout && (line->Flags & lfFittedPicture)) result |= frPageBreak;
+        if (result & frAnyBreak) break;
+    }
+
+    if (full) {
+        const bool lastPlaced = placedLast == lines.Count() - 1;
+        if (widow.IsSet() && !lastPlaced) {
+            widow.RollBack();
+            range.Start.Par = par.Index;
+            range.Start.Offset = lines[widowLine]->FirstChar;
+            orphan.Drop();
+        } else {
+            widow.Drop();
+            if (orphan.IsSet() && (placedLast <= 0 || (keepTogether && !lastPlaced))) {
+                orphan.RollBack();
+                range.Start.Par = par.Index;
+                range.Start.Offset = 0;
+            }
+        }
+    }
+    widow.Drop();
+    orphan.Drop();
+    if (range.Start.Par == start.Par && range.Start.Offset == start.Offset) return static_cast<Byte>(result | frNothingPlaced);
+    if (IsEmptyRange(range)) return static_cast<Byte>(result | frComplete);
+    return static_cast<Byte>(result | frBoxFull);
+}
+
+}  // namespace qrv

@@ -1,0 +1,100 @@
+#pragma once
+// TPaginator: one run of TDoc::Paginate. It flows the main text of the
+// document into pages from a given page on: a header and footer area per
+// page, a section box per section with text on the page, a column box per
+// text column, and text boxes receiving the lines of the paragraphs. Page,
+// column and section breaks, page break before, keep with next, keep
+// together and widow and orphan control are honoured; the columns of a
+// section ending on the page with a continuous break are balanced.
+//
+// Trial layouts are undone through the page's checkpoints. The marks of
+// the flow (a new text box, a keep chain, a paragraph's orphan and widow
+// lines) are checkpoints taken and given back in nested order.
+
+#include "document/model/DocPosition.h"
+#include "platform/rtl/SysTypes.h"
+
+class TBox;
+class TDoc;
+class TLine;
+class TPage;
+class TPar;
+class TSection;
+
+// Flow result flags.
+enum : Byte {
+    frNothingPlaced = 0x01,
+    frShapePlaced = 0x02,
+    frComplete = 0x04,
+    frBoxFull = 0x08,
+    frPageBreak = 0x10,
+    frColumnBreak = 0x20,
+    frSectionBreak = 0x40,
+    frAnyBreak = frPageBreak | frColumnBreak | frSectionBreak,
+};
+
+namespace qrv {
+
+class TPaginator {
+public:
+    explicit TPaginator(TDoc& doc);
+    TPaginator(const TPaginator&) = delete;
+    TPaginator& operator=(const TPaginator&) = delete;
+
+    // Lays out pages from page index fromPage (earlier pages stay) until
+    // the page list holds more than lastPage entries or the text is placed.
+    void Run(Integer fromPage, Integer lastPage);
+
+    // The last paragraph of the main text has its last line on a page.
+    bool IsAllPlaced() const;
+    // Every line of the paragraph up to its end is placed.
+    bool IsParPlaced(Integer index) const;
+
+private:
+    // Where the pages so far stopped: the last main-text line placed.
+    struct TResumePoint {
+        TLine* Line = nullptr;
+        TBox* Box = nullptr;
+        // Where the text continues.
+        Integer Par = 0;
+        Integer Offset = 0;
+        // The line ends its paragraph, which ends with a section break.
+        TSection* BreakSection = nullptr;
+    };
+
+    void LayoutPage();
+    void FindResumePoint(TResumePoint& out) const;
+    void LayoutHeaderFooter(TSection* section);
+    void LayoutHeaderFooterArea(TSection* section, int slot, bool footer);
+    // 0: the section ended on the page with room for the next; 1: the
+    // page is done.
+    Integer FlowPageSection();
+    Integer FlowSection(Integer maxHeight);
+    Byte FlowRange(TBox* container, TDocRange& range);
+    Byte FlowLines(TBox* textBox, TDocRange& range);
+
+    // Space before and after the paragraph gets in the box.
+    Integer EffectiveSpaceBefore(const TPar& par, const TBox& box) const;
+    Integer EffectiveSpaceAfter(const TPar& par) const;
+    // Makes sure the paragraph's lines are broken for the width and spacing.
+    void PrepareLines(TPar& par, const TBox& box, Integer width);
+    // The section of the page's text from its resume point.
+    TSection* SectionForResume(const TResumePoint& resume) const;
+    bool IsPrintLayout() const;
+    bool PageHasMainText() const;
+    // The box is the last content above the page's footer.
+    bool IsLastContentOfPage(const TBox* textBox) const;
+
+    TDoc& doc_;
+    TPage* page_ = nullptr;
+    TDocRange mainText_{};
+    // The end of what the current page may take (the end of the main text).
+    TDocPosition limit_{};
+    bool balancing_ = false;
+    // The section FlowSection laid out last.
+    TSection* lastSection_ = nullptr;
+    // A keep chain is open in the current FlowRange.
+    bool chainOpen_ = false;
+};
+
+}  // namespace qrv

@@ -1,0 +1,508 @@
+// Pagination on the test fonts: 12-point Liberation Serif lines are 276
+// twips high, and the pages here leave 2760 twips of text height, ten
+// lines. Paragraphs are written as runs of "a" separated by line breaks,
+// so a paragraph of n lines is n - 1 line breaks.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/PostActions.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatUtils.h"
+#include "foundation/TabManager.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+constexpr Integer LineTwips = 276;
+constexpr Integer Margin = 1440;
+constexpr Integer PageHeight = 2 * Margin + 10 * LineTwips;
+
+class PaginatorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FontManager = &fonts_;
+        TabManager = &tabs_;
+        ReleasePar(doc_.Par(0));
+        doc_.Pars.Delete(0);
+        doc_.StoryCounts[stMain] = 0;
+        SetPage(*doc_.Sections[0]);
+    }
+    void TearDown() override {
+        doc_.FreePages();
+        for (TPar* par : doc_.Pars) par->ResetLines();
+        FontManager = nullptr;
+        TabManager = nullptr;
+    }
+
+    static void SetPage(TSection& s) {
+        s.PageParams.PageHeight = PageHeight;
+        s.PageParams.TopMargin = s.PageParams.BottomMargin = Margin;
+        s.PageParams.HeaderDistance = s.PageParams.FooterDistance = 720;
+    }
+    TSection* AddSection(Integer breakKind) {
+        auto owned = std::make_unique<TSection>(&doc_);
+        owned->SetDefaults();
+        TSection* s = owned.get();
+        SetPage(*s);
+        doc_.Objects.Add(s);
+        doc_.Sections.Add(std::move(owned));
+        doc_.Sections[doc_.Sections.Count() - 2]->Format.BreakKind = breakKind;
+        return s;
+    }
+    static void SetText(TPar& par, const std::string& text, const TSection* endsSection) {
+        for (char ch : text) {
+            const Byte c = Byte(ch);
+            if (c < 0x20) AppendContentTag(par.Content, tcSpecialChar, c);
+            else par.Content.AppendByte(c);
+            par.Codes.AppendByte(c);
+        }
+        if (endsSection) {
+            AppendContentTag(par.Content, tcSectionBreak, endsSection->Handle());
+            par.Codes.AppendByte(ccSectionBreak);
+        } else {
+            AppendContentTag(par.Content, tcSpecialChar, ccParEnd);
+            par.Codes.AppendByte(ccParEnd);
+        }
+    }
+    static std::string Lines(Integer n) {
+        std::string text = "a";
+        for (Integer i = 1; i < n; ++i) text += "\x07" "a";
+        return text;
+    }
+    // Appends a main-text paragraph; endsSection is the section whose
+    // break closes it.
+    TPar* AddPar(const std::string& text, const TSection* endsSection = nullptr) {
+        TPar* par = AcquirePar(&doc_);
+        par->Format = DefaultParFormat;
+        SetText(*par, text, endsSection);
+        doc_.Pars.Insert(doc_.StoryCounts[stMain], par);
+        ++doc_.StoryCounts[stMain];
+        Renumber();
+        return par;
+    }
+    void ClearMainText() {
+        doc_.FreePages();
+        while (doc_.StoryCounts[stMain] > 0) {
+            ReleasePar(doc_.Par(0));
+            doc_.Pars.Delete(0);
+            --doc_.StoryCounts[stMain];
+        }
+        Renumber();
+    }
+    void AddFillers(Integer count) {
+        for (Integer i = 0; i < count; ++i) AddPar("a");
+    }
+    // A header or footer object of one paragraph of n lines.
+    TField* AddHeaderFooter(Integer lines) {
+        auto field = std::make_unique<TField>(fkHeaderFooter, 0);
+        TPar* par = AcquirePar(&doc_);
+        par->Format = DefaultParFormat;
+        SetText(*par, Lines(lines), nullptr);
+        doc_.Pars.Add(par);
+        ++doc_.StoryCounts[stHeadersFooters];
+        Renumber();
+        MakeDocRange(par->Index, 0, par->Index, par->Codes.Size(), field->Range);
+        fields_.push_back(std::move(field));
+        return fields_.back().get();
+    }
+    void Renumber() {
+        for (Integer i = 0; i < doc_.ParCount(); ++i) doc_.Par(i)->Index = i;
+        doc_.SetFlag(sfSectionRangesStale, true);
+    }
+    void PaginateAll() {
+        doc_.ResetPagination();
+        doc_.Paginate(0, 0x7FFFFFFF);
+    }
+    // The page index of each line of the paragraph.
+    std::vector<Integer> LinePages(Integer par) const {
+        std::vector<Integer> pages;
+        for (const TLine* line : *doc_.Par(par)->Lines) pages.push_back(line->Box ? line->Box->Page->PageIndex : -1);
+        return pages;
+    }
+    Integer LinesOnPage(Integer par, Integer page) const {
+        Integer n = 0;
+        for (Integer p : LinePages(par)) n += p == page;
+        return n;
+    }
+
+    TFontManager fonts_{ANSI_CHARSET};
+    TTabManager tabs_;
+    TDoc doc_{true};
+    std::vector<std::unique_ptr<TField>> fields_;
+};
+
+TEST_F(PaginatorTest, LinesFillPagesInOrderAndTheLastPageCompletes) {
+    AddFillers(25);
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 3);
+    EXPECT_TRUE(doc_.PaginationComplete);
+    EXPECT_EQ(doc_.CompletePageCount, 3);
+    for (Integer i = 0; i < 25; ++i) EXPECT_EQ(doc_.GetParPage(i), i / 10) << "paragraph " << i;
+    // Lines follow each other down the text box from the top margin.
+    const TLine* first = doc_.Par(0)->Lines->First();
+    const TLine* second = doc_.Par(1)->Lines->First();
+    EXPECT_EQ(second->Top - first->Top, LineTwips);
+    POINT origin{0, 0};
+    first->Box->OffsetToPage(origin);
+    EXPECT_EQ(origin.y, doc_.TwipsToPixelsY(Margin));
+}
+
+TEST_F(PaginatorTest, HardBreaksStartANewPage) {
+    struct Case {
+        const char* Name;
+        bool BreakBefore;
+    };
+    for (const Case c : {Case{"page break character", false}, Case{"page break before", true}}) {
+        SCOPED_TRACE(c.Name);
+        ClearMainText();
+        AddFillers(2);
+        if (c.BreakBefore) AddPar("b")->Format[psPageBreakBefore] = 1;
+        else AddPar("b\x08");
+        AddPar("c");
+        PaginateAll();
+        if (c.BreakBefore) {
+            EXPECT_EQ(doc_.GetParPage(1), 0);
+            EXPECT_EQ(doc_.GetParPage(2), 1);
+        } else {
+            EXPECT_EQ(doc_.GetParPage(2), 0);
+            EXPECT_EQ(doc_.GetParPage(3), 1);
+        }
+    }
+}
+
+TEST_F(PaginatorTest, SectionBreaksStartPagesByTheirKind) {
+    struct Case {
+        Integer Kind;
+        std::vector<Integer> Pages;  // of the three paragraphs
+        Integer PageCount;
+    };
+    const Case cases[] = {
+        {sbNewPage, {0, 0, 1}, 2},
+        // The second section starts on an odd page number: page index 1
+        // stays blank, without header or footer.
+        {sbOddPage, {0, 0, 2}, 3},
+        {sbEvenPage, {0, 0, 1}, 2},
+        {sbContinuous, {0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TDoc& d = doc_;
+        ClearMainText();
+        while (d.Sections.Count() > 1) {
+            TSection* s = d.Sections.Last();
+            d.Objects.Remove(s);
+            d.Sections.Delete(d.Sections.Count() - 1);
+        }
+        d.Sections[0]->HeaderFooters[hfOddHeader] = nullptr;
+        TSection* first = d.Sections[0];
+        AddSection(c.Kind);
+        AddPar("a");
+        AddPar("b", first);
+        AddPar("c");
+        first->HeaderFooters[hfOddHeader] = AddHeaderFooter(1);
+        PaginateAll();
+        ASSERT_EQ(d.Pages.Count(), c.PageCount);
+        EXPECT_EQ((std::vector<Integer>{d.GetParPage(0), d.GetParPage(1), d.GetParPage(2)}), c.Pages);
+        if (c.Kind == sbOddPage) {
+            EXPECT_EQ(d.Pages[1]->Children.Count(), 0);
+            EXPECT_EQ(d.Pages[1]->HeaderObject, nullptr);
+            EXPECT_NE(d.Pages[2]->HeaderObject, nullptr);
+        }
+    }
+}
+
+TEST_F(PaginatorTest, KeepWithNextMovesTheChainUnlessItStartsAtTheColumnTop) {
+    // Nine lines, a heading kept with a two-line paragraph: the heading
+    // would be the page's last line.
+    AddFillers(9);
+    AddPar("h")->Format[psKeepWithNext] = 1;
+    AddPar(Lines(2));
+    PaginateAll();
+    EXPECT_EQ(doc_.GetParPage(8), 0);
+    EXPECT_EQ(doc_.GetParPage(9), 1);
+    EXPECT_EQ(LinePages(10), (std::vector<Integer>{1, 1}));
+
+    // A chain taller than a page from the column top stays where it is.
+    for (Integer i = 0; i < doc_.StoryCounts[stMain]; ++i) doc_.Par(i)->Format[psKeepWithNext] = 1;
+    doc_.Par(doc_.StoryCounts[stMain] - 1)->Format[psKeepWithNext] = 0;
+    PaginateAll();
+    EXPECT_EQ(doc_.GetParPage(0), 0);
+    EXPECT_EQ(doc_.GetParPage(9), 0);
+    EXPECT_EQ(LinePages(10), (std::vector<Integer>{1, 1}));
+}
+
+TEST_F(PaginatorTest, WidowOrphanAndKeepTogetherDecideTheLinesOnTheFirstPage) {
+    struct Case {
+        const char* Name;
+        Integer Fillers;
+        Integer Lines;
+        bool Widow;
+        bool Together;
+        Integer OnFirstPage;
+    };
+    const Case cases[] = {
+        {"no control: the page is filled", 8, 4, false, false, 2},
+        {"three lines: the third alone goes on", 8, 3, true, false, 2},
+        {"four lines: the last two go on", 7, 4, true, false, 2},
+        {"three lines fit", 7, 3, true, false, 3},
+        {"an orphan line moves the paragraph", 9, 3, true, false, 0},
+        {"without control the orphan stays", 9, 3, false, false, 1},
+        {"kept together moves whole", 8, 3, false, true, 0},
+        {"kept together from the page top is split", 0, 15, false, true, 10},
+        {"widow control from the page top", 0, 12, true, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearMainText();
+        AddFillers(c.Fillers);
+        TPar* par = AddPar(Lines(c.Lines));
+        par->Format[psWidowControl] = c.Widow ? 1 : 0;
+        par->Format[psKeepTogether] = c.Together ? 1 : 0;
+        PaginateAll();
+        EXPECT_EQ(LinesOnPage(par->Index, 0), c.OnFirstPage);
+        EXPECT_EQ(LinesOnPage(par->Index, 1), c.Lines - c.OnFirstPage);
+    }
+}
+
+TEST_F(PaginatorTest, ALastLineFitsWithoutItsSpaceAfterAtThePageBottom) {
+    AddFillers(9);
+    AddPar("b")->Format[psSpaceAfter] = 200;
+    AddPar("c");
+    PaginateAll();
+    EXPECT_EQ(doc_.GetParPage(9), 0);
+    EXPECT_EQ(doc_.GetParPage(10), 1);
+}
+
+TEST_F(PaginatorTest, SpaceBeforeCollapsesWithTheSpaceAfterAboveAndAutoSpacing) {
+    AddPar("a")->Format[psSpaceAfter] = 100;
+    AddPar("b")->Format[psSpaceBefore] = 300;
+    AddPar("c")->Format[psSpaceBefore] = -20;
+    TPar* first = AddPar("d");
+    first->Format[psSpaceBefore] = -20;
+    PaginateAll();
+    EXPECT_EQ(doc_.Par(1)->SpaceBefore, 200);
+    EXPECT_EQ(doc_.Par(2)->SpaceBefore, 280);
+    // The first paragraph of a box gets no automatic space.
+    doc_.Par(0)->Format[psSpaceBefore] = -20;
+    doc_.Par(0)->Format[psSpaceAfter] = 0;
+    PaginateAll();
+    EXPECT_EQ(doc_.Par(0)->SpaceBefore, 0);
+}
+
+TEST_F(PaginatorTest, TwoColumnsFillLeftThenRight) {
+    TSection& s = *doc_.Sections[0];
+    s.Format.ColumnCount = 2;
+    s.Format.EqualColumns = 1;
+    s.Format.ColumnSpacing = 720;
+    AddFillers(15);
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 1);
+    for (Integer i = 0; i < 15; ++i) {
+        const TBox* column = doc_.Par(i)->Lines->First()->Box->GetColumnBox();
+        EXPECT_EQ(column->ColumnIndex, i < 10 ? 0 : 1) << "paragraph " << i;
+    }
+    const TBox* left = doc_.Par(0)->Lines->First()->Box->GetColumnBox();
+    const TBox* right = doc_.Par(10)->Lines->First()->Box->GetColumnBox();
+    EXPECT_EQ(left->Rect.right, right->Rect.left);
+    EXPECT_EQ(right->Rect.right, s.PageParams.PageWidth);
+    EXPECT_EQ(left->Width() - left->Insets.left - left->Insets.right,
+              right->Width() - right->Insets.left - right->Insets.right);
+}
+
+TEST_F(PaginatorTest, ColumnsBeforeAContinuousBreakAreBalanced) {
+    TSection* first = doc_.Sections[0];
+    first->Format.ColumnCount = 2;
+    first->Format.EqualColumns = 1;
+    first->Format.ColumnSpacing = 720;
+    AddSection(sbContinuous);
+    AddFillers(5);
+    AddPar("a", first);
+    AddPar("after");
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 1);
+    Integer perColumn[2] = {0, 0};
+    for (Integer i = 0; i < 6; ++i) ++perColumn[doc_.Par(i)->Lines->First()->Box->GetColumnBox()->ColumnIndex];
+    EXPECT_EQ(perColumn[0], 3);
+    EXPECT_EQ(perColumn[1], 3);
+    // The next section follows below the balanced columns on the page.
+    const TLine* after = doc_.Par(6)->Lines->First();
+    EXPECT_EQ(after->Box->Page->PageIndex, 0);
+    EXPECT_EQ(after->Box->GetColumnBox()->ColumnIndex, -1);
+}
+
+TEST_F(PaginatorTest, HeaderAndFooterTakeTheirSpace) {
+    TSection& s = *doc_.Sections[0];
+    AddFillers(20);
+    struct Case {
+        Integer HeaderLines;
+        Integer FooterLines;
+        Integer PerPage;
+    };
+    // A one-line header fits in the top margin; four lines reach 384 twips
+    // below it, and a four-line footer as far above the bottom margin.
+    for (const Case c : {Case{1, 1, 10}, Case{4, 0, 8}, Case{4, 4, 7}}) {
+        SCOPED_TRACE(c.HeaderLines * 10 + c.FooterLines);
+        s.HeaderFooters[hfOddHeader] = AddHeaderFooter(c.HeaderLines);
+        s.HeaderFooters[hfOddFooter] = c.FooterLines ? AddHeaderFooter(c.FooterLines) : nullptr;
+        PaginateAll();
+        EXPECT_EQ(doc_.GetParPage(c.PerPage - 1), 0);
+        EXPECT_EQ(doc_.GetParPage(c.PerPage), 1);
+        const TPage& page = *doc_.Pages[0];
+        ASSERT_NE(page.HeaderBox, nullptr);
+        EXPECT_EQ(page.HeaderBox->Rect.top, 720);
+        if (c.FooterLines) {
+            ASSERT_NE(page.FooterBox, nullptr);
+            EXPECT_EQ(page.FooterBox->Rect.bottom, std::max(PageHeight - 720, PageHeight - Margin + 4 * LineTwips - 384));
+        }
+    }
+}
+
+TEST_F(PaginatorTest, DifferentFirstAndEvenPagesPickTheirHeaders) {
+    TSection& s = *doc_.Sections[0];
+    s.PageParams.DifferentFirstPage = 1;
+    s.PageParams.DifferentOddEven = 1;
+    AddFillers(35);
+    s.HeaderFooters[hfFirstHeader] = AddHeaderFooter(1);
+    s.HeaderFooters[hfOddHeader] = AddHeaderFooter(1);
+    s.HeaderFooters[hfEvenHeader] = AddHeaderFooter(1);
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 4);
+    EXPECT_EQ(doc_.Pages[0]->HeaderObject, s.HeaderFooters[hfFirstHeader]);
+    EXPECT_EQ(doc_.Pages[1]->HeaderObject, s.HeaderFooters[hfEvenHeader]);
+    EXPECT_EQ(doc_.Pages[2]->HeaderObject, s.HeaderFooters[hfOddHeader]);
+    EXPECT_EQ(doc_.Pages[3]->HeaderObject, s.HeaderFooters[hfEvenHeader]);
+}
+
+TEST_F(PaginatorTest, MirroredMarginsSwapOnPagesWithAnOddIndex) {
+    TPageParams p = doc_.Sections[0]->PageParams;
+    p.LeftMargin = 1000;
+    p.RightMargin = 2000;
+    p.MirrorMargins = 1;
+    Integer left = 0, right = 0;
+    doc_.GetPageMargins(p, 1, left, right);
+    EXPECT_EQ(left, 2000);
+    EXPECT_EQ(right, 1000);
+    doc_.GetPageMargins(p, 2, left, right);
+    EXPECT_EQ(left, 1000);
+}
+
+// Where every line of the document went: page, box top and line top.
+std::vector<Integer> Placement(const TDoc& doc) {
+    std::vector<Integer> out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        for (const TLine* line : *doc.Par(i)->Lines) {
+            out.push_back(line->Box ? line->Box->Page->PageIndex : -1);
+            out.push_back(line->Top);
+        }
+    }
+    return out;
+}
+
+TEST_F(PaginatorTest, BackgroundStepsGiveTheSamePagesAsOneCall) {
+    std::mt19937 random(20261217);
+    for (Integer round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        ClearMainText();
+        const Integer count = 40 + Integer(random() % 60);
+        for (Integer i = 0; i < count; ++i) {
+            std::string text = Lines(1 + Integer(random() % 7));
+            if (random() % 15 == 0) text += "\x08";
+            TPar* par = AddPar(text);
+            par->Format[psKeepWithNext] = random() % 6 == 0;
+            par->Format[psWidowControl] = random() % 2;
+            par->Format[psKeepTogether] = random() % 8 == 0;
+            par->Format[psSpaceAfter] = random() % 3 == 0 ? 120 : 0;
+        }
+        PaginateAll();
+        const std::vector<Integer> once = Placement(doc_);
+        const Integer pages = doc_.Pages.Count();
+
+        doc_.ResetPagination();
+        Integer steps = 0;
+        while (!doc_.PaginationComplete) {
+            const Integer before = doc_.Pages.Count();
+            doc_.Paginate(before, before + 5);
+            ASSERT_LE(doc_.Pages.Count(), before + 6);
+            ASSERT_LT(++steps, 1000);
+        }
+        EXPECT_EQ(doc_.Pages.Count(), pages);
+        EXPECT_EQ(Placement(doc_), once);
+
+        // Paginating again from a middle page changes nothing either.
+        doc_.Paginate(pages / 2, 0x7FFFFFFF);
+        EXPECT_EQ(Placement(doc_), once);
+    }
+}
+
+TEST_F(PaginatorTest, AnEditKeepingLineHeightsKeepsThePagination) {
+    AddFillers(12);
+    TPar* par = doc_.Par(11);
+    PaginateAll();
+    TPostActions& notes = doc_.GetPostActions();
+
+    // The same number of lines of the same height: the lines go back into
+    // their places and only the paragraph is repainted.
+    par->Content.Clear();
+    par->Codes.Clear();
+    SetText(*par, "bb", nullptr);
+    notes.FirstChangedPage = NoPostActionValue;
+    notes.RepaintRange = TDocRange{};
+    doc_.ReformatPar(11);
+    EXPECT_EQ(notes.FirstChangedPage, NoPostActionValue);
+    EXPECT_EQ(notes.RepaintRange.Start.Par, 11);
+    EXPECT_EQ(notes.RepaintRange.End.Offset, 3);
+    ASSERT_EQ(par->GetLineCount(), 1);
+    EXPECT_EQ(par->Lines->First()->Box->Page->PageIndex, 1);
+    EXPECT_EQ(par->Lines->First()->Box->Lines.IndexOf(par->Lines->First()), par->Lines->First()->BoxIndex);
+
+    // A line more: the paragraph goes back to pagination from its page.
+    par->Content.Clear();
+    par->Codes.Clear();
+    SetText(*par, Lines(2), nullptr);
+    doc_.ReformatPar(11);
+    EXPECT_NE(notes.FirstChangedPage, NoPostActionValue);
+    EXPECT_EQ(par->GetLineCount(), 0);
+    doc_.Paginate(notes.FirstChangedPage, 0x7FFFFFFF);
+    EXPECT_EQ(LinePages(11), (std::vector<Integer>{1, 1}));
+    notes.FirstChangedPage = NoPostActionValue;
+    notes.RepaintRange = TDocRange{};
+}
+
+TEST_F(PaginatorTest, PagesAreArrangedInRows) {
+    AddFillers(25);
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 3);
+    // Headless there is no client area: one page per row, 10 pixels apart.
+    const Integer h = doc_.TwipsToPixelsY(PageHeight);
+    ASSERT_EQ(doc_.RowTops.size(), 3u);
+    EXPECT_EQ(doc_.RowTops[0], 10);
+    EXPECT_EQ(doc_.RowTops[1], 10 + h + 10);
+    EXPECT_EQ(doc_.GetPageRect(2).top, doc_.RowTops[2]);
+    EXPECT_EQ(doc_.GetPageRect(2).bottom - doc_.GetPageRect(2).top, h);
+    EXPECT_EQ(doc_.DocumentExtent.cy, doc_.RowTops[2] + h + 10);
+    EXPECT_EQ(doc_.GetFirstVisiblePage(), 0);
+
+    // Two-page zoom: the first page stands alone on the right.
+    doc_.ZoomMode = zmTwoPages;
+    doc_.ArrangePages();
+    EXPECT_EQ(doc_.PagesPerRow, 2);
+    ASSERT_EQ(doc_.RowTops.size(), 2u);
+    EXPECT_GT(doc_.GetPageRect(0).left, doc_.GetPageRect(1).left);
+    EXPECT_EQ(doc_.GetPageRect(1).top, doc_.GetPageRect(2).top);
+    doc_.ZoomMode = zmPercent;
+}
+
+}  // namespace
