@@ -1,0 +1,63 @@
+// Pages laid out per second: a document of about 200 letter-size pages of
+// 12-point Times New Roman paragraphs, paginated from its first page. The
+// first run breaks the paragraphs into lines; the timed runs re-use the
+// lines, as pagination after an edit does for the paragraphs it did not
+// change.
+
+#include <benchmark/benchmark.h>
+
+#include "document/layout/Line.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatUtils.h"
+#include "foundation/TabManager.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+void BM_Paginate200Pages(benchmark::State& state) {
+    TFontManager fonts(ANSI_CHARSET);
+    TTabManager tabs;
+    FontManager = &fonts;
+    TabManager = &tabs;
+    {
+        TDoc doc(true);
+        static const char words[] = "The quick brown fox jumps over the lazy dog; AVA WAVE, 1234567890. ";
+        // About five lines a paragraph, 46 lines a page.
+        for (Integer i = 0; i < 1850; ++i) {
+            TPar* par = i == 0 ? doc.Par(0) : AcquirePar(&doc);
+            par->Format = DefaultParFormat;
+            par->Format[psWidowControl] = 1;
+            for (int w = 0; w < 6; ++w) {
+                par->Content.AppendString(words);
+                par->Codes.AppendString(words);
+            }
+            AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+            par->Codes.AppendByte(ccParEnd);
+            if (i > 0) {
+                doc.Pars.Insert(doc.StoryCounts[stMain], par);
+                ++doc.StoryCounts[stMain];
+            }
+        }
+        for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Index = i;
+        doc.SetFlag(sfSectionRangesStale, true);
+        doc.ResetPagination();
+        doc.Paginate(0, 0x7FFFFFFF);
+        std::int64_t pages = 0;
+        for (auto _ : state) {
+            doc.Paginate(0, 0x7FFFFFFF);
+            pages += doc.Pages.Count();
+        }
+        state.counters["pages"] = double(doc.Pages.Count());
+        state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+        doc.FreePages();
+        for (TPar* par : doc.Pars) par->ResetLines();
+    }
+    FontManager = nullptr;
+    TabManager = nullptr;
+}
+BENCHMARK(BM_Paginate200Pages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
