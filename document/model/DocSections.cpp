@@ -2,17 +2,24 @@
 // services (new-document names, templates, new-document set-up).
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/InsDelOperation.h"
+#include "document/model/Operation.h"
+#include "document/model/PostActions.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/SectionFormatChange.h"
 #include "foundation/CharClasses.h"
 #include "foundation/CodePages.h"
 #include "foundation/FormatUtils.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/StyleManager.h"
@@ -40,6 +47,44 @@ bool HasMarker(const TPar& par, Byte code, Cardinal handle) {
         if (item.IsTag && item.Code == code && item.Value == handle) return true;
     }
     return false;
+}
+
+
+// Operation kinds (display names) and commands of the section operations.
+constexpr Byte okChangePageSettings = 1;
+constexpr Byte okFormatSections = 42;
+constexpr Byte okHeaderFooter = 51;
+constexpr Byte okPageNumbers = 53;
+constexpr Byte okNotes = 60;
+constexpr Integer cmClosePrintPreview = 290;
+constexpr Integer cmHeaderFooter = 7200;
+constexpr Integer cmSwitchHeaderFooter = 7350;
+constexpr Integer cmToggleWhiteSpace = 8110;
+// View option: the white space between pages is hidden.
+constexpr Word HideWhiteSpaceFlag = 0x0008;
+
+// Opens an operation of the kind as a sensitive one, lets body record into
+// it and commits it with its post actions; false when it recorded nothing.
+// An exception leaves the partial changes and the sensitive count as they
+// are for the application's handler, which closes the document.
+template <class Body>
+bool RunSensitiveOperation(TDoc& doc, Byte kind, Body body, bool chained = false) {
+    doc.BeginSensitiveOperation();
+    auto operation = std::make_unique<TOperation>(&doc, kind);
+    operation->Chained = chained ? 1 : 0;
+    doc.OpenOperation(operation.get());
+    try {
+        body();
+    } catch (...) {
+        doc.CloseOperation();
+        throw;
+    }
+    doc.CloseOperation();
+    const bool recorded = !operation->IsEmpty();
+    doc.CommitOperation(std::move(operation));
+    doc.ApplyPostActions();
+    doc.EndSensitiveOperation();
+    return recorded;
 }
 
 }  // namespace
@@ -287,29 +332,41 @@ bool TDoc::GetHeaderFooterSpan(const TField* object, Integer& first, Integer& la
 TField* TDoc::AddHeaderFooterStory(TSection* section, int hf) {
     if (section->HeaderFooters[hf]) return section->HeaderFooters[hf];
     const bool footer = hf == hfEvenFooter || hf == hfOddFooter || hf == hfFirstFooter;
-    const Integer builtIn = footer ? bsFooter : bsHeader;
-    Integer style = Styles->IndexOfBuiltIn(builtIn);
-    if (style < 0 && StyleManager) {
-        const TStyleList& defaults = StyleManager->DefaultStyles();
-        TImportStylesInfo info(&defaults);
-        info.Chosen = {defaults.IndexOfBuiltIn(builtIn)};
-        if (info.Chosen[0] >= 0 && Styles->ImportStyles(info, false)) style = Styles->IndexOfBuiltIn(builtIn);
-    }
+    // Outside an operation (a reader building the document) nothing is
+    // recorded and no notes are left for the next post actions.
+    const bool outside = OpenOperations.empty();
+    if (outside) OpenOperation(nullptr);
+    EnsureHeaderFooterStyles();
 
+    // An empty paragraph between the object's markers at the end of the
+    // story (the last story: after the last paragraph of the document).
     TField* object = AddField(std::make_unique<TField>(fkHeaderFooter, 0));
     const Cardinal handle = object->Handle();
+    TMemory stream;
+    AppendContentTag(stream, tcOpenObject, handle);
+    AppendContentTag(stream, tcSpecialChar, ccParEnd);
+    AppendContentTag(stream, tcCloseObject, handle);
+    stream.AppendByte(StreamParEnd);
+    const Integer at = ParCount();
+    TDocPosition position;
+    MakeDocPosition(at, 0, position);
+    PushStateFlagOn(sfKeepFieldMarkers);
+    InsertContent(stream, position, 1, stHeadersFooters, icHasFormat);
+    PopStateFlag();
 
-    TPar* par = AcquirePar(this);
-    par->Format = DefaultParFormat;
-    if (style >= 0) par->Format[psStyle] = style;
-    AppendContentTag(par->Content, tcOpenObject, handle);
-    AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
-    AppendContentTag(par->Content, tcCloseObject, handle);
-    par->Codes.AppendByte(ccParEnd);
-    par->Index = Pars.Count();
-    Pars.Add(par);
-    ++StoryCounts[stHeadersFooters];
-    section->HeaderFooters[hf] = object;
+    TDocRange range;
+    MakeDocRange(at, 0, at, 1, range);
+    FormatParagraphs(nullptr, &range, DefaultParFormat);
+    const Integer style = Styles->IndexOfBuiltIn(footer ? bsFooter : bsHeader);
+    if (style >= 0) ApplyStyle(nullptr, &range, nullptr, nullptr, true, style);
+    TField* objects[HeaderFooterCount];
+    std::copy(std::begin(section->HeaderFooters), std::end(section->HeaderFooters), objects);
+    objects[hf] = object;
+    SetSectHeaderFooters(section, objects);
+    if (outside) {
+        CloseOperation();
+        NestedPostActions->Reset();
+    }
     return object;
 }
 
@@ -344,13 +401,17 @@ void TDoc::ToggleHeaderFooterEditing(TField* object, Integer page, const TDocPos
         return;
     }
     CaretBeforeHeaderFooter = Caret;
-    SetPrintPreview(false);
+    if (PrintPreview) RunCommand(cmClosePrintPreview);
     SetViewMode(vmPrintLayout);
+    if (Options.View.Flags & HideWhiteSpaceFlag) RunCommand(cmToggleWhiteSpace);
     UpdateSectionRanges();
-    BeginSensitiveOperation();
     TSection* first = SectionIndex.First();
-    for (int hf = 0; hf < HeaderFooterCount; ++hf) AddHeaderFooterStory(first, hf);
-    EndSensitiveOperation();
+    if (std::find(std::begin(first->HeaderFooters), std::end(first->HeaderFooters), nullptr) !=
+        std::end(first->HeaderFooters)) {
+        RunSensitiveOperation(*this, okHeaderFooter, [&] {
+            for (int hf = 0; hf < HeaderFooterCount; ++hf) AddHeaderFooterStory(first, hf);
+        });
+    }
     SetEditedHeaderFooter(object, page);
 }
 
@@ -400,6 +461,302 @@ void TDoc::GetSelectionSectFormat(TSectionFormat& out) {
             merge(GetSectionOfPar(range.Start.Par)->Format);
         }
     }
+}
+
+namespace {
+
+// Page-number alignments of the "PageNum" options.
+enum : Byte {
+    pnaLeft = 0,
+    pnaCentre = 1,
+    pnaRight = 2,
+    pnaInside = 3,
+    pnaOutside = 4,
+};
+
+const char* const PageNumbersRefusedText =
+    "This document contains one or more nonempty headers or footers. Page numbers cannot be inserted "
+    "automatically in the existing headers/footers because this might affect the current contents of these "
+    "headers or footers badly.\r\rTo insert a page number, please\r\r a) activate the \"View | Header and "
+    "Footer\" mode,\r b) place the caret within the target header or footer,\r c) use the \"Insert Page "
+    "Number\" button from the \"Header/Footer\" toolbar.";
+
+bool IsGiven(Integer value) { return value != UndefinedAttr; }
+
+// Whether applying the page-parameter request changes the section's page:
+// the given sizes, margins and distances; with all four margins given (the
+// whole record) also the orientation and the page-layout switches; a
+// request without any of them turns the page.
+bool PageParamsDiffer(const TPageParams& want, const TPageParams& have) {
+    bool anyGiven = false;
+    for (Integer TPageParams::*word : {&TPageParams::PageWidth, &TPageParams::PageHeight, &TPageParams::LeftMargin,
+                                       &TPageParams::RightMargin, &TPageParams::TopMargin, &TPageParams::BottomMargin,
+                                       &TPageParams::HeaderDistance, &TPageParams::FooterDistance}) {
+        if (!IsGiven(want.*word)) continue;
+        anyGiven = true;
+        if (want.*word != have.*word) return true;
+    }
+    if (!anyGiven) return true;
+    const bool wholeRecord = IsGiven(want.LeftMargin) && IsGiven(want.RightMargin) && IsGiven(want.TopMargin) &&
+                             IsGiven(want.BottomMargin);
+    return wholeRecord && (want.Landscape != have.Landscape || want.MirrorMargins != have.MirrorMargins ||
+                           want.DifferentOddEven != have.DifferentOddEven ||
+                           want.DifferentFirstPage != have.DifferentFirstPage);
+}
+
+// Inserts a continuous section break as a paragraph of its own before
+// paragraph par, or after the table par stands in when par is not the
+// table's first paragraph, so that rows stay whole. Returns the index of
+// the break's paragraph.
+Integer InsertContinuousBreak(TDoc& doc, Integer par) {
+    TDocRange table;
+    if (doc.GetTableRange(par, table) && table.Start.Par != par) par = table.End.Par + 1;
+    TMemory text;
+    text.AppendByte(0x0C);
+    text.AppendByte(0x00);
+    text.AppendByte(0x00);
+    TDocPosition position;
+    MakeDocPosition(par, 0, position);
+    // The break takes the format of the text it joins.
+    doc.UpdateTypingFormat(position, true);
+    doc.InsertPlainText(text, position, 0);
+    return par;
+}
+
+// A range widened to the whole table rows it reaches into.
+TDocRange WidenToRows(const TDoc& doc, TDocRange range) {
+    TDocRange row;
+    if (doc.GetRowRange(range.Start.Par, row)) range.Start = row.Start;
+    if (doc.GetRowRange(range.End.Par, row)) range.End = row.End;
+    return range;
+}
+
+void ShiftRange(TDocRange& range, Integer by) {
+    range.Start.Par += by;
+    range.End.Par += by;
+}
+
+void ApplyPageParams(TDoc& doc, const TDocRange& range, const TPageParams& params) {
+    const std::vector<TSection*> sections = doc.GetSectionsInRange(range);
+    bool differs = false;
+    for (const TSection* s : sections) differs = differs || PageParamsDiffer(params, s->PageParams);
+    if (differs) {
+        // The range becomes its own page group: the continuous breaks
+        // joining it to its neighbours start new pages.
+        const Integer at = doc.SectionIndex.IndexOf(sections.front());
+        if (at > 0 && sections.front()->FirstPar == range.Start.Par &&
+            doc.SectionIndex[at - 1]->Format.BreakKind == sbContinuous) {
+            doc.ChangeSectionBreak(doc.SectionIndex[at - 1]->LastPar, sbNewPage);
+        }
+        const TSection* last = sections.back();
+        if (last != doc.SectionIndex.Last() && last->Format.BreakKind == sbContinuous) {
+            doc.ChangeSectionBreak(last->LastPar, sbNewPage);
+        }
+    }
+    TDocRange groups;
+    doc.ExpandRangeToPageGroups(range, groups);
+    doc.ChangePageParams(params, groups);
+}
+
+// Whether a header (or, for footers, a footer) of any section holds more
+// than its paragraph marks, other than one PAGE field filling a paragraph.
+bool HeadersFootersHoldText(TDoc& doc, bool footers) {
+    const int slots[] = {footers ? hfEvenFooter : hfEvenHeader, footers ? hfOddFooter : hfOddHeader,
+                         footers ? hfFirstFooter : hfFirstHeader};
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+        for (int slot : slots) {
+            Integer first = 0;
+            Integer last = 0;
+            if (!doc.GetHeaderFooterSpan(doc.Sections[i]->HeaderFooters[slot], first, last)) continue;
+            for (Integer p = first; p <= last; ++p) {
+                const Integer length = doc.Par(p)->Codes.Size();
+                if (length <= 1) continue;
+                TCompoundFragment* fragment = AcquireCompoundFragment();
+                fragment->SetSingleRange(p, 0, p, length);
+                TList<TField> fields;
+                doc.CollectFieldsInFragments(*fragment, fkField, fields, ftPAGE);
+                ReleaseCompoundFragment(fragment);
+                bool onlyPageField = false;
+                for (TField* f : fields) {
+                    const TDocRange r = doc.GetFieldRange(f);
+                    onlyPageField = onlyPageField || (r.Start.Par == p && r.Start.Offset == 0 && r.End.Par == p &&
+                                                      r.End.Offset == length - 1);
+                }
+                if (!onlyPageField) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Empties the header/footer object down to one paragraph mark and puts a
+// PAGE field at its start, the paragraph aligned as asked.
+void FillWithPageField(TDoc& doc, TField* object, Integer alignment) {
+    Integer first = 0;
+    Integer last = 0;
+    if (!doc.GetHeaderFooterSpan(object, first, last)) return;
+    const Integer lastLength = doc.Par(last)->Codes.Size();
+    if (last > first || lastLength > 1) {
+        // The object's own start marker stays where it is.
+        auto removal = std::make_unique<TInsDelOperation>(&doc, true);
+        removal->Story = stHeadersFooters;
+        removal->StartPar = first;
+        removal->StartOffset = 0;
+        removal->EndPar = last;
+        removal->EndOffset = lastLength - 1;
+        removal->ParCount = last - first;
+        removal->MarkerCount = 1;
+        removal->Redo();
+        doc.AddSubOperation(std::move(removal));
+    }
+    auto owned = std::make_unique<TField>(fkField, ftPAGE);
+    owned->Instruction = u"PAGE";
+    const Cardinal handle = doc.AddField(std::move(owned))->Handle();
+    TMemory stream;
+    AppendContentTag(stream, tcOpenObject, handle);
+    AppendContentTag(stream, tcCloseObject, handle);
+    TDocPosition position;
+    MakeDocPosition(first, 0, position);
+    doc.InsertContent(stream, position, 0, stHeadersFooters, TDoc::icHasFormat);
+    TParFormat format = UndefinedParFormat;
+    format[psAlignment] = alignment;
+    TDocRange range;
+    MakeDocRange(first, 0, first, doc.Par(first)->Codes.Size(), range);
+    doc.FormatParagraphs(nullptr, &range, format);
+}
+
+}  // namespace
+
+bool TDoc::ApplySectionFormat(Byte applyTo, const TDocRange* range, const TSectionFormatChange& change) {
+    const Byte kind = change.Part == scPageParams ? okChangePageSettings
+                      : change.Part == scNotes    ? okNotes
+                                                  : okFormatSections;
+    return RunSensitiveOperation(*this, kind, [&] {
+        UpdateSectionRanges();
+        const Integer lastMain = StoryCounts[stMain] - 1;
+        std::vector<TDocRange> ranges;
+        Integer caretShift = 0;
+        bool breaksInserted = false;
+        TDocRange r;
+        if (range) {
+            ranges.push_back(*range);
+        } else if (applyTo == atWholeDocument) {
+            GetMainTextRange(r);
+            ranges.push_back(r);
+        } else if (applyTo == atThisPointForward) {
+            Integer start = Caret.Par;
+            if (GetSectionOfPar(start)->FirstPar != start) {
+                start = InsertContinuousBreak(*this, start) + 1;
+                caretShift = 1;
+                breaksInserted = true;
+            }
+            MakeDocRange(start, 0, lastMain + caretShift, Par(lastMain + caretShift)->Codes.Size(), r);
+            ranges.push_back(r);
+        } else if (applyTo == atSelectedText) {
+            for (Integer i = Selection->GetCount() - 1; i >= 0; --i) {
+                TDocRange selected = *Selection->GetItem(i);
+                if (GetStoryOfPar(selected.Start.Par) != stMain) continue;
+                selected = WidenToRows(*this, selected);
+                Integer inserted = 0;
+                if (GetSectionOfPar(selected.End.Par)->LastPar != selected.End.Par) {
+                    const Integer at = InsertContinuousBreak(*this, selected.End.Par + 1);
+                    if (at <= Caret.Par) ++caretShift;
+                    ++inserted;
+                }
+                if (GetSectionOfPar(selected.Start.Par)->FirstPar != selected.Start.Par) {
+                    const Integer at = InsertContinuousBreak(*this, selected.Start.Par);
+                    if (at <= Caret.Par) ++caretShift;
+                    ShiftRange(selected, 1);
+                    ++inserted;
+                }
+                // The ranges after this one (already taken) moved down.
+                for (TDocRange& later : ranges) ShiftRange(later, inserted);
+                ranges.insert(ranges.begin(), selected);
+                breaksInserted = breaksInserted || inserted > 0;
+            }
+        } else if (applyTo == atThisSection) {
+            const TSection* s = GetSectionOfPar(Caret.Par);
+            MakeDocRange(s->FirstPar, 0, s->LastPar, Par(s->LastPar)->Codes.Size(), r);
+            ranges.push_back(r);
+        } else {
+            for (Integer i = 0; i < Selection->GetCount(); ++i) ranges.push_back(*Selection->GetItem(i));
+        }
+        for (const TDocRange& target : ranges) {
+            UpdateSectionRanges();
+            switch (change.Part) {
+                case scPageParams: ApplyPageParams(*this, target, change.PageParams); break;
+                case scNotes:
+                    FormatNotes(target, change.Footnotes, change.FootnoteMarkFormat, change.EndnoteMarkFormat,
+                                change.Endnotes);
+                    break;
+                default: FormatSections(target, change.Format); break;
+            }
+        }
+        TPostActions& post = GetPostActions();
+        post.CaretTarget = Caret;
+        post.CaretTarget.Par += caretShift;
+        if (applyTo == atSelectedText && breaksInserted) {
+            post.Selection->SetCount(static_cast<Integer>(ranges.size()));
+            for (size_t i = 0; i < ranges.size(); ++i) *post.Selection->GetItem(static_cast<Integer>(i)) = ranges[i];
+        } else if (!breaksInserted) {
+            post.Selection->Assign(*Selection);
+        } else {
+            post.Selection->Clear();
+        }
+    });
+}
+
+void TDoc::InsertPageNumbers() {
+    if (!ExecutePageNumberDialog()) return;
+    const bool bottom = Options.PageNumPos == 1;
+    const Integer align = Options.PageNumAlign;
+    const bool onFirstPage = Options.PageNumFirstPage;
+    if (HeadersFootersHoldText(*this, bottom)) {
+        ShowWarningMessage(PageNumbersRefusedText);
+        return;
+    }
+    // Entering the header/footer editing may record the creation of the
+    // objects: it is undone together with the page numbers.
+    const auto newestSerial = [this] { return UndoIndex >= 0 ? UndoHistory[UndoIndex]->Serial : 0; };
+    const Cardinal serialBefore = newestSerial();
+    if (!EditedHeaderFooter) RunCommand(cmHeaderFooter);
+    const bool entered = newestSerial() != serialBefore;
+    if (entered) UndoHistory[UndoIndex]->Kind = okPageNumbers;
+    UpdateSectionRanges();
+    TSection* first = SectionIndex.First();
+    RunSensitiveOperation(
+        *this, okPageNumbers,
+        [&] {
+            TPageParams params = first->PageParams;
+            params.DifferentOddEven = align == pnaInside || align == pnaOutside ? 1 : 0;
+            params.DifferentFirstPage = onFirstPage ? 0 : 1;
+            TDocRange range;
+            MakeDocRange(first->FirstPar, 0, first->LastPar, Par(first->LastPar)->Codes.Size(), range);
+            ChangePageParams(params, range);
+        },
+        entered);
+    if (EditedHeaderFooter && (EditedHeaderFooter == GetPageHeaderObject(EditedHeaderFooterPage)) == bottom) {
+        RunCommand(cmSwitchHeaderFooter);
+    }
+    RunSensitiveOperation(
+        *this, okPageNumbers,
+        [&] {
+            Integer oddAlign = align;
+            Integer evenAlign = align;
+            if (align == pnaInside) {
+                oddAlign = pnaLeft;
+                evenAlign = pnaRight;
+            } else if (align == pnaOutside) {
+                oddAlign = pnaRight;
+                evenAlign = pnaLeft;
+            }
+            FillWithPageField(*this, first->HeaderFooters[bottom ? hfOddFooter : hfOddHeader], oddAlign);
+            FillWithPageField(*this, first->HeaderFooters[bottom ? hfEvenFooter : hfEvenHeader], evenAlign);
+            if (onFirstPage) {
+                FillWithPageField(*this, first->HeaderFooters[bottom ? hfFirstFooter : hfFirstHeader], oddAlign);
+            }
+        },
+        true);
 }
 
 AnsiString TDoc::MakeNewDocumentName() {

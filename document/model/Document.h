@@ -44,6 +44,8 @@ class TSubOperation;
 class TTableRow;
 struct TPageParams;
 struct TSectionFormat;
+struct TSectionFormatChange;
+struct TNoteSettings;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -358,9 +360,11 @@ public:
     // numbers as objects. A choice of 255, or of 0 while there is a
     // selection or several sections, becomes the first one offered.
     void GetApplyToChoices(Byte kind, TStrings& strings, Byte& choice);
-    // Inserts a new empty header/footer object into the header/footer story
-    // for slot hf (hfEvenHeader .. hfFirstFooter) of the section, styled as
-    // "Header" or "Footer"; an existing object is returned as it is.
+    // Records the insertion of a new empty header/footer object at the end
+    // of the header/footer story for slot hf (hfEvenHeader .. hfFirstFooter)
+    // of the section, with the default paragraph format and the "Header" or
+    // "Footer" style, in the open operation; an existing object is returned
+    // as it is.
     TField* AddHeaderFooterStory(TSection* section, int hf);
     // Removes the object of slot hf with its paragraphs.
     void RemoveHeaderFooterStory(TSection* section, int hf);
@@ -378,6 +382,53 @@ public:
     // sections with the column settings, the line between columns and the
     // equal-widths word undefined where they differ.
     void GetSelectionSectFormat(TSectionFormat& out);
+
+    // --- Section, note and header/footer operations ---------------------------
+    // (document/structure/DocSectionOperations.cpp, DocStyleImport.cpp;
+    // ApplySectionFormat and InsertPageNumbers in DocSections.cpp) Unless
+    // they say otherwise, they record their changes in the operation the
+    // caller opened and fill its post actions.
+    //
+    // The column layout of the sections the paragraph range reaches; the
+    // format's open parts keep each section's own (see TFormatSectOperation).
+    void FormatSections(const TDocRange& range, const TSectionFormat& format);
+    // The section's six header/footer objects (nullptr: "Same as Previous").
+    void SetSectHeaderFooters(TSection* section, TField* const* headerFooters);
+    // The note settings of the sections of the range and the two note-mark
+    // formats (UndefinedAttr slots are not set); marks of a kind whose format
+    // changes get it applied over their text first. Nothing is recorded when
+    // nothing changes.
+    void FormatNotes(const TDocRange& range, const TNoteSettings& footnotes, const TCharFormat& footnoteMarkFormat,
+                     const TCharFormat& endnoteMarkFormat, const TNoteSettings& endnotes);
+    // Bit 0 footnote separator, bit 1 endnote separator.
+    void SetNoteSeparators(Byte flags);
+    // The break kind of the section break ending the paragraph's section;
+    // nothing when it has that kind already.
+    void ChangeSectionBreak(Integer par, Integer kind);
+    // The target section takes the source's formatting, header/footer
+    // objects and note settings, and the break between the two goes.
+    void RemoveSectionBreak(TSection* target, TSection* source);
+    void ChangeDocProps(const TDocProps& props);
+    // Makes the built-in "Header" and "Footer" styles available: from the
+    // template for new documents of the document's format, else from the
+    // default style list, then with a centre tab at half and a right tab at
+    // the full text width.
+    void EnsureHeaderFooterStyles();
+    // Makes one built-in style available (template, then default list).
+    void EnsureBuiltInStyle(Integer id);
+    // Runs its own operation ("change page settings", "format sections" or
+    // "footnotes/endnotes" by the change's part) over the ranges of the
+    // apply-to choice (at*), or over range when given; "This point forward"
+    // and "Selected text" first insert continuous section breaks so that
+    // the ranges are sections of their own. New page parameters turn the
+    // continuous breaks around a range into new-page breaks. True when
+    // something was recorded.
+    bool ApplySectionFormat(Byte applyTo, const TDocRange* range, const TSectionFormatChange& change);
+    // Asks for the page-number placement ("PageNum" options) and puts a
+    // PAGE field into the first section's headers or footers as operations
+    // of their own; refuses when such a header or footer holds other text.
+    void InsertPageNumbers();
+
 
     // --- Document services ---------------------------------------------------
     // "Doc01.rtf" ... in the documents folder; never the path of an open
@@ -860,6 +911,16 @@ public:
     // Sets the main window's selection-moved byte and hides the typing
     // popups.
     void NoteSelectionMoved();
+    // Commands of the command manager and the page-number dialog, which
+    // the section operations use (shell/DocShellHooks.h stands in for
+    // them): runs a command against this document; the dialog keeps its
+    // choices in the "PageNum" options and answers false when cancelled;
+    // the template for new documents of the document's format, opened for
+    // its styles (nullptr when it cannot be opened; owned: the caller frees
+    // it).
+    void RunCommand(Integer command);
+    bool ExecutePageNumberDialog();
+    TDoc* OpenFormatTemplate(bool& owned);
 
     // --- Services of the layout ------------------------------------------------
     // (document/layout/)

@@ -14,7 +14,15 @@
 #include "foundation/Options.h"
 #include "foundation/StyleManager.h"
 #include "shell/DocDisp.h"
+#include "document/model/Operation.h"
+#include "document/structure/SectionFormatChange.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/TabManager.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/DocShellHooks.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/UndoTestSupport.h"
+#include "tests/document/structure/SectionTestSupport.h"
 
 namespace {
 
@@ -544,4 +552,302 @@ TEST(DocSections, SelectionSectionFormat) {
         EXPECT_EQ(f.LineBetween, c.lineBetween) << index;
         EXPECT_EQ(f.EqualColumns, c.equal) << index;
     }
+}
+
+namespace {
+
+using qrv::test::TDocSnapshot;
+using qrv::test::TSectionDoc;
+
+// The paragraph's style as a built-in id.
+Integer BuiltInStyleOf(const TDoc& doc, Integer par) {
+    return doc.Styles->Get(doc.Par(par)->Format[psStyle])->BuiltInId;
+}
+
+// The tab stops of a style's own tab table.
+std::vector<Cardinal> StyleTabs(const TDoc& doc, Integer builtIn) {
+    const TTabTable* table = TabManager->Table(doc.Styles->Get(doc.Styles->IndexOfBuiltIn(builtIn))->ParFormat[psTabTable]);
+    return table ? table->Stops() : std::vector<Cardinal>{};
+}
+
+struct TTabsOn {
+    TTabsOn() { TabManager = &tabs; }
+    ~TTabsOn() { TabManager = nullptr; }
+    TTabManager tabs;
+};
+
+}  // namespace
+
+TEST(HeaderFooterCreation, IsOneOperationThatUndoLeavesNothingOf) {
+    TTabsOn tabs;
+    TSectionDoc t({"a", "b"});
+    TDoc& d = *t.doc;
+    const TDocSnapshot before(d);
+    const Integer styleCount = d.Styles->Count();
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    ASSERT_TRUE(d.CanUndo());
+    EXPECT_EQ(d.UndoHistory.Last()->Kind, 51);
+    EXPECT_EQ(d.UndoHistory.Count(), 1);
+    EXPECT_EQ(d.StoryCounts[stHeadersFooters], 6);
+    EXPECT_EQ(SensitiveNesting, 0);
+    TSection* first = d.SectionIndex.First();
+    std::vector<Cardinal> handles;
+    for (int hf = 0; hf < HeaderFooterCount; ++hf) {
+        ASSERT_NE(first->HeaderFooters[hf], nullptr) << hf;
+        handles.push_back(first->HeaderFooters[hf]->Handle());
+        Integer p0 = 0;
+        Integer p1 = 0;
+        ASSERT_TRUE(d.GetHeaderFooterSpan(first->HeaderFooters[hf], p0, p1));
+        const bool footer = hf == hfEvenFooter || hf == hfOddFooter || hf == hfFirstFooter;
+        EXPECT_EQ(BuiltInStyleOf(d, p0), footer ? bsFooter : bsHeader) << hf;
+    }
+    EXPECT_EQ(d.EditedHeaderFooter, first->HeaderFooters[hfOddHeader]);
+    // The styles came from the defaults: a centre tab at half and a right
+    // tab at the full text width.
+    const std::vector<Cardinal> expected = {MakeTabStop(4680, tkCentre, 0), MakeTabStop(9360, tkRight, 0)};
+    EXPECT_EQ(StyleTabs(d, bsHeader), expected);
+    EXPECT_EQ(StyleTabs(d, bsFooter), expected);
+    const TDocSnapshot after(d);
+
+    // Entering again creates nothing.
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    EXPECT_EQ(d.UndoHistory.Count(), 1);
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+
+    d.Undo(true);
+    EXPECT_TRUE(TDocSnapshot(d) == before);
+    EXPECT_EQ(d.Styles->Count(), styleCount);
+    d.UpdateFieldIndex();
+    for (TField* f : d.ObjectList) EXPECT_NE(f->Kind, fkHeaderFooter);
+    d.Redo();
+    EXPECT_TRUE(TDocSnapshot(d) == after);
+    d.Undo(true);
+    d.ClearRedo();
+    for (Cardinal h : handles) EXPECT_EQ(d.Objects.Find(h), nullptr);
+}
+
+TEST(HeaderFooterCreation, StylesFromTheTemplateKeepTheirTabs) {
+    TTabsOn tabs;
+    TSectionDoc t({"a"});
+    TDoc& d = *t.doc;
+    TSectionDoc templ({"x"}, true);
+    // The template's "Header" has a right tab only; it has no "Footer".
+    const TStyleList& defaults = t.styles.DefaultStyles();
+    TImportStylesInfo info(&defaults);
+    info.Chosen = {defaults.IndexOfBuiltIn(bsHeader)};
+    ASSERT_TRUE(templ.doc->Styles->ImportStyles(info, false));
+    TTabTable own;
+    own.AddTab(MakeTabStop(5000, tkRight, 1));
+    const Integer ownIndex = tabs.tabs.GetTableIndex(own);
+    templ.doc->Styles->Get(templ.doc->Styles->IndexOfBuiltIn(bsHeader))->ParFormat[psTabTable] = ownIndex;
+    Integer asked = 0;
+    FormatTemplateHook = [&](TDoc&, bool& owned) {
+        ++asked;
+        owned = false;
+        return templ.doc.get();
+    };
+    d.EnsureHeaderFooterStyles();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(StyleTabs(d, bsHeader), own.Stops());
+    EXPECT_EQ(StyleTabs(d, bsFooter).size(), 2u);
+    // Asking again changes nothing.
+    const Integer count = d.Styles->Count();
+    d.EnsureHeaderFooterStyles();
+    d.EnsureBuiltInStyle(bsHeader);
+    EXPECT_EQ(d.Styles->Count(), count);
+    FormatTemplateHook = nullptr;
+}
+
+TEST(ApplySectionFormat, SelectedTextBecomesItsOwnSection) {
+    TSectionDoc t({"a", "b", "c", "d", "e"});
+    TDoc& d = *t.doc;
+    d.Select(1, 0, 2, 1, slNoUIUpdate);
+    d.Caret = TDocPosition{2, 1};
+    const TDocSnapshot before(d);
+    TSectionFormatChange change;
+    change.Part = scSectionFormat;
+    change.Format = d.Sections[0]->Format;
+    change.Format.ColumnCount = 2;
+    change.Format.EqualColumns = 1;
+    change.Format.BreakKind = 0xFF;
+    ASSERT_TRUE(d.ApplySectionFormat(atSelectedText, nullptr, change));
+    EXPECT_EQ(t.MainText(), (std::vector<std::string>{"a", "|0", "b", "c", "|0", "d", "e"}));
+    const Integer columns[] = {1, 1, 2, 2, 2, 1, 1};
+    for (Integer i = 0; i < 7; ++i) EXPECT_EQ(d.GetSectionOfPar(i)->Format.ColumnCount, columns[i]) << i;
+    EXPECT_EQ(d.UndoHistory.Last()->Kind, 42);
+    // The selection stays on the same text.
+    ASSERT_EQ(d.Selection->GetCount(), 1);
+    EXPECT_EQ(d.Selection->GetItem(0)->Start.Par, 2);
+    EXPECT_EQ(d.Selection->GetItem(0)->End.Par, 3);
+    EXPECT_EQ(d.Caret.Par, 3);
+    const TDocSnapshot after(d);
+    d.Undo(true);
+    EXPECT_TRUE(TDocSnapshot(d) == before);
+    EXPECT_EQ(d.Sections.Count(), 1);
+    d.Redo();
+    EXPECT_TRUE(TDocSnapshot(d) == after);
+}
+
+TEST(ApplySectionFormat, NewPageParametersStartNewPagesAroundTheRange) {
+    TSectionDoc t({"a", "b", "c", "d", "e"});
+    TDoc& d = *t.doc;
+    d.Select(1, 0, 2, 1, slNoUIUpdate);
+    TSectionFormatChange change;
+    change.Part = scPageParams;
+    change.PageParams = d.Sections[0]->PageParams;
+    change.PageParams.LeftMargin = 2000;
+    ASSERT_TRUE(d.ApplySectionFormat(atSelectedText, nullptr, change));
+    EXPECT_EQ(t.MainText(), (std::vector<std::string>{"a", "|1", "b", "c", "|1", "d", "e"}));
+    EXPECT_EQ(d.UndoHistory.Last()->Kind, 1);
+    const Integer margins[] = {1440, 1440, 2000, 2000, 2000, 1440, 1440};
+    for (Integer i = 0; i < 7; ++i) EXPECT_EQ(d.GetPageGroupSection(i)->PageParams.LeftMargin, margins[i]) << i;
+
+    // The same parameters again differ from no section: the breaks stay.
+    TSectionDoc u({"a|0", "b|0", "c"});
+    u.doc->Select(1, 0, 1, 1, slNoUIUpdate);
+    u.doc->Caret = TDocPosition{1, 1};
+    change.PageParams.LeftMargin = 1440;
+    ASSERT_TRUE(u.doc->ApplySectionFormat(atThisSection, nullptr, change));
+    EXPECT_EQ(u.MainText(), (std::vector<std::string>{"a|0", "b|0", "c"}));
+}
+
+TEST(ApplySectionFormat, ThisPointForwardAndHeadlessDocuments) {
+    TSectionDoc t({"a", "b", "c"});
+    TDoc& d = *t.doc;
+    d.Caret = TDocPosition{1, 1};
+    TSectionFormatChange change;
+    change.Part = scNotes;
+    change.Footnotes = d.Sections[0]->Footnotes;
+    change.Footnotes.NumberFormat = nfLowerLetter;
+    change.Endnotes = d.Sections[0]->Endnotes;
+    change.FootnoteMarkFormat = d.FootnoteRefFormat;
+    change.EndnoteMarkFormat = d.EndnoteRefFormat;
+    ASSERT_TRUE(d.ApplySectionFormat(atThisPointForward, nullptr, change));
+    EXPECT_EQ(t.MainText(), (std::vector<std::string>{"a", "|0", "b", "c"}));
+    EXPECT_EQ(d.GetSectionOfPar(0)->Footnotes.NumberFormat, nfDecimal);
+    EXPECT_EQ(d.GetSectionOfPar(2)->Footnotes.NumberFormat, nfLowerLetter);
+    EXPECT_EQ(d.UndoHistory.Last()->Kind, 60);
+    EXPECT_EQ(d.Caret.Par, 2);
+
+    // A headless document keeps the change and no history; a change that
+    // changes nothing is not kept.
+    TSectionDoc h({"a|1", "b"}, true);
+    change.Part = scSectionFormat;
+    change.Format = h.doc->Sections[0]->Format;
+    change.Format.LineBetween = 1;
+    change.Format.BreakKind = 0xFF;
+    EXPECT_TRUE(h.doc->ApplySectionFormat(atWholeDocument, nullptr, change));
+    EXPECT_EQ(h.doc->GetSectionOfPar(0)->Format.LineBetween, 1);
+    EXPECT_FALSE(h.doc->CanUndo());
+    change.Part = scNotes;
+    change.Footnotes = d.GetSectionOfPar(d.Caret.Par)->Footnotes;
+    const Integer history = d.UndoHistory.Count();
+    EXPECT_FALSE(d.ApplySectionFormat(atThisSection, nullptr, change));
+    EXPECT_EQ(d.UndoHistory.Count(), history);
+}
+
+namespace {
+
+struct TPageNumberRun {
+    explicit TPageNumberRun(Byte pos, Byte align, bool firstPage) {
+        PageNumberDialogHook = [=](TDoc&) {
+            Options.PageNumPos = pos;
+            Options.PageNumAlign = align;
+            Options.PageNumFirstPage = firstPage;
+            return true;
+        };
+        DocCommandHook = [this](TDoc&, Integer command) { commands.push_back(command); };
+    }
+    ~TPageNumberRun() {
+        PageNumberDialogHook = nullptr;
+        DocCommandHook = nullptr;
+    }
+    std::vector<Integer> commands;
+};
+
+// Whether the object's first paragraph holds one PAGE field before its
+// mark, and its alignment.
+bool HoldsPageField(TDoc& d, TField* object, Integer* alignment) {
+    Integer first = 0;
+    Integer last = 0;
+    if (!d.GetHeaderFooterSpan(object, first, last)) return false;
+    *alignment = d.Par(first)->Format[psAlignment];
+    TCompoundFragment* f = AcquireCompoundFragment();
+    f->SetSingleRange(first, 0, last, d.Par(last)->Codes.Size());
+    TList<TField> fields;
+    d.CollectFieldsInFragments(*f, fkField, fields, ftPAGE);
+    ReleaseCompoundFragment(f);
+    return fields.Count() == 1 && last == first && d.Par(first)->Codes.Size() == 1;
+}
+
+}  // namespace
+
+TEST(InsertPageNumbers, FillsTheHeadersAndUndoesWithTheirCreation) {
+    TSectionDoc t({"a", "b"});
+    TDoc& d = *t.doc;
+    const TDocSnapshot before(d);
+    TPageNumberRun run(0, 3, false);  // top, inside, not on the first page
+    d.InsertPageNumbers();
+    EXPECT_EQ(run.commands, std::vector<Integer>{7200});
+    TSection* s = d.SectionIndex.First();
+    EXPECT_EQ(s->PageParams.DifferentOddEven, 1);
+    EXPECT_EQ(s->PageParams.DifferentFirstPage, 1);
+    Integer alignment = -1;
+    EXPECT_TRUE(HoldsPageField(d, s->HeaderFooters[hfOddHeader], &alignment));
+    EXPECT_EQ(alignment, 0);
+    EXPECT_TRUE(HoldsPageField(d, s->HeaderFooters[hfEvenHeader], &alignment));
+    EXPECT_EQ(alignment, 2);
+    EXPECT_FALSE(HoldsPageField(d, s->HeaderFooters[hfFirstHeader], &alignment));
+    EXPECT_FALSE(HoldsPageField(d, s->HeaderFooters[hfOddFooter], &alignment));
+    ASSERT_EQ(d.UndoHistory.Count(), 3);
+    for (Integer i = 0; i < 3; ++i) EXPECT_EQ(d.UndoHistory[i]->Kind, 53) << i;
+    const TDocSnapshot after(d);
+
+    // A header that holds only a PAGE field is no reason to refuse: the
+    // footers at the bottom, centred, also on the first page.
+    TPageNumberRun second(1, 1, true);
+    d.InsertPageNumbers();
+    EXPECT_TRUE(HoldsPageField(d, s->HeaderFooters[hfOddFooter], &alignment));
+    EXPECT_EQ(alignment, 1);
+    EXPECT_TRUE(HoldsPageField(d, s->HeaderFooters[hfFirstFooter], &alignment));
+    EXPECT_EQ(second.commands, std::vector<Integer>{7350});  // from the edited header to the footer
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    d.Undo(true);
+    EXPECT_TRUE(TDocSnapshot(d) == after);
+    d.Undo(true);
+    EXPECT_TRUE(TDocSnapshot(d) == before);
+    EXPECT_FALSE(d.CanUndo());
+}
+
+TEST(InsertPageNumbers, RefusesWhenAHeaderHoldsText) {
+    TSectionDoc t({"a"});
+    TDoc& d = *t.doc;
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    const TDocPosition start{d.Caret.Par, 0};
+    TMemory text;
+    text.AppendString("Draft");
+    qrv::test::RunOperation(d, 15, [&] { d.InsertPlainText(text, start, 0); });
+    d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    const Integer history = d.UndoHistory.Count();
+    struct Case {
+        Byte pos;
+        bool refused;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        TPageNumberRun run(c.pos, 0, true);
+        MessageDlgInfo.Text.clear();
+        ClearModalAnswers();
+        if (c.refused) QueueModalAnswer(1);
+        d.InsertPageNumbers();
+        EXPECT_EQ(MessageDlgInfo.Text.find("This document contains one or more nonempty headers or footers.") == 0,
+                  c.refused);
+        EXPECT_EQ(d.UndoHistory.Count(), c.refused ? history : history + 2) << int(c.pos);
+        if (d.EditedHeaderFooter) d.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    }
+    // Cancelled dialog: nothing happens.
+    PageNumberDialogHook = [](TDoc&) { return false; };
+    d.InsertPageNumbers();
+    PageNumberDialogHook = nullptr;
+    EXPECT_EQ(d.UndoHistory.Count(), history + 2);
 }

@@ -1,0 +1,24 @@
+#pragma once
+// TSectionFormatChange: what TDoc::ApplySectionFormat applies to the
+// sections of its ranges: page parameters, a column layout or note
+// settings, as the Part word says.
+
+#include "document/model/FormatRecords.h"
+#include "document/model/Section.h"
+#include "platform/rtl/SysTypes.h"
+
+enum : Byte {
+    scPageParams = 0,     // PageParams: UndefinedAttr words keep the section's
+    scSectionFormat = 1,  // Format: see TFormatSectOperation for its open parts
+    scNotes = 2,          // Footnotes, Endnotes and the two mark formats
+};
+
+struct TSectionFormatChange {
+    Byte Part = scSectionFormat;
+    TPageParams PageParams;
+    TSectionFormat Format;
+    TNoteSettings Footnotes;
+    TNoteSettings Endnotes;
+    TCharFormat FootnoteMarkFormat{};
+    TCharFormat EndnoteMarkFormat{};
+};
