@@ -3,8 +3,15 @@
 // character messages over in the ANSI code page, where a character the code
 // page lacks arrives as "?"; this edit takes such characters from the wide
 // copy the loop kept (LastWideCharMessage) so that they reach the text.
+//
+// An edit linked to a list box (LinkedListBox) passes Up, Down, Page Up and
+// Page Down (without modifiers) and Ctrl+Home, Ctrl+End on to the list: the
+// selection moves by one item, one visible page or to the first or last
+// item, the list's OnClick runs and the edit's text is selected afterwards.
 
 #include "platform/gui/Edit.h"
+
+class TListBox;
 
 class TEditW : public TEdit {
 public:
@@ -14,5 +21,20 @@ public:
     // Sets the text and sends CM_TEXTCHANGED, only when it differs.
     void SetWideText(const WideString& text);
 
+    TListBox* LinkedListBox = nullptr;  // observed
+    // The most characters typing may reach; 0 for no limit.
+    Integer MaxLength = 0;
+
     void WndProc(TMessage& message) override;
+
+private:
+    bool MoveInLinkedList(int key);
 };
+
+namespace qrv {
+// The UTF-16 character behind a WM_CHAR that reached the window through
+// the program's message loop: the wide copy the loop kept, when it was taken
+// for this window at the same moment with the same key data and its 8-bit
+// form is what arrived.
+bool WideCharOf(HWND wnd, const TMessage& message, char16_t& c);
+}  // namespace qrv

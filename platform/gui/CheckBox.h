@@ -21,9 +21,9 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    virtual void Paint(HDC dc);
 
 private:
-    void Paint(HDC dc);
     AnsiString caption_;
     bool checked_ = false;
 };

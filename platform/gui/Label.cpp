@@ -14,12 +14,12 @@ int TextWidth(HDC dc, const AnsiString& s) {
 
 // The shown text: accelerator marks removed, tabs expanded to the next
 // multiple of eight columns of the line.
-AnsiString ShownText(const AnsiString& text) {
+AnsiString ShownText(const AnsiString& text, bool noPrefix) {
     AnsiString out;
     std::size_t column = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '&' && i + 1 < text.size()) c = text[++i];
+        if (c == '&' && !noPrefix && i + 1 < text.size()) c = text[++i];
         if (c == '\t') {
             do {
                 out += ' ';
@@ -48,8 +48,8 @@ void TLabel::SetCaption(const AnsiString& caption) {
     Invalidate();
 }
 
-std::vector<AnsiString> TLabel::WrapText(HDC dc, const AnsiString& text, int width) {
-    const AnsiString shown = ShownText(text);
+std::vector<AnsiString> TLabel::WrapText(HDC dc, const AnsiString& text, int width, bool noPrefix) {
+    const AnsiString shown = ShownText(text, noPrefix);
     std::vector<AnsiString> lines;
     std::size_t start = 0;
     for (;;) {
@@ -114,7 +114,7 @@ void TLabel::Paint(HDC dc) {
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     int y = 0;
-    for (const AnsiString& line : WrapText(dc, caption_, r.right)) {
+    for (const AnsiString& line : WrapText(dc, caption_, r.right, NoPrefix)) {
         ExtTextOut(dc, 0, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
         y += tm.tmHeight;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A static text in the dialog font, word-wrapped to the control's width:
 // carriage returns break lines, "&&" shows one ampersand and a single "&"
-// marks the accelerator letter (not drawn).
+// marks the accelerator letter (not drawn) unless NoPrefix shows every
+// ampersand as it is.
 
 #include <vector>
 
@@ -16,8 +17,10 @@ public:
 
     // The lines the text breaks into at a width in the DC's font (tabs
     // expanded to eight average characters), and the size of the block.
-    static std::vector<AnsiString> WrapText(HDC dc, const AnsiString& text, int width);
+    static std::vector<AnsiString> WrapText(HDC dc, const AnsiString& text, int width, bool noPrefix = false);
     static SIZE MeasureText(const AnsiString& text, int width);
+
+    bool NoPrefix = false;
 
     void WndProc(TMessage& message) override;
 

@@ -1,0 +1,3 @@
+#include "foundation/NonDlgLabel.h"
+
+TNonDlgLabel::TNonDlgLabel() { NoPrefix = true; }

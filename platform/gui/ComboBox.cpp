@@ -1,0 +1,403 @@
+#include "platform/gui/ComboBox.h"
+
+#include <algorithm>
+
+#include "platform/gui/Button.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/text/CodePage.h"
+
+// The open list: a top-level window below the box that shows the items
+// from the box's top item on, highlights the item under the mouse and
+// chooses the clicked one. It never takes the focus; keys stay with the box.
+class TComboBox::TDropList : public TWinControl {
+public:
+    explicit TDropList(TComboBox& box) : box_(box) { visible_ = false; }
+
+    int TopIndex = 0;
+
+    int Rows() const { return std::min(box_.DropDownCount, box_.Count()); }
+
+    void Open() {
+        const int rows = std::max(1, Rows());
+        const POINT at = box_.ClientToScreen(POINT{0, box_.Height()});
+        TopIndex = std::clamp(box_.listIndex_ - rows + 1, 0, std::max(0, box_.Count() - rows));
+        SetBounds(at.x, at.y, box_.DropDownWidth(), rows * box_.ItemHeight + 2);
+        SetVisible(true);
+        SetWindowPos(Handle(), HWND_TOPMOST, at.x, at.y, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE);
+    }
+
+    void Follow() {
+        const int rows = std::max(1, Rows());
+        if (box_.listIndex_ >= 0 && box_.listIndex_ < TopIndex) TopIndex = box_.listIndex_;
+        if (box_.listIndex_ >= TopIndex + rows) TopIndex = box_.listIndex_ - rows + 1;
+        Invalidate();
+    }
+
+    void WndProc(TMessage& message) override {
+        switch (message.Msg) {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(Handle(), ps);
+                Paint(dc);
+                EndPaint(Handle(), ps);
+                message.Result = 0;
+                return;
+            }
+            case WM_MOUSEMOVE: {
+                const int row = RowAt(GET_Y_LPARAM(message.LParam));
+                if (row >= 0 && row != box_.listIndex_) box_.MoveHighlight(row);
+                return;
+            }
+            case WM_LBUTTONUP: {
+                const int row = RowAt(GET_Y_LPARAM(message.LParam));
+                if (row >= 0) {
+                    box_.MoveHighlight(row);
+                    box_.SetDroppedDown(false);
+                }
+                return;
+            }
+            case WM_MOUSEWHEEL:
+                TopIndex = std::clamp(TopIndex - GET_WHEEL_DELTA_WPARAM(message.WParam) / WHEEL_DELTA, 0,
+                                      std::max(0, box_.Count() - Rows()));
+                Invalidate();
+                return;
+            default: break;
+        }
+        TWinControl::WndProc(message);
+    }
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TWinControl::CreateParams(params);
+        params.ClassName = "TComboDropList";
+        params.Style = WS_POPUP | WS_BORDER;
+        params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        params.Parent = box_.Handle();
+    }
+
+private:
+    int RowAt(int y) const {
+        if (box_.ItemHeight <= 0 || y < 1) return -1;
+        const int row = TopIndex + (y - 1) / box_.ItemHeight;
+        return row < box_.Count() ? row : -1;
+    }
+
+    void Paint(HDC dc) {
+        const RECT client = ClientRect();
+        HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        FillRect(dc, client, back);
+        DeleteObject(back);
+        SelectObject(dc, GetDialogFont());
+        SetBkMode(dc, TRANSPARENT);
+        for (int i = TopIndex, y = 1; i < box_.Count() && y < client.bottom; ++i, y += box_.ItemHeight) {
+            const bool hot = i == box_.listIndex_;
+            if (hot) {
+                HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+                FillRect(dc, RECT{1, y, client.right - 1, y + box_.ItemHeight}, b);
+                DeleteObject(b);
+            }
+            SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            const WideString t = qrv::ToWide(box_.Item(i), CP_UI);
+            ExtTextOutW(dc, 3, y, 0, nullptr, t.data(), static_cast<int>(t.size()), nullptr);
+        }
+    }
+
+    TComboBox& box_;
+};
+
+TComboBox::TComboBox() { width_ = 145; height_ = 21; }
+
+TComboBox::~TComboBox() = default;
+
+void TComboBox::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TComboBox";
+}
+
+void TComboBox::AddItem(const AnsiString& text, std::intptr_t object) {
+    items_.push_back(TItem{text, object});
+    if (list_ != nullptr) list_->Invalidate();
+}
+
+void TComboBox::SetObject(int index, std::intptr_t object) {
+    if (index >= 0 && index < Count()) items_[static_cast<std::size_t>(index)].Object = object;
+}
+
+void TComboBox::Clear() {
+    items_.clear();
+    itemIndex_ = listIndex_ = openedIndex_ = -1;
+    if (Style == TComboBoxStyle::csDropDownList) text_.clear();
+    Invalidate();
+}
+
+int TComboBox::IndexOf(const AnsiString& text) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Item(i) == text) return i;
+    return -1;
+}
+
+void TComboBox::SetItemIndex(int index) {
+    if (index < -1 || index >= Count()) index = -1;
+    itemIndex_ = listIndex_ = index;
+    text_ = index >= 0 ? qrv::ToWide(Item(index), CP_UI) : WideString();
+    if (list_ != nullptr && dropped_) list_->Follow();
+    Invalidate();
+}
+
+AnsiString TComboBox::Text() const { return qrv::FromWide(text_, CP_UI); }
+
+void TComboBox::SetText(const AnsiString& text) { SetWideText(qrv::ToWide(text, CP_UI)); }
+
+void TComboBox::SetWideText(const WideString& text) {
+    text_ = text;
+    // A text that is an item's selects it, as the system's combo box does.
+    const int i = IndexOf(qrv::FromWide(text, CP_UI));
+    if (i >= 0 || Style == TComboBoxStyle::csDropDownList) itemIndex_ = i;
+    if (Style == TComboBoxStyle::csDropDownList && i < 0) text_.clear();
+    Invalidate();
+}
+
+int TComboBox::DropDownWidth() {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    int widest = 0;
+    for (const TItem& item : items_) {
+        const WideString t = qrv::ToWide(item.Text, CP_UI);
+        SIZE size;
+        if (GetTextExtentPoint32W(dc, t.data(), static_cast<int>(t.size()), size)) widest = std::max(widest, size.cx);
+    }
+    DeleteDC(dc);
+    return std::max(width_, widest + 8);
+}
+
+void TComboBox::Notify(unsigned code) { Perform(CN_COMMAND, MAKEWPARAM(0, code), 0); }
+
+void TComboBox::DropDown() {
+    if (OnDropDown) OnDropDown(*this);
+}
+
+void TComboBox::Change() {
+    if (OnChange) OnChange(*this);
+}
+
+void TComboBox::SetDroppedDown(bool dropped) {
+    if (dropped == dropped_) return;
+    if (dropped) {
+        Notify(CBN_DROPDOWN);
+        openedIndex_ = itemIndex_;
+        openedText_ = text_;
+        listIndex_ = itemIndex_;
+        dropped_ = true;
+        if (list_ == nullptr) list_ = std::make_unique<TDropList>(*this);
+        if (HandleAllocated()) list_->Open();
+        return;
+    }
+    dropped_ = false;
+    if (list_ != nullptr) list_->SetVisible(false);
+    Notify(CBN_SELENDOK);
+    Notify(CBN_CLOSEUP);
+    const int chosen = listIndex_;
+    if (chosen != openedIndex_ && chosen >= 0) Choose(chosen);
+}
+
+void TComboBox::CancelDropDown() {
+    if (!dropped_) return;
+    dropped_ = false;
+    if (list_ != nullptr) list_->SetVisible(false);
+    Notify(CBN_SELENDCANCEL);
+    const bool moved = listIndex_ != openedIndex_;
+    itemIndex_ = listIndex_ = openedIndex_;
+    // The text of the selection the list opened with goes back through the
+    // edit field (the opened text when there was none).
+    const WideString text = openedIndex_ >= 0 ? qrv::ToWide(Item(openedIndex_), CP_UI) : openedText_;
+    TMessage m;
+    m.Msg = WM_SETTEXT;
+    m.LParam = reinterpret_cast<LPARAM>(&text);
+    ComboWndProc(m, TComboPart::cpEdit);
+    // The highlight the list reported goes back too.
+    if (moved) Notify(CBN_SELCHANGE);
+    Notify(CBN_CLOSEUP);
+    Invalidate();
+}
+
+void TComboBox::ShowItemText(int index) {
+    const WideString text = index >= 0 ? qrv::ToWide(Item(index), CP_UI) : WideString();
+    TMessage m;
+    m.Msg = WM_SETTEXT;
+    m.LParam = reinterpret_cast<LPARAM>(&text);
+    ComboWndProc(m, TComboPart::cpEdit);
+}
+
+void TComboBox::MoveHighlight(int to) {
+    to = std::clamp(to, 0, Count() - 1);
+    if (to == listIndex_) return;
+    listIndex_ = to;
+    if (list_ != nullptr) list_->Follow();
+    Notify(CBN_SELCHANGE);
+}
+
+void TComboBox::Choose(int index) {
+    itemIndex_ = listIndex_ = index;
+    ShowItemText(index);
+    Notify(CBN_SELCHANGE);
+}
+
+void TComboBox::TypeChar(char16_t c) {
+    if (Style == TComboBoxStyle::csDropDownList) {
+        // A letter chooses the next item that starts with it.
+        if (c < 0x20 || Count() == 0) return;
+        const WideString key(1, c);
+        for (int step = 1; step <= Count(); ++step) {
+            const int i = (CurSel() + step + Count()) % Count();
+            const WideString t = qrv::ToWide(Item(i), CP_UI);
+            if (!t.empty() && qrv::ToWide(qrv::FromWide(t.substr(0, 1), CP_UI), CP_UI) == key) {
+                if (dropped_) MoveHighlight(i);
+                else Choose(i);
+                return;
+            }
+        }
+        return;
+    }
+    if (c == 8) {
+        if (text_.empty()) return;
+        text_.pop_back();
+    } else if (c >= 0x20) {
+        text_ += c;
+    } else {
+        return;
+    }
+    itemIndex_ = IndexOf(Text());
+    Invalidate();
+    Notify(CBN_EDITCHANGE);
+}
+
+void TComboBox::ComboWndProc(TMessage& message, TComboPart) {
+    switch (message.Msg) {
+        case WM_SETTEXT:
+            text_ = *reinterpret_cast<const WideString*>(message.LParam);
+            Invalidate();
+            return;
+        case WM_CHAR: {
+            char16_t c = static_cast<char16_t>(message.WParam & 0xFFFF);
+            if (OnKeyPress) OnKeyPress(*this, c);
+            if (c == 0) return;
+            if (dropped_ && c == 13) {
+                SetDroppedDown(false);
+                return;
+            }
+            if (dropped_ && c == 27) {
+                CancelDropDown();
+                return;
+            }
+            TypeChar(c);
+            return;
+        }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            const int key = static_cast<int>(message.WParam);
+            const bool alt = message.Msg == WM_SYSKEYDOWN;
+            if (alt && (key == VK_DOWN || key == VK_UP)) {
+                if (dropped_) SetDroppedDown(false);
+                else SetDroppedDown(true);
+                return;
+            }
+            if (key == VK_UP || key == VK_DOWN) {
+                const int next = CurSel() + (key == VK_UP ? -1 : 1);
+                if (Count() == 0 || next < 0 || next >= Count()) return;
+                if (dropped_) MoveHighlight(next);
+                else Choose(next);
+                return;
+            }
+            if (!dropped_ && TButton::DialogKey(*this, key)) return;
+            return;
+        }
+        default: return;
+    }
+}
+
+void TComboBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(Handle(), ps);
+            Paint(dc);
+            EndPaint(Handle(), ps);
+            message.Result = 0;
+            return;
+        }
+        case CN_COMMAND:
+            switch (HIWORD(message.WParam)) {
+                case CBN_SELCHANGE:
+                case CBN_EDITCHANGE: Change(); break;
+                case CBN_DROPDOWN: DropDown(); break;
+                default: break;
+            }
+            message.Result = 0;
+            return;
+        case WM_CHAR: {
+            char16_t c = static_cast<char16_t>(message.WParam & 0xFFFF);
+            if (c >= 0x80 && c <= 0xFF) {
+                const WideString w = qrv::ToWide(std::string(1, static_cast<char>(c)), CP_ACP);
+                c = w.size() == 1 ? w[0] : u'?';
+            }
+            TMessage m = message;
+            m.WParam = (message.WParam & ~WPARAM(0xFFFF)) | c;
+            ComboWndProc(m, dropped_ ? TComboPart::cpList : TComboPart::cpEdit);
+            message.Result = 0;
+            return;
+        }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            ComboWndProc(message, dropped_ ? TComboPart::cpList : TComboPart::cpEdit);
+            message.Result = 0;
+            return;
+        case WM_LBUTTONDOWN:
+            SetFocus();
+            SetDroppedDown(!dropped_);
+            return;
+        case WM_KILLFOCUS:
+            if (dropped_) CancelDropDown();
+            Invalidate();
+            break;
+        case WM_SETFOCUS: Invalidate(); break;
+        default: break;
+    }
+    TWinControl::WndProc(message);
+}
+
+void TComboBox::Paint(HDC dc) {
+    const RECT r = ClientRect();
+    HBRUSH back = CreateSolidBrush(GetSysColor(enabled_ ? COLOR_WINDOW : COLOR_BTNFACE));
+    FillRect(dc, r, back);
+    DeleteObject(back);
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FrameRect(dc, r, frame);
+    // The drop-down button: a face with a small down arrow.
+    const int b = std::max(0, r.bottom - 2);
+    RECT button{r.right - 1 - b, 1, r.right - 1, r.bottom - 1};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, button, face);
+    DeleteObject(face);
+    FrameRect(dc, button, frame);
+    DeleteObject(frame);
+    HBRUSH arrow = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
+    const int cx = (button.left + button.right) / 2;
+    const int cy = (button.top + button.bottom) / 2 - 1;
+    for (int i = 0; i < 4; ++i) FillRect(dc, RECT{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, arrow);
+    DeleteObject(arrow);
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    const bool highlight = Focused() && Style == TComboBoxStyle::csDropDownList;
+    if (highlight) {
+        HBRUSH h = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        FillRect(dc, RECT{2, 2, button.left - 1, r.bottom - 2}, h);
+        DeleteObject(h);
+    }
+    SetTextColor(dc, GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ExtTextOutW(dc, 3, (r.bottom - tm.tmHeight) / 2, 0, nullptr, text_.data(), static_cast<int>(text_.size()),
+                nullptr);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A multi-line edit box: the edit box's text and keys, with Enter starting
+// a new line ("\r\n") and the text drawn line by line from the top.
+
+#include "platform/gui/Edit.h"
+
+class TMemo : public TEdit {
+public:
+    TMemo();
+
+    // The lines between "\r\n", "\r" or "\n" breaks (one empty line for an
+    // empty text).
+    std::vector<WideString> Lines() const;
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint(HDC dc) override;
+};

@@ -1,0 +1,154 @@
+// The combo box: choosing with the keys on a closed box, the open list's
+// highlight, closing with Enter or Esc, the notifications, typing into the
+// edit field or choosing by letter in the list style; the memo's lines.
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Memo.h"
+
+namespace {
+
+// Records the notifications and the text shown at each.
+class RecordingCombo : public TComboBox {
+public:
+    std::vector<unsigned> Codes;
+    int Changes = 0;
+
+    void WndProc(TMessage& message) override {
+        if (message.Msg == CN_COMMAND) Codes.push_back(HIWORD(message.WParam));
+        TComboBox::WndProc(message);
+    }
+
+protected:
+    void Change() override { ++Changes; }
+};
+
+void Key(TComboBox& box, int vk) { box.Perform(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
+void Char(TControl& c, char16_t ch) { c.Perform(WM_CHAR, ch, 0); }
+
+void Fill(TComboBox& box) {
+    box.AddItem("Arial", 10);
+    box.AddItem("Courier", 20);
+    box.AddItem("Times", 30);
+}
+
+TEST(ComboBoxTest, ClosedBoxChoosesWithUpAndDown) {
+    RecordingCombo box;
+    Fill(box);
+    Key(box, VK_DOWN);
+    EXPECT_EQ(box.ItemIndex(), 0);
+    Key(box, VK_DOWN);
+    Key(box, VK_DOWN);
+    Key(box, VK_DOWN);  // past the end: nothing
+    EXPECT_EQ(box.ItemIndex(), 2);
+    EXPECT_EQ(box.Text(), "Times");
+    Key(box, VK_UP);
+    EXPECT_EQ(box.Text(), "Courier");
+    EXPECT_EQ(box.Changes, 4);
+    EXPECT_EQ(box.Object(box.ItemIndex()), 20);
+}
+
+TEST(ComboBoxTest, OpenListHighlightsAndClosesWithEnterOrEsc) {
+    struct Case {
+        char16_t closing;
+        int index;
+        const char* text;
+        std::vector<unsigned> codes;  // after CBN_DROPDOWN and the two highlight moves
+        int changes;
+    };
+    const Case cases[] = {
+        {13, 2, "Times", {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 3},
+        // Esc puts back the selection and its text; the moved highlight is
+        // reported back.
+        {27, 0, "Arial", {CBN_SELENDCANCEL, CBN_SELCHANGE, CBN_CLOSEUP}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.closing));
+        RecordingCombo box;
+        Fill(box);
+        box.SetItemIndex(0);
+        box.SetDroppedDown(true);
+        ASSERT_TRUE(box.DroppedDown());
+        Key(box, VK_DOWN);
+        Key(box, VK_DOWN);
+        EXPECT_EQ(box.CurSel(), 2);
+        EXPECT_EQ(box.ItemIndex(), 0);
+        EXPECT_EQ(box.Text(), "Arial");  // the highlight does not change the text
+        Char(box, c.closing);
+        EXPECT_FALSE(box.DroppedDown());
+        EXPECT_EQ(box.ItemIndex(), c.index);
+        EXPECT_EQ(box.Text(), c.text);
+        std::vector<unsigned> expected{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE};
+        expected.insert(expected.end(), c.codes.begin(), c.codes.end());
+        EXPECT_EQ(box.Codes, expected);
+        EXPECT_EQ(box.Changes, c.changes);
+    }
+}
+
+TEST(ComboBoxTest, AltDownOpensAndEnterWithoutMoveChangesNothing) {
+    RecordingCombo box;
+    Fill(box);
+    box.SetItemIndex(1);
+    box.Perform(WM_SYSKEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(box.DroppedDown());
+    EXPECT_EQ(box.CurSel(), 1);
+    Char(box, 13);
+    EXPECT_EQ(box.Changes, 0);
+    EXPECT_EQ(box.Codes, (std::vector<unsigned>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
+TEST(ComboBoxTest, TypingEditsTheTextOrChoosesByLetter) {
+    RecordingCombo edit;
+    Fill(edit);
+    for (char16_t c : std::u16string(u"Cour\u00E9")) Char(edit, c);
+    Char(edit, 8);  // Backspace
+    EXPECT_EQ(edit.Text(), "Cour");
+    EXPECT_EQ(edit.ItemIndex(), -1);
+    for (char16_t c : std::u16string(u"ier")) Char(edit, c);
+    EXPECT_EQ(edit.ItemIndex(), 1);  // the typed text is an item's
+    EXPECT_EQ(edit.Codes, std::vector<unsigned>(9, CBN_EDITCHANGE));
+
+    RecordingCombo list;
+    list.Style = TComboBoxStyle::csDropDownList;
+    Fill(list);
+    list.AddItem("Tahoma");
+    Char(list, u'T');
+    EXPECT_EQ(list.Text(), "Times");
+    Char(list, u'T');
+    EXPECT_EQ(list.Text(), "Tahoma");
+    Char(list, u'T');
+    EXPECT_EQ(list.Text(), "Times");  // round again
+    Char(list, u'x');
+    EXPECT_EQ(list.Text(), "Times");
+    // Setting a text that is no item leaves a list-style box empty.
+    list.SetText("Nothing");
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.Text(), "");
+}
+
+TEST(ComboBoxTest, KeyPressHandlerMayChangeOrEatTheCharacter) {
+    RecordingCombo box;
+    box.OnKeyPress = [](TComboBox&, char16_t& c) {
+        if (c == u'x') c = 0;
+        if (c == u'\u0436') c = u'\u0416';
+    };
+    Char(box, u'a');
+    Char(box, u'x');
+    Char(box, u'\u0436');
+    EXPECT_EQ(box.WideText(), u"a\u0416");
+}
+
+TEST(MemoTest, EnterStartsANewLine) {
+    TMemo memo;
+    for (char16_t c : std::u16string(u"ab\rc")) Char(memo, c);
+    EXPECT_EQ(memo.WideText(), u"ab\r\nc");
+    EXPECT_EQ(memo.Lines(), (std::vector<WideString>{u"ab", u"c"}));
+    memo.SetWideText(u"x\ny\r\rz");
+    EXPECT_EQ(memo.Lines(), (std::vector<WideString>{u"x", u"y", u"", u"z"}));
+    memo.ReadOnly = true;
+    Char(memo, 13);
+    EXPECT_EQ(memo.WideText(), u"x\ny\r\rz");
+}
+
+}  // namespace
