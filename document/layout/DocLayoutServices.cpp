@@ -61,7 +61,11 @@ void TDoc::ArrangePages() {
     if (IsDraft(ViewMode) || (ZoomMode >= zmPageWidth && ZoomMode <= zmWholePage)) PagesPerRow = 1;
     else if (ZoomMode == zmTwoPages) PagesPerRow = 2;
     else PagesPerRow = std::max<Integer>(1, std::min<Integer>(Pages.Count(), (client.cx - PageGap) / (w + PageGap)));
-    const Integer totalWidth = std::max<Integer>(client.cx, (w + PageGap) * PagesPerRow + PageGap);
+    const bool draft = IsDraft(ViewMode);
+    const TViewTextExtent view = draft ? GetViewTextExtent() : TViewTextExtent{};
+    const Integer draftWidth = TwipsToPixelsX(2 * view.LeftIndent + view.WidenedWidth);
+    const Integer totalWidth =
+        std::max<Integer>(client.cx, draft ? draftWidth : (w + PageGap) * PagesPerRow + PageGap);
     const Integer previousHeight = DocumentExtent.cy;
 
     RowTops.clear();
@@ -75,20 +79,32 @@ void TDoc::ArrangePages() {
         const TPage* stand = real ? Pages[index] : (Pages.Count() > 0 ? Pages.Last() : nullptr);
         Integer h = stand ? stand->Height() : SectionIndex.First()->PageParams.PageHeight;
         Integer pageWidth = stand ? TwipsToPixelsX(stand->Width()) : w;
-        h = h > 0 ? TwipsToPixelsY(h) : 0;
+        if (draft && stand) {
+            // A draft page is as tall as its content.
+            const TBox* firstChild = stand->Children.Count() ? stand->Children.First() : nullptr;
+            const TBox* lastChild = stand->Children.Count() ? stand->Children.Last() : nullptr;
+            h = firstChild ? lastChild->Rect.bottom - lastChild->Insets.bottom - firstChild->Rect.top - firstChild->Insets.top : 0;
+        }
+        h = h > 0 ? TwipsToPixelsY(h) - (draft ? 1 : 0) : 0;
         if (slot % PagesPerRow == 0) {
             // A new row below the last.
             const bool first = slot == 0;
             if (!first && !real && !PaginationComplete && rowY + rowHeight + PageGap > previousHeight) break;
-            rowY = first ? PageGap : rowY + rowHeight + PageGap;
+            if (draft) {
+                rowY = first ? PageGap + (Par(0)->Format[psTableLevel] != 0 ? PageGap : 0) : rowY + rowHeight;
+                x = ViewMode == vmDraftWrapped ? (totalWidth - draftWidth) / 2 : TwipsToPixelsX(view.LeftIndent);
+            } else {
+                rowY = first ? PageGap : rowY + rowHeight + PageGap;
+                x = (totalWidth - PagesPerRow * w - (PagesPerRow - 1) * PageGap) / 2;
+            }
             rowHeight = 0;
-            x = (totalWidth - PagesPerRow * w - (PagesPerRow - 1) * PageGap) / 2;
             RowTops.push_back(rowY);
         }
         rowHeight = std::max(rowHeight, h);
         if (index >= 0) {
             Integer left = x;
-            if (PagesPerRow == 1 && pageWidth < w && pageWidth < client.cx - 20) left = (client.cx - 20 - pageWidth) / 2;
+            if (!draft && PagesPerRow == 1 && pageWidth < w && pageWidth < client.cx - 20)
+                left = (client.cx - 20 - pageWidth) / 2;
             const RECT rect{left, rowY, left + pageWidth, rowY + h};
             if (real) {
                 TPage* page = Pages[index];

@@ -203,7 +203,8 @@ void TPaginator::LayoutPage() {
         page_->Insets = RECT{0, p.TopMargin, 0, p.BottomMargin};
         if (!doc_.Flag(sfNoHeaderFooter)) LayoutHeaderFooter(section);
     } else {
-        page_->Rect = RECT{0, 0, p.PageWidth - p.LeftMargin - p.RightMargin, DraftPageHeight};
+        const TDoc::TViewTextExtent& view = doc_.GetViewTextExtent();
+        page_->Rect = RECT{0, 0, 2 * view.LeftIndent + view.WidenedWidth, DraftPageHeight};
         page_->Insets = RECT{};
     }
     limit_ = mainText_.End;
@@ -390,8 +391,9 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
         column->ColumnIndex = columns == 1 ? -1 : i;
         if (columns == 1) {
             column->Rect = RECT{0, 0, section->Width(), 0};
-            column->Insets.left = IsPrintLayout() ? left : 0;
-            column->Insets.right = IsPrintLayout() ? right : 0;
+            const Integer indent = IsPrintLayout() ? 0 : doc_.GetViewTextExtent().LeftIndent;
+            column->Insets.left = IsPrintLayout() ? left : indent;
+            column->Insets.right = IsPrintLayout() ? right : indent;
         } else {
             TColumnRecord rec;
             GetColumnExtent(sec->Format, p, i, rec);

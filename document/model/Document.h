@@ -1002,6 +1002,28 @@ public:
     Integer PagesPerRow = 1;
     std::vector<Integer> RowTops;
     std::vector<RECT> EstimatedPageRects;
+    // (document/layout/DocViewGeometry.cpp)
+    // Stores the zoom mode and applies its fitted percent when it changed.
+    void SetZoomMode(Byte mode);
+    // Sets one coordinate of the scroll origin.
+    void ScrollToY(Integer y);
+    void ScrollToX(Integer x);
+    // Drops every paragraph's lines and every page (the document closes).
+    void DestroyLayout();
+    // Stores each paragraph's index from par on, also in its label.
+    void RenumberParsFrom(Integer par);
+    // The draft views' text area in twips: left indent, text width
+    // widened for what is wider, and the text width itself; cached until
+    // sfViewTextExtentValid is cleared.
+    struct TViewTextExtent {
+        Integer LeftIndent = 0;
+        Integer WidenedWidth = 0;
+        Integer TextWidth = 0;
+    };
+    const TViewTextExtent& GetViewTextExtent();
+    TViewTextExtent ViewTextExtent;
+    // Set when the view text extent changed: the window lays out again.
+    bool RelayoutRequested = false;
 
     // --- Pages and the header/footer areas on them --------------------------
     // (document/layout/DocPages.cpp)

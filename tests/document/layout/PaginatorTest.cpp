@@ -505,4 +505,27 @@ TEST_F(PaginatorTest, PagesAreArrangedInRows) {
     doc_.ZoomMode = zmPercent;
 }
 
+TEST_F(PaginatorTest, DraftViewsFlowOnePageAtTheViewTextWidth) {
+    AddFillers(3);
+    AddPar("b\x08");
+    AddPar("c");
+    doc_.ViewMode = vmDraft;
+    doc_.SetFlag(sfViewTextExtentValid, false);
+    PaginateAll();
+    // Page breaks do not break pages in the draft views.
+    ASSERT_EQ(doc_.Pages.Count(), 1);
+    const TDoc::TViewTextExtent& view = doc_.GetViewTextExtent();
+    const TPageParams& p = doc_.Sections[0]->PageParams;
+    EXPECT_EQ(view.TextWidth, p.PageWidth - p.LeftMargin - p.RightMargin);
+    EXPECT_EQ(doc_.Pages[0]->Width(), 2 * view.LeftIndent + view.WidenedWidth);
+    const TBox* column = doc_.Par(0)->Lines->First()->Box->GetColumnBox();
+    EXPECT_EQ(column->Insets.left, view.LeftIndent);
+    // The page is as tall as its text.
+    const RECT r = doc_.GetPageRect(0);
+    Integer lines = 0;
+    for (Integer i = 0; i < doc_.StoryCounts[stMain]; ++i) lines += doc_.Par(i)->GetLineCount();
+    EXPECT_EQ(r.bottom - r.top, doc_.TwipsToPixelsY(lines * LineTwips + 48) - 1);
+    doc_.ViewMode = vmPrintLayout;
+}
+
 }  // namespace
