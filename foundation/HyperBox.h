@@ -65,7 +65,6 @@ public:
     bool HotTrack = true;
     bool Border = true;
     bool Suspended = false;
-    bool InvertGlyphs = false;
     bool AllowDrag = false;
     bool Dragging = false;
     const THyperBoxHLink* HoverLink = nullptr;
