@@ -7,6 +7,7 @@
 #include "foundation/App.h"
 #include "foundation/HyperBox.h"
 #include "foundation/ScrollBarEx.h"
+#include "platform/gui/Form.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 
@@ -182,6 +183,39 @@ TEST_F(HyperBoxTest, ScrollsWhenLinesExceedTheVisibleOnes) {
     box.LayoutText(0, &top);
     EXPECT_FALSE(box.ScrollBar->Visible());
     EXPECT_EQ(top, 0);
+}
+
+TEST_F(HyperBoxTest, PaintsLinksInTheLinkColourAndRulesAcrossTheLine) {
+    auto app = std::make_unique<TApp>();
+    TForm form;
+    form.SetBounds(50, 50, 320, 220);
+    box.SetParent(&form);
+    box.VisibleLines = 8;
+    form.Show();
+    Lay(u"\x0C" + MakeHyperLink(1, u"Bold link") + u"\x0C \x06 \x07 \x08 \x09 \x0B \x13" u"255\x13 " +
+        u"\x0E" u"32768\x0E green\x0E\x0E\r\x11\x10" u"65535\x10\x16" u"centred\x16 \x14indented\x14 \x12" u"3\x12 " +
+        u"\x0F high\x0F" + WideString(40, u'w'));
+    app->ProcessMessages();
+    HDC dc = GetDC(box.Handle());
+    auto count = [&](int y1, int y2, auto match) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = 0; x < box.Width(); ++x) n += match(GetPixel(dc, x, y));
+        return n;
+    };
+    const int h = box.GetLineHeight();
+    const int m = box.Margin;
+    auto channel = [](COLORREF c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    // The link in blue, the swatch in red, the text run in green.
+    EXPECT_GT(count(m, m + h, [&](COLORREF c) { return channel(c, 16) > 160 && channel(c, 0) < 100; }), 10);
+    EXPECT_GT(count(m, m + h, [&](COLORREF c) { return c == RGB(255, 0, 0); }), 50);
+    EXPECT_GT(count(m, m + h, [&](COLORREF c) { return channel(c, 8) > 90 && channel(c, 0) < 60; }), 5);
+    // The rule's band on the second line, the yellow background of the third.
+    EXPECT_GT(count(m + h, m + 2 * h, [](COLORREF c) { return c == RGB(192, 192, 255); }), 100);
+    EXPECT_GT(count(m + 2 * h, m + 3 * h, [](COLORREF c) { return c == RGB(255, 255, 0); }), 100);
+    ReleaseDC(box.Handle(), dc);
+    box.SetParent(nullptr);
+    form.Hide();
 }
 
 }  // namespace
