@@ -27,6 +27,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TAutoList;
+struct TListLevel;
 class TCompoundFragment;
 class TDocForm;
 class TField;
@@ -1205,6 +1206,64 @@ public:
     // out; normalised (one empty range when only row ends were in it).
     void SplitRangesAtRows(TCompoundFragment& fragment) const;
 
+    // --- List numbering and list formatting ------------------------------------
+    // (document/structure/DocListNumbering.cpp, DocLists.cpp) The operations
+    // record their changes in the operation the caller opened; numbering
+    // follows in the post actions through RenumberLists.
+    //
+    // The number in a Word number format (lnf*); the ordinal and word
+    // formats use the primary language at the end of par.
+    void FormatListNumber(const TPar* par, Integer number, WideString& text, Integer format) const;
+    // The label a level would show, every level at its start; each number
+    // is added to parts (when given) with the level as its object.
+    void BuildListLabelPreview(const TAutoList& list, Integer level, WideString& text, TWideStringList* parts) const;
+    // Recomputes every list paragraph's number and label paragraph; clears
+    // sfListsStale.
+    void RenumberLists();
+    // Every paragraph's label of the list becomes text at its start, then
+    // the list is removed keeping the indents.
+    void ConvertListLabelsToText(TAutoList* list);
+    // The list on the selected paragraphs (the caret's without a selection):
+    // levels from indents, typed bullets and numbers removed, indents from
+    // the list's other paragraphs or the level.
+    void ApplyListToSelection(TAutoList* list);
+    // No list, level 0 and the indents of a neighbouring plain paragraph of
+    // the same style (or the style's) for the selected list paragraphs.
+    void RemoveListFromSelection();
+    // The list off its styles and every paragraph.
+    void RemoveList(TAutoList* list);
+    // A new copy of the list on the selection with the list's per-level
+    // formats; returns the copy.
+    TAutoList* ApplyListCopy(const TAutoList* list);
+    // Grows or shrinks the label size of the selected paragraphs' levels
+    // (8..144 half-points); with apply false only tells whether it would.
+    void ResizeListLabelFonts(bool grow, bool& changed, bool apply = true);
+    // Exchanges the list's definition with newDefinition (which then holds
+    // the old one) and re-applies the list to its paragraphs.
+    void FormatList(TAutoList* list, TAutoList& newDefinition);
+    // False (after telling the user) when the selection's style controls a
+    // list.
+    bool ConfirmDirectListFormatting();
+    // A new pool fragment with one range per paragraph of the list; scope 3
+    // the header/footer story, 0 the stories before it, else all.
+    TCompoundFragment* GetListParagraphs(const TAutoList* list, Byte scope) const;
+    // Per level the paragraph format common to the list's paragraphs and the
+    // attributes their marks have apart from their text (9 entries each).
+    void GetListLevelFormats(const TAutoList* list, TParFormat* parFormats, TCharFormat* charFormats) const;
+    // level UndefinedAttr: any level.
+    bool IsWholeListSelected(const TAutoList* list, Integer level) const;
+    bool IsStyleListUsed(const TAutoList* list) const;
+    bool IsSameListAt(Integer a, Integer b) const;
+    // The paragraph's style, nullptr for an index outside the style list;
+    // whether that style carries a list.
+    TStyle* GetParStyle(Integer index) const;
+    bool IsParListStyleControlled(Integer index) const;
+    // While set, removing list formatting leaves the indents alone.
+    static constexpr Byte sfKeepListIndents = 146;
+    // Set when a label changed; the control board's list page refreshes
+    // itself and clears it.
+    bool ListRefreshPending = false;
+
     // --- Line layout -----------------------------------------------------------
     // (document/layout/DocLines.cpp)
     // The byte offset of an identical record in LineStartFormats, searched
@@ -1218,6 +1277,11 @@ public:
     TSharedFont* SelectFormatFont(const TCharFormat& format, Byte flags);
 
 private:
+    // List numbering and list formatting helpers.
+    void BuildListLabel(const TAutoList& list, TPar& par);
+    void ShiftAlignedLabel(TPar& label, const TListLevel& level);
+    void RemoveTypedListPrefix(Integer index);
+
     // Puts an empty selection at the position.
     void CollapseSelectionAt(const TDocPosition& pos);
     void ApplyZoomToWindow(Integer oldPercent, const POINT* anchor);
