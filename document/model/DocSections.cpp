@@ -426,6 +426,10 @@ void TDoc::SetEditedHeaderFooter(TField* object, Integer page) {
     Integer firstPar = 0;
     Integer lastPar = 0;
     if (GetHeaderFooterSpan(EditedHeaderFooter, firstPar, lastPar)) {
+        // The object's fields show what they show on this page.
+        TDocRange span;
+        MakeDocRange(firstPar, 0, lastPar, GetParLength(lastPar), span);
+        UpdateHeaderFooterFieldsForPage(page, span);
         TDocPosition start;
         MakeDocPosition(firstPar, 0, start);
         CollapseSelectionAt(start);

@@ -221,6 +221,16 @@ void TDoc::SetPrintPreview(bool on) {
     PopStateFlag();
     ArrangeWindowControls();
     ArrangePages();
+    if (on) {
+        // The preview shows the fields as they will print.
+        if (Options.General.Flags & 0x20) {
+            TDocRange main;
+            GetMainTextRange(main);
+            UpdateAllFields(nullptr, &main);
+        }
+        SetFlag(sfPageFieldsStale, true);
+        RefreshPageDependentFields(0xFFFFFFFF);
+    }
     if (!on) SetScrollOrigin(SavedPreviewOrigin);
     UpdateUI();
     PopStateFlag();

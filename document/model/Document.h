@@ -1179,6 +1179,31 @@ public:
     Integer LinkHistoryPos = -1;
     TField* LastBookmarkGoneTo = nullptr;
 
+    // Field results and updating (document/structure/DocFieldResults.cpp).
+    // The field types whose results the program computes.
+    static const TFieldTypeSet& UpdatableFieldTypes();
+    // The fields of the types that overlap the range (or the fragment's
+    // ranges) get their results recomputed; changed ones are written back
+    // as sub-operations of the open operation ("update fields").
+    void UpdateFields(const TCompoundFragment* fragment, const TDocRange* range, const TFieldTypeSet& types);
+    // Lays out all pages and updates every computed field as an operation
+    // of its own; nothing for a document without marked objects.
+    void UpdateAllFields(const TCompoundFragment* fragment, const TDocRange* range);
+    // The fields of a header/footer object as shown on the page, unrecorded.
+    void UpdateHeaderFooterFieldsForPage(Integer page, const TDocRange& range);
+    // The idle refresh of page-dependent fields once pagination is complete;
+    // a document of 1000 pages or more waits for idleMs of 30 s.
+    void RefreshPageDependentFields(Cardinal idleMs);
+    // Inserts a field at the caret ("insert field") and updates it in a
+    // chained step; the new field.
+    TField* InsertField(Byte fieldType, const AnsiString& switches);
+    // Where the results being computed are shown: the section, the page
+    // number (per-page mode), and whether the statistics were counted in
+    // this update.
+    TSection* CurrentFieldSection = nullptr;
+    Integer CurrentPageNumber = 0;
+    bool StatisticsCounted = false;
+
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)
     // Fits every section's explicit column widths to its page text width.

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Section.h"
+#include "document/structure/FieldResults.h"
+#include "foundation/CodePages.h"
+#include "foundation/Options.h"
+#include "tests/document/structure/FieldTestSupport.h"
+
+using qrv::test::TFieldDoc;
+
+namespace {
+
+TField Field(Byte type, const std::u16string& instruction) {
+    TField f(fkField, type);
+    f.Instruction = instruction;
+    return f;
+}
+
+void UpdateAll(TDoc& doc) {
+    TDocRange all;
+    doc.GetDocumentRange(all);
+    doc.UpdateAllFields(nullptr, &all);
+}
+
+}  // namespace
+
+TEST(FieldTexts, CaseSwitches) {
+    struct Case {
+        std::u16string instruction;
+        std::u16string in;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {u"TITLE \\* Upper", u"ab Cd", u"AB CD"},
+        {u"TITLE \\* Lower", u"AB Cd", u"ab cd"},
+        {u"TITLE \\* FirstCap", u"hELLO wORLD", u"Hello world"},
+        {u"TITLE \\* Caps", u"hELLO wORLD 2nd-try", u"Hello World 2nd-Try"},
+        {u"TITLE \\* Upper \\* Lower", u"Ab", u"AB"},  // the first name in the fixed order wins
+        {u"TITLE \\* upper", u"Ab", u"Ab"},            // names compare with case
+        {u"TITLE", u"Ab", u"Ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyCaseFormat(Field(ftTITLE, c.instruction), c.in), c.out) << WideToUtf8(c.instruction);
+}
+
+TEST(FieldTexts, NumbersDatesNamesAndLinkSwitch) {
+    EXPECT_EQ(FormatFieldNumber(Field(ftPAGE, u"PAGE \\* roman"), 14, 255), "xiv");
+    EXPECT_EQ(FormatFieldNumber(Field(ftPAGE, u"PAGE \\* ALPHABETIC"), 28, 255), "BB");
+    EXPECT_EQ(FormatFieldNumber(Field(ftPAGE, u"PAGE"), 4, 4), "IV");  // the section's style as default
+    EXPECT_EQ(FormatFieldNumber(Field(ftPAGE, u"PAGE"), 4, 255), "4");
+
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    EXPECT_EQ(FormatFieldDate(Field(ftDATE, u"DATE \\@ \"yyyy-MM-dd\""), 1033, day), "2024-03-09");
+    EXPECT_EQ(FormatFieldDate(Field(ftDATE, u"DATE"), 1033, 0), "");
+    EXPECT_FALSE(FormatFieldDate(Field(ftDATE, u"DATE"), 1033, day).empty());
+
+    EXPECT_EQ(GetFieldDisplayName(Field(ftNUMPAGES, u"NUMPAGES")), "Page Count");
+    EXPECT_EQ(GetFieldDisplayName(Field(59, u"MERGEFIELD Name \\* Upper")), "MERGEFIELD");
+    EXPECT_EQ(GetFieldDisplayName(Field(59, u"ADDIN")), "ADDIN");
+
+    EXPECT_TRUE(FieldHasHyperlinkSwitch(Field(ftPAGEREF, u"PAGEREF _Toc1 \\h")));
+    EXPECT_FALSE(FieldHasHyperlinkSwitch(Field(ftPAGEREF, u"PAGEREF _Toc1")));
+    EXPECT_TRUE(FieldHasHyperlinkSwitch(Field(ftNOTEREF, u"NOTEREF n1 \\h")));
+    EXPECT_FALSE(FieldHasHyperlinkSwitch(Field(ftHYPERLINK, u"HYPERLINK \\l x \\h")));
+}
+
+TEST(FieldResults, PropertyFieldsAreWrittenIntoTheText) {
+    struct Case {
+        Byte type;
+        std::u16string instruction;
+        std::string old;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {ftTITLE, u"TITLE", "x", "Quarterly report"},
+        {ftTITLE, u"TITLE \\* Upper", "x", "QUARTERLY REPORT"},
+        {ftSUBJECT, u"SUBJECT", "old", "(None)"},  // an empty result
+        {ftCOMMENTS, u"COMMENTS", "x", "first"},   // cut before the line break
+        {ftFILESIZE, u"FILESIZE \\k", "", "4"},    // whole kilobytes, rounded down
+        {ftFILESIZE, u"FILESIZE", "", "5000"},
+        {ftFILENAME, u"FILENAME", "", "b.rtf"},
+        {ftFILENAME, u"FILENAME \\p", "", "/tmp/a/b.rtf"},
+        {ftKEYWORDS, u"KEYWORDS", "abc", "xyz"},  // same length: overwritten in place
+        {ftAUTHOR, u"AUTHOR", "x", "Ann"},
+    };
+    for (const Case& c : cases) {
+        TFieldDoc t;
+        TDoc& doc = *t.doc;
+        doc.Props.Title = u"Quarterly report";
+        doc.Props.Comments = u"first\rsecond";
+        doc.Props.FileSize = 5000;
+        doc.Props.Keywords = u"xyz";
+        doc.Props.Author = u"Ann";
+        doc.FileName = "/tmp/a/b.rtf";
+        t.Make(1, fkField, c.type, c.instruction);
+        t.SetText({"a{1" + c.old + "}1b"});
+        UpdateAll(doc);
+        EXPECT_EQ(t.Text(0), "a{1" + c.expected + "}1b") << WideToUtf8(c.instruction);
+    }
+}
+
+TEST(FieldResults, AuthorIsTheUserNameForTemplateDocuments) {
+    TFieldDoc t;
+    TDoc& doc = *t.doc;
+    const AnsiString saved = Options.General.UsrName;
+    Options.General.UsrName = "Bea";
+    doc.Props.Author = u"Ann";
+    doc.SetFlag(99, true);
+    t.Make(1, fkField, ftAUTHOR, u"AUTHOR");
+    t.Make(2, fkField, ftLASTSAVEDBY, u"LASTSAVEDBY");
+    t.SetText({"{1x}1 {2y}2"});
+    UpdateAll(doc);
+    EXPECT_EQ(t.Text(0), "{1Bea}1 {2Bea}2");
+    doc.SetFlag(99, false);
+    UpdateAll(doc);
+    EXPECT_EQ(t.Text(0), "{1Ann}1 {2Ann}2");  // no last author: the author
+    Options.General.UsrName = saved;
+}
+
+TEST(FieldResults, NestingAndNeighbouringMarkersAreKept) {
+    TFieldDoc t;
+    TDoc& doc = *t.doc;
+    doc.Props.Title = u"Long title";
+    doc.Props.Author = u"Ann";
+    t.Make(1, fkField, ftTITLE, u"TITLE");
+    t.Make(2, fkField, ftAUTHOR, u"AUTHOR");
+    t.Make(3, fkBookmark, 0, u"around");
+    t.Make(4, fkField, ftTITLE, u"TITLE");
+    t.Make(5, fkBookmark, 0, u"after");
+    // A field inside another updated field is not written on its own: the
+    // outer result replaces it.
+    t.SetText({"{1x{2y}2}1", "{3{4t}4}3{5z}5"});
+    UpdateAll(doc);
+    EXPECT_EQ(t.Text(0), "{1Long title}1");
+    EXPECT_EQ(t.Text(1), "{3{4Long title}4}3{5z}5");
+    doc.UpdateFieldIndex();
+    EXPECT_EQ(doc.ObjectList.IndexOf(t.fields[2]), -1);
+    EXPECT_EQ(t.fields[4]->Parent, t.fields[3]);
+}
+
+TEST(FieldResults, ErrorResultsOfUnresolvedReferences) {
+    struct Case {
+        Byte type;
+        std::u16string instruction;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {ftPAGEREF, u"PAGEREF missing", "?"},
+        {ftPAGEREF, u"PAGEREF", "?"},
+        {ftPAGEREF, u"PAGEREF here", "?"},  // the bookmark's paragraph is not laid out
+        {ftNOTEREF, u"NOTEREF here", "Note reference not found!"},
+        {ftNOTEREF, u"NOTEREF", "Note reference not found!"},
+        {ftSTYLEREF, u"STYLEREF \"No Such Style\"", "No paragraph with style \"No Such Style\" could be found!"},
+    };
+    for (const Case& c : cases) {
+        TFieldDoc t;
+        t.Make(1, fkField, c.type, c.instruction);
+        t.Make(2, fkBookmark, 0, u"here");
+        t.SetText({"{2b}2 {1x}1"});
+        t.doc->UpdateFields(nullptr, nullptr, TFieldTypeSet{});  // nothing to do without ranges
+        TDocRange all;
+        t.doc->GetDocumentRange(all);
+        t.doc->PushStateFlagOn(96);  // per-page mode: no layout needed
+        t.doc->UpdateFields(nullptr, &all, TFieldTypeSet{c.type});
+        t.doc->PopStateFlag();
+        EXPECT_EQ(t.Text(0), "{2b}2 {1" + c.expected + "}1") << WideToUtf8(c.instruction);
+    }
+}
+
+TEST(FieldResults, HeaderFooterFieldsShowTheirPage) {
+    struct Case {
+        Integer page;
+        Integer restart;
+        std::u16string instruction;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {2, ContinuePageNumbers, u"PAGE", "3"},
+        {0, ContinuePageNumbers, u"PAGE \\* roman", "i"},
+        {0, 5, u"PAGE", "6"},  // restarting at 5 on a section not laid out yet
+        {4, ContinuePageNumbers, u"NUMPAGES", "9"},  // the cached count
+    };
+    for (const Case& c : cases) {
+        TFieldDoc t;
+        TDoc& doc = *t.doc;
+        doc.PageCount = 9;
+        doc.Sections[0]->PageNumberStart = c.restart;
+        t.Make(1, fkField, c.instruction == u"NUMPAGES" ? ftNUMPAGES : ftPAGE, c.instruction);
+        t.SetText({"body"});
+        t.AddPar("p{1x}1", stHeadersFooters);
+        const Integer par = doc.ParCount() - 1;
+        doc.UpdateHeaderFooterFieldsForPage(c.page, TFieldDoc::Range(par, 0, par, doc.GetParLength(par)));
+        EXPECT_EQ(t.Text(par), "p{1" + c.expected + "}1") << WideToUtf8(c.instruction);
+        EXPECT_EQ(doc.CurrentFieldSection, nullptr);
+        EXPECT_FALSE(doc.Flag(96));
+    }
+}
+
+TEST(FieldResults, StoredResultsMode) {
+    TFieldDoc t;
+    TDoc& doc = *t.doc;
+    t.Make(1, fkField, ftDATE, u"DATE");
+    t.fields[1]->SavedResult = u"1 May";
+    t.SetText({"{1x}1"});
+    TDocRange all;
+    doc.GetDocumentRange(all);
+    doc.PushStateFlagOn(98);
+    doc.UpdateFields(nullptr, &all, TDoc::UpdatableFieldTypes());
+    doc.PopStateFlag();
+    EXPECT_EQ(t.Text(0), "{11 May}1");
+}
+
+TEST(FieldResults, UpdateIsUndoneAndRedone) {
+    TFieldDoc t(false);
+    TDoc& doc = *t.doc;
+    doc.Props.Title = u"New title";
+    doc.Props.Keywords = u"abc";
+    t.Make(1, fkField, ftTITLE, u"TITLE");
+    t.Make(2, fkField, ftKEYWORDS, u"KEYWORDS");
+    t.SetText({"a{1old}1b {2xyz}2"});
+    UpdateAll(doc);
+    EXPECT_EQ(t.Text(0), "a{1New title}1b {2abc}2");
+    doc.Undo(true);
+    EXPECT_EQ(t.Text(0), "a{1old}1b {2xyz}2");
+    doc.Redo();
+    EXPECT_EQ(t.Text(0), "a{1New title}1b {2abc}2");
+    // Nothing changes: nothing is recorded.
+    const Cardinal last = doc.GetLastOperationId();
+    UpdateAll(doc);
+    EXPECT_EQ(t.Text(0), "a{1New title}1b {2abc}2");
+    doc.Undo(true);
+    EXPECT_EQ(t.Text(0), "a{1old}1b {2xyz}2");
+    EXPECT_NE(last, 0u);
+}
+
+TEST(FieldResults, InsertedFieldIsUpdatedInTheSameStep) {
+    TFieldDoc t(false);
+    TDoc& doc = *t.doc;
+    doc.Props.Subject = u"Budget";
+    t.SetText({"ab"});
+    doc.Caret = TFieldDoc::Pos(0, 1);
+    doc.Selection->SetSingleRange(0, 1, 0, 1);
+    TField* field = doc.InsertField(ftSUBJECT, "\\* Upper");
+    ASSERT_NE(field, nullptr);
+    t.fields[1] = field;
+    EXPECT_EQ(field->Instruction, u"SUBJECT \\* Upper");
+    EXPECT_EQ(t.Text(0), "a{1BUDGET}1b");
+    EXPECT_EQ(doc.Caret.Offset, 7);
+    doc.Undo(true);
+    EXPECT_EQ(t.Text(0), "ab");
+}
+
+TEST(FieldResults, NoteMarkNumbers) {
+    TFieldDoc t;
+    TField* mark = t.Make(1, fkNoteReference);
+    TSection section(t.doc.get());
+    section.Footnotes.NumberFormat = 2;  // lower roman
+    EXPECT_TRUE(UpdateNoteMark(mark, &section, 4));
+    EXPECT_EQ(mark->MarkText, "iv");
+    EXPECT_EQ(mark->NoteNumber, 4);
+    EXPECT_FALSE(UpdateNoteMark(mark, &section, 4));
+}
