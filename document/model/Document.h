@@ -858,6 +858,107 @@ public:
     // sub-operation takes them over.
     std::vector<std::unique_ptr<TSection>> PendingSections;
 
+    // --- Typing, deleting and replacing ----------------------------------------
+    // (DocDeletion.cpp, DocTyping.cpp) Run inside an open operation and fill
+    // the post actions. Every removal of text goes through DeleteRanges.
+    //
+    // Flags of DeleteRanges and the replace operations: section and row
+    // objects stay registered (with dfShapes: the shapes' anchors stay); the
+    // joined paragraph keeps the last paragraph's format; dependent note
+    // bodies stay; smart spacing at the joint, or decided per range by
+    // whole words; a range to a story's end may take its last mark; never
+    // take the mark after a range; a list paragraph from offset 0 still
+    // lends its format; sections keep their header/footer objects; the
+    // selected floating shapes go too.
+    static constexpr Word dfKeepObjectsRegistered = 0x0004;
+    static constexpr Word dfNoJoinFormat = 0x0008;
+    static constexpr Word dfNoDependents = 0x0010;
+    static constexpr Word dfSmartSpacing = 0x0020;
+    static constexpr Word dfSmartSpacingWholeWords = 0x0040;
+    static constexpr Word dfReplaceMode = 0x0080;
+    static constexpr Word dfKeepFollowingMark = 0x0100;
+    static constexpr Word dfListJoinFormat = 0x0400;
+    static constexpr Word dfKeepSections = 0x1000;
+    static constexpr Word dfShapes = 0x8000;
+    // State flags read or set by typing and deleting.
+    static constexpr Byte sfPlainTextPaste = 46;
+    static constexpr Byte sfSystemLanguageTyping = 47;
+    static constexpr Byte sfDocumentLanguageTyping = 48;
+    static constexpr Byte sfProgramTyping = 49;
+    static constexpr Byte sfReplacing = 85;
+    static constexpr Byte sfReplaceKeepsMarkers = 87;
+    static constexpr Byte sfReplaceKeepsHyperlink = 88;
+    static constexpr Byte sfPasteRunning = 127;
+    static constexpr Byte sfReplaceKeepsTypingFormat = 134;
+    static constexpr Byte sfReplaceKeepsParFormats = 137;
+    static constexpr Byte sfTypedCharCode = 142;
+    static constexpr Byte sfSmartSpacingRunning = 145;
+    static constexpr Byte sfCellDeletion = 148;
+    static constexpr Byte sfDeletionRunning = 149;
+    static constexpr Byte sfTableStructureEditing = 153;
+    // Typing of an insertion stream or of text (iptWideText: UTF-16) at the
+    // caret, or over the selection's first range.
+    void InsertTypedContent(const TMemory& stream, Integer parEnds, Word flags);
+    void InsertTypedText(const TMemory& text, Word flags);
+    // Deletes every range of the fragment (last first), or start..end when
+    // fragment is nullptr.
+    void DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& start, const TDocPosition& end,
+                      Word flags);
+    // Deletes start..end and inserts at start in the look of the replaced
+    // text.
+    void ReplaceRangeWithContent(const TDocPosition& start, const TDocPosition& end, const TMemory& stream,
+                                 Integer parEnds, Word flags);
+    void ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& end, const TMemory& text, Word flags);
+    // The selection's common language, else the language one character
+    // after the start of its first range.
+    Integer GetCurrentLanguage() const;
+    // The language new text is typed in and the family of font in that
+    // language's character set; outputs untouched while the program types.
+    void GetTypingLanguageAndFont(Integer font, Integer& language, Integer& fontIndex) const;
+    // Turns the break at the position into code (2 paragraph end, 4 cell
+    // end, 6 column, 7 line, 8 page break).
+    void ChangeBreakKind(Integer par, Integer offset, Byte code);
+    // Smart spacing: the classes of the characters around a position
+    // (0 space, 1 opening or paragraph start, 2 closing or paragraph end,
+    // 3 other), and the spaces one adjustment removed and inserted.
+    struct TBoundaryInfo {
+        Byte Before = 0;
+        Byte After = 0;
+        Byte AfterOpens = 0;
+        Byte AfterCloses = 0;
+        Byte AfterPlain = 0;
+    };
+    struct TSpaceAdjustment {
+        Integer RemovedBefore = 0;
+        Integer RemovedAfter = 0;
+        Byte Inserted = 0;
+    };
+    void ClassifyBoundary(Integer par, Integer offset, TBoundaryInfo& info) const;
+    // Leaves one space (two after a sentence end with two-space sentences)
+    // between words at the position and none next to opening or closing
+    // punctuation.
+    void AdjustSpacesAtBoundary(const TDocPosition& position, TSpaceAdjustment& result);
+    // Deletions made so far (each non-empty single range counts one).
+    Integer DeletionCount = 0;
+
+    // --- Paragraph and fragment operations -------------------------------------
+    // (DocParagraphs.cpp)
+    // Joins neighbouring non-blank paragraphs of first..last and the single
+    // line breaks of the selected paragraphs ("join paragraphs").
+    void JoinParagraphs(Integer first, Integer last);
+    // Sorts each run of non-table paragraphs and each cell's paragraphs;
+    // true when a run was sorted.
+    bool SortParagraphs(Integer first, Integer last, Byte options);
+    // Moves the selected paragraphs (or the caret's) one paragraph up
+    // (negative) or down.
+    void MoveParagraphs(Integer direction);
+    // One recorded move of the paragraphs first..last before destination.
+    void MoveParagraphRange(Integer first, Integer last, Integer destination);
+    // Marks each selected range with a placeholder bookmark and deletes the
+    // ranges, so that typing goes to every placeholder.
+    void BeginOvertypeMulSelection();
+    void EndOvertypeMulSelection();
+
     // --- Services of the application shell ----------------------------------
     // (shell/)
     void CreateDocWindow();

@@ -1,0 +1,298 @@
+// TDoc: operations on whole paragraphs (join, sort, move) and typing into
+// several selected ranges at once.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Deactivate_OvertypeMulSelection_Operation.h"
+#include "document/model/Document.h"
+#include "document/model/MoveParsOperation.h"
+#include "document/model/Operation.h"
+#include "document/model/Par.h"
+#include "document/model/PostActions.h"
+#include "document/model/SortParsOperation.h"
+#include "document/structure/Field.h"
+#include "foundation/MessageDlg.h"
+
+namespace {
+
+// The display name of the join operation among the operation names.
+constexpr Byte JoinOperationKind = 24;
+// Longer joins show their progress.
+constexpr Integer JoinProgressThreshold = 50;
+// Placeholder bookmarks of typing into several ranges: the name is code 1
+// and the range index.
+constexpr Byte PlaceholderType = 6;
+constexpr WideChar PlaceholderLead = 1;
+
+Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
+
+Byte LastCode(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Data()[Length(doc, par) - 1]; }
+
+bool EndsCell(const TDoc& doc, Integer par) { return LastCode(doc, par) == ccCellEnd || LastCode(doc, par) == ccRowEnd; }
+
+// Only special spaces and blanks before the mark.
+bool IsBlankPar(const TDoc& doc, Integer par) {
+    const Byte* codes = doc.Par(par)->Codes.Data();
+    for (Integer i = 0; i + 1 < Length(doc, par); ++i) {
+        const Byte c = codes[i];
+        if (c != ccNoBreakSpace && c != ccEnSpace && c != ccEmSpace && c != ccQuarterEmSpace && c != 32) return false;
+    }
+    return true;
+}
+
+bool IsPlaceholder(const TField& field) {
+    return field.Kind == fkBookmark && field.FieldType == PlaceholderType && !field.Instruction.empty() &&
+           field.Instruction[0] == PlaceholderLead;
+}
+
+}  // namespace
+
+void TDoc::JoinParagraphs(Integer first, Integer last) {
+    const Integer n = last - first;
+    const bool progress = n > JoinProgressThreshold && !IsProgressActive();
+    Integer step = n / 10;
+    if (progress) {
+        BeginProgress(n + n / 10, "Performing " + AnsiString(OperationNames[JoinOperationKind]) + " ...");
+        SetProgressPosition(step);
+    }
+    Integer processed = 0;
+    auto deselectOnce = [&] {
+        if (processed > 0) return;
+        PushStateFlagOn(sfNoSelectionRepaint);
+        Deselect(slNoUIUpdate);
+        PopStateFlag();
+    };
+    if (HasSelection()) {
+        // Single line breaks inside the selected paragraphs become spaces
+        // (a break next to another one separates on purpose and stays).
+        for (Integer p = first; p <= last; ++p) {
+            for (Integer i = Length(*this, p) - 2; i >= 0; --i) {
+                const Byte* codes = Par(p)->Codes.Data();
+                if (codes[i] != ccLineBreak) continue;
+                const bool lonely = (i == 0 || codes[i - 1] != ccLineBreak) && codes[i + 1] != ccLineBreak;
+                if (!lonely) {
+                    while (i > 0 && Par(p)->Codes.Data()[i - 1] == ccLineBreak) --i;
+                    continue;
+                }
+                deselectOnce();
+                TDocPosition s;
+                TDocPosition e;
+                MakeDocPosition(p, i, s);
+                MakeDocPosition(p, i + 1, e);
+                DeleteRanges(nullptr, s, e, dfSmartSpacing);
+                ++processed;
+            }
+        }
+    }
+    if (first == last) {
+        if (processed == 0) {
+            ShowInfoMessage("The \"" + AnsiString(OperationNames[JoinOperationKind]) +
+                            "\" operation can only be applied to a multiple selection of paragraphs.\r"
+                            "Make a selection of paragraphs and try again.");
+        } else {
+            GetPostActions().Selection->SetSingleRange(first, 0, first, Length(*this, first));
+        }
+    } else {
+        Integer blankBoundaries = 0;
+        for (Integer p = first; p < last; ++p) {
+            if (IsBlankPar(*this, p) || IsBlankPar(*this, p + 1)) ++blankBoundaries;
+        }
+        if (blankBoundaries < n) {
+            deselectOnce();
+            Integer p = first;
+            Integer end = last;
+            while (p < end) {
+                if (progress) SetProgressPosition(++step);
+                if (!IsBlankPar(*this, p) && !IsBlankPar(*this, p + 1)) {
+                    TDocPosition s;
+                    TDocPosition e;
+                    MakeDocPosition(p, Length(*this, p) - 1, s);
+                    MakeDocPosition(p, Length(*this, p), e);
+                    const Integer before = ParCount();
+                    DeleteRanges(nullptr, s, e, dfSmartSpacing);
+                    if (ParCount() == before) ++p;
+                    else --end;
+                } else {
+                    ++p;
+                }
+            }
+            const Integer lastResult = std::min(first + blankBoundaries, ParCount() - 1);
+            GetPostActions().Selection->SetSingleRange(first, 0, lastResult, Length(*this, lastResult));
+        }
+    }
+    if (progress) EndProgress();
+}
+
+bool TDoc::SortParagraphs(Integer first, Integer last, Byte options) {
+    bool sorted = false;
+    Integer p = first;
+    while (p <= last) {
+        Integer q = p;
+        if (EndsCell(*this, p)) {
+            // A cell's last paragraph is a group by itself.
+        } else if (IsTablePar(p)) {
+            while (q < last && !EndsCell(*this, q)) ++q;
+        } else {
+            while (q < last && !IsTablePar(q + 1)) ++q;
+        }
+        if (q > p) {
+            auto sub = std::make_unique<TSortParsOperation>(this, p, q, (options & 1) != 0);
+            sub->Redo();
+            AddSubOperation(std::move(sub));
+            sorted = true;
+        }
+        p = q + 1;
+    }
+    MakeDocPosition(Caret.Par, 0, Caret);
+    TPostActions& post = GetPostActions();
+    post.CaretTarget = Caret;
+    post.Selection->SetSingleRange(first, 0, last, Length(*this, last));
+    return sorted;
+}
+
+void TDoc::MoveParagraphRange(Integer first, Integer last, Integer destination) {
+    auto sub = std::make_unique<TMoveParsOperation>(this);
+    sub->SourcePar = first;
+    sub->Count = last - first + 1;
+    sub->TargetPar = destination;
+    sub->SourceStory = static_cast<Byte>(GetStoryOfPar(first));
+    const Integer targetOf = destination < ParCount() && destination > 0 && GetStoryOfPar(destination) != sub->SourceStory
+                                 ? destination - 1
+                                 : std::min(destination, ParCount() - 1);
+    sub->TargetStory = static_cast<Byte>(GetStoryOfPar(targetOf));
+    sub->CrossesStories = sub->SourceStory != sub->TargetStory ? 1 : 0;
+    sub->Redo();
+    AddSubOperation(std::move(sub));
+    MarkParChanged(std::min(first, destination));
+}
+
+void TDoc::MoveParagraphs(Integer direction) {
+    const Integer story = GetSelectionStory();
+    if (story == stFootnotes || story == stEndnotes) {
+        ShowInfoMessage("This operation is not possible on footnotes/endnotes.");
+        return;
+    }
+    if (story == stHeadersFooters) {
+        ShowInfoMessage("This operation is not possible on headers/footers.");
+        return;
+    }
+    if (Selection->GetCount() > 1) {
+        if (IsTablePar(Selection->GetItem(0)->Start.Par)) {
+            ShowInfoMessage("This operation is not possible on tables.");
+        } else {
+            ShowInfoMessage("Currently, a number of non-contiguous fragments are selected in this document. This "
+                            "operation cannot be applied to such a multiple selection.\r\rPlease, select a single "
+                            "fragment and try again.");
+        }
+        return;
+    }
+    Integer first = Caret.Par;
+    Integer last = Caret.Par;
+    if (HasSelection()) {
+        const TDocRange& r = *Selection->GetItem(0);
+        first = r.Start.Par;
+        last = r.End.Offset == 0 && r.End.Par > r.Start.Par ? r.End.Par - 1 : r.End.Par;
+    }
+    // Table paragraphs move as whole rows of one table.
+    const bool tableBlock = IsTablePar(first);
+    if (tableBlock != IsTablePar(last)) return;
+    if (tableBlock) {
+        TDocRange a;
+        TDocRange b;
+        GetTableRange(first, a);
+        GetTableRange(last, b);
+        if (a.Start.Par != b.Start.Par) return;
+        GetRowRange(first, a);
+        GetRowRange(last, b);
+        first = a.Start.Par;
+        last = b.End.Par;
+    }
+    const Integer storyOfBlock = GetStoryOfPar(first);
+    const Integer storyFirst = GetStoryFirstPar(storyOfBlock);
+    const Integer storyLast = GetStoryLastPar(storyOfBlock);
+    // The neighbouring block: a paragraph, or a row beside a row.
+    auto neighbour = [&](Integer p, Integer& from, Integer& to) {
+        from = to = p;
+        if (IsTablePar(p) != tableBlock) return false;
+        if (tableBlock) {
+            TDocRange row;
+            TDocRange table;
+            TDocRange own;
+            GetTableRange(p, table);
+            GetTableRange(first, own);
+            if (table.Start.Par != own.Start.Par) return false;
+            GetRowRange(p, row);
+            from = row.Start.Par;
+            to = row.End.Par;
+        }
+        return true;
+    };
+    auto endsSection = [&](Integer p) { return LastCode(*this, p) == ccSectionBreak; };
+    Integer from = 0;
+    Integer to = 0;
+    if (direction < 0) {
+        if (first <= storyFirst || !neighbour(first - 1, from, to) || endsSection(to)) return;
+        MoveParagraphRange(first, last, from);
+        const Integer count = last - first + 1;
+        first = from;
+        last = from + count - 1;
+        MakeDocPosition(first, 0, Caret);
+    } else {
+        if (last >= storyLast || endsSection(last) || !neighbour(last + 1, from, to)) return;
+        if (to == storyLast && storyOfBlock == stMain && endsSection(to)) return;
+        MoveParagraphRange(first, last, to + 1);
+        const Integer shift = to - last;
+        first += shift;
+        last += shift;
+        MakeDocPosition(last, Length(*this, last) - 1, Caret);
+    }
+    TPostActions& post = GetPostActions();
+    post.CaretTarget = Caret;
+    post.Selection->SetSingleRange(first, 0, last, Length(*this, last));
+}
+
+void TDoc::BeginOvertypeMulSelection() {
+    TCompoundFragment* work = AcquireCompoundFragment();
+    work->Assign(*Selection);
+    const bool cells = IsCellSelection(*Selection);
+    if (cells) {
+        SplitRangesAtRows(*work);
+        SplitRangesAtCellBorders(*work);
+    }
+    if (!work->IsEmpty()) {
+        std::vector<TField*> old;
+        for (Integer i = 0; i < Fields.Count(); ++i) {
+            if (IsPlaceholder(*Fields[i])) old.push_back(Fields[i]);
+        }
+        for (TField* field : old) RemoveField(field);
+        for (Integer i = work->GetCount() - 1; i >= 0; --i) {
+            const TDocRange r = *work->GetItem(i);
+            auto placeholder = std::make_unique<TField>(fkBookmark, PlaceholderType);
+            const std::string digits = std::to_string(i);
+            placeholder->Instruction = WideString(1, PlaceholderLead) + WideString(digits.begin(), digits.end());
+            TField* field = AddField(std::move(placeholder));
+            InsertFieldObject(field, r.Start, r.End);
+        }
+        if (cells) PushStateFlagOn(sfCellDeletion);
+        else PushStateFlagOff(sfCellDeletion);
+        // The placeholders span their ranges exactly and stay when the
+        // ranges go.
+        PushStateFlagOn(sfMarkersKeepExactObjects);
+        const TDocPosition none{};
+        DeleteRanges(work, none, none, 0);
+        PopStateFlags(2);
+        auto deactivate = std::make_unique<TDeactivate_OvertypeMulSelection_Operation>(this);
+        AddSubOperation(std::move(deactivate));
+        SetFlag(sfOvertypeMulSelection, true);
+    }
+    ReleaseCompoundFragment(work);
+}
+
+void TDoc::EndOvertypeMulSelection() {
+    if (Flag(sfOvertypeMulSelection)) SetFlag(sfOvertypeMulSelection, false);
+    ScheduleRepaint(0);
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/PostActions.h"
+#include "document/structure/Field.h"
+#include "foundation/Options.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/document/model/TextTestSupport.h"
+#include "tests/document/model/UndoTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+class Paragraphs : public ::testing::Test {
+protected:
+    void SetUp() override { doc = std::make_unique<TDoc>(false); }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (Integer i = 0; i < doc->StoryCounts[stMain]; ++i) {
+            std::string codes = CodesOf(*doc, i);
+            codes.pop_back();
+            out.push_back(codes);
+        }
+        return out;
+    }
+    void SelectPars(Integer first, Integer last) {
+        doc->Select(first, 0, last, doc->Par(last)->Codes.Size(), slNoUIUpdate);
+        doc->Caret.Par = first;
+        doc->Caret.Offset = 0;
+    }
+    // Runs the body as one operation, then undoes and redoes it, expecting
+    // the text before and after.
+    template <typename Body>
+    void RunAndReplay(Body body) {
+        const auto before = AllCodesOf(*doc);
+        RunOperation(*doc, 0, body);
+        const auto after = AllCodesOf(*doc);
+        if (doc->UndoHistory.Count() == 0) return;
+        doc->Undo(true);
+        EXPECT_EQ(AllCodesOf(*doc), before);
+        doc->Redo();
+        EXPECT_EQ(AllCodesOf(*doc), after);
+    }
+
+    std::unique_ptr<TDoc> doc;
+};
+
+TEST_F(Paragraphs, JoiningStopsAtBlankParagraphs) {
+    struct TCase {
+        std::vector<std::string> Before;
+        std::vector<std::string> After;
+    };
+    const TCase cases[] = {
+        {{"one", "two", "three"}, {"one two three"}},
+        {{"one", "", "two", "three"}, {"one", "", "two three"}},
+        {{"a", " ", "b"}, {"a", " ", "b"}},
+        {{"one (", "two"}, {"one (two"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Before.front());
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, c.Before);
+        const Integer last = doc->StoryCounts[stMain] - 1;
+        SelectPars(0, last);
+        RunAndReplay([&] { doc->JoinParagraphs(0, last); });
+        EXPECT_EQ(Texts(), c.After);
+    }
+}
+
+TEST_F(Paragraphs, JoiningOneParagraphJoinsItsLinesOrNothing) {
+    SetStoryText(*doc, {"one\x07two", "x"});
+    doc->Par(0)->Content.Clear();
+    doc->Par(0)->Content.AppendString("one");
+    AppendContentTag(doc->Par(0)->Content, tcSpecialChar, ccLineBreak);
+    doc->Par(0)->Content.AppendString("two");
+    AppendContentTag(doc->Par(0)->Content, tcSpecialChar, ccParEnd);
+    SelectPars(0, 0);
+    RunAndReplay([&] { doc->JoinParagraphs(0, 0); });
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"one two", "x"}));
+    // Nothing left to join: the message, and no change.
+    const auto before = AllCodesOf(*doc);
+    SelectPars(0, 0);
+    ClearModalAnswers();
+    QueueModalAnswer(1);
+    RunOperation(*doc, 0, [&] { doc->JoinParagraphs(0, 0); });
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(AllCodesOf(*doc), before);
+}
+
+TEST_F(Paragraphs, SortingKeepsCellsApart) {
+    SetStoryText(*doc, {"c", "a", "b", "z#", "y", "x"});
+    doc->Par(3)->Format[psTableLevel] = 1;
+    bool sorted = false;
+    SelectPars(0, 5);
+    RunAndReplay([&] { sorted = doc->SortParagraphs(0, 5, 0); });
+    EXPECT_TRUE(sorted);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "z", "x", "y"}));
+}
+
+TEST_F(Paragraphs, MovingParagraphsUpAndDown) {
+    struct TCase {
+        Integer First, Last, Direction;
+        std::vector<std::string> After;
+    };
+    const TCase cases[] = {
+        {1, 1, -1, {"b", "a", "c", "d"}},
+        {1, 2, 1, {"a", "d", "b", "c"}},
+        {0, 0, -1, {"a", "b", "c", "d"}},  // the story's start
+        {3, 3, 1, {"a", "b", "c", "d"}},   // the story's end
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.First * 10 + c.Direction);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"a", "b", "c", "d"});
+        if (c.First == c.Last) {
+            doc->Select(c.First, 0, c.First, 0, slNoUIUpdate);
+            doc->Caret.Par = c.First;
+        } else {
+            SelectPars(c.First, c.Last);
+        }
+        RunAndReplay([&] { doc->MoveParagraphs(c.Direction); });
+        EXPECT_EQ(Texts(), c.After);
+    }
+}
+
+TEST_F(Paragraphs, MovingNotesIsRefused) {
+    SetStoryText(*doc, {"a", "b"}, {"n1", "n2"});
+    doc->Select(3, 0, 3, 0, slNoUIUpdate);
+    doc->Caret.Par = 3;
+    const auto before = AllCodesOf(*doc);
+    ClearModalAnswers();
+    QueueModalAnswer(1);
+    RunOperation(*doc, 0, [&] { doc->MoveParagraphs(-1); });
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(AllCodesOf(*doc), before);
+}
+
+TEST_F(Paragraphs, TypingIntoSeveralRangesLeavesPlaceholders) {
+    SetStoryText(*doc, {"one two", "three"});
+    doc->Selection->SetSingleRange(0, 0, 0, 3);
+    TDocRange second;
+    MakeDocRange(1, 0, 1, 5, second);
+    doc->Selection->InsertItem(1, second);
+    ASSERT_EQ(doc->Selection->GetCount(), 2);
+    RunOperation(*doc, 0, [&] { doc->BeginOvertypeMulSelection(); });
+    EXPECT_EQ(CodesOf(*doc, 0), " two\x02");
+    EXPECT_EQ(CodesOf(*doc, 1), "\x02");
+    EXPECT_TRUE(doc->Flag(sfOvertypeMulSelection));
+    Integer placeholders = 0;
+    for (Integer i = 0; i < doc->Fields.Count(); ++i) {
+        const TField* f = doc->Fields[i];
+        if (f->Kind == fkBookmark && !f->Instruction.empty() && f->Instruction[0] == 1) ++placeholders;
+    }
+    EXPECT_EQ(placeholders, 2);
+    doc->EndOvertypeMulSelection();
+    EXPECT_FALSE(doc->Flag(sfOvertypeMulSelection));
+}
+
+}  // namespace
