@@ -519,6 +519,38 @@ void TPaginator::PrepareLines(TPar& par, const TBox& box, Integer width) {
     if (par.LabelPar) par.LabelPar->Index = par.Index;
 }
 
+void TPaginator::NumberLine(TLine& line, bool markOnly) {
+    line.LineNumber = 0;
+    TPar& par = *line.Par;
+    TSection* section = doc_.GetSectionOfPar(par.Index);
+    const TPageParams& p = section->PageParams;
+    if (p.LineNumberCountBy <= 0 || par.Format[psNoLineNumbers] != 0 || markOnly) return;
+    // A later segment of a band beside shapes shares its row's number.
+    if ((line.Flags & lfSegment) && !(line.Flags & lfFirstSegment)) return;
+    if (par.Codes.Size() == 1 && LastCode(par) == ccSectionBreak) return;
+    // The earlier numbered line: the previous row of the paragraph, or the
+    // last line of the nearest earlier numbered paragraph.
+    const TLine* earlier = nullptr;
+    if (line.LineIndex > 0) {
+        earlier = par.Lines->Get(line.LineIndex - 1)->GetRowFirst();
+    } else {
+        for (Integer i = par.Index - 1; i >= 0 && !earlier; --i) {
+            const TPar* previous = doc_.Par(i);
+            Integer first, last;
+            doc_.FindCollapsedRange(i, first, last);
+            if (previous->Format[psTableLevel] != 0 || first >= 0 || !previous->Lines || previous->Lines->Count() == 0)
+                continue;
+            const TLine* candidate = previous->Lines->Last();
+            if (candidate->Box && candidate->LineNumber > 0) earlier = candidate;
+        }
+    }
+    bool restart = !earlier || earlier->LineNumber <= 0;
+    if (!restart && p.LineNumberRestart == lnRestartEachPage) restart = earlier->Box->Page != page_;
+    if (!restart && p.LineNumberRestart == lnRestartEachSection)
+        restart = doc_.GetSectionOfPar(earlier->Par->Index) != section;
+    line.LineNumber = restart ? p.LineNumberStart : earlier->LineNumber + 1;
+}
+
 bool TPaginator::PageHasMainText() const {
     return page_->GetFirstLine(AreaSetOf(MainArea)) != nullptr;
 }
@@ -703,6 +735,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
             line->Top = textBox->UsedHeight;
             textBox->UsedHeight += line->Height;
         }
+        if (printLayout && textBox->Area == MainArea && par.Format[psTableLevel] == 0) NumberLine(*line, markOnly);
         placedLast = k;
         range.Start.Par = par.Index;
         range.Start.Offset = LineEnd(*line);

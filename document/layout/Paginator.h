@@ -82,6 +82,8 @@ private:
     TSection* SectionForResume(const TResumePoint& resume) const;
     bool IsPrintLayout() const;
     bool PageHasMainText() const;
+    // Gives a placed main-text line its line number, or 0 without one.
+    void NumberLine(TLine& line, bool markOnly);
     // The box is the last content above the page's footer.
     bool IsLastContentOfPage(const TBox* textBox) const;
 

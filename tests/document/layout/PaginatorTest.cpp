@@ -505,6 +505,45 @@ TEST_F(PaginatorTest, PagesAreArrangedInRows) {
     doc_.ZoomMode = zmPercent;
 }
 
+TEST_F(PaginatorTest, LineNumbersCountOnOrRestartByPageAndSection) {
+    struct Case {
+        Byte Restart;
+        // Of paragraphs 0, 9, 10 (on the second page) and 12 (in the second
+        // section); paragraph 5 has no number and is passed over.
+        std::vector<Integer> Numbers;
+    };
+    const Case cases[] = {
+        {lnRestartEachPage, {1, 9, 1, 3}},
+        {lnRestartEachSection, {1, 9, 10, 1}},
+        {lnContinuous, {1, 9, 10, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Restart));
+        ClearMainText();
+        while (doc_.Sections.Count() > 1) {
+            doc_.Objects.Remove(doc_.Sections.Last());
+            doc_.Sections.Delete(doc_.Sections.Count() - 1);
+        }
+        TSection* first = doc_.Sections[0];
+        TSection* second = AddSection(sbContinuous);
+        for (TSection* s : {first, second}) {
+            s->PageParams.LineNumberCountBy = 1;
+            s->PageParams.LineNumberStart = 1;
+            s->PageParams.LineNumberRestart = c.Restart;
+        }
+        AddFillers(11);
+        AddPar("a", first);
+        AddPar(Lines(2));
+        doc_.Par(5)->Format[psNoLineNumbers] = 1;
+        PaginateAll();
+        std::vector<Integer> numbers;
+        for (Integer i : {0, 9, 10, 12}) numbers.push_back(doc_.Par(i)->Lines->First()->LineNumber);
+        EXPECT_EQ(numbers, c.Numbers);
+        EXPECT_EQ(doc_.Par(5)->Lines->First()->LineNumber, 0);
+        EXPECT_EQ(doc_.Par(12)->Lines->Get(1)->LineNumber, c.Numbers[3] + 1);
+    }
+}
+
 TEST_F(PaginatorTest, DraftViewsFlowOnePageAtTheViewTextWidth) {
     AddFillers(3);
     AddPar("b\x08");
