@@ -443,7 +443,7 @@ TEST_F(LineFitTest, NoteMarksInALine) {
     AppendContentTag(par_->Content, tcCloseObject, ref->Handle());
     par_->Content.AppendString("b");
     AppendContentTag(par_->Content, tcSpecialChar, ccParEnd);
-    par_->Codes.AppendString("b\x10b\x02");
+    par_->Codes.AppendString("b\x10" "b\x02");
     TPar* text = AcquirePar(&doc_);
     text->Format = DefaultParFormat;
     AppendContentTag(text->Content, tcOpenObject, note->Handle());
