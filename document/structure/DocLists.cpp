@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -560,4 +561,92 @@ void TDoc::FormatList(TAutoList* list, TAutoList& newDefinition) {
     }
     TPostActions& notes = GetPostActions();
     notes.Selection->Assign(*Selection);
+}
+
+// --- Joining pasted lists -------------------------------------------------------------
+
+TAutoList* TDoc::FindMatchingNearbyList(const TAutoList* list, const TCompoundFragment& paragraphs) const {
+    if (!list || paragraphs.GetCount() == 0) return nullptr;
+    const std::vector<Integer> inside = FragmentPars(paragraphs);
+    if (inside.empty()) return nullptr;
+    const Integer story = GetStoryOfPar(inside.front());
+    Integer first = GetStoryFirstPar(story);
+    Integer last = GetStoryLastPar(story);
+    TDocRange edited;
+    if (story == stHeadersFooters && GetEditedObjectRange(edited)) {
+        first = edited.Start.Par;
+        last = edited.End.Par;
+    }
+
+    // A candidate's main-story paragraphs close to a range of the fragment.
+    auto near = [&](const TAutoList& candidate) {
+        std::vector<Integer> pars;
+        for (Integer p = 0; p < ParCount(); ++p) {
+            if (Par(p)->Format[psList] == Integer(candidate.Handle()) && GetStoryOfPar(p) < stHeadersFooters) {
+                pars.push_back(p);
+            }
+        }
+        if (pars.empty()) return false;
+        Integer limit = -1;
+        if (pars.size() > 1 && pars.back() - pars.front() + 1 != Integer(pars.size())) {
+            const double gap = double(pars.back() - pars.front()) / double(pars.size() - 1);
+            limit = Integer(gap * 2 + 0.5);
+        }
+        for (Integer i = 0; i < paragraphs.GetCount(); ++i) {
+            const TDocRange& r = *paragraphs.GetItem(i);
+            for (Integer p : pars) {
+                if (p >= r.Start.Par - 1 && p <= r.End.Par + 1) return true;
+                const Integer distance = std::min(std::abs(p - r.Start.Par), std::abs(p - r.End.Par));
+                if (pars.size() == 1 && distance <= 10) return true;
+                if (limit >= 0 && distance <= limit) return true;
+            }
+        }
+        return false;
+    };
+    auto candidate = [&](Integer p) -> TAutoList* {
+        TAutoList* c = Par(p)->GetList();
+        if (!c || !c->SameAs(*list, 0) || IsStyleListUsed(c)) return nullptr;
+        if (c->IsAllBullets() || story == stHeadersFooters || near(*c)) return c;
+        return nullptr;
+    };
+    auto outside = [&](Integer p) { return !std::binary_search(inside.begin(), inside.end(), p); };
+    for (Integer p = inside.front() - 1; p >= first; --p) {
+        if (!outside(p) || !Par(p)->GetList()) continue;
+        if (TAutoList* c = candidate(p)) return c;
+    }
+    for (Integer p = inside.back() + 1; p <= last; ++p) {
+        if (!outside(p) || !Par(p)->GetList()) continue;
+        if (TAutoList* c = candidate(p)) return c;
+    }
+    return nullptr;
+}
+
+void TDoc::ReapplyPendingLists() {
+    TDocRange story;
+    if (!GetEditedObjectRange(story)) GetMainTextRange(story);
+    for (Integer i = 0; i < PendingLists.Count(); ++i) {
+        TAutoList* pending = PendingLists.Get(i);
+        TCompoundFragment* pars = AcquireCompoundFragment();
+        pars->SetCount(0);
+        for (Integer p = story.Start.Par; p <= story.End.Par; ++p) {
+            if (Par(p)->Format[psList] == Integer(pending->Handle())) {
+                pars->InsertItem(pars->GetCount(), WholePar(*this, p));
+            }
+        }
+        TAutoList* found = pars->GetCount() > 0 ? FindMatchingNearbyList(pending, *pars) : nullptr;
+        if (found && PendingLists.IndexOf(found) < 0) {
+            TCompoundFragment* saved = AcquireCompoundFragment();
+            saved->Assign(*Selection);
+            TCompoundFragment* savedPost = AcquireCompoundFragment();
+            savedPost->Assign(*GetPostActions().Selection);
+            Selection->Assign(*pars);
+            ApplyListToSelection(found);
+            Selection->Assign(*saved);
+            GetPostActions().Selection->Assign(*savedPost);
+            ReleaseCompoundFragment(savedPost);
+            ReleaseCompoundFragment(saved);
+        }
+        ReleaseCompoundFragment(pars);
+    }
+    PendingLists.Clear();
 }

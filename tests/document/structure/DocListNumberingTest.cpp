@@ -235,3 +235,21 @@ TEST(DocListNumbering, LabelsBecomeTextAndTheListGoesWithUndo) {
     EXPECT_EQ(TextW(d.doc.Par(1)), u"2.\ttwo");
     EXPECT_EQ(d.doc.Par(1)->Format[psList], 0);
 }
+
+TEST(DocListNumbering, LabelsFollowTheLevelsAlignmentAndTheOwnersIndents) {
+    TFormattedDoc d({{T("a")}});
+    TAutoList* list = AddList(d.doc);
+    PutInList(d.doc, 0, list, 0);
+    d.doc.RenumberLists();
+    for (Byte alignment : {Byte(1), Byte(2), Byte(0)}) {
+        list->Levels[0].Alignment = alignment;
+        d.doc.Par(0)->Format[psLeftIndent] += 360;
+        d.doc.ListRefreshPending = false;
+        d.doc.RenumberLists();
+        const TPar* label = d.doc.Par(0)->LabelPar;
+        EXPECT_TRUE(d.doc.ListRefreshPending) << int(alignment);
+        EXPECT_EQ(label->LabelAlignment, alignment);
+        EXPECT_EQ(label->Format[psLeftIndent], d.doc.Par(0)->Format[psLeftIndent]);
+        EXPECT_GT(label->GetLineCount(), 0);
+    }
+}

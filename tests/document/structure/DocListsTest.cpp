@@ -313,3 +313,44 @@ TEST(DocLists, StyleControlledListsRefuseDirectFormatting) {
     EXPECT_EQ(d.doc.Par(0)->Format[psList], 0) << "the style's paragraph is left alone";
     EXPECT_EQ(d.doc.Par(1)->Format[psList], Integer(other->Handle()));
 }
+
+TEST(DocLists, APastedItemJoinsAnEqualListUpToTenParagraphsAway) {
+    struct Case {
+        Integer distance;
+        bool bullets;
+        bool joins;
+    } cases[] = {{1, false, true}, {10, false, true}, {11, false, false}, {11, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << (c.bullets ? " bullets" : ""));
+        std::vector<TParPieces> pars(std::size_t(c.distance + 1), TParPieces{T("x")});
+        TFormattedDoc d(pars);
+        TAutoList* old = AddList(d.doc);
+        TAutoList* pasted = AddList(d.doc);
+        for (TAutoList* list : {old, pasted}) list->Levels[0].NumberFormat = c.bullets ? lnfFirstBullet : lnfDecimal;
+        for (TAutoList* list : {old, pasted}) {
+            for (int level = 1; level < ListLevelCount; ++level) list->Levels[level].NumberFormat = lnfFirstBullet;
+        }
+        PutInList(d.doc, 0, old, 0);
+        PutInList(d.doc, c.distance, pasted, 0);
+        d.doc.PendingLists.Add(pasted);
+        RecordAndReplay(d.doc, [&] { d.doc.ReapplyPendingLists(); });
+        EXPECT_TRUE(d.doc.PendingLists.Empty());
+        EXPECT_EQ(d.doc.Par(c.distance)->Format[psList], Integer((c.joins ? old : pasted)->Handle()));
+    }
+}
+
+TEST(DocLists, ListsOwnedByAStyleOrDifferentAreNotJoined) {
+    TFormattedDoc d({{T("a")}, {T("b")}});
+    TAutoList* old = AddList(d.doc);
+    TAutoList* pasted = AddList(d.doc);
+    PutInList(d.doc, 0, old, 0);
+    PutInList(d.doc, 1, pasted, 0);
+    TCompoundFragment* pars = d.doc.GetListParagraphs(pasted, 255);
+    EXPECT_EQ(d.doc.FindMatchingNearbyList(pasted, *pars), old);
+    old->Levels[0].NumberFormat = lnfUpperRoman;
+    EXPECT_EQ(d.doc.FindMatchingNearbyList(pasted, *pars), nullptr);
+    old->Levels[0].NumberFormat = lnfDecimal;
+    AddStyles(d.doc, old);
+    EXPECT_EQ(d.doc.FindMatchingNearbyList(pasted, *pars), nullptr);
+    ReleaseCompoundFragment(pars);
+}
