@@ -1305,6 +1305,15 @@ public:
     Integer CurrentPageNumber = 0;
     bool StatisticsCounted = false;
 
+    // Bookmark names and index marks (document/structure/DocBookmarkNames.cpp).
+    // A name made from the range's text (from the caret to the end of its
+    // sentence for an empty range) that no bookmark has yet.
+    AnsiString ProposeBookmarkName(const TDocRange& range);
+    // An empty XE field with instructions[k] at the first whole-word
+    // occurrence of texts[k] in every paragraph, unless one is there already
+    // or an index or table of contents holds it ("index").
+    void MarkAllIndexEntries(const std::vector<WideString>& texts, const std::vector<WideString>& instructions);
+
     // --- Services of fields, lists, tables and sections ---------------------
     // (document/structure/)
     // Fits every section's explicit column widths to its page text width.
@@ -1380,14 +1389,6 @@ public:
     bool IsWholeListSelected(const TAutoList* list, Integer level) const;
     bool IsStyleListUsed(const TAutoList* list) const;
     bool IsSameListAt(Integer a, Integer b) const;
-    // An equal list near the paragraphs (in the same story, owned by no
-    // style) for pasted list paragraphs to join; nullptr when none.
-    TAutoList* FindMatchingNearbyList(const TAutoList* list, const TCompoundFragment& paragraphs) const;
-    // The pasted lists' paragraphs in the edited story join a matching
-    // nearby list; empties PendingLists.
-    void ReapplyPendingLists();
-    // Lists queued by paste for joining a neighbouring list (observed).
-    TList<TAutoList> PendingLists;
     // The paragraph's style, nullptr for an index outside the style list;
     // whether that style carries a list.
     TStyle* GetParStyle(Integer index) const;
