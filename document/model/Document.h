@@ -1389,6 +1389,14 @@ public:
     bool IsWholeListSelected(const TAutoList* list, Integer level) const;
     bool IsStyleListUsed(const TAutoList* list) const;
     bool IsSameListAt(Integer a, Integer b) const;
+    // An equal list near the paragraphs (in the same story, owned by no
+    // style) for pasted list paragraphs to join; nullptr when none.
+    TAutoList* FindMatchingNearbyList(const TAutoList* list, const TCompoundFragment& paragraphs) const;
+    // The pasted lists' paragraphs in the edited story join a matching
+    // nearby list; empties PendingLists.
+    void ReapplyPendingLists();
+    // Lists queued by paste for joining a neighbouring list (observed).
+    TList<TAutoList> PendingLists;
     // The paragraph's style, nullptr for an index outside the style list;
     // whether that style carries a list.
     TStyle* GetParStyle(Integer index) const;
