@@ -821,6 +821,17 @@ public:
     // order.
     TObjectList<TShape> Shapes;
 
+    // --- Pictures -------------------------------------------------------------------
+    // (DocPictures.cpp) A new shape owned by the document holding the
+    // picture of the file (kinds and flags in PictureFactory.h), or nullptr
+    // after "Cannot open file" or "Error opening picture" (not shown with
+    // cfSilent); nothing is added then.
+    TShape* CreateShapeFromFile(const AnsiString& fileName, Integer kind, Byte flags);
+    // Reduces the selected pictures (inline and floating) with more than
+    // 2^(n+1) colours to that many, one picture sub-operation each in the
+    // open operation.
+    void ReducePictureColors(Integer n);
+
     // --- Insertion and deletion ------------------------------------------------
     // (DocInsertion.cpp) Every insertion of text goes through InsertContent
     // (an insertion stream, see InsDelOperation.h) as one insert/delete

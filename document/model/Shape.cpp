@@ -6,9 +6,15 @@
 #include <limits>
 #include <vector>
 
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
+#include "foundation/FilesAndSystem.h"
+#include "foundation/ScreenScaling.h"
+#include "pictures/PNG.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/sys/Files.h"
 
 Integer SizingHandleSize = 8;
 TMemory* ShapeWrapScratch = nullptr;
@@ -186,11 +192,49 @@ void MapInsideOutside(Integer& relH, Integer& relV, Integer pageNumber) {
 
 }  // namespace
 
-TShape::TShape(TDoc* doc) : TDocObject(ClassKind), Doc(doc), Props(std::make_unique<TShapeProps>()) {
+TShape::TShape(TDoc* doc)
+    : TDocObject(ClassKind), Doc(doc), Graphic(std::make_unique<TDocGraphic>(this)), Props(std::make_unique<TShapeProps>()) {
     qrv::InitNewShapeProps(*Props);
 }
 
 TShape::~TShape() = default;
+
+void TShape::GetRenderSize(Integer& width, Integer& height) const {
+    width = std::min(4000, TwipsToPixels(Props->Width));
+    height = std::min(4000, TwipsToPixels(Props->Height));
+}
+
+void TShape::MakeFillColorPicture() {
+    Graphic->SetUnloaded(true);
+    Graphic->Kind = dgPng;
+    Graphic->ColorCount = 0;
+    const COLORREF color = Props->HasProp(spFillColor) ? static_cast<COLORREF>(Props->GetProp(spFillColor)) : 0;
+    TPNGImage png;
+    png.SetPixelFormat(TPixelFormat::pf24bit);
+    png.SetSize(1, 1);
+    Byte* pixel = static_cast<Byte*>(png.ScanLine(0));
+    pixel[0] = static_cast<Byte>(color >> 16);
+    pixel[1] = static_cast<Byte>(color >> 8);
+    pixel[2] = static_cast<Byte>(color);
+    // A new file rather than rewriting the old one, which goes once the
+    // picture has taken the new one over.
+    const AnsiString fileName = MakeTempFileNameForFormat(0);
+    {
+        TFileStream out(fileName, fmCreate);
+        png.SaveToStream(out);
+    }
+    const AnsiString oldName = Graphic->FileName;
+    DocGraphicTakesSourceFile = true;
+    try {
+        Graphic->SetSource(fileName, nullptr, 0);
+    } catch (...) {
+        DocGraphicTakesSourceFile = false;
+        DeleteFile(fileName);
+        throw;
+    }
+    DocGraphicTakesSourceFile = false;
+    if (!oldName.empty() && oldName != fileName) DeleteFile(oldName);
+}
 
 bool TShape::IsHorizontalRule() const {
     return Props->HasProp(spPctHR) || Props->HasProp(spHeightHR) || Props->HasProp(spWidthHR) ||

@@ -22,6 +22,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TBox;
+class TDocGraphic;
 class TDoc;
 class TField;
 class TPar;
@@ -164,7 +165,16 @@ public:
     // set, no side becomes smaller than 72 twips.
     void GetResizedRect(Integer handle, Integer newWidth, Integer newHeight, RECT& out) const;
 
+    // The pixel size a metafile picture is rendered at: the natural size in
+    // screen pixels, each side capped at 4000.
+    void GetRenderSize(Integer& width, Integer& height) const;
+    // Gives the shape a 1 x 1 PNG picture of its fill colour (black when
+    // none is stored); horizontal rules carry such a picture.
+    void MakeFillColorPicture();
+
     TDoc* Doc;
+    // The picture (owned; created with the shape, kind none until set).
+    std::unique_ptr<TDocGraphic> Graphic;
     // HeaderFooterLayer for a header or footer, 0 for the body.
     Byte Layer = 0;
     Byte Flags = 0;

@@ -1,0 +1,81 @@
+#include "pictures/JPEG.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return:
+// it jumps back to LoadFromStream, which turns the failure into EAbort.
+struct TJpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr) {}
+
+constexpr unsigned long long kMaxDecodedBytes = 1ull << 30;
+
+}  // namespace
+
+void TJPEGImage::LoadFromStream(TStream& stream) {
+    std::vector<Byte> data;
+    Int64 rest = stream.Size() - stream.Position();
+    if (rest > 0) {
+        data.resize(static_cast<std::size_t>(rest));
+        data.resize(static_cast<std::size_t>(stream.Read(data.data(), static_cast<Integer>(rest))));
+    }
+    SetSize(0, 0);
+    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) Abort();
+
+    jpeg_decompress_struct info{};
+    TJpegError error{};
+    info.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = OnJpegError;
+    error.mgr.output_message = OnJpegMessage;
+    // Every C++ object of this frame exists before setjmp, so that a jump
+    // back skips no constructor or destructor.
+    std::vector<JSAMPLE> row;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        SetSize(0, 0);
+        Abort();
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(info.output_width) * info.output_height * 3;
+    if (info.output_width == 0 || info.output_height == 0 || bytes > kMaxDecodedBytes ||
+        info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        Abort();
+    }
+    SetPixelFormat(TPixelFormat::pf24bit);
+    SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    row.resize(static_cast<std::size_t>(info.output_width) * 3);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        Byte* dst = static_cast<Byte*>(ScanLine(y));
+        for (JDIMENSION x = 0; x < info.output_width; ++x) {
+            dst[x * 3 + 0] = row[x * 3 + 2];
+            dst[x * 3 + 1] = row[x * 3 + 1];
+            dst[x * 3 + 2] = row[x * 3 + 0];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// TJPEGImage: a bitmap read from a baseline or progressive JPEG stream.
+// Grey pictures and colour pictures both come out as 24-bit bitmaps; CMYK
+// and other colour spaces are converted to RGB by the decoder.
+
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/Stream.h"
+
+class TJPEGImage : public TBitmap {
+public:
+    // Replaces the picture by the JPEG at the stream's position (the rest
+    // of the stream). Raises EAbort when the bytes are not a decodable
+    // JPEG or the picture is larger than 1 GiB decoded; the picture is then
+    // left empty.
+    void LoadFromStream(TStream& stream);
+};

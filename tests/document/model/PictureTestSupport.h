@@ -1,0 +1,144 @@
+#pragma once
+// Picture files made in the tests: bitmaps of a few colours encoded as PNG,
+// GIF, JPEG and BMP bytes, and writing bytes to sandbox files.
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "pictures/GIF.h"
+#include "pictures/PNG.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/MemoryStream.h"
+#include "tests/common/Sandbox.h"
+
+namespace qrv::test {
+
+// A 24-bit w x h bitmap whose pixel (x, y) is color(x, y) as 0xRRGGBB.
+inline std::unique_ptr<TBitmap> MakeBitmap(int w, int h, const std::function<unsigned(int, int)>& color) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+    bitmap->SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Byte*>(bitmap->ScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const unsigned c = color(x, y);
+            row[x * 3] = Byte(c), row[x * 3 + 1] = Byte(c >> 8), row[x * 3 + 2] = Byte(c >> 16);
+        }
+    }
+    return bitmap;
+}
+
+// The pixel (x, y) of a 24-bit bitmap as 0xRRGGBB.
+inline unsigned PixelAt(TBitmap& bitmap, int x, int y) {
+    const auto* p = static_cast<const Byte*>(bitmap.ScanLine(y)) + x * 3;
+    return p[0] | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16);
+}
+
+inline std::vector<Byte> StreamBytes(TMemoryStream& stream) {
+    return std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size());
+}
+
+inline std::vector<Byte> PngBytes(int w, int h, const std::function<unsigned(int, int)>& color) {
+    auto source = MakeBitmap(w, h, color);
+    TPNGImage png;
+    png.SetPixelFormat(TPixelFormat::pf24bit);
+    png.SetSize(w, h);
+    for (int y = 0; y < h; ++y) std::memcpy(png.ScanLine(y), source->ScanLine(y), std::size_t(png.RowBytes()));
+    TMemoryStream stream;
+    png.SaveToStream(stream);
+    return StreamBytes(stream);
+}
+
+inline std::vector<Byte> GifBytes(int w, int h, const std::function<unsigned(int, int)>& color) {
+    auto source = MakeBitmap(w, h, color);
+    TGIFImage gif;
+    gif.Assign(*source);
+    TMemoryStream stream;
+    gif.SaveToStream(stream);
+    return StreamBytes(stream);
+}
+
+// Baseline JPEG at quality 95 with a JFIF header.
+inline std::vector<Byte> JpegBytes(int w, int h, const std::function<unsigned(int, int)>& color) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned c = color(x, y);
+            row[x * 3] = JSAMPLE(c >> 16), row[x * 3 + 1] = JSAMPLE(c >> 8), row[x * 3 + 2] = JSAMPLE(c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<Byte> bytes(out, out + outSize);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// An uncompressed 24-bit bottom-up BMP file.
+inline std::vector<Byte> BmpBytes(int w, int h, const std::function<unsigned(int, int)>& color) {
+    const int rowBytes = (w * 3 + 3) / 4 * 4;
+    std::vector<Byte> b(54 + std::size_t(rowBytes) * h, 0);
+    auto put32 = [&](std::size_t at, unsigned v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = Byte(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, unsigned(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, unsigned(w));
+    put32(22, unsigned(h));
+    b[26] = 1, b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned c = color(x, y);
+            const std::size_t at = 54 + std::size_t(h - 1 - y) * rowBytes + std::size_t(x) * 3;
+            b[at] = Byte(c), b[at + 1] = Byte(c >> 8), b[at + 2] = Byte(c >> 16);
+        }
+    return b;
+}
+
+inline std::string WriteSandboxFile(const std::string& name, const std::vector<Byte>& bytes) {
+    const std::string path = SandboxFile(name);
+    TFileStream out(path, fmCreate);
+    if (!bytes.empty()) out.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    return path;
+}
+
+inline std::vector<Byte> ReadWholeFile(const std::string& path) {
+    TFileStream in(path, fmOpenRead | fmShareDenyNone);
+    std::vector<Byte> bytes(std::size_t(in.Size()));
+    if (!bytes.empty()) in.ReadBuffer(bytes.data(), Integer(bytes.size()));
+    return bytes;
+}
+
+// Four quadrants of red, green, blue and white.
+inline unsigned Quadrants(int x, int y, int w, int h) {
+    if (y < h / 2) return x < w / 2 ? 0xFF0000u : 0x00FF00u;
+    return x < w / 2 ? 0x0000FFu : 0xFFFFFFu;
+}
+
+}  // namespace qrv::test

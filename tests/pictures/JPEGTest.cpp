@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "pictures/JPEG.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
+#include "tests/document/model/PictureTestSupport.h"
+
+namespace {
+
+using namespace qrv::test;
+
+void LoadBytes(TJPEGImage& image, const std::vector<Byte>& bytes) {
+    TMemoryStream stream;
+    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    stream.SetPosition(0);
+    image.LoadFromStream(stream);
+}
+
+bool Near(unsigned a, unsigned b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+    return true;
+}
+
+TEST(JPEGImage, DecodesColoursInPlaceAs24Bit) {
+    const int w = 32, h = 16;
+    TJPEGImage image;
+    LoadBytes(image, JpegBytes(w, h, [&](int x, int y) { return Quadrants(x, y, w, h); }));
+    ASSERT_EQ(image.Width(), w);
+    ASSERT_EQ(image.Height(), h);
+    EXPECT_EQ(image.PixelFormat(), TPixelFormat::pf24bit);
+    // Away from the block edges, where compression blurs the colours.
+    EXPECT_TRUE(Near(PixelAt(image, 4, 3), 0xFF0000u));
+    EXPECT_TRUE(Near(PixelAt(image, 27, 3), 0x00FF00u));
+    EXPECT_TRUE(Near(PixelAt(image, 4, 12), 0x0000FFu));
+    EXPECT_TRUE(Near(PixelAt(image, 27, 12), 0xFFFFFFu));
+}
+
+TEST(JPEGImage, DamagedBytesAbortAndLeaveThePictureEmpty) {
+    const std::vector<Byte> good = JpegBytes(16, 16, [](int, int) { return 0x808080u; });
+    std::vector<Byte> noHeader(good.begin(), good.begin() + 20);
+    std::vector<Byte> garbage = good;
+    for (std::size_t i = 2; i < garbage.size(); ++i) garbage[i] = Byte(0xFF);
+    const std::vector<std::vector<Byte>> cases = {{}, {0x89, 'P', 'N', 'G'}, noHeader, garbage};
+    for (const auto& bytes : cases) {
+        TJPEGImage image;
+        LoadBytes(image, good);
+        EXPECT_THROW(LoadBytes(image, bytes), EAbort) << bytes.size();
+        EXPECT_EQ(image.Width(), 0);
+    }
+}
+
+}  // namespace
