@@ -5,6 +5,8 @@
 #include "document/model/Par.h"
 
 void TFastReplaceTextOperation2::Undo() {
+    // A cell end exchanged for another break changes the table.
+    Doc->ClearTableCache();
     TPar* p = Doc->Par(Par);
     const Integer pos = p->StreamOffsetOfChar(Offset);
     Byte* tag = p->Content.Data() + pos;

@@ -22,6 +22,8 @@ void WriteAt(Byte* data, Integer at, Integer v) { std::memcpy(data + at, &v, siz
 }  // namespace
 
 void TFormatParsOperation::Undo() {
+    // A changed table level joins or splits tables.
+    Doc->ClearTableCache();
     Byte* data = Log.Data();
     const Integer size = Log.Size();
     for (Integer at = 0; at + 8 <= size;) {

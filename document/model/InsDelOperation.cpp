@@ -8,6 +8,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 #include "foundation/FormatUtils.h"
 
 namespace {
@@ -161,6 +162,7 @@ TInsDelOperation::~TInsDelOperation() {
 }
 
 void TInsDelOperation::Undo() {
+    Doc->ClearTableCache();
     if (InText) {
         TDocRange range;
         range.Start.Par = StartPar;
@@ -458,6 +460,19 @@ void TInsDelOperation::InsertParagraphs() {
     Doc->SetFlag(TDoc::sfParListChanged, true);
 }
 
+void TInsDelOperation::SyncRow(TTableRow* row, bool inserting) {
+    if (!row) return;
+    if (inserting) {
+        auto held = std::find_if(HeldRows.begin(), HeldRows.end(), [row](const auto& r) { return r.get() == row; });
+        if (held != HeldRows.end()) {
+            Doc->TableRows.Add(std::move(*held));
+            HeldRows.erase(held);
+        }
+    } else if (Doc->TableRows.IndexOf(row) >= 0) {
+        HeldRows.push_back(Doc->TableRows.Extract(row));
+    }
+}
+
 void TInsDelOperation::SyncObjectLists(bool inserting) {
     if (!OwnsObjects) return;
     const Byte* data = SavedStream.Data();
@@ -488,6 +503,8 @@ void TInsDelOperation::SyncObjectLists(bool inserting) {
                 Doc->SectionIndex.Remove(section);
                 sectionsMoved = true;
             }
+        } else if (data[i + 1] == tcRowEnd) {
+            SyncRow(Doc->Objects.FindAs<TTableRow>(ReadValue(data + i + 3)), inserting);
         }
         i += ContentTagSize;
     }

@@ -21,6 +21,7 @@
 
 class TPar;
 class TSection;
+class TTableRow;
 
 // The raw bytes of the insertion stream.
 constexpr Byte StreamParEnd = 0x1D;
@@ -65,6 +66,9 @@ public:
     // of the document's section list; a producer that creates a section
     // for its stream hands it over here before the first exchange.
     std::vector<std::unique_ptr<TSection>> HeldSections;
+    // The rows of the saved stream's row ends while they are out of the
+    // document's row list.
+    std::vector<std::unique_ptr<TTableRow>> HeldRows;
 
 private:
     void RemoveInParagraph();
@@ -74,6 +78,9 @@ private:
     // Registers (inserting) or unregisters the objects the saved stream's
     // tags refer to.
     void SyncObjectLists(bool inserting);
+    // Moves a row object between the document's row list and HeldRows
+    // (rows the list does not own stay with their owner).
+    void SyncRow(TTableRow* row, bool inserting);
     // Appends the paragraph whole (content, 0x1D, and its format when it
     // differs from last) to the saved stream; last becomes its format.
     void SaveParagraph(const TPar* par, TParFormat& last);

@@ -8,6 +8,7 @@
 #include "document/model/Par.h"
 
 void TMoveParsOperation::Undo() {
+    Doc->ClearTableCache();
     Doc->MarkParChanged(std::min(SourcePar, TargetPar));
     if (SourcePar + Count != TargetPar && SourcePar != TargetPar) {
         std::vector<TPar*> block;

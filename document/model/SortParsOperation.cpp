@@ -82,6 +82,7 @@ void TSortParsOperation::QuickSort(Integer low, Integer high) {
 }
 
 void TSortParsOperation::Undo() {
+    Doc->ClearTableCache();
     for (Integer k = FirstPar; k <= LastPar; ++k) Doc->Par(k)->Index = k;
     if (!Sorted) {
         if (FirstPar < LastPar) QuickSort(FirstPar, LastPar);

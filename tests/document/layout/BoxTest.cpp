@@ -430,8 +430,10 @@ TEST_F(GrowChildTest, TablesMoveBelowFloatingShapes) {
 
 TEST_F(BoxTest, CellEdgesAndSelection) {
     TTableRow row;
-    row.Left = 100;
-    row.CellRights = {1000, 2500};
+    row.Record.Left = 100;
+    row.Record.CellCount = 2;
+    row.Record.Cells[0].Right = 1000;
+    row.Record.Cells[1].Right = 2500;
     auto* c = static_cast<TCellBox*>(cell);
     c->Row = &row;
     struct Case {

@@ -36,7 +36,8 @@ struct TSelDoc {
             Byte tag = tcSpecialChar;
             if (text == "#") {
                 auto row = std::make_unique<TTableRow>();
-                for (Integer c = 1; c <= cells; ++c) row->CellRights.push_back(1000 * c);
+                row->Record.CellCount = cells;
+                for (Integer c = 1; c <= cells; ++c) row->Record.Cells[c - 1].Right = 1000 * c;
                 doc.Objects.Add(row.get());
                 end = ccRowEnd, tag = tcRowEnd, value = row->Handle();
                 rows.push_back(std::move(row));
