@@ -17,6 +17,7 @@
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
 #include "document/model/FormatRecords.h"
+#include "document/structure/TableRow.h"
 #include "foundation/Memory.h"
 #include "foundation/StyleList.h"
 #include "foundation/WideStringList.h"
@@ -1332,25 +1333,60 @@ public:
     // The main-text paragraph that holds the reference mark of a note
     // paragraph.
     Integer GetNoteReferencePar(Integer index) const;
-    // Tables. The ranges run from offset 0 of the first paragraph to the
-    // end of the last; false when the paragraph is not in a table.
+    // Tables (DocTables.cpp). A table is a run of paragraphs of one story
+    // whose table level is not 0; a cell's last paragraph ends with a cell
+    // end, a row closes with a paragraph holding only a row end whose tag
+    // refers to the row's TTableRow. The ranges run from offset 0 of the
+    // first paragraph to the end of the last; false when the paragraph is
+    // not in a table.
     bool HasTables() const;
     bool IsTablePar(Integer index) const;
     bool IsRowEndPar(Integer index) const;
+    // The paragraph's cell in its row: the cell ends before it back to the
+    // row end before; the cell count for a row-end paragraph.
+    Integer GetCellIndex(Integer index) const;
     bool GetCellRange(Integer index, TDocRange& out) const;
+    // The cell n cells after the one that starts at index (0: that one).
+    bool GetNextCellRange(Integer index, Integer n, TDocRange& out) const;
     bool GetRowRange(Integer index, TDocRange& out) const;
+    // Cached until the next structural change (ClearTableCache).
     bool GetTableRange(Integer index, TDocRange& out) const;
+    // The table's range; its rows, in order, are appended to rows.
+    bool GetTableRowList(Integer index, TDocRange& out, std::vector<TTableRow*>& rows) const;
+    // The same for the selection's first range start, or the caret.
+    bool GetCaretTableRowList(TDocRange& out, std::vector<TTableRow*>& rows) const;
+    void ClearTableCache() const;
+    // The row of the first row end from index on; nullptr when the table
+    // ends without one.
     TTableRow* GetTableRow(Integer index) const;
     // The cell's left and right edge in twips (0x3FFFFFFF for a row end).
     void GetCellBounds(Integer index, Integer& left, Integer& right) const;
+    // The sorted distinct row left edges and cell right edges of rows (of
+    // the table holding index when rows is nullptr); with merge, edges
+    // within 3 twips of each other are merged into the more frequent one.
+    std::vector<Integer> GetTableColumnGrid(Integer index, const std::vector<TTableRow*>* rows, bool merge) const;
     // A new pool fragment of the cells of the rows from firstRow to
-    // lastRow (either order) whose extent overlaps left..right; the caller
-    // releases it.
+    // lastRow (either order) whose extent meets left..right (3 twips
+    // count as touching only); the caller releases it.
     TCompoundFragment* GetColumnCells(const TDocRange& table, const TTableRow* firstRow, Integer left,
                                       Integer right, const TTableRow* lastRow) const;
     // The fragment's ranges cut at the row-end paragraphs, which are left
     // out; normalised (one empty range when only row ends were in it).
     void SplitRangesAtRows(TCompoundFragment& fragment) const;
+    // Inserts a rows x columns table at the insertion point in the open
+    // operation: the records of templateRows when given (one per row),
+    // else default rows; with join it may continue a table just above.
+    void InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join);
+    // Takes a new row into the row list and the object table.
+    TTableRow* AddTableRow(std::unique_ptr<TTableRow> row);
+    // Every live row (owned); rows whose row end is out of the text belong
+    // to the sub-operation that holds it.
+    TObjectList<TTableRow> TableRows;
+    struct TTableCacheEntry {
+        TDocRange Range;
+        std::vector<TTableRow*> Rows;
+    };
+    mutable std::vector<TTableCacheEntry> TableCache;
 
     // --- List numbering and list formatting ------------------------------------
     // (document/structure/DocListNumbering.cpp, DocLists.cpp) The operations
