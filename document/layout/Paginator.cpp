@@ -143,6 +143,7 @@ void TPaginator::Run(Integer fromPage, Integer lastPage) {
     }
     doc_.PaginationComplete = false;
     doc_.BackgroundStopped = false;
+    Integer idlePages = 0;
     for (;;) {
         if (IsAllPlaced()) {
             doc_.PaginationComplete = true;
@@ -159,7 +160,25 @@ void TPaginator::Run(Integer fromPage, Integer lastPage) {
         }
         doc_.Pages.Add(page);
         page_ = page;
+        TResumePoint before;
+        FindResumePoint(before);
         LayoutPage();
+        TResumePoint after;
+        FindResumePoint(after);
+        // A page may stay blank once (a section that starts on an even or
+        // odd page); a second page in a row that places nothing would be
+        // followed by as many more: text that yields no lines (a paragraph
+        // without its end mark) ends the pagination, keeping one page.
+        idlePages = after.SamePlace(before) ? idlePages + 1 : 0;
+        if (idlePages == 2) {
+            for (Integer i = 0; i < 2 && doc_.Pages.Count() > 1; ++i) {
+                ReleaseBox(doc_.Pages.Last());
+                doc_.Pages.Delete(doc_.Pages.Count() - 1);
+            }
+            doc_.PaginationComplete = true;
+            doc_.LayoutOutdated = false;
+            break;
+        }
     }
     page_ = nullptr;
 }
@@ -208,7 +227,14 @@ void TPaginator::LayoutPage() {
         page_->Insets = RECT{};
     }
     limit_ = mainText_.End;
-    while (FlowPageSection() == 0) {
+    for (;;) {
+        TResumePoint before;
+        FindResumePoint(before);
+        if (FlowPageSection() != 0) break;
+        TResumePoint after;
+        FindResumePoint(after);
+        // A section pass that placed nothing would repeat for ever.
+        if (after.SamePlace(before)) break;
     }
     page_->ResolveShapeRects();
     // A page holding only its header and footer starts an even-page or

@@ -60,6 +60,10 @@ private:
         Integer Offset = 0;
         // The line ends its paragraph, which ends with a section break.
         TSection* BreakSection = nullptr;
+
+        bool SamePlace(const TResumePoint& other) const {
+            return Line == other.Line && Par == other.Par && Offset == other.Offset;
+        }
     };
 
     void LayoutPage();

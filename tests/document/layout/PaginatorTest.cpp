@@ -160,6 +160,18 @@ TEST_F(PaginatorTest, LinesFillPagesInOrderAndTheLastPageCompletes) {
     EXPECT_EQ(origin.y, doc_.TwipsToPixelsY(Margin));
 }
 
+TEST_F(PaginatorTest, TextWithoutLinesEndsThePaginationOnOnePage) {
+    // A document not filled in yet: its one paragraph has no end mark.
+    TPar* bare = AcquirePar(&doc_);
+    bare->Format = DefaultParFormat;
+    doc_.Pars.Add(bare);
+    doc_.StoryCounts[stMain] = 1;
+    bare->Index = 0;
+    PaginateAll();
+    EXPECT_EQ(doc_.Pages.Count(), 1);
+    EXPECT_TRUE(doc_.PaginationComplete);
+}
+
 TEST_F(PaginatorTest, HardBreaksStartANewPage) {
     struct Case {
         const char* Name;
