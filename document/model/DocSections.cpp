@@ -593,6 +593,17 @@ bool HeadersFootersHoldText(TDoc& doc, bool footers) {
     return false;
 }
 
+// Whether a section holds the object in one of its header slots.
+bool IsHeaderObject(const TDoc& doc, const TField* object) {
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+        const TSection* s = doc.Sections[i];
+        for (int slot : {hfEvenHeader, hfOddHeader, hfFirstHeader}) {
+            if (s->HeaderFooters[slot] == object) return true;
+        }
+    }
+    return false;
+}
+
 // Empties the header/footer object down to one paragraph mark and puts a
 // PAGE field at its start, the paragraph aligned as asked.
 void FillWithPageField(TDoc& doc, TField* object, Integer alignment) {
@@ -739,9 +750,10 @@ void TDoc::InsertPageNumbers() {
             ChangePageParams(params, range);
         },
         entered);
-    if (EditedHeaderFooter && (EditedHeaderFooter == GetPageHeaderObject(EditedHeaderFooterPage)) == bottom) {
-        RunCommand(cmSwitchHeaderFooter);
-    }
+    // The editing moves to the side the numbers go to. Whether the edited
+    // object is a header is told by its slot: the page's header may be
+    // another header now that the first page has one of its own.
+    if (EditedHeaderFooter && IsHeaderObject(*this, EditedHeaderFooter) == bottom) RunCommand(cmSwitchHeaderFooter);
     RunSensitiveOperation(
         *this, okPageNumbers,
         [&] {
