@@ -430,9 +430,12 @@ void TDoc::SetEditedHeaderFooter(TField* object, Integer page) {
         TDocRange span;
         MakeDocRange(firstPar, 0, lastPar, GetParLength(lastPar), span);
         UpdateHeaderFooterFieldsForPage(page, span);
+        // Pages up to the edited one exist before the caret goes there.
+        if (!Flag(sfHeadless) && page >= 0) Paginate(Pages.Count(), page);
         TDocPosition start;
         MakeDocPosition(firstPar, 0, start);
         CollapseSelectionAt(start);
+        ScrollToEditedHeaderFooter();
     }
     PopStateFlags(2);
     InvalidateWindow();

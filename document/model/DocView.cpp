@@ -102,9 +102,14 @@ void TDoc::ApplyZoomToWindow(Integer oldPercent, const POINT* anchor) {
     if (ViewMode != vmDraftWrapped || ZoomPercent == oldPercent) {
         ArrangePages();
     } else {
+        // The wrapped draft view breaks its lines at the window width, which
+        // the zoom changes: everything is laid out again from the caret.
         SetFlag(sfViewTextExtentValid, false);
         ClearParLayouts();
         FreePages();
+        PushStateFlagOn(sfKeepSelectedShapes);
+        SetCaretAt(Caret.Par, Caret.Offset, 0x7FFFFFFF, 0);
+        PopStateFlag();
     }
     if (!Flag(sfNoZoomScroll)) {
         POINT target{MulDiv(origin100.x, ZoomPercent, 100), MulDiv(origin100.y, ZoomPercent, 100)};

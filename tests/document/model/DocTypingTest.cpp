@@ -249,7 +249,9 @@ TEST_F(Typing, DeletingRangesFollowsTheParagraphMarkRules) {
         }
         EXPECT_EQ(texts, c.After);
         // From inside a paragraph the joined one keeps the first's format.
-        if (c.So > 0) EXPECT_EQ(doc->Par(0)->Format[psAlignment], 2);
+        if (c.So > 0) {
+            EXPECT_EQ(doc->Par(0)->Format[psAlignment], 2);
+        }
         if (doc->UndoHistory.Count() > 0) {
             const TSnapshot after(*doc);
             doc->Undo(true);

@@ -107,8 +107,11 @@ TEST(ParPoolTest, PoolHandsOutLastReleasedFirst) {
 TEST(ParLinesTest, ResetLinesDropsLinesAndInvalidatesLayoutAndNormalForm) {
     TPar* par = AcquirePar(SomeDoc);
     par->Flags = pfLinesValid | pfNormalized | pfUnicodeValid | pfLabelPar;
+    // A pooled paragraph may keep the empty line list of an earlier use.
+    const bool hadList = par->Lines != nullptr;
     par->ResetLines();
-    EXPECT_EQ(par->Lines, nullptr) << "no list is made for a paragraph that had none";
+    EXPECT_EQ(par->Lines != nullptr, hadList) << "no list is made for a paragraph that had none";
+    EXPECT_EQ(par->GetLineCount(), 0);
     EXPECT_EQ(par->Flags, pfUnicodeValid | pfLabelPar);
 
     AddLines(*par, 2);
