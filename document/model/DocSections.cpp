@@ -67,22 +67,9 @@ constexpr Word HideWhiteSpaceFlag = 0x0008;
 // it and commits it with its post actions; false when it recorded nothing.
 // An exception leaves the partial changes and the sensitive count as they
 // are for the application's handler, which closes the document.
-template <class Body>
-bool RunSensitiveOperation(TDoc& doc, Byte kind, Body body, bool chained = false) {
+bool RunSensitiveOperation(TDoc& doc, Byte kind, const std::function<void()>& body, bool chained = false) {
     doc.BeginSensitiveOperation();
-    auto operation = std::make_unique<TOperation>(&doc, kind);
-    operation->Chained = chained ? 1 : 0;
-    doc.OpenOperation(operation.get());
-    try {
-        body();
-    } catch (...) {
-        doc.CloseOperation();
-        throw;
-    }
-    doc.CloseOperation();
-    const bool recorded = !operation->IsEmpty();
-    doc.CommitOperation(std::move(operation));
-    doc.ApplyPostActions();
+    const bool recorded = doc.RunOperation(kind, chained, body);
     doc.EndSensitiveOperation();
     return recorded;
 }

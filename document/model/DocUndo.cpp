@@ -66,6 +66,23 @@ void TDoc::CloseOperation() {
     CurrentOperation = OpenOperations.empty() ? nullptr : OpenOperations.back();
 }
 
+bool TDoc::RunOperation(Byte kind, bool chained, const std::function<void()>& body) {
+    auto operation = std::make_unique<TOperation>(this, kind);
+    operation->Chained = chained ? 1 : 0;
+    OpenOperation(operation.get());
+    try {
+        body();
+    } catch (...) {
+        CloseOperation();
+        throw;
+    }
+    CloseOperation();
+    const bool recorded = !operation->IsEmpty();
+    CommitOperation(std::move(operation));
+    ApplyPostActions();
+    return recorded;
+}
+
 void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
     if (!operation || operation->IsEmpty()) return;
     SetModified(true);

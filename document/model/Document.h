@@ -8,6 +8,7 @@
 // the members grouped at the end of the class, which those subsystems
 // implement in their own folders.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -281,6 +282,10 @@ public:
     // an empty one is freed and changes nothing. A headless document keeps
     // no history: it frees every operation.
     void CommitOperation(std::unique_ptr<TOperation> operation);
+    // Records body as one operation of the kind (chained to the one before
+    // when asked), commits it and runs the post actions; true when it
+    // recorded a change. An exception closes the operation and passes on.
+    bool RunOperation(Byte kind, bool chained, const std::function<void()>& body);
     bool CanUndo() const;
     bool CanRedo() const;
     // The serial of the newest entry (a redo entry when something was

@@ -16,22 +16,6 @@ namespace {
 constexpr Byte okFormatBookmarks = 43;
 constexpr Byte okIndex = 64;
 
-// Commits the operation with its post actions once the body has run.
-template <class Body>
-void RunFieldOperation(TDoc& doc, Byte kind, Body body) {
-    auto operation = std::make_unique<TOperation>(&doc, kind);
-    doc.OpenOperation(operation.get());
-    try {
-        body();
-    } catch (...) {
-        doc.CloseOperation();
-        throw;
-    }
-    doc.CloseOperation();
-    doc.CommitOperation(std::move(operation));
-    doc.ApplyPostActions();
-}
-
 void KeepCaretAndSelection(TDoc& doc) {
     TPostActions& post = doc.GetPostActions();
     post.CaretTarget = doc.Caret;
@@ -53,7 +37,7 @@ std::vector<TDocRange> TargetRanges(const TDoc& doc) {
 
 TField* TDoc::AddBookmark(const AnsiString& name) {
     TField* last = nullptr;
-    RunFieldOperation(*this, okFormatBookmarks, [&] {
+    RunOperation(okFormatBookmarks, false, [&] {
         bool first = true;
         for (const TDocRange& range : TargetRanges(*this)) {
             WideString unique = Utf8ToWide(name);
@@ -80,7 +64,7 @@ void TDoc::RemoveBookmark(const AnsiString& name) {
     const Integer index = BookmarkNames.IndexOf(Utf8ToWide(name));
     if (index < 0) return;
     TField* bookmark = static_cast<TField*>(BookmarkNames.GetObject(index));
-    RunFieldOperation(*this, okFormatBookmarks, [&] { RemoveField(bookmark); });
+    RunOperation(okFormatBookmarks, false, [&] { RemoveField(bookmark); });
 }
 
 bool TDoc::BookmarkExists(const AnsiString& name) {
@@ -194,7 +178,7 @@ void TDoc::HistoryForward() {
 }
 
 void TDoc::MarkIndexEntry(const WideString& instruction) {
-    RunFieldOperation(*this, okIndex, [&] {
+    RunOperation(okIndex, false, [&] {
         for (const TDocRange& range : TargetRanges(*this)) {
             TField* entry = AddField(std::make_unique<TField>(fkField, ftXE));
             entry->Instruction = instruction;

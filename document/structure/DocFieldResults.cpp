@@ -64,22 +64,6 @@ int Cmp(const TDocPosition& a, const TDocPosition& b) {
     return CompareDocPositions(a, b);
 }
 
-template <class Body>
-void RunOperation(TDoc& doc, Byte kind, bool chained, Body body) {
-    auto operation = std::make_unique<TOperation>(&doc, kind);
-    operation->Chained = chained ? 1 : 0;
-    doc.OpenOperation(operation.get());
-    try {
-        body();
-    } catch (...) {
-        doc.CloseOperation();
-        throw;
-    }
-    doc.CloseOperation();
-    doc.CommitOperation(std::move(operation));
-    doc.ApplyPostActions();
-}
-
 // The format the text has there, without the corrections at field edges.
 void RawFormatAt(TDoc& doc, const TDocPosition& pos, TCharFormat& out) {
     doc.PushStateFlagOn(sfRawCharFormat);
@@ -643,7 +627,7 @@ void TDoc::UpdateFields(const TCompoundFragment* fragment, const TDocRange* rang
 void TDoc::UpdateAllFields(const TCompoundFragment* fragment, const TDocRange* range) {
     if (Fields.Count() == 0) return;
     PaginateAll();
-    RunOperation(*this, okUpdateFields, false, [&] { UpdateFields(fragment, range, UpdatableFieldTypes()); });
+    RunOperation(okUpdateFields, false, [&] { UpdateFields(fragment, range, UpdatableFieldTypes()); });
     PaginateAll();
 }
 
@@ -722,7 +706,7 @@ void TDoc::RefreshPageDependentFields(Cardinal idleMs) {
 
 TField* TDoc::InsertField(Byte fieldType, const AnsiString& switches) {
     TField* field = nullptr;
-    RunOperation(*this, okInsertField, false, [&] {
+    RunOperation(okInsertField, false, [&] {
         const TDocPosition start = HasSelection() ? Selection->GetItem(0)->Start : Caret;
         TMemory placeholder;
         placeholder.AppendByte(static_cast<Byte>(fieldType == ftNUMWORDS ? 'a' : '?'));
@@ -755,7 +739,7 @@ TField* TDoc::InsertField(Byte fieldType, const AnsiString& switches) {
         post.Selection->Clear();
     });
     const TDocRange range = GetFieldRange(field);
-    RunOperation(*this, okInsertField, true, [&] { UpdateFields(nullptr, &range, TFieldTypeSet{fieldType}); });
+    RunOperation(okInsertField, true, [&] { UpdateFields(nullptr, &range, TFieldTypeSet{fieldType}); });
     const TDocRange after = GetFieldRange(field);
     SetCaretAt(after.End.Par, after.End.Offset, 0, 0);
     return field;
