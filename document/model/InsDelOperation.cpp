@@ -71,6 +71,27 @@ void ReformatPar(TDoc* doc, Integer index) {
     doc->MarkParChanged(index);
 }
 
+// Calls visit(code, value) for every content tag of a saved insertion
+// stream; the paragraph-format records between paragraphs are skipped.
+template <class Visit>
+void ForEachStreamTag(const TMemory& stream, Visit visit) {
+    const Byte* data = stream.Data();
+    const Integer size = stream.Size();
+    Integer i = 0;
+    while (i < size) {
+        if (data[i] == StreamParFormat) {
+            i += StreamParFormatSize;
+            continue;
+        }
+        if (data[i] != 0 || i + ContentTagSize > size) {
+            ++i;
+            continue;
+        }
+        visit(data[i + 1], ReadValue(data + i + 3));
+        i += ContentTagSize;
+    }
+}
+
 bool HasCharacters(const Byte* data, Integer size) {
     Integer i = 0;
     while (i < size) {
@@ -138,27 +159,14 @@ TInsDelOperation::TInsDelOperation(TDoc* doc, bool inText) : TSubOperation(doc),
 TInsDelOperation::~TInsDelOperation() {
     if (!OwnsObjects) return;
     for (auto& section : HeldSections) Doc->Objects.Remove(section.get());
-    const Byte* data = SavedStream.Data();
-    const Integer size = SavedStream.Size();
-    Integer i = 0;
-    while (i < size) {
-        if (data[i] == StreamParFormat) {
-            i += StreamParFormatSize;
-            continue;
+    ForEachStreamTag(SavedStream, [this](Byte code, Cardinal value) {
+        if (code != tcOpenObject) return;
+        TField* field = Doc->Objects.FindAs<TField>(value);
+        if (field && Doc->Fields.IndexOf(field) >= 0) {
+            Doc->Objects.Remove(field);
+            Doc->FreeField(field);
         }
-        if (data[i] != 0 || i + ContentTagSize > size) {
-            ++i;
-            continue;
-        }
-        if (data[i + 1] == tcOpenObject) {
-            TField* field = Doc->Objects.FindAs<TField>(ReadValue(data + i + 3));
-            if (field && Doc->Fields.IndexOf(field) >= 0) {
-                Doc->Objects.Remove(field);
-                Doc->FreeField(field);
-            }
-        }
-        i += ContentTagSize;
-    }
+    });
 }
 
 void TInsDelOperation::Undo() {
@@ -475,21 +483,10 @@ void TInsDelOperation::SyncRow(TTableRow* row, bool inserting) {
 
 void TInsDelOperation::SyncObjectLists(bool inserting) {
     if (!OwnsObjects) return;
-    const Byte* data = SavedStream.Data();
-    const Integer size = SavedStream.Size();
     bool sectionsMoved = false;
-    Integer i = 0;
-    while (i < size) {
-        if (data[i] == StreamParFormat) {
-            i += StreamParFormatSize;
-            continue;
-        }
-        if (data[i] != 0 || i + ContentTagSize > size) {
-            ++i;
-            continue;
-        }
-        if (data[i + 1] == tcSectionBreak) {
-            TSection* section = Doc->Objects.FindAs<TSection>(ReadValue(data + i + 3));
+    ForEachStreamTag(SavedStream, [&](Byte code, Cardinal value) {
+        if (code == tcSectionBreak) {
+            TSection* section = Doc->Objects.FindAs<TSection>(value);
             if (section && inserting) {
                 auto held = std::find_if(HeldSections.begin(), HeldSections.end(),
                                          [section](const auto& s) { return s.get() == section; });
@@ -503,11 +500,10 @@ void TInsDelOperation::SyncObjectLists(bool inserting) {
                 Doc->SectionIndex.Remove(section);
                 sectionsMoved = true;
             }
-        } else if (data[i + 1] == tcRowEnd) {
-            SyncRow(Doc->Objects.FindAs<TTableRow>(ReadValue(data + i + 3)), inserting);
+        } else if (code == tcRowEnd) {
+            SyncRow(Doc->Objects.FindAs<TTableRow>(value), inserting);
         }
-        i += ContentTagSize;
-    }
+    });
     if (sectionsMoved) {
         for (Integer k = 0; k < Doc->Sections.Count(); ++k) Doc->Sections[k]->Index = k;
         Doc->SetFlag(sfSectionRangesStale, true);
