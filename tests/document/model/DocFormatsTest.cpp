@@ -15,67 +15,19 @@
 #include "foundation/FontManager.h"
 #include "foundation/FormatUtils.h"
 #include "platform/text/CharSets.h"
+#include "tests/document/model/FormattingTestSupport.h"
 
 namespace {
 
-// One item of a paragraph's content: text, an attribute tag, or the opening
-// or closing tag of a marked object (by its index in the fixture's fields).
-struct TPiece {
-    enum { Text, Attr, Open, Close } What;
-    std::string Chars;
-    Word Code = 0;
-    Integer Value = 0;
-};
-TPiece T(std::string s) { return {TPiece::Text, std::move(s)}; }
-TPiece A(Word code, Integer value) { return {TPiece::Attr, "", code, value}; }
-TPiece O(Integer field) { return {TPiece::Open, "", 0, field}; }
-TPiece C(Integer field) { return {TPiece::Close, "", 0, field}; }
-
-using TParPieces = std::vector<TPiece>;
+using qrv::test::A;
+using qrv::test::C;
+using qrv::test::O;
+using qrv::test::T;
 
 // A headless document whose main story holds the paragraphs, and the
-// marked objects they refer to.
-struct TFormatDoc {
-    TDoc doc{true};
-    std::vector<Cardinal> handles;
-
-    TFormatDoc(const std::vector<TParPieces>& pars, const std::vector<std::pair<Byte, Byte>>& fields = {}) {
-        for (auto [kind, type] : fields) {
-            auto field = std::make_unique<TField>(kind, type);
-            handles.push_back(doc.Objects.Add(field.get()));
-            doc.Fields.Add(std::move(field));
-        }
-        for (size_t i = 0; i < pars.size(); ++i) {
-            TPar* par = doc.Par(0);
-            if (i > 0) {
-                par = AcquirePar(&doc);
-                par->Format = DefaultParFormat;
-                doc.Pars.Add(par);
-                ++doc.StoryCounts[stMain];
-                par->Index = Integer(i);
-            }
-            Fill(par, pars[i]);
-        }
-    }
-
-    void Fill(TPar* par, const TParPieces& pieces) {
-        par->Content.Clear();
-        par->Codes.Clear();
-        par->Flags = 0;
-        for (const TPiece& p : pieces) {
-            switch (p.What) {
-            case TPiece::Text:
-                par->Content.AppendString(p.Chars);
-                par->Codes.AppendString(p.Chars);
-                break;
-            case TPiece::Attr: AppendContentTag(par->Content, p.Code, Cardinal(p.Value)); break;
-            case TPiece::Open: AppendContentTag(par->Content, tcOpenObject, handles.at(size_t(p.Value))); break;
-            case TPiece::Close: AppendContentTag(par->Content, tcCloseObject, handles.at(size_t(p.Value))); break;
-            }
-        }
-        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
-        par->Codes.AppendByte(ccParEnd);
-    }
+// marked objects they refer to; the format queries go through positions.
+struct TFormatDoc : qrv::test::TFormattedDoc {
+    using TFormattedDoc::TFormattedDoc;
 
     TCharFormat At(Integer par, Integer offset) const {
         TDocPosition pos;
