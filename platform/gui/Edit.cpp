@@ -131,7 +131,7 @@ void TEdit::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
-void TEdit::Paint(HDC dc) {
+RECT TEdit::PaintBox(HDC dc) {
     RECT r = ClientRect();
     HBRUSH back = CreateSolidBrush(GetSysColor(enabled_ ? COLOR_WINDOW : COLOR_BTNFACE));
     FillRect(dc, r, back);
@@ -142,6 +142,11 @@ void TEdit::Paint(HDC dc) {
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled_ ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    return r;
+}
+
+void TEdit::Paint(HDC dc) {
+    const RECT r = PaintBox(dc);
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     const int y = (r.bottom - tm.tmHeight) / 2;

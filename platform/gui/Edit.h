@@ -42,6 +42,9 @@ protected:
     // The text changed; runs OnChange.
     virtual void Change();
     virtual void Paint(HDC dc);
+    // The box's background and frame, with the font and text colour
+    // selected for its text; the client rectangle.
+    RECT PaintBox(HDC dc);
     // One typed UTF-16 unit, after OnKeyPress.
     void TypeChar(char16_t c);
 

@@ -37,16 +37,7 @@ void TMemo::WndProc(TMessage& message) {
 }
 
 void TMemo::Paint(HDC dc) {
-    RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(GetSysColor(enabled_ ? COLOR_WINDOW : COLOR_BTNFACE));
-    FillRect(dc, r, back);
-    DeleteObject(back);
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-    FrameRect(dc, r, frame);
-    DeleteObject(frame);
-    SelectObject(dc, GetDialogFont());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(enabled_ ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    const RECT r = PaintBox(dc);
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     int y = 2;
