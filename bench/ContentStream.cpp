@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/ContentStream.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace {
 

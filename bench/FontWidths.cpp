@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "foundation/FontManager.h"
+#include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 
 namespace {

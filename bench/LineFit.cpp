@@ -7,9 +7,9 @@
 #include "document/layout/Line.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "foundation/FontManager.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/TabManager.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 
 static void AppendBytes(benchmark::State& state) {
     const auto n = static_cast<Integer>(state.range(0));

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "foundation/ServiceBitmap.h"
+#include "foundation/graphics/ServiceBitmap.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 # Helpers that turn the source folders into libraries, programs and tests.
 #
-# Every folder's *.cpp files (not recursive) become part of the folder's
-# library; files that hold a program's main() are excluded by name.
+# Every folder's *.cpp files, with those of its sub-folders, become part of
+# the folder's library; files that hold a program's main() are excluded by
+# name.
 
 set(QRV_ALL_LIBRARIES "" CACHE INTERNAL "")
 set(QRV_PROGRAM_SOURCES zqv.cpp quorvane4en.cpp)
@@ -10,7 +11,7 @@ function(qrv_add_library name)
   cmake_parse_arguments(ARG "QT" "" "DIRS;LIBS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     foreach(f IN LISTS found)
       get_filename_component(base ${f} NAME)
       if(NOT base IN_LIST QRV_PROGRAM_SOURCES)

@@ -2,8 +2,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
-#include "foundation/App.h"
-#include "foundation/Options.h"
+#include "foundation/app/App.h"
+#include "foundation/settings/Options.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocShellHooks.h"

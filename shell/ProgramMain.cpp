@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/App.h"
-#include "foundation/CommandLine.h"
-#include "foundation/FileAssoc.h"
-#include "foundation/FilesAndSystem.h"
-#include "foundation/HelpManager.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/SingleInstance.h"
+#include "foundation/app/App.h"
+#include "foundation/app/CommandLine.h"
+#include "foundation/system/FileAssoc.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/app/HelpManager.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/app/SingleInstance.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/Locale.h"

@@ -4,10 +4,10 @@
 
 #include "document/layout/Line.h"
 #include "document/model/Document.h"
-#include "foundation/FontManager.h"
-#include "foundation/Kerning.h"
-#include "foundation/LayoutUnits.h"
-#include "foundation/ScreenScaling.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/fonts/Kerning.h"
+#include "foundation/graphics/LayoutUnits.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "platform/fonts/InfoContext.h"
 
 namespace {

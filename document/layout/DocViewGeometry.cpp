@@ -8,7 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "foundation/ScreenScaling.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
-#include "foundation/LayoutUnits.h"
-#include "foundation/ScreenScaling.h"
+#include "foundation/graphics/LayoutUnits.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {

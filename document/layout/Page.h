@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/List.h"
 
 class TCompoundFragment;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/model/FormatRecords.h"
-#include "foundation/ColorManager.h"
+#include "foundation/graphics/ColorManager.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/rtl/MulDiv.h"

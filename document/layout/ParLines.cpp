@@ -9,9 +9,9 @@
 #include "document/layout/Line.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "foundation/LayoutUnits.h"
-#include "foundation/ScreenScaling.h"
-#include "foundation/TabManager.h"
+#include "foundation/graphics/LayoutUnits.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/TabManager.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 // ever made and never frees one while the program runs.
 
 #include "document/model/DocPosition.h"
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 
 class TCompoundFragment : public TMemory {

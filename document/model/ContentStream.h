@@ -21,7 +21,7 @@
 
 #include "document/model/DocObjectTable.h"
 #include "document/model/FormatRecords.h"
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 
 constexpr int ContentTagSize = 8;

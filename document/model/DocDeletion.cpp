@@ -8,13 +8,13 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/InsDelOperation.h"
+#include "document/model/operations/InsDelOperation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
-#include "foundation/CharClasses.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/StyleList.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/StyleList.h"
 #include "platform/text/Locale.h"
 
 namespace {

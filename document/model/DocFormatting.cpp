@@ -9,23 +9,23 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/ChangePageParamsOperation.h"
+#include "document/model/operations/ChangePageParamsOperation.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/FormatBrush.h"
-#include "document/model/FormatFontOperation.h"
-#include "document/model/FormatParsOperation.h"
-#include "document/model/FormatTabsOperation.h"
+#include "document/model/operations/FormatFontOperation.h"
+#include "document/model/operations/FormatParsOperation.h"
+#include "document/model/operations/FormatTabsOperation.h"
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/Options.h"
-#include "foundation/ShellUtils.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/ShellUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 
 namespace {
 

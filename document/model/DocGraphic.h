@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

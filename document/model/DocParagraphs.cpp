@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/Deactivate_OvertypeMulSelection_Operation.h"
+#include "document/model/operations/Deactivate_OvertypeMulSelection_Operation.h"
 #include "document/model/Document.h"
-#include "document/model/MoveParsOperation.h"
+#include "document/model/operations/MoveParsOperation.h"
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
-#include "document/model/SortParsOperation.h"
+#include "document/model/operations/SortParsOperation.h"
 #include "document/structure/Field.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/forms/MessageDlg.h"
 
 namespace {
 

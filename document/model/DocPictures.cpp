@@ -5,15 +5,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "document/model/ChangeShapeGraphicOperation.h"
+#include "document/model/operations/ChangeShapeGraphicOperation.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
-#include "foundation/FilesAndSystem.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/PathMacros.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/app/PathMacros.h"
 #include "pictures/ColorReduction.h"
 #include "pictures/GIF.h"
 #include "pictures/JPEG.h"

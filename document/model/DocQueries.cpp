@@ -9,9 +9,9 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "foundation/CharClasses.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 
 namespace {
 

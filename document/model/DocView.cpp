@@ -6,9 +6,9 @@
 #include "document/model/Document.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
-#include "foundation/Options.h"
-#include "foundation/OptionsHolder.h"
-#include "foundation/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {

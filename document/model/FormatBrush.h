@@ -6,7 +6,7 @@
 // the user picked; TDoc::ApplyFormatBrush lays it on the selection.
 
 #include "document/model/FormatRecords.h"
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 
 struct TFormatBrush {

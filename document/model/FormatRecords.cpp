@@ -1,6 +1,6 @@
 #include "document/model/FormatRecords.h"
 
-#include "foundation/FontManager.h"
+#include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "foundation/StyleList.h"
+#include "foundation/styles/StyleList.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "document/model/DocPosition.h"
-#include "document/model/SubOperation.h"
+#include "document/model/operations/SubOperation.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/SysTypes.h"
 

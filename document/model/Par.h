@@ -16,7 +16,7 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/FormatRecords.h"
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/List.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"

@@ -17,7 +17,7 @@
 
 #include "document/model/DocObject.h"
 #include "document/model/ShapeProps.h"
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

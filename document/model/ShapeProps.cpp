@@ -7,7 +7,7 @@
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
-#include "foundation/CharClasses.h"
+#include "foundation/text/CharClasses.h"
 #include "platform/rtl/MulDiv.h"
 
 const Integer DefaultWrapPolygon[8] = {21600, 0, 21600, 21600, 0, 21600, 0, 0};

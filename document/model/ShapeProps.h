@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

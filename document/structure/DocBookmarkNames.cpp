@@ -11,8 +11,8 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/Field.h"
-#include "foundation/CharClasses.h"
-#include "foundation/CodePages.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
 
 namespace {
 

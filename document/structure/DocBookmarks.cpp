@@ -8,7 +8,7 @@
 #include "document/model/PostActions.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
-#include "foundation/CodePages.h"
+#include "foundation/text/CodePages.h"
 
 namespace {
 

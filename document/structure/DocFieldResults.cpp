@@ -11,8 +11,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/FastReplaceTextOperation.h"
-#include "document/model/InsDelOperation.h"
+#include "document/model/operations/FastReplaceTextOperation.h"
+#include "document/model/operations/InsDelOperation.h"
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
@@ -21,11 +21,11 @@
 #include "document/structure/FieldInstructions.h"
 #include "document/structure/FieldResults.h"
 #include "document/structure/InsDelFieldOperation.h"
-#include "foundation/CharClasses.h"
-#include "foundation/CodePages.h"
-#include "foundation/Options.h"
-#include "foundation/Style.h"
-#include "foundation/Memory.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/system/Memory.h"
 
 namespace {
 

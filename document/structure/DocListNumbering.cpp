@@ -16,12 +16,12 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/structure/FieldInstructions.h"
-#include "foundation/CodePages.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/NumberText.h"
-#include "foundation/LayoutUnits.h"
-#include "foundation/ScreenScaling.h"
-#include "foundation/ShellUtils.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/graphics/LayoutUnits.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/system/ShellUtils.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {

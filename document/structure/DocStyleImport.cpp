@@ -11,10 +11,10 @@
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Section.h"
-#include "foundation/StyleList.h"
-#include "foundation/StyleManager.h"
-#include "foundation/TabManager.h"
-#include "foundation/TabTable.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 
 namespace {
 

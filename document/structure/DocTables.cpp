@@ -18,11 +18,11 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/InsDelOperation.h"
+#include "document/model/operations/InsDelOperation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/TableRow.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace {
 

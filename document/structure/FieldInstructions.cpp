@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/CodePages.h"
-#include "foundation/CodeTables.h"
-#include "foundation/NumberText.h"
-#include "foundation/Options.h"
-#include "foundation/StyleList.h"
-#include "foundation/WideStringList.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/tables/CodeTables.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/WideStringList.h"
 #include "platform/text/Locale.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
-#include "foundation/CodePages.h"
-#include "foundation/DateTimeFormatInfo.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/DateTimeFormatInfo.h"
 #include "platform/text/Locale.h"
 
 namespace {

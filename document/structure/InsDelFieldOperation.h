@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "document/model/SubOperation.h"
+#include "document/model/operations/SubOperation.h"
 #include "platform/rtl/SysTypes.h"
 
 class TField;

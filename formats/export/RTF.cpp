@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "foundation/CharClasses.h"
+#include "foundation/text/CharClasses.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "formats/export/Zip.h"
-#include "foundation/AppDataFolders.h"
+#include "foundation/system/AppDataFolders.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/HandleStream.h"
 #include "platform/rtl/SafeFileStream.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/AppDataFolders.h"
-#include "foundation/Memory.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/WideStringList.h"
+#include "foundation/text/WideStringList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/StringList.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/AppDataFolders.h"
-#include "foundation/FilesAndSystem.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/forms/MessageDlg.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"

@@ -15,7 +15,7 @@
 
 #include <zlib.h>
 
-#include "foundation/Memory.h"
+#include "foundation/system/Memory.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -17,7 +17,7 @@
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {
 

@@ -3,7 +3,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
-#include "foundation/StyleManager.h"
+#include "foundation/styles/StyleManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "document/layout/PageParams.h"
 #include "document/model/FormatRecords.h"
-#include "foundation/ColorManager.h"
+#include "foundation/graphics/ColorManager.h"
 #include "platform/gui/Bitmap.h"
 
 namespace {

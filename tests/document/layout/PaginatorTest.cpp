@@ -19,9 +19,9 @@
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
-#include "foundation/FontManager.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/TabManager.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "document/model/ContentStream.h"
 #include "document/structure/Field.h"
-#include "foundation/FontManager.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
 #include "platform/text/CharSets.h"
 
 namespace {

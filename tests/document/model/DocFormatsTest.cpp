@@ -12,8 +12,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
-#include "foundation/FontManager.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
 #include "platform/text/CharSets.h"
 #include "tests/document/model/FormattingTestSupport.h"
 

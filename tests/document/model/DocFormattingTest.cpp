@@ -10,9 +10,9 @@
 #include "document/model/AutoList.h"
 #include "document/model/FormatBrush.h"
 #include "document/model/Section.h"
-#include "foundation/Options.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "tests/document/model/FormattingTestSupport.h"
 
 using namespace qrv::test;

@@ -9,7 +9,7 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/Field.h"
-#include "foundation/Options.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/document/model/UndoTestSupport.h"

@@ -15,9 +15,9 @@
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/TableRow.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 #include "shell/Main.h"
 
 namespace {

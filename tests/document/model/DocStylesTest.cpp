@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/model/FormatStyleListInfo.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "tests/document/model/FormattingTestSupport.h"
 
 using namespace qrv::test;

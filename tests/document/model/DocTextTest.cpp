@@ -8,10 +8,10 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
-#include "foundation/FontManager.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/Options.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/text/CharSets.h"
 
 namespace {

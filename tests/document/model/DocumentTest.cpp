@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Document.h"
-#include "foundation/App.h"
+#include "foundation/app/App.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "shell/DocDisp.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/FormatRecords.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 
 TEST(FormatRecords, SharedRecords) {

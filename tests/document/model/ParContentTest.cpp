@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/Par.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "PictureTestSupport.h"
 #include "UndoTestSupport.h"
-#include "document/model/ChangeShapeGraphicOperation.h"
+#include "document/model/operations/ChangeShapeGraphicOperation.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/FormatShapeOperation.h"
+#include "document/model/operations/FormatShapeOperation.h"
 #include "document/model/Operation.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"

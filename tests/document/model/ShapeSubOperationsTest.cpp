@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "UndoTestSupport.h"
-#include "document/model/ChangeShapeZOrderOperation.h"
+#include "document/model/operations/ChangeShapeZOrderOperation.h"
 #include "document/model/Document.h"
-#include "document/model/FormatShapeOperation.h"
+#include "document/model/operations/FormatShapeOperation.h"
 #include "document/model/Par.h"
-#include "document/model/RemoveShapeFromZOrderOperation.h"
-#include "document/model/SelShapesOperation.h"
+#include "document/model/operations/RemoveShapeFromZOrderOperation.h"
+#include "document/model/operations/SelShapesOperation.h"
 #include "document/model/Shape.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 #include "shell/DocForm.h"
 
 // RECT lives in the global namespace, where gtest looks for its printer.

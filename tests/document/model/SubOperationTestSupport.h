@@ -16,8 +16,8 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
-#include "document/model/SubOperation.h"
-#include "foundation/FormatUtils.h"
+#include "document/model/operations/SubOperation.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {
 

@@ -8,7 +8,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {
 

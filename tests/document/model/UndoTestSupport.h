@@ -9,7 +9,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
-#include "document/model/SubOperation.h"
+#include "document/model/operations/SubOperation.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace qrv::test {

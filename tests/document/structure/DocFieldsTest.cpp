@@ -4,7 +4,7 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/structure/InsDelFieldOperation.h"
-#include "foundation/Options.h"
+#include "foundation/settings/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"
 
 using qrv::test::TFieldDoc;

@@ -8,8 +8,8 @@
 
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "foundation/ScreenScaling.h"
-#include "foundation/WideStringList.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/text/WideStringList.h"
 #include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;

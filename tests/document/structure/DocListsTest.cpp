@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/MessageDlg.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;

@@ -9,7 +9,7 @@
 #include "document/model/Operation.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 #include "tests/document/model/UndoTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"
 

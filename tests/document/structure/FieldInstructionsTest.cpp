@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "document/structure/FieldInstructions.h"
-#include "foundation/Options.h"
-#include "foundation/Style.h"
-#include "foundation/StyleList.h"
-#include "foundation/WideStringList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/WideStringList.h"
 #include "platform/text/Locale.h"
 
 namespace {

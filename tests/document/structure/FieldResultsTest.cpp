@@ -3,8 +3,8 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
 #include "document/structure/FieldResults.h"
-#include "foundation/CodePages.h"
-#include "foundation/Options.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/settings/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"
 
 using qrv::test::TFieldDoc;

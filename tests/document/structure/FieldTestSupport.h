@@ -11,7 +11,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
-#include "foundation/FormatUtils.h"
+#include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {
 

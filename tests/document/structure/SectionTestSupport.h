@@ -14,8 +14,8 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/StyleManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/StyleManager.h"
 
 namespace qrv::test {
 

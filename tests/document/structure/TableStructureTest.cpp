@@ -16,8 +16,8 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/TableRow.h"
-#include "foundation/FormatUtils.h"
-#include "foundation/Options.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/settings/Options.h"
 #include "tests/document/model/UndoTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "formats/export/UnpackedZip.h"
 #include "formats/export/XML.h"
 #include "formats/export/Zip.h"
-#include "foundation/AppDataFolders.h"
+#include "foundation/system/AppDataFolders.h"
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
 #include "tests/common/Sandbox.h"

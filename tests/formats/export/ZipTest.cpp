@@ -6,7 +6,7 @@
 
 #include "formats/export/UnpackedZip.h"
 #include "formats/export/Zip.h"
-#include "foundation/AppDataFolders.h"
+#include "foundation/system/AppDataFolders.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/Main.h"
 #include "tests/common/Sandbox.h"

@@ -1,7 +1,0 @@
-#include "document/model/SubOperation.h"
-
-TSubOperation::~TSubOperation() = default;
-
-void TSubOperation::Redo() {
-    Undo();
-}

@@ -1,0 +1,11 @@
+#include "document/model/operations/EditFieldOperation.h"
+
+#include <utility>
+
+#include "document/model/Document.h"
+#include "document/structure/Field.h"
+
+void TEditFieldOperation::Undo() {
+    std::swap(Field->Instruction, Instruction);
+    Doc->SetFlag(sfFieldIndexStale, true);
+}

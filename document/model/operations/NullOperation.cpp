@@ -1,0 +1,10 @@
+#include "document/model/operations/NullOperation.h"
+
+#include "document/model/Document.h"
+#include "document/model/PostActions.h"
+
+void TNullOperation::Undo() {
+    TPostActions& notes = Doc->GetPostActions();
+    notes.FirstChangedPage = Page;
+    notes.RepaintRange = TDocRange{};
+}

@@ -1,3 +1,0 @@
-#include "foundation/NonDlgLabel.h"
-
-TNonDlgLabel::TNonDlgLabel() { NoPrefix = true; }

@@ -1,0 +1,3 @@
+#include "foundation/controls/NonDlgLabel.h"
+
+TNonDlgLabel::TNonDlgLabel() { NoPrefix = true; }

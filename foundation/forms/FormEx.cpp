@@ -1,0 +1,84 @@
+#include "foundation/forms/FormEx.h"
+
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/DlgButtons.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/GdiText.h"
+#include "platform/rtl/MulDiv.h"
+
+namespace {
+
+Integer MeasureFormTextHeight() {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    SIZE size{0, 0};
+    GetTextExtentPoint32(dc, "A", 1, size);
+    DeleteDC(dc);
+    return size.cy > 0 ? size.cy : 13;
+}
+
+void ScaleControls(TWinControl& parent, Integer m, Integer d) {
+    for (TControl* c : parent.Controls()) {
+        c->SetBounds(MulDiv(c->Left(), m, d), MulDiv(c->Top(), m, d), MulDiv(c->Width(), m, d),
+                     MulDiv(c->Height(), m, d));
+        if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleControls(*w, m, d);
+    }
+}
+
+}  // namespace
+
+TFormEx::TFormEx() = default;
+
+void TFormEx::SetHelpTopic(Integer topic) {
+    helpTopic_ = topic;
+    if (topic != 0) helpButton_ = true;
+}
+
+bool TFormEx::CloseQuery() {
+    if (ModalResult != 2) return true;
+    // The last bar with a Cancel button answers.
+    const std::vector<TDlgButtons*> bars = bars_;
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        TDlgButtons& bar = **it;
+        TDlgButton* cancel = bar.Buttons[1];
+        if (cancel == nullptr) continue;
+        if (!bar.ClickingCancel()) {
+            cancel->Click();
+            if (ModalResult == 0) return false;
+        }
+        break;
+    }
+    return true;
+}
+
+void TFormEx::ReadState(int clientWidth, int clientHeight) {
+    if (FormTextHeight == 0) FormTextHeight = MeasureFormTextHeight();
+    if (FormTextHeight != 13) {
+        ScaleControls(*this, FormTextHeight, 13);
+        if (clientWidth > 0) clientWidth = MulDiv(clientWidth, FormTextHeight, 13);
+        if (clientHeight > 0) clientHeight = MulDiv(clientHeight, FormTextHeight, 13);
+    }
+    if (clientWidth > 0 && clientHeight > 0) SetBounds(left_, top_, clientWidth, clientHeight);
+}
+
+void TFormEx::WndProc(TMessage& message) {
+    if (message.Msg == WM_KEYDOWN && TButton::DialogKey(*this, static_cast<int>(message.WParam))) {
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_PAINT) {
+        // The dialog face behind the controls.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), ps);
+        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        FillRect(dc, ClientRect(), face);
+        DeleteObject(face);
+        EndPaint(Handle(), ps);
+        message.Result = 0;
+        return;
+    }
+    TForm::WndProc(message);
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The options holder: picks the settings store from the command line and
+// portable mode, reads every section into the options record at start-up,
+// writes them all back at shutdown, and keeps the option objects that are
+// not plain values (font sizes, palette, optional-message answers, ...).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/settings/FileList.h"
+#include "foundation/system/Memory.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/PackedDocLists.h"
+#include "foundation/settings/SettingsStorage.h"
+
+// The facts about the running program that loading and saving depend on.
+// System() gathers them from the platform; tests set their own.
+struct TOptionsEnvironment {
+    Integer ScreenWidth = 1280;
+    Integer ScreenHeight = 1024;
+    Integer ScreenPixelsPerInch = 96;
+    bool PortableMode = false;
+    AnsiString DataFolder;  // ends with the path delimiter
+    AnsiString UserName;
+    bool MetricMeasurement = true;
+    Integer Today = 0;      // day index of today
+    Integer DefaultStatusBarPanels = 0x7C075;
+    AnsiString TemplatesFolder;  // ends with the path delimiter
+    // Scales a value set in code to the screen (identity at 96 dpi).
+    std::function<Integer(Integer)> ScaleByDpi;
+    // Switches of the command line by number, and their values.
+    std::function<bool(int)> HasSwitch;
+    std::function<AnsiString(int, const AnsiString&)> SwitchValue;
+    // Shows an error message to the user.
+    std::function<void(const AnsiString&)> ShowError;
+
+    static TOptionsEnvironment System();
+};
+
+// Ruler, vertical ruler, scroll bars (0 none, 1 horizontal, 2 vertical,
+// 3 both), status bar and mouse mode of a view.
+struct TViewBars {
+    bool Ruler = false;
+    bool VerRuler = false;
+    Byte ScrollBars = 0;
+    bool StatusBar = false;
+    Byte MouseMode = 0;
+};
+
+class TOptionsHolder {
+public:
+    static constexpr Integer RunningVersion = 40002002;
+    static constexpr const char* RootPath = "\\Software\\Quorvane Word Processor\\";
+
+    // State bits.
+    static constexpr Byte stSaving = 0x01;
+    static constexpr Byte stSavingToIni = 0x02;
+
+    // Loads into and saves from `target` (the program's holder uses the
+    // global Options).
+    TOptionsHolder(TOptions& target, TOptionsEnvironment environment);
+    ~TOptionsHolder();
+    TOptionsHolder(const TOptionsHolder&) = delete;
+    TOptionsHolder& operator=(const TOptionsHolder&) = delete;
+
+    TOptions& Opts;
+    TOptionsEnvironment Env;
+    Byte State = 0;
+
+    // The store to load from, created on the first call; every call sets its
+    // prefix to the root path.
+    TSettingsStorage& GetStorage();
+    // The version that last saved the settings ("Internal" "LastRunVer"),
+    // 0 when none; LoadAll uses it for the version adjustments.
+    Integer ReadLastRunVersion();
+    void LoadAll();
+    // Saves to the store the command line and portable mode choose. A run
+    // that loaded nothing ("dls", or an "lsi" file that was missing) holds
+    // only defaults and replaces no stored settings: it saves only to a
+    // target named by "ssi" or "ssr", or to the ini file of a portable copy
+    // that has none yet. Returns an empty text, or the message that tells
+    // why the settings could not be saved (the caller shows it).
+    AnsiString SaveAll();
+    void SaveToRegistry();
+    AnsiString SaveToIniFile(const AnsiString& fileName);
+    void SaveToStorage(TSettingsStorage& store);
+
+    // The ini file that "lsi", "ssi" and portable mode use.
+    AnsiString SettingsFileName() const;
+    // False when this run loaded nothing (no store, or a missing ini file).
+    bool SettingsLoaded() const { return settingsLoaded_; }
+
+    Integer LastRunVersion = 0;
+    AnsiString BackupFolder;
+    Integer PreviewZoom = 100;
+    Byte PreviewZoomKind = 4;
+    TViewBars ViewBars;
+    TViewBars PreviewBars;
+    AnsiString FontHistory;  // lines separated by CR LF
+    AnsiString FavSymbols;   // lines of font name, tab, character code
+    TMemory OptionalAnswers;
+    std::vector<Integer> FontSizes;
+    std::vector<LongWord> Palette;  // the automatic colour first
+    LongWord CustomColors[16] = {};
+    std::vector<std::pair<AnsiString, AnsiString>> UserSchemes;  // name, data
+    std::vector<AnsiString> FileExts;    // sorted
+    std::vector<AnsiString> WebDomains;  // sorted
+    std::vector<Byte> LangCustomData;    // as read, while never unpacked
+    // The document dispatcher's lists, kept here until the dispatcher
+    // takes them over.
+    TFileList RecentDocs{TFileList::fkFiles};
+    TFileList OpenDocFolders{TFileList::fkFolders};
+    TFileList SaveDocAsFolders{TFileList::fkFolders};
+    TFileList InsertDocFiles{TFileList::fkFiles};
+    TFileList InsertPictureFolders{TFileList::fkFolders};
+    TFileList InsertPictureFiles{TFileList::fkFiles};
+    std::vector<TWritingDataEntry> WritingData;
+    std::vector<TEbookMetaEntry> EbookMeta;
+
+    static const std::vector<Integer>& DefaultFontSizes();
+    static const std::vector<LongWord>& DefaultPalette();
+    static const char* DefaultFileExts();
+
+private:
+    void LoadSection(TSettingsStorage& store, const char* section);
+    void SaveSection(TSettingsStorage& store, const char* section);
+    void LoadInternal(TSettingsStorage& store);
+    void LoadMainWindow(TSettingsStorage& store);
+    void SaveMainWindow(TSettingsStorage& store);
+    void LoadFindReplace(TSettingsStorage& store);
+    void SaveFindReplace(TSettingsStorage& store);
+    void LoadGeneral(TSettingsStorage& store);
+    void LoadView(TSettingsStorage& store);
+    void LoadLoadSave(TSettingsStorage& store);
+    void LoadColorScheme(TSettingsStorage& store);
+    void SaveColorScheme(TSettingsStorage& store);
+    void LoadUserSchemes(TSettingsStorage& store);
+    void SaveUserSchemes(TSettingsStorage& store);
+    void LoadDateTime(TSettingsStorage& store);
+    void SaveDateTime(TSettingsStorage& store);
+    void LoadOverusedWords(TSettingsStorage& store);
+    void SaveOverusedWords(TSettingsStorage& store);
+    void LoadPackedLists(TSettingsStorage& store);
+    void SavePackedLists(TSettingsStorage& store);
+    bool DocumentGone(const AnsiString& path) const;
+    void LoadLongStringBelow(TSettingsStorage& store, const char* section, const char* name, AnsiString& text,
+                             const AnsiString& def);
+    void SaveLongStringBelow(TSettingsStorage& store, const char* section, const char* name, const AnsiString& text);
+
+    std::unique_ptr<TSettingsStorage> storage_;
+    bool settingsLoaded_ = false;
+    Integer runCountRead_ = 0;
+    Byte stateRead_ = 2;
+};
+
+// The program's options holder, loading into and saving from Options.
+TOptionsHolder& GetOptionsHolder();
+
+// The file of the default table layout, in the data folder.
+AnsiString GetDefaultTableFileName(const TOptionsEnvironment& env);
+// "DocFolder" (created when missing) when documents are to be saved there,
+// else the current folder.
+AnsiString GetDefaultDocFolder(const TOptions& options);
+// The ini file name taken in the data folder when it names no folder.
+AnsiString ResolveDataFileName(const TOptionsEnvironment& env, const AnsiString& fileName);
+// "_" + screen width + "x" + screen height.
+AnsiString GetScreenSizeSuffix(const TOptionsEnvironment& env);
+// "ToolbarAlign", but 0 with the classic toolbar style.
+Integer GetToolBandAlign(const TOptions& options);
+// Keeps the first Control Board page when every page is switched off.
+void EnsureControlBoardTabEnabled(Integer& disabledMask);

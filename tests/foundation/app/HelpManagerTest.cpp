@@ -1,0 +1,81 @@
+// Help pages: ids looked up in the page table, and one opening per 3 seconds.
+
+#include <gtest/gtest.h>
+
+#include "foundation/app/HelpManager.h"
+#include "foundation/system/Memory.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/sys/Ticks.h"
+
+namespace {
+
+Cardinal fakeTicks = 0;
+Cardinal FakeTicks() { return fakeTicks; }
+
+// An id-indexed table of the page names of ids 10 and 20.
+const TMemory& PageTable() {
+    static TMemory m;
+    if (m.Size() > 0) return m;
+    m.AppendInteger(2);
+    m.AppendInteger(10);
+    m.AppendInteger(20);
+    m.AppendInteger((20u << 10) | 9);
+    m.AppendInteger((29u << 10) | 10);
+    m.AppendString("fonts.htm");
+    m.AppendString("styles.htm");
+    return m;
+}
+
+class HelpManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fakeTicks = 100;  // just after start-up: the first page still opens
+        SetTickSource(FakeTicks);
+    }
+    void TearDown() override {
+        SetTickSource(nullptr);
+        FreeHelpManager();
+    }
+    THelpManager help{TResourceData{PageTable().Data(), size_t(PageTable().Size())}};
+};
+
+TEST_F(HelpManagerTest, OpensOnePagePerThreeSeconds) {
+    help.ShowTopic(10);
+    fakeTicks += 1000;
+    help.ShowTopic(20);
+    fakeTicks += 2000;
+    help.ShowTopic(20);
+    fakeTicks += 2999;
+    help.ShowContents();
+    std::vector<AnsiString> expected = {"open https://www.quorvane.com/en/help/fonts.htm",
+                                        "open https://www.quorvane.com/en/help/styles.htm"};
+    EXPECT_EQ(ReadShellLog(), expected);
+}
+
+TEST_F(HelpManagerTest, UnknownIdsOpenNothingAndStartNoWait) {
+    help.ShowTopic(15);
+    help.ShowTopic(99);
+    EXPECT_TRUE(ReadShellLog().empty());
+    help.ShowContents();
+    std::vector<AnsiString> expected = {"open https://www.quorvane.com/en/help/"};
+    EXPECT_EQ(ReadShellLog(), expected);
+}
+
+TEST_F(HelpManagerTest, WaitsAcrossTheTickCountWrap) {
+    fakeTicks = 0xFFFFFF00u;
+    help.ShowContents();
+    fakeTicks = 1000;  // about 1.3 s later
+    help.ShowContents();
+    fakeTicks = 3000;
+    help.ShowContents();
+    EXPECT_EQ(ReadShellLog().size(), 2u);
+}
+
+TEST_F(HelpManagerTest, SingleInstanceWithoutAProgramTable) {
+    THelpManager& first = GetHelpManager();
+    EXPECT_EQ(&first, &GetHelpManager());
+    first.ShowTopic(10);
+    EXPECT_TRUE(ReadShellLog().empty());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The combo box with calm selection events: no change while moving through
+// the open list, a cancelled choice keeps the typed text, Up and Down open
+// a closed list.
+
+#include <gtest/gtest.h>
+
+#include "foundation/controls/AdvComboBox.h"
+
+namespace {
+
+struct Fixture {
+    TAdvComboBox Box;
+    int Changes = 0;
+    int CloseUps = 0;
+    Fixture() {
+        for (const char* s : {"Arial", "Courier", "Times"}) Box.AddItem(s);
+        Box.OnChange = [this](TComboBox&) { ++Changes; };
+        Box.OnCloseUp = [this](TAdvComboBox&) { ++CloseUps; };
+    }
+    void Key(int vk) { Box.Perform(WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
+    void Char(char16_t c) { Box.Perform(WM_CHAR, c, 0); }
+};
+
+TEST(AdvComboBoxTest, OpenListFiresNoChangeUntilItClosesWithAChoice) {
+    Fixture f;
+    f.Box.SetDroppedDown(true);
+    f.Key(VK_DOWN);
+    f.Key(VK_DOWN);
+    f.Key(VK_UP);
+    EXPECT_EQ(f.Changes, 0);
+    f.Char(13);
+    EXPECT_EQ(f.Changes, 1);
+    EXPECT_EQ(f.CloseUps, 1);
+    EXPECT_EQ(f.Box.Text(), "Arial");
+}
+
+TEST(AdvComboBoxTest, EscKeepsTheTypedTextAndFiresNoChange) {
+    Fixture f;
+    f.Box.SetItemIndex(2);
+    f.Box.SetWideText(u"Cou");  // typed over the chosen item
+    f.Changes = 0;
+    f.Box.SetDroppedDown(true);
+    f.Key(VK_UP);
+    f.Char(27);
+    EXPECT_FALSE(f.Box.DroppedDown());
+    EXPECT_EQ(f.Box.WideText(), u"Cou");
+    EXPECT_EQ(f.Changes, 0);
+    EXPECT_EQ(f.CloseUps, 1);
+    // The cancel flag ends with the next drop-down; a later choice counts.
+    f.Box.SetDroppedDown(true);
+    EXPECT_FALSE(f.Box.SelectionCancelled);
+    f.Key(VK_UP);
+    f.Char(13);
+    EXPECT_EQ(f.Changes, 1);
+}
+
+TEST(AdvComboBoxTest, UpOrDownOpensAClosedList) {
+    for (int vk : {VK_DOWN, VK_UP}) {
+        Fixture f;
+        f.Box.SetItemIndex(1);
+        f.Key(vk);
+        EXPECT_TRUE(f.Box.DroppedDown());
+        EXPECT_EQ(f.Box.ItemIndex(), 1);
+        EXPECT_EQ(f.Changes, 0);
+    }
+}
+
+}  // namespace
