@@ -319,11 +319,14 @@ void TDoc::ReformatPar(Integer index) {
         par->ResetLines();
         return;
     }
-    const bool hadRepaintRange = notes.HasRepaintRange();
+    // Only one range is repainted alone: a second paragraph re-broken in
+    // place in the same operation repaints everything.
+    const bool otherRepaint = notes.HasRepaintRange() &&
+                              (notes.RepaintRange.Start.Par != index || notes.RepaintRange.End.Par != index);
     MarkParChanged(index);
     // The fast path: the lines keep their places when the paragraph breaks
     // into as many lines of the same heights.
-    bool fast = !hadRepaintRange && !(par->Flags & pfWrapsAroundShapes);
+    bool fast = !otherRepaint && !(par->Flags & pfWrapsAroundShapes);
     for (Integer i = 0; fast && i < par->Codes.Size(); ++i) {
         const Byte c = par->Codes.Data()[i];
         if (c == ccColumnBreak || c == ccLineBreak || c == ccPageBreak) fast = false;

@@ -128,7 +128,10 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
         // The range ends with a removal of whole paragraphs up to the end of
         // the story: it takes the mark before it instead of the story's last.
         bool dropStoryTail = false;
-        if (e.Offset >= Length(*this, e.Par) - 1 && !(rangeFlags & dfKeepFollowingMark)) {
+        // Only a range that covers its paragraph's mark decides about the
+        // mark: one that ends just before it (Backspace or Delete of the
+        // last character, typing over the last word) leaves it alone.
+        if (e.Offset >= Length(*this, e.Par) && !(rangeFlags & dfKeepFollowingMark)) {
             const bool nextInTable = e.Par + 1 < ParCount() && IsTablePar(e.Par + 1);
             if (s.Offset == 0 || e.Par == ParCount() - 1 || IsTablePar(e.Par) || !nextInTable) {
                 if (e.Par != storyLast) {

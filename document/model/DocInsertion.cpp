@@ -260,7 +260,13 @@ void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& position, Wo
                 else out.AppendByte(c);
             }
             produced = true;
-            if (run + 1 < runEnds.size() && i + 1 == runEnds[run]) SwitchFontToCodePage(out, current, codePages[run + 1]);
+        }
+        // After any character that ends its run (a paragraph end, a tab or
+        // a dash as much as a letter) the font follows the next run's code
+        // page, so that its bytes read back in their own character set.
+        if (wide && run + 1 < runEnds.size() && i + 1 >= runEnds[run]) {
+            while (run + 1 < runEnds.size() && i + 1 >= runEnds[run]) ++run;
+            SwitchFontToCodePage(out, current, codePages[run]);
         }
     }
     AppendFormatTags(out, AfterCaretFormat, &current);

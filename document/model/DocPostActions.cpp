@@ -73,6 +73,8 @@ void TDoc::ApplyPostActions() {
     SetFlag(sfPostActionsRunning, true);
     SetFlag(sfPostActionsStarted, false);
     ResetOccurrenceHighlight();
+    // Numbers and labels follow the edit before the pages are laid out again.
+    if (Flag(sfListsStale)) RenumberLists();
 
     SetFlag(sfAfterOperation, true);
     SetFlag(sfViewTextExtentValid, false);

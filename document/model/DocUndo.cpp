@@ -78,8 +78,11 @@ bool TDoc::RunOperation(Byte kind, bool chained, const std::function<void()>& bo
     }
     CloseOperation();
     const bool recorded = !operation->IsEmpty();
-    CommitOperation(std::move(operation));
+    // The post actions place the caret and the selection first, so that the
+    // history entry keeps where they are after the change: redo puts them
+    // back there.
     ApplyPostActions();
+    CommitOperation(std::move(operation));
     return recorded;
 }
 

@@ -1185,6 +1185,13 @@ public:
     // objects in ReindexFirstPar..ReindexLastPar (0x7FFFFFFF: the last
     // paragraph).
     void UpdateFieldIndex();
+    // Follows an edit that moved no marker into or out of the text: the
+    // paragraphs after oldLast moved by delta and the positions in
+    // first..last are read again. The rest of the text is not walked.
+    void UpdateFieldIndexAfterEdit(Integer first, Integer last, Integer oldLast, Integer delta);
+    // The walk of the markers of paragraphs first..last: positions only,
+    // or, when full (the whole text), the lists and nesting as well.
+    void IndexFieldMarkers(Integer firstPar, Integer lastPar, bool full);
     // The index entries (fields of type XE), by location or, with the
     // option set, alphabetically by instruction.
     void UpdateIndexEntryList();

@@ -7,7 +7,6 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/Field.h"
@@ -68,9 +67,7 @@ AnsiString TDoc::ProposeBookmarkName(const TDocRange& range) {
 }
 
 void TDoc::MarkAllIndexEntries(const std::vector<WideString>& texts, const std::vector<WideString>& instructions) {
-    auto operation = std::make_unique<TOperation>(this, okIndex);
-    OpenOperation(operation.get());
-    try {
+    RunOperation(okIndex, false, [&] {
         Integer firstPar = 0;
         Integer lastPar = GetStoryLastPar(stEndnotes);
         TDocRange edited;
@@ -115,11 +112,5 @@ void TDoc::MarkAllIndexEntries(const std::vector<WideString>& texts, const std::
         TPostActions& post = GetPostActions();
         post.CaretTarget = Caret;
         post.Selection->Assign(*Selection);
-    } catch (...) {
-        CloseOperation();
-        throw;
-    }
-    CloseOperation();
-    CommitOperation(std::move(operation));
-    ApplyPostActions();
+    });
 }

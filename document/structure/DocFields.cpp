@@ -85,8 +85,8 @@ public:
     }
     void Commit() {
         doc_.CloseOperation();
-        doc_.CommitOperation(std::move(operation_));
         doc_.ApplyPostActions();
+        doc_.CommitOperation(std::move(operation_));
     }
 
 private:
@@ -148,13 +148,26 @@ void TDoc::FreeField(TField* field) {
 
 void TDoc::UpdateFieldIndex() {
     if (!Flag(sfFieldIndexStale)) return;
-    const bool full = ReindexFirstPar == NoReindexRange;
-    Integer first = 0;
-    Integer last = ParCount() - 1;
-    if (!full) {
-        first = std::max<Integer>(0, ReindexFirstPar);
-        if (ReindexLastPar != 0x7FFFFFFF) last = std::min(last, ReindexLastPar);
+    if (ReindexFirstPar == NoReindexRange) IndexFieldMarkers(0, ParCount() - 1, true);
+    else IndexFieldMarkers(ReindexFirstPar, ReindexLastPar, false);
+}
+
+void TDoc::UpdateFieldIndexAfterEdit(Integer first, Integer last, Integer oldLast, Integer delta) {
+    // A pending rebuild walks everything anyway; without objects there is
+    // nothing to follow.
+    if (Flag(sfFieldIndexStale) || ObjectList.Empty()) return;
+    if (delta != 0) {
+        for (TField* f : ObjectList) {
+            if (f->Range.Start.Par > oldLast) f->Range.Start.Par += delta;
+            if (f->Range.End.Par > oldLast) f->Range.End.Par += delta;
+        }
     }
+    IndexFieldMarkers(first, last, false);
+}
+
+void TDoc::IndexFieldMarkers(Integer firstPar, Integer lastPar, bool full) {
+    const Integer first = std::max<Integer>(0, firstPar);
+    const Integer last = std::min(ParCount() - 1, lastPar);
 
     std::vector<TField*> stack{nullptr};
     Integer objectCount = 0;

@@ -155,7 +155,9 @@ void TDoc::RenumberLists() {
         AppendHistory(*list, par);
     }
     SetFlag(sfListsStale, false);
-    if (!CurrentOperation) {
+    // Outside an operation the caret and the selection stay; the post
+    // actions that renumber carry their own.
+    if (!CurrentOperation && !Flag(sfPostActionsRunning)) {
         TPostActions& notes = GetPostActions();
         notes.Selection->Assign(*Selection);
         notes.CaretTarget = Caret;

@@ -20,7 +20,6 @@ void TFastReplaceTextOperation::Undo() {
         codes[at] = now;
         ++pos;
     }
-    p->ResetLines();
-    p->Flags &= static_cast<Word>(~(pfUnicodeValid | pfWordListValid));
-    Doc->MarkParChanged(Par);
+    p->Flags &= static_cast<Word>(~(pfUnicodeValid | pfWordListValid | pfNormalized));
+    Doc->ReformatPar(Par);
 }

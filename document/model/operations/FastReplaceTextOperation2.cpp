@@ -19,7 +19,13 @@ void TFastReplaceTextOperation2::Undo() {
     const Byte old = entry;
     entry = Code;
     Code = old;
-    p->ResetLines();
-    p->Flags &= static_cast<Word>(~(pfUnicodeValid | pfWordListValid));
-    Doc->MarkParChanged(Par);
+    p->Flags &= static_cast<Word>(~(pfUnicodeValid | pfWordListValid | pfNormalized));
+    if (old == ccPageBreak || old == ccColumnBreak || old == ccLineBreak) {
+        // The break that went may have ended a line, a column or a page:
+        // the paragraph is placed again from its old page on.
+        Doc->MarkParChanged(Par);
+        p->ResetLines();
+    } else {
+        Doc->ReformatPar(Par);
+    }
 }

@@ -55,20 +55,27 @@ Integer AfterCharBefore(const TPar* par, Integer offset) {
     return at + (item.IsTag ? ContentTagSize : 1);
 }
 
-// The paragraph's text changed: its lines, UTF-16 copy, word list and
-// spelling state no longer apply.
-void TextChanged(TPar* par) {
-    par->ResetLines();
-    par->Flags &= static_cast<Word>(~(pfUnicodeValid | pfWordListValid));
+// The paragraph's text changed: its UTF-16 copy, word list, spelling state
+// and normal form no longer apply. Its lines stay until it is broken again.
+void TextCachesChanged(TPar* par) {
+    par->Flags &= static_cast<Word>(~(pfUnicodeValid | pfWordListValid | pfNormalized));
     par->ValidateSpellState(0);
     par->ChangeWord = 0;
 }
 
-// Until the layout re-breaks a single paragraph in place, a changed
-// paragraph drops its lines and its page is marked stale.
-void ReformatPar(TDoc* doc, Integer index) {
-    TextChanged(doc->Par(index));
-    doc->MarkParChanged(index);
+// The same, with the lines dropped: for paragraphs whose pages were marked
+// stale before the change, and new ones.
+void TextChanged(TPar* par) {
+    par->ResetLines();
+    TextCachesChanged(par);
+}
+
+bool HoldsPageOrColumnBreak(const TPar* par, Integer from, Integer to) {
+    const Byte* codes = par->Codes.Data();
+    for (Integer i = from; i < to; ++i) {
+        if (codes[i] == ccPageBreak || codes[i] == ccColumnBreak) return true;
+    }
+    return false;
 }
 
 // Calls visit(code, value) for every content tag of a saved insertion
@@ -90,6 +97,16 @@ void ForEachStreamTag(const TMemory& stream, Visit visit) {
         visit(data[i + 1], ReadValue(data + i + 3));
         i += ContentTagSize;
     }
+}
+
+// The saved stream carries marker tags: objects enter or leave the text
+// with the span.
+bool HasStreamMarkers(const TMemory& stream) {
+    bool found = false;
+    ForEachStreamTag(stream, [&found](Byte code, Cardinal) {
+        if (code == tcOpenObject || code == tcCloseObject) found = true;
+    });
+    return found;
 }
 
 bool HasCharacters(const Byte* data, Integer size) {
@@ -182,14 +199,26 @@ void TInsDelOperation::Undo() {
             range.End.Offset = Doc->Par(range.End.Par)->Codes.Size() - 1;
         }
         Doc->CaptureRangeEdgeFormats(range);
+        const Integer oldEnd = std::min(EndPar, Doc->ParCount() - 1);
         if (ParCount > 0) RemoveParagraphs();
         else RemoveInParagraph();
+        FollowInFieldIndex(HasStreamMarkers(SavedStream), StartPar, oldEnd, -ParCount);
     } else {
+        const bool markers = HasStreamMarkers(SavedStream);
         if (ParCount > 0) InsertParagraphs();
         else InsertInParagraph();
+        FollowInFieldIndex(markers, StartPar, StartPar, ParCount);
     }
     InText = static_cast<Byte>(1 - InText);
-    Doc->SetFlag(sfFieldIndexStale, true);
+}
+
+void TInsDelOperation::FollowInFieldIndex(bool markersMoved, Integer first, Integer oldLast, Integer delta) {
+    if (markersMoved) {
+        Doc->SetFlag(sfFieldIndexStale, true);
+        return;
+    }
+    const Integer last = std::min(oldLast + delta, Doc->ParCount() - 1);
+    Doc->UpdateFieldIndexAfterEdit(first, std::max(first, last), oldLast, delta);
 }
 
 void TInsDelOperation::GetCaretAfter(TDocPosition& out) const {
@@ -252,6 +281,7 @@ void TInsDelOperation::RemoveInParagraph() {
     TPar* p = Doc->Par(StartPar);
     p->NormalizeContent();
     const bool listBreak = HasListBreak(p);
+    const bool noteMark = p->HasAutoNoteMark();
     const Integer a = AfterCharBefore(p, StartOffset);
     Integer s = CharOffset(p, StartOffset);
     const Integer e = CharOffset(p, EndOffset);
@@ -273,8 +303,17 @@ void TInsDelOperation::RemoveInParagraph() {
     s -= before - p->Content.Size();
     AppendEdgeTags(p->Content, s, 1);
     CharCount = EndOffset - StartOffset;
+    const bool pageBreakGone = HoldsPageOrColumnBreak(p, StartOffset, EndOffset);
     p->Codes.DeleteRange(StartOffset, CharCount);
-    ReformatPar(Doc, StartPar);
+    TextCachesChanged(p);
+    if (pageBreakGone || noteMark) {
+        // The pages after the paragraph change: the paragraph is placed
+        // again from its old page on.
+        Doc->MarkParChanged(StartPar);
+        p->ResetLines();
+    } else {
+        Doc->ReformatPar(StartPar);
+    }
     NoteParFlags(StartPar, StartPar, listBreak);
     SyncObjectLists(false);
 }
@@ -291,7 +330,8 @@ void TInsDelOperation::InsertInParagraph() {
     EndPar = StartPar;
     EndOffset = StartOffset + codes.Size();
     CharCount = codes.Size();
-    ReformatPar(Doc, StartPar);
+    TextCachesChanged(p);
+    Doc->ReformatPar(StartPar);
     SavedStream.Clear();
     NoteParFlags(StartPar, StartPar, HasListBreak(p));
 }

@@ -95,6 +95,10 @@ private:
     // first keep of them (all go for MarkersNotCounted).
     static void DeleteMarkers(TMemory& stream, Integer offset, Integer keep);
     void RenumberFrom(Integer first);
+    // Keeps the field index in step with the exchange that just ran:
+    // paragraphs first..oldLast became first..oldLast + delta. Objects that
+    // entered or left with the span leave it for a rebuild.
+    void FollowInFieldIndex(bool markersMoved, Integer first, Integer oldLast, Integer delta);
     // Marks the list and outline flags for paragraphs first..last.
     void NoteParFlags(Integer first, Integer last, bool breakInList);
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "document/model/CompoundFragment.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
@@ -104,6 +107,56 @@ TEST(FieldIndex, PartialRescanRefreshesPositionsOnlyInItsParagraphs) {
     ExpectRange(t.fields[2], 1, 3, 1, 4);
     EXPECT_EQ(t.fields[1]->Parent, t.fields[2]);
     EXPECT_EQ(t.doc->ObjectList.Count(), 2);
+}
+
+// Typing, Enter, Backspace and Delete beside marked objects keep the index
+// fresh without a walk of the whole text, and its positions are those a
+// full rebuild finds; a key that takes markers with it leaves the index to
+// the rebuild.
+TEST(FieldIndex, KeysFollowTheIndexInPlace) {
+    TFieldDoc t(false);
+    t.Make(1, fkBookmark, 0, u"one");
+    t.Make(2, fkField, ftPAGE);
+    t.Make(3, fkBookmark, 0, u"three");
+    t.SetText({"ab{1cd}1ef", "gh", "i{2j}2k{3l", "mn}3op"});
+    TDoc& doc = *t.doc;
+    doc.UpdateFieldIndex();
+    std::mt19937 random(20261217);
+    auto pick = [&](Integer n) { return Integer(random() % std::uint32_t(n)); };
+    int followedSteps = 0;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const Integer par = pick(doc.StoryCounts[stMain]);
+        const Integer offset = pick(doc.GetParLength(par));
+        doc.Select(par, offset, par, offset, slNoUIUpdate);
+        MakeDocPosition(par, offset, doc.Caret);
+        const Integer key = pick(4);
+        if (key < 2) {
+            TMemory text;
+            text.AppendString(key == 0 ? "x" : "\r");
+            doc.RunOperation(15, false, [&] { doc.InsertTypedText(text, 0); });
+        } else if (offset > 0 || par > 0) {
+            TDocPosition s = TFieldDoc::Pos(par, offset);
+            TDocPosition e = s;
+            if (key == 2 && offset > 0) s.Offset = offset - 1;
+            else if (key == 2) s = TFieldDoc::Pos(par - 1, doc.GetParLength(par - 1) - 1);
+            else e.Offset = offset + 1;
+            doc.RunOperation(20, false, [&] { doc.DeleteRanges(nullptr, s, e, TDoc::dfReplaceMode); });
+        }
+        if (doc.ObjectList.Empty()) break;
+        const bool fresh = !doc.Flag(sfFieldIndexStale);
+        std::vector<TDocRange> followed;
+        for (const TField* f : doc.ObjectList) followed.push_back(f->Range);
+        doc.SetFlag(sfFieldIndexStale, true);
+        doc.UpdateFieldIndex();
+        if (!fresh) continue;
+        ++followedSteps;
+        ASSERT_EQ(Integer(followed.size()), doc.ObjectList.Count());
+        for (Integer i = 0; i < doc.ObjectList.Count(); ++i) {
+            ASSERT_TRUE(SameDocRanges(followed[std::size_t(i)], doc.ObjectList[i]->Range)) << "object " << i;
+        }
+    }
+    EXPECT_GT(followedSteps, 100);
 }
 
 TEST(FieldIndex, MarkersOfUnknownObjectsAreSkipped) {

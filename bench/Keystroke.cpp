@@ -1,0 +1,97 @@
+// One keystroke in a document of about 1,000 letter-size pages of 12-point
+// paragraphs, at its first page, its middle (page 500) and its last: a
+// typed character (the paragraph keeps its line count, so its lines go
+// back in place) and Enter (a new paragraph: repagination from the page
+// before it to five pages beyond). Each timed step is the whole operation
+// as the document window runs it: recording, re-breaking the paragraph,
+// the field index, the post actions and their pagination. Between steps,
+// untimed, the key is undone and the document paginated to its end, as
+// the background pagination would.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+constexpr Byte TypingKind = 15;
+// About five lines a paragraph, 46 lines a page.
+constexpr Integer ParagraphCount = 9250;
+
+void FillDocument(TDoc& doc) {
+    static const char words[] = "The quick brown fox jumps over the lazy dog; AVA WAVE, 1234567890. ";
+    for (Integer i = 0; i < ParagraphCount; ++i) {
+        TPar* par = i == 0 ? doc.Par(0) : AcquirePar(&doc);
+        par->Format = DefaultParFormat;
+        par->Format[psWidowControl] = 1;
+        for (int w = 0; w < 6; ++w) {
+            par->Content.AppendString(words);
+            par->Codes.AppendString(words);
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        if (i > 0) {
+            doc.Pars.Insert(doc.StoryCounts[stMain], par);
+            ++doc.StoryCounts[stMain];
+        }
+    }
+    for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Index = i;
+    doc.SetFlag(sfSectionRangesStale, true);
+}
+
+// The first paragraph that starts on the page (counted from 1).
+Integer ParagraphOnPage(TDoc& doc, Integer page) {
+    for (Integer i = 0; i < doc.ParCount(); ++i) {
+        if (doc.GetParPage(i) >= page - 1) return i;
+    }
+    return doc.ParCount() - 1;
+}
+
+void Keystroke(benchmark::State& state, const char* key) {
+    TFontManager fonts(ANSI_CHARSET);
+    TTabManager tabs;
+    FontManager = &fonts;
+    TabManager = &tabs;
+    {
+        TDoc doc(false);
+        FillDocument(doc);
+        doc.ResetPagination();
+        doc.PaginateAll();
+        const Integer pages = doc.Pages.Count();
+        const Integer par = ParagraphOnPage(doc, std::min<Integer>(Integer(state.range(0)), pages));
+        TMemory text;
+        text.AppendString(key);
+        for (auto _ : state) {
+            state.PauseTiming();
+            doc.Select(par, 10, par, 10, slNoUIUpdate);
+            MakeDocPosition(par, 10, doc.Caret);
+            state.ResumeTiming();
+            doc.RunOperation(TypingKind, false, [&] { doc.InsertTypedText(text, 0); });
+            state.PauseTiming();
+            doc.Undo(true);
+            doc.PaginateAll();
+            state.ResumeTiming();
+        }
+        state.counters["pages"] = double(pages);
+        doc.FreePages();
+        for (TPar* p : doc.Pars) p->ResetLines();
+    }
+    FontManager = nullptr;
+    TabManager = nullptr;
+}
+
+void BM_TypeCharacter(benchmark::State& state) { Keystroke(state, "x"); }
+void BM_Enter(benchmark::State& state) { Keystroke(state, "\r"); }
+
+BENCHMARK(BM_TypeCharacter)->Arg(1)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Enter)->Arg(1)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
