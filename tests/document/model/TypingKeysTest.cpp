@@ -18,6 +18,8 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/operations/FastReplaceTextOperation.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
@@ -151,10 +153,14 @@ protected:
     }
 
     // A document of the paragraphs in a test font that also has Greek and
-    // Cyrillic letters, laid out and paginated.
+    // Cyrillic letters, on small pages (text for six 12-point lines), laid
+    // out and paginated.
     void Open(const std::vector<std::string>& pars) {
         if (doc) TearDownDoc();
         doc = std::make_unique<TDoc>(false);
+        TPageParams& page = doc->Sections[0]->PageParams;
+        page.TopMargin = page.BottomMargin = 1440;
+        page.PageHeight = 2 * 1440 + 6 * 276;
         SetStoryText(*doc, pars);
         TMemory font;
         AppendContentTag(font, csFont, LongWord(fonts_.GetFontIndex("Liberation Serif", ANSI_CHARSET, false)));
@@ -322,6 +328,33 @@ TEST_F(TypingKeys, EnterInANumberedListRenumbersIt) {
     ExpectLaidOut();
 }
 
+// The in-place exchanges re-break their paragraph too: a same-length text
+// keeps the lines' places, a break kind that becomes a page break moves the
+// text after it to the next page, and undo brings it back.
+TEST_F(TypingKeys, InPlaceExchangesLayTheirParagraphOut) {
+    Open({"one", "twothree", "four"});
+    keys->PutCaret(1, 3);
+    keys->Type(u"\x0b");
+    doc->RunOperation(0, false, [&] {
+        auto sub = std::make_unique<TFastReplaceTextOperation>(doc.get(), 0, 0, "ONE");
+        sub->Redo();
+        doc->AddSubOperation(std::move(sub));
+    });
+    EXPECT_EQ(Text()[0], u"ONE");
+    EXPECT_TRUE(IsLaidOut(*doc, 0));
+    EXPECT_TRUE(doc->PaginationComplete);
+
+    ASSERT_EQ(doc->Par(1)->Codes.Data()[3], ccLineBreak);
+    EXPECT_EQ(doc->GetParPage(2), 0);
+    doc->RunOperation(0, false, [&] { doc->ChangeBreakKind(1, 3, ccPageBreak); });
+    EXPECT_TRUE(IsLaidOut(*doc, 1));
+    EXPECT_EQ(doc->GetParPage(2), 1);
+    doc->Undo(true);
+    EXPECT_TRUE(IsLaidOut(*doc, 1));
+    EXPECT_EQ(doc->GetParPage(2), 0);
+    ExpectLaidOut();
+}
+
 // A plain model of the main text: paragraphs of UTF-16 characters, special
 // characters as their codes.
 struct TShadow {
@@ -361,7 +394,7 @@ TEST_F(TypingKeys, RandomKeysKeepTextAndLayout) {
     std::mt19937 random(20261217);
     auto pick = [&](Integer n) { return Integer(random() % std::uint32_t(n)); };
     const std::u16string words[] = {u"a", u"b", u" ", u"xy", u"\t", u"Ωμέγα", u"Жук", u"—", u"\u00A0", u"a\rb",
-                                    u"word ", u"ß"};
+                                    u"word ", u"ß", u"a few more words to fill the line ", u"Ελληνικά και русский "};
     TShadow shadow{Text()};
     // The text after each number of operations in the history.
     std::vector<Texts> states{shadow.Pars};
@@ -461,6 +494,12 @@ TEST_F(TypingKeys, RandomKeysKeepTextAndLayout) {
         }
         ASSERT_EQ(Text(), shadow.Pars);
         ASSERT_TRUE(IsLaidOut(*doc, doc->Caret.Par));
+        // The key's own pagination runs five pages beyond the change.
+        if (doc->PaginationComplete) {
+            for (Integer i = 0; i < doc->StoryCounts[stMain]; ++i) ASSERT_TRUE(IsLaidOut(*doc, i));
+        } else {
+            ASSERT_GE(doc->Pages.Count(), 6) << "the pagination after the key stopped short";
+        }
         doc->PaginateAll();
         ASSERT_TRUE(doc->PaginationComplete);
         for (Integer i = 0; i < doc->StoryCounts[stMain]; ++i) ASSERT_TRUE(IsLaidOut(*doc, i));
