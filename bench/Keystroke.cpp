@@ -6,7 +6,9 @@
 // as the document window runs it: recording, re-breaking the paragraph,
 // the field index, the post actions and their pagination. Between steps,
 // untimed, the key is undone and the document paginated to its end, as
-// the background pagination would.
+// the background pagination would. BM_FieldIndexRebuild is, for
+// comparison, the full rebuild of the field index that every keystroke used
+// to run twice.
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +89,19 @@ void Keystroke(benchmark::State& state, const char* key) {
     FontManager = nullptr;
     TabManager = nullptr;
 }
+
+// For comparison: what one full rebuild of the field index costs in that
+// document (every paragraph's content walked), which each keystroke used to
+// run twice.
+void BM_FieldIndexRebuild(benchmark::State& state) {
+    TDoc doc(true);
+    FillDocument(doc);
+    for (auto _ : state) {
+        doc.SetFlag(sfFieldIndexStale, true);
+        doc.UpdateFieldIndex();
+    }
+}
+BENCHMARK(BM_FieldIndexRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_TypeCharacter(benchmark::State& state) { Keystroke(state, "x"); }
 void BM_Enter(benchmark::State& state) { Keystroke(state, "\r"); }
