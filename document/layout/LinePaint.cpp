@@ -55,6 +55,7 @@ private:
     }
     COLORREF TextColor() const;
     void SelectFont(const TCharFormat& format, bool reduced);
+    void PaintListLabel();
     void PaintHighlights();
     void PaintSelection();
     void PaintItems();
@@ -129,6 +130,7 @@ void TLinePainter::Run() {
         if (!IntersectRect(common, box, mine)) return;
     }
     line_.UpdateZoomWidths();
+    if (line_.ShowsListLabel()) PaintListLabel();
     LoadStartFormat();
     if (line_.Flags & lfHighlighted) PaintHighlights();
     if (!doc_.Printing && doc_.PaintActive) {
@@ -156,6 +158,38 @@ void TLinePainter::Run() {
     PaintItems();
     PaintUnderlines();
     if (!doc_.Printing) PaintSpellingMarks();
+}
+
+// The label paragraph's last line shares this line's place and metrics and
+// ends where this line's first character starts.
+void TLinePainter::PaintListLabel() {
+    TPar& labelPar = *line_.Par->LabelPar;
+    TLine& label = *labelPar.Lines->Last();
+    label.Box = line_.Box;
+    label.BoxIndex = line_.BoxIndex;
+    label.Row = line_.Row;
+    label.Ascent = line_.Ascent;
+    label.TextAscent = line_.TextAscent;
+    label.Descent = line_.Descent;
+    label.Height = line_.Height;
+    label.Top = line_.Top;
+    if (line_.GetSpaceBefore() > 0) label.Flags |= lfLabelSpaceBefore;
+    label.UpdateZoomWidths();
+    const Integer width = doc_.ApplyZoom(label.GetCharX(label.CharCount)) - doc_.ApplyZoom(label.GetCharX(0));
+    const Integer x = CharX(0) - width - doc_.ApplyZoom(label.GetCharX(0));
+    label.Paint(dc_, x, y_);
+    // A selection from the paragraph's start takes the label in.
+    if (!doc_.Printing && doc_.PaintActive && doc_.Selection != nullptr) {
+        TDocPosition start;
+        MakeDocPosition(line_.Par->Index, 0, start);
+        for (Integer i = 0; i < doc_.Selection->GetCount(); ++i) {
+            const TDocRange& r = *doc_.Selection->GetItem(i);
+            if (!IsDocRangeEmpty(r) && CompareDocPositions(r.Start, start) <= 0 && CompareDocPositions(r.End, start) > 0) {
+                doc_.AddSelectionRect(RECT{CharX(0) - width, y_, CharX(0), y_ + height_});
+                break;
+            }
+        }
+    }
 }
 
 void TLinePainter::PaintHighlights() {

@@ -38,6 +38,7 @@
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/structure/ListTestSupport.h"
 
 namespace {
 
@@ -379,6 +380,22 @@ TEST_F(PaintTest, ClipIsRestoredAfterPaintingABox) {
     }
     GetClipBox(dc, after);
     EXPECT_EQ(before, after);
+}
+
+TEST_F(PaintTest, ListLabelsStandBeforeTheirParagraphs) {
+    AddPar({{{}, "First item of the list"}});
+    AddPar({{{}, "Second item"}});
+    AddPar({{{}, "A plain paragraph"}});
+    TAutoList* list = qrv::test::AddList(*doc_);
+    for (Integer i = 0; i < 2; ++i) {
+        qrv::test::PutInList(*doc_, i, list, 0);
+        doc_->Par(i)->Format[psLeftIndent] = 360;
+        doc_->Par(i)->Format[psFirstIndent] = -360;
+    }
+    doc_->RenumberLists();
+    Layout(100, SIZE{404, 308});
+    auto picture = Render();
+    ExpectGolden(*picture, "list-labels");
 }
 
 }  // namespace
