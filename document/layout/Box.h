@@ -18,6 +18,7 @@
 #include "platform/rtl/List.h"
 #include "platform/rtl/SysTypes.h"
 
+class TCompoundFragment;
 class TDoc;
 class TLine;
 class TPage;
@@ -156,6 +157,12 @@ public:
     TSection* GetSection() const;
     // The box lies in a cell whose end mark is selected.
     bool IsCellSelected() const;
+
+    // --- Painting (BoxPaint.cpp) -------------------------------------------------
+    // Paints the subtree with the box's top-left at x, y of the DC; with a
+    // fragment only the lines meeting its ranges. The DC's clip region and
+    // the back buffer's clip rectangle are as before when it returns.
+    void Paint(HDC dc, Integer x, Integer y, const TCompoundFragment* fragment);
 
     // --- Geometry ------------------------------------------------------------
     // Adds the pixel left and top of the box and its ancestors below stop.

@@ -1,7 +1,7 @@
 // The document's links to the layout: pagination and the pages, their
 // arrangement in the window, line layouts and re-breaking an edited
-// paragraph, repaints, the caret and collapsed headings. Pages come from
-// the box pools and go back there; every repaint covers the whole window.
+// paragraph and collapsed headings. Pages come from the box pools and go
+// back there.
 
 #include <algorithm>
 
@@ -219,30 +219,6 @@ void TDoc::EnsureParLaidOut(Integer index) {
     }
 }
 
-void TDoc::ResetOccurrenceHighlight() {
-    if (OccurrenceHighlightPos < 0) return;
-    OccurrenceHighlightPos = -1;
-    ScheduleRepaint(100);
-}
-
-// Without line layouts every repaint is one of the whole window.
-void TDoc::ScheduleRepaint(Integer) {
-    InvalidateWindow();
-}
-
-void TDoc::RepaintNow() {
-    InvalidateWindow();
-}
-
-void TDoc::RepaintFragment(const TCompoundFragment&) {
-    InvalidateWindow();
-}
-
-void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte) {
-    MakeDocPosition(par, std::clamp(offset, 0, GetParLength(par)), Caret);
-    Caret.Line = lineHint;
-}
-
 // A collapsed heading (outline level 0..8 with the collapsed slot set)
 // hides the paragraphs after it up to the next heading of its level or a
 // higher one, within its story.
@@ -374,12 +350,6 @@ Integer TDoc::GetVisibleParFor(Integer index) const {
     FindCollapsedRange(index, first, last);
     return first > 0 ? first - 1 : index;
 }
-
-bool TDoc::IsRangeVisible(const TDocRange&) {
-    return true;
-}
-
-void TDoc::ScrollCaretIntoView(Byte) {}
 
 bool TDoc::IsNoteOfCollapsedText(Integer index) const {
     Integer first, last;

@@ -125,6 +125,12 @@ public:
     void GrowPositions(Integer bytes);
     Integer EndX() const { return Positions[static_cast<std::size_t>(CharCount)]; }
 
+    // --- Painting (LinePaint.cpp) -----------------------------------------------
+    // Draws the line with its top-left at x, y of the DC (the box's left
+    // inset included) at the document's zoom; on the screen the selection's
+    // rectangles go to the document's selection region.
+    void Paint(HDC dc, Integer x, Integer y);
+
     // --- Metrics and queries (Line.cpp) ----------------------------------------
     // Alignment, then the height from the metrics, line spacing and the
     // space before and after.

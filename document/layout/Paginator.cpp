@@ -289,9 +289,13 @@ void TPaginator::LayoutHeaderFooterArea(TSection* section, int slot, bool footer
     area->Insets.left = left;
     area->Insets.right = right;
     area->MaxHeight = (p.PageHeight - p.HeaderDistance - p.FooterDistance) / 3;
+    page_->Children.Add(area);
+    FillHeaderFooterArea(area, object, p, footer);
+}
+
+void TPaginator::FillHeaderFooterArea(TBox* area, TField* object, const TPageParams& p, bool footer) {
     const Integer top = footer ? p.PageHeight - p.BottomMargin : p.HeaderDistance;
     area->Rect = RECT{0, top, p.PageWidth, top};
-    page_->Children.Add(area);
     TDocRange range = object->Range;
     range.Start.Offset = 0;
     range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
@@ -314,6 +318,19 @@ void TPaginator::LayoutHeaderFooterArea(TSection* section, int slot, bool footer
     page_->FooterObject = object;
     page_->FooterBox = area;
     page_->Insets.bottom = p.FooterDistance;
+}
+
+void TPaginator::ReflowHeaderFooterArea(TPage& page, TBox& area) {
+    const bool footer = &area == page.FooterBox;
+    TField* object = footer ? page.FooterObject : page.HeaderObject;
+    if (!object || (&area != page.HeaderBox && !footer) || !page.Section) return;
+    page_ = &page;
+    area.FreeChildren();
+    area.Lines.Clear();
+    area.UsedHeight = 0;
+    FillHeaderFooterArea(&area, object, page.Section->PageParams, footer);
+    area.UpdatePixelRects();
+    page_ = nullptr;
 }
 
 Integer TPaginator::FlowPageSection() {

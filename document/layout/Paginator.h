@@ -19,7 +19,9 @@ class TDoc;
 class TLine;
 class TPage;
 class TPar;
+class TField;
 class TSection;
+struct TPageParams;
 
 // Flow result flags.
 enum : Byte {
@@ -49,6 +51,9 @@ public:
     bool IsAllPlaced() const;
     // Every line of the paragraph up to its end is placed.
     bool IsParPlaced(Integer index) const;
+    // Lays the header or footer area of a page out again from its object's
+    // text (after its page-dependent fields took this page's values).
+    void ReflowHeaderFooterArea(TPage& page, TBox& area);
 
 private:
     // Where the pages so far stopped: the last main-text line placed.
@@ -70,6 +75,8 @@ private:
     void FindResumePoint(TResumePoint& out) const;
     void LayoutHeaderFooter(TSection* section);
     void LayoutHeaderFooterArea(TSection* section, int slot, bool footer);
+    // Flows the object's text into an empty area box and places the area.
+    void FillHeaderFooterArea(TBox* area, TField* object, const TPageParams& p, bool footer);
     // 0: the section ended on the page with room for the next; 1: the
     // page is done.
     Integer FlowPageSection();

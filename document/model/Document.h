@@ -1090,6 +1090,127 @@ public:
     // Paragraphs hidden under collapsed headings: first and last index.
     std::vector<std::pair<Integer, Integer>> CollapsedBlocks;
 
+    // --- Painting -------------------------------------------------------------
+    // (document/layout/DocPaint.cpp, LinePaint.cpp, BoxPaint.cpp)
+    // Paints the visible pages: onto dc when one is given (a printer or a
+    // preview), else into the shared back buffer, from where the window
+    // takes it. With partial only the lines of its ranges are painted. A
+    // paint asked for while any document paints is ignored.
+    void Paint(HDC dc, const TCompoundFragment* partial);
+    // Adds a rectangle of the back buffer to the selection region of the
+    // paint under way (line painting).
+    void AddSelectionRect(const RECT& rect);
+    // Painting for the printer or a print bitmap: no selection, no
+    // formatting or spelling marks, no screen aids.
+    bool Printing = false;
+    // Set by the window while it must not be painted (RepaintNow waits).
+    bool PaintingSuspended = false;
+    // Finished paints of this document, and paints refused because one
+    // was under way.
+    Integer PaintCount = 0;
+    Integer RefusedPaints = 0;
+    // The paint under way: the DC's area to paint, and the rectangles of
+    // the selection, of the three further highlight layers (selection
+    // preview, occurrences, Find matches) and of the locked ranges, in the
+    // DC's pixels.
+    bool PaintActive = false;
+    RECT UpdateRect{};
+    std::vector<RECT> SelectionRects;
+    std::vector<RECT> LayerRects[3];
+    std::vector<RECT> LockedRects;
+    // Where the paint's drawing lands: the document pixel at the DC's
+    // origin (the scroll origin on the screen).
+    POINT PaintOrigin{};
+    // Selection styles 3 and 5 frame the selection.
+    Byte SelectionStyle = 0;
+    // Counts changes of fields; a line re-shades its fields when its stamp
+    // differs.
+    Integer FieldCounter = 0;
+    // The block focus mode keeps in full colour.
+    TDocRange FocusBlock{};
+    // The locked ranges are swapped in as the selection (SwapLockedRanges).
+    bool PaintingLocked = false;
+
+    // --- Caret and scrolling ----------------------------------------------------
+    // (document/layout/DocCaret.cpp) Pixel values are document pixels.
+    void UpdateCaretSize();
+    void CalcCaretPos();
+    // The caret rectangle widened by 14 pixels at each side and 2 at top
+    // and bottom.
+    RECT GetCaretAreaRect() const;
+    // The origin that shows rect (document pixels) by the scroll mode.
+    void GetScrollToShowRect(const RECT& rect, Byte mode, POINT& origin, bool toolbarAdjust);
+    // Lays the position's paragraph out and fills its line and page.
+    void EnsurePosPaginated(TDocPosition& pos, bool previousLineAtBoundary);
+    // Puts the caret at a position: typing format, size, place, scrolling
+    // (caret flag 0x04: keep visible with mode 3).
+    void SetCaret(const TDocPosition& pos, Byte flags);
+    // Moves the caret to a target computed for a navigation key: mode 0
+    // extends the selection, 1 and 2 collapse it.
+    void MoveCaretByKey(const TDocPosition& target, Byte mode);
+    // The document position under a window point (hit testing over the
+    // laid-out pages); false when no line is near.
+    bool PositionAtPoint(POINT windowPoint, TDocPosition& out);
+    Integer CaretX = 0;
+    Integer CaretY = 0;
+    Integer CaretWidth = 1;
+    Integer CaretHeight = 1;
+    Integer CaretSlant = 1;
+    bool CaretSlanted = false;
+    // The slanted caret for italic text, and the caret's width in pixels
+    // (from the options editor once it offers them).
+    bool SlantedCaretEnabled = true;
+    Integer CaretWidthSetting = 2;
+    // The column of slanted-caret steps: for each 4-pixel step from the
+    // bottom, its x offset (CaretBitmap draws them).
+    std::vector<Integer> CaretSteps;
+    // Typewriter focus mode keeps the caret where it is; the next paint
+    // centres the block.
+    bool TypewriterScrollPending = false;
+    bool Busy = false;
+    bool KeepScrollMargin = false;
+    // ScheduleRepaint: when the idle handler is to repaint.
+    Cardinal RepaintDueTime = 0;
+    bool RepaintRequested = false;
+
+    // --- View state ----------------------------------------------------------------
+    // (document/layout/DocViewState.cpp)
+    // The occurrence and Find layers swapped in as the selection (and
+    // back); painting calls them in pairs.
+    void SwapOccurrenceLayer();
+    void SwapFindLayer();
+    void SwapPreviewLayer();
+    void CaptureWordForOccurrences();
+    bool OccurrencesShown() const;
+    void SelectOccurrences();
+    void ClearFindHighlights();
+    void GetFocusBlock(TDocRange& out);
+    bool HasCollapsibleBody(Integer par) const;
+    bool IsParHidden(Integer par) const;
+    void ExpandCollapsedInRanges(const TCompoundFragment& fragment);
+    // The captured word and the layers' ranges (pool fragments, owned).
+    WideString OccurrenceWord;
+    TCompoundFragment OccurrenceRanges;
+    TCompoundFragment FindHighlightRanges;
+    bool FindHighlightShown = false;
+    // Which layer is swapped in as the selection now.
+    bool OccurrenceLayerSwapped = false;
+    bool FindLayerSwapped = false;
+    bool PreviewLayerSwapped = false;
+
+    // --- Selection display --------------------------------------------------------
+    // (document/model/DocSelectionDisplay.cpp)
+    void RepaintSelectionChange(const TDocRange& oldExtent);
+    bool IsSelectionInView();
+    bool IsSelectionOutOfView();
+    void ScrollToNextSelectedPart();
+    bool HasLockedRangesToPaint() const;
+    void SwapLockedRanges();
+    // Repaints asked for over the whole window and over fragments (what
+    // the window is told to invalidate).
+    Integer FullRepaints = 0;
+    TCompoundFragment LastRepaintArea;
+
     // --- Pagination and view geometry ---------------------------------------
     // (document/layout/DocLayoutServices.cpp, document/layout/Paginator.cpp)
     // True once the last main-text paragraph is placed; BackgroundStopped

@@ -1,0 +1,323 @@
+// TBox::Paint: a box subtree of a page on a device context. Cells paint
+// their selection highlight and shading, text boxes their lines, other
+// boxes their children; tables then draw their borders (the stronger of
+// two borders on a shared edge on top), note areas their separator,
+// sections the lines between columns, and a page on the screen its text
+// boundaries. Header and footer areas are laid out again for the page they
+// are painted on, so that page-dependent fields show that page's values.
+// The DC's clip region and the back buffer's clip rectangle come back on
+// every way out.
+
+#include <algorithm>
+#include <vector>
+
+#include "document/layout/Box.h"
+#include "document/layout/CellBox.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PaintSupport.h"
+#include "document/layout/Paginator.h"
+#include "document/layout/TableBox.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
+#include "foundation/graphics/ServiceBitmap.h"
+
+namespace {
+
+constexpr Byte HeaderFooterArea = 3;
+constexpr COLORREF Silver = 0xC0C0C0;
+constexpr COLORREF GridGrey = 0x808080;
+
+bool IsNone(const TTableBorder& b) { return b.Style == 0 || b.Style == 255 || b.Width <= 0; }
+
+// Orders borders by strength: wider, then a heavier style, then darker.
+int CompareBorders(const TTableBorder& a, const TTableBorder& b) {
+    if (IsNone(a) != IsNone(b)) return IsNone(a) ? -1 : 1;
+    if (a.Width != b.Width) return a.Width < b.Width ? -1 : 1;
+    if (a.Style != b.Style) return a.Style < b.Style ? -1 : 1;
+    const auto sum = [](Integer c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF); };
+    const Integer ca = a.Color == AutoColor ? 0 : sum(a.Color), cb = b.Color == AutoColor ? 0 : sum(b.Color);
+    if (ca != cb) return ca > cb ? -1 : 1;
+    return 0;
+}
+
+// The colour of a percentage of the pattern colour over the background.
+COLORREF ShadeColor(Integer back, Integer pattern, Integer shading) {
+    const COLORREF b = back == AutoColor ? 0xFFFFFF : static_cast<COLORREF>(back & 0xFFFFFF);
+    const COLORREF p = pattern == AutoColor ? 0 : static_cast<COLORREF>(pattern & 0xFFFFFF);
+    const Integer s = std::clamp<Integer>(shading, 0, 10000);
+    auto mix = [&](unsigned x, unsigned y) { return static_cast<unsigned>((x * (10000 - s) + y * s) / 10000); };
+    return RGB(mix(GetRValue(b), GetRValue(p)), mix(GetGValue(b), GetGValue(p)), mix(GetBValue(b), GetBValue(p)));
+}
+
+const TTableCell* CellRecord(const TCellBox& cell) {
+    if (cell.Row == nullptr || cell.CellIndex < 0 || cell.CellIndex >= cell.Row->Record.UsedCells()) return nullptr;
+    return &cell.Row->Record.Cells[cell.CellIndex];
+}
+
+// The cell's shading, or AutoColor for none.
+Integer CellShading(const TCellBox& cell) {
+    const TTableCell* c = CellRecord(cell);
+    if (c == nullptr) return AutoColor;
+    Integer back = c->BackColor, pattern = c->PatternColor, shading = c->Shading;
+    if (back == AutoColor && shading == 0) {
+        back = cell.Row->Record.BackColor;
+        pattern = cell.Row->Record.PatternColor;
+        shading = cell.Row->Record.Shading;
+    }
+    if (back == AutoColor && shading == 0) return AutoColor;
+    return static_cast<Integer>(ShadeColor(back, pattern, shading));
+}
+
+// One border piece along a vertical (x fixed) or horizontal line.
+struct TBorderSegment {
+    bool Vertical = false;
+    Integer Line = 0;  // x or y, pixels
+    Integer From = 0;
+    Integer To = 0;
+    TTableBorder Border;
+    bool Gridline = false;
+};
+
+class TBoxPainter {
+public:
+    TBoxPainter(TBox& box, HDC dc, Integer x, Integer y, const TCompoundFragment* fragment)
+        : box_(box), doc_(*box.Doc), dc_(dc), x_(x), y_(y), fragment_(fragment) {}
+    void Run();
+
+private:
+    bool OnScreen() const { return !doc_.Printing; }
+    void PaintLines();
+    void PaintCellBackground();
+    void PaintChildren();
+    void PaintTableBorders();
+    void PaintNoteSeparator();
+    void PaintColumnLines();
+    void PaintPageAids();
+    void ReflowHeaderFooter();
+
+    TBox& box_;
+    TDoc& doc_;
+    HDC dc_;
+    Integer x_;
+    Integer y_;
+    const TCompoundFragment* fragment_;
+    RECT rect_{};
+};
+
+void TBoxPainter::Run() {
+    const Integer w = box_.PixelRect.right - box_.PixelRect.left;
+    const Integer h = box_.PixelRect.bottom - box_.PixelRect.top;
+    rect_ = RECT{x_, y_, x_ + w, y_ + h};
+    if (box_.Flags & bfMergedContinuation) return;
+    if (OnScreen() && doc_.PaintActive) {
+        RECT common{};
+        if (!IntersectRect(common, doc_.UpdateRect, rect_)) return;
+    }
+    qrv::TSavedClip clip(dc_, qrv::BufferOf(dc_));
+    clip.Intersect(rect_);
+    if (box_.Area == HeaderFooterArea && box_.Page != nullptr && fragment_ == nullptr &&
+        (&box_ == box_.Page->HeaderBox || &box_ == box_.Page->FooterBox))
+        ReflowHeaderFooter();
+    if (box_.Flags & bfText) PaintLines();
+    else {
+        if (box_.Kind == bkCellBox) PaintCellBackground();
+        PaintChildren();
+        if (box_.Kind == bkTableBox) PaintTableBorders();
+    }
+    if (box_.Area == 1 || box_.Area == 2) PaintNoteSeparator();
+    if ((box_.Flags & bfSection) && box_.ColumnLineBottom > 0) PaintColumnLines();
+    if (box_.Kind == bkPage && OnScreen()) PaintPageAids();
+}
+
+void TBoxPainter::ReflowHeaderFooter() {
+    TPage& page = *box_.Page;
+    const bool footer = &box_ == page.FooterBox;
+    TField* object = footer ? page.FooterObject : page.HeaderObject;
+    if (object == nullptr || (object == doc_.EditedHeaderFooter && page.PageIndex == doc_.EditedHeaderFooterPage))
+        return;
+    TDocRange range = object->Range;
+    range.Start.Offset = 0;
+    range.End.Offset = doc_.GetParLength(range.End.Par);
+    const Integer changes = doc_.FieldCounter;
+    doc_.UpdateHeaderFooterFieldsForPage(page.PageIndex, range);
+    // The results may have changed the text: the lines are broken again.
+    for (Integer i = range.Start.Par; i <= range.End.Par; ++i) doc_.Par(i)->Flags &= static_cast<Word>(~pfLinesValid);
+    doc_.FieldCounter = changes;
+    qrv::TPaginator(doc_).ReflowHeaderFooterArea(page, box_);
+}
+
+void TBoxPainter::PaintLines() {
+    const Integer left = x_ + box_.PixelInsets.left;
+    const Integer top = y_ + box_.PixelInsets.top;
+    for (TLine* line : box_.Lines) {
+        if (line == nullptr) continue;
+        if (fragment_ != nullptr) {
+            TDocRange mine;
+            MakeDocRange(line->Par->Index, line->FirstChar, line->Par->Index, line->FirstChar + line->CharCount, mine);
+            bool meets = false;
+            for (Integer i = 0; i < fragment_->GetCount() && !meets; ++i) {
+                TDocRange common;
+                meets = IntersectDocRanges(&common, *fragment_->GetItem(i), mine);
+            }
+            if (!meets) continue;
+            // The line's band is painted afresh.
+            const Integer lineTop = top + doc_.TwipsToPixelsY(line->Top);
+            qrv::FillSolid(dc_, RECT{x_, lineTop, rect_.right, lineTop + line->GetPixelHeight()}, qrv::PaletteColor(3));
+        }
+        line->Paint(dc_, left, top + doc_.TwipsToPixelsY(line->Top));
+    }
+}
+
+void TBoxPainter::PaintCellBackground() {
+    auto& cell = static_cast<TCellBox&>(box_);
+    if (OnScreen() && box_.IsCellSelected()) qrv::FillSolid(dc_, rect_, qrv::PaletteColor(1));
+    else {
+        const Integer shading = CellShading(cell);
+        if (shading != AutoColor) qrv::FillSolid(dc_, rect_, static_cast<COLORREF>(shading));
+    }
+}
+
+void TBoxPainter::PaintChildren() {
+    auto paint = [&](TBox* child) {
+        child->Paint(dc_, x_ + child->PixelRect.left, y_ + child->PixelRect.top, fragment_);
+    };
+    if (box_.Kind != bkPage) {
+        for (TBox* child : box_.Children) paint(child);
+        return;
+    }
+    // Header and footer areas first, then the body.
+    for (TBox* child : box_.Children)
+        if (child->Area == HeaderFooterArea) paint(child);
+    for (TBox* child : box_.Children)
+        if (child->Area != HeaderFooterArea) paint(child);
+}
+
+void TBoxPainter::PaintTableBorders() {
+    const bool gridlines = OnScreen() && !doc_.PrintPreview && qrv::PaintOptions().TableGridlines;
+    const bool print = doc_.ViewMode == vmPrintLayout;
+    std::vector<TBorderSegment> segments;
+    auto add = [&](bool vertical, Integer line, Integer from, Integer to, const TTableBorder& border) {
+        TBorderSegment s;
+        s.Vertical = vertical;
+        s.Line = line;
+        s.From = from;
+        s.To = to;
+        s.Border = border;
+        if (IsNone(border)) {
+            if (!gridlines) return;
+            s.Gridline = true;
+            s.Border.Width = 10;
+        }
+        segments.push_back(s);
+    };
+    for (TBox* child : box_.Children) {
+        if (child->Kind != bkCellBox || (child->Flags & (bfRowEnd | bfMergedContinuation))) continue;
+        const auto& cell = static_cast<const TCellBox&>(*child);
+        const TTableCell* record = CellRecord(cell);
+        if (record == nullptr) continue;
+        const RECT r{x_ + child->PixelRect.left, y_ + child->PixelRect.top, x_ + child->PixelRect.right,
+                     y_ + child->PixelRect.bottom};
+        add(true, r.left, r.top, r.bottom, record->Borders[tbLeft]);
+        add(true, r.right, r.top, r.bottom, record->Borders[tbRight]);
+        if (print || ((child->Flags & bfRowTopShown) && !(child->Flags & bfFirstRowCell)))
+            add(false, r.top, r.left, r.right, record->Borders[tbTop]);
+        if (print || (child->Flags & bfRowBottomShown)) add(false, r.bottom, r.left, r.right, record->Borders[tbBottom]);
+    }
+    // Weakest first, so that a stronger border covers a weaker one where
+    // they share an edge.
+    std::stable_sort(segments.begin(), segments.end(), [](const TBorderSegment& a, const TBorderSegment& b) {
+        if (a.Gridline != b.Gridline) return a.Gridline;
+        return CompareBorders(a.Border, b.Border) < 0;
+    });
+    const COLORREF fallback = qrv::PaletteColor(0);
+    for (const TBorderSegment& s : segments) {
+        const Integer thick = std::max<Integer>(
+            1, s.Vertical ? doc_.TwipsToPixelsX(s.Border.Width) : doc_.TwipsToPixelsY(s.Border.Width));
+        const Integer before = thick / 2;
+        if (s.Gridline) {
+            const COLORREF grey = qrv::AdjustColorToBackground(GridGrey, qrv::PaletteColor(3));
+            if (s.Vertical) qrv::DottedVert(dc_, s.Line, s.From, s.To, grey, 0);
+            else qrv::DottedHorz(dc_, s.From, s.To, s.Line, grey, 0);
+            continue;
+        }
+        const COLORREF color = s.Border.Color == AutoColor ? fallback : static_cast<COLORREF>(s.Border.Color & 0xFFFFFF);
+        const RECT r = s.Vertical ? RECT{s.Line - before, s.From - before, s.Line - before + thick, s.To - before + thick}
+                                  : RECT{s.From - before, s.Line - before, s.To - before + thick, s.Line - before + thick};
+        qrv::FillSolid(dc_, r, color);
+    }
+}
+
+void TBoxPainter::PaintNoteSeparator() {
+    if (box_.Parent == nullptr || !(box_.Parent->Flags & bfColumn) || box_.PixelInsets.top <= 0) return;
+    if ((doc_.NoteSeparatorFlags & (box_.Area == 1 ? 1 : 2)) == 0) return;
+    const Integer thick = std::max<Integer>(1, doc_.TwipsToPixelsY(16));
+    const Integer width = std::min<Integer>(doc_.TwipsToPixelsX(2880), rect_.right - rect_.left -
+                                                                         box_.PixelInsets.left - box_.PixelInsets.right);
+    const Integer left = x_ + box_.PixelInsets.left;
+    const Integer top = y_ + (box_.PixelInsets.top - thick) / 2;
+    const COLORREF color =
+        doc_.Printing || doc_.PrintPreview ? qrv::PaletteColor(0) : qrv::AdjustColorToBackground(Silver, qrv::PaletteColor(3));
+    qrv::FillSolid(dc_, RECT{left, top, left + width, top + thick}, color);
+}
+
+void TBoxPainter::PaintColumnLines() {
+    const Integer count = box_.Children.Count();
+    const COLORREF color = qrv::PaletteColor(0);
+    for (Integer i = 0; i + 1 < count; ++i) {
+        const TBox* column = box_.Children[i];
+        if (!(column->Flags & bfColumn)) continue;
+        const Integer right = x_ + column->PixelRect.right;
+        const Integer top = y_ + column->PixelRect.top;
+        const Integer bottom = top + doc_.TwipsToPixelsY(box_.ColumnLineBottom);
+        if (doc_.Printing) {
+            const Integer w = std::max<Integer>(1, doc_.TwipsToPixelsX(16));
+            const Integer centre = right - doc_.TwipsToPixelsX(8);
+            qrv::FillSolid(dc_, RECT{centre - w / 2, top, centre - w / 2 + w, bottom}, color);
+        } else {
+            qrv::FillSolid(dc_, RECT{right - 1, top, right, bottom}, color);
+        }
+    }
+}
+
+void TBoxPainter::PaintPageAids() {
+    auto& page = static_cast<TPage&>(box_);
+    if (doc_.ViewMode != vmPrintLayout || doc_.PrintPreview || page.Children.Count() == 0 || page.Section == nullptr)
+        return;
+    const TPageParams& p = page.Section->PageParams;
+    const COLORREF grey = qrv::AdjustColorToBackground(Silver, qrv::PaletteColor(3));
+    if (qrv::PaintOptions().TextBoundaries && doc_.EditedHeaderFooter == nullptr) {
+        Integer left = 0, right = 0;
+        doc_.GetPageMargins(p, page.PageIndex, left, right);
+        const Integer x1 = x_ + doc_.TwipsToPixelsX(left) - 1;
+        const Integer x2 = rect_.right - doc_.TwipsToPixelsX(right) + 1;
+        const Integer y1 = y_ + doc_.TwipsToPixelsY(page.GetHeaderBottom()) - 1;
+        const Integer y2 = rect_.bottom - doc_.TwipsToPixelsY(page.GetFooterTop()) + 1;
+        qrv::DottedHorz(dc_, rect_.left, rect_.right, y1, grey, 0);
+        qrv::DottedHorz(dc_, rect_.left, rect_.right, y2, grey, 0);
+        qrv::DottedVert(dc_, x1, rect_.top, rect_.bottom, grey, 0);
+        qrv::DottedVert(dc_, x2, rect_.top, rect_.bottom, grey, 0);
+    }
+    if (doc_.EditedHeaderFooter != nullptr) {
+        // The frames of the header and footer areas being edited.
+        const COLORREF frame = qrv::PaletteColor(6);
+        for (const TBox* area : {static_cast<const TBox*>(page.HeaderBox), static_cast<const TBox*>(page.FooterBox)}) {
+            if (area == nullptr) continue;
+            const Integer top = y_ + area->PixelRect.top;
+            const Integer bottom = y_ + area->PixelRect.bottom;
+            qrv::DottedHorz(dc_, rect_.left, rect_.right, top - 1, frame, 0);
+            qrv::DottedHorz(dc_, rect_.left, rect_.right, bottom, frame, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void TBox::Paint(HDC dc, Integer x, Integer y, const TCompoundFragment* fragment) {
+    if (Doc == nullptr) return;
+    TBoxPainter(*this, dc, x, y, fragment).Run();
+}

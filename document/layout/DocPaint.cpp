@@ -1,0 +1,193 @@
+// TDoc::Paint: the visible pages into the shared back buffer (or onto a
+// given DC), laying pages out as they come into view; lines collect the
+// rectangles of the selection and the other highlight layers, which are
+// tinted into the picture afterwards. One paint runs at a time program-wide:
+// a paint asked for while another runs (say from inside a field update
+// during painting) is ignored.
+
+#include <algorithm>
+#include <limits>
+
+#include "document/layout/Box.h"
+#include "document/layout/Page.h"
+#include "document/layout/PaintSupport.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "foundation/graphics/ServiceBitmap.h"
+#include "platform/sys/Ticks.h"
+
+namespace {
+
+// Set while any document paints.
+bool PaintingNow = false;
+
+// Clears the paint state of a document and the program-wide flag on every
+// way out of a paint.
+class TPaintScope {
+public:
+    explicit TPaintScope(TDoc& doc) : doc_(doc) {
+        PaintingNow = true;
+        doc_.PaintActive = true;
+    }
+    ~TPaintScope() {
+        doc_.PaintActive = false;
+        doc_.SelectionRects.clear();
+        for (auto& layer : doc_.LayerRects) layer.clear();
+        doc_.LockedRects.clear();
+        PaintingNow = false;
+    }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+
+private:
+    TDoc& doc_;
+};
+
+// A document pixel minus the origin, kept inside the range drawing takes.
+Integer ToDevice(Integer value, Integer origin) {
+    const Int64 v = static_cast<Int64>(value) - origin;
+    constexpr Int64 limit = 1 << 24;
+    return static_cast<Integer>(std::clamp<Int64>(v, -limit, limit));
+}
+
+Byte Channel(COLORREF c, int shift) { return static_cast<Byte>((c >> shift) & 0xFF); }
+
+// Tints the rectangles: each channel p becomes max(0, s - (255 - p) * 2 / 3),
+// in dark mode min(255, s + (255 - p)).
+void Tint(HDC dc, TServiceBitmap* buffer, const std::vector<RECT>& rects, COLORREF tint, const RECT& clip) {
+    const int s[3] = {Channel(tint, 0), Channel(tint, 8), Channel(tint, 16)};
+    const bool dark = (s[0] + s[1] + s[2]) / 3 < 128;
+    auto mix = [&](int channel, int p) {
+        return dark ? std::min(255, s[channel] + (255 - p)) : std::max(0, s[channel] - (255 - p) * 2 / 3);
+    };
+    for (const RECT& raw : rects) {
+        RECT r{};
+        if (!IntersectRect(r, raw, clip)) continue;
+        for (Integer y = r.top; y < r.bottom; ++y) {
+            if (buffer != nullptr) {
+                if (y < 0 || y >= buffer->Height) continue;
+                std::uint32_t* row = buffer->Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer->Width);
+                std::uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
+                for (Integer x = std::max<Integer>(r.left, 0); x < std::min<Integer>(r.right, buffer->Width); ++x) {
+                    const std::uint32_t p = row[x];
+                    if (p != lastIn) {
+                        lastIn = p;
+                        // Buffer pixels are 0x00RRGGBB.
+                        lastOut = (static_cast<std::uint32_t>(mix(2, (p >> 16) & 0xFF)) << 16) |
+                                  (static_cast<std::uint32_t>(mix(1, (p >> 8) & 0xFF)) << 8) |
+                                  static_cast<std::uint32_t>(mix(0, p & 0xFF));
+                    }
+                    row[x] = lastOut;
+                }
+                continue;
+            }
+            for (Integer x = r.left; x < r.right; ++x) {
+                const COLORREF p = GetPixel(dc, x, y);
+                SetPixel(dc, x, y, RGB(mix(0, Channel(p, 0)), mix(1, Channel(p, 8)), mix(2, Channel(p, 16))));
+            }
+        }
+    }
+}
+
+COLORREF LightLayer(COLORREF c) {
+    auto up = [](int v) { return std::min(208, v + (255 - v) / 3); };
+    return RGB(up(Channel(c, 0)), up(Channel(c, 8)), up(Channel(c, 16)));
+}
+
+}  // namespace
+
+void TDoc::AddSelectionRect(const RECT& rect) {
+    if (!PaintActive) return;
+    RECT r{};
+    if (!IntersectRect(r, rect, UpdateRect)) return;
+    if ((SelectionStyle == 3 || SelectionStyle == 5) && !Printing) {
+        r.left -= 2;
+        r.top -= 2;
+        r.bottom += 2;
+        r.right += 1;
+    }
+    SelectionRects.push_back(r);
+}
+
+void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
+    if (PaintingNow) {
+        ++RefusedPaints;
+        return;
+    }
+    TPaintScope scope(*this);
+    TServiceBitmap* buffer = dc == 0 ? &qrv::BackBuffer() : qrv::BufferOf(dc);
+    HDC target = dc != 0 ? dc : buffer->DC;
+    SIZE client = GetWindowClientSize();
+    if (client.cx <= 0 || client.cy <= 0) {
+        RECT clip{};
+        GetClipBox(target, clip);
+        client = SIZE{clip.right - clip.left, clip.bottom - clip.top};
+    }
+    if (buffer != nullptr) {
+        client.cx = std::min<Integer>(client.cx, buffer->Width);
+        client.cy = std::min<Integer>(client.cy, buffer->Height);
+        buffer->PatternOriginX = -ScrollOrigin.x;
+        buffer->PatternOriginY = -ScrollOrigin.y;
+    }
+    UpdateRect = RECT{0, 0, client.cx, client.cy};
+    PaintOrigin = ScrollOrigin;
+    if (Window != nullptr && !Printing) GetFocusBlock(FocusBlock);
+
+    const bool print = ViewMode == vmPrintLayout;
+    // A partial paint repaints only the bands of the fragment's lines.
+    if (partial == nullptr) qrv::FillSolid(target, UpdateRect, qrv::PaletteColor(print ? 5 : 3));
+    if (Pages.Count() == 0 && !PaginationComplete) Paginate(0, 0);
+    const Integer first = GetFirstVisiblePage();
+    for (Integer index = first; index <= GetLastVisiblePage(); ++index) {
+        // Pages come into view before they are laid out.
+        while (index >= Pages.Count() && !PaginationComplete) {
+            const Integer before = Pages.Count();
+            Paginate(Pages.Count(), index);
+            if (Pages.Count() == before) break;
+        }
+        if (index >= Pages.Count()) break;
+        TPage* page = Pages[index];
+        page->UpdatePixelRects();
+        const RECT& r = page->PixelRect;
+        const Integer x = ToDevice(r.left, ScrollOrigin.x);
+        const Integer y = ToDevice(r.top, ScrollOrigin.y);
+        const Integer w = r.right - r.left, h = r.bottom - r.top;
+        if (y >= client.cy || y + h <= 0) continue;
+        if (print && partial == nullptr) qrv::FillSolid(target, RECT{x, y, x + w, y + h}, qrv::PaletteColor(3));
+        page->Paint(target, x, y, partial);
+        if (print && partial == nullptr) qrv::FrameSolid(target, RECT{x - 1, y - 1, x + w + 1, y + h + 1}, qrv::PaletteColor(6));
+    }
+
+    if (!Printing) {
+        // Layer 0 is the selection; the others are lighter.
+        const COLORREF selection = qrv::PaletteColor(1);
+        Tint(target, buffer, LockedRects, LightLayer(qrv::PaletteColor(8)), UpdateRect);
+        for (int layer = 2; layer >= 0; --layer) Tint(target, buffer, LayerRects[layer], LightLayer(selection), UpdateRect);
+        Tint(target, buffer, SelectionRects, selection, UpdateRect);
+        if (SelectionStyle == 3 || SelectionStyle == 5) {
+            for (const RECT& r : SelectionRects) qrv::FrameSolid(target, r, qrv::PaletteColor(13));
+        }
+    }
+    ++PaintCount;
+    if (dc == 0) {
+        InvalidateWindow();
+        UpdateScrollBars();
+    }
+}
+
+// The window paints through TDoc::Paint when it is told its area is out of
+// date.
+void TDoc::RepaintNow() {
+    if (PaintingSuspended) return;
+    ++FullRepaints;
+    InvalidateWindow();
+}
+
+void TDoc::ScheduleRepaint(Integer delayMs) {
+    if (delayMs <= 0) {
+        RepaintNow();
+        return;
+    }
+    RepaintDueTime = static_cast<Cardinal>(GetTickCount() + static_cast<Cardinal>(delayMs));
+    RepaintRequested = true;
+}

@@ -1,0 +1,116 @@
+// Box painting of hand-built table trees: shading, borders where a thick
+// border beats a thin one on a shared edge, gridlines for cells without
+// borders on the screen only, and the note separator.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/layout/PaintSupport.h"
+#include "document/structure/TableRow.h"
+#include "platform/gui/Bitmap.h"
+#include "tests/document/layout/BoxTreeFixture.h"
+
+namespace {
+
+using qrv::test::BoxTreeFixture;
+
+class BoxPaintTest : public BoxTreeFixture {
+protected:
+    void SetUp() override { qrv::PaintOptions() = qrv::TPaintOptions{}; }
+
+    // A table of one row with two cells of 1440 twips (96 pixels) at 100 %.
+    TTableBox* Table(TPage* page, const TTableBorder& leftCellRight, const TTableBorder& rightCellLeft) {
+        row_ = std::make_unique<TTableRow>();
+        MakeDefaultRowRecord(2, row_->Record);
+        row_->Record.Cells[0].Right = 1440;
+        row_->Record.Cells[1].Right = 2880;
+        for (auto& cell : row_->Record.Cells)
+            for (auto& border : cell.Borders) border = TTableBorder{0, 255, AutoColor, {0, 0, 0}};
+        row_->Record.Cells[0].Borders[tbRight] = leftCellRight;
+        row_->Record.Cells[1].Borders[tbLeft] = rightCellLeft;
+        auto* table = static_cast<TTableBox*>(Add(page, bfTable, RECT{1440, 1440, 1440 + 2880, 1440 + 1440}, NoArea, bkTableBox));
+        for (Integer c = 0; c < 2; ++c) {
+            auto* cell = static_cast<TCellBox*>(Add(table, bfCell, RECT{c * 1440, 0, c * 1440 + 1440, 1440}, NoArea, bkCellBox));
+            cell->CellIndex = c;
+            cell->Row = row_.get();
+        }
+        page->UpdatePixelRects();
+        return table;
+    }
+    std::unique_ptr<TBitmap> Paint(TPage* page) {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetSize(400, 300);
+        qrv::FillSolid(bitmap->Canvas().Handle(), RECT{0, 0, 400, 300}, 0xFFFFFF);
+        page->Paint(bitmap->Canvas().Handle(), 0, 0, nullptr);
+        return bitmap;
+    }
+    static COLORREF At(TBitmap& b, int x, int y) {
+        const auto* row = static_cast<const Byte*>(b.ScanLine(y));
+        return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    }
+    // The columns around the shared edge (x = 192) that are painted at the
+    // middle of the row, and their colour.
+    static Integer EdgeWidth(TBitmap& b, COLORREF color) {
+        Integer n = 0;
+        for (int x = 180; x < 205; ++x) n += At(b, x, 144) == color ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<TTableRow> row_;
+};
+
+TEST_F(BoxPaintTest, AThickBorderBeatsAThinOneOnASharedEdge) {
+    const TTableBorder thick{60, 1, 0x0000FF, {0, 0, 0}};  // 4 pixels, red
+    const TTableBorder thin{15, 1, 0xFF0000, {0, 0, 0}};   // 1 pixel, blue
+    // Whichever cell carries the thick one.
+    for (const bool thickOnLeft : {true, false}) {
+        SCOPED_TRACE(thickOnLeft);
+        TPage* page = AddPage();
+        Table(page, thickOnLeft ? thick : thin, thickOnLeft ? thin : thick);
+        doc.Printing = true;
+        auto picture = Paint(page);
+        doc.Printing = false;
+        EXPECT_EQ(EdgeWidth(*picture, 0x0000FF), 4);
+        EXPECT_EQ(EdgeWidth(*picture, 0xFF0000), 0);
+        doc.FreePages();
+    }
+}
+
+TEST_F(BoxPaintTest, CellsWithoutBordersShowGridlinesOnTheScreenOnly) {
+    const TTableBorder none{0, 255, AutoColor, {0, 0, 0}};
+    TPage* page = AddPage();
+    Table(page, none, none);
+    auto screen = Paint(page);
+    Integer grey = 0;
+    for (int y = 96; y < 192; ++y) grey += At(*screen, 192, y) != 0xFFFFFF ? 1 : 0;
+    // Dotted: every other pixel.
+    EXPECT_NEAR(grey, 48, 2);
+    doc.Printing = true;
+    auto printer = Paint(page);
+    doc.Printing = false;
+    for (int y = 96; y < 192; ++y) EXPECT_EQ(At(*printer, 192, y), 0xFFFFFFu);
+    qrv::PaintOptions().TableGridlines = false;
+    auto off = Paint(page);
+    for (int y = 96; y < 192; ++y) EXPECT_EQ(At(*off, 192, y), 0xFFFFFFu);
+}
+
+TEST_F(BoxPaintTest, CellShadingFillsTheCell) {
+    const TTableBorder none{0, 255, AutoColor, {0, 0, 0}};
+    TPage* page = AddPage();
+    Table(page, none, none);
+    row_->Record.Cells[1].BackColor = 0x00FFFF;
+    row_->Record.Cells[1].Shading = 0;
+    qrv::PaintOptions().TableGridlines = false;
+    auto picture = Paint(page);
+    EXPECT_EQ(At(*picture, 150, 144), 0xFFFFFFu);
+    EXPECT_EQ(At(*picture, 240, 144), 0x00FFFFu);
+    // 50 % black over white.
+    row_->Record.Cells[1].BackColor = 0xFFFFFF;
+    row_->Record.Cells[1].PatternColor = 0;
+    row_->Record.Cells[1].Shading = 5000;
+    picture = Paint(page);
+    EXPECT_EQ(At(*picture, 240, 144), RGB(127, 127, 127));
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+// Painting pages: golden pictures of small pages (tests/document/layout/
+// golden/*.png) compared within a small tolerance, printer against screen
+// mode, the caret's size and place against hit testing, scrolling modes,
+// and the paint's own safety rules (no nested paint, clips restored,
+// far-away pages at high zoom).
+//
+// The golden pictures are made again by hand after an intended change:
+//   QRV_REGENERATE_GOLDEN=1 build/tests/test_document_layout --gtest_filter='Paint*'
+// and then looked at before they are committed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/layout/PaintSupport.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/PngDecode.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/text/CharSets.h"
+#include "shell/DocForm.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/structure/ListTestSupport.h"
+
+namespace {
+
+// A small page: 4 by 3 inches with half-inch margins.
+constexpr Integer PageWidth = 5760;
+constexpr Integer PageHeight = 4320;
+
+std::string GoldenPath(const std::string& name) {
+    return std::string(QRV_SOURCE_DIR) + "/tests/document/layout/golden/" + name + ".png";
+}
+
+// A piece of a paragraph: attributes set before the text.
+struct TPiece {
+    std::vector<std::pair<Byte, Integer>> Formats;
+    std::string Text;
+};
+
+class PaintTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InitDocumentUnit();
+        FontManager = &fonts_;
+        TabManager = &tabs_;
+        doc_ = std::make_unique<TDoc>(false);
+        ReleasePar(doc_->Par(0));
+        doc_->Pars.Delete(0);
+        doc_->StoryCounts[stMain] = 0;
+        TPageParams& p = doc_->Sections[0]->PageParams;
+        p.PageWidth = PageWidth;
+        p.PageHeight = PageHeight;
+        p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 720;
+        p.HeaderDistance = p.FooterDistance = 300;
+        p.TextWidth = PageWidth - 1440;
+        qrv::PaintOptions() = qrv::TPaintOptions{};
+    }
+    void TearDown() override {
+        doc_->FreePages();
+        for (TPar* par : doc_->Pars) par->ResetLines();
+        doc_.reset();
+        FontManager = nullptr;
+        TabManager = nullptr;
+        FinalizeDocumentUnit();
+    }
+
+    TPar* AddPar(const std::vector<TPiece>& pieces, Integer story = stMain) {
+        TPar* par = AcquirePar(doc_.get());
+        par->Format = DefaultParFormat;
+        for (const TPiece& piece : pieces) {
+            for (const auto& [slot, value] : piece.Formats) AppendContentTag(par->Content, slot, static_cast<Cardinal>(value));
+            for (char ch : piece.Text) {
+                const Byte c = static_cast<Byte>(ch);
+                if (c < 0x20) AppendContentTag(par->Content, tcSpecialChar, c);
+                else par->Content.AppendByte(c);
+                par->Codes.AppendByte(c);
+            }
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        Integer at = 0;
+        for (Integer s = 0; s <= story; ++s) at += doc_->StoryCounts[s];
+        doc_->Pars.Insert(at, par);
+        ++doc_->StoryCounts[story];
+        for (Integer i = 0; i < doc_->ParCount(); ++i) doc_->Par(i)->Index = i;
+        doc_->SetFlag(sfSectionRangesStale, true);
+        return par;
+    }
+    void Layout(Integer zoom, SIZE client) {
+        doc_->Window->ClientSize = client;
+        doc_->SetZoom(zoom);
+        doc_->ResetPagination();
+        for (TPar* par : doc_->Pars) par->ResetLines();
+        doc_->Paginate(0, 0x7FFFFFFF);
+        doc_->ArrangePages();
+    }
+    // Paints the window area into a picture: on the screen through the
+    // back buffer, for the printer straight onto the picture.
+    std::unique_ptr<TBitmap> Render() {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetPixelFormat(TPixelFormat::pf32bit);
+        const SIZE client = doc_->GetWindowClientSize();
+        bitmap->SetSize(client.cx, client.cy);
+        if (doc_->Printing) {
+            doc_->Paint(bitmap->Canvas().Handle(), nullptr);
+        } else {
+            doc_->Paint(0, nullptr);
+            BitBlt(bitmap->Canvas().Handle(), 0, 0, client.cx, client.cy, qrv::BackBuffer().DC, 0, 0, SRCCOPY);
+        }
+        return bitmap;
+    }
+    static COLORREF PixelAt(TBitmap& b, int x, int y) {
+        const auto* row = static_cast<const Byte*>(b.ScanLine(y));
+        return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    }
+    // Pixels that differ by more than a few levels from every pixel of the
+    // other picture in their 3 x 3 neighbourhood.
+    static Integer CountDifferences(TBitmap& a, TBitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
+        auto close = [](COLORREF p, COLORREF q) {
+            auto d = [](unsigned x, unsigned y) { return x > y ? x - y : y - x; };
+            return d(GetRValue(p), GetRValue(q)) + d(GetGValue(p), GetGValue(q)) + d(GetBValue(p), GetBValue(q)) <= 60;
+        };
+        Integer count = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) {
+                const COLORREF p = PixelAt(a, x, y);
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u < 0 || v < 0 || u >= b.Width() || v >= b.Height()) continue;
+                        found = close(p, PixelAt(b, u, v));
+                    }
+                if (!found) ++count;
+            }
+        return count;
+    }
+    static Integer CountExactDifferences(TBitmap& a, TBitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
+        Integer count = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) count += PixelAt(a, x, y) != PixelAt(b, x, y) ? 1 : 0;
+        return count;
+    }
+    // Compares with the golden picture, or writes it when regenerating.
+    void ExpectGolden(TBitmap& picture, const std::string& name) {
+        const std::string path = GoldenPath(name);
+        if (std::getenv("QRV_REGENERATE_GOLDEN") != nullptr) {
+            ASSERT_TRUE(DumpBitmapToPng(picture.Handle(), path.c_str()));
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << "missing " << path << " (run with QRV_REGENERATE_GOLDEN=1)";
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TBitmap golden;
+        ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), golden));
+        golden.SetPixelFormat(TPixelFormat::pf32bit);
+        const Integer differences = CountDifferences(picture, golden);
+        if (differences > 6) {
+            DumpBitmapToPng(picture.Handle(), (qrv::test::SandboxFile(name + ".png")).c_str());
+        }
+        EXPECT_LE(differences, 6) << name << ": pixels differ from the golden picture";
+    }
+    Integer Font(const char* name) { return fonts_.GetFontIndex(name, ANSI_CHARSET, false); }
+
+    TFontManager fonts_{ANSI_CHARSET};
+    TTabManager tabs_;
+    std::unique_ptr<TDoc> doc_;
+};
+
+}  // namespace
+
+namespace {
+
+constexpr Integer Red = 0x0000C0;
+constexpr Integer Yellow = 0x00FFFF;
+
+TEST_F(PaintTest, PageOfMixedFormatsAt100And200Percent) {
+    const Integer arial = Font("Arial");
+    AddPar({{{{csSize, 32}, {csBold, 1}}, "Mixed formats"}})->Format[psAlignment] = 1;
+    AddPar({{{}, "Plain, "},
+            {{{csBold, 1}}, "bold, "},
+            {{{csBold, 0}, {csItalic, 1}}, "italic, "},
+            {{{csItalic, 0}, {csColor, Red}}, "red, "},
+            {{{csColor, AutoColor}, {csSize, 32}}, "large"},
+            {{{csSize, 24}}, " and "},
+            {{{csHighlight, Yellow}}, "highlighted"},
+            {{{csHighlight, AutoColor}}, " text."}});
+    AddPar({{{{csFont, arial}}, "A sans-serif line, x"}, {{{csScript, 1}}, "2"}, {{{csScript, 0}}, " and H"},
+            {{{csScript, 2}}, "2"}, {{{csScript, 0}}, "O."}});
+    AddPar({{{{csSmallCaps, 1}}, "Small Caps "}, {{{csSmallCaps, 0}, {csAllCaps, 1}}, "all caps"}});
+    TPar* justified = AddPar({{{}, "A justified paragraph runs over more than one line so that its spaces "
+                                   "stretch to meet both margins of the page."}});
+    justified->Format[psAlignment] = 3;
+    for (const Integer zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        const Integer w = PageWidth * 96 / 1440 * zoom / 100, h = PageHeight * 96 / 1440 * zoom / 100;
+        Layout(zoom, SIZE{w + 20, h + 20});
+        ASSERT_EQ(doc_->Pages.Count(), 1);
+        auto picture = Render();
+        ExpectGolden(*picture, "mixed-" + std::to_string(zoom));
+    }
+}
+
+TEST_F(PaintTest, UnderlineKindsAndStrikeThroughAtTheirOffsets) {
+    doc_->Sections[0]->PageParams.PageHeight = 7200;
+    const std::vector<std::pair<Byte, Integer>> kinds = {
+        {csUnderline, 1}, {csUnderline, 2}, {csUnderline, 3}, {csUnderline, 4}, {csUnderline, 6},
+        {csUnderline, 7}, {csUnderline, 9}, {csUnderline, 10}, {csUnderline, 11}, {csUnderline, 39},
+        {csUnderline, 43}, {csUnderline, 20}, {csStrike, 1}, {csDoubleStrike, 1}};
+    for (const auto& kind : kinds)
+        AddPar({{{}, std::to_string(kind.first) + "/" + std::to_string(kind.second) + " "},
+                {{kind}, "Underlined words here"}});
+    // At 200 %, where the patterns are told apart.
+    Layout(200, SIZE{788, 740});
+    auto picture = Render();
+    ExpectGolden(*picture, "underlines");
+
+    // The single underline lies max(1, 12% of the ascent) below the
+    // baseline, one pixel thick at 12 points: find the text's baseline as
+    // the last dark row above the underline of the first line.
+    const TLine* line = doc_->Par(0)->Lines->First();
+    POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+    line->Box->OffsetToRoot(origin);
+    const Integer top = origin.y + doc_->TwipsToPixelsY(line->Top) - doc_->ScrollOrigin.y;
+    const Integer x = origin.x - doc_->ScrollOrigin.x + 120;
+    std::vector<int> dark;
+    for (int y = top; y < top + doc_->TwipsToPixelsY(line->Height); ++y)
+        if (GetRValue(PixelAt(*picture, x + 60, y)) < 100) dark.push_back(y);
+    ASSERT_FALSE(dark.empty());
+    // Under "Underlined" the last dark row is the underline, apart from the
+    // text above it.
+    const int underline = dark.back();
+    EXPECT_GT(underline - top, doc_->TwipsToPixelsY(line->Height) / 2);
+}
+
+TEST_F(PaintTest, HeaderAndFooterShowEachPagesNumber) {
+    auto footer = std::make_unique<TField>(fkHeaderFooter, 0);
+    auto page = std::make_unique<TField>(fkField, ftPAGE);
+    page->Instruction = u"PAGE";
+    TField* footerObject = doc_->AddField(std::move(footer));
+    TField* pageField = doc_->AddField(std::move(page));
+    auto header = std::make_unique<TField>(fkHeaderFooter, 0);
+    TField* headerObject = doc_->AddField(std::move(header));
+    for (int i = 0; i < 30; ++i) AddPar({{{}, "Body line " + std::to_string(i + 1)}});
+    TPar* h = AddPar({{{}, ""}}, stHeadersFooters);
+    h->Content.Clear();
+    h->Codes.Clear();
+    AppendContentTag(h->Content, tcOpenObject, headerObject->Handle());
+    for (char c : std::string("Running head")) {
+        h->Content.AppendByte(static_cast<Byte>(c));
+        h->Codes.AppendByte(static_cast<Byte>(c));
+    }
+    AppendContentTag(h->Content, tcCloseObject, headerObject->Handle());
+    AppendContentTag(h->Content, tcSpecialChar, ccParEnd);
+    h->Codes.AppendByte(ccParEnd);
+    TPar* f = AddPar({{{}, ""}}, stHeadersFooters);
+    f->Content.Clear();
+    f->Codes.Clear();
+    AppendContentTag(f->Content, tcOpenObject, footerObject->Handle());
+    for (char c : std::string("Page ")) {
+        f->Content.AppendByte(static_cast<Byte>(c));
+        f->Codes.AppendByte(static_cast<Byte>(c));
+    }
+    AppendContentTag(f->Content, tcOpenObject, pageField->Handle());
+    f->Content.AppendByte('x');
+    f->Codes.AppendByte('x');
+    AppendContentTag(f->Content, tcCloseObject, pageField->Handle());
+    AppendContentTag(f->Content, tcCloseObject, footerObject->Handle());
+    AppendContentTag(f->Content, tcSpecialChar, ccParEnd);
+    f->Codes.AppendByte(ccParEnd);
+    doc_->SetFlag(sfFieldIndexStale, true);
+    doc_->UpdateFieldIndex();
+    f->Format[psAlignment] = 1;
+    doc_->Sections[0]->HeaderFooters[hfOddHeader] = headerObject;
+    doc_->Sections[0]->HeaderFooters[hfOddFooter] = footerObject;
+    // Three pages side by side at 50 %.
+    Layout(50, SIZE{3 * 202 + 10, 164});
+    ASSERT_EQ(doc_->Pages.Count(), 3);
+    const Integer paints = doc_->PaintCount;
+    auto picture = Render();
+    // The field updates of the footers ask for repaints while the paint
+    // runs: those are refused, not run inside it.
+    EXPECT_EQ(doc_->PaintCount, paints + 1);
+    ExpectGolden(*picture, "footer-pages");
+    // Every page painted its own number; the story shows the last one.
+    EXPECT_NE(doc_->GetRangeTextW(TDocRange{TDocPosition{f->Index, 0}, TDocPosition{f->Index, f->Codes.Size()}}, 0)
+                  .find(u"3"),
+              WideString::npos);
+}
+
+// A document with a selection, formatting marks, a spelling mark and a
+// tab with a dotted leader.
+class PrinterModeTest : public PaintTest {
+protected:
+    void Build() {
+        TTabTable tabs;
+        tabs.AddTab(MakeTabStop(3600, tkRight, 1));
+        tabs.Sort();
+        TPar* par = AddPar({{{}, "Chapter one\t12"}});
+        par->Format[psTabTable] = tabs_.GetTableIndex(tabs);
+        TPar* second = AddPar({{{}, "Some wrnog words with spaces."}});
+        second->ValidateSpellState(7);
+        second->AddSpellMark(7, 5, 10, 255);
+        Layout(100, SIZE{404, 308});
+    }
+};
+
+TEST_F(PrinterModeTest, DrawsNoSelectionMarksOrSpellingButTabLeaders) {
+    Build();
+    qrv::PaintOptions().SpellingMarks = false;
+    auto plain = Render();
+    qrv::PaintOptions().SpellingMarks = true;
+    auto spelling = Render();
+    EXPECT_GT(CountExactDifferences(*spelling, *plain), 5) << "the screen shows spelling marks";
+    doc_->Select(0, 0, 1, 8, 0);
+    qrv::PaintOptions().ShowMarks = true;
+    auto screen = Render();
+    doc_->Printing = true;
+    auto printer = Render();
+    doc_->Printing = false;
+    EXPECT_GT(CountExactDifferences(*screen, *spelling), 100) << "the screen shows selection and marks";
+    EXPECT_EQ(CountExactDifferences(*printer, *plain), 0) << "the printer shows none of them";
+    // The leader's dots fill the room before "12".
+    const TLine* line = doc_->Par(0)->Lines->First();
+    TLine* mutableLine = doc_->Par(0)->Lines->First();
+    POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+    line->Box->OffsetToRoot(origin);
+    const Integer left = origin.x + mutableLine->GetCharX(12) - doc_->ScrollOrigin.x;
+    const Integer right = origin.x + mutableLine->GetCharX(13) - doc_->ScrollOrigin.x;
+    const Integer top = origin.y - doc_->ScrollOrigin.y;
+    Integer dots = 0;
+    for (Integer y = top; y < top + line->GetPixelHeight(); ++y)
+        for (Integer x = left; x < right; ++x)
+            if (GetRValue(PixelAt(*printer, x, y)) < 128) ++dots;
+    EXPECT_GT(dots, 10);
+}
+
+TEST_F(PaintTest, ClipIsRestoredAfterPaintingABox) {
+    AddPar({{{}, "Clipped"}});
+    Layout(100, SIZE{404, 308});
+    TBitmap picture;
+    picture.SetSize(404, 308);
+    HDC dc = picture.Canvas().Handle();
+    RECT before{};
+    GetClipBox(dc, before);
+    doc_->Pages[0]->Paint(dc, 5, 5, nullptr);
+    RECT after{};
+    GetClipBox(dc, after);
+    EXPECT_EQ(before, after);
+    // An exception thrown while the clip is narrowed puts it back as well.
+    try {
+        qrv::TSavedClip clip(dc, nullptr);
+        clip.Intersect(RECT{10, 10, 20, 20});
+        RECT inside{};
+        GetClipBox(dc, inside);
+        EXPECT_EQ(inside, (RECT{10, 10, 20, 20}));
+        throw std::runtime_error("painting failed");
+    } catch (const std::runtime_error&) {
+    }
+    GetClipBox(dc, after);
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(PaintTest, ListLabelsStandBeforeTheirParagraphs) {
+    AddPar({{{}, "First item of the list"}});
+    AddPar({{{}, "Second item"}});
+    AddPar({{{}, "A plain paragraph"}});
+    TAutoList* list = qrv::test::AddList(*doc_);
+    for (Integer i = 0; i < 2; ++i) {
+        qrv::test::PutInList(*doc_, i, list, 0);
+        doc_->Par(i)->Format[psLeftIndent] = 360;
+        doc_->Par(i)->Format[psFirstIndent] = -360;
+    }
+    doc_->RenumberLists();
+    Layout(100, SIZE{404, 308});
+    auto picture = Render();
+    ExpectGolden(*picture, "list-labels");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// What the view shows of the selection and its highlight layers: the areas
+// repainted when the selection changes, visibility, the jump to the next
+// selected part, occurrence capture and collapsible headings.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "document/layout/Line.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/text/CharSets.h"
+#include "shell/DocForm.h"
+
+namespace {
+
+class SelectionDisplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InitDocumentUnit();
+        FontManager = &fonts_;
+        TabManager = &tabs_;
+        doc_ = std::make_unique<TDoc>(false);
+        ReleasePar(doc_->Par(0));
+        doc_->Pars.Delete(0);
+        doc_->StoryCounts[stMain] = 0;
+        doc_->Window->ClientSize = SIZE{500, 300};
+    }
+    void TearDown() override {
+        doc_->FreePages();
+        for (TPar* par : doc_->Pars) par->ResetLines();
+        doc_.reset();
+        FontManager = nullptr;
+        TabManager = nullptr;
+        FinalizeDocumentUnit();
+    }
+    TPar* AddPar(const std::string& text) {
+        TPar* par = AcquirePar(doc_.get());
+        par->Format = DefaultParFormat;
+        for (char ch : text) {
+            par->Content.AppendByte(static_cast<Byte>(ch));
+            par->Codes.AppendByte(static_cast<Byte>(ch));
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        doc_->Pars.Insert(doc_->StoryCounts[stMain], par);
+        ++doc_->StoryCounts[stMain];
+        for (Integer i = 0; i < doc_->ParCount(); ++i) doc_->Par(i)->Index = i;
+        doc_->SetFlag(sfSectionRangesStale, true);
+        return par;
+    }
+    void Layout() {
+        doc_->ResetPagination();
+        doc_->PaginateAll();
+        doc_->ArrangePages();
+    }
+    static TDocRange Range(Integer sp, Integer so, Integer ep, Integer eo) {
+        TDocRange r;
+        MakeDocRange(sp, so, ep, eo, r);
+        return r;
+    }
+
+    TFontManager fonts_{ANSI_CHARSET};
+    TTabManager tabs_;
+    std::unique_ptr<TDoc> doc_;
+};
+
+TEST_F(SelectionDisplayTest, ExtendingASelectionRepaintsOnlyTheDifference) {
+    for (int i = 0; i < 4; ++i) AddPar("Some words in paragraph " + std::to_string(i));
+    Layout();
+    doc_->Select(2, 0, 2, 9, slNoUIUpdate);
+    const Integer full = doc_->FullRepaints;
+    doc_->RepaintSelectionChange(Range(2, 0, 2, 5));
+    ASSERT_EQ(doc_->LastRepaintArea.GetCount(), 1);
+    const TDocRange& r = *doc_->LastRepaintArea.GetItem(0);
+    EXPECT_EQ(r.Start.Par, 2);
+    EXPECT_EQ(r.Start.Offset, 5);
+    EXPECT_EQ(r.End.Offset, 9);
+    EXPECT_EQ(doc_->FullRepaints, full);
+    // Nothing changed: nothing is repainted.
+    doc_->LastRepaintArea.Clear();
+    doc_->RepaintSelectionChange(Range(2, 0, 2, 9));
+    EXPECT_TRUE(doc_->LastRepaintArea.IsEmpty());
+}
+
+TEST_F(SelectionDisplayTest, SelectionsInAndOutOfView) {
+    for (int i = 0; i < 80; ++i) AddPar("Line " + std::to_string(i));
+    Layout();
+    doc_->SetScrollY(0);
+    doc_->Deselect(slNoUIUpdate);
+    EXPECT_TRUE(doc_->IsSelectionInView());
+    EXPECT_TRUE(doc_->IsSelectionOutOfView());
+    doc_->Select(1, 0, 1, 4, slNoUIUpdate);
+    EXPECT_TRUE(doc_->IsSelectionInView());
+    EXPECT_FALSE(doc_->IsSelectionOutOfView());
+    doc_->Select(70, 0, 70, 4, slNoUIUpdate);
+    EXPECT_FALSE(doc_->IsSelectionInView());
+    EXPECT_TRUE(doc_->IsSelectionOutOfView());
+}
+
+TEST_F(SelectionDisplayTest, TheNextSelectedPartComesIntoViewAndTheCaretStays) {
+    for (int i = 0; i < 80; ++i) AddPar("Line " + std::to_string(i));
+    Layout();
+    doc_->Select(1, 0, 1, 4, slNoUIUpdate);
+    doc_->StoreSelectionBase();
+    doc_->Select(60, 0, 60, 4, slNoUIUpdate | slAdd);
+    ASSERT_EQ(doc_->Selection->GetCount(), 2);
+    doc_->SetScrollY(0);
+    const TDocPosition caret = doc_->Caret;
+    doc_->ScrollToNextSelectedPart();
+    EXPECT_TRUE(doc_->IsRangeVisible(Range(60, 0, 60, 4)));
+    EXPECT_EQ(doc_->Caret.Par, caret.Par);
+    EXPECT_EQ(doc_->Caret.Offset, caret.Offset);
+    // From below every part, the topmost one (wrapping round).
+    doc_->SetScrollY(doc_->DocumentExtent.cy);
+    doc_->ScrollToNextSelectedPart();
+    EXPECT_TRUE(doc_->IsRangeVisible(Range(1, 0, 1, 4)));
+}
+
+TEST_F(SelectionDisplayTest, OccurrencesNeedAShortWordlikeSelection) {
+    AddPar("alpha beta alpha gamma Alpha alphabet");
+    AddPar(std::string(1030, 'x'));
+    AddPar("-- --");
+    Layout();
+    struct Case {
+        Integer par, from, to;
+        Integer found;  // -1: nothing captured
+    };
+    const Case cases[] = {
+        {0, 0, 5, 3},    // "alpha" three times as a whole word, any case
+        {0, 6, 10, -1},  // "beta" only once: captured but not shown
+        {1, 0, 1025, -1},
+        {2, 0, 2, -1},   // no letter or digit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        doc_->Select(c.par, c.from, c.par, c.to, slNoUIUpdate);
+        doc_->CaptureWordForOccurrences();
+        if (c.found < 0) {
+            EXPECT_FALSE(doc_->OccurrencesShown());
+        } else {
+            EXPECT_TRUE(doc_->OccurrencesShown());
+            EXPECT_EQ(doc_->OccurrenceRanges.GetCount(), c.found);
+        }
+    }
+}
+
+TEST_F(SelectionDisplayTest, CollapsibleHeadings) {
+    struct Case {
+        Integer heading, next;
+        bool collapsible;
+    };
+    const Case cases[] = {{0, 9, true}, {0, 0, false}, {1, 3, true}, {3, 1, false}, {9, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heading << " then " << c.next);
+        doc_->FreePages();
+        while (doc_->ParCount() > 0) {
+            ReleasePar(doc_->Par(0));
+            doc_->Pars.Delete(0);
+        }
+        doc_->StoryCounts[stMain] = 0;
+        AddPar("Heading")->Format[psOutlineLevel] = c.heading;
+        AddPar("Body")->Format[psOutlineLevel] = c.next;
+        EXPECT_EQ(doc_->HasCollapsibleBody(0), c.collapsible);
+    }
+}
+
+}  // namespace
