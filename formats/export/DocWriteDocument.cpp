@@ -108,8 +108,9 @@ AnsiString FormatDisplayName(Integer format) {
 }
 
 // Runs the writer the request asks for. The writers of the DOC, DOCX,
-// HTML and plain-text formats are not built yet: such a request fails with
-// a message saying so.
+// HTML and plain-text formats and the enciphering of encrypted documents
+// are not built yet: such a request fails with a message saying so (an
+// encrypted document is never written in the clear).
 Byte RunWriter(TWritingContext& context) {
     const TDocSavingOptions& options = context.Options;
     Integer format = options.Format;
@@ -118,12 +119,11 @@ Byte RunWriter(TWritingContext& context) {
         switch (format) {
             case fiRtf:
             case fiOdt:
-            case fiEncrypted:
             case fiWrite: return WriteRtf(context);
-            default: break;
+            default: break;  // fiDoc, fiDocx, fiEncrypted
         }
     } else if ((options.Options & soHtml) == 0) {
-        format = fiText;  // the plain-text writer takes soUtf16Text
+        format = fiText;  // the plain-text writer, with soUtf16Text as its switch
     }
     ShowErrorMessage(Format("Saving in the \"%s\" format is not available yet.",
                             (options.Options & soHtml) ? AnsiString("HTML") : FormatDisplayName(format)));

@@ -233,7 +233,7 @@ TEST_F(SaveDriver, AKilledSaveLeavesTheOldOrTheNewFile) {
 
 TEST_F(SaveDriver, FormatsWithoutAWriterFailWithAMessage) {
     Build(1);
-    for (Integer format : {Integer(fiDoc), Integer(fiDocx), Integer(fiText), Integer(-1)}) {
+    for (Integer format : {Integer(fiDoc), Integer(fiDocx), Integer(fiEncrypted), Integer(fiText), Integer(-1)}) {
         SCOPED_TRACE(format);
         QueueModalAnswer(kOK);
         EXPECT_EQ(SaveToFile(format), 2);
