@@ -110,7 +110,7 @@ Byte RunWriter(TWritingContext& context) {
             case fiOdt:
             case fiWrite: return WriteRtf(context);
             case fiEncrypted: return WriteEncryptedRtf(context);
-            default: break;
+            default: break;  // fiDoc, fiDocx
         }
     } else if ((options.Options & soHtml) == 0) {
         return WriteText(context, (options.Options & soUtf16Text) != 0);
