@@ -1,17 +1,23 @@
 #include "document/layout/Paginator.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "document/layout/Box.h"
+#include "document/layout/CellBox.h"
 #include "document/layout/BoxPool.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PageMark.h"
 #include "document/layout/PageParams.h"
+#include "document/layout/TableLayout.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 
 namespace qrv {
 
@@ -28,6 +34,12 @@ constexpr Integer AutoSpacingValue = -20;
 constexpr Integer AutoSpacing = 280;
 // Room granted below the last text box of every column.
 constexpr Integer ColumnExtraBottom = 48;
+// Room above the notes of a column for their separator line.
+constexpr Integer NoteSeparatorSpace = 270;
+// Note positions: footnotes at the bottom of the page, endnotes at the end
+// of the document.
+constexpr Integer fpBottomOfPage = 1;
+constexpr Integer epEndOfDocument = 3;
 // State flags: no header and footer areas; columns are being balanced.
 constexpr Byte sfNoHeaderFooter = 4;
 constexpr Byte sfBalancingColumns = 32;
@@ -83,36 +95,6 @@ TBox* AppendChild(TBox* parent, Word flags, Byte area) {
     return box;
 }
 
-// The marks of a flow: checkpoints of the page taken and given back in
-// nested order.
-class TMark {
-public:
-    explicit TMark(TPage* page) : page_(page) {}
-    TMark(const TMark&) = delete;
-    TMark& operator=(const TMark&) = delete;
-    ~TMark() { Drop(); }
-    void Set() {
-        if (set_) return;
-        page_->SaveCheckpoint();
-        set_ = true;
-    }
-    bool IsSet() const { return set_; }
-    void Drop() {
-        if (!set_) return;
-        page_->DropCheckpoint();
-        set_ = false;
-    }
-    void RollBack() {
-        if (!set_) return;
-        page_->RestoreCheckpoint();
-        Drop();
-    }
-
-private:
-    TPage* page_;
-    bool set_ = false;
-};
-
 }  // namespace
 
 TPaginator::TPaginator(TDoc& doc) : doc_(doc) {
@@ -132,7 +114,124 @@ bool TPaginator::IsParPlaced(Integer index) const {
 }
 
 bool TPaginator::IsAllPlaced() const {
-    return IsParPlaced(mainText_.End.Par);
+    return IsParPlaced(mainText_.End.Par) && !NotesPending();
+}
+
+bool TPaginator::NotesPending() const {
+    if (doc_.Pages.Count() == 0) return false;
+    const TPage* last = doc_.Pages.Last();
+    return !last->PendingFootnotes->IsEmpty() || !last->PendingEndnotes->IsEmpty();
+}
+
+Byte TPaginator::FlowNotes(TBox* column, Byte area) {
+    TCompoundFragment& pending = area == stFootnotes ? *page_->PendingFootnotes : *page_->PendingEndnotes;
+    if (pending.IsEmpty()) return frComplete;
+    TPageMark mark(page_);
+    mark.Set();
+    TBox* box = column->GetAreaBox(area);
+    if (!box) return frNothingPlaced;
+    // Room for the separator line above the first note of the area (in
+    // the draft views only above the story's first note).
+    const bool storyStart = pending.GetItem(0)->Start.Par == doc_.GetStoryFirstPar(area);
+    if (box->Children.Empty() && (IsPrintLayout() || storyStart)) {
+        Integer granted = 0;
+        if (!column->GrowChild(box, NoteSeparatorSpace, false, granted)) {
+            mark.RollBack();
+            return frNothingPlaced;
+        }
+        box->Insets.top = NoteSeparatorSpace;
+    }
+    bool placed = false;
+    Byte result = frComplete;
+    while (!pending.IsEmpty()) {
+        TDocRange range = *pending.GetItem(0);
+        const Byte flags = FlowRange(box, range);
+        if (flags & frNothingPlaced) {
+            result = frBoxFull;
+            break;
+        }
+        placed = true;
+        if (IsEmptyRange(range)) {
+            // A fragment keeps one (empty) range when nothing is left.
+            if (pending.GetCount() > 1) pending.DeleteItem(0);
+            else pending.Clear();
+        } else {
+            *pending.GetItem(0) = range;
+            result = frBoxFull;
+            break;
+        }
+    }
+    if (!placed) {
+        mark.RollBack();
+        return frNothingPlaced;
+    }
+    if (pending.IsEmpty()) return frComplete;
+    return result;
+}
+
+void TPaginator::CollectSectionEndnotes(const TSection* section) {
+    Integer first = 0;
+    Integer last = mainText_.End.Par;
+    if (section) {
+        // A section that holds its endnotes back gives them to the next
+        // one that does not (the document's last always gives them).
+        const bool lastSection = section->LastPar >= mainText_.End.Par;
+        if (section->PageParams.NoEndnotes && !lastSection) return;
+        first = section->FirstPar;
+        last = std::min(section->LastPar, mainText_.End.Par);
+        while (first > 0) {
+            const TSection* before = doc_.GetSectionOfPar(first - 1);
+            if (!before || !before->PageParams.NoEndnotes || before->FirstPar >= first) break;
+            first = before->FirstPar;
+        }
+    }
+    for (Integer i = first; i <= last; ++i) {
+        Integer collapsedFirst, collapsedLast;
+        doc_.FindCollapsedRange(i, collapsedFirst, collapsedLast);
+        if (collapsedFirst >= 0) {
+            i = collapsedLast;
+            continue;
+        }
+        const TPar* par = doc_.Par(i);
+        if (!par->Lines) continue;
+        for (const TLine* line : *par->Lines)
+            if (line->EndnoteMark) line->CollectNoteRanges(nkEndnote, *page_->PendingEndnotes);
+    }
+}
+
+void TPaginator::ArrangeNoteAreas(TBox* column, const TSection* section) {
+    TBox* footnotes = nullptr;
+    TBox* endnotes = nullptr;
+    for (Integer i = column->Children.Count() - 1; i >= 0; --i) {
+        TBox* child = column->Children[i];
+        if (child->Area != stFootnotes && child->Area != stEndnotes) continue;
+        (child->Area == stFootnotes ? footnotes : endnotes) = child;
+        column->Children.Delete(i);
+    }
+    if (!footnotes && !endnotes) {
+        column->StackChildren();
+        return;
+    }
+    const bool atBottom = section && section->Footnotes.Position == fpBottomOfPage;
+    TBox* order[2] = {footnotes, endnotes};
+    if (atBottom) std::swap(order[0], order[1]);
+    const Integer textBoxes = column->Children.Count();
+    for (TBox* box : order)
+        if (box) column->Children.Add(box);
+    if (!atBottom) {
+        column->StackChildren();
+        return;
+    }
+    if (textBoxes == 0) {
+        column->BottomAlignChildren(false);
+        return;
+    }
+    // The box above the notes takes the free room, pushing them down.
+    Integer used = 0;
+    for (const TBox* child : column->Children) used += child->Height();
+    const Integer free = column->Height() - column->Insets.top - column->Insets.bottom - used;
+    if (free > 0) column->Children[textBoxes - 1]->Rect.bottom += free;
+    column->StackChildren();
 }
 
 void TPaginator::Run(Integer fromPage, Integer lastPage) {
@@ -157,14 +256,23 @@ void TPaginator::Run(Integer fromPage, Integer lastPage) {
             const TPage* previous = doc_.Pages.Last();
             page->NextFootnoteNumber = previous->NextFootnoteNumber;
             page->NextEndnoteNumber = previous->NextEndnoteNumber;
+            page->PendingFootnotes->Assign(*previous->PendingFootnotes);
+            page->PendingEndnotes->Assign(*previous->PendingEndnotes);
         }
         doc_.Pages.Add(page);
         page_ = page;
         TResumePoint before;
         FindResumePoint(before);
+        using TFragmentCopy = std::unique_ptr<TCompoundFragment, decltype(&ReleaseCompoundFragment)>;
+        TFragmentCopy footnotes(AcquireCompoundFragment(), &ReleaseCompoundFragment);
+        TFragmentCopy endnotes(AcquireCompoundFragment(), &ReleaseCompoundFragment);
+        footnotes->Assign(*page->PendingFootnotes);
+        endnotes->Assign(*page->PendingEndnotes);
         LayoutPage();
         TResumePoint after;
         FindResumePoint(after);
+        // A page that only placed notes went on as well.
+        if (!footnotes->SameAs(*page->PendingFootnotes) || !endnotes->SameAs(*page->PendingEndnotes)) before = {};
         // A page may stay blank once (a section that starts on an even or
         // odd page); a second page in a row that places nothing would be
         // followed by as many more: text that yields no lines (a paragraph
@@ -202,6 +310,20 @@ void TPaginator::FindResumePoint(TResumePoint& out) const {
         doc_.FindCollapsedRange(out.Par, first, last);
         if (first >= 0) out.Par = last + 1;
     }
+}
+
+TDocPosition TPaginator::ContinueAfter(const TResumePoint& resume) const {
+    if (!resume.Line) return TDocPosition{0, 0};
+    const TPar& par = *resume.Line->Par;
+    TDocRange table;
+    if (par.Format[psTableLevel] == 0 || !doc_.GetTableRange(par.Index, table)) return TDocPosition{resume.Par, resume.Offset};
+    // After the table once every cell and row end is placed, else the table
+    // layout continues it from its start.
+    for (Integer i = table.Start.Par; i <= table.End.Par; ++i) {
+        const Byte code = LastCode(*doc_.Par(i));
+        if ((code == ccCellEnd || code == ccRowEnd) && !IsParPlaced(i)) return TDocPosition{table.Start.Par, 0};
+    }
+    return TDocPosition{table.End.Par + 1, 0};
 }
 
 TSection* TPaginator::SectionForResume(const TResumePoint& resume) const {
@@ -361,7 +483,8 @@ Integer TPaginator::FlowPageSection() {
         for (TBox* column : box->Children) {
             if (column->Height() < box->Height())
                 box->GrowChild(column, box->Height() - column->Height(), true, granted);
-            column->StackChildren();
+            if (IsPrintLayout()) ArrangeNoteAreas(column, lastSection_);
+            else column->StackChildren();
             for (TBox* child : column->Children) child->StackChildren();
         }
         box->MaxHeight = UnlimitedHeight;
@@ -442,19 +565,28 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
 
         // A section starting on an even (odd) page leaves an odd (even)
         // page blank.
-        if (IsPrintLayout() && resume.BreakSection) {
+        if (IsPrintLayout() && resume.BreakSection && !NotesPending()) {
             const Integer kind = resume.BreakSection->Format.BreakKind;
             const bool evenIndex = page_->PageIndex % 2 == 0;
             if (i == 0 && section->IsEmpty() && page_->GetLastLine(AreaSetOf(MainArea)) == nullptr &&
                 ((kind == sbEvenPage && evenIndex) || (kind == sbOddPage && !evenIndex)))
                 break;
         }
-        if (IsAllPlaced()) break;
-        TDocRange range;
-        range.Start.Par = resume.Line ? resume.Par : 0;
-        range.Start.Offset = resume.Line ? resume.Offset : 0;
-        range.End = limit_;
+        // Notes left from the page before come first.
+        const bool mainDone = IsParPlaced(mainText_.End.Par);
         TBox* area = column->GetAreaBox(MainArea);
+        if (IsPrintLayout()) {
+            FlowNotes(column, stFootnotes);
+            if (page_->PendingFootnotes->IsEmpty() && (resume.BreakSection || mainDone))
+                FlowNotes(column, stEndnotes);
+        }
+        if (mainDone || (resume.BreakSection && NotesPending())) {
+            if (NotesPending()) continue;
+            break;
+        }
+        TDocRange range;
+        range.Start = ContinueAfter(resume);
+        range.End = limit_;
         page_->SaveCheckpoint();
         const Byte flags = FlowRange(area, range);
         if (flags & frShapePlaced) {
@@ -465,8 +597,33 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
         page_->DropCheckpoint();
         if (flags & (frPageBreak | frSectionBreak)) pageOrSectionBreak = true;
         if (flags & frSectionBreak) endedBySectionBreak = true;
+        if (IsPrintLayout() && (flags & frSectionBreak) && sec->Endnotes.Position != epEndOfDocument) {
+            CollectSectionEndnotes(doc_.GetSectionOfPar(std::max<Integer>(0, range.Start.Par - 1)));
+            FlowNotes(column, stEndnotes);
+        }
+        if ((flags & frComplete) && limit_.Par == mainText_.End.Par && IsParPlaced(mainText_.End.Par)) {
+            if (!IsPrintLayout()) {
+                // The draft views show all notes after the text.
+                const Integer footFirst = doc_.GetStoryFirstPar(stFootnotes);
+                const Integer endFirst = doc_.GetStoryFirstPar(stEndnotes);
+                if (doc_.StoryCounts[stFootnotes] > 0)
+                    page_->PendingFootnotes->SetSingleRange(footFirst, 0, doc_.GetStoryLastPar(stFootnotes),
+                                                            ParEnd(*doc_.Par(doc_.GetStoryLastPar(stFootnotes))));
+                if (doc_.StoryCounts[stEndnotes] > 0)
+                    page_->PendingEndnotes->SetSingleRange(endFirst, 0, doc_.GetStoryLastPar(stEndnotes),
+                                                           ParEnd(*doc_.Par(doc_.GetStoryLastPar(stEndnotes))));
+                FlowNotes(column, stFootnotes);
+                if (page_->PendingFootnotes->IsEmpty()) FlowNotes(column, stEndnotes);
+            } else {
+                CollectSectionEndnotes(sec->Endnotes.Position == epEndOfDocument
+                                           ? nullptr
+                                           : doc_.GetSectionOfPar(mainText_.End.Par));
+                if (page_->PendingFootnotes->IsEmpty()) FlowNotes(column, stEndnotes);
+            }
+        }
         if (flags & frNothingPlaced) break;
-        if ((flags & frComplete) && !(flags & frAnyBreak)) break;
+        if (pageOrSectionBreak && !NotesPending()) break;
+        if ((flags & frComplete) && !(flags & frAnyBreak) && !NotesPending()) break;
     }
 
     // Room below the last text box of every column.
@@ -482,7 +639,7 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
 
     // The section ended here with a continuous break: the next one may
     // follow on the same page.
-    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty()) {
+    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty() && !NotesPending()) {
         const TLine* last = section->GetLastLine(AreaSetOf(MainArea));
         if (last && !last->EndsWithPageBreak() && sec->LastPar < limit_.Par) return 0;
     }
@@ -599,11 +756,32 @@ bool TPaginator::IsLastContentOfPage(const TBox* textBox) const {
 Byte TPaginator::FlowRange(TBox* container, TDocRange& range) {
     Byte result = 0;
     const bool bodyArea = container->Area <= 2;
-    TMark chain(page_);
+    TPageMark chain(page_);
     Integer chainLast = -1;
     bool chainAtTop = false;
     while (!IsEmptyRange(range)) {
         TPar& par = *doc_.Par(range.Start.Par);
+        if (par.Format[psTableLevel] != 0 && !(container->Flags & bfCell)) {
+            TTableLayout table(*this, doc_, page_);
+            Byte flags = 0;
+            if (table.Flow(container, range, flags)) {
+                result |= flags & frShapePlaced;
+                if (flags & frNothingPlaced) {
+                    // The table moves on, with the keep chain before it
+                    // unless that started at the column top.
+                    if (chainAtTop) chain.Drop();
+                    else chain.RollBack();
+                    if (!(result & frBoxFull)) result |= frNothingPlaced;
+                    return result;
+                }
+                // Part of the table is placed: the chain before it holds.
+                chain.Drop();
+                if (flags & frBoxFull) return static_cast<Byte>(result | frBoxFull);
+                if (IsEmptyRange(range)) return static_cast<Byte>((result & ~frBoxFull) | frComplete);
+                result |= frBoxFull;
+                continue;
+            }
+        }
         // A run of paragraphs kept with their next ones moves as a whole.
         if (range.Start.Offset == 0 && bodyArea && !chain.IsSet() && KeepsWithNext(par)) {
             // chainLast: the first paragraph after the chain.
@@ -612,7 +790,7 @@ Byte TPaginator::FlowRange(TBox* container, TDocRange& range) {
             chainAtTop = container->IsAtColumnTop();
             chain.Set();
         }
-        TMark textBoxMark(page_);
+        TPageMark textBoxMark(page_);
         TBox* textBox = container->Children.Count() > 0 ? container->Children.Last() : nullptr;
         if (!textBox || !(textBox->Flags & bfText)) {
             textBoxMark.Set();
@@ -698,14 +876,24 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         }
     }
 
+    // Lines of a row-end mark, of a cell covered by a merged cell and of a
+    // row of exact height are placed whatever room is left (the last are
+    // cut at the row's bottom).
+    bool unbounded = false;
+    if (const TBox* cell = textBox->GetCellBox()) {
+        const auto* cellBox = static_cast<const TCellBox*>(cell);
+        unbounded = (cell->Flags & (bfRowEnd | bfMergedContinuation)) != 0 ||
+                    (cell->Kind == bkCellBox && cellBox->Row && cellBox->Row->Record.Height < 0);
+    }
     const bool widowControl = par.Format[psWidowControl] != 0;
     const bool keepTogether = par.Format[psKeepTogether] != 0;
-    TMark orphan(page_);
-    TMark widow(page_);
+    TPageMark orphan(page_);
+    TPageMark widow(page_);
     Byte result = 0;
     bool full = false;
     Integer placedLast = -1;
     Integer widowLine = -1;
+    bool stoppedByNotes = false;
     for (Integer k = firstLine; k <= lastLine; ++k) {
         TLine* line = lines[k];
         if (bodyArea && lines.Count() > 1) {
@@ -716,6 +904,12 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                 widowLine = k;
             }
         }
+        // The page before a line with footnote references, to move the
+        // line on when its notes find no room.
+        TPageMark noteMark(page_);
+        const bool footnotes = line->FootnoteMark != nullptr && textBox->Area == MainArea;
+        const bool lineAtTop = footnotes && textBox->IsAtColumnTop();
+        if (footnotes && printLayout) noteMark.Set();
         // A lone section-break mark after other lines takes no height.
         const bool markOnly = printLayout && par.Codes.Size() == 1 && LastCode(par) == ccSectionBreak &&
                               textBox->Lines.Count() > 0;
@@ -730,7 +924,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                     !balancing_ && (textBox->IsAtColumnTop() || onlyBreak || textBox->Area == HeaderFooterArea);
                 Integer granted = 0;
                 const bool grown = textBox->Parent->GrowChild(textBox, bottom - room, force, granted);
-                if (!grown && textBox->Area != HeaderFooterArea && (balancing_ || !onlyBreak)) {
+                if (!grown && textBox->Area != HeaderFooterArea && !unbounded && (balancing_ || !onlyBreak)) {
                     // The last line fits without its space after at the
                     // bottom of the page.
                     bool placed = false;
@@ -762,6 +956,29 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
             textBox->UsedHeight += line->Height;
         }
         if (printLayout && textBox->Area == MainArea && par.Format[psTableLevel] == 0) NumberLine(*line, markOnly);
+        // The line's footnotes go to the foot of its column at once.
+        bool notesLeft = false;
+        if (footnotes && printLayout) {
+            if (TBox* column = textBox->GetColumnBox()) {
+                line->CollectNoteRanges(nkFootnote, *page_->PendingFootnotes);
+                if (FlowNotes(column, stFootnotes) & frNothingPlaced) {
+                    if (!lineAtTop) {
+                        // The line goes to the next page with its notes.
+                        noteMark.RollBack();
+                        full = true;
+                        break;
+                    }
+                    notesLeft = true;
+                } else {
+                    page_->NextFootnoteNumber = line->FootnoteMark->NoteNumber + 1;
+                    notesLeft = !page_->PendingFootnotes->IsEmpty();
+                }
+            }
+        } else if (footnotes) {
+            page_->NextFootnoteNumber = line->FootnoteMark->NoteNumber + 1;
+        }
+        noteMark.Drop();
+        if (line->EndnoteMark) page_->NextEndnoteNumber = line->EndnoteMark->NoteNumber + 1;
         placedLast = k;
         range.Start.Par = par.Index;
         range.Start.Offset = LineEnd(*line);
@@ -772,6 +989,11 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         else if (code == ccPageBreak && printLayout) result |= frPageBreak;
         if (printLayout && (line->Flags & lfFittedPicture)) result |= frPageBreak;
         if (result & frAnyBreak) break;
+        if (notesLeft) {
+            // Notes left for the next page end the page's text here.
+            stoppedByNotes = true;
+            break;
+        }
     }
 
     if (full) {
@@ -793,7 +1015,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
     widow.Drop();
     orphan.Drop();
     if (range.Start.Par == start.Par && range.Start.Offset == start.Offset) return static_cast<Byte>(result | frNothingPlaced);
-    if (IsEmptyRange(range)) return static_cast<Byte>(result | frComplete);
+    if (IsEmptyRange(range) && !stoppedByNotes) return static_cast<Byte>(result | frComplete);
     return static_cast<Byte>(result | frBoxFull);
 }
 

@@ -5,7 +5,10 @@
 // text column, and text boxes receiving the lines of the paragraphs. Page,
 // column and section breaks, page break before, keep with next, keep
 // together and widow and orphan control are honoured; the columns of a
-// section ending on the page with a continuous break are balanced.
+// section ending on the page with a continuous break are balanced. Tables
+// are laid out by TTableLayout. Footnotes go to the page of their reference
+// (continuing on the next page when they do not fit) and endnotes to the
+// end of their section or of the document.
 //
 // Trial layouts are undone through the page's checkpoints. The marks of
 // the flow (a new text box, a keep chain, a paragraph's orphan and widow
@@ -51,6 +54,8 @@ public:
     bool IsParPlaced(Integer index) const;
 
 private:
+    friend class TTableLayout;
+
     // Where the pages so far stopped: the last main-text line placed.
     struct TResumePoint {
         TLine* Line = nullptr;
@@ -74,14 +79,34 @@ private:
     // page is done.
     Integer FlowPageSection();
     Integer FlowSection(Integer maxHeight);
+    // Flows the paragraphs of the range into the container (tables outside
+    // cells through TTableLayout); advances range.Start past what was
+    // placed.
     Byte FlowRange(TBox* container, TDocRange& range);
     Byte FlowLines(TBox* textBox, TDocRange& range);
+
+    // Flows the page's pending footnotes (area 1) or endnotes (area 2) into
+    // the column's note area, which first takes the separator's room;
+    // frComplete when none remain, frBoxFull when some wait for the next
+    // page, frNothingPlaced when none fitted.
+    Byte FlowNotes(TBox* column, Byte area);
+    // Queues the endnotes referenced in the section's text (with those of
+    // the earlier sections that hold theirs back), or in the whole main
+    // text when section is nullptr.
+    void CollectSectionEndnotes(const TSection* section);
+    bool NotesPending() const;
+    // Puts the column's note areas after its text: at the column bottom
+    // when footnotes go to the bottom of the page.
+    void ArrangeNoteAreas(TBox* column, const TSection* section);
 
     // Space before and after the paragraph gets in the box.
     Integer EffectiveSpaceBefore(const TPar& par, const TBox& box) const;
     Integer EffectiveSpaceAfter(const TPar& par) const;
     // Makes sure the paragraph's lines are broken for the width and spacing.
     void PrepareLines(TPar& par, const TBox& box, Integer width);
+    // Where the main text of a column continues after the resume point: a
+    // table that is not placed whole continues from its start.
+    TDocPosition ContinueAfter(const TResumePoint& resume) const;
     // The section of the page's text from its resume point.
     TSection* SectionForResume(const TResumePoint& resume) const;
     bool IsPrintLayout() const;
