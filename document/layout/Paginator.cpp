@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/layout/Box.h"
 #include "document/layout/CellBox.h"
@@ -43,6 +44,8 @@ constexpr Integer epEndOfDocument = 3;
 // State flags: no header and footer areas; columns are being balanced.
 constexpr Byte sfNoHeaderFooter = 4;
 constexpr Byte sfBalancingColumns = 32;
+// State flag: a header or footer being edited is laid out as it is.
+constexpr Byte sfKeepEditedHeaderFooter = 31;
 
 Integer ParEnd(const TPar& par) {
     return par.Codes.Size();
@@ -235,6 +238,40 @@ void TPaginator::ArrangeNoteAreas(TBox* column, const TSection* section) {
 }
 
 void TPaginator::Run(Integer fromPage, Integer lastPage) {
+    // A header or footer being edited is laid out as stored: its
+    // paragraphs' editing state is set aside and put back afterwards.
+    TField* edited = doc_.Flag(sfKeepEditedHeaderFooter) ? nullptr : doc_.EditedHeaderFooter;
+    std::vector<TParSavedState> saved;
+    TDocRange editedRange{};
+    if (edited) {
+        editedRange = doc_.GetFieldRange(edited);
+        const Integer first = std::max<Integer>(0, editedRange.Start.Par);
+        const Integer last = std::min(editedRange.End.Par, doc_.ParCount() - 1);
+        saved.resize(static_cast<std::size_t>(std::max<Integer>(0, last - first + 1)));
+        for (Integer p = first; p <= last; ++p) doc_.Par(p)->SaveState(saved[static_cast<std::size_t>(p - first)]);
+        doc_.EditedHeaderFooter = nullptr;
+    }
+    auto restore = [&] {
+        if (!edited) return;
+        const Integer first = std::max<Integer>(0, editedRange.Start.Par);
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            doc_.Par(first + static_cast<Integer>(i))->RestoreState(saved[i]);
+        doc_.EditedHeaderFooter = edited;
+        doc_.SetFlag(sfFieldIndexStale, true);
+        doc_.UpdateFieldIndex();
+        edited = nullptr;
+    };
+    try {
+        FlowPages(fromPage, lastPage);
+    } catch (...) {
+        page_ = nullptr;
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TPaginator::FlowPages(Integer fromPage, Integer lastPage) {
     fromPage = std::clamp(fromPage, 0, doc_.Pages.Count());
     while (doc_.Pages.Count() > fromPage) {
         ReleaseBox(doc_.Pages.Last());
@@ -417,6 +454,11 @@ void TPaginator::LayoutHeaderFooterArea(TSection* section, int slot, bool footer
     TDocRange range = object->Range;
     range.Start.Offset = 0;
     range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
+    // The story is shared by the pages: its page fields show this page.
+    doc_.UpdateHeaderFooterFieldsForPage(page_->PageIndex, range);
+    range = object->Range;
+    range.Start.Offset = 0;
+    range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
     FlowRange(area, range);
     if (!footer) {
         area->Rect.bottom = std::max<Integer>(area->Rect.bottom, p.TopMargin);
@@ -524,6 +566,18 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
     FindResumePoint(resume);
     TSection* sec = SectionForResume(resume);
     lastSection_ = sec;
+    // Note numbers go on from the page before, or start again.
+    auto startOf = [](const TNoteSettings& notes) { return std::max<Integer>(1, notes.StartNumber); };
+    if (!resume.Line) {
+        page_->NextFootnoteNumber = startOf(sec->Footnotes);
+        page_->NextEndnoteNumber = startOf(sec->Endnotes);
+    } else if (IsPrintLayout()) {
+        const bool newSection = resume.BreakSection != nullptr;
+        if ((sec->Footnotes.Restart == nrEachSection && newSection) ||
+            (sec->Footnotes.Restart == nrEachPage && resume.Box->Page != page_))
+            page_->NextFootnoteNumber = startOf(sec->Footnotes);
+        if (sec->Endnotes.Restart == nrEachSection && newSection) page_->NextEndnoteNumber = startOf(sec->Endnotes);
+    }
     const TPageParams& p = page_->Section->PageParams;
     const Integer columns = IsPrintLayout() ? std::max<Integer>(1, sec->Format.ColumnCount) : 1;
     Integer left = 0, right = 0;
@@ -866,6 +920,13 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         if (lines[i]->FirstChar <= range.Start.Offset) firstLine = i;
         else break;
     }
+    // Automatic note numbers follow the page's count: a changed mark
+    // changes the lines from here on.
+    const bool noteArea = textBox->Area == stFootnotes || textBox->Area == stEndnotes;
+    const bool hasNotes = doc_.StoryCounts[stFootnotes] > 0 || doc_.StoryCounts[stEndnotes] > 0;
+    if (hasNotes && (noteArea ? par.SyncNoteOwnMarks()
+                              : par.RenumberNoteMarks(firstLine, page_->NextFootnoteNumber, page_->NextEndnoteNumber)))
+        par.BreakLines(firstLine, width, nullptr);
     Integer lastLine = lines.Count() - 1;
     if (range.End.Par == par.Index) {
         for (Integer i = firstLine; i < lines.Count(); ++i) {

@@ -71,6 +71,8 @@ private:
         }
     };
 
+    // The page loop of Run.
+    void FlowPages(Integer fromPage, Integer lastPage);
     void LayoutPage();
     void FindResumePoint(TResumePoint& out) const;
     void LayoutHeaderFooter(TSection* section);

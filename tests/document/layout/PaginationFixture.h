@@ -158,7 +158,7 @@ protected:
         TField* ref = doc_.AddField(std::make_unique<TField>(fkNoteReference, 0));
         ref->Note = note;
         note->Reference = ref;
-        ref->NoteNumber = ++noteCount_;
+        ref->Flags |= ffAutoNumbered;
         TPar* par = AcquirePar(&doc_);
         par->Format = DefaultParFormat;
         SetText(*par, text, nullptr);
@@ -220,7 +220,6 @@ protected:
         Renumber();
     }
 
-    Integer noteCount_ = 0;
     TFontManager fonts_{ANSI_CHARSET};
     TTabManager tabs_;
     TDoc doc_{true};

@@ -249,6 +249,61 @@ TEST_F(PaginatorTest, HeaderAndFooterTakeTheirSpace) {
     }
 }
 
+// All pages share one footer story: laying out a page's footer first
+// shows that page's number in its PAGE field.
+TEST_F(PaginatorTest, AFooterPageFieldShowsThePageBeingLaidOut) {
+    TSection& s = *doc_.Sections[0];
+    AddFillers(25);
+    TField* footer = AddHeaderFooter(1);
+    auto pageField = std::make_unique<TField>(fkField, ftPAGE);
+    pageField->Instruction = u"PAGE";
+    TField* page = doc_.AddField(std::move(pageField));
+    TPar& par = *doc_.Par(footer->Range.Start.Par);
+    par.Content.Clear();
+    par.Codes.Clear();
+    par.Content.AppendByte('p');
+    par.Codes.AppendByte('p');
+    AppendContentTag(par.Content, tcOpenObject, page->Handle());
+    par.Content.AppendByte('x');
+    par.Codes.AppendByte('x');
+    AppendContentTag(par.Content, tcCloseObject, page->Handle());
+    AppendContentTag(par.Content, tcSpecialChar, ccParEnd);
+    par.Codes.AppendByte(ccParEnd);
+    footer->Range.End.Offset = par.Codes.Size();
+    doc_.SetFlag(sfFieldIndexStale, true);
+    s.HeaderFooters[hfOddFooter] = footer;
+    auto text = [&] { return std::string(reinterpret_cast<const char*>(par.Codes.Data()), par.Codes.Size() - 1); };
+    doc_.ResetPagination();
+    doc_.Paginate(0, 0);
+    EXPECT_EQ(text(), "p1");
+    doc_.Paginate(0, 0x7FFFFFFF);
+    ASSERT_EQ(doc_.Pages.Count(), 3);
+    EXPECT_EQ(text(), "p3");
+    for (const TPage* p : doc_.Pages) EXPECT_EQ(p->FooterObject, footer);
+}
+
+// While a header is edited, pagination lays its story out as stored and
+// gives the editor its lines back.
+TEST_F(PaginatorTest, TheEditedHeaderKeepsItsEditingLines) {
+    TSection& s = *doc_.Sections[0];
+    AddFillers(15);
+    TField* header = AddHeaderFooter(2);
+    s.HeaderFooters[hfOddHeader] = header;
+    TPar& par = *doc_.Par(header->Range.Start.Par);
+    par.ResetLines(true, 9000);
+    const TLine* editing = par.Lines->First();
+    doc_.EditedHeaderFooter = header;
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 2);
+    EXPECT_EQ(doc_.EditedHeaderFooter, header);
+    ASSERT_TRUE(par.Lines && par.Lines->Count() == 2);
+    EXPECT_EQ(par.Lines->First(), editing);
+    // The pages took the header's room all the same.
+    for (const TPage* page : doc_.Pages) EXPECT_EQ(page->HeaderObject, header);
+    EXPECT_EQ(doc_.GetParPage(9), 0);
+    doc_.EditedHeaderFooter = nullptr;
+}
+
 TEST_F(PaginatorTest, DifferentFirstAndEvenPagesPickTheirHeaders) {
     TSection& s = *doc_.Sections[0];
     s.PageParams.DifferentFirstPage = 1;
@@ -557,6 +612,34 @@ TEST_F(NoteFlowTest, EndnotesGatherWhereTheirSectionEnds) {
 
 TEST_F(NoteFlowTest, EndnotesGatherAtTheEndOfTheDocument) {
     CheckEndnotes(3);
+}
+
+TEST_F(NoteFlowTest, AutomaticNoteNumbersCountOnOrRestartByPage) {
+    struct Case {
+        Byte Restart;
+        std::vector<std::string> Marks;
+    };
+    for (const Case& c : {Case{nrContinuous, {"1", "2", "3"}}, Case{nrEachPage, {"1", "2", "1"}}}) {
+        SCOPED_TRACE(int(c.Restart));
+        ClearMainText();
+        doc_.Sections[0]->Footnotes.Restart = c.Restart;
+        AddParWithNote("a", 1);  // 0: page 0
+        AddParWithNote("a", 1);  // 1: page 0
+        AddFillers(10);
+        AddParWithNote("a", 1);  // 12: page 1
+        PaginateAll();
+        ASSERT_TRUE(doc_.PaginationComplete);
+        EXPECT_EQ(PageOf(12), 1);
+        doc_.UpdateFieldIndex();
+        std::vector<std::string> marks;
+        for (Integer p : {0, 1, 12}) {
+            TField* mark = doc_.FindInnermostField(TDocPosition{p, 1}, nullptr, nullptr, AnyFieldType, fkNoteReference);
+            ASSERT_NE(mark, nullptr) << p;
+            marks.push_back(mark->MarkText);
+        }
+        EXPECT_EQ(marks, c.Marks);
+        EXPECT_EQ(doc_.Pages[1]->NextFootnoteNumber, c.Restart == nrEachPage ? 2 : 4);
+    }
 }
 
 }  // namespace
