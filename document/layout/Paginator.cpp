@@ -17,8 +17,11 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
+#include "platform/rtl/MulDiv.h"
 
 namespace qrv {
 
@@ -44,8 +47,6 @@ constexpr Integer epEndOfDocument = 3;
 // State flags: no header and footer areas; columns are being balanced.
 constexpr Byte sfNoHeaderFooter = 4;
 constexpr Byte sfBalancingColumns = 32;
-// State flag: a header or footer being edited is laid out as it is.
-constexpr Byte sfKeepEditedHeaderFooter = 31;
 
 Integer ParEnd(const TPar& par) {
     return par.Codes.Size();
@@ -240,7 +241,7 @@ void TPaginator::ArrangeNoteAreas(TBox* column, const TSection* section) {
 void TPaginator::Run(Integer fromPage, Integer lastPage) {
     // A header or footer being edited is laid out as stored: its
     // paragraphs' editing state is set aside and put back afterwards.
-    TField* edited = doc_.Flag(sfKeepEditedHeaderFooter) ? nullptr : doc_.EditedHeaderFooter;
+    TField* edited = doc_.EditedHeaderFooter;
     std::vector<TParSavedState> saved;
     TDocRange editedRange{};
     if (edited) {
@@ -386,14 +387,18 @@ void TPaginator::LayoutPage() {
         page_->Insets = RECT{};
     }
     limit_ = mainText_.End;
-    for (;;) {
-        TResumePoint before;
-        FindResumePoint(before);
-        if (FlowPageSection() != 0) break;
-        TResumePoint after;
-        FindResumePoint(after);
-        // A section pass that placed nothing would repeat for ever.
-        if (after.SamePlace(before)) break;
+    if (HasFloatingShapes()) {
+        FlowPageAroundShapes();
+    } else {
+        for (;;) {
+            TResumePoint before;
+            FindResumePoint(before);
+            if (FlowPageSection() != 0) break;
+            TResumePoint after;
+            FindResumePoint(after);
+            // A section pass that placed nothing would repeat for ever.
+            if (after.SamePlace(before)) break;
+        }
     }
     page_->ResolveShapeRects();
     // A page holding only its header and footer starts an even-page or
@@ -407,6 +412,163 @@ void TPaginator::LayoutPage() {
         page_->HeaderBox = page_->FooterBox = nullptr;
         page_->HeaderObject = page_->FooterObject = nullptr;
     }
+}
+
+bool TPaginator::HasFloatingShapes() const {
+    for (Integer i = 0; i < doc_.Shapes.Count(); ++i) {
+        const TShape* shape = doc_.Shapes[i];
+        if (shape->Props && shape->Props->WrapType != wtInline && !(shape->Flags & shDeleted) && shape->AnchorPar &&
+            doc_.GetStoryOfPar(shape->AnchorPar->Index) == stMain)
+            return true;
+    }
+    return false;
+}
+
+bool TPaginator::IsAnchorOnPage(const TShape* shape) const {
+    const TPar* par = shape->AnchorPar;
+    if (!par || !par->Lines) return false;
+    for (const TLine* line : *par->Lines)
+        if (shape->AnchorOffset >= line->FirstChar && shape->AnchorOffset < LineEnd(*line))
+            return line->Box && line->Box->Page == page_;
+    return false;
+}
+
+void TPaginator::FlowPageAroundShapes() {
+    page_->ReflowShapes = std::make_unique<TList<TShape>>();
+    page_->SaveCheckpoint();
+    auto restoreKeepingShapes = [this] {
+        page_->Flags |= bfKeepShapes;
+        page_->RestoreCheckpoint();
+        page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    };
+    // Every pass places a shape or moves the limit back; a page cannot
+    // need more passes than that.
+    Integer passes = 4 + 4 * static_cast<Integer>(doc_.Shapes.Count());
+    for (;;) {
+        TResumePoint before;
+        FindResumePoint(before);
+        const Integer result = FlowPageSection();
+        if (result == 2 && --passes > 0) {
+            // Flow again around the shape just placed.
+            restoreKeepingShapes();
+            continue;
+        }
+        if (result == 0) {
+            TResumePoint after;
+            FindResumePoint(after);
+            if (!after.SamePlace(before)) continue;
+            break;
+        }
+        TShape* last = page_->Shapes.Empty() ? nullptr : page_->Shapes.Last();
+        if (last && last->Layer != HeaderFooterLayer && !IsAnchorOnPage(last) && --passes > 0) {
+            // The shape's anchor went to the next page: the page ends
+            // before the anchor's line, without the shape.
+            const TPar* par = last->AnchorPar;
+            Integer offset = 0;
+            if (par->Lines)
+                for (const TLine* line : *par->Lines)
+                    if (line->FirstChar <= last->AnchorOffset) offset = line->FirstChar;
+            TDocPosition at{par->Index, offset};
+            if (offset == 0 && par->Index > 0) at = TDocPosition{par->Index - 1, ParEnd(*doc_.Par(par->Index - 1))};
+            if (CompareDocPositions(at, limit_) < 0) {
+                limit_ = at;
+                page_->ReflowShapes->Add(last);
+                restoreKeepingShapes();
+                for (Integer i = page_->Shapes.Count() - 1; i >= 0; --i) {
+                    TShape* shape = page_->Shapes[i];
+                    if (shape->Layer != HeaderFooterLayer && !IsAnchorOnPage(shape)) page_->Shapes.Delete(i);
+                }
+                continue;
+            }
+        }
+        break;
+    }
+    page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    page_->DropCheckpoint();
+    page_->ReflowShapes.reset();
+}
+
+bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap) const {
+    if (page_->Shapes.Empty() || textBox->Area != MainArea || par.Format[psTableLevel] != 0) return false;
+    // The box's content origin on the page.
+    Integer x = textBox->Insets.left;
+    Integer y = textBox->Insets.top;
+    for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
+        x += b->Rect.left;
+        y += b->Rect.top;
+    }
+    for (TShape* shape : page_->Shapes) {
+        if (!shape->Props) continue;
+        const Integer type = shape->GetEffectiveWrapType();
+        if (type == wtInline || type == wtNone) continue;
+        if (shape->AnchorPar && shape->AnchorPar->Format[psTableLevel] != 0) continue;
+        RECT r = shape->PageRect;
+        r.left -= x;
+        r.right -= x;
+        r.top -= y;
+        r.bottom -= y;
+        shape->GetWrapExclusionRect(r, width);
+        if (r.right <= 0 || r.left >= width || r.bottom <= textBox->UsedHeight) continue;
+        wrap.Exclusions.push_back(r);
+    }
+    return !wrap.Exclusions.empty();
+}
+
+bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
+    TPar& par = *line.Par;
+    if (!par.AnchoredObjects || textBox->Area != MainArea || par.Format[psTableLevel] != 0) return false;
+    bool placed = false;
+    for (TShape* shape : *par.AnchoredObjects) {
+        if (!shape->Props || shape->Props->WrapType == wtInline || (shape->Flags & shDeleted)) continue;
+        if (shape->AnchorOffset < line.FirstChar || shape->AnchorOffset >= LineEnd(line)) continue;
+        if (page_->Shapes.IndexOf(shape) >= 0) continue;
+        if (page_->ReflowShapes && page_->ReflowShapes->IndexOf(shape) >= 0) continue;
+        const TPageParams& p = page_->Section->PageParams;
+        TShapeFrame frame;
+        frame.PageWidth = page_->Width();
+        frame.PageHeight = page_->Height();
+        frame.PageNumber = page_->PageIndex + 1;
+        doc_.GetPageMargins(p, page_->PageIndex, frame.MarginLeft, frame.MarginRight);
+        frame.MarginTop = page_->GetHeaderBottom();
+        frame.MarginBottom = page_->GetFooterTop();
+        frame.SectionMarginTop = p.TopMargin;
+        frame.SectionMarginBottom = p.BottomMargin;
+        frame.TextWidth = textBox->GetTextWidth(&par);
+        frame.ParLeftIndent = par.Format[psLeftIndent];
+        frame.ParRightIndent = par.Format[psRightIndent];
+        for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
+            frame.BoxOffsetX += b->Rect.left;
+            frame.BoxOffsetY += b->Rect.top;
+        }
+        frame.AnchorBoxOffsetY = textBox->Rect.top;
+        frame.BoxLeftIndent = textBox->Insets.left;
+        frame.BoxTopIndent = textBox->Insets.top;
+        frame.ParagraphTop = textBox->UsedHeight;
+        frame.Area = saBody;
+        RECT relative = shape->Props->PositionRect;
+        if (relative.left == UndefinedAttr) {
+            Integer scaleX = 100, scaleY = 100;
+            shape->GetScalePercent(scaleX, scaleY);
+            relative = RECT{0, 0, MulDiv(shape->Props->Width, scaleX, 100), MulDiv(shape->Props->Height, scaleY, 100)};
+        }
+        RECT rect{};
+        shape->RelativeToPageRect(frame, relative, rect, *shape->Props);
+        // Kept on the page.
+        const Integer w = rect.right - rect.left;
+        const Integer h = rect.bottom - rect.top;
+        rect.left = std::clamp<Integer>(rect.left, 0, std::max<Integer>(0, frame.PageWidth - w));
+        rect.top = std::clamp<Integer>(rect.top, 0, std::max<Integer>(0, frame.PageHeight - h));
+        rect.right = rect.left + w;
+        rect.bottom = rect.top + h;
+        shape->PageRect = rect;
+        shape->Box = nullptr;
+        page_->Shapes.Add(shape);
+        // The marks given back on the way out of the flow keep it, up to
+        // the page's own new pass.
+        page_->Flags |= bfKeepShapes;
+        placed = true;
+    }
+    return placed;
 }
 
 void TPaginator::LayoutHeaderFooter(TSection* section) {
@@ -483,6 +645,11 @@ void TPaginator::LayoutHeaderFooterArea(TSection* section, int slot, bool footer
 Integer TPaginator::FlowPageSection() {
     page_->SaveCheckpoint();
     Integer result = FlowSection(UnlimitedHeight);
+    if (result == 2) {
+        // The caller flows the page again around the shape.
+        page_->DropCheckpoint();
+        return result;
+    }
     auto sectionBox = [this]() -> TBox* {
         for (Integer i = page_->Children.Count() - 1; i >= 0; --i)
             if (page_->Children[i]->Flags & bfSection) return page_->Children[i];
@@ -913,6 +1080,25 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
     if (right < 0 && !printLayout) right = 0;
     const Integer width = textBox->GetTextWidth(&par) - right;
     if (range.Start.Offset == 0 || !par.Lines || par.Lines->Count() == 0) PrepareLines(par, *textBox, width);
+    // Beside floating shapes the lines are broken in bands around them.
+    {
+        Integer from = 0;
+        for (Integer i = 0; i < par.Lines->Count(); ++i)
+            if (par.Lines->Get(i)->FirstChar <= range.Start.Offset) from = i;
+        TWrapContext wrap;
+        if (CollectExclusions(textBox, par, width, wrap)) {
+            wrap.Y = textBox->UsedHeight;
+            wrap.Right = width;
+            par.BreakLines(from, width, &wrap);
+        } else {
+            // Lines broken beside shapes elsewhere get the full width again.
+            for (Integer i = from; i < par.Lines->Count(); ++i) {
+                if (!(par.Lines->Get(i)->Flags & (lfSegment | lfExplicitTop))) continue;
+                par.BreakLines(from, width, nullptr);
+                break;
+            }
+        }
+    }
     TLineList& lines = *par.Lines;
 
     Integer firstLine = 0;
@@ -957,6 +1143,11 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
     bool stoppedByNotes = false;
     for (Integer k = firstLine; k <= lastLine; ++k) {
         TLine* line = lines[k];
+        // A floating shape anchored here: the page is flowed again around it.
+        if (PlaceAnchoredShapes(textBox, *line)) {
+            result |= frShapePlaced;
+            break;
+        }
         if (bodyArea && lines.Count() > 1) {
             if (k == 0 && !textBox->IsAtColumnTop() && (widowControl || keepTogether)) orphan.Set();
             if (widowControl && !keepTogether && k > 1 && k > firstLine && lines.Count() == k + 2 &&
@@ -974,8 +1165,10 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         // A lone section-break mark after other lines takes no height.
         const bool markOnly = printLayout && par.Codes.Size() == 1 && LastCode(par) == ccSectionBreak &&
                               textBox->Lines.Count() > 0;
+        const bool explicitTop = (line->Flags & lfExplicitTop) != 0;
+        const Integer lineTop = explicitTop ? line->Top : textBox->UsedHeight;
         if (!markOnly) {
-            const Integer bottom = textBox->UsedHeight + line->Height;
+            const Integer bottom = lineTop + line->Height;
             const Integer room = textBox->Height() - textBox->Insets.top - textBox->Insets.bottom;
             if (bottom > room) {
                 const bool onlyBreak = line->IsOnlyPageBreak();
@@ -994,7 +1187,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                         const Integer need = bottom - par.SpaceAfter - room;
                         Integer g = 0;
                         if (need <= 0 || textBox->Parent->GrowChild(textBox, need, false, g)) {
-                            const Integer rest = textBox->UsedHeight + line->Height - textBox->Height();
+                            const Integer rest = lineTop + line->Height - textBox->Height();
                             if (rest > 0) textBox->Parent->GrowChild(textBox, rest, false, g);
                             placed = true;
                         }
@@ -1013,8 +1206,8 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
             const TLine* previous = textBox->Lines[textBox->Lines.Count() - 2];
             line->Top = previous ? previous->Top : textBox->UsedHeight;
         } else {
-            line->Top = textBox->UsedHeight;
-            textBox->UsedHeight += line->Height;
+            line->Top = lineTop;
+            textBox->UsedHeight = std::max<Integer>(textBox->UsedHeight, lineTop + line->Height);
         }
         if (printLayout && textBox->Area == MainArea && par.Format[psTableLevel] == 0) NumberLine(*line, markOnly);
         // The line's footnotes go to the foot of its column at once.

@@ -8,7 +8,9 @@
 // section ending on the page with a continuous break are balanced. Tables
 // are laid out by TTableLayout. Footnotes go to the page of their reference
 // (continuing on the next page when they do not fit) and endnotes to the
-// end of their section or of the document.
+// end of their section or of the document. Floating shapes are placed as
+// their anchors are met, and the page is flowed again so that the text
+// runs around them.
 //
 // Trial layouts are undone through the page's checkpoints. The marks of
 // the flow (a new text box, a keep chain, a paragraph's orphan and widow
@@ -23,6 +25,8 @@ class TLine;
 class TPage;
 class TPar;
 class TSection;
+class TShape;
+struct TWrapContext;
 
 // Flow result flags.
 enum : Byte {
@@ -100,6 +104,21 @@ private:
     // Puts the column's note areas after its text: at the column bottom
     // when footnotes go to the bottom of the page.
     void ArrangeNoteAreas(TBox* column, const TSection* section);
+
+    // The document has floating shapes in its main text.
+    bool HasFloatingShapes() const;
+    // The wrap rectangles of the page's shapes in the box's line
+    // coordinates (twips from its content's top-left corner); false when
+    // none touches the box.
+    bool CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap) const;
+    // Places on the page the floating shapes anchored in the line that are
+    // not there yet; true when any was placed.
+    bool PlaceAnchoredShapes(TBox* textBox, const TLine& line);
+    // The shape's anchor is placed on this page.
+    bool IsAnchorOnPage(const TShape* shape) const;
+    // Flows the page's sections, again around each shape placed, and short
+    // of an anchor pushed off the page.
+    void FlowPageAroundShapes();
 
     // Space before and after the paragraph gets in the box.
     Integer EffectiveSpaceBefore(const TPar& par, const TBox& box) const;

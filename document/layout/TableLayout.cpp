@@ -630,6 +630,13 @@ bool TTableLayout::Flow(TBox* container, TDocRange& range, Byte& result) {
             child->Rect.bottom += table_->Insets.top;
         }
     }
+    if (table_->IsEmpty() && tableDone) {
+        // Nothing was left of the table: the flow goes on after it.
+        tableMark.RollBack();
+        range.Start = TDocPosition{tableRange_.End.Par + 1, 0};
+        result = frComplete;
+        return true;
+    }
     if (table_->IsEmpty()) {
         tableMark.RollBack();
         result = frNothingPlaced;

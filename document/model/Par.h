@@ -91,7 +91,8 @@ public:
     TMemory Codes;
     // Created by the first UTF-16 decoding.
     std::unique_ptr<TMemory> UnicodeText;
-    // A value of the paragraph's table row stored by table layout.
+    // Table layout: in the first paragraph of a cell covered by a vertical
+    // merge, the index of the merge's first paragraph plus one (0: none).
     Integer TableRowValue = 0;
 
     // Spelling state; the language tools are its only writers.

@@ -1,8 +1,8 @@
-// Pagination on the test fonts: 12-point Liberation Serif lines are 276
-// twips high, and the pages here leave 2760 twips of text height, ten
-// lines. Paragraphs are written as runs of "a" separated by line breaks,
-// so a paragraph of n lines is n - 1 line breaks.
+// Pagination of the main text, headers and footers, notes and floating
+// shapes on the pagination fixture's pages of ten lines.
 
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "tests/document/layout/PaginationFixture.h"
 
 namespace {
@@ -302,6 +302,62 @@ TEST_F(PaginatorTest, TheEditedHeaderKeepsItsEditingLines) {
     for (const TPage* page : doc_.Pages) EXPECT_EQ(page->HeaderObject, header);
     EXPECT_EQ(doc_.GetParPage(9), 0);
     doc_.EditedHeaderFooter = nullptr;
+}
+
+// A picture at the top left of the text area, wrapped square: the lines
+// beside it start right of it, the lines below it use the full width.
+TEST_F(PaginatorTest, AFloatingPictureMovesTheLinesBesideItAside) {
+    std::string words;
+    for (int i = 0; i < 120; ++i) words += "word ";
+    TPar* par = AddPar(words);
+    AddFillers(3);
+    auto owned = std::make_unique<TShape>(&doc_);
+    TShape* shape = owned.get();
+    shape->Props->WrapType = wtSquare;
+    shape->Props->SetProp(spPosRelH, 0);  // the margins
+    shape->Props->SetProp(spPosRelV, 0);
+    shape->Props->PositionRect = RECT{0, 0, 3000, 4 * LineTwips};
+    for (Integer prop : {spWrapDistLeft, spWrapDistTop, spWrapDistRight, spWrapDistBottom})
+        shape->Props->SetProp(prop, 0);
+    doc_.Objects.Add(shape);
+    doc_.Shapes.Add(std::move(owned));
+    // Anchored at the paragraph's start (set by hand: the text holds no
+    // anchor object).
+    par->NormalizeContent();
+    shape->AnchorPar = par;
+    shape->AnchorOffset = 0;
+    par->AnchoredObjects = std::make_unique<TList<TShape>>();
+    par->AnchoredObjects->Add(shape);
+    PaginateAll();
+    ASSERT_TRUE(doc_.PaginationComplete);
+    ASSERT_EQ(doc_.Pages[0]->Shapes.Count(), 1);
+    const TSection& s = *doc_.Sections[0];
+    EXPECT_EQ(shape->PageRect.left, s.PageParams.LeftMargin);
+    EXPECT_EQ(shape->PageRect.top, Margin);
+    Integer beside = 0, below = 0;
+    for (const TLine* line : *par->Lines) {
+        ASSERT_NE(line->Box, nullptr);
+        const Integer top = line->Box->LineTopOnPage(*line);
+        if (top + line->Height <= shape->PageRect.bottom) {
+            // Beside the picture: a segment starting right of it.
+            EXPECT_TRUE(line->Flags & lfSegment) << line->LineIndex;
+            EXPECT_GE(qrv::LayoutToTwips(line->Positions[0], &doc_) + s.PageParams.LeftMargin, shape->PageRect.right - 20)
+                << line->LineIndex;
+            ++beside;
+        } else if (top >= shape->PageRect.bottom) {
+            EXPECT_FALSE(line->Flags & lfSegment) << line->LineIndex;
+            ++below;
+        }
+    }
+    EXPECT_GE(beside, 3);
+    EXPECT_GT(below, 0);
+    // Without the picture the paragraph takes fewer lines.
+    const Integer wrapped = par->Lines->Count();
+    doc_.Shapes.Clear();
+    par->AnchoredObjects.reset();
+    PaginateAll();
+    EXPECT_LT(par->Lines->Count(), wrapped);
+    for (const TLine* line : *par->Lines) EXPECT_FALSE(line->Flags & (lfSegment | lfExplicitTop));
 }
 
 TEST_F(PaginatorTest, DifferentFirstAndEvenPagesPickTheirHeaders) {
