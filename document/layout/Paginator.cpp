@@ -174,6 +174,7 @@ Byte TPaginator::FlowNotes(TBox* column, Byte area) {
 }
 
 void TPaginator::CollectSectionEndnotes(const TSection* section) {
+    if (doc_.StoryCounts[stEndnotes] == 0) return;
     Integer first = 0;
     Integer last = mainText_.End.Par;
     if (section) {
@@ -1144,7 +1145,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
     for (Integer k = firstLine; k <= lastLine; ++k) {
         TLine* line = lines[k];
         // A floating shape anchored here: the page is flowed again around it.
-        if (PlaceAnchoredShapes(textBox, *line)) {
+        if (par.AnchoredObjects && PlaceAnchoredShapes(textBox, *line)) {
             result |= frShapePlaced;
             break;
         }
