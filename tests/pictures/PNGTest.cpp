@@ -323,6 +323,11 @@ TEST(PNGTest, MalformedStreamsFail) {
         {"PLTE of 7 bytes", with(plte7)},
         {"width 0", with({0, 1, 8, 0, 0, {0}})},
         {"huge picture", with({0x7FFFFFFF, 0x7FFFFFFF, 8, 0, 0, {0, 0}})},
+        // Rows of 537 MB and 268 MB, whose size overflows 32 bits in bits.
+        {"RGB row over 4 Gbit", with({178956971, 1, 8, 2, 0, {0, 0}})},
+        {"1-bit row of 2^31 - 1 pixels", with({0x7FFFFFFF, 1, 1, 0, 0, {0, 0}})},
+        // 30,000 x 30,000 grey pixels cannot come from 10 bytes of deflate.
+        {"more rows than the data could describe", with({30000, 30000, 8, 0, 1, {0, 0, 0}})},
         {"damaged zlib data", damagedZlib},
     };
     for (const Case& c : cases) {
