@@ -19,8 +19,8 @@ TOptionsEnvironment Environment(const std::string& iniPath) {
     env.TemplatesFolder = env.DataFolder + "Templates/";
     env.UserName = "fuzz";
     env.Today = 20000;
-    env.HasSwitch = [](int n) { return n == swLsi; };
-    env.SwitchValue = [iniPath](int n, const AnsiString& def) { return n == swSfn ? AnsiString(iniPath) : def; };
+    env.HasSwitch = [](int n) { return n == swLoadSettingsFromIni; };
+    env.SwitchValue = [iniPath](int n, const AnsiString& def) { return n == swSettingsFileName ? AnsiString(iniPath) : def; };
     env.ShowError = [](const AnsiString&) {};
     return env;
 }

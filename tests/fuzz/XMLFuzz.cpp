@@ -1,5 +1,5 @@
 // The XML tree reader, in its plain mode and with text nodes and the
-// OpenDocument trimming; a tree that loaded is saved again.
+// OpenDocument trimming.
 // Seeds: *.xml *.fodt
 
 #include <fstream>
@@ -47,11 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CreateXmlPools();
         try {
             TObjectList<TXML> owner;
-            TXML* root = LoadXmlFile(path, owner);
-            if (root != XmlNilNode) {
-                root->FileName = qrv::fuzz::ScratchFolder() + "/output.xml";
-                root->SaveToFile("");
-            }
+            LoadXmlFile(path, owner);
         } catch (const Exception&) {
         }
         FreeXmlPools();

@@ -257,9 +257,9 @@ TEST(PNGTest, InterlacedPicturesMatchTheirPixels) {
             for (int x = 0; x < c.w; ++x) {
                 const Byte* row = Row(im, y);
                 const int v = px[std::size_t(y)][std::size_t(x)];
-                int got = row[x];
-                if (c.depth == 1) got = (row[x / 8] >> (7 - x % 8)) & 1;
-                if (c.depth < 8 && c.depth > 1) got = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
+                const int got = c.depth == 1 ? (row[x / 8] >> (7 - x % 8)) & 1
+                                : c.depth < 8 ? (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15)
+                                              : row[x];
                 ASSERT_EQ(got, c.depth == 2 ? 5 * v : v) << c.w << "x" << c.h << "/" << c.depth << " at " << x << "," << y;
             }
     }
