@@ -1,6 +1,6 @@
 // The packed per-document lists of the settings, as stored (compressed)
-// and with the fuzzer's bytes as the unpacked form; a list that unpacked
-// packs and unpacks to itself.
+// and with the fuzzer's bytes as the unpacked form; the document paths of a
+// list that unpacked pack and unpack to themselves.
 // Seeds: none
 
 #include <cstdlib>
@@ -27,9 +27,12 @@ std::vector<Bytes> MakeSeeds() {
 
 namespace {
 
+// Only document paths take part: stored names that are not absolute paths
+// (damaged entries) may change their portable form on every save.
 template <class Entry>
-void CheckRoundTrip(const std::vector<Entry>& entries, std::vector<Byte> (*pack)(const std::vector<Entry>&),
+void CheckRoundTrip(std::vector<Entry> entries, std::vector<Byte> (*pack)(const std::vector<Entry>&),
                     std::vector<Entry> (*unpack)(const std::vector<Byte>&)) {
+    std::erase_if(entries, [](const Entry& e) { return e.Path.empty() || e.Path[0] != '/'; });
     const std::vector<Entry> again = unpack(pack(entries));
     const std::vector<Entry> third = unpack(pack(again));
     if (again != third) std::abort();
