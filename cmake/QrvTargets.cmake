@@ -51,10 +51,36 @@ function(qrv_link_program target)
   qrv_link_all(${target})
 endfunction()
 
+# Test units are compiled with -Og and without debug information: that
+# roughly halves their compile time, keeps the warnings that need the
+# optimiser's flow analysis, and leaves the code under test (the libraries)
+# with the build type's flags. The sanitizer build compiles the tests with
+# its own flags, as before.
+option(QRV_FAST_TESTS "Compile test units with -Og and no debug information" ON)
+if(QRV_FAST_TESTS AND NOT QRV_SANITIZE)
+  set(QRV_TEST_COMPILE_OPTIONS -Og -g0)
+else()
+  set(QRV_TEST_COMPILE_OPTIONS "")
+endif()
+
+# What every test unit is compiled with. The precompiled header of the tests
+# is built once (qrv_test_pch) and reused by the test programs, so all of
+# them must be compiled alike.
+function(qrv_test_compile_settings target)
+  target_compile_definitions(${target} PRIVATE QRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             QRV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
+                             QRV_CRAFTED_DIR="${PROJECT_SOURCE_DIR}/../shared/crafted")
+  target_compile_options(${target} PRIVATE ${QRV_TEST_COMPILE_OPTIONS})
+endfunction()
+
 # One test program per folder below tests/: tests/<dir>/**/*.cpp plus the
 # shared sandbox main. Each test case runs in its own process with its own
 # QRV_PLATFORM_ROOT (see tests/common/SandboxMain.cpp).
+#
+# PCH names project headers that most of the folder's tests include: the
+# program then builds its own precompiled header, the shared one plus these.
 function(qrv_add_test_folder dir)
+  cmake_parse_arguments(ARG "" "" "PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -63,9 +89,14 @@ function(qrv_add_test_folder dir)
   add_executable(${tname} ${sources})
   target_link_libraries(${tname} PRIVATE qrv_test_common GTest::gtest GTest::gmock)
   qrv_link_program(${tname})
-  target_compile_definitions(${tname} PRIVATE QRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                             QRV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
-                             QRV_CRAFTED_DIR="${PROJECT_SOURCE_DIR}/../shared/crafted")
+  qrv_test_compile_settings(${tname})
+  if(ARG_PCH)
+    get_target_property(shared qrv_test_pch PRECOMPILE_HEADERS)
+    list(TRANSFORM ARG_PCH PREPEND ${PROJECT_SOURCE_DIR}/)
+    target_precompile_headers(${tname} PRIVATE ${shared} ${ARG_PCH})
+  else()
+    target_precompile_headers(${tname} REUSE_FROM qrv_test_pch)
+  endif()
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)
