@@ -32,6 +32,8 @@ class TAutoList;
 struct TListLevel;
 class TCompoundFragment;
 class TDocForm;
+struct TDocSavingOptions;
+class TFileStream;
 class TField;
 class TFormatStyleListInfo;
 struct TFormatBrush;
@@ -129,7 +131,11 @@ enum : Byte {
     sfHeadless = 68,
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
+    sfWritingSafeCopy = 77,  // the save driver writes a safe copy
+    sfWritingBackup = 78,    // the save driver writes a backup
     sfChangedSinceSafeCopy = 79,
+    sfFormatLossConfirmed = 80,  // the user agreed to lose formatting in a poorer format
+    sfSaving = 81,           // the save driver runs
     sfFieldIndexStale = 95,
     sfNoPostRepaint = 115,
     sfPostActionsRunning = 117,
@@ -462,6 +468,23 @@ public:
     // Properties, the first paragraph's start and the "Normal" style of a
     // new document.
     void InitNewDocument();
+
+    // --- Saving ------------------------------------------------------------------
+    // (formats/export/DocWriteDocument.cpp) Writes the options' range in
+    // their format into memory, or into the file FileName: through a
+    // temporary file in the same folder that replaces the file only once
+    // it is complete, after which the kept handle is opened on the new
+    // file. 0 when written; 2 when the writer failed (the old file is
+    // untouched, the document still modified, and the reason was shown).
+    Integer WriteDocument(const TDocSavingOptions& options);
+    // Asked before saving in a poorer format: true when the user must
+    // choose another format (range nullptr: the whole document).
+    bool ConfirmFormatLoss(const TDocRange* range, Integer format);
+    // Closes the kept file handle, if any.
+    void CloseFile();
+    // The document's file, kept open (read and write, others may read)
+    // while it is edited; nullptr when it has none.
+    std::unique_ptr<TFileStream> File;
 
     // --- View state, zoom and the modified flag -------------------------------
     void SetModified(bool value);
