@@ -2,21 +2,17 @@
 // The request of TDoc::Load: where the bytes come from, the format asked
 // for, and the two values the load writes back.
 
+#include "formats/export/DocSavingOptions.h"
 #include "platform/rtl/SysTypes.h"
 
-// Format indexes of the opening and save drivers.
+// The format to read: a format index of the document (fi*), or above
+// fiText to detect it; written back as read, or fiRefused.
 enum : Integer {
-    dfRtf = 0,
-    dfDoc = 1,
-    dfDocx = 2,
-    dfOdt = 3,
-    dfEncrypted = 4,
-    dfWrite = 5,
-    dfText = 6,
-    dfDetect = 7,     // any value above dfText asks for detection
-    dfRefused = -1,   // written back when the open was refused before reading
+    fiDetect = 7,
+    fiRefused = -1,  // the open was refused before reading
 };
 
+// Sources.
 enum : Byte {
     dsFile = 0,
     dsMemory = 1,
@@ -24,9 +20,9 @@ enum : Byte {
 
 struct TDocOpeningOptions {
     Byte Source = dsFile;
-    // In: the format to read (above dfText: detect it). Out: the format
-    // read, or dfRefused.
-    Integer Format = dfDetect;
+    // In: the format to read (above fiText: detect it). Out: the format
+    // read, or fiRefused.
+    Integer Format = fiDetect;
     // The file (dsFile); named in every message.
     AnsiString FileName;
     // The bytes of a memory source (dsMemory); the caller keeps them.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "formats/export/Encrypt.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadInput.h"
@@ -13,8 +14,6 @@
 #include "platform/rtl/FileStream.h"
 
 TWordBinaryProbe* WordBinaryProbe = nullptr;
-
-const Byte EncryptedSignature[10] = {0x39, 0x38, 0x37, 0x44, 0x20, 0x54, 0x74, 0x63, 0x61, 0x64};
 
 namespace {
 
@@ -76,20 +75,20 @@ bool IsWriteHeader(const Byte* bytes, Integer count, Int64 fileSize) {
 
 bool TFormatDetector::CheckFormat(Integer format) {
     switch (format) {
-        case dfRtf: return IsRtf();
-        case dfDoc: return IsWordBinary();
-        case dfDocx: return IsDocxPackage();
-        case dfOdt: return IsOdtPackage();
-        case dfEncrypted: return IsEncrypted();
-        case dfWrite: return IsWrite();
-        default: return format > dfWrite;
+        case fiRtf: return IsRtf();
+        case fiDoc: return IsWordBinary();
+        case fiDocx: return IsDocxPackage();
+        case fiOdt: return IsOdtPackage();
+        case fiEncrypted: return IsEncrypted();
+        case fiWrite: return IsWrite();
+        default: return format > fiWrite;
     }
 }
 
 Integer TFormatDetector::DetectFormat() {
-    for (Integer format = dfWrite; format >= dfRtf; --format)
+    for (Integer format = fiWrite; format >= fiRtf; --format)
         if (CheckFormat(format)) return format;
-    return dfText;
+    return fiText;
 }
 
 bool TFormatDetector::HasControlBytes() const {
@@ -140,7 +139,7 @@ bool TFormatDetector::IsOdtPackage() {
 }
 
 bool TFormatDetector::IsEncrypted() const {
-    return input_.InputSize >= MinEncryptedFileSize && StartsWith(input_, EncryptedSignature, 10);
+    return input_.BufferFill >= EncryptedSignatureSize && IsEncryptedDocument(input_.Buffer, input_.InputSize);
 }
 
 bool TFormatDetector::IsWrite() const {

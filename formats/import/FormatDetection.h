@@ -50,19 +50,14 @@ public:
 // refuses, having no reader for it).
 extern TWordBinaryProbe* WordBinaryProbe;
 
-// The 10 bytes every encrypted document starts with, and the smallest
-// size such a file can have (header, one byte, digest).
-extern const Byte EncryptedSignature[10];
-constexpr Integer MinEncryptedFileSize = 59;
-
 class TFormatDetector {
 public:
     TFormatDetector(TLoadInput& input, TLoadPackage& package) : input_(input), package_(package) {}
 
     // True when the input passes the test of the format index; indexes
-    // above dfWrite always pass.
+    // above fiWrite always pass.
     bool CheckFormat(Integer format);
-    // The first format of the detection order that passes; dfText when
+    // The first format of the detection order that passes; fiText when
     // none does.
     Integer DetectFormat();
     // Any byte of the first chunk below 9 or from 17 to 30.

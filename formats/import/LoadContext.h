@@ -64,4 +64,6 @@ struct TLoadContext {
     TDoc* FormatDoc = nullptr;
     std::unique_ptr<TDoc> FormatDocKeeper;
     bool Progress = false;
+    // The password of an encrypted document, obscured.
+    AnsiString Password;
 };

@@ -59,7 +59,7 @@ void RepairShapes(TLoadContext& context) {
         props.SetProp(spShapeType, type);
         if (type != 75) continue;
         if (props.WrapType != wtInline && !props.HasProp(spLayoutInCell)) props.SetProp(spLayoutInCell, 1);
-        if ((format == dfRtf || format == dfEncrypted || format == dfWrite) && !props.HasProp(spLockAspectRatio))
+        if ((format == fiRtf || format == fiEncrypted || format == fiWrite) && !props.HasProp(spLockAspectRatio))
             props.SetProp(spLockAspectRatio, 1);
     }
 }

@@ -6,14 +6,17 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "formats/import/EncryptedInput.h"
 #include "formats/import/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
+#include "formats/import/TextReader.h"
 #include "formats/import/WriReader.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/ResConst.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/MemoryStream.h"
 #include "platform/sys/Files.h"
 
 namespace {
@@ -42,8 +45,8 @@ bool TOpeningDriver::Run() {
     TLoadInput& input = context_.Input;
     if (options.Source == dsMemory) {
         input.SetMemory(options.Data, static_cast<Integer>(options.DataSize));
-        context_.Doc.FormatIndex = static_cast<Byte>(options.Format > dfText ? dfText : options.Format);
-        if (options.Format > dfText) options.Format = dfText;
+        context_.Doc.FormatIndex = static_cast<Byte>(options.Format > fiText ? fiText : options.Format);
+        if (options.Format > fiText) options.Format = fiText;
     } else {
         if (!OpenFile()) return false;
         context_.Progress = true;
@@ -64,6 +67,14 @@ bool TOpeningDriver::Run() {
         if (!SettleFormat()) {
             EndProgress();
             return false;
+        }
+        if (options.Format == fiEncrypted) {
+            try {
+                OpenEncryptedInput(context_, context_.Password);
+            } catch (const EAbort&) {
+                EndProgress();
+                return false;
+            }
         }
     }
     context_.CurPar = context_.Doc.Par(context_.Doc.ParCount() - 1);
@@ -115,22 +126,22 @@ bool TOpeningDriver::CopyFileAside() {
 bool TOpeningDriver::SettleFormat() {
     TDocOpeningOptions& options = context_.Options;
     TFormatDetector detector(context_.Input, context_.Package);
-    if (options.Format > dfText) {
+    if (options.Format > fiText) {
         options.Format = detector.DetectFormat();
     } else if (!detector.CheckFormat(options.Format)) {
         const AnsiString question =
             Format("File \"%s\" is not a valid file in format \"%s\". Attempt to detect real format of the file?",
                    options.FileName, FormatName(options.Format));
-        options.Format = context_.Prompts.YesNo(question, 255) ? detector.DetectFormat() : dfRefused;
+        options.Format = context_.Prompts.YesNo(question, 255) ? detector.DetectFormat() : fiRefused;
     }
-    if (options.Format >= dfText && detector.HasControlBytes()) {
+    if (options.Format >= fiText && detector.HasControlBytes()) {
         const AnsiString question = Format(
             "File \"%s\" does not seem to be a valid text document in any of the formats supported by Quorvane. "
             "Would you still like to open it in Quorvane as a plain text document?",
             options.FileName);
-        if (!context_.Prompts.YesNo(question, 36)) options.Format = dfRefused;
+        if (!context_.Prompts.YesNo(question, 36)) options.Format = fiRefused;
     }
-    if (options.Format == dfRefused) return false;
+    if (options.Format == fiRefused) return false;
     context_.Doc.FormatIndex = static_cast<Byte>(options.Format);
     return true;
 }
@@ -138,7 +149,8 @@ bool TOpeningDriver::SettleFormat() {
 bool TOpeningDriver::RunReader() {
     const Integer format = context_.Options.Format;
     switch (format) {
-        case dfWrite: return TWriReader(context_).Read();
+        case fiWrite: return TWriReader(context_).Read();
+        case fiText: return ReadPlainText();
         default: break;
     }
     // Formats whose readers this version does not have.
@@ -147,12 +159,28 @@ bool TOpeningDriver::RunReader() {
     return false;
 }
 
+bool TOpeningDriver::ReadPlainText() {
+    TTextReadOptions text;
+    text.FileName = context_.Options.FileName;
+    text.FormatDoc = context_.FormatDoc;
+    if (TFileStream* file = context_.Input.File()) {
+        file->SetPosition(0);
+        return ReadText(context_.Doc, *file, text);
+    }
+    TMemoryStream memory;
+    if (context_.Input.BufferFill > 0) memory.WriteBuffer(context_.Input.Buffer, context_.Input.BufferFill);
+    memory.SetPosition(0);
+    text.FileName.clear();
+    return ReadText(context_.Doc, memory, text);
+}
+
 void TOpeningDriver::CompleteDocument() {
     TDoc& doc = context_.Doc;
     TDocOpeningOptions& options = context_.Options;
     if (options.Source == dsFile) {
         doc.FileName = options.FileName;
-        doc.Props.FileSize = static_cast<Integer>(context_.Input.InputSize);
+        doc.Props.FileSize = copyPath_.empty() ? static_cast<Integer>(context_.Input.InputSize) : 0;
+        KeepDocumentFile();
     }
     RemoveTrailingEmptyPar(context_);
     options.ParagraphCount = doc.ParCount();
@@ -160,6 +188,19 @@ void TOpeningDriver::CompleteDocument() {
     doc.StoryCounts[stMain] = doc.ParCount();
     RunRepairPasses(context_);
     doc.SetFlag(sfSectionRangesStale, true);
+}
+
+// The document keeps its file open while it is edited (others may read
+// it), unless the file is read-only for us, was opened as a copy or lies on
+// a removable drive.
+void TOpeningDriver::KeepDocumentFile() {
+    TDoc& doc = context_.Doc;
+    if (!copyPath_.empty() || IsRemovableDrive(doc.FileName)) return;
+    try {
+        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
+    } catch (const EFOpenError&) {
+        doc.File.reset();
+    }
 }
 
 void TOpeningDriver::EndProgress() {

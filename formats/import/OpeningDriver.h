@@ -29,6 +29,8 @@ private:
     bool CopyFileAside();
     bool SettleFormat();
     bool RunReader();
+    bool ReadPlainText();
+    void KeepDocumentFile();
     void CompleteDocument();
     void EndProgress();
 

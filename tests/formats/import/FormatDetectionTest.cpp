@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/export/Encrypt.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/FormatDetection.h"
 #include "formats/import/LoadInput.h"
@@ -37,7 +38,7 @@ std::string WriOfSize(std::size_t size) {
 }
 
 std::string EncryptedOfSize(std::size_t size) {
-    std::string bytes(reinterpret_cast<const char*>(EncryptedSignature), 10);
+    std::string bytes(EncryptedSignature, EncryptedSignatureSize);
     bytes.resize(size, 'x');
     return bytes;
 }
@@ -68,19 +69,19 @@ TEST(FormatDetection, TheFirstChunkDecidesTheFormat) {
         Integer format;
     };
     const std::vector<Case> cases = {
-        {"rtf lower case", "{\\rtf1\\ansi Hello}", dfRtf},
-        {"RTF upper case", "{\\RTF1 Hello}", dfRtf},
-        {"Rtf mixed case", "{\\Rtf1 Hello}", dfRtf},
-        {"RTF behind a byte-order mark is text", "\xEF\xBB\xBF{\\rtf1 Hello}", dfText},
-        {"RTF behind a blank is text", " {\\rtf1 Hello}", dfText},
-        {"five bytes are too few for RTF", "{\\rtf", dfText},
-        {"Write of k*128 bytes", WriOfSize(5 * 128), dfWrite},
-        {"Write of k*128+1 bytes is not Write", WriOfSize(5 * 128 + 1), dfText},
-        {"59 bytes with the encrypted signature", EncryptedOfSize(59), dfEncrypted},
-        {"58 bytes with the encrypted signature", EncryptedOfSize(58), dfText},
-        {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), dfDoc},
-        {"binary junk", std::string("\x01\x02\x03junk\x00\x7F", 10), dfText},
-        {"plain text", "Just a line of text.\r\n", dfText},
+        {"rtf lower case", "{\\rtf1\\ansi Hello}", fiRtf},
+        {"RTF upper case", "{\\RTF1 Hello}", fiRtf},
+        {"Rtf mixed case", "{\\Rtf1 Hello}", fiRtf},
+        {"RTF behind a byte-order mark is text", "\xEF\xBB\xBF{\\rtf1 Hello}", fiText},
+        {"RTF behind a blank is text", " {\\rtf1 Hello}", fiText},
+        {"five bytes are too few for RTF", "{\\rtf", fiText},
+        {"Write of k*128 bytes", WriOfSize(5 * 128), fiWrite},
+        {"Write of k*128+1 bytes is not Write", WriOfSize(5 * 128 + 1), fiText},
+        {"59 bytes with the encrypted signature", EncryptedOfSize(59), fiEncrypted},
+        {"58 bytes with the encrypted signature", EncryptedOfSize(58), fiText},
+        {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), fiDoc},
+        {"binary junk", std::string("\x01\x02\x03junk\x00\x7F", 10), fiText},
+        {"plain text", "Just a line of text.\r\n", fiText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,20 +97,20 @@ TEST(FormatDetection, PackagesAreToldApartByTheirContentTypes) {
         bool controlBytes;
     };
     const std::vector<Case> cases = {
-        {"docx/Open-Xml-PowerTools__HC047-No-Section.docx", dfDocx, true},
-        {"odt/PHPWord__reader.odt", dfOdt, true},
+        {"docx/Open-Xml-PowerTools__HC047-No-Section.docx", fiDocx, true},
+        {"odt/PHPWord__reader.odt", fiOdt, true},
         // A zip that is neither: text by detection, refused for its bytes.
-        {"epub/pandoc__features.epub", dfText, true},
-        {"rtf/pandoc__table_nested.rtf", dfRtf, false},
-        {"wri/tika__testMSWriteFile.wri", dfWrite, true},
-        {"wri/poi__MSWriteOld.wri", dfWrite, true},
-        {"txt/textract__raw_text.txt", dfText, false},
+        {"epub/pandoc__features.epub", fiText, true},
+        {"rtf/pandoc__table_nested.rtf", fiRtf, false},
+        {"wri/tika__testMSWriteFile.wri", fiWrite, true},
+        {"wri/poi__MSWriteOld.wri", fiWrite, true},
+        {"txt/textract__raw_text.txt", fiText, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const TDetected detected = Detect(CorpusPath(c.file));
         EXPECT_EQ(detected.Format, c.format);
-        if (detected.Format == dfText) {
+        if (detected.Format == fiText) {
             EXPECT_EQ(detected.ControlBytes, c.controlBytes);
         }
     }
@@ -127,7 +128,7 @@ TEST(FormatDetection, TheUnpackedPackageGoesWithItsHolder) {
         input.ReadNextChunk();
         TLoadPackage package;
         TFormatDetector detector(input, package);
-        ASSERT_TRUE(detector.CheckFormat(dfDocx));
+        ASSERT_TRUE(detector.CheckFormat(fiDocx));
         folder = package.Folder();
         EXPECT_TRUE(FileExists(folder + "[Content_Types].xml"));
     }
@@ -143,9 +144,9 @@ TEST(FormatDetection, ARequestedFormatIsCheckedAloneAndTextAlwaysPasses) {
     input.ReadNextChunk();
     TLoadPackage package;
     TFormatDetector detector(input, package);
-    EXPECT_TRUE(detector.CheckFormat(dfRtf));
-    EXPECT_FALSE(detector.CheckFormat(dfWrite));
-    EXPECT_FALSE(detector.CheckFormat(dfDocx));
-    EXPECT_TRUE(detector.CheckFormat(dfText));
-    EXPECT_TRUE(detector.CheckFormat(dfDetect));
+    EXPECT_TRUE(detector.CheckFormat(fiRtf));
+    EXPECT_FALSE(detector.CheckFormat(fiWrite));
+    EXPECT_FALSE(detector.CheckFormat(fiDocx));
+    EXPECT_TRUE(detector.CheckFormat(fiText));
+    EXPECT_TRUE(detector.CheckFormat(fiDetect));
 }

@@ -40,7 +40,7 @@ inline std::string WriteSandboxFile(const std::string& name, const std::vector<B
     return path;
 }
 
-inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& prompts, Integer format = dfDetect) {
+inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& prompts, Integer format = fiDetect) {
     TDocOpeningOptions options;
     options.FileName = path;
     options.Format = format;

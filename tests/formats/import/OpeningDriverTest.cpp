@@ -86,7 +86,7 @@ TEST(OpeningDriver, BinaryFilesAreOfferedAsTextAndNoRefuses) {
     TDocOpeningOptions options;
     options.FileName = path;
     EXPECT_FALSE(doc.Load(options, prompts.Prompts));
-    EXPECT_EQ(options.Format, dfRefused);
+    EXPECT_EQ(options.Format, fiRefused);
     ASSERT_EQ(prompts.Shown.size(), 1u);
     EXPECT_TRUE(Contains(prompts.Shown, "does not seem to be a valid text document"));
 }
@@ -99,7 +99,7 @@ TEST(OpeningDriver, ARequestedFormatThatDoesNotMatchAsksToDetect) {
     {
         TDoc doc{true};
         TRecordedPrompts prompts;
-        EXPECT_FALSE(LoadFile(doc, path, prompts, dfRtf));
+        EXPECT_FALSE(LoadFile(doc, path, prompts, fiRtf));
         EXPECT_TRUE(Contains(prompts.Shown, "is not a valid file in format \"Rich Text Format\""));
     }
     {
@@ -108,9 +108,9 @@ TEST(OpeningDriver, ARequestedFormatThatDoesNotMatchAsksToDetect) {
         prompts.Prompts.YesNo = [](const AnsiString&, Byte) { return true; };
         TDocOpeningOptions options;
         options.FileName = path;
-        options.Format = dfRtf;
+        options.Format = fiRtf;
         EXPECT_TRUE(doc.Load(options, prompts.Prompts));
-        EXPECT_EQ(options.Format, dfWrite);
+        EXPECT_EQ(options.Format, fiWrite);
         EXPECT_EQ(MainText(doc), "Written\n");
     }
 }
@@ -120,9 +120,9 @@ TEST(OpeningDriver, AMissingFileAsksToRetryAndLeavesTheFormat) {
     TRecordedPrompts prompts;
     TDocOpeningOptions options;
     options.FileName = SandboxFile("missing.wri");
-    options.Format = dfWrite;
+    options.Format = fiWrite;
     EXPECT_FALSE(doc.Load(options, prompts.Prompts));
-    EXPECT_EQ(options.Format, dfWrite);
+    EXPECT_EQ(options.Format, fiWrite);
     EXPECT_TRUE(Contains(prompts.Shown, "Cannot open file"));
 }
 

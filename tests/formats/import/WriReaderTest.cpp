@@ -107,7 +107,7 @@ TEST_F(WriReader, TextKeepsItsFontsAndCharacterRuns) {
         EXPECT_EQ(f[csScript], r.script);
         EXPECT_EQ(FontName(f[csFont]), r.font);
     }
-    EXPECT_EQ(doc.FormatIndex, dfWrite);
+    EXPECT_EQ(doc.FormatIndex, fiWrite);
     EXPECT_TRUE(prompts.Shown.empty());
 }
 
@@ -242,7 +242,7 @@ TEST_F(WriReader, SeededDamageNeverReadsPastTheFile) {
         bytes[0] = 0x31, bytes[1] = 0xBE, bytes[4] = 0x00, bytes[5] = 0xAB;
         TDoc d{true};
         TRecordedPrompts p;
-        LoadFile(d, WriteSandboxFile("seeded.wri", bytes), p, dfWrite);
+        LoadFile(d, WriteSandboxFile("seeded.wri", bytes), p, fiWrite);
     }
 }
 
