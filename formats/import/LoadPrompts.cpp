@@ -3,6 +3,7 @@
 
 #include "formats/import/LoadPrompts.h"
 
+#include "formats/import/EncPswdForOpening.h"
 #include "foundation/forms/MessageDlg.h"
 
 const TLoadPrompts& DefaultLoadPrompts() {
@@ -14,7 +15,7 @@ const TLoadPrompts& DefaultLoadPrompts() {
                                                      : ShowOptionalMessageDlg(text, mtConfirmation, optionalIndex);
             return result == 6;
         },
-        [](AnsiString&) { return false; },
+        [](AnsiString& password) { return AskOpeningPassword(password); },
     };
     return prompts;
 }
