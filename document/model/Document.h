@@ -517,6 +517,44 @@ public:
     Integer HalfPointsToFontHeight(Integer halfPoints) const;
     void UpdateSectionPixelMetrics();
 
+    // --- Save commands, safe copies and backups -------------------------------
+    // (formats/export/DocSaveCommands.cpp, DocBackup.cpp) Results of Save,
+    // SaveAs and SaveCopyAs: 0 saved; 1 cancelled or refused; 2 the file
+    // could not be created or written (the user was told why).
+    Integer Save();
+    // With ask the "Save Document As" dialog chooses name and format; a
+    // non-empty folder replaces the proposal's folder.
+    Integer SaveAs(const AnsiString& name, bool ask, const AnsiString& folder);
+    Integer SaveCopyAs();
+    // Writes the main text as a copy into the file name (the document keeps
+    // its own name and state); 0 or 2.
+    Integer SaveCopyToFile(const AnsiString& name, bool asHtml);
+    // From the main window's timer: writes the safe copy when one is due.
+    void SaveSafeCopy();
+    // Closes and deletes the safe copy, if any.
+    void DeleteSafeCopy();
+    // Copies the existing file into the backup folder before it is
+    // overwritten; false when the save must not go on.
+    bool CreateBackup(const AnsiString& docName, const AnsiString& existingFile, bool noAgeCheck);
+    // The document-properties question before a save; false when cancelled.
+    bool AskDocumentProperties(bool forced);
+
+    // The encrypted format's password, obscured by the encryption manager.
+    AnsiString ObscuredPassword;
+    // Set when the file was opened: another program changed it, it was
+    // opened read-only, or only its name was proposed for a new document.
+    bool ChangedByOtherProgram = false;
+    bool OpenedReadOnly = false;
+    bool NameOnlyProposed = false;
+    // The document still wants the properties dialog before its first save.
+    bool AskPropertiesPending = false;
+    // The safe copy's kept handle (its name is SafeCopyFileName; sfOwnsSafeCopy
+    // says it exists, sfChangedSinceSafeCopy that a new one is due).
+    std::unique_ptr<TFileStream> SafeCopyFile;
+    // A backup is made even when backups are off.
+    bool ForcesBackup = false;
+    TDateTime LastBackupTime = 0;
+
     // --- Fields ---------------------------------------------------------------
     bool Modified = false;
     Integer SavedZoomPercent = 100;
@@ -1557,3 +1595,16 @@ extern Byte* DocLoadBuffer;
 constexpr Integer DocLoadBufferSize = 65571;
 extern TMemory* DocWriteBuffer;
 extern TMemory* DocPaintBuffer;
+
+// Keeps a state flag of the document on for its lifetime (pushed on
+// construction, popped on destruction, so a throw cannot leave it set).
+class TStateFlagScope {
+public:
+    TStateFlagScope(TDoc& doc, Byte flag) : doc_(doc) { doc_.PushStateFlagOn(flag); }
+    ~TStateFlagScope() { doc_.PopStateFlag(); }
+    TStateFlagScope(const TStateFlagScope&) = delete;
+    TStateFlagScope& operator=(const TStateFlagScope&) = delete;
+
+private:
+    TDoc& doc_;
+};

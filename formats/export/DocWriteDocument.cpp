@@ -10,8 +10,10 @@
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncryptedOutput.h"
 #include "formats/export/RtfWriter.h"
 #include "formats/export/SaveBuffer.h"
+#include "formats/export/TextWriter.h"
 #include "formats/export/UsedFormats.h"
 #include "formats/export/WritingContext.h"
 #include "foundation/forms/MessageDlg.h"
@@ -29,18 +31,6 @@
 namespace {
 
 constexpr Integer kEditUndoAfterSave = 0x000004;
-
-// Pushes a state flag on for its lifetime.
-class TFlagOn {
-public:
-    TFlagOn(TDoc& doc, Byte flag) : doc_(doc) { doc_.PushStateFlagOn(flag); }
-    ~TFlagOn() { doc_.PopStateFlag(); }
-    TFlagOn(const TFlagOn&) = delete;
-    TFlagOn& operator=(const TFlagOn&) = delete;
-
-private:
-    TDoc& doc_;
-};
 
 // Keeps the progress display of a file write running for its lifetime.
 class TProgressScope {
@@ -107,9 +97,9 @@ AnsiString FormatDisplayName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? AnsiString(DocumentFormatNames[format]) : AnsiString();
 }
 
-// Runs the writer the request asks for. The writers of the DOC, DOCX,
-// HTML and plain-text formats are not built yet: such a request fails with
-// a message saying so.
+// Runs the writer the request asks for. The writers of the DOC, DOCX and
+// HTML formats are not built yet: such a request fails with a message
+// saying so.
 Byte RunWriter(TWritingContext& context) {
     const TDocSavingOptions& options = context.Options;
     Integer format = options.Format;
@@ -118,12 +108,12 @@ Byte RunWriter(TWritingContext& context) {
         switch (format) {
             case fiRtf:
             case fiOdt:
-            case fiEncrypted:
             case fiWrite: return WriteRtf(context);
+            case fiEncrypted: return WriteEncryptedRtf(context);
             default: break;
         }
     } else if ((options.Options & soHtml) == 0) {
-        format = fiText;  // the plain-text writer takes soUtf16Text
+        return WriteText(context, (options.Options & soUtf16Text) != 0);
     }
     ShowErrorMessage(Format("Saving in the \"%s\" format is not available yet.",
                             (options.Options & soHtml) ? AnsiString("HTML") : FormatDisplayName(format)));
@@ -134,7 +124,7 @@ Byte RunWriter(TWritingContext& context) {
 
 Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
     const TDocSavingOptions options = request;
-    const TFlagOn saving(*this, sfSaving);
+    const TStateFlagScope saving(*this, sfSaving);
     Props.LastAuthor = WideString(Options.General.UsrName.begin(), Options.General.UsrName.end());
 
     if (options.Target != svFile) {

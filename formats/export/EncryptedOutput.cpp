@@ -2,7 +2,13 @@
 
 #include "formats/export/EncryptedOutput.h"
 
+#include <algorithm>
+
+#include "document/model/Document.h"
 #include "formats/export/Encrypt.h"
+#include "formats/export/RtfWriter.h"
+#include "formats/export/WritingContext.h"
+#include "foundation/forms/MessageDlg.h"
 
 TEncryptedOutput::TEncryptedOutput(TSaveBuffer& buffer) : buffer_(buffer), manager_(GetEncryptionManager()) {}
 
@@ -32,4 +38,28 @@ void TEncryptedOutput::Filter(Byte* data, Integer count, Int64 flushedBefore) {
     if (skip >= count) return;
     const Integer from = skip > 0 ? Integer(skip) : 0;
     manager_.Encrypt(data + from, count - from);
+}
+
+Byte WriteEncryptedRtf(TWritingContext& context) {
+    // A file that says it is encrypted must never hold plain text: every
+    // failure before the body is written ends the write.
+    if (context.Doc.ObscuredPassword.empty()) {
+        ShowErrorMessage("The encrypted document has no password.");
+        return 2;
+    }
+    try {
+        TEncryptedOutput output(context.Buffer);
+        AnsiString password = GetEncryptionManager().RevealString(context.Doc.ObscuredPassword);
+        output.Begin(password, nullptr);
+        std::fill(password.begin(), password.end(), '\0');
+        const Byte result = WriteRtf(context);
+        if (result != 0) return result;
+        output.End();
+        return 0;
+    } catch (const EAbort&) {
+        return 2;
+    } catch (const Exception& e) {
+        ShowErrorMessage(e.what());
+        return 2;
+    }
 }

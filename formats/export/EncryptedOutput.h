@@ -33,3 +33,10 @@ private:
     TEncryptionManager& manager_;
     Int64 headerEnd_ = 0;
 };
+
+class TWritingContext;
+
+// The encrypted format: the RTF writer's stream between the header and the
+// digest, with the document's password (revealed only for the write). 0
+// when written; 2 when anything failed (the user was told why).
+Byte WriteEncryptedRtf(TWritingContext& context);

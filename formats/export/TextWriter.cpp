@@ -20,19 +20,6 @@ namespace {
 constexpr Byte CR = 13;
 constexpr Byte LF = 10;
 
-// Keeps the document's plain-text state flag on while the model renders
-// text for the writer.
-class TPlainTextFlag {
-public:
-    explicit TPlainTextFlag(TDoc& doc) : doc_(doc) { doc_.PushStateFlagOn(sfPlainTextWriting); }
-    ~TPlainTextFlag() { doc_.PopStateFlag(); }
-    TPlainTextFlag(const TPlainTextFlag&) = delete;
-    TPlainTextFlag& operator=(const TPlainTextFlag&) = delete;
-
-private:
-    TDoc& doc_;
-};
-
 class TTextWriter {
 public:
     TTextWriter(TWritingContext& context, bool utf16) : c_(context), utf16_(utf16) {}
@@ -82,7 +69,7 @@ void TTextWriter::WriteParagraph(Integer parIndex, Integer start, Integer end, b
     if (start == 0 && toMark && c_.ToFile() && par.LabelPar != nullptr && par.GetList() != nullptr) WriteLabel(par);
     if (start >= end) return;
     if (utf16_) {
-        const TPlainTextFlag flag(c_.Doc);
+        const TStateFlagScope plainText(c_.Doc, sfPlainTextWriting);
         const WideString text = c_.Doc.GetTextW(TTextPart{parIndex, start, end - start}, 0);
         for (WideChar ch : text) c_.Buffer.PutWord(Word(ch));
     } else {
