@@ -64,6 +64,4 @@ struct TLoadContext {
     TDoc* FormatDoc = nullptr;
     std::unique_ptr<TDoc> FormatDocKeeper;
     bool Progress = false;
-    // The password of an encrypted document, obscured.
-    AnsiString Password;
 };

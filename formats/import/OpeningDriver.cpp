@@ -70,7 +70,7 @@ bool TOpeningDriver::Run() {
         }
         if (options.Format == fiEncrypted) {
             try {
-                OpenEncryptedInput(context_, context_.Password);
+                OpenEncryptedInput(context_, context_.Doc.ObscuredPassword);
             } catch (const EAbort&) {
                 EndProgress();
                 return false;

@@ -87,6 +87,18 @@ TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
     }
 }
 
+TEST(ConvertTool, WriteFilesBecomePlainText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("out.txt");
+    const TRun run = RunConverter(Quote(CorpusPath("wri/tika__testMSWriteFile.wri")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("ISO/IEC JTC1/SC18/WG8 Document Register"), std::string::npos);
+    EXPECT_NE(text.str().find("\r\n"), std::string::npos);
+}
+
 TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
     const std::string out = SandboxFile("never.rtf");
     const std::string rtf = SandboxFile("in.rtf");

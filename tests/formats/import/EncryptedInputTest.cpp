@@ -72,7 +72,7 @@ TOpened Open(const std::vector<Byte>& file, TPasswordScript& script) {
     driver.Run();
     TOpened opened;
     const TLoadInput& input = driver.Context().Input;
-    opened.PasswordProven = !driver.Context().Password.empty();
+    opened.PasswordProven = !doc.ObscuredPassword.empty();
     if (opened.PasswordProven && input.BufferFill > EncryptedHeaderSize)
         opened.Deciphered.assign(reinterpret_cast<const char*>(input.Buffer) + EncryptedHeaderSize,
                                  std::size_t(input.BufferFill - EncryptedHeaderSize));
