@@ -51,6 +51,8 @@ struct TPageParams;
 struct TSectionFormat;
 struct TSectionFormatChange;
 struct TNoteSettings;
+struct TDocOpeningOptions;
+struct TLoadPrompts;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -442,6 +444,16 @@ public:
     // of their own; refuses when such a header or footer holds other text.
     void InsertPageNumbers();
 
+
+    // --- Opening ---------------------------------------------------------------
+    // (formats/import/DocLoad.cpp) Reads a file or a memory block into this
+    // freshly made document (appending to its empty paragraph): checks or
+    // detects the format, runs its reader and the repairs after reading.
+    // True when the document was read; options.Format and ParagraphCount
+    // are written back. The questions and messages go through prompts
+    // (the program's message boxes when not given).
+    bool Load(TDocOpeningOptions& options);
+    bool Load(TDocOpeningOptions& options, const TLoadPrompts& prompts);
 
     // --- Document services ---------------------------------------------------
     // "Doc01.rtf" ... in the documents folder; never the path of an open

@@ -2,6 +2,8 @@
 
 #include "formats/export/TextWriter.h"
 
+#include <algorithm>
+
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -9,6 +11,7 @@
 #include "document/structure/FieldInstructions.h"
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/WritingContext.h"
+#include "formats/import/ImportHelpers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/text/CodePage.h"
 
@@ -101,7 +104,8 @@ void TTextWriter::WriteCodes(Integer parIndex, Integer start, Integer end) {
     Integer i = start;
     while (i < end) {
         if (codes[i] >= 32) {
-            const Integer run = CountPlainBytes(codes + i, end - i);
+            // The bytes that stop a plain run are ordinary characters here.
+            const Integer run = std::max<Integer>(1, CountPlainBytes(codes + i, end - i));
             c_.Buffer.PutBytes(codes + i, run);
             i += run;
         } else {
@@ -158,12 +162,6 @@ void TTextWriter::PutBreak() {
 }
 
 }  // namespace
-
-Integer CountPlainBytes(const Byte* codes, Integer count) {
-    Integer n = 0;
-    while (n < count && codes[n] >= 32) ++n;
-    return n;
-}
 
 Byte WriteText(TWritingContext& context, bool utf16) {
     try {

@@ -13,7 +13,3 @@ class TWritingContext;
 // 0 when written; 2 when anything failed (a write error the user
 // cancelled, out of memory).
 Byte WriteText(TWritingContext& context, bool utf16);
-
-// The length of the run of plain bytes (codes 32 and above) at the start of
-// codes, at most count.
-Integer CountPlainBytes(const Byte* codes, Integer count);
