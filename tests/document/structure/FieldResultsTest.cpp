@@ -212,6 +212,9 @@ TEST(FieldResults, RelativePageRefComparesPlacesOnThePage) {
             if (!p->Lines) p->Lines = std::make_unique<TLineList>();
             TLine* line = AcquireLine(p);
             line->CharCount = p->Codes.Size();
+            // Zero-width characters: enough for the caret the update sets.
+            line->Positions.assign(static_cast<std::size_t>(line->CharCount) + 1, 0);
+            line->Widths.assign(static_cast<std::size_t>(line->CharCount), 0);
             line->Top = lineTop;
             line->Box = box;
             line->BoxIndex = 0;
