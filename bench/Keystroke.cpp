@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchDocument.h"
+
 #include <algorithm>
 
 #include "document/model/ContentStream.h"
@@ -28,26 +30,7 @@ constexpr Byte TypingKind = 15;
 // About five lines a paragraph, 46 lines a page.
 constexpr Integer ParagraphCount = 9250;
 
-void FillDocument(TDoc& doc) {
-    static const char words[] = "The quick brown fox jumps over the lazy dog; AVA WAVE, 1234567890. ";
-    for (Integer i = 0; i < ParagraphCount; ++i) {
-        TPar* par = i == 0 ? doc.Par(0) : AcquirePar(&doc);
-        par->Format = DefaultParFormat;
-        par->Format[psWidowControl] = 1;
-        for (int w = 0; w < 6; ++w) {
-            par->Content.AppendString(words);
-            par->Codes.AppendString(words);
-        }
-        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
-        par->Codes.AppendByte(ccParEnd);
-        if (i > 0) {
-            doc.Pars.Insert(doc.StoryCounts[stMain], par);
-            ++doc.StoryCounts[stMain];
-        }
-    }
-    for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Index = i;
-    doc.SetFlag(sfSectionRangesStale, true);
-}
+void FillDocument(TDoc& doc) { FillBenchDocument(doc, ParagraphCount); }
 
 // The first paragraph that starts on the page (counted from 1).
 Integer ParagraphOnPage(TDoc& doc, Integer page) {

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchDocument.h"
+
 #include "document/layout/Line.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -24,25 +26,7 @@ void BM_Paginate200Pages(benchmark::State& state) {
     TabManager = &tabs;
     {
         TDoc doc(true);
-        static const char words[] = "The quick brown fox jumps over the lazy dog; AVA WAVE, 1234567890. ";
-        // About five lines a paragraph, 46 lines a page.
-        for (Integer i = 0; i < 1850; ++i) {
-            TPar* par = i == 0 ? doc.Par(0) : AcquirePar(&doc);
-            par->Format = DefaultParFormat;
-            par->Format[psWidowControl] = 1;
-            for (int w = 0; w < 6; ++w) {
-                par->Content.AppendString(words);
-                par->Codes.AppendString(words);
-            }
-            AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
-            par->Codes.AppendByte(ccParEnd);
-            if (i > 0) {
-                doc.Pars.Insert(doc.StoryCounts[stMain], par);
-                ++doc.StoryCounts[stMain];
-            }
-        }
-        for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Index = i;
-        doc.SetFlag(sfSectionRangesStale, true);
+        FillBenchDocument(doc, 1850);
         doc.ResetPagination();
         doc.Paginate(0, 0x7FFFFFFF);
         std::int64_t pages = 0;

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchDocument.h"
+
 #include <memory>
 
 #include "document/layout/Line.h"
@@ -24,27 +26,8 @@
 
 namespace {
 
-// About five lines a paragraph, 46 lines a page.
 void FillDocument(TDoc& doc, Integer paragraphs) {
-    static const char words[] = "The quick brown fox jumps over the lazy dog; AVA WAVE, 1234567890. ";
-    for (Integer i = 0; i < paragraphs; ++i) {
-        TPar* par = i == 0 ? doc.Par(0) : AcquirePar(&doc);
-        par->Format = DefaultParFormat;
-        par->Content.Clear();
-        par->Codes.Clear();
-        for (int w = 0; w < 6; ++w) {
-            par->Content.AppendString(words);
-            par->Codes.AppendString(words);
-        }
-        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
-        par->Codes.AppendByte(ccParEnd);
-        if (i > 0) {
-            doc.Pars.Insert(doc.StoryCounts[stMain], par);
-            ++doc.StoryCounts[stMain];
-        }
-    }
-    for (Integer i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Index = i;
-    doc.SetFlag(sfSectionRangesStale, true);
+    FillBenchDocument(doc, paragraphs);
     doc.ResetPagination();
     doc.PaginateAll();
 }

@@ -22,35 +22,22 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"
+#include "tests/document/layout/WindowDocFixture.h"
 
 namespace {
 
 constexpr Integer PageWidth = 5760;
 constexpr Integer PageHeight = 4320;
 
-class CaretTest : public testing::Test {
+class CaretTest : public qrv::test::WindowDocFixture {
 protected:
     void SetUp() override {
-        InitDocumentUnit();
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        doc_ = std::make_unique<TDoc>(false);
-        ReleasePar(doc_->Par(0));
-        doc_->Pars.Delete(0);
-        doc_->StoryCounts[stMain] = 0;
+        WindowDocFixture::SetUp();
         TPageParams& p = doc_->Sections[0]->PageParams;
         p.PageWidth = PageWidth;
         p.PageHeight = PageHeight;
         p.LeftMargin = p.RightMargin = p.TopMargin = p.BottomMargin = 720;
         p.TextWidth = PageWidth - 1440;
-    }
-    void TearDown() override {
-        doc_->FreePages();
-        for (TPar* par : doc_->Pars) par->ResetLines();
-        doc_.reset();
-        FontManager = nullptr;
-        TabManager = nullptr;
-        FinalizeDocumentUnit();
     }
     // Paragraphs of text; lines with \n become line breaks.
     void AddPars(Integer count, const std::string& text) {
@@ -86,10 +73,6 @@ protected:
         doc_->UpdateCaretSize();
         doc_->CalcCaretPos();
     }
-
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    std::unique_ptr<TDoc> doc_;
 };
 
 TEST_F(CaretTest, ScrollModesAgainstOrigins) {

@@ -37,6 +37,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"
+#include "tests/document/layout/WindowDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/structure/ListTestSupport.h"
 
@@ -56,16 +57,10 @@ struct TPiece {
     std::string Text;
 };
 
-class PaintTest : public testing::Test {
+class PaintTest : public qrv::test::WindowDocFixture {
 protected:
     void SetUp() override {
-        InitDocumentUnit();
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        doc_ = std::make_unique<TDoc>(false);
-        ReleasePar(doc_->Par(0));
-        doc_->Pars.Delete(0);
-        doc_->StoryCounts[stMain] = 0;
+        WindowDocFixture::SetUp();
         TPageParams& p = doc_->Sections[0]->PageParams;
         p.PageWidth = PageWidth;
         p.PageHeight = PageHeight;
@@ -73,14 +68,6 @@ protected:
         p.HeaderDistance = p.FooterDistance = 300;
         p.TextWidth = PageWidth - 1440;
         qrv::PaintOptions() = qrv::TPaintOptions{};
-    }
-    void TearDown() override {
-        doc_->FreePages();
-        for (TPar* par : doc_->Pars) par->ResetLines();
-        doc_.reset();
-        FontManager = nullptr;
-        TabManager = nullptr;
-        FinalizeDocumentUnit();
     }
 
     TPar* AddPar(const std::vector<TPiece>& pieces, Integer story = stMain) {
@@ -97,13 +84,7 @@ protected:
         }
         AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
         par->Codes.AppendByte(ccParEnd);
-        Integer at = 0;
-        for (Integer s = 0; s <= story; ++s) at += doc_->StoryCounts[s];
-        doc_->Pars.Insert(at, par);
-        ++doc_->StoryCounts[story];
-        for (Integer i = 0; i < doc_->ParCount(); ++i) doc_->Par(i)->Index = i;
-        doc_->SetFlag(sfSectionRangesStale, true);
-        return par;
+        return AddStoryPar(par, story);
     }
     void Layout(Integer zoom, SIZE client) {
         doc_->Window->ClientSize = client;
@@ -183,9 +164,6 @@ protected:
     }
     Integer Font(const char* name) { return fonts_.GetFontIndex(name, ANSI_CHARSET, false); }
 
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    std::unique_ptr<TDoc> doc_;
 };
 
 }  // namespace

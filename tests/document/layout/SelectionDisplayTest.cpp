@@ -18,28 +18,15 @@
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"
+#include "tests/document/layout/WindowDocFixture.h"
 
 namespace {
 
-class SelectionDisplayTest : public testing::Test {
+class SelectionDisplayTest : public qrv::test::WindowDocFixture {
 protected:
     void SetUp() override {
-        InitDocumentUnit();
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        doc_ = std::make_unique<TDoc>(false);
-        ReleasePar(doc_->Par(0));
-        doc_->Pars.Delete(0);
-        doc_->StoryCounts[stMain] = 0;
+        WindowDocFixture::SetUp();
         doc_->Window->ClientSize = SIZE{500, 300};
-    }
-    void TearDown() override {
-        doc_->FreePages();
-        for (TPar* par : doc_->Pars) par->ResetLines();
-        doc_.reset();
-        FontManager = nullptr;
-        TabManager = nullptr;
-        FinalizeDocumentUnit();
     }
     TPar* AddPar(const std::string& text) {
         TPar* par = AcquirePar(doc_.get());
@@ -50,11 +37,7 @@ protected:
         }
         AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
         par->Codes.AppendByte(ccParEnd);
-        doc_->Pars.Insert(doc_->StoryCounts[stMain], par);
-        ++doc_->StoryCounts[stMain];
-        for (Integer i = 0; i < doc_->ParCount(); ++i) doc_->Par(i)->Index = i;
-        doc_->SetFlag(sfSectionRangesStale, true);
-        return par;
+        return AddStoryPar(par);
     }
     void Layout() {
         doc_->ResetPagination();
@@ -66,10 +49,6 @@ protected:
         MakeDocRange(sp, so, ep, eo, r);
         return r;
     }
-
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    std::unique_ptr<TDoc> doc_;
 };
 
 TEST_F(SelectionDisplayTest, ExtendingASelectionRepaintsOnlyTheDifference) {
