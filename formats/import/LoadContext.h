@@ -54,6 +54,11 @@ struct TLoadContext {
     // (observed; the document's field list owns them).
     std::vector<TField*> RemovalList;
     std::vector<TField*> OpenObjects;
+    // Paragraphs of the other stories, read aside from the main text and
+    // appended after it when the main text is complete (owned until then).
+    std::vector<TPar*> FootnotePars;
+    std::vector<TPar*> EndnotePars;
+    std::vector<TPar*> HeaderFooterPars;
     // The caret a reader found stored in the file.
     Integer CaretPar = 0;
     Integer CaretOffset = 0;

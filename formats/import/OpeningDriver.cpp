@@ -9,6 +9,7 @@
 #include "formats/import/EncryptedInput.h"
 #include "formats/import/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
+#include "formats/import/RtfReader.h"
 #include "formats/import/TextReader.h"
 #include "formats/import/WriReader.h"
 #include "foundation/styles/FormatUtils.h"
@@ -149,6 +150,8 @@ bool TOpeningDriver::SettleFormat() {
 bool TOpeningDriver::RunReader() {
     const Integer format = context_.Options.Format;
     switch (format) {
+        case fiRtf:
+        case fiEncrypted: return TRtfReader(context_).Read();
         case fiWrite: return TWriReader(context_).Read();
         case fiText: return ReadPlainText();
         default: break;
@@ -186,8 +189,27 @@ void TOpeningDriver::CompleteDocument() {
     options.ParagraphCount = doc.ParCount();
     EndTextWithParagraphMark(context_);
     doc.StoryCounts[stMain] = doc.ParCount();
+    AppendStories();
     RunRepairPasses(context_);
     doc.SetFlag(sfSectionRangesStale, true);
+}
+
+// The stories a reader kept aside follow the main text in story order.
+void TOpeningDriver::AppendStories() {
+    TDoc& doc = context_.Doc;
+    const std::pair<Integer, std::vector<TPar*>*> stories[] = {
+        {stFootnotes, &context_.FootnotePars},
+        {stEndnotes, &context_.EndnotePars},
+        {stHeadersFooters, &context_.HeaderFooterPars},
+    };
+    for (const auto& [story, pars] : stories) {
+        for (TPar* par : *pars) {
+            par->Index = doc.ParCount();
+            doc.Pars.Add(par);
+        }
+        doc.StoryCounts[story] = static_cast<Integer>(pars->size());
+        pars->clear();
+    }
 }
 
 // The document keeps its file open while it is edited (others may read
