@@ -40,6 +40,9 @@ struct TLoadContext {
     TLoadPackage Package;
     // The paragraph the reader appends to.
     TPar* CurPar = nullptr;
+    // The file name recorded inside a safe copy being restored (empty:
+    // none): the document takes it instead of the copy's.
+    AnsiString OriginalName;
     // The format index recorded inside a safe copy (UndefinedAttr: none).
     Integer OriginalFormat = UndefinedAttr;
     // Cleared by a reader whose styles hold full formats instead of their

@@ -181,7 +181,7 @@ void TOpeningDriver::CompleteDocument() {
     TDoc& doc = context_.Doc;
     TDocOpeningOptions& options = context_.Options;
     if (options.Source == dsFile) {
-        doc.FileName = options.FileName;
+        doc.FileName = context_.OriginalName.empty() ? options.FileName : context_.OriginalName;
         doc.Props.FileSize = copyPath_.empty() ? static_cast<Integer>(context_.Input.InputSize) : 0;
         KeepDocumentFile();
     }
@@ -217,7 +217,7 @@ void TOpeningDriver::AppendStories() {
 // a removable drive.
 void TOpeningDriver::KeepDocumentFile() {
     TDoc& doc = context_.Doc;
-    if (!copyPath_.empty() || IsRemovableDrive(doc.FileName)) return;
+    if (!copyPath_.empty() || !context_.OriginalName.empty() || IsRemovableDrive(doc.FileName)) return;
     try {
         doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
     } catch (const EFOpenError&) {

@@ -985,7 +985,7 @@ void TRtfReader::EndDestination(const TGroup& group) {
             // Only a safe copy being restored names its original file.
             if (context_.Options.RestoringSafeCopy) {
                 const AnsiString name = Trimmed(text8_);
-                if (!name.empty()) doc_.FileName = name;
+                if (!name.empty()) context_.OriginalName = name;
             }
             break;
         case dOrigFormat:
