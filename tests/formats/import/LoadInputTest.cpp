@@ -72,7 +72,9 @@ TEST(LoadInput, FilesArriveCompleteAndInOrder) {
             TFakeReader reader;
             reader.ReadAll(input, seed);
             EXPECT_EQ(reader.Received, bytes) << "seed " << seed;
-            if (seed == 0 && c.size <= 65569) EXPECT_EQ(reader.Chunks, c.chunks);
+            if (seed == 0 && c.size <= 65569) {
+                EXPECT_EQ(reader.Chunks, c.chunks);
+            }
         }
     }
 }
