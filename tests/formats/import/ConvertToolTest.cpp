@@ -67,7 +67,8 @@ TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
     };
     for (const Case& c : {Case{"wri/tika__testMSWriteFile.wri", "Document Register"},
                           Case{"wri/poi__MSWriteOld.wri", "SUBSCRIBER IDENTITY CONFIDENTIALITY"},
-                          Case{"txt/textract__raw_text.txt", "the"}}) {
+                          Case{"txt/textract__raw_text.txt", "the"},
+                          Case{"rtf/tika__testRTFWithCurlyBraces.rtf", "some text inside curly brackets"}}) {
         SCOPED_TRACE(c.file);
         const std::string out = SandboxFile("out.rtf");
         const TRun run = RunConverter(Quote(CorpusPath(c.file)) + " " + Quote(out) + " --times");
@@ -85,6 +86,17 @@ TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
         }
         DeleteFile(out);
     }
+}
+
+TEST(ConvertTool, RtfFilesBecomePlainText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("out.txt");
+    const TRun run = RunConverter(Quote(CorpusPath("rtf/tika__testRTFWithCurlyBraces.rtf")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("{ some text inside curly brackets }"), std::string::npos) << text.str();
 }
 
 TEST(ConvertTool, WriteFilesBecomePlainText) {
