@@ -19,7 +19,10 @@ namespace {
 
 bool EndsWithCode(const TPar& par, Cardinal codeSet) {
     const Integer n = par.Codes.Size();
-    return n > 0 && ((codeSet >> par.Codes.Data()[n - 1]) & 1) != 0;
+    if (n == 0) return false;
+    // Codes of 32 and above are text, never one of the ending codes.
+    const Byte code = par.Codes.Data()[n - 1];
+    return code < 32 && ((codeSet >> code) & 1) != 0;
 }
 
 void RemoveListedFields(TLoadContext& context) {

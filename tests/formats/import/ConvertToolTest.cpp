@@ -67,7 +67,8 @@ TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
     };
     for (const Case& c : {Case{"wri/tika__testMSWriteFile.wri", "Document Register"},
                           Case{"wri/poi__MSWriteOld.wri", "SUBSCRIBER IDENTITY CONFIDENTIALITY"},
-                          Case{"txt/textract__raw_text.txt", "the"}}) {
+                          Case{"txt/textract__raw_text.txt", "the"},
+                          Case{"rtf/tika__testRTFWithCurlyBraces.rtf", "some text inside curly brackets"}}) {
         SCOPED_TRACE(c.file);
         const std::string out = SandboxFile("out.rtf");
         const TRun run = RunConverter(Quote(CorpusPath(c.file)) + " " + Quote(out) + " --times");
@@ -87,6 +88,17 @@ TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
     }
 }
 
+TEST(ConvertTool, RtfFilesBecomePlainText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("out.txt");
+    const TRun run = RunConverter(Quote(CorpusPath("rtf/tika__testRTFWithCurlyBraces.rtf")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("{ some text inside curly brackets }"), std::string::npos) << text.str();
+}
+
 TEST(ConvertTool, WriteFilesBecomePlainText) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("out.txt");
@@ -103,6 +115,8 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
     const std::string out = SandboxFile("never.rtf");
     const std::string rtf = SandboxFile("in.rtf");
     std::ofstream(rtf) << "{\\rtf1 Hello}";
+    const std::string doc = SandboxFile("in.doc");
+    std::ofstream(doc, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
     const std::string junk = SandboxFile("junk.bin");
     std::ofstream(junk, std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
     struct Case {
@@ -112,7 +126,7 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
     };
     for (const Case& c : {Case{"missing input", Quote(SandboxFile("missing.wri")) + " " + Quote(out), "missing.wri"},
                           Case{"unknown output format", Quote(rtf) + " " + Quote(SandboxFile("x.xyz")), "x.xyz"},
-                          Case{"a format without a reader", Quote(rtf) + " " + Quote(out), "in.rtf"},
+                          Case{"a format without a reader", Quote(doc) + " " + Quote(out), "in.doc"},
                           Case{"binary junk", Quote(junk) + " " + Quote(out), "junk.bin"}}) {
         SCOPED_TRACE(c.name);
         const TRun run = RunConverter(c.arguments);

@@ -149,17 +149,7 @@ TEST(EncryptedInput, LargeDocumentsAreDecipheredAcrossChunks) {
     TDoc doc{true};
     TDocOpeningOptions options;
     options.FileName = path;
-    TOpeningDriver driver(doc, options, script.Recorded.Prompts);
-    driver.Run();
-    // The input is still open: read it on to its end.
-    TLoadInput& input = const_cast<TLoadInput&>(driver.Context().Input);
-    ASSERT_GT(input.BufferFill, EncryptedHeaderSize);
-    std::string read(reinterpret_cast<const char*>(input.Buffer) + EncryptedHeaderSize,
-                     std::size_t(input.BufferFill - EncryptedHeaderSize));
-    while (!input.AtInputEnd) {
-        input.ReadPos = input.BufferFill;
-        input.ReadNextChunk();
-        read.append(reinterpret_cast<const char*>(input.Buffer), std::size_t(input.BufferFill));
-    }
-    EXPECT_EQ(read, body);
+    ASSERT_TRUE(doc.Load(options, script.Recorded.Prompts));
+    // The RTF reader saw the whole body deciphered, chunk after chunk.
+    EXPECT_EQ(MainText(doc), body.substr(7, body.size() - 8));
 }

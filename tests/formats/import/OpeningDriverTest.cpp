@@ -66,7 +66,6 @@ TEST(OpeningDriver, FilesWithoutAReaderAreRefusedByFormat) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"an RTF file", "{\\rtf1 Hello}", "format \"Rich Text Format\" is not supported yet"},
         {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
          "format \"MS Word DOC\" is not supported yet"},
     };
