@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -19,3 +20,10 @@ extern std::function<bool(TDoc&)> PageNumberDialogHook;
 // The template for new documents of a document's format; owned tells
 // whether the caller frees it. Unset: no template can be opened.
 extern std::function<TDoc*(TDoc&, bool&)> FormatTemplateHook;
+// Answers the document-properties dialog before a save: false for
+// Cancel. Unset: the dialog counts as confirmed.
+extern std::function<bool(TDoc&)> DocPropertiesDialogHook;
+// Answers the "Specify Password" dialog of the encrypted format: sets the
+// password and returns false for Cancel. Unset: the dialog counts as
+// cancelled.
+extern std::function<bool(AnsiString&)> PasswordForSavingHook;

@@ -162,6 +162,8 @@ void TDoc::NoteSelectionMoved() {
 std::function<void(TDoc&, Integer)> DocCommandHook;
 std::function<bool(TDoc&)> PageNumberDialogHook;
 std::function<TDoc*(TDoc&, bool&)> FormatTemplateHook;
+std::function<bool(TDoc&)> DocPropertiesDialogHook;
+std::function<bool(AnsiString&)> PasswordForSavingHook;
 
 namespace {
 

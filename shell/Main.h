@@ -1,16 +1,30 @@
 #pragma once
 // The main window, as far as the documents talk to it: the deferred refresh
 // of menus, toolbars, document bar and status bar, the status bar's progress
-// mode, and the document to activate after a linked undo or redo.
+// mode, the document to activate after a linked undo or redo, and the
+// safe-copy timer.
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TTimer;
 
 class TMainForm {
 public:
+    TMainForm();
+    ~TMainForm();
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    // The safe-copy timer: every "AutoSave" minutes (0: off) each open
+    // document writes its safe copy when one is due. Call again after the
+    // setting changed.
+    void UpdateSafeCopyTimer();
+    static void SaveSafeCopies();
+
     // Sets the flag that the idle handler's next pass refreshes by.
     void RequestUIUpdate() { UIUpdatePending = true; }
     // Carries out a pending refresh at once.
@@ -38,6 +52,9 @@ public:
     Integer ProgressPosition = 0;
     AnsiString ProgressMessage;
     TDoc* DocToActivate = nullptr;
+
+private:
+    std::unique_ptr<TTimer> safeCopyTimer_;
 };
 
 // The main window; nullptr before it exists and after it is gone.

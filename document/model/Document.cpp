@@ -10,6 +10,7 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 
 Integer DocumentCounter = 0;

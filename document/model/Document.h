@@ -32,6 +32,8 @@ class TAutoList;
 struct TListLevel;
 class TCompoundFragment;
 class TDocForm;
+struct TDocSavingOptions;
+class TFileStream;
 class TField;
 class TFormatStyleListInfo;
 struct TFormatBrush;
@@ -49,6 +51,8 @@ struct TPageParams;
 struct TSectionFormat;
 struct TSectionFormatChange;
 struct TNoteSettings;
+struct TDocOpeningOptions;
+struct TLoadPrompts;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -127,7 +131,11 @@ enum : Byte {
     sfHeadless = 68,
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
+    sfWritingSafeCopy = 77,  // the save driver writes a safe copy
+    sfWritingBackup = 78,    // the save driver writes a backup
     sfChangedSinceSafeCopy = 79,
+    sfFormatLossConfirmed = 80,  // the user agreed to lose formatting in a poorer format
+    sfSaving = 81,           // the save driver runs
     sfFieldIndexStale = 95,
     sfNoPostRepaint = 115,
     sfPostActionsRunning = 117,
@@ -437,6 +445,16 @@ public:
     void InsertPageNumbers();
 
 
+    // --- Opening ---------------------------------------------------------------
+    // (formats/import/DocLoad.cpp) Reads a file or a memory block into this
+    // freshly made document (appending to its empty paragraph): checks or
+    // detects the format, runs its reader and the repairs after reading.
+    // True when the document was read; options.Format and ParagraphCount
+    // are written back. The questions and messages go through prompts
+    // (the program's message boxes when not given).
+    bool Load(TDocOpeningOptions& options);
+    bool Load(TDocOpeningOptions& options, const TLoadPrompts& prompts);
+
     // --- Document services ---------------------------------------------------
     // "Doc01.rtf" ... in the documents folder; never the path of an open
     // document or of an existing file.
@@ -450,6 +468,23 @@ public:
     // Properties, the first paragraph's start and the "Normal" style of a
     // new document.
     void InitNewDocument();
+
+    // --- Saving ------------------------------------------------------------------
+    // (formats/export/DocWriteDocument.cpp) Writes the options' range in
+    // their format into memory, or into the file FileName: through a
+    // temporary file in the same folder that replaces the file only once
+    // it is complete, after which the kept handle is opened on the new
+    // file. 0 when written; 2 when the writer failed (the old file is
+    // untouched, the document still modified, and the reason was shown).
+    Integer WriteDocument(const TDocSavingOptions& options);
+    // Asked before saving in a poorer format: true when the user must
+    // choose another format (range nullptr: the whole document).
+    bool ConfirmFormatLoss(const TDocRange* range, Integer format);
+    // Closes the kept file handle, if any.
+    void CloseFile();
+    // The document's file, kept open (read and write, others may read)
+    // while it is edited; nullptr when it has none.
+    std::unique_ptr<TFileStream> File;
 
     // --- View state, zoom and the modified flag -------------------------------
     void SetModified(bool value);
@@ -481,6 +516,44 @@ public:
     Integer ApplyLayoutZoom(Integer pixels100) const;
     Integer HalfPointsToFontHeight(Integer halfPoints) const;
     void UpdateSectionPixelMetrics();
+
+    // --- Save commands, safe copies and backups -------------------------------
+    // (formats/export/DocSaveCommands.cpp, DocBackup.cpp) Results of Save,
+    // SaveAs and SaveCopyAs: 0 saved; 1 cancelled or refused; 2 the file
+    // could not be created or written (the user was told why).
+    Integer Save();
+    // With ask the "Save Document As" dialog chooses name and format; a
+    // non-empty folder replaces the proposal's folder.
+    Integer SaveAs(const AnsiString& name, bool ask, const AnsiString& folder);
+    Integer SaveCopyAs();
+    // Writes the main text as a copy into the file name (the document keeps
+    // its own name and state); 0 or 2.
+    Integer SaveCopyToFile(const AnsiString& name, bool asHtml);
+    // From the main window's timer: writes the safe copy when one is due.
+    void SaveSafeCopy();
+    // Closes and deletes the safe copy, if any.
+    void DeleteSafeCopy();
+    // Copies the existing file into the backup folder before it is
+    // overwritten; false when the save must not go on.
+    bool CreateBackup(const AnsiString& docName, const AnsiString& existingFile, bool noAgeCheck);
+    // The document-properties question before a save; false when cancelled.
+    bool AskDocumentProperties(bool forced);
+
+    // The encrypted format's password, obscured by the encryption manager.
+    AnsiString ObscuredPassword;
+    // Set when the file was opened: another program changed it, it was
+    // opened read-only, or only its name was proposed for a new document.
+    bool ChangedByOtherProgram = false;
+    bool OpenedReadOnly = false;
+    bool NameOnlyProposed = false;
+    // The document still wants the properties dialog before its first save.
+    bool AskPropertiesPending = false;
+    // The safe copy's kept handle (its name is SafeCopyFileName; sfOwnsSafeCopy
+    // says it exists, sfChangedSinceSafeCopy that a new one is due).
+    std::unique_ptr<TFileStream> SafeCopyFile;
+    // A backup is made even when backups are off.
+    bool ForcesBackup = false;
+    TDateTime LastBackupTime = 0;
 
     // --- Fields ---------------------------------------------------------------
     bool Modified = false;
@@ -1650,3 +1723,16 @@ extern Byte* DocLoadBuffer;
 constexpr Integer DocLoadBufferSize = 65571;
 extern TMemory* DocWriteBuffer;
 extern TMemory* DocPaintBuffer;
+
+// Keeps a state flag of the document on for its lifetime (pushed on
+// construction, popped on destruction, so a throw cannot leave it set).
+class TStateFlagScope {
+public:
+    TStateFlagScope(TDoc& doc, Byte flag) : doc_(doc) { doc_.PushStateFlagOn(flag); }
+    ~TStateFlagScope() { doc_.PopStateFlag(); }
+    TStateFlagScope(const TStateFlagScope&) = delete;
+    TStateFlagScope& operator=(const TStateFlagScope&) = delete;
+
+private:
+    TDoc& doc_;
+};

@@ -1,5 +1,7 @@
 #include "formats/export/RTF.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string_view>
 
@@ -238,15 +240,16 @@ Integer GetParamLength(const TControlWordToken& token) {
 Integer GetControlWordParam(const TControlWordToken& token) {
     const Integer length = GetParamLength(token);
     const char* param = token.Letters + token.LetterCount;
-    LongWord value = 0;
-    LongWord place = 1;
-    Integer i = length - 1;
-    for (; i >= 0 && IsDigit(param[i]); --i) {
-        value += static_cast<LongWord>(param[i] - '0') * place;
-        place *= 10;
-    }
-    if (i >= 0 && param[i] == '-') value = 0u - value;
-    return static_cast<Integer>(value);
+    Integer i = 0;
+    const bool negative = length > 0 && param[0] == '-';
+    if (negative) i = 1;
+    // A value beyond 32 bits is clamped: a damaged number must not turn
+    // into a small or negative one.
+    constexpr Int64 kLimit = Int64(1) << 31;
+    Int64 value = 0;
+    for (; i < length && IsDigit(param[i]); ++i) value = std::min<Int64>(value * 10 + (param[i] - '0'), kLimit);
+    if (negative) return static_cast<Integer>(-value);
+    return static_cast<Integer>(std::min<Int64>(value, kLimit - 1));
 }
 
 Integer GetControlWordParamOr1(const TControlWordToken& token) {

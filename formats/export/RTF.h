@@ -86,7 +86,7 @@ bool IsIgnorableDestinationStart(const char* text);
 // The number of parameter characters (sign and digits) of the token.
 Integer GetParamLength(const TControlWordToken& token);
 // The signed decimal parameter; 0 when there is none. Values beyond 32 bits
-// wrap around.
+// are clamped to the nearest 32-bit value.
 Integer GetControlWordParam(const TControlWordToken& token);
 // The parameter, or 1 when the word has none ("\b" means on).
 Integer GetControlWordParamOr1(const TControlWordToken& token);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "formats/export/Encrypt.h"
 #include "foundation/fonts/Kerning.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/tables/ResConst.h"
@@ -162,6 +163,7 @@ TSharedFont::~TSharedFont() { DeleteFont(Font); }
 void TSharedFont::Recreate(const LOGFONT& lf, TInfoContext& dc) {
     HFONT previous = Font;
     Font = CreateFontIndirect(lf);
+    GetEncryptionManager().AddEntropy(Byte(Font));
     dc.SelectFont(Font);
     if (previous != 0) DeleteFont(previous);
     if (!dc.GetTextMetrics(Metrics)) Metrics = TEXTMETRIC();

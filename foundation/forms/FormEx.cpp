@@ -1,5 +1,6 @@
 #include "foundation/forms/FormEx.h"
 
+#include "formats/export/Encrypt.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -31,6 +32,11 @@ void ScaleControls(TWinControl& parent, Integer m, Integer d) {
 }  // namespace
 
 TFormEx::TFormEx() = default;
+
+void TFormEx::CreateWnd() {
+    TForm::CreateWnd();
+    GetEncryptionManager().AddEntropy(Byte(Handle()));
+}
 
 void TFormEx::SetHelpTopic(Integer topic) {
     helpTopic_ = topic;

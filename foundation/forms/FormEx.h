@@ -35,6 +35,10 @@ public:
 
     void WndProc(TMessage& message) override;
 
+protected:
+    // Feeds the new window's handle to the encryption manager's entropy.
+    void CreateWnd() override;
+
 private:
     friend class TDlgButtons;
     std::vector<TDlgButtons*> bars_;  // in creation order

@@ -19,17 +19,23 @@ AnsiString GetLogonUserName() {
     return AnsiString();
 }
 
-AnsiString MakeGuidText() {
-    unsigned char bytes[16];
+bool FillRandomBytes(void* buffer, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
     size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    while (got < count) {
+        const ssize_t n = getrandom(bytes + got, count - got, 0);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return AnsiString();
+            return false;
         }
         got += static_cast<size_t>(n);
     }
+    return true;
+}
+
+AnsiString MakeGuidText() {
+    unsigned char bytes[16];
+    if (!FillRandomBytes(bytes, sizeof bytes)) return AnsiString();
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4: random
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // the standard variant
     char text[37];

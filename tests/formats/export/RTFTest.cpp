@@ -70,6 +70,11 @@ TEST(RtfControlWords, ParseSplitsLettersParameterAndEnd) {
         {"\\u-4064?", "u", 7, 5, -4064, -4064},
         {"\\PaRd;", "pard", 5, 0, 0, 1},
         {"\\li- x", "li", 5, 1, 0, 0},
+        // Numbers beyond 32 bits are clamped, not wrapped.
+        {"\\fs2147483647 ", "fs", 14, 10, 2147483647, 2147483647},
+        {"\\fs4294967297 ", "fs", 14, 10, 2147483647, 2147483647},
+        {"\\li-2147483648 ", "li", 15, 11, -2147483647 - 1, -2147483647 - 1},
+        {"\\li-99999999999999999999 ", "li", 25, 21, -2147483647 - 1, -2147483647 - 1},
     };
     for (const auto& c : cases) {
         std::string text = c.Text;

@@ -1,0 +1,375 @@
+// The save commands of a document: Save, Save As, Save Copy As, the copy
+// written to another file, and the automatic safe copy. Each writes through
+// the save driver; a command that writes elsewhere than the document's own
+// file lends the name and handle slots to the target and gives them back.
+
+#include <memory>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/export/Encrypt.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/sys/Files.h"
+#include "shell/DocShellHooks.h"
+
+namespace {
+
+constexpr Word AskPropertiesFlag = 0x04;
+constexpr Word mrYes = 6;
+constexpr Word mrNo = 7;
+constexpr Word mrRetry = 4;
+
+constexpr const char* FormatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
+constexpr const char* SaveFilter =
+    "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|"
+    "Encrypted Document (*.cod)|*.cod|Plain Text (*.txt)|*.txt";
+
+bool IsWritableFormat(Integer format) {
+    return format == fiRtf || format == fiDoc || format == fiDocx || format == fiEncrypted || format == fiText;
+}
+
+AnsiString ExtensionOf(const AnsiString& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind(PathDelim);
+    if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return AnsiString();
+    return path.substr(dot + 1);
+}
+
+// The format a file name's extension stands for; the fallback for others.
+Integer FormatOfName(const AnsiString& path, Integer fallback) {
+    const AnsiString ext = ExtensionOf(path);
+    for (Integer f = 0; f < Integer(std::size(FormatExtensions)); ++f) {
+        if (IsWritableFormat(f) && SameText(ext, FormatExtensions[f])) return f;
+    }
+    return fallback;
+}
+
+AnsiString WithExtension(const AnsiString& path, Integer format) {
+    const AnsiString ext = FormatExtensions[format >= 0 && format <= fiText ? format : fiText];
+    return StripFileExt(path) + "." + ext;
+}
+
+Integer DefaultDocFormat() {
+    const Integer f = Options.General.DefDocTemplates.DefDocFmt;
+    return IsWritableFormat(f) ? f : fiRtf;
+}
+
+// The main text as a range, from its start to after its last mark.
+TDocRange MainTextRange(const TDoc& doc) {
+    const Integer last = doc.StoryCounts[stMain] - 1;
+    TDocRange range;
+    MakeDocRange(0, 0, last, doc.Par(last)->Codes.Size(), range);
+    return range;
+}
+
+// Makes sure the target can be written, asking Retry/Cancel while it
+// cannot. created tells whether the file did not exist before (it must be
+// deleted again when the write fails). False for Cancel.
+bool PrepareTarget(const AnsiString& name, bool& created) {
+    created = !FileExists(name);
+    for (;;) {
+        try {
+            if (created) {
+                TFileStream probe(name, fmCreate | fmShareDenyWrite);
+            } else {
+                TFileStream probe(name, fmOpenReadWrite | fmShareDenyNone);
+            }
+            return true;
+        } catch (const EFileError&) {
+            if (ShowMessageDlg(Format("Cannot create file \"%s\".", name), mtError, mbRetry | mbCancel) != mrRetry) {
+                return false;
+            }
+        }
+    }
+}
+
+// Lends the document's name and kept handle to a target for one write and
+// gives them back, unless Keep was called.
+class TBorrowedFile {
+public:
+    TBorrowedFile(TDoc& doc, const AnsiString& target) : doc_(doc), name_(doc.FileName), file_(std::move(doc.File)) {
+        doc_.FileName = target;
+    }
+    ~TBorrowedFile() {
+        if (keep_) return;
+        doc_.FileName = name_;
+        doc_.File = std::move(file_);
+    }
+    TBorrowedFile(const TBorrowedFile&) = delete;
+    TBorrowedFile& operator=(const TBorrowedFile&) = delete;
+
+    const AnsiString& OwnName() const { return name_; }
+    // The target stays the document's file; the old handle is closed.
+    void Keep() {
+        keep_ = true;
+        file_.reset();
+    }
+
+private:
+    TDoc& doc_;
+    AnsiString name_;
+    std::unique_ptr<TFileStream> file_;
+    bool keep_ = false;
+};
+
+void OpenKeptFile(TDoc& doc) {
+    try {
+        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
+    } catch (const EFileError&) {
+        doc.File.reset();
+    }
+}
+
+// The password of the encrypted format, obscured into the document; false
+// when the user cancelled.
+bool AskPassword(TDoc& doc) {
+    AnsiString password;
+    if (!PasswordForSavingHook || !PasswordForSavingHook(password)) return false;
+    if (Integer(password.size()) < MinPasswordLength || Integer(password.size()) > MaxPasswordLength) return false;
+    doc.ObscuredPassword = GetEncryptionManager().ObscureString(password);
+    return true;
+}
+
+}  // namespace
+
+bool TDoc::AskDocumentProperties(bool forced) {
+    if ((Options.LoadSave.Flags & AskPropertiesFlag) == 0 || FormatIndex >= fiText) return true;
+    if (!forced && !AskPropertiesPending) return true;
+    if (Props.Title.empty()) {
+        for (Integer p = 0; p < StoryCounts[stMain]; ++p) {
+            if (Par(p)->Codes.Size() <= 2) continue;
+            AnsiString title = GetParTextPart(TTextPart{p, 0, Par(p)->Codes.Size()});
+            SanitizeTitleText(title, true);
+            Props.Title = WideString(title.begin(), title.end());
+            break;
+        }
+    }
+    AskPropertiesPending = false;
+    return !DocPropertiesDialogHook || DocPropertiesDialogHook(*this);
+}
+
+Integer TDoc::Save() {
+    if (!Flag(sfUntitled) && !AskDocumentProperties(false)) return 1;
+    Integer result = -1;
+    if (ChangedByOtherProgram) {
+        try {
+            TFileStream test(FileName, fmOpenRead | fmShareDenyNone);
+        } catch (const EFOpenError& e) {
+            ShowWarningMessage(Format(e.SharingViolation() ? "File \"%s\" is used by another program."
+                                                            : "Cannot open file \"%s\".",
+                                      FileName));
+            result = SaveAs(FileName, true, AnsiString());
+        }
+        if (result < 0) {
+            const Word answer = ShowOptionalMessageDlg(Format(OptionalMessageTable[3].Text, FileName), mtWarning, 3);
+            if (answer == mrNo) result = SaveAs(FileName, true, AnsiString());
+            else if (answer != mrYes) return 1;
+            else ChangedByOtherProgram = false;
+        }
+    } else if (OpenedReadOnly) {
+        ShowInfoMessage(Format("Document \"%s\" was opened as read-only.", FileName));
+        result = SaveAs(FileName, true, AnsiString());
+    } else if (Flag(sfUntitled) || NameOnlyProposed || FileName.rfind(GetTempFolder(), 0) == 0) {
+        const AnsiString proposal = Flag(sfUntitled) || NameOnlyProposed
+                                        ? FileName
+                                        : GetDefaultDocFolder(Options) + FileName.substr(GetTempFolder().size());
+        result = SaveAs(proposal, true, AnsiString());
+        if (result == 0) SetFlag(sfFormatLossConfirmed, false);
+    } else if (!IsWritableFormat(FormatIndex) || ConfirmFormatLoss(nullptr, FormatIndex)) {
+        FormatIndex = Byte(DefaultDocFormat());
+        result = SaveAs(WithExtension(FileName, FormatIndex), true, AnsiString());
+    }
+    if (result < 0) {
+        if (!File || !RewindFile(File->Handle())) {
+            File.reset();
+            result = SaveAs(FileName, false, AnsiString());
+        } else if (!CreateBackup(FileName, FileName, false)) {
+            result = 1;
+        } else {
+            TDocSavingOptions options;
+            options.Range = MainTextRange(*this);
+            options.Format = FormatIndex;
+            result = WriteDocument(options);
+            if (result == 0) Props.FileSize = Integer(GetFileSizeByName(FileName));
+        }
+    }
+    if (result == 0) DeleteSafeCopy();
+    return result;
+}
+
+Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder) {
+    AnsiString target = name;
+    Integer format = FormatIndex;
+    if (ask) {
+        if (!AskDocumentProperties(true)) return 1;
+        TFileDialog dialog(TFileDialogKind::fdSave);
+        dialog.Title = "Save Document As";
+        dialog.Filter = SaveFilter;
+        if (!IsWritableFormat(format)) format = DefaultDocFormat();
+        dialog.DefaultExt = FormatExtensions[format];
+        AnsiString proposal = WithExtension(name, format);
+        if (!folder.empty()) {
+            const std::size_t slash = proposal.rfind(PathDelim);
+            AnsiString dir = folder;
+            if (dir.back() != PathDelim) dir += PathDelim;
+            proposal = dir + (slash == AnsiString::npos ? proposal : proposal.substr(slash + 1));
+        }
+        dialog.FileName = proposal;
+        for (;;) {
+            if (!dialog.Execute()) return 1;
+            target = dialog.FileName;
+            const bool own = SameText(target, FileName) && !Flag(sfUntitled);
+            if (!own && IsDocumentOpen(target)) {
+                ShowErrorMessage(Format("You cannot overwrite open documents. A document with same name (\"%s\") is "
+                                        "already open from the same folder. You can either save the present document "
+                                        "to a different name, or retain the same name for this second document by "
+                                        "saving it to a different folder.",
+                                        target));
+            } else if (own && ChangedByOtherProgram) {
+                ShowErrorMessage(Format("File \"%s\" is used by another program.", target));
+            } else if (own && OpenedReadOnly) {
+                ShowErrorMessage(Format("Document \"%s\" was opened as read-only.", target));
+            } else {
+                break;
+            }
+        }
+        format = FormatOfName(target, format);
+        if (ConfirmFormatLoss(nullptr, format)) {
+            return SaveAs(WithExtension(target, DefaultDocFormat()), true, AnsiString());
+        }
+    }
+    if (FileExists(target) && !CreateBackup(target, target, false)) return 1;
+    if (format == fiEncrypted && ask && !(Flag(sfUntitled) && FormatIndex == fiEncrypted && !ObscuredPassword.empty())) {
+        if (!AskPassword(*this)) return 1;
+    }
+    const bool sameFile = SameText(target, FileName) && File != nullptr;
+    bool created = false;
+    if (!sameFile && !PrepareTarget(target, created)) return 2;
+
+    TBorrowedFile borrowed(*this, target);
+    TDocSavingOptions options;
+    options.Range = MainTextRange(*this);
+    options.Format = format;
+    const Integer result = WriteDocument(options);
+    if (result != 0) {
+        if (created) DeleteFile(target);
+        return 2;
+    }
+    borrowed.Keep();
+    ChangedByOtherProgram = false;
+    OpenedReadOnly = false;
+    NameOnlyProposed = false;
+    Props.FileSize = Integer(GetFileSizeByName(FileName));
+    CreationTime = Now();
+    if (!IsRemovableDrive(FileName)) OpenKeptFile(*this);
+    DeleteSafeCopy();
+    RequestUIUpdate();
+    return 0;
+}
+
+Integer TDoc::SaveCopyAs() {
+    TFileDialog dialog(TFileDialogKind::fdSave);
+    dialog.Title = "Save Copy As...";
+    dialog.Filter = SaveFilter;
+    const Integer ownFormat = IsWritableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
+    dialog.DefaultExt = FormatExtensions[ownFormat];
+    dialog.InitialDir = GetDefaultDocFolder(Options);
+    dialog.FileName = FileName;
+    AnsiString target;
+    for (;;) {
+        if (!dialog.Execute()) return 1;
+        target = dialog.FileName;
+        if (!IsDocumentOpen(target)) break;
+        ShowErrorMessage(Format("You cannot overwrite open documents. A document with same name (\"%s\") is already "
+                                "open from the same folder. You can either save the present document to a different "
+                                "name, or retain the same name for this second document by saving it to a different "
+                                "folder.",
+                                target));
+    }
+    const Byte savedFormat = FormatIndex;
+    const AnsiString savedPassword = ObscuredPassword;
+    FormatIndex = Byte(FormatOfName(target, ownFormat));
+    Integer result = 1;
+    if (FormatIndex != fiEncrypted || AskPassword(*this)) {
+        result = SaveCopyToFile(target, false);
+        if (result == 0) GetOptionsHolder().RecentDocs.AddRecent(target);
+    }
+    FormatIndex = savedFormat;
+    ObscuredPassword = savedPassword;
+    return result;
+}
+
+Integer TDoc::SaveCopyToFile(const AnsiString& name, bool asHtml) {
+    bool created = false;
+    if (!PrepareTarget(name, created)) return 2;
+    const AnsiString ownName = FileName;
+    Integer result;
+    {
+        TBorrowedFile borrowed(*this, name);
+        TDocSavingOptions options;
+        options.Range = MainTextRange(*this);
+        options.Format = asHtml ? Integer(fiText) : Integer(FormatIndex);
+        options.Options = Byte(soCopy | (asHtml ? soHtml : 0));
+        options.OriginalName = ownName;
+        result = WriteDocument(options);
+    }
+    if (result != 0 && created) DeleteFile(name);
+    return result == 0 ? 0 : 2;
+}
+
+void TDoc::SaveSafeCopy() {
+    if (Flag(sfWritingSafeCopy) || !Flag(sfChangedSinceSafeCopy)) return;
+    if (!Modified && !Flag(sfOwnsSafeCopy)) return;
+    const bool first = SafeCopyFileName.empty();
+    if (first) {
+        SafeCopyFileName = MakeTempFileNameForFormat(1);
+        bool created = false;
+        if (!PrepareTarget(SafeCopyFileName, created)) {
+            SafeCopyFileName.clear();
+            return;
+        }
+    }
+    Integer result;
+    {
+        const TStateFlagScope writing(*this, sfWritingSafeCopy);
+        SafeCopyFile.reset();
+        TBorrowedFile borrowed(*this, SafeCopyFileName);
+        TDocSavingOptions options;
+        options.Range = MainTextRange(*this);
+        options.Format = FormatIndex == fiEncrypted && !ObscuredPassword.empty() ? Integer(fiEncrypted) : Integer(fiRtf);
+        options.Options = soCopy;
+        options.OriginalName = borrowed.OwnName();
+        result = WriteDocument(options);
+    }
+    if (result == 0) {
+        SetFlag(sfOwnsSafeCopy, true);
+        SetFlag(sfChangedSinceSafeCopy, false);
+        SafeCopyUndoIndex = UndoIndex;
+        try {
+            SafeCopyFile = std::make_unique<TFileStream>(SafeCopyFileName, fmOpenRead | fmShareDenyWrite);
+        } catch (const EFileError&) {
+            SafeCopyFile.reset();
+        }
+    } else if (first) {
+        DeleteFile(SafeCopyFileName);
+        SafeCopyFileName.clear();
+    }
+    RequestStatusRefresh();
+}
+
+void TDoc::DeleteSafeCopy() {
+    SafeCopyFile.reset();
+    if (!SafeCopyFileName.empty()) DeleteFile(SafeCopyFileName);
+    SafeCopyFileName.clear();
+    SetFlag(sfOwnsSafeCopy, false);
+    SafeCopyUndoIndex = NoUndoMark;
+}

@@ -1,0 +1,13 @@
+// TDoc::Load: every document content enters the model through here.
+
+#include "document/model/Document.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
+#include "formats/import/OpeningDriver.h"
+
+bool TDoc::Load(TDocOpeningOptions& options) { return Load(options, DefaultLoadPrompts()); }
+
+bool TDoc::Load(TDocOpeningOptions& options, const TLoadPrompts& prompts) {
+    TOpeningDriver driver(*this, options, prompts);
+    return driver.Run();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The request of TDoc::Load: where the bytes come from, the format asked
+// for, and the two values the load writes back.
+
+#include "formats/export/DocSavingOptions.h"
+#include "platform/rtl/SysTypes.h"
+
+// The format to read: a format index of the document (fi*), or above
+// fiText to detect it; written back as read, or fiRefused.
+enum : Integer {
+    fiDetect = 7,
+    fiRefused = -1,  // the open was refused before reading
+};
+
+// Sources.
+enum : Byte {
+    dsFile = 0,
+    dsMemory = 1,
+};
+
+struct TDocOpeningOptions {
+    Byte Source = dsFile;
+    // In: the format to read (above fiText: detect it). Out: the format
+    // read, or fiRefused.
+    Integer Format = fiDetect;
+    // The file (dsFile); named in every message.
+    AnsiString FileName;
+    // The bytes of a memory source (dsMemory); the caller keeps them.
+    const Byte* Data = nullptr;
+    Cardinal DataSize = 0;
+    // Out: the paragraphs read.
+    Integer ParagraphCount = 0;
+};
+

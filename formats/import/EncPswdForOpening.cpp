@@ -1,0 +1,96 @@
+// The password prompt for opening encrypted documents.
+
+#include "formats/import/EncPswdForOpening.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "formats/export/Encrypt.h"
+#include "formats/import/EncryptedInput.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/sys/Ticks.h"
+
+namespace {
+
+int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
+
+}  // namespace
+
+void TPasswordEdit::Paint(HDC dc) {
+    const RECT r = PaintBox(dc);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    const WideString masked(WideText().size(), u'*');
+    ExtTextOutW(dc, 3, (r.bottom - tm.tmHeight) / 2, 0, nullptr, masked.data(), static_cast<int>(masked.size()),
+                nullptr);
+}
+
+TEncPswdForOpeningForm::TEncPswdForOpeningForm() : TStdDlgForm(296, 195) {
+    SetCaption("Specify Password");
+    PromptLbl.SetParent(this);
+    PromptLbl.SetCaption("This document is password-protected. Specify &password:");
+    PromptLbl.SetBounds(Design(10), Design(10), Design(274), Design(16));
+    PasswordEdt.SetParent(this);
+    PasswordEdt.SetBounds(Design(10), Design(30), Design(274), Design(21));
+    PasswordEdt.MaxLength = MaxPasswordLength;
+    PasswordEdt.OnKeyPress = [this](TEdit&, char16_t&) {
+        const Cardinal now = GetTickCount();
+        GetEncryptionManager().AddEntropy(static_cast<Byte>(static_cast<std::int16_t>(now - (lastKeyTick_ & 0xFFFF))));
+        lastKeyTick_ = now;
+    };
+    MemChkBx.SetParent(this);
+    MemChkBx.SetCaption("Try opening &all encrypted documents with this password.");
+    MemChkBx.SetBounds(Design(12), Design(65), Design(278), Design(34));
+    MemChkBx.SetChecked((Options.LoadSave.ReuseEncPass & 1) != 0);
+    MemChkBx.OnClick = [this](TCheckBox&) { MemChkBxClick(); };
+    NoteLbl.SetParent(this);
+    NoteLbl.SetCaption(
+        "For maximum security, this password will be encrypted and stored in RAM for the current Quorvane working "
+        "session only. No password will ever be saved to your hard disk.");
+    NoteLbl.SetBounds(Design(30), Design(98), Design(255), Design(52));
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+    lastKeyTick_ = GetTickCount();
+    ready_ = true;
+}
+
+void TEncPswdForOpeningForm::KeepForSession() {
+    SessionPassword = GetEncryptionManager().ObscureString(PasswordEdt.Text());
+}
+
+void TEncPswdForOpeningForm::MemChkBxClick() {
+    if (!ready_) return;
+    Options.LoadSave.ReuseEncPass = static_cast<Byte>((Options.LoadSave.ReuseEncPass & ~1) | (MemChkBx.Checked() ? 1 : 0));
+    if (MemChkBx.Checked()) KeepForSession();
+    if (TDlgButton* cancel = Buttons->Buttons[1]) cancel->SetCaption("Close");
+}
+
+void TEncPswdForOpeningForm::DlgButtonClick(TControl& sender) {
+    auto* button = dynamic_cast<TDlgButton*>(&sender);
+    TStdDlgForm::DlgButtonClick(sender);
+    if (button == nullptr) return;
+    if (button->Kind == 0) {
+        if (PasswordEdt.Text().empty()) {
+            ShowInfoMessage("Please specify a non-blank password.");
+            PasswordEdt.SetFocus();
+            ModalResult = 0;
+            return;
+        }
+        KeepForSession();
+    } else if (button->Kind == 1 && button->Caption() == "Close") {
+        KeepForSession();
+    }
+}
+
+bool AskOpeningPassword(AnsiString& password) {
+    auto form = std::make_unique<TEncPswdForOpeningForm>();
+    if (form->ShowModal() != 1) return false;
+    password = form->PasswordEdt.Text();
+    return true;
+}

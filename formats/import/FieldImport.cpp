@@ -1,0 +1,137 @@
+// Marked objects while reading.
+
+#include "formats/import/FieldImport.h"
+
+#include <cstring>
+#include <memory>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "formats/import/LoadContext.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/text/CharClasses.h"
+
+namespace {
+
+constexpr Byte AskType = 255;
+constexpr Byte ShapeField = 95;
+
+bool IsAsciiLetter(WideChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Letters of switch words: "A" to "Z" and every unit from "a" on.
+bool IsSwitchLetter(WideChar c) { return (c >= 'A' && c <= 'Z') || c >= 'a'; }
+
+WideChar UpperLatin1(WideChar c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<WideChar>(c - 32);
+    return c;
+}
+
+// The English word for a French, German or Spanish one, or nullptr.
+const char* EnglishSwitchWord(const WideString& word) {
+    AnsiString upper;
+    for (WideChar c : word) {
+        const WideChar u = UpperLatin1(c);
+        if (u > 0xFF) return nullptr;
+        upper += static_cast<char>(u);
+    }
+    for (std::size_t k = 0; k < NumericFormatSwitches[0].size(); ++k)
+        for (std::size_t language = 1; language < NumericFormatSwitches.size(); ++language)
+            if (upper == NumericFormatSwitches[language][k]) return NumericFormatSwitches[0][k];
+    return nullptr;
+}
+
+WideString Widen(const char* text) {
+    WideString w;
+    for (const char* p = text; *p; ++p) w += static_cast<WideChar>(static_cast<Byte>(*p));
+    return w;
+}
+
+Integer TypeOfFirstWord(const WideString& instruction) {
+    const std::size_t space = instruction.find(u' ');
+    AnsiString word;
+    for (WideChar c : instruction.substr(0, space)) word += static_cast<char>(c < 128 ? UpperLatin1(c) : '?');
+    for (int type = 0; type < FieldKindCount; ++type)
+        if (word == FieldKindNames[std::size_t(type)] && word != "?") return type;
+    for (const auto& alias : FieldKindAliases)
+        if (word == alias.name) return alias.id;
+    return -1;
+}
+
+}  // namespace
+
+WideString TranslateFieldInstruction(const WideString& instruction, Byte type) {
+    WideString text = instruction;
+    if (type < FieldKindCount && std::strcmp(FieldKindNames[type], "?") != 0) {
+        std::size_t n = 0;
+        while (n < text.size() && IsAsciiLetter(text[n])) ++n;
+        text = Widen(FieldKindNames[type]) + text.substr(n);
+    }
+    // From the end to the start, outside quotes; the field name is never
+    // translated.
+    bool inQuotes = false;
+    std::size_t run = 0;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        const WideChar c = text[i];
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            run = 0;
+        } else if (IsSwitchLetter(c)) {
+            ++run;
+        } else {
+            if (run > 0 && !inQuotes) {
+                if (const char* english = EnglishSwitchWord(text.substr(i + 1, run)))
+                    text.replace(i + 1, run, Widen(english));
+            }
+            run = 0;
+        }
+    }
+    return text;
+}
+
+TField* CreateImportedField(TLoadContext& context, const WideString& instruction, Byte type,
+                            bool suppressIndexAndToc) {
+    std::size_t first = 0, last = instruction.size();
+    while (first < last && instruction[first] == u' ') ++first;
+    while (last > first && instruction[last - 1] == u' ') --last;
+    WideString text;
+    for (std::size_t i = first; i < last; ++i)
+        if (instruction[i] >= 32 || instruction[i] == u'\t') text += instruction[i];
+    if (text.empty()) return nullptr;
+    if (type == AskType) {
+        const Integer found = TypeOfFirstWord(text);
+        if (found < 0) return nullptr;
+        type = static_cast<Byte>(found);
+    }
+    if ((type == ftXE || type == ftTOC) && suppressIndexAndToc) return nullptr;
+    TDoc& doc = context.Doc;
+    auto made = std::make_unique<TField>(fkField, type);
+    made->Instruction = TranslateFieldInstruction(text, type);
+    MakeDocPosition(doc.ParCount() - 1, context.CurPar->Codes.Size(), made->Range.Start);
+    TField* field = doc.AddField(std::move(made));
+    context.OpenObjects.push_back(field);
+    if (type == ShapeField) context.RemovalList.push_back(field);
+    AppendContentTag(context.CurPar->Content, tcOpenObject, field->Handle());
+    return field;
+}
+
+void CloseOpenObjects(TLoadContext& context) {
+    for (auto it = context.OpenObjects.rbegin(); it != context.OpenObjects.rend(); ++it)
+        if (*it) AppendContentTag(context.CurPar->Content, tcCloseObject, (*it)->Handle());
+    context.OpenObjects.clear();
+}
+
+bool IsObjectOpenedAtParStart(const TLoadContext& context, const TField* object) {
+    const TMemory& content = context.CurPar->Content;
+    const Cardinal handle = object->Handle();
+    TContentStream stream(content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) return false;
+        const bool attribute = item.Code <= tcLastAttribute;
+        if (!attribute && item.Code != tcOpenObject && item.Code != tcCloseObject) return false;
+        if (item.Code == tcOpenObject && item.Value == handle) return true;
+    }
+    return false;
+}

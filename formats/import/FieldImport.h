@@ -1,0 +1,29 @@
+#pragma once
+// Marked objects while reading: fields made from their instruction texts
+// (the field name always in English capitals, French, German and Spanish
+// numeric-format switch words translated), the objects still open closed
+// at the end of a paragraph, and the test whether an object opened at the
+// very start of the current paragraph.
+
+#include "platform/rtl/SysTypes.h"
+
+class TField;
+struct TLoadContext;
+
+// Type 255 asks for the type of the instruction's first word. A new field
+// (owned by the document) opened at the end of CurPar, or nullptr for an
+// empty instruction, an unknown word, or an index entry or table of
+// contents where suppressIndexAndToc says none are wanted. SHAPE fields
+// go to the removal list.
+TField* CreateImportedField(TLoadContext& context, const WideString& instruction, Byte type,
+                            bool suppressIndexAndToc);
+
+// Closes every open object at the end of CurPar, the last opened first.
+void CloseOpenObjects(TLoadContext& context);
+
+// True when an open tag of the object stands among the tags before
+// CurPar's first character.
+bool IsObjectOpenedAtParStart(const TLoadContext& context, const TField* object);
+
+// The instruction with its field name and switch words in English.
+WideString TranslateFieldInstruction(const WideString& instruction, Byte type);

@@ -1,0 +1,58 @@
+// Routines the readers share.
+
+#include "formats/import/ImportHelpers.h"
+
+#include <array>
+
+#include "document/model/FormatRecords.h"
+#include "document/structure/TableRow.h"
+#include "platform/text/Locale.h"
+
+namespace {
+
+constexpr std::array<Byte, 256> MakePlainTable() {
+    std::array<Byte, 256> t{};
+    for (int i = 32; i < 256; ++i) t[std::size_t(i)] = 1;
+    for (Byte b : {Byte('\\'), Byte('{'), Byte('}'), Byte(150), Byte(151), Byte(160)}) t[b] = 0;
+    return t;
+}
+
+constexpr std::array<Byte, 256> PlainBytes = MakePlainTable();
+
+}  // namespace
+
+Integer CountPlainBytes(const Byte* bytes, Integer count) {
+    Integer i = 0;
+    while (i + 4 <= count && PlainBytes[bytes[i]] & PlainBytes[bytes[i + 1]] & PlainBytes[bytes[i + 2]] &
+                                 PlainBytes[bytes[i + 3]])
+        i += 4;
+    while (i < count && PlainBytes[bytes[i]]) ++i;
+    return i;
+}
+
+LongWord NormalizeLangId(LongWord id) {
+    if (id == 0) return GetUserDefaultLangID();
+    if (id < 256) return id + 1024;
+    return id;
+}
+
+AnsiString NormalizePathSeparators(const AnsiString& path) {
+    AnsiString s = path;
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    AnsiString out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') ++i;
+    }
+    return out;
+}
+
+void InitCellRecord(TTableCell& cell) {
+    cell = TTableCell{};
+    cell.Right = UndefinedAttr;
+    for (Integer& m : cell.Margins) m = UndefinedAttr;
+    for (TTableBorder& b : cell.Borders) b.Color = AutoColor;
+    cell.BackColor = AutoColor;
+}

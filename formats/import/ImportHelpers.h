@@ -1,0 +1,27 @@
+#pragma once
+// Small routines the readers share: the scan for runs of plain bytes, the
+// normalising of language ids and path separators, and the empty table
+// cell record.
+
+#include "platform/rtl/SysTypes.h"
+
+struct TTableCell;
+
+// The number of leading plain bytes among the first count: every byte but
+// the control characters (0-31), "\", "{", "}" and the Windows-1252 en
+// dash (150), em dash (151) and no-break space (160), which readers and
+// the text writer handle one by one.
+Integer CountPlainBytes(const Byte* bytes, Integer count);
+
+// 0 becomes the user's default language; a primary language without
+// sub-language (1-255) gets sub-language 1; others stay.
+LongWord NormalizeLangId(LongWord id);
+
+// "/" becomes "\", then "\\" becomes "\" (one pass each), as Windows paths
+// stored inside documents are written.
+AnsiString NormalizePathSeparators(const AnsiString& path);
+
+// A cell record with every setting undefined or automatic for a reader to
+// fill: right edge and paddings undefined, border and shading colours
+// automatic, a grid span of 1.
+void InitCellRecord(TTableCell& cell);

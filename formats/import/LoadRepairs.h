@@ -1,0 +1,25 @@
+#pragma once
+// Repairs after reading: what the opening driver does to whatever a reader
+// produced so that the model is consistent: the end of the text, the
+// fields to take out again, the "Normal" style, complete list levels,
+// pictures with the properties the layout expects, and sound table
+// borders.
+
+struct TLoadContext;
+struct TTableBorder;
+
+// A last paragraph left empty by the reader joins the one before it
+// (unless that one ends with a section break).
+void RemoveTrailingEmptyPar(TLoadContext& context);
+// A last paragraph without a paragraph, row or cell end gets a paragraph
+// end when the document has a window; a headless document (paste,
+// previews) keeps it open and counts one paragraph less.
+void EndTextWithParagraphMark(TLoadContext& context);
+// The passes after reading, in order: the removal list, the style pass,
+// the list-level pass and the shapes pass.
+void RunRepairPasses(TLoadContext& context);
+
+// A border of style 0 takes the default (when given) or becomes none
+// (255) of width 0; other styles above 1 become 1; widths are kept in
+// 10..120 twips.
+void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder);

@@ -1,0 +1,209 @@
+// The opening driver: from a file or a memory block to a read document.
+
+#include "formats/import/OpeningDriver.h"
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "formats/import/EncryptedInput.h"
+#include "formats/import/LoadPrompts.h"
+#include "formats/import/LoadRepairs.h"
+#include "formats/import/TextReader.h"
+#include "formats/import/WriReader.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/ResConst.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MemoryStream.h"
+#include "platform/sys/Files.h"
+
+namespace {
+
+// Files read for detection are never written: the load reads through a
+// handle of its own that lets other programs read, and a save writes a new
+// file and renames it.
+constexpr Word ReadMode = fmOpenRead | fmShareDenyWrite;
+
+AnsiString FormatName(Integer format) {
+    return format >= 0 && format < DocumentFormatCount ? DocumentFormatNames[format] : "Plain Text";
+}
+
+}  // namespace
+
+TOpeningDriver::TOpeningDriver(TDoc& doc, TDocOpeningOptions& options, const TLoadPrompts& prompts)
+    : context_(doc, options, prompts) {}
+
+TOpeningDriver::~TOpeningDriver() {
+    context_.Input.CloseFile();
+    if (!copyPath_.empty()) DeleteFile(copyPath_);
+}
+
+bool TOpeningDriver::Run() {
+    TDocOpeningOptions& options = context_.Options;
+    TLoadInput& input = context_.Input;
+    if (options.Source == dsMemory) {
+        input.SetMemory(options.Data, static_cast<Integer>(options.DataSize));
+        context_.Doc.FormatIndex = static_cast<Byte>(options.Format > fiText ? fiText : options.Format);
+        if (options.Format > fiText) options.Format = fiText;
+    } else {
+        if (!OpenFile()) return false;
+        context_.Progress = true;
+        if (context_.Progress) {
+            context_.Doc.BeginProgress(static_cast<Integer>(input.InputSize),
+                                       Format("Loading document \"%s\" ...", options.FileName));
+            progressStarted_ = true;
+        }
+        input.OnChunk = [this] { context_.ShowProgress(); };
+        input.FirstChunk = true;
+        try {
+            input.ReadNextChunk();
+        } catch (const EAbort&) {
+            EndProgress();
+            return false;
+        }
+        input.FirstChunk = false;
+        if (!SettleFormat()) {
+            EndProgress();
+            return false;
+        }
+        if (options.Format == fiEncrypted) {
+            try {
+                OpenEncryptedInput(context_, context_.Doc.ObscuredPassword);
+            } catch (const EAbort&) {
+                EndProgress();
+                return false;
+            }
+        }
+    }
+    context_.CurPar = context_.Doc.Par(context_.Doc.ParCount() - 1);
+    bool read = false;
+    try {
+        read = RunReader();
+    } catch (const EAbort&) {
+        read = false;
+    }
+    if (read) CompleteDocument();
+    EndProgress();
+    return read;
+}
+
+bool TOpeningDriver::OpenFile() {
+    const TDocOpeningOptions& options = context_.Options;
+    for (;;) {
+        try {
+            context_.Input.SetFile(std::make_unique<TFileStream>(options.FileName, ReadMode), options.FileName);
+            return true;
+        } catch (const EFOpenError& e) {
+            if (e.SharingViolation()) {
+                if (!context_.Prompts.YesNo(Format("File \"%s\" is used by another program. Make a copy?", options.FileName), 0))
+                    return false;
+                if (!CopyFileAside()) return false;
+                try {
+                    context_.Input.SetFile(std::make_unique<TFileStream>(copyPath_, ReadMode), copyPath_);
+                    return true;
+                } catch (const EFOpenError&) {
+                    // Reported below like any other failure to open.
+                }
+            }
+        }
+        if (!context_.Prompts.RetryOrCancel(Format("Cannot open file \"%s\".", options.FileName))) return false;
+    }
+}
+
+bool TOpeningDriver::CopyFileAside() {
+    copyPath_ = MakeTempFileNameForFormat(0);
+    while (!CopyFile(context_.Options.FileName, copyPath_, true)) {
+        if (!context_.Prompts.RetryOrCancel(Format("Error making a copy of file \"%s\".", context_.Options.FileName))) {
+            copyPath_.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TOpeningDriver::SettleFormat() {
+    TDocOpeningOptions& options = context_.Options;
+    TFormatDetector detector(context_.Input, context_.Package);
+    if (options.Format > fiText) {
+        options.Format = detector.DetectFormat();
+    } else if (!detector.CheckFormat(options.Format)) {
+        const AnsiString question =
+            Format("File \"%s\" is not a valid file in format \"%s\". Attempt to detect real format of the file?",
+                   options.FileName, FormatName(options.Format));
+        options.Format = context_.Prompts.YesNo(question, 255) ? detector.DetectFormat() : fiRefused;
+    }
+    if (options.Format >= fiText && detector.HasControlBytes()) {
+        const AnsiString question = Format(
+            "File \"%s\" does not seem to be a valid text document in any of the formats supported by Quorvane. "
+            "Would you still like to open it in Quorvane as a plain text document?",
+            options.FileName);
+        if (!context_.Prompts.YesNo(question, 36)) options.Format = fiRefused;
+    }
+    if (options.Format == fiRefused) return false;
+    context_.Doc.FormatIndex = static_cast<Byte>(options.Format);
+    return true;
+}
+
+bool TOpeningDriver::RunReader() {
+    const Integer format = context_.Options.Format;
+    switch (format) {
+        case fiWrite: return TWriReader(context_).Read();
+        case fiText: return ReadPlainText();
+        default: break;
+    }
+    // Formats whose readers this version does not have.
+    context_.Prompts.Error(Format("Cannot open file \"%s\": reading documents in format \"%s\" is not supported yet.",
+                                  context_.Options.FileName, FormatName(format)));
+    return false;
+}
+
+bool TOpeningDriver::ReadPlainText() {
+    TTextReadOptions text;
+    text.FileName = context_.Options.FileName;
+    text.FormatDoc = context_.FormatDoc;
+    if (TFileStream* file = context_.Input.File()) {
+        file->SetPosition(0);
+        return ReadText(context_.Doc, *file, text);
+    }
+    TMemoryStream memory;
+    if (context_.Input.BufferFill > 0) memory.WriteBuffer(context_.Input.Buffer, context_.Input.BufferFill);
+    memory.SetPosition(0);
+    text.FileName.clear();
+    return ReadText(context_.Doc, memory, text);
+}
+
+void TOpeningDriver::CompleteDocument() {
+    TDoc& doc = context_.Doc;
+    TDocOpeningOptions& options = context_.Options;
+    if (options.Source == dsFile) {
+        doc.FileName = options.FileName;
+        doc.Props.FileSize = copyPath_.empty() ? static_cast<Integer>(context_.Input.InputSize) : 0;
+        KeepDocumentFile();
+    }
+    RemoveTrailingEmptyPar(context_);
+    options.ParagraphCount = doc.ParCount();
+    EndTextWithParagraphMark(context_);
+    doc.StoryCounts[stMain] = doc.ParCount();
+    RunRepairPasses(context_);
+    doc.SetFlag(sfSectionRangesStale, true);
+}
+
+// The document keeps its file open while it is edited (others may read
+// it), unless the file is read-only for us, was opened as a copy or lies on
+// a removable drive.
+void TOpeningDriver::KeepDocumentFile() {
+    TDoc& doc = context_.Doc;
+    if (!copyPath_.empty() || IsRemovableDrive(doc.FileName)) return;
+    try {
+        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
+    } catch (const EFOpenError&) {
+        doc.File.reset();
+    }
+}
+
+void TOpeningDriver::EndProgress() {
+    if (progressStarted_) context_.Doc.EndProgress();
+    progressStarted_ = false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The plain-text reader: 8-bit text in the system code page (files always)
+// or UTF-16 little-endian units (pasted Unicode text), no byte-order mark
+// recognised. Every CR or LF ends a paragraph, and a pair of them (CR LF,
+// LF CR, CR CR, LF LF) ends only one; a zero unit ends the text. Tabs,
+// form feeds, vertical tabs and the special bytes of the text character
+// table become their model characters; other control characters are left
+// out.
+//
+// The opening driver prepares the document and completes it afterwards:
+// the text goes into the last paragraph of its main text and paragraphs
+// appended after it, each starting with the formats the template for text
+// documents gives (the model's defaults without one). The last paragraph
+// is left without its paragraph end.
+
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TStream;
+
+struct TTextReadOptions {
+    // The input is UTF-16 (set by the paste of Unicode text).
+    bool Utf16 = false;
+    // The file dialog's preview shows no text: nothing is read.
+    bool SkipText = false;
+    // The template for text documents; nullptr: the model's defaults.
+    const TDoc* FormatDoc = nullptr;
+    // The file read; empty for the clipboard. A failure reading a file
+    // shows "Error opening document "%s"." with it.
+    AnsiString FileName;
+};
+
+// True when the text was read.
+bool ReadText(TDoc& doc, TStream& input, const TTextReadOptions& options);
+
+// The model character code of an input byte of the text character table, 0
+// for a byte without one.
+Byte TextCharCode(Byte input);

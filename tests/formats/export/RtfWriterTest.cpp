@@ -1,0 +1,358 @@
+// The RTF writer: golden streams for the main cases, words and braces of
+// random documents, and other programs reading what it writes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "formats/export/RTF.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/sys/Files.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+
+namespace {
+
+using qrv::test::TSaveDoc;
+
+// Compares with tests/formats/export/golden/<name>.rtf; QRV_UPDATE_GOLDEN=1
+// writes the file instead.
+void ExpectGolden(const std::string& name, const std::string& rtf) {
+    const std::string path = qrv::test::SourcePath("tests/formats/export/golden/" + name + ".rtf");
+    if (std::getenv("QRV_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << rtf;
+        return;
+    }
+    EXPECT_EQ(rtf, qrv::test::FileBytes(path)) << "golden " << name;
+}
+
+struct TGoldenCase {
+    const char* name;
+    std::function<void(TSaveDoc&)> build;
+    // The range written: from this paragraph on (-1: the main text).
+    Integer fromPar = -1;
+    const char* mustContain;
+};
+
+const TGoldenCase kGoldenCases[] = {
+    {"empty", [](TSaveDoc& d) { d.NewPar(); d.End(); }, -1, "\\fet0\\pard\\plain\\f0\\fs24\\par\r\n}"},
+    {"bold-word",
+     [](TSaveDoc& d) {
+         d.NewPar();
+         d.Text("plain ").Attr(csBold, 1).Text("word").Attr(csBold, 0).Text(" text").End();
+     },
+     -1, "plain {\\b word} text"},
+    {"accented", [](TSaveDoc& d) { d.NewPar(); d.Text("caf\xe9").End(); }, -1, "caf\\'e9\\par"},
+    {"wide-characters",
+     [](TSaveDoc& d) {
+         d.NewPar();
+         d.Text("a").Wide(0x4E2D).Wide(0xFF21).Text("b").End();
+     },
+     -1, "a\\u20013?\\u-223?b"},
+    {"note-character-styles",
+     [](TSaveDoc& d) {
+         d.AddStyle("Quote");
+         d.AddStyle("Remark");
+         d.NewPar();
+         d.Text("see");
+         d.Note(nkFootnote, "foot");
+         d.Text(" and");
+         d.Note(nkEndnote, "end");
+         d.Text(" done").End();
+     },
+     -1, "\\cs4"},
+    {"equal-sections",
+     [](TSaveDoc& d) {
+         d.NewPar();
+         d.Text("one").EndSection();
+         d.NewPar();
+         d.Text("two").End();
+     },
+     -1, "\\sect\\sectd\\endnhere"},
+    {"range-from-second-cell",
+     [](TSaveDoc& d) {
+         TTableRow* row = d.Row({1000, 2500, 4000});
+         for (const char* text : {"a", "b", "c"}) {
+             d.NewPar();
+             d.Text(text).EndCell();
+         }
+         d.NewPar();
+         d.EndRow(row);
+         d.NewPar();
+         d.Text("after").End();
+     },
+     1, "\\cellx1500\\clbrdrt"},
+};
+
+TEST(RtfWriter, GoldenStreams) {
+    for (const TGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        c.build(d);
+        TDocRange range;
+        d.doc->GetMainTextRange(range);
+        if (c.fromPar >= 0) MakeDocPosition(c.fromPar, 0, range.Start);
+        const std::string rtf = qrv::test::WriteRtfToMemory(*d.doc, &range);
+        ASSERT_FALSE(rtf.empty());
+        EXPECT_NE(rtf.find(c.mustContain), std::string::npos) << rtf;
+        ExpectGolden(c.name, rtf);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Words the stream may hold that the reader's table leaves out: the
+// header and the character-style flag, which the reader skips.
+bool IsKnownWord(const std::string& word) {
+    if (word == "rtf" || word == "ansi" || word == "additive") return true;
+    return TagStrs().Lookup(word.c_str(), static_cast<Integer>(word.size())) >= 0;
+}
+
+// A random document: text with every byte class, attribute changes,
+// special and UTF-16 characters, bookmarks and fields (nested), notes,
+// tables and section breaks.
+void BuildRandomDoc(TSaveDoc& d, unsigned seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const Integer fonts[] = {d.Font("Liberation Serif"), d.Font("Liberation Sans"), d.Font("DejaVu Sans")};
+    const int parCount = 3 + pick(25);
+    for (int p = 0; p < parCount; ++p) {
+        d.NewPar();
+        std::vector<TField*> open;
+        const int items = pick(12);
+        for (int k = 0; k < items; ++k) {
+            switch (pick(9)) {
+                case 0: {
+                    std::string text;
+                    for (int n = 1 + pick(8); n > 0; --n) text += static_cast<char>(32 + pick(224));
+                    d.Text(text);
+                    break;
+                }
+                case 1: d.Text("{\\}"); break;
+                case 2: {
+                    const int slot = pick(23);
+                    Integer value = pick(3);
+                    if (slot == csFont) value = fonts[pick(3)];
+                    else if (slot == csSize) value = 8 + pick(40);
+                    else if (slot == csColor || slot == csHighlight || slot == csUnderlineColor)
+                        value = pick(2) ? AutoColor : static_cast<Integer>(random() & 0xFFFFFF);
+                    else if (slot == csUnderline) value = pick(45);
+                    d.Attr(static_cast<Word>(slot), value);
+                    break;
+                }
+                case 3: d.Wide(static_cast<WideChar>(128 + random() % 65000)); break;
+                case 4: {
+                    static const Byte kCodes[] = {ccTab, ccLineBreak, ccNoBreakSpace, ccNoBreakHyphen, ccEmDash,
+                                                  ccEnDash, ccOptionalHyphen, ccEnSpace, ccEmSpace, ccPageBreak};
+                    d.Special(kCodes[pick(10)]);
+                    break;
+                }
+                case 5: {
+                    TField* field = d.Field(pick(2) ? fkBookmark : fkField, pick(2) ? ftPAGE : ftSYMBOL);
+                    field->Instruction = u"NAME {x} \\* \u00e9\u4e2d";
+                    d.Open(field);
+                    open.push_back(field);
+                    break;
+                }
+                case 6:
+                    if (!open.empty()) {
+                        d.Close(open.back());
+                        open.pop_back();
+                    }
+                    break;
+                case 7:
+                    if (p + 1 < parCount) d.Note(pick(2) ? nkFootnote : nkEndnote, "note {text}");
+                    break;
+                default: d.Text("word "); break;
+            }
+        }
+        while (!open.empty()) {
+            d.Close(open.back());
+            open.pop_back();
+        }
+        const int ending = pick(10);
+        if (ending == 0 && p + 1 < parCount) {
+            d.EndSection();
+        } else if (ending == 1 && p + 2 < parCount) {
+            TTableRow* row = d.Row({1000, 2000});
+            d.EndCell();
+            d.NewPar();
+            d.Text("cell").EndCell();
+            d.NewPar();
+            d.EndRow(row);
+        } else {
+            d.End();
+        }
+    }
+}
+
+TEST(RtfWriter, RandomDocumentsGiveBalancedGroupsOfKnownWords) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TSaveDoc d;
+        BuildRandomDoc(d, seed);
+        const std::string rtf = qrv::test::WriteRtfToMemory(*d.doc);
+        ASSERT_FALSE(rtf.empty());
+        std::string error;
+        const std::vector<std::string> words = qrv::test::ControlWords(rtf, &error);
+        EXPECT_EQ(error, "");
+        for (const std::string& word : words) EXPECT_TRUE(IsKnownWord(word)) << "\\" << word;
+        for (const char ch : rtf)
+            EXPECT_TRUE((static_cast<Byte>(ch) >= 32 && static_cast<Byte>(ch) < 128) || ch == '\r' || ch == '\n')
+                << "byte " << int(static_cast<Byte>(ch)) << " outside raw mode";
+        // A part of the document (from the middle of one paragraph to the
+        // middle of another) is balanced too.
+        TDocRange range;
+        d.doc->GetMainTextRange(range);
+        range.Start.Par = range.End.Par / 3;
+        range.Start.Offset = std::min<Integer>(1, d.doc->GetParLength(range.Start.Par) - 1);
+        range.End.Par = std::max(range.Start.Par, range.End.Par - 1);
+        range.End.Offset = d.doc->GetParLength(range.End.Par) / 2;
+        if (range.End.Par == range.Start.Par) range.End.Offset = std::max(range.End.Offset, range.Start.Offset);
+        error.clear();
+        qrv::test::ControlWords(qrv::test::WriteRtfToMemory(*d.doc, &range), &error);
+        EXPECT_EQ(error, "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs command and returns what it printed; empty when it failed.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+// The texts another program reads from an RTF file, without markup and
+// without white space (the converter loses a space after a \u character's
+// "?" and marks up superscripts; layout of tables and lists differs from
+// program to program: the converter moves a table that follows a list to
+// the end); nullopt when neither program is installed. The
+// converter is asked for HTML, which keeps the text order of tables.
+std::optional<std::string> OtherProgramText(const std::string& rtfPath, bool& officeSuite) {
+    std::string text;
+    officeSuite = false;
+    if (FileExists("/usr/bin/pandoc")) {
+        const std::string html = CommandOutput("/usr/bin/pandoc -f rtf -t html '" + rtfPath + "' 2>/dev/null");
+        bool inTag = false;
+        for (const char ch : html) {
+            if (ch == '<') inTag = true;
+            else if (ch == '>') inTag = false;
+            else if (!inTag) text += ch;
+        }
+        for (const auto& [entity, ch] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
+            for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at)) text.replace(at, entity.size(), ch);
+        }
+    } else if (FileExists("/usr/bin/soffice")) {
+        officeSuite = true;
+        const std::string folder = qrv::test::SandboxFile("soffice-out");
+        CommandOutput("/usr/bin/soffice --headless --convert-to txt:Text --outdir '" + folder + "' '" + rtfPath +
+                      "' >/dev/null 2>&1");
+        const std::string name = rtfPath.substr(rtfPath.rfind('/') + 1);
+        text = qrv::test::FileBytes(folder + "/" + name.substr(0, name.rfind('.')) + ".txt");
+    } else {
+        return std::nullopt;
+    }
+    std::erase_if(text, [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; });
+    return text;
+}
+
+// A document with formats, styles, a list, a table, a footnote, a header,
+// a picture and text outside code page 1252; the paragraph texts another
+// program must find.
+std::vector<std::string> BuildShowcase(TSaveDoc& d) {
+    const Integer sans = d.Font("Liberation Sans");
+    const Integer cyrillic = d.Font("Liberation Serif", RUSSIAN_CHARSET);
+    TStyle* quote = d.AddStyle("Quote");
+    quote->CharFormat[csItalic] = 1;
+    quote->ParFormat[psLeftIndent] = 720;
+    d.NewPar();
+    d.Text("Formats: ").Attr(csBold, 1).Text("bold").Attr(csBold, 0).Text(", ").Attr(csColor, 0x0000FF)
+        .Attr(csFont, sans).Attr(csSize, 36).Text("large red sans").Attr(csColor, AutoColor).Attr(csSize, 24)
+        .Attr(csUnderline, 1).Text(" underlined").Attr(csUnderline, 0).End();
+    d.NewPar()->Format[psStyle] = 1;
+    d.Text("A styled quotation.").End();
+    auto list = std::make_unique<TAutoList>();
+    for (int level = 0; level < ListLevelCount; ++level)
+        list->Levels[level].LevelText = WideString(1, WideChar(level)) + u".";
+    TAutoList* added = list.get();
+    d.doc->Objects.Add(added);
+    d.doc->Lists.Add(std::move(list));
+    for (const char* item : {"First item", "Second item"}) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = static_cast<Integer>(added->Handle());
+        par->Format[psListLevel] = 0;
+        d.Text(item).End();
+    }
+    TTableRow* row = d.Row({2000, 4000});
+    d.NewPar();
+    d.Text("Cell one").EndCell();
+    d.NewPar();
+    d.Text("Cell two").EndCell();
+    d.NewPar();
+    d.EndRow(row);
+    d.NewPar();
+    d.Text("A sentence with a note");
+    d.Note(nkFootnote, "The footnote text.");
+    d.Text(" in it.").End();
+    d.HeaderFooter(hfOddHeader, "Running header");
+    d.NewPar();
+    d.Text("Picture: ");
+    const std::string picture = qrv::test::SandboxFile("dot.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(8, 6, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x00FF00u; });
+    TSafeFileStream::WriteFile(picture, png.data(), png.size());
+    if (TShape* shape = d.doc->CreateShapeFromFile(picture, pkDetect, cfSilent)) d.Char(tcShape, shape->Handle(), ccShape);
+    d.Text(" done.").End();
+    d.NewPar();
+    d.Wide(0x041F).Wide(0x0440).Wide(0x0438).Text(" and ").Wide(0x4E2D).Wide(0x6587).Text(" and \xe9t\xe9").End();
+    // Cyrillic in the code page of a Russian font: only the office suite
+    // reads the font's character set (the converter takes 1252 for all).
+    d.NewPar();
+    d.Attr(csFont, cyrillic).Text("\xcf\xf0\xe8\xe2\xe5\xf2").End();
+    return {"Formats: bold, large red sans underlined", "A styled quotation.", "First item", "Second item",
+            "Cell one", "Cell two", "A sentence with a note", "in it.", "Picture:", "done.",
+            "\xd0\x9f\xd1\x80\xd0\xb8 and \xe4\xb8\xad\xe6\x96\x87 and \xc3\xa9t\xc3\xa9",
+            "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "The footnote text."};
+}
+
+TEST(RtfWriter, AnotherProgramReadsTheParagraphTexts) {
+    TSaveDoc d;
+    const std::vector<std::string> texts = BuildShowcase(d);
+    const std::string rtfPath = qrv::test::SandboxFile("showcase.rtf");
+    const std::string rtf = qrv::test::WriteRtfToMemory(*d.doc);
+    ASSERT_FALSE(rtf.empty());
+    TSafeFileStream::WriteFile(rtfPath, rtf.data(), rtf.size());
+    bool officeSuite = false;
+    const std::optional<std::string> plain = OtherProgramText(rtfPath, officeSuite);
+    if (!plain) GTEST_SKIP() << "neither pandoc nor soffice is installed";
+    EXPECT_NE(rtf.find("\\fcharset204 "), std::string::npos) << "the Russian font keeps its character set";
+    for (std::string text : texts) {
+        if (!officeSuite && text == "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82") continue;
+        std::erase_if(text, [](char ch) { return ch == ' '; });
+        EXPECT_NE(plain->find(text), std::string::npos) << "\"" << text << "\" not found in:\n" << *plain;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// The save commands, safe copies and backups, answered through the queues
+// of file-dialog and message-box answers.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/export/Encrypt.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/StringList.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Ticks.h"
+#include "shell/DocDisp.h"
+#include "shell/DocShellHooks.h"
+#include "shell/Main.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/export/SaveTestSupport.h"
+#include "tests/formats/export/TextTestSupport.h"
+
+using qrv::test::ReadWholeFile;
+using qrv::test::SandboxFile;
+using qrv::test::SetCodeParagraphs;
+using qrv::test::SetLocalWriteTime;
+using qrv::test::WriteWholeFile;
+
+namespace {
+
+constexpr int mrOK = 1;
+constexpr int mrCancel = 2;
+constexpr int mrRetry = 4;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> BackupFiles() {
+    TStringList list;
+    FindFilesInTree(GetOptionsHolder().BackupFolder, "*", list, false);
+    list.Sort();
+    std::vector<std::string> out;
+    for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
+    return out;
+}
+
+// A headless document with text, new (never saved).
+struct TSaveFixture : ::testing::Test {
+    void SetUp() override {
+        SetCodeParagraphs(doc, {"First paragraph", "Second one"});
+        doc.SetFlag(sfUntitled, true);
+        doc.FileName = SandboxFile("Document1.rtf");
+        doc.SetModified(true);
+        CreateFolderPath(SandboxFile("docs"));
+        GetOptionsHolder().BackupFolder = SandboxFile("backups/");
+        Options.LoadSave.Flags = 0;
+    }
+    // Saves the new document under the name through Save As.
+    void SaveNewAs(const std::string& path) {
+        QueueFileDialogAnswer(path);
+        ASSERT_EQ(doc.Save(), 0);
+    }
+
+    TDoc doc{true};
+};
+
+TEST_F(TSaveFixture, SaveOfANewDocumentAsksForTheNameAndKeepsTheFileOpen) {
+    const std::string path = SandboxFile("docs/Letter.rtf");
+    SaveNewAs(path);
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_FALSE(doc.Flag(sfUntitled));
+    EXPECT_FALSE(doc.Modified);
+    ASSERT_NE(doc.File, nullptr);
+    const std::string written = ReadWholeFile(path);
+    EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
+    EXPECT_TRUE(Contains(written, "First paragraph"));
+    EXPECT_EQ(doc.Props.FileSize, Integer(written.size()));
+}
+
+TEST_F(TSaveFixture, CancelledDialogSavesNothing) {
+    QueueFileDialogAnswer("");
+    EXPECT_EQ(doc.Save(), 1);
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.Flag(sfUntitled));
+}
+
+TEST_F(TSaveFixture, SaveInPlaceBacksUpTheOldFileFirst) {
+    const std::string path = SandboxFile("docs/Report.rtf");
+    SaveNewAs(path);
+    const std::string before = ReadWholeFile(path);
+    SetLocalWriteTime(path, 2026, 12, 14, 22, 50);
+    Options.LoadSave.Flags |= 0x10;
+    Options.LoadSave.BackupMaxFiles = 5;
+    Options.LoadSave.BackupMaxAmount = 100;
+    SetCodeParagraphs(doc, {"Changed text"});
+    doc.SetModified(true);
+    ASSERT_EQ(doc.Save(), 0);
+    EXPECT_TRUE(Contains(ReadWholeFile(path), "Changed text"));
+    const std::vector<std::string> backups = BackupFiles();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0], SandboxFile("backups/Report 26-12-14 2250.rtf"));
+    EXPECT_EQ(ReadWholeFile(backups[0]), before);
+    EXPECT_EQ(doc.BackupUndoIndex, doc.UndoIndex);
+}
+
+TEST_F(TSaveFixture, AnOpenDocumentsNameIsRefusedAndTheDialogReopens) {
+    TDoc other(true);
+    other.FileName = SandboxFile("docs/Open.rtf");
+    GetDocDispatcher().Docs.Add(&other);
+    QueueFileDialogAnswer(other.FileName);
+    QueueModalAnswer(mrOK);
+    QueueFileDialogAnswer(SandboxFile("docs/Free.rtf"));
+    EXPECT_EQ(doc.Save(), 0);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(doc.FileName, SandboxFile("docs/Free.rtf"));
+    EXPECT_FALSE(FileExists(other.FileName));
+    GetDocDispatcher().Forget(&other);
+}
+
+TEST_F(TSaveFixture, AFileThatCannotBeCreatedOffersRetryThenCancel) {
+    const AnsiString name = doc.FileName;
+    QueueFileDialogAnswer(SandboxFile("missing/folder/New.rtf"));
+    QueueModalAnswer(mrRetry);
+    QueueModalAnswer(mrCancel);
+    EXPECT_EQ(doc.Save(), 2);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(doc.FileName, name);
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(doc.File, nullptr);
+}
+
+TEST_F(TSaveFixture, ReadOnlyDocumentsAreSavedUnderAnotherName) {
+    const std::string path = SandboxFile("docs/Locked.rtf");
+    SaveNewAs(path);
+    const std::string before = ReadWholeFile(path);
+    doc.OpenedReadOnly = true;
+    doc.SetModified(true);
+    QueueModalAnswer(mrOK);              // "was opened as read-only."
+    QueueFileDialogAnswer(path);         // the same name again is refused
+    QueueModalAnswer(mrOK);
+    QueueFileDialogAnswer(SandboxFile("docs/Unlocked.rtf"));
+    EXPECT_EQ(doc.Save(), 0);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(doc.FileName, SandboxFile("docs/Unlocked.rtf"));
+    EXPECT_FALSE(doc.OpenedReadOnly);
+}
+
+TEST_F(TSaveFixture, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed) {
+    const std::string path = SandboxFile("docs/Shared.rtf");
+    SaveNewAs(path);
+    doc.ChangedByOtherProgram = true;
+    SetCodeParagraphs(doc, {"Mine"});
+    doc.SetModified(true);
+    const std::string theirs = ReadWholeFile(path);
+
+    QueueModalAnswer(mrCancel);
+    EXPECT_EQ(doc.Save(), 1);
+    EXPECT_EQ(ReadWholeFile(path), theirs);
+
+    QueueModalAnswer(mrNo);
+    QueueFileDialogAnswer(SandboxFile("docs/Mine.rtf"));
+    EXPECT_EQ(doc.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(path), theirs);
+    EXPECT_TRUE(Contains(ReadWholeFile(SandboxFile("docs/Mine.rtf")), "Mine"));
+
+    doc.ChangedByOtherProgram = true;
+    doc.SetModified(true);
+    QueueModalAnswer(mrYes);
+    EXPECT_EQ(doc.Save(), 0);
+    EXPECT_FALSE(doc.ChangedByOtherProgram);
+    EXPECT_FALSE(HasModalAnswer());
+}
+
+TEST_F(TSaveFixture, PlainTextFilesGetTheTextWithoutATrailingBreak) {
+    const std::string path = SandboxFile("docs/Notes.txt");
+    QueueFileDialogAnswer(path);
+    ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
+    EXPECT_EQ(ReadWholeFile(path), "First paragraph\r\nSecond one");
+    EXPECT_EQ(doc.FormatIndex, fiText);
+}
+
+TEST_F(TSaveFixture, SaveCopyAsLeavesTheDocumentAsItWas) {
+    const std::string path = SandboxFile("docs/Own.rtf");
+    SaveNewAs(path);
+    doc.SetModified(true);
+    const std::string copy = SandboxFile("docs/Copy.txt");
+    QueueFileDialogAnswer(copy);
+    EXPECT_EQ(doc.SaveCopyAs(), 0);
+    EXPECT_EQ(ReadWholeFile(copy), "First paragraph\r\nSecond one");
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.FormatIndex, fiRtf);
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_NE(doc.File, nullptr);
+}
+
+TEST_F(TSaveFixture, EncryptedDocumentsAreSavedEnciphered) {
+    const std::string path = SandboxFile("docs/Secret.cod");
+    PasswordForSavingHook = [](AnsiString& password) {
+        password = "Password1";
+        return true;
+    };
+    QueueFileDialogAnswer(path);
+    ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
+    PasswordForSavingHook = nullptr;
+    std::string file = ReadWholeFile(path);
+    ASSERT_TRUE(IsEncryptedDocument(reinterpret_cast<const Byte*>(file.data()), Int64(file.size())));
+    EXPECT_FALSE(Contains(file, "First paragraph"));
+    TEncryptionManager& m = GetEncryptionManager();
+    Byte* bytes = reinterpret_cast<Byte*>(file.data());
+    m.OpenHeader(bytes, "Password1");
+    const Integer body = Integer(file.size()) - EncryptedHeaderSize - EncryptedDigestSize;
+    m.Decrypt(bytes + EncryptedHeaderSize, body);
+    const TCipherBlock digest = m.Digest();
+    m.Decrypt(bytes + EncryptedHeaderSize + body, EncryptedDigestSize);
+    EXPECT_EQ(0, std::memcmp(digest.data(), bytes + EncryptedHeaderSize + body, EncryptedDigestSize));
+    const std::string plain = file.substr(EncryptedHeaderSize, std::size_t(body));
+    EXPECT_EQ(plain.rfind("{\\rtf1", 0), 0u);
+    EXPECT_TRUE(Contains(plain, "First paragraph"));
+    EXPECT_EQ(GetEncryptionManager().RevealString(doc.ObscuredPassword), "Password1");
+}
+
+TEST_F(TSaveFixture, CancelledPasswordSavesNothing) {
+    QueueFileDialogAnswer(SandboxFile("docs/Secret.cod"));
+    EXPECT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 1);
+    EXPECT_FALSE(FileExists(SandboxFile("docs/Secret.cod")));
+}
+
+// --- Safe copies -----------------------------------------------------------
+
+TEST_F(TSaveFixture, SafeCopyIsWrittenWhenDueAndRemovedBySaving) {
+    const std::string path = SandboxFile("docs/Work.rtf");
+    SaveNewAs(path);
+    doc.SaveSafeCopy();
+    EXPECT_TRUE(doc.SafeCopyFileName.empty()) << "nothing changed since the save";
+    doc.SetModified(true);
+    doc.SetFlag(sfChangedSinceSafeCopy, true);
+    doc.SaveSafeCopy();
+    const std::string copy = doc.SafeCopyFileName;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(copy.substr(copy.size() - 4), ".qad");
+    EXPECT_EQ(copy.rfind(GetTempFolder(), 0), 0u);
+    const std::string text = ReadWholeFile(copy);
+    EXPECT_TRUE(Contains(text, "First paragraph"));
+    EXPECT_TRUE(Contains(text, "\\autosavedorigname"));
+    EXPECT_TRUE(doc.Flag(sfOwnsSafeCopy));
+    EXPECT_FALSE(doc.Flag(sfChangedSinceSafeCopy));
+    EXPECT_EQ(doc.FileName, path) << "the document keeps its own name";
+    EXPECT_TRUE(doc.Modified);
+    ASSERT_NE(doc.SafeCopyFile, nullptr);
+    ASSERT_EQ(doc.Save(), 0);
+    EXPECT_FALSE(FileExists(copy));
+    EXPECT_FALSE(doc.Flag(sfOwnsSafeCopy));
+    EXPECT_TRUE(doc.SafeCopyFileName.empty());
+}
+
+TEST_F(TSaveFixture, ClosingTheDocumentRemovesItsSafeCopy) {
+    std::string copy;
+    {
+        TDoc closing(true);
+        SetCodeParagraphs(closing, {"Unsaved words"});
+        closing.SetModified(true);
+        closing.SetFlag(sfChangedSinceSafeCopy, true);
+        closing.SaveSafeCopy();
+        copy = closing.SafeCopyFileName;
+        ASSERT_TRUE(FileExists(copy));
+    }
+    EXPECT_FALSE(FileExists(copy));
+}
+
+TEST_F(TSaveFixture, SafeCopiesOfEncryptedDocumentsAreEncrypted) {
+    doc.FormatIndex = fiEncrypted;
+    doc.ObscuredPassword = GetEncryptionManager().ObscureString("Password1");
+    doc.SetFlag(sfChangedSinceSafeCopy, true);
+    doc.SaveSafeCopy();
+    const std::string file = ReadWholeFile(doc.SafeCopyFileName);
+    EXPECT_TRUE(IsEncryptedDocument(reinterpret_cast<const Byte*>(file.data()), Int64(file.size())));
+    EXPECT_FALSE(Contains(file, "First paragraph"));
+}
+
+Cardinal fakeNow = 0;
+Cardinal FakeTicks() { return fakeNow; }
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(msg);
+}
+
+TEST_F(TSaveFixture, SafeCopiesAreWrittenOnTheirTimer) {
+    SetTickSource(FakeTicks);
+    fakeNow = 1000;
+    GetDocDispatcher().Docs.Add(&doc);
+    doc.SetFlag(sfChangedSinceSafeCopy, true);
+    Options.LoadSave.AutoSave = 3;
+    {
+        TMainForm main;
+        main.UpdateSafeCopyTimer();
+        fakeNow += 3 * 60000 - 1;
+        PumpMessages();
+        EXPECT_TRUE(doc.SafeCopyFileName.empty());
+        fakeNow += 1;
+        PumpMessages();
+        EXPECT_FALSE(doc.SafeCopyFileName.empty());
+        EXPECT_TRUE(FileExists(doc.SafeCopyFileName));
+    }
+    GetDocDispatcher().Forget(&doc);
+    SetTickSource(nullptr);
+}
+
+// --- Backups ----------------------------------------------------------------
+
+struct TBackupFixture : TSaveFixture {
+    void SetUp() override {
+        TSaveFixture::SetUp();
+        file = SandboxFile("docs/Report.rtf");
+        WriteWholeFile(file, "old contents");
+        SetLocalWriteTime(file, 2026, 12, 14, 22, 50);
+        Options.LoadSave.Flags |= 0x10;
+        Options.LoadSave.BackupMaxFiles = 5;
+        Options.LoadSave.BackupMinDiff = 2;
+        Options.LoadSave.BackupMaxAmount = 100;
+        CreateFolderPath(SandboxFile("backups"));
+    }
+    std::string file;
+};
+
+TEST_F(TBackupFixture, OneFileLimitReplacesTheOldBackup) {
+    Options.LoadSave.BackupMaxFiles = 0;
+    WriteWholeFile(SandboxFile("backups/Report 26-12-10 0900.rtf"), "older");
+    WriteWholeFile(SandboxFile("backups/Other 26-12-10 0900.rtf"), "another document");
+    EXPECT_TRUE(doc.CreateBackup(file, file, false));
+    const std::vector<std::string> expected = {SandboxFile("backups/Other 26-12-10 0900.rtf"),
+                                               SandboxFile("backups/Report 26-12-14 2250.rtf")};
+    EXPECT_EQ(BackupFiles(), expected);
+    EXPECT_EQ(ReadWholeFile(expected[1]), "old contents");
+}
+
+TEST_F(TBackupFixture, ABackupYoungerThanTheMinimumDifferenceIsEnough) {
+    // The file was last written at 22:50; the minimum difference is 5
+    // minutes.
+    struct TCase {
+        const char* Newest;
+        bool NoAgeCheck;
+        bool Made;
+    } cases[] = {
+        {"Report 26-12-14 2247.rtf", false, false},
+        {"Report 26-12-14 2247.rtf", true, true},
+        {"Report 26-12-14 2244.rtf", false, true},
+        {"Other 26-12-14 2249.rtf", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Newest);
+        DeleteFolderTree(SandboxFile("backups"));
+        CreateFolderPath(SandboxFile("backups"));
+        WriteWholeFile(SandboxFile(std::string("backups/") + c.Newest), "earlier");
+        EXPECT_TRUE(doc.CreateBackup(file, file, c.NoAgeCheck));
+        EXPECT_EQ(FileExists(SandboxFile("backups/Report 26-12-14 2250.rtf")), c.Made);
+    }
+}
+
+TEST_F(TBackupFixture, TheCountLimitDeletesTheOldestBackups) {
+    Options.LoadSave.BackupMaxFiles = 2;  // 3 per document
+    for (int day = 1; day <= 5; ++day) {
+        WriteWholeFile(SandboxFile("backups/Report 26-12-0" + std::to_string(day) + " 1000.rtf"), "x");
+    }
+    EXPECT_TRUE(doc.CreateBackup(file, file, false));
+    const std::vector<std::string> expected = {SandboxFile("backups/Report 26-12-04 1000.rtf"),
+                                               SandboxFile("backups/Report 26-12-05 1000.rtf"),
+                                               SandboxFile("backups/Report 26-12-14 2250.rtf")};
+    EXPECT_EQ(BackupFiles(), expected);
+}
+
+TEST_F(TBackupFixture, BackupsOffMakeNoBackup) {
+    Options.LoadSave.Flags = 0;
+    EXPECT_TRUE(doc.CreateBackup(file, file, false));
+    EXPECT_TRUE(BackupFiles().empty());
+    doc.ForcesBackup = true;
+    EXPECT_TRUE(doc.CreateBackup(file, file, false));
+    EXPECT_EQ(BackupFiles().size(), 1u);
+}
+
+TEST_F(TBackupFixture, EachDocumentMayHaveItsOwnSubfolder) {
+    Options.LoadSave.Flags |= 0x20;
+    EXPECT_TRUE(doc.CreateBackup(file, file, false));
+    EXPECT_EQ(BackupFiles(), std::vector<std::string>({SandboxFile("backups/Report.rtf/Report 26-12-14 2250.rtf")}));
+}
+
+TEST_F(TBackupFixture, TooLongABackupPathStopsTheSave) {
+    const std::string longFile = SandboxFile("docs/" + std::string(230, 'L') + ".rtf");
+    WriteWholeFile(longFile, "long");
+    QueueModalAnswer(mrOK);
+    EXPECT_FALSE(doc.CreateBackup(longFile, longFile, false));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_TRUE(BackupFiles().empty());
+}
+
+TEST_F(TBackupFixture, TheSizeLimitAsksWhatToDo) {
+    Options.LoadSave.BackupMaxAmount = 1;
+    const std::string big(700000, 'b');
+    WriteWholeFile(SandboxFile("backups/Old 26-01-01 1000.rtf"), big);
+    WriteWholeFile(SandboxFile("backups/Old 26-02-01 1000.rtf"), big);
+    std::vector<Integer> commands;
+    DocCommandHook = [&](TDoc&, Integer command) { commands.push_back(command); };
+
+    QueueModalAnswer(mrCancel);
+    EXPECT_FALSE(doc.CreateBackup(file, file, false));
+    EXPECT_EQ(commands, std::vector<Integer>({123}));
+    EXPECT_EQ(BackupFiles().size(), 2u);
+
+    QueueModalAnswer(mrNo);
+    EXPECT_TRUE(doc.CreateBackup(file, file, true));
+    EXPECT_EQ(Options.LoadSave.BackupMaxAmount, 2);
+    EXPECT_EQ(BackupFiles().size(), 3u);
+
+    Options.LoadSave.BackupMaxAmount = 1;
+    QueueModalAnswer(mrYes);
+    EXPECT_TRUE(doc.CreateBackup(file, file, true));
+    EXPECT_FALSE(FileExists(SandboxFile("backups/Old 26-01-01 1000.rtf")));
+    EXPECT_TRUE(FileExists(SandboxFile("backups/Report 26-12-14 2250.rtf")));
+    EXPECT_FALSE(HasModalAnswer());
+    DocCommandHook = nullptr;
+}
+
+}  // namespace

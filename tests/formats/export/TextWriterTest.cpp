@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "formats/export/SaveBuffer.h"
+#include "formats/export/TextWriter.h"
+#include "formats/export/WritingContext.h"
+#include "formats/import/TextReader.h"
+#include "foundation/system/Memory.h"
+#include "platform/rtl/MemoryStream.h"
+#include "tests/document/structure/ListTestSupport.h"
+#include "tests/formats/export/TextTestSupport.h"
+
+using qrv::test::AddList;
+using qrv::test::CodesOfPar;
+using qrv::test::PutInList;
+using qrv::test::SetCodeParagraphs;
+
+namespace {
+
+enum TListSetup { lsNone, lsNumbered, lsBulleted };
+
+struct TWriteCase {
+    const char* Name;
+    std::vector<std::string> Pars;
+    bool ToFile;
+    Byte Options;
+    std::string Expected;
+    TListSetup Lists = lsNone;
+    // Range: the whole main text when EndPar is -1.
+    Integer StartPar = 0, StartOffset = 0, EndPar = -1, EndOffset = 0;
+};
+
+std::string WriteCase(TDoc& doc, const TWriteCase& c) {
+    TDocSavingOptions options;
+    options.Target = c.ToFile ? svFile : svMemory;
+    options.Format = fiText;
+    options.Options = c.Options;
+    const Integer last = doc.StoryCounts[stMain] - 1;
+    if (c.EndPar < 0) {
+        MakeDocRange(0, 0, last, doc.Par(last)->Codes.Size(), options.Range);
+    } else {
+        MakeDocRange(c.StartPar, c.StartOffset, c.EndPar, c.EndOffset, options.Range);
+    }
+    const bool utf16 = (c.Options & soUtf16Text) != 0;
+    if (c.ToFile) {
+        TMemoryStream file;
+        TSaveBuffer buffer(file, "test.txt");
+        TWritingContext context(doc, options, buffer);
+        EXPECT_EQ(WriteText(context, utf16), 0);
+        return std::string(reinterpret_cast<const char*>(file.Memory()), std::size_t(file.Size()));
+    }
+    TMemory memory;
+    options.Memory = &memory;
+    TSaveBuffer buffer(memory);
+    TWritingContext context(doc, options, buffer);
+    EXPECT_EQ(WriteText(context, utf16), 0);
+    return std::string(reinterpret_cast<const char*>(memory.Data()), std::size_t(memory.Size()));
+}
+
+std::string Utf16(const std::u16string& text) {
+    std::string bytes;
+    for (char16_t ch : text) {
+        bytes += char(ch & 0xFF);
+        bytes += char(ch >> 8);
+    }
+    return bytes;
+}
+
+TEST(TextWriterTest, RulesOfPlainText) {
+    const std::string em = "\x0D", en = "\x0E", wide = "\x11", tab = "\x09", line = "\x07", page = "\x08";
+    const std::string optHyphen = "\x0F", nbsp = "\x0B", nbHyphen = "\x0C", cell = "\x04", rowEnd = "\x05";
+    const std::vector<TWriteCase> cases = {
+        {"a file does not end with a line break", {"ab", "cd"}, true, 0, "ab\r\ncd"},
+        {"memory keeps the last paragraph mark", {"ab", "cd"}, false, 0, "ab\r\ncd\r\n"},
+        {"blank lines are kept", {"a", "", "", "b"}, true, 0, "a\r\n\r\n\r\nb"},
+        {"one empty paragraph writes nothing", {""}, true, 0, ""},
+        {"dashes as code page bytes", {"a" + em + "b" + en + "c"}, true, 0, "a\x97" "b\x96" "c"},
+        {"dashes as hyphens in simple text", {"a" + em + "b" + en + "c"}, true, soTextBreaksAsSpaces, "a-b-c"},
+        {"unconvertible characters as ?", {"x" + wide + "y"}, true, 0, "x?y"},
+        {"breaks, tabs and page breaks", {"a" + line + "b" + tab + "c" + page + "d"}, true, 0, "a\r\nb\tc\x0C" "d"},
+        {"simple text turns breaks into spaces",
+         {"a" + line + "b" + tab + "c" + page + "d", "e"},
+         true,
+         soTextBreaksAsSpaces,
+         "a b c d e"},
+        {"optional hyphens vanish, special spaces and hyphens become plain",
+         {"co" + optHyphen + "op" + nbsp + "x" + nbHyphen + "y"},
+         true,
+         0,
+         "coop x-y"},
+        {"optional hyphen shown in simple text", {"co" + optHyphen + "op"}, true, soTextBreaksAsSpaces, "co-op"},
+        {"cells by tabs, a row by a break", {"a" + cell, "b" + cell, rowEnd}, true, 0, "a\tb\r\n"},
+        {"numbered list labels on files", {"one", "two"}, true, 0, "1. one\r\n2. two", lsNumbered},
+        {"bulleted list labels on files", {"one", "two"}, true, 0, "* one\r\n* two", lsBulleted},
+        {"no list labels in memory", {"one", "two"}, false, 0, "one\r\ntwo\r\n", lsNumbered},
+        {"no label for a paragraph begun inside", {"one", "two"}, true, 0, "ne\r\nt", lsNumbered, 0, 1, 1, 1},
+        {"a part of one paragraph", {"abcdef"}, true, 0, "bcd", lsNone, 0, 1, 0, 4},
+        {"UTF-16 keeps characters and writes no mark",
+         {"x" + wide + "y", "z"},
+         true,
+         soUtf16Text,
+         Utf16(u"x\x3b1y\r\nz")},
+        {"UTF-16 list labels", {"one"}, true, soUtf16Text, Utf16(u"1. one"), lsNumbered},
+    };
+    for (const TWriteCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        SetCodeParagraphs(doc, c.Pars);
+        if (c.Lists != lsNone) {
+            TAutoList* list = AddList(doc, 1);
+            if (c.Lists == lsBulleted) {
+                list->Levels[0].NumberFormat = lnfFirstBullet;
+                list->Levels[0].LevelText = u"\x2022";
+            }
+            for (Integer p = 0; p < doc.StoryCounts[stMain]; ++p) PutInList(doc, p, list, 0);
+            doc.RenumberLists();
+        }
+        EXPECT_EQ(WriteCase(doc, c), c.Expected);
+    }
+}
+
+TEST(TextWriterTest, WrittenTextReadsBackAsTheSameParagraphs) {
+    const std::vector<std::string> pars = {"First line", "", "Tab\x09here", "em\x0D" "dash", "", "last"};
+    TDoc doc(true);
+    SetCodeParagraphs(doc, pars);
+    const std::string text = WriteCase(doc, {"round trip", pars, true, 0, ""});
+    TDoc read(true);
+    TMemoryStream input;
+    input.Write(text.data(), Integer(text.size()));
+    input.SetPosition(0);
+    ASSERT_TRUE(ReadText(read, input, TTextReadOptions{}));
+    ASSERT_EQ(read.StoryCounts[stMain], Integer(pars.size()));
+    for (Integer p = 0; p < Integer(pars.size()); ++p) {
+        const bool last = p + 1 == Integer(pars.size());
+        EXPECT_EQ(CodesOfPar(read, p), pars[std::size_t(p)] + (last ? "" : "\x02")) << p;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The converter program: a file in, a file out, one line on failure.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/sys/Files.h"
+#include "tests/common/Sandbox.h"
+
+using namespace qrv::test;
+
+namespace {
+
+std::string ConverterPath() {
+    std::array<char, 4096> exe{};
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
+    return path.substr(0, path.find_last_of('/')) + "/../convert";
+}
+
+struct TRun {
+    int Status = -1;
+    std::string Output;  // stdout and stderr
+};
+
+TRun RunConverter(const std::string& arguments) {
+    TRun run;
+    // No display: the converter must not need one.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + ConverterPath() + " " + arguments + " 2>&1";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 512> chunk{};
+        while (std::fgets(chunk.data(), int(chunk.size()), pipe)) run.Output += chunk.data();
+        run.Status = pclose(pipe);
+    }
+    return run;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// The text another program reads from an RTF file; empty when it is not
+// installed.
+std::string TextByPandoc(const std::string& rtf) {
+    if (std::system("command -v pandoc >/dev/null 2>&1") != 0) return std::string();
+    TRun run;
+    if (FILE* pipe = popen(("pandoc -f rtf -t plain --wrap=none " + Quote(rtf) + " 2>/dev/null").c_str(), "r")) {
+        std::array<char, 512> chunk{};
+        while (std::fgets(chunk.data(), int(chunk.size()), pipe)) run.Output += chunk.data();
+        pclose(pipe);
+    }
+    return run.Output;
+}
+
+}  // namespace
+
+TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    struct Case {
+        const char* file;
+        const char* snippet;
+    };
+    for (const Case& c : {Case{"wri/tika__testMSWriteFile.wri", "Document Register"},
+                          Case{"wri/poi__MSWriteOld.wri", "SUBSCRIBER IDENTITY CONFIDENTIALITY"},
+                          Case{"txt/textract__raw_text.txt", "the"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string out = SandboxFile("out.rtf");
+        const TRun run = RunConverter(Quote(CorpusPath(c.file)) + " " + Quote(out) + " --times");
+        EXPECT_EQ(run.Status, 0) << run.Output;
+        EXPECT_NE(run.Output.find("load "), std::string::npos) << run.Output;
+        EXPECT_NE(run.Output.find("peak memory"), std::string::npos);
+        ASSERT_TRUE(FileExists(out));
+        std::ifstream in(out, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str().rfind("{\\rtf1", 0), 0u);
+        const std::string text = TextByPandoc(out);
+        if (!text.empty()) {
+            EXPECT_NE(text.find(c.snippet), std::string::npos) << text.substr(0, 400);
+        }
+        DeleteFile(out);
+    }
+}
+
+TEST(ConvertTool, WriteFilesBecomePlainText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("out.txt");
+    const TRun run = RunConverter(Quote(CorpusPath("wri/tika__testMSWriteFile.wri")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("ISO/IEC JTC1/SC18/WG8 Document Register"), std::string::npos);
+    EXPECT_NE(text.str().find("\r\n"), std::string::npos);
+}
+
+TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
+    const std::string out = SandboxFile("never.rtf");
+    const std::string rtf = SandboxFile("in.rtf");
+    std::ofstream(rtf) << "{\\rtf1 Hello}";
+    const std::string junk = SandboxFile("junk.bin");
+    std::ofstream(junk, std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::string named;
+    };
+    for (const Case& c : {Case{"missing input", Quote(SandboxFile("missing.wri")) + " " + Quote(out), "missing.wri"},
+                          Case{"unknown output format", Quote(rtf) + " " + Quote(SandboxFile("x.xyz")), "x.xyz"},
+                          Case{"a format without a reader", Quote(rtf) + " " + Quote(out), "in.rtf"},
+                          Case{"binary junk", Quote(junk) + " " + Quote(out), "junk.bin"}}) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunConverter(c.arguments);
+        EXPECT_NE(run.Status, 0);
+        EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
+        EXPECT_NE(run.Output.find(c.named), std::string::npos) << run.Output;
+        EXPECT_FALSE(FileExists(out));
+    }
+}

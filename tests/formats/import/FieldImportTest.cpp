@@ -1,0 +1,95 @@
+// Fields made while reading: names, translated switch words, the cases
+// that make none, and the objects open at a paragraph's start.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "formats/import/FieldImport.h"
+#include "formats/import/LoadContext.h"
+#include "formats/import/LoadPrompts.h"
+
+namespace {
+
+WideString W(const std::string& s) {
+    WideString w;
+    for (unsigned char c : s) w += WideChar(c);
+    return w;
+}
+
+struct TReading {
+    TDoc doc{true};
+    TDocOpeningOptions options;
+    AnsiString message;
+    TLoadPrompts prompts = SilentLoadPrompts(message);
+    TLoadContext context{doc, options, prompts};
+    TReading() { context.CurPar = doc.Par(0); }
+};
+
+}  // namespace
+
+TEST(FieldImport, InstructionsBecomeEnglishFields) {
+    struct Case {
+        const char* name;
+        std::string instruction;
+        Byte type;
+        std::string stored;  // empty: no field
+        Byte storedType;
+    };
+    const std::vector<Case> cases = {
+        {"a lower-case name", "seq Figure \\* arabic", 255, "SEQ Figure \\* arabic", 12},
+        {"a German switch word", "SEQ Abb \\* ARABISCH", 255, "SEQ Abb \\* ARABIC", 12},
+        {"a switch word in quotes stays", "SEQ \"ARABISCH\" \\* ARABISCH", 255, "SEQ \"ARABISCH\" \\* ARABIC", 12},
+        {"a Spanish word with an accent", "PAGE \\* ROMANOMAY\xDAS", 255, "PAGE \\* ROMANUPPER", 33},
+        {"E is an index entry", "E \"Entry\"", 255, "XE \"Entry\"", 4},
+        {"spaces trimmed and controls removed", "  PAGE\x01\x02  ", 255, "PAGE", 33},
+        {"a given type names the field", "seite", 33, "PAGE", 33},
+        {"control characters only", "\x01\x02", 255, "", 0},
+        {"an unknown word", "NOSUCHFIELD x", 255, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TReading r;
+        TField* field = CreateImportedField(r.context, W(c.instruction), c.type, false);
+        if (c.stored.empty()) {
+            EXPECT_EQ(field, nullptr);
+            continue;
+        }
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->Instruction, W(c.stored));
+        EXPECT_EQ(field->FieldType, c.storedType);
+        EXPECT_TRUE(IsObjectOpenedAtParStart(r.context, field));
+    }
+}
+
+TEST(FieldImport, IndexEntriesAndTablesOfContentsCanBeSuppressed) {
+    TReading r;
+    EXPECT_EQ(CreateImportedField(r.context, W("XE \"a\""), 255, true), nullptr);
+    EXPECT_EQ(CreateImportedField(r.context, W("TOC \\o"), 255, true), nullptr);
+    EXPECT_NE(CreateImportedField(r.context, W("PAGE"), 255, true), nullptr);
+}
+
+TEST(FieldImport, OpenObjectsCloseLastFirstAndShapesAreRemovedLater) {
+    TReading r;
+    TField* outer = CreateImportedField(r.context, W("HYPERLINK \"x\""), 255, false);
+    r.context.CurPar->Content.AppendString("text");
+    r.context.CurPar->Codes.AppendString("text");
+    TField* shape = CreateImportedField(r.context, W("SHAPE"), 255, false);
+    EXPECT_TRUE(IsObjectOpenedAtParStart(r.context, outer));
+    EXPECT_FALSE(IsObjectOpenedAtParStart(r.context, shape));
+    ASSERT_EQ(r.context.RemovalList.size(), 1u);
+    EXPECT_EQ(r.context.RemovalList[0], shape);
+    EXPECT_EQ(shape->Range.Start.Par, 0);
+    CloseOpenObjects(r.context);
+    EXPECT_TRUE(r.context.OpenObjects.empty());
+    const TMemory& content = r.context.CurPar->Content;
+    // ... the shape's close tag, then the link's.
+    const Byte* end = content.Data() + content.Size();
+    auto value = [](const Byte* tag) { return Cardinal(tag[3] | tag[4] << 8 | tag[5] << 16 | Cardinal(tag[6]) << 24); };
+    EXPECT_EQ(end[-16 + 1], 30);
+    EXPECT_EQ(value(end - 16), shape->Handle());
+    EXPECT_EQ(value(end - 8), outer->Handle());
+}

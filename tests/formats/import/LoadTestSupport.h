@@ -1,0 +1,67 @@
+#pragma once
+// Test support: opening files and memory blocks through TDoc::Load with
+// answers given by the test, and the text of what was read.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
+#include "tests/common/Sandbox.h"
+
+namespace qrv::test {
+
+// Answers every question with No, Cancel and no password, and records
+// what was shown.
+struct TRecordedPrompts {
+    std::vector<std::string> Shown;
+    TLoadPrompts Prompts;
+    TRecordedPrompts() {
+        Prompts.RetryOrCancel = [this](const AnsiString& text) {
+            Shown.push_back(text);
+            return false;
+        };
+        Prompts.Error = [this](const AnsiString& text) { Shown.push_back(text); };
+        Prompts.YesNo = [this](const AnsiString& text, Byte) {
+            Shown.push_back(text);
+            return false;
+        };
+        Prompts.Password = [](AnsiString&) { return false; };
+    }
+};
+
+inline std::string WriteSandboxFile(const std::string& name, const std::vector<Byte>& bytes) {
+    const std::string path = SandboxFile(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path;
+}
+
+inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& prompts, Integer format = fiDetect) {
+    TDocOpeningOptions options;
+    options.FileName = path;
+    options.Format = format;
+    return doc.Load(options, prompts.Prompts);
+}
+
+// The main text as 8-bit text: paragraph ends as "\n", tabs as "\t",
+// other codes below 32 as "^" and their number.
+inline std::string MainText(const TDoc& doc) {
+    std::string out;
+    for (Integer i = 0; i < doc.ParCount(); ++i) {
+        const TPar* p = doc.Par(i);
+        for (Integer k = 0; k < p->Codes.Size(); ++k) {
+            const Byte c = p->Codes.Data()[k];
+            if (c == ccParEnd) out += '\n';
+            else if (c == ccTab) out += '\t';
+            else if (c < 32) out += "^" + std::to_string(c);
+            else out += char(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace qrv::test

@@ -1,0 +1,143 @@
+// The opening driver: questions, refusals, and what a load leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/system/FilesAndSystem.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/formats/import/WriBuilder.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// The program's temporary entries ("~Qrv...": copies, package folders).
+std::vector<std::string> TempEntries() {
+    std::vector<std::string> out;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(GetTempFolder(), error))
+        if (entry.path().filename().string().rfind("~Qrv", 0) == 0) out.push_back(entry.path().string());
+    return out;
+}
+
+bool Contains(const std::vector<std::string>& shown, const char* text) {
+    for (const std::string& s : shown)
+        if (s.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(OpeningDriver, EveryCorpusFileOpensOrIsRefusedWithAMessage) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::vector<std::string> before = TempEntries();
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusPath(""))) {
+        if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST.md") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        {
+            TDoc doc{true};
+            TRecordedPrompts prompts;
+            TDocOpeningOptions options;
+            options.FileName = entry.path().string();
+            const bool read = doc.Load(options, prompts.Prompts);
+            if (!read) {
+                EXPECT_FALSE(prompts.Shown.empty()) << "refused without a word";
+                for (const std::string& s : prompts.Shown)
+                    EXPECT_NE(s.find(options.FileName), std::string::npos) << s;
+            }
+        }
+        // Pictures keep private files while their document lives; after
+        // it only what was there before remains.
+        EXPECT_EQ(TempEntries(), before) << "a temporary file or package folder outlived the load";
+    }
+    EXPECT_GT(files, 100);
+}
+
+TEST(OpeningDriver, FilesWithoutAReaderAreRefusedByFormat) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"an RTF file", "{\\rtf1 Hello}", "format \"Rich Text Format\" is not supported yet"},
+        {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
+         "format \"MS Word DOC\" is not supported yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        const std::string path = WriteSandboxFile("file.bin", std::vector<Byte>(c.bytes.begin(), c.bytes.end()));
+        EXPECT_FALSE(LoadFile(doc, path, prompts));
+        EXPECT_TRUE(Contains(prompts.Shown, c.message));
+    }
+}
+
+TEST(OpeningDriver, BinaryFilesAreOfferedAsTextAndNoRefuses) {
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    const std::string path = WriteSandboxFile("junk.bin", {0x01, 0x02, 'a', 'b', 0x00, 0x1F});
+    TDocOpeningOptions options;
+    options.FileName = path;
+    EXPECT_FALSE(doc.Load(options, prompts.Prompts));
+    EXPECT_EQ(options.Format, fiRefused);
+    ASSERT_EQ(prompts.Shown.size(), 1u);
+    EXPECT_TRUE(Contains(prompts.Shown, "does not seem to be a valid text document"));
+}
+
+TEST(OpeningDriver, ARequestedFormatThatDoesNotMatchAsksToDetect) {
+    TWriFile wri;
+    wri.Text = "Written\r\n";
+    const std::vector<Byte> bytes = wri.Build();
+    const std::string path = WriteSandboxFile("doc.rtf", bytes);
+    {
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        EXPECT_FALSE(LoadFile(doc, path, prompts, fiRtf));
+        EXPECT_TRUE(Contains(prompts.Shown, "is not a valid file in format \"Rich Text Format\""));
+    }
+    {
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        prompts.Prompts.YesNo = [](const AnsiString&, Byte) { return true; };
+        TDocOpeningOptions options;
+        options.FileName = path;
+        options.Format = fiRtf;
+        EXPECT_TRUE(doc.Load(options, prompts.Prompts));
+        EXPECT_EQ(options.Format, fiWrite);
+        EXPECT_EQ(MainText(doc), "Written\n");
+    }
+}
+
+TEST(OpeningDriver, AMissingFileAsksToRetryAndLeavesTheFormat) {
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    TDocOpeningOptions options;
+    options.FileName = SandboxFile("missing.wri");
+    options.Format = fiWrite;
+    EXPECT_FALSE(doc.Load(options, prompts.Prompts));
+    EXPECT_EQ(options.Format, fiWrite);
+    EXPECT_TRUE(Contains(prompts.Shown, "Cannot open file"));
+}
+
+TEST(OpeningDriver, AReadDocumentNamesItsFileAndEndsItsText) {
+    TWriFile wri;
+    wri.Text = "One\r\nTwo";
+    const std::string path = WriteSandboxFile("two.wri", wri.Build());
+    TDoc doc{false};
+    TRecordedPrompts prompts;
+    TDocOpeningOptions options;
+    options.FileName = path;
+    ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.Props.FileSize, Integer(wri.Build().size()));
+    // With a window the last paragraph gets its mark.
+    EXPECT_EQ(MainText(doc), "One\nTwo\n");
+    EXPECT_EQ(options.ParagraphCount, 2);
+}

@@ -1,0 +1,116 @@
+// convert IN OUT [--times]: opens IN through the opening driver in the
+// format it detects and saves OUT through the save driver in the format of
+// OUT's extension, with no display and no user settings. Exit status 0 on
+// success; otherwise one line naming the file and the reason, and OUT is
+// not written. --times reports load time, save time and peak memory.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "document/model/Document.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/sys/Files.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+int Fail(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "convert: %s: %s\n", file.c_str(), reason.c_str());
+    return 1;
+}
+
+// The save format of an extension (lower case); -1 for none.
+Integer FormatOfExtension(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return -1;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (ext == "rtf") return fiRtf;
+    if (ext == "txt") return fiText;
+    return -1;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Text measuring goes through the toolkit, which must not look for a
+    // display: the converter runs on machines without one.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The toolkit's notes about the missing session (no runtime folder)
+    // would break the one-line report.
+    setenv("QT_LOGGING_RULES", "*.warning=false", 0);
+    bool times = false;
+    std::string in, out;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--times") == 0) times = true;
+        else if (in.empty()) in = argv[i];
+        else if (out.empty()) out = argv[i];
+        else return Fail(argv[i], "unexpected argument");
+    }
+    if (in.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: convert IN OUT [--times]\n");
+        return 2;
+    }
+    const Integer format = FormatOfExtension(out);
+    if (format < 0) return Fail(out, "unknown output format (use .rtf or .txt)");
+    if (!FileExists(in)) return Fail(in, "no such file");
+
+    // Nothing may ask: messages the drivers show directly are dropped, the
+    // opening questions are answered No and remembered for the report.
+    MessageBoxesSuppressed = true;
+    TFontManager fonts(ANSI_CHARSET);
+    TStyleManager styles;
+    TTabManager tabs;
+    FontManager = &fonts;
+    StyleManager = &styles;
+    TabManager = &tabs;
+
+    int status = 0;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        TDoc doc(true);
+        AnsiString message;
+        const TLoadPrompts prompts = SilentLoadPrompts(message);
+        TDocOpeningOptions opening;
+        opening.FileName = in;
+        const bool read = doc.Load(opening, prompts);
+        const auto loaded = std::chrono::steady_clock::now();
+        if (!read) {
+            status = Fail(in, message.empty() ? "cannot be opened" : message);
+        } else {
+            doc.FileName = out;
+            doc.FormatIndex = static_cast<Byte>(format);
+            TDocSavingOptions saving;
+            saving.Format = format;
+            doc.GetMainTextRange(saving.Range);
+            // The input file stays as it is: the document lets go of it.
+            doc.CloseFile();
+            if (doc.WriteDocument(saving) != 0) status = Fail(out, "cannot be written in this format");
+        }
+        const auto saved = std::chrono::steady_clock::now();
+        if (times && status == 0) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("load %.3f s, save %.3f s, peak memory %ld KB\n", Seconds(loaded - start),
+                        Seconds(saved - loaded), usage.ru_maxrss);
+        }
+    }
+    FontManager = nullptr;
+    StyleManager = nullptr;
+    TabManager = nullptr;
+    return status;
+}
