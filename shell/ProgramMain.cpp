@@ -1,5 +1,6 @@
 #include "shell/ProgramMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/Timer.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
@@ -30,6 +32,14 @@ void RunMessageLoop(TApp& app) {
             app.HandleException(&app);
         }
     }
+}
+
+// Set by SIGTERM (the session ends, or a service manager stops the
+// program): the main window closes as if the user closed it.
+volatile std::sig_atomic_t closeRequested = 0;
+
+void RequestClose(int) {
+    closeRequested = 1;
 }
 
 }  // namespace
@@ -101,7 +111,17 @@ int ProgramMain(int argc, char** argv) {
             mainForm.Close();
         };
 
+        std::signal(SIGTERM, RequestClose);
+        TTimer closeWatch;
+        closeWatch.SetOnTimer([&](TTimer&) {
+            if (closeRequested == 0) return;
+            closeRequested = 0;
+            mainForm.Close();
+        });
+        closeWatch.SetInterval(200);
+
         RunMessageLoop(app);
+        std::signal(SIGTERM, SIG_DFL);
         app.OnIdle = nullptr;
         mainForm.Terminating = true;
         app.MainForm = nullptr;
