@@ -6,6 +6,7 @@
 
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
+#include "foundation/app/PathMacros.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/gui/User.h"
 #include "platform/sys/Files.h"
+#include "shell/DocProject.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ constexpr const char* LimitMessage =
     "creating any new document.";
 constexpr Byte RevertQuestion = 1;
 constexpr Byte SafeCopiesQuestion = 4;
+constexpr Byte SaveChangesQuestion = 6;
 constexpr Byte CreateNewDocAtStartup = 0x01;
 // Where the first document window goes and how far each next one moves.
 constexpr int CascadeStep = 24;
@@ -183,7 +186,115 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
 }
 
 bool TDocDispatcher::OpenFile(const AnsiString& path) {
+    if (IsDocumentProjectFile(path)) return OpenProject(path);
     return OpenDocument(path, fiDetect, (Flags & dfReopening) != 0 ? odKeepRecent : 0);
+}
+
+bool TDocDispatcher::QueryCloseDocument(TDoc* doc) {
+    if (!doc->Modified) return true;
+    Activate(doc);
+    const Word answer = ShowOptionalMessageDlg(Format(OptionalMessageTable[SaveChangesQuestion].Text, doc->FileName),
+                                               mtConfirmation, SaveChangesQuestion);
+    if (answer == IDCANCEL) return false;
+    return answer != IDYES || doc->Save() == 0;
+}
+
+namespace {
+
+AnsiString FolderOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+// The file as it lies below the folder when the folder was moved with it:
+// the shortest tail of the path's folders that exists there; empty when
+// none does.
+AnsiString FindBelowFolder(const AnsiString& path, const AnsiString& folder) {
+    std::size_t at = path.size();
+    while ((at = path.find_last_of('/', at == 0 ? 0 : at - 1)) != AnsiString::npos && at > 0) {
+        const AnsiString candidate = folder + path.substr(at + 1);
+        if (FileExists(candidate)) return candidate;
+    }
+    return AnsiString();
+}
+
+}  // namespace
+
+bool TDocDispatcher::OpenProject(const AnsiString& given) {
+    const AnsiString path = ExpandFileName(given);
+    if ((Flags & dfOpeningProject) != 0) return false;
+    if ((Flags & dfStartSession) != 0 && (CurrentDocProject || Docs.Count() > 0)) return false;
+    if (CurrentDocProject && SameTextNoCase(CurrentDocProject->ProjectFileName, path)) return false;
+    auto project = std::make_unique<TDocProject>();
+    AnsiString text;
+    if (!project->LoadFromFile(path, text) || !TDocProject::IsProjectText(text)) return false;
+    for (Integer i = 0; i < Docs.Count(); ++i) {
+        if (!QueryCloseDocument(Docs[i])) return false;
+    }
+    if (CurrentDocProject) {
+        if (!CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
+        CurrentDocProject.reset();
+    }
+    CloseAll();
+    CurrentDocProject = std::move(project);
+
+    // The entries: "*" marks the active one; a bare name lies in the
+    // project's folder.
+    const AnsiString folder = FolderOf(path);
+    struct TEntry {
+        AnsiString Path;
+        bool Active = false;
+    };
+    std::vector<TEntry> entries;
+    std::size_t start = 0;
+    Integer lines = 0;
+    while (start <= text.size() && lines < MaxDocuments) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == AnsiString::npos) end = text.size();
+        AnsiString line = text.substr(start, end - start);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (line.empty()) continue;
+        ++lines;
+        TEntry entry;
+        if (line[0] == '*') {
+            entry.Active = true;
+            line.erase(0, 1);
+        }
+        line = DecodePortablePath(line);
+        if (line.empty()) continue;
+        entry.Path = line.find('/') == AnsiString::npos ? folder + line : line;
+        entries.push_back(entry);
+    }
+    // Moved together with its documents: when some are missing and every
+    // one is found below the project's folder, they open from there.
+    Integer missing = 0, moved = 0;
+    std::vector<AnsiString> movedPaths;
+    for (const TEntry& e : entries) {
+        if (!FileExists(e.Path)) ++missing;
+        const AnsiString there = FileExists(e.Path) && e.Path.rfind(folder, 0) == 0 ? e.Path : FindBelowFolder(e.Path, folder);
+        if (!there.empty()) ++moved;
+        movedPaths.push_back(there);
+    }
+    const bool useMoved = missing > 0 && moved == static_cast<Integer>(entries.size());
+    Flags |= dfOpeningProject;
+    AnsiString active;
+    Integer opened = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const AnsiString entryPath = useMoved ? movedPaths[i] : entries[i].Path;
+        if (entries[i].Active) active = entryPath;
+        if (OpenFile(entryPath)) ++opened;
+    }
+    Flags &= static_cast<Word>(~dfOpeningProject);
+    if ((Flags & dfStartSession) != 0) {
+        if (opened == 0) {
+            CurrentDocProject.reset();
+            return false;
+        }
+        DocToActivate = active;
+        return true;
+    }
+    if (TDoc* doc = active.empty() ? nullptr : FindDocByFileName(active, true)) Activate(doc);
+    return true;
 }
 
 void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {

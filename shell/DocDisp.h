@@ -29,6 +29,7 @@ enum : Word {
     dfLoading = 0x2,
     dfReopening = 0x4,
     dfBusy = 0x10,
+    dfOpeningProject = 0x400,
 };
 
 class TDocDispatcher {
@@ -78,9 +79,16 @@ public:
     // false when nothing new was opened (refused, failed, or the file was
     // open already and is now active).
     bool OpenDocument(const AnsiString& path, Integer format, Word flags);
-    // Opens whatever the file is: a picture into a new document, else a
-    // document.
+    // Opens whatever the file is: a document project, else a document.
     bool OpenFile(const AnsiString& path);
+    // Opens a document project: the other documents close (each may ask to
+    // save its changes first) and the listed ones open, the starred one
+    // active. A project moved with its documents finds them at the new
+    // place. False when nothing was opened.
+    bool OpenProject(const AnsiString& path);
+    // Asks to save the changes of a modified document; false when the user
+    // cancelled or the save failed.
+    bool QueryCloseDocument(TDoc* doc);
     // Removes and frees the document (and its window). Forced: its close
     // questions are skipped.
     void CloseDocument(TDoc* doc, bool forced);

@@ -13,13 +13,13 @@
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/DocProject.h"
 #include "shell/StatusBar.h"
 
 namespace {
 
 TMainForm* mainForm = nullptr;
 
-constexpr const char* SaveChangesQuestion = "Document \"%s\" has been modified. Save changes?";
 // How often the single-instance socket is looked at, in milliseconds.
 constexpr UINT InstancePollInterval = 100;
 constexpr int CascadeStep = 24;
@@ -258,14 +258,10 @@ std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_
 bool TMainForm::CloseQuery() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) {
-        TDoc* doc = dispatcher.Docs[i];
-        if (!doc->Modified) continue;
-        dispatcher.Activate(doc);
-        const Word answer = ShowMessageDlg(Format(SaveChangesQuestion, doc->FileName), mtConfirmation,
-                                           mbYes | mbNo | mbCancel);
-        if (answer == IDCANCEL) return false;
-        if (answer == IDYES && doc->Save() != 0) return false;
+        if (!dispatcher.QueryCloseDocument(dispatcher.Docs[i])) return false;
     }
+    // The open project keeps the documents as they are now.
+    if (CurrentDocProject && !CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
     Terminating = true;
     return true;
 }
