@@ -291,6 +291,12 @@ void TBox::OffsetToPage(POINT& point) const {
     OffsetToAncestor(point, Page);
 }
 
+Integer TBox::LineTopOnPage(const TLine& line) const {
+    Integer y = Insets.top + line.Top;
+    for (const TBox* b = this; b && b->Kind != bkPage; b = b->Parent) y += b->Rect.top;
+    return y;
+}
+
 namespace {
 
 void StackFrom(TBox& box, Integer y, bool onlyMainAndHeaders) {

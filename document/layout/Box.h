@@ -171,6 +171,9 @@ public:
     // window).
     void OffsetToRoot(POINT& point) const { OffsetToAncestor(point, nullptr); }
     void OffsetToPage(POINT& point) const;
+    // The top of a line placed in this box, in twips from the page's top
+    // (the same unit in every box, whatever the zoom).
+    Integer LineTopOnPage(const TLine& line) const;
     // Children placed one under another from the top inset down, each
     // keeping its height; StackAreaBoxes moves only the main-text and
     // header/footer areas.

@@ -6,6 +6,7 @@
 #include "document/model/DocPosition.h"
 
 class TTableRow;
+struct TTableCell;
 
 // The cell edges of a row-end box.
 constexpr Integer NoCellEdge = 0x3FFFFFFF;
@@ -18,6 +19,8 @@ public:
     Integer CellIndex = 0;
     // The cell's paragraphs; the end is the cell-end mark.
     TDocRange CellRange{};
+    // The cell's record in its row (observed).
+    const TTableCell* Cell = nullptr;
     // The row stamp up to which a vertically merged cell extends.
     Integer MergeStamp = 0;
     TTableRow* Row = nullptr;

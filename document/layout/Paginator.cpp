@@ -1,17 +1,27 @@
 #include "document/layout/Paginator.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "document/layout/Box.h"
+#include "document/layout/CellBox.h"
 #include "document/layout/BoxPool.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PageMark.h"
 #include "document/layout/PageParams.h"
+#include "document/layout/TableLayout.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
+#include "platform/rtl/MulDiv.h"
 
 namespace qrv {
 
@@ -28,6 +38,12 @@ constexpr Integer AutoSpacingValue = -20;
 constexpr Integer AutoSpacing = 280;
 // Room granted below the last text box of every column.
 constexpr Integer ColumnExtraBottom = 48;
+// Room above the notes of a column for their separator line.
+constexpr Integer NoteSeparatorSpace = 270;
+// Note positions: footnotes at the bottom of the page, endnotes at the end
+// of the document.
+constexpr Integer fpBottomOfPage = 1;
+constexpr Integer epEndOfDocument = 3;
 // State flags: no header and footer areas; columns are being balanced.
 constexpr Byte sfNoHeaderFooter = 4;
 constexpr Byte sfBalancingColumns = 32;
@@ -83,36 +99,6 @@ TBox* AppendChild(TBox* parent, Word flags, Byte area) {
     return box;
 }
 
-// The marks of a flow: checkpoints of the page taken and given back in
-// nested order.
-class TMark {
-public:
-    explicit TMark(TPage* page) : page_(page) {}
-    TMark(const TMark&) = delete;
-    TMark& operator=(const TMark&) = delete;
-    ~TMark() { Drop(); }
-    void Set() {
-        if (set_) return;
-        page_->SaveCheckpoint();
-        set_ = true;
-    }
-    bool IsSet() const { return set_; }
-    void Drop() {
-        if (!set_) return;
-        page_->DropCheckpoint();
-        set_ = false;
-    }
-    void RollBack() {
-        if (!set_) return;
-        page_->RestoreCheckpoint();
-        Drop();
-    }
-
-private:
-    TPage* page_;
-    bool set_ = false;
-};
-
 }  // namespace
 
 TPaginator::TPaginator(TDoc& doc) : doc_(doc) {
@@ -132,10 +118,162 @@ bool TPaginator::IsParPlaced(Integer index) const {
 }
 
 bool TPaginator::IsAllPlaced() const {
-    return IsParPlaced(mainText_.End.Par);
+    return IsParPlaced(mainText_.End.Par) && !NotesPending();
+}
+
+bool TPaginator::NotesPending() const {
+    if (doc_.Pages.Count() == 0) return false;
+    const TPage* last = doc_.Pages.Last();
+    return !last->PendingFootnotes->IsEmpty() || !last->PendingEndnotes->IsEmpty();
+}
+
+Byte TPaginator::FlowNotes(TBox* column, Byte area) {
+    TCompoundFragment& pending = area == stFootnotes ? *page_->PendingFootnotes : *page_->PendingEndnotes;
+    if (pending.IsEmpty()) return frComplete;
+    TPageMark mark(page_);
+    mark.Set();
+    TBox* box = column->GetAreaBox(area);
+    if (!box) return frNothingPlaced;
+    // Room for the separator line above the first note of the area (in
+    // the draft views only above the story's first note).
+    const bool storyStart = pending.GetItem(0)->Start.Par == doc_.GetStoryFirstPar(area);
+    if (box->Children.Empty() && (IsPrintLayout() || storyStart)) {
+        Integer granted = 0;
+        if (!column->GrowChild(box, NoteSeparatorSpace, false, granted)) {
+            mark.RollBack();
+            return frNothingPlaced;
+        }
+        box->Insets.top = NoteSeparatorSpace;
+    }
+    bool placed = false;
+    Byte result = frComplete;
+    while (!pending.IsEmpty()) {
+        TDocRange range = *pending.GetItem(0);
+        const Byte flags = FlowRange(box, range);
+        if (flags & frNothingPlaced) {
+            result = frBoxFull;
+            break;
+        }
+        placed = true;
+        if (IsEmptyRange(range)) {
+            // A fragment keeps one (empty) range when nothing is left.
+            if (pending.GetCount() > 1) pending.DeleteItem(0);
+            else pending.Clear();
+        } else {
+            *pending.GetItem(0) = range;
+            result = frBoxFull;
+            break;
+        }
+    }
+    if (!placed) {
+        mark.RollBack();
+        return frNothingPlaced;
+    }
+    if (pending.IsEmpty()) return frComplete;
+    return result;
+}
+
+void TPaginator::CollectSectionEndnotes(const TSection* section) {
+    if (doc_.StoryCounts[stEndnotes] == 0) return;
+    Integer first = 0;
+    Integer last = mainText_.End.Par;
+    if (section) {
+        // A section that holds its endnotes back gives them to the next
+        // one that does not (the document's last always gives them).
+        const bool lastSection = section->LastPar >= mainText_.End.Par;
+        if (section->PageParams.NoEndnotes && !lastSection) return;
+        first = section->FirstPar;
+        last = std::min(section->LastPar, mainText_.End.Par);
+        while (first > 0) {
+            const TSection* before = doc_.GetSectionOfPar(first - 1);
+            if (!before || !before->PageParams.NoEndnotes || before->FirstPar >= first) break;
+            first = before->FirstPar;
+        }
+    }
+    for (Integer i = first; i <= last; ++i) {
+        Integer collapsedFirst, collapsedLast;
+        doc_.FindCollapsedRange(i, collapsedFirst, collapsedLast);
+        if (collapsedFirst >= 0) {
+            i = collapsedLast;
+            continue;
+        }
+        const TPar* par = doc_.Par(i);
+        if (!par->Lines) continue;
+        for (const TLine* line : *par->Lines)
+            if (line->EndnoteMark) line->CollectNoteRanges(nkEndnote, *page_->PendingEndnotes);
+    }
+}
+
+void TPaginator::ArrangeNoteAreas(TBox* column, const TSection* section) {
+    TBox* footnotes = nullptr;
+    TBox* endnotes = nullptr;
+    for (Integer i = column->Children.Count() - 1; i >= 0; --i) {
+        TBox* child = column->Children[i];
+        if (child->Area != stFootnotes && child->Area != stEndnotes) continue;
+        (child->Area == stFootnotes ? footnotes : endnotes) = child;
+        column->Children.Delete(i);
+    }
+    if (!footnotes && !endnotes) {
+        column->StackChildren();
+        return;
+    }
+    const bool atBottom = section && section->Footnotes.Position == fpBottomOfPage;
+    TBox* order[2] = {footnotes, endnotes};
+    if (atBottom) std::swap(order[0], order[1]);
+    const Integer textBoxes = column->Children.Count();
+    for (TBox* box : order)
+        if (box) column->Children.Add(box);
+    if (!atBottom) {
+        column->StackChildren();
+        return;
+    }
+    if (textBoxes == 0) {
+        column->BottomAlignChildren(false);
+        return;
+    }
+    // The box above the notes takes the free room, pushing them down.
+    Integer used = 0;
+    for (const TBox* child : column->Children) used += child->Height();
+    const Integer free = column->Height() - column->Insets.top - column->Insets.bottom - used;
+    if (free > 0) column->Children[textBoxes - 1]->Rect.bottom += free;
+    column->StackChildren();
 }
 
 void TPaginator::Run(Integer fromPage, Integer lastPage) {
+    // A header or footer being edited is laid out as stored: its
+    // paragraphs' editing state is set aside and put back afterwards.
+    TField* edited = doc_.EditedHeaderFooter;
+    std::vector<TParSavedState> saved;
+    TDocRange editedRange{};
+    if (edited) {
+        editedRange = doc_.GetFieldRange(edited);
+        const Integer first = std::max<Integer>(0, editedRange.Start.Par);
+        const Integer last = std::min(editedRange.End.Par, doc_.ParCount() - 1);
+        saved.resize(static_cast<std::size_t>(std::max<Integer>(0, last - first + 1)));
+        for (Integer p = first; p <= last; ++p) doc_.Par(p)->SaveState(saved[static_cast<std::size_t>(p - first)]);
+        doc_.EditedHeaderFooter = nullptr;
+    }
+    auto restore = [&] {
+        if (!edited) return;
+        const Integer first = std::max<Integer>(0, editedRange.Start.Par);
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            doc_.Par(first + static_cast<Integer>(i))->RestoreState(saved[i]);
+        doc_.EditedHeaderFooter = edited;
+        doc_.SetFlag(sfFieldIndexStale, true);
+        doc_.UpdateFieldIndex();
+        edited = nullptr;
+    };
+    try {
+        FlowPages(fromPage, lastPage);
+    } catch (...) {
+        page_ = nullptr;
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TPaginator::FlowPages(Integer fromPage, Integer lastPage) {
     fromPage = std::clamp(fromPage, 0, doc_.Pages.Count());
     while (doc_.Pages.Count() > fromPage) {
         ReleaseBox(doc_.Pages.Last());
@@ -157,14 +295,23 @@ void TPaginator::Run(Integer fromPage, Integer lastPage) {
             const TPage* previous = doc_.Pages.Last();
             page->NextFootnoteNumber = previous->NextFootnoteNumber;
             page->NextEndnoteNumber = previous->NextEndnoteNumber;
+            page->PendingFootnotes->Assign(*previous->PendingFootnotes);
+            page->PendingEndnotes->Assign(*previous->PendingEndnotes);
         }
         doc_.Pages.Add(page);
         page_ = page;
         TResumePoint before;
         FindResumePoint(before);
+        using TFragmentCopy = std::unique_ptr<TCompoundFragment, decltype(&ReleaseCompoundFragment)>;
+        TFragmentCopy footnotes(AcquireCompoundFragment(), &ReleaseCompoundFragment);
+        TFragmentCopy endnotes(AcquireCompoundFragment(), &ReleaseCompoundFragment);
+        footnotes->Assign(*page->PendingFootnotes);
+        endnotes->Assign(*page->PendingEndnotes);
         LayoutPage();
         TResumePoint after;
         FindResumePoint(after);
+        // A page that only placed notes went on as well.
+        if (!footnotes->SameAs(*page->PendingFootnotes) || !endnotes->SameAs(*page->PendingEndnotes)) before = {};
         // A page may stay blank once (a section that starts on an even or
         // odd page); a second page in a row that places nothing would be
         // followed by as many more: text that yields no lines (a paragraph
@@ -204,6 +351,20 @@ void TPaginator::FindResumePoint(TResumePoint& out) const {
     }
 }
 
+TDocPosition TPaginator::ContinueAfter(const TResumePoint& resume) const {
+    if (!resume.Line) return TDocPosition{0, 0};
+    const TPar& par = *resume.Line->Par;
+    TDocRange table;
+    if (par.Format[psTableLevel] == 0 || !doc_.GetTableRange(par.Index, table)) return TDocPosition{resume.Par, resume.Offset};
+    // After the table once every cell and row end is placed, else the table
+    // layout continues it from its start.
+    for (Integer i = table.Start.Par; i <= table.End.Par; ++i) {
+        const Byte code = LastCode(*doc_.Par(i));
+        if ((code == ccCellEnd || code == ccRowEnd) && !IsParPlaced(i)) return TDocPosition{table.Start.Par, 0};
+    }
+    return TDocPosition{table.End.Par + 1, 0};
+}
+
 TSection* TPaginator::SectionForResume(const TResumePoint& resume) const {
     if (!resume.Line) return doc_.GetSectionOfPar(0);
     const Integer par = std::min(resume.Par, mainText_.End.Par);
@@ -227,14 +388,18 @@ void TPaginator::LayoutPage() {
         page_->Insets = RECT{};
     }
     limit_ = mainText_.End;
-    for (;;) {
-        TResumePoint before;
-        FindResumePoint(before);
-        if (FlowPageSection() != 0) break;
-        TResumePoint after;
-        FindResumePoint(after);
-        // A section pass that placed nothing would repeat for ever.
-        if (after.SamePlace(before)) break;
+    if (HasFloatingShapes()) {
+        FlowPageAroundShapes();
+    } else {
+        for (;;) {
+            TResumePoint before;
+            FindResumePoint(before);
+            if (FlowPageSection() != 0) break;
+            TResumePoint after;
+            FindResumePoint(after);
+            // A section pass that placed nothing would repeat for ever.
+            if (after.SamePlace(before)) break;
+        }
     }
     page_->ResolveShapeRects();
     // A page holding only its header and footer starts an even-page or
@@ -248,6 +413,163 @@ void TPaginator::LayoutPage() {
         page_->HeaderBox = page_->FooterBox = nullptr;
         page_->HeaderObject = page_->FooterObject = nullptr;
     }
+}
+
+bool TPaginator::HasFloatingShapes() const {
+    for (Integer i = 0; i < doc_.Shapes.Count(); ++i) {
+        const TShape* shape = doc_.Shapes[i];
+        if (shape->Props && shape->Props->WrapType != wtInline && !(shape->Flags & shDeleted) && shape->AnchorPar &&
+            doc_.GetStoryOfPar(shape->AnchorPar->Index) == stMain)
+            return true;
+    }
+    return false;
+}
+
+bool TPaginator::IsAnchorOnPage(const TShape* shape) const {
+    const TPar* par = shape->AnchorPar;
+    if (!par || !par->Lines) return false;
+    for (const TLine* line : *par->Lines)
+        if (shape->AnchorOffset >= line->FirstChar && shape->AnchorOffset < LineEnd(*line))
+            return line->Box && line->Box->Page == page_;
+    return false;
+}
+
+void TPaginator::FlowPageAroundShapes() {
+    page_->ReflowShapes = std::make_unique<TList<TShape>>();
+    page_->SaveCheckpoint();
+    auto restoreKeepingShapes = [this] {
+        page_->Flags |= bfKeepShapes;
+        page_->RestoreCheckpoint();
+        page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    };
+    // Every pass places a shape or moves the limit back; a page cannot
+    // need more passes than that.
+    Integer passes = 4 + 4 * static_cast<Integer>(doc_.Shapes.Count());
+    for (;;) {
+        TResumePoint before;
+        FindResumePoint(before);
+        const Integer result = FlowPageSection();
+        if (result == 2 && --passes > 0) {
+            // Flow again around the shape just placed.
+            restoreKeepingShapes();
+            continue;
+        }
+        if (result == 0) {
+            TResumePoint after;
+            FindResumePoint(after);
+            if (!after.SamePlace(before)) continue;
+            break;
+        }
+        TShape* last = page_->Shapes.Empty() ? nullptr : page_->Shapes.Last();
+        if (last && last->Layer != HeaderFooterLayer && !IsAnchorOnPage(last) && --passes > 0) {
+            // The shape's anchor went to the next page: the page ends
+            // before the anchor's line, without the shape.
+            const TPar* par = last->AnchorPar;
+            Integer offset = 0;
+            if (par->Lines)
+                for (const TLine* line : *par->Lines)
+                    if (line->FirstChar <= last->AnchorOffset) offset = line->FirstChar;
+            TDocPosition at{par->Index, offset};
+            if (offset == 0 && par->Index > 0) at = TDocPosition{par->Index - 1, ParEnd(*doc_.Par(par->Index - 1))};
+            if (CompareDocPositions(at, limit_) < 0) {
+                limit_ = at;
+                page_->ReflowShapes->Add(last);
+                restoreKeepingShapes();
+                for (Integer i = page_->Shapes.Count() - 1; i >= 0; --i) {
+                    TShape* shape = page_->Shapes[i];
+                    if (shape->Layer != HeaderFooterLayer && !IsAnchorOnPage(shape)) page_->Shapes.Delete(i);
+                }
+                continue;
+            }
+        }
+        break;
+    }
+    page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    page_->DropCheckpoint();
+    page_->ReflowShapes.reset();
+}
+
+bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap) const {
+    if (page_->Shapes.Empty() || textBox->Area != MainArea || par.Format[psTableLevel] != 0) return false;
+    // The box's content origin on the page.
+    Integer x = textBox->Insets.left;
+    Integer y = textBox->Insets.top;
+    for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
+        x += b->Rect.left;
+        y += b->Rect.top;
+    }
+    for (TShape* shape : page_->Shapes) {
+        if (!shape->Props) continue;
+        const Integer type = shape->GetEffectiveWrapType();
+        if (type == wtInline || type == wtNone) continue;
+        if (shape->AnchorPar && shape->AnchorPar->Format[psTableLevel] != 0) continue;
+        RECT r = shape->PageRect;
+        r.left -= x;
+        r.right -= x;
+        r.top -= y;
+        r.bottom -= y;
+        shape->GetWrapExclusionRect(r, width);
+        if (r.right <= 0 || r.left >= width || r.bottom <= textBox->UsedHeight) continue;
+        wrap.Exclusions.push_back(r);
+    }
+    return !wrap.Exclusions.empty();
+}
+
+bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
+    TPar& par = *line.Par;
+    if (!par.AnchoredObjects || textBox->Area != MainArea || par.Format[psTableLevel] != 0) return false;
+    bool placed = false;
+    for (TShape* shape : *par.AnchoredObjects) {
+        if (!shape->Props || shape->Props->WrapType == wtInline || (shape->Flags & shDeleted)) continue;
+        if (shape->AnchorOffset < line.FirstChar || shape->AnchorOffset >= LineEnd(line)) continue;
+        if (page_->Shapes.IndexOf(shape) >= 0) continue;
+        if (page_->ReflowShapes && page_->ReflowShapes->IndexOf(shape) >= 0) continue;
+        const TPageParams& p = page_->Section->PageParams;
+        TShapeFrame frame;
+        frame.PageWidth = page_->Width();
+        frame.PageHeight = page_->Height();
+        frame.PageNumber = page_->PageIndex + 1;
+        doc_.GetPageMargins(p, page_->PageIndex, frame.MarginLeft, frame.MarginRight);
+        frame.MarginTop = page_->GetHeaderBottom();
+        frame.MarginBottom = page_->GetFooterTop();
+        frame.SectionMarginTop = p.TopMargin;
+        frame.SectionMarginBottom = p.BottomMargin;
+        frame.TextWidth = textBox->GetTextWidth(&par);
+        frame.ParLeftIndent = par.Format[psLeftIndent];
+        frame.ParRightIndent = par.Format[psRightIndent];
+        for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
+            frame.BoxOffsetX += b->Rect.left;
+            frame.BoxOffsetY += b->Rect.top;
+        }
+        frame.AnchorBoxOffsetY = textBox->Rect.top;
+        frame.BoxLeftIndent = textBox->Insets.left;
+        frame.BoxTopIndent = textBox->Insets.top;
+        frame.ParagraphTop = textBox->UsedHeight;
+        frame.Area = saBody;
+        RECT relative = shape->Props->PositionRect;
+        if (relative.left == UndefinedAttr) {
+            Integer scaleX = 100, scaleY = 100;
+            shape->GetScalePercent(scaleX, scaleY);
+            relative = RECT{0, 0, MulDiv(shape->Props->Width, scaleX, 100), MulDiv(shape->Props->Height, scaleY, 100)};
+        }
+        RECT rect{};
+        shape->RelativeToPageRect(frame, relative, rect, *shape->Props);
+        // Kept on the page.
+        const Integer w = rect.right - rect.left;
+        const Integer h = rect.bottom - rect.top;
+        rect.left = std::clamp<Integer>(rect.left, 0, std::max<Integer>(0, frame.PageWidth - w));
+        rect.top = std::clamp<Integer>(rect.top, 0, std::max<Integer>(0, frame.PageHeight - h));
+        rect.right = rect.left + w;
+        rect.bottom = rect.top + h;
+        shape->PageRect = rect;
+        shape->Box = nullptr;
+        page_->Shapes.Add(shape);
+        // The marks given back on the way out of the flow keep it, up to
+        // the page's own new pass.
+        page_->Flags |= bfKeepShapes;
+        placed = true;
+    }
+    return placed;
 }
 
 void TPaginator::LayoutHeaderFooter(TSection* section) {
@@ -299,6 +621,11 @@ void TPaginator::FillHeaderFooterArea(TBox* area, TField* object, const TPagePar
     TDocRange range = object->Range;
     range.Start.Offset = 0;
     range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
+    // The story is shared by the pages: its page fields show this page.
+    doc_.UpdateHeaderFooterFieldsForPage(page_->PageIndex, range);
+    range = object->Range;
+    range.Start.Offset = 0;
+    range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
     FlowRange(area, range);
     if (!footer) {
         area->Rect.bottom = std::max<Integer>(area->Rect.bottom, p.TopMargin);
@@ -336,6 +663,11 @@ void TPaginator::ReflowHeaderFooterArea(TPage& page, TBox& area) {
 Integer TPaginator::FlowPageSection() {
     page_->SaveCheckpoint();
     Integer result = FlowSection(UnlimitedHeight);
+    if (result == 2) {
+        // The caller flows the page again around the shape.
+        page_->DropCheckpoint();
+        return result;
+    }
     auto sectionBox = [this]() -> TBox* {
         for (Integer i = page_->Children.Count() - 1; i >= 0; --i)
             if (page_->Children[i]->Flags & bfSection) return page_->Children[i];
@@ -378,7 +710,8 @@ Integer TPaginator::FlowPageSection() {
         for (TBox* column : box->Children) {
             if (column->Height() < box->Height())
                 box->GrowChild(column, box->Height() - column->Height(), true, granted);
-            column->StackChildren();
+            if (IsPrintLayout()) ArrangeNoteAreas(column, lastSection_);
+            else column->StackChildren();
             for (TBox* child : column->Children) child->StackChildren();
         }
         box->MaxHeight = UnlimitedHeight;
@@ -418,6 +751,18 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
     FindResumePoint(resume);
     TSection* sec = SectionForResume(resume);
     lastSection_ = sec;
+    // Note numbers go on from the page before, or start again.
+    auto startOf = [](const TNoteSettings& notes) { return std::max<Integer>(1, notes.StartNumber); };
+    if (!resume.Line) {
+        page_->NextFootnoteNumber = startOf(sec->Footnotes);
+        page_->NextEndnoteNumber = startOf(sec->Endnotes);
+    } else if (IsPrintLayout()) {
+        const bool newSection = resume.BreakSection != nullptr;
+        if ((sec->Footnotes.Restart == nrEachSection && newSection) ||
+            (sec->Footnotes.Restart == nrEachPage && resume.Box->Page != page_))
+            page_->NextFootnoteNumber = startOf(sec->Footnotes);
+        if (sec->Endnotes.Restart == nrEachSection && newSection) page_->NextEndnoteNumber = startOf(sec->Endnotes);
+    }
     const TPageParams& p = page_->Section->PageParams;
     const Integer columns = IsPrintLayout() ? std::max<Integer>(1, sec->Format.ColumnCount) : 1;
     Integer left = 0, right = 0;
@@ -459,19 +804,28 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
 
         // A section starting on an even (odd) page leaves an odd (even)
         // page blank.
-        if (IsPrintLayout() && resume.BreakSection) {
+        if (IsPrintLayout() && resume.BreakSection && !NotesPending()) {
             const Integer kind = resume.BreakSection->Format.BreakKind;
             const bool evenIndex = page_->PageIndex % 2 == 0;
             if (i == 0 && section->IsEmpty() && page_->GetLastLine(AreaSetOf(MainArea)) == nullptr &&
                 ((kind == sbEvenPage && evenIndex) || (kind == sbOddPage && !evenIndex)))
                 break;
         }
-        if (IsAllPlaced()) break;
-        TDocRange range;
-        range.Start.Par = resume.Line ? resume.Par : 0;
-        range.Start.Offset = resume.Line ? resume.Offset : 0;
-        range.End = limit_;
+        // Notes left from the page before come first.
+        const bool mainDone = IsParPlaced(mainText_.End.Par);
         TBox* area = column->GetAreaBox(MainArea);
+        if (IsPrintLayout()) {
+            FlowNotes(column, stFootnotes);
+            if (page_->PendingFootnotes->IsEmpty() && (resume.BreakSection || mainDone))
+                FlowNotes(column, stEndnotes);
+        }
+        if (mainDone || (resume.BreakSection && NotesPending())) {
+            if (NotesPending()) continue;
+            break;
+        }
+        TDocRange range;
+        range.Start = ContinueAfter(resume);
+        range.End = limit_;
         page_->SaveCheckpoint();
         const Byte flags = FlowRange(area, range);
         if (flags & frShapePlaced) {
@@ -482,8 +836,33 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
         page_->DropCheckpoint();
         if (flags & (frPageBreak | frSectionBreak)) pageOrSectionBreak = true;
         if (flags & frSectionBreak) endedBySectionBreak = true;
+        if (IsPrintLayout() && (flags & frSectionBreak) && sec->Endnotes.Position != epEndOfDocument) {
+            CollectSectionEndnotes(doc_.GetSectionOfPar(std::max<Integer>(0, range.Start.Par - 1)));
+            FlowNotes(column, stEndnotes);
+        }
+        if ((flags & frComplete) && limit_.Par == mainText_.End.Par && IsParPlaced(mainText_.End.Par)) {
+            if (!IsPrintLayout()) {
+                // The draft views show all notes after the text.
+                const Integer footFirst = doc_.GetStoryFirstPar(stFootnotes);
+                const Integer endFirst = doc_.GetStoryFirstPar(stEndnotes);
+                if (doc_.StoryCounts[stFootnotes] > 0)
+                    page_->PendingFootnotes->SetSingleRange(footFirst, 0, doc_.GetStoryLastPar(stFootnotes),
+                                                            ParEnd(*doc_.Par(doc_.GetStoryLastPar(stFootnotes))));
+                if (doc_.StoryCounts[stEndnotes] > 0)
+                    page_->PendingEndnotes->SetSingleRange(endFirst, 0, doc_.GetStoryLastPar(stEndnotes),
+                                                           ParEnd(*doc_.Par(doc_.GetStoryLastPar(stEndnotes))));
+                FlowNotes(column, stFootnotes);
+                if (page_->PendingFootnotes->IsEmpty()) FlowNotes(column, stEndnotes);
+            } else {
+                CollectSectionEndnotes(sec->Endnotes.Position == epEndOfDocument
+                                           ? nullptr
+                                           : doc_.GetSectionOfPar(mainText_.End.Par));
+                if (page_->PendingFootnotes->IsEmpty()) FlowNotes(column, stEndnotes);
+            }
+        }
         if (flags & frNothingPlaced) break;
-        if ((flags & frComplete) && !(flags & frAnyBreak)) break;
+        if (pageOrSectionBreak && !NotesPending()) break;
+        if ((flags & frComplete) && !(flags & frAnyBreak) && !NotesPending()) break;
     }
 
     // Room below the last text box of every column.
@@ -499,7 +878,7 @@ Integer TPaginator::FlowSection(Integer maxHeight) {
 
     // The section ended here with a continuous break: the next one may
     // follow on the same page.
-    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty()) {
+    if (endedBySectionBreak && sec->Format.BreakKind == sbContinuous && !section->IsEmpty() && !NotesPending()) {
         const TLine* last = section->GetLastLine(AreaSetOf(MainArea));
         if (last && !last->EndsWithPageBreak() && sec->LastPar < limit_.Par) return 0;
     }
@@ -616,11 +995,32 @@ bool TPaginator::IsLastContentOfPage(const TBox* textBox) const {
 Byte TPaginator::FlowRange(TBox* container, TDocRange& range) {
     Byte result = 0;
     const bool bodyArea = container->Area <= 2;
-    TMark chain(page_);
+    TPageMark chain(page_);
     Integer chainLast = -1;
     bool chainAtTop = false;
     while (!IsEmptyRange(range)) {
         TPar& par = *doc_.Par(range.Start.Par);
+        if (par.Format[psTableLevel] != 0 && !(container->Flags & bfCell)) {
+            TTableLayout table(*this, doc_, page_);
+            Byte flags = 0;
+            if (table.Flow(container, range, flags)) {
+                result |= flags & frShapePlaced;
+                if (flags & frNothingPlaced) {
+                    // The table moves on, with the keep chain before it
+                    // unless that started at the column top.
+                    if (chainAtTop) chain.Drop();
+                    else chain.RollBack();
+                    if (!(result & frBoxFull)) result |= frNothingPlaced;
+                    return result;
+                }
+                // Part of the table is placed: the chain before it holds.
+                chain.Drop();
+                if (flags & frBoxFull) return static_cast<Byte>(result | frBoxFull);
+                if (IsEmptyRange(range)) return static_cast<Byte>((result & ~frBoxFull) | frComplete);
+                result |= frBoxFull;
+                continue;
+            }
+        }
         // A run of paragraphs kept with their next ones moves as a whole.
         if (range.Start.Offset == 0 && bodyArea && !chain.IsSet() && KeepsWithNext(par)) {
             // chainLast: the first paragraph after the chain.
@@ -629,7 +1029,7 @@ Byte TPaginator::FlowRange(TBox* container, TDocRange& range) {
             chainAtTop = container->IsAtColumnTop();
             chain.Set();
         }
-        TMark textBoxMark(page_);
+        TPageMark textBoxMark(page_);
         TBox* textBox = container->Children.Count() > 0 ? container->Children.Last() : nullptr;
         if (!textBox || !(textBox->Flags & bfText)) {
             textBoxMark.Set();
@@ -698,6 +1098,25 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
     if (right < 0 && !printLayout) right = 0;
     const Integer width = textBox->GetTextWidth(&par) - right;
     if (range.Start.Offset == 0 || !par.Lines || par.Lines->Count() == 0) PrepareLines(par, *textBox, width);
+    // Beside floating shapes the lines are broken in bands around them.
+    {
+        Integer from = 0;
+        for (Integer i = 0; i < par.Lines->Count(); ++i)
+            if (par.Lines->Get(i)->FirstChar <= range.Start.Offset) from = i;
+        TWrapContext wrap;
+        if (CollectExclusions(textBox, par, width, wrap)) {
+            wrap.Y = textBox->UsedHeight;
+            wrap.Right = width;
+            par.BreakLines(from, width, &wrap);
+        } else {
+            // Lines broken beside shapes elsewhere get the full width again.
+            for (Integer i = from; i < par.Lines->Count(); ++i) {
+                if (!(par.Lines->Get(i)->Flags & (lfSegment | lfExplicitTop))) continue;
+                par.BreakLines(from, width, nullptr);
+                break;
+            }
+        }
+    }
     TLineList& lines = *par.Lines;
 
     Integer firstLine = 0;
@@ -705,6 +1124,13 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         if (lines[i]->FirstChar <= range.Start.Offset) firstLine = i;
         else break;
     }
+    // Automatic note numbers follow the page's count: a changed mark
+    // changes the lines from here on.
+    const bool noteArea = textBox->Area == stFootnotes || textBox->Area == stEndnotes;
+    const bool hasNotes = doc_.StoryCounts[stFootnotes] > 0 || doc_.StoryCounts[stEndnotes] > 0;
+    if (hasNotes && (noteArea ? par.SyncNoteOwnMarks()
+                              : par.RenumberNoteMarks(firstLine, page_->NextFootnoteNumber, page_->NextEndnoteNumber)))
+        par.BreakLines(firstLine, width, nullptr);
     Integer lastLine = lines.Count() - 1;
     if (range.End.Par == par.Index) {
         for (Integer i = firstLine; i < lines.Count(); ++i) {
@@ -715,16 +1141,31 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         }
     }
 
+    // Lines of a row-end mark, of a cell covered by a merged cell and of a
+    // row of exact height are placed whatever room is left (the last are
+    // cut at the row's bottom).
+    bool unbounded = false;
+    if (const TBox* cell = textBox->GetCellBox()) {
+        const auto* cellBox = static_cast<const TCellBox*>(cell);
+        unbounded = (cell->Flags & (bfRowEnd | bfMergedContinuation)) != 0 ||
+                    (cell->Kind == bkCellBox && cellBox->Row && cellBox->Row->Record.Height < 0);
+    }
     const bool widowControl = par.Format[psWidowControl] != 0;
     const bool keepTogether = par.Format[psKeepTogether] != 0;
-    TMark orphan(page_);
-    TMark widow(page_);
+    TPageMark orphan(page_);
+    TPageMark widow(page_);
     Byte result = 0;
     bool full = false;
     Integer placedLast = -1;
     Integer widowLine = -1;
+    bool stoppedByNotes = false;
     for (Integer k = firstLine; k <= lastLine; ++k) {
         TLine* line = lines[k];
+        // A floating shape anchored here: the page is flowed again around it.
+        if (par.AnchoredObjects && PlaceAnchoredShapes(textBox, *line)) {
+            result |= frShapePlaced;
+            break;
+        }
         if (bodyArea && lines.Count() > 1) {
             if (k == 0 && !textBox->IsAtColumnTop() && (widowControl || keepTogether)) orphan.Set();
             if (widowControl && !keepTogether && k > 1 && k > firstLine && lines.Count() == k + 2 &&
@@ -733,11 +1174,19 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                 widowLine = k;
             }
         }
+        // The page before a line with footnote references, to move the
+        // line on when its notes find no room.
+        TPageMark noteMark(page_);
+        const bool footnotes = line->FootnoteMark != nullptr && textBox->Area == MainArea;
+        const bool lineAtTop = footnotes && textBox->IsAtColumnTop();
+        if (footnotes && printLayout) noteMark.Set();
         // A lone section-break mark after other lines takes no height.
         const bool markOnly = printLayout && par.Codes.Size() == 1 && LastCode(par) == ccSectionBreak &&
                               textBox->Lines.Count() > 0;
+        const bool explicitTop = (line->Flags & lfExplicitTop) != 0;
+        const Integer lineTop = explicitTop ? line->Top : textBox->UsedHeight;
         if (!markOnly) {
-            const Integer bottom = textBox->UsedHeight + line->Height;
+            const Integer bottom = lineTop + line->Height;
             const Integer room = textBox->Height() - textBox->Insets.top - textBox->Insets.bottom;
             if (bottom > room) {
                 const bool onlyBreak = line->IsOnlyPageBreak();
@@ -747,7 +1196,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                     !balancing_ && (textBox->IsAtColumnTop() || onlyBreak || textBox->Area == HeaderFooterArea);
                 Integer granted = 0;
                 const bool grown = textBox->Parent->GrowChild(textBox, bottom - room, force, granted);
-                if (!grown && textBox->Area != HeaderFooterArea && (balancing_ || !onlyBreak)) {
+                if (!grown && textBox->Area != HeaderFooterArea && !unbounded && (balancing_ || !onlyBreak)) {
                     // The last line fits without its space after at the
                     // bottom of the page.
                     bool placed = false;
@@ -756,7 +1205,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
                         const Integer need = bottom - par.SpaceAfter - room;
                         Integer g = 0;
                         if (need <= 0 || textBox->Parent->GrowChild(textBox, need, false, g)) {
-                            const Integer rest = textBox->UsedHeight + line->Height - textBox->Height();
+                            const Integer rest = lineTop + line->Height - textBox->Height();
                             if (rest > 0) textBox->Parent->GrowChild(textBox, rest, false, g);
                             placed = true;
                         }
@@ -775,10 +1224,33 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
             const TLine* previous = textBox->Lines[textBox->Lines.Count() - 2];
             line->Top = previous ? previous->Top : textBox->UsedHeight;
         } else {
-            line->Top = textBox->UsedHeight;
-            textBox->UsedHeight += line->Height;
+            line->Top = lineTop;
+            textBox->UsedHeight = std::max<Integer>(textBox->UsedHeight, lineTop + line->Height);
         }
         if (printLayout && textBox->Area == MainArea && par.Format[psTableLevel] == 0) NumberLine(*line, markOnly);
+        // The line's footnotes go to the foot of its column at once.
+        bool notesLeft = false;
+        if (footnotes && printLayout) {
+            if (TBox* column = textBox->GetColumnBox()) {
+                line->CollectNoteRanges(nkFootnote, *page_->PendingFootnotes);
+                if (FlowNotes(column, stFootnotes) & frNothingPlaced) {
+                    if (!lineAtTop) {
+                        // The line goes to the next page with its notes.
+                        noteMark.RollBack();
+                        full = true;
+                        break;
+                    }
+                    notesLeft = true;
+                } else {
+                    page_->NextFootnoteNumber = line->FootnoteMark->NoteNumber + 1;
+                    notesLeft = !page_->PendingFootnotes->IsEmpty();
+                }
+            }
+        } else if (footnotes) {
+            page_->NextFootnoteNumber = line->FootnoteMark->NoteNumber + 1;
+        }
+        noteMark.Drop();
+        if (line->EndnoteMark) page_->NextEndnoteNumber = line->EndnoteMark->NoteNumber + 1;
         placedLast = k;
         range.Start.Par = par.Index;
         range.Start.Offset = LineEnd(*line);
@@ -789,6 +1261,11 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         else if (code == ccPageBreak && printLayout) result |= frPageBreak;
         if (printLayout && (line->Flags & lfFittedPicture)) result |= frPageBreak;
         if (result & frAnyBreak) break;
+        if (notesLeft) {
+            // Notes left for the next page end the page's text here.
+            stoppedByNotes = true;
+            break;
+        }
     }
 
     if (full) {
@@ -810,7 +1287,7 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
     widow.Drop();
     orphan.Drop();
     if (range.Start.Par == start.Par && range.Start.Offset == start.Offset) return static_cast<Byte>(result | frNothingPlaced);
-    if (IsEmptyRange(range)) return static_cast<Byte>(result | frComplete);
+    if (IsEmptyRange(range) && !stoppedByNotes) return static_cast<Byte>(result | frComplete);
     return static_cast<Byte>(result | frBoxFull);
 }
 

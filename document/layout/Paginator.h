@@ -5,7 +5,12 @@
 // text column, and text boxes receiving the lines of the paragraphs. Page,
 // column and section breaks, page break before, keep with next, keep
 // together and widow and orphan control are honoured; the columns of a
-// section ending on the page with a continuous break are balanced.
+// section ending on the page with a continuous break are balanced. Tables
+// are laid out by TTableLayout. Footnotes go to the page of their reference
+// (continuing on the next page when they do not fit) and endnotes to the
+// end of their section or of the document. Floating shapes are placed as
+// their anchors are met, and the page is flowed again so that the text
+// runs around them.
 //
 // Trial layouts are undone through the page's checkpoints. The marks of
 // the flow (a new text box, a keep chain, a paragraph's orphan and widow
@@ -22,6 +27,8 @@ class TPar;
 class TField;
 class TSection;
 struct TPageParams;
+class TShape;
+struct TWrapContext;
 
 // Flow result flags.
 enum : Byte {
@@ -56,6 +63,8 @@ public:
     void ReflowHeaderFooterArea(TPage& page, TBox& area);
 
 private:
+    friend class TTableLayout;
+
     // Where the pages so far stopped: the last main-text line placed.
     struct TResumePoint {
         TLine* Line = nullptr;
@@ -71,6 +80,8 @@ private:
         }
     };
 
+    // The page loop of Run.
+    void FlowPages(Integer fromPage, Integer lastPage);
     void LayoutPage();
     void FindResumePoint(TResumePoint& out) const;
     void LayoutHeaderFooter(TSection* section);
@@ -81,14 +92,49 @@ private:
     // page is done.
     Integer FlowPageSection();
     Integer FlowSection(Integer maxHeight);
+    // Flows the paragraphs of the range into the container (tables outside
+    // cells through TTableLayout); advances range.Start past what was
+    // placed.
     Byte FlowRange(TBox* container, TDocRange& range);
     Byte FlowLines(TBox* textBox, TDocRange& range);
+
+    // Flows the page's pending footnotes (area 1) or endnotes (area 2) into
+    // the column's note area, which first takes the separator's room;
+    // frComplete when none remain, frBoxFull when some wait for the next
+    // page, frNothingPlaced when none fitted.
+    Byte FlowNotes(TBox* column, Byte area);
+    // Queues the endnotes referenced in the section's text (with those of
+    // the earlier sections that hold theirs back), or in the whole main
+    // text when section is nullptr.
+    void CollectSectionEndnotes(const TSection* section);
+    bool NotesPending() const;
+    // Puts the column's note areas after its text: at the column bottom
+    // when footnotes go to the bottom of the page.
+    void ArrangeNoteAreas(TBox* column, const TSection* section);
+
+    // The document has floating shapes in its main text.
+    bool HasFloatingShapes() const;
+    // The wrap rectangles of the page's shapes in the box's line
+    // coordinates (twips from its content's top-left corner); false when
+    // none touches the box.
+    bool CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap) const;
+    // Places on the page the floating shapes anchored in the line that are
+    // not there yet; true when any was placed.
+    bool PlaceAnchoredShapes(TBox* textBox, const TLine& line);
+    // The shape's anchor is placed on this page.
+    bool IsAnchorOnPage(const TShape* shape) const;
+    // Flows the page's sections, again around each shape placed, and short
+    // of an anchor pushed off the page.
+    void FlowPageAroundShapes();
 
     // Space before and after the paragraph gets in the box.
     Integer EffectiveSpaceBefore(const TPar& par, const TBox& box) const;
     Integer EffectiveSpaceAfter(const TPar& par) const;
     // Makes sure the paragraph's lines are broken for the width and spacing.
     void PrepareLines(TPar& par, const TBox& box, Integer width);
+    // Where the main text of a column continues after the resume point: a
+    // table that is not placed whole continues from its start.
+    TDocPosition ContinueAfter(const TResumePoint& resume) const;
     // The section of the page's text from its resume point.
     TSection* SectionForResume(const TResumePoint& resume) const;
     bool IsPrintLayout() const;

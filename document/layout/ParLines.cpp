@@ -4,11 +4,15 @@
 // lines.
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "document/layout/Line.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldResults.h"
 #include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
@@ -270,4 +274,76 @@ Integer TPar::FindLineOfChar(Integer charIndex, Integer minLine, bool preferPrev
         }
     }
     return middle;
+}
+
+namespace {
+
+// The marked objects the paragraph's stream opens from byte offset at on,
+// in order.
+template <class Visit>
+void ForEachOpenedObject(const TPar& par, Integer at, Visit visit) {
+    const Byte* data = par.Content.Data();
+    const Integer size = par.Content.Size();
+    while (at < size) {
+        if (data[at] != 0) {
+            ++at;
+            continue;
+        }
+        if (at + ContentTagSize > size) break;
+        if (data[at + 1] == tcOpenObject) {
+            LongWord handle;
+            std::memcpy(&handle, data + at + 3, sizeof handle);
+            if (TField* field = par.Owner->Objects.FindAs<TField>(handle)) visit(field);
+        }
+        at += ContentTagSize;
+    }
+}
+
+}  // namespace
+
+bool TPar::RenumberNoteMarks(Integer lineIndex, Integer footnoteNumber, Integer endnoteNumber) {
+    if (!Owner) return false;
+    Integer at = 0;
+    if (Lines && lineIndex > 0 && lineIndex < Lines->Count()) {
+        at = Lines->Get(lineIndex)->StreamStart;
+        // Markers and attribute tags right before the line belong to its
+        // first character.
+        const Byte* data = Content.Data();
+        while (at >= ContentTagSize && data[at - ContentTagSize] == 0 &&
+               (data[at - ContentTagSize + 1] <= tcLastAttribute || data[at - ContentTagSize + 1] == tcOpenObject ||
+                data[at - ContentTagSize + 1] == tcCloseObject))
+            at -= ContentTagSize;
+    }
+    bool changed = false;
+    const TSection* section = Owner->GetSectionOfPar(Index);
+    ForEachOpenedObject(*this, at, [&](TField* field) {
+        if (field->Kind != fkNoteReference || !(field->Flags & ffAutoNumbered)) return;
+        const bool endnote = field->Note && field->Note->NoteKind == nkEndnote;
+        Integer& counter = endnote ? endnoteNumber : footnoteNumber;
+        if (UpdateNoteMark(field, section, counter) && field->Note) {
+            // The note's own mark shows the new number too.
+            const TDocRange text = Owner->GetFieldRange(field->Note);
+            for (Integer p = text.Start.Par; p <= text.End.Par && p < Owner->ParCount(); ++p)
+                Owner->Par(p)->ResetLines(false);
+            changed = true;
+        }
+        ++counter;
+    });
+    return changed;
+}
+
+bool TPar::SyncNoteOwnMarks() {
+    if (!Owner) return false;
+    TDocPosition start;
+    MakeDocPosition(Index, 0, start);
+    const TField* note = Owner->FindInnermostField(start, nullptr, nullptr, AnyFieldType, fkNoteText);
+    const TField* reference = note ? note->Reference : nullptr;
+    if (!reference || !(reference->Flags & ffAutoNumbered)) return false;
+    bool changed = false;
+    ForEachOpenedObject(*this, 0, [&](TField* field) {
+        if (field->Kind != fkNoteOwnMark || field->MarkText == reference->MarkText) return;
+        field->MarkText = reference->MarkText;
+        changed = true;
+    });
+    return changed;
 }

@@ -1579,6 +1579,21 @@ public:
     // The fragment's ranges cut at the row-end paragraphs, which are left
     // out; normalised (one empty range when only row ends were in it).
     void SplitRangesAtRows(TCompoundFragment& fragment) const;
+    // Vertical merges (DocTableMerges.cpp): the paragraph lies in a cell
+    // covered by the merged cell above it; the cell index of each covered
+    // cell below a merge-first cell, top down (empty for other cells); the
+    // first paragraph of the merge-first cell of a covered cell (of the
+    // table when the merge is broken; index itself outside covered cells).
+    bool IsParInMergedCell(Integer index) const;
+    std::vector<Integer> GetMergedCellsBelow(Integer index) const;
+    Integer GetMergedCellOriginPar(Integer index) const;
+    // What the selection is in its table (tsk*): cells, whole columns,
+    // whole rows or the whole table; cells when it is not in one table.
+    Byte GetTableSelectionKind() const;
+    static constexpr Byte tskCells = 0;
+    static constexpr Byte tskColumns = 1;
+    static constexpr Byte tskRows = 2;
+    static constexpr Byte tskTable = 3;
     // Inserts a rows x columns table at the insertion point in the open
     // operation: the records of templateRows when given (one per row),
     // else default rows; with join it may continue a table just above.

@@ -91,7 +91,8 @@ public:
     TMemory Codes;
     // Created by the first UTF-16 decoding.
     std::unique_ptr<TMemory> UnicodeText;
-    // A value of the paragraph's table row stored by table layout.
+    // Table layout: in the first paragraph of a cell covered by a vertical
+    // merge, the index of the merge's first paragraph plus one (0: none).
     Integer TableRowValue = 0;
 
     // Spelling state; the language tools are its only writers.
@@ -187,6 +188,14 @@ public:
     // (0x7FFFFFFF: unlimited); with a wrap context the lines flow in bands
     // of segments around its exclusion rectangles.
     void BreakLines(Integer fromLine, Integer width, TWrapContext* wrap);
+    // Gives every automatically numbered note reference mark from the
+    // start of the line on its number, counting on from the footnote and
+    // endnote numbers given; the text of a note whose number changed must
+    // be broken again. True when any mark changed.
+    bool RenumberNoteMarks(Integer lineIndex, Integer footnoteNumber, Integer endnoteNumber);
+    // In a note's text: its own marks take the text of the note's
+    // automatically numbered reference mark; true when any changed.
+    bool SyncNoteOwnMarks();
     // The line holding the character. A character that starts a soft-wrapped
     // line answers the line before when that line is above minLine and
     // preferPrevious is set or the line before ends without a break.

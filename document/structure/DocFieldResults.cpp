@@ -230,11 +230,11 @@ WideString PageRefResult(TDoc& doc, TField& field) {
     const TLine* fieldLine = nullptr;
     const Integer fieldPage = PlacedPageOf(doc, field.Range.Start, &fieldLine);
     if (fieldPage != markPage) return Fill("on page %s", text);
-    POINT f{0, fieldLine->Top};
-    POINT m{0, markLine->Top};
-    fieldLine->Box->OffsetToPage(f);
-    markLine->Box->OffsetToPage(m);
-    const bool below = f.y > m.y || (f.y == m.y && Cmp(field.Range.Start, bookmark->Range.Start) > 0);
+    // Both tops in twips from the page's top: the lines may lie in
+    // different boxes (columns, cells, notes).
+    const Integer fieldTop = fieldLine->Box->LineTopOnPage(*fieldLine);
+    const Integer markTop = markLine->Box->LineTopOnPage(*markLine);
+    const bool below = fieldTop > markTop || (fieldTop == markTop && Cmp(field.Range.Start, bookmark->Range.Start) > 0);
     return below ? u"above" : u"below";
 }
 

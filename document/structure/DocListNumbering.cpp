@@ -72,11 +72,6 @@ void AppendHistory(TAutoList& list, TPar* par) {
 
 Integer PictureHeightPixels(const TShape& shape) { return TwipsToPixels(shape.Props->Height); }
 
-// A paragraph in a continuation cell of a vertically merged table cell
-// shows no label. Table rows do not record vertical merges yet, so no
-// paragraph is in such a cell.
-bool InContinuationCell(const TDoc&, Integer) { return false; }
-
 }  // namespace
 
 void TDoc::FormatListNumber(const TPar* par, Integer number, WideString& text, Integer format) const {
@@ -140,7 +135,7 @@ void TDoc::RenumberLists() {
     for (Integer p = 0; p < ParCount(); ++p) {
         TPar* par = Par(p);
         TAutoList* list = par->GetList();
-        if (!list || par->Codes.Size() == 0 || InContinuationCell(*this, p)) {
+        if (!list || par->Codes.Size() == 0 || IsParInMergedCell(p)) {
             if (par->LabelPar && par->LabelPar->Codes.Size() > 0) {
                 par->LabelPar->Content.Clear();
                 par->LabelPar->Codes.Clear();
@@ -330,7 +325,7 @@ void TDoc::ConvertListLabelsToText(TAutoList* list) {
     const Cardinal handle = list->Handle();
     for (Integer p = 0; p < ParCount(); ++p) {
         TPar* par = Par(p);
-        if (Cardinal(par->Format[psList]) != handle || InContinuationCell(*this, p) || !par->LabelPar ||
+        if (Cardinal(par->Format[psList]) != handle || IsParInMergedCell(p) || !par->LabelPar ||
             par->LabelPar->Codes.Size() == 0) {
             continue;
         }

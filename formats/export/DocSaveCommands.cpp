@@ -13,6 +13,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -23,7 +24,9 @@
 
 namespace {
 
+constexpr Word ProposeNameFromTextFlag = 0x02;
 constexpr Word AskPropertiesFlag = 0x04;
+constexpr Word UseDocFolderFlag = 0x80;
 constexpr Word mrYes = 6;
 constexpr Word mrNo = 7;
 constexpr Word mrRetry = 4;
@@ -145,13 +148,8 @@ bool TDoc::AskDocumentProperties(bool forced) {
     if ((Options.LoadSave.Flags & AskPropertiesFlag) == 0 || FormatIndex >= fiText) return true;
     if (!forced && !AskPropertiesPending) return true;
     if (Props.Title.empty()) {
-        for (Integer p = 0; p < StoryCounts[stMain]; ++p) {
-            if (Par(p)->Codes.Size() <= 2) continue;
-            AnsiString title = GetParTextPart(TTextPart{p, 0, Par(p)->Codes.Size()});
-            SanitizeTitleText(title, true);
-            Props.Title = WideString(title.begin(), title.end());
-            break;
-        }
+        const AnsiString title = GetTitleFromText(AnsiString(), true);
+        Props.Title = Utf8ToWide(title);
     }
     AskPropertiesPending = false;
     return !DocPropertiesDialogHook || DocPropertiesDialogHook(*this);
@@ -185,8 +183,9 @@ Integer TDoc::Save() {
         result = SaveAs(proposal, true, AnsiString());
         if (result == 0) SetFlag(sfFormatLossConfirmed, false);
     } else if (!IsWritableFormat(FormatIndex) || ConfirmFormatLoss(nullptr, FormatIndex)) {
-        FormatIndex = Byte(DefaultDocFormat());
-        result = SaveAs(WithExtension(FileName, FormatIndex), true, AnsiString());
+        // A format without a writer of its own is never written in place
+        // (its file would get another format's bytes under its name).
+        result = SaveAs(WithExtension(FileName, DefaultDocFormat()), true, AnsiString());
     }
     if (result < 0) {
         if (!File || !RewindFile(File->Handle())) {
@@ -214,15 +213,23 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         TFileDialog dialog(TFileDialogKind::fdSave);
         dialog.Title = "Save Document As";
         dialog.Filter = SaveFilter;
-        if (!IsWritableFormat(format)) format = DefaultDocFormat();
+        // The proposal's extension preselects its format.
+        format = FormatOfName(name, IsWritableFormat(format) ? format : DefaultDocFormat());
         dialog.DefaultExt = FormatExtensions[format];
         AnsiString proposal = WithExtension(name, format);
-        if (!folder.empty()) {
-            const std::size_t slash = proposal.rfind(PathDelim);
-            AnsiString dir = folder;
-            if (dir.back() != PathDelim) dir += PathDelim;
-            proposal = dir + (slash == AnsiString::npos ? proposal : proposal.substr(slash + 1));
+        const std::size_t slash = proposal.rfind(PathDelim);
+        AnsiString dir = slash == AnsiString::npos ? AnsiString() : proposal.substr(0, slash + 1);
+        AnsiString base = slash == AnsiString::npos ? proposal : proposal.substr(slash + 1);
+        if ((Options.LoadSave.Flags & ProposeNameFromTextFlag) != 0 && Flag(sfUntitled)) {
+            base = GetTitleFromText(base, false);
         }
+        if (!folder.empty()) {
+            dir = folder;
+        } else if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0 && !NameOnlyProposed) {
+            dir = GetDefaultDocFolder(Options);
+        }
+        if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
+        proposal = dir + base;
         dialog.FileName = proposal;
         for (;;) {
             if (!dialog.Execute()) return 1;

@@ -93,6 +93,16 @@ AnsiString ProgressMessage(const TDoc& doc, const TDocSavingOptions& options) {
     return Format("Saving document \"%s\" ...", doc.FileName);
 }
 
+// Opens the kept handle on the document's file again; without it the
+// document simply has no handle until the next save or open.
+void ReopenFile(TDoc& doc) {
+    try {
+        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
+    } catch (const EFileError&) {
+        doc.File.reset();
+    }
+}
+
 AnsiString FormatDisplayName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? AnsiString(DocumentFormatNames[format]) : AnsiString();
 }
@@ -110,7 +120,7 @@ Byte RunWriter(TWritingContext& context) {
             case fiOdt:
             case fiWrite: return WriteRtf(context);
             case fiEncrypted: return WriteEncryptedRtf(context);
-            default: break;
+            default: break;  // fiDoc, fiDocx
         }
     } else if ((options.Options & soHtml) == 0) {
         return WriteText(context, (options.Options & soUtf16Text) != 0);
@@ -137,7 +147,12 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
 
     if (FileName.empty()) return 2;
     const bool copy = (options.Options & soCopy) != 0;
+    const TDateTime savedBefore = Props.ModificationTime;
     if (!copy && !Flag(sfWritingSafeCopy)) Props.ModificationTime = Now();
+    // The kept handle shares the file for readers only; it is closed while
+    // the new file takes the name, and opened again on whichever file then
+    // has it.
+    const bool keptHandle = File != nullptr;
     Byte result = 2;
     try {
         TSafeFileStream file(FileName);
@@ -150,23 +165,18 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
             result = RunWriter(context);
             if (result == 0) progress.MarkDone();
         }
-        if (result != 0) return result;
-        // The kept handle shares the file for readers only; it is closed
-        // while the new file takes the name and opened again on it.
-        const bool keptHandle = File != nullptr;
-        CloseFile();
-        try {
+        if (result == 0) {
+            CloseFile();
             file.Commit();
-        } catch (...) {
-            if (keptHandle) File = std::make_unique<TFileStream>(FileName, fmOpenReadWrite | fmShareDenyWrite);
-            throw;
         }
-        if (keptHandle) File = std::make_unique<TFileStream>(FileName, fmOpenReadWrite | fmShareDenyWrite);
-    } catch (const EAbort&) {
-        return 2;
     } catch (const Exception& e) {
-        ShowErrorMessage(e.what());
-        return 2;
+        result = 2;
+        if (dynamic_cast<const EAbort*>(&e) == nullptr) ShowErrorMessage(e.what());
+    }
+    if (keptHandle && File == nullptr) ReopenFile(*this);
+    if (result != 0) {
+        Props.ModificationTime = savedBefore;
+        return result;
     }
     if (!copy) {
         const AnsiString& dataFolder = GetOptionsHolder().Env.DataFolder;

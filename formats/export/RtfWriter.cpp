@@ -31,6 +31,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -197,7 +198,9 @@ private:
     void ObjectStart(TField* field, const TCharFormat& format);
     void ObjectEnd(TField* field);
     void PendingNote();
+    void NoteSpan(const TField& note, Integer& first, Integer& last) const;
     void Picture(const TShape& shape);
+    void FloatingShape(const TShape& shape);
     void ParEnd() {
         if (raw_) {
             Raw("\\\r");
@@ -517,11 +520,8 @@ void TRtfWriter::ListLevel(const TListLevel& level) {
     }
     Raw(";}{");
     Ctl("levelnumbers");
-    std::vector<Integer> positions;
     for (Integer at : firstAt)
-        if (at > 0) positions.push_back(at);
-    std::sort(positions.begin(), positions.end());
-    for (Integer at : positions) HexEscape(static_cast<Byte>(at));
+        if (at > 0) HexEscape(static_cast<Byte>(at));
     Raw(";}");
     WordN("levelfollow", level.Follower);
     if (level.LegalNumbering) Ctl("levellegal");
@@ -997,7 +997,7 @@ void TRtfWriter::Run() {
     Ctl("ansi");
     if (options_ & soSelectedShapes) {
         Ctl("shpsel");
-        for (Integer i = 0; i < doc_.SelectedShapes.Count(); ++i) Picture(*doc_.SelectedShapes.Get(i));
+        for (Integer i = 0; i < doc_.SelectedShapes.Count(); ++i) FloatingShape(*doc_.SelectedShapes.Get(i));
         Raw("\\\r");
         Raw("}");
         return;
@@ -1263,7 +1263,7 @@ void TRtfWriter::ObjectStart(TField* field, const TCharFormat& format) {
         }
         case fkShapeAnchor: {
             const auto* shape = doc_.Objects.FindAs<TShape>(field->AnchoredShape);
-            if (shape != nullptr) Picture(*shape);
+            if (shape != nullptr) FloatingShape(*shape);
             break;
         }
         default: break;
@@ -1307,6 +1307,25 @@ void TRtfWriter::ObjectEnd(TField* field) {
     }
 }
 
+// The paragraphs of a note text: from the one holding its start marker to
+// the one holding its end marker; first -1 when none does.
+void TRtfWriter::NoteSpan(const TField& note, Integer& first, Integer& last) const {
+    const Integer story = note.NoteKind == nkEndnote ? stEndnotes : stFootnotes;
+    const Integer begin = doc_.GetStoryFirstPar(story);
+    const Integer end = begin + doc_.StoryCounts[story];
+    first = last = -1;
+    for (Integer p = begin; p < end && last < 0; ++p) {
+        const TContentStream stream(doc_.Par(p)->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (!item.IsTag || item.Value != note.Handle()) continue;
+            if (item.Code == tcOpenObject && first < 0) first = p;
+            if (item.Code == tcCloseObject && first >= 0) last = p;
+        }
+    }
+    if (first >= 0 && last < 0) last = end - 1;
+}
+
 void TRtfWriter::PendingNote() {
     TField* reference = pendingNote_;
     pendingNote_ = nullptr;
@@ -1319,9 +1338,10 @@ void TRtfWriter::PendingNote() {
     Ctl("footnote");
     if (note->NoteKind == nkEndnote) Ctl("ftnalt");
     Reset();
-    const Integer first = note->Range.Start.Par;
-    const Integer last = std::min(note->Range.End.Par, doc_.ParCount() - 1);
-    for (Integer p = first; p <= last; ++p) Paragraph(p, 0, p == last ? doc_.GetParLength(p) - 1 : -1);
+    Integer first = -1;
+    Integer last = -1;
+    NoteSpan(*note, first, last);
+    for (Integer p = first; p >= 0 && p <= last; ++p) Paragraph(p, 0, p == last ? doc_.GetParLength(p) - 1 : -1);
     while (!openObjects_.empty()) ObjectEnd(openObjects_.back());
     Raw("}");
     openObjects_ = outerObjects;
@@ -1377,6 +1397,91 @@ void TRtfWriter::Picture(const TShape& shape) {
     Raw("}");
 }
 
+// A floating shape: its rectangles, wrapping and stacking, then its
+// properties with its picture ("pib") and wrap polygon after the others.
+void TRtfWriter::FloatingShape(const TShape& shape) {
+    if (!shape.Props) return;
+    const TShapeProps& props = *shape.Props;
+    Raw("{");
+    Ctl("shp");
+    Raw("{");
+    Ctl("*");
+    Ctl("shpinst");
+    const RECT& r = props.PositionRect;
+    const bool positioned = r.left != UndefinedAttr;
+    WordN("shpleft", positioned ? r.left : 0);
+    WordN("shptop", positioned ? r.top : 0);
+    WordN("shpright", positioned ? r.right : props.Width);
+    WordN("shpbottom", positioned ? r.bottom : props.Height);
+    const RECT& page = shape.PageRect;
+    if (page.left != 0 || page.top != 0 || page.right != 0 || page.bottom != 0) {
+        const Integer posH = props.GetProp(spPosH);
+        const Integer posV = props.GetProp(spPosV);
+        if (posH < 1 || posH > 3) {
+            WordN("shpleftpg", page.left);
+            WordN("shprightpg", page.right);
+        }
+        if (posV < 1 || posV > 3) {
+            WordN("shptoppg", page.top);
+            WordN("shpbottompg", page.bottom);
+        }
+    }
+    const bool inHeader = shape.AnchorPar != nullptr && doc_.GetStoryOfPar(shape.AnchorPar->Index) == stHeadersFooters;
+    WordN("shpfhdr", inHeader ? 1 : 0);
+    WordN("shpwr", props.WrapType);
+    WordN("shpwrk", props.WrapSide);
+    WordN("shpz", props.ZOrder);
+    Ctl("shpbxignore");
+    Ctl("shpbyignore");
+    for (Integer k = 0; k < props.PairCount(); ++k) {
+        const Integer id = props.PairId(k);
+        if (id == spPib || id == spWrapPolygonVertices) continue;
+        const AnsiString name = GetShapePropName(id);
+        Raw("{");
+        Ctl("sp");
+        if (!name.empty()) {
+            Raw("{");
+            Ctl("sn");
+            Raw(" ");
+            Text8(name);
+            Raw("}");
+        }
+        Raw("{");
+        Ctl("sv");
+        Raw(" " + std::to_string(props.PairValue(k)) + "}}");
+    }
+    Raw("{");
+    Ctl("sp");
+    Raw("{");
+    Ctl("sn");
+    Raw(" pib}{");
+    Ctl("sv");
+    Raw(" ");
+    Picture(shape);
+    Raw("}}");
+    if (props.HasWrapPolygon()) {
+        const Integer count = props.Polygon.Size() / 8;
+        const auto coordinate = [&](Integer index) {
+            Integer value = 0;
+            std::memcpy(&value, props.Polygon.Data() + 4 * index, 4);
+            return value;
+        };
+        Raw("{");
+        Ctl("sp");
+        Raw("{");
+        Ctl("sn");
+        Raw(" pWrapPolygonVertices}{");
+        Ctl("sv");
+        AnsiString vertices = " 8;" + std::to_string(count + 1);
+        for (Integer i = 0; i <= count; ++i) {
+            const Integer v = i < count ? i : 0;
+            vertices += ";(" + std::to_string(coordinate(2 * v)) + "," + std::to_string(coordinate(2 * v + 1)) + ")";
+        }
+        Raw(vertices + "}}");
+    }
+    Raw("}}");
+}
+
 // One paragraph from character start to end (-1: to its end, mark
 // included; an end short of the mark leaves the mark out).
 void TRtfWriter::Paragraph(Integer index, Integer start, Integer end) {
@@ -1415,8 +1520,9 @@ void TRtfWriter::Paragraph(Integer index, Integer start, Integer end) {
             charIndex += count;
         } else if (item.Code <= tcLastAttribute) {
             format[item.Code] = static_cast<Integer>(item.Value);
-        } else if (item.Code == tcOpenObject && !partial) {
-            if (auto* field = doc_.Objects.FindAs<TField>(item.Value)) ObjectStart(field, format);
+        } else if (item.Code == tcOpenObject && start == 0) {
+            auto* field = doc_.Objects.FindAs<TField>(item.Value);
+            if (field != nullptr && !(partial && field->Kind == fkShapeAnchor)) ObjectStart(field, format);
         }
         at += item.Length;
     }
@@ -1436,7 +1542,8 @@ void TRtfWriter::Paragraph(Integer index, Integer start, Integer end) {
             continue;
         }
         const bool isChar = !item.IsTag || (item.Code >= tcSpecialChar && item.Code <= tcShape);
-        if (isChar && charIndex >= end) break;
+        // Past the last character only the end tags right after it count.
+        if (charIndex >= end && !(item.IsTag && item.Code == tcCloseObject)) break;
         if (!item.IsTag) {
             const Integer n = std::min(item.Length, end - charIndex);
             if (!suppressText_) {
@@ -1510,11 +1617,6 @@ void TRtfWriter::Paragraph(Integer index, Integer start, Integer end) {
             ++charIndex;
             if (pendingNote_ != nullptr && item.Code != tcOpenObject) PendingNote();
         }
-        at += item.Length;
-    }
-    // The end tags right after the last written character.
-    while (stream.ItemAt(at, item) && item.IsTag && item.Code == tcCloseObject) {
-        if (auto* field = doc_.Objects.FindAs<TField>(item.Value)) ObjectEnd(field);
         at += item.Length;
     }
     if (groupOpen) {

@@ -1,148 +1,15 @@
-// Pagination on the test fonts: 12-point Liberation Serif lines are 276
-// twips high, and the pages here leave 2760 twips of text height, ten
-// lines. Paragraphs are written as runs of "a" separated by line breaks,
-// so a paragraph of n lines is n - 1 line breaks.
+// Pagination of the main text, headers and footers, notes and floating
+// shapes on the pagination fixture's pages of ten lines.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
-
-#include "document/layout/Box.h"
-#include "document/layout/Line.h"
-#include "document/layout/Page.h"
-#include "document/model/ContentStream.h"
-#include "document/model/Document.h"
-#include "document/model/Par.h"
-#include "document/model/PostActions.h"
-#include "document/model/Section.h"
-#include "document/structure/Field.h"
-#include "foundation/fonts/FontManager.h"
-#include "foundation/styles/FormatUtils.h"
-#include "foundation/styles/TabManager.h"
-#include "platform/text/CharSets.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "tests/document/layout/PaginationFixture.h"
 
 namespace {
 
-constexpr Integer LineTwips = 276;
-constexpr Integer Margin = 1440;
-constexpr Integer PageHeight = 2 * Margin + 10 * LineTwips;
+using namespace qrv::test;
 
-class PaginatorTest : public testing::Test {
-protected:
-    void SetUp() override {
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        ReleasePar(doc_.Par(0));
-        doc_.Pars.Delete(0);
-        doc_.StoryCounts[stMain] = 0;
-        SetPage(*doc_.Sections[0]);
-    }
-    void TearDown() override {
-        doc_.FreePages();
-        for (TPar* par : doc_.Pars) par->ResetLines();
-        FontManager = nullptr;
-        TabManager = nullptr;
-    }
-
-    static void SetPage(TSection& s) {
-        s.PageParams.PageHeight = PageHeight;
-        s.PageParams.TopMargin = s.PageParams.BottomMargin = Margin;
-        s.PageParams.HeaderDistance = s.PageParams.FooterDistance = 720;
-    }
-    TSection* AddSection(Integer breakKind) {
-        auto owned = std::make_unique<TSection>(&doc_);
-        owned->SetDefaults();
-        TSection* s = owned.get();
-        SetPage(*s);
-        doc_.Objects.Add(s);
-        doc_.Sections.Add(std::move(owned));
-        doc_.Sections[doc_.Sections.Count() - 2]->Format.BreakKind = breakKind;
-        return s;
-    }
-    static void SetText(TPar& par, const std::string& text, const TSection* endsSection) {
-        for (char ch : text) {
-            const Byte c = Byte(ch);
-            if (c < 0x20) AppendContentTag(par.Content, tcSpecialChar, c);
-            else par.Content.AppendByte(c);
-            par.Codes.AppendByte(c);
-        }
-        if (endsSection) {
-            AppendContentTag(par.Content, tcSectionBreak, endsSection->Handle());
-            par.Codes.AppendByte(ccSectionBreak);
-        } else {
-            AppendContentTag(par.Content, tcSpecialChar, ccParEnd);
-            par.Codes.AppendByte(ccParEnd);
-        }
-    }
-    static std::string Lines(Integer n) {
-        std::string text = "a";
-        for (Integer i = 1; i < n; ++i) text += "\x07" "a";
-        return text;
-    }
-    // Appends a main-text paragraph; endsSection is the section whose
-    // break closes it.
-    TPar* AddPar(const std::string& text, const TSection* endsSection = nullptr) {
-        TPar* par = AcquirePar(&doc_);
-        par->Format = DefaultParFormat;
-        SetText(*par, text, endsSection);
-        doc_.Pars.Insert(doc_.StoryCounts[stMain], par);
-        ++doc_.StoryCounts[stMain];
-        Renumber();
-        return par;
-    }
-    void ClearMainText() {
-        doc_.FreePages();
-        while (doc_.StoryCounts[stMain] > 0) {
-            ReleasePar(doc_.Par(0));
-            doc_.Pars.Delete(0);
-            --doc_.StoryCounts[stMain];
-        }
-        Renumber();
-    }
-    void AddFillers(Integer count) {
-        for (Integer i = 0; i < count; ++i) AddPar("a");
-    }
-    // A header or footer object of one paragraph of n lines.
-    TField* AddHeaderFooter(Integer lines) {
-        auto field = std::make_unique<TField>(fkHeaderFooter, 0);
-        TPar* par = AcquirePar(&doc_);
-        par->Format = DefaultParFormat;
-        SetText(*par, Lines(lines), nullptr);
-        doc_.Pars.Add(par);
-        ++doc_.StoryCounts[stHeadersFooters];
-        Renumber();
-        MakeDocRange(par->Index, 0, par->Index, par->Codes.Size(), field->Range);
-        fields_.push_back(std::move(field));
-        return fields_.back().get();
-    }
-    void Renumber() {
-        for (Integer i = 0; i < doc_.ParCount(); ++i) doc_.Par(i)->Index = i;
-        doc_.SetFlag(sfSectionRangesStale, true);
-    }
-    void PaginateAll() {
-        doc_.ResetPagination();
-        doc_.Paginate(0, 0x7FFFFFFF);
-    }
-    // The page index of each line of the paragraph.
-    std::vector<Integer> LinePages(Integer par) const {
-        std::vector<Integer> pages;
-        for (const TLine* line : *doc_.Par(par)->Lines) pages.push_back(line->Box ? line->Box->Page->PageIndex : -1);
-        return pages;
-    }
-    Integer LinesOnPage(Integer par, Integer page) const {
-        Integer n = 0;
-        for (Integer p : LinePages(par)) n += p == page;
-        return n;
-    }
-
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    TDoc doc_{true};
-    std::vector<std::unique_ptr<TField>> fields_;
-};
+class PaginatorTest : public PaginationFixture {};
 
 TEST_F(PaginatorTest, LinesFillPagesInOrderAndTheLastPageCompletes) {
     AddFillers(25);
@@ -382,6 +249,117 @@ TEST_F(PaginatorTest, HeaderAndFooterTakeTheirSpace) {
     }
 }
 
+// All pages share one footer story: laying out a page's footer first
+// shows that page's number in its PAGE field.
+TEST_F(PaginatorTest, AFooterPageFieldShowsThePageBeingLaidOut) {
+    TSection& s = *doc_.Sections[0];
+    AddFillers(25);
+    TField* footer = AddHeaderFooter(1);
+    auto pageField = std::make_unique<TField>(fkField, ftPAGE);
+    pageField->Instruction = u"PAGE";
+    TField* page = doc_.AddField(std::move(pageField));
+    TPar& par = *doc_.Par(footer->Range.Start.Par);
+    par.Content.Clear();
+    par.Codes.Clear();
+    par.Content.AppendByte('p');
+    par.Codes.AppendByte('p');
+    AppendContentTag(par.Content, tcOpenObject, page->Handle());
+    par.Content.AppendByte('x');
+    par.Codes.AppendByte('x');
+    AppendContentTag(par.Content, tcCloseObject, page->Handle());
+    AppendContentTag(par.Content, tcSpecialChar, ccParEnd);
+    par.Codes.AppendByte(ccParEnd);
+    footer->Range.End.Offset = par.Codes.Size();
+    doc_.SetFlag(sfFieldIndexStale, true);
+    s.HeaderFooters[hfOddFooter] = footer;
+    auto text = [&] { return std::string(reinterpret_cast<const char*>(par.Codes.Data()), par.Codes.Size() - 1); };
+    doc_.ResetPagination();
+    doc_.Paginate(0, 0);
+    EXPECT_EQ(text(), "p1");
+    doc_.Paginate(0, 0x7FFFFFFF);
+    ASSERT_EQ(doc_.Pages.Count(), 3);
+    EXPECT_EQ(text(), "p3");
+    for (const TPage* p : doc_.Pages) EXPECT_EQ(p->FooterObject, footer);
+}
+
+// While a header is edited, pagination lays its story out as stored and
+// gives the editor its lines back.
+TEST_F(PaginatorTest, TheEditedHeaderKeepsItsEditingLines) {
+    TSection& s = *doc_.Sections[0];
+    AddFillers(15);
+    TField* header = AddHeaderFooter(2);
+    s.HeaderFooters[hfOddHeader] = header;
+    TPar& par = *doc_.Par(header->Range.Start.Par);
+    par.ResetLines(true, 9000);
+    const TLine* editing = par.Lines->First();
+    doc_.EditedHeaderFooter = header;
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 2);
+    EXPECT_EQ(doc_.EditedHeaderFooter, header);
+    ASSERT_TRUE(par.Lines && par.Lines->Count() == 2);
+    EXPECT_EQ(par.Lines->First(), editing);
+    // The pages took the header's room all the same.
+    for (const TPage* page : doc_.Pages) EXPECT_EQ(page->HeaderObject, header);
+    EXPECT_EQ(doc_.GetParPage(9), 0);
+    doc_.EditedHeaderFooter = nullptr;
+}
+
+// A picture at the top left of the text area, wrapped square: the lines
+// beside it start right of it, the lines below it use the full width.
+TEST_F(PaginatorTest, AFloatingPictureMovesTheLinesBesideItAside) {
+    std::string words;
+    for (int i = 0; i < 120; ++i) words += "word ";
+    TPar* par = AddPar(words);
+    AddFillers(3);
+    auto owned = std::make_unique<TShape>(&doc_);
+    TShape* shape = owned.get();
+    shape->Props->WrapType = wtSquare;
+    shape->Props->SetProp(spPosRelH, 0);  // the margins
+    shape->Props->SetProp(spPosRelV, 0);
+    shape->Props->PositionRect = RECT{0, 0, 3000, 4 * LineTwips};
+    for (Integer prop : {spWrapDistLeft, spWrapDistTop, spWrapDistRight, spWrapDistBottom})
+        shape->Props->SetProp(prop, 0);
+    doc_.Objects.Add(shape);
+    doc_.Shapes.Add(std::move(owned));
+    // Anchored at the paragraph's start (set by hand: the text holds no
+    // anchor object).
+    par->NormalizeContent();
+    shape->AnchorPar = par;
+    shape->AnchorOffset = 0;
+    par->AnchoredObjects = std::make_unique<TList<TShape>>();
+    par->AnchoredObjects->Add(shape);
+    PaginateAll();
+    ASSERT_TRUE(doc_.PaginationComplete);
+    ASSERT_EQ(doc_.Pages[0]->Shapes.Count(), 1);
+    const TSection& s = *doc_.Sections[0];
+    EXPECT_EQ(shape->PageRect.left, s.PageParams.LeftMargin);
+    EXPECT_EQ(shape->PageRect.top, Margin);
+    Integer beside = 0, below = 0;
+    for (const TLine* line : *par->Lines) {
+        ASSERT_NE(line->Box, nullptr);
+        const Integer top = line->Box->LineTopOnPage(*line);
+        if (top + line->Height <= shape->PageRect.bottom) {
+            // Beside the picture: a segment starting right of it.
+            EXPECT_TRUE(line->Flags & lfSegment) << line->LineIndex;
+            EXPECT_GE(qrv::LayoutToTwips(line->Positions[0], &doc_) + s.PageParams.LeftMargin, shape->PageRect.right - 20)
+                << line->LineIndex;
+            ++beside;
+        } else if (top >= shape->PageRect.bottom) {
+            EXPECT_FALSE(line->Flags & lfSegment) << line->LineIndex;
+            ++below;
+        }
+    }
+    EXPECT_GE(beside, 3);
+    EXPECT_GT(below, 0);
+    // Without the picture the paragraph takes fewer lines.
+    const Integer wrapped = par->Lines->Count();
+    doc_.Shapes.Clear();
+    par->AnchoredObjects.reset();
+    PaginateAll();
+    EXPECT_LT(par->Lines->Count(), wrapped);
+    for (const TLine* line : *par->Lines) EXPECT_FALSE(line->Flags & (lfSegment | lfExplicitTop));
+}
+
 TEST_F(PaginatorTest, DifferentFirstAndEvenPagesPickTheirHeaders) {
     TSection& s = *doc_.Sections[0];
     s.PageParams.DifferentFirstPage = 1;
@@ -577,6 +555,147 @@ TEST_F(PaginatorTest, DraftViewsFlowOnePageAtTheViewTextWidth) {
     for (Integer i = 0; i < doc_.StoryCounts[stMain]; ++i) lines += doc_.Par(i)->GetLineCount();
     EXPECT_EQ(r.bottom - r.top, doc_.TwipsToPixelsY(lines * LineTwips + 48) - 1);
     doc_.ViewMode = vmPrintLayout;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qrv::test;
+
+class NoteFlowTest : public PaginationFixture {
+protected:
+    // The first paragraph of the story.
+    Integer NotePar(Integer story, Integer n = 0) const { return doc_.GetStoryFirstPar(story) + n; }
+    const TBox* AreaOf(Integer par) const {
+        const TLine* line = doc_.Par(par)->Lines->First();
+        return line->Box ? line->Box->Parent : nullptr;
+    }
+    void CheckEndnotes(Integer position);
+};
+
+TEST_F(NoteFlowTest, AFootnoteSitsAtTheFootOfThePageOfItsReference) {
+    struct Case {
+        const char* Name;
+        Integer FillersBefore;
+        Integer Page;  // of the reference and of the note
+    };
+    // A page holds ten lines; a one-line note takes its line and the
+    // separator's room, so a reference on the page's last line moves on.
+    for (const Case c : {Case{"early on the page", 2, 0}, Case{"on the second page", 13, 1},
+                         Case{"on the last line", 9, 1}}) {
+        SCOPED_TRACE(c.Name);
+        ClearMainText();
+        while (doc_.StoryCounts[stFootnotes] > 0) {
+            ReleasePar(doc_.Par(NotePar(stFootnotes)));
+            doc_.Pars.Delete(NotePar(stFootnotes));
+            --doc_.StoryCounts[stFootnotes];
+        }
+        AddFillers(c.FillersBefore);
+        AddParWithNote("a", 1);
+        AddFillers(15);
+        PaginateAll();
+        ASSERT_TRUE(doc_.PaginationComplete);
+        const Integer note = NotePar(stFootnotes);
+        EXPECT_EQ(PageOf(c.FillersBefore), c.Page);
+        EXPECT_EQ(PageOf(note), c.Page);
+        const TBox* area = AreaOf(note);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->Area, stFootnotes);
+        EXPECT_EQ(area->Insets.top, 270);  // the separator's room
+        // Below the page's main text, in the same column.
+        const TBox* main = AreaOf(c.FillersBefore);
+        EXPECT_EQ(main->Parent, area->Parent);
+        EXPECT_GE(area->Rect.top, main->Rect.bottom);
+        // The page gave the note's room: fewer main-text lines than ten.
+        Integer linesOnPage = 0;
+        for (Integer p = 0; p < doc_.StoryCounts[stMain]; ++p) linesOnPage += LinesOnPage(p, c.Page);
+        EXPECT_LE(linesOnPage, 8);
+    }
+}
+
+TEST_F(NoteFlowTest, AFootnoteTooLongForItsPageContinuesOnTheNext) {
+    AddFillers(2);
+    AddParWithNote("a", 12);
+    AddFillers(12);
+    PaginateAll();
+    ASSERT_TRUE(doc_.PaginationComplete);
+    const Integer note = NotePar(stFootnotes);
+    EXPECT_EQ(PageOf(2), 0);
+    const std::vector<Integer> pages = LinePages(note);
+    EXPECT_EQ(pages.front(), 0);
+    EXPECT_GE(pages.back(), 1);
+    EXPECT_GT(LinesOnPage(note, 0), 0);
+    // The rest comes first on the next page, above none of the main text
+    // of that page being lost.
+    const TLine* rest = nullptr;
+    for (const TLine* line : *doc_.Par(note)->Lines)
+        if (line->Box->Page->PageIndex == 1 && !rest) rest = line;
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->Box->Area, stFootnotes);
+    EXPECT_EQ(doc_.Pages[0]->PendingFootnotes->IsEmpty(), false);
+    for (Integer p = 0; p < doc_.StoryCounts[stMain]; ++p) EXPECT_NE(PageOf(p), -1) << p;
+}
+
+// Two sections with an endnote each, the second section starting a page.
+void NoteFlowTest::CheckEndnotes(Integer position) {
+    TSection* first = doc_.Sections[0];
+    first->Endnotes.Position = position;
+    TSection* second = AddSection(sbNewPage);
+    second->Endnotes.Position = position;
+    AddFillers(2);
+    AddParWithNote("a", 1, nkEndnote);  // 2
+    AddFillers(3);
+    AddPar("a", first);                 // 6 ends the first section
+    AddFillers(14);                     // 7-20
+    AddParWithNote("a", 1, nkEndnote);  // 21
+    AddPar("end");                      // 22
+    PaginateAll();
+    ASSERT_TRUE(doc_.PaginationComplete);
+    const Integer note0 = NotePar(stEndnotes, 0);
+    const Integer note1 = NotePar(stEndnotes, 1);
+    EXPECT_EQ(AreaOf(note0)->Area, stEndnotes);
+    EXPECT_EQ(PageOf(note1), PageOf(22));
+    EXPECT_EQ(PageOf(note0), position == 0 ? PageOf(6) : PageOf(22));
+    EXPECT_LT(PageOf(6), PageOf(7));
+    // After the text of their page.
+    EXPECT_GE(AreaOf(note1)->Rect.top, AreaOf(22)->Rect.bottom);
+}
+
+TEST_F(NoteFlowTest, EndnotesGatherWhereTheirSectionEnds) {
+    CheckEndnotes(0);
+}
+
+TEST_F(NoteFlowTest, EndnotesGatherAtTheEndOfTheDocument) {
+    CheckEndnotes(3);
+}
+
+TEST_F(NoteFlowTest, AutomaticNoteNumbersCountOnOrRestartByPage) {
+    struct Case {
+        Byte Restart;
+        std::vector<std::string> Marks;
+    };
+    for (const Case& c : {Case{nrContinuous, {"1", "2", "3"}}, Case{nrEachPage, {"1", "2", "1"}}}) {
+        SCOPED_TRACE(int(c.Restart));
+        ClearMainText();
+        doc_.Sections[0]->Footnotes.Restart = c.Restart;
+        AddParWithNote("a", 1);  // 0: page 0
+        AddParWithNote("a", 1);  // 1: page 0
+        AddFillers(10);
+        AddParWithNote("a", 1);  // 12: page 1
+        PaginateAll();
+        ASSERT_TRUE(doc_.PaginationComplete);
+        EXPECT_EQ(PageOf(12), 1);
+        doc_.UpdateFieldIndex();
+        std::vector<std::string> marks;
+        for (Integer p : {0, 1, 12}) {
+            TField* mark = doc_.FindInnermostField(TDocPosition{p, 1}, nullptr, nullptr, AnyFieldType, fkNoteReference);
+            ASSERT_NE(mark, nullptr) << p;
+            marks.push_back(mark->MarkText);
+        }
+        EXPECT_EQ(marks, c.Marks);
+        EXPECT_EQ(doc_.Pages[1]->NextFootnoteNumber, c.Restart == nrEachPage ? 2 : 4);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "document/layout/BoxPool.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/FieldResults.h"
 #include "foundation/text/CodePages.h"
@@ -165,6 +169,61 @@ TEST(FieldResults, ErrorResultsOfUnresolvedReferences) {
         t.doc->UpdateFields(nullptr, &all, TFieldTypeSet{c.type});
         t.doc->PopStateFlag();
         EXPECT_EQ(t.Text(0), "{2b}2 {1" + c.expected + "}1") << WideToUtf8(c.instruction);
+    }
+}
+
+// A PAGEREF with "\p" on the bookmark's page says whether the bookmark is
+// above or below, by the lines' places on the page: here the two lines lie
+// in different boxes, whose pixel places (at a small zoom) must not be
+// mixed with the lines' tops in twips.
+TEST(FieldResults, RelativePageRefComparesPlacesOnThePage) {
+    struct Case {
+        Integer markBoxTop;
+        Integer markLineTop;
+        Integer fieldBoxTop;
+        Integer fieldLineTop;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1500, 0, 0, 1000, "below"},  // the field's line is higher on the page
+        {0, 200, 600, 0, "above"},
+        {300, 0, 0, 300, "above"},    // the same height: the text order decides
+    };
+    for (const Case& c : cases) {
+        TFieldDoc t;
+        TDoc& doc = *t.doc;
+        t.Make(1, fkField, ftPAGEREF, u"PAGEREF here \\p");
+        t.Make(2, fkBookmark, 0, u"here");
+        t.SetText({"{2b}2", "{1x}1"});
+        TPage* page = AcquirePage(&doc);
+        page->Rect = RECT{0, 0, 12240, 15840};
+        page->Section = doc.SectionIndex.First();
+        doc.Pages.Add(page);
+        std::vector<TLine*> lines;
+        auto place = [&](Integer par, Integer boxTop, Integer lineTop) {
+            TBox* box = AcquireBox(bkBox, page);
+            box->Flags = bfText;
+            box->Area = 0;
+            box->Rect = RECT{0, boxTop, 12240, boxTop + 2000};
+            // Pixels at 10 % of 96 DPI: boxTop / 150.
+            box->PixelRect = RECT{0, boxTop / 150, 82, (boxTop + 2000) / 150};
+            page->Children.Add(box);
+            TPar* p = doc.Par(par);
+            if (!p->Lines) p->Lines = std::make_unique<TLineList>();
+            TLine* line = AcquireLine(p);
+            line->CharCount = p->Codes.Size();
+            line->Top = lineTop;
+            line->Box = box;
+            line->BoxIndex = 0;
+            box->Lines.Add(line);
+            p->Lines->Add(line);
+        };
+        place(0, c.markBoxTop, c.markLineTop);
+        place(1, c.fieldBoxTop, c.fieldLineTop);
+        UpdateAll(doc);
+        EXPECT_EQ(t.Text(1), "{1" + c.expected + "}1") << c.markBoxTop << " " << c.fieldBoxTop;
+        doc.FreePages();
+        for (TPar* p : doc.Pars) p->ResetLines();
     }
 }
 

@@ -448,3 +448,85 @@ TEST_F(TableStructure, InsertingFromRowRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four rows of two cells; the first cells of rows 1 to 3 are merged down.
+// before | a | b | row end | c | d | row end | (covered) | e | row end |
+// (covered) | f | row end | after
+const std::vector<std::string> MergedRows = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000",
+                                             "|",      "e|", "#0:1000,2000", "|",  "f|", "#0:1000,2000", "after"};
+
+class TableMerges : public TableStructure {
+protected:
+    void BuildMerged() {
+        Build(MergedRows);
+        rows[1]->Record.Cells[0].MergeFirst = rows[1]->Record.Cells[0].Merged = true;
+        rows[2]->Record.Cells[0].Merged = true;
+        rows[3]->Record.Cells[0].Merged = true;
+        doc->CommonParFormat[psTableLevel] = 1;
+    }
+    void Select(const std::vector<TDocRange>& ranges) {
+        doc->Selection->SetCount(static_cast<Integer>(ranges.size()));
+        for (std::size_t i = 0; i < ranges.size(); ++i) *doc->Selection->GetItem(static_cast<Integer>(i)) = ranges[i];
+    }
+    TDocRange Range(Integer sp, Integer so, Integer ep, Integer eo) const {
+        TDocRange r;
+        MakeDocRange(sp, so, ep, eo < 0 ? doc->GetParLength(ep) : eo, r);
+        return r;
+    }
+};
+
+TEST_F(TableMerges, CoveredCellsAndTheirOrigin) {
+    BuildMerged();
+    struct Case {
+        Integer Par;
+        bool Covered;
+        Integer Origin;
+    };
+    const Case cases[] = {{7, true, 4}, {10, true, 4}, {4, false, 4}, {8, false, 8},
+                          {1, false, 1}, {9, false, 9}, {13, false, 13}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc->IsParInMergedCell(c.Par), c.Covered) << c.Par;
+        EXPECT_EQ(doc->GetMergedCellOriginPar(c.Par), c.Origin) << c.Par;
+    }
+    EXPECT_EQ(doc->GetMergedCellsBelow(4), (std::vector<Integer>{0, 0}));
+    EXPECT_TRUE(doc->GetMergedCellsBelow(1).empty());
+    EXPECT_TRUE(doc->GetMergedCellsBelow(7).empty());
+    // A merge broken above a covered cell leads to the table's start.
+    rows[2]->Record.Cells[0].Merged = false;
+    EXPECT_EQ(doc->GetMergedCellsBelow(4), std::vector<Integer>{});
+    EXPECT_EQ(doc->GetMergedCellOriginPar(10), 1);
+}
+
+TEST_F(TableMerges, TheShapeOfATableSelection) {
+    BuildMerged();
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Ranges;
+        Byte Kind;
+    };
+    const Case cases[] = {
+        {"the caret in a cell", {}, TDoc::tskCells},
+        {"part of a cell", {Range(2, 0, 2, 1)}, TDoc::tskCells},
+        {"one row", {Range(1, 0, 2, -1)}, TDoc::tskRows},
+        {"a row beside a covered cell", {Range(8, 0, 8, -1)}, TDoc::tskRows},
+        {"every row", {Range(1, 0, 12, -1)}, TDoc::tskTable},
+        {"the second column", {Range(2, 0, 2, -1), Range(5, 0, 5, -1), Range(8, 0, 8, -1), Range(11, 0, 11, -1)},
+         TDoc::tskColumns},
+        {"two cells of a column", {Range(2, 0, 2, -1), Range(5, 0, 5, -1)}, TDoc::tskCells},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc->Selection->Clear();
+        doc->Caret = TDocPosition{2, 0};
+        if (!c.Ranges.empty()) Select(c.Ranges);
+        EXPECT_EQ(doc->GetTableSelectionKind(), c.Kind);
+    }
+    // Outside a table the selection is never rows or columns.
+    doc->CommonParFormat[psTableLevel] = 0;
+    Select({Range(1, 0, 2, -1)});
+    EXPECT_EQ(doc->GetTableSelectionKind(), TDoc::tskCells);
+}
+
+}  // namespace

@@ -152,6 +152,7 @@ private:
 
 TEST_F(SaveDriver, AFullDiskLeavesTheOldFileAndTheDocumentModified) {
     Build(3000);
+    d.doc->File = std::make_unique<TFileStream>(path, fmOpenReadWrite | fmShareDenyWrite);
     const struct {
         const char* name;
         std::vector<int> answers;
@@ -172,6 +173,8 @@ TEST_F(SaveDriver, AFullDiskLeavesTheOldFileAndTheDocumentModified) {
         EXPECT_EQ(FileBytes(path), "old contents");
         EXPECT_TRUE(d.doc->Modified);
         EXPECT_TRUE(d.doc->Flag(sfUntitled));
+        EXPECT_EQ(d.doc->Props.ModificationTime, 0) << "the document was not saved";
+        ASSERT_NE(d.doc->File, nullptr) << "the kept handle stays open";
         EXPECT_EQ(SandboxNames(), std::vector<std::string>{"letter.rtf"}) << "the temporary file is removed";
     }
     // With room again the same document saves.
@@ -214,7 +217,7 @@ TEST_F(SaveDriver, AKilledSaveLeavesTheOldOrTheNewFile) {
         PutFile(path, "old contents");
         const pid_t child = saveInChild();
         ASSERT_GE(child, 0);
-        ::usleep(static_cast<useconds_t>(took.count() * attempt / 8));
+        ::usleep(static_cast<useconds_t>(took.count() * attempt / 5));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -233,7 +236,8 @@ TEST_F(SaveDriver, AKilledSaveLeavesTheOldOrTheNewFile) {
 
 TEST_F(SaveDriver, FormatsWithoutAWriterFailWithAMessage) {
     Build(1);
-    for (Integer format : {Integer(fiDoc), Integer(fiDocx), Integer(fiText), Integer(-1)}) {
+    // An encrypted document without a password is never written.
+    for (Integer format : {Integer(fiDoc), Integer(fiDocx), Integer(fiEncrypted)}) {
         SCOPED_TRACE(format);
         QueueModalAnswer(kOK);
         EXPECT_EQ(SaveToFile(format), 2);

@@ -8,8 +8,10 @@
 #include "formats/export/Encrypt.h"
 #include "formats/export/EncryptedOutput.h"
 #include "formats/export/SaveBuffer.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/MemoryStream.h"
+#include "platform/sys/Ticks.h"
 
 namespace {
 
@@ -188,6 +190,22 @@ TEST(EncryptTest, EntropyChangesThePoolCyclically) {
     const auto before = m.EntropyPool();
     for (int i = 0; i < 33; ++i) m.AddEntropy(Byte(i * 37 + 1));
     EXPECT_NE(m.EntropyPool(), before);
+}
+
+Cardinal ZeroTicks() { return 0; }
+
+TEST(EncryptTest, EveryNewFormFeedsItsWindowHandle) {
+    // With the tick count at 0 the pool changes by exactly the handle's low
+    // byte, wherever the pool index stands.
+    SetTickSource(ZeroTicks);
+    const auto before = GetEncryptionManager().EntropyPool();
+    TFormEx form;
+    const HWND handle = form.Handle();
+    const auto after = GetEncryptionManager().EntropyPool();
+    Byte change = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) change ^= Byte(before[i] ^ after[i]);
+    EXPECT_EQ(change, Byte(handle));
+    SetTickSource(nullptr);
 }
 
 TEST(EncryptTest, HashDependsOnEveryByteAndLeavesTheStreamAlone) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "formats/export/RTF.h"
+#include "foundation/settings/Options.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
@@ -117,9 +119,11 @@ TEST(RtfWriter, GoldenStreams) {
 namespace {
 
 // Words the stream may hold that the reader's table leaves out: the
-// header and the character-style flag, which the reader skips.
+// header, the character-style flag and the shape's anchor flags, which the
+// reader skips.
 bool IsKnownWord(const std::string& word) {
-    if (word == "rtf" || word == "ansi" || word == "additive") return true;
+    for (const char* skipped : {"rtf", "ansi", "additive", "shpbxignore", "shpbyignore"})
+        if (word == skipped) return true;
     return TagStrs().Lookup(word.c_str(), static_cast<Integer>(word.size())) >= 0;
 }
 
@@ -353,6 +357,102 @@ TEST(RtfWriter, AnotherProgramReadsTheParagraphTexts) {
         std::erase_if(text, [](char ch) { return ch == ' '; });
         EXPECT_NE(plain->find(text), std::string::npos) << "\"" << text << "\" not found in:\n" << *plain;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// How a written range ends, by where it ends and the option bits.
+TEST(RtfWriter, RangeEndsByPlaceAndOptions) {
+    const struct {
+        const char* name;
+        Integer endPar;
+        Integer endOffset;  // -1: the paragraph's end
+        Byte options;
+        const char* ending;
+    } cases[] = {
+        {"a whole paragraph", 0, -1, 0, "one two\\par\r\n}"},
+        {"the middle of a paragraph, in memory", 0, 3, 0, "one\r\n}"},
+        {"the end of a cell closes the row", 1, -1, 0, "cell\\cell\\row\\pard\\par\r\n}"},
+        {"no paragraph after the row", 1, -1, soNoParAfterRow, "cell\\cell\\row\\pard\r\n}"},
+        {"the row left open", 1, -1, soNoRowClose, "cell\\cell\r\n}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        d.NewPar();
+        d.Text("one two").End();
+        TTableRow* row = d.Row({2000});
+        d.NewPar();
+        d.Text("cell").EndCell();
+        d.NewPar();
+        d.EndRow(row);
+        TDocRange range;
+        MakeDocRange(0, 0, c.endPar, c.endOffset < 0 ? d.doc->GetParLength(c.endPar) : c.endOffset, range);
+        const std::string rtf = qrv::test::WriteRtfToMemory(*d.doc, &range, c.options);
+        ASSERT_GE(rtf.size(), std::strlen(c.ending));
+        EXPECT_EQ(rtf.substr(rtf.size() - std::strlen(c.ending)), c.ending);
+    }
+}
+
+// Options of the user and kinds of save that change how text is written.
+TEST(RtfWriter, RawModeWritesBytesAndBackslashReturns) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("caf\xe9").End();
+    d.NewPar();
+    d.Text("next").End();
+    const std::string path = qrv::test::SandboxFile("raw.rtf");
+    d.doc->FileName = path;
+    const Word flags = Options.LoadSave.Flags;
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw);
+        Options.LoadSave.Flags = raw ? Word(flags | 1) : Word(flags & ~1);
+        TDocSavingOptions request;
+        request.Options = soCopy;
+        d.doc->GetMainTextRange(request.Range);
+        ASSERT_EQ(d.doc->WriteDocument(request), 0);
+        const std::string rtf = qrv::test::FileBytes(path);
+        EXPECT_NE(rtf.find(raw ? "caf\xe9\\\rnext\\\r}" : "caf\\'e9\\par\r\nnext\\par\r\n}"), std::string::npos) << rtf;
+    }
+    Options.LoadSave.Flags = flags;
+}
+
+}  // namespace
+
+namespace {
+
+// A floating picture anchored in a paragraph, and the same shape written
+// alone as the selected shape.
+TEST(RtfWriter, FloatingShapesCarryTheirPictureAndPosition) {
+    TSaveDoc d;
+    const std::string picture = qrv::test::SandboxFile("float.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(4, 4, [](int, int) { return 0x336699u; });
+    TSafeFileStream::WriteFile(picture, png.data(), png.size());
+    TShape* shape = d.doc->CreateShapeFromFile(picture, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    shape->Props->SetFloating(*shape, wtSquare);
+    shape->Props->WrapType = wtSquare;
+    shape->Props->PositionRect = RECT{100, 200, 700, 800};
+    TField* anchor = d.Field(fkShapeAnchor);
+    anchor->AnchoredShape = shape->Handle();
+    d.NewPar();
+    d.Text("anchored ").Open(anchor).Close(anchor).Text("here").End();
+    const std::string rtf = qrv::test::WriteRtfToMemory(*d.doc);
+    EXPECT_NE(rtf.find("anchored {\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright700\\shpbottom800\\shpfhdr0\\shpwr2"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\sp{\\sn pib}{\\sv {\\pict"), std::string::npos);
+    std::string error;
+    qrv::test::ControlWords(rtf, &error);
+    EXPECT_EQ(error, "");
+
+    d.doc->SelectedShapes.Add(shape);
+    const std::string alone = qrv::test::WriteRtfToMemory(*d.doc, nullptr, soSelectedShapes);
+    EXPECT_EQ(alone.rfind("{\\rtf1\\ansi\\shpsel{\\shp{\\*\\shpinst", 0), 0u) << alone;
+    EXPECT_EQ(alone.find("fonttbl"), std::string::npos) << "no tables in shapes-only mode";
+    EXPECT_EQ(alone.substr(alone.size() - 3), "\\\r}");
 }
 
 }  // namespace

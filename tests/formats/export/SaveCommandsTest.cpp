@@ -181,6 +181,19 @@ TEST_F(TSaveFixture, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenConfirmed)
     EXPECT_FALSE(HasModalAnswer());
 }
 
+TEST_F(TSaveFixture, AFormatWithoutAWriterIsSavedThroughSaveAs) {
+    const std::string odt = SandboxFile("docs/Imported.odt");
+    WriteWholeFile(odt, "PK odt bytes");
+    doc.SetFlag(sfUntitled, false);
+    doc.FileName = odt;
+    doc.FormatIndex = fiOdt;
+    QueueFileDialogAnswer(SandboxFile("docs/Imported.rtf"));
+    EXPECT_EQ(doc.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(odt), "PK odt bytes");
+    EXPECT_EQ(doc.FileName, SandboxFile("docs/Imported.rtf"));
+    EXPECT_EQ(doc.FormatIndex, fiRtf);
+}
+
 TEST_F(TSaveFixture, PlainTextFilesGetTheTextWithoutATrailingBreak) {
     const std::string path = SandboxFile("docs/Notes.txt");
     QueueFileDialogAnswer(path);
