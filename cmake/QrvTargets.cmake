@@ -64,7 +64,8 @@ function(qrv_add_test_folder dir)
   target_link_libraries(${tname} PRIVATE qrv_test_common GTest::gtest GTest::gmock)
   qrv_link_program(${tname})
   target_compile_definitions(${tname} PRIVATE QRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                             QRV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+                             QRV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
+                             QRV_CRAFTED_DIR="${PROJECT_SOURCE_DIR}/../shared/crafted")
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)

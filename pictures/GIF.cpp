@@ -28,12 +28,14 @@ public:
     // Exactly count bytes, else the stream read error.
     void Read(Byte* out, std::size_t count) {
         if (Left() < count) throw EReadError();
+        if (count == 0) return;  // out may be null: an empty block has no memory
         std::memcpy(out, data_.data() + pos_, count);
         pos_ += count;
     }
     // Up to count bytes; the number read.
     std::size_t ReadSome(Byte* out, std::size_t count) {
         const std::size_t n = std::min(count, Left());
+        if (n == 0) return 0;  // out may be null: an empty block has no memory
         std::memcpy(out, data_.data() + pos_, n);
         pos_ += n;
         return n;
@@ -100,19 +102,31 @@ std::unique_ptr<TBitmap> CopyOf(TBitmap& source) {
 
 // LZW decoding ---------------------------------------------------------
 
+// The code bytes of a frame's image data (the minimum code size, then
+// sub-blocks): the sub-blocks' bytes one after the other.
+std::vector<Byte> JoinedCodes(const std::vector<Byte>& data) {
+    std::vector<Byte> codes;
+    std::size_t p = 1;
+    while (p < data.size()) {
+        const std::size_t n = data[p++];
+        if (n == 0) break;
+        const std::size_t take = std::min(n, data.size() - p);
+        codes.insert(codes.end(), data.begin() + long(p), data.begin() + long(p + take));
+        p += take;
+    }
+    return codes;
+}
+
+// The most pixels that code bytes can make: codes are at least 3 bits and
+// none stands for more than 4096 pixels.
+UInt64 MostPixels(const std::vector<Byte>& codes) { return (UInt64(codes.size()) * 8 / 3 + 1) * 4096; }
+
 class LzwDecoder {
 public:
-    LzwDecoder(const std::vector<Byte>& data, TBitmap& bitmap, int bitsPerIndex, bool interlaced)
-        : bitmap_(bitmap), bits_(bitmap.BitsPerPixel()), mask_((1 << bitsPerIndex) - 1) {
-        // The sub-blocks' bytes one after the other.
-        std::size_t p = 1;
-        while (p < data.size()) {
-            const std::size_t n = data[p++];
-            if (n == 0) break;
-            const std::size_t take = std::min(n, data.size() - p);
-            codes_.insert(codes_.end(), data.begin() + long(p), data.begin() + long(p + take));
-            p += take;
-        }
+    // data is the frame's image data as stored, codes its JoinedCodes.
+    LzwDecoder(const std::vector<Byte>& data, std::vector<Byte> codes, TBitmap& bitmap, int bitsPerIndex,
+               bool interlaced)
+        : bitmap_(bitmap), bits_(bitmap.BitsPerPixel()), mask_((1 << bitsPerIndex) - 1), codes_(std::move(codes)) {
         minSize_ = data.empty() ? 2 : data[0];
         if (minSize_ < 2 || minSize_ > 9) {
             minSize_ = std::clamp(minSize_, 2, 9);
@@ -485,6 +499,10 @@ TBitmap& TGIFFrame::Bitmap() {
         const int bits = bpi == 1 ? 1 : bpi <= 4 ? 4 : 8;
         const Int64 stride = ((Int64(item_->width) * bits + 31) / 32) * 4;
         if (item_->width <= 0 || item_->height <= 0 || stride * item_->height > kMaxPictureBytes) Abort();
+        // A frame larger than its data could describe is refused before its
+        // memory is allocated; shorter data leaves the rest at entry 0.
+        std::vector<Byte> codes = JoinedCodes(item_->data);
+        if (UInt64(item_->width) * UInt64(item_->height) > MostPixels(codes)) Abort();
         b->SetPixelFormat(bits == 1 ? TPixelFormat::pf1bit : bits == 4 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit);
         try {
             b->SetSize(item_->width, item_->height);
@@ -500,7 +518,7 @@ TBitmap& TGIFFrame::Bitmap() {
         b->SetPalette(palette);
         // Pixels the data does not reach show entry 0.
         for (int y = 0; y < b->Height(); ++y) std::memset(b->ScanLine(y), 0, std::size_t(b->RowBytes()));
-        auto decoder = std::make_unique<LzwDecoder>(item_->data, *b, bpi, interlaced_);
+        auto decoder = std::make_unique<LzwDecoder>(item_->data, std::move(codes), *b, bpi, interlaced_);
         decoder->Run();
     }
     bitmap_ = std::move(b);

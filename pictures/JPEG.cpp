@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <jpeglib.h>
@@ -24,6 +25,7 @@ void OnJpegError(j_common_ptr info) {
 void OnJpegMessage(j_common_ptr) {}
 
 constexpr unsigned long long kMaxDecodedBytes = 1ull << 30;
+constexpr unsigned long long kMostPixelsPerByte = 64 * 8 * 4;
 
 }  // namespace
 
@@ -53,6 +55,15 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // Checked before the decoder sizes its buffers (a progressive picture
+    // gets coefficient memory for all of it): no bigger than the limit, and
+    // no bigger than the data could describe, each 8 x 8 block costing at
+    // least a bit even where colours are sampled at a quarter.
+    const unsigned long long pixels = static_cast<unsigned long long>(info.image_width) * info.image_height;
+    if (pixels == 0 || pixels * 3 > kMaxDecodedBytes || pixels > kMostPixelsPerByte * data.size()) {
+        jpeg_destroy_decompress(&info);
+        Abort();
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const unsigned long long bytes =
@@ -62,9 +73,19 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
         jpeg_destroy_decompress(&info);
         Abort();
     }
-    SetPixelFormat(TPixelFormat::pf24bit);
-    SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    row.resize(static_cast<std::size_t>(info.output_width) * 3);
+    try {
+        SetPixelFormat(TPixelFormat::pf24bit);
+        SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+        row.resize(static_cast<std::size_t>(info.output_width) * 3);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&info);
+        SetSize(0, 0);
+        Abort();
+    }
+    if (Width() != static_cast<int>(info.output_width) || Height() != static_cast<int>(info.output_height)) {
+        jpeg_destroy_decompress(&info);
+        Abort();
+    }
     while (info.output_scanline < info.output_height) {
         const int y = static_cast<int>(info.output_scanline);
         JSAMPROW rows[1] = {row.data()};

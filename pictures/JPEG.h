@@ -10,7 +10,7 @@ class TJPEGImage : public TBitmap {
 public:
     // Replaces the picture by the JPEG at the stream's position (the rest
     // of the stream). Raises EAbort when the bytes are not a decodable
-    // JPEG or the picture is larger than 1 GiB decoded; the picture is then
-    // left empty.
+    // JPEG, the picture is larger than 1 GiB decoded or larger than its data
+    // could describe; the picture is then left empty.
     void LoadFromStream(TStream& stream);
 };

@@ -39,10 +39,28 @@ void TPCXImage::LoadFromStream(TStream& stream) {
                                                          : TPixelFormat::pf24bit;
     const int bits = format == TPixelFormat::pf4bit ? 4 : format == TPixelFormat::pf8bit ? 8 : 24;
     if (((Int64(width) * bits + 31) / 32) * 4 * height > kMaxPictureBytes) Abort();
+    // Each plane row must hold the picture's width; the plane rows of all
+    // lines are held at once, so they come under the same limit.
+    const Int64 lineBytes = Int64(planes) * bytesPerLine;
+    if (bytesPerLine < (Int64(width) * bpp + 7) / 8 || lineBytes * height > kMaxPictureBytes) Abort();
+
+    try {
+        Decode(stream, h, width, height, bpp, planes, bytesPerLine, format);
+    } catch (const std::bad_alloc&) {
+        Abort();
+    }
+}
+
+void TPCXImage::Decode(TStream& stream, const Byte* h, int width, int height, int bpp, int planes, int bytesPerLine,
+                       TPixelFormat format) {
+    using namespace qrv;
+    const std::vector<Byte> file = ReadRest(stream);
+    // A pair of bytes expands to at most 63: a picture more than its bytes
+    // could ever describe is refused before anything is allocated for it.
+    const std::size_t lineBytes = std::size_t(planes) * std::size_t(bytesPerLine);
+    if (UInt64(lineBytes) * UInt64(height) > (UInt64(file.size()) / 2 + 1) * 63) Abort();
 
     // Expand the run-length coding; data the file lacks stays zero.
-    const std::vector<Byte> file = ReadRest(stream);
-    const std::size_t lineBytes = std::size_t(planes) * std::size_t(bytesPerLine);
     std::vector<Byte> data(lineBytes * std::size_t(height), 0);
     std::size_t out = 0;
     for (std::size_t i = 0; i < file.size() && out < data.size();) {
@@ -68,11 +86,7 @@ void TPCXImage::LoadFromStream(TStream& stream) {
 
     SetSize(0, 0);
     SetPixelFormat(format);
-    try {
-        SetSize(width, height);
-    } catch (const std::bad_alloc&) {
-        Abort();
-    }
+    SetSize(width, height);
     if (Width() != width || Height() != height) Abort();
     if (!palette.empty()) SetPalette(palette);
     for (int y = 0; y < height; ++y) {
@@ -84,7 +98,6 @@ void TPCXImage::LoadFromStream(TStream& stream) {
             for (int p = 0; p < planes; ++p) {
                 const Byte* plane = line + std::size_t(p) * std::size_t(bytesPerLine);
                 const int at = bpp == 1 ? x / 8 : bpp == 4 ? x / 2 : x;
-                if (at >= bytesPerLine) continue;
                 const int v = bpp == 1 ? (plane[at] >> (7 - x % 8)) & 1 : bpp == 4 ? (x % 2 == 0 ? plane[at] >> 4 : plane[at] & 15)
                                                                                  : plane[at];
                 value |= LongWord(v) << (p * bpp);

@@ -9,7 +9,14 @@ class TPCXImage : public TBitmap {
 public:
     // Replaces the picture by the PCX file at the stream's position. Raises
     // EAbort for a header this reader does not take (manufacturer, version,
-    // plane count, bits per pixel, empty or oversized picture); picture data
-    // the stream does not hold reads as zero.
+    // plane count, bits per pixel, plane rows shorter than the width, empty
+    // or oversized picture) and for a picture larger than the data that
+    // follows could describe; picture data a short stream lacks reads as
+    // zero.
     void LoadFromStream(TStream& stream);
+
+private:
+    // Expands the data after the 128-byte header h into the picture.
+    void Decode(TStream& stream, const Byte* h, int width, int height, int bpp, int planes, int bytesPerLine,
+                TPixelFormat format);
 };

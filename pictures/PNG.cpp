@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -138,18 +139,41 @@ public:
 
     void Decode(const std::vector<Byte>& data) {
         CheckFormat();
-        SetUpBitmap();
-        Inflater in(data);
-        if (h_.interlace == 0) {
-            DecodePass(in, 0, 0, 1, 1);
-        } else {
-            static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                                                {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-            for (const auto& p : kPass) DecodePass(in, p[0], p[1], p[2], p[3]);
+        // Deflate makes at most 1032 bytes of one compressed byte: a picture
+        // more than the image data could describe is refused before its
+        // memory is allocated. Shorter data leaves the missing rows zero.
+        if (FilteredBytes() > (UInt64(data.size()) + 1) * 1032) Abort();
+        try {
+            SetUpBitmap();
+            Inflater in(data);
+            for (const Pass& p : Passes()) DecodePass(in, p[0], p[1], p[2], p[3]);
+        } catch (const std::bad_alloc&) {
+            Abort();
         }
     }
 
 private:
+    // A pass as first row, first column, row and column increments: one
+    // pass over everything, or the seven of Adam7.
+    using Pass = std::array<std::size_t, 4>;
+    static constexpr std::array<Pass, 1> kWhole{{{0, 0, 1, 1}}};
+    static constexpr std::array<Pass, 7> kAdam7{
+        {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4}, {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}}};
+    std::span<const Pass> Passes() const {
+        return h_.interlace == 0 ? std::span<const Pass>(kWhole) : std::span<const Pass>(kAdam7);
+    }
+
+    // The bytes of filtered rows (filter byte included) the picture needs.
+    UInt64 FilteredBytes() const {
+        UInt64 total = 0;
+        for (const Pass& p : Passes()) {
+            if (h_.width <= p[1] || h_.height <= p[0]) continue;
+            const UInt64 rows = (h_.height - p[0] + p[2] - 1) / p[2];
+            total += rows * (RowBytesFor((h_.width - p[1] + p[3] - 1) / p[3]) + 1);
+        }
+        return total;
+    }
+
     Byte G(Byte v) const { return gamma_ ? gamma_[v] : v; }
 
     // Colour types and depths the format allows; anything else is refused.

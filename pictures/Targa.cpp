@@ -22,6 +22,7 @@ public:
         if (!bytes_.empty()) bytes_.resize(std::size_t(stream.Read(bytes_.data(), Integer(bytes_.size()))));
     }
     Byte Next() { return pos_ < bytes_.size() ? bytes_[pos_++] : (++pos_, Byte(0)); }
+    std::size_t Size() const { return bytes_.size(); }
     void Skip(std::size_t n) { pos_ += n; }
 
 private:
@@ -48,6 +49,12 @@ void TTargaImage::LoadFromStream(TStream& stream) {
 
     Source in(stream);
     in.Skip(h[0]);
+    // A packet of 1 + value bytes gives at most 128 values: a picture more
+    // than the data could describe even as runs is refused before its
+    // memory is allocated. Shorter data leaves the missing tail zero.
+    const int perRow = depth == 1 ? (width + 7) / 8 : width;
+    const int fileValueBytes = depth <= 8 ? 1 : depth / 8;
+    if (UInt64(perRow) * UInt64(height) > (UInt64(in.Size()) / UInt64(1 + fileValueBytes) + 1) * 128) Abort();
 
     // The palette in 6-bit units, as the colour map gives it.
     std::array<std::array<int, 3>, 256> map{};
@@ -88,7 +95,6 @@ void TTargaImage::LoadFromStream(TStream& stream) {
     // One value is a byte at depths 1 and 8, else a pixel turned into blue,
     // green and red. Run-length packets may run on into the next row.
     const int valueBytes = depth <= 8 ? 1 : 3;
-    const int perRow = depth == 1 ? (width + 7) / 8 : width;
     auto readValue = [&](Byte* out) {
         if (depth <= 8) {
             out[0] = in.Next();

@@ -8,8 +8,8 @@
 class TTargaImage : public TBitmap {
 public:
     // Replaces the picture by the TGA file at the stream's position. Raises
-    // EAbort for an image type or pixel depth this reader does not take, or
-    // an oversized picture; picture data the stream does not hold reads as
-    // zero.
+    // EAbort for an image type or pixel depth this reader does not take, an
+    // oversized picture, or one larger than the data that follows could
+    // describe; picture data a short stream lacks reads as zero.
     void LoadFromStream(TStream& stream);
 };

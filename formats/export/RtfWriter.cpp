@@ -989,6 +989,8 @@ void TRtfWriter::Body() {
 }
 
 void TRtfWriter::Run() {
+    // Notes and stories are written from the objects' positions.
+    doc_.UpdateFieldIndex();
     raw_ = false;
     curChar_ = doc_.DefaultFormat;
     curPar_ = DefaultParFormat;

@@ -27,7 +27,7 @@ TXML* MakeNilNode() {
 }
 
 constexpr const char* TextNodeTag = "content:zqv";
-constexpr int MaxDepth = 4096;
+constexpr std::size_t MaxDepth = 4096;
 
 bool IsNil(const TXML* node) { return node == XmlNilNode; }
 
@@ -142,7 +142,7 @@ public:
 
     std::unique_ptr<TXML> ParseDocument() {
         while (text_[pos_] != 0) {
-            std::unique_ptr<TXML> node = ParseItem(nullptr, 0);
+            std::unique_ptr<TXML> node = ParseItem();
             if (node) return node;
         }
         return nullptr;
@@ -321,11 +321,48 @@ private:
         }
     }
 
-    // One markup item after the next "<". Returns the element it made, or
-    // nullptr for a comment, a declaration or the end of the text.
-    std::unique_ptr<TXML> ParseItem(TXML* parent, int depth) {
+    // An element whose start tag has been read and whose end tag has not.
+    struct OpenElement {
+        std::unique_ptr<TXML> node;
+        std::size_t start;  // where its start tag begins, for messages
+        bool trims;
+    };
+
+    // One markup item after the next "<", with everything it contains.
+    // Returns the element it made, or nullptr for a comment, a declaration
+    // or the end of the text. Nesting is followed on a stack of its own, so
+    // that deep files cannot exhaust the program's stack.
+    std::unique_ptr<TXML> ParseItem() {
+        std::vector<OpenElement> open;
+        while (true) {
+            TXML* parent = open.empty() ? nullptr : open.back().node.get();
+            bool hasContent = false;
+            std::unique_ptr<TXML> node = StartItem(parent, open.size(), hasContent);
+            if (node && hasContent) {
+                const bool trims = Trims(*node);
+                open.push_back(OpenElement{std::move(node), itemStart_, trims});
+            } else if (node) {
+                if (open.empty()) return node;
+                open.back().node->AppendChild(std::move(node));
+            } else if (open.empty()) {
+                return nullptr;
+            }
+            // Close every element whose content ends before the next item.
+            while (!open.empty() && ReadContent(open.back())) {
+                std::unique_ptr<TXML> done = std::move(open.back().node);
+                open.pop_back();
+                if (open.empty()) return done;
+                open.back().node->AppendChild(std::move(done));
+            }
+        }
+    }
+
+    // The markup item after the next "<" up to the end of its start tag; a
+    // comment goes to the parent. hasContent tells an element whose content
+    // and end tag follow from one closed by "/>".
+    std::unique_ptr<TXML> StartItem(TXML* parent, std::size_t depth, bool& hasContent) {
         SkipPast('<');
-        const std::size_t itemStart = pos_ == 0 ? 0 : pos_ - 1;
+        itemStart_ = pos_ == 0 ? 0 : pos_ - 1;
         if (text_[pos_] == 0) return nullptr;
         const AnsiString name = ReadName();
         if (name == "!--") {
@@ -336,45 +373,48 @@ private:
             SkipDeclaration();
             return nullptr;
         }
-        if (depth >= MaxDepth) Fail("elements nested too deeply", itemStart);
+        if (depth >= MaxDepth) Fail("elements nested too deeply", itemStart_);
 
         auto node = std::make_unique<TXML>(name);
         if (parent) node->Preserve = parent->Preserve;
         ReadStartTag(*node);
-        if (text_[pos_] == 0) Fail(Format("the start tag <%s> is not closed", name), itemStart);
+        if (text_[pos_] == 0) Fail(Format("the start tag <%s> is not closed", name), itemStart_);
         if (text_[pos_] == '/') {
             SkipPast('>');
             return node;
         }
         ++pos_;  // ">"
-        const bool trims = Trims(*node);
+        hasContent = true;
+        return node;
+    }
+
+    // Reads the element's text up to its next child item (false, at its
+    // "<") or through its end tag (true).
+    bool ReadContent(OpenElement& element) {
+        TXML& node = *element.node;
         while (true) {
             const Byte c = text_[pos_];
-            if (c == 0) Fail(Format("the element <%s> is not closed", name), itemStart);
+            if (c == 0) Fail(Format("the element <%s> is not closed", node.Tag), element.start);
             if (c == '<' && Peek(1) == '/') {
                 const std::size_t endStart = pos_;
                 pos_ += 2;
                 const AnsiString endName = ReadName();
-                if (endName != name) {
-                    Fail(Format("the end tag </%s> does not close <%s>", endName, name), endStart);
+                if (endName != node.Tag) {
+                    Fail(Format("the end tag </%s> does not close <%s>", endName, node.Tag), endStart);
                 }
                 SkipPast('>');
-                return node;
+                return true;
             }
-            if (c == '<') {
-                std::unique_ptr<TXML> child = ParseItem(node.get(), depth + 1);
-                if (child) node->AppendChild(std::move(child));
-                continue;
-            }
+            if (c == '<') return false;
             WideString text = ReadText('<');
-            if (trims) TrimSpaces(text);
+            if (element.trims) TrimSpaces(text);
             if (XmlTextNodes) {
                 if (text.empty()) continue;
                 auto piece = std::make_unique<TXML>(TextNodeTag);
                 piece->Text = std::move(text);
-                node->AppendChild(std::move(piece));
+                node.AppendChild(std::move(piece));
             } else {
-                node->Text += text;
+                node.Text += text;
             }
         }
     }
@@ -382,6 +422,7 @@ private:
     const Byte* text_;
     const AnsiString& fileName_;
     std::size_t pos_ = 0;
+    std::size_t itemStart_ = 0;  // where the item StartItem read begins
 };
 
 }  // namespace
@@ -402,7 +443,15 @@ void FreeXmlPools() {
 TXML::TXML(AnsiString tag) : Tag(std::move(tag)) {}
 
 TXML::~TXML() {
-    while (!children_.empty()) children_.pop_back();
+    // Frees the descendants without recursion, however deep the tree: each
+    // node's children move to the pending list before the node goes.
+    std::vector<std::unique_ptr<TXML>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<TXML> last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : last->children_) pending.push_back(std::move(child));
+        last->children_.clear();
+    }
 }
 
 TXML* TXML::AppendChild(std::unique_ptr<TXML> child) {

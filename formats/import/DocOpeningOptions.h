@@ -28,6 +28,9 @@ struct TDocOpeningOptions {
     // The bytes of a memory source (dsMemory); the caller keeps them.
     const Byte* Data = nullptr;
     Cardinal DataSize = 0;
+    // In: the file is a safe copy being restored; only then does the
+    // original file name stored inside it name the document.
+    bool RestoringSafeCopy = false;
     // Out: the paragraphs read.
     Integer ParagraphCount = 0;
 };

@@ -13,7 +13,10 @@ TLoadContext::TLoadContext(TDoc& doc, TDocOpeningOptions& options, const TLoadPr
     CurCharFormat = DefaultCharFormat;
 }
 
-TLoadContext::~TLoadContext() = default;
+TLoadContext::~TLoadContext() {
+    for (std::vector<TPar*>* story : {&FootnotePars, &EndnotePars, &HeaderFooterPars})
+        for (TPar* par : *story) ReleasePar(par);
+}
 
 TPar* TLoadContext::AppendPar(const TParFormat& format) {
     TPar* par = AcquirePar(&Doc);

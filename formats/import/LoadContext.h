@@ -40,6 +40,9 @@ struct TLoadContext {
     TLoadPackage Package;
     // The paragraph the reader appends to.
     TPar* CurPar = nullptr;
+    // The file name recorded inside a safe copy being restored (empty:
+    // none): the document takes it instead of the copy's.
+    AnsiString OriginalName;
     // The format index recorded inside a safe copy (UndefinedAttr: none).
     Integer OriginalFormat = UndefinedAttr;
     // Cleared by a reader whose styles hold full formats instead of their
@@ -54,6 +57,11 @@ struct TLoadContext {
     // (observed; the document's field list owns them).
     std::vector<TField*> RemovalList;
     std::vector<TField*> OpenObjects;
+    // Paragraphs of the other stories, read aside from the main text and
+    // appended after it when the main text is complete (owned until then).
+    std::vector<TPar*> FootnotePars;
+    std::vector<TPar*> EndnotePars;
+    std::vector<TPar*> HeaderFooterPars;
     // The caret a reader found stored in the file.
     Integer CaretPar = 0;
     Integer CaretOffset = 0;

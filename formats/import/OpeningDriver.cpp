@@ -9,6 +9,7 @@
 #include "formats/import/EncryptedInput.h"
 #include "formats/import/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
+#include "formats/import/RtfReader.h"
 #include "formats/import/TextReader.h"
 #include "formats/import/WriReader.h"
 #include "foundation/styles/FormatUtils.h"
@@ -149,6 +150,8 @@ bool TOpeningDriver::SettleFormat() {
 bool TOpeningDriver::RunReader() {
     const Integer format = context_.Options.Format;
     switch (format) {
+        case fiRtf:
+        case fiEncrypted: return TRtfReader(context_).Read();
         case fiWrite: return TWriReader(context_).Read();
         case fiText: return ReadPlainText();
         default: break;
@@ -178,7 +181,7 @@ void TOpeningDriver::CompleteDocument() {
     TDoc& doc = context_.Doc;
     TDocOpeningOptions& options = context_.Options;
     if (options.Source == dsFile) {
-        doc.FileName = options.FileName;
+        doc.FileName = context_.OriginalName.empty() ? options.FileName : context_.OriginalName;
         doc.Props.FileSize = copyPath_.empty() ? static_cast<Integer>(context_.Input.InputSize) : 0;
         KeepDocumentFile();
     }
@@ -186,8 +189,27 @@ void TOpeningDriver::CompleteDocument() {
     options.ParagraphCount = doc.ParCount();
     EndTextWithParagraphMark(context_);
     doc.StoryCounts[stMain] = doc.ParCount();
+    AppendStories();
     RunRepairPasses(context_);
     doc.SetFlag(sfSectionRangesStale, true);
+}
+
+// The stories a reader kept aside follow the main text in story order.
+void TOpeningDriver::AppendStories() {
+    TDoc& doc = context_.Doc;
+    const std::pair<Integer, std::vector<TPar*>*> stories[] = {
+        {stFootnotes, &context_.FootnotePars},
+        {stEndnotes, &context_.EndnotePars},
+        {stHeadersFooters, &context_.HeaderFooterPars},
+    };
+    for (const auto& [story, pars] : stories) {
+        for (TPar* par : *pars) {
+            par->Index = doc.ParCount();
+            doc.Pars.Add(par);
+        }
+        doc.StoryCounts[story] = static_cast<Integer>(pars->size());
+        pars->clear();
+    }
 }
 
 // The document keeps its file open while it is edited (others may read
@@ -195,7 +217,7 @@ void TOpeningDriver::CompleteDocument() {
 // a removable drive.
 void TOpeningDriver::KeepDocumentFile() {
     TDoc& doc = context_.Doc;
-    if (!copyPath_.empty() || IsRemovableDrive(doc.FileName)) return;
+    if (!copyPath_.empty() || !context_.OriginalName.empty() || IsRemovableDrive(doc.FileName)) return;
     try {
         doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
     } catch (const EFOpenError&) {

@@ -32,6 +32,7 @@ private:
     bool ReadPlainText();
     void KeepDocumentFile();
     void CompleteDocument();
+    void AppendStories();
     void EndProgress();
 
     TLoadContext context_;

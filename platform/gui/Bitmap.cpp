@@ -1,6 +1,7 @@
 #include "platform/gui/Bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -56,7 +57,9 @@ TBitmap::~TBitmap() {
 
 int TBitmap::BitsPerPixel() const { return BitsOf(format_); }
 
-int TBitmap::RowBytes() const { return ((width_ * BitsPerPixel() + 31) / 32) * 4; }
+// A bitmap only exists when its rows fit in an int (see Surface::Allocate),
+// but the product is formed in 64 bits so that it never overflows.
+int TBitmap::RowBytes() const { return static_cast<int>(((std::int64_t{width_} * BitsPerPixel() + 31) / 32) * 4); }
 
 void* TBitmap::ScanLine(int y) {
     if (bits_ == nullptr || y < 0 || y >= height_) return nullptr;

@@ -11,8 +11,10 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "platform/fonts/Fonts.h"
@@ -549,10 +551,10 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
     if (width <= 0 || height <= 0 || planes != 1 || (bitCount != 1 && bitCount != 32)) return 0;
     auto b = std::make_unique<BitmapObj>();
-    b->surface.Allocate(width, height, static_cast<int>(bitCount), true);
+    if (!b->surface.Allocate(width, height, static_cast<int>(bitCount), true)) return 0;
     if (bits != nullptr) {
         // Rows of device-dependent bitmaps are padded to 2 bytes.
-        int srcStride = ((width * static_cast<int>(bitCount) + 15) / 16) * 2;
+        const int srcStride = static_cast<int>(((std::int64_t{width} * bitCount + 15) / 16) * 2);
         auto* src = static_cast<const Byte*>(bits);
         for (int y = 0; y < height; ++y)
             std::memcpy(b->surface.Row(y), src + static_cast<std::size_t>(y) * srcStride,
@@ -564,7 +566,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
     auto b = std::make_unique<BitmapObj>();
-    b->surface.Allocate(width, height, 32, true);
+    if (!b->surface.Allocate(width, height, 32, true)) return 0;
     return AddObject(std::move(b));
 }
 
@@ -575,7 +577,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO& info, void** bits) {
         (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
         return 0;
     auto b = std::make_unique<BitmapObj>();
-    b->surface.Allocate(h.biWidth, std::abs(h.biHeight), bpp, h.biHeight < 0);
+    if (h.biHeight == std::numeric_limits<int>::min()) return 0;
+    if (!b->surface.Allocate(h.biWidth, std::abs(h.biHeight), bpp, h.biHeight < 0)) return 0;
     for (std::size_t i = 0; i < info.bmiColors.size() && i < b->surface.palette.size(); ++i)
         b->surface.palette[i] = info.bmiColors[i];
     if (bits != nullptr) *bits = b->surface.bits.data();

@@ -37,7 +37,9 @@ struct Surface {
     std::vector<Byte> bits;
     std::vector<RGBQUAD> palette;
 
-    void Allocate(int w, int h, int bpp, bool topDownRows);
+    // Sizes the pixel memory (zeroed) and the palette; false, leaving an
+    // empty surface, when a row would not fit in an int.
+    bool Allocate(int w, int h, int bpp, bool topDownRows);
     // Row y counted from the top of the picture.
     Byte* Row(int y) { return bits.data() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * stride; }
     // Whether drawing can wrap the memory directly (32 bits, top-down).

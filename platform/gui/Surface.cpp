@@ -5,26 +5,33 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/gui/GuiState.h"
 
 namespace qrv::gui {
 
-void Surface::Allocate(int w, int h, int bpp, bool topDownRows) {
-    width = std::max(w, 0);
-    height = std::max(h, 0);
+bool Surface::Allocate(int w, int h, int bpp, bool topDownRows) {
     bitCount = bpp;
     topDown = topDownRows;
-    stride = ((width * bpp + 31) / 32) * 4;
-    bits.assign(static_cast<std::size_t>(stride) * height, 0);
+    // Rows are sized in 64 bits: width x bits per pixel overflows an int
+    // long before the memory runs out.
+    const std::int64_t rowBytes = ((std::int64_t{std::max(w, 0)} * bpp + 31) / 32) * 4;
+    const bool fits = rowBytes <= std::numeric_limits<int>::max();
+    width = fits ? std::max(w, 0) : 0;
+    height = fits ? std::max(h, 0) : 0;
+    stride = fits ? static_cast<int>(rowBytes) : 0;
+    bits.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
     if (bpp <= 8) {
         palette.assign(std::size_t{1} << bpp, RGBQUAD{});
         if (bpp == 1) palette[1] = RGBQUAD{255, 255, 255, 0};
     } else {
         palette.clear();
     }
+    return fits;
 }
 
 namespace {

@@ -182,6 +182,8 @@ TEST(GIFTest, MalformedFilesFail) {
         {"incomplete descriptor", Bytes(Gif(2, 2, rb, Bytes{',', 0, 0, 0})), true},
         {"incomplete local table", Gif(2, 2, {}, Descriptor(2, 2, 0x82) + Bytes{1, 2, 3}), true},
         {"huge frame", Gif(2, 2, {1, 2, 3, 4}, Descriptor(0xFFFF, 0xFFFF) + kTwoByTwo), false},
+        // 400 million pixels from 3 code bytes, which make 36,864 at most.
+        {"more pixels than the data could describe", Gif(2, 2, rb, Descriptor(20000, 20000) + kTwoByTwo), false},
     };
     for (const Case& c : cases) {
         TGIFImage gif;
@@ -200,6 +202,10 @@ TEST(GIFTest, MalformedFilesFail) {
         EXPECT_EQ(gif.Width(), 2);
         EXPECT_EQ(Shown(gif.CurrentBitmap(), 0, 0), 0xFF0000u);
     }
+    // A comment extension without any bytes after its label, then the end.
+    TGIFImage empty;
+    Load(empty, Gif(2, 2, rb, Bytes{0x21, 0xFE, 0x00}));
+    EXPECT_EQ(empty.FrameCount(), 0);
 }
 
 template <typename F>

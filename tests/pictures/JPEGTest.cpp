@@ -43,7 +43,16 @@ TEST(JPEGImage, DamagedBytesAbortAndLeaveThePictureEmpty) {
     std::vector<Byte> noHeader(good.begin(), good.begin() + 20);
     std::vector<Byte> garbage = good;
     for (std::size_t i = 2; i < garbage.size(); ++i) garbage[i] = Byte(0xFF);
-    const std::vector<std::vector<Byte>> cases = {{}, {0x89, 'P', 'N', 'G'}, noHeader, garbage};
+    // 16,000 x 16,000 pixels (768 MB decoded) declared by a file of a few
+    // hundred bytes: refused before anything is sized for them.
+    std::vector<Byte> huge = good;
+    for (std::size_t i = 2; i + 8 < huge.size(); ++i) {
+        if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;
+        huge[i + 5] = huge[i + 7] = Byte(16000 >> 8);
+        huge[i + 6] = huge[i + 8] = Byte(16000 & 0xFF);
+        break;
+    }
+    const std::vector<std::vector<Byte>> cases = {{}, {0x89, 'P', 'N', 'G'}, noHeader, garbage, huge};
     for (const auto& bytes : cases) {
         TJPEGImage image;
         LoadBytes(image, good);

@@ -91,6 +91,11 @@ TEST(PCXTest, RefusedHeaders) {
         {"short header", Bytes(60, 10)},
         {"empty picture", inverted},
         {"oversized picture", Header(8, 3, 65535, 65535, 2)},
+        {"plane rows shorter than the width", Header(8, 1, 10, 2, 4) + Bytes(20, 1)},
+        // 4 planes of 65,535 bytes for each of 65,536 lines: 17 GB.
+        {"plane rows beyond the size limit", Header(1, 4, 1, 65535, 65535)},
+        // 4 MB of plane rows from 100 bytes, which expand to 3,150 at most.
+        {"more lines than the data could describe", Header(8, 1, 2000, 2000, 2000) + Bytes(100, 0xFF)},
     };
     for (const Case& c : cases) {
         TPCXImage im;
@@ -115,6 +120,17 @@ TEST(PCXTest, DamagedFilesFailCleanlyOrLoad) {
         } catch (const EAbort&) {
         }
     }
+}
+
+// A file cut short keeps the lines it holds; the rest reads as zero.
+TEST(PCXTest, ShortDataLeavesTheRestZero) {
+    TPCXImage im;
+    Load(im, Header(8, 1, 4, 16, 4) + Bytes{1, 2, 3, 4, 0xC2, 9});
+    ASSERT_EQ(im.Width(), 4);
+    ASSERT_EQ(im.Height(), 16);
+    EXPECT_EQ(Bytes(Row(im, 0), Row(im, 0) + 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(Bytes(Row(im, 1), Row(im, 1) + 4), (Bytes{9, 9, 0, 0}));
+    EXPECT_EQ(Bytes(Row(im, 15), Row(im, 15) + 4), (Bytes{0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -257,9 +257,9 @@ TEST(PNGTest, InterlacedPicturesMatchTheirPixels) {
             for (int x = 0; x < c.w; ++x) {
                 const Byte* row = Row(im, y);
                 const int v = px[std::size_t(y)][std::size_t(x)];
-                int got = row[x];
-                if (c.depth == 1) got = (row[x / 8] >> (7 - x % 8)) & 1;
-                if (c.depth < 8 && c.depth > 1) got = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
+                const int got = c.depth == 1 ? (row[x / 8] >> (7 - x % 8)) & 1
+                                : c.depth < 8 ? (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15)
+                                              : row[x];
                 ASSERT_EQ(got, c.depth == 2 ? 5 * v : v) << c.w << "x" << c.h << "/" << c.depth << " at " << x << "," << y;
             }
     }
@@ -323,6 +323,11 @@ TEST(PNGTest, MalformedStreamsFail) {
         {"PLTE of 7 bytes", with(plte7)},
         {"width 0", with({0, 1, 8, 0, 0, {0}})},
         {"huge picture", with({0x7FFFFFFF, 0x7FFFFFFF, 8, 0, 0, {0, 0}})},
+        // Rows of 537 MB and 268 MB, whose size overflows 32 bits in bits.
+        {"RGB row over 4 Gbit", with({178956971, 1, 8, 2, 0, {0, 0}})},
+        {"1-bit row of 2^31 - 1 pixels", with({0x7FFFFFFF, 1, 1, 0, 0, {0, 0}})},
+        // 30,000 x 30,000 grey pixels cannot come from 10 bytes of deflate.
+        {"more rows than the data could describe", with({30000, 30000, 8, 0, 1, {0, 0, 0}})},
         {"damaged zlib data", damagedZlib},
     };
     for (const Case& c : cases) {

@@ -108,6 +108,9 @@ TEST(TargaTest, RefusedHeadersAndDamagedFiles) {
         {"depth 4", Header(1, 4, 1, 1) + Bytes{0}},
         {"short header", Bytes(10, 2)},
         {"oversized", Header(2, 32, 65535, 65535)},
+        // 16,000 x 16,000 pixels need at least 250 packets, and 4 bytes hold
+        // one.
+        {"more pixels than the data could describe", Header(10, 24, 16000, 16000) + Bytes{0xFF, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         TTargaImage im;
@@ -128,6 +131,17 @@ TEST(TargaTest, RefusedHeadersAndDamagedFiles) {
         } catch (const EAbort&) {
         }
     }
+}
+
+// A file cut short keeps the pixels it holds; the rest reads as zero.
+TEST(TargaTest, ShortDataLeavesTheRestZero) {
+    TTargaImage im;
+    Load(im, Header(3, 8, 4, 64) + Bytes{1, 2, 3, 4, 5});
+    ASSERT_EQ(im.Width(), 4);
+    ASSERT_EQ(im.Height(), 64);
+    EXPECT_EQ(RowBytes(im, 0, 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(RowBytes(im, 1, 4), (Bytes{5, 0, 0, 0}));
+    EXPECT_EQ(RowBytes(im, 63, 4), (Bytes{0, 0, 0, 0}));
 }
 
 }  // namespace

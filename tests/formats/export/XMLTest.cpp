@@ -272,6 +272,31 @@ TEST_F(XmlTest, BrokenMarkupIsReportedWithItsPosition) {
     EXPECT_THROW(Parse(deep), EXmlError);
 }
 
+// Nesting is followed without recursion: 4,000 levels load (and are
+// saved and freed), deeper files get the error, however deep they go.
+TEST_F(XmlTest, DeepNestingLoadsOrGivesTheNestingError) {
+    std::string deep;
+    for (int i = 0; i < 4000; ++i) deep += "<a x=\"1\">";
+    deep += "text";
+    for (int i = 0; i < 4000; ++i) deep += "</a>";
+    TXML* node = Parse(deep);
+    int depth = 0;
+    while (node->Count() > 0) node = node->Child(0), ++depth;
+    EXPECT_EQ(depth, 3999);
+    EXPECT_EQ(node->Text, u"text");
+    trees_.Clear();
+
+    std::string deeper;
+    for (int i = 0; i < 200000; ++i) deeper += "<a>";
+    try {
+        Parse(deeper);
+        ADD_FAILURE() << "no error";
+    } catch (const EXmlError& e) {
+        EXPECT_NE(std::string(e.Message()).find("elements nested too deeply at line 1, column 12289"), std::string::npos)
+            << e.Message();
+    }
+}
+
 TEST_F(XmlTest, AttributesLiveInTheJobsPools) {
     TXML root("r");
     TXML* a = root.AddChild("a");

@@ -103,6 +103,8 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
     const std::string out = SandboxFile("never.rtf");
     const std::string rtf = SandboxFile("in.rtf");
     std::ofstream(rtf) << "{\\rtf1 Hello}";
+    const std::string doc = SandboxFile("in.doc");
+    std::ofstream(doc, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
     const std::string junk = SandboxFile("junk.bin");
     std::ofstream(junk, std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
     struct Case {
@@ -112,7 +114,7 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
     };
     for (const Case& c : {Case{"missing input", Quote(SandboxFile("missing.wri")) + " " + Quote(out), "missing.wri"},
                           Case{"unknown output format", Quote(rtf) + " " + Quote(SandboxFile("x.xyz")), "x.xyz"},
-                          Case{"a format without a reader", Quote(rtf) + " " + Quote(out), "in.rtf"},
+                          Case{"a format without a reader", Quote(doc) + " " + Quote(out), "in.doc"},
                           Case{"binary junk", Quote(junk) + " " + Quote(out), "junk.bin"}}) {
         SCOPED_TRACE(c.name);
         const TRun run = RunConverter(c.arguments);

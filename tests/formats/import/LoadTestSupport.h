@@ -12,6 +12,7 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
 
 namespace qrv::test {
 
@@ -33,12 +34,6 @@ struct TRecordedPrompts {
         Prompts.Password = [](AnsiString&) { return false; };
     }
 };
-
-inline std::string WriteSandboxFile(const std::string& name, const std::vector<Byte>& bytes) {
-    const std::string path = SandboxFile(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    return path;
-}
 
 inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& prompts, Integer format = fiDetect) {
     TDocOpeningOptions options;

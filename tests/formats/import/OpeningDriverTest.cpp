@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/system/FilesAndSystem.h"
+#include "platform/rtl/FileStream.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/formats/import/WriBuilder.h"
 
@@ -65,7 +66,6 @@ TEST(OpeningDriver, FilesWithoutAReaderAreRefusedByFormat) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"an RTF file", "{\\rtf1 Hello}", "format \"Rich Text Format\" is not supported yet"},
         {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
          "format \"MS Word DOC\" is not supported yet"},
     };
@@ -124,6 +124,35 @@ TEST(OpeningDriver, AMissingFileAsksToRetryAndLeavesTheFormat) {
     EXPECT_FALSE(doc.Load(options, prompts.Prompts));
     EXPECT_EQ(options.Format, fiWrite);
     EXPECT_TRUE(Contains(prompts.Shown, "Cannot open file"));
+}
+
+TEST(OpeningDriver, AFileInUseIsReadFromACopyThatGoesAfterwards) {
+    TWriFile wri;
+    wri.Text = "Shared\r\n";
+    const std::string path = WriteSandboxFile("shared.wri", wri.Build());
+    // Another program writes to the file: opening it denying writes fails.
+    TFileStream writer(path, fmOpenReadWrite | fmShareDenyNone);
+    const std::vector<std::string> before = TempEntries();
+    for (bool copy : {false, true}) {
+        SCOPED_TRACE(copy);
+        {
+            TDoc doc{true};
+            TRecordedPrompts prompts;
+            prompts.Prompts.YesNo = [&](const AnsiString& text, Byte) {
+                prompts.Shown.push_back(text);
+                return copy;
+            };
+            EXPECT_EQ(LoadFile(doc, path, prompts), copy);
+            EXPECT_TRUE(Contains(prompts.Shown, "is used by another program. Make a copy?"));
+            if (copy) {
+                EXPECT_EQ(MainText(doc), "Shared\n");
+                EXPECT_EQ(doc.FileName, path);
+                EXPECT_EQ(doc.File, nullptr);
+                EXPECT_EQ(doc.Props.FileSize, 0);
+            }
+        }
+        EXPECT_EQ(TempEntries(), before);
+    }
 }
 
 TEST(OpeningDriver, AReadDocumentNamesItsFileAndEndsItsText) {

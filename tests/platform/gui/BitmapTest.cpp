@@ -30,6 +30,25 @@ TEST(BitmapTest, ScanLinesRunBottomUpWithPaddedRows) {
     }
 }
 
+// A row of width x bits per pixel beyond an int (it once wrapped to a few
+// bytes that the decoders then overran) makes no bitmap at all.
+TEST(BitmapTest, RowsBeyondAnIntMakeNoBitmap) {
+    const struct {
+        TPixelFormat format;
+        int width;
+    } cases[] = {{TPixelFormat::pf8bit, 0x7FFFFFFF}, {TPixelFormat::pf24bit, 800000000}, {TPixelFormat::pf32bit, 0x7FFFFFFF}};
+    for (const auto& c : cases) {
+        TBitmap b;
+        b.SetPixelFormat(c.format);
+        b.SetSize(4, 4);
+        b.SetSize(c.width, 4);
+        EXPECT_EQ(b.Width(), 0) << c.width;
+        EXPECT_EQ(b.Height(), 0);
+        EXPECT_EQ(b.Handle(), HBITMAP(0));
+        EXPECT_EQ(b.ScanLine(0), nullptr);
+    }
+}
+
 TEST(BitmapTest, CanvasDrawingShowsInTheScanLines) {
     TBitmap b;
     b.SetPixelFormat(TPixelFormat::pf24bit);

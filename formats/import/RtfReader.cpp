@@ -1,0 +1,1081 @@
+// The RTF reader: the scanner, groups, text, stories and the destinations
+// closed (the control words are in RtfReaderWords.cpp).
+
+#include "formats/import/RtfReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/structure/Field.h"
+#include "formats/export/RTF.h"
+#include "formats/import/FieldImport.h"
+#include "formats/import/ImportHelpers.h"
+#include "formats/export/Encrypt.h"
+#include "formats/import/LoadContext.h"
+#include "formats/import/RtfWords.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/settings/OptionCatalogue.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+// Bytes of the input kept unread before a token is looked at, so that a
+// control word, a parameter or a \'hh sequence is seen whole.
+constexpr Integer RefillMargin = 32;
+// Letters kept of a control word; longer words are consumed and unknown.
+constexpr Integer MaxWordLetters = 32;
+// Field type code that asks for the type of the instruction's first word.
+constexpr Byte AskFieldType = 255;
+
+bool IsLetter(Byte b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
+bool IsDigit(Byte b) { return b >= '0' && b <= '9'; }
+Integer HexValue(Byte b) {
+    if (b >= '0' && b <= '9') return b - '0';
+    if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+    if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+    return -1;
+}
+
+AnsiString Trimmed(const AnsiString& text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && static_cast<Byte>(text[first]) <= ' ') ++first;
+    while (last > first && static_cast<Byte>(text[last - 1]) <= ' ') --last;
+    return text.substr(first, last - first);
+}
+
+WideString TrimmedWide(const WideString& text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && text[first] <= u' ') ++first;
+    while (last > first && text[last - 1] <= u' ') --last;
+    return text.substr(first, last - first);
+}
+
+bool SameTextIgnoringCase(const AnsiString& a, const char* b) {
+    const std::size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+TRtfReader::TRtfReader(TLoadContext& context) : context_(context), doc_(context.Doc) {}
+
+TRtfReader::~TRtfReader() {
+    for (TFrame& frame : frames_)
+        for (TPar* par : frame.Pars) ReleasePar(par);
+}
+
+bool TRtfReader::Read() {
+    try {
+        Run();
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (context_.Options.Source == dsFile) context_.ReportOpeningError();
+    return false;
+}
+
+// --- Scanner ---------------------------------------------------------------------------
+
+void TRtfReader::Refill() {
+    TLoadInput& in = context_.Input;
+    if (!in.AtInputEnd && in.Available() < RefillMargin) in.ReadNextChunk();
+}
+
+Byte TRtfReader::Peek(Integer ahead) const { return context_.Input.Peek(ahead); }
+
+void TRtfReader::Run() {
+    TLoadInput& in = context_.Input;
+    if (context_.Options.Format == fiEncrypted) in.ReadPos = std::min<Integer>(EncryptedHeaderSize, in.BufferFill);
+    TGroup base;
+    base.Char = DefaultCharFormat;
+    base.Par = DefaultParFormat;
+    groups_.reserve(64);
+    groups_.push_back(base);
+    emitted_ = DefaultCharFormat;
+    defaultFont_ = DefaultCharFormat[csFont];
+    charPatternColor_ = AutoColor;
+    section_ = doc_.Sections.Get(doc_.Sections.Count() - 1);
+    doc_.Sections.Get(0)->PageParams.NoEndnotes = 1;
+    row_ = std::make_unique<TTableRow>();
+    MakeDefaultRowRecord(0, row_->Record);
+    InitCellRecord(cell_);
+    doc_.Props.CreationTime = doc_.Props.ModificationTime = doc_.Props.PrintTime = 0;
+    bool opened = false;
+    while (!done_) {
+        Refill();
+        if (in.ReadPos >= in.BufferFill) break;
+        const Byte b = in.Buffer[in.ReadPos];
+        if (b == '{') {
+            OpenGroup();
+            opened = true;
+            continue;
+        }
+        if (b == '}') {
+            ++in.ReadPos;
+            if (groups_.size() > 1) CloseGroup();
+            if (opened && groups_.size() == 1) done_ = true;
+            continue;
+        }
+        if (b == '\\') {
+            Backslash();
+            continue;
+        }
+        top().AtStart = false;
+        if (b < 32 || b == 0x96 || b == 0x97 || b == 0xA0) {
+            ++in.ReadPos;
+            if (b == '\r' || b == '\n' || (b < 32 && b != '\t')) continue;
+            if (top().SkipText) continue;
+            if (InBody()) AddSpecialChar(b);
+            else if (Collecting()) Collect(&b, 1);
+            continue;
+        }
+        PlainRun();
+    }
+    while (groups_.size() > 1) CloseGroup();
+    FinishReading();
+}
+
+void TRtfReader::OpenGroup() {
+    ++context_.Input.ReadPos;
+    if (InBody()) CommitTabs(top().Par);
+    TGroup group = top();
+    group.Ignorable = false;
+    group.AtStart = true;
+    group.OwnsDest = false;
+    if (group.Dest == dStylesheet) {
+        group.Dest = group.Ends = dStyle;
+        group.OwnsDest = true;
+        style_ = std::make_unique<TReadStyle>();
+        style_->Style = std::make_unique<TStyle>(doc_.Styles.get());
+        style_->Style->CharFormat = UndefinedCharFormat;
+        style_->Style->ParFormat = UndefinedParFormat;
+        text8_.clear();
+        context_.ReadTabs.Clear();
+    } else if (group.Dest == dFontTable) {
+        fontNumber_ = -1;
+        fontCharset_ = 0;
+        text8_.clear();
+    }
+    groups_.push_back(group);
+}
+
+void TRtfReader::CloseGroup() {
+    const TGroup closing = groups_.back();
+    if (groups_.size() == 2 && closing.Dest == dBody) {
+        CommitTabs(groups_.back().Par);
+        context_.CurPar->Format = groups_.back().Par;
+        finalParSet_ = true;
+    }
+    groups_.pop_back();
+    if (closing.OwnsDest) EndDestination(closing);
+    else if (closing.Dest == dFontTable) EndFontEntry();
+    if (reference_ != nullptr && static_cast<Integer>(groups_.size()) < referenceDepth_) SetReference(false);
+    const TGroup& now = top();
+    for (int slot = CharFormatSlotCount - 1; slot >= 0; --slot)
+        if (closing.Char[slot] != now.Char[slot]) NoteSlot(slot);
+}
+
+// Passes over the rest of the current group, its closing brace included,
+// and closes it. Backslashes step over the byte after them; \binN data is
+// stepped over whole.
+void TRtfReader::SkipGroupRest() {
+    TLoadInput& in = context_.Input;
+    groups_.back().Dest = dSkip;
+    groups_.back().OwnsDest = false;
+    Integer depth = 1;
+    while (depth > 0) {
+        Refill();
+        if (in.ReadPos >= in.BufferFill) break;
+        const Byte b = in.Buffer[in.ReadPos];
+        if (b == '\\') {
+            if (Peek(1) == 'b' && Peek(2) == 'i' && Peek(3) == 'n' && (IsDigit(Peek(4)) || Peek(4) == '-')) {
+                in.ReadPos += 4;
+                Int64 count = 0;
+                bool negative = false;
+                if (Peek() == '-') {
+                    negative = true;
+                    ++in.ReadPos;
+                }
+                while (IsDigit(Peek())) {
+                    if (count < 0x7FFFFFFF) count = count * 10 + (Peek() - '0');
+                    ++in.ReadPos;
+                    Refill();
+                }
+                if (Peek() == ' ') ++in.ReadPos;
+                if (!negative) SkipBinary(count);
+                continue;
+            }
+            in.ReadPos = std::min(in.ReadPos + 2, in.BufferFill);
+        } else if (b == '{') {
+            ++depth;
+            ++in.ReadPos;
+        } else if (b == '}') {
+            --depth;
+            ++in.ReadPos;
+        } else {
+            ++in.ReadPos;
+        }
+    }
+    CloseGroup();
+}
+
+void TRtfReader::SkipBinary(Int64 count) {
+    TLoadInput& in = context_.Input;
+    while (count > 0) {
+        Refill();
+        const Integer available = in.BufferFill - in.ReadPos;
+        if (available <= 0) break;
+        const Integer step = static_cast<Integer>(std::min<Int64>(count, available));
+        if (top().Dest == dPicture) hexData_.insert(hexData_.end(), in.Buffer + in.ReadPos, in.Buffer + in.ReadPos + step);
+        in.ReadPos += step;
+        count -= step;
+        if (in.AtInputEnd && in.ReadPos >= in.BufferFill) break;
+        if (!in.AtInputEnd && in.Available() == 0) in.ReadNextChunk();
+    }
+}
+
+void TRtfReader::Backslash() {
+    TLoadInput& in = context_.Input;
+    const Byte next = Peek(1);
+    if (IsLetter(next)) {
+        ControlWord();
+        return;
+    }
+    if (next == '*') {
+        top().Ignorable = true;
+        in.ReadPos += 2;
+        return;
+    }
+    top().AtStart = false;
+    if (next == '\'') {
+        HexEscapes();
+        return;
+    }
+    in.ReadPos = std::min(in.ReadPos + 2, in.BufferFill);
+    const bool skip = top().SkipText;
+    switch (next) {
+        case '\\':
+        case '{':
+        case '}':
+            if (skip) break;
+            if (InBody()) StoreByte(next);
+            else if (Collecting()) Collect(&next, 1);
+            break;
+        case '~':
+            if (skip) break;
+            if (InBody()) StoreSpecial(ccNoBreakSpace);
+            else if (Collecting()) Collect(reinterpret_cast<const Byte*>(" "), 1);
+            break;
+        case '_':
+            if (!skip && InBody()) StoreSpecial(ccNoBreakHyphen);
+            break;
+        case '-':
+            if (!skip && InBody()) StoreSpecial(ccOptionalHyphen);
+            break;
+        case '\r':
+        case '\n': DoWord(rw_par, 0, false); break;
+        default: break;
+    }
+}
+
+// Cuts the word at ReadPos (on its backslash) whole, refilling as it goes,
+// and runs it.
+void TRtfReader::ControlWord() {
+    TLoadInput& in = context_.Input;
+    ++in.ReadPos;
+    char letters[MaxWordLetters];
+    Integer count = 0;
+    bool tooLong = false;
+    for (;;) {
+        Refill();
+        const Byte b = Peek();
+        if (!IsLetter(b)) break;
+        if (count < MaxWordLetters) letters[count++] = static_cast<char>(b | 0x20);
+        else tooLong = true;
+        ++in.ReadPos;
+    }
+    bool negative = false;
+    bool hasParam = false;
+    Int64 value = 0;
+    if (Peek() == '-' && IsDigit(Peek(1))) {
+        negative = true;
+        ++in.ReadPos;
+    }
+    for (;;) {
+        Refill();
+        const Byte b = Peek();
+        if (!IsDigit(b)) break;
+        hasParam = true;
+        if (value <= 0xFFFFFFFFLL) value = value * 10 + (b - '0');
+        ++in.ReadPos;
+    }
+    if (Peek() == ' ') ++in.ReadPos;
+    if (negative) value = -value;
+    const Integer param = static_cast<Integer>(std::clamp<Int64>(value, -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
+    const Integer number = tooLong ? -1 : TagStrs().Lookup(letters, count);
+    const Integer code = tooLong ? -1 : RtfReaderWordCode(letters, count);
+    if (top().AtStart) {
+        top().AtStart = false;
+        const Integer handled = code >= 0 ? StartDestination(code) : 0;
+        if (handled == 1) return;
+        if (handled == 2 || (number >= 0 && IsRtfDestinationWord(number)) ||
+            (top().Ignorable && !(code == rw_cs && top().Dest == dStyle))) {
+            SkipGroupRest();
+            return;
+        }
+    }
+    if (code >= 0) DoWord(code, param, hasParam);
+}
+
+// A run of \'hh sequences, decoded and stored (or collected) as one piece
+// of text; bytes below 32 are dropped from the body text.
+void TRtfReader::HexEscapes() {
+    TLoadInput& in = context_.Input;
+    Byte run[256];
+    Integer n = 0;
+    const auto flush = [&] {
+        if (n == 0) return;
+        const TGroup& g = top();
+        if (!g.SkipText) {
+            if (g.Dest == dBody) {
+                Integer start = 0;
+                for (Integer i = 0; i < n; ++i) {
+                    const Byte b = run[i];
+                    const bool plain = b >= 32 && b != 0x96 && b != 0x97 && b != 0xA0;
+                    if (plain) continue;
+                    StoreBytes(run + start, i - start);
+                    start = i + 1;
+                    AddSpecialChar(b);
+                }
+                StoreBytes(run + start, n - start);
+            } else if (Collecting()) {
+                Collect(run, n);
+            }
+        }
+        n = 0;
+    };
+    for (;;) {
+        Refill();
+        if (Peek() != '\\' || Peek(1) != '\'') break;
+        const Integer high = HexValue(Peek(2));
+        const Integer low = HexValue(Peek(3));
+        if (high < 0) {
+            in.ReadPos = std::min(in.ReadPos + 2, in.BufferFill);
+            break;
+        }
+        if (low < 0) {
+            run[n++] = static_cast<Byte>(high);
+            in.ReadPos += 3;
+        } else {
+            run[n++] = static_cast<Byte>(high * 16 + low);
+            in.ReadPos += 4;
+        }
+        if (n == static_cast<Integer>(sizeof run)) flush();
+    }
+    flush();
+}
+
+void TRtfReader::PlainRun() {
+    TLoadInput& in = context_.Input;
+    Integer n = CountPlainBytes(in.Buffer + in.ReadPos, in.BufferFill - in.ReadPos);
+    if (n <= 0) n = 1;
+    const Byte* bytes = in.Buffer + in.ReadPos;
+    in.ReadPos += n;
+    const TGroup& g = top();
+    if (g.SkipText) return;
+    if (g.Dest == dBody) {
+        StoreBytes(bytes, n);
+    } else if (g.Dest == dPicture) {
+        for (Integer i = 0; i < n; ++i) {
+            const Integer v = HexValue(bytes[i]);
+            if (v < 0) continue;
+            if (hexHalf_) {
+                hexData_.push_back(static_cast<Byte>(hexHigh_ * 16 + v));
+                hexHalf_ = false;
+            } else {
+                hexHigh_ = static_cast<Byte>(v);
+                hexHalf_ = true;
+            }
+        }
+    } else if (Collecting()) {
+        Collect(bytes, n);
+    }
+}
+
+// After \u: passes over up to UnicodeSkip fallback characters; control
+// words and groups met there are passed over without counting.
+void TRtfReader::SkipFallback() {
+    TLoadInput& in = context_.Input;
+    Integer count = top().UnicodeSkip;
+    while (count > 0) {
+        Refill();
+        if (in.ReadPos >= in.BufferFill) return;
+        const Byte b = Peek();
+        if (b == '}') return;
+        if (b == '{') {
+            Integer depth = 0;
+            while (in.ReadPos < in.BufferFill) {
+                const Byte c = Peek();
+                if (c == '\\') in.ReadPos = std::min(in.ReadPos + 2, in.BufferFill);
+                else {
+                    ++in.ReadPos;
+                    if (c == '{') ++depth;
+                    else if (c == '}' && --depth == 0) break;
+                }
+                Refill();
+            }
+            continue;
+        }
+        if (b == '\\') {
+            const Byte next = Peek(1);
+            if (next == '\'') {
+                in.ReadPos = std::min(in.ReadPos + 4, in.BufferFill);
+                --count;
+            } else if (IsLetter(next)) {
+                ++in.ReadPos;
+                while (IsLetter(Peek())) {
+                    ++in.ReadPos;
+                    Refill();
+                }
+                if (Peek() == '-') ++in.ReadPos;
+                while (IsDigit(Peek())) {
+                    ++in.ReadPos;
+                    Refill();
+                }
+                if (Peek() == ' ') ++in.ReadPos;
+            } else {
+                in.ReadPos = std::min(in.ReadPos + 2, in.BufferFill);
+                --count;
+            }
+            continue;
+        }
+        ++in.ReadPos;
+        if (b >= 32) --count;
+    }
+}
+
+// --- Text --------------------------------------------------------------------------------
+
+void TRtfReader::StoreBytes(const Byte* bytes, Integer count) {
+    if (count <= 0) return;
+    FlushChar();
+    TPar* par = context_.CurPar;
+    if (flags_ & MacFlag) {
+        macText_.resize(static_cast<std::size_t>(count));
+        MacRomanToAnsi(reinterpret_cast<const char*>(bytes), macText_.data(), count);
+        par->Content.AppendData(macText_.data(), count);
+        par->Codes.AppendData(macText_.data(), count);
+        return;
+    }
+    par->Content.AppendData(bytes, count);
+    par->Codes.AppendData(bytes, count);
+}
+
+void TRtfReader::StoreByte(Byte b) { StoreBytes(&b, 1); }
+
+void TRtfReader::StoreSpecial(Byte code) {
+    FlushChar();
+    AppendContentTag(context_.CurPar->Content, tcSpecialChar, code);
+    context_.CurPar->Codes.AppendByte(code);
+}
+
+void TRtfReader::StoreWide(WideChar ch) {
+    FlushChar();
+    AppendContentTag(context_.CurPar->Content, tcWideChar, ch);
+    context_.CurPar->Codes.AppendByte(ccWideChar);
+}
+
+bool TRtfReader::AddSpecialChar(Byte b) {
+    switch (b) {
+        case '\t': StoreSpecial(ccTab); return true;
+        case 0x96: StoreSpecial(ccEnDash); return true;
+        case 0x97: StoreSpecial(ccEmDash); return true;
+        case 0xA0: StoreSpecial(ccNoBreakSpace); return true;
+        default: return false;
+    }
+}
+
+// The character of \uN: a byte of the single-byte code page that holds
+// it, in the current font's face switched to that code page's character
+// set (and back); a special character; else a UTF-16 character.
+void TRtfReader::StoreUnicode(Integer value) {
+    const auto ch = static_cast<WideChar>(value & 0xFFFF);
+    if (ch < 128) {
+        if (ch >= 32) StoreByte(static_cast<Byte>(ch));
+        else if (ch == '\t') StoreSpecial(ccTab);
+        return;
+    }
+    const Integer codePage = CodePageForWideChar(ch, NoCodePage);
+    if (codePage == NoCodePage || FontManager == nullptr) {
+        const Byte special = GetSpecialCharCode(ch);
+        if (special != 255) StoreSpecial(special);
+        else StoreWide(ch);
+        return;
+    }
+    const AnsiString bytes = WideToAnsiCP(WideString(1, ch), static_cast<int>(codePage));
+    if (bytes.size() != 1) {
+        StoreWide(ch);
+        return;
+    }
+    const auto b = static_cast<Byte>(bytes[0]);
+    if (AddSpecialChar(b)) return;
+    if (b < 32) return;
+    TCharFormat& format = top().Char;
+    const Integer font = format[csFont];
+    const Integer charset = qrv::FontCharsetOfIndex(font);
+    if (CharsetToCodePage(static_cast<int>(charset)) == codePage || charset == SYMBOL_CHARSET) {
+        StoreByte(b);
+        return;
+    }
+    const Integer switched = FontManager->GetFontIndexForCharset(qrv::FontIdOfIndex(font), CodePageToCharset(static_cast<int>(codePage)));
+    if (switched < 0) {
+        StoreWide(ch);
+        return;
+    }
+    format[csFont] = switched;
+    NoteSlot(csFont);
+    StoreByte(b);
+    top().Char[csFont] = font;
+    NoteSlot(csFont);
+}
+
+// Attribute tags for the slots that changed since the last character:
+// first in the order the words came, then any other difference.
+void TRtfReader::FlushChar() {
+    if (reference_ != nullptr) {
+        const Integer style = top().Char[csCharStyle];
+        (void)style;
+    }
+    const TCharFormat& format = top().Char;
+    TMemory& content = context_.CurPar->Content;
+    for (int i = 0; i < pendingCount_; ++i) {
+        const int slot = pendingSlots_[i];
+        if (format[slot] == emitted_[slot]) continue;
+        AppendContentTag(content, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
+        emitted_[slot] = format[slot];
+    }
+    pendingCount_ = 0;
+    if (format == emitted_) return;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+        if (format[slot] == emitted_[slot]) continue;
+        AppendContentTag(content, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
+        emitted_[slot] = format[slot];
+    }
+}
+
+void TRtfReader::NoteSlot(int slot) {
+    for (int i = 0; i < pendingCount_; ++i)
+        if (pendingSlots_[i] == slot) return;
+    if (pendingCount_ < CharFormatSlotCount) pendingSlots_[pendingCount_++] = slot;
+}
+
+bool TRtfReader::Collecting() const {
+    switch (top().Dest) {
+        case dFontTable:
+        case dColorTable:
+        case dStyle:
+        case dKeyCode:
+        case dInfoText:
+        case dOrigName:
+        case dOrigFormat:
+        case dLevelText:
+        case dFieldInst:
+        case dBookmarkStart:
+        case dBookmarkEnd:
+        case dShapePropName:
+        case dShapePropValue: return true;
+        default: return false;
+    }
+}
+
+Integer TRtfReader::CurrentCodePage() const {
+    const Integer charset = qrv::FontCharsetOfIndex(top().Char[csFont]);
+    if (charset == SYMBOL_CHARSET) return 1252;
+    const int codePage = CharsetToCodePage(static_cast<int>(charset));
+    return codePage > 0 ? codePage : 1252;
+}
+
+void TRtfReader::Collect(const Byte* bytes, Integer count) {
+    const Byte dest = top().Dest;
+    if (dest == dFontTable || dest == dColorTable) {
+        for (Integer i = 0; i < count; ++i) {
+            if (bytes[i] != ';') {
+                if (dest == dFontTable) text8_ += static_cast<char>(bytes[i]);
+                continue;
+            }
+            if (dest == dFontTable) EndFontEntry();
+            else EndColorEntry();
+        }
+        return;
+    }
+    if (dest == dLevelText) {
+        // Level texts hold the level numbers as bytes 0..8.
+        for (Integer i = 0; i < count; ++i) {
+            const Byte b = bytes[i];
+            if (b < 128) textWide_ += static_cast<WideChar>(b);
+            else textWide_ += AnsiToWideCP(AnsiString(1, static_cast<char>(b)), 1252);
+        }
+        return;
+    }
+    text8_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    Integer start = 0;
+    for (Integer i = 0; i <= count; ++i) {
+        if (i < count && bytes[i] != 0) continue;
+        if (i > start)
+            textWide_ += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes + start), static_cast<std::size_t>(i - start)),
+                                      static_cast<int>(CurrentCodePage()));
+        start = i + 1;
+    }
+}
+
+void TRtfReader::CollectWide(WideChar ch) {
+    text8_ += ch < 128 ? static_cast<char>(ch) : '?';
+    textWide_ += ch;
+}
+
+// --- Paragraphs and stories ----------------------------------------------------------
+
+void TRtfReader::CommitTabs(TParFormat& target) {
+    TTabTable& tabs = context_.ReadTabs;
+    if (tabs.Count() == 0) return;
+    tabs.Sort();
+    target[psTabTable] = TabManager != nullptr ? TabManager->GetTableIndex(tabs) : -1;
+    tabs.Clear();
+}
+
+void TRtfReader::EndParagraph(Byte code, Word tag, Cardinal value) {
+    TPar* par = context_.CurPar;
+    AppendContentTag(par->Content, tag, value);
+    par->Codes.AppendByte(code);
+    CommitTabs(top().Par);
+    par->Format = top().Par;
+    if (storyFrame_ >= 0) NewStoryPar();
+    else context_.AppendPar(top().Par);
+    emitted_ = DefaultCharFormat;
+    pendingCount_ = 0;
+}
+
+TPar* TRtfReader::NewStoryPar() {
+    TPar* par = AcquirePar(&doc_);
+    par->Format = top().Par;
+    frames_[static_cast<std::size_t>(storyFrame_)].Pars.push_back(par);
+    context_.CurPar = par;
+    emitted_ = DefaultCharFormat;
+    pendingCount_ = 0;
+    return par;
+}
+
+// Starts a note or header/footer story: its paragraphs are kept aside
+// until the main text is complete; the object opens its first paragraph.
+void TRtfReader::StartStory(TGroup& group, Byte kind) {
+    TFrame frame;
+    frame.SavedPar = context_.CurPar;
+    frame.SavedEmitted = emitted_;
+    frame.SavedStory = storyFrame_;
+    frame.SavedOpen = std::move(context_.OpenObjects);
+    context_.OpenObjects.clear();
+    auto object = std::make_unique<TField>(kind, 0);
+    frame.Object = doc_.AddField(std::move(object));
+    frames_.push_back(std::move(frame));
+    group.Frame = static_cast<Integer>(frames_.size()) - 1;
+    storyFrame_ = group.Frame;
+    NewStoryPar();
+    AppendContentTag(context_.CurPar->Content, tcOpenObject, frames_.back().Object->Handle());
+}
+
+void TRtfReader::CloseStory(const TGroup& group) {
+    TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+    CloseOpenObjects(context_);
+    TPar* last = context_.CurPar;
+    if (last->Codes.Size() == 0 && frame.Pars.size() > 1) {
+        // The story ended with a mark: the empty paragraph after it goes,
+        // the object closes before that mark.
+        TMemory& rest = last->Content;
+        frame.Pars.pop_back();
+        TPar* previous = frame.Pars.back();
+        TMemory& content = previous->Content;
+        TMemory tag;
+        AppendContentTag(tag, tcCloseObject, frame.Object->Handle());
+        const Integer at = std::max<Integer>(0, content.Size() - ContentTagSize);
+        content.InsertData(tag.Data(), at, tag.Size());
+        (void)rest;
+        ReleasePar(last);
+    } else {
+        AppendContentTag(last->Content, tcCloseObject, frame.Object->Handle());
+        AppendContentTag(last->Content, tcSpecialChar, ccParEnd);
+        last->Codes.AppendByte(ccParEnd);
+        CommitTabs(groups_.back().Par);
+        last->Format = group.Par;
+    }
+    std::vector<TPar*>* target = &context_.HeaderFooterPars;
+    if (frame.Object->Kind == fkNoteText) target = frame.Endnote ? &context_.EndnotePars : &context_.FootnotePars;
+    target->insert(target->end(), frame.Pars.begin(), frame.Pars.end());
+    frame.Pars.clear();
+    context_.CurPar = frame.SavedPar;
+    context_.OpenObjects = std::move(frame.SavedOpen);
+    emitted_ = frame.SavedEmitted;
+    pendingCount_ = 0;
+    storyFrame_ = frame.SavedStory;
+}
+
+void TRtfReader::SetReference(bool on) {
+    if (on) {
+        if (reference_ != nullptr || storyFrame_ >= 0) return;
+        FlushChar();
+        auto made = std::make_unique<TField>(fkNoteReference, 0);
+        made->Flags = ffAutoNumbered;
+        reference_ = doc_.AddField(std::move(made));
+        lastReference_ = reference_;
+        referenceDepth_ = static_cast<Integer>(groups_.size());
+        AppendContentTag(context_.CurPar->Content, tcOpenObject, reference_->Handle());
+        return;
+    }
+    if (reference_ == nullptr) return;
+    AppendContentTag(context_.CurPar->Content, tcCloseObject, reference_->Handle());
+    reference_ = nullptr;
+}
+
+void TRtfReader::FinishReading() {
+    SetReference(false);
+    CloseOpenObjects(context_);
+    // Style list numbers become the lists they name.
+    if (doc_.Styles) {
+        for (Integer i = 0; i < doc_.Styles->Count(); ++i) {
+            TParFormat& format = doc_.Styles->Get(i)->ParFormat;
+            const Integer number = format[psList];
+            if (number == UndefinedAttr || number == 0) continue;
+            format[psList] = ListHandleOfNumber(number);
+        }
+    }
+    if (doc_.Props.ModificationTime == 0) doc_.Props.ModificationTime = doc_.Props.CreationTime;
+    doc_.SetFlag(sfFieldIndexStale, true);
+    row_.reset();
+}
+
+Integer TRtfReader::ListHandleOfNumber(Integer number) const {
+    for (Integer i = doc_.Lists.Count() - 1; i >= 0; --i) {
+        const TAutoList* list = doc_.Lists.Get(i);
+        if (std::find(list->ListRefs.begin(), list->ListRefs.end(), number) != list->ListRefs.end())
+            return static_cast<Integer>(list->Handle());
+    }
+    return 0;
+}
+
+// --- Destinations closed -------------------------------------------------------------
+
+void TRtfReader::EndFontEntry() {
+    if (fontNumber_ < 0) {
+        text8_.clear();
+        return;
+    }
+    const AnsiString name = Trimmed(text8_);
+    Integer index = defaultFont_;
+    if (FontManager != nullptr && !name.empty()) {
+        const Integer found = FontManager->GetFontIndex(name, fontCharset_, false);
+        if (found >= 0) index = found;
+    }
+    TFontEntry entry{fontNumber_, index};
+    const auto at = std::lower_bound(fonts_.begin(), fonts_.end(), entry,
+                                     [](const TFontEntry& a, const TFontEntry& b) { return a.Number < b.Number; });
+    if (at != fonts_.end() && at->Number == entry.Number) *at = entry;
+    else fonts_.insert(at, entry);
+    fontNumber_ = -1;
+    fontCharset_ = 0;
+    text8_.clear();
+}
+
+void TRtfReader::EndColorEntry() {
+    colors_.push_back(colorDefined_ ? (red_ & 0xFF) | ((green_ & 0xFF) << 8) | ((blue_ & 0xFF) << 16) : AutoColor);
+    red_ = green_ = blue_ = 0;
+    colorDefined_ = false;
+}
+
+void TRtfReader::EndStyle() {
+    if (!style_) return;
+    std::unique_ptr<TReadStyle> read = std::move(style_);
+    AnsiString name = text8_;
+    const std::size_t semicolon = name.find(';');
+    if (semicolon != AnsiString::npos) name.resize(semicolon);
+    name = Trimmed(name);
+    text8_.clear();
+    CommitTabs(read->Style->ParFormat);
+    if (read->CharStyle) {
+        if (SameTextIgnoringCase(name, "footnote reference")) {
+            footnoteRefStyle_ = read->Number;
+            doc_.FootnoteRefFormat = read->Style->CharFormat;
+        } else if (SameTextIgnoringCase(name, "endnote reference")) {
+            endnoteRefStyle_ = read->Number;
+            doc_.EndnoteRefFormat = read->Style->CharFormat;
+        }
+        return;
+    }
+    read->Style->StoredName = read->Style->DisplayName = name;
+    read->Style->SourceNumber = read->Number;
+    styles_.push_back(std::move(read));
+}
+
+void TRtfReader::EndStylesheet() {
+    if (styles_.empty()) return;
+    const auto indexOf = [&](Integer number) -> Integer {
+        for (std::size_t i = styles_.size(); i-- > 0;)
+            if (styles_[i]->Number == number) return static_cast<Integer>(i);
+        return -1;
+    };
+    TStyleList list(&doc_);
+    for (auto& read : styles_) {
+        read->Style->BaseStyle = read->Base >= 0 ? indexOf(read->Base) : -1;
+        read->Style->NextStyle = read->Next >= 0 ? indexOf(read->Next) : -1;
+        list.Add(std::move(read->Style));
+    }
+    styleNumbers_.clear();
+    for (std::size_t i = 0; i < styles_.size(); ++i) styleNumbers_.emplace_back(styles_[i]->Number, static_cast<Integer>(i));
+    doc_.Styles->Assign(list);
+    styles_.clear();
+}
+
+void TRtfReader::EndListOverride() {
+    const TAutoList* found = nullptr;
+    for (const auto& list : templates_)
+        if (list->ListId == overrideListId_) found = list.get();
+    if (found == nullptr) return;
+    if (!overrideStarts_) {
+        for (Integer i = 0; i < doc_.Lists.Count(); ++i) {
+            TAutoList* list = doc_.Lists.Get(i);
+            if (list->ListId == overrideListId_) {
+                list->ListRefs.push_back(overrideNumber_);
+                return;
+            }
+        }
+    }
+    auto list = std::make_unique<TAutoList>();
+    list->Assign(*found);
+    list->ListId = overrideListId_;
+    list->ListRefs.push_back(overrideNumber_);
+    doc_.Objects.Add(list.get());
+    doc_.Lists.Add(std::move(list));
+}
+
+void TRtfReader::EndFieldInstruction(const TGroup& group) {
+    if (group.Frame < 0) return;
+    TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+    if (frame.Object != nullptr) return;
+    FlushChar();
+    frame.Object = CreateImportedField(context_, textWide_, AskFieldType, false);
+}
+
+void TRtfReader::EndPicture(const TGroup& group) {
+    if (group.SkipText || pictureFormat_ < 0 || hexData_.empty()) return;
+    auto shape = std::make_unique<TShape>(&doc_);
+    TShapeProps& props = *shape->Props;
+    if (!picProps_.empty()) props.LoadFromRtf(picProps_);
+    const bool raster = pictureFormat_ == dgPng || pictureFormat_ == dgJpeg;
+    props.Width = goalW_ > 0 ? goalW_ : raster ? picW_ * 15 : picW_ * 1440 / 2540;
+    props.Height = goalH_ > 0 ? goalH_ : raster ? picH_ * 15 : picH_ * 1440 / 2540;
+    props.ScaleX = scaleX_;
+    props.ScaleY = scaleY_;
+    props.ZoomToFit = zoomToFit_;
+    if (zoomToFit_) props.FitPercent = scaleX_;
+    TDocGraphic& graphic = *shape->Graphic;
+    graphic.Kind = static_cast<Byte>(pictureFormat_);
+    graphic.IsWinMetafile = pictureWmf_;
+    graphic.MapMode = mapMode_;
+    graphic.SetSource(AnsiString(), hexData_.data(), static_cast<Integer>(hexData_.size()));
+    hexData_.clear();
+    // A picture of a shape goes to that shape.
+    for (std::size_t i = groups_.size(); i-- > 0;) {
+        if (groups_[i].Dest != dShape || groups_[i].Frame < 0) continue;
+        frames_[static_cast<std::size_t>(groups_[i].Frame)].Shape = std::move(shape);
+        return;
+    }
+    if (listPicture_) return;
+    PlaceInlineShape(std::move(shape));
+}
+
+void TRtfReader::PlaceInlineShape(std::unique_ptr<TShape> shape) {
+    if (top().Dest != dBody && top().Dest != dShape) return;
+    Integer z = 0;
+    for (Integer i = 0; i < doc_.Shapes.Count(); ++i) z = std::max(z, doc_.Shapes[i]->Props->ZOrder);
+    shape->Props->ZOrder = z + 1;
+    TShape* raw = shape.get();
+    const Cardinal handle = doc_.Objects.Add(raw);
+    doc_.Shapes.Add(std::move(shape));
+    FlushChar();
+    AppendContentTag(context_.CurPar->Content, tcShape, handle);
+    context_.CurPar->Codes.AppendByte(ccShape);
+}
+
+void TRtfReader::EndShape(const TGroup& group) {
+    if (group.Frame < 0) return;
+    TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+    std::unique_ptr<TShape> shape = std::move(frame.Shape);
+    const Integer type = frame.ShapeType;
+    frames_.pop_back();
+    if (shape == nullptr || (type != -1 && type != 75) || group.SkipText) return;
+    PlaceInlineShape(std::move(shape));
+}
+
+void TRtfReader::EndDestination(const TGroup& group) {
+    switch (group.Ends) {
+        case dFontTable:
+            EndFontEntry();
+            if (defaultFontNumber_ >= 0) defaultFont_ = FontIndex(defaultFontNumber_);
+            break;
+        case dStyle: EndStyle(); break;
+        case dStylesheet: EndStylesheet(); break;
+        case dKeyCode:
+            if (style_) {
+                Integer key = keyKey_;
+                if (key == 0) {
+                    const AnsiString text = Trimmed(text8_);
+                    if (!text.empty()) key = static_cast<Byte>(text[0]);
+                }
+                style_->Style->HotKey = key != 0 ? (keyMods_ | (key << 8)) : 0;
+            }
+            text8_.clear();
+            break;
+        case dInfoText: {
+            const WideString text = TrimmedWide(textWide_);
+            TDocProps& props = doc_.Props;
+            switch (group.Which) {
+                case rw_title: props.Title = text; break;
+                case rw_subject: props.Subject = text; break;
+                case rw_author: props.Author = text; break;
+                case rw_operator: props.LastAuthor = text; break;
+                case rw_keywords: props.Keywords = text; break;
+                case rw_doccomm: props.Comments = text; break;
+                default: break;
+            }
+            if (group.Which == rw_author && props.LastAuthor.empty()) props.LastAuthor = text;
+            break;
+        }
+        case dInfoDate: {
+            TDateTime date = 0, time = 0;
+            if (TryEncodeDate(static_cast<Word>(date_[0]), static_cast<Word>(date_[1]), static_cast<Word>(date_[2]), date) &&
+                TryEncodeTime(static_cast<Word>(date_[3]), static_cast<Word>(date_[4]), static_cast<Word>(date_[5]), 0, time)) {
+                const TDateTime value = date + time;
+                if (group.Which == rw_creatim) doc_.Props.CreationTime = value;
+                else if (group.Which == rw_revtim) doc_.Props.ModificationTime = value;
+                else doc_.Props.PrintTime = value;
+            }
+            break;
+        }
+        case dOrigName:
+            // Only a safe copy being restored names its original file.
+            if (context_.Options.RestoringSafeCopy) {
+                const AnsiString name = Trimmed(text8_);
+                if (!name.empty()) context_.OriginalName = name;
+            }
+            break;
+        case dOrigFormat:
+            if (context_.Options.RestoringSafeCopy) {
+                const AnsiString name = Trimmed(text8_);
+                for (Integer i = 0; i < fiText; ++i)
+                    if (name == DocumentFormatName(i)) context_.OriginalFormat = i;
+            }
+            break;
+        case dList:
+            if (list_ != nullptr) {
+                for (auto& t : templates_)
+                    if (t.get() == list_) list_ = nullptr;
+            }
+            list_ = nullptr;
+            break;
+        case dListLevel:
+            if (level_ != nullptr) CommitTabs(level_->ParFormat);
+            level_ = nullptr;
+            break;
+        case dLevelText:
+            if (level_ != nullptr && !textWide_.empty()) {
+                const std::size_t length = std::min<std::size_t>(textWide_[0], textWide_.size() - 1);
+                level_->LevelText = textWide_.substr(1, std::min<std::size_t>(length, 255));
+            }
+            break;
+        case dListOverride: EndListOverride(); break;
+        case dField:
+            if (group.Frame >= 0) {
+                TField* field = frames_[static_cast<std::size_t>(group.Frame)].Object;
+                frames_.pop_back();
+                auto& open = context_.OpenObjects;
+                const auto it = std::find(open.begin(), open.end(), field);
+                if (field != nullptr && it != open.end()) {
+                    AppendContentTag(context_.CurPar->Content, tcCloseObject, field->Handle());
+                    open.erase(it);
+                }
+            }
+            break;
+        case dFieldInst: EndFieldInstruction(group); break;
+        case dBookmarkStart: {
+            const WideString name = TrimmedWide(textWide_);
+            if (name.empty() || group.SkipText) break;
+            FlushChar();
+            auto made = std::make_unique<TField>(fkBookmark, 0);
+            made->Instruction = name;
+            TField* bookmark = doc_.AddField(std::move(made));
+            AppendContentTag(context_.CurPar->Content, tcOpenObject, bookmark->Handle());
+            context_.OpenObjects.push_back(bookmark);
+            break;
+        }
+        case dBookmarkEnd: {
+            const WideString name = TrimmedWide(textWide_);
+            auto& open = context_.OpenObjects;
+            for (auto it = open.rbegin(); it != open.rend(); ++it) {
+                if ((*it)->Kind != fkBookmark || (*it)->Instruction != name) continue;
+                AppendContentTag(context_.CurPar->Content, tcCloseObject, (*it)->Handle());
+                open.erase(std::next(it).base());
+                break;
+            }
+            break;
+        }
+        case dNote:
+        case dHeaderFooter:
+            if (group.Frame >= 0) {
+                CloseStory(group);
+                frames_.pop_back();
+            }
+            break;
+        case dPicture: EndPicture(group); break;
+        case dShape: EndShape(group); break;
+        case dShapePropName: propName_ = Trimmed(text8_); break;
+        case dShapePropValue: {
+            const AnsiString value = Trimmed(text8_);
+            for (std::size_t i = groups_.size(); i-- > 0;) {
+                if (groups_[i].Dest == dPicProp) {
+                    picProps_ += "{\\sp{\\sn " + propName_ + "}{\\sv " + value + "}}";
+                    break;
+                }
+                if (groups_[i].Dest == dShape && groups_[i].Frame >= 0) {
+                    TFrame& frame = frames_[static_cast<std::size_t>(groups_[i].Frame)];
+                    if (propName_ == "shapeType") frame.ShapeType = std::atoi(value.c_str());
+                    break;
+                }
+            }
+            break;
+        }
+        case dSeparator:
+            if (!separatorMarked_) doc_.NoteSeparatorFlags &= static_cast<Byte>(~group.Which);
+            break;
+        default: break;
+    }
+}

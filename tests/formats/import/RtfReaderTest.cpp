@@ -1,0 +1,460 @@
+// The RTF reader: what the writer writes reads back to the same bytes, the
+// edge cases of the format, damaged and hostile input, and the corpus read
+// against another program's text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <dirent.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/text/CharSets.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace {
+
+using qrv::test::TRecordedPrompts;
+using qrv::test::TSaveDoc;
+
+// Opens RTF bytes from a sandbox file into doc.
+bool LoadRtf(TDoc& doc, const std::string& rtf, TRecordedPrompts& prompts) {
+    const std::string path = qrv::test::WriteSandboxFile("read.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    return qrv::test::LoadFile(doc, path, prompts, fiRtf);
+}
+
+// The text of one paragraph in UTF-8: bytes in the code page of their
+// font's character set, UTF-16 characters, tabs, dashes and spaces.
+std::string ParText(const TPar& par) {
+    WideString text;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    Integer font = 0;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(font)));
+            if (codePage <= 0 || codePage == 42) codePage = 1252;
+            text += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(stream.Data() + at), std::size_t(item.Length)), codePage);
+            continue;
+        }
+        if (item.Code == csFont) font = static_cast<Integer>(item.Value);
+        else if (item.Code == tcWideChar) text += static_cast<WideChar>(item.Value);
+        else if (item.Code == tcSpecialChar) {
+            switch (item.Value) {
+                case ccTab:
+                case ccLineBreak:
+                case ccNoBreakSpace:
+                case ccEnSpace:
+                case ccEmSpace:
+                case ccQuarterEmSpace: text += u' '; break;
+                case ccEmDash: text += u'\u2014'; break;
+                case ccEnDash: text += u'\u2013'; break;
+                case ccNoBreakHyphen: text += u'-'; break;
+                default: break;
+            }
+        }
+    }
+    return WideToUtf8(text);
+}
+
+std::string Normalized(const std::string& text) {
+    std::string out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+// --- Fixed point ------------------------------------------------------------------------
+
+// A document with every character-format slot, styles, a nine-level list,
+// a table with merged cells, fields, bookmarks, notes, headers and
+// footers, sections, a picture and text outside code page 1252.
+void BuildFullDocument(TSaveDoc& d) {
+    const Integer sans = d.Font("Liberation Sans");
+    const Integer cyrillic = d.Font("Liberation Serif", RUSSIAN_CHARSET);
+    TStyle* quote = d.AddStyle("Quote");
+    quote->CharFormat[csItalic] = 1;
+    quote->ParFormat[psLeftIndent] = 720;
+    quote->BaseStyle = 0;
+    TStyle* heading = d.AddStyle("Remark");
+    heading->CharFormat[csBold] = 1;
+    heading->ParFormat[psSpaceBefore] = 240;
+    heading->ParFormat[psKeepWithNext] = 1;
+    heading->BaseStyle = 1;
+
+    // Every character slot, each switched on and back.
+    d.NewPar();
+    const std::pair<int, Integer> slots[] = {
+        {csFont, sans},      {csSize, 36},         {csBold, 1},           {csItalic, 1},     {csStrike, 1},
+        {csDoubleStrike, 1}, {csUnderline, 3},     {csUnderlineColor, 0x0000FF}, {csSmallCaps, 1},
+        {csAllCaps, 1},      {csShadow, 1},        {csOutline, 1},        {csEmboss, 1},     {csEngrave, 1},
+        {csColor, 0x00FF00}, {csHighlight, 0x00FFFF}, {csScript, 1},      {csScale, 150},    {csSpacing, 20},
+        {csOffset, 3},       {csKerning, 16},      {csLanguage, 1031},
+    };
+    for (const auto& [slot, value] : slots) {
+        d.Text("a ").Attr(static_cast<Word>(slot), value).Text("b").Attr(static_cast<Word>(slot), DefaultCharFormat[slot]);
+    }
+    d.Text(" end").End();
+
+    // Paragraph formats.
+    TPar* par = d.NewPar();
+    par->Format[psStyle] = 1;
+    par->Format[psFirstIndent] = -360;
+    par->Format[psLeftIndent] = 1080;
+    par->Format[psRightIndent] = 360;
+    par->Format[psAlignment] = 3;
+    par->Format[psLineSpacing] = 360;
+    par->Format[psLineSpacingMode] = 1;
+    par->Format[psSpaceAfter] = AutoParSpacing;
+    d.Text("A styled, indented, justified paragraph.").End();
+    par = d.NewPar();
+    par->Format[psStyle] = 2;
+    par->Format[psOutlineLevel] = 2;
+    d.Text("Heading-like").End();
+
+    // A nine-level list.
+    auto list = std::make_unique<TAutoList>();
+    for (int level = 0; level < ListLevelCount; ++level) {
+        list->Levels[level].LevelText = WideString(1, WideChar(level)) + u".";
+        list->Levels[level].Start = level + 1;
+        list->Levels[level].NumberFormat = level % 3;
+        list->Levels[level].ParFormat[psLeftIndent] = 360 * (level + 1);
+        list->Levels[level].ParFormat[psFirstIndent] = -360;
+    }
+    TAutoList* added = list.get();
+    d.doc->Objects.Add(added);
+    d.doc->Lists.Add(std::move(list));
+    for (int level = 0; level < ListLevelCount; ++level) {
+        par = d.NewPar();
+        par->Format[psList] = static_cast<Integer>(added->Handle());
+        par->Format[psListLevel] = level;
+        d.Text("Item " + std::to_string(level)).End();
+    }
+
+    // A table with a vertically merged column.
+    for (int r = 0; r < 2; ++r) {
+        TTableRow* row = d.Row({2000, 4000, 6000});
+        row->Record.Cells[0].MergeFirst = r == 0;
+        row->Record.Cells[0].Merged = true;
+        row->Record.Cells[2].BackColor = 0xC0C0C0;
+        row->Record.Cells[2].Borders[tbTop].Style = 3;
+        d.NewPar();
+        d.Text(r == 0 ? "merged" : "").EndCell();
+        d.NewPar();
+        d.Text("cell " + std::to_string(r)).EndCell();
+        d.NewPar();
+        d.Text("last").EndRow(row);
+    }
+
+    // Fields and bookmarks.
+    d.NewPar();
+    TField* page = d.Field(fkField, ftPAGE);
+    page->Instruction = u"PAGE";
+    TField* mark = d.Field(fkBookmark);
+    mark->Instruction = u"Here";
+    d.Text("Page ").Open(mark).Open(page).Text("1").Close(page).Text(" marked").Close(mark).End();
+
+    // Notes.
+    d.NewPar();
+    d.Text("Noted");
+    d.Note(nkFootnote, "A footnote.");
+    d.Text(" twice");
+    d.Note(nkEndnote, "An endnote.");
+    d.Text(".").End();
+
+    // Headers and footers.
+    d.HeaderFooter(hfOddHeader, "Header text");
+    d.HeaderFooter(hfOddFooter, "Footer text");
+
+    // A picture.
+    d.NewPar();
+    d.Text("Picture: ");
+    const std::string picture = qrv::test::SandboxFile("dot.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(8, 6, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x00FF00u; });
+    TSafeFileStream::WriteFile(picture, png.data(), png.size());
+    if (TShape* shape = d.doc->CreateShapeFromFile(picture, pkDetect, cfSilent)) {
+        shape->Props->SetProp(spShapeType, 75);
+        shape->Props->SetProp(spLockAspectRatio, 1);
+        d.Char(tcShape, shape->Handle(), ccShape);
+    }
+    d.Text(" done.").End();
+
+    // Text outside code page 1252.
+    d.NewPar();
+    d.Wide(0x4E2D).Wide(0x6587).Text(" and ").Attr(csFont, cyrillic).Text("\xcf\xf0\xe8\xe2\xe5\xf2").End();
+
+    // A second section.
+    d.NewPar();
+    d.Text("First section ends").EndSection();
+    d.NewPar();
+    d.Text("Second section").End();
+}
+
+TEST(RtfReader, WhatTheWriterWritesReadsBackToTheSameBytes) {
+    TSaveDoc d;
+    BuildFullDocument(d);
+    const std::string first = qrv::test::WriteRtfToMemory(*d.doc);
+    ASSERT_FALSE(first.empty());
+    TDoc read{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadRtf(read, first, prompts)) << (prompts.Shown.empty() ? "" : prompts.Shown.front());
+    read.Props.CreationTime = read.Props.ModificationTime = 0;
+    const std::string second = qrv::test::WriteRtfToMemory(read);
+    ASSERT_FALSE(second.empty());
+    if (first != second) {
+        std::size_t at = 0;
+        while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+        const std::size_t from = at > 120 ? at - 120 : 0;
+        if (std::getenv("QRV_DUMP_RTF")) {
+            std::fprintf(stderr, "%s\n----\n%s\n", first.c_str(), second.c_str());
+            for (Integer i = 0; i < read.ParCount(); ++i) {
+                const TPar* p = read.Par(i);
+                std::string dump;
+                const TContentStream stream(p->Content);
+                TContentItem item;
+                for (Integer at = 0; stream.ItemAt(at, item); at += item.Length)
+                    dump += item.IsTag ? "<" + std::to_string(item.Code) + ":" + std::to_string(item.Value) + ">"
+                                       : std::string(reinterpret_cast<const char*>(stream.Data() + at), std::size_t(item.Length));
+                std::fprintf(stderr, "par %d: %s\n", int(i), dump.c_str());
+            }
+            std::fprintf(stderr, "stories %d %d %d %d\n", int(read.StoryCounts[0]), int(read.StoryCounts[1]), int(read.StoryCounts[2]), int(read.StoryCounts[3]));
+        }
+        FAIL() << "the streams differ at byte " << at << "\nwritten: " << first.substr(from, 300)
+               << "\nre-read: " << second.substr(from, 300);
+    }
+    EXPECT_EQ(read.StoryCounts[stFootnotes], 1);
+    EXPECT_EQ(read.StoryCounts[stEndnotes], 1);
+    EXPECT_EQ(read.StoryCounts[stHeadersFooters], 2);
+    EXPECT_EQ(read.Sections.Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Edge cases -------------------------------------------------------------------------
+
+// The first paragraph's content items: text as it is, tags as <code:value>.
+std::string Items(const TPar& par) {
+    std::string dump;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length)
+        dump += item.IsTag ? "<" + std::to_string(item.Code) + ":" + std::to_string(static_cast<Integer>(item.Value)) + ">"
+                           : std::string(reinterpret_cast<const char*>(stream.Data() + at), std::size_t(item.Length));
+    return dump;
+}
+
+TEST(RtfReader, EdgeCasesOfTheFormat) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string items;  // of the first paragraph, empty: not checked
+        std::function<void(const TDoc&)> check;
+    };
+    const auto first = [](const TDoc& doc) { return doc.Par(0)->Format; };
+    const std::vector<Case> cases = {
+        {"escaped braces and backslash", "\\'7b\\'5cx\\par", "{\\x<23:2>", nullptr},
+        {"an escaped carriage return stores nothing", "a\\'0db\\par", "ab<23:2>", nullptr},
+        {"the em dash and its fallback", "\\u8212\\'97x\\par", "<23:13>x<23:2>", nullptr},
+        {"two fallback bytes", "\\uc2\\u8364\\'80\\'80x\\par", "\x80x<23:2>", nullptr},
+        {"a negative character number", "\\u-3913?\\par", "<24:61623><23:2>", nullptr},
+        {"an ignorable unknown destination", "a{\\*\\nosuchword {\\b text}}b\\par", "ab<23:2>", nullptr},
+        {"an unknown word in a group keeps the text", "{\\nosuchword text}\\par", "text<23:2>", nullptr},
+        {"upper-case words", "a\\PAR b\\par", "a<23:2>", nullptr},
+        {"sizes out of range", "\\fs1 a\\fs2001 b\\fs2000 c\\par", "ab<1:2000>c<23:2>", nullptr},
+        {"raised and lowered", "\\up5 a\\dn5 b\\dn-5 c\\par", "<20:2>a<20:-2>b<20:2>c<23:2>", nullptr},
+        {"zero line spacing", "\\sl0 a\\par", "",
+         [&](const TDoc& doc) {
+             EXPECT_EQ(first(doc)[psLineSpacing], 240);
+             EXPECT_EQ(first(doc)[psLineSpacingMode], 0);
+         }},
+        {"exact spacing stays exact under slmult", "\\sl-300\\slmult1 a\\par", "",
+         [&](const TDoc& doc) {
+             EXPECT_EQ(first(doc)[psLineSpacing], -300);
+             EXPECT_EQ(first(doc)[psLineSpacingMode], 0);
+         }},
+        {"multiple spacing", "\\sl360\\slmult1 a\\par", "",
+         [&](const TDoc& doc) { EXPECT_EQ(first(doc)[psLineSpacingMode], 1); }},
+        {"automatic space before and back", "\\sbauto1 a\\par\\sbauto0 b\\par\\sb120\\sbauto0 c\\par", "",
+         [&](const TDoc& doc) {
+             EXPECT_EQ(doc.Par(0)->Format[psSpaceBefore], AutoParSpacing);
+             EXPECT_EQ(doc.Par(1)->Format[psSpaceBefore], 0);
+             EXPECT_EQ(doc.Par(2)->Format[psSpaceBefore], 120);
+         }},
+        {"outline level out of range", "\\outlinelevel12 a\\par", "",
+         [&](const TDoc& doc) { EXPECT_EQ(first(doc)[psOutlineLevel], 9); }},
+        {"a colour beyond the table", "{\\colortbl;\\red255\\green0\\blue0;}\\cf1 a\\cf99 b\\cf-1 c\\par",
+         "<15:255>a<15:" + std::to_string(AutoColor) + ">bc<23:2>", nullptr},
+        {"a raw en dash", "a\x96" "b\\par", "a<23:14>b<23:2>", nullptr},
+        {"formats undone at the brace", "a{\\b b\\par c}d\\par", "a<2:1>b<23:2>", nullptr},
+        {"a deleted run", "a{\\deleted b}c\\par", "ac<23:2>", nullptr},
+        {"bin data skipped", "a\\bin3 {}\\b\\par", "ab<23:2>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "}", prompts));
+        if (!c.items.empty()) {
+            EXPECT_EQ(Items(*doc.Par(0)), c.items);
+        }
+        if (c.check) c.check(doc);
+    }
+}
+
+// --- Damaged and hostile input ---------------------------------------------------------
+
+TEST(RtfReader, DamagedInputReadsWhatIsThere) {
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::string text;
+    };
+    const std::string deep = std::string(100000, '{') + "deep" + std::string(100000, '}');
+    const std::string longWord = "\\" + std::string(70000, 'x') + "123456789012345678901234567890 after";
+    const std::vector<Case> cases = {
+        {"100,000 nested groups", "{\\rtf1 " + deep + "\\par}", "deep\n"},
+        {"an input that ends inside groups", "{\\rtf1 {\\b open {\\i deeper", "open deeper\n"},
+        {"a word longer than a chunk", "{\\rtf1 a" + longWord + "\\par}", "aafter\n"},
+        {"a number longer than a chunk", "{\\rtf1 a\\fs" + std::string(70000, '9') + " b\\par}", "ab\n"},
+        {"bin beyond the end", "{\\rtf1 a\\bin999999 xyz", "a\n"},
+        {"a lone backslash at the end", "{\\rtf1 a\\", "a\n"},
+        {"a cut hexadecimal escape", "{\\rtf1 a\\'4", "a\n"},
+        {"a field without a result", "{\\rtf1 {\\field{\\*\\fldinst PAGE}}b\\par}", "b\n"},
+        {"a note that never closes", "{\\rtf1 a{\\footnote note", "a^16\nnote\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{false};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, c.rtf, prompts));
+        EXPECT_EQ(qrv::test::MainText(doc), c.text);
+    }
+}
+
+TEST(RtfReader, ASafeCopyAloneNamesItsOriginalFile) {
+    const std::string rtf = "{\\rtf1{\\info{\\*\\autosavedorigname C:\\\\docs\\\\letter.rtf}}text\\par}";
+    for (const bool restoring : {false, true}) {
+        SCOPED_TRACE(restoring ? "restoring" : "opening");
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        const std::string path = qrv::test::WriteSandboxFile("copy.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+        TDocOpeningOptions options;
+        options.FileName = path;
+        options.Format = fiRtf;
+        options.RestoringSafeCopy = restoring;
+        ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+        EXPECT_EQ(doc.FileName, restoring ? AnsiString("C:\\docs\\letter.rtf") : AnsiString(path));
+    }
+}
+
+// --- The corpus against another program -----------------------------------------------
+
+std::string PandocText(const std::string& path) {
+    std::string out;
+    if (FILE* pipe = popen(("pandoc -f rtf -t plain --wrap=none '" + path + "' 2>/dev/null").c_str(), "r")) {
+        char chunk[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Files whose text differs from the converter's, and why.
+const char* const kMarkup = "the converter writes list labels, table rules, note marks or strike-through marks";
+const char* const kResults = "the converter leaves out field results (TOC, PAGEREF, hyperlinks, form fields)";
+const char* const kCodePages = "the converter decodes text in a font's code page as 1252; ours follows the font";
+const std::vector<std::pair<std::string, std::string>> kKnownDifferences = {
+    {"RtfPipe__Issue52.rtf", kCodePages},
+    {"RtfPipe__ListGoogle.rtf", kMarkup},
+    {"RtfPipe__RtfParserTest_fail_3.rtf", "the converter reads nothing of this damaged file"},
+    {"RtfPipe__fields_simple_format_switch.rtf", kResults},
+    {"RtfPipe__formfields.rtf", kMarkup},
+    {"RtfPipe__japanese.rtf", kCodePages},
+    {"RtfPipe__merged_cells.rtf", kMarkup},
+    {"RtfPipe__old3_from_web.rtf", "the converter applies all-capitals formatting to the letters"},
+    {"RtfPipe__toc.rtf", kResults},
+    {"pandoc__list_complex.rtf", kMarkup},
+    {"pandoc__table_nested.rtf", "nested tables are read as one level; the converter draws table rules"},
+    {"pandoc__table_nested_malformed_itap.rtf", "nested tables are read as one level; the converter draws table rules"},
+    {"pandoc__writer.rtf", "the converter drops the letter after \\u8217 and writes list labels"},
+    {"rtf.js__HOMEAUDIOMETER.RTF", kMarkup},
+    {"rtf.js__japanese-single-double-byte-source.rtf", kMarkup},
+    {"rtf.js__pile-of-poo-source.rtf", "the converter breaks the surrogate pair of U+1F4A9"},
+    {"rtf.js__wmf-and-emf-source.rtf", kMarkup},
+    {"rtfparserkit__test10001Encoding.rtf", "Mac Japanese (character set 78) is not decoded, by either program"},
+    {"textract__raw_text.rtf", kResults},
+    {"tika__testRTFJapanese.rtf", kMarkup},
+    {"tika__testRTFListLibreOffice.rtf", kMarkup},
+    {"tika__testRTFListMicrosoftWord.rtf", kMarkup},
+    {"tika__testRTFTableCellSeparation.rtf", kMarkup},
+    {"tika__testRTFVarious.rtf", "the converter leaves out the text box text and writes note marks and list labels"},
+    {"tika__testRTFWithCurlyBraces.rtf", "the converter shows a character style's name from the stylesheet as text"},
+    {"tika__testRTFWord2010CzechCharacters.rtf", kCodePages},
+    {"tika__testRTFWordPadCzechCharacters.rtf", kCodePages},
+    {"tika__testRTF_nestedHyperlinkPageRef.rtf", kResults},
+};
+
+TEST(RtfReader, EveryCorpusFileOpensWithTheTextAnotherProgramReads) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const bool pandoc = std::system("command -v pandoc >/dev/null 2>&1") == 0;
+    const std::string folder = qrv::test::CorpusPath("rtf");
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, folder + "/" + name, prompts, fiRtf));
+        if (!pandoc) continue;
+        std::string ours;
+        for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) ours += ParText(*doc.Par(i)) + "\n";
+        const bool known = std::any_of(kKnownDifferences.begin(), kKnownDifferences.end(),
+                                       [&](const auto& entry) { return entry.first == name; });
+        if (known) continue;
+        EXPECT_EQ(Normalized(ours), Normalized(PandocText(folder + "/" + name)));
+    }
+    if (!pandoc) GTEST_SKIP() << "pandoc is not installed: only opening was checked";
+}
+
+}  // namespace
