@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "document/model/Document.h"
@@ -15,14 +16,16 @@
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
 #include "tests/common/Sandbox.h"
-#include "tests/formats/export/SaveTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
 using qrv::test::MainText;
 using qrv::test::SandboxFile;
-using qrv::test::WriteWholeFile;
 
 namespace {
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 constexpr int mrOK = 1;
 constexpr int mrYes = 6;

@@ -149,23 +149,38 @@ std::optional<Integer> StoredRunCount() {
     return reg.ReadInteger("RunCount");
 }
 
-TEST_F(TProgramFixture, ATextFileFromTheCommandLineShowsInTheMainWindow) {
-    TextFile("some.txt", "Hello from a text file.\r\nSecond paragraph of the text.\r\n");
-    // The picture is kept beside the test programs for a look.
+TEST_F(TProgramFixture, ADocumentFromTheCommandLineShowsInTheMainWindow) {
+    struct TCase {
+        const char* File;
+        const char* Bytes;
+        const char* Picture;
+    } cases[] = {
+        {"some.txt", "Hello from a text file.\r\nSecond paragraph of the text.\r\n", "main-window-some-txt.png"},
+        {"some.rtf",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1 Liberation Sans;}}\\f0\\fs24 A {\\b bold} and "
+         "{\\i italic} line from an RTF file.\\par {\\f1\\fs36 A larger heading}\\par Third paragraph.\\par}",
+         "main-window-some-rtf.png"},
+    };
+    // The pictures are kept beside the test programs for a look.
     const std::string artefacts = BuildPath("tests/artefacts");
     ::mkdir(artefacts.c_str(), 0755);
-    const std::string shot = artefacts + "/main-window-some-txt.png";
-    std::remove(shot.c_str());
-    setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
-    const int status = WaitFor(Spawn({ZqvPath(), "some.txt"}), 60s);
-    unsetenv("QRV_DUMP_WINDOW");
-    ASSERT_EQ(status, 0);
-    auto picture = ReadPng(shot);
-    ASSERT_NE(picture, nullptr) << shot;
-    auto reference = ReadPng(SourcePath("tests/shell/golden/main-window-some-txt.png"));
-    ASSERT_NE(reference, nullptr);
-    EXPECT_LT(DifferingShare(*picture, *reference), 0.01) << "compare " << shot << " with the reference";
-    EXPECT_EQ(StoredRunCount().value_or(-1), 1);
+    int runs = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TextFile(c.File, c.Bytes);
+        const std::string shot = artefacts + "/" + c.Picture;
+        std::remove(shot.c_str());
+        setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
+        const int status = WaitFor(Spawn({ZqvPath(), c.File}), 60s);
+        unsetenv("QRV_DUMP_WINDOW");
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(StoredRunCount().value_or(-1), ++runs);
+        auto picture = ReadPng(shot);
+        ASSERT_NE(picture, nullptr) << shot;
+        auto reference = ReadPng(SourcePath(std::string("tests/shell/golden/") + c.Picture));
+        ASSERT_NE(reference, nullptr);
+        EXPECT_LT(DifferingShare(*picture, *reference), 0.01) << "compare " << shot << " with the reference";
+    }
 }
 
 TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
