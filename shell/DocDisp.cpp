@@ -1,12 +1,53 @@
 #include "shell/DocDisp.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "document/model/Document.h"
+#include "foundation/app/CommandLine.h"
+#include "foundation/app/PathMacros.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/gui/User.h"
+#include "platform/sys/Files.h"
+#include "shell/DocProject.h"
+
+namespace {
+
+constexpr const char* LimitMessage =
+    "In order to spare your system resources and to ensure that editing in Quorvane remains fluid, no more than "
+    "%d documents can be opened together. Please close some of the presently opened documents before opening or "
+    "creating any new document.";
+constexpr Byte RevertQuestion = 1;
+constexpr Byte SafeCopiesQuestion = 4;
+constexpr Byte SaveChangesQuestion = 6;
+constexpr Byte CreateNewDocAtStartup = 0x01;
+// Where the first document window goes and how far each next one moves.
+constexpr int CascadeStep = 24;
+
+}  // namespace
+
+AnsiString ExpandFileName(const AnsiString& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    return absolute.lexically_normal().string();
+}
+
+TDocDispatcher::TDocDispatcher() = default;
+
+TDocDispatcher::~TDocDispatcher() {
+    CloseAll();
+}
 
 bool TDocDispatcher::IsFileOpen(const AnsiString& path) const {
-    for (const TDoc* doc : Docs) {
-        if (!path.empty() && doc->FileName == path) return true;
-    }
-    return false;
+    return !path.empty() && FindDocByFileName(path, true) != nullptr;
 }
 
 bool TDocDispatcher::IsTemplatePath(const AnsiString& path) const {
@@ -16,10 +57,315 @@ bool TDocDispatcher::IsTemplatePath(const AnsiString& path) const {
 
 void TDocDispatcher::Forget(const TDoc* doc) {
     Docs.Remove(doc);
+    restored_.Remove(doc);
     if (ActiveDoc == doc) ActiveDoc = nullptr;
     for (TDoc*& d : SideBySide) {
         if (d == doc) d = nullptr;
     }
+}
+
+bool TDocDispatcher::CanOpenMoreDocuments() const {
+    if (Docs.Count() < MaxDocuments) return true;
+    ShowInfoMessage(Format(LimitMessage, MaxDocuments));
+    return false;
+}
+
+TDoc* TDocDispatcher::FindDocByFileName(const AnsiString& path, bool expand) const {
+    const AnsiString name = expand ? ExpandFileName(path) : path;
+    for (Integer i = Docs.Count() - 1; i >= 0; --i) {
+        if (SameTextNoCase(Docs[i]->FileName, name)) return Docs[i];
+    }
+    return nullptr;
+}
+
+bool TDocDispatcher::IsRestoredCopy(const TDoc* doc) const {
+    return restored_.IndexOf(doc) >= 0;
+}
+
+TDoc* TDocDispatcher::Adopt(std::unique_ptr<TDoc> doc) {
+    TDoc* d = doc.get();
+    owned_.push_back(std::move(doc));
+    Docs.Add(d);
+    return d;
+}
+
+void TDocDispatcher::ShowDocWindow(TDoc* doc) {
+    if (doc->Window == nullptr || WindowClient == nullptr) {
+        ActiveDoc = doc;
+        return;
+    }
+    const RECT area = WindowClient->ClientRect();
+    const int width = std::max<int>(200, (area.right - area.left) * 3 / 4);
+    const int height = std::max<int>(150, (area.bottom - area.top) * 3 / 4);
+    const int steps = std::max(1, std::min((area.right - width) / CascadeStep, (area.bottom - height) / CascadeStep));
+    const int offset = (windowsPlaced_++ % (steps + 1)) * CascadeStep;
+    doc->Window->Embed(WindowClient, RECT{offset, offset, offset + width, offset + height});
+    const bool maximise = Options.Internal.NewDocMaximize && ActiveDoc == nullptr;
+    Activate(doc);
+    if (maximise) doc->Window->Maximized = true;
+    doc->ArrangeWindowControls();
+}
+
+void TDocDispatcher::Activate(TDoc* doc) {
+    if (Docs.IndexOf(doc) < 0) return;
+    if (ActiveDoc != nullptr && ActiveDoc != doc && ActiveDoc->Window != nullptr) {
+        ActiveDoc->Window->Active = false;
+        ActiveDoc->Window->InvalidateView();
+    }
+    ActiveDoc = doc;
+    if (TDocForm* window = doc->Window) {
+        window->Active = true;
+        if (window->HandleAllocated()) {
+            // Another maximised window hands the area over to this one.
+            for (TDoc* other : Docs) {
+                if (other != doc && other->Window != nullptr && other->Window->Maximized) {
+                    other->Window->Maximized = false;
+                    window->Maximized = true;
+                }
+            }
+            BringWindowToTop(window->Handle());
+        }
+        window->InvalidateView();
+    }
+    doc->ArrangeWindowControls();
+    doc->RequestUIUpdate();
+}
+
+bool TDocDispatcher::NewDocument() {
+    if (!CanOpenMoreDocuments()) return false;
+    auto made = std::make_unique<TDoc>(WindowClient == nullptr);
+    made->ViewMode = Options.Internal.NewDocViewMode;
+    made->FormatIndex = static_cast<Byte>(Options.General.DefDocTemplates.DefDocFmt);
+    made->FileName = made->MakeNewDocumentName();
+    made->InitNewDocument();
+    made->ClearUndo();
+    made->SetModified(false);
+    TDoc* doc = Adopt(std::move(made));
+    ShowDocWindow(doc);
+    ++DocumentCount;
+    return true;
+}
+
+bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word flags) {
+    const AnsiString path = ExpandFileName(given);
+    if (TDoc* open = FindDocByFileName(path, false)) {
+        Activate(open);
+        const bool fresh = !open->Modified && !open->Flag(sfUntitled) && !IsRestoredCopy(open);
+        if ((Flags & dfStartSession) != 0 || fresh) return false;
+        const AnsiString question =
+            Format(OptionalMessageTable[RevertQuestion].Text, path, path);
+        if (ShowOptionalMessageDlg(question, mtConfirmation, RevertQuestion) != IDYES) return false;
+        CloseDocument(open, true);
+    }
+    if ((flags & odRestoredCopy) == 0 && !CanOpenMoreDocuments()) return false;
+
+    auto made = std::make_unique<TDoc>(WindowClient == nullptr);
+    made->ViewMode = Options.Internal.NewDocViewMode;
+    TDocOpeningOptions opening;
+    opening.Source = dsFile;
+    opening.Format = format;
+    opening.FileName = path;
+    Flags |= dfLoading;
+    const bool read = made->Load(opening);
+    Flags &= static_cast<Word>(~dfLoading);
+    if (!read) return false;
+
+    const Integer before = DocumentCount;
+    TDoc* doc = Adopt(std::move(made));
+    if ((flags & odRestoredCopy) != 0) restored_.Add(doc);
+    TDoc* first = Docs.Count() > 1 ? Docs[0] : nullptr;
+    ShowDocWindow(doc);
+    // The untouched empty document of the start is replaced by the first
+    // document opened.
+    if (before == 1 && first != nullptr && (Options.General.Flags & CreateNewDocAtStartup) != 0 &&
+        first->Flag(sfUntitled) && !first->Modified && !first->CanUndo()) {
+        CloseDocument(first, true);
+    }
+    ++DocumentCount;
+    return true;
+}
+
+bool TDocDispatcher::OpenFile(const AnsiString& path) {
+    if (IsDocumentProjectFile(path)) return OpenProject(path);
+    return OpenDocument(path, fiDetect, (Flags & dfReopening) != 0 ? odKeepRecent : 0);
+}
+
+bool TDocDispatcher::QueryCloseDocument(TDoc* doc) {
+    if (!doc->Modified) return true;
+    Activate(doc);
+    const Word answer = ShowOptionalMessageDlg(Format(OptionalMessageTable[SaveChangesQuestion].Text, doc->FileName),
+                                               mtConfirmation, SaveChangesQuestion);
+    if (answer == IDCANCEL) return false;
+    return answer != IDYES || doc->Save() == 0;
+}
+
+namespace {
+
+AnsiString FolderOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+// The file as it lies below the folder when the folder was moved with it:
+// the shortest tail of the path's folders that exists there; empty when
+// none does.
+AnsiString FindBelowFolder(const AnsiString& path, const AnsiString& folder) {
+    std::size_t at = path.size();
+    while ((at = path.find_last_of('/', at == 0 ? 0 : at - 1)) != AnsiString::npos && at > 0) {
+        const AnsiString candidate = folder + path.substr(at + 1);
+        if (FileExists(candidate)) return candidate;
+    }
+    return AnsiString();
+}
+
+}  // namespace
+
+bool TDocDispatcher::OpenProject(const AnsiString& given) {
+    const AnsiString path = ExpandFileName(given);
+    if ((Flags & dfOpeningProject) != 0) return false;
+    if ((Flags & dfStartSession) != 0 && (CurrentDocProject || Docs.Count() > 0)) return false;
+    if (CurrentDocProject && SameTextNoCase(CurrentDocProject->ProjectFileName, path)) return false;
+    auto project = std::make_unique<TDocProject>();
+    AnsiString text;
+    if (!project->LoadFromFile(path, text) || !TDocProject::IsProjectText(text)) return false;
+    for (Integer i = 0; i < Docs.Count(); ++i) {
+        if (!QueryCloseDocument(Docs[i])) return false;
+    }
+    if (CurrentDocProject) {
+        if (!CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
+        CurrentDocProject.reset();
+    }
+    CloseAll();
+    CurrentDocProject = std::move(project);
+
+    // The entries: "*" marks the active one; a bare name lies in the
+    // project's folder.
+    const AnsiString folder = FolderOf(path);
+    struct TEntry {
+        AnsiString Path;
+        bool Active = false;
+    };
+    std::vector<TEntry> entries;
+    std::size_t start = 0;
+    Integer lines = 0;
+    while (start <= text.size() && lines < MaxDocuments) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == AnsiString::npos) end = text.size();
+        AnsiString line = text.substr(start, end - start);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (line.empty()) continue;
+        ++lines;
+        TEntry entry;
+        if (line[0] == '*') {
+            entry.Active = true;
+            line.erase(0, 1);
+        }
+        line = DecodePortablePath(line);
+        if (line.empty()) continue;
+        entry.Path = line.find('/') == AnsiString::npos ? folder + line : line;
+        entries.push_back(entry);
+    }
+    // Moved together with its documents: when some are missing and every
+    // one is found below the project's folder, they open from there.
+    Integer missing = 0, moved = 0;
+    std::vector<AnsiString> movedPaths;
+    for (const TEntry& e : entries) {
+        if (!FileExists(e.Path)) ++missing;
+        const AnsiString there = FileExists(e.Path) && e.Path.rfind(folder, 0) == 0 ? e.Path : FindBelowFolder(e.Path, folder);
+        if (!there.empty()) ++moved;
+        movedPaths.push_back(there);
+    }
+    const bool useMoved = missing > 0 && moved == static_cast<Integer>(entries.size());
+    Flags |= dfOpeningProject;
+    AnsiString active;
+    Integer opened = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const AnsiString entryPath = useMoved ? movedPaths[i] : entries[i].Path;
+        if (entries[i].Active) active = entryPath;
+        if (OpenFile(entryPath)) ++opened;
+    }
+    Flags &= static_cast<Word>(~dfOpeningProject);
+    if ((Flags & dfStartSession) != 0) {
+        if (opened == 0) {
+            CurrentDocProject.reset();
+            return false;
+        }
+        DocToActivate = active;
+        return true;
+    }
+    if (TDoc* doc = active.empty() ? nullptr : FindDocByFileName(active, true)) Activate(doc);
+    return true;
+}
+
+void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
+    (void)forced;
+    if (doc == nullptr) return;
+    const bool wasActive = ActiveDoc == doc;
+    if (Docs.Count() == 1 && doc->Window != nullptr && !TDoc::IsApplicationShuttingDown())
+        Options.Internal.NewDocMaximize = doc->Window->Maximized;
+    Forget(doc);
+    for (auto it = owned_.begin(); it != owned_.end(); ++it) {
+        if (it->get() != doc) continue;
+        std::unique_ptr<TDoc> gone = std::move(*it);
+        owned_.erase(it);
+        gone.reset();
+        break;
+    }
+    if (wasActive && Docs.Count() > 0) Activate(Docs[Docs.Count() - 1]);
+}
+
+void TDocDispatcher::CloseAll() {
+    while (Docs.Count() > 0) CloseDocument(Docs[Docs.Count() - 1], true);
+    owned_.clear();
+}
+
+bool TDocDispatcher::FindSafeCopies() {
+    SafeCopyFiles.Clear();
+    const AnsiString folder = GetTempFolder();
+    TSearchRec rec;
+    if (FindFirst(folder + "*.qad", 0, rec)) {
+        do {
+            const AnsiString path = folder + rec.Name;
+            bool inUse = false;
+            try {
+                // Another running instance holds its safe copies against
+                // writers.
+                TFileStream probe(path, fmOpenReadWrite | fmShareDenyWrite);
+            } catch (...) {
+                inUse = true;
+            }
+            if (inUse) continue;
+            if (GetFileSize(path) > 0) SafeCopyFiles.Add(path);
+            else DeleteFile(path);
+        } while (FindNext(rec));
+        FindClose(rec);
+    }
+    // The copies are offered in the order of their names, oldest first.
+    SafeCopyFiles.Sort();
+    return SafeCopyFiles.Count() > 0;
+}
+
+void TDocDispatcher::StartSession() {
+    Flags |= dfStartSession;
+    if (SafeCopyFiles.Count() > 0) {
+        const AnsiString question =
+            Format(OptionalMessageTable[SafeCopiesQuestion].Text, SafeCopyFiles.Count());
+        const bool restore = ShowOptionalMessageDlg(question, mtConfirmation, SafeCopiesQuestion) == IDYES;
+        for (Integer i = 0; i < SafeCopyFiles.Count(); ++i) {
+            if (restore) OpenDocument(SafeCopyFiles.Strings(i), fiDetect, odRestoredCopy);
+            else DeleteFile(SafeCopyFiles.Strings(i));
+        }
+    }
+    SafeCopyFiles.Clear();
+    for (Integer i = 0; i < CommandLineFiles.Count(); ++i) {
+        const AnsiString path = ExpandFileName(CommandLineFiles.Strings(i));
+        if (!OpenFile(path) && FindDocByFileName(path, false) == nullptr) break;
+        DocToActivate = path;
+    }
+    if (TDoc* doc = DocToActivate.empty() ? nullptr : FindDocByFileName(DocToActivate, false)) Activate(doc);
+    if (Docs.Count() == 0 && (Options.General.Flags & CreateNewDocAtStartup) != 0 && !HasSwitch(swDontCreateNewDoc))
+        NewDocument();
+    Flags &= static_cast<Word>(~dfStartSession);
 }
 
 TDocDispatcher& GetDocDispatcher() {

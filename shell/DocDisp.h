@@ -1,17 +1,49 @@
 #pragma once
-// The document dispatcher: the single owner of the open documents' windows,
-// the active document and the side-by-side pair.
+// The document dispatcher: the single owner of the open documents and of
+// their windows. It creates new documents, opens document files (and
+// pictures) into new windows, closes documents, finds an open document by
+// its file name, keeps the limit of open documents and runs the start-up
+// opening (safe copies of a crashed run, command-line files, the first
+// empty document).
+
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/List.h"
 #include "platform/rtl/ObjectList.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 #include "shell/DocForm.h"
 
 class TDoc;
 
+// Flags of TDocDispatcher::OpenDocument.
+enum : Word {
+    odRestoredCopy = 0x2,  // a safe copy of a crashed run: no limit check
+    odKeepRecent = 0x4,    // the recent lists stay as they are
+};
+
+// Bits of TDocDispatcher::DispatcherFlags.
+enum : Word {
+    dfStartSession = 0x1,
+    dfLoading = 0x2,
+    dfReopening = 0x4,
+    dfBusy = 0x10,
+    dfOpeningProject = 0x400,
+};
+
 class TDocDispatcher {
 public:
-    // The open documents (observed) and their windows (owned).
+    TDocDispatcher();
+    ~TDocDispatcher();
+    TDocDispatcher(const TDocDispatcher&) = delete;
+    TDocDispatcher& operator=(const TDocDispatcher&) = delete;
+
+    // The most documents open together.
+    static constexpr Integer MaxDocuments = 100;
+
+    // The open documents in their order (observed: the dispatcher's
+    // ownership is kept apart) and their windows (owned).
     TList<TDoc> Docs;
     TObjectList<TDocForm> Windows;
     TDoc* ActiveDoc = nullptr;
@@ -19,8 +51,14 @@ public:
     TDoc* SideBySide[2] = {nullptr, nullptr};
     bool SyncScrolling = false;
     Word Flags = 0;
+    // Documents created or opened since the start.
+    Integer DocumentCount = 0;
     // The templates folder, with a trailing delimiter.
     AnsiString TemplatesFolder;
+    // Safe copies found at the start (FindSafeCopies .. StartSession).
+    TStringList SafeCopyFiles;
+    // The file whose document is activated when the start-up opening ends.
+    AnsiString DocToActivate;
 
     // True when an open document has the path.
     bool IsFileOpen(const AnsiString& path) const;
@@ -28,7 +66,61 @@ public:
     bool IsTemplatePath(const AnsiString& path) const;
     // Takes every reference to the document out.
     void Forget(const TDoc* doc);
+
+    // True while fewer than MaxDocuments are open; otherwise shows the
+    // limit message and answers false.
+    bool CanOpenMoreDocuments() const;
+    // The open document of that file name (compared without regard to
+    // case; made absolute first when asked), newest first; nullptr.
+    TDoc* FindDocByFileName(const AnsiString& path, bool expand) const;
+    // A new empty document in a window of its own; false when refused.
+    bool NewDocument();
+    // Opens a document file (format fiDetect detects it) in a new window;
+    // false when nothing new was opened (refused, failed, or the file was
+    // open already and is now active).
+    bool OpenDocument(const AnsiString& path, Integer format, Word flags);
+    // Opens whatever the file is: a document project, else a document.
+    bool OpenFile(const AnsiString& path);
+    // Opens a document project: the other documents close (each may ask to
+    // save its changes first) and the listed ones open, the starred one
+    // active. A project moved with its documents finds them at the new
+    // place. False when nothing was opened.
+    bool OpenProject(const AnsiString& path);
+    // Asks to save the changes of a modified document; false when the user
+    // cancelled or the save failed.
+    bool QueryCloseDocument(TDoc* doc);
+    // Removes and frees the document (and its window). Forced: its close
+    // questions are skipped.
+    void CloseDocument(TDoc* doc, bool forced);
+    // Closes every document, last to first.
+    void CloseAll();
+    // Makes the document the active one and shows its window in front.
+    void Activate(TDoc* doc);
+    // Whether the document is a restored safe copy of a crashed run.
+    bool IsRestoredCopy(const TDoc* doc) const;
+
+    // Start-up: looks for the safe copies a crashed run left in the
+    // temporary folder (ones another running instance holds are left
+    // alone, empty ones deleted); true when there are some.
+    bool FindSafeCopies();
+    // The start-up opening: offers the safe copies, opens the files of the
+    // command line, and creates the first empty document when nothing
+    // else was opened.
+    void StartSession();
+
+    // Where new document windows go: the main window's client area, or
+    // none (headless).
+    TWinControl* WindowClient = nullptr;
+
+private:
+    TDoc* Adopt(std::unique_ptr<TDoc> doc);
+    void ShowDocWindow(TDoc* doc);
+    std::vector<std::unique_ptr<TDoc>> owned_;
+    TList<TDoc> restored_;
+    Integer windowsPlaced_ = 0;
 };
 
 TDocDispatcher& GetDocDispatcher();
 TDoc* GetActiveDoc();
+// The file name made absolute (relative to the current folder).
+AnsiString ExpandFileName(const AnsiString& path);

@@ -1,5 +1,7 @@
 // The document's links to its window, the dispatcher and the main window.
 
+#include <algorithm>
+
 #include "document/model/Document.h"
 #include "document/model/Section.h"
 #include "foundation/app/App.h"
@@ -28,7 +30,18 @@ void TDoc::DetachFromShell() {
     GetDocDispatcher().Forget(this);
 }
 
-void TDoc::ArrangeWindowControls() {}
+void TDoc::ArrangeWindowControls() {
+    TDocForm* window = Window;
+    if (window == nullptr || !window->HandleAllocated()) return;
+    if (window->Maximized) {
+        if (const TWinControl* client = window->Parent()) {
+            const RECT area = client->ClientRect();
+            window->SetBounds(0, 0, area.right, area.bottom);
+        }
+    }
+    const RECT r = window->ClientRect();
+    window->ClientSize = SIZE{r.right - r.left, std::max<int>(0, r.bottom - r.top - TDocForm::CaptionHeight)};
+}
 
 void TDoc::ToggleSplitView() {
     if (!Window) return;
@@ -41,8 +54,7 @@ bool TDoc::IsSplitView() const {
 }
 
 void TDoc::ActivateWindow() {
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (dispatcher.Docs.IndexOf(this) >= 0) dispatcher.ActiveDoc = this;
+    GetDocDispatcher().Activate(this);
 }
 
 void TDoc::SetDispatcherBusy(bool busy) {
@@ -63,7 +75,7 @@ void TDoc::UpdateScrollBars() {
 }
 
 void TDoc::ScrollWindowContents(Integer, Integer) {
-    if (Window) ++Window->Invalidations;
+    if (Window) Window->InvalidateView();
 }
 
 void TDoc::RecreateCaret() {
@@ -71,7 +83,7 @@ void TDoc::RecreateCaret() {
 }
 
 void TDoc::InvalidateWindow() {
-    if (Window) ++Window->Invalidations;
+    if (Window) Window->InvalidateView();
 }
 
 void TDoc::RequestUIUpdate() {

@@ -1,15 +1,63 @@
 #include "shell/Main.h"
 
+#include <vector>
+
 #include "document/model/Document.h"
+#include "foundation/app/SingleInstance.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
+#include "platform/gui/User.h"
+#include "platform/instance/InstanceAtoms.h"
+#include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/DocProject.h"
+#include "shell/StatusBar.h"
 
 namespace {
 
 TMainForm* mainForm = nullptr;
 
+// How often the single-instance socket is looked at, in milliseconds.
+constexpr UINT InstancePollInterval = 100;
+constexpr int CascadeStep = 24;
+
+std::vector<TDocForm*> VisibleDocWindows() {
+    std::vector<TDocForm*> windows;
+    for (TDoc* doc : GetDocDispatcher().Docs) {
+        if (doc->Window != nullptr && doc->Window->HandleAllocated() && doc->Window->Visible())
+            windows.push_back(doc->Window);
+    }
+    return windows;
+}
+
 }  // namespace
+
+// The area behind the document windows.
+class TMdiClient : public TWinControl {
+public:
+    void WndProc(TMessage& message) override {
+        if (message.Msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(Handle(), ps);
+            HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
+            FillRect(dc, ClientRect(), face);
+            DeleteObject(face);
+            EndPaint(Handle(), ps);
+            message.Result = 0;
+            return;
+        }
+        TWinControl::WndProc(message);
+    }
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TWinControl::CreateParams(params);
+        params.ClassName = "TMdiClient";
+    }
+};
 
 TMainForm* GetMainForm() {
     return mainForm;
@@ -21,7 +69,202 @@ void SetMainForm(TMainForm* form) {
 
 TMainForm::TMainForm() = default;
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    Terminating = true;
+    instanceTimer_.reset();
+    instanceServer_.reset();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (client_ && dispatcher.WindowClient == client_.get()) {
+        dispatcher.CloseAll();
+        dispatcher.WindowClient = nullptr;
+    }
+    if (mainForm == this) mainForm = nullptr;
+}
+
+void TMainForm::BuildControls() {
+    if (client_) return;
+    client_ = std::make_unique<TMdiClient>();
+    client_->SetParent(this);
+    statusBar_ = std::make_unique<TStatusBar>();
+    statusBar_->SetParent(this);
+    ArrangeControls();
+    client_->SetVisible(true);
+    statusBar_->SetVisible(true);
+}
+
+TWinControl* TMainForm::Client() const {
+    return client_.get();
+}
+
+void TMainForm::WndProc(TMessage& message) {
+    if (message.Msg == WM_CREATE) {
+        TForm::WndProc(message);
+        SetProp(Handle(), "1.x Vostrel", 1);
+        return;
+    }
+    if (message.Msg == WM_SIZE) {
+        TForm::WndProc(message);
+        ArrangeControls();
+        return;
+    }
+    TForm::WndProc(message);
+}
+
+void TMainForm::ArrangeControls() {
+    if (!HandleAllocated()) return;
+    if (!client_) BuildControls();
+    const RECT r = ClientRect();
+    const int barHeight = statusBar_->BarHeight();
+    statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
+    client_->SetBounds(0, 0, r.right, std::max<int>(0, r.bottom - barHeight));
+    const RECT area = client_->ClientRect();
+    for (TDocForm* window : VisibleDocWindows()) {
+        if (window->Maximized) window->SetBounds(0, 0, area.right, area.bottom);
+    }
+}
+
+void TMainForm::Cascade() {
+    const RECT area = client_ ? client_->ClientRect() : RECT{};
+    int offset = 0;
+    for (TDocForm* window : VisibleDocWindows()) {
+        window->Maximized = false;
+        const int width = std::max<int>(200, area.right * 3 / 4);
+        const int height = std::max<int>(150, area.bottom * 3 / 4);
+        if (offset + height > area.bottom || offset + width > area.right) offset = 0;
+        window->SetBounds(offset, offset, width, height);
+        window->NormalBounds = RECT{offset, offset, offset + width, offset + height};
+        offset += CascadeStep;
+    }
+}
+
+namespace {
+
+void Tile(const RECT& area, const std::vector<TDocForm*>& windows, bool horizontally) {
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        TDocForm* window = windows[i];
+        window->Maximized = false;
+        RECT b;
+        if (horizontally) {
+            const int h = area.bottom / count;
+            b = RECT{0, i * h, area.right, i == count - 1 ? area.bottom : (i + 1) * h};
+        } else {
+            const int w = area.right / count;
+            b = RECT{i * w, 0, i == count - 1 ? area.right : (i + 1) * w, area.bottom};
+        }
+        window->SetBounds(b.left, b.top, b.right - b.left, b.bottom - b.top);
+        window->NormalBounds = b;
+    }
+}
+
+}  // namespace
+
+void TMainForm::TileHorizontally() {
+    if (client_) Tile(client_->ClientRect(), VisibleDocWindows(), true);
+}
+
+void TMainForm::TileVertically() {
+    if (client_) Tile(client_->ClientRect(), VisibleDocWindows(), false);
+}
+
+void TMainForm::ActivateNext() {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const Integer count = dispatcher.Docs.Count();
+    if (count < 2) return;
+    const Integer at = dispatcher.Docs.IndexOf(dispatcher.ActiveDoc);
+    dispatcher.Activate(dispatcher.Docs[(at + 1) % count]);
+}
+
+void TMainForm::UpdateUI() {
+    UIUpdatePending = false;
+    StatusRefreshPending = false;
+    if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
+    for (TDocForm* window : VisibleDocWindows()) {
+        // The caption strip follows the modified state.
+        window->InvalidateView();
+    }
+}
+
+void TMainForm::Idle() {
+    if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
+        SelectionMoved = false;
+        UpdateUI();
+    }
+    ShowQueuedMessageDlg();
+    if (instanceServer_) instanceServer_->ServeRequests(0);
+}
+
+void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {
+    ProgressActive = true;
+    ProgressMax = maximum;
+    ProgressPosition = 0;
+    ProgressMessage = message;
+    if (statusBar_) {
+        statusBar_->SetProgressMax(maximum);
+        statusBar_->SetMessage(1, message);
+    }
+}
+
+void TMainForm::SetProgressPosition(Integer position) {
+    ProgressPosition = std::clamp(position, 0, std::max(ProgressMax, 0));
+    if (statusBar_) statusBar_->SetProgressPosition(ProgressPosition);
+}
+
+void TMainForm::EndProgress(bool showFull) {
+    if (showFull) SetProgressPosition(ProgressMax);
+    ProgressActive = false;
+    if (statusBar_) statusBar_->SetMessage(0, AnsiString());
+}
+
+bool TMainForm::PublishInstance() {
+    if (!instanceServer_) instanceServer_ = std::make_unique<TInstanceServer>(this);
+    if (!instanceServer_->Publish()) return false;
+    if (!instanceTimer_) {
+        // The idle handler serves requests too; the timer wakes the loop
+        // while nothing else happens.
+        instanceTimer_ = std::make_unique<TTimer>();
+        instanceTimer_->SetOnTimer([this](TTimer&) {
+            if (instanceServer_) instanceServer_->ServeRequests(0);
+        });
+        instanceTimer_->SetInterval(InstancePollInterval);
+    }
+    return true;
+}
+
+std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message != 2024 || Terminating || PrintMode || TDoc::IsApplicationShuttingDown()) return 0;
+    switch (static_cast<Integer>(wParam)) {
+        case irRestore:
+            if (WindowState() == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);
+            Show();
+            return 1;
+        case irCanAccept: return 1;
+        case irOpen:
+        case irOpenAndPrint: {
+            const AnsiString path = GetAtomName(static_cast<Word>(lParam));
+            if (path.empty()) return 0;
+            TDocDispatcher& dispatcher = GetDocDispatcher();
+            const bool opened = dispatcher.OpenFile(path) || dispatcher.FindDocByFileName(path, true) != nullptr;
+            if (opened) Show();
+            return opened ? 1 : 0;
+        }
+        case irIsMinimized: return WindowState() == TWindowState::wsMinimized ? 1 : 0;
+        case irMinimize: SetWindowState(TWindowState::wsMinimized); return 1;
+        case irStartedWithoutSettings: return 0;
+        default: return 0;
+    }
+}
+
+bool TMainForm::CloseQuery() {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) {
+        if (!dispatcher.QueryCloseDocument(dispatcher.Docs[i])) return false;
+    }
+    // The open project keeps the documents as they are now.
+    if (CurrentDocProject && !CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
+    Terminating = true;
+    return true;
+}
 
 void TMainForm::UpdateSafeCopyTimer() {
     const Integer minutes = Options.LoadSave.AutoSave;

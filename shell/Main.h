@@ -1,21 +1,26 @@
 #pragma once
-// The main window, as far as the documents talk to it: the deferred refresh
-// of menus, toolbars, document bar and status bar, the status bar's progress
-// mode, the document to activate after a linked undo or redo, and the
-// safe-copy timer.
+// The main window: the client area that holds the document windows, the
+// status bar, the idle work (the deferred refresh of menus, bars and status
+// bar, the queued message boxes, the single-instance requests), the
+// safe-copy timer and the window commands (cascade, tile, next window).
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "platform/gui/Form.h"
+#include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
 class TTimer;
+class TStatusBar;
+class TMdiClient;
 
-class TMainForm {
+class TMainForm : public TForm, public IInstanceReceiver {
 public:
     TMainForm();
-    ~TMainForm();
+    ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
 
@@ -28,20 +33,39 @@ public:
     // Sets the flag that the idle handler's next pass refreshes by.
     void RequestUIUpdate() { UIUpdatePending = true; }
     // Carries out a pending refresh at once.
-    void UpdateUI() { UIUpdatePending = false; }
+    void UpdateUI();
+    // One pass of the idle work: the pending refresh, one queued message
+    // box, the single-instance requests waiting.
+    void Idle();
 
     // Progress mode of the status bar: 0 .. maximum, with a message.
-    void BeginProgress(Integer maximum, const AnsiString& message) {
-        ProgressActive = true;
-        ProgressMax = maximum;
-        ProgressPosition = 0;
-        ProgressMessage = message;
-    }
-    void SetProgressPosition(Integer position) { ProgressPosition = std::clamp(position, 0, std::max(ProgressMax, 0)); }
-    void EndProgress(bool showFull) {
-        if (showFull) ProgressPosition = ProgressMax;
-        ProgressActive = false;
-    }
+    void BeginProgress(Integer maximum, const AnsiString& message);
+    void SetProgressPosition(Integer position);
+    void EndProgress(bool showFull);
+
+    // The area the document windows live in, and the status bar; nullptr
+    // before the window is built.
+    TWinControl* Client() const;
+    TStatusBar* StatusBar() const { return statusBar_.get(); }
+    // Window commands over the document windows.
+    void Cascade();
+    void TileHorizontally();
+    void TileVertically();
+    void ActivateNext();
+    // Lays out the status bar, the client area and a maximised document
+    // window.
+    void ArrangeControls();
+
+    // Starts answering single-instance requests; false when this instance
+    // cannot be found by others.
+    bool PublishInstance();
+    // A single-instance request (message 2024): the request codes of
+    // SingleInstance.h; 0 while the program ends.
+    std::intptr_t InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    // Asks to save each modified document; false when the user cancelled.
+    bool CloseQuery() override;
+    void WndProc(TMessage& message) override;
 
     bool UIUpdatePending = false;
     bool StatusRefreshPending = false;
@@ -52,9 +76,18 @@ public:
     Integer ProgressPosition = 0;
     AnsiString ProgressMessage;
     TDoc* DocToActivate = nullptr;
+    // Set while the program ends: requests are answered 0.
+    bool Terminating = false;
+    // Started to print the command-line documents: requests are answered 0.
+    bool PrintMode = false;
 
 private:
+    void BuildControls();
+    std::unique_ptr<TMdiClient> client_;
+    std::unique_ptr<TStatusBar> statusBar_;
     std::unique_ptr<TTimer> safeCopyTimer_;
+    std::unique_ptr<TTimer> instanceTimer_;
+    std::unique_ptr<TInstanceServer> instanceServer_;
 };
 
 // The main window; nullptr before it exists and after it is gone.

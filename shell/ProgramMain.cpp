@@ -1,5 +1,6 @@
 #include "shell/ProgramMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +10,15 @@
 #include "foundation/system/FileAssoc.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/app/HelpManager.h"
+#include "foundation/graphics/ColorManager.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
-#include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/Timer.h"
 #include "platform/text/Locale.h"
+#include "shell/DocDisp.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -28,6 +32,14 @@ void RunMessageLoop(TApp& app) {
             app.HandleException(&app);
         }
     }
+}
+
+// Set by SIGTERM (the session ends, or a service manager stops the
+// program): the main window closes as if the user closed it.
+volatile std::sig_atomic_t closeRequested = 0;
+
+void RequestClose(int) {
+    closeRequested = 1;
 }
 
 }  // namespace
@@ -62,31 +74,61 @@ int ProgramMain(int argc, char** argv) {
 
     CreateSharedManagers();
     holder.LoadAll();
+    // The documents paint with the colours of the chosen scheme.
+    if (ColorManager != nullptr) ColorManager->ApplyScheme();
 
-    TForm mainForm;
-    mainForm.SetCaption(kProgramTitle);
-    RECT work;
-    GetWorkArea(work);
-    mainForm.SetBounds(work.left + 40, work.top + 40, (work.right - work.left) * 3 / 4,
-                       (work.bottom - work.top) * 3 / 4);
-    app.MainForm = &mainForm;
-    mainForm.Show();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.FindSafeCopies();
+    {
+        TMainForm mainForm;
+        SetMainForm(&mainForm);
+        mainForm.SetCaption(kProgramTitle);
+        RECT work;
+        GetWorkArea(work);
+        mainForm.SetBounds(work.left + 40, work.top + 40, (work.right - work.left) * 3 / 4,
+                           (work.bottom - work.top) * 3 / 4);
+        app.MainForm = &mainForm;
+        mainForm.Show();
+        mainForm.ArrangeControls();
+        dispatcher.WindowClient = mainForm.Client();
+        mainForm.PrintMode = HasSwitch(swPrint) || HasSwitch(swPrintTo);
+        mainForm.PublishInstance();
+        mainForm.UpdateSafeCopyTimer();
+        dispatcher.StartSession();
+        mainForm.UpdateUI();
 
-    // QRV_DUMP_WINDOW=file.png writes the main window's surface to the file
-    // once everything queued has been handled, then ends the program: a
-    // screenshot for headless runs.
-    const char* dumpFile = std::getenv("QRV_DUMP_WINDOW");
-    if (dumpFile != nullptr && *dumpFile != '\0') {
+        // QRV_DUMP_WINDOW=file.png writes the main window with its child
+        // windows once everything queued has been handled, then ends the
+        // program: a screenshot for headless runs.
+        const char* dumpFile = std::getenv("QRV_DUMP_WINDOW");
+        const bool dump = dumpFile != nullptr && *dumpFile != '\0';
         app.OnIdle = [&] {
-            if (!DumpWindowToPng(mainForm.Handle(), dumpFile))
+            mainForm.Idle();
+            if (!dump) return;
+            if (!DumpWindowTreeToPng(mainForm.Handle(), dumpFile))
                 std::fprintf(stderr, "cannot write %s\n", dumpFile);
             app.OnIdle = nullptr;
             mainForm.Close();
         };
-    }
 
-    RunMessageLoop(app);
-    app.MainForm = nullptr;
+        std::signal(SIGTERM, RequestClose);
+        TTimer closeWatch;
+        closeWatch.SetOnTimer([&](TTimer&) {
+            if (closeRequested == 0) return;
+            closeRequested = 0;
+            mainForm.Close();
+        });
+        closeWatch.SetInterval(200);
+
+        RunMessageLoop(app);
+        std::signal(SIGTERM, SIG_DFL);
+        app.OnIdle = nullptr;
+        mainForm.Terminating = true;
+        app.MainForm = nullptr;
+        dispatcher.CloseAll();
+        dispatcher.WindowClient = nullptr;
+        SetMainForm(nullptr);
+    }
 
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());

@@ -3,6 +3,7 @@
 #include "platform/gui/TestHooks.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,18 @@ namespace {
 std::deque<int>& Answers() {
     static std::deque<int> answers;
     return answers;
+}
+
+// Draws the window's visible children (bottom of the z-order first) over
+// the image at their places, and theirs over them.
+void ComposeChildren(WindowObj& w, QPainter& painter, QPoint origin) {
+    for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+        WindowObj* child = FindWindowObj(*it);
+        if (child == nullptr || !child->visible || child->surface.width <= 0 || child->surface.height <= 0) continue;
+        const QPoint at = origin + QPoint(child->rect.left, child->rect.top);
+        painter.drawImage(at, SurfaceImage(child->surface));
+        ComposeChildren(*child, painter, at);
+    }
 }
 
 bool SaveSurface(Surface& s, const AnsiString& fileName) {
@@ -53,6 +66,17 @@ void ClearModalAnswers() { Answers().clear(); }
 bool DumpWindowToPng(HWND wnd, const AnsiString& fileName) {
     WindowObj* w = FindWindowObj(wnd);
     return w != nullptr && SaveSurface(w->surface, fileName);
+}
+
+bool DumpWindowTreeToPng(HWND wnd, const AnsiString& fileName) {
+    WindowObj* w = FindWindowObj(wnd);
+    if (w == nullptr || w->surface.width <= 0 || w->surface.height <= 0) return false;
+    QImage image = SurfaceImage(w->surface).convertToFormat(QImage::Format_RGB888);
+    {
+        QPainter painter(&image);
+        ComposeChildren(*w, painter, QPoint(0, 0));
+    }
+    return image.save(QString::fromUtf8(fileName.c_str()), "PNG");
 }
 
 bool DumpBitmapToPng(HANDLE bitmap, const AnsiString& fileName) {

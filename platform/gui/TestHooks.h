@@ -37,4 +37,7 @@ void ClearModalAnswers();
 
 // Writes a window's client surface or a bitmap as a PNG file.
 bool DumpWindowToPng(HWND wnd, const AnsiString& fileName);
+// The same with the window's visible child windows drawn over it, as the
+// screen shows them.
+bool DumpWindowTreeToPng(HWND wnd, const AnsiString& fileName);
 bool DumpBitmapToPng(HANDLE bitmap, const AnsiString& fileName);

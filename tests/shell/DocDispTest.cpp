@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "document/model/Document.h"
+#include "foundation/app/CommandLine.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/instance/InstanceAtoms.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/sys/Files.h"
+#include "shell/DocDisp.h"
+#include "shell/Main.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+using qrv::test::MainText;
+using qrv::test::SandboxFile;
+
+namespace {
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+constexpr int mrOK = 1;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// A headless dispatcher run: documents open without windows.
+struct TDispatcherFixture : ::testing::Test {
+    void SetUp() override {
+        ClearModalAnswers();
+        Options.General.Flags = 0x25;
+    }
+    void TearDown() override {
+        d.CloseAll();
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+    std::string TextFile(const std::string& name, const std::string& text) {
+        const std::string path = SandboxFile(name);
+        WriteWholeFile(path, text);
+        return path;
+    }
+    TDocDispatcher& d = GetDocDispatcher();
+};
+
+TEST_F(TDispatcherFixture, AHundredDocumentsOpenAndTheNextOneShowsTheLimit) {
+    for (int i = 1; i <= TDocDispatcher::MaxDocuments; ++i) {
+        ASSERT_TRUE(d.OpenDocument(TextFile("doc" + std::to_string(i) + ".txt", "Text " + std::to_string(i)),
+                                   fiDetect, 0))
+            << i;
+    }
+    EXPECT_EQ(d.Docs.Count(), 100);
+    EXPECT_EQ(d.ActiveDoc, d.Docs[99]);
+    // The limit message is an information box with OK.
+    QueueModalAnswer(mrOK);
+    EXPECT_FALSE(d.OpenDocument(TextFile("one-more.txt", "x"), fiDetect, 0));
+    EXPECT_FALSE(HasModalAnswer());
+    QueueModalAnswer(mrOK);
+    EXPECT_FALSE(d.NewDocument());
+    EXPECT_EQ(d.Docs.Count(), 100);
+    // A restored safe copy is not held back by the limit.
+    EXPECT_TRUE(d.OpenDocument(TextFile("copy.txt", "kept"), fiDetect, odRestoredCopy));
+    EXPECT_EQ(d.Docs.Count(), 101);
+}
+
+TEST_F(TDispatcherFixture, OpeningAnOpenDocumentActivatesItAndAModifiedOneAsksToRevert) {
+    const std::string a = TextFile("a.txt", "Saved text");
+    const std::string b = TextFile("b.txt", "Other");
+    ASSERT_TRUE(d.OpenDocument(a, fiDetect, 0));
+    TDoc* first = d.Docs[0];
+    ASSERT_TRUE(d.OpenDocument(b, fiDetect, 0));
+    // Unmodified: activated, nothing asked, nothing new.
+    EXPECT_FALSE(d.OpenDocument(a, fiDetect, 0));
+    EXPECT_EQ(d.ActiveDoc, first);
+    EXPECT_EQ(d.Docs.Count(), 2);
+    // The path is found without regard to case and relative to the folder.
+    EXPECT_EQ(d.FindDocByFileName(SandboxFile("A.TXT"), true), first);
+
+    first->SetModified(true);
+    QueueModalAnswer(mrNo);
+    EXPECT_FALSE(d.OpenDocument(a, fiDetect, 0));
+    EXPECT_EQ(d.Docs.Count(), 2);
+    EXPECT_TRUE(d.Docs.IndexOf(first) >= 0);
+    EXPECT_TRUE(first->Modified);
+    EXPECT_EQ(d.ActiveDoc, first);
+
+    WriteWholeFile(a, "Changed on disk");
+    QueueModalAnswer(mrYes);
+    EXPECT_TRUE(d.OpenDocument(a, fiDetect, 0));
+    ASSERT_EQ(d.Docs.Count(), 2);
+    TDoc* reloaded = d.FindDocByFileName(a, true);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FALSE(reloaded->Modified);
+    EXPECT_EQ(MainText(*reloaded), "Changed on disk");
+    EXPECT_EQ(d.ActiveDoc, reloaded);
+
+    // During the start-up opening nothing is asked.
+    reloaded->SetModified(true);
+    d.Flags |= dfStartSession;
+    EXPECT_FALSE(d.OpenDocument(a, fiDetect, 0));
+    d.Flags &= static_cast<Word>(~dfStartSession);
+    EXPECT_TRUE(reloaded->Modified);
+}
+
+TEST_F(TDispatcherFixture, TheUntouchedStartDocumentIsReplacedByTheFirstOpened) {
+    struct TCase {
+        const char* Name;
+        bool Touch;
+        bool SecondNew;
+        Byte GeneralFlags;
+        bool Replaced;
+    } cases[] = {
+        {"untouched", false, false, 0x25, true},
+        {"edited", true, false, 0x25, false},
+        {"second new document", false, true, 0x25, false},
+        {"no start document option", false, false, 0x24, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        d.CloseAll();
+        d.DocumentCount = 0;
+        Options.General.Flags = c.GeneralFlags;
+        ASSERT_TRUE(d.NewDocument());
+        TDoc* start = d.Docs[0];
+        EXPECT_TRUE(start->Flag(sfUntitled));
+        EXPECT_FALSE(start->Modified);
+        if (c.Touch) start->SetModified(true);
+        if (c.SecondNew) {
+            ASSERT_TRUE(d.NewDocument());
+        }
+        const Integer before = d.Docs.Count();
+        ASSERT_TRUE(d.OpenDocument(TextFile("opened.txt", "Opened"), fiDetect, 0));
+        EXPECT_EQ(d.Docs.IndexOf(start) < 0, c.Replaced);
+        EXPECT_EQ(d.Docs.Count(), c.Replaced ? 1 : before + 1);
+        if (c.Touch) start->SetModified(false);
+    }
+}
+
+TEST_F(TDispatcherFixture, AFileThatCannotBeReadOpensNothing) {
+    QueueModalAnswer(mrOK);
+    EXPECT_FALSE(d.OpenDocument(SandboxFile("missing.txt"), fiDetect, 0));
+    EXPECT_EQ(d.Docs.Count(), 0);
+    EXPECT_EQ(d.ActiveDoc, nullptr);
+}
+
+TEST_F(TDispatcherFixture, ClosingTheActiveDocumentActivatesTheLastOther) {
+    ASSERT_TRUE(d.OpenDocument(TextFile("1.txt", "one"), fiDetect, 0));
+    ASSERT_TRUE(d.OpenDocument(TextFile("2.txt", "two"), fiDetect, 0));
+    ASSERT_TRUE(d.OpenDocument(TextFile("3.txt", "three"), fiDetect, 0));
+    TDoc* second = d.Docs[1];
+    TDoc* third = d.Docs[2];
+    d.Activate(second);
+    d.CloseDocument(second, true);
+    EXPECT_EQ(d.ActiveDoc, third);
+    EXPECT_EQ(d.Docs.Count(), 2);
+    d.CloseDocument(d.Docs[0], true);
+    d.CloseDocument(third, true);
+    EXPECT_EQ(d.ActiveDoc, nullptr);
+    EXPECT_EQ(d.Docs.Count(), 0);
+}
+
+struct TSafeCopyFixture : TDispatcherFixture {
+    std::string SafeCopy(const std::string& name, const std::string& text) {
+        const std::string path = GetTempFolder() + name;
+        WriteWholeFile(path, text);
+        return path;
+    }
+};
+
+TEST_F(TSafeCopyFixture, FoundSafeCopiesAreRestoredOnYes) {
+    const std::string one = SafeCopy("~Qrv1.qad", "First copy");
+    const std::string two = SafeCopy("~Qrv2.qad", "Second copy");
+    const std::string empty = SafeCopy("~Qrv3.qad", "");
+    ASSERT_TRUE(d.FindSafeCopies());
+    EXPECT_EQ(d.SafeCopyFiles.Count(), 2);
+    EXPECT_FALSE(FileExists(empty));
+    QueueModalAnswer(mrYes);
+    d.StartSession();
+    ASSERT_EQ(d.Docs.Count(), 2);
+    for (TDoc* doc : d.Docs) {
+        EXPECT_TRUE(d.IsRestoredCopy(doc));
+        TDocForm window(doc);
+        EXPECT_NE(window.CaptionText().find("(restored)"), std::string::npos) << window.CaptionText();
+    }
+    EXPECT_EQ(MainText(*d.Docs[0]) + MainText(*d.Docs[1]), "First copySecond copy");
+    EXPECT_EQ(d.SafeCopyFiles.Count(), 0);
+}
+
+TEST_F(TSafeCopyFixture, SafeCopiesAreDeletedOnNoAndOnesInUseAreLeftAlone) {
+    const std::string one = SafeCopy("~Qrv1.qad", "First copy");
+    const std::string two = SafeCopy("~Qrv2.qad", "Second copy");
+    const std::string held = SafeCopy("~Qrv9.qad", "Another instance's copy");
+    {
+        // Another running instance keeps its safe copy open like this.
+        TFileStream holder(held, fmOpenRead | fmShareDenyWrite);
+        ASSERT_TRUE(d.FindSafeCopies());
+        EXPECT_EQ(d.SafeCopyFiles.Count(), 2);
+        QueueModalAnswer(mrNo);
+        d.StartSession();
+    }
+    EXPECT_FALSE(FileExists(one));
+    EXPECT_FALSE(FileExists(two));
+    EXPECT_TRUE(FileExists(held));
+    // Nothing restored: the empty first document is there.
+    ASSERT_EQ(d.Docs.Count(), 1);
+    EXPECT_TRUE(d.Docs[0]->Flag(sfUntitled));
+    EXPECT_FALSE(d.IsRestoredCopy(d.Docs[0]));
+}
+
+TEST_F(TDispatcherFixture, InstanceRequestsOpenFilesAndAreAnsweredZeroWhileEnding) {
+    TMainForm main;
+    const std::string path = TextFile("handed.txt", "Handed over");
+    auto request = [&](Integer code, const std::string& file) {
+        const Word atom = file.empty() ? 0 : AddAtom(file);
+        const std::intptr_t answer = main.InstanceMessageReceived(2024, static_cast<std::uintptr_t>(code), atom);
+        if (atom != 0) DeleteAtom(atom);
+        return answer;
+    };
+    EXPECT_EQ(request(1, ""), 1);
+    EXPECT_EQ(request(2, path), 1);
+    ASSERT_EQ(d.Docs.Count(), 1);
+    EXPECT_EQ(MainText(*d.Docs[0]), "Handed over");
+    // Already open: still accepted.
+    EXPECT_EQ(request(2, path), 1);
+    EXPECT_EQ(d.Docs.Count(), 1);
+    QueueModalAnswer(mrOK);
+    EXPECT_EQ(request(2, SandboxFile("missing.txt")), 0);
+
+    main.Terminating = true;
+    for (Integer code = 0; code <= 6; ++code) {
+        EXPECT_EQ(request(code, code == 2 || code == 3 ? path : ""), 0) << code;
+    }
+    main.Terminating = false;
+    main.PrintMode = true;
+    EXPECT_EQ(request(1, ""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The program itself on a virtual display: a document opened from the
+// command line shows in the main window, a second start hands its file to
+// the running instance, and a closed program ends with 0 and counts the
+// run in the settings.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/app/SingleInstance.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/PngDecode.h"
+#include "platform/instance/InstanceLink.h"
+#include "platform/registry/Registry.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/export/SaveTestSupport.h"
+
+using qrv::test::ReadWholeFile;
+using qrv::test::SandboxFile;
+using qrv::test::SandboxPath;
+using qrv::test::SourcePath;
+using qrv::test::WriteWholeFile;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string BuildPath(const std::string& name) {
+    std::array<char, 4096> exe{};
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    const std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
+    return path.substr(0, path.find_last_of('/')) + "/../" + name;
+}
+
+std::string ZqvPath() { return BuildPath("zqv"); }
+
+bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit status, or -1 when the process did not end in time (it is then
+// killed).
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A virtual display of its own for the test; the program's runs see it
+// through DISPLAY.
+struct TProgramFixture : ::testing::Test {
+    void SetUp() override {
+        if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+        const int display = 200 + getpid() % 500;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        xvfb_ = Spawn({"/usr/bin/Xvfb", ":" + std::to_string(display), "-screen", "0", "1280x1024x24", "-nolisten",
+                       "tcp"});
+        struct stat st {};
+        for (int i = 0; i < 250 && ::stat(socket.c_str(), &st) != 0; ++i) std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(::stat(socket.c_str(), &st), 0) << "no display " << display;
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        std::array<char, 4096> cwd{};
+        if (getcwd(cwd.data(), cwd.size()) != nullptr) cwd_ = cwd.data();
+        ASSERT_EQ(chdir(SandboxPath().c_str()), 0);
+    }
+    void TearDown() override {
+        if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            WaitFor(xvfb_, 5s);
+        }
+    }
+    static std::string TextFile(const std::string& name, const std::string& text) {
+        const std::string path = SandboxFile(name);
+        WriteWholeFile(path, text);
+        return path;
+    }
+    pid_t xvfb_ = -1;
+    std::string cwd_;
+};
+
+std::unique_ptr<TBitmap> ReadPng(const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    auto bitmap = std::make_unique<TBitmap>();
+    if (bytes.empty() || !DecodePngToBitmap(bytes.data(), bytes.size(), *bitmap)) return nullptr;
+    return bitmap;
+}
+
+// The share of pixels whose colour differs from the reference's by more
+// than a few levels (1.0 when the sizes differ).
+double DifferingShare(TBitmap& a, TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return 1.0;
+    long differing = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        const auto* ra = static_cast<const Byte*>(a.ScanLine(y));
+        const auto* rb = static_cast<const Byte*>(b.ScanLine(y));
+        for (int x = 0; x < a.Width(); ++x) {
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(ra[4 * x + c]) - int(rb[4 * x + c])) > 24) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return double(differing) / (double(a.Width()) * a.Height());
+}
+
+std::optional<Integer> StoredRunCount() {
+    TRegistry reg;
+    if (!reg.OpenKey("\\Software\\Quorvane Word Processor\\Internal", false)) return std::nullopt;
+    return reg.ReadInteger("RunCount");
+}
+
+TEST_F(TProgramFixture, ADocumentFromTheCommandLineShowsInTheMainWindow) {
+    struct TCase {
+        const char* File;
+        const char* Bytes;
+        const char* Picture;
+    } cases[] = {
+        {"some.txt", "Hello from a text file.\r\nSecond paragraph of the text.\r\n", "main-window-some-txt.png"},
+        {"some.rtf",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1 Liberation Sans;}}\\f0\\fs24 A {\\b bold} and "
+         "{\\i italic} line from an RTF file.\\par {\\f1\\fs36 A larger heading}\\par Third paragraph.\\par}",
+         "main-window-some-rtf.png"},
+    };
+    // The pictures are kept beside the test programs for a look.
+    const std::string artefacts = BuildPath("tests/artefacts");
+    ::mkdir(artefacts.c_str(), 0755);
+    int runs = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TextFile(c.File, c.Bytes);
+        const std::string shot = artefacts + "/" + c.Picture;
+        std::remove(shot.c_str());
+        setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
+        const int status = WaitFor(Spawn({ZqvPath(), c.File}), 60s);
+        unsetenv("QRV_DUMP_WINDOW");
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(StoredRunCount().value_or(-1), ++runs);
+        auto picture = ReadPng(shot);
+        ASSERT_NE(picture, nullptr) << shot;
+        auto reference = ReadPng(SourcePath(std::string("tests/shell/golden/") + c.Picture));
+        ASSERT_NE(reference, nullptr);
+        EXPECT_LT(DifferingShare(*picture, *reference), 0.01) << "compare " << shot << " with the reference";
+    }
+}
+
+TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
+    const std::string first = TextFile("first.txt", "First");
+    const std::string second = TextFile("second.txt", "Second");
+    const pid_t running = Spawn({ZqvPath(), first});
+    AnsiString instance;
+    for (int i = 0; i < 500 && instance.empty(); ++i) {
+        instance = FindRunningInstance(1);
+        if (instance.empty()) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(instance.empty()) << "the program did not publish itself";
+
+    // The second start passes the file on and ends at once, with 0.
+    EXPECT_EQ(WaitFor(Spawn({ZqvPath(), second}), 30s), 0);
+    EXPECT_EQ(ListRunningInstances().size(), 1u);
+    // The running instance answers file requests by opening the file.
+    EXPECT_EQ(SendFileToInstance(instance, irOpen, TextFile("third.txt", "Third")), 1);
+    EXPECT_EQ(SendFileToInstance(instance, irOpen, second), 1);
+
+    // Closing the program (as the session's end does) ends it with 0; the
+    // settings count the run.
+    kill(running, SIGTERM);
+    EXPECT_EQ(WaitFor(running, 30s), 0);
+    EXPECT_EQ(StoredRunCount().value_or(-1), 1);
+    EXPECT_TRUE(ListRunningInstances().empty());
+}
+
+}  // namespace
