@@ -9,6 +9,7 @@
 // implement in their own folders.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -138,10 +139,15 @@ enum : Byte {
     sfSaving = 81,           // the save driver runs
     sfFieldIndexStale = 95,
     sfNoPostRepaint = 115,
+    sfOperationCommitted = 114,  // the last dispatched operation reached the history
+    sfOperationRunning = 116,    // a dispatched operation's body runs
     sfPostActionsRunning = 117,
     sfKeepCaretOnSelection = 118,
     sfScrollCaretAfterMove = 119,
     sfPageFieldsStale = 120,
+    sfRecreateCaretAfterOperation = 122,  // a message box was shown while an operation ran
+    sfResetRulersAfterOperation = 123,
+    sfMayAdjustSpaces = 125,  // the running operation may adjust neighbouring spaces
     sfOutlineChanged = 131,  // the outline or a paragraph format changed
     sfFreeWindowAtOnce = 133,
     sfViewTextExtentValid = 156,
@@ -294,6 +300,22 @@ public:
     // when asked), commits it and runs the post actions; true when it
     // recorded a change. An exception closes the operation and passes on.
     bool RunOperation(Byte kind, bool chained, const std::function<void()>& body);
+    // (DocPerformOperation.cpp)
+    // The one entry point of edits: runs the body of the operation type
+    // (ot*) with its parameters inside a fresh operation of the type's
+    // kind, applies the post actions, commits it and runs the type's
+    // follow-ups chained to it. Each parameter points to the value the type
+    // reads (see OperationTypes.h); a type without a body records nothing.
+    // An exception closes and frees the operation and passes on, leaving
+    // the sensitive count raised.
+    void PerformOperation(Byte type, std::initializer_list<void*> params = {});
+    // Whether the type has a body in this build.
+    static bool IsOperationTypeAvailable(Byte type);
+    // Joins the operation just performed as a follow-up to the one before
+    // for undo: chains the newest history entry when the follow-up was
+    // committed, else marks it committed for the next follow-up. Set
+    // NextOperationKind before the call to name the follow-up.
+    void ChainFollowUp();
     bool CanUndo() const;
     bool CanRedo() const;
     // The serial of the newest entry (a redo entry when something was
@@ -1472,10 +1494,9 @@ public:
     Integer SavedMarkersDepth = 0;
     // Bookmarks and links (DocBookmarks.cpp). One bookmark per selected
     // range (or at the caret): the name, then name_2, name_3 ...; the last
-    // one made ("format bookmarks").
+    // one made. Records into the open operation: callers run it as
+    // otAddBookmark; otRemoveBookmark removes one by name.
     TField* AddBookmark(const AnsiString& name);
-    // A name not found does nothing ("format bookmarks").
-    void RemoveBookmark(const AnsiString& name);
     // Names compare without case.
     bool BookmarkExists(const AnsiString& name);
     // Puts the caret at the bookmark's start (selecting it with select) and
@@ -1513,8 +1534,8 @@ public:
     // The idle refresh of page-dependent fields once pagination is complete;
     // a document of 1000 pages or more waits for idleMs of 30 s.
     void RefreshPageDependentFields(Cardinal idleMs);
-    // Inserts a field at the caret ("insert field") and updates it in a
-    // chained step; the new field.
+    // Inserts a field at the caret into the open operation; the new field.
+    // Run as otInsertField, which updates it in a chained step.
     TField* InsertField(Byte fieldType, const AnsiString& switches);
     // Where the results being computed are shown: the section, the page
     // number (per-page mode), and whether the statistics were counted in

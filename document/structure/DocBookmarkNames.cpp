@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr Byte okIndex = 64;
 constexpr size_t MaxProposedNameLength = 40;
 
 bool IsQuote(char16_t c) {
@@ -67,50 +66,49 @@ AnsiString TDoc::ProposeBookmarkName(const TDocRange& range) {
 }
 
 void TDoc::MarkAllIndexEntries(const std::vector<WideString>& texts, const std::vector<WideString>& instructions) {
-    RunOperation(okIndex, false, [&] {
-        Integer firstPar = 0;
-        Integer lastPar = GetStoryLastPar(stEndnotes);
-        TDocRange edited;
-        if (GetEditedObjectRange(edited)) {
-            firstPar = edited.Start.Par;
-            lastPar = edited.End.Par;
-        }
-        for (size_t k = 0; k < texts.size() && k < instructions.size(); ++k) {
-            const WideString& text = texts[k];
-            if (text.empty()) continue;
-            const bool wordStart = IsLetterOrDigit(text.front());
-            const bool wordEnd = IsLetterOrDigit(text.back());
-            for (Integer p = firstPar; p <= lastPar && p < ParCount(); ++p) {
-                const Integer length = GetParLength(p) - 1;
-                if (length < static_cast<Integer>(text.size())) continue;
-                const WideString par = GetTextW(TTextPart{p, 0, length}, 0);
-                size_t at = par.find(text);
-                while (at != WideString::npos) {
-                    const bool startOk = !wordStart || at == 0 || !IsLetterOrDigit(par[at - 1]);
-                    const size_t after = at + text.size();
-                    const bool endOk = !wordEnd || after >= par.size() || !IsLetterOrDigit(par[after]);
-                    if (startOk && endOk) break;
-                    at = par.find(text, at + 1);
-                }
-                if (at == WideString::npos) continue;
-                TDocPosition pos;
-                MakeDocPosition(p, static_cast<Integer>(at), pos);
-                PushStateFlagOn(sfInclusiveFieldTest);
-                const TField* existing = FindInnermostField(pos, nullptr, nullptr, ftXE, fkField);
-                PopStateFlag();
-                if (existing && existing->Instruction == instructions[k] &&
-                    CompareDocPositions(existing->Range.Start, pos) == 0)
-                    continue;
-                if (FindInnermostField(pos, nullptr, nullptr, ftINDEX, fkField) ||
-                    FindInnermostField(pos, nullptr, nullptr, ftTOC, fkField))
-                    continue;
-                TField* entry = AddField(std::make_unique<TField>(fkField, ftXE));
-                entry->Instruction = instructions[k];
-                InsertFieldObject(entry, pos, pos);
+    Integer firstPar = 0;
+    Integer lastPar = GetStoryLastPar(stEndnotes);
+    TDocRange edited;
+    if (GetEditedObjectRange(edited)) {
+        firstPar = edited.Start.Par;
+        lastPar = edited.End.Par;
+    }
+    for (size_t k = 0; k < texts.size() && k < instructions.size(); ++k) {
+        const WideString& text = texts[k];
+        if (text.empty()) continue;
+        const bool wordStart = IsLetterOrDigit(text.front());
+        const bool wordEnd = IsLetterOrDigit(text.back());
+        for (Integer p = firstPar; p <= lastPar && p < ParCount(); ++p) {
+            const Integer length = GetParLength(p) - 1;
+            if (length < static_cast<Integer>(text.size())) continue;
+            const WideString par = GetTextW(TTextPart{p, 0, length}, 0);
+            size_t at = par.find(text);
+            while (at != WideString::npos) {
+                const bool startOk = !wordStart || at == 0 || !IsLetterOrDigit(par[at - 1]);
+                const size_t after = at + text.size();
+                const bool endOk = !wordEnd || after >= par.size() || !IsLetterOrDigit(par[after]);
+                if (startOk && endOk) break;
+                at = par.find(text, at + 1);
             }
+            if (at == WideString::npos) continue;
+            TDocPosition pos;
+            MakeDocPosition(p, static_cast<Integer>(at), pos);
+            PushStateFlagOn(sfInclusiveFieldTest);
+            const TField* existing = FindInnermostField(pos, nullptr, nullptr, ftXE, fkField);
+            PopStateFlag();
+            if (existing && existing->Instruction == instructions[k] &&
+                CompareDocPositions(existing->Range.Start, pos) == 0)
+                continue;
+            if (FindInnermostField(pos, nullptr, nullptr, ftINDEX, fkField) ||
+                FindInnermostField(pos, nullptr, nullptr, ftTOC, fkField))
+                continue;
+            TField* entry = AddField(std::make_unique<TField>(fkField, ftXE));
+            entry->Instruction = instructions[k];
+            InsertFieldObject(entry, pos, pos);
         }
-        TPostActions& post = GetPostActions();
-        post.CaretTarget = Caret;
-        post.Selection->Assign(*Selection);
-    });
+    }
+    TPostActions& post = GetPostActions();
+    post.CaretTarget = Caret;
+    post.Selection->Assign(*Selection);
 }
+

@@ -12,10 +12,6 @@
 
 namespace {
 
-// Operation kinds (display names).
-constexpr Byte okFormatBookmarks = 43;
-constexpr Byte okIndex = 64;
-
 void KeepCaretAndSelection(TDoc& doc) {
     TPostActions& post = doc.GetPostActions();
     post.CaretTarget = doc.Caret;
@@ -37,34 +33,24 @@ std::vector<TDocRange> TargetRanges(const TDoc& doc) {
 
 TField* TDoc::AddBookmark(const AnsiString& name) {
     TField* last = nullptr;
-    RunOperation(okFormatBookmarks, false, [&] {
-        bool first = true;
-        for (const TDocRange& range : TargetRanges(*this)) {
-            WideString unique = Utf8ToWide(name);
-            if (!first) {
-                UpdateFieldIndex();
-                for (Integer n = 2;; ++n) {
-                    unique = Utf8ToWide(name + "_" + std::to_string(n));
-                    if (BookmarkNames.IndexOf(unique) < 0) break;
-                }
+    bool first = true;
+    for (const TDocRange& range : TargetRanges(*this)) {
+        WideString unique = Utf8ToWide(name);
+        if (!first) {
+            UpdateFieldIndex();
+            for (Integer n = 2;; ++n) {
+                unique = Utf8ToWide(name + "_" + std::to_string(n));
+                if (BookmarkNames.IndexOf(unique) < 0) break;
             }
-            first = false;
-            auto bookmark = std::make_unique<TField>(fkBookmark, 0);
-            bookmark->Instruction = unique;
-            last = AddField(std::move(bookmark));
-            InsertFieldObject(last, range.Start, range.End);
         }
-        KeepCaretAndSelection(*this);
-    });
+        first = false;
+        auto bookmark = std::make_unique<TField>(fkBookmark, 0);
+        bookmark->Instruction = unique;
+        last = AddField(std::move(bookmark));
+        InsertFieldObject(last, range.Start, range.End);
+    }
+    KeepCaretAndSelection(*this);
     return last;
-}
-
-void TDoc::RemoveBookmark(const AnsiString& name) {
-    UpdateFieldIndex();
-    const Integer index = BookmarkNames.IndexOf(Utf8ToWide(name));
-    if (index < 0) return;
-    TField* bookmark = static_cast<TField*>(BookmarkNames.GetObject(index));
-    RunOperation(okFormatBookmarks, false, [&] { RemoveField(bookmark); });
 }
 
 bool TDoc::BookmarkExists(const AnsiString& name) {
@@ -178,12 +164,10 @@ void TDoc::HistoryForward() {
 }
 
 void TDoc::MarkIndexEntry(const WideString& instruction) {
-    RunOperation(okIndex, false, [&] {
-        for (const TDocRange& range : TargetRanges(*this)) {
-            TField* entry = AddField(std::make_unique<TField>(fkField, ftXE));
-            entry->Instruction = instruction;
-            InsertFieldObject(entry, range.Start, range.Start);
-        }
-        KeepCaretAndSelection(*this);
-    });
+    for (const TDocRange& range : TargetRanges(*this)) {
+        TField* entry = AddField(std::make_unique<TField>(fkField, ftXE));
+        entry->Instruction = instruction;
+        InsertFieldObject(entry, range.Start, range.Start);
+    }
+    KeepCaretAndSelection(*this);
 }

@@ -14,6 +14,7 @@
 #include "document/model/operations/FastReplaceTextOperation.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/Operation.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
@@ -28,10 +29,6 @@
 #include "foundation/system/Memory.h"
 
 namespace {
-
-// Operation kinds (display names).
-constexpr Byte okInsertField = 47;
-constexpr Byte okUpdateFields = 49;
 
 // State flags read or set here.
 constexpr Byte sfRecreateCaretFlag = 11;
@@ -627,7 +624,8 @@ void TDoc::UpdateFields(const TCompoundFragment* fragment, const TDocRange* rang
 void TDoc::UpdateAllFields(const TCompoundFragment* fragment, const TDocRange* range) {
     if (Fields.Count() == 0) return;
     PaginateAll();
-    RunOperation(okUpdateFields, false, [&] { UpdateFields(fragment, range, UpdatableFieldTypes()); });
+    TFieldTypeSet types = UpdatableFieldTypes();
+    PerformOperation(otUpdateFields, {const_cast<TCompoundFragment*>(fragment), const_cast<TDocRange*>(range), &types});
     PaginateAll();
 }
 
@@ -706,41 +704,35 @@ void TDoc::RefreshPageDependentFields(Cardinal idleMs) {
 
 TField* TDoc::InsertField(Byte fieldType, const AnsiString& switches) {
     TField* field = nullptr;
-    RunOperation(okInsertField, false, [&] {
-        const TDocPosition start = HasSelection() ? Selection->GetItem(0)->Start : Caret;
-        TMemory placeholder;
-        placeholder.AppendByte(static_cast<Byte>(fieldType == ftNUMWORDS ? 'a' : '?'));
-        Deselect(0);
-        UpdateTypingFormat(start, false);
-        PushStateFlagOn(sfProgramTypingFlag);
-        PushStateFlagOn(sfKeepFieldMarkers);
-        InsertPlainText(placeholder, start, 0);
-        PopStateFlags(2);
-        TDocPosition end = start;
-        ++end.Offset;
-        AnsiString instruction = fieldType < FieldKindCount ? FieldKindNames[fieldType] : "?";
-        if (!switches.empty()) instruction += " " + switches;
-        auto made = std::make_unique<TField>(fkField, fieldType);
-        made->Instruction = Utf8ToWide(instruction);
-        field = AddField(std::move(made));
-        auto sub = std::make_unique<TInsDelFieldOperation>(this, field);
-        sub->Present = 0;
-        sub->Which = ifWholeObject;
-        sub->StartPar = start.Par;
-        sub->StartOffset = start.Offset;
-        sub->StartTagIndex = AfterAllMarkers;
-        sub->EndPar = end.Par;
-        sub->EndOffset = end.Offset;
-        sub->EndTagIndex = 0;
-        sub->Redo();
-        AddSubOperation(std::move(sub));
-        TPostActions& post = GetPostActions();
-        post.CaretTarget = end;
-        post.Selection->Clear();
-    });
-    const TDocRange range = GetFieldRange(field);
-    RunOperation(okInsertField, true, [&] { UpdateFields(nullptr, &range, TFieldTypeSet{fieldType}); });
-    const TDocRange after = GetFieldRange(field);
-    SetCaretAt(after.End.Par, after.End.Offset, 0, 0);
+    const TDocPosition start = HasSelection() ? Selection->GetItem(0)->Start : Caret;
+    TMemory placeholder;
+    placeholder.AppendByte(static_cast<Byte>(fieldType == ftNUMWORDS ? 'a' : '?'));
+    Deselect(0);
+    UpdateTypingFormat(start, false);
+    PushStateFlagOn(sfProgramTypingFlag);
+    PushStateFlagOn(sfKeepFieldMarkers);
+    InsertPlainText(placeholder, start, 0);
+    PopStateFlags(2);
+    TDocPosition end = start;
+    ++end.Offset;
+    AnsiString instruction = fieldType < FieldKindCount ? FieldKindNames[fieldType] : "?";
+    if (!switches.empty()) instruction += " " + switches;
+    auto made = std::make_unique<TField>(fkField, fieldType);
+    made->Instruction = Utf8ToWide(instruction);
+    field = AddField(std::move(made));
+    auto sub = std::make_unique<TInsDelFieldOperation>(this, field);
+    sub->Present = 0;
+    sub->Which = ifWholeObject;
+    sub->StartPar = start.Par;
+    sub->StartOffset = start.Offset;
+    sub->StartTagIndex = AfterAllMarkers;
+    sub->EndPar = end.Par;
+    sub->EndOffset = end.Offset;
+    sub->EndTagIndex = 0;
+    sub->Redo();
+    AddSubOperation(std::move(sub));
+    TPostActions& post = GetPostActions();
+    post.CaretTarget = end;
+    post.Selection->Clear();
     return field;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/OperationTypes.h"
 #include "tests/document/structure/FieldTestSupport.h"
 
 using qrv::test::TFieldDoc;
@@ -40,7 +41,9 @@ TEST(IndexMarks, OneWholeWordOccurrencePerParagraph) {
     t.Make(1, fkField, ftTOC, u"TOC");
     t.Make(2, fkField, ftXE, u"XE \"cat\"");
     t.SetText({"cats cat cat", "concat cat", "{1cat}1", "{2}2cat", "dog"});
-    t.doc->MarkAllIndexEntries({u"cat"}, {u"XE \"cat\""});
+    std::vector<WideString> texts{u"cat"};
+    std::vector<WideString> instructions{u"XE \"cat\""};
+    t.doc->PerformOperation(otMarkIndexEntries, {&texts, &instructions});
     std::vector<std::string> out;
     for (Integer p = 0; p < 5; ++p) out.push_back(t.Text(p));
     // New entries show as object number -1 in the notation.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/OperationTypes.h"
 #include "tests/document/structure/FieldTestSupport.h"
 
 using qrv::test::TFieldDoc;
@@ -20,18 +21,22 @@ TEST(Bookmarks, AddingToSeveralRangesNumbersTheLaterNames) {
     doc.Selection->SetSingleRange(0, 0, 0, 1);
     doc.Selection->InsertItem(1, TFieldDoc::Range(0, 3, 0, 4));
     doc.Selection->InsertItem(2, TFieldDoc::Range(1, 0, 1, 2));
-    const TField* last = doc.AddBookmark("mark");
-    EXPECT_EQ(NameOf(last), u"mark_3");
+    AnsiString name = "mark";
+    doc.PerformOperation(otAddBookmark, {&name});
     doc.UpdateFieldIndex();
     ASSERT_EQ(doc.BookmarkNames.Count(), 3);
+    const TField* last = static_cast<const TField*>(doc.BookmarkNames.GetObject(2));
+    EXPECT_EQ(NameOf(last), u"mark_3");
     EXPECT_EQ(doc.BookmarkNames.Get(0), u"mark");
     EXPECT_EQ(doc.BookmarkNames.Get(1), u"mark_2");
     EXPECT_TRUE(SameDocRanges(last->Range, TFieldDoc::Range(1, 0, 1, 2)));
     EXPECT_TRUE(doc.BookmarkExists("MARK_2"));
     EXPECT_FALSE(doc.BookmarkExists("mark_4"));
 
-    doc.RemoveBookmark("Mark_2");
-    doc.RemoveBookmark("nothing");
+    AnsiString second = "Mark_2";
+    AnsiString missing = "nothing";
+    doc.PerformOperation(otRemoveBookmark, {&second});
+    doc.PerformOperation(otRemoveBookmark, {&missing});
     EXPECT_FALSE(doc.BookmarkExists("mark_2"));
     EXPECT_TRUE(doc.BookmarkExists("mark"));
 }
@@ -109,7 +114,8 @@ TEST(Bookmarks, IndexEntriesAreMarkedAtTheRangeStarts) {
     t.SetText({"ab{1cd}1"});
     TDoc& doc = *t.doc;
     doc.Selection->SetSingleRange(0, 2, 0, 4);
-    doc.MarkIndexEntry(u"XE \"cd\"");
+    WideString instruction = u"XE \"cd\"";
+    doc.PerformOperation(otMarkIndexEntry, {&instruction});
     doc.UpdateIndexEntryList();
     ASSERT_EQ(doc.IndexEntryList.Count(), 1);
     const TField* entry = doc.IndexEntryList[0];

@@ -4,6 +4,7 @@
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/FieldResults.h"
@@ -303,7 +304,11 @@ TEST(FieldResults, InsertedFieldIsUpdatedInTheSameStep) {
     t.SetText({"ab"});
     doc.Caret = TFieldDoc::Pos(0, 1);
     doc.Selection->SetSingleRange(0, 1, 0, 1);
-    TField* field = doc.InsertField(ftSUBJECT, "\\* Upper");
+    Byte type = ftSUBJECT;
+    AnsiString switches = "\\* Upper";
+    doc.PerformOperation(otInsertField, {&type, &switches});
+    ASSERT_GT(doc.Fields.Count(), 0);
+    TField* field = doc.Fields[doc.Fields.Count() - 1];
     ASSERT_NE(field, nullptr);
     t.fields[1] = field;
     EXPECT_EQ(field->Instruction, u"SUBJECT \\* Upper");

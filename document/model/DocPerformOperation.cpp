@@ -1,0 +1,321 @@
+// TDoc: the operation dispatcher. Every edit of the command layer, the
+// windows and the dialogs runs through PerformOperation, which frames the
+// type's body in one operation, commits it and chains its follow-ups.
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
+#include "document/model/FormatStyleListInfo.h"
+#include "document/model/Operation.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/text/CodePages.h"
+
+namespace {
+
+// The kind each type's operation gets before its body runs; 0: none (the
+// kind stays 0 unless NextOperationKind replaces it). Types 7, 8, 10 and
+// 23 choose theirs from a parameter (OperationKind).
+constexpr Byte TypeKinds[OperationTypeCount] = {
+    1,  5,  9,  9,  10, 4,  6,  5,  5,  7,  7,  27, 15, 15, 13, 13, 20, 15, 13, 24, 25, 26, 59, 28, 40, 41, 41, 42, 43,
+    43, 64, 64, 0,  44, 45, 44, 44, 46, 48, 47, 47, 49, 48, 50, 52, 42, 16, 53, 54, 57, 49, 58, 58, 58, 58, 58, 36, 58,
+    58, 60, 60, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 41, 62, 62, 63, 64, 65, 42, 0,  0,  36,
+};
+
+// Background spell checking state that starts again from the top.
+constexpr Byte SpellCheckFromTop = 5;
+
+// The parameters of one call; a missing element reads as 0 or nullptr.
+class TOperationParams {
+public:
+    explicit TOperationParams(std::initializer_list<void*> params) : params_(params) {}
+
+    template <typename T>
+    T* Ptr(size_t index) const {
+        return index < params_.size() ? static_cast<T*>(params_[index]) : nullptr;
+    }
+    Integer Int(size_t index) const { return Value<Integer>(index); }
+    Byte ByteAt(size_t index) const { return Value<Byte>(index); }
+    Word WordAt(size_t index) const { return Value<Word>(index); }
+
+private:
+    template <typename T>
+    T Value(size_t index) const {
+        const T* value = Ptr<T>(index);
+        return value ? *value : T{};
+    }
+
+    std::vector<void*> params_;
+};
+
+Byte OperationKind(Byte type, const TOperationParams& p) {
+    switch (type) {
+        case otReapplyStyleFormats: return p.ByteAt(2) != 0 ? 9 : 5;
+        case otStepParagraphFormat: return p.ByteAt(2) == 6 || p.ByteAt(2) == 7 ? 58 : 5;
+        case otChangeStyleList: {
+            const auto* info = p.Ptr<std::unique_ptr<TFormatStyleListInfo>>(0);
+            return info && *info && (*info)->NewStyles ? 8 : 7;
+        }
+        case otConvertText: return static_cast<Byte>(28 + p.ByteAt(2));
+        default: return type < OperationTypeCount ? TypeKinds[type] : 0;
+    }
+}
+
+bool NoScrollType(Byte type) {
+    return type == otChangePageParams || type == otShrinkOnePage || type == otUpdateStyleFromSelection;
+}
+
+// What a body leaves for the framing's follow-ups and reactions.
+struct TBodyResult {
+    bool Shrunk = false;
+    TField* InsertedField = nullptr;
+};
+
+}  // namespace
+
+bool TDoc::IsOperationTypeAvailable(Byte type) {
+    switch (type) {
+        case otChangePageParams:
+        case otFormatParagraphs:
+        case otFormatFont:
+        case otStepFontAttribute:
+        case otApplyFormatBrush:
+        case otShrinkOnePage:
+        case otFormatTabs:
+        case otReapplyStyleFormats:
+        case otStepParagraphFormat:
+        case otApplyStyle:
+        case otChangeStyleList:
+        case otUpdateStyleFromSelection:
+        case otInsertTypedContent:
+        case otInsertTypedText:
+        case otDeleteRanges:
+        case otReplaceRangeWithText:
+        case otJoinParagraphs:
+        case otSortParagraphs:
+        case otMoveParagraphs:
+        case otFormatSections:
+        case otAddBookmark:
+        case otRemoveBookmark:
+        case otMarkIndexEntry:
+        case otMarkIndexEntries:
+        case otInsertField:
+        case otUpdateFields:
+        case otRemoveFields:
+        case otChangeSectionBreak:
+        case otApplyListToSelection:
+        case otRemoveListFromSelection:
+        case otReducePictureColors:
+        case otResizeListLabelFonts:
+        case otInsertTable:
+        case otChangeDocProps:
+        case otBeginOvertypeMulSelection: return true;
+        default: return false;
+    }
+}
+
+void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
+    const TOperationParams p(params);
+    TBodyResult result;
+
+    BeginSensitiveOperation();
+    SetFlag(sfOperationRunning, true);
+    SetFlag(sfMayAdjustSpaces, true);
+    SetFlag(sfOperationCommitted, false);
+    SetFlag(sfRecreateCaretAfterOperation, false);
+
+    auto operation = std::make_unique<TOperation>(this, 0);
+    operation->Kind = OperationKind(type, p);
+    OpenOperation(operation.get());
+    try {
+        switch (type) {
+            case otChangePageParams:
+                if (p.Ptr<TPageParams>(0) && p.Ptr<TDocRange>(1))
+                    ChangePageParams(*p.Ptr<TPageParams>(0), *p.Ptr<TDocRange>(1));
+                break;
+            case otFormatParagraphs:
+                if (p.Ptr<TParFormat>(2))
+                    FormatParagraphs(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), *p.Ptr<TParFormat>(2));
+                break;
+            case otFormatFont:
+                if (p.Ptr<TCharFormat>(2))
+                    FormatFont(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), p.ByteAt(3), *p.Ptr<TCharFormat>(2));
+                break;
+            case otStepFontAttribute: StepFontAttribute(Selection, nullptr, p.Int(1), p.Int(0)); break;
+            case otApplyFormatBrush:
+                if (p.Ptr<TFormatBrush>(0)) ApplyFormatBrush(*p.Ptr<TFormatBrush>(0));
+                break;
+            case otShrinkOnePage: result.Shrunk = ShrinkOnePage(); break;
+            case otFormatTabs:
+                if (const TTabSettings* tabs = p.Ptr<TTabSettings>(0))
+                    FormatTabs(tabs->DefaultTabInterval, tabs->TabTable);
+                break;
+            case otReapplyStyleFormats:
+                ReapplyStyleFormats(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), p.ByteAt(2));
+                break;
+            case otStepParagraphFormat:
+                StepParagraphFormat(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), p.Int(3), p.ByteAt(2));
+                break;
+            case otApplyStyle: ApplyStyle(Selection, nullptr, nullptr, nullptr, p.ByteAt(1) != 0, p.Int(0)); break;
+            case otChangeStyleList:
+                if (auto* info = p.Ptr<std::unique_ptr<TFormatStyleListInfo>>(0); info && *info)
+                    ChangeStyleList(Selection, nullptr, std::move(*info));
+                break;
+            case otUpdateStyleFromSelection: UpdateStyleFromSelection(p.Int(0)); break;
+            case otInsertTypedContent:
+                if (p.Ptr<TMemory>(0)) {
+                    UpdateTypingFormat(Caret, false);
+                    InsertTypedContent(*p.Ptr<TMemory>(0), p.Int(1), p.WordAt(2));
+                }
+                break;
+            case otInsertTypedText:
+                if (p.Ptr<TMemory>(0)) {
+                    UpdateTypingFormat(Caret, false);
+                    InsertTypedText(*p.Ptr<TMemory>(0), p.WordAt(1));
+                }
+                break;
+            case otDeleteRanges:
+                if (p.Ptr<TDocPosition>(1) && p.Ptr<TDocPosition>(2)) {
+                    PushStateFlagOn(sfCellDeletion);
+                    DeleteRanges(p.Ptr<TCompoundFragment>(0), *p.Ptr<TDocPosition>(1), *p.Ptr<TDocPosition>(2),
+                                 p.WordAt(3));
+                    PopStateFlag();
+                }
+                break;
+            case otReplaceRangeWithText:
+                if (p.Ptr<TDocPosition>(0) && p.Ptr<TDocPosition>(1) && p.Ptr<TMemory>(2))
+                    ReplaceRangeWithText(*p.Ptr<TDocPosition>(0), *p.Ptr<TDocPosition>(1), *p.Ptr<TMemory>(2),
+                                         p.WordAt(3));
+                break;
+            case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
+            case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;
+            case otMoveParagraphs: MoveParagraphs(p.Int(0)); break;
+            case otFormatSections:
+                if (p.Ptr<TDocRange>(0) && p.Ptr<TSectionFormat>(1))
+                    FormatSections(*p.Ptr<TDocRange>(0), *p.Ptr<TSectionFormat>(1));
+                break;
+            case otAddBookmark:
+                if (p.Ptr<AnsiString>(0)) AddBookmark(*p.Ptr<AnsiString>(0));
+                break;
+            case otRemoveBookmark:
+                if (const AnsiString* name = p.Ptr<AnsiString>(0)) {
+                    UpdateFieldIndex();
+                    const Integer index = BookmarkNames.IndexOf(Utf8ToWide(*name));
+                    if (index >= 0) RemoveField(static_cast<TField*>(BookmarkNames.GetObject(index)));
+                }
+                break;
+            case otMarkIndexEntry:
+                if (p.Ptr<WideString>(0)) MarkIndexEntry(*p.Ptr<WideString>(0));
+                break;
+            case otMarkIndexEntries:
+                if (p.Ptr<std::vector<WideString>>(0) && p.Ptr<std::vector<WideString>>(1))
+                    MarkAllIndexEntries(*p.Ptr<std::vector<WideString>>(0), *p.Ptr<std::vector<WideString>>(1));
+                break;
+            case otInsertField:
+                result.InsertedField = InsertField(p.ByteAt(0), p.Ptr<AnsiString>(1) ? *p.Ptr<AnsiString>(1) : "");
+                break;
+            case otUpdateFields:
+                if (p.Ptr<TFieldTypeSet>(2))
+                    UpdateFields(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), *p.Ptr<TFieldTypeSet>(2));
+                break;
+            case otRemoveFields:
+                if (const TList<TField>* fields = p.Ptr<TList<TField>>(0)) {
+                    for (Integer i = fields->Count() - 1; i >= 0; --i) RemoveField((*fields)[i]);
+                }
+                break;
+            case otChangeSectionBreak: ChangeSectionBreak(p.Int(0), p.ByteAt(1)); break;
+            case otApplyListToSelection:
+                if (p.Ptr<TAutoList>(0)) ApplyListToSelection(p.Ptr<TAutoList>(0));
+                break;
+            case otRemoveListFromSelection: RemoveListFromSelection(); break;
+            case otReducePictureColors: ReducePictureColors(p.ByteAt(0)); break;
+            case otResizeListLabelFonts: {
+                bool changed = false;
+                ResizeListLabelFonts(p.ByteAt(0) != 0, changed);
+                break;
+            }
+            case otInsertTable: InsertTable(p.Int(0), p.Int(1), p.Ptr<std::vector<TRowRecord>>(2), false); break;
+            case otChangeDocProps:
+                if (p.Ptr<TDocProps>(0)) ChangeDocProps(*p.Ptr<TDocProps>(0));
+                break;
+            case otBeginOvertypeMulSelection: BeginOvertypeMulSelection(); break;
+            default: break;  // no body in this build: the empty operation is discarded
+        }
+    } catch (...) {
+        // The partial change stays and the sensitive count stays raised for
+        // the application's handler, which closes the document.
+        CloseOperation();
+        SetFlag(sfOperationRunning, false);
+        throw;
+    }
+    CloseOperation();
+
+    const bool commit = !operation->IsEmpty() && !Flag(sfHeadless);
+    if (!commit) {
+        // A headless document keeps the change and forgets the record.
+        if (!operation->IsEmpty()) SetModified(true);
+        operation.reset();
+    } else {
+        operation->CaptureFieldResultsAfter();
+        // The post actions place the caret and the selection first, so that
+        // the history entry keeps where they are after the change: redo
+        // puts them back there.
+        const bool hold = NoScrollType(type);
+        if (hold) PushStateFlagOn(sfNoScrollToCaret);
+        ApplyPostActions();
+        if (hold) PopStateFlag();
+        if (NextOperationKind != 255) {
+            operation->Kind = NextOperationKind;
+            NextOperationKind = 255;
+        }
+        CommitOperation(std::move(operation));
+        SetFlag(sfOperationCommitted, true);
+        SetFlag(sfUntouched, false);
+
+        switch (type) {
+            case otFormatFont: SpellCheckState = SpellCheckFromTop; break;
+            case otInsertField:
+                if (result.InsertedField) {
+                    TDocRange range = GetFieldRange(result.InsertedField);
+                    TFieldTypeSet types{p.ByteAt(0)};
+                    NextOperationKind = TypeKinds[otInsertField];
+                    PerformOperation(otUpdateFields, {nullptr, &range, &types});
+                    ChainFollowUp();
+                    const TDocRange after = GetFieldRange(result.InsertedField);
+                    if (CanUndo()) {
+                        UndoHistory[UndoIndex]->CaretAfter.Par = after.End.Par;
+                        UndoHistory[UndoIndex]->CaretAfter.Offset = after.End.Offset;
+                    }
+                    SetCaretAt(after.End.Par, after.End.Offset, 0, 0);
+                }
+                break;
+            default: break;
+        }
+        SetFlag(sfOperationCommitted, true);
+    }
+
+    EndSensitiveOperation();
+    SetFlag(sfOperationRunning, false);
+    SetFlag(sfResetRulersAfterOperation, false);
+    SetFlag(sfMayAdjustSpaces, false);
+
+    if (type == otShrinkOnePage && !result.Shrunk) {
+        InvalidateWindow();
+        ShowInfoMessage("Cannot shrink page count.");
+    }
+    if (Flag(sfRecreateCaretAfterOperation)) RecreateCaret();
+}
+
+void TDoc::ChainFollowUp() {
+    if (!Flag(sfOperationCommitted)) {
+        SetFlag(sfOperationCommitted, true);
+        return;
+    }
+    if (CanUndo()) UndoHistory[UndoIndex]->Chained = 1;
+}

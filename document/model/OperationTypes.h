@@ -1,0 +1,104 @@
+#pragma once
+// The operation types of TDoc::PerformOperation and the parameters each
+// reads. "int", "byte" and "word" parameters point to an Integer, a Byte
+// or a Word the dispatcher reads; the others point to the object named.
+// Types without a body in this build record nothing (see
+// TDoc::IsOperationTypeAvailable).
+
+#include "platform/rtl/SysTypes.h"
+
+enum : Byte {
+    otChangePageParams = 0,          // TPageParams, TDocRange; no scroll
+    otFormatParagraphs = 1,          // fragment or nullptr, TDocRange or nullptr, TParFormat
+    otFormatFont = 2,                // fragment or nullptr, TDocRange or nullptr, TCharFormat, byte flags
+    otStepFontAttribute = 3,         // the selection; int slot, int step
+    otApplyFormatBrush = 4,          // TFormatBrush
+    otShrinkOnePage = 5,             // no scroll
+    otFormatTabs = 6,                // TTabSettings
+    otReapplyStyleFormats = 7,       // fragment or nullptr, TDocRange or nullptr, byte (1 character, 0 paragraph)
+    otStepParagraphFormat = 8,       // fragment or nullptr, TDocRange or nullptr, byte mode, int step
+    otApplyStyle = 9,                // the selection; int style, byte use the style's formats
+    otChangeStyleList = 10,          // std::unique_ptr<TFormatStyleListInfo> (moved from)
+    otUpdateStyleFromSelection = 11, // int style (-1 the selection's); no scroll
+    otInsertTypedContent = 12,       // TMemory stream, int paragraph ends, word flags
+    otInsertTypedText = 13,          // TMemory text, word flags
+    otPaste = 14,
+    otPasteClipBank = 15,
+    otDeleteRanges = 16,             // fragment or nullptr, TDocPosition start, TDocPosition end, word flags
+    otReplaceRangeWithText = 17,     // TDocPosition start, TDocPosition end, TMemory text, word flags
+    otMoveOrCopyFragment = 18,
+    otJoinParagraphs = 19,           // int first, int last
+    otSplitParagraphs = 20,
+    otSortParagraphs = 21,           // int first, int last, byte options
+    otMoveParagraphs = 22,           // int direction
+    otConvertText = 23,
+    otChangeDefaultLanguage = 24,
+    otAutoCorrectTyped = 25,
+    otAutoCorrectRange = 26,
+    otFormatSections = 27,           // TDocRange, TSectionFormat
+    otAddBookmark = 28,              // AnsiString name
+    otRemoveBookmark = 29,           // AnsiString name
+    otMarkIndexEntry = 30,           // WideString instruction
+    otMarkIndexEntries = 31,         // std::vector<WideString> texts, std::vector<WideString> instructions
+    otSetFieldInstruction = 32,
+    otRemoveHyperlink = 33,
+    otDeactivateHyperlinks = 34,
+    otInsertHyperlinkField = 35,
+    otConvertHyperlinksToUrl = 36,
+    otBuildTableOfContents = 37,
+    otDeactivateTableOfContents = 38,
+    otInsertFieldObject = 39,
+    otInsertField = 40,              // byte field type, AnsiString switches
+    otUpdateFields = 41,             // fragment or nullptr, TDocRange or nullptr, TFieldTypeSet
+    otRemoveFields = 42,             // TList<TField>
+    otChangeSectionBreak = 43,       // int paragraph, byte break kind
+    otLinkHeadersToPrevious = 44,
+    otMergeSections = 45,
+    otInsertSymbol = 46,
+    otFormatPageNumbers = 47,
+    otAddEnvelope = 48,
+    otChangeHyphOptions = 49,
+    otSetFieldResults = 50,
+    otApplyListToSelection = 51,     // TAutoList
+    otRemoveListFromSelection = 52,
+    otRemoveListDefinition = 53,
+    otApplyListTemplate = 54,
+    otConvertToManualList = 55,
+    otReducePictureColors = 56,      // byte colour depth
+    otResizeListLabelFonts = 57,     // byte grow
+    otChangeListDefinition = 58,
+    otInsertNote = 59,
+    otConvertNotes = 60,
+    otInsertTable = 61,              // int rows, int columns, std::vector<TRowRecord> or nullptr
+    otTableEditAtCaret = 62,
+    otSetTableProperties = 63,
+    otMergeCells = 64,
+    otSplitCells = 65,
+    otSplitTable = 66,
+    otDeleteTableCells = 67,
+    otDistributeRowsEvenly = 68,
+    otDistributeColumnsEvenly = 69,
+    otResizeTableByMouse = 70,
+    otInsertTableRowsAbove = 71,
+    otInsertTableRowsBelow = 72,
+    otInsertTableColumnsLeft = 73,
+    otInsertTableColumnsRight = 74,
+    otInsertTableCells = 75,
+    otAdjustTableAt = 76,
+    otConvertTableToText = 77,
+    otConvertTextToTable = 78,
+    otChangeDocProps = 79,           // TDocProps
+    otBuildIndex = 80,
+    otLockSelection = 81,
+    otSetNoteSeparatorFlags = 82,
+    otBeginOvertypeMulSelection = 83,
+    otSetFastNavMarks = 84,
+    otFormatShapes = 85,
+    OperationTypeCount = 86,
+};
+
+// The parameter of otFormatTabs.
+struct TTabSettings {
+    Integer DefaultTabInterval = 0;
+    Integer TabTable = 0;  // UndefinedAttr: the paragraphs' tab tables stay
+};

@@ -1,0 +1,286 @@
+// The operation dispatcher: every type with a body performed on a small
+// document, undone and redone, with the text and formats checked after
+// each step; types without a body and out-of-range types record nothing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "tests/document/model/FormattingTestSupport.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// A paragraph's characters without its mark.
+std::string TextOf(const TDoc& doc, Integer par) {
+    std::string codes = CodesOf(doc, par);
+    codes.pop_back();
+    return codes;
+}
+
+// What the document holds: every paragraph's content stream and the
+// formats, and the document settings some types change.
+struct TDocState {
+    explicit TDocState(TDoc& doc) : Formats(doc) {
+        for (Integer p = 0; p < doc.ParCount(); ++p) Contents.push_back(ContentOf(doc, p));
+        Title = doc.Props.Title;
+        doc.UpdateSectionRanges();
+        Margin = doc.Sections[0]->PageParams.LeftMargin;
+        Columns = doc.Sections[0]->Format.ColumnCount;
+        BreakKind = doc.Sections[0]->Format.BreakKind;
+    }
+    std::vector<std::string> Contents;
+    TFormatSnapshot Formats;
+    WideString Title;
+    Integer Margin = 0;
+    Integer Columns = 0;
+    Integer BreakKind = 0;
+    bool operator==(const TDocState&) const = default;
+};
+
+class PerformOperation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"alpha beta", "gamma", "delta"});
+        doc->SetFlag(sfSectionRangesStale, true);
+        doc->Caret = Pos(0, 0);
+    }
+    static TDocPosition Pos(Integer par, Integer offset) {
+        TDocPosition p;
+        MakeDocPosition(par, offset, p);
+        return p;
+    }
+    void Select(Integer sp, Integer so, Integer ep, Integer eo) {
+        doc->Select(sp, so, ep, eo, slNoUIUpdate);
+        doc->Caret = Pos(sp, so);
+    }
+    std::unique_ptr<TDoc> doc;
+};
+
+TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
+    // Values the parameters point to, alive for the whole test.
+    TDocRange firstWord = Range(0, 0, 0, 5);
+    TDocRange firstPar = Range(0, 0, 0, 10);
+    TParFormat indent = UndefinedParFormat;
+    indent[psLeftIndent] = 720;
+    TCharFormat bold = UndefinedCharFormat;
+    bold[csBold] = 1;
+    Byte noFlags = 0;
+    Word noWordFlags = 0;
+    Integer slotSize = csSize;
+    Integer two = 2;
+    Integer one = 1;
+    Integer zero = 0;
+    Integer lastPar = 2;
+    Byte leftIndentMode = spmLeftIndent;
+    TMemory typed;
+    typed.AppendString("xy");
+    TDocPosition from = Pos(0, 0);
+    TDocPosition to = Pos(0, 6);
+    AnsiString bookmark = "mark";
+    WideString entry = u"XE \"alpha\"";
+    std::vector<WideString> texts{u"gamma"};
+    std::vector<WideString> instructions{u"XE \"gamma\""};
+    TDocProps props;
+    props.Title = u"Report";
+    TPageParams margins;
+    TSectionFormat twoColumns;
+    Byte pageBreak = 3;
+
+    struct Case {
+        const char* name;
+        Byte type;
+        std::function<void()> prepare;  // caret, selection and looked-up values
+        std::function<std::vector<void*>()> params;
+        std::function<void()> check;    // the state after the operation
+    };
+    const std::vector<Case> cases = {
+        {"page parameters", otChangePageParams,
+         [&] {
+             doc->UpdateSectionRanges();
+             margins = doc->Sections[0]->PageParams;
+             margins.LeftMargin += 360;
+         },
+         [&] { return std::vector<void*>{&margins, &firstPar}; },
+         [&] { EXPECT_EQ(doc->Sections[0]->PageParams.LeftMargin, margins.LeftMargin); }},
+        {"paragraph format", otFormatParagraphs, [] {},
+         [&] { return std::vector<void*>{nullptr, &firstPar, &indent}; },
+         [&] { EXPECT_EQ(doc->Par(0)->Format[psLeftIndent], 720); }},
+        {"font", otFormatFont, [] {},
+         [&] { return std::vector<void*>{nullptr, &firstWord, &bold, &noFlags}; },
+         [&] {
+             TCharFormat f;
+             doc->GetCharFormatAtPos(0, 1, f);
+             EXPECT_EQ(f[csBold], 1);
+         }},
+        {"step font attribute", otStepFontAttribute, [&] { Select(0, 0, 0, 5); },
+         [&] { return std::vector<void*>{&slotSize, &two}; },
+         [&] {
+             TCharFormat f;
+             doc->GetCharFormatAtPos(0, 1, f);
+             EXPECT_EQ(f[csSize], DefaultCharFormat[csSize] + 2);
+         }},
+        {"step paragraph format", otStepParagraphFormat, [] {},
+         [&] { return std::vector<void*>{nullptr, &firstPar, &leftIndentMode, &one}; },
+         [&] { EXPECT_GT(doc->Par(0)->Format[psLeftIndent], 0); }},
+        {"typed content", otInsertTypedContent,
+         [&] {
+             doc->Caret = Pos(1, 0);
+             doc->Deselect(0);
+         },
+         [&] { return std::vector<void*>{&typed, &zero, &noWordFlags}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 1), "xygamma"); }},
+        {"typed text", otInsertTypedText,
+         [&] {
+             doc->Caret = Pos(2, 5);
+             doc->Deselect(0);
+         },
+         [&] { return std::vector<void*>{&typed, &noWordFlags}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 2), "deltaxy"); }},
+        {"delete ranges", otDeleteRanges, [] {},
+         [&] { return std::vector<void*>{nullptr, &from, &to, &noWordFlags}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 0), "beta"); }},
+        {"replace range with text", otReplaceRangeWithText, [] {},
+         [&] { return std::vector<void*>{&from, &to, &typed, &noWordFlags}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 0), "xybeta"); }},
+        {"join paragraphs", otJoinParagraphs, [&] { Select(0, 0, 1, 6); },
+         [&] { return std::vector<void*>{&zero, &one}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 0), "alpha beta gamma"); }},
+        {"sort paragraphs", otSortParagraphs, [] {},
+         [&] { return std::vector<void*>{&zero, &lastPar, &noFlags}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 1), "delta"); }},
+        {"move paragraphs", otMoveParagraphs, [&] { doc->Caret = Pos(0, 0); },
+         [&] { return std::vector<void*>{&one}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 1), "alpha beta"); }},
+        {"format sections", otFormatSections,
+         [&] {
+             doc->UpdateSectionRanges();
+             twoColumns = doc->Sections[0]->Format;
+             twoColumns.ColumnCount = 2;
+         },
+         [&] { return std::vector<void*>{&firstPar, &twoColumns}; },
+         [&] { EXPECT_EQ(doc->Sections[0]->Format.ColumnCount, 2); }},
+        {"add bookmark", otAddBookmark, [&] { Select(0, 0, 0, 5); },
+         [&] { return std::vector<void*>{&bookmark}; },
+         [&] { EXPECT_TRUE(doc->BookmarkExists("mark")); }},
+        {"mark index entry", otMarkIndexEntry, [&] { Select(0, 0, 0, 5); },
+         [&] { return std::vector<void*>{&entry}; },
+         [&] {
+             doc->UpdateIndexEntryList();
+             EXPECT_EQ(doc->IndexEntryList.Count(), 1);
+         }},
+        {"mark index entries", otMarkIndexEntries, [] {},
+         [&] { return std::vector<void*>{&texts, &instructions}; },
+         [&] {
+             doc->UpdateIndexEntryList();
+             EXPECT_EQ(doc->IndexEntryList.Count(), 1);
+         }},
+        {"change section break", otChangeSectionBreak, [] {},
+         [&] { return std::vector<void*>{&zero, &pageBreak}; },
+         [&] { EXPECT_EQ(doc->Sections[0]->Format.BreakKind, pageBreak); }},
+        {"document properties", otChangeDocProps, [] {},
+         [&] { return std::vector<void*>{&props}; },
+         [&] { EXPECT_EQ(doc->Props.Title, u"Report"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.prepare();
+        const TDocState before(*doc);
+        const Integer entries = doc->UndoHistory.Count();
+        const std::vector<void*> p = c.params();
+        switch (p.size()) {
+            case 1: doc->PerformOperation(c.type, {p[0]}); break;
+            case 2: doc->PerformOperation(c.type, {p[0], p[1]}); break;
+            case 3: doc->PerformOperation(c.type, {p[0], p[1], p[2]}); break;
+            default: doc->PerformOperation(c.type, {p[0], p[1], p[2], p[3]}); break;
+        }
+        EXPECT_TRUE(doc->Flag(sfOperationCommitted));
+        EXPECT_EQ(doc->UndoHistory.Count(), entries + 1);
+        EXPECT_EQ(doc->StateFlagDepth(), 0);
+        EXPECT_FALSE(doc->Flag(sfOperationRunning));
+        c.check();
+        const TDocState after(*doc);
+        EXPECT_FALSE(after == before) << "nothing changed";
+        doc->Undo(true);
+        EXPECT_TRUE(TDocState(*doc) == before) << "undo does not restore the document";
+        doc->Redo();
+        EXPECT_TRUE(TDocState(*doc) == after) << "redo does not restore the change";
+        c.check();
+        doc->Undo(true);
+        EXPECT_TRUE(TDocState(*doc) == before) << "a second undo does not restore the document";
+    }
+}
+
+TEST_F(PerformOperation, TypesWithoutABodyRecordNothing) {
+    for (Integer type = 0; type < 256; ++type) {
+        if (TDoc::IsOperationTypeAvailable(Byte(type))) continue;
+        SCOPED_TRACE(type);
+        SetUp();
+        const TDocState before(*doc);
+        doc->PerformOperation(Byte(type));
+        EXPECT_EQ(doc->UndoHistory.Count(), 0);
+        EXPECT_FALSE(doc->Flag(sfOperationCommitted));
+        EXPECT_FALSE(doc->Flag(sfOperationRunning));
+        EXPECT_TRUE(TDocState(*doc) == before);
+        EXPECT_TRUE(doc->OpenOperations.empty());
+    }
+}
+
+TEST_F(PerformOperation, NextKindNamesTheOperationAndIsUsedOnce) {
+    TMemory text;
+    text.AppendString("z");
+    Word flags = 0;
+    doc->NextOperationKind = 16;
+    doc->PerformOperation(otInsertTypedText, {&text, &flags});
+    ASSERT_EQ(doc->UndoHistory.Count(), 1);
+    EXPECT_EQ(doc->UndoHistory[0]->Kind, 16);
+    EXPECT_EQ(doc->NextOperationKind, 255);
+    doc->PerformOperation(otInsertTypedText, {&text, &flags});
+    EXPECT_EQ(doc->UndoHistory[1]->Kind, 15);
+}
+
+TEST_F(PerformOperation, AChainedFollowUpUndoesWithTheOperationBefore) {
+    TMemory text;
+    text.AppendString("z");
+    Word flags = 0;
+    doc->PerformOperation(otInsertTypedText, {&text, &flags});
+    TDocRange all = Range(0, 0, 0, 11);
+    TCharFormat bold = UndefinedCharFormat;
+    bold[csBold] = 1;
+    Byte noFlags = 0;
+    doc->PerformOperation(otFormatFont, {nullptr, &all, &bold, &noFlags});
+    doc->ChainFollowUp();
+    ASSERT_EQ(doc->UndoHistory.Count(), 2);
+    EXPECT_TRUE(doc->UndoHistory[1]->Chained);
+    doc->Undo(true);
+    EXPECT_EQ(TextOf(*doc, 0), "alpha beta");
+    EXPECT_EQ(doc->UndoIndex, -1);
+}
+
+TEST_F(PerformOperation, AHeadlessDocumentKeepsTheChangeWithoutHistory) {
+    TDoc headless(true);
+    SetStoryText(headless, {"abc"});
+    TMemory text;
+    text.AppendString("z");
+    Word flags = 0;
+    headless.Caret = Pos(0, 0);
+    headless.PerformOperation(otInsertTypedText, {&text, &flags});
+    EXPECT_EQ(TextOf(headless, 0), "zabc");
+    EXPECT_EQ(headless.UndoHistory.Count(), 0);
+    EXPECT_FALSE(headless.Flag(sfOperationCommitted));
+}
+
+}  // namespace
