@@ -10,6 +10,7 @@
 #include "formats/import/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
 #include "formats/import/TextReader.h"
+#include "formats/import/DocxReader.h"
 #include "formats/import/WriReader.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -150,6 +151,7 @@ bool TOpeningDriver::RunReader() {
     const Integer format = context_.Options.Format;
     switch (format) {
         case fiWrite: return TWriReader(context_).Read();
+        case fiDocx: return TDocxReader(context_).Read();
         case fiText: return ReadPlainText();
         default: break;
     }
