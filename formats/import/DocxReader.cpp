@@ -141,14 +141,15 @@ AnsiString TDocxReader::FindMainPart(TXML* contentTypes) {
 bool TDocxReader::ReadPackage() {
     TXML* contentTypes = LoadPart("[Content_Types].xml");
     if (contentTypes->Count() == 0) return false;
-    TXML* document = LoadPart(FindMainPart(contentTypes));
-    if (document->Count() == 0) return false;
+    const AnsiString mainPart = FindMainPart(contentTypes);
+    TXML* document = LoadPart(mainPart);
     TXML* body = document->FindChild("w:body");
-    if (body->Count() == 0 && body == XmlNilNode) return false;
+    if (body == XmlNilNode) return false;
 
     Undefine(defaults_.Char);
     Undefine(defaults_.Par);
-    AnsiString folder = FindMainPart(contentTypes);
+    // The styles part lies beside the main part.
+    AnsiString folder = mainPart;
     while (!folder.empty() && folder.front() == '/') folder.erase(0, 1);
     const std::size_t slash = folder.rfind('/');
     folder = slash == AnsiString::npos ? AnsiString() : folder.substr(0, slash + 1);
@@ -225,6 +226,9 @@ void TDocxReader::ReadElement(TXML* node) {
     } else if (tag == "w:pPr" || tag == "w:rPr" || tag == "w:sectPr" || tag == "w:tblPr" || tag == "w:trPr" ||
                tag == "w:tcPr" || tag == "w:tblGrid") {
         // Properties, read where they belong.
+    } else if (tag == "w:del" || tag == "w:moveFrom") {
+        // Tracked deletions and the old place of moved text: the text as
+        // it now stands leaves them out.
     } else {
         for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
     }

@@ -67,6 +67,5 @@ private:
     TCharFormat runFormat_{};
     TCharFormat emitted_{};
     bool inParagraph_ = false;
-    bool inRun_ = false;
     Integer depth_ = 0;
 };
