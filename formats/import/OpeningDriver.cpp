@@ -11,6 +11,7 @@
 #include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
 #include "formats/import/TextReader.h"
+#include "formats/import/DocxReader.h"
 #include "formats/import/WriReader.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -153,6 +154,7 @@ bool TOpeningDriver::RunReader() {
         case fiRtf:
         case fiEncrypted: return TRtfReader(context_).Read();
         case fiWrite: return TWriReader(context_).Read();
+        case fiDocx: return TDocxReader(context_).Read();
         case fiText: return ReadPlainText();
         default: break;
     }
