@@ -1,6 +1,6 @@
 #include "commands/HotKeyManager.h"
 
-#include <cstring>
+#include <string>
 
 #include "commands/CommandManager.h"
 
@@ -113,7 +113,61 @@ bool IsKeypadDigit(Byte key) {
     return key >= vkNum0 && key <= vkNum9;
 }
 
+AnsiString KeyName(Byte key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return AnsiString(1, static_cast<char>(key));
+    if (key >= vkF1 && key <= vkF12 + 12) return "F" + std::to_string(key - vkF1 + 1);
+    if (key >= vkNum0 && key <= vkNum9) return "Num " + std::to_string(key - vkNum0);
+    switch (key) {
+        case vkBack: return "Backspace";
+        case vkTab: return "Tab";
+        case vkClear: return "Clear";
+        case vkEnter: return "Enter";
+        case 0x1B: return "Esc";
+        case vkSpace: return "Space";
+        case vkPgUp: return "PgUp";
+        case vkPgDn: return "PgDn";
+        case 0x23: return "End";
+        case 0x24: return "Home";
+        case vkLeft: return "Left";
+        case vkUp: return "Up";
+        case vkRight: return "Right";
+        case vkDown: return "Down";
+        case vkIns: return "Ins";
+        case vkDel: return "Del";
+        case vkMultiply: return "Num *";
+        case vkAdd: return "Num +";
+        case vkSubtract: return "Num -";
+        case 0x6E: return "Num .";
+        case vkDivide: return "Num /";
+        case 0xBA: return ";";
+        case vkEquals: return "=";
+        case vkComma: return ",";
+        case vkMinus: return "-";
+        case vkPeriod: return ".";
+        case 0xBF: return "/";
+        case 0xC0: return "`";
+        case vkOpenBracket: return "[";
+        case 0xDC: return "\\";
+        case vkCloseBracket: return "]";
+        case 0xDE: return "'";
+        default: return key >= 0x20 && key < 0x7F ? AnsiString(1, static_cast<char>(key)) : AnsiString();
+    }
+}
+
 }  // namespace
+
+AnsiString THotKeyManager::KeyCodeToText(Integer code) {
+    if (code == 0) return {};
+    const Byte modifiers = static_cast<Byte>(code);
+    AnsiString text;
+    if (modifiers & hkCtrl) text += "Ctrl+";
+    if (modifiers & hkAlt) text += "Alt+";
+    if (modifiers & hkShift) text += "Shift+";
+    text += KeyName(static_cast<Byte>(code >> 8));
+    const Byte second = static_cast<Byte>(code >> 16);
+    if (second != 0) text += ", " + KeyName(second);
+    return text;
+}
 
 bool IsChordPrefix(Integer code) {
     return code == CtrlK || code == CtrlShiftK || code == AltShiftK;

@@ -70,6 +70,10 @@ public:
     // code below 65536); 0 when the text gives no character.
     bool SysKeyUp(Byte key, Word& character);
 
+    // The key's name with its modifiers ("Ctrl+Shift+K"; a chord as
+    // "Ctrl+K, Y"); empty for code 0.
+    static AnsiString KeyCodeToText(Integer code);
+
     Integer PendingCode() const { return pending_; }
     bool Entering() const { return entering_; }
     const AnsiString& EntryText() const { return entry_; }

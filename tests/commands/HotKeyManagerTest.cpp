@@ -135,6 +135,21 @@ TEST_F(TKeyFixture, StoredOverridesAreReadBackAndMalformedOnesRefused) {
     EXPECT_EQ(keys.FindCommandByKey(CtrlB), 12120);
 }
 
+TEST(HotKeyText, KeysAreNamedWithTheirModifiers) {
+    struct TCase {
+        Integer Code;
+        const char* Text;
+    } cases[] = {{0, ""},
+                 {CtrlB, "Ctrl+B"},
+                 {MakeKeyCode(hkCtrl | hkShift, 'K', 'U'), "Ctrl+Shift+K, U"},
+                 {MakeKeyCode(hkCtrl, 'K', 0x08), "Ctrl+K, Backspace"},
+                 {MakeKeyCode(hkCtrl | hkAlt | hkShift, 0x74), "Ctrl+Alt+Shift+F5"},
+                 {MakeKeyCode(hkAlt | hkShift, 0xBD), "Alt+Shift+-"},
+                 {MakeKeyCode(hkCtrl, 0x65), "Ctrl+Num 5"},
+                 {MakeKeyCode(0, 0x2E), "Del"}};
+    for (const TCase& c : cases) EXPECT_EQ(THotKeyManager::KeyCodeToText(c.Code), c.Text) << c.Code;
+}
+
 struct TEntryCase {
     const char* What;
     std::vector<Byte> Keys;
