@@ -1,0 +1,86 @@
+// The value commands of TCommandManager: the handlers of ids 200000 to
+// 217999, which carry a data record besides their id.
+
+#include <algorithm>
+#include <memory>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/FormatStyleListInfo.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+constexpr Byte ApplyStyleKind = 7;
+constexpr Byte MissingStyleQuestion = 9;
+constexpr Word ResultYes = 6;
+
+Integer ClampZoom(Integer percent) {
+    return std::clamp(percent, MinZoom, MaxZoom);
+}
+
+}  // namespace
+
+void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* data) {
+    if (id >= 203000) doc.EndOvertypeMulSelection();
+    switch (id) {
+        case cmSetZoom: SetZoomCommand(doc, *static_cast<const TZoomCommandData*>(data)); break;
+        case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
+        case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
+        default: break;
+    }
+}
+
+void TCommandManager::SetZoomCommand(TDoc& doc, const TZoomCommandData& data) {
+    if (data.Mode != 0) {
+        doc.SetZoomMode(data.Mode);
+    } else {
+        doc.SetZoomMode(0);
+        doc.SetZoom(ClampZoom(data.Percent));
+    }
+}
+
+void TCommandManager::ZoomStepCommand(TDoc& doc, const TZoomStepCommandData& data) {
+    const Integer current = doc.ZoomPercent;
+    const Integer zoom = ClampZoom(data.ZoomIn ? current + data.Step : current - data.Step);
+    if (zoom == current) return;
+    doc.ZoomMode = 0;
+    doc.ChangeZoom(zoom, &data.Anchor);
+}
+
+void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
+    const Integer common = doc.CommonParFormat[psStyle];
+    const Integer selectionStyle = common == UndefinedAttr ? -1 : common;
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->Style = selectionStyle;
+    if (name.empty()) {
+        if (selectionStyle != -1) ShowInfoMessage("Style name cannot be blank.");
+        return;
+    }
+    Integer index = doc.Styles->IndexOfDisplayName(name);
+    if (index < 0) index = doc.Styles->IndexOfName(name);
+    if (index < 0) {
+        const AnsiString question = Format(OptionalMessageTable[MissingStyleQuestion].Text, name);
+        if (ShowOptionalMessageDlg(question, mtConfirmation, MissingStyleQuestion) != ResultYes) return;
+        info->NewStyles = std::make_unique<TStyleList>(&doc);
+        info->NewStyles->Assign(*doc.Styles);
+        auto style = std::make_unique<TStyle>(info->NewStyles.get());
+        style->StoredName = name;
+        style->DisplayName = name;
+        style->CharFormat = doc.CommonCharFormat;
+        style->ParFormat = doc.CommonParFormat;
+        style->BaseStyle = selectionStyle;
+        index = info->NewStyles->Count();
+        style->NextStyle = index;
+        info->NewStyles->Add(std::move(style));
+        if (StyleManager) StyleManager->IdentifyBuiltInStyles(*info->NewStyles);
+    }
+    info->Style = index;
+    doc.RunOperation(ApplyStyleKind, false,
+                     [&] { doc.ChangeStyleList(doc.Selection, nullptr, std::move(info)); });
+    if (StyleManager) StyleManager->IdentifyBuiltInStyles(*doc.Styles);
+}

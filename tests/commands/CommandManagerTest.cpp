@@ -1,0 +1,258 @@
+// The command manager: which ids run, the target-document stack (also when
+// a handler throws), the edit messages, and the value commands for zoom
+// and styles by name.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/DocDisp.h"
+#include "shell/DocShellHooks.h"
+#include "tests/document/model/FormattingTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Records the commands that reach a document, and makes the active
+// document the given one for the test's length.
+struct TCommandLog {
+    std::vector<std::pair<TDoc*, Integer>> Runs;
+    TDoc* saved;
+
+    explicit TCommandLog(TDoc* active) : saved(GetDocDispatcher().ActiveDoc) {
+        GetDocDispatcher().ActiveDoc = active;
+        DocCommandHook = [this](TDoc& doc, Integer id) { Runs.emplace_back(&doc, id); };
+    }
+    ~TCommandLog() {
+        DocCommandHook = nullptr;
+        GetDocDispatcher().ActiveDoc = saved;
+        GetCommandManager().CustomizingToolbars = false;
+    }
+};
+
+// A command id the documents take without side effects here.
+constexpr Integer cmSomeEdit = 3003;
+
+TEST(CommandManager, OnlyIdsOfTheCommandRangesRunAndEveryIdRecordsActivity) {
+    TFormattedDoc d({{T("ab")}});
+    TCommandLog log(&d.doc);
+    struct TCase {
+        Integer Id;
+        bool Runs;
+    } cases[] = {{-5, false},    {0, false},       {99, false},     {100, true},     {2999, true},
+                 {3000, true},   {17999, true},    {18000, false},  {89999, false},  {90000, true},
+                 {92999, true},  {93000, false},   {100000, true},  {103000, false}, {150100, false},
+                 {151200, false}, {200000, false}, {217999, false}, {1 << 30, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        log.Runs.clear();
+        const Cardinal before = GetCommandManager().ActivityCount;
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(log.Runs.size(), c.Runs ? 1u : 0u);
+        EXPECT_EQ(GetCommandManager().ActivityCount, before + 1);
+    }
+}
+
+TEST(CommandManager, NothingRunsWithoutADocumentOrWhileToolbarsAreCustomised) {
+    TFormattedDoc d({{T("ab")}});
+    TCommandLog log(nullptr);
+    GetCommandManager().Execute(cmSomeEdit);
+    EXPECT_TRUE(log.Runs.empty());
+    GetDocDispatcher().ActiveDoc = &d.doc;
+    GetCommandManager().CustomizingToolbars = true;
+    GetCommandManager().Execute(cmSomeEdit);
+    const TZoomCommandData zoom{200, 0};
+    GetCommandManager().ExecuteWithData(cmSetZoom, &zoom);
+    EXPECT_TRUE(log.Runs.empty());
+    EXPECT_EQ(d.doc.ZoomPercent, 100);
+}
+
+TEST(CommandManager, PushedTargetTakesCommandsAndPopRestoresThePreviousTarget) {
+    TFormattedDoc active({{T("a")}});
+    TFormattedDoc other({{T("b")}});
+    TFormattedDoc third({{T("c")}});
+    TCommandLog log(&active.doc);
+    {
+        TCommandTargetScope outer(&other.doc);
+        EXPECT_EQ(GetCommandTargetDoc(), &other.doc);
+        {
+            TCommandTargetScope inner(&third.doc);
+            GetCommandManager().Execute(cmSomeEdit);
+        }
+        GetCommandManager().Execute(cmSomeEdit);
+    }
+    GetCommandManager().Execute(cmSomeEdit);
+    ASSERT_EQ(log.Runs.size(), 3u);
+    EXPECT_EQ(log.Runs[0].first, &third.doc);
+    EXPECT_EQ(log.Runs[1].first, &other.doc);
+    EXPECT_EQ(log.Runs[2].first, &active.doc);
+}
+
+TEST(CommandManager, AThrowingHandlerLeavesTheActiveDocumentAsTarget) {
+    TFormattedDoc active({{T("a")}});
+    TFormattedDoc other({{T("b")}});
+    TCommandLog log(&active.doc);
+    DocCommandHook = [&](TDoc& doc, Integer id) {
+        log.Runs.emplace_back(&doc, id);
+        if (&doc == &other.doc) throw std::runtime_error("handler failed");
+    };
+    const Cardinal before = GetCommandManager().ActivityCount;
+    EXPECT_THROW(
+        {
+            TCommandTargetScope scope(&other.doc);
+            GetCommandManager().Execute(cmSomeEdit);
+        },
+        std::runtime_error);
+    EXPECT_EQ(GetCommandManager().ActivityCount, before);
+    EXPECT_EQ(GetCommandTargetDoc(), &active.doc);
+    GetCommandManager().Execute(cmSomeEdit);
+    ASSERT_EQ(log.Runs.size(), 2u);
+    EXPECT_EQ(log.Runs[1].first, &active.doc);
+}
+
+TEST(CommandManager, EditMessagesRunTheirCommandsAndOthersPassUntouched) {
+    TFormattedDoc d({{T("ab")}});
+    TCommandLog log(&d.doc);
+    struct TCase {
+        Cardinal Msg;
+        Integer Command;
+    } cases[] = {{WmCut, cmCut}, {WmCopy, cmCopy}, {WmPaste, cmPaste}, {WmClear, cmClear}};
+    for (const TCase& c : cases) {
+        log.Runs.clear();
+        TCommandMessage message{c.Msg, 0};
+        EXPECT_TRUE(GetCommandManager().ExecuteClipboardMessage(message));
+        EXPECT_EQ(message.Result, 1);
+        ASSERT_EQ(log.Runs.size(), 1u);
+        EXPECT_EQ(log.Runs[0].second, c.Command);
+    }
+    GetCommandManager().CustomizingToolbars = true;
+    TCommandMessage disabled{WmPaste, 0};
+    EXPECT_TRUE(GetCommandManager().ExecuteClipboardMessage(disabled));
+    EXPECT_EQ(disabled.Result, 1);
+    TCommandMessage other{0x0100, 7};
+    log.Runs.clear();
+    EXPECT_FALSE(GetCommandManager().ExecuteClipboardMessage(other));
+    EXPECT_EQ(other.Result, 7);
+    EXPECT_TRUE(log.Runs.empty());
+}
+
+TEST(CommandManager, OnlyAPopupMenuClickShowsThePopupBitToTheHandler) {
+    TFormattedDoc d({{T("ab")}});
+    TCommandLog log(&d.doc);
+    std::vector<bool> seen;
+    DocCommandHook = [&](TDoc&, Integer) {
+        seen.push_back(GetCommandManager().State & TCommandManager::sbFromPopupMenu);
+    };
+    GetCommandManager().HandleClick(cmSomeEdit, true);
+    GetCommandManager().HandleClick(cmSomeEdit, false);
+    GetCommandManager().Execute(cmSomeEdit);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(GetCommandManager().State & TCommandManager::sbFromPopupMenu);
+}
+
+TEST(ValueCommands, ZoomIsClampedToTenToFiveHundredPercent) {
+    TFormattedDoc d({{T("ab")}});
+    TCommandLog log(&d.doc);
+    struct TCase {
+        Word Percent;
+        Integer Expected;
+    } cases[] = {{5, 10}, {900, 500}, {10, 10}, {500, 500}, {150, 150}, {0, 10}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Percent);
+        const TZoomCommandData data{c.Percent, 0};
+        GetCommandManager().ExecuteWithData(cmSetZoom, &data);
+        EXPECT_EQ(d.doc.ZoomPercent, c.Expected);
+        EXPECT_EQ(d.doc.ZoomMode, 0);
+    }
+}
+
+TEST(ValueCommands, ZoomStepStopsAtTheLimits) {
+    TFormattedDoc d({{T("ab")}});
+    TCommandLog log(&d.doc);
+    const TZoomCommandData top{500, 0};
+    GetCommandManager().ExecuteWithData(cmSetZoom, &top);
+    const TZoomStepCommandData in{true, POINT{0, 0}, 25};
+    GetCommandManager().ExecuteWithData(cmZoomStep, &in);
+    EXPECT_EQ(d.doc.ZoomPercent, 500);
+    const TZoomStepCommandData out{false, POINT{0, 0}, 100};
+    GetCommandManager().ExecuteWithData(cmZoomStep, &out);
+    EXPECT_EQ(d.doc.ZoomPercent, 400);
+}
+
+Integer AddStyle(TDoc& doc, const char* name) {
+    auto style = std::make_unique<TStyle>(doc.Styles.get());
+    style->StoredName = name;
+    style->DisplayName = name;
+    doc.Styles->Add(std::move(style));
+    return doc.Styles->Count() - 1;
+}
+
+struct TStyleDoc {
+    TFormattedDoc d{{{T("ab")}, {T("cd")}}};
+    TCommandLog log{&d.doc};
+    Integer normal;
+    Integer quote;
+
+    TStyleDoc() {
+        for (int i = 0; i < OptionalMessageCount; ++i) SetOptionalMessageAnswer(i, 0);
+        normal = AddStyle(d.doc, "Normal");
+        quote = AddStyle(d.doc, "Block Quote");
+        d.Select(0, 0, 0, 2);
+    }
+    ~TStyleDoc() { ClearModalAnswers(); }
+    void Run(const AnsiString& name) { GetCommandManager().ExecuteWithData(cmStyleByName, &name); }
+    Integer StyleOf(Integer par) { return d.doc.Par(par)->Format[psStyle]; }
+};
+
+TEST(ValueCommands, AStyleNamedInAnotherCaseIsApplied) {
+    TStyleDoc s;
+    const Integer count = s.d.doc.Styles->Count();
+    s.Run("block QUOTE");
+    EXPECT_EQ(s.StyleOf(0), s.quote);
+    EXPECT_EQ(s.StyleOf(1), 0);
+    EXPECT_EQ(s.d.doc.Styles->Count(), count);
+    EXPECT_FALSE(HasModalAnswer());
+}
+
+TEST(ValueCommands, ANewStyleNameAsksOnceAndAddsOneStyleOnYes) {
+    TStyleDoc s;
+    const Integer count = s.d.doc.Styles->Count();
+    QueueModalAnswer(6);
+    s.Run("Aside");
+    EXPECT_FALSE(HasModalAnswer());
+    ASSERT_EQ(s.d.doc.Styles->Count(), count + 1);
+    const TStyle* added = s.d.doc.Styles->Get(count);
+    EXPECT_EQ(added->DisplayName, "Aside");
+    EXPECT_EQ(added->NextStyle, count);
+    EXPECT_EQ(s.StyleOf(0), count);
+}
+
+TEST(ValueCommands, ANewStyleNameAnsweredNoChangesNothing) {
+    TStyleDoc s;
+    const TStyleList* list = s.d.doc.Styles.get();
+    const Integer count = list->Count();
+    QueueModalAnswer(7);
+    s.Run("Aside");
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(s.d.doc.Styles.get(), list);
+    EXPECT_EQ(list->Count(), count);
+    EXPECT_EQ(s.StyleOf(0), 0);
+}
+
+TEST(ValueCommands, ABlankStyleNameIsReportedAndChangesNothing) {
+    TStyleDoc s;
+    QueueModalAnswer(1);
+    s.Run("");
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(s.StyleOf(0), 0);
+}
+
+}  // namespace

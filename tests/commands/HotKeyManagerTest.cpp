@@ -1,0 +1,194 @@
+// The hot-key manager: default keys, keys moved between commands, stored
+// override records (malformed ones refused), chords, AltGr and the
+// Alt+numeric-keypad character entry.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "commands/HotKeyManager.h"
+#include "shell/DocDisp.h"
+#include "shell/DocShellHooks.h"
+#include "tests/document/model/FormattingTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr Integer CtrlB = MakeKeyCode(hkCtrl, 'B');
+constexpr Integer CtrlK = MakeKeyCode(hkCtrl, 'K');
+constexpr Byte vkAlt = 0x12;
+constexpr Byte vkNum0 = 0x60;
+
+struct TKeyFixture : testing::Test {
+    TFormattedDoc d{{{T("ab")}}};
+    THotKeyManager keys;
+    std::vector<Integer> runs;
+    TDoc* saved = GetDocDispatcher().ActiveDoc;
+
+    TKeyFixture() {
+        GetDocDispatcher().ActiveDoc = &d.doc;
+        DocCommandHook = [this](TDoc&, Integer id) { runs.push_back(id); };
+    }
+    ~TKeyFixture() override {
+        DocCommandHook = nullptr;
+        GetDocDispatcher().ActiveDoc = saved;
+    }
+    static TKeyShiftState Mods(Byte modifiers) {
+        TKeyShiftState s;
+        s.Shift = modifiers & hkShift;
+        s.Alt = modifiers & hkAlt;
+        s.Ctrl = modifiers & hkCtrl;
+        return s;
+    }
+};
+
+std::vector<Byte> Record(Integer command, std::vector<Integer> codes, Integer count = -1) {  // -1: the number of codes
+    std::vector<Byte> out;
+    auto put = [&](Integer v) {
+        for (int i = 0; i < 4; ++i) out.push_back(Byte(Cardinal(v) >> (8 * i)));
+    };
+    put(command);
+    put(count == -1 ? Integer(codes.size()) : count);
+    for (Integer c : codes) put(c);
+    return out;
+}
+
+TEST_F(TKeyFixture, DefaultKeysFindTheirCommands) {
+    struct TCase {
+        Integer Code;
+        Integer Command;
+    } cases[] = {{MakeKeyCode(hkCtrl, 'S'), 180},      {MakeKeyCode(0, 0x71), 180},
+                 {CtrlB, 12120},                       {MakeKeyCode(hkCtrl, 'K', 'Y'), 3280},
+                 {MakeKeyCode(hkAlt, '5'), 90109},     {MakeKeyCode(hkCtrl | hkShift, 'K', 'U'), 3925},
+                 {MakeKeyCode(hkCtrl | hkAlt, 'B'), -1}, {0, -1}};
+    for (const TCase& c : cases) EXPECT_EQ(keys.FindCommandByKey(c.Code), c.Command) << c.Code;
+    EXPECT_EQ(keys.GetKeysOfCommand(180), (std::vector<Integer>{MakeKeyCode(hkCtrl, 'S'), MakeKeyCode(0, 0x71)}));
+}
+
+TEST_F(TKeyFixture, ATwoKeyChordRunsItsCommandWhateverTheSecondKeysModifiers) {
+    EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'K'));
+    EXPECT_EQ(keys.PendingCode(), CtrlK);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(keys.ProcessKey(Mods(0), 'Y'));
+    EXPECT_EQ(keys.PendingCode(), 0);
+    EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'K'));
+    EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'Y'));
+    EXPECT_EQ(runs, (std::vector<Integer>{3280, 3280}));
+    // An unassigned second key is swallowed so that it is not typed.
+    EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'K'));
+    EXPECT_TRUE(keys.ProcessKey(Mods(0), 'Q'));
+    EXPECT_FALSE(keys.ProcessKey(Mods(0), 'Q'));
+    EXPECT_EQ(runs.size(), 2u);
+}
+
+TEST_F(TKeyFixture, MovingCtrlBToAnotherCommandTakesItFromTheFirst) {
+    keys.AddKeyToCommand(9000, CtrlB);
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), 9000);
+    EXPECT_TRUE(keys.GetKeysOfCommand(12120).empty());
+    EXPECT_EQ(keys.GetKeysOfCommand(9000),
+              (std::vector<Integer>{MakeKeyCode(hkCtrl | hkShift, 'G'), CtrlB}));
+    EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'B'));
+    EXPECT_EQ(runs, (std::vector<Integer>{9000}));
+    keys.RemoveOverride(9000);
+    keys.RemoveOverride(12120);
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), 12120);
+}
+
+TEST_F(TKeyFixture, AKeyRemovedFromItsCommandRunsNothing) {
+    keys.RemoveKeyFromCommand(12120, CtrlB);
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), -1);
+    EXPECT_FALSE(keys.ProcessKey(Mods(hkCtrl), 'B'));
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(TKeyFixture, RightAltNeverTriggersAHotKey) {
+    TKeyShiftState altGr = Mods(hkCtrl | hkAlt);
+    altGr.RightAlt = true;
+    for (Byte key : {Byte('B'), Byte('E'), Byte('Y'), Byte('5')}) EXPECT_FALSE(keys.ProcessKey(altGr, key));
+    TKeyShiftState altGrOnly = Mods(hkAlt);
+    altGrOnly.RightAlt = true;
+    EXPECT_FALSE(keys.SysKeyDown(altGrOnly, '5', true));
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(TKeyFixture, StoredOverridesAreReadBackAndMalformedOnesRefused) {
+    std::vector<Byte> good = Record(12120, {});
+    const std::vector<Byte> second = Record(9000, {CtrlB});
+    good.insert(good.end(), second.begin(), second.end());
+    ASSERT_TRUE(keys.LoadOverrides(good));
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), 9000);
+    EXPECT_TRUE(keys.GetKeysOfCommand(12120).empty());
+
+    struct TCase {
+        const char* What;
+        std::vector<Byte> Buffer;
+    } bad[] = {{"count past the end", Record(12120, {CtrlB}, 2)},
+               {"huge count", Record(12120, {CtrlB}, 0x40000000)},
+               {"negative count", Record(12120, {CtrlB}, -2)},
+               {"cut header", std::vector<Byte>{1, 0, 0, 0, 2, 0}}};
+    for (const TCase& c : bad) {
+        EXPECT_FALSE(keys.LoadOverrides(c.Buffer)) << c.What;
+        EXPECT_EQ(keys.Overrides(), good) << c.What;
+    }
+    EXPECT_TRUE(keys.LoadOverrides(std::vector<Byte>(4, 0)));
+    EXPECT_EQ(keys.FindCommandByKey(CtrlB), 12120);
+}
+
+TEST(HotKeyText, KeysAreNamedWithTheirModifiers) {
+    struct TCase {
+        Integer Code;
+        const char* Text;
+    } cases[] = {{0, ""},
+                 {CtrlB, "Ctrl+B"},
+                 {MakeKeyCode(hkCtrl | hkShift, 'K', 'U'), "Ctrl+Shift+K, U"},
+                 {MakeKeyCode(hkCtrl, 'K', 0x08), "Ctrl+K, Backspace"},
+                 {MakeKeyCode(hkCtrl | hkAlt | hkShift, 0x74), "Ctrl+Alt+Shift+F5"},
+                 {MakeKeyCode(hkAlt | hkShift, 0xBD), "Alt+Shift+-"},
+                 {MakeKeyCode(hkCtrl, 0x65), "Ctrl+Num 5"},
+                 {MakeKeyCode(0, 0x2E), "Del"}};
+    for (const TCase& c : cases) EXPECT_EQ(THotKeyManager::KeyCodeToText(c.Code), c.Text) << c.Code;
+}
+
+struct TEntryCase {
+    const char* What;
+    std::vector<Byte> Keys;
+    Word Character;
+};
+
+TEST_F(TKeyFixture, AltKeypadEntryGivesTheCharacterWhenAltIsReleased) {
+    const TEntryCase cases[] = {
+        {"hexadecimal", {'X', vkNum0 + 2, vkNum0 + 0, 'A', 'C'}, 0x20AC},
+        {"decimal", {vkNum0 + 6, vkNum0 + 5}, 65},
+        {"past 16 bits", {'X', vkNum0 + 1, vkNum0 + 0, vkNum0 + 0, vkNum0 + 0, vkNum0 + 0}, 0},
+        {"X alone", {'X'}, 0},
+    };
+    for (const TEntryCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (Byte key : c.Keys) EXPECT_TRUE(keys.SysKeyDown(Mods(hkAlt), key, true));
+        EXPECT_TRUE(keys.Entering());
+        Word character = 1;
+        EXPECT_TRUE(keys.SysKeyUp(vkAlt, character));
+        EXPECT_EQ(character, c.Character);
+        EXPECT_FALSE(keys.Entering());
+    }
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(TKeyFixture, AltKeypadEntryNeedsADocumentNumLockAndAltAlone) {
+    EXPECT_FALSE(keys.SysKeyDown(Mods(hkAlt), 'X', false));
+    EXPECT_FALSE(keys.Entering());
+    TKeyShiftState noNumLock = Mods(hkAlt);
+    noNumLock.NumLock = false;
+    keys.SysKeyDown(noNumLock, vkNum0 + 5, true);
+    EXPECT_FALSE(keys.Entering());
+    // Alt+Shift+X is a command, not an entry.
+    EXPECT_TRUE(keys.SysKeyDown(Mods(hkAlt | hkShift), 'X', true));
+    EXPECT_FALSE(keys.Entering());
+    EXPECT_EQ(runs, (std::vector<Integer>{5300}));
+    Word character = 1;
+    EXPECT_FALSE(keys.SysKeyUp(vkAlt, character));
+    EXPECT_EQ(character, 0);
+}
+
+}  // namespace
