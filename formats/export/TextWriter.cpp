@@ -129,6 +129,12 @@ void TTextWriter::WriteSpecial(Integer parIndex, Byte code) {
             else c_.Buffer.PutByte('\t');
             break;
         }
+        case ccRowEnd:
+            // A row end alone in its paragraph follows a cell end that broke
+            // the line already; one that closes the row's last cell (as read
+            // from RTF) ends the row's line itself.
+            if (c_.Doc.Pars[parIndex]->Codes.Size() > 1) PutBreak();
+            break;
         case ccPageBreak: c_.Buffer.PutByte(simple_ ? ' ' : 12); break;
         case ccTab: c_.Buffer.PutByte(simple_ ? ' ' : '\t'); break;
         case ccShape:

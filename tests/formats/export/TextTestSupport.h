@@ -28,12 +28,15 @@ inline void FillCodes(TPar& par, const std::string& codes, WideChar wide = u'\x3
             AppendContentTag(par.Content, tcWideChar, wide);
         } else if (c == ccCellEnd) {
             AppendContentTag(par.Content, tcCellEnd, 0);
+        } else if (c == ccRowEnd) {
+            AppendContentTag(par.Content, tcRowEnd, 0);
         } else {
             AppendContentTag(par.Content, tcSpecialChar, c);
         }
         par.Codes.AppendByte(c);
     }
-    if (codes.empty() || Byte(codes.back()) != ccCellEnd) {
+    // Cell and row ends close their paragraphs, as paragraph marks do.
+    if (codes.empty() || (Byte(codes.back()) != ccCellEnd && Byte(codes.back()) != ccRowEnd)) {
         AppendContentTag(par.Content, tcSpecialChar, ccParEnd);
         par.Codes.AppendByte(ccParEnd);
     }
