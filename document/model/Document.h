@@ -504,6 +504,10 @@ public:
     bool ConfirmFormatLoss(const TDocRange* range, Integer format);
     // Closes the kept file handle, if any.
     void CloseFile();
+    // Opens the kept handle on the document's file (read and write, others
+    // may read); without it the document simply has no handle until the
+    // next save or open.
+    void OpenKeptFile();
     // The document's file, kept open (read and write, others may read)
     // while it is edited; nullptr when it has none.
     std::unique_ptr<TFileStream> File;

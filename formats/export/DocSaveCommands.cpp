@@ -124,14 +124,6 @@ private:
     bool keep_ = false;
 };
 
-void OpenKeptFile(TDoc& doc) {
-    try {
-        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
-    } catch (const EFileError&) {
-        doc.File.reset();
-    }
-}
-
 // The password of the encrypted format, obscured into the document; false
 // when the user cancelled.
 bool AskPassword(TDoc& doc) {
@@ -277,7 +269,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
     NameOnlyProposed = false;
     Props.FileSize = Integer(GetFileSizeByName(FileName));
     CreationTime = Now();
-    if (!IsRemovableDrive(FileName)) OpenKeptFile(*this);
+    if (!IsRemovableDrive(FileName)) OpenKeptFile();
     DeleteSafeCopy();
     RequestUIUpdate();
     return 0;

@@ -93,16 +93,6 @@ AnsiString ProgressMessage(const TDoc& doc, const TDocSavingOptions& options) {
     return Format("Saving document \"%s\" ...", doc.FileName);
 }
 
-// Opens the kept handle on the document's file again; without it the
-// document simply has no handle until the next save or open.
-void ReopenFile(TDoc& doc) {
-    try {
-        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
-    } catch (const EFileError&) {
-        doc.File.reset();
-    }
-}
-
 AnsiString FormatDisplayName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? AnsiString(DocumentFormatNames[format]) : AnsiString();
 }
@@ -173,7 +163,7 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
         result = 2;
         if (dynamic_cast<const EAbort*>(&e) == nullptr) ShowErrorMessage(e.what());
     }
-    if (keptHandle && File == nullptr) ReopenFile(*this);
+    if (keptHandle && File == nullptr) OpenKeptFile();
     if (result != 0) {
         Props.ModificationTime = savedBefore;
         return result;
@@ -196,6 +186,14 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
 }
 
 void TDoc::CloseFile() { File.reset(); }
+
+void TDoc::OpenKeptFile() {
+    try {
+        File = std::make_unique<TFileStream>(FileName, fmOpenReadWrite | fmShareDenyWrite);
+    } catch (const EFileError&) {
+        File.reset();
+    }
+}
 
 namespace {
 

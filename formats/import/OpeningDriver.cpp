@@ -220,11 +220,7 @@ void TOpeningDriver::AppendStories() {
 void TOpeningDriver::KeepDocumentFile() {
     TDoc& doc = context_.Doc;
     if (!copyPath_.empty() || !context_.OriginalName.empty() || IsRemovableDrive(doc.FileName)) return;
-    try {
-        doc.File = std::make_unique<TFileStream>(doc.FileName, fmOpenReadWrite | fmShareDenyWrite);
-    } catch (const EFOpenError&) {
-        doc.File.reset();
-    }
+    doc.OpenKeptFile();
 }
 
 void TOpeningDriver::EndProgress() {
