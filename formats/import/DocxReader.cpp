@@ -5,13 +5,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "formats/export/DOCX.h"
 #include "formats/export/UnpackedZip.h"
+#include "formats/import/FieldImport.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/text/CodePage.h"
@@ -23,6 +29,8 @@ namespace {
 constexpr Integer MaxElementDepth = 256;
 // Base-style chains followed at most.
 constexpr Integer MaxStyleDepth = 32;
+// Complex fields open at once; a deeper "begin" is read as plain text.
+constexpr std::size_t MaxFieldDepth = 17;
 
 template <typename Format>
 void Undefine(Format& format) {
@@ -50,36 +58,43 @@ AnsiString LocalName(const AnsiString& tag) {
 
 bool IsWordTag(const TXML* node, const char* local) { return node->Tag.size() > 2 && node->Tag == AnsiString("w:") + local; }
 
-// A number attribute "w:name"; false when absent or no number.
+// A length attribute in twips, limited to what a page can hold.
 bool WordNumber(const TXML* node, const char* name, Integer& value) {
-    AnsiString text;
-    if (!node->GetWordAttribute(name, text) || text.empty()) return false;
-    char* end = nullptr;
-    const long long number = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str()) return false;
-    value = static_cast<Integer>(std::clamp<long long>(number, -31680, 31680 * 4));
+    if (!DocxNumber(node, name, value)) return false;
+    value = std::clamp<Integer>(value, -31680, 31680 * 4);
     return true;
 }
 
-// An on/off property: present without value, or "1", "true", "on".
-Integer OnOff(const TXML* node) {
-    AnsiString value;
-    if (!node->GetWordAttribute("val", value)) return 1;
-    return value == "0" || value == "false" || value == "off" || value == "none" ? 0 : 1;
+Integer OnOff(const TXML* node) { return DocxOnOff(node) ? 1 : 0; }
+
+// The folder of a part name ("word/document.xml" gives "word/").
+AnsiString PartFolder(const AnsiString& partName) {
+    const std::size_t slash = partName.rfind('/');
+    return slash == AnsiString::npos ? AnsiString() : partName.substr(0, slash + 1);
 }
 
-Integer UnderlineCode(const AnsiString& value) {
-    static const struct {
-        const char* Name;
-        Integer Code;
-    } codes[] = {{"none", 0},          {"single", 1},         {"words", 2},           {"double", 3},
-                 {"dotted", 4},        {"thick", 6},          {"dash", 7},            {"dotDash", 9},
-                 {"dotDotDash", 10},   {"wave", 11},          {"dottedHeavy", 20},    {"dashedHeavy", 23},
-                 {"dashDotHeavy", 25}, {"dashDotDotHeavy", 26}, {"wavyHeavy", 27},    {"dashLong", 39},
-                 {"wavyDouble", 43},   {"dashLongHeavy", 55}};
-    for (const auto& c : codes)
-        if (value == c.Name) return c.Code;
-    return 1;
+// A relationship target resolved against the folder of its part: "." and
+// ".." steps are followed; a target that climbs out of the package gives
+// an empty name.
+AnsiString ResolveTarget(const AnsiString& folder, const AnsiString& target) {
+    const AnsiString joined = !target.empty() && target.front() == '/' ? target.substr(1) : folder + target;
+    std::vector<AnsiString> steps;
+    std::size_t at = 0;
+    while (at <= joined.size()) {
+        std::size_t next = joined.find('/', at);
+        if (next == AnsiString::npos) next = joined.size();
+        const AnsiString step = joined.substr(at, next - at);
+        if (step == "..") {
+            if (steps.empty()) return AnsiString();
+            steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = next + 1;
+    }
+    AnsiString name;
+    for (const AnsiString& step : steps) name += (name.empty() ? "" : "/") + step;
+    return name;
 }
 
 }  // namespace
@@ -138,32 +153,111 @@ AnsiString TDocxReader::FindMainPart(TXML* contentTypes) {
     return "word/document.xml";
 }
 
+// A part with its relationships ("_rels/<name>.rels" beside it).
+TDocxReader::TPart TDocxReader::LoadPartWithRels(const AnsiString& partName) {
+    AnsiString name = partName;
+    while (!name.empty() && name.front() == '/') name.erase(0, 1);
+    TPart part;
+    part.Root = LoadPart(name);
+    part.Folder = PartFolder(name);
+    part.Rels = XmlNilNode;
+    if (part.Root != XmlNilNode) part.Rels = LoadPart(part.Folder + "_rels/" + name.substr(part.Folder.size()) + ".rels");
+    return part;
+}
+
+bool TDocxReader::FindRelationship(const TPart& from, const WideString& id, WideString& target,
+                                   bool& external) const {
+    target.clear();
+    external = false;
+    if (id.empty() || from.Rels == nullptr) return false;
+    for (Integer i = 0; i < from.Rels->Count(); ++i) {
+        const TXML* rel = from.Rels->Child(i);
+        WideString relId, mode;
+        if (LocalName(rel->Tag) != "Relationship" || !rel->GetAttribute("Id", relId) || relId != id) continue;
+        rel->GetAttribute("Target", target);
+        external = rel->GetAttribute("TargetMode", mode) && mode == u"External";
+        return true;
+    }
+    return false;
+}
+
+// The part a relationship of from names (an empty tree when the id names
+// none, or an external target).
+TDocxReader::TPart TDocxReader::LoadPartById(const TPart& from, const WideString& id) {
+    const TPart none{XmlNilNode, XmlNilNode, AnsiString()};
+    WideString target;
+    bool external = false;
+    if (!FindRelationship(from, id, target, external) || external) return none;
+    const AnsiString name = ResolveTarget(from.Folder, qrv::FromWide(target, CP_UTF8));
+    return name.empty() ? none : LoadPartWithRels(name);
+}
+
+// The part whose content type ends with the suffix (after the
+// officedocument or package prefix); empty when the package has none.
+AnsiString TDocxReader::FindPartByType(TXML* contentTypes, const char* suffix) {
+    const WideString wanted = qrv::ToWide(suffix, CP_UTF8);
+    for (Integer i = 0; i < contentTypes->Count(); ++i) {
+        const TXML* entry = contentTypes->Child(i);
+        WideString type, part;
+        if (LocalName(entry->Tag) != "Override" || !entry->GetAttribute("ContentType", type) ||
+            !entry->GetAttribute("PartName", part))
+            continue;
+        if (type.size() >= wanted.size() && type.compare(type.size() - wanted.size(), wanted.size(), wanted) == 0)
+            return qrv::FromWide(part, CP_UTF8);
+    }
+    return AnsiString();
+}
+
 bool TDocxReader::ReadPackage() {
     TXML* contentTypes = LoadPart("[Content_Types].xml");
     if (contentTypes->Count() == 0) return false;
-    const AnsiString mainPart = FindMainPart(contentTypes);
-    TXML* document = LoadPart(mainPart);
-    TXML* body = document->FindChild("w:body");
+    main_ = LoadPartWithRels(FindMainPart(contentTypes));
+    TXML* body = main_.Root->FindChild("w:body");
     if (body == XmlNilNode) return false;
+
+    TDoc& doc = context_.Doc;
+    auto partOf = [&](const char* suffix) {
+        const AnsiString name = FindPartByType(contentTypes, suffix);
+        return name.empty() ? XmlNilNode : LoadPart(name);
+    };
+    auto storyPartOf = [&](const char* suffix) {
+        const AnsiString name = FindPartByType(contentTypes, suffix);
+        return name.empty() ? TPart{XmlNilNode, XmlNilNode, AnsiString()} : LoadPartWithRels(name);
+    };
+    footnotesPart_ = storyPartOf("wordprocessingml.footnotes+xml");
+    endnotesPart_ = storyPartOf("wordprocessingml.endnotes+xml");
+    footnotesRoot_ = footnotesPart_.Root;
+    endnotesRoot_ = endnotesPart_.Root;
+
+    footnoteProps_ = doc.Sections.Get(0)->Footnotes;
+    endnoteProps_ = doc.Sections.Get(0)->Endnotes;
+    ReadSettings(partOf("wordprocessingml.settings+xml"));
+    ReadDocProps(partOf("package.core-properties+xml"), partOf("extended-properties+xml"));
+    ReadNumbering(partOf("wordprocessingml.numbering+xml"));
 
     Undefine(defaults_.Char);
     Undefine(defaults_.Par);
-    // The styles part lies beside the main part.
-    AnsiString folder = mainPart;
-    while (!folder.empty() && folder.front() == '/') folder.erase(0, 1);
-    const std::size_t slash = folder.rfind('/');
-    folder = slash == AnsiString::npos ? AnsiString() : folder.substr(0, slash + 1);
-    ReadStyles(LoadPart(folder + "styles.xml"));
+    AnsiString stylesName = FindPartByType(contentTypes, "wordprocessingml.styles+xml");
+    if (stylesName.empty()) {
+        AnsiString mainName = FindMainPart(contentTypes);
+        while (!mainName.empty() && mainName.front() == '/') mainName.erase(0, 1);
+        stylesName = PartFolder(mainName) + "styles.xml";
+    }
+    stylesRoot_ = LoadPart(stylesName);
+    ReadStyles(stylesRoot_);
     MergeUndefined(defaults_.Char, context_.CurCharFormat);
     MergeUndefined(defaults_.Par, context_.CurParFormat);
 
-    TDoc& doc = context_.Doc;
     context_.CurPar = doc.Par(doc.ParCount() - 1);
-    emitted_ = DefaultCharFormat;
+    walk_.Story = &main_;
+    walk_.Emitted = DefaultCharFormat;
     for (Integer i = 0; i < body->Count(); ++i) {
         ReadElement(body->Child(i));
         context_.ShowProgress();
     }
+    ClosePendingMark();
+    CloseOpenObjects(context_);
+    doc.SetFlag(sfFieldIndexStale, true);
     return true;
 }
 
@@ -213,6 +307,9 @@ const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id
     return &styles_.emplace(id, formats).first->second;
 }
 
+
+// --- Body walk ---------------------------------------------------------------------------
+
 void TDocxReader::ReadElement(TXML* node) {
     if (depth_ >= MaxElementDepth) return;
     ++depth_;
@@ -222,9 +319,29 @@ void TDocxReader::ReadElement(TXML* node) {
     } else if (tag == "w:r") {
         ReadRun(node);
     } else if (tag == "w:t") {
-        if (inParagraph_) ReadText(node->Text);
-    } else if (tag == "w:pPr" || tag == "w:rPr" || tag == "w:sectPr" || tag == "w:tblPr" || tag == "w:trPr" ||
-               tag == "w:tcPr" || tag == "w:tblGrid") {
+        if (walk_.InParagraph) ReadText(node->Text);
+    } else if (tag == "w:tbl") {
+        ReadTable(node);
+    } else if (tag == "w:tr") {
+        ReadRow(node);
+    } else if (tag == "w:tc") {
+        ReadCell(node);
+    } else if (tag == "w:fldSimple") {
+        ReadSimpleField(node);
+    } else if (tag == "w:hyperlink") {
+        ReadHyperlink(node);
+    } else if (tag == "w:bookmarkStart") {
+        ReadBookmarkStart(node);
+    } else if (tag == "w:bookmarkEnd") {
+        ReadBookmarkEnd(node);
+    } else if (tag == "w:sectPr") {
+        // The body's last section.
+        if (walk_.Story == &main_ && !inHeaderFooter_ && !inNote_) {
+            TDoc& doc = context_.Doc;
+            ReadSectionProps(node, *doc.Sections.Get(doc.Sections.Count() - 1));
+        }
+    } else if (tag == "w:pPr" || tag == "w:rPr" || tag == "w:tblPr" || tag == "w:trPr" || tag == "w:tcPr" ||
+               tag == "w:tblGrid" || tag == "w:tblPrEx") {
         // Properties, read where they belong.
     } else if (tag == "w:del" || tag == "w:moveFrom") {
         // Tracked deletions and the old place of moved text: the text as
@@ -236,12 +353,13 @@ void TDocxReader::ReadElement(TXML* node) {
 }
 
 void TDocxReader::ReadParagraph(TXML* node) {
-    if (inParagraph_) return;
-    inParagraph_ = true;
+    if (walk_.InParagraph) return;
+    walk_.InParagraph = true;
     TXML* props = node->FindChild("w:pPr");
     TParFormat format;
     Undefine(format);
     ReadParProps(props, format);
+    MergeListLevel(format);
     WideString styleId;
     props->FindChild("w:pStyle")->GetWordAttributeW("val", styleId);
     const TStyleFormats* style = StyleFormats(styleId.empty() ? defaultParStyle_ : styleId, XmlNilNode, 0);
@@ -249,51 +367,65 @@ void TDocxReader::ReadParagraph(TXML* node) {
     TCharFormat styleChar;
     Undefine(styleChar);
     if (style) {
+        const bool ownList = format[psList] != UndefinedAttr;
         MergeUndefined(format, style->Par);
+        if (!ownList) MergeListLevel(format);
         styleChar = style->Char;
     }
     MergeUndefined(format, defaults_.Par);
     MergeUndefined(format, DefaultParFormat);
-    // Styles are applied as the paragraph's own formats.
+    // Styles are applied as the paragraph's own formats; a table level is
+    // given when the table ends.
     format[psStyle] = DefaultParFormat[psStyle];
-    format[psTabTable] = DefaultParFormat[psTabTable];
-    format[psList] = DefaultParFormat[psList];
-    format[psListLevel] = DefaultParFormat[psListLevel];
     format[psTableLevel] = DefaultParFormat[psTableLevel];
 
-    parRunBase_ = styleChar;
-    MergeUndefined(parRunBase_, defaults_.Char);
-    MergeUndefined(parRunBase_, DefaultCharFormat);
-    parRunBase_[csCharStyle] = DefaultCharFormat[csCharStyle];
-    emitted_ = DefaultCharFormat;
-    runFormat_ = parRunBase_;
+    walk_.ParRunBase = styleChar;
+    MergeUndefined(walk_.ParRunBase, defaults_.Char);
+    MergeUndefined(walk_.ParRunBase, DefaultCharFormat);
+    walk_.ParRunBase[csCharStyle] = DefaultCharFormat[csCharStyle];
+    walk_.Emitted = DefaultCharFormat;
+    walk_.RunFormat = walk_.ParRunBase;
     WriteDifferences();
 
     for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
 
     // The paragraph mark carries the mark's own run properties.
-    runFormat_ = parRunBase_;
-    ReadRunProps(props->FindChild("w:rPr"), runFormat_);
+    walk_.RunFormat = walk_.ParRunBase;
+    ReadRunProps(props->FindChild("w:rPr"), walk_.RunFormat);
     WriteDifferences();
     TPar* par = context_.CurPar;
-    AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
-    par->Codes.AppendByte(ccParEnd);
     par->Format = format;
-    context_.AppendPar(format);
-    inParagraph_ = false;
+    TXML* sectPr = props->FindChild("w:sectPr");
+    TDoc& doc = context_.Doc;
+    if (sectPr != XmlNilNode && walk_.Story == &main_ && walk_.TableDepth == 0 && !inHeaderFooter_ && !inNote_) {
+        TSection* section = doc.Sections.Get(doc.Sections.Count() - 1);
+        ReadSectionProps(sectPr, *section);
+        AppendContentTag(par->Content, tcSectionBreak, section->Handle());
+        par->Codes.AppendByte(ccSectionBreak);
+        auto made = std::make_unique<TSection>(&doc);
+        made->SetDefaults();
+        doc.Objects.Add(made.get());
+        doc.Sections.Add(std::move(made));
+    } else {
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+    }
+    StartPar(format);
+    walk_.InParagraph = false;
 }
 
 void TDocxReader::ReadRun(TXML* node) {
-    if (!inParagraph_) return;
-    runFormat_ = parRunBase_;
+    if (!walk_.InParagraph) return;
+    walk_.RunFormat = walk_.ParRunBase;
     TXML* props = node->FindChild("w:rPr");
     WideString charStyle;
     if (props->FindChild("w:rStyle")->GetWordAttributeW("val", charStyle) && !charStyle.empty()) {
-        if (const TStyleFormats* style = StyleFormats(charStyle, XmlNilNode, 0)) Overlay(runFormat_, style->Char);
+        if (const TStyleFormats* style = StyleFormats(charStyle, XmlNilNode, 0)) Overlay(walk_.RunFormat, style->Char);
     }
-    ReadRunProps(props, runFormat_);
-    runFormat_[csCharStyle] = DefaultCharFormat[csCharStyle];
+    ReadRunProps(props, walk_.RunFormat);
+    walk_.RunFormat[csCharStyle] = DefaultCharFormat[csCharStyle];
     WriteDifferences();
+    const bool mainText = walk_.Story == &main_ && walk_.TableDepth == 0 && !inHeaderFooter_ && !inNote_;
     for (Integer i = 0; i < node->Count(); ++i) {
         TXML* child = node->Child(i);
         const AnsiString& tag = child->Tag;
@@ -301,7 +433,10 @@ void TDocxReader::ReadRun(TXML* node) {
         if (tag == "w:br") {
             AnsiString type;
             child->GetWordAttribute("type", type);
-            AppendSpecial(type == "page" ? ccPageBreak : type == "column" ? ccColumnBreak : ccLineBreak);
+            Byte code = ccLineBreak;
+            if (mainText && type == "page") code = ccPageBreak;
+            else if (mainText && type == "column") code = ccColumnBreak;
+            AppendSpecial(code);
         } else if (tag == "w:tab" || tag == "w:ptab") {
             AppendSpecial(ccTab);
         } else if (tag == "w:cr") {
@@ -312,6 +447,20 @@ void TDocxReader::ReadRun(TXML* node) {
             AppendSpecial(ccOptionalHyphen);
         } else if (tag == "w:sym") {
             ReadSymbol(child);
+        } else if (tag == "w:footnoteRef" || tag == "w:endnoteRef") {
+            AppendSpecial(ccAutoNoteMark);
+        } else if (tag == "w:footnoteReference" || tag == "w:endnoteReference") {
+            ReadNoteReference(child, tag == "w:endnoteReference");
+        } else if (tag == "w:fldChar") {
+            ReadFieldChar(child);
+        } else if (tag == "w:instrText") {
+            ReadInstruction(child);
+        } else if (tag == "w:pgNum") {
+            if (CreateImportedField(context_, u"PAGE", ftPAGE, false) != nullptr) {
+                TField* field = context_.OpenObjects.back();
+                ReadText(u"1");
+                CloseField(field);
+            }
         } else if (tag == "w:p") {
             // A paragraph inside a run (outside a text box) is skipped whole.
         } else {
@@ -321,6 +470,9 @@ void TDocxReader::ReadRun(TXML* node) {
 }
 
 void TDocxReader::ReadText(const WideString& text) {
+    // Text inside a field instruction belongs to the instruction.
+    for (const TFieldLevel& level : walk_.Fields)
+        if (level.Collecting) return;
     TPar* par = context_.CurPar;
     for (const WideChar c : text) {
         if (c == u'\r' || c == u'\n') {
@@ -338,6 +490,7 @@ void TDocxReader::ReadText(const WideString& text) {
             AppendWide(c);
         }
     }
+    if (!text.empty()) ClosePendingMark();
 }
 
 void TDocxReader::ReadSymbol(TXML* node) {
@@ -350,16 +503,18 @@ void TDocxReader::ReadSymbol(TXML* node) {
     if (node->GetWordAttribute("font", font) && !font.empty() && FontManager) {
         const Integer index = FontManager->GetFontIndex(font, FontManager->DefaultCharset(), false);
         if (index >= 0) {
-            const TCharFormat saved = runFormat_;
-            runFormat_[csFont] = index;
+            const TCharFormat saved = walk_.RunFormat;
+            walk_.RunFormat[csFont] = index;
             WriteDifferences();
             AppendWide(static_cast<WideChar>(code));
-            runFormat_ = saved;
+            walk_.RunFormat = saved;
             WriteDifferences();
+            ClosePendingMark();
             return;
         }
     }
     AppendWide(static_cast<WideChar>(code));
+    ClosePendingMark();
 }
 
 void TDocxReader::AppendSpecial(Byte code) {
@@ -379,11 +534,11 @@ void TDocxReader::AppendWide(WideChar c) {
 void TDocxReader::WriteDifferences() {
     TMemory& content = context_.CurPar->Content;
     for (Integer slot = CharFormatSlotCount - 1; slot >= 0; --slot) {
-        Integer value = runFormat_[slot];
-        if (value == UndefinedAttr) value = parRunBase_[slot];
-        if (value == UndefinedAttr || value == emitted_[slot]) continue;
+        Integer value = walk_.RunFormat[slot];
+        if (value == UndefinedAttr) value = walk_.ParRunBase[slot];
+        if (value == UndefinedAttr || value == walk_.Emitted[slot]) continue;
         AppendContentTag(content, static_cast<Word>(slot), static_cast<LongWord>(value));
-        emitted_[slot] = value;
+        walk_.Emitted[slot] = value;
     }
 }
 
@@ -404,17 +559,33 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
         else if (name == "emboss") format[csEmboss] = OnOff(p);
         else if (name == "imprint") format[csEngrave] = OnOff(p);
         else if (name == "u") {
-            p->GetWordAttribute("val", value);
-            format[csUnderline] = UnderlineCode(value);
-        } else if (name == "sz" && WordNumber(p, "val", number) && number > 0 && number <= 3276) {
+            if (p->GetWordAttribute("val", value)) DocxUnderlineType(value, format[csUnderline]);
+            if (p->GetWordAttribute("color", value)) format[csUnderlineColor] = DocxColor(value);
+        } else if (name == "sz" && DocxNumber(p, "val", number) && number > 1 && number <= 2000) {
             format[csSize] = number;
-        } else if (name == "color" && p->GetWordAttribute("val", value) && value.size() == 6) {
-            char* end = nullptr;
-            const unsigned long rgb = std::strtoul(value.c_str(), &end, 16);
-            if (*end == '\0')
-                format[csColor] = static_cast<Integer>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+        } else if (name == "color" && p->GetWordAttribute("val", value)) {
+            format[csColor] = DocxColor(value);
+        } else if (name == "highlight" && p->GetWordAttribute("val", value)) {
+            Integer color = AutoColor;
+            DocxHiliteColor(value, color);
+            format[csHighlight] = color;
+        } else if (name == "shd") {
+            AnsiString pattern;
+            p->GetWordAttribute("val", pattern);
+            if (p->GetWordAttribute(pattern == "solid" ? "color" : "fill", value))
+                format[csHighlight] = DocxColor(value);
         } else if (name == "vertAlign" && p->GetWordAttribute("val", value)) {
             format[csScript] = value == "superscript" ? 1 : value == "subscript" ? 2 : 0;
+        } else if (name == "position" && DocxNumber(p, "val", number)) {
+            format[csOffset] = std::clamp<Integer>(number / 2, -1584, 1584);
+        } else if (name == "spacing" && WordNumber(p, "val", number)) {
+            format[csSpacing] = number;
+        } else if ((name == "kern" || name == "kerning") && DocxNumber(p, "val", number)) {
+            format[csKerning] = std::clamp<Integer>(number, 0, 3276);
+        } else if (name == "noProof" && DocxOnOff(p)) {
+            format[csLanguage] = 1024;
+        } else if (name == "w" && DocxNumber(p, "val", number) && number >= 1 && number <= 600) {
+            format[csScale] = number;
         } else if (name == "rFonts" && FontManager) {
             if ((p->GetWordAttribute("ascii", value) && !value.empty()) ||
                 (p->GetWordAttribute("hAnsi", value) && !value.empty())) {
@@ -427,7 +598,7 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
 
 void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
     for (Integer i = 0; i < props->Count(); ++i) {
-        const TXML* p = props->Child(i);
+        TXML* p = props->Child(i);
         const AnsiString name = p->Tag.compare(0, 2, "w:") == 0 ? p->Tag.substr(2) : AnsiString();
         Integer number = 0;
         AnsiString value;
@@ -442,19 +613,29 @@ void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
             if (WordNumber(p, "firstLine", number)) format[psFirstIndent] = number;
             if (WordNumber(p, "hanging", number)) format[psFirstIndent] = -number;
         } else if (name == "spacing") {
-            if (WordNumber(p, "before", number)) format[psSpaceBefore] = number;
-            if (WordNumber(p, "after", number)) format[psSpaceAfter] = number;
+            AnsiString automatic;
+            if (p->GetWordAttribute("beforeAutospacing", automatic) && DocxOnOff(p) &&
+                (automatic == "1" || automatic == "true" || automatic == "on"))
+                format[psSpaceBefore] = -20;
+            else if (WordNumber(p, "before", number))
+                format[psSpaceBefore] = number;
+            if (p->GetWordAttribute("afterAutospacing", automatic) &&
+                (automatic == "1" || automatic == "true" || automatic == "on"))
+                format[psSpaceAfter] = -20;
+            else if (WordNumber(p, "after", number))
+                format[psSpaceAfter] = number;
             if (WordNumber(p, "line", number)) {
+                if (number == 0) number = 240;
                 p->GetWordAttribute("lineRule", value);
-                if (value == "exact") {
+                if (value.empty() || value == "auto") {
+                    format[psLineSpacing] = std::abs(number);
+                    format[psLineSpacingMode] = 1;
+                } else if (value == "exact") {
                     format[psLineSpacing] = -std::abs(number);
                     format[psLineSpacingMode] = 0;
-                } else if (value == "atLeast") {
+                } else {
                     format[psLineSpacing] = std::abs(number);
                     format[psLineSpacingMode] = 0;
-                } else if (number > 0) {
-                    format[psLineSpacing] = number;
-                    format[psLineSpacingMode] = 1;
                 }
             }
         } else if (name == "keepNext") {
@@ -465,8 +646,211 @@ void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
             format[psPageBreakBefore] = OnOff(p);
         } else if (name == "widowControl") {
             format[psWidowControl] = OnOff(p);
-        } else if (name == "outlineLvl" && WordNumber(p, "val", number) && number >= 0 && number <= 9) {
+        } else if (name == "suppressAutoHyphens") {
+            format[psNoHyphenation] = OnOff(p);
+        } else if (name == "suppressLineNumbers") {
+            format[psNoLineNumbers] = OnOff(p);
+        } else if (name == "contextualSpacing") {
+            format[psContextualSpacing] = OnOff(p);
+        } else if (name == "outlineLvl" && DocxNumber(p, "val", number) && number >= 0 && number <= 9) {
             format[psOutlineLevel] = number;
+        } else if (name == "numPr") {
+            Integer numId = 0;
+            if (DocxNumber(p->FindChild("w:numId"), "val", numId)) {
+                format[psList] = ListHandle(numId);
+                Integer level = 0;
+                DocxNumber(p->FindChild("w:ilvl"), "val", level);
+                format[psListLevel] = std::clamp<Integer>(level, 0, ListLevelCount - 1);
+            }
+        } else if (name == "tabs") {
+            ReadTabs(p, format);
         }
     }
+}
+
+// Tab stops; "clear" stops, which only hide a style's stop, are left out.
+void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
+    TTabTable& table = context_.ReadTabs;
+    table.Clear();
+    for (Integer i = 0; i < tabs->Count(); ++i) {
+        const TXML* tab = tabs->Child(i);
+        Integer position = 0;
+        if (!IsWordTag(tab, "tab") || !WordNumber(tab, "pos", position)) continue;
+        AnsiString value, leaderName;
+        tab->GetWordAttribute("val", value);
+        Integer kind = -1;
+        if (value == "bar") kind = tkBar;
+        else if (value == "center") kind = tkCentre;
+        else if (value == "decimal") kind = tkDecimal;
+        else if (value == "left" || value == "start") kind = tkLeft;
+        else if (value == "right" || value == "end") kind = tkRight;
+        if (kind < 0) continue;
+        tab->GetWordAttribute("leader", leaderName);
+        Integer leader = 0;
+        if (leaderName == "dot" || leaderName == "middleDot") leader = 1;
+        else if (leaderName == "hyphen") leader = 2;
+        else if (leaderName == "heavy" || leaderName == "underscore") leader = 3;
+        table.AddTab(MakeTabStop(position, kind, leader));
+    }
+    if (table.Count() == 0) {
+        format[psTabTable] = UndefinedAttr;
+        return;
+    }
+    table.Sort();
+    format[psTabTable] = TabManager != nullptr ? TabManager->GetTableIndex(table) : UndefinedAttr;
+    table.Clear();
+}
+
+// --- Story paragraphs ------------------------------------------------------------------
+
+void TDocxReader::StartPar(const TParFormat& format) {
+    if (walk_.StoryPars == nullptr) {
+        context_.AppendPar(format);
+    } else {
+        TPar* par = AcquirePar(&context_.Doc);
+        par->Format = format;
+        walk_.StoryPars->push_back(par);
+        context_.CurPar = par;
+    }
+    walk_.Emitted = DefaultCharFormat;
+}
+
+Integer TDocxReader::StoryParCount() const {
+    return walk_.StoryPars == nullptr ? context_.Doc.ParCount() : static_cast<Integer>(walk_.StoryPars->size());
+}
+
+TPar* TDocxReader::StoryPar(Integer index) const {
+    return walk_.StoryPars == nullptr ? context_.Doc.Par(index) : (*walk_.StoryPars)[static_cast<std::size_t>(index)];
+}
+
+// A reference whose own mark follows closes after that mark.
+void TDocxReader::ClosePendingMark() {
+    if (pendingMark_ == nullptr) return;
+    AppendContentTag(context_.CurPar->Content, tcCloseObject, pendingMark_->Handle());
+    pendingMark_ = nullptr;
+}
+
+// --- Fields, hyperlinks, bookmarks -----------------------------------------------------
+
+void TDocxReader::ReadFieldChar(TXML* node) {
+    AnsiString type;
+    node->GetWordAttribute("fldCharType", type);
+    auto& fields = walk_.Fields;
+    auto collecting = [&] {
+        return std::any_of(fields.begin(), fields.end(), [](const TFieldLevel& l) { return l.Collecting; });
+    };
+    if (type == "begin") {
+        if (fields.size() < MaxFieldDepth) fields.push_back(TFieldLevel{});
+        else ++ignoredFields_;
+    } else if (type == "separate") {
+        if (ignoredFields_ > 0 || fields.empty()) return;
+        fields.back().Collecting = false;
+        if (!collecting()) MakeComplexField();
+    } else if (type == "end") {
+        if (ignoredFields_ > 0) {
+            --ignoredFields_;
+            return;
+        }
+        if (fields.empty()) return;
+        fields.back().Collecting = false;
+        if (!collecting()) {
+            if (fields.back().Field == nullptr) MakeComplexField();
+            if (TField* field = fields.back().Field) CloseField(field);
+        }
+        fields.pop_back();
+    }
+}
+
+void TDocxReader::ReadInstruction(TXML* node) {
+    auto& fields = walk_.Fields;
+    if (ignoredFields_ > 0 || fields.empty()) return;
+    if (std::any_of(fields.begin(), fields.end(), [](const TFieldLevel& l) { return l.Collecting; }))
+        fields.back().Instruction += node->Text;
+}
+
+void TDocxReader::MakeComplexField() {
+    TFieldLevel& level = walk_.Fields.back();
+    level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, false);
+    if (level.Field != nullptr) {
+        fieldStarts_[level.Field] = {context_.CurPar, context_.CurPar->Codes.Size()};
+    }
+}
+
+// Ends a field, a hyperlink or a bookmark: an empty field result becomes a
+// blank; the end mark goes where the last character stands (at the end of
+// the previous paragraph when the current one is still empty).
+void TDocxReader::CloseField(TField* field) {
+    TPar* par = context_.CurPar;
+    if (const auto start = fieldStarts_.find(field); start != fieldStarts_.end()) {
+        if (start->second.first == par && start->second.second == par->Codes.Size()) {
+            par->Content.AppendByte(' ');
+            par->Codes.AppendByte(' ');
+        }
+        fieldStarts_.erase(start);
+    }
+    auto& open = context_.OpenObjects;
+    if (const auto at = std::find(open.rbegin(), open.rend(), field); at != open.rend()) open.erase(std::next(at).base());
+    const Integer count = StoryParCount();
+    const bool here = par->Codes.Size() > 0 || count < 2 || (field->Kind == fkField && field->FieldType == ftXE) ||
+                      IsObjectOpenedAtParStart(context_, field);
+    if (here) {
+        AppendContentTag(par->Content, tcCloseObject, field->Handle());
+        return;
+    }
+    TMemory& previous = StoryPar(count - 2)->Content;
+    TMemory tag;
+    AppendContentTag(tag, tcCloseObject, field->Handle());
+    previous.InsertData(tag.Data(), std::max<Integer>(0, previous.Size() - ContentTagSize), tag.Size());
+}
+
+void TDocxReader::ReadSimpleField(TXML* node) {
+    WideString instruction;
+    node->GetWordAttributeW("instr", instruction);
+    TField* field = walk_.InParagraph ? CreateImportedField(context_, instruction, AnyFieldType, false) : nullptr;
+    if (field != nullptr) fieldStarts_[field] = {context_.CurPar, context_.CurPar->Codes.Size()};
+    for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
+    if (field != nullptr) CloseField(field);
+}
+
+void TDocxReader::ReadHyperlink(TXML* node) {
+    TField* field = nullptr;
+    if (walk_.InParagraph) {
+        WideString id, target, anchor, tooltip;
+        node->GetAttribute("r:id", id);
+        bool external = false;
+        FindRelationship(*walk_.Story, id, target, external);
+        node->GetWordAttributeW("anchor", anchor);
+        node->GetWordAttributeW("tooltip", tooltip);
+        const WideString instruction =
+            BuildHyperlinkInstruction(qrv::FromWide(target, CP_UTF8), qrv::FromWide(anchor, CP_UTF8), tooltip);
+        field = CreateImportedField(context_, instruction, ftHYPERLINK, false);
+        if (field != nullptr) fieldStarts_[field] = {context_.CurPar, context_.CurPar->Codes.Size()};
+    }
+    for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
+    if (field != nullptr) CloseField(field);
+}
+
+void TDocxReader::ReadBookmarkStart(TXML* node) {
+    WideString name, id;
+    if (inHeaderFooter_ || !node->GetWordAttributeW("name", name) || name.empty() || !bookmarkNames_.insert(name).second)
+        return;
+    node->GetWordAttributeW("id", id);
+    auto made = std::make_unique<TField>(fkBookmark, 0);
+    made->Instruction = name;
+    TField* bookmark = context_.Doc.AddField(std::move(made));
+    AppendContentTag(context_.CurPar->Content, tcOpenObject, bookmark->Handle());
+    context_.OpenObjects.push_back(bookmark);
+    bookmarkIds_[id] = bookmark;
+}
+
+void TDocxReader::ReadBookmarkEnd(TXML* node) {
+    WideString id;
+    if (inHeaderFooter_ || !node->GetWordAttributeW("id", id)) return;
+    const auto found = bookmarkIds_.find(id);
+    if (found == bookmarkIds_.end()) return;
+    TField* bookmark = found->second;
+    bookmarkIds_.erase(found);
+    if (std::find(context_.OpenObjects.begin(), context_.OpenObjects.end(), bookmark) == context_.OpenObjects.end())
+        return;
+    CloseField(bookmark);
 }

@@ -2,25 +2,37 @@
 // TDocxReader: DOCX packages. Reads the content types, finds the main
 // document part and walks its body: paragraphs, runs, text, tabs, breaks,
 // hyphens and symbols, with bold, italic, underline, strike-through,
-// capitals, colour, fonts, sizes, super- and subscript, paragraph
-// alignment, indents and spacing. Paragraph and character styles, linked
-// through their base styles, and the document defaults are applied to the
-// text as formats of its own. Elements the reader does not know have their
-// children read, so text inside containers (tables, content controls,
-// inserted text, field results) is kept; unknown leaves (deleted text,
-// field instructions, pictures) are dropped.
+// capitals, colour, highlight, fonts, sizes, super- and subscript,
+// paragraph alignment, indents, spacing and tab stops. Paragraph and
+// character styles, linked through their base styles, and the document
+// defaults are applied to the text as formats of its own. Also read:
+// tables (rows, cells, grid, merged cells, borders, shading, margins; a
+// table inside a cell becomes paragraphs of that cell), sections (page
+// size, margins, columns, breaks, page numbers, line numbers), headers and
+// footers, footnotes and endnotes, lists from the numbering part, fields
+// (simple and complex), hyperlinks, bookmarks, the settings part and the
+// document properties. Elements the reader does not know have their
+// children read, so text inside containers (content controls, inserted
+// text) is kept; unknown leaves (deleted text, pictures) are dropped.
 //
-// The package is outside input: part names from the file are kept inside
-// the unpacked folder, and broken markup refuses the document with
-// "Error opening document".
+// The package is outside input: part names and relationship targets from
+// the file are kept inside the unpacked folder, and broken markup refuses
+// the document with "Error opening document".
 
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "document/model/FormatRecords.h"
+#include "document/model/Section.h"
+#include "document/structure/TableRow.h"
 #include "formats/export/XML.h"
 #include "platform/rtl/SysTypes.h"
 
+class TAutoList;
+class TField;
+class TPar;
 struct TLoadContext;
 
 class TDocxReader {
@@ -41,9 +53,59 @@ private:
         TParFormat Par;
     };
 
+    // A parsed part: its tree, its relationships and its folder inside
+    // the package (with a trailing "/", empty at the top).
+    struct TPart {
+        TXML* Root = nullptr;
+        TXML* Rels = nullptr;
+        AnsiString Folder;
+    };
+    // The table being read (one per nesting level; only the outermost
+    // becomes a table).
+    struct TTableState {
+        std::vector<Integer> GridCols;
+        Integer GridIndex = 0;
+        std::unique_ptr<TTableRow> Row;
+        std::unique_ptr<TTableRow> Template;
+        std::vector<TXML*> Styles;
+    };
+    // One open complex field: the field (nullptr until its instruction is
+    // complete), its instruction and whether it is still collected.
+    struct TFieldLevel {
+        TField* Field = nullptr;
+        WideString Instruction;
+        bool Collecting = true;
+    };
+    // What a story walk (the main text, a header, a footer, a note) keeps
+    // of its own; saved while another story is read inside it.
+    struct TWalkState {
+        TPar* CurPar = nullptr;
+        std::vector<TPar*>* StoryPars = nullptr;
+        const TPart* Story = nullptr;
+        TCharFormat ParRunBase{};
+        TCharFormat RunFormat{};
+        TCharFormat Emitted{};
+        bool InParagraph = false;
+        Integer TableDepth = 0;
+        std::vector<TTableState> Tables;
+        std::vector<TFieldLevel> Fields;
+        std::vector<TField*> OpenObjects;
+    };
+
     bool ReadPackage();
     TXML* LoadPart(const AnsiString& partName);
+    TPart LoadPartWithRels(const AnsiString& partName);
+    TPart LoadPartById(const TPart& from, const WideString& id);
+    bool FindRelationship(const TPart& from, const WideString& id, WideString& target, bool& external) const;
     AnsiString FindMainPart(TXML* contentTypes);
+    AnsiString FindPartByType(TXML* contentTypes, const char* suffix);
+    void ReadSettings(TXML* root);
+    void ReadNoteProps(TXML* props, TNoteSettings& settings);
+    void ReadDocProps(TXML* core, TXML* extended);
+    void ReadNumbering(TXML* root);
+    void ReadListLevel(TXML* lvl, TAutoList& list);
+    Integer ListHandle(Integer numId) const;
+    void MergeListLevel(TParFormat& format) const;
     void ReadStyles(TXML* root);
     const TStyleFormats* StyleFormats(const WideString& id, TXML* root, Integer depth);
     void ReadElement(TXML* node);
@@ -56,16 +118,74 @@ private:
     void WriteDifferences();
     void ReadRunProps(TXML* props, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
+    void ReadTabs(TXML* tabs, TParFormat& format);
+
+    // Paragraphs of the story being read.
+    void StartPar(const TParFormat& format);
+    Integer StoryParCount() const;
+    TPar* StoryPar(Integer index) const;
+    void ClosePendingMark();
+
+    // Fields, hyperlinks and bookmarks.
+    void ReadFieldChar(TXML* node);
+    void ReadInstruction(TXML* node);
+    void MakeComplexField();
+    void CloseField(TField* field);
+    void ReadSimpleField(TXML* node);
+    void ReadHyperlink(TXML* node);
+    void ReadBookmarkStart(TXML* node);
+    void ReadBookmarkEnd(TXML* node);
+
+    // Tables, sections, headers, footers and notes.
+    void ReadTable(TXML* node);
+    void ReadRow(TXML* node);
+    void ReadCell(TXML* node);
+    void ApplyTableProps(TXML* props, TRowRecord& record, TTableState& table, Integer depth);
+    void ApplyRowProps(TXML* props, TRowRecord& record);
+    void ApplyCellProps(TXML* props, TTableCell& cell);
+    TXML* FindStyle(const WideString& id) const;
+    void ReadSectionProps(TXML* props, TSection& section);
+    void ReadHeaderFooterReference(TXML* node, bool footer);
+    void ReadNoteReference(TXML* node, bool endnote);
+    // Reads the children of root as a story of their own into pars.
+    void ReadStory(TXML* root, const TPart& part, std::vector<TPar*>& pars);
+    TWalkState SaveWalk();
+    void RestoreWalk(TWalkState&& saved);
 
     TLoadContext& context_;
     TObjectList<TXML> trees_;
+    TPart main_;
+    // Header and footer parts, kept while their stories are read.
+    std::vector<std::unique_ptr<TPart>> storyParts_;
+    TXML* stylesRoot_ = nullptr;
+    TXML* footnotesRoot_ = nullptr;
+    TXML* endnotesRoot_ = nullptr;
+    TPart footnotesPart_;
+    TPart endnotesPart_;
+    // Lists by their number in the file (observed; the document owns them).
+    std::map<Integer, TAutoList*> lists_;
+    std::vector<std::unique_ptr<TAutoList>> abstractLists_;
+    // Note settings of the settings part, given to every section.
+    TNoteSettings footnoteProps_{};
+    TNoteSettings endnoteProps_{};
+    // The walk of the story being read.
+    TWalkState walk_;
+    TField* pendingMark_ = nullptr;
+    bool inHeaderFooter_ = false;
+    bool inNote_ = false;
+    TXML* defaultTableStyle_ = nullptr;
+    bool defaultTableStyleLooked_ = false;
+    // Complex fields beyond the nesting kept, counted so that their ends
+    // match.
+    Integer ignoredFields_ = 0;
+    // Where each open field's result began (an empty result becomes a
+    // blank).
+    std::map<const TField*, std::pair<TPar*, Integer>> fieldStarts_;
+    std::map<WideString, TField*> bookmarkIds_;
+    std::set<WideString> bookmarkNames_;
     std::map<WideString, TStyleFormats> styles_;
     std::map<WideString, bool> stylesInProgress_;
     TStyleFormats defaults_{};
     WideString defaultParStyle_;
-    TCharFormat parRunBase_{};
-    TCharFormat runFormat_{};
-    TCharFormat emitted_{};
-    bool inParagraph_ = false;
     Integer depth_ = 0;
 };

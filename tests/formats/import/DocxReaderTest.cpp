@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 #include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
@@ -59,6 +63,46 @@ std::string MakeDocx(const std::string& body, const std::string& styles = std::s
             "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" + styles +
             "</w:styles>";
     return MakePackage("test.docx", parts);
+}
+
+const char* const WordNamespaces =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// A package with a numbering part, footnotes and endnotes, and a header
+// and a footer reached through the document's relationships.
+std::string MakeStoriesDocx(const std::string& body, const std::string& numbering = std::string(),
+                            const std::string& notes = std::string(), const std::string& header = std::string()) {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
+        "<Override PartName=\"/word/footnotes.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml\"/>"
+        "<Override PartName=\"/word/endnotes.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml\"/>"
+        "</Types>";
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rIdH\" Type=\"header\" Target=\"header1.xml\"/>"
+        "<Relationship Id=\"rIdF\" Type=\"footer\" Target=\"/word/footer1.xml\"/>"
+        "<Relationship Id=\"rIdOut\" Type=\"header\" Target=\"../../outside.xml\"/>"
+        "<Relationship Id=\"rIdLink\" Type=\"hyperlink\" Target=\"https://example.org/a?b=1\" "
+        "TargetMode=\"External\"/></Relationships>";
+    std::map<std::string, std::string> parts{
+        {"[Content_Types].xml", types},
+        {"word/document.xml", "<w:document " + std::string(WordNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
+        {"word/_rels/document.xml.rels", rels},
+        {"word/numbering.xml", "<w:numbering " + std::string(WordNamespaces) + ">" + numbering + "</w:numbering>"},
+        {"word/footnotes.xml", "<w:footnotes " + std::string(WordNamespaces) + ">" + notes + "</w:footnotes>"},
+        {"word/endnotes.xml", "<w:endnotes " + std::string(WordNamespaces) + ">" + notes + "</w:endnotes>"},
+        {"word/header1.xml", "<w:hdr " + std::string(WordNamespaces) + ">" + header + "</w:hdr>"},
+        {"word/footer1.xml", "<w:ftr " + std::string(WordNamespaces) + "><w:p><w:r><w:t>Foot</w:t></w:r></w:p></w:ftr>"},
+    };
+    return MakePackage("stories.docx", parts);
 }
 
 // The paragraph texts as UTF-8: wide characters decoded, tabs and line
@@ -129,7 +173,7 @@ TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
         "<w:p><w:r><w:t>x</w:t><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:r></w:p>"
         "<w:sectPr/>")));
     const std::vector<std::string> expected{"Hello world", "a\tb\nc^12d", "\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD",
-                                            "kept7", "cell", "x"};
+                                            "kept7", "cell", "", "x"};
     EXPECT_EQ(ParTexts(doc), expected);
 }
 
@@ -212,6 +256,189 @@ TEST_F(DocxReader, DamagedPackagesAreRefusedWithAMessage) {
 
 namespace {
 
+// The codes of a paragraph's last character and its table level.
+std::pair<int, int> ParEnd(const TDoc& doc, Integer par) {
+    const TPar* p = doc.Par(par);
+    return {p->Codes.Size() ? p->Codes.Data()[p->Codes.Size() - 1] : -1, p->Format[psTableLevel]};
+}
+
+TField* FirstField(TDoc& doc, Byte kind) {
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields.Get(i)->Kind == kind) return doc.Fields.Get(i);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(DocxReader, TablesBecomeRowsOfCells) {
+    ASSERT_TRUE(Open(MakeDocx(
+        "<w:p><w:r><w:t>before</w:t></w:r></w:p>"
+        "<w:tbl><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:color=\"FF0000\"/>"
+        "<w:insideV w:val=\"double\" w:sz=\"4\"/></w:tblBorders><w:tblInd w:w=\"144\" w:type=\"dxa\"/></w:tblPr>"
+        "<w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+        "<w:tr><w:trPr><w:trHeight w:val=\"400\" w:hRule=\"exact\"/><w:tblHeader/></w:trPr>"
+        "<w:tc><w:tcPr><w:vMerge w:val=\"restart\"/><w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr>"
+        "<w:p><w:r><w:t>a1</w:t></w:r></w:p><w:p><w:r><w:t>a1b</w:t></w:r></w:p></w:tc>"
+        "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vAlign w:val=\"center\"/></w:tcPr>"
+        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        "<w:p><w:r><w:t>b1</w:t></w:r></w:p></w:tc></w:tr>"
+        "<w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc/><w:tc><w:p><w:r><w:t>c2</w:t></w:r></w:p></w:tc></w:tr>"
+        "</w:tbl><w:p><w:r><w:t>after</w:t></w:r></w:p>")));
+    const std::vector<std::string> texts{"before", "a1", "a1b", "inner", "b1", "", "", "", "c2", "", "after"};
+    EXPECT_EQ(ParTexts(doc), texts);
+    // Cell ends, row ends alone in their paragraph, the table level on
+    // every paragraph of the table and on none after it; the nested table
+    // is paragraphs of its cell.
+    const std::vector<std::pair<int, int>> ends{{ccParEnd, 0}, {ccParEnd, 1},  {ccCellEnd, 1}, {ccParEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccCellEnd, 1}, {ccCellEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccParEnd, 0}};
+    for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(doc, i), ends[size_t(i)]) << "paragraph " << i;
+    ASSERT_EQ(doc.TableRows.Count(), 2);
+    const TRowRecord& first = doc.TableRows.Get(0)->Record;
+    EXPECT_EQ(first.CellCount, 2);
+    EXPECT_EQ(first.Left, 144);
+    EXPECT_EQ(first.Cells[0].Right, 1144);
+    EXPECT_EQ(first.Cells[1].Right, 6144);
+    EXPECT_TRUE(first.Cells[0].MergeFirst && first.Cells[0].Merged);
+    EXPECT_EQ(first.Cells[0].BackColor, 0x00FF00);
+    EXPECT_EQ(first.Cells[1].VerticalAlignment, 1);
+    EXPECT_EQ(first.Height, -400);
+    EXPECT_TRUE(first.HeaderRow);
+    EXPECT_EQ(first.Borders[tbTop].Style, 1);
+    EXPECT_EQ(first.Borders[tbTop].Width, 20);
+    EXPECT_EQ(first.Borders[tbTop].Color, 0x0000FF);
+    EXPECT_EQ(first.Borders[tbInsideVertical].Style, 3);
+    const TRowRecord& second = doc.TableRows.Get(1)->Record;
+    EXPECT_EQ(second.CellCount, 3);
+    EXPECT_TRUE(second.Cells[0].Merged && !second.Cells[0].MergeFirst);
+    EXPECT_EQ(second.Cells[2].Right, 144 + 6000);
+}
+
+TEST_F(DocxReader, TableWithoutGridIsFullWidth) {
+    ASSERT_TRUE(Open(MakeDocx("<w:tbl><w:tr><w:tc><w:p/></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:p/>"
+                              "</w:tc></w:tr></w:tbl>")));
+    ASSERT_EQ(doc.TableRows.Count(), 1);
+    const TRowRecord& row = doc.TableRows.Get(0)->Record;
+    EXPECT_EQ(row.PreferredWidth, 5000);
+    EXPECT_EQ(row.Cells[0].Right, 180);
+    EXPECT_EQ(row.Cells[1].Right, 540);
+}
+
+TEST_F(DocxReader, SectionsHeadersFootersAndNotes) {
+    ASSERT_TRUE(Open(MakeStoriesDocx(
+        "<w:p><w:r><w:t>one</w:t></w:r><w:r><w:footnoteReference w:id=\"2\"/></w:r><w:r><w:t>two</w:t></w:r>"
+        "<w:r><w:endnoteReference w:id=\"2\" w:customMarkFollows=\"1\"/><w:t>*</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
+        "<w:pgMar w:top=\"-1440\" w:left=\"1000\" w:right=\"1100\" w:bottom=\"900\" w:header=\"500\"/>"
+        "<w:cols w:num=\"2\" w:space=\"360\" w:sep=\"1\"/><w:headerReference w:type=\"default\" r:id=\"rIdH\"/>"
+        "<w:headerReference w:type=\"first\" r:id=\"rIdOut\"/><w:titlePg/></w:sectPr></w:pPr>"
+        "<w:r><w:t>end of one</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>last</w:t></w:r></w:p>"
+        "<w:sectPr><w:footerReference w:type=\"even\" r:id=\"rIdF\"/><w:type w:val=\"nextColumn\"/>"
+        "<w:pgNumType w:start=\"5\" w:fmt=\"upperRoman\"/></w:sectPr>",
+        std::string(),
+        "<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> Note</w:t></w:r></w:p>"
+        "</w:footnote><w:endnote w:id=\"2\"></w:endnote>",
+        "<w:p><w:r><w:t>Head</w:t></w:r><w:r><w:br w:type=\"page\"/></w:r></w:p>")));
+    ASSERT_EQ(doc.Sections.Count(), 2);
+    const TSection& one = *doc.Sections.Get(0);
+    EXPECT_EQ(one.PageParams.PageWidth, 16838);
+    EXPECT_EQ(one.PageParams.Landscape, 1);
+    EXPECT_EQ(one.PageParams.TopMargin, 1440);
+    EXPECT_EQ(one.PageParams.LeftMargin, 1000);
+    EXPECT_EQ(one.PageParams.HeaderDistance, 500);
+    EXPECT_EQ(one.PageParams.DifferentFirstPage, 1);
+    EXPECT_EQ(one.Format.ColumnCount, 2);
+    EXPECT_EQ(one.Format.ColumnSpacing, 360);
+    EXPECT_EQ(one.Format.LineBetween, 1);
+    EXPECT_EQ(one.Format.BreakKind, sbNewPage);  // a column break kind starts a new page
+    EXPECT_NE(one.HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(one.HeaderFooters[hfFirstHeader], nullptr);  // its part lies outside the package
+    const TSection& two = *doc.Sections.Get(1);
+    EXPECT_NE(two.HeaderFooters[hfEvenFooter], nullptr);
+    EXPECT_EQ(two.PageNumberStart, 5);
+    EXPECT_EQ(two.PageNumberFormat, pnUpperRoman);
+    EXPECT_EQ(ParEnd(doc, 1).first, ccSectionBreak);
+
+    const std::vector<std::string> texts = ParTexts(doc);
+    const std::vector<std::string> main(texts.begin(), texts.begin() + doc.GetStoryLastPar(stMain) + 1);
+    EXPECT_EQ(main, (std::vector<std::string>{"one^16two*", "end of one", "last"}));
+    const std::vector<std::string> notes(texts.begin() + doc.GetStoryFirstPar(stFootnotes),
+                                         texts.begin() + doc.GetStoryLastPar(stFootnotes) + 1);
+    EXPECT_EQ(notes, (std::vector<std::string>{"^16 Note"}));
+    const std::vector<std::string> endnotes(texts.begin() + doc.GetStoryFirstPar(stEndnotes),
+                                            texts.begin() + doc.GetStoryLastPar(stEndnotes) + 1);
+    EXPECT_EQ(endnotes, (std::vector<std::string>{" "}));  // an empty note holds a blank
+    const std::vector<std::string> headers(texts.begin() + doc.GetStoryFirstPar(stHeadersFooters),
+                                           texts.begin() + doc.GetStoryLastPar(stHeadersFooters) + 1);
+    EXPECT_EQ(headers, (std::vector<std::string>{"Head\n", "Foot"}));  // a page break in a header is a line break
+
+    TField* reference = FirstField(doc, fkNoteReference);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->Flags & ffAutoNumbered);
+    ASSERT_NE(reference->Note, nullptr);
+    EXPECT_EQ(reference->Note->Reference, reference);
+}
+
+TEST_F(DocxReader, NumberingGivesListsAndLevels) {
+    ASSERT_TRUE(Open(MakeStoriesDocx(
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"7\"/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"12\"/><w:numId w:val=\"7\"/></w:numPr><w:ind w:left=\"99\"/></w:pPr></w:p>"
+        "<w:p><w:pPr><w:numPr><w:numId w:val=\"99\"/></w:numPr></w:pPr></w:p>",
+        "<w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
+        "<w:lvlText w:val=\"-\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"4\"/><w:numFmt w:val=\"lowerRoman\"/>"
+        "<w:lvlText w:val=\"%1.%2.%3)\"/><w:suff w:val=\"space\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"360\"/></w:pPr>"
+        "</w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"3\"/><w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\">"
+        "<w:numFmt w:val=\"upperLetter\"/></w:lvl></w:lvlOverride></w:num>")));
+    ASSERT_EQ(doc.Lists.Count(), 1);
+    const TAutoList& list = *doc.Lists.Get(0);
+    EXPECT_EQ(list.ListId, 7);
+    EXPECT_EQ(list.Levels[0].NumberFormat, lnfUpperLetter);
+    EXPECT_EQ(list.Levels[1].NumberFormat, lnfLowerRoman);
+    EXPECT_EQ(list.Levels[1].Start, 4);
+    EXPECT_EQ(list.Levels[1].Follower, lfSpace);
+    EXPECT_EQ(list.Levels[1].LevelText, (WideString{0, u'.', 1, u'.', 1, u')'}));
+    EXPECT_EQ(doc.Par(0)->Format[psList], Integer(list.Handle()));
+    EXPECT_EQ(doc.Par(0)->Format[psListLevel], 1);
+    // The level's indents fill what the paragraph leaves open.
+    EXPECT_EQ(doc.Par(0)->Format[psLeftIndent], 1440);
+    EXPECT_EQ(doc.Par(0)->Format[psFirstIndent], -360);
+    EXPECT_EQ(doc.Par(1)->Format[psListLevel], 8);
+    EXPECT_EQ(doc.Par(1)->Format[psLeftIndent], 99);
+    EXPECT_EQ(doc.Par(2)->Format[psList], 0);  // an unknown list number
+}
+
+TEST_F(DocxReader, FieldsHyperlinksAndBookmarks) {
+    ASSERT_TRUE(Open(MakeStoriesDocx(
+        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"here\"/><w:r><w:t>a</w:t></w:r><w:bookmarkEnd w:id=\"1\"/>"
+        "<w:bookmarkStart w:id=\"2\" w:name=\"here\"/><w:bookmarkEnd w:id=\"2\"/>"
+        "<w:hyperlink r:id=\"rIdLink\" w:tooltip=\"tip\"><w:r><w:t>link</w:t></w:r></w:hyperlink>"
+        "<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>3</w:t></w:r></w:fldSimple>"
+        "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>NOSUCHFIELD</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>kept</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>")));
+    EXPECT_EQ(ParTexts(doc)[0], "alink3 kept");  // a field without result shows a blank
+    Integer bookmarks = 0;
+    std::vector<Byte> types;
+    WideString hyperlink;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* f = doc.Fields.Get(i);
+        if (f->Kind == fkBookmark) ++bookmarks;
+        if (f->Kind != fkField) continue;
+        types.push_back(f->FieldType);
+        if (f->FieldType == ftHYPERLINK) hyperlink = f->Instruction;
+    }
+    EXPECT_EQ(bookmarks, 1);  // the second "here" is ignored
+    EXPECT_EQ(types, (std::vector<Byte>{ftHYPERLINK, ftNUMPAGES, ftPAGE}));
+    EXPECT_EQ(qrv::FromWide(hyperlink, CP_UTF8), "HYPERLINK \"https://example.org/a?b=1\" \\o \"tip\"");
+}
+
+namespace {
+
 // Pandoc's paragraphs with tables flattened into their cells' paragraphs,
 // and notes, pictures and list markers left out, as the reader keeps them.
 const char* const FlattenFilter = R"(
@@ -270,6 +497,7 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"poi__ExternalEntityInText.docx", "pandoc refuses the external entity; the reader keeps the text unresolved"},
     {"mammoth.js__strict-format.docx", "pandoc reads nothing of the strict format"},
     {"poi__bug65649.docx", "34 words more than pandoc in a table of 20,000 words"},
+    {"node-word-extractor__test07.docx", "page-number marks in hidden text are read as PAGE fields; pandoc drops them"},
 };
 
 TEST_F(DocxReader, CorpusTextsMatchPandoc) {
@@ -288,8 +516,10 @@ TEST_F(DocxReader, CorpusTextsMatchPandoc) {
             EXPECT_FALSE(shown.Shown.empty());
             continue;
         }
+        // The main text: pandoc leaves headers, footers and notes out.
         std::string ours;
-        for (const std::string& par : ParTexts(fresh, false)) ours += par + "\n";
+        const std::vector<std::string> pars = ParTexts(fresh, false);
+        for (Integer i = 0; i <= fresh.GetStoryLastPar(stMain) && i < Integer(pars.size()); ++i) ours += pars[i] + "\n";
         const std::vector<std::u16string> mine = Words(ours), theirs = Words(Pandoc(path, filter));
         if (KnownDifferences.count(name) == 0) {
             std::size_t at = 0;
