@@ -460,6 +460,16 @@ TXML* TXML::AppendChild(std::unique_ptr<TXML> child) {
     return children_.back().get();
 }
 
+Integer TXML::AttributeCount() const {
+    if (FirstAttr < 0 || !XmlAttrNames || !XmlAttrValues) return 0;
+    const Integer last = std::min(LastAttr, std::min(XmlAttrNames->Count(), XmlAttrValues->Count()) - 1);
+    return std::max<Integer>(0, last - FirstAttr + 1);
+}
+
+AnsiString TXML::AttributeName(Integer index) const { return XmlAttrNames->Strings(FirstAttr + index); }
+
+WideString TXML::AttributeValue(Integer index) const { return XmlAttrValues->Get(FirstAttr + index); }
+
 bool TXML::GetAttribute(const AnsiString& name, WideString& value) const {
     if (FirstAttr < 0 || !XmlAttrNames || !XmlAttrValues) return false;
     const Integer last = std::min(LastAttr, std::min(XmlAttrNames->Count(), XmlAttrValues->Count()) - 1);

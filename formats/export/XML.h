@@ -62,6 +62,10 @@ public:
     // Queries: names are compared exactly, byte for byte.
     // The first attribute of that name; the value is left alone when none.
     bool GetAttribute(const AnsiString& name, WideString& value) const;
+    // The node's attributes in document order.
+    Integer AttributeCount() const;
+    AnsiString AttributeName(Integer index) const;
+    WideString AttributeValue(Integer index) const;
     // The attribute "w:" + local name, in the system code page / as UTF-16;
     // the value is cleared when there is none.
     bool GetWordAttribute(const AnsiString& localName, AnsiString& value) const;

@@ -12,6 +12,7 @@
 #include "formats/import/RtfReader.h"
 #include "formats/import/TextReader.h"
 #include "formats/import/DocxReader.h"
+#include "formats/import/OdtReader.h"
 #include "formats/import/WriReader.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -155,6 +156,7 @@ bool TOpeningDriver::RunReader() {
         case fiEncrypted: return TRtfReader(context_).Read();
         case fiWrite: return TWriReader(context_).Read();
         case fiDocx: return TDocxReader(context_).Read();
+        case fiOdt: return TOdtReader(context_).Read();
         case fiText: return ReadPlainText();
         default: break;
     }

@@ -21,7 +21,7 @@
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
-#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
 
@@ -39,21 +39,6 @@ std::string Document(const std::string& body) {
            body + "</w:body></w:document>";
 }
 
-// A package of the given parts (archive name, bytes).
-std::string MakePackage(const std::string& name, const std::map<std::string, std::string>& parts) {
-    const std::string folder = SandboxFile(name + ".parts");
-    TZipFile zip;
-    const std::string path = SandboxFile(name);
-    EXPECT_TRUE(zip.Open(path));
-    for (const auto& [part, bytes] : parts) {
-        const std::string file = folder + "/" + part;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        EXPECT_TRUE(zip.AddFile(file, part));
-    }
-    EXPECT_TRUE(zip.Close());
-    return path;
-}
 
 std::string MakeDocx(const std::string& body, const std::string& styles = std::string()) {
     std::map<std::string, std::string> parts{{"[Content_Types].xml", ContentTypes},
@@ -105,34 +90,6 @@ std::string MakeStoriesDocx(const std::string& body, const std::string& numberin
     return MakePackage("stories.docx", parts);
 }
 
-// The paragraph texts as UTF-8: wide characters decoded, tabs and line
-// breaks as "\t" and "\n", other special characters as "^" and the code
-// (as a blank without codes).
-std::vector<std::string> ParTexts(const TDoc& doc, bool codes = true) {
-    std::vector<std::string> pars;
-    for (Integer i = 0; i < doc.ParCount(); ++i) {
-        const TPar* p = doc.Par(i);
-        std::u16string text;
-        const Byte* c = p->Content.Data();
-        for (Integer k = 0; k < p->Content.Size();) {
-            if (c[k] != 0) {
-                text += char16_t(c[k++]);
-                continue;
-            }
-            if (k + 8 > p->Content.Size()) break;
-            const Word code = Word(c[k + 1] | (c[k + 2] << 8));
-            const LongWord value = c[k + 3] | (c[k + 4] << 8) | (c[k + 5] << 16) | (LongWord(c[k + 6]) << 24);
-            k += 8;
-            if (code == tcWideChar) text += char16_t(value);
-            else if (code == tcSpecialChar && value == ccTab) text += u'\t';
-            else if (code == tcSpecialChar && value == ccLineBreak) text += u'\n';
-            else if (code == tcSpecialChar && value != ccParEnd)
-                text += codes ? u"^" + qrv::ToWide(std::to_string(value), CP_ACP) : std::u16string(u" ");
-        }
-        pars.push_back(qrv::FromWide(text, CP_UTF8));
-    }
-    return pars;
-}
 
 class DocxReader : public testing::Test {
 protected:
@@ -463,29 +420,7 @@ function BulletList(l) local out = {} for _, item in ipairs(l.content) do for _,
 function OrderedList(l) return BulletList(l) end
 )";
 
-// The words of a text: runs of letters and digits, everything else a
-// separator, so that spacing, punctuation and dashes do not count.
-std::vector<std::u16string> Words(const std::string& utf8) {
-    const WideString text = qrv::ToWide(utf8, CP_UTF8);
-    std::vector<std::u16string> words(1);
-    for (const char16_t c : text) {
-        if (std::iswalnum(wint_t(c)) || c >= 0x2E80) words.back() += c;
-        else if (!words.back().empty()) words.emplace_back();
-    }
-    if (words.back().empty()) words.pop_back();
-    return words;
-}
 
-std::string Pandoc(const std::string& path, const std::string& filter) {
-    const std::string command = "pandoc -f docx -t plain --wrap=none --lua-filter='" + filter + "' '" + path + "' 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -520,7 +455,7 @@ TEST_F(DocxReader, CorpusTextsMatchPandoc) {
         std::string ours;
         const std::vector<std::string> pars = ParTexts(fresh, false);
         for (Integer i = 0; i <= fresh.GetStoryLastPar(stMain) && i < Integer(pars.size()); ++i) ours += pars[i] + "\n";
-        const std::vector<std::u16string> mine = Words(ours), theirs = Words(Pandoc(path, filter));
+        const std::vector<std::u16string> mine = Words(ours), theirs = Words(Pandoc(path, "docx", filter));
         if (KnownDifferences.count(name) == 0) {
             std::size_t at = 0;
             while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at]) ++at;

@@ -1,0 +1,127 @@
+#pragma once
+// TOdtReader: OpenDocument text packages. Reads content.xml, styles.xml,
+// settings.xml and meta.xml: the styles (common and automatic, with their
+// parents and relative font sizes) applied to the text as formats of its
+// own, the default page layout with its headers and footers, paragraphs
+// and headings, spans, spaces, tabs and line breaks, lists with their list
+// styles, footnotes and endnotes, hyperlinks, bookmarks, fields, the text
+// of text boxes (as paragraphs after the one that holds them), sections
+// with columns, and the document properties. Tables are read as the
+// paragraphs of their cells, as the format's reader always did.
+//
+// The package is outside input: broken markup refuses the document with
+// "Error opening document".
+
+#include <memory>
+#include <vector>
+
+#include "document/model/FormatRecords.h"
+#include "formats/export/XML.h"
+#include "foundation/system/Memory.h"
+#include "platform/rtl/SysTypes.h"
+
+class TAutoList;
+class TField;
+class TPar;
+class TSection;
+struct TLoadContext;
+
+class TOdtReader {
+public:
+    explicit TOdtReader(TLoadContext& context);
+    ~TOdtReader();
+    TOdtReader(const TOdtReader&) = delete;
+    TOdtReader& operator=(const TOdtReader&) = delete;
+
+    // True when the document was read; broken markup shows "Error opening
+    // document".
+    bool Read();
+
+private:
+    struct TStyle {
+        WideString Name;
+        WideString Parent;
+        WideString MasterPage;
+        TCharFormat OwnChar{};
+        TParFormat OwnPar{};
+        TCharFormat Char{};
+        TParFormat Par{};
+    };
+    using TStyles = std::vector<TStyle>;
+
+    bool ReadPackage();
+    TXML* LoadPart(const char* name);
+    void ReadSettings(TXML* root);
+    void ReadMeta(TXML* root);
+    void ReadStyles();
+    void ReadStyle(TXML* node, bool automatic, bool prefixed);
+    void ResolveStyles(TStyles& styles, const TStyles* parents);
+    const TStyle* FindStyle(const TStyles& styles, bool prefixed, const WideString& name) const;
+    void ReadNoteConfiguration(TXML* node);
+    void ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr);
+    void ApplyFontName(const WideString& name, TCharFormat& chr);
+    void ShiftTabsByIndent(TParFormat& format);
+    WideString DataStyleToFormat(const WideString& name) const;
+
+    void ReadChildren(TXML* node);
+    void ReadParagraph(TXML* node);
+    void ReadSpan(TXML* node);
+    void ReadHyperlink(TXML* node);
+    void ReadList(TXML* node);
+    void ReadListItem(TXML* node);
+    void ReadListStyle(const WideString& name, TAutoList& list);
+    void ReadListLevel(TXML* node, TAutoList& list);
+    void ReadNote(TXML* node, bool endnote);
+    void ReadFrame(TXML* node);
+    void ReadSection(TXML* node);
+    void ReadBookmark(TXML* node);
+    bool ReadField(TXML* node);
+    void ReadFieldResult(TXML* node, TField* field);
+    void ReadMasterPage(const WideString& name, TSection& section);
+    void ReadHeaderFooter(TXML* node, Integer slot, TSection& section);
+    void ReadColumns(TXML* props, TSection& section);
+
+    void InsertText(const WideString& text);
+    void AppendSpecial(Byte code);
+    void FlushCharFormat();
+    void EndParagraph();
+    void StartPar();
+    Integer StoryParCount() const;
+    TPar* StoryPar(Integer index) const;
+    void CloseObject(TField* object);
+    void EndWithSectionBreak(TPar* par, TSection* section);
+
+    TLoadContext& context_;
+    TObjectList<TXML> trees_;
+    TXML* content_ = nullptr;
+    TXML* styles_ = nullptr;
+    TStyles parStyles_, textStyles_, autoParStyles_, autoTextStyles_;
+    // The format of the text being appended, the paragraph style's
+    // character format and what the paragraph's content stream last got.
+    TCharFormat runFormat_{};
+    TCharFormat baseFormat_{};
+    TCharFormat emitted_{};
+    // 0 the body, 1 a footnote, 2 an endnote, 3 a header or footer.
+    Integer mode_ = 0;
+    bool insideParagraph_ = false;
+    bool insideSection_ = false;
+    bool pendingLabel_ = false;
+    bool listHeader_ = false;
+    bool draining_ = false;
+    bool tabsRelativeToIndent_ = true;
+    Integer listLevel_ = -1;
+    TAutoList* currentList_ = nullptr;
+    std::vector<TXML*> deferred_;
+    // The paragraphs of a note or header being read (nullptr: the main
+    // text).
+    std::vector<TPar*>* storyPars_ = nullptr;
+    WideString pendingMasterPage_;
+    // The start of a note's text, given to its first paragraph.
+    bool hasNoteMark_ = false;
+    TMemory noteMarkContent_;
+    TMemory noteMarkCodes_;
+    Integer depth_ = 0;
+    // Per list made here: its xml:id and list style name.
+    std::vector<std::pair<WideString, WideString>> listNames_;
+    std::vector<TAutoList*> madeLists_;
+};
