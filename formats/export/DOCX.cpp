@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "document/model/FormatRecords.h"
 #include "formats/export/XML.h"
@@ -94,4 +95,31 @@ Integer DocxColor(const AnsiString& text) {
     const unsigned long rgb = std::strtoul(text.c_str(), &end, 16);
     if (*end != '\0') return AutoColor;
     return static_cast<Integer>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+// A relationship target resolved against the folder of its part: "." and
+// ".." steps are followed; a target that climbs out of the package gives
+// an empty name.
+AnsiString DocxResolveTarget(const AnsiString& folder, const AnsiString& target) {
+    const AnsiString joined = !target.empty() && target.front() == '/' ? target.substr(1) : folder + target;
+    std::vector<AnsiString> steps;
+    std::size_t at = 0;
+    while (at <= joined.size()) {
+        std::size_t next = joined.find('/', at);
+        if (next == AnsiString::npos) next = joined.size();
+        const AnsiString step = joined.substr(at, next - at);
+        if (step == "..") {
+            if (steps.empty()) return AnsiString();
+            steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = next + 1;
+    }
+    AnsiString name;
+    for (const AnsiString& step : steps) {
+        if (!name.empty()) name += '/';
+        name += step;
+    }
+    return name;
 }

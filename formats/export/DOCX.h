@@ -31,3 +31,8 @@ bool DocxNumber(const TXML* node, const char* name, Integer& value);
 // Six hexadecimal digits, red first, as 0x00BBGGRR; "auto" and anything
 // else give the automatic colour 0xFF000000.
 Integer DocxColor(const AnsiString& text);
+
+// A relationship target resolved against the folder of its part ("word/"):
+// "." and ".." steps are followed, a leading "/" starts at the package's
+// top; a target that climbs out of the package gives an empty name.
+AnsiString DocxResolveTarget(const AnsiString& folder, const AnsiString& target);

@@ -8,7 +8,7 @@
 #include "foundation/system/AppDataFolders.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/HandleStream.h"
-#include "platform/rtl/SafeFileStream.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -180,7 +180,14 @@ bool TUnpackedZip::ExtractFile(const AnsiString& entryPath, const AnsiString& ta
     const AnsiString destination = targetPath.empty() ? Get(index) : targetPath;
     const AnsiString folder = FolderOf(destination);
     if (!folder.empty()) CreateFolderPath(folder);
-    TSafeFileStream::WriteFile(destination, out, size);
+    // The copy is scratch of this job in its own temporary folder, deleted
+    // when the job ends: it is written plainly, without the flush and
+    // rename that keep a user's file whole (those cost a disk flush per
+    // entry, most of a package's opening time on a busy disk).
+    {
+        TFileStream stream(destination, fmCreate);
+        stream.WriteBuffer(out, static_cast<Integer>(size));
+    }
     if (targetPath.empty()) file->Extracted = true;
     return true;
 }

@@ -73,30 +73,6 @@ AnsiString PartFolder(const AnsiString& partName) {
     return slash == AnsiString::npos ? AnsiString() : partName.substr(0, slash + 1);
 }
 
-// A relationship target resolved against the folder of its part: "." and
-// ".." steps are followed; a target that climbs out of the package gives
-// an empty name.
-AnsiString ResolveTarget(const AnsiString& folder, const AnsiString& target) {
-    const AnsiString joined = !target.empty() && target.front() == '/' ? target.substr(1) : folder + target;
-    std::vector<AnsiString> steps;
-    std::size_t at = 0;
-    while (at <= joined.size()) {
-        std::size_t next = joined.find('/', at);
-        if (next == AnsiString::npos) next = joined.size();
-        const AnsiString step = joined.substr(at, next - at);
-        if (step == "..") {
-            if (steps.empty()) return AnsiString();
-            steps.pop_back();
-        } else if (!step.empty() && step != ".") {
-            steps.push_back(step);
-        }
-        at = next + 1;
-    }
-    AnsiString name;
-    for (const AnsiString& step : steps) name += (name.empty() ? "" : "/") + step;
-    return name;
-}
-
 }  // namespace
 
 TDocxReader::TDocxReader(TLoadContext& context) : context_(context) {}
@@ -188,7 +164,7 @@ TDocxReader::TPart TDocxReader::LoadPartById(const TPart& from, const WideString
     WideString target;
     bool external = false;
     if (!FindRelationship(from, id, target, external) || external) return none;
-    const AnsiString name = ResolveTarget(from.Folder, qrv::FromWide(target, CP_UTF8));
+    const AnsiString name = DocxResolveTarget(from.Folder, qrv::FromWide(target, CP_UTF8));
     return name.empty() ? none : LoadPartWithRels(name);
 }
 
@@ -455,6 +431,17 @@ void TDocxReader::ReadRun(TXML* node) {
             ReadFieldChar(child);
         } else if (tag == "w:instrText") {
             ReadInstruction(child);
+        } else if (tag == "w:drawing") {
+            ReadDrawing(child);
+        } else if (tag == "w:pict" || tag == "w:object") {
+            ReadVml(child);
+        } else if (tag == "mc:AlternateContent") {
+            TXML* fallback = child->FindChild("mc:Fallback");
+            TXML* box = fallback->FindChild("w:pict")->FindChild("v:shape")->FindChild("v:textbox")->FindChild("w:txbxContent");
+            if (box != XmlNilNode) ReadTextBox(box);
+            else if (fallback->FindChild("w:pict") != XmlNilNode) ReadVml(fallback->FindChild("w:pict"));
+            else if (fallback->FindChild("w:drawing") != XmlNilNode) ReadDrawing(fallback->FindChild("w:drawing"));
+            else ReadElement(child);
         } else if (tag == "w:pgNum") {
             if (CreateImportedField(context_, u"PAGE", ftPAGE, false) != nullptr) {
                 TField* field = context_.OpenObjects.back();

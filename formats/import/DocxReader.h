@@ -32,6 +32,7 @@
 
 class TAutoList;
 class TField;
+class TShape;
 class TPar;
 struct TLoadContext;
 
@@ -149,6 +150,13 @@ private:
     void ReadNoteReference(TXML* node, bool endnote);
     // Reads the children of root as a story of their own into pars.
     void ReadStory(TXML* root, const TPart& part, std::vector<TPar*>& pars);
+    // Pictures and text boxes.
+    TShape* PictureSource(TXML* node, const char* idAttribute);
+    void PlaceInline(TShape* shape);
+    void ReadDrawing(TXML* drawing);
+    void ReadVml(TXML* pict);
+    void ReadTextBox(TXML* content);
+    void AppendStoryPar(TPar* par);
     TWalkState SaveWalk();
     void RestoreWalk(TWalkState&& saved);
 
@@ -172,6 +180,8 @@ private:
     TWalkState walk_;
     TField* pendingMark_ = nullptr;
     bool inHeaderFooter_ = false;
+    // Set while a text box is read: its tables are read as paragraphs.
+    bool flatTables_ = false;
     bool inNote_ = false;
     TXML* defaultTableStyle_ = nullptr;
     bool defaultTableStyleLooked_ = false;

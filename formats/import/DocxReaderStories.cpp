@@ -116,6 +116,10 @@ TXML* TDocxReader::FindStyle(const WideString& id) const {
 }
 
 void TDocxReader::ReadTable(TXML* node) {
+    if (flatTables_) {
+        for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
+        return;
+    }
     ++walk_.TableDepth;
     walk_.Tables.emplace_back();
     TTableState& table = walk_.Tables.back();

@@ -14,6 +14,8 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "formats/export/Zip.h"
@@ -76,7 +78,11 @@ std::string MakeStoriesDocx(const std::string& body, const std::string& numberin
         "<Relationship Id=\"rIdF\" Type=\"footer\" Target=\"/word/footer1.xml\"/>"
         "<Relationship Id=\"rIdOut\" Type=\"header\" Target=\"../../outside.xml\"/>"
         "<Relationship Id=\"rIdLink\" Type=\"hyperlink\" Target=\"https://example.org/a?b=1\" "
+        "TargetMode=\"External\"/>"
+        "<Relationship Id=\"rIdImg\" Type=\"image\" Target=\"media/p.png\"/>"
+        "<Relationship Id=\"rIdExt\" Type=\"image\" Target=\"file:///pictures/my%20picture.png\" "
         "TargetMode=\"External\"/></Relationships>";
+    const std::vector<Byte> png = PngBytes(8, 4, [](int, int) { return 0xFF0000u; });
     std::map<std::string, std::string> parts{
         {"[Content_Types].xml", types},
         {"word/document.xml", "<w:document " + std::string(WordNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
@@ -86,6 +92,7 @@ std::string MakeStoriesDocx(const std::string& body, const std::string& numberin
         {"word/endnotes.xml", "<w:endnotes " + std::string(WordNamespaces) + ">" + notes + "</w:endnotes>"},
         {"word/header1.xml", "<w:hdr " + std::string(WordNamespaces) + ">" + header + "</w:hdr>"},
         {"word/footer1.xml", "<w:ftr " + std::string(WordNamespaces) + "><w:p><w:r><w:t>Foot</w:t></w:r></w:p></w:ftr>"},
+        {"word/media/p.png", std::string(png.begin(), png.end())},
     };
     return MakePackage("stories.docx", parts);
 }
@@ -396,6 +403,58 @@ TEST_F(DocxReader, FieldsHyperlinksAndBookmarks) {
 
 namespace {
 
+std::string Drawing(const std::string& frame, const std::string& extra, const std::string& id) {
+    return "<w:r><w:drawing><wp:" + frame + extra + "><wp:extent cx=\"914400\" cy=\"228600\"/>"
+           "<a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
+           "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:" + frame + "></w:drawing></w:r>";
+}
+
+}  // namespace
+
+TEST_F(DocxReader, PicturesInlineFloatingLinkedAndTextBoxes) {
+    ASSERT_TRUE(Open(MakeStoriesDocx(
+        "<w:p><w:r><w:t>a</w:t></w:r>" + Drawing("inline", "", "rIdImg") + "<w:r><w:t>b</w:t></w:r>" +
+        Drawing("anchor", " behindDoc=\"1\" distL=\"635\"><wp:positionH relativeFrom=\"page\"><wp:align>center</wp:align>"
+                "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>63500</wp:posOffset></wp:positionV>"
+                "<wp:wrapTight wrapText=\"left\"/", "rIdImg") +
+        "<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:link=\"rIdExt\"/>"
+        "</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>"
+        "<w:r><w:t>c</w:t><mc:AlternateContent><mc:Choice/><mc:Fallback><w:pict><v:shape><v:textbox><w:txbxContent>"
+        "<w:p><w:r><w:t>box1</w:t></w:r></w:p><w:p><w:r><w:t>box2</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+        "</v:shape></w:pict></mc:Fallback></mc:AlternateContent><w:t>d</w:t></w:r></w:p>"
+        "<w:p><w:r><w:pict><v:shape style=\"width:0.1in;height:3pt\"><v:imagedata r:id=\"rIdImg\"/></v:shape></w:pict>"
+        "</w:r></w:p>")));
+    EXPECT_EQ(ParTexts(doc), (std::vector<std::string>{"ab cbox1", "box2", "d", ""}));
+    EXPECT_EQ(doc.Par(0)->Codes.Data()[1], ccShape);  // the inline picture between a and b
+    EXPECT_EQ(doc.Par(3)->Codes.Data()[0], ccShape);
+    ASSERT_EQ(doc.Shapes.Count(), 3);
+    const TShapeProps& inlined = *doc.Shapes[0]->Props;
+    EXPECT_EQ(inlined.Width, 8 * 15);
+    EXPECT_EQ(inlined.ScaleX, 1000);  // one inch for 120 twips, limited
+    EXPECT_EQ(inlined.ScaleY, 600);
+    const TShapeProps& floating = *doc.Shapes[1]->Props;
+    EXPECT_EQ(floating.WrapType, wtTight);
+    EXPECT_EQ(floating.WrapSide, wsLeft);
+    EXPECT_EQ(floating.GetProp(spPosH), 2);
+    EXPECT_EQ(floating.GetProp(spPosRelH), 1);
+    EXPECT_EQ(floating.GetProp(spPosRelV), 2);
+    EXPECT_EQ(floating.GetProp(spBehindDocument), 1);
+    EXPECT_EQ(floating.GetProp(spWrapDistLeft), 635);
+    EXPECT_EQ(floating.PositionRect.left, 0);
+    EXPECT_EQ(floating.PositionRect.top, 100);
+    EXPECT_EQ(floating.PositionRect.bottom, 460);
+    TField* anchor = FirstField(doc, fkShapeAnchor);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->AnchoredShape, doc.Shapes[1]->Handle());
+    TField* linked = FirstField(doc, fkField);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(qrv::FromWide(linked->Instruction, CP_UTF8), "INCLUDEPICTURE \"file:///pictures/my picture.png\"");
+    EXPECT_EQ(doc.Shapes[2]->Props->ScaleX, 120);
+    EXPECT_EQ(doc.Shapes[2]->Props->ScaleY, 100);
+}
+
+namespace {
+
 // Pandoc's paragraphs with tables flattened into their cells' paragraphs,
 // and notes, pictures and list markers left out, as the reader keeps them.
 const char* const FlattenFilter = R"(
@@ -432,6 +491,7 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"poi__ExternalEntityInText.docx", "pandoc refuses the external entity; the reader keeps the text unresolved"},
     {"mammoth.js__strict-format.docx", "pandoc reads nothing of the strict format"},
     {"poi__bug65649.docx", "34 words more than pandoc in a table of 20,000 words"},
+    {"mammoth.js__text-box.docx", "a text box's text flows into the text at its anchor; pandoc drops it"},
     {"node-word-extractor__test07.docx", "page-number marks in hidden text are read as PAGE fields; pandoc drops them"},
 };
 

@@ -1,0 +1,260 @@
+// The DOCX reader: pictures (DrawingML and VML, inline and floating),
+// linked pictures and text boxes.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/structure/Field.h"
+#include "formats/export/DOCX.h"
+#include "formats/export/UnpackedZip.h"
+#include "formats/import/DocxReader.h"
+#include "formats/import/LoadContext.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/sys/Files.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+// The number in an element's text, or false.
+bool TextNumber(const TXML* node, long long& value) {
+    const AnsiString text = qrv::FromWide(node->Text, CP_UTF8);
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str();
+}
+
+long long EmuOr(const TXML* node, const char* name, long long fallback) {
+    WideString text;
+    if (!node->GetAttribute(name, text)) return fallback;
+    const AnsiString narrow = qrv::FromWide(text, CP_UTF8);
+    char* end = nullptr;
+    const long long value = std::strtoll(narrow.c_str(), &end, 10);
+    return end == narrow.c_str() ? fallback : std::clamp<long long>(value, -(1LL << 40), 1LL << 40);
+}
+
+// The scale in percent that shows a picture of natural twips at emu.
+Integer ScaleFor(long long emu, Integer natural) {
+    if (emu <= 0 || natural <= 0) return 100;
+    return static_cast<Integer>(std::clamp<long long>((emu * 1440 + natural * 9144LL / 2) / (natural * 9144LL), 1, 1000));
+}
+
+}  // namespace
+
+// The picture a blip or image-data element names: an internal target
+// becomes a shape of the document; an external one an INCLUDEPICTURE
+// field in the text (nullptr either way when there is no picture).
+TShape* TDocxReader::PictureSource(TXML* node, const char* idAttribute) {
+    WideString id, target;
+    if (!node->GetAttribute(idAttribute, id) || id.empty()) return nullptr;
+    bool external = false;
+    if (!FindRelationship(*walk_.Story, id, target, external) || target.empty()) return nullptr;
+    TDoc& doc = context_.Doc;
+    if (external) {
+        WideString path = target;
+        for (std::size_t at; (at = path.find(u"%20")) != WideString::npos;) path.replace(at, 3, u" ");
+        TField* field = doc.AddField(std::make_unique<TField>(fkField, 67));
+        field->Instruction = u"INCLUDEPICTURE \"" + path + u"\"";
+        TPar* par = context_.CurPar;
+        AppendContentTag(par->Content, tcOpenObject, field->Handle());
+        par->Content.AppendByte(' ');
+        par->Codes.AppendByte(' ');
+        AppendContentTag(par->Content, tcCloseObject, field->Handle());
+        return nullptr;
+    }
+    const AnsiString name = DocxResolveTarget(walk_.Story->Folder, qrv::FromWide(target, CP_UTF8));
+    TUnpackedZip* zip = context_.Package.Zip();
+    if (name.empty() || zip == nullptr) return nullptr;
+    const std::size_t dot = name.rfind('.');
+    const AnsiString file = MakeTempFileName(dot == AnsiString::npos ? AnsiString(".tmp") : name.substr(dot));
+    TShape* shape = nullptr;
+    try {
+        if (zip->ExtractFile(context_.Package.Folder() + name, file)) shape = doc.CreateShapeFromFile(file, pkDetect, cfSilent);
+    } catch (const Exception&) {
+        shape = nullptr;
+    }
+    DeleteFile(file);
+    return shape;
+}
+
+void TDocxReader::PlaceInline(TShape* shape) {
+    TPar* par = context_.CurPar;
+    AppendContentTag(par->Content, tcShape, shape->Handle());
+    par->Codes.AppendByte(ccShape);
+}
+
+void TDocxReader::ReadDrawing(TXML* drawing) {
+    TXML* inlined = drawing->FindChild("wp:inline");
+    TXML* anchor = inlined == XmlNilNode ? drawing->FindChild("wp:anchor") : XmlNilNode;
+    if (inlined == XmlNilNode && anchor == XmlNilNode) return;
+    TXML* frame = inlined != XmlNilNode ? inlined : anchor;
+    const bool floating = anchor != XmlNilNode && !inNote_;
+    TXML* extent = frame->FindChild("wp:extent");
+    const long long cx = std::max<long long>(0, EmuOr(extent, "cx", 0)), cy = std::max<long long>(0, EmuOr(extent, "cy", 0));
+    TXML* blip = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic")->FindChild("pic:blipFill")->FindChild("a:blip");
+    TShape* shape = PictureSource(blip, "r:embed");
+    if (shape == nullptr) shape = PictureSource(blip, "r:link");
+    if (shape == nullptr) return;
+    TShapeProps& props = *shape->Props;
+    WideString lock;
+    if (frame->FindChild("wp:cNvGraphicFramePr")->FindChild("a:graphicFrameLocks")->GetAttribute("noChangeAspect", lock))
+        props.SetProp(spLockAspectRatio, lock == u"1" || lock == u"true" ? 1 : 0);
+    if (cx > 0) props.ScaleX = ScaleFor(cx, props.Width);
+    if (cy > 0) props.ScaleY = ScaleFor(cy, props.Height);
+    if (!floating) {
+        if (frame->FindChild("zqv:zoomToFitPage") != XmlNilNode) props.ZoomToFit = true;
+        PlaceInline(shape);
+        return;
+    }
+    WideString value;
+    if (anchor->GetAttribute("behindDoc", value) && (value == u"1" || value == u"true")) props.SetProp(spBehindDocument, 1);
+    if (anchor->GetAttribute("layoutInCell", value)) props.SetProp(spLayoutInCell, value == u"1" || value == u"true" ? 1 : 0);
+    props.ZOrder = static_cast<Integer>(std::clamp<long long>(EmuOr(anchor, "relativeHeight", 0), 0, 0x7FFFFFFF));
+    props.WrapType = wtSquare;
+    static const struct {
+        const char* Tag;
+        Integer Kind;
+    } wraps[] = {{"wp:wrapThrough", wtThrough}, {"wp:wrapTight", wtTight}, {"wp:wrapNone", wtNone},
+                 {"wp:wrapSquare", wtSquare},   {"wp:wrapTopAndBottom", wtTopBottom}};
+    for (const auto& w : wraps) {
+        TXML* wrap = anchor->FindChild(w.Tag);
+        if (wrap == XmlNilNode) continue;
+        props.WrapType = w.Kind;
+        if (wrap->GetAttribute("wrapText", value)) {
+            if (value == u"left") props.WrapSide = wsLeft;
+            else if (value == u"right") props.WrapSide = wsRight;
+            else if (value == u"largest") props.WrapSide = wsLargest;
+            else if (value == u"bothSides") props.WrapSide = wsBoth;
+        }
+        TXML* polygon = wrap->FindChild("wp:wrapPolygon");
+        for (Integer i = 0; i < polygon->Count(); ++i) {
+            const TXML* point = polygon->Child(i);
+            if (point->Tag != "wp:lineTo") continue;
+            props.Polygon.AppendInteger(static_cast<LongWord>(std::clamp<long long>(EmuOr(point, "x", 0), 0, WrapPolygonExtent)));
+            props.Polygon.AppendInteger(static_cast<LongWord>(std::clamp<long long>(EmuOr(point, "y", 0), 0, WrapPolygonExtent)));
+        }
+        break;
+    }
+    RECT rect{UndefinedAttr, UndefinedAttr, UndefinedAttr, UndefinedAttr};
+    auto position = [&](const char* tag, Integer posProp, Integer relProp, const char* const* aligns,
+                        const char* const* frames, decltype(RECT::left)& edge) {
+        TXML* pos = anchor->FindChild(tag);
+        TXML* align = pos->FindChild("wp:align");
+        long long offset = 0;
+        if (align == XmlNilNode) {
+            if (TextNumber(pos->FindChild("wp:posOffset"), offset))
+                edge = static_cast<decltype(RECT::left)>(std::clamp<long long>(offset / EmuPerTwip, -31680 * 4, 31680 * 4));
+        } else {
+            const AnsiString text = qrv::FromWide(align->Text, CP_UTF8);
+            for (Integer k = 0; k < 5; ++k)
+                if (text == aligns[k]) {
+                    props.SetProp(posProp, k + 1);
+                    edge = 0;
+                }
+        }
+        WideString from;
+        if (pos->GetAttribute("relativeFrom", from))
+            for (Integer k = 0; k < 8; ++k)
+                if (qrv::FromWide(from, CP_UTF8) == frames[k]) props.SetProp(relProp, k);
+    };
+    static const char* const alignsH[] = {"left", "center", "right", "inside", "outside"};
+    static const char* const framesH[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
+    static const char* const alignsV[] = {"top", "center", "bottom", "inside", "outside"};
+    static const char* const framesV[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
+    position("wp:positionH", spPosH, spPosRelH, alignsH, framesH, rect.left);
+    position("wp:positionV", spPosV, spPosRelV, alignsV, framesV, rect.top);
+    if (rect.left != UndefinedAttr) rect.right = static_cast<decltype(RECT::left)>(cx / EmuPerTwip) + rect.left;
+    if (rect.top != UndefinedAttr) rect.bottom = static_cast<decltype(RECT::left)>(cy / EmuPerTwip) + rect.top;
+    props.PositionRect = rect;
+    static const char* const distances[] = {"distL", "distT", "distR", "distB"};
+    for (Integer k = 0; k < 4; ++k)
+        props.SetProp(spWrapDistLeft + k, static_cast<Integer>(std::clamp<long long>(EmuOr(anchor, distances[k], 0), 0, 1LL << 30)));
+    TDoc& doc = context_.Doc;
+    TField* holder = doc.AddField(std::make_unique<TField>(fkShapeAnchor, 0));
+    holder->AnchoredShape = shape->Handle();
+    TPar* par = context_.CurPar;
+    AppendContentTag(par->Content, tcOpenObject, holder->Handle());
+    AppendContentTag(par->Content, tcCloseObject, holder->Handle());
+}
+
+// A VML picture: "v:shape" or "v:rect" with its image data and the size
+// of its style.
+void TDocxReader::ReadVml(TXML* pict) {
+    TXML* element = pict->FindChild("v:shape");
+    if (element == XmlNilNode) element = pict->FindChild("v:rect");
+    if (element == XmlNilNode) return;
+    WideString style;
+    element->GetAttribute("style", style);
+    long long width = 0, height = 0;
+    const AnsiString text = qrv::FromWide(style, CP_UTF8);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(';', at);
+        if (end == AnsiString::npos) end = text.size();
+        const AnsiString declaration = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t colon = declaration.find(':');
+        if (colon == AnsiString::npos) continue;
+        AnsiString name = declaration.substr(0, colon), value = declaration.substr(colon + 1);
+        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if ((name != "width" && name != "height") || value.size() <= 2) continue;
+        const AnsiString unit = value.substr(value.size() - 2);
+        const double number = std::strtod(value.substr(0, value.size() - 2).c_str(), nullptr);
+        const long long emu = static_cast<long long>(std::clamp(number, 0.0, 1e6) * 12700 * (unit == "in" ? 72 : 1));
+        (name == "width" ? width : height) = emu;
+    }
+    TShape* shape = PictureSource(element->FindChild("v:imagedata"), "r:id");
+    if (shape == nullptr) return;
+    TShapeProps& props = *shape->Props;
+    if (width > 0) props.ScaleX = ScaleFor(width, props.Width);
+    if (height > 0) props.ScaleY = ScaleFor(height, props.Height);
+    WideString lock;
+    if (element->FindChild("o:lock")->GetAttribute("aspectratio", lock) && lock == u"t") props.SetProp(spLockAspectRatio, 1);
+    PlaceInline(shape);
+}
+
+// A text box's paragraphs flow into the text where it is anchored: the
+// first continues the anchoring paragraph, the rest follow it, and the
+// anchoring paragraph's own rest follows them.
+void TDocxReader::ReadTextBox(TXML* content) {
+    std::vector<TPar*> pars;
+    const bool savedFlat = flatTables_;
+    flatTables_ = true;
+    try {
+        ReadStory(content, *walk_.Story, pars);
+    } catch (...) {
+        flatTables_ = savedFlat;
+        throw;
+    }
+    flatTables_ = savedFlat;
+    if (pars.empty()) return;
+    TPar* holder = context_.CurPar;
+    const TParFormat holderFormat = holder->Format;
+    for (Integer slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(holder->Content, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
+    holder->Content.AppendMemory(pars.front()->Content);
+    holder->Codes.AppendMemory(pars.front()->Codes);
+    holder->Format = pars.front()->Format;
+    ReleasePar(pars.front());
+    for (std::size_t i = 1; i < pars.size(); ++i) AppendStoryPar(pars[i]);
+    StartPar(holderFormat);
+    WriteDifferences();
+}
+
+void TDocxReader::AppendStoryPar(TPar* par) {
+    if (walk_.StoryPars != nullptr) {
+        walk_.StoryPars->push_back(par);
+    } else {
+        TDoc& doc = context_.Doc;
+        par->Index = doc.ParCount();
+        doc.Pars.Add(par);
+    }
+    context_.CurPar = par;
+}
