@@ -11,6 +11,7 @@
 #include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
 #include "formats/import/TextReader.h"
+#include "formats/import/DocReader.h"
 #include "formats/import/DocxReader.h"
 #include "formats/import/OdtReader.h"
 #include "formats/import/WriReader.h"
@@ -157,6 +158,7 @@ bool TOpeningDriver::RunReader() {
         case fiWrite: return TWriReader(context_).Read();
         case fiDocx: return TDocxReader(context_).Read();
         case fiOdt: return TOdtReader(context_).Read();
+        case fiDoc: return TDocReader(context_).Read();
         case fiText: return ReadPlainText();
         default: break;
     }

@@ -1,0 +1,710 @@
+// The Word DOC reader.
+
+#include "formats/import/DocReader.h"
+
+#include <algorithm>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
+#include "formats/import/CompoundFile.h"
+#include "formats/import/FieldImport.h"
+#include "formats/import/LoadContext.h"
+#include "formats/import/LoadPrompts.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/text/CharClasses.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+constexpr Word Word97Ident = 0xA5EC;
+constexpr Word Word6Ident = 0xA5DC;
+// A file larger than this is not read into memory.
+constexpr Int64 MaxFileSize = Int64(1) << 30;
+// Field nesting kept.
+constexpr std::size_t MaxFieldDepth = 17;
+
+template <typename Format>
+void MergeUndefined(Format& target, const Format& source) {
+    for (std::size_t i = 0; i < std::size(target.Slot); ++i)
+        if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
+}
+
+Integer Get32(const std::vector<Byte>& b, Int64 at) {
+    if (at < 0 || at + 4 > Int64(b.size())) return 0;
+    const auto i = std::size_t(at);
+    return Integer(LongWord(b[i]) | (LongWord(b[i + 1]) << 8) | (LongWord(b[i + 2]) << 16) | (LongWord(b[i + 3]) << 24));
+}
+
+Integer Get16(const std::vector<Byte>& b, Int64 at) {
+    if (at < 0 || at + 2 > Int64(b.size())) return 0;
+    return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
+}
+
+Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
+
+// The length of a Word 97 property's operand at op (the opcode before it).
+Integer OperandLength(Integer opcode, const std::vector<Byte>& g, std::size_t op) {
+    switch (opcode >> 13) {
+        case 0:
+        case 1: return 1;
+        case 2:
+        case 4:
+        case 5: return 2;
+        case 3: return 4;
+        case 7: return 3;
+        default:
+            if (opcode == 0xD608 || opcode == 0xD606) return op + 2 <= g.size() ? Get16(g, Int64(op)) + 1 : 0;
+            return op < g.size() ? g[op] + 1 : 0;
+    }
+}
+
+// Calls visit(opcode, operand offset, operand length) for each property of
+// a Word 97 property list, stopping where one would run past the end.
+template <typename Visit>
+void ForEachSprm(const std::vector<Byte>& g, Visit visit) {
+    std::size_t at = 0;
+    while (at + 2 <= g.size()) {
+        const Integer opcode = Get16(g, Int64(at));
+        const std::size_t op = at + 2;
+        const Integer length = OperandLength(opcode, g, op);
+        if (length <= 0 || op + std::size_t(length) > g.size()) break;
+        visit(opcode, op, length);
+        at = op + std::size_t(length);
+    }
+}
+
+// The 16 colours of a colour index.
+const Integer IcoColors[] = {AutoColor, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
+                             0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
+
+}  // namespace
+
+// --- Probe -----------------------------------------------------------------------------
+
+bool TDocBinaryProbe::IsWordDocument(TLoadInput& input) {
+    static const Byte signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (input.BufferFill < 8 || !std::equal(signature, signature + 8, input.Buffer)) return false;
+    TFileStream* file = input.File();
+    if (file == nullptr || input.InputSize > MaxFileSize) return true;
+    std::vector<Byte> bytes(static_cast<std::size_t>(input.InputSize));
+    try {
+        file->SetPosition(0);
+        file->ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+        file->SetPosition(input.BufferOffset + input.BufferFill);
+    } catch (const Exception&) {
+        return false;
+    }
+    TCompoundFile compound;
+    std::vector<Byte> word;
+    if (!compound.Open(std::move(bytes)) || !compound.ReadStream(u"WordDocument", word)) return false;
+    const Integer ident = Get16(word, 0);
+    return (ident == Word97Ident || ident == Word6Ident) && Get16(word, 2) > 100;
+}
+
+namespace {
+
+// The probe is installed with the reader.
+TDocBinaryProbe Probe;
+struct TProbeInstaller {
+    TProbeInstaller() { WordBinaryProbe = &Probe; }
+} ProbeInstaller;
+
+}  // namespace
+
+// --- Reader ----------------------------------------------------------------------------
+
+TDocReader::TDocReader(TLoadContext& context) : context_(context) {}
+TDocReader::~TDocReader() = default;
+
+bool TDocReader::Read() {
+    try {
+        return ReadDocument();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    context_.ReportOpeningError();
+    return false;
+}
+
+Integer TDocReader::Fib32(Integer word6, Integer word97) const { return Get32(word_, word97_ ? word97 : word6); }
+
+// A structure of the table stream named by an fc and lcb pair of the FIB;
+// false when it does not lie within the stream.
+bool TDocReader::TableBlock(Integer fcOffset6, Integer fcOffset97, std::vector<Byte>& out) const {
+    out.clear();
+    const Int64 fc = LongWord(Fib32(fcOffset6, fcOffset97));
+    const Int64 lcb = LongWord(Fib32(fcOffset6 + 4, fcOffset97 + 4));
+    if (lcb <= 0 || fc + lcb > Int64(table_.size())) return false;
+    out.assign(table_.begin() + fc, table_.begin() + fc + lcb);
+    return true;
+}
+
+bool TDocReader::ReadDocument() {
+    TFileStream* stream = context_.Input.File();
+    if (stream == nullptr || context_.Input.InputSize > MaxFileSize) return context_.ReportOpeningError(), false;
+    std::vector<Byte> bytes(static_cast<std::size_t>(context_.Input.InputSize));
+    stream->SetPosition(0);
+    stream->ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    file_ = std::make_unique<TCompoundFile>();
+    if (!file_->Open(std::move(bytes)) || !file_->ReadStream(u"WordDocument", word_) || word_.size() < 0x60) {
+        context_.ReportOpeningError();
+        return false;
+    }
+    const Integer ident = Get16(word_, 0);
+    if (ident != Word97Ident && ident != Word6Ident) {
+        context_.ReportOpeningError();
+        return false;
+    }
+    word97_ = ident == Word97Ident;
+    const Integer flags = Get16(word_, 0x0A);
+    if (flags & 0x0100) {
+        context_.Prompts.Error(Format(
+            "Document \"%s\" cannot be opened because Quorvane does not support MS Word encrypted documents.",
+            context_.Options.FileName));
+        return false;
+    }
+    if (word97_) {
+        if (!file_->ReadStream((flags & 0x0200) ? u"1Table" : u"0Table", table_)) {
+            context_.ReportOpeningError();
+            return false;
+        }
+    } else {
+        table_ = word_;
+    }
+    TDoc& doc = context_.Doc;
+    std::vector<Byte> dop;
+    if (TableBlock(0x150, 0x192, dop)) {
+        const Integer tab = Get16(dop, 0x0A);
+        if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
+    }
+    if (word97_) {
+        ReadFonts();
+        ReadStyles();
+        TableBlock(0xFA, 0xFA, chpxBin_);
+        TableBlock(0x102, 0x102, papxBin_);
+    }
+    ReadPieces();
+    ReadSections();
+
+    char_ = emitted_ = baseChar_ = DefaultCharFormat;
+    par_ = DefaultParFormat;
+    context_.CurPar = doc.Par(doc.ParCount() - 1);
+    ReadText(std::max<Integer>(0, Fib32(0x34, 0x4C)));
+    CloseOpenObjects(context_);
+
+    // A document that ends with a section break: the empty paragraph after
+    // it goes, and the break becomes a paragraph end.
+    if (doc.ParCount() > 1 && context_.CurPar->Codes.Size() == 0 && doc.Sections.Count() > 1) {
+        TPar* before = doc.Par(doc.ParCount() - 2);
+        if (before->Codes.Size() > 0 && before->Codes.Data()[before->Codes.Size() - 1] == ccSectionBreak) {
+            doc.Pars.Delete(doc.ParCount() - 1);
+            ReleasePar(context_.CurPar);
+            context_.CurPar = before;
+            TSection* last = doc.Sections.Get(doc.Sections.Count() - 1);
+            doc.Objects.Remove(last);
+            doc.Sections.Delete(doc.Sections.Count() - 1);
+            before->Content.SetSize(before->Content.Size() - ContentTagSize);
+            AppendContentTag(before->Content, tcSpecialChar, ccParEnd);
+            before->Codes.Data()[before->Codes.Size() - 1] = ccParEnd;
+        }
+    }
+    doc.SetFlag(sfFieldIndexStale, true);
+    return true;
+}
+
+// The font table: each record's name found or added in the font manager.
+void TDocReader::ReadFonts() {
+    std::vector<Byte> sttb;
+    if (!TableBlock(0xD0, 0x112, sttb) || FontManager == nullptr) return;
+    const Integer count = Get16(sttb, 0);
+    std::size_t at = 4;
+    for (Integer i = 0; i < count && at < sttb.size(); ++i) {
+        const std::size_t length = std::size_t(sttb[at]) + 1;
+        if (at + length > sttb.size()) break;
+        WideString name;
+        for (std::size_t k = at + 40; k + 1 < at + length; k += 2) {
+            const WideChar c = WideChar(Get16(sttb, Int64(k)));
+            if (c == 0) break;
+            name += c;
+        }
+        const Integer index = name.empty() ? -1 : FontManager->GetFontIndex(qrv::FromWide(name, CP_UTF8), FontManager->DefaultCharset(), false);
+        fonts_.push_back(index);
+        at += length;
+    }
+}
+
+// The style sheet: each style's own formats from its property lists,
+// then completed along its base styles (the formats are applied to the
+// text as its own).
+void TDocReader::ReadStyles() {
+    std::vector<Byte> stsh;
+    if (!TableBlock(0x60, 0xA2, stsh)) return;
+    const Integer headerLength = Get16(stsh, 0);
+    const Integer count = Get16(stsh, 2);
+    const Integer baseLength = Get16(stsh, 4);
+    std::vector<Integer> bases;
+    Int64 at = 2 + Int64(headerLength);
+    for (Integer istd = 0; istd < count && at + 2 <= Int64(stsh.size()); ++istd) {
+        const Integer length = Get16(stsh, at);
+        const Int64 entry = at;
+        at += 2 + length;
+        TDocStyle style;
+        std::fill(std::begin(style.Char.Slot), std::end(style.Char.Slot), UndefinedAttr);
+        std::fill(std::begin(style.Par.Slot), std::end(style.Par.Slot), UndefinedAttr);
+        if (length == 0 || at > Int64(stsh.size())) {
+            styles_.push_back(style);
+            bases.push_back(-1);
+            continue;
+        }
+        const std::vector<Byte> std(stsh.begin() + entry, stsh.begin() + at);
+        const Integer kind = Get16(std, 4) & 0x0F;
+        const Integer base = Get16(std, 4) >> 4;
+        style.Paragraph = kind == 1;
+        const Int64 name = Int64(baseLength) + 2;
+        const Integer nameLength = Get16(std, name);
+        Int64 upx = name + 2 + 2 * Int64(nameLength) + 2;
+        auto nextUpx = [&](std::vector<Byte>& out) {
+            if (upx % 2) ++upx;
+            out.clear();
+            const Integer size = Get16(std, upx);
+            if (upx + 2 + size > Int64(std.size())) return false;
+            out.assign(std.begin() + upx + 2, std.begin() + upx + 2 + size);
+            upx += 2 + size;
+            return true;
+        };
+        std::vector<Byte> grpprl;
+        if (kind == 1 && nextUpx(grpprl) && grpprl.size() >= 2) {
+            ApplyParSprms(std::vector<Byte>(grpprl.begin() + 2, grpprl.end()), style.Par, false);
+            if (nextUpx(grpprl)) ApplyCharSprms(grpprl, style.Char, DefaultCharFormat);
+        } else if (kind == 2 && nextUpx(grpprl)) {
+            ApplyCharSprms(grpprl, style.Char, DefaultCharFormat);
+        }
+        styles_.push_back(style);
+        bases.push_back(base == 4095 ? -1 : base);
+    }
+    // Each style completed along its base chain (a loop is cut).
+    std::vector<TDocStyle> resolved = styles_;
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+        Integer base = bases[i];
+        for (Integer steps = 0; base >= 0 && base < Integer(styles_.size()) && std::size_t(base) != i && steps < 16; ++steps) {
+            MergeUndefined(resolved[i].Char, styles_[std::size_t(base)].Char);
+            if (resolved[i].Paragraph) MergeUndefined(resolved[i].Par, styles_[std::size_t(base)].Par);
+            base = bases[std::size_t(base)];
+        }
+        if (resolved[i].Paragraph && resolved[i].Char[csSize] == UndefinedAttr) resolved[i].Char[csSize] = 20;
+    }
+    styles_ = std::move(resolved);
+}
+
+// The pieces of the text: from the piece table of the Clx, or one 8-bit
+// piece from fcMin for a Word 6/95 file that was not fast-saved.
+void TDocReader::ReadPieces() {
+    pieces_.clear();
+    const bool complex = (Get16(word_, 0x0A) & 0x0004) != 0;
+    std::vector<Byte> clx;
+    if ((word97_ || complex) && TableBlock(0x160, 0x1A2, clx)) {
+        std::size_t at = 0;
+        while (at < clx.size() && clx[at] == 1) at += 3 + std::size_t(Get16(clx, Int64(at + 1)));
+        if (at + 5 <= clx.size() && clx[at] == 2) {
+            const Int64 lcb = LongWord(Get32(clx, Int64(at + 1)));
+            const std::size_t start = at + 5;
+            if (lcb >= 4 && start + std::size_t(lcb) <= clx.size()) {
+                const Integer n = Integer((lcb - 4) / 12);
+                for (Integer i = 0; i < n; ++i) {
+                    TPiece piece;
+                    piece.CpStart = Get32(clx, Int64(start) + 4 * i);
+                    piece.CpEnd = Get32(clx, Int64(start) + 4 * (i + 1));
+                    const LongWord fc = LongWord(Get32(clx, Int64(start) + 4 * (n + 1) + 8 * i + 2));
+                    piece.Compressed = !word97_ || (fc & 0x40000000u) != 0;
+                    piece.Fc = Integer(piece.Compressed && word97_ ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
+                    if (piece.CpEnd > piece.CpStart && piece.CpStart >= 0) pieces_.push_back(piece);
+                }
+            }
+        }
+        return;
+    }
+    TPiece piece;
+    piece.CpStart = 0;
+    piece.CpEnd = std::max<Integer>(0, Fib32(0x34, 0x4C)) + std::max<Integer>(0, Fib32(0x38, 0x50)) +
+                  std::max<Integer>(0, Fib32(0x3C, 0x54));
+    piece.Fc = Get32(word_, 0x18);
+    piece.Compressed = true;
+    pieces_.push_back(piece);
+}
+
+// The section table: where each section ends and its property block.
+void TDocReader::ReadSections() {
+    std::vector<Byte> plc;
+    if (!TableBlock(0x88, 0xCA, plc) || plc.size() < 16) return;
+    const Integer n = Integer((plc.size() - 4) / 16);
+    for (Integer i = 0; i <= n; ++i) sectionCps_.push_back(Get32(plc, 4 * i));
+    for (Integer i = 0; i < n; ++i) sectionSepx_.push_back(Get32(plc, 4 * (n + 1) + 12 * i + 2));
+    if (!sectionSepx_.empty()) ApplySectionSprms({}, *context_.Doc.Sections.Get(0));
+}
+
+// The run of a bin table's disk page that holds fc; false when none does.
+bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer fc, TRun& run) const {
+    if (bin.size() < 12) return false;
+    const Integer n = Integer((bin.size() - 4) / 8);
+    Integer entry = -1;
+    for (Integer i = 0; i < n; ++i)
+        if (fc >= Get32(bin, 4 * i) && fc < Get32(bin, 4 * (i + 1))) {
+            entry = i;
+            break;
+        }
+    if (entry < 0) return false;
+    const Int64 page = Int64(LongWord(Get32(bin, 4 * (n + 1) + 4 * entry))) * 512;
+    if (page < 0 || page + 512 > Int64(word_.size())) return false;
+    const std::vector<Byte> fkp(word_.begin() + page, word_.begin() + page + 512);
+    const Integer runs = fkp[511];
+    for (Integer i = 0; i < runs && 4 * (i + 1) + 4 <= 4 * (runs + 1); ++i) {
+        const Integer start = Get32(fkp, 4 * i), end = Get32(fkp, 4 * (i + 1));
+        if (fc < start || fc >= end) continue;
+        run.FcStart = start;
+        run.FcEnd = end;
+        run.Grpprl.clear();
+        run.Istd = 0;
+        const std::size_t slot = std::size_t(4 * (runs + 1) + (paragraph ? 13 : 1) * i);
+        if (slot >= 511) return true;
+        const std::size_t offset = std::size_t(fkp[slot]) * 2;
+        if (offset == 0 || offset >= 511) return true;
+        if (paragraph) {
+            std::size_t cb = std::size_t(fkp[offset]) * 2, at = offset + 1;
+            if (cb == 0 && offset + 1 < 511) {
+                cb = std::size_t(fkp[offset + 1]) * 2;
+                at = offset + 2;
+            }
+            if (cb < 2 || at + cb > 511) return true;
+            run.Istd = Get16(fkp, Int64(at));
+            run.Grpprl.assign(fkp.begin() + Int64(at + 2), fkp.begin() + Int64(at + cb));
+        } else {
+            const std::size_t cb = fkp[offset];
+            if (offset + 1 + cb > 511) return true;
+            run.Grpprl.assign(fkp.begin() + Int64(offset + 1), fkp.begin() + Int64(offset + 1 + cb));
+        }
+        return true;
+    }
+    return false;
+}
+
+void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, const TCharFormat& base) {
+    // A toggle: 0 off, 1 on, 128 as the style has it, 129 the opposite.
+    auto toggle = [&](Byte value, Integer slot) {
+        const Integer styled = base[slot] == 1 ? 1 : 0;
+        return value == 128 ? styled : value == 129 ? 1 - styled : value == 1 ? 1 : 0;
+    };
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
+        const Byte b = g[op];
+        switch (opcode) {
+            case 0x4A30: {
+                // A character style: its formats under the ones that follow.
+                const Integer istd = Get16(g, Int64(op));
+                if (istd >= 0 && istd < Integer(styles_.size()) && !styles_[std::size_t(istd)].Paragraph)
+                    for (std::size_t i = 0; i < std::size(out.Slot); ++i)
+                        if (styles_[std::size_t(istd)].Char.Slot[i] != UndefinedAttr) out.Slot[i] = styles_[std::size_t(istd)].Char.Slot[i];
+                break;
+            }
+            case 0x0800: deleted_ = b != 0; break;
+            case 0x0835: out[csBold] = toggle(b, csBold); break;
+            case 0x0836: out[csItalic] = toggle(b, csItalic); break;
+            case 0x0837: out[csStrike] = toggle(b, csStrike); break;
+            case 0x2A53: out[csDoubleStrike] = toggle(b, csDoubleStrike); break;
+            case 0x083A: out[csSmallCaps] = toggle(b, csSmallCaps); break;
+            case 0x083B: out[csAllCaps] = toggle(b, csAllCaps); break;
+            case 0x0858: out[csEmboss] = toggle(b, csEmboss); break;
+            case 0x0854: out[csEngrave] = toggle(b, csEngrave); break;
+            case 0x0838: out[csOutline] = toggle(b, csOutline); break;
+            case 0x0839: out[csShadow] = toggle(b, csShadow); break;
+            case 0x2A3E: out[csUnderline] = b; break;
+            case 0x2A48: out[csScript] = b <= 2 ? b : 0; break;
+            case 0x4A43: {
+                const Integer size = Get16(g, Int64(op));
+                if (size > 1 && size <= 3276) out[csSize] = size;
+                break;
+            }
+            case 0x4A4F: {
+                const Integer font = Get16(g, Int64(op));
+                if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
+                break;
+            }
+            case 0x2A42: out[csColor] = b < std::size(IcoColors) ? IcoColors[b] : AutoColor; break;
+            case 0x6870: {
+                const LongWord rgb = LongWord(Get32(g, Int64(op)));
+                out[csColor] = (rgb & 0xFF000000u) ? AutoColor : Integer(rgb & 0xFFFFFF);
+                break;
+            }
+            case 0x2A0C: out[csHighlight] = b < std::size(IcoColors) ? IcoColors[b] : AutoColor; break;
+            case 0x8840: out[csSpacing] = std::clamp<Integer>(Signed16(g, Int64(op)), -1584, 1584); break;
+            default: break;
+        }
+    });
+}
+
+void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool direct) {
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
+        if (!direct && (opcode == 0x2416 || opcode == 0x2417 || opcode == 0xD608)) return;
+        switch (opcode) {
+            case 0x2403:
+            case 0x2461: out[psAlignment] = std::min<Integer>(g[op], 3); break;
+            case 0x840F:
+            case 0x845E: out[psLeftIndent] = std::clamp<Integer>(Signed16(g, Int64(op)), -31680, 31680); break;
+            case 0x840E:
+            case 0x845D: out[psRightIndent] = std::clamp<Integer>(Signed16(g, Int64(op)), -31680, 31680); break;
+            case 0x8411:
+            case 0x8460: out[psFirstIndent] = std::clamp<Integer>(Signed16(g, Int64(op)), -31680, 31680); break;
+            case 0xA413: out[psSpaceBefore] = std::clamp<Integer>(Get16(g, Int64(op)), 0, 31680); break;
+            case 0xA414: out[psSpaceAfter] = std::clamp<Integer>(Get16(g, Int64(op)), 0, 31680); break;
+            case 0x6412: {
+                const Integer line = Signed16(g, Int64(op)), multiple = Get16(g, Int64(op + 2));
+                out[psLineSpacing] = line;
+                out[psLineSpacingMode] = multiple ? 1 : 0;
+                break;
+            }
+            case 0x2405: out[psKeepTogether] = g[op] ? 1 : 0; break;
+            case 0x2406: out[psKeepWithNext] = g[op] ? 1 : 0; break;
+            case 0x2407: out[psPageBreakBefore] = g[op] ? 1 : 0; break;
+            case 0x2431: out[psWidowControl] = g[op] ? 1 : 0; break;
+            case 0x2416: inTable_ = g[op] != 0; break;
+            case 0x2417: rowEnd_ = g[op] != 0; break;
+            case 0xD608: {
+                // The row's cell edges.
+                const std::size_t at = op + 2;
+                const Integer cells = at < g.size() ? std::min<Integer>(g[at], MaxTableCells) : 0;
+                cellEdges_.clear();
+                for (Integer i = 0; i <= cells && at + 1 + 2 * std::size_t(i) + 2 <= g.size(); ++i)
+                    cellEdges_.push_back(Signed16(g, Int64(at + 1 + 2 * std::size_t(i))));
+                break;
+            }
+            default: break;
+        }
+    });
+}
+
+void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) {
+    // The section properties of the file's section, from its property
+    // block in the main stream.
+    const std::size_t index = std::size_t(context_.Doc.Sections.Count() - 1);
+    TPageParams& pp = section.PageParams;
+    pp.LeftMargin = pp.RightMargin = 1800;
+    if (!word97_ || index >= sectionSepx_.size()) return;
+    const Integer fc = sectionSepx_[index];
+    if (fc < 0 || Int64(fc) + 2 > Int64(word_.size())) return;
+    const Integer cb = Get16(word_, fc);
+    if (Int64(fc) + 2 + cb > Int64(word_.size())) return;
+    const std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
+        const Integer word = Get16(g, Int64(op));
+        switch (opcode) {
+            case 0xB01F: if (word >= 144 && word <= 31680) pp.PageWidth = word; break;
+            case 0xB020: if (word >= 144 && word <= 31680) pp.PageHeight = word; break;
+            case 0xB021: pp.LeftMargin = std::clamp<Integer>(word, 0, 31680); break;
+            case 0xB022: pp.RightMargin = std::clamp<Integer>(word, 0, 31680); break;
+            case 0x9023: pp.TopMargin = std::min<Integer>(std::abs(Signed16(g, Int64(op))), 31680); break;
+            case 0x9024: pp.BottomMargin = std::min<Integer>(std::abs(Signed16(g, Int64(op))), 31680); break;
+            case 0xB017: pp.HeaderDistance = std::clamp<Integer>(word, 0, 31680); break;
+            case 0xB018: pp.FooterDistance = std::clamp<Integer>(word, 0, 31680); break;
+            case 0x301D: pp.Landscape = g[op] == 2 ? 1 : 0; break;
+            case 0x300A: pp.DifferentFirstPage = g[op] ? 1 : 0; break;
+            case 0x500B: section.Format.ColumnCount = std::clamp<Integer>(word + 1, 1, MaxSectionColumns); break;
+            case 0x900C: section.Format.ColumnSpacing = std::clamp<Integer>(word, 0, 31680); break;
+            case 0x3009: {
+                const Byte kind = g[op];
+                section.Format.BreakKind = kind == 0 ? sbContinuous : kind == 3 ? sbEvenPage : kind == 4 ? sbOddPage : sbNewPage;
+                break;
+            }
+            default: break;
+        }
+    });
+    pp.TextWidth = std::max<Integer>(pp.PageWidth - pp.LeftMargin - pp.RightMargin, 144);
+}
+
+void TDocReader::FlushFormats() {
+    TMemory& content = context_.CurPar->Content;
+    for (Integer slot = CharFormatSlotCount - 1; slot >= 0; --slot) {
+        if (char_[slot] == emitted_[slot] || char_[slot] == UndefinedAttr) continue;
+        AppendContentTag(content, static_cast<Word>(slot), static_cast<LongWord>(char_[slot]));
+        emitted_[slot] = char_[slot];
+    }
+}
+
+void TDocReader::EndParagraph(Byte code, Word tag, Cardinal value) {
+    TPar* par = context_.CurPar;
+    AppendContentTag(par->Content, tag, value);
+    par->Codes.AppendByte(code);
+    TParFormat format = par_;
+    if (inTable_) format[psTableLevel] = 1;
+    par->Format = format;
+    context_.AppendPar(DefaultParFormat);
+    emitted_ = DefaultCharFormat;
+    FlushFormats();
+}
+
+// A row end: the row's cells and their edges.
+void TDocReader::EndRow() {
+    auto row = std::make_unique<TTableRow>();
+    TRowRecord& record = row->Record;
+    MakeDefaultRowRecord(std::clamp<Integer>(cellsInRow_, 1, MaxTableCells), record);
+    if (cellEdges_.size() >= 2) {
+        record.Left = cellEdges_[0];
+        for (Integer i = 0; i < record.CellCount && i + 1 < Integer(cellEdges_.size()); ++i)
+            record.Cells[i].Right = std::max<Integer>(cellEdges_[std::size_t(i) + 1], record.CellLeft(i) + 15);
+    }
+    TTableRow* added = context_.Doc.AddTableRow(std::move(row));
+    EndParagraph(ccRowEnd, tcRowEnd, added->Handle());
+    cellsInRow_ = 0;
+}
+
+void TDocReader::FieldMark(Byte mark) {
+    TPar* par = context_.CurPar;
+    if (mark == 19) {
+        fields_.push_back(TFieldLevel{});
+        return;
+    }
+    if (fields_.empty()) return;
+    TFieldLevel& level = fields_.back();
+    if (mark == 20 && !level.InResult) {
+        level.InResult = true;
+        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, false);
+        level.StartPar = par;
+        level.StartLength = par->Codes.Size();
+        return;
+    }
+    if (mark != 21) return;
+    TFieldLevel done = level;
+    fields_.pop_back();
+    if (!done.InResult && fields_.size() < MaxFieldDepth) {
+        done.Field = CreateImportedField(context_, done.Instruction, AnyFieldType, false);
+        done.StartPar = par;
+        done.StartLength = par->Codes.Size();
+    }
+    if (done.Field == nullptr) return;
+    if (done.StartPar == par && done.StartLength == par->Codes.Size()) {
+        par->Content.AppendByte(' ');
+        par->Codes.AppendByte(' ');
+    }
+    auto& open = context_.OpenObjects;
+    if (const auto at = std::find(open.rbegin(), open.rend(), done.Field); at != open.rend()) open.erase(std::next(at).base());
+    AppendContentTag(par->Content, tcCloseObject, done.Field->Handle());
+}
+
+void TDocReader::Character(WideChar c, Integer cp) {
+    // Text of a field's instruction.
+    if (!fields_.empty() && !fields_.back().InResult && c != 19 && c != 20 && c != 21) {
+        if (c >= 32) fields_.back().Instruction += c;
+        return;
+    }
+    TPar* par = context_.CurPar;
+    auto special = [&](Byte code) {
+        AppendContentTag(par->Content, tcSpecialChar, code);
+        par->Codes.AppendByte(code);
+    };
+    switch (c) {
+        case 7:
+            if (rowEnd_) EndRow();
+            else if (inTable_ && cellsInRow_ < MaxTableCells - 1) {
+                ++cellsInRow_;
+                EndParagraph(ccCellEnd, tcCellEnd, 0);
+            } else {
+                EndParagraph(ccParEnd, tcSpecialChar, ccParEnd);
+            }
+            return;
+        case 9: special(ccTab); return;
+        case 11: special(ccLineBreak); return;
+        case 12:
+            if (nextSection_ < Integer(sectionCps_.size()) - 1 && cp + 1 == sectionCps_[std::size_t(nextSection_)] && !inTable_) {
+                TDoc& doc = context_.Doc;
+                TSection* ended = doc.Sections.Get(doc.Sections.Count() - 1);
+                EndParagraph(ccSectionBreak, tcSectionBreak, ended->Handle());
+                auto made = std::make_unique<TSection>(&doc);
+                made->SetDefaults();
+                TSection* section = made.get();
+                doc.Objects.Add(section);
+                doc.Sections.Add(std::move(made));
+                ApplySectionSprms({}, *section);
+                ++nextSection_;
+            } else {
+                special(inTable_ ? ccLineBreak : ccPageBreak);
+            }
+            return;
+        case 13: EndParagraph(ccParEnd, tcSpecialChar, ccParEnd); return;
+        case 14: special(inTable_ ? ccLineBreak : ccColumnBreak); return;
+        case 19:
+        case 20:
+        case 21: FieldMark(static_cast<Byte>(c)); return;
+        case 30: special(ccNoBreakHyphen); return;
+        case 31: special(ccOptionalHyphen); return;
+        default: break;
+    }
+    if (c < 32) return;
+    if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
+        par->Content.AppendByte(static_cast<Byte>(c));
+        par->Codes.AppendByte(static_cast<Byte>(c));
+    } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
+        special(code);
+    } else {
+        AppendContentTag(par->Content, tcWideChar, c);
+        par->Codes.AppendByte(ccWideChar);
+    }
+}
+
+void TDocReader::ReadText(Integer cpEnd) {
+    for (const TPiece& piece : pieces_) {
+        if (piece.CpStart >= cpEnd) break;
+        const Integer last = std::min(piece.CpEnd, cpEnd);
+        const Integer width = piece.Compressed ? 1 : 2;
+        for (Integer cp = piece.CpStart; cp < last; ++cp) {
+            const Int64 fc = Int64(piece.Fc) + Int64(cp - piece.CpStart) * width;
+            if (fc < 0 || fc + width > Int64(word_.size())) return;
+            if (word97_ && (fc < parRun_.FcStart || fc >= parRun_.FcEnd)) {
+                if (FindRun(papxBin_, true, Integer(fc), parRun_)) {
+                    const TDocStyle* style = parRun_.Istd >= 0 && parRun_.Istd < Integer(styles_.size()) &&
+                                                     styles_[std::size_t(parRun_.Istd)].Paragraph
+                                                 ? &styles_[std::size_t(parRun_.Istd)]
+                                                 : nullptr;
+                    par_ = style ? style->Par : DefaultParFormat;
+                    baseChar_ = style ? style->Char : DefaultCharFormat;
+                    MergeUndefined(par_, DefaultParFormat);
+                    MergeUndefined(baseChar_, DefaultCharFormat);
+                    inTable_ = rowEnd_ = false;
+                    ApplyParSprms(parRun_.Grpprl, par_, true);
+                    charRun_.FcStart = charRun_.FcEnd = -1;
+                } else {
+                    parRun_.FcStart = parRun_.FcEnd = -1;
+                }
+            }
+            if (word97_ && (fc < charRun_.FcStart || fc >= charRun_.FcEnd)) {
+                char_ = baseChar_;
+                deleted_ = false;
+                if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
+                else charRun_.FcStart = charRun_.FcEnd = -1;
+                FlushFormats();
+            }
+            WideChar c = 0;
+            if (width == 2) {
+                c = WideChar(Get16(word_, fc));
+            } else {
+                const Byte b = word_[std::size_t(fc)];
+                if (b < 128) {
+                    c = b;
+                } else {
+                    const char one[2] = {char(b), 0};
+                    const WideString wide = qrv::ToWide(one, 1252);
+                    c = wide.empty() ? u'?' : wide[0];
+                }
+            }
+            // Deleted revision text is left out, but a section still ends.
+            const bool sectionEnd = c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
+                                    cp + 1 == sectionCps_[std::size_t(nextSection_)];
+            if (!deleted_ || sectionEnd) Character(c, cp);
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// TDocReader: Word binary documents of the Word 97 and Word 6/95
+// generations, from their compound file: the file information block, the
+// piece table and the main text, with the character and paragraph
+// properties of the formatted disk pages (Word 97: bold, italic, underline,
+// strike-through, capitals, super- and subscript, size, font, colour;
+// alignment, indents, spacing), fields from their instructions, tables
+// with their cell edges, sections with their page settings, and the
+// document's default tab width. Encrypted documents are refused with a
+// message of their own.
+//
+// The file is outside input: every position and length read from it is
+// checked against its stream; a damaged file is refused with "Error
+// opening document" or read as far as it is sound.
+
+#include <memory>
+#include <vector>
+
+#include "document/model/FormatRecords.h"
+#include "formats/import/FormatDetection.h"
+#include "platform/rtl/SysTypes.h"
+
+class TCompoundFile;
+class TField;
+class TPar;
+class TSection;
+struct TLoadContext;
+
+class TDocReader {
+public:
+    explicit TDocReader(TLoadContext& context);
+    ~TDocReader();
+    TDocReader(const TDocReader&) = delete;
+    TDocReader& operator=(const TDocReader&) = delete;
+
+    bool Read();
+
+private:
+    struct TPiece {
+        Integer CpStart = 0, CpEnd = 0;
+        Integer Fc = 0;
+        bool Compressed = true;
+    };
+    // A run of a formatted disk page: its file positions and its
+    // property block (empty: the defaults).
+    struct TRun {
+        Integer FcStart = -1, FcEnd = -1;
+        std::vector<Byte> Grpprl;
+        Integer Istd = 0;
+    };
+
+    bool ReadDocument();
+    Integer Fib32(Integer word6, Integer word97) const;
+    bool TableBlock(Integer fcOffset6, Integer fcOffset97, std::vector<Byte>& out) const;
+    void ReadFonts();
+    void ReadPieces();
+    void ReadSections();
+    bool FindRun(const std::vector<Byte>& bin, bool paragraph, Integer fc, TRun& run) const;
+    void ReadStyles();
+    void ApplyCharSprms(const std::vector<Byte>& grpprl, TCharFormat& target, const TCharFormat& base);
+    void ApplyParSprms(const std::vector<Byte>& grpprl, TParFormat& target, bool direct);
+    void ApplySectionSprms(const std::vector<Byte>& grpprl, TSection& section);
+    void ReadText(Integer cpEnd);
+    void Character(WideChar c, Integer cp);
+    void FlushFormats();
+    void EndParagraph(Byte code, Word tag, Cardinal value);
+    void EndRow();
+    void FieldMark(Byte mark);
+
+    TLoadContext& context_;
+    std::unique_ptr<TCompoundFile> file_;
+    std::vector<Byte> word_;
+    std::vector<Byte> table_;
+    bool word97_ = true;
+    std::vector<TPiece> pieces_;
+    std::vector<Integer> fonts_;
+    std::vector<Byte> chpxBin_, papxBin_;
+    TRun charRun_, parRun_;
+    std::vector<Integer> sectionCps_;
+    std::vector<Integer> sectionSepx_;
+    Integer nextSection_ = 1;
+    // A style of the style sheet with its formats (after its base
+    // styles); the text takes them as its own.
+    struct TDocStyle {
+        bool Paragraph = false;
+        TCharFormat Char{};
+        TParFormat Par{};
+    };
+    std::vector<TDocStyle> styles_;
+    // The paragraph style's character format: what a character run starts
+    // from.
+    TCharFormat baseChar_{};
+    TCharFormat char_{};
+    TCharFormat emitted_{};
+    TParFormat par_{};
+    bool inTable_ = false, rowEnd_ = false;
+    // The current character run is deleted revision text.
+    bool deleted_ = false;
+    std::vector<Integer> cellEdges_;
+    Integer cellsInRow_ = 0;
+    struct TFieldLevel {
+        TField* Field = nullptr;
+        WideString Instruction;
+        bool InResult = false;
+        TPar* StartPar = nullptr;
+        Integer StartLength = 0;
+    };
+    std::vector<TFieldLevel> fields_;
+};
+
+// The compound-file probe of format detection: a file is a Word document
+// when its compound file has a "WordDocument" stream whose file
+// information block has a Word identifier.
+class TDocBinaryProbe : public TWordBinaryProbe {
+public:
+    bool IsWordDocument(TLoadInput& input) override;
+};
