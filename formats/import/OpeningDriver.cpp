@@ -159,13 +159,8 @@ bool TOpeningDriver::RunReader() {
         case fiDocx: return TDocxReader(context_).Read();
         case fiOdt: return TOdtReader(context_).Read();
         case fiDoc: return TDocReader(context_).Read();
-        case fiText: return ReadPlainText();
-        default: break;
+        default: return ReadPlainText();
     }
-    // Formats whose readers this version does not have.
-    context_.Prompts.Error(Format("Cannot open file \"%s\": reading documents in format \"%s\" is not supported yet.",
-                                  context_.Options.FileName, FormatName(format)));
-    return false;
 }
 
 bool TOpeningDriver::ReadPlainText() {

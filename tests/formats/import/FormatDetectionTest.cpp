@@ -79,7 +79,8 @@ TEST(FormatDetection, TheFirstChunkDecidesTheFormat) {
         {"Write of k*128+1 bytes is not Write", WriOfSize(5 * 128 + 1), fiText},
         {"59 bytes with the encrypted signature", EncryptedOfSize(59), fiEncrypted},
         {"58 bytes with the encrypted signature", EncryptedOfSize(58), fiText},
-        {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), fiDoc},
+        {"a compound file without a Word stream is not Word",
+         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), fiText},
         {"binary junk", std::string("\x01\x02\x03junk\x00\x7F", 10), fiText},
         {"plain text", "Just a line of text.\r\n", fiText},
     };

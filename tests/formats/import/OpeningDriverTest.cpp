@@ -59,7 +59,7 @@ TEST(OpeningDriver, EveryCorpusFileOpensOrIsRefusedWithAMessage) {
     EXPECT_GT(files, 100);
 }
 
-TEST(OpeningDriver, FilesWithoutAReaderAreRefusedByFormat) {
+TEST(OpeningDriver, CompoundFilesThatAreNoWordDocumentsAreOfferedAsText) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -67,7 +67,7 @@ TEST(OpeningDriver, FilesWithoutAReaderAreRefusedByFormat) {
     };
     const std::vector<Case> cases = {
         {"a compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
-         "format \"MS Word DOC\" is not supported yet"},
+         "does not seem to be a valid text document"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
