@@ -57,8 +57,16 @@ TShape* TDocxReader::PictureSource(TXML* node, const char* idAttribute) {
     if (!FindRelationship(*walk_.Story, id, target, external) || target.empty()) return nullptr;
     TDoc& doc = context_.Doc;
     if (external) {
-        WideString path = target;
-        for (std::size_t at; (at = path.find(u"%20")) != WideString::npos;) path.replace(at, 3, u" ");
+        // "%20" in the target is a blank.
+        WideString path;
+        for (std::size_t i = 0; i < target.size(); ++i) {
+            if (target.compare(i, 3, u"%20") == 0) {
+                path += u' ';
+                i += 2;
+            } else {
+                path += target[i];
+            }
+        }
         TField* field = doc.AddField(std::make_unique<TField>(fkField, 67));
         field->Instruction = u"INCLUDEPICTURE \"" + path + u"\"";
         TPar* par = context_.CurPar;

@@ -141,8 +141,12 @@ TEST_F(OdtReader, ListsNestAndContinue) {
     for (Integer i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(doc.Par(i)->Format[psList] == UndefinedAttr ? 0 : doc.Par(i)->Format[psList], pars[i].List);
-        if (pars[i].List) EXPECT_EQ(doc.Par(i)->Format[psListLevel], pars[i].Level);
-        if (pars[i].Left != UndefinedAttr) EXPECT_EQ(doc.Par(i)->Format[psLeftIndent], pars[i].Left);
+        if (pars[i].List) {
+            EXPECT_EQ(doc.Par(i)->Format[psListLevel], pars[i].Level);
+        }
+        if (pars[i].Left != UndefinedAttr) {
+            EXPECT_EQ(doc.Par(i)->Format[psLeftIndent], pars[i].Left);
+        }
     }
     EXPECT_EQ(doc.Par(0)->Format[psFirstIndent], -360);
 }
