@@ -500,6 +500,12 @@ TEST_F(DocxReader, CorpusTextsMatchPandoc) {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     const std::string filter = SandboxFile("flatten.lua");
     std::ofstream(filter) << FlattenFilter;
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("docx")))
+        if (entry.path().extension() == ".docx" && entry.path().string().find('\'') == std::string::npos &&
+            KnownDifferences.count(entry.path().filename().string()) == 0)
+            paths.push_back(entry.path().string());
+    const std::map<std::string, std::string> pandoc = PandocAll(paths, "docx", filter);
     for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("docx"))) {
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
@@ -515,7 +521,8 @@ TEST_F(DocxReader, CorpusTextsMatchPandoc) {
         std::string ours;
         const std::vector<std::string> pars = ParTexts(fresh, false);
         for (Integer i = 0; i <= fresh.GetStoryLastPar(stMain) && i < Integer(pars.size()); ++i) ours += pars[i] + "\n";
-        const std::vector<std::u16string> mine = Words(ours), theirs = Words(Pandoc(path, "docx", filter));
+        const std::vector<std::u16string> mine = Words(ours),
+                                          theirs = Words(pandoc.count(path) ? pandoc.at(path) : std::string());
         if (KnownDifferences.count(name) == 0) {
             std::size_t at = 0;
             while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at]) ++at;

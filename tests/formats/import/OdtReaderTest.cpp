@@ -236,6 +236,12 @@ TEST_F(OdtReader, CorpusTextsMatchPandoc) {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     const std::string filter = SandboxFile("odt.lua");
     std::ofstream(filter) << OdtFilter;
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("odt")))
+        if (entry.path().extension() == ".odt" && entry.path().string().find('\'') == std::string::npos &&
+            OdtDifferences.count(entry.path().filename().string()) == 0)
+            paths.push_back(entry.path().string());
+    const std::map<std::string, std::string> pandoc = PandocAll(paths, "odt", filter);
     for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("odt"))) {
         const std::string path = entry.path().string();
         const std::string name = entry.path().filename().string();
@@ -250,7 +256,8 @@ TEST_F(OdtReader, CorpusTextsMatchPandoc) {
         std::string ours;
         const std::vector<std::string> pars = ParTexts(fresh, false);
         for (Integer i = 0; i <= fresh.GetStoryLastPar(stMain) && i < Integer(pars.size()); ++i) ours += pars[i] + "\n";
-        const std::vector<std::u16string> mine = Words(ours), theirs = Words(Pandoc(path, "odt", filter));
+        const std::vector<std::u16string> mine = Words(ours),
+                                          theirs = Words(pandoc.count(path) ? pandoc.at(path) : std::string());
         if (OdtDifferences.count(name)) continue;
         std::size_t at = 0;
         while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at]) ++at;

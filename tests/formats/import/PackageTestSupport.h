@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,6 +87,20 @@ inline std::string Pandoc(const std::string& path, const std::string& from, cons
         pclose(pipe);
     }
     return out;
+}
+
+// Pandoc's texts of many files, four conversions at a time (each one
+// mostly waits for pandoc to start).
+inline std::map<std::string, std::string> PandocAll(const std::vector<std::string>& paths, const std::string& from,
+                                                    const std::string& filter) {
+    std::map<std::string, std::string> texts;
+    for (std::size_t first = 0; first < paths.size(); first += 4) {
+        std::vector<std::future<std::string>> running;
+        for (std::size_t i = first; i < std::min(paths.size(), first + 4); ++i)
+            running.push_back(std::async(std::launch::async, Pandoc, paths[i], from, filter));
+        for (std::size_t i = first; i < std::min(paths.size(), first + 4); ++i) texts[paths[i]] = running[i - first].get();
+    }
+    return texts;
 }
 
 }  // namespace qrv::test
