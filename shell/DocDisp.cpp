@@ -151,10 +151,15 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     if (TDoc* open = FindDocByFileName(path, false)) {
         Activate(open);
         const bool fresh = !open->Modified && !open->Flag(sfUntitled) && !IsRestoredCopy(open);
-        if ((Flags & dfStartSession) != 0 || fresh) return false;
-        const AnsiString question =
-            Format(OptionalMessageTable[RevertQuestion].Text, path, path);
-        if (ShowOptionalMessageDlg(question, mtConfirmation, RevertQuestion) != IDYES) return false;
+        bool revert = false;
+        if ((Flags & dfStartSession) == 0 && !fresh) {
+            const AnsiString question = Format(OptionalMessageTable[RevertQuestion].Text, path, path);
+            revert = ShowOptionalMessageDlg(question, mtConfirmation, RevertQuestion) == IDYES;
+        }
+        if (!revert) {
+            if ((flags & odKeepRecent) == 0) AddRecentDocument(path);
+            return false;
+        }
         CloseDocument(open, true);
     }
     if ((flags & odRestoredCopy) == 0 && !CanOpenMoreDocuments()) return false;
@@ -170,6 +175,7 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
 
+    if ((flags & (odRestoredCopy | odKeepRecent)) == 0) AddRecentDocument(path);
     const Integer before = DocumentCount;
     TDoc* doc = Adopt(std::move(made));
     if ((flags & odRestoredCopy) != 0) restored_.Add(doc);
@@ -290,7 +296,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
             CurrentDocProject.reset();
             return false;
         }
-        DocToActivate = active;
+        DocToActivate() = active;
         return true;
     }
     if (TDoc* doc = active.empty() ? nullptr : FindDocByFileName(active, true)) Activate(doc);
@@ -360,9 +366,9 @@ void TDocDispatcher::StartSession() {
     for (Integer i = 0; i < CommandLineFiles.Count(); ++i) {
         const AnsiString path = ExpandFileName(CommandLineFiles.Strings(i));
         if (!OpenFile(path) && FindDocByFileName(path, false) == nullptr) break;
-        DocToActivate = path;
+        DocToActivate() = path;
     }
-    if (TDoc* doc = DocToActivate.empty() ? nullptr : FindDocByFileName(DocToActivate, false)) Activate(doc);
+    if (TDoc* doc = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), false)) Activate(doc);
     if (Docs.Count() == 0 && (Options.General.Flags & CreateNewDocAtStartup) != 0 && !HasSwitch(swDontCreateNewDoc))
         NewDocument();
     Flags &= static_cast<Word>(~dfStartSession);
