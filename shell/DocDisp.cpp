@@ -27,6 +27,8 @@ constexpr Byte RevertQuestion = 1;
 constexpr Byte SafeCopiesQuestion = 4;
 constexpr Byte SaveChangesQuestion = 6;
 constexpr Byte CreateNewDocAtStartup = 0x01;
+// The start mode that prints the command-line documents.
+constexpr Byte PrintStartMode = 2;
 // Where the first document window goes and how far each next one moves.
 constexpr int CascadeStep = 24;
 
@@ -363,6 +365,7 @@ void TDocDispatcher::StartSession() {
         }
     }
     SafeCopyFiles.Clear();
+    if (StartMode != PrintStartMode) ReopenLastSession();
     for (Integer i = 0; i < CommandLineFiles.Count(); ++i) {
         const AnsiString path = ExpandFileName(CommandLineFiles.Strings(i));
         if (!OpenFile(path) && FindDocByFileName(path, false) == nullptr) break;

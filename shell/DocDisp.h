@@ -81,6 +81,14 @@ public:
     // Opens entry index of the recent documents; false when there is no
     // such entry or nothing new was opened.
     bool OpenRecentDocument(Integer index);
+    // At the end of the program, when the option to reopen the documents
+    // of the last exit is on: notes the open document project, or else the
+    // files of the open documents, and the active one, for the settings
+    // ("DocsToReload", "ReloadDoc_ToActivate"); clears both otherwise.
+    void RememberSession();
+    // Reopens what RememberSession noted (part of the start-up opening)
+    // and activates the document that was active.
+    void ReopenLastSession();
 
     // True when an open document has the path.
     bool IsFileOpen(const AnsiString& path) const;

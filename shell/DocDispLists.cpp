@@ -1,14 +1,20 @@
-// The dispatcher's recently used lists. They live with the settings, which
-// load them at the start and write them back at the end; the dispatcher
-// fills them as documents open.
+// The dispatcher's recently used lists and the documents of the last exit.
+// Both live with the settings, which load them at the start and write them
+// back at the end; the dispatcher fills the lists as documents open, and
+// notes the open documents when the program ends.
 
 #include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "foundation/app/PathMacros.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/DocProject.h"
 #include "shell/Main.h"
+#include "shell/StatusBar.h"
 
 namespace {
 
@@ -16,6 +22,9 @@ AnsiString FolderOfPath(const AnsiString& path) {
     const std::size_t slash = path.find_last_of(PathDelim);
     return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
 }
+
+// The option that reopens the documents of the last exit.
+constexpr Word ReopenLastSessionOption = 0x40;
 
 }  // namespace
 
@@ -62,4 +71,40 @@ bool TDocDispatcher::OpenRecentDocument(Integer index) {
     // A copy: opening moves the entry to the top of the list.
     const AnsiString path = names[static_cast<std::size_t>(index)];
     return OpenDocument(path, fiDetect, 0);
+}
+
+void TDocDispatcher::RememberSession() {
+    AnsiString& reload = Options.LoadSave.DocsToReload;
+    reload.clear();
+    DocToActivate().clear();
+    if ((Options.LoadSave.Flags & ReopenLastSessionOption) == 0) return;
+    if (CurrentDocProject && Docs.Count() > 0) {
+        reload = ";" + EncodePortablePath(CurrentDocProject->ProjectFileName);
+    } else {
+        for (const TDoc* doc : Docs) {
+            if (doc->Flag(sfUntitled) || doc->FileName.empty()) continue;
+            // A restored copy whose own file is gone has nothing to reopen.
+            if (IsRestoredCopy(doc) && !FileExists(doc->FileName)) continue;
+            reload += ";" + EncodePortablePath(doc->FileName);
+        }
+    }
+    if (ActiveDoc != nullptr && !ActiveDoc->Flag(sfUntitled)) DocToActivate() = ActiveDoc->FileName;
+}
+
+void TDocDispatcher::ReopenLastSession() {
+    Flags |= dfReopening;
+    // Taken piece by piece, so that what is left is never reopened twice.
+    AnsiString& reload = Options.LoadSave.DocsToReload;
+    while (!reload.empty()) {
+        const std::size_t semicolon = reload.find(';');
+        const AnsiString piece = reload.substr(0, semicolon);
+        reload.erase(0, semicolon == AnsiString::npos ? AnsiString::npos : semicolon + 1);
+        if (!piece.empty()) OpenFile(ExpandFileName(DecodePortablePath(piece)));
+    }
+    TDoc* active = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), true);
+    if (active != nullptr) Activate(active);
+    else DocToActivate().clear();
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->StatusBar() != nullptr)
+        main->StatusBar()->SetMessage(0, AnsiString());
+    Flags &= static_cast<Word>(~dfReopening);
 }

@@ -13,7 +13,10 @@
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "foundation/app/CommandLine.h"
+#include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/DocProject.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -117,6 +120,96 @@ TEST_F(TRecentListsFixture, TheListsKeepTheNewestUpToTheMaximumAndALockedFolderL
     EXPECT_FALSE(d.OpenRecentDocument(3));
     EXPECT_FALSE(d.OpenRecentDocument(-1));
     EXPECT_EQ(d.Docs.Count(), 1);
+}
+
+struct TSessionFixture : TRecentListsFixture {
+    void SetUp() override {
+        TRecentListsFixture::SetUp();
+        Options.LoadSave.Flags = 0x40;
+        Options.LoadSave.DocsToReload.clear();
+        d.DocToActivate().clear();
+    }
+    void TearDown() override {
+        CurrentDocProject.reset();
+        StartMode = 0;
+        Options.LoadSave.DocsToReload.clear();
+        d.DocToActivate().clear();
+        TRecentListsFixture::TearDown();
+    }
+    std::vector<AnsiString> OpenNames() const {
+        std::vector<AnsiString> names;
+        for (const TDoc* doc : d.Docs) names.push_back(doc->FileName);
+        return names;
+    }
+};
+
+TEST_F(TSessionFixture, TheDocumentsOfTheLastExitOpenAgainInTheirOrderWithTheActiveOneActive) {
+    const std::string a = TextFile("a.txt"), b = TextFile("b.txt"), c = TextFile("c.txt");
+    for (const std::string& p : {a, b, c}) ASSERT_TRUE(d.OpenDocument(p, fiDetect, 0));
+    // A new document has no file to reopen.
+    ASSERT_TRUE(d.NewDocument());
+    d.Activate(d.Docs[1]);
+    d.RememberSession();
+    EXPECT_EQ(Options.LoadSave.DocsToReload.rfind(";", 0), 0u) << Options.LoadSave.DocsToReload;
+    EXPECT_EQ(d.DocToActivate(), b);
+    d.CloseAll();
+    d.RecentDocuments().Names.clear();
+
+    // The next start; one of the files went away meanwhile and is reported.
+    DeleteFile(c);
+    QueueModalAnswer(mrOK);
+    d.StartSession();
+    EXPECT_EQ(OpenNames(), (TNames{a, b}));
+    EXPECT_EQ(d.ActiveDoc, d.FindDocByFileName(b, false));
+    EXPECT_TRUE(Options.LoadSave.DocsToReload.empty());
+    // Reopened documents do not reorder the recent documents.
+    EXPECT_TRUE(Recent().empty());
+}
+
+TEST_F(TSessionFixture, WhatTheEndOfTheProgramNotes) {
+    const std::string a = TextFile("a.txt"), b = TextFile("b.txt");
+    const struct {
+        const char* Name;
+        Word LoadSaveFlags;
+        bool Project;
+        bool ActiveUntitled;
+        TNames Reloaded;
+        AnsiString Active;
+    } cases[] = {
+        {"option off", 0, false, false, {}, ""},
+        {"documents", 0x40, false, false, {a, b}, b},
+        {"a new document active", 0x40, false, true, {a, b}, ""},
+        {"project open", 0x40, true, false, {SandboxFile("work.qdpr")}, b},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        d.CloseAll();
+        ASSERT_TRUE(d.OpenDocument(a, fiDetect, 0));
+        ASSERT_TRUE(d.OpenDocument(b, fiDetect, 0));
+        if (c.ActiveUntitled) {
+            ASSERT_TRUE(d.NewDocument());
+        }
+        CurrentDocProject.reset();
+        if (c.Project) {
+            CurrentDocProject = std::make_unique<TDocProject>();
+            CurrentDocProject->ProjectFileName = SandboxFile("work.qdpr");
+        }
+        Options.LoadSave.Flags = c.LoadSaveFlags;
+        Options.LoadSave.DocsToReload = "left over";
+        d.RememberSession();
+        AnsiString expected;
+        for (const AnsiString& p : c.Reloaded) expected += ";" + p;
+        EXPECT_EQ(Options.LoadSave.DocsToReload, expected);
+        EXPECT_EQ(d.DocToActivate(), c.Active);
+    }
+}
+
+TEST_F(TSessionFixture, PrintingFromTheCommandLineDoesNotReopenTheLastSession) {
+    const std::string a = TextFile("a.txt");
+    Options.LoadSave.DocsToReload = ";" + a;
+    StartMode = 2;
+    d.StartSession();
+    EXPECT_EQ(d.FindDocByFileName(a, false), nullptr);
 }
 
 }  // namespace
