@@ -55,6 +55,8 @@ struct TCommandMessage {
 };
 
 class TCommandManager;
+class TMenu;
+class TMenuItem;
 class TStrings;
 
 // The parameter of a complex-command hot key: a font name, or a size in
@@ -167,6 +169,20 @@ public:
     // Adds each command of the categories in the mask (bit n: category n)
     // that the list lacks: its quiet short hint, the id as the object.
     void AddCategoryCommands(TStrings& list, Cardinal mask);
+
+    // Menus. BindMenu gives every command item the click handler (a popup
+    // menu's items run with sbFromPopupMenu) and its hot-key text after a
+    // tab. UpdateMenu, run just before a menu shows, sets each command
+    // item's enabled and checked state, the captions that follow the
+    // document and the hidden markers, and frees clashing access keys of
+    // the top level; mainMenu tells the main menu from popups (the bar
+    // commands are checked in the main menu only).
+    void BindMenu(TMenu& menu);
+    void UpdateMenu(TMenu& menu, bool mainMenu);
+    // The history parts of a menu, rebuilt when their state bit is set
+    // (sbRecentChanged, sbDocumentsChanged); the bit is cleared.
+    void RebuildRecentDocsMenu(TMenu& menu);
+    void RebuildWindowListMenu(TMenu& menu);
     // The click handler of menu items and command-bar buttons: fromPopup
     // marks a popup menu's item, which handlers see as sbFromPopupMenu.
     void HandleClick(Integer tag, bool fromPopup);
@@ -204,6 +220,9 @@ public:
 
 private:
     AnsiString GetStateNotes(Integer id);
+    void BindItems(TMenuItem& level, bool popup);
+    void UpdateItems(TMenuItem& level, bool mainMenu);
+    void UpdateItem(TMenuItem& item, bool mainMenu);
     bool hintTablesLoaded_ = false;
     TResourceData hints_;
     TResourceData extendedHints_;
@@ -220,6 +239,16 @@ private:
 };
 
 TCommandManager& GetCommandManager();
+
+// False for the six ids that mark the history parts of menus (favourites,
+// recent documents, window list), true for every other id.
+bool IsHistoryMarkerCommand(Integer id);
+// Deletes, in one menu level, each separator with only hidden markers
+// before or after it, or right after another separator.
+void RemoveSurplusSeparators(TMenuItem& level);
+// Gives each top-level item whose access key another item has (the first
+// item keeps its own) the first free letter of its caption.
+void AssignMenuAccelerators(TMenuItem& top);
 
 // The document commands act on: the pushed override when there is one,
 // else the active document (nullptr when none is open).

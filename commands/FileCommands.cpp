@@ -6,6 +6,7 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/FileList.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
@@ -78,6 +79,14 @@ void RequestCommandUIUpdate() {
 void ExecuteFileCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
     switch (id) {
+        case cmRemoveObsoleteRecent:
+        case cmRemoveAllRecent: {
+            TFileList& recent = GetDocDispatcher().RecentDocuments();
+            if (id == cmRemoveAllRecent) recent.TrimToCount(0);
+            else recent.RemoveMissing();
+            manager.State |= TCommandManager::sbRecentChanged;
+            break;
+        }
         case cmCloseProject:
         case cmCloseProjectKeepDocs: CloseProject(id == cmCloseProjectKeepDocs); break;
         default:
