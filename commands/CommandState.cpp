@@ -192,7 +192,7 @@ private:
     bool View(Integer id);
     bool Paragraph(Integer id);
     bool Character(Integer id);
-    bool Objects(Integer id);
+    bool ObjectCommands(Integer id);
     bool Window(Integer id);
 
     TCommandManager& m_;
@@ -266,7 +266,7 @@ bool TEnabledTest::Plain(Integer id) {
         case crView: return View(id);
         case crParagraph: return Paragraph(id);
         case crCharacter: return Character(id);
-        case crObjects: return Objects(id);
+        case crObjects: return ObjectCommands(id);
         case crWindow: return Window(id);
         case crHelp: return true;
         default: return id != cmToolbarSeparator && id != cmToolbarRowBreak;
@@ -498,7 +498,7 @@ bool TEnabledTest::Character(Integer id) {
     return true;
 }
 
-bool TEnabledTest::Objects(Integer id) {
+bool TEnabledTest::ObjectCommands(Integer id) {
     if (id == 16119) return true;
     if (id == 15800) return BrushOff();
     // The format palette is not built: it counts as empty and default.

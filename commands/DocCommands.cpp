@@ -5,10 +5,8 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
-#include "shell/DocShellHooks.h"
 
 void TDoc::RunCommand(Integer command) {
-    if (DocCommandHook) DocCommandHook(*this, command);
     TCommandTargetScope target(this);
     GetCommandManager().Execute(command);
 }

@@ -170,7 +170,6 @@ void TDoc::NoteSelectionMoved() {
     if (TMainForm* main = GetMainForm()) main->SelectionMoved = true;
 }
 
-std::function<void(TDoc&, Integer)> DocCommandHook;
 std::function<bool(TDoc&)> PageNumberDialogHook;
 std::function<TDoc*(TDoc&, bool&)> FormatTemplateHook;
 std::function<bool(TDoc&)> DocPropertiesDialogHook;

@@ -48,4 +48,28 @@ private:
     TCommandHandler handlers_[CommandRangeCount];
 };
 
+// Notes the id of every command that reaches a handler, which then runs as
+// usual.
+struct TCommandRecorder {
+    std::vector<Integer> Ids;
+
+    TCommandRecorder() {
+        for (int i = 0; i < CommandRangeCount; ++i) {
+            handlers_[i] = GetCommandManager().Handlers[i];
+            GetCommandManager().Handlers[i] = [this, i](TCommandManager& manager, Integer id) {
+                Ids.push_back(id);
+                if (handlers_[i]) handlers_[i](manager, id);
+            };
+        }
+    }
+    ~TCommandRecorder() {
+        for (int i = 0; i < CommandRangeCount; ++i) GetCommandManager().Handlers[i] = std::move(handlers_[i]);
+    }
+    TCommandRecorder(const TCommandRecorder&) = delete;
+    TCommandRecorder& operator=(const TCommandRecorder&) = delete;
+
+private:
+    TCommandHandler handlers_[CommandRangeCount];
+};
+
 }  // namespace qrv::test
