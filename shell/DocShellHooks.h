@@ -1,8 +1,8 @@
 #pragma once
-// Stand-ins for the command manager, the page-number dialog and the
-// opening of templates, which the program does not have yet: the document
-// services in DocShellServices.cpp hand their requests to these hooks when
-// they are set (tests answer them).
+// Stand-ins for the page-number dialog, the document-properties and
+// password dialogs and the opening of templates, which the program does
+// not have yet: the document services hand their requests to these hooks
+// when they are set (tests answer them).
 
 #include <functional>
 
@@ -11,9 +11,6 @@
 
 class TDoc;
 
-// Receives every command a document runs (TDoc::RunCommand) before its
-// effect.
-extern std::function<void(TDoc&, Integer)> DocCommandHook;
 // Answers the page-number dialog: sets the "PageNum" options and returns
 // false for Cancel. Unset: the dialog counts as cancelled.
 extern std::function<bool(TDoc&)> PageNumberDialogHook;

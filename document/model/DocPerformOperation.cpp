@@ -105,6 +105,9 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otRemoveBookmark:
         case otMarkIndexEntry:
         case otMarkIndexEntries:
+        case otSetFieldInstruction:
+        case otRemoveHyperlink:
+        case otDeactivateHyperlinks:
         case otInsertField:
         case otUpdateFields:
         case otRemoveFields:
@@ -115,6 +118,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otResizeListLabelFonts:
         case otInsertTable:
         case otChangeDocProps:
+        case otLockSelection:
         case otBeginOvertypeMulSelection: return true;
         default: return false;
     }
@@ -224,10 +228,13 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TFieldTypeSet>(2))
                     UpdateFields(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), *p.Ptr<TFieldTypeSet>(2));
                 break;
+            case otSetFieldInstruction:
+                if (p.Ptr<TField>(0) && p.Ptr<WideString>(1)) SetFieldInstruction(p.Ptr<TField>(0), *p.Ptr<WideString>(1));
+                break;
+            case otRemoveHyperlink: DeactivateHyperlinkAtCaret(); break;
+            case otDeactivateHyperlinks: DeactivateSelectedHyperlinks(); break;
             case otRemoveFields:
-                if (const TList<TField>* fields = p.Ptr<TList<TField>>(0)) {
-                    for (Integer i = fields->Count() - 1; i >= 0; --i) RemoveField((*fields)[i]);
-                }
+                if (const TList<TField>* fields = p.Ptr<TList<TField>>(0)) RemoveFields(*fields);
                 break;
             case otChangeSectionBreak: ChangeSectionBreak(p.Int(0), p.ByteAt(1)); break;
             case otApplyListToSelection:
@@ -244,6 +251,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otChangeDocProps:
                 if (p.Ptr<TDocProps>(0)) ChangeDocProps(*p.Ptr<TDocProps>(0));
                 break;
+            case otLockSelection: LockUnlockSelection(p.Ptr<TList<TField>>(0)); break;
             case otBeginOvertypeMulSelection: BeginOvertypeMulSelection(); break;
             default: break;  // no body in this build: the empty operation is discarded
         }

@@ -71,29 +71,6 @@ void SortNotesByReference(TList<TField>& list) {
     }
 }
 
-// An operation run to its end: opened on creation, committed with its post
-// actions applied by Commit, only closed when an exception leaves early.
-class TFieldOperationScope {
-public:
-    TFieldOperationScope(TDoc& doc, Byte kind) : doc_(doc), operation_(std::make_unique<TOperation>(&doc, kind)) {
-        doc_.OpenOperation(operation_.get());
-    }
-    TFieldOperationScope(const TFieldOperationScope&) = delete;
-    TFieldOperationScope& operator=(const TFieldOperationScope&) = delete;
-    ~TFieldOperationScope() {
-        if (operation_) doc_.CloseOperation();
-    }
-    void Commit() {
-        doc_.CloseOperation();
-        doc_.ApplyPostActions();
-        doc_.CommitOperation(std::move(operation_));
-    }
-
-private:
-    TDoc& doc_;
-    std::unique_ptr<TOperation> operation_;
-};
-
 // The caret stays and the selection is put back as it is.
 void KeepCaretAndSelection(TDoc& doc) {
     TPostActions& post = doc.GetPostActions();
@@ -523,27 +500,21 @@ void TDoc::RemoveField(TField* field) {
 }
 
 void TDoc::SetFieldInstruction(TField* field, const WideString& instruction) {
-    TFieldOperationScope operation(*this, okOperation);
     auto sub = std::make_unique<TEditFieldOperation>(this);
     sub->Field = field;
     sub->Instruction = instruction;
     sub->Redo();
     AddSubOperation(std::move(sub));
     KeepCaretAndSelection(*this);
-    operation.Commit();
 }
 
 void TDoc::RemoveFields(const TList<TField>& fields) {
-    TFieldOperationScope operation(*this, okRemoveFields);
     for (Integer i = fields.Count() - 1; i >= 0; --i) RemoveField(fields[i]);
-    operation.Commit();
 }
 
 void TDoc::LockUnlockSelection(const TList<TField>* markers) {
-    TFieldOperationScope operation(*this, okLockSelection);
     if (markers) {
         for (Integer i = markers->Count() - 1; i >= 0; --i) RemoveField((*markers)[i]);
-        operation.Commit();
         return;
     }
     UpdateFieldIndex();
@@ -560,7 +531,6 @@ void TDoc::LockUnlockSelection(const TList<TField>* markers) {
     TPostActions& post = GetPostActions();
     post.CaretTarget = IsPosInFragmentInclusive(Caret, *Selection) ? Caret : Selection->GetItem(0)->Start;
     post.Selection->Clear();
-    operation.Commit();
 }
 
 void TDoc::DeactivateHyperlink(TField* field) {
@@ -590,9 +560,7 @@ void TDoc::DeactivateHyperlink(TField* field) {
 bool TDoc::DeactivateHyperlinkAtCaret() {
     TField* link = FindFieldAtCaret(nullptr, ftHYPERLINK);
     if (!link) return false;
-    TFieldOperationScope operation(*this, okFormatHyperlinks);
     DeactivateHyperlink(link);
-    operation.Commit();
     return true;
 }
 
@@ -601,8 +569,6 @@ void TDoc::DeactivateSelectedHyperlinks() {
     TList<TField> links;
     for (TField* f : SelectionFieldLists[sflHyperlinks]) links.Add(f);
     if (links.Empty()) return;
-    TFieldOperationScope operation(*this, okDeactivateHyperlinks);
     for (Integer i = links.Count() - 1; i >= 0; --i) DeactivateHyperlink(links[i]);
     KeepCaretAndSelection(*this);
-    operation.Commit();
 }

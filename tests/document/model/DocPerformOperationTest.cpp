@@ -9,14 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/FormatBrush.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;
 
@@ -39,6 +44,8 @@ struct TDocState {
         Margin = doc.Sections[0]->PageParams.LeftMargin;
         Columns = doc.Sections[0]->Format.ColumnCount;
         BreakKind = doc.Sections[0]->Format.BreakKind;
+        TabInterval = doc.DefaultTabInterval;
+        for (Integer i = 0; i < doc.Fields.Count(); ++i) Instructions.push_back(doc.Fields[i]->Instruction);
     }
     std::vector<std::string> Contents;
     TFormatSnapshot Formats;
@@ -46,6 +53,8 @@ struct TDocState {
     Integer Margin = 0;
     Integer Columns = 0;
     Integer BreakKind = 0;
+    Integer TabInterval = 0;
+    std::vector<WideString> Instructions;
     bool operator==(const TDocState&) const = default;
 };
 
@@ -98,6 +107,35 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
     TPageParams margins;
     TSectionFormat twoColumns;
     Byte pageBreak = 3;
+    TFormatBrush brush;
+    TTabSettings tabs{360, UndefinedAttr};
+    Byte characterFormats = 1;
+    Integer quote = 0;
+    TList<TField> fields;
+    Byte pageField = ftPAGE;
+    AnsiString noSwitches;
+    TAutoList* list = nullptr;
+    TField* field = nullptr;
+    WideString romanPages = u"PAGE \\* roman";
+    auto CharSlot = [&](Integer par, Integer offset, int slot) {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(par, offset, f);
+        return f[slot];
+    };
+    // The document's styles: "Normal" first (the paragraphs' style), then
+    // the one asked for.
+    auto AddStyle = [&](const char* name) {
+        if (doc->Styles->Count() == 0) {
+            auto normal = std::make_unique<TStyle>(doc->Styles.get());
+            normal->StoredName = normal->DisplayName = "Normal";
+            doc->Styles->Add(std::move(normal));
+        }
+        auto style = std::make_unique<TStyle>(doc->Styles.get());
+        style->StoredName = name;
+        style->DisplayName = name;
+        doc->Styles->Add(std::move(style));
+        return doc->Styles->Count() - 1;
+    };
 
     struct Case {
         const char* name;
@@ -105,6 +143,7 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         std::function<void()> prepare;  // caret, selection and looked-up values
         std::function<std::vector<void*>()> params;
         std::function<void()> check;    // the state after the operation
+        int entries = 1;                // history entries made (a chained follow-up adds one)
     };
     const std::vector<Case> cases = {
         {"page parameters", otChangePageParams,
@@ -193,6 +232,81 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         {"document properties", otChangeDocProps, [] {},
          [&] { return std::vector<void*>{&props}; },
          [&] { EXPECT_EQ(doc->Props.Title, u"Report"); }},
+        {"format brush", otApplyFormatBrush,
+         [&] {
+             brush.CharFormat[csBold] = 1;
+             Select(0, 0, 0, 5);
+         },
+         [&] { return std::vector<void*>{&brush}; }, [&] { EXPECT_EQ(CharSlot(0, 1, csBold), 1); }},
+        {"tabs", otFormatTabs, [] {}, [&] { return std::vector<void*>{&tabs}; },
+         [&] { EXPECT_EQ(doc->DefaultTabInterval, 360); }},
+        {"reapply style formats", otReapplyStyleFormats,
+         [&] {
+             AddStyle("Quote");
+             doc->PerformOperation(otFormatFont, {nullptr, &firstWord, &bold, &noFlags});
+         },
+         [&] { return std::vector<void*>{nullptr, &firstPar, &characterFormats}; },
+         [&] { EXPECT_EQ(CharSlot(0, 1, csBold), 0); }},
+        {"apply style", otApplyStyle,
+         [&] {
+             quote = AddStyle("Quote");
+             Select(0, 0, 0, 5);
+         },
+         [&] { return std::vector<void*>{&quote, &noFlags}; },
+         [&] { EXPECT_EQ(doc->Par(0)->Format[psStyle], quote); }},
+        {"remove bookmark", otRemoveBookmark,
+         [&] {
+             Select(0, 0, 0, 5);
+             doc->PerformOperation(otAddBookmark, {&bookmark});
+         },
+         [&] { return std::vector<void*>{&bookmark}; }, [&] { EXPECT_FALSE(doc->BookmarkExists("mark")); }},
+        {"remove fields", otRemoveFields,
+         [&] {
+             Select(0, 0, 0, 5);
+             doc->PerformOperation(otAddBookmark, {&bookmark});
+             doc->UpdateFieldIndex();
+             fields.Clear();
+             fields.Add(static_cast<TField*>(doc->BookmarkNames.GetObject(0)));
+         },
+         [&] { return std::vector<void*>{&fields}; }, [&] { EXPECT_FALSE(doc->BookmarkExists("mark")); }},
+        {"insert field", otInsertField, [&] { Select(1, 0, 1, 0); },
+         [&] { return std::vector<void*>{&pageField, &noSwitches}; },
+         [&] {
+             doc->UpdateFieldIndex();
+             EXPECT_EQ(doc->ObjectList.Count(), 1);
+         },
+         2},
+        {"apply list", otApplyListToSelection,
+         [&] {
+             list = AddList(*doc);
+             Select(0, 0, 1, 5);
+         },
+         [&] { return std::vector<void*>{list}; },
+         [&] { EXPECT_EQ(doc->Par(1)->Format[psList], Integer(list->Handle())); }},
+        {"remove list", otRemoveListFromSelection,
+         [&] {
+             list = AddList(*doc);
+             PutInList(*doc, 0, list, 0);
+             Select(0, 0, 0, 5);
+         },
+         [] { return std::vector<void*>{}; }, [&] { EXPECT_EQ(doc->Par(0)->Format[psList], 0); }},
+        {"lock selection", otLockSelection, [&] { Select(0, 0, 0, 5); }, [] { return std::vector<void*>{nullptr}; },
+         [&] {
+             doc->UpdateFieldIndex();
+             EXPECT_EQ(doc->LockMarkerList.Count(), 1);
+         }},
+        {"field instruction", otSetFieldInstruction,
+         [&] {
+             Select(1, 0, 1, 0);
+             doc->PerformOperation(otInsertField, {&pageField, &noSwitches});
+             doc->UpdateFieldIndex();
+             field = doc->ObjectList[0];
+         },
+         [&] { return std::vector<void*>{field, &romanPages}; },
+         [&] { EXPECT_EQ(field->Instruction, romanPages); }},
+        {"insert table", otInsertTable, [&] { Select(1, 0, 1, 0); },
+         [&] { return std::vector<void*>{&two, &two, nullptr}; },
+         [&] { EXPECT_GT(doc->ParCount(), 3); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,11 +318,12 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         switch (p.size()) {
             case 1: doc->PerformOperation(c.type, {p[0]}); break;
             case 2: doc->PerformOperation(c.type, {p[0], p[1]}); break;
+            case 0: doc->PerformOperation(c.type); break;
             case 3: doc->PerformOperation(c.type, {p[0], p[1], p[2]}); break;
             default: doc->PerformOperation(c.type, {p[0], p[1], p[2], p[3]}); break;
         }
         EXPECT_TRUE(doc->Flag(sfOperationCommitted));
-        EXPECT_EQ(doc->UndoHistory.Count(), entries + 1);
+        EXPECT_EQ(doc->UndoHistory.Count(), entries + c.entries);
         EXPECT_EQ(doc->StateFlagDepth(), 0);
         EXPECT_FALSE(doc->Flag(sfOperationRunning));
         c.check();

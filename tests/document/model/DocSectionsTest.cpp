@@ -20,6 +20,7 @@
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocShellHooks.h"
+#include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/UndoTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"
@@ -757,13 +758,11 @@ struct TPageNumberRun {
             Options.PageNumFirstPage = firstPage;
             return true;
         };
-        DocCommandHook = [this](TDoc&, Integer command) { commands.push_back(command); };
     }
-    ~TPageNumberRun() {
-        PageNumberDialogHook = nullptr;
-        DocCommandHook = nullptr;
-    }
-    std::vector<Integer> commands;
+    ~TPageNumberRun() { PageNumberDialogHook = nullptr; }
+    // The commands the document runs, noted on their way to the handlers.
+    qrv::test::TCommandRecorder recorder;
+    const std::vector<Integer>& commands = recorder.Ids;
 };
 
 // Whether the object's first paragraph holds one PAGE field before its

@@ -103,7 +103,7 @@ TEST(Bookmarks, LinkHistoryGoesBackAndForward) {
     doc.PushLinkHistory(t.fields[2]);
     TList<TField> gone;
     gone.Add(t.fields[2]);
-    doc.RemoveFields(gone);
+    doc.PerformOperation(otRemoveFields, {&gone});
     doc.HistoryBack();
     EXPECT_EQ(doc.Caret.Offset, 7);
 }

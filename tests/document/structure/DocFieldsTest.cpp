@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/structure/InsDelFieldOperation.h"
@@ -440,7 +441,7 @@ TEST_F(FieldOperations, RemoveFieldsUndoRedoAndFreeing) {
     TList<TField> list;
     list.Add(t.fields[1]);
     list.Add(t.fields[2]);
-    doc.RemoveFields(list);
+    doc.PerformOperation(otRemoveFields, {&list});
     EXPECT_EQ(t.Text(0), "abcd");
     EXPECT_EQ(doc.Fields.Count(), 0);
     doc.UpdateFieldIndex();
@@ -467,7 +468,7 @@ TEST_F(FieldOperations, RemovedLinkInTheHistoryOutlivesTheUndoEntry) {
     doc.LinkHistoryPos = 0;
     TList<TField> list;
     list.Add(t.fields[1]);
-    doc.RemoveFields(list);
+    doc.PerformOperation(otRemoveFields, {&list});
     doc.ClearUndo();
     EXPECT_EQ(doc.Fields.IndexOf(t.fields[1]), 0);
     EXPECT_EQ(doc.LinkHistory.First(), t.fields[1]);
@@ -477,7 +478,8 @@ TEST_F(FieldOperations, SetFieldInstructionIsUndoable) {
     t.Make(1, fkField, ftPAGE, u"PAGE");
     t.SetText({"{1x}1"});
     TDoc& doc = *t.doc;
-    doc.SetFieldInstruction(t.fields[1], u"PAGE \\* roman");
+    WideString roman = u"PAGE \\* roman";
+    doc.PerformOperation(otSetFieldInstruction, {t.fields[1], &roman});
     EXPECT_EQ(t.fields[1]->Instruction, u"PAGE \\* roman");
     doc.Undo(true);
     EXPECT_EQ(t.fields[1]->Instruction, u"PAGE");
@@ -491,7 +493,7 @@ TEST_F(FieldOperations, LockingAndUnlockingTheSelection) {
     doc.Caret = TFieldDoc::Pos(0, 2);
     doc.Selection->SetSingleRange(0, 1, 0, 3);
     doc.Selection->InsertItem(1, TFieldDoc::Range(1, 0, 1, 1));
-    doc.LockUnlockSelection(nullptr);
+    doc.PerformOperation(otLockSelection, {nullptr});
     doc.UpdateFieldIndex();
     ASSERT_EQ(doc.LockMarkerList.Count(), 2);
     EXPECT_TRUE(SameDocRanges(*doc.LockedRanges.GetItem(0), TFieldDoc::Range(0, 1, 0, 3)));
@@ -501,13 +503,13 @@ TEST_F(FieldOperations, LockingAndUnlockingTheSelection) {
 
     // A range locked already gets no second marker.
     doc.Selection->SetSingleRange(0, 1, 0, 3);
-    doc.LockUnlockSelection(nullptr);
+    doc.PerformOperation(otLockSelection, {nullptr});
     doc.UpdateFieldIndex();
     EXPECT_EQ(doc.LockMarkerList.Count(), 2);
 
     TList<TField> markers;
     markers.Add(doc.LockMarkerList[0]);
-    doc.LockUnlockSelection(&markers);
+    doc.PerformOperation(otLockSelection, {&markers});
     doc.UpdateFieldIndex();
     EXPECT_EQ(doc.LockMarkerList.Count(), 1);
     doc.Undo(true);
@@ -664,7 +666,8 @@ TEST_F(FieldOperations, DeactivatedHyperlinksTakeTheLookAroundThem) {
     doc.GetCharFormatAtPos(0, 0, before);
 
     doc.Caret = TFieldDoc::Pos(0, 2);
-    ASSERT_TRUE(doc.DeactivateHyperlinkAtCaret());
+    doc.PerformOperation(otRemoveHyperlink);
+    ASSERT_TRUE(doc.Flag(sfOperationCommitted));
     EXPECT_EQ(t.Text(0), "alinkb{2two}2");
     TCharFormat f;
     doc.GetCharFormatAtPos(0, 2, f);
@@ -681,10 +684,13 @@ TEST_F(FieldOperations, DeactivatedHyperlinksTakeTheLookAroundThem) {
     // Both links of a selection.
     doc.Selection->SetSingleRange(0, 0, 0, 9);
     doc.SelectionFieldListsCurrent = false;
-    doc.DeactivateSelectedHyperlinks();
+    doc.PerformOperation(otDeactivateHyperlinks);
     EXPECT_EQ(t.Text(0), "alinkbtwo");
     doc.Caret = TFieldDoc::Pos(0, 2);
-    EXPECT_FALSE(doc.DeactivateHyperlinkAtCaret());
+    const Integer entries = doc.UndoHistory.Count();
+    doc.PerformOperation(otRemoveHyperlink);
+    EXPECT_FALSE(doc.Flag(sfOperationCommitted));
+    EXPECT_EQ(doc.UndoHistory.Count(), entries);
 }
 
 TEST_F(FieldOperations, RemovedAnchorHidesItsShapeAndLeavesTheStackingOrder) {
@@ -704,7 +710,7 @@ TEST_F(FieldOperations, RemovedAnchorHidesItsShapeAndLeavesTheStackingOrder) {
     t.SetText({"a{1}1b"});
     TList<TField> list;
     list.Add(t.fields[1]);
-    doc.RemoveFields(list);
+    doc.PerformOperation(otRemoveFields, {&list});
     EXPECT_TRUE(anchored->Flags & shDeleted);
     EXPECT_EQ(above->Props->ZOrder, 1);
     doc.Undo(true);

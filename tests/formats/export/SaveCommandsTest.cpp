@@ -24,6 +24,7 @@
 #include "shell/DocDisp.h"
 #include "shell/DocShellHooks.h"
 #include "shell/Main.h"
+#include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
 #include "tests/formats/export/TextTestSupport.h"
@@ -421,8 +422,8 @@ TEST_F(TBackupFixture, TheSizeLimitAsksWhatToDo) {
     const std::string big(700000, 'b');
     WriteWholeFile(SandboxFile("backups/Old 26-01-01 1000.rtf"), big);
     WriteWholeFile(SandboxFile("backups/Old 26-02-01 1000.rtf"), big);
-    std::vector<Integer> commands;
-    DocCommandHook = [&](TDoc&, Integer command) { commands.push_back(command); };
+    qrv::test::TCommandRecorder recorder;
+    const std::vector<Integer>& commands = recorder.Ids;
 
     QueueModalAnswer(mrCancel);
     EXPECT_FALSE(doc.CreateBackup(file, file, false));
@@ -440,7 +441,6 @@ TEST_F(TBackupFixture, TheSizeLimitAsksWhatToDo) {
     EXPECT_FALSE(FileExists(SandboxFile("backups/Old 26-01-01 1000.rtf")));
     EXPECT_TRUE(FileExists(SandboxFile("backups/Report 26-12-14 2250.rtf")));
     EXPECT_FALSE(HasModalAnswer());
-    DocCommandHook = nullptr;
 }
 
 }  // namespace
