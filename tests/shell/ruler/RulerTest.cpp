@@ -520,6 +520,79 @@ TEST_F(RulerTest, DraggingTheLeftMarginKeepsSomeTextAndIsOneStep) {
     EXPECT_EQ(doc_->UndoIndex, undoIndex);
 }
 
+TEST_F(RulerTest, ColumnGapsShowAndTheirHandleResizesTheColumns) {
+    AddPar("Text");
+    PutCaret(0);
+    // One column: no gap.
+    Layout(100);
+    EXPECT_TRUE(MakeRuler(true).Layout().Gaps.empty());
+    // Two unequal columns of 1440 and 1200 twips with a gap of 240.
+    TSectionFormat& f = doc_->Sections[0]->Format;
+    f.ColumnCount = 2;
+    f.EqualColumns = 0;
+    f.Columns[0].Width = 1440;
+    f.Columns[0].SpaceAfter = 240;
+    f.Columns[1].Width = 1200;
+    Layout(100);
+    rulers_.clear();
+    TRuler& ruler = MakeRuler(true);
+    ASSERT_EQ(ruler.Layout().Gaps.size(), 1u);
+    const TRulerGap gap = ruler.Layout().Gaps[0];
+    ASSERT_TRUE(gap.HasHandle);
+    EXPECT_EQ(ruler.HintAt(Centre(gap.Handle)), "Resize columns");
+    // (Above the right-indent marker of the caret's column, which ends
+    // there.)
+    EXPECT_EQ(ruler.HintAt(POINT{Centre(gap.LeftEdge).x, gap.LeftEdge.top + 1}), "Change column spacing");
+    // The handle dragged far right: the right column keeps 720 twips.
+    const Integer undoIndex = doc_->UndoIndex;
+    Drag(ruler, Centre(gap.Handle), POINT{ruler.Layout().Text.right + 40, Centre(gap.Handle).y});
+    EXPECT_EQ(doc_->Sections[0]->Format.Columns[0].Width, 2640 - 720);
+    EXPECT_EQ(doc_->Sections[0]->Format.Columns[1].Width, 720);
+    EXPECT_EQ(doc_->UndoIndex, undoIndex + 1);
+    // The gap's right edge dragged far right: the gap takes at most four
+    // fifths of itself and the column after it.
+    const TRulerGap moved = ruler.Layout().Gaps[0];
+    Drag(ruler, Centre(moved.RightEdge), POINT{ruler.Layout().Text.right + 40, Centre(moved.RightEdge).y});
+    const TSectionFormat& g = doc_->Sections[0]->Format;
+    EXPECT_LE(g.Columns[0].SpaceAfter, (240 + 720) * 4 / 5 + 40);
+    EXPECT_GT(g.Columns[0].SpaceAfter, 240);
+    EXPECT_EQ(g.Columns[0].SpaceAfter + g.Columns[1].Width, 240 + 720);
+    doc_->Undo(true);
+    doc_->Undo(true);
+    EXPECT_EQ(doc_->Sections[0]->Format.Columns[0].Width, 1440);
+}
+
+TEST_F(RulerTest, AFullTabTableRefusesANewStopWithAWarning) {
+    AddPar("Text");
+    std::vector<std::pair<Integer, Integer>> stops;
+    for (Integer i = 1; i <= MaxTabStopsPerTable; ++i) stops.push_back({i * 50, tkLeft});
+    SetTabs(0, stops);
+    PutCaret(0);
+    Layout(100);
+    TRuler& ruler = MakeRuler(true);
+    const Integer undoIndex = doc_->UndoIndex;
+    QueueModalAnswer(1);
+    Click(ruler, POINT{ruler.Layout().Text.right - 20, ruler.Layout().Band.top + 3});
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(TabPositions(0).size(), static_cast<std::size_t>(MaxTabStopsPerTable));
+    EXPECT_EQ(doc_->UndoIndex, undoIndex);
+}
+
+TEST_F(RulerTest, TheDraftViewLeavesTheMarginsUncolouredAndUnnamed) {
+    AddPar("Text");
+    PutCaret(0);
+    doc_->SetViewMode(vmDraft);
+    Layout(100);
+    TRuler& ruler = MakeRuler(true);
+    const TRulerLayout& l = ruler.Layout();
+    EXPECT_FALSE(l.PrintLayout);
+    EXPECT_NE(l.HitTest(Centre(l.LeftMargin)).Zone, TRulerZone::LeftMarginArea);
+    // The band is the draft indent, the text width and the indent again.
+    const Integer indent = doc_->GetViewTextExtent().LeftIndent;
+    EXPECT_EQ(l.Text.left - l.Band.left, l.Px(indent));
+    EXPECT_NEAR(l.Text.right - l.Text.left, l.Px(PageWidth - 2 * SideMargin), 1);
+}
+
 TEST_F(RulerTest, TheRulerLooksAsItDid) {
     TPar* par = AddPar("Text");
     par->Format[psLeftIndent] = 720;
