@@ -30,6 +30,7 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "shell/DocForm.h"
 
 Byte TRuler::CurrentTabKind = tkLeft;
 
@@ -562,6 +563,8 @@ void TRuler::StartDrag(const TRulerHit& hit, POINT pt) {
     }
     if (drag_.Kind == TDragKind::Indent) drag_.Current = 0;
     if (HandleAllocated()) SetCapture(Handle());
+    // The document counts a ruler drag as a mouse operation of its window.
+    if (Doc->Window) Doc->Window->RulerDragging = true;
     ShowDragFeedback(pos, FormatTwips(drag_.Kind == TDragKind::Tab ? drag_.Initial : drag_.Kind == TDragKind::Margin ? drag_.Initial : 0));
     Invalidate();
 }
@@ -866,6 +869,7 @@ void TRuler::CancelMode() {
     if (drag_.Kind == TDragKind::None) return;
     if (hint_) hint_.reset();
     drag_ = TDrag{};
+    if (Doc && Doc->Window) Doc->Window->RulerDragging = false;
     HideDragFeedback();
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (!keepState_) {

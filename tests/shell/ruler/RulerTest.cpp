@@ -415,10 +415,13 @@ TEST_F(RulerTest, ADraggedStopMovesAndComesBackWhenDraggedBackIn) {
     PumpMessages();
     InjectMouseMove(ruler.Handle(), at.x + 10, ruler.Height() + 40);
     PumpMessages();
+    // Meanwhile the document sees a mouse operation of its window.
+    EXPECT_TRUE(doc_->IsMouseOperationActive());
     InjectMouseMove(ruler.Handle(), at.x + 24, at.y);
     PumpMessages();
     InjectMouseUp(ruler.Handle(), 0, at.x + 24, at.y);
     PumpMessages();
+    EXPECT_FALSE(doc_->IsMouseOperationActive());
     const std::vector<Integer> moved = TabPositions(0);
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_NEAR(moved[0], CmHundredthsToTwips(250) + 24 * 15, 80);
