@@ -87,6 +87,9 @@ protected:
         return AddStoryPar(par, story);
     }
     void Layout(Integer zoom, SIZE client) {
+        // Paragraphs added after a marked object moved its text.
+        doc_->SetFlag(sfFieldIndexStale, true);
+        doc_->UpdateFieldIndex();
         doc_->Window->ClientSize = client;
         doc_->SetZoom(zoom);
         doc_->ResetPagination();
