@@ -199,7 +199,13 @@ void TDoc::RunCommand(Integer command) {
     if (DocCommandHook) DocCommandHook(*this, command);
     switch (command) {
         case cmClosePrintPreview: SetPrintPreview(false); break;
-        case cmToggleWhiteSpace: Options.View.Flags ^= HideWhiteSpaceFlag; break;
+        case cmToggleWhiteSpace:
+            // The pages are laid out again: hiding the white space drops
+            // their header and footer areas.
+            Options.View.Flags ^= HideWhiteSpaceFlag;
+            ResetPagination();
+            InvalidateWindow();
+            break;
         case cmHeaderFooter: {
             const Integer page = GetParPage(Caret.Par);
             ToggleHeaderFooterEditing(nullptr, page < 0 ? 0 : page, nullptr);

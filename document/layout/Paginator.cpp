@@ -700,7 +700,8 @@ Integer TPaginator::FlowPageSection() {
         box = nullptr;
     } else if (box) {
         Integer granted = 0;
-        if (result != 0 && IsPrintLayout()) {
+        // Hidden white space shows the page down to its text only.
+        if (result != 0 && IsPrintLayout() && !IsWhiteSpaceHidden(doc_)) {
             const Integer room = page_->Height() - page_->Insets.top - page_->Insets.bottom;
             Integer used = 0;
             for (const TBox* c : page_->Children) used += c->Height();
