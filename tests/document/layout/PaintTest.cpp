@@ -304,6 +304,31 @@ TEST_F(PaintTest, AFloatingPictureShowsWithTheTextWrappedAroundIt) {
     EXPECT_EQ(PixelAt(*picture, x, y), 0x00A000u);
 }
 
+TEST_F(PaintTest, TightWrappingFollowsTheShapesOutline) {
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    TPar* par = AddPar({{{}, words}});
+    AddPar({{{}, "Below."}});
+    // A triangle wide at the top and pointed at the bottom left.
+    TShape* shape = AddFloatingShape(par, RECT{0, 0, 2400, 1800}, wtTight, 0x00A000);
+    const std::vector<Integer> triangle = {0, 0, 21600, 0, 0, 21600};
+    shape->Props->Polygon.SetData(triangle.data(), static_cast<Integer>(triangle.size() * sizeof(Integer)));
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages[0]->Shapes.Count(), 1);
+    // Lines beside the shape start where the outline lets them: further
+    // left the lower they are.
+    std::vector<Integer> starts;
+    for (const TLine* line : *par->Lines) {
+        const Integer top = line->Box->LineTopOnPage(*line);
+        if (top + line->Height > shape->PageRect.bottom) break;
+        if (line->Flags & lfFirstSegment) starts.push_back(line->Positions[0]);
+    }
+    ASSERT_GE(starts.size(), 3u);
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LT(starts[i], starts[i - 1]) << i;
+    auto picture = Render();
+    ExpectGolden(*picture, "tight-wrap");
+}
+
 TEST_F(PaintTest, UnderlineKindsAndStrikeThroughAtTheirOffsets) {
     doc_->Sections[0]->PageParams.PageHeight = 7200;
     const std::vector<std::pair<Byte, Integer>> kinds = {
