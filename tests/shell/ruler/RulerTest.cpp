@@ -14,9 +14,11 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/ContentStream.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/structure/TableRow.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
@@ -594,6 +596,49 @@ TEST_F(RulerTest, TheDraftViewLeavesTheMarginsUncolouredAndUnnamed) {
     const Integer indent = doc_->GetViewTextExtent().LeftIndent;
     EXPECT_EQ(l.Text.left - l.Band.left, l.Px(indent));
     EXPECT_NEAR(l.Text.right - l.Text.left, l.Px(PageWidth - 2 * SideMargin), 1);
+}
+
+// The rulers in their document window: placed above and beside the text
+// area when the view shows them, following the document as it changes.
+TEST_F(RulerTest, TheDocumentWindowShowsItsRulersAndTheyFollowTheDocument) {
+    TViewBars& bars = GetOptionsHolder().ViewBars;
+    const TViewBars saved = bars;
+    bars.Ruler = bars.VerRuler = true;
+    AddPar("Text");
+    PutCaret(0);
+    TDocForm& window = *doc_->Window;
+    window.SetBounds(0, 0, 500, 400);
+    window.HandleNeeded();
+    window.SetVisible(true);
+    window.ArrangeControls(window.ContentRect());
+    Layout(100);
+    window.ArrangeControls(window.ContentRect());
+    ASSERT_NE(window.Ruler(), nullptr);
+    ASSERT_NE(window.VerRuler(), nullptr);
+    const TRuler& ruler = *window.Ruler();
+    EXPECT_EQ(ruler.Left(), window.RulerRect.left);
+    EXPECT_EQ(ruler.Top(), window.RulerRect.top);
+    EXPECT_EQ(ruler.Width(), window.RulerRect.right - window.RulerRect.left);
+    EXPECT_EQ(ruler.ViewArea.left, window.TextRect.left);
+    EXPECT_EQ(window.VerRuler()->Left(), window.VerRulerRect.left);
+    // The ruler's band lies over the page as the window shows it.
+    const RECT page = doc_->GetPageRect(0);
+    EXPECT_EQ(ruler.Layout().Band.left + ruler.Left(), window.TextRect.left + page.left - doc_->ScrollOrigin.x);
+    // An edit repaints the window, and the ruler shows the new indent.
+    TParFormat format;
+    for (Integer& slot : format.Slot) slot = UndefinedAttr;
+    format[psLeftIndent] = 720;
+    TDocRange range{TDocPosition{0, 0, 0, 0}, TDocPosition{0, doc_->GetParLength(0), 0, 0}};
+    doc_->PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
+    UpdateWindow(window.Handle());
+    PumpMessages();
+    EXPECT_EQ(ruler.State().Common[psLeftIndent], 720);
+    // Hidden by the view: the rulers go.
+    bars.Ruler = bars.VerRuler = false;
+    window.ArrangeControls(window.ContentRect());
+    EXPECT_FALSE(window.Ruler()->Visible());
+    EXPECT_FALSE(window.VerRuler()->Visible());
+    bars = saved;
 }
 
 TEST_F(RulerTest, TheRulerLooksAsItDid) {
