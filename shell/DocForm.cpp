@@ -325,6 +325,8 @@ void TDocForm::ShowCaretNow() {
 void TDocForm::RecreateCaret() {
     if (!IsReady() || Doc->PaintingSuspended) return;
     ++CaretRecreations;
+    // The caret moved: the rulers show its paragraph.
+    RefreshRulers();
     const bool focused = HandleAllocated() && GetFocus() == Handle();
     if (focused) {
         HideCaretIfShown();

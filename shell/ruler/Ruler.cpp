@@ -344,7 +344,7 @@ void TRuler::PaintTo(HDC dc) {
 void TRuler::PaintWindow() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
-    if (!painted_) {
+    if (!painted_ && Doc) {
         CaptureRulerState(*Doc, ViewArea, state_, false, state_);
         Relayout();
         painted_ = true;

@@ -605,6 +605,7 @@ TEST_F(RulerTest, TheDocumentWindowShowsItsRulersAndTheyFollowTheDocument) {
     const TViewBars saved = bars;
     bars.Ruler = bars.VerRuler = true;
     AddPar("Text");
+    AddPar("Indented");
     PutCaret(0);
     TDocForm& window = *doc_->Window;
     window.SetBounds(0, 0, 500, 400);
@@ -633,6 +634,11 @@ TEST_F(RulerTest, TheDocumentWindowShowsItsRulersAndTheyFollowTheDocument) {
     UpdateWindow(window.Handle());
     PumpMessages();
     EXPECT_EQ(ruler.State().Common[psLeftIndent], 720);
+    // The caret moves to another paragraph: the ruler shows its indent.
+    doc_->Par(1)->Format[psLeftIndent] = 1440;
+    doc_->SetCaretAt(1, 0, 0, 0);
+    window.RecreateCaret();
+    EXPECT_EQ(ruler.State().Common[psLeftIndent], 1440);
     // Hidden by the view: the rulers go.
     bars.Ruler = bars.VerRuler = false;
     window.ArrangeControls(window.ContentRect());
