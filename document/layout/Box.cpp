@@ -13,7 +13,6 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "foundation/settings/Options.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ namespace {
 constexpr Byte sfForceGrowth = 5;
 
 // The view option that hides the white space between pages.
-constexpr Cardinal HideWhiteSpaceFlag = 0x0008;
 
 constexpr Integer MoveHandleSize = 15;
 constexpr Integer SizeHandleSize = MoveHandleSize / 2 + 1;
@@ -352,11 +350,19 @@ void TBox::UpdatePixelRects() {
     if (Kind == bkPage) {
         // A page keeps its place in the window; only its size follows the
         // zoom.
+        // With the white space hidden it shows only its trimmed height.
+        const Integer shown = static_cast<const TPage*>(this)->ShownHeight;
         PixelRect.right = PixelRect.left + doc.TwipsToPixelsX(Width());
-        PixelRect.bottom = PixelRect.top + doc.TwipsToPixelsY(Height());
+        PixelRect.bottom = PixelRect.top + doc.TwipsToPixelsY(shown >= 0 ? shown : Height());
     } else {
         PixelRect = RECT{doc.TwipsToPixelsX(Rect.left), doc.TwipsToPixelsY(Rect.top), doc.TwipsToPixelsX(Rect.right),
                          doc.TwipsToPixelsY(Rect.bottom)};
+        // The children of a trimmed page move up by the trim.
+        if (Parent && Parent->Kind == bkPage) {
+            const Integer trim = doc.TwipsToPixelsY(static_cast<const TPage*>(Parent)->TrimTop);
+            PixelRect.top -= trim;
+            PixelRect.bottom -= trim;
+        }
     }
     PixelInsets = RECT{doc.TwipsToPixelsX(Insets.left), doc.TwipsToPixelsY(Insets.top),
                        doc.TwipsToPixelsX(Insets.right), doc.TwipsToPixelsY(Insets.bottom)};
@@ -383,7 +389,7 @@ void TBox::UpdatePixelRects() {
                 h.bottom = table->PixelCellBounds.top;
                 // Where the white space between pages is hidden, or in the
                 // draft views, the page's top margin is not shown.
-                if ((Options.View.Flags & HideWhiteSpaceFlag) != 0 || doc.ViewMode != vmPrintLayout)
+                if (IsWhiteSpaceHidden(doc) || doc.ViewMode != vmPrintLayout)
                     h.bottom -= Page->PixelInsets.top;
                 h.left = h.right - MoveHandleSize;
                 h.top = h.bottom - MoveHandleSize;

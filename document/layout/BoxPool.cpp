@@ -94,6 +94,7 @@ TPage* AcquirePage(TDoc* doc) {
     page->HeaderBox = page->FooterBox = nullptr;
     page->NextFootnoteNumber = page->NextEndnoteNumber = 0;
     page->TrimTop = 0;
+    page->ShownHeight = -1;
     return page;
 }
 

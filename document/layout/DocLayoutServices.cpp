@@ -15,12 +15,19 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 
 namespace {
 
 // Pixels between pages and around them.
 constexpr Integer PageGap = 10;
+// With the white space hidden: the gap between rows of pages, the extra
+// gap above the first row, the room kept above the first and below the
+// last text of a page (twips).
+constexpr Integer TrimmedPageGap = 2;
+constexpr Integer TrimmedFirstGap = 3;
+constexpr Integer TrimmedEdge = 100;
 // State flag: the scroll origin is being set by the arrangement.
 constexpr Byte sfArrangingScroll = 13;
 
@@ -53,11 +60,52 @@ void TDoc::ReformatAll() {
     InvalidateWindow();
 }
 
+namespace {
+
+// Hides a page's white space: its header and footer areas go and it shows
+// from TrimmedEdge above its first text to TrimmedEdge below its last
+// (the last page of a finished document at least down to its bottom).
+// The height shown in twips, -2 for a page with nothing left.
+Integer TrimPage(TPage& page, bool keepBottom) {
+    for (TBox* area : {page.HeaderBox, page.FooterBox}) {
+        if (!area) continue;
+        const Integer at = page.Children.IndexOf(area);
+        if (at >= 0) page.Children.Delete(at);
+        ReleaseBox(area);
+    }
+    page.HeaderBox = page.FooterBox = nullptr;
+    for (Integer i = page.Shapes.Count() - 1; i >= 0; --i)
+        if (page.Shapes[i]->Layer == HeaderFooterLayer) page.Shapes.Delete(i);
+    if (page.Children.Empty()) {
+        page.Shapes.Clear();
+        page.ShownHeight = 0;
+        return -2;
+    }
+    const TBox* first = page.Children.First();
+    const TBox* last = page.Children.Last();
+    const Integer trim = std::max<Integer>(0, first->Rect.top + first->Insets.top - TrimmedEdge);
+    Integer h = std::min<Integer>(last->Rect.bottom - last->Insets.bottom + TrimmedEdge, page.Height()) - trim;
+    if (keepBottom) h = std::max<Integer>(h, page.Height() - trim);
+    // The shapes move up with the text.
+    const Integer dy = trim - page.TrimTop;
+    for (TShape* shape : page.Shapes) {
+        shape->PageRect.top -= dy;
+        shape->PageRect.bottom -= dy;
+    }
+    page.TrimTop = trim;
+    page.ShownHeight = h;
+    return h;
+}
+
+}  // namespace
+
 void TDoc::ArrangePages() {
+    if (!Flag(sfNoArrangeControls)) ArrangeWindowControls();
     const SIZE client = GetWindowClientSize();
     const Integer w = PageExtents.ZoomedPageWidth;
     const bool print = ViewMode == vmPrintLayout;
     const bool twoPages = print && ZoomMode == zmTwoPages;
+    const bool trimmed = IsWhiteSpaceHidden(*this);
     if (IsDraft(ViewMode) || (ZoomMode >= zmPageWidth && ZoomMode <= zmWholePage)) PagesPerRow = 1;
     else if (ZoomMode == zmTwoPages) PagesPerRow = 2;
     else PagesPerRow = std::max<Integer>(1, std::min<Integer>(Pages.Count(), (client.cx - PageGap) / (w + PageGap)));
@@ -85,6 +133,12 @@ void TDoc::ArrangePages() {
             const TBox* lastChild = stand->Children.Count() ? stand->Children.Last() : nullptr;
             h = firstChild ? lastChild->Rect.bottom - lastChild->Insets.bottom - firstChild->Rect.top - firstChild->Insets.top : 0;
         }
+        if (trimmed && real) {
+            h = TrimPage(*Pages[index], PaginationComplete && index == Pages.Count() - 1);
+        } else if (real) {
+            Pages[index]->TrimTop = 0;
+            Pages[index]->ShownHeight = -1;
+        }
         h = h > 0 ? TwipsToPixelsY(h) - (draft ? 1 : 0) : 0;
         if (slot % PagesPerRow == 0) {
             // A new row below the last.
@@ -94,7 +148,8 @@ void TDoc::ArrangePages() {
                 rowY = first ? PageGap + (Par(0)->Format[psTableLevel] != 0 ? PageGap : 0) : rowY + rowHeight;
                 x = ViewMode == vmDraftWrapped ? (totalWidth - draftWidth) / 2 : TwipsToPixelsX(view.LeftIndent);
             } else {
-                rowY = first ? PageGap : rowY + rowHeight + PageGap;
+                const Integer gap = trimmed ? TrimmedPageGap : PageGap;
+                rowY = first ? gap + (trimmed ? TrimmedFirstGap : 0) : rowY + rowHeight + gap;
                 x = (totalWidth - PagesPerRow * w - (PagesPerRow - 1) * PageGap) / 2;
             }
             rowHeight = 0;
@@ -119,14 +174,21 @@ void TDoc::ArrangePages() {
         totalHeight = rowY + rowHeight;
         if (!real && index >= 0 && PaginationComplete) break;
     }
-    totalHeight = std::max<Integer>(totalHeight + PageGap, client.cy);
+    totalHeight = std::max<Integer>(totalHeight + (trimmed ? TrimmedPageGap + TrimmedFirstGap : PageGap), client.cy);
     if (!PaginationComplete) totalHeight = std::max(totalHeight, previousHeight);
     DocumentExtent = SIZE{totalWidth, totalHeight};
+    // The bars step by 90 % of the window; whole-page and two-page views
+    // step by a row of pages.
+    const bool rowSteps = print && (ZoomMode == zmWholePage || ZoomMode == zmTwoPages);
+    ScrollLargeChange = SIZE{std::max<Integer>(1, client.cx * 9 / 10),
+                             std::max<Integer>(1, rowSteps ? PageExtents.ZoomedPageHeight + PageGap : client.cy * 9 / 10)};
     const POINT clamped = ClampScrollOrigin(ScrollOrigin);
     if (!(clamped == ScrollOrigin)) {
         PushStateFlagOn(sfArrangingScroll);
         SetScrollOrigin(clamped);
         PopStateFlag();
+    } else {
+        UpdateScrollBars();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/Gdi.h"
 
 TPage::TPage(TDoc* doc)
@@ -188,4 +189,8 @@ bool TPage::GetAnchorMarkRect() {
     OffsetRect(mark, PixelRect.left, PixelRect.top);
     doc.AnchorMarkRect = mark;
     return true;
+}
+
+bool IsWhiteSpaceHidden(const TDoc& doc) {
+    return doc.ViewMode == vmPrintLayout && !doc.PrintPreview && (Options.View.Flags & 0x0008) != 0;
 }

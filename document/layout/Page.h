@@ -47,8 +47,10 @@ public:
     // must not be passed on it.
     TList<TShape> Shapes;
     std::unique_ptr<TList<TShape>> ReflowShapes;
-    // Twips cut from the top when white space between pages is hidden.
+    // Twips cut from the top when white space between pages is hidden, and
+    // the height shown then (-1: the whole page).
     Integer TrimTop = 0;
+    Integer ShownHeight = -1;
     // One 16-byte rectangle (twips) per entry of Shapes: where the shapes
     // stood right after the header and footer areas were laid out; nullptr
     // when the page had no shapes then.
@@ -96,3 +98,7 @@ private:
     void ClearCheckpoints();
     std::vector<std::unique_ptr<TCheckpoint>> checkpoints_;
 };
+
+// The white space at the tops and bottoms of pages is hidden: print layout
+// outside print preview with the view option 0x08 on.
+bool IsWhiteSpaceHidden(const TDoc& doc);

@@ -503,14 +503,31 @@ bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width
         const Integer type = shape->GetEffectiveWrapType();
         if (type == wtInline || type == wtNone) continue;
         if (shape->AnchorPar && shape->AnchorPar->Format[psTableLevel] != 0) continue;
-        RECT r = shape->PageRect;
-        r.left -= x;
-        r.right -= x;
-        r.top -= y;
-        r.bottom -= y;
-        shape->GetWrapExclusionRect(r, width);
-        if (r.right <= 0 || r.left >= width || r.bottom <= textBox->UsedHeight) continue;
-        wrap.Exclusions.push_back(r);
+        // Tight and through wrapping follow the wrap polygon: the bands of
+        // the region it covers, each kept clear; the others the rectangle.
+        std::vector<RECT> parts;
+        if (type == wtTight || type == wtThrough) {
+            const Integer count = shape->GetWrapRegion();
+            const auto* bands = reinterpret_cast<const RECT*>(ShapeWrapScratch->Data());
+            // The region counts in units of 8 twips from the shape's corner.
+            constexpr Integer unit = 8;
+            const RECT& at = shape->PageRect;
+            for (Integer i = 0; i < count; ++i) {
+                const RECT& b = bands[i];
+                parts.push_back(RECT{at.left + b.left * unit, at.top + b.top * unit, at.left + b.right * unit,
+                                     at.top + b.bottom * unit});
+            }
+        }
+        if (parts.empty()) parts.push_back(shape->PageRect);
+        for (RECT r : parts) {
+            r.left -= x;
+            r.right -= x;
+            r.top -= y;
+            r.bottom -= y;
+            shape->GetWrapExclusionRect(r, width);
+            if (r.right <= 0 || r.left >= width || r.bottom <= textBox->UsedHeight) continue;
+            wrap.Exclusions.push_back(r);
+        }
     }
     return !wrap.Exclusions.empty();
 }
@@ -700,7 +717,8 @@ Integer TPaginator::FlowPageSection() {
         box = nullptr;
     } else if (box) {
         Integer granted = 0;
-        if (result != 0 && IsPrintLayout()) {
+        // Hidden white space shows the page down to its text only.
+        if (result != 0 && IsPrintLayout() && !IsWhiteSpaceHidden(doc_)) {
             const Integer room = page_->Height() - page_->Insets.top - page_->Insets.bottom;
             Integer used = 0;
             for (const TBox* c : page_->Children) used += c->Height();

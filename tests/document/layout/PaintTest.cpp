@@ -26,6 +26,9 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/structure/TableRow.h"
 #include "document/structure/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ServiceBitmap.h"
@@ -37,6 +40,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/text/CharSets.h"
 #include "shell/DocForm.h"
+#include "tests/common/GoldenPicture.h"
 #include "tests/document/layout/WindowDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/structure/ListTestSupport.h"
@@ -46,10 +50,6 @@ namespace {
 // A small page: 4 by 3 inches with half-inch margins.
 constexpr Integer PageWidth = 5760;
 constexpr Integer PageHeight = 4320;
-
-std::string GoldenPath(const std::string& name) {
-    return std::string(QRV_SOURCE_DIR) + "/tests/document/layout/golden/" + name + ".png";
-}
 
 // A piece of a paragraph: attributes set before the text.
 struct TPiece {
@@ -87,6 +87,9 @@ protected:
         return AddStoryPar(par, story);
     }
     void Layout(Integer zoom, SIZE client) {
+        // Paragraphs added after a marked object moved its text.
+        doc_->SetFlag(sfFieldIndexStale, true);
+        doc_->UpdateFieldIndex();
         doc_->Window->ClientSize = client;
         doc_->SetZoom(zoom);
         doc_->ResetPagination();
@@ -109,33 +112,7 @@ protected:
         }
         return bitmap;
     }
-    static COLORREF PixelAt(TBitmap& b, int x, int y) {
-        const auto* row = static_cast<const Byte*>(b.ScanLine(y));
-        return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-    }
-    // Pixels that differ by more than a few levels from every pixel of the
-    // other picture in their 3 x 3 neighbourhood.
-    static Integer CountDifferences(TBitmap& a, TBitmap& b) {
-        if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
-        auto close = [](COLORREF p, COLORREF q) {
-            auto d = [](unsigned x, unsigned y) { return x > y ? x - y : y - x; };
-            return d(GetRValue(p), GetRValue(q)) + d(GetGValue(p), GetGValue(q)) + d(GetBValue(p), GetBValue(q)) <= 60;
-        };
-        Integer count = 0;
-        for (int y = 0; y < a.Height(); ++y)
-            for (int x = 0; x < a.Width(); ++x) {
-                const COLORREF p = PixelAt(a, x, y);
-                bool found = false;
-                for (int dy = -1; dy <= 1 && !found; ++dy)
-                    for (int dx = -1; dx <= 1 && !found; ++dx) {
-                        const int u = x + dx, v = y + dy;
-                        if (u < 0 || v < 0 || u >= b.Width() || v >= b.Height()) continue;
-                        found = close(p, PixelAt(b, u, v));
-                    }
-                if (!found) ++count;
-            }
-        return count;
-    }
+    static COLORREF PixelAt(TBitmap& b, int x, int y) { return qrv::test::GoldenPixelAt(b, x, y); }
     static Integer CountExactDifferences(TBitmap& a, TBitmap& b) {
         if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
         Integer count = 0;
@@ -144,25 +121,102 @@ protected:
         return count;
     }
     // Compares with the golden picture, or writes it when regenerating.
-    void ExpectGolden(TBitmap& picture, const std::string& name) {
-        const std::string path = GoldenPath(name);
-        if (std::getenv("QRV_REGENERATE_GOLDEN") != nullptr) {
-            ASSERT_TRUE(DumpBitmapToPng(picture.Handle(), path.c_str()));
-            return;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << "missing " << path << " (run with QRV_REGENERATE_GOLDEN=1)";
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        TBitmap golden;
-        ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), golden));
-        golden.SetPixelFormat(TPixelFormat::pf32bit);
-        const Integer differences = CountDifferences(picture, golden);
-        if (differences > 6) {
-            DumpBitmapToPng(picture.Handle(), (qrv::test::SandboxFile(name + ".png")).c_str());
-        }
-        EXPECT_LE(differences, 6) << name << ": pixels differ from the golden picture";
+    static void ExpectGolden(TBitmap& picture, const std::string& name) {
+        qrv::test::ExpectGoldenPicture(picture, "tests/document/layout/golden/" + name + ".png");
     }
     Integer Font(const char* name) { return fonts_.GetFontIndex(name, ANSI_CHARSET, false); }
+
+    // A table row of one paragraph per cell, the cells' right edges given;
+    // returns the row.
+    TTableRow* AddRow(const std::vector<std::string>& cells, const std::vector<Integer>& rights) {
+        auto owned = std::make_unique<TTableRow>();
+        MakeDefaultRowRecord(static_cast<Integer>(cells.size()), owned->Record);
+        for (std::size_t i = 0; i < rights.size(); ++i) owned->Record.Cells[i].Right = rights[i];
+        TTableRow* row = doc_->AddTableRow(std::move(owned));
+        for (const std::string& text : cells) {
+            TPar* par = AddPar({{{}, text}});
+            par->Format[psTableLevel] = 1;
+            // The paragraph mark becomes a cell end.
+            par->Content.SetSize(par->Content.Size() - ContentTagSize);
+            par->Codes.SetSize(par->Codes.Size() - 1);
+            AppendContentTag(par->Content, tcCellEnd, 0);
+            par->Codes.AppendByte(ccCellEnd);
+        }
+        TPar* end = AddPar({});
+        end->Content.Clear();
+        end->Codes.Clear();
+        end->Format[psTableLevel] = 1;
+        AppendContentTag(end->Content, tcRowEnd, row->Handle());
+        end->Codes.AppendByte(ccRowEnd);
+        doc_->ClearTableCache();
+        return row;
+    }
+    // A main-text paragraph ending in the automatic reference mark of a
+    // footnote of the given text.
+    TPar* AddParWithFootnote(const std::string& text, const std::string& note) {
+        auto noteOwned = std::make_unique<TField>(fkNoteText, 0);
+        noteOwned->NoteKind = nkFootnote;
+        TField* body = doc_->AddField(std::move(noteOwned));
+        TField* ref = doc_->AddField(std::make_unique<TField>(fkNoteReference, 0));
+        ref->Note = body;
+        body->Reference = ref;
+        ref->Flags |= ffAutoNumbered;
+        TPar* par = AddPar({{{}, text}});
+        par->Content.SetSize(par->Content.Size() - ContentTagSize);
+        par->Codes.SetSize(par->Codes.Size() - 1);
+        AppendContentTag(par->Content, tcOpenObject, ref->Handle());
+        AppendContentTag(par->Content, csScript, 1);
+        par->Content.AppendByte('1');
+        par->Codes.AppendByte('1');
+        AppendContentTag(par->Content, csScript, 0);
+        AppendContentTag(par->Content, tcCloseObject, ref->Handle());
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        TPar* n = AddPar({{{}, ""}}, stFootnotes);
+        n->Content.Clear();
+        n->Codes.Clear();
+        AppendContentTag(n->Content, tcOpenObject, body->Handle());
+        for (char c : note) {
+            n->Content.AppendByte(static_cast<Byte>(c));
+            n->Codes.AppendByte(static_cast<Byte>(c));
+        }
+        AppendContentTag(n->Content, tcCloseObject, body->Handle());
+        AppendContentTag(n->Content, tcSpecialChar, ccParEnd);
+        n->Codes.AppendByte(ccParEnd);
+        doc_->SetFlag(sfFieldIndexStale, true);
+        doc_->UpdateFieldIndex();
+        return par;
+    }
+    // A floating shape of a solid colour anchored at the paragraph's start,
+    // placed at rect (twips from the margins) and wrapped as asked.
+    TShape* AddFloatingShape(TPar* par, const RECT& rect, Integer wrap, COLORREF color) {
+        auto owned = std::make_unique<TShape>(doc_.get());
+        TShape* shape = owned.get();
+        shape->Props->WrapType = wrap;
+        shape->Props->SetProp(spPosRelH, 0);
+        shape->Props->SetProp(spPosRelV, 0);
+        shape->Props->PositionRect = rect;
+        for (Integer prop : {spWrapDistLeft, spWrapDistTop, spWrapDistRight, spWrapDistBottom})
+            shape->Props->SetProp(prop, 90 * 635);
+        shape->Props->SetProp(spFillColor, static_cast<Integer>(color));
+        shape->MakeFillColorPicture();
+        doc_->Objects.Add(shape);
+        doc_->Shapes.Add(std::move(owned));
+        // The anchor object at the paragraph's start names the shape.
+        auto anchor = std::make_unique<TField>(fkShapeAnchor, 0);
+        anchor->AnchoredShape = shape->Handle();
+        TField* field = doc_->AddField(std::move(anchor));
+        TMemory tags;
+        AppendContentTag(tags, tcOpenObject, field->Handle());
+        AppendContentTag(tags, tcCloseObject, field->Handle());
+        tags.AppendMemory(par->Content);
+        par->Content.Clear();
+        par->Content.AppendMemory(tags);
+        par->Flags &= static_cast<Word>(~pfNormalized);
+        doc_->SetFlag(sfFieldIndexStale, true);
+        doc_->UpdateFieldIndex();
+        return shape;
+    }
 
 };
 
@@ -198,6 +252,81 @@ TEST_F(PaintTest, PageOfMixedFormatsAt100And200Percent) {
         auto picture = Render();
         ExpectGolden(*picture, "mixed-" + std::to_string(zoom));
     }
+}
+
+TEST_F(PaintTest, ATableWithMergedCellsShadingAndAThickBorderOverAThinOne) {
+    AddPar({{{}, "A table:"}});
+    // Three columns of an inch; the first cell spans both rows.
+    TTableRow* top = AddRow({"Merged", "Shaded", "Plain"}, {1440, 2880, 4320});
+    TTableRow* bottom = AddRow({"", "Thick right", "Half grey"}, {1440, 2880, 4320});
+    AddPar({{{}, "After the table."}});
+    top->Record.Cells[0].Merged = top->Record.Cells[0].MergeFirst = true;
+    bottom->Record.Cells[0].Merged = true;
+    top->Record.Cells[1].BackColor = Yellow;
+    // The thick red border of the middle cell beats the thin blue one of
+    // the cell beside it on their shared edge.
+    bottom->Record.Cells[1].Borders[tbRight] = TTableBorder{60, 1, 0x0000FF, {0, 0, 0}};
+    bottom->Record.Cells[2].Borders[tbLeft] = TTableBorder{10, 1, 0xFF0000, {0, 0, 0}};
+    bottom->Record.Cells[2].BackColor = 0xFFFFFF;
+    bottom->Record.Cells[2].PatternColor = 0;
+    bottom->Record.Cells[2].Shading = 5000;
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    auto picture = Render();
+    ExpectGolden(*picture, "table-merged");
+}
+
+TEST_F(PaintTest, AFootnoteStandsAtThePageFootBelowItsSeparator) {
+    AddParWithFootnote("A paragraph with a note", "The note's text.");
+    AddPar({{{}, "More body text."}});
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    auto picture = Render();
+    ExpectGolden(*picture, "footnote-page");
+}
+
+TEST_F(PaintTest, AFloatingPictureShowsWithTheTextWrappedAroundIt) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "word ";
+    TPar* par = AddPar({{{}, words}});
+    AddPar({{{}, "Below."}});
+    AddFloatingShape(par, RECT{0, 0, 1440, 1000}, wtSquare, 0x00A000);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_EQ(doc_->Pages[0]->Shapes.Count(), 1);
+    auto picture = Render();
+    ExpectGolden(*picture, "floating-picture");
+    // The picture is drawn where the layout put it: its middle is green.
+    const TShape* shape = doc_->Shapes[0];
+    const RECT page = doc_->GetPageRect(0);
+    const int x = page.left - doc_->ScrollOrigin.x + doc_->TwipsToPixelsX((shape->PageRect.left + shape->PageRect.right) / 2);
+    const int y = page.top - doc_->ScrollOrigin.y + doc_->TwipsToPixelsY((shape->PageRect.top + shape->PageRect.bottom) / 2);
+    EXPECT_EQ(PixelAt(*picture, x, y), 0x00A000u);
+}
+
+TEST_F(PaintTest, TightWrappingFollowsTheShapesOutline) {
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    TPar* par = AddPar({{{}, words}});
+    AddPar({{{}, "Below."}});
+    // A triangle wide at the top and pointed at the bottom left.
+    TShape* shape = AddFloatingShape(par, RECT{0, 0, 2400, 1800}, wtTight, 0x00A000);
+    const std::vector<Integer> triangle = {0, 0, 21600, 0, 0, 21600};
+    shape->Props->Polygon.SetData(triangle.data(), static_cast<Integer>(triangle.size() * sizeof(Integer)));
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages[0]->Shapes.Count(), 1);
+    // Lines beside the shape start where the outline lets them: further
+    // left the lower they are.
+    std::vector<Integer> starts;
+    for (const TLine* line : *par->Lines) {
+        const Integer top = line->Box->LineTopOnPage(*line);
+        if (top + line->Height > shape->PageRect.bottom) break;
+        if (line->Flags & lfFirstSegment) starts.push_back(line->Positions[0]);
+    }
+    ASSERT_GE(starts.size(), 3u);
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LT(starts[i], starts[i - 1]) << i;
+    auto picture = Render();
+    ExpectGolden(*picture, "tight-wrap");
 }
 
 TEST_F(PaintTest, UnderlineKindsAndStrikeThroughAtTheirOffsets) {

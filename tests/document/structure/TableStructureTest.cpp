@@ -15,6 +15,7 @@
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
+#include "document/structure/TableNormalize.h"
 #include "document/structure/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"
@@ -527,6 +528,47 @@ TEST_F(TableMerges, TheShapeOfATableSelection) {
     doc->CommonParFormat[psTableLevel] = 0;
     Select({Range(1, 0, 2, -1)});
     EXPECT_EQ(doc->GetTableSelectionKind(), TDoc::tskCells);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableStructure, NormalisingDeletesRowsMadeOnlyOfCoveredCellsAsOneUndoableChange) {
+    // Three rows of two cells; the middle row's cells are both covered by
+    // merges from the row above.
+    Build({"before", "a|", "b|", "#0:1000,2000", "|", "|", "#0:1000,2000", "e|", "f|", "#0:1000,2000", "after"});
+    for (Integer c = 0; c < 2; ++c) {
+        rows[0]->Record.Cells[c].Merged = rows[0]->Record.Cells[c].MergeFirst = true;
+        rows[1]->Record.Cells[c].Merged = true;
+    }
+    const std::vector<std::string> before = Texts();
+    bool deleted = false;
+    RunOperation(*doc, 0, [&] { deleted = NormalizeTable(*doc, 1); });
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "b|", "#", "e|", "f|", "#", "after"}));
+    TDocRange table;
+    std::vector<TTableRow*> list;
+    ASSERT_TRUE(doc->GetTableRowList(1, table, list));
+    EXPECT_EQ(list.size(), 2u);
+    doc->Undo(true);
+    EXPECT_EQ(Texts(), before);
+
+    // A row with one cell of its own stays; a second run deletes nothing;
+    // while normalisation is suspended nothing happens either.
+    rows[1]->Record.Cells[1].Merged = false;
+    doc->ClearTableCache();
+    RunOperation(*doc, 0, [&] { deleted = NormalizeTable(*doc, 4); });
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(Texts(), before);
+    rows[1]->Record.Cells[1].Merged = true;
+    doc->SetFlag(TDoc::sfDeletionRunning, true);
+    RunOperation(*doc, 0, [&] { deleted = NormalizeTable(*doc, 4); });
+    doc->SetFlag(TDoc::sfDeletionRunning, false);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(Texts(), before);
+    // Outside a table: nothing.
+    EXPECT_FALSE(NormalizeTable(*doc, 0));
 }
 
 }  // namespace
