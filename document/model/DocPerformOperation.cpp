@@ -13,6 +13,7 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "document/model/TextConversion.h"
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/CodePages.h"
@@ -100,6 +101,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otJoinParagraphs:
         case otSortParagraphs:
         case otMoveParagraphs:
+        case otConvertText:
         case otFormatSections:
         case otAddBookmark:
         case otRemoveBookmark:
@@ -196,6 +198,12 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
             case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;
             case otMoveParagraphs: MoveParagraphs(p.Int(0)); break;
+            case otConvertText: {
+                const TConvertTextParams* given = p.Ptr<TConvertTextParams>(3);
+                ConvertText(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), given ? *given : TConvertTextParams{},
+                            p.WordAt(4), p.ByteAt(2));
+                break;
+            }
             case otFormatSections:
                 if (p.Ptr<TDocRange>(0) && p.Ptr<TSectionFormat>(1))
                     FormatSections(*p.Ptr<TDocRange>(0), *p.Ptr<TSectionFormat>(1));

@@ -54,6 +54,7 @@ struct TSectionFormatChange;
 struct TNoteSettings;
 struct TDocOpeningOptions;
 struct TLoadPrompts;
+struct TConvertTextParams;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -1056,6 +1057,14 @@ public:
     void AdjustSpacesAtBoundary(const TDocPosition& position, TSpaceAdjustment& result);
     // Deletions made so far (each non-empty single range counts one).
     Integer DeletionCount = 0;
+
+    // --- Text conversions ---------------------------------------------------------
+    // (DocTextConversion.cpp) The case, keyboard-layout or character-set
+    // conversion of mode (cvm*, TextConversion.h) over the range, else the
+    // fragment's ranges, else the selection's; the paragraph marks at a
+    // range's end stay. flags: ctReselect. Records into the open operation.
+    void ConvertText(const TCompoundFragment* fragment, const TDocRange* range, const TConvertTextParams& params,
+                     Word flags, Byte mode);
 
     // --- Paragraph and fragment operations -------------------------------------
     // (DocParagraphs.cpp)

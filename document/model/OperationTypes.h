@@ -31,7 +31,8 @@ enum : Byte {
     otSplitParagraphs = 20,
     otSortParagraphs = 21,           // int first, int last, byte options
     otMoveParagraphs = 22,           // int direction
-    otConvertText = 23,
+    otConvertText = 23,              // fragment or nullptr, TDocRange or nullptr, byte mode, TConvertTextParams
+                                     // or nullptr, word flags (ct*)
     otChangeDefaultLanguage = 24,
     otAutoCorrectTyped = 25,
     otAutoCorrectRange = 26,
