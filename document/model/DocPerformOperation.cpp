@@ -13,6 +13,7 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "document/model/ShapeFormatting.h"
 #include "document/model/TextConversion.h"
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
@@ -102,6 +103,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otSortParagraphs:
         case otMoveParagraphs:
         case otConvertText:
+        case otChangeDefaultLanguage:
         case otFormatSections:
         case otAddBookmark:
         case otRemoveBookmark:
@@ -117,6 +119,9 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otResizeListLabelFonts:
         case otInsertTable:
         case otChangeDocProps:
+        case otFormatPageNumbers:
+        case otChangeHyphOptions:
+        case otFormatShapes:
         case otBeginOvertypeMulSelection: return true;
         default: return false;
     }
@@ -204,6 +209,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                             p.WordAt(4), p.ByteAt(2));
                 break;
             }
+            case otChangeDefaultLanguage: ChangeDefaultLanguage(p.Int(0)); break;
             case otFormatSections:
                 if (p.Ptr<TDocRange>(0) && p.Ptr<TSectionFormat>(1))
                     FormatSections(*p.Ptr<TDocRange>(0), *p.Ptr<TSectionFormat>(1));
@@ -253,6 +259,12 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TDocProps>(0)) ChangeDocProps(*p.Ptr<TDocProps>(0));
                 break;
             case otBeginOvertypeMulSelection: BeginOvertypeMulSelection(); break;
+            case otFormatPageNumbers: FormatPageNumbers(p.ByteAt(0), p.Int(1)); break;
+            case otChangeHyphOptions: ChangeHyphOptions(p.Int(0), p.Int(1), p.Int(2)); break;
+            case otFormatShapes:
+                if (p.Ptr<TList<TShape>>(0) && p.Ptr<TFormatShapesData>(2))
+                    FormatShapes(*p.Ptr<TList<TShape>>(0), p.ByteAt(1), *p.Ptr<TFormatShapesData>(2));
+                break;
             default: break;  // no body in this build: the empty operation is discarded
         }
     } catch (...) {
