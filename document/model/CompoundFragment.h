@@ -112,3 +112,20 @@ void ReleaseCompoundFragment(TCompoundFragment* fragment);
 // first, doubling when a release finds it full).
 Integer CompoundFragmentPoolCount();
 Integer CompoundFragmentPoolCapacity();
+
+// A pool fragment that goes back to the pool on every exit path: a fresh
+// one, or one a function returned (whose release the guard takes over).
+class TPooledFragment {
+public:
+    TPooledFragment() : f_(AcquireCompoundFragment()) {}
+    explicit TPooledFragment(TCompoundFragment* owned) : f_(owned) {}
+    ~TPooledFragment() { ReleaseCompoundFragment(f_); }
+    TPooledFragment(const TPooledFragment&) = delete;
+    TPooledFragment& operator=(const TPooledFragment&) = delete;
+    TCompoundFragment& operator*() const { return *f_; }
+    TCompoundFragment* operator->() const { return f_; }
+    TCompoundFragment* get() const { return f_; }
+
+private:
+    TCompoundFragment* f_;
+};

@@ -48,21 +48,6 @@ const Integer StandardSizes[] = {16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52,
 
 bool Given(Integer value) { return value != UndefinedAttr; }
 
-// A pool fragment that goes back on every exit path.
-class TPooledFragment {
-public:
-    TPooledFragment() : f_(AcquireCompoundFragment()) {}
-    ~TPooledFragment() { ReleaseCompoundFragment(f_); }
-    TPooledFragment(const TPooledFragment&) = delete;
-    TPooledFragment& operator=(const TPooledFragment&) = delete;
-    TCompoundFragment& operator*() const { return *f_; }
-    TCompoundFragment* operator->() const { return f_; }
-    TCompoundFragment* get() const { return f_; }
-
-private:
-    TCompoundFragment* f_;
-};
-
 // The target of an operation: the range when given, else the fragment,
 // normalised.
 void TakeTarget(TCompoundFragment& out, const TCompoundFragment* fragment, const TDocRange* range) {

@@ -13,6 +13,8 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "document/model/ShapeFormatting.h"
+#include "document/model/TextConversion.h"
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/CodePages.h"
@@ -100,6 +102,8 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otJoinParagraphs:
         case otSortParagraphs:
         case otMoveParagraphs:
+        case otConvertText:
+        case otChangeDefaultLanguage:
         case otFormatSections:
         case otAddBookmark:
         case otRemoveBookmark:
@@ -119,6 +123,9 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otInsertTable:
         case otChangeDocProps:
         case otLockSelection:
+        case otFormatPageNumbers:
+        case otChangeHyphOptions:
+        case otFormatShapes:
         case otBeginOvertypeMulSelection: return true;
         default: return false;
     }
@@ -200,6 +207,13 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
             case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;
             case otMoveParagraphs: MoveParagraphs(p.Int(0)); break;
+            case otConvertText: {
+                const TConvertTextParams* given = p.Ptr<TConvertTextParams>(3);
+                ConvertText(p.Ptr<TCompoundFragment>(0), p.Ptr<TDocRange>(1), given ? *given : TConvertTextParams{},
+                            p.WordAt(4), p.ByteAt(2));
+                break;
+            }
+            case otChangeDefaultLanguage: ChangeDefaultLanguage(p.Int(0)); break;
             case otFormatSections:
                 if (p.Ptr<TDocRange>(0) && p.Ptr<TSectionFormat>(1))
                     FormatSections(*p.Ptr<TDocRange>(0), *p.Ptr<TSectionFormat>(1));
@@ -253,6 +267,12 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             case otLockSelection: LockUnlockSelection(p.Ptr<TList<TField>>(0)); break;
             case otBeginOvertypeMulSelection: BeginOvertypeMulSelection(); break;
+            case otFormatPageNumbers: FormatPageNumbers(p.ByteAt(0), p.Int(1)); break;
+            case otChangeHyphOptions: ChangeHyphOptions(p.Int(0), p.Int(1), p.Int(2)); break;
+            case otFormatShapes:
+                if (p.Ptr<TList<TShape>>(0) && p.Ptr<TFormatShapesData>(2))
+                    FormatShapes(*p.Ptr<TList<TShape>>(0), p.ByteAt(1), *p.Ptr<TFormatShapesData>(2));
+                break;
             default: break;  // no body in this build: the empty operation is discarded
         }
     } catch (...) {

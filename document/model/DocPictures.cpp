@@ -302,10 +302,7 @@ TShape* TDoc::CreateShapeFromFile(const AnsiString& fileName, Integer kind, Byte
     Integer top = 0;
     for (Integer i = 0; i < Shapes.Count(); ++i) top = std::max(top, Shapes[i]->Props->ZOrder);
     shape->Props->ZOrder = top + 1;
-    TShape* raw = shape.get();
-    Objects.Add(raw);
-    Shapes.Add(std::move(shape));
-    return raw;
+    return AddShape(std::move(shape));
 }
 
 void TDoc::ReducePictureColors(Integer n) {

@@ -13,21 +13,6 @@
 
 namespace {
 
-// A fragment from the pool that goes back on every exit path.
-class TPooledFragment {
-public:
-    TPooledFragment() : f_(AcquireCompoundFragment()) {}
-    explicit TPooledFragment(TCompoundFragment* owned) : f_(owned) {}
-    ~TPooledFragment() { ReleaseCompoundFragment(f_); }
-    TPooledFragment(const TPooledFragment&) = delete;
-    TPooledFragment& operator=(const TPooledFragment&) = delete;
-    TCompoundFragment& operator*() const { return *f_; }
-    TCompoundFragment* operator->() const { return f_; }
-
-private:
-    TCompoundFragment* f_;
-};
-
 bool SamePlace(const TDocPosition& a, const TDocPosition& b) { return a.Par == b.Par && a.Offset == b.Offset; }
 
 int Compare(const TDocPosition& a, const TDocPosition& b) { return CompareDocPositions(a, b); }

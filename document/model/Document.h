@@ -54,6 +54,9 @@ struct TSectionFormatChange;
 struct TNoteSettings;
 struct TDocOpeningOptions;
 struct TLoadPrompts;
+struct TConvertTextParams;
+struct TCalculationContext;
+struct TFormatShapesData;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -1058,6 +1061,108 @@ public:
     void AdjustSpacesAtBoundary(const TDocPosition& position, TSpaceAdjustment& result);
     // Deletions made so far (each non-empty single range counts one).
     Integer DeletionCount = 0;
+
+    // --- Text conversions ---------------------------------------------------------
+    // (DocTextConversion.cpp) The case, keyboard-layout or character-set
+    // conversion of mode (cvm*, TextConversion.h) over the range, else the
+    // fragment's ranges, else the selection's; the paragraph marks at a
+    // range's end stay. flags: ctReselect. Records into the open operation.
+    void ConvertText(const TCompoundFragment* fragment, const TDocRange* range, const TConvertTextParams& params,
+                     Word flags, Byte mode);
+
+    // --- Calculation and the way back ---------------------------------------------
+    // (DocCalculate.cpp) Evaluates every selected paragraph part and adds
+    // them up; the decorated total goes to CalculationResultHook and is
+    // returned (empty after an error, which is shown and selected).
+    // Without a selection it offers to find an expression around the caret.
+    AnsiString Calculate();
+    // Selects the longest expression around the caret that evaluates.
+    bool DetectCalculableExpression(TCalculationContext& context);
+    // Unless quiet: selects the failing part, shows "Calculation error: ...".
+    void ReportCalculationError(TCalculationContext& context);
+    // The default language as a sub-operation of the open operation
+    // (nothing when it is the same or no operation is open).
+    void ChangeDefaultLanguage(Integer language);
+    // The caret to where the newest change left it (before the first one
+    // when everything is undone), when that is in the caret's story.
+    void GoBack();
+
+    // --- Format inspection, similar formatting and selection preview -----------
+    // (DocFormatInspection.cpp)
+    // No search anchor (its first start paragraph 0x80000000); the caret as
+    // the anchor when there is none.
+    void ResetSearchAnchor();
+    void EnsureSearchAnchor();
+    // Fills the three Revealed tables (character slots, paragraph slots,
+    // special characters) with where each value occurs in the fragment,
+    // unless the fragment is the one inspected last.
+    void CollectFormats(const TCompoundFragment& fragment);
+    // Forgets the inspected fragment: the next CollectFormats fills again.
+    void ClearInspectionCache();
+    // Selects all text of the main text and notes that shares the
+    // selection's defined character (chars) and paragraph (pars)
+    // attributes; false after "The document contains no fragments
+    // formatted similarly to the current selection.".
+    bool FindSimilarlyFormatted(bool chars, bool pars);
+    // Shows the fragment (or the range when fragment is nullptr) as a
+    // preview of a selection; the first preview saves the caret, the
+    // selection and the scroll origin. Cancelling puts them back; ending
+    // keeps the previewed text selected.
+    void BeginSelectionPreview(const TCompoundFragment* fragment, const TDocRange& range, bool spotlight);
+    void CancelSelectionPreview();
+    void EndSelectionPreview();
+    // The fragment the tables were filled for (InspectedFragment; none
+    // while InspectionValid is false), one range per table it reaches, its
+    // marked objects and the fields among them that name a missing
+    // bookmark.
+    TCompoundFragment InspectedFragment;
+    bool InspectionValid = false;
+    TCompoundFragment InspectedTables;
+    TList<TField> InspectedFields;
+    TList<TField> BrokenReferences;
+    // The selection preview: shown fragment (SelectionPreview[0]), the
+    // saved selection (SelectionPreview[1]), whether it is shown, the
+    // Spotlight flag, the saved caret and scroll origin and its start.
+    bool PreviewActive = false;
+    bool PreviewSpotlight = false;
+    TDocPosition PreviewSavedCaret;
+    POINT PreviewSavedOrigin{};
+    Cardinal PreviewStartTime = 0;
+
+    // --- Shape operations -----------------------------------------------------------
+    // (DocShapes.cpp)
+    // Takes a shape into the shape list and the object table (a loaded
+    // picture is counted against the picture budget); returns it.
+    TShape* AddShape(std::unique_ptr<TShape> shape);
+    // A new unloaded shape of this document with the properties and a copy
+    // of the picture file of source.
+    TShape* CopyShape(const TShape& source);
+    // Discounts a loaded picture, drops the shape from the list and frees it.
+    void RemoveShape(TShape* shape);
+    // A floating shape gets the next stacking value of its layer (the
+    // header/footer layer while a header or footer is edited).
+    void AssignZOrder(TShape& shape);
+    // 1 + the highest stacking value of the layer's floating shapes that
+    // are not deleted; 0 when it has none.
+    Integer GetNextZOrder(Byte layer);
+    // Closes the shape's gap in the stacking order in the open operation
+    // (nothing for inline or deleted shapes).
+    void RemoveFromZOrder(TShape* shape);
+    // Among the other shapes with loaded pictures, the least painted one;
+    // nullptr when none.
+    TShape* FindLeastPaintedPicture(const TShape* skip) const;
+    // The undoable change of shapes (fsm* modes, ShapeFormatting.h):
+    // properties, moves, resizes and the stacking order; records into the
+    // open operation.
+    void FormatShapes(const TList<TShape>& shapes, Byte mode, const TFormatShapesData& data);
+
+    // --- Document-level operations ------------------------------------------------
+    // (DocDocumentOperations.cpp) Record into the open operation.
+    // The page numbering of the edited header's or footer's section, else
+    // of the selection's first range, else of the caret's section.
+    void FormatPageNumbers(Byte format, Integer start);
+    // The hyphenation option bits, zone and limit of consecutive lines.
+    void ChangeHyphOptions(Integer options, Integer zone, Integer limit);
 
     // --- Paragraph and fragment operations -------------------------------------
     // (DocParagraphs.cpp)

@@ -31,8 +31,9 @@ enum : Byte {
     otSplitParagraphs = 20,
     otSortParagraphs = 21,           // int first, int last, byte options
     otMoveParagraphs = 22,           // int direction
-    otConvertText = 23,
-    otChangeDefaultLanguage = 24,
+    otConvertText = 23,              // fragment or nullptr, TDocRange or nullptr, byte mode, TConvertTextParams
+                                     // or nullptr, word flags (ct*)
+    otChangeDefaultLanguage = 24,    // int language
     otAutoCorrectTyped = 25,
     otAutoCorrectRange = 26,
     otFormatSections = 27,           // TDocRange, TSectionFormat
@@ -55,9 +56,9 @@ enum : Byte {
     otLinkHeadersToPrevious = 44,
     otMergeSections = 45,
     otInsertSymbol = 46,
-    otFormatPageNumbers = 47,
+    otFormatPageNumbers = 47,        // byte number format, int start
     otAddEnvelope = 48,
-    otChangeHyphOptions = 49,
+    otChangeHyphOptions = 49,        // int options, int zone, int limit
     otSetFieldResults = 50,
     otApplyListToSelection = 51,     // TAutoList
     otRemoveListFromSelection = 52,
@@ -93,7 +94,7 @@ enum : Byte {
     otSetNoteSeparatorFlags = 82,
     otBeginOvertypeMulSelection = 83,
     otSetFastNavMarks = 84,
-    otFormatShapes = 85,
+    otFormatShapes = 85,             // TList<TShape>, byte mode (fsm*), TFormatShapesData
     OperationTypeCount = 86,
 };
 

@@ -1,5 +1,6 @@
 #include "platform/text/KeyboardLayouts.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -243,7 +244,31 @@ int GetKeyboardLayoutList(int count, HKL* list) {
     return static_cast<int>(layouts.size());
 }
 
+namespace {
+
+// The layout ActivateKeyboardLayout made current; 0 none.
+HKL g_activatedLayout = 0;
+
+bool IsInstalled(HKL layout) {
+    const std::vector<HKL> layouts = InstalledLayouts();
+    return std::find(layouts.begin(), layouts.end(), layout) != layouts.end();
+}
+
+}  // namespace
+
+HKL ActivateKeyboardLayout(HKL layout) {
+    const HKL previous = GetKeyboardLayout(0);
+    if (layout == 0) {
+        g_activatedLayout = 0;
+        return previous;
+    }
+    if (!IsInstalled(layout)) return 0;
+    g_activatedLayout = layout;
+    return previous;
+}
+
 HKL GetKeyboardLayout(LongWord) {
+    if (g_activatedLayout != 0 && IsInstalled(g_activatedLayout)) return g_activatedLayout;
     if (const char* v = std::getenv("QRV_KEYBOARD_LAYOUT"); v != nullptr && *v != 0) {
         const std::vector<HKL> current = ParseLangIds(v);
         if (current.size() == 1) return current[0];

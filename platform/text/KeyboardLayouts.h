@@ -8,7 +8,9 @@
 // session (XKB_DEFAULT_LAYOUT, else XKBLAYOUT in /etc/default/keyboard)
 // that have a known language; otherwise the user's language alone. The
 // current layout is QRV_KEYBOARD_LAYOUT (a decimal LANGID) when set, else
-// the first installed one. Both are read on every call.
+// the first installed one. Both are read on every call; a layout made
+// current with ActivateKeyboardLayout comes before both while it is still
+// installed.
 //
 // Key tables exist for English (United States and United Kingdom), Russian,
 // German and Greek: letters, digits, the punctuation keys that give a
@@ -30,6 +32,10 @@ constexpr HKL MakeLayoutHandle(LANGID lang) { return (static_cast<HKL>(lang) << 
 int GetKeyboardLayoutList(int count, HKL* list);
 // The current layout (the thread id is not used: there is one per process).
 HKL GetKeyboardLayout(LongWord threadId);
+// Makes an installed layout the current one of the process; the previous
+// current layout, or 0 (and nothing changes) when the layout is not
+// installed. 0 forgets the activated layout.
+HKL ActivateKeyboardLayout(HKL layout);
 
 // The key that types the character in the layout: low byte the virtual key,
 // high byte the shift state (1 Shift); -1 when the layout cannot type it.

@@ -123,10 +123,12 @@ void TFormatFontOperation::PerformSpan(Integer index, Integer start, Integer end
     // Fonts inside the span keep their runs' character sets.
     for (const TFoundTag& tag : found)
         if (tag.Code == csFont && tag.Pos > start)
-            InsertTagAtChar(par, tag.Pos, csFont, FaceInCharset(NewFormat[csFont], tag.Value));
+            InsertTagAtChar(par, tag.Pos, csFont,
+                            KeepCharsets ? FaceInCharset(NewFormat[csFont], tag.Value) : NewFormat[csFont]);
     for (Integer slot = 0; slot < CharFormatSlotCount; ++slot) {
         if (!Changed(slot)) continue;
-        const Integer value = slot == csFont ? FaceInCharset(NewFormat[csFont], atStart[csFont]) : NewFormat[slot];
+        const Integer value =
+            slot == csFont && KeepCharsets ? FaceInCharset(NewFormat[csFont], atStart[csFont]) : NewFormat[slot];
         InsertTagAtChar(par, start, Byte(slot), value);
     }
     if (endSeen) {

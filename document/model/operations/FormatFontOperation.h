@@ -37,6 +37,9 @@ public:
     TCharFormat NewFormat;
     // The values in effect after the last span before the change.
     TCharFormat RunFormat;
+    // Off: the new font is set as it is, character set and all (the
+    // character-set conversions choose the set themselves).
+    bool KeepCharsets = true;
 
 private:
     bool Changed(Integer slot) const { return NewFormat[slot] != UndefinedAttr; }

@@ -56,6 +56,21 @@ TEST(KeyboardLayoutsTest, InstalledLayoutsFromTheSettingOrTheSession) {
     EXPECT_EQ(Installed(), (std::vector<HKL>{0x04080408})) << "the user's language without a known layout";
 }
 
+TEST(KeyboardLayoutsTest, AnActivatedLayoutIsCurrentWhileInstalled) {
+    const TEnvSetting current("QRV_KEYBOARD_LAYOUT", "1033");
+    const TEnvSetting list("QRV_KEYBOARD_LAYOUTS", "1033,1049");
+    EXPECT_EQ(ActivateKeyboardLayout(0x04070407), 0u) << "not installed: refused";
+    EXPECT_EQ(GetKeyboardLayout(0), 0x04090409u);
+    EXPECT_EQ(ActivateKeyboardLayout(0x04190419), 0x04090409u) << "the previous one comes back";
+    EXPECT_EQ(GetKeyboardLayout(0), 0x04190419u) << "before the setting";
+    {
+        const TEnvSetting fewer("QRV_KEYBOARD_LAYOUTS", "1033");
+        EXPECT_EQ(GetKeyboardLayout(0), 0x04090409u) << "no longer installed";
+    }
+    ActivateKeyboardLayout(0);
+    EXPECT_EQ(GetKeyboardLayout(0), 0x04090409u);
+}
+
 TEST(KeyboardLayoutsTest, KeysOfCharactersInEachLayout) {
     struct TCase {
         LANGID lang;
