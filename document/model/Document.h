@@ -1132,10 +1132,10 @@ public:
     // Commands of the command manager and the page-number dialog, which
     // the section operations use (shell/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its
-    // choices in the "PageNum" options and answers false when cancelled;
-    // the template for new documents of the document's format, opened for
-    // its styles (nullptr when it cannot be opened; owned: the caller frees
-    // it).
+    // choices in the "PageNum" options and answers false when cancelled.
+    // The template for new documents of the document's format, opened for
+    // its styles and page setup (nullptr when it cannot be opened; owned:
+    // the caller frees it).
     void RunCommand(Integer command);
     bool ExecutePageNumberDialog();
     TDoc* OpenFormatTemplate(bool& owned);
