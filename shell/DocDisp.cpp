@@ -16,6 +16,8 @@
 #include "platform/gui/User.h"
 #include "platform/sys/Files.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
+#include "formats/export/Encrypt.h"
 #include "foundation/system/Memory.h"
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
@@ -135,6 +137,12 @@ bool TDocDispatcher::NewDocument(const AnsiString& templateName, Integer format,
     auto made = std::make_unique<TDoc>(WindowClient == nullptr);
     made->ViewMode = Options.Internal.NewDocViewMode;
     if (!CopyTemplate(*made, chosen ? templateName : GetTemplateNameForFormat(format), format, chosen)) return false;
+    if (made->FormatIndex == fiEncrypted) {
+        // An encrypted document gets the password it will be saved with.
+        AnsiString password;
+        if (!AskPasswordForSaving(password)) return false;
+        made->ObscuredPassword = GetEncryptionManager().ObscureString(password);
+    }
     made->FileName = made->MakeNewDocumentName();
     made->InitNewDocument();
     made->ClearUndo();

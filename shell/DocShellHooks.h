@@ -16,10 +16,4 @@ extern std::function<void(TDoc&, Integer)> DocCommandHook;
 // Answers the page-number dialog: sets the "PageNum" options and returns
 // false for Cancel. Unset: the dialog counts as cancelled.
 extern std::function<bool(TDoc&)> PageNumberDialogHook;
-// Answers the document-properties dialog before a save: false for
-// Cancel. Unset: the dialog counts as confirmed.
-extern std::function<bool(TDoc&)> DocPropertiesDialogHook;
-// Answers the "Specify Password" dialog of the encrypted format: sets the
-// password and returns false for Cancel. Unset: the dialog counts as
-// cancelled.
-extern std::function<bool(AnsiString&)> PasswordForSavingHook;
+

@@ -174,8 +174,6 @@ void TDoc::NoteSelectionMoved() {
 
 std::function<void(TDoc&, Integer)> DocCommandHook;
 std::function<bool(TDoc&)> PageNumberDialogHook;
-std::function<bool(TDoc&)> DocPropertiesDialogHook;
-std::function<bool(AnsiString&)> PasswordForSavingHook;
 
 namespace {
 

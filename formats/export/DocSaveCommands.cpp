@@ -7,7 +7,9 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "dialogs/DocPropFrm.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -20,7 +22,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
-#include "shell/DocShellHooks.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ private:
 // when the user cancelled.
 bool AskPassword(TDoc& doc) {
     AnsiString password;
-    if (!PasswordForSavingHook || !PasswordForSavingHook(password)) return false;
+    if (!AskPasswordForSaving(password)) return false;
     if (Integer(password.size()) < MinPasswordLength || Integer(password.size()) > MaxPasswordLength) return false;
     doc.ObscuredPassword = GetEncryptionManager().ObscureString(password);
     return true;
@@ -144,7 +145,7 @@ bool TDoc::AskDocumentProperties(bool forced) {
         Props.Title = Utf8ToWide(title);
     }
     AskPropertiesPending = false;
-    return !DocPropertiesDialogHook || DocPropertiesDialogHook(*this);
+    return ExecuteDocPropertiesDialog(Props);
 }
 
 Integer TDoc::Save() {

@@ -14,12 +14,15 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
+#include "formats/export/Encrypt.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
@@ -178,6 +181,24 @@ TEST_F(TTemplateFixture, AChosenTemplateGivesItsOwnFormatWhenThatCanBeSaved) {
     ASSERT_TRUE(d.NewDocument("Notes/Old.wri", -1, true));
     d.Docs.Remove(open.Doc);
     EXPECT_EQ(Last().FormatIndex, fiDocx);
+}
+
+TEST_F(TTemplateFixture, ANewEncryptedDocumentAsksForItsPasswordFirst) {
+    Options.General.DefDocTemplates.DefDocFmt = fiEncrypted;
+    QueueModalAnswer(2);  // "Specify Password": Cancel
+    EXPECT_FALSE(d.NewDocument());
+    EXPECT_EQ(d.Docs.Count(), 0);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TEncPswdForSavingForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        InjectText("Password1", form->Pswd1Edt.Handle());
+        InjectText("Password1", form->Pswd2Edt.Handle());
+        InjectKey(VK_RETURN, '\r', form->Handle());
+    });
+    QueueModalAnswer(0);
+    ASSERT_TRUE(d.NewDocument());
+    EXPECT_EQ(Last().FormatIndex, fiEncrypted);
+    EXPECT_EQ(GetEncryptionManager().RevealString(Last().ObscuredPassword), "Password1");
 }
 
 TEST_F(TTemplateFixture, AnOpenTemplateIsUsedAsItStandsInItsWindow) {

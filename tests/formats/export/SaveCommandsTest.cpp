@@ -9,6 +9,7 @@
 
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -41,6 +42,7 @@ constexpr int mrCancel = 2;
 constexpr int mrRetry = 4;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
+constexpr Word AskProperties = 0x04;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -51,6 +53,19 @@ std::vector<std::string> BackupFiles() {
     std::vector<std::string> out;
     for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
     return out;
+}
+
+// Types the password into both boxes of the next "Specify Password"
+// dialog and presses Enter.
+void AnswerPassword(const std::string& password) {
+    OnNextModalForm([password](HWND wnd) {
+        auto* form = dynamic_cast<TEncPswdForSavingForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        InjectText(password, form->Pswd1Edt.Handle());
+        InjectText(password, form->Pswd2Edt.Handle());
+        InjectKey(VK_RETURN, '\r', form->Handle());
+    });
+    QueueModalAnswer(0);
 }
 
 // A headless document with text, new (never saved).
@@ -218,13 +233,9 @@ TEST_F(TSaveFixture, SaveCopyAsLeavesTheDocumentAsItWas) {
 
 TEST_F(TSaveFixture, EncryptedDocumentsAreSavedEnciphered) {
     const std::string path = SandboxFile("docs/Secret.cod");
-    PasswordForSavingHook = [](AnsiString& password) {
-        password = "Password1";
-        return true;
-    };
+    AnswerPassword("Password1");
     QueueFileDialogAnswer(path);
     ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
-    PasswordForSavingHook = nullptr;
     std::string file = ReadWholeFile(path);
     ASSERT_TRUE(IsEncryptedDocument(reinterpret_cast<const Byte*>(file.data()), Int64(file.size())));
     EXPECT_FALSE(Contains(file, "First paragraph"));
@@ -244,8 +255,26 @@ TEST_F(TSaveFixture, EncryptedDocumentsAreSavedEnciphered) {
 
 TEST_F(TSaveFixture, CancelledPasswordSavesNothing) {
     QueueFileDialogAnswer(SandboxFile("docs/Secret.cod"));
+    QueueModalAnswer(mrCancel);  // "Specify Password"
     EXPECT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 1);
+    EXPECT_FALSE(HasModalAnswer());
     EXPECT_FALSE(FileExists(SandboxFile("docs/Secret.cod")));
+}
+
+TEST_F(TSaveFixture, ThePropertiesDialogComesBeforeTheFirstSaveWhenAskedFor) {
+    Options.LoadSave.Flags = AskProperties;
+    // Cancel: no file dialog, nothing saved.
+    QueueModalAnswer(mrCancel);
+    EXPECT_EQ(doc.Save(), 1);
+    EXPECT_FALSE(HasModalAnswer());
+    // OK: the title proposed from the first sentence is kept.
+    QueueModalAnswer(mrOK);
+    SaveNewAs(SandboxFile("docs/Titled.rtf"));
+    EXPECT_EQ(doc.Props.Title, u"First paragraph");
+    EXPECT_FALSE(HasModalAnswer());
+    // Plain text has no properties to ask for.
+    doc.FormatIndex = fiText;
+    EXPECT_TRUE(doc.AskDocumentProperties(true));
 }
 
 // --- Safe copies -----------------------------------------------------------
