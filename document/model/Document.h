@@ -555,6 +555,18 @@ public:
     // Writes the main text as a copy into the file name (the document keeps
     // its own name and state); 0 or 2.
     Integer SaveCopyToFile(const AnsiString& name, bool asHtml);
+    // The "Save Document As Template..." dialog in the templates folder: a
+    // copy written there (the document's own file saves with Save); 2 when
+    // the folder cannot be made.
+    Integer SaveAsTemplate();
+    // The "Save Selection As" dialog: the selection written as a document
+    // of its own (the format chosen becomes the dialog's next proposal).
+    void SaveSelectionAs();
+    // Writes the selection (one range) into the file; true when it was.
+    bool SaveSelectionToFile(const AnsiString& name, Integer format);
+    // The "Add To Clip Library" dialog: the selection written as a text clip
+    // below the clip-library folder.
+    void AddToClipLibrary();
     // From the main window's timer: writes the safe copy when one is due.
     void SaveSafeCopy();
     // Closes and deletes the safe copy, if any.
