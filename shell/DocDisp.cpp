@@ -16,7 +16,12 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/gui/User.h"
 #include "platform/sys/Files.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
+#include "formats/export/Encrypt.h"
+#include "foundation/system/Memory.h"
 #include "shell/DocProject.h"
+#include "shell/DocTemplates.h"
 
 namespace {
 
@@ -51,11 +56,6 @@ TDocDispatcher::~TDocDispatcher() {
 
 bool TDocDispatcher::IsFileOpen(const AnsiString& path) const {
     return !path.empty() && FindDocByFileName(path, true) != nullptr;
-}
-
-bool TDocDispatcher::IsTemplatePath(const AnsiString& path) const {
-    return !TemplatesFolder.empty() && path.size() > TemplatesFolder.size() &&
-           path.compare(0, TemplatesFolder.size(), TemplatesFolder) == 0;
 }
 
 void TDocDispatcher::Forget(const TDoc* doc) {
@@ -136,11 +136,18 @@ void TDocDispatcher::Activate(TDoc* doc) {
     doc->RequestUIUpdate();
 }
 
-bool TDocDispatcher::NewDocument() {
+bool TDocDispatcher::NewDocument(const AnsiString& templateName, Integer format, bool chosen) {
     if (!CanOpenMoreDocuments()) return false;
+    if (format < 0) format = DefaultNewDocFormat();
     auto made = std::make_unique<TDoc>(WindowClient == nullptr);
     made->ViewMode = Options.Internal.NewDocViewMode;
-    made->FormatIndex = static_cast<Byte>(Options.General.DefDocTemplates.DefDocFmt);
+    if (!CopyTemplate(*made, chosen ? templateName : GetTemplateNameForFormat(format), format, chosen)) return false;
+    if (made->FormatIndex == fiEncrypted) {
+        // An encrypted document gets the password it will be saved with.
+        AnsiString password;
+        if (!AskPasswordForSaving(password)) return false;
+        made->ObscuredPassword = GetEncryptionManager().ObscureString(password);
+    }
     made->FileName = made->MakeNewDocumentName();
     made->InitNewDocument();
     made->ClearUndo();
@@ -148,6 +155,30 @@ bool TDocDispatcher::NewDocument() {
     TDoc* doc = Adopt(std::move(made));
     ShowDocWindow(doc);
     ++DocumentCount;
+    return true;
+}
+
+// The template's main text, written as RTF into memory and read into the
+// new document, which takes the format asked for (a template the user chose
+// gives its own format when that can be saved).
+bool TDocDispatcher::CopyTemplate(TDoc& doc, const AnsiString& templateName, Integer format, bool chosen) {
+    TTemplateDoc source = OpenTemplate(templateName);
+    if (!source) return false;
+    TMemory copy;
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Memory = &copy;
+    source.Doc->GetMainTextRange(saving.Range);
+    saving.Format = fiRtf;
+    if (source.Doc->WriteDocument(saving) != 0) return false;
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = copy.Data();
+    opening.DataSize = static_cast<Cardinal>(copy.Size());
+    if (!doc.Load(opening)) return false;
+    const bool own = chosen && DefaultNewDocFormat(source.Doc->FormatIndex) == source.Doc->FormatIndex;
+    doc.FormatIndex = static_cast<Byte>(own ? Integer(source.Doc->FormatIndex) : format);
     return true;
 }
 
@@ -176,7 +207,9 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     opening.Format = format;
     opening.FileName = path;
     Flags |= dfLoading;
-    const bool read = made->Load(opening);
+    // A built-in template whose file was deleted opens from the resources.
+    const bool read = !FileExists(path) && IsBuiltInTemplatePath(path) ? LoadBuiltInTemplate(path, *made)
+                                                                        : made->Load(opening);
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
 
@@ -380,6 +413,7 @@ bool TDocDispatcher::FindSafeCopies() {
 
 void TDocDispatcher::StartSession() {
     Flags |= dfStartSession;
+    InstallTemplates();
     if (SafeCopyFiles.Count() > 0) {
         const AnsiString question =
             Format(OptionalMessageTable[SafeCopiesQuestion].Text, SafeCopyFiles.Count());

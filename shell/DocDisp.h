@@ -6,6 +6,7 @@
 // opening (safe copies of a crashed run, command-line files, the first
 // empty document).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 class TDoc;
 class TFileList;
+class TStrings;
+struct TTemplateDoc;
 
 // Flags of TDocDispatcher::OpenDocument.
 enum : Word {
@@ -30,6 +33,7 @@ enum : Word {
     dfLoading = 0x2,
     dfReopening = 0x4,
     dfBusy = 0x10,
+    dfLoadingTemplate = 0x20,
     dfOpeningProject = 0x400,
 };
 
@@ -54,7 +58,8 @@ public:
     Word Flags = 0;
     // Documents created or opened since the start.
     Integer DocumentCount = 0;
-    // The templates folder, with a trailing delimiter.
+    // Another templates folder than the data folder's "Templates/" (with
+    // a trailing delimiter); empty for the data folder's.
     AnsiString TemplatesFolder;
     // Safe copies found at the start (FindSafeCopies .. StartSession).
     TStringList SafeCopyFiles;
@@ -92,8 +97,35 @@ public:
 
     // True when an open document has the path.
     bool IsFileOpen(const AnsiString& path) const;
-    // True when the path lies in the templates folder.
+    // Templates (DocTemplates.cpp). The folder, with a trailing delimiter.
+    AnsiString GetTemplatesFolder() const;
+    // Creates the folder when missing; true when it can be made the
+    // current folder (the current folder stays as it was).
+    bool EnsureTemplatesFolder() const;
+    // True when the path lies in the templates folder (or below it).
     bool IsTemplatePath(const AnsiString& path) const;
+    // True when the path is the templates folder's "Normal.rtf" or
+    // "Plain.rtf" (letter case ignored).
+    bool IsBuiltInTemplatePath(const AnsiString& path) const;
+    // The template document of a name relative to the templates folder
+    // (empty: "Normal.rtf"): an open document of that name, else the file
+    // loaded without a window, else the built-in template (a missing
+    // template that is not built in is reported first).
+    TTemplateDoc OpenTemplate(const AnsiString& name);
+    // Loads the built-in template that the path's file name names from the
+    // program's resources into the document, which takes the path as its
+    // name; false when it is not a built-in template or cannot be read.
+    bool LoadBuiltInTemplate(const AnsiString& path, TDoc& doc) const;
+    // Every document file of the templates folder tree and the two built-in
+    // template paths; with the open documents' names added.
+    void ListTemplates(TStrings& list) const;
+    void ListTemplatesAndOpenDocuments(TStrings& list) const;
+    // Makes a formatting dialog's settings the default: asks with the
+    // message, then applies them to the default format's template, which is
+    // saved unless it is open in a window.
+    void ChangeDefaultTemplate(const AnsiString& message, const std::function<void(TDoc&)>& apply);
+    // Writes the missing built-in templates into the templates folder.
+    void InstallTemplates() const;
     // Takes every reference to the document out.
     void Forget(const TDoc* doc);
 
@@ -103,8 +135,11 @@ public:
     // The open document of that file name (compared without regard to
     // case; made absolute first when asked), newest first; nullptr.
     TDoc* FindDocByFileName(const AnsiString& path, bool expand) const;
-    // A new empty document in a window of its own; false when refused.
-    bool NewDocument();
+    // A new document in a window of its own, copied from a template: the
+    // template of the format (-1: the default format of new
+    // documents) unless the user chose the template by its name. False when
+    // refused or the template could not be copied.
+    bool NewDocument(const AnsiString& templateName = AnsiString(), Integer format = -1, bool chosen = false);
     // Opens a document file (format fiDetect detects it) in a new window;
     // false when nothing new was opened (refused, failed, or the file was
     // open already and is now active).
@@ -144,6 +179,7 @@ public:
 
 private:
     TDoc* Adopt(std::unique_ptr<TDoc> doc);
+    bool CopyTemplate(TDoc& doc, const AnsiString& templateName, Integer format, bool chosen);
     void ShowDocWindow(TDoc* doc);
     std::vector<std::unique_ptr<TDoc>> owned_;
     TList<TDoc> restored_;

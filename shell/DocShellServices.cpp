@@ -8,6 +8,7 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocShellHooks.h"
+#include "shell/DocTemplates.h"
 #include "shell/Main.h"
 
 void TDoc::CreateDocWindow() {
@@ -166,9 +167,6 @@ void TDoc::NoteSelectionMoved() {
 }
 
 std::function<bool(TDoc&)> PageNumberDialogHook;
-std::function<TDoc*(TDoc&, bool&)> FormatTemplateHook;
-std::function<bool(TDoc&)> DocPropertiesDialogHook;
-std::function<bool(AnsiString&)> PasswordForSavingHook;
 
 bool TDoc::ExecutePageNumberDialog() {
     return PageNumberDialogHook && PageNumberDialogHook(*this);
@@ -176,5 +174,11 @@ bool TDoc::ExecutePageNumberDialog() {
 
 TDoc* TDoc::OpenFormatTemplate(bool& owned) {
     owned = false;
-    return FormatTemplateHook ? FormatTemplateHook(*this, owned) : nullptr;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    // A template being loaded never asks for a template of its own.
+    if ((dispatcher.Flags & dfLoadingTemplate) != 0) return nullptr;
+    TTemplateDoc found = dispatcher.OpenTemplate(GetTemplateNameForFormat(FormatIndex));
+    owned = found.Owned != nullptr;
+    found.Owned.release();
+    return found.Doc;
 }

@@ -558,6 +558,18 @@ public:
     // Writes the main text as a copy into the file name (the document keeps
     // its own name and state); 0 or 2.
     Integer SaveCopyToFile(const AnsiString& name, bool asHtml);
+    // The "Save Document As Template..." dialog in the templates folder: a
+    // copy written there (the document's own file saves with Save); 2 when
+    // the folder cannot be made.
+    Integer SaveAsTemplate();
+    // The "Save Selection As" dialog: the selection written as a document
+    // of its own (the format chosen becomes the dialog's next proposal).
+    void SaveSelectionAs();
+    // Writes the selection (one range) into the file; true when it was.
+    bool SaveSelectionToFile(const AnsiString& name, Integer format);
+    // The "Add To Clip Library" dialog: the selection written as a text clip
+    // below the clip-library folder.
+    void AddToClipLibrary();
     // From the main window's timer: writes the safe copy when one is due.
     void SaveSafeCopy();
     // Closes and deletes the safe copy, if any.
@@ -1239,10 +1251,10 @@ public:
     // Commands of the command manager and the page-number dialog, which
     // the section operations use (shell/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its
-    // choices in the "PageNum" options and answers false when cancelled;
-    // the template for new documents of the document's format, opened for
-    // its styles (nullptr when it cannot be opened; owned: the caller frees
-    // it).
+    // choices in the "PageNum" options and answers false when cancelled.
+    // The template for new documents of the document's format, opened for
+    // its styles and page setup (nullptr when it cannot be opened; owned:
+    // the caller frees it).
     void RunCommand(Integer command);
     bool ExecutePageNumberDialog();
     TDoc* OpenFormatTemplate(bool& owned);

@@ -11,6 +11,8 @@
 #include "document/model/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
+#include <vector>
+
 class TTableRow;
 
 // A row holds at most this many cells.
@@ -95,6 +97,14 @@ struct TRowRecord {
 // 10-twip borders on every cell, left and right margins of 108 twips, the
 // full available width, no cell edges yet.
 void MakeDefaultRowRecord(Integer cells, TRowRecord& out);
+
+// Fits the rows of one table to a text width: a row with an unset cell
+// edge gets all its edges spread evenly over the width; unless onlyUnset,
+// rows with a relative width are then scaled about the table's left edge
+// so that the widest row takes the last row's share of the width (edges
+// that would move by less than 4 twips stay). The rows' layout caches are
+// marked stale.
+void FitTableRowsToWidth(const std::vector<TTableRow*>& rows, Integer width, bool onlyUnset);
 
 class TTableRow : public TDocObject {
 public:

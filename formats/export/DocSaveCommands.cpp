@@ -7,12 +7,16 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "dialogs/DocPropFrm.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,7 +24,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
-#include "shell/DocShellHooks.h"
+#include "shell/DocDisp.h"
 
 namespace {
 
@@ -35,6 +39,11 @@ constexpr const char* FormatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", 
 constexpr const char* SaveFilter =
     "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|"
     "Encrypted Document (*.cod)|*.cod|Plain Text (*.txt)|*.txt";
+
+constexpr const char* OverwriteOpenMessage =
+    "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
+    "folder. You can either save the present document to a different name, or retain the same name for this second "
+    "document by saving it to a different folder.";
 
 bool IsWritableFormat(Integer format) {
     return format == fiRtf || format == fiDoc || format == fiDocx || format == fiEncrypted || format == fiText;
@@ -128,10 +137,26 @@ private:
 // when the user cancelled.
 bool AskPassword(TDoc& doc) {
     AnsiString password;
-    if (!PasswordForSavingHook || !PasswordForSavingHook(password)) return false;
+    if (!AskPasswordForSaving(password)) return false;
     if (Integer(password.size()) < MinPasswordLength || Integer(password.size()) > MaxPasswordLength) return false;
     doc.ObscuredPassword = GetEncryptionManager().ObscureString(password);
     return true;
+}
+
+// A copy of the document in a format of its own choosing: the format (and,
+// for the encrypted one, the password asked for) serve this write only.
+Integer WriteCopyAs(TDoc& doc, const AnsiString& target, Integer format) {
+    const Byte savedFormat = doc.FormatIndex;
+    const AnsiString savedPassword = doc.ObscuredPassword;
+    doc.FormatIndex = Byte(format);
+    Integer result = 1;
+    if (format != fiEncrypted || AskPassword(doc)) {
+        result = doc.SaveCopyToFile(target, false);
+        if (result == 0) GetOptionsHolder().RecentDocs.AddRecent(target);
+    }
+    doc.FormatIndex = savedFormat;
+    doc.ObscuredPassword = savedPassword;
+    return result;
 }
 
 }  // namespace
@@ -144,7 +169,7 @@ bool TDoc::AskDocumentProperties(bool forced) {
         Props.Title = Utf8ToWide(title);
     }
     AskPropertiesPending = false;
-    return !DocPropertiesDialogHook || DocPropertiesDialogHook(*this);
+    return ExecuteDocPropertiesDialog(Props);
 }
 
 Integer TDoc::Save() {
@@ -228,11 +253,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
             target = dialog.FileName;
             const bool own = SameText(target, FileName) && !Flag(sfUntitled);
             if (!own && IsDocumentOpen(target)) {
-                ShowErrorMessage(Format("You cannot overwrite open documents. A document with same name (\"%s\") is "
-                                        "already open from the same folder. You can either save the present document "
-                                        "to a different name, or retain the same name for this second document by "
-                                        "saving it to a different folder.",
-                                        target));
+                ShowErrorMessage(Format(OverwriteOpenMessage, target));
             } else if (own && ChangedByOtherProgram) {
                 ShowErrorMessage(Format("File \"%s\" is used by another program.", target));
             } else if (own && OpenedReadOnly) {
@@ -288,23 +309,40 @@ Integer TDoc::SaveCopyAs() {
         if (!dialog.Execute()) return 1;
         target = dialog.FileName;
         if (!IsDocumentOpen(target)) break;
-        ShowErrorMessage(Format("You cannot overwrite open documents. A document with same name (\"%s\") is already "
-                                "open from the same folder. You can either save the present document to a different "
-                                "name, or retain the same name for this second document by saving it to a different "
-                                "folder.",
-                                target));
+        ShowErrorMessage(Format(OverwriteOpenMessage, target));
     }
-    const Byte savedFormat = FormatIndex;
-    const AnsiString savedPassword = ObscuredPassword;
-    FormatIndex = Byte(FormatOfName(target, ownFormat));
-    Integer result = 1;
-    if (FormatIndex != fiEncrypted || AskPassword(*this)) {
-        result = SaveCopyToFile(target, false);
-        if (result == 0) GetOptionsHolder().RecentDocs.AddRecent(target);
+    return WriteCopyAs(*this, target, FormatOfName(target, ownFormat));
+}
+
+Integer TDoc::SaveAsTemplate() {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const AnsiString folder = dispatcher.GetTemplatesFolder();
+    if (!dispatcher.EnsureTemplatesFolder()) {
+        ShowErrorMessage(Format("Cannot create folder \"%s\".", folder));
+        return 2;
     }
-    FormatIndex = savedFormat;
-    ObscuredPassword = savedPassword;
-    return result;
+    const Integer format = DefaultDocFormat();
+    TFileDialog dialog(TFileDialogKind::fdSave);
+    dialog.Title = "Save Document As Template...";
+    dialog.Filter = SaveFilter;
+    dialog.DefaultExt = FormatExtensions[format];
+    dialog.InitialDir = folder;
+    const std::size_t slash = FileName.rfind(PathDelim);
+    dialog.FileName = folder + WithExtension(slash == AnsiString::npos ? FileName : FileName.substr(slash + 1), format);
+    AnsiString target;
+    for (;;) {
+        if (!dialog.Execute()) return 1;
+        target = ExpandFileName(dialog.FileName);
+        if (!dispatcher.IsTemplatePath(target)) {
+            ShowInfoMessage(Format(
+                "Document templates should be stored under this folder (or any of its subfolders):\r\r%s", folder));
+            continue;
+        }
+        if (SameText(target, FileName) && !Flag(sfUntitled)) return Save();
+        if (!IsDocumentOpen(target)) break;
+        ShowErrorMessage(Format(OverwriteOpenMessage, target));
+    }
+    return WriteCopyAs(*this, target, FormatOfName(target, format));
 }
 
 Integer TDoc::SaveCopyToFile(const AnsiString& name, bool asHtml) {
@@ -371,4 +409,167 @@ void TDoc::DeleteSafeCopy() {
     SafeCopyFileName.clear();
     SetFlag(sfOwnsSafeCopy, false);
     SafeCopyUndoIndex = NoUndoMark;
+}
+
+// --- Selections and clips ------------------------------------------------------------
+
+namespace {
+
+// The folder the "Save Selection As" dialog used last in this run.
+AnsiString LastSelectionFolder;
+
+AnsiString FolderOfPath(const AnsiString& path) {
+    const std::size_t slash = path.rfind(PathDelim);
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+AnsiString FileNameOfPath(const AnsiString& path) {
+    const std::size_t slash = path.rfind(PathDelim);
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+Integer SelectionDocFormat() {
+    const Integer f = Options.Internal.SaveSelAsDefDocFmt;
+    return IsWritableFormat(f) ? f : fiRtf;
+}
+
+// The selection's text from its start to the end of the sentence (or of
+// the selection, whichever comes first), without trailing blanks and
+// sentence punctuation; at most the given number of characters.
+WideString SelectionLead(const TDoc& doc, std::size_t limit) {
+    if (doc.Selection == nullptr || doc.Selection->GetCount() == 0) return WideString();
+    TDocRange range = *doc.Selection->GetItem(0);
+    const TDocRange sentence = doc.GetSentenceAt(range.Start);
+    if (CompareDocPositions(sentence.End, range.End) < 0) range.End = sentence.End;
+    WideString text = doc.GetRangeTextW(range, gtBlanks);
+    const std::size_t breakAt = text.find_first_of(u"\r\n");
+    if (breakAt != WideString::npos) text.resize(breakAt);
+    if (text.size() > limit) text.resize(limit);
+    while (!text.empty() && (text.back() <= u' ' || (text.back() < 256 && SentenceEndChars[text.back()]))) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+bool TDoc::SaveSelectionToFile(const AnsiString& name, Integer format) {
+    if (Selection == nullptr || Selection->GetCount() != 1 || SelectedShapes.Count() > 0) {
+        ShowInfoMessage("Only a selection of one continuous part of the text can be saved to a file of its own.");
+        return false;
+    }
+    const TDocRange range = *Selection->GetItem(0);
+    bool created = false;
+    if (!PrepareTarget(name, created)) return false;
+    Integer result;
+    {
+        TBorrowedFile borrowed(*this, name);
+        TDocSavingOptions options;
+        options.Range = range;
+        options.Format = format;
+        options.Options = soCopy;
+        options.OriginalName = borrowed.OwnName();
+        result = WriteDocument(options);
+    }
+    // Only a file this write created is removed again: an existing one was
+    // never touched by the failed write.
+    if (result != 0 && created) DeleteFile(name);
+    return result == 0;
+}
+
+void TDoc::SaveSelectionAs() {
+    if (!HasSelection()) return;
+    Integer format = SelectionDocFormat();
+    AnsiString target;
+    for (;;) {
+        TFileDialog dialog(TFileDialogKind::fdSave);
+        dialog.Title = "Save Selection As";
+        dialog.Filter = SaveFilter;
+        dialog.DefaultExt = FormatExtensions[format];
+        AnsiString dir = LastSelectionFolder.empty() ? GetCurrentFolder() : LastSelectionFolder;
+        if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0) dir = GetDefaultDocFolder(Options);
+        if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
+        dialog.InitialDir = dir;
+        dialog.FileName = dir + WithExtension(FileNameOfPath(MakeNewDocumentName()), format);
+        if (!dialog.Execute()) return;
+        target = ExpandFileName(dialog.FileName);
+        LastSelectionFolder = FolderOfPath(target);
+        if (IsDocumentOpen(target)) {
+            ShowErrorMessage(Format(OverwriteOpenMessage, target));
+            return;
+        }
+        format = FormatOfName(target, format);
+        TDocRange extent;
+        Selection->GetExtent(extent);
+        if (!ConfirmFormatLoss(&extent, format)) break;
+        format = DefaultDocFormat();
+    }
+    const AnsiString savedPassword = ObscuredPassword;
+    const TDocProps savedProps = Props;
+    if (format != fiEncrypted || AskPassword(*this)) {
+        NormalizeFragment(*Selection);
+        const WideString title = SelectionLead(*this, WideString::npos);
+        if (!title.empty()) Props.Title = title;
+        if (AskDocumentProperties(true) && SaveSelectionToFile(target, format)) {
+            Options.Internal.SaveSelAsDefDocFmt = format;
+        }
+    }
+    Props = savedProps;
+    ObscuredPassword = savedPassword;
+}
+
+void TDoc::AddToClipLibrary() {
+    if (!HasSelection()) return;
+    AnsiString library = Options.ClipLib.Folder;
+    if (library.empty()) return;
+    if (library.back() != PathDelim) library += PathDelim;
+    for (const char* sub : {"", "Images", "Tables"}) CreateFolderPath(library + sub);
+    NormalizeFragment(*Selection);
+    // The text-clip folder used last, forgotten when it is gone.
+    AnsiString& recent = Options.ClipLib.AddTextClipRecentFolder;
+    if (!recent.empty() && !FolderExists(library + recent)) recent.clear();
+    AnsiString dir = library + recent;
+    if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
+    Integer format = SelectionDocFormat();
+    AnsiString lead = WideToUtf8(SelectionLead(*this, 50));
+    SanitizeTitleText(lead, false);
+    AnsiString target;
+    for (;;) {
+        TFileDialog dialog(TFileDialogKind::fdSave);
+        dialog.Title = "Add To Clip Library";
+        dialog.Filter = SaveFilter;
+        dialog.DefaultExt = FormatExtensions[format];
+        dialog.InitialDir = dir;
+        AnsiString proposal = dir + lead + "." + FormatExtensions[format];
+        for (Integer n = 1; lead.empty(); ++n) {
+            proposal = dir + Format("Clip %d.", n) + FormatExtensions[format];
+            if (!FileExists(proposal)) break;
+        }
+        dialog.FileName = proposal;
+        if (!dialog.Execute()) return;
+        target = ExpandFileName(dialog.FileName);
+        dir = FolderOfPath(target);
+        if (target.size() <= library.size() || !SameTextNoCase(target.substr(0, library.size()), library)) {
+            ShowInfoMessage(Format("Clips must be saved to the \"%s\" folder, or any of its subfolders.", library));
+            continue;
+        }
+        if (IsDocumentOpen(target)) {
+            ShowErrorMessage(Format(OverwriteOpenMessage, target));
+            continue;
+        }
+        format = FormatOfName(target, format);
+        TDocRange extent;
+        Selection->GetExtent(extent);
+        if (!ConfirmFormatLoss(&extent, format)) break;
+        format = DefaultDocFormat();
+    }
+    const AnsiString savedPassword = ObscuredPassword;
+    if (format != fiEncrypted || AskPassword(*this)) {
+        if (SaveSelectionToFile(target, format)) {
+            Options.ClipLib.RecentClip = target;
+            recent = dir.substr(library.size());
+            if (!recent.empty() && recent.back() == PathDelim) recent.pop_back();
+        }
+    }
+    ObscuredPassword = savedPassword;
 }

@@ -4,11 +4,14 @@
 // TDoc::CloseFile.
 
 #include <memory>
+#include <vector>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncryptedOutput.h"
 #include "formats/export/RtfWriter.h"
@@ -86,6 +89,36 @@ void DetectNotes(TWritingContext& context) {
     }
 }
 
+// Before a document format or HTML is written, the tables take the text
+// width of the first section (cell edges not set yet are spread evenly,
+// relative widths applied), unless the range starts inside a table after
+// its start. Each table is fitted on its own.
+void FitTables(TWritingContext& context) {
+    TDoc& doc = context.Doc;
+    const TDocSavingOptions& options = context.Options;
+    if ((options.Options & soSelectedShapes) != 0 || doc.TableRows.Count() == 0) return;
+    if ((options.Options & soHtml) == 0 && (options.Format < 0 || options.Format >= fiText)) return;
+    const TDocPosition& start = options.Range.Start;
+    TDocRange table;
+    std::vector<TTableRow*> rows;
+    if (start.Par < doc.ParCount() && doc.Par(start.Par)->Format[psTableLevel] > 0 &&
+        doc.GetTableRange(start.Par, table) &&
+        (table.Start.Par < start.Par || (table.Start.Par == start.Par && table.Start.Offset < start.Offset))) {
+        return;
+    }
+    const TPageParams& page = doc.GetSectionOfPar(0)->PageParams;
+    const Integer width =
+        page.TextWidth > 0 ? page.TextWidth : page.PageWidth - page.LeftMargin - page.RightMargin;
+    if (width <= 0) return;
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        rows.clear();
+        if (doc.Par(p)->Format[psTableLevel] == 0 || !doc.GetTableRowList(p, table, rows)) continue;
+        FitTableRowsToWidth(rows, width, false);
+        context.TablesFitted = true;
+        if (table.End.Par > p) p = table.End.Par;
+    }
+}
+
 AnsiString ProgressMessage(const TDoc& doc, const TDocSavingOptions& options) {
     const AnsiString& shown = options.OriginalName.empty() ? doc.FileName : options.OriginalName;
     if (doc.Flag(sfWritingBackup)) return Format("Creating backup for \"%s\" ...", shown);
@@ -132,6 +165,7 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
         TSaveBuffer buffer(*options.Memory);
         TWritingContext context(*this, options, buffer);
         DetectNotes(context);
+        FitTables(context);
         return RunWriter(context);
     }
 
@@ -149,6 +183,7 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
         TSaveBuffer buffer(file, FileName);
         TWritingContext context(*this, options, buffer);
         DetectNotes(context);
+        FitTables(context);
         {
             TProgressScope progress(context, ProgressMessage(*this, options),
                                     options.Range.End.Par - options.Range.Start.Par + 1);

@@ -162,6 +162,13 @@ private:
     void StyleEntry(Integer index, const TStyle& style);
     void ListTable();
     void ListLevel(const TListLevel& level);
+    // The picture bullets of the used lists, each once, in list and level
+    // order: their place in the list-picture group is their number.
+    void CollectListPictures();
+    Integer ListPictureIndex(const TShape* shape) const;
+    // The paragraph format as written: a hanging list paragraph gets a list
+    // tab at its left indent when it has no stop there.
+    TParFormat WithHangingListTab(const TParFormat& format) const;
     void Information();
     void DateGroup(const char* word, TDateTime time);
     void DocumentSettings();
@@ -187,7 +194,7 @@ private:
 
     // --- Paragraphs ---
     void Paragraph(Integer index, Integer start, Integer end);
-    void ParagraphLabel(const TPar& par);
+    void ParagraphLabel(const TPar& par, const TListLevel& level);
     void RowDefinition(Integer index);
     void Borders(const TTableBorder& border);
     bool UndoingGroupAhead(const TContentStream& stream, Integer at, Integer limit, TCharFormat& changed,
@@ -229,6 +236,7 @@ private:
     };
     std::vector<TSavedFormats> stack_;
     std::vector<TField*> openObjects_;
+    std::vector<const TShape*> listPictures_;
     Integer sectionStartPar_ = 0;  // first paragraph of the section where the range starts
     const TSection* startSection_ = nullptr;
 };
@@ -454,11 +462,43 @@ void TRtfWriter::StyleEntry(Integer index, const TStyle& style) {
     Raw(";}");
 }
 
+void TRtfWriter::CollectListPictures() {
+    listPictures_.clear();
+    for (Integer i = 0; i < doc_.Lists.Count(); ++i) {
+        if (c_.Used.ListNumbers[static_cast<std::size_t>(i)] == 0) continue;
+        const TAutoList& list = *doc_.Lists.Get(i);
+        const int levels = list.SingleLevel ? 1 : ListLevelCount;
+        for (int l = 0; l < levels; ++l) {
+            const TShape* picture = list.Levels[l].PictureBullet;
+            if (picture != nullptr && ListPictureIndex(picture) < 0) listPictures_.push_back(picture);
+        }
+    }
+}
+
+Integer TRtfWriter::ListPictureIndex(const TShape* shape) const {
+    const auto found = std::find(listPictures_.begin(), listPictures_.end(), shape);
+    return found == listPictures_.end() ? -1 : static_cast<Integer>(found - listPictures_.begin());
+}
+
 void TRtfWriter::ListTable() {
     inListTable_ = true;
     Raw("{");
     Ctl("*");
     Ctl("listtable");
+    CollectListPictures();
+    if (!listPictures_.empty()) {
+        Raw("{");
+        Ctl("*");
+        Ctl("listpicture");
+        for (const TShape* picture : listPictures_) {
+            Raw("{");
+            Ctl("*");
+            Ctl("shppict");
+            Picture(*picture);
+            Raw("}");
+        }
+        Raw("}");
+    }
     for (Integer i = 0; i < doc_.Lists.Count(); ++i) {
         const Integer number = c_.Used.ListNumbers[static_cast<std::size_t>(i)];
         if (number == 0) continue;
@@ -493,6 +533,10 @@ void TRtfWriter::ListLevel(const TListLevel& level) {
     Ctl("listlevel");
     WordN("levelstartat", level.Start);
     WordN("levelnfc", level.NumberFormat);
+    if (level.PictureBullet != nullptr) {
+        const Integer picture = ListPictureIndex(level.PictureBullet);
+        if (picture >= 0) WordN("levelpicture", picture);
+    }
     WordN("leveljc", level.Alignment);
     Raw("{");
     Ctl("leveltext");
@@ -681,6 +725,22 @@ void TRtfWriter::CharFormatDiff(const TCharFormat& target, TCharFormat& current,
     }
 }
 
+TParFormat TRtfWriter::WithHangingListTab(const TParFormat& format) const {
+    const Integer left = format[psLeftIndent];
+    if (TabManager == nullptr || format[psFirstIndent] >= 0 || left <= 0) return format;
+    TTabTable tabs;
+    if (const TTabTable* own = TabManager->Table(format[psTabTable])) {
+        if (own->HasTabAt(left)) return format;
+        tabs.Assign(*own);
+    }
+    tabs.AddTab(MakeTabStop(left, tkList, 0));
+    tabs.Sort();
+    TParFormat written = format;
+    // The table stays registered: tab tables are shared by index.
+    written[psTabTable] = TabManager->GetTableIndex(tabs);
+    return written;
+}
+
 void TRtfWriter::TabStops(Integer table) {
     const TTabTable* tabs = TabManager != nullptr ? TabManager->Table(table) : nullptr;
     if (tabs == nullptr) return;
@@ -695,7 +755,7 @@ void TRtfWriter::TabStops(Integer table) {
         if (kind == tkCentre) Ctl("tqc");
         else if (kind == tkRight) Ctl("tqr");
         else if (kind == tkDecimal) Ctl("tqdec");
-        else if (kind == 6 && !inListTable_) Ctl("jclisttab");
+        else if (kind == tkList && !inListTable_) Ctl("jclisttab");
         if (leader == 1) Ctl("tldot");
         else if (leader == 2) Ctl("tlhyph");
         else if (leader == 3) Ctl("tlul");
@@ -1103,7 +1163,7 @@ void TRtfWriter::Borders(const TTableBorder& border) {
     if (border.Color != AutoColor) WordN("brdrcf", ColorIndex(border.Color));
 }
 
-void TRtfWriter::ParagraphLabel(const TPar& par) {
+void TRtfWriter::ParagraphLabel(const TPar& par, const TListLevel& level) {
     const TPar* label = par.LabelPar;
     if (label == nullptr) return;
     stack_.push_back({curChar_, curPar_});
@@ -1128,6 +1188,18 @@ void TRtfWriter::ParagraphLabel(const TPar& par) {
             CharFormatDiff(format, curChar_);
             WordN("u", static_cast<Integer>(static_cast<int16_t>(item.Value)));
             Raw("?");
+        } else if (item.Code == tcShape && !level.LevelText.empty()) {
+            // A picture bullet: readers without pictures see the level's
+            // own character.
+            CharFormatDiff(format, curChar_);
+            const char16_t ch = level.LevelText[0];
+            if (ch >= 32 && ch < 128) {
+                const Byte b = static_cast<Byte>(ch);
+                Text8(&b, 1, false);
+            } else {
+                WordN("u", static_cast<Integer>(static_cast<int16_t>(ch)));
+                Raw("?");
+            }
         }
     }
     Raw("}");
@@ -1499,8 +1571,11 @@ void TRtfWriter::Paragraph(Integer index, Integer start, Integer end) {
                                                       ParEndCode(doc_.Par(index - 1)) == ccRowEnd))))
         RowDefinition(index);
     const TAutoList* list = doc_.Objects.FindAs<TAutoList>(static_cast<Cardinal>(par->Format[psList]));
-    if (fromStart && list != nullptr && (par->Flags & pfLabelPar) == 0) ParagraphLabel(*par);
-    ParProperties(par->Format);
+    if (fromStart && list != nullptr && (par->Flags & pfLabelPar) == 0) {
+        const Integer level = list->SingleLevel ? 0 : std::clamp<Integer>(par->Format[psListLevel], 0, ListLevelCount - 1);
+        ParagraphLabel(*par, list->Levels[level]);
+    }
+    ParProperties(list != nullptr ? WithHangingListTab(par->Format) : par->Format);
 
     const TContentStream stream(par->Content);
     TContentItem item;

@@ -12,7 +12,6 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Gdi.h"
-#include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Ticks.h"
 
@@ -22,15 +21,6 @@ int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : 
 
 }  // namespace
 
-void TPasswordEdit::Paint(HDC dc) {
-    const RECT r = PaintBox(dc);
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, tm);
-    const WideString masked(WideText().size(), u'*');
-    ExtTextOutW(dc, 3, (r.bottom - tm.tmHeight) / 2, 0, nullptr, masked.data(), static_cast<int>(masked.size()),
-                nullptr);
-}
-
 TEncPswdForOpeningForm::TEncPswdForOpeningForm() : TStdDlgForm(296, 195) {
     SetCaption("Specify Password");
     PromptLbl.SetParent(this);
@@ -39,6 +29,7 @@ TEncPswdForOpeningForm::TEncPswdForOpeningForm() : TStdDlgForm(296, 195) {
     PasswordEdt.SetParent(this);
     PasswordEdt.SetBounds(Design(10), Design(30), Design(274), Design(21));
     PasswordEdt.MaxLength = MaxPasswordLength;
+    PasswordEdt.PasswordChar = u'*';
     PasswordEdt.OnKeyPress = [this](TEdit&, char16_t&) {
         const Cardinal now = GetTickCount();
         GetEncryptionManager().AddEntropy(static_cast<Byte>(static_cast<std::int16_t>(now - (lastKeyTick_ & 0xFFFF))));

@@ -9,12 +9,6 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Label.h"
 
-// An edit that shows every character as "*".
-class TPasswordEdit : public TEditW {
-protected:
-    void Paint(HDC dc) override;
-};
-
 class TEncPswdForOpeningForm : public TStdDlgForm {
 public:
     TEncPswdForOpeningForm();
@@ -25,7 +19,7 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel PromptLbl;
-    TPasswordEdit PasswordEdt;
+    TEditW PasswordEdt;  // shows "*" for each character
     TCheckBox MemChkBx;
     TLabel NoteLbl;
 

@@ -81,6 +81,7 @@ bool TOpeningDriver::Run() {
             }
         }
     }
+    if (options.Source == dsFile && options.Format >= fiWrite) TakeFormatTemplate();
     context_.CurPar = context_.Doc.Par(context_.Doc.ParCount() - 1);
     bool read = false;
     try {
@@ -91,6 +92,28 @@ bool TOpeningDriver::Run() {
     if (read) CompleteDocument();
     EndProgress();
     return read;
+}
+
+// Windows Write and plain text carry no styles or page setup of their own:
+// the document takes them, and its zoom, from the template of its format
+// (unless the file is itself a template).
+void TOpeningDriver::TakeFormatTemplate() {
+    TDoc& doc = context_.Doc;
+    if (TDoc::IsTemplatePath(context_.Options.FileName)) return;
+    bool owned = false;
+    TDoc* formatDoc = doc.OpenFormatTemplate(owned);
+    if (progressStarted_) {
+        // The template's own load may have ended the progress display.
+        doc.BeginProgress(static_cast<Integer>(context_.Input.InputSize),
+                          Format("Loading document \"%s\" ...", context_.Options.FileName));
+    }
+    if (formatDoc == nullptr) return;
+    if (owned) context_.FormatDocKeeper.reset(formatDoc);
+    context_.FormatDoc = formatDoc;
+    doc.Styles->Assign(*formatDoc->Styles);
+    if (doc.Sections.Count() > 0 && formatDoc->Sections.Count() > 0) doc.Sections[0]->Assign(*formatDoc->Sections[0]);
+    doc.ZoomMode = formatDoc->ZoomMode;
+    doc.ZoomPercent = formatDoc->ZoomPercent;
 }
 
 bool TOpeningDriver::OpenFile() {

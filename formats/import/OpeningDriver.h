@@ -30,6 +30,7 @@ private:
     bool SettleFormat();
     bool RunReader();
     bool ReadPlainText();
+    void TakeFormatTemplate();
     void KeepDocumentFile();
     void CompleteDocument();
     void AppendStories();

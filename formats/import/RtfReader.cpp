@@ -667,6 +667,9 @@ void TRtfReader::CommitTabs(TParFormat& target) {
 
 void TRtfReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     TPar* par = context_.CurPar;
+    // The mark takes the character format in force, as the text before it
+    // does (an empty paragraph keeps its font and size).
+    FlushChar();
     AppendContentTag(par->Content, tag, value);
     par->Codes.AppendByte(code);
     CommitTabs(top().Par);

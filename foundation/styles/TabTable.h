@@ -17,6 +17,7 @@ enum : Integer {
     tkRight = 2,
     tkDecimal = 3,
     tkBar = 4,
+    tkList = 6,  // the stop after a hanging list label (a left stop for text)
 };
 
 constexpr Integer MinTabPosition = 15;

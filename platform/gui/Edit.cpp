@@ -131,6 +131,10 @@ void TEdit::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
+WideString TEdit::ShownText() const {
+    return PasswordChar == 0 ? text_ : WideString(text_.size(), PasswordChar);
+}
+
 RECT TEdit::PaintBox(HDC dc) {
     RECT r = ClientRect();
     HBRUSH back = CreateSolidBrush(GetSysColor(enabled_ ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -150,12 +154,13 @@ void TEdit::Paint(HDC dc) {
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     const int y = (r.bottom - tm.tmHeight) / 2;
-    const int n = static_cast<int>(text_.size());
-    ExtTextOutW(dc, 3, y, 0, nullptr, text_.data(), n, nullptr);
+    const WideString shown = ShownText();
+    const int n = static_cast<int>(shown.size());
+    ExtTextOutW(dc, 3, y, 0, nullptr, shown.data(), n, nullptr);
     if (Focused() && selLength_ > 0) {
         SIZE before, upto;
-        GetTextExtentPoint32W(dc, text_.data(), selStart_, before);
-        GetTextExtentPoint32W(dc, text_.data(), selStart_ + selLength_, upto);
+        GetTextExtentPoint32W(dc, shown.data(), selStart_, before);
+        GetTextExtentPoint32W(dc, shown.data(), selStart_ + selLength_, upto);
         InvertRect(dc, RECT{3 + before.cx, y, 3 + upto.cx, y + tm.tmHeight});
     }
 }

@@ -30,6 +30,8 @@ public:
     void SelectAll() { SetSelection(0, static_cast<int>(text_.size())); }
 
     bool ReadOnly = false;
+    // Not 0: every character is shown as this one (a password box).
+    char16_t PasswordChar = 0;
     std::function<void(TEdit& sender)> OnChange;
     // Runs for every typed character before it is inserted; it may change
     // the character or set it to 0 to drop it.
@@ -45,6 +47,8 @@ protected:
     // The box's background and frame, with the font and text colour
     // selected for its text; the client rectangle.
     RECT PaintBox(HDC dc);
+    // The text as the box shows it (masked by PasswordChar).
+    WideString ShownText() const;
     // One typed UTF-16 unit, after OnKeyPress.
     void TypeChar(char16_t c);
 

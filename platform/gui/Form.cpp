@@ -83,6 +83,7 @@ int TForm::ShowModal() {
     Show();
     SetFocus();
     TApplicationLink* link = ApplicationLink();
+    RunNextModalFormAction(self);
     if (HasModalAnswer() || qrv::gui::TestMode()) ModalResult = TakeModalAnswer("form \"" + caption_ + "\"");
     if (ModalResult == 0) {
         while (ModalResult == 0) {

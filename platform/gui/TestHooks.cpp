@@ -63,6 +63,23 @@ int TakeModalAnswer(const AnsiString& what) {
 
 void ClearModalAnswers() { Answers().clear(); }
 
+namespace {
+
+std::function<void(HWND)>& NextModalFormAction() {
+    static std::function<void(HWND)> action;
+    return action;
+}
+
+}  // namespace
+
+void OnNextModalForm(std::function<void(HWND form)> action) { NextModalFormAction() = std::move(action); }
+
+void RunNextModalFormAction(HWND form) {
+    std::function<void(HWND)> action = std::move(NextModalFormAction());
+    NextModalFormAction() = nullptr;
+    if (action) action(form);
+}
+
 bool DumpWindowToPng(HWND wnd, const AnsiString& fileName) {
     WindowObj* w = FindWindowObj(wnd);
     return w != nullptr && SaveSurface(w->surface, fileName);

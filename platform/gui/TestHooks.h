@@ -4,6 +4,8 @@
 // modal dialogs, and PNG dumps of window surfaces and bitmaps. (The tick
 // source that timers follow is SetTickSource of platform/sys/Ticks.h.)
 
+#include <functional>
+
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -37,6 +39,11 @@ void QueueModalAnswer(int result);
 bool HasModalAnswer();
 int TakeModalAnswer(const AnsiString& what);
 void ClearModalAnswers();
+// Runs once, for the next modal form, when it has been shown and before it
+// takes its answer: a test types into the form's controls there (and
+// queues 0 so that the form runs its own loop on that input).
+void OnNextModalForm(std::function<void(HWND form)> action);
+void RunNextModalFormAction(HWND form);
 
 // Writes a window's client surface or a bitmap as a PNG file.
 bool DumpWindowToPng(HWND wnd, const AnsiString& fileName);

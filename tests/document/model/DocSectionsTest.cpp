@@ -642,14 +642,12 @@ TEST(HeaderFooterCreation, StylesFromTheTemplateKeepTheirTabs) {
     own.AddTab(MakeTabStop(5000, tkRight, 1));
     const Integer ownIndex = tabs.tabs.GetTableIndex(own);
     templ.doc->Styles->Get(templ.doc->Styles->IndexOfBuiltIn(bsHeader))->ParFormat[psTabTable] = ownIndex;
-    Integer asked = 0;
-    FormatTemplateHook = [&](TDoc&, bool& owned) {
-        ++asked;
-        owned = false;
-        return templ.doc.get();
-    };
+    // The template is open in a window under the templates folder's
+    // "Normal.rtf", which documents of d's format use.
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    templ.doc->FileName = dispatcher.GetTemplatesFolder() + "Normal.rtf";
+    dispatcher.Docs.Add(templ.doc.get());
     d.EnsureHeaderFooterStyles();
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(StyleTabs(d, bsHeader), own.Stops());
     EXPECT_EQ(StyleTabs(d, bsFooter).size(), 2u);
     // Asking again changes nothing.
@@ -657,7 +655,7 @@ TEST(HeaderFooterCreation, StylesFromTheTemplateKeepTheirTabs) {
     d.EnsureHeaderFooterStyles();
     d.EnsureBuiltInStyle(bsHeader);
     EXPECT_EQ(d.Styles->Count(), count);
-    FormatTemplateHook = nullptr;
+    dispatcher.Docs.Remove(templ.doc.get());
 }
 
 TEST(ApplySectionFormat, SelectedTextBecomesItsOwnSection) {

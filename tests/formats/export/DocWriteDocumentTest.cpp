@@ -314,3 +314,61 @@ TEST_F(SaveDriver, ASelectionSaveAsksEachTime) {
 }
 
 }  // namespace
+
+// Tables take the text width of the first section before they are written:
+// unset cell edges are spread evenly, a relative width scales the rows.
+TEST(SaveDriverTables, RowsAreFittedToTheTextWidthBeforeTheyAreWritten) {
+    const Integer unset = UnsetCellEdge;
+    struct Case {
+        const char* name;
+        std::vector<Integer> edges;
+        Integer preferred;  // 1/50 %
+        Integer format;
+        bool startInsideTable;
+        std::vector<Integer> expected;
+    };
+    const Case cases[] = {
+        {"unset edges spread evenly", {unset, unset, unset}, 5000, fiRtf, false, {3000, 6000, 9000}},
+        {"one unset edge resets the row", {1000, unset, 8000}, 0, fiRtf, false, {3000, 6000, 9000}},
+        {"half the width", {3000, 6000, 9000}, 2500, fiRtf, false, {1500, 3000, 4500}},
+        {"small moves stay", {3000, 6000, 9002}, 5000, fiRtf, false, {3000, 6000, 9002}},
+        {"fixed widths stay", {1000, 2000}, 0, fiRtf, false, {1000, 2000}},
+        {"plain text is not fitted", {unset, unset, unset}, 5000, fiText, false, {unset, unset, unset}},
+        {"a range from inside the table", {unset, unset, unset}, 5000, fiRtf, true, {unset, unset, unset}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TPageParams& page = d.doc->Sections[0]->PageParams;
+        page.PageWidth = 12240;
+        page.LeftMargin = page.RightMargin = 1620;
+        page.TextWidth = 9000;
+        TTableRow* row = d.Row(c.edges);
+        row->Record.PreferredWidth = c.preferred;
+        for (std::size_t i = 0; i < c.edges.size(); ++i) {
+            d.NewPar();
+            d.Text("cell").EndCell();
+        }
+        d.NewPar();
+        d.EndRow(row);
+        d.NewPar();
+        d.Text("after").End();
+        TDocRange range;
+        d.doc->GetMainTextRange(range);
+        if (c.startInsideTable) MakeDocRange(1, 0, range.End.Par, range.End.Offset, range);
+        TMemory memory;
+        TDocSavingOptions request;
+        request.Target = svMemory;
+        request.Memory = &memory;
+        request.Range = range;
+        request.Format = c.format;
+        ASSERT_EQ(d.doc->WriteDocument(request), 0);
+        std::vector<Integer> edges;
+        for (Integer i = 0; i < row->Record.UsedCells(); ++i) edges.push_back(row->Record.Cells[i].Right);
+        EXPECT_EQ(edges, c.expected);
+        if (c.format == fiRtf && !c.startInsideTable) {
+            const std::string rtf(reinterpret_cast<const char*>(memory.Data()), std::size_t(memory.Size()));
+            EXPECT_NE(rtf.find("\\cellx" + std::to_string(c.expected.back())), std::string::npos) << rtf;
+        }
+    }
+}

@@ -20,6 +20,8 @@
 #include "document/model/Shape.h"
 #include "formats/export/RTF.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
@@ -456,3 +458,103 @@ TEST(RtfWriter, FloatingShapesCarryTheirPictureAndPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TTabManagerOn {
+    TTabManagerOn() { TabManager = &tabs; }
+    ~TTabManagerOn() { TabManager = nullptr; }
+    TTabManager tabs;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+// Picture bullets go into the list-picture group, referred to by number;
+// a label that starts with one shows the level's character instead.
+TEST(RtfWriter, PictureBulletsAreWrittenOnceBeforeTheLists) {
+    TSaveDoc d;
+    const std::string picture = qrv::test::SandboxFile("bullet.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(4, 4, [](int, int) { return 0xCC0000u; });
+    TSafeFileStream::WriteFile(picture, png.data(), png.size());
+    TShape* bullet = d.doc->CreateShapeFromFile(picture, pkDetect, cfSilent);
+    ASSERT_NE(bullet, nullptr);
+    TAutoList* lists[2] = {};
+    for (TAutoList*& made : lists) {
+        auto list = std::make_unique<TAutoList>();
+        for (int level = 0; level < ListLevelCount; ++level) {
+            list->Levels[level].NumberFormat = lnfFirstBullet;
+            list->Levels[level].LevelText = u"\u00B7";
+        }
+        // Both lists share the picture of their first level.
+        list->Levels[0].PictureBullet = bullet;
+        made = list.get();
+        d.doc->Objects.Add(made);
+        d.doc->Lists.Add(std::move(list));
+    }
+    for (TAutoList* list : lists) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = static_cast<Integer>(list->Handle());
+        par->Format[psListLevel] = 0;
+        d.Text("item").End();
+    }
+    d.doc->RenumberLists();
+    const std::string rtf = qrv::test::WriteRtfToMemory(*d.doc);
+    const std::size_t group = rtf.find("{\\*\\listpicture{\\*\\shppict{\\pict");
+    ASSERT_NE(group, std::string::npos) << rtf;
+    EXPECT_LT(group, rtf.find("{\\list\\"));
+    EXPECT_EQ(rtf.find("{\\*\\shppict", group + 20), std::string::npos);  // the picture once
+    std::size_t levels = 0;
+    for (std::size_t at = rtf.find("\\levelpicture0"); at != std::string::npos; at = rtf.find("\\levelpicture0", at + 1))
+        ++levels;
+    EXPECT_EQ(levels, 2u);
+    EXPECT_FALSE(Has(rtf, "\\levelpicture1"));
+    // The labels show the bullet character, not a second copy of the picture.
+    ASSERT_NE(d.doc->Par(0)->LabelPar, nullptr);
+    const std::size_t label = rtf.find("{\\listtext");
+    ASSERT_NE(label, std::string::npos) << rtf;
+    const std::string labelGroup = rtf.substr(label, rtf.find('}', label) - label);
+    EXPECT_TRUE(Has(labelGroup, "\\u183?\\tab")) << labelGroup;
+    EXPECT_FALSE(Has(labelGroup, "\\pict")) << labelGroup;
+}
+
+TEST(RtfWriter, AHangingListParagraphGetsAListTabAtItsLeftIndent) {
+    TTabManagerOn tabs;
+    TTabTable own;
+    own.AddTab(MakeTabStop(720, tkRight, 0));
+    const Integer withStop = tabs.tabs.GetTableIndex(own);
+    struct Case {
+        Integer first, left, tabs;
+        bool list;
+        const char* expected;  // the paragraph's tab words, empty: none written
+    };
+    const Case cases[] = {
+        {-360, 720, -1, true, "\\jclisttab\\tx720"},
+        {-360, 720, withStop, true, "\\tqr\\tx720"},   // a stop there already
+        {360, 720, -1, true, ""},                      // not hanging
+        {-360, 0, -1, true, ""},                       // no left indent
+        {-360, 720, -1, false, ""},                    // not in a list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TSaveDoc one;
+        auto l = std::make_unique<TAutoList>();
+        l->Levels[0].LevelText = WideString(1, WideChar(0)) + u".";
+        TAutoList* made = l.get();
+        one.doc->Objects.Add(made);
+        one.doc->Lists.Add(std::move(l));
+        TPar* par = one.NewPar();
+        par->Format[psFirstIndent] = c.first;
+        par->Format[psLeftIndent] = c.left;
+        par->Format[psTabTable] = c.tabs;
+        if (c.list) par->Format[psList] = static_cast<Integer>(made->Handle());
+        one.Text("text").End();
+        const std::string rtf = qrv::test::WriteRtfToMemory(*one.doc);
+        const std::string body = rtf.substr(rtf.find("\\pard"));
+        if (*c.expected != 0) EXPECT_TRUE(Has(body, c.expected)) << body;
+        else EXPECT_FALSE(Has(body, "\\tx")) << body;
+        // The paragraph itself keeps its own tab table.
+        EXPECT_EQ(par->Format[psTabTable], c.tabs);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -42,6 +43,7 @@ constexpr int mrCancel = 2;
 constexpr int mrRetry = 4;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
+constexpr Word AskProperties = 0x04;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -52,6 +54,19 @@ std::vector<std::string> BackupFiles() {
     std::vector<std::string> out;
     for (Integer i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
     return out;
+}
+
+// Types the password into both boxes of the next "Specify Password"
+// dialog and presses Enter.
+void AnswerPassword(const std::string& password) {
+    OnNextModalForm([password](HWND wnd) {
+        auto* form = dynamic_cast<TEncPswdForSavingForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        InjectText(password, form->Pswd1Edt.Handle());
+        InjectText(password, form->Pswd2Edt.Handle());
+        InjectKey(VK_RETURN, '\r', form->Handle());
+    });
+    QueueModalAnswer(0);
 }
 
 // A headless document with text, new (never saved).
@@ -219,13 +234,9 @@ TEST_F(TSaveFixture, SaveCopyAsLeavesTheDocumentAsItWas) {
 
 TEST_F(TSaveFixture, EncryptedDocumentsAreSavedEnciphered) {
     const std::string path = SandboxFile("docs/Secret.cod");
-    PasswordForSavingHook = [](AnsiString& password) {
-        password = "Password1";
-        return true;
-    };
+    AnswerPassword("Password1");
     QueueFileDialogAnswer(path);
     ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
-    PasswordForSavingHook = nullptr;
     std::string file = ReadWholeFile(path);
     ASSERT_TRUE(IsEncryptedDocument(reinterpret_cast<const Byte*>(file.data()), Int64(file.size())));
     EXPECT_FALSE(Contains(file, "First paragraph"));
@@ -245,8 +256,111 @@ TEST_F(TSaveFixture, EncryptedDocumentsAreSavedEnciphered) {
 
 TEST_F(TSaveFixture, CancelledPasswordSavesNothing) {
     QueueFileDialogAnswer(SandboxFile("docs/Secret.cod"));
+    QueueModalAnswer(mrCancel);  // "Specify Password"
     EXPECT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 1);
+    EXPECT_FALSE(HasModalAnswer());
     EXPECT_FALSE(FileExists(SandboxFile("docs/Secret.cod")));
+}
+
+TEST_F(TSaveFixture, ThePropertiesDialogComesBeforeTheFirstSaveWhenAskedFor) {
+    Options.LoadSave.Flags = AskProperties;
+    // Cancel: no file dialog, nothing saved.
+    QueueModalAnswer(mrCancel);
+    EXPECT_EQ(doc.Save(), 1);
+    EXPECT_FALSE(HasModalAnswer());
+    // OK: the title proposed from the first sentence is kept.
+    QueueModalAnswer(mrOK);
+    SaveNewAs(SandboxFile("docs/Titled.rtf"));
+    EXPECT_EQ(doc.Props.Title, u"First paragraph");
+    EXPECT_FALSE(HasModalAnswer());
+    // Plain text has no properties to ask for.
+    doc.FormatIndex = fiText;
+    EXPECT_TRUE(doc.AskDocumentProperties(true));
+}
+
+// --- Templates, selections and clips --------------------------------------
+
+TEST_F(TSaveFixture, SaveAsTemplateWritesACopyBelowTheTemplatesFolderOnly) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::string folder = dispatcher.GetTemplatesFolder();
+    TDoc other(true);
+    other.FileName = folder + "Open.rtf";
+    dispatcher.Docs.Add(&other);
+    const std::string target = folder + "Letters/Memo.txt";
+    CreateFolderPath(folder + "Letters");
+    QueueFileDialogAnswer(SandboxFile("docs/Outside.rtf"));
+    QueueModalAnswer(mrOK);  // "Document templates should be stored under this folder ..."
+    QueueFileDialogAnswer(other.FileName);
+    QueueModalAnswer(mrOK);  // "You cannot overwrite open documents ..."
+    QueueFileDialogAnswer(target);
+    EXPECT_EQ(doc.SaveAsTemplate(), 0);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(ReadWholeFile(target), "First paragraph\r\nSecond one");
+    EXPECT_FALSE(FileExists(SandboxFile("docs/Outside.rtf")));
+    EXPECT_FALSE(FileExists(other.FileName));
+    // The document stays what it was.
+    EXPECT_EQ(doc.FileName, SandboxFile("Document1.rtf"));
+    EXPECT_EQ(doc.FormatIndex, fiRtf);
+    EXPECT_TRUE(doc.Modified);
+    QueueFileDialogAnswer("");
+    EXPECT_EQ(doc.SaveAsTemplate(), 1);
+    dispatcher.Forget(&other);
+}
+
+TEST_F(TSaveFixture, SaveSelectionAsWritesOnlyTheSelection) {
+    const TDocProps props = doc.Props;
+    doc.Select(0, 6, 1, 6, slNoUIUpdate);  // "paragraph", "Second"
+    const std::string path = SandboxFile("docs/Part.txt");
+    QueueFileDialogAnswer(path);
+    doc.SaveSelectionAs();
+    EXPECT_EQ(ReadWholeFile(path), "paragraph\r\nSecond");
+    EXPECT_EQ(Options.Internal.SaveSelAsDefDocFmt, fiText);
+    // The document keeps its properties, name and state.
+    EXPECT_EQ(doc.Props, props);
+    EXPECT_EQ(doc.FileName, SandboxFile("Document1.rtf"));
+    EXPECT_TRUE(doc.Modified);
+    // An open document's name ends the command.
+    TDoc other(true);
+    other.FileName = SandboxFile("docs/Open.txt");
+    GetDocDispatcher().Docs.Add(&other);
+    QueueFileDialogAnswer(other.FileName);
+    QueueModalAnswer(mrOK);
+    doc.SaveSelectionAs();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_FALSE(FileExists(other.FileName));
+    GetDocDispatcher().Forget(&other);
+    Options.Internal.SaveSelAsDefDocFmt = fiRtf;
+}
+
+TEST_F(TSaveFixture, ASelectionOfSeveralRangesIsRefusedAndWritesNothing) {
+    doc.Select(0, 0, 0, 5, slNoUIUpdate);
+    TDocRange second;
+    MakeDocRange(1, 0, 1, 6, second);
+    doc.Selection->InsertItem(doc.Selection->GetCount(), second);
+    QueueModalAnswer(mrOK);
+    EXPECT_FALSE(doc.SaveSelectionToFile(SandboxFile("docs/Two.rtf"), fiRtf));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_FALSE(FileExists(SandboxFile("docs/Two.rtf")));
+}
+
+TEST_F(TSaveFixture, AddToClipLibraryWritesTextClipsBelowTheLibraryOnly) {
+    Options.ClipLib.Folder = SandboxFile("Clip Library");
+    Options.ClipLib.AddTextClipRecentFolder.clear();
+    doc.Select(1, 0, 1, 10, slNoUIUpdate);  // "Second one"
+    const std::string library = SandboxFile("Clip Library/");
+    QueueFileDialogAnswer(SandboxFile("docs/Clip.txt"));
+    QueueModalAnswer(mrOK);  // "Clips must be saved to the ... folder ..."
+    QueueFileDialogAnswer(library + "Tables/Second.txt");
+    doc.AddToClipLibrary();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_TRUE(FolderExists(library + "Images"));
+    EXPECT_FALSE(FileExists(SandboxFile("docs/Clip.txt")));
+    EXPECT_EQ(ReadWholeFile(library + "Tables/Second.txt"), "Second one");
+    EXPECT_EQ(Options.ClipLib.RecentClip, library + "Tables/Second.txt");
+    EXPECT_EQ(Options.ClipLib.AddTextClipRecentFolder, "Tables");
+    Options.ClipLib.Folder.clear();
+    Options.ClipLib.RecentClip.clear();
+    Options.ClipLib.AddTextClipRecentFolder.clear();
 }
 
 // --- Safe copies -----------------------------------------------------------

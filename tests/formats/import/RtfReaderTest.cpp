@@ -319,6 +319,8 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"formats undone at the brace", "a{\\b b\\par c}d\\par", "a<2:1>b<23:2>", nullptr},
         {"a deleted run", "a{\\deleted b}c\\par", "ac<23:2>", nullptr},
         {"bin data skipped", "a\\bin3 {}\\b\\par", "ab<23:2>", nullptr},
+        {"an empty paragraph's mark keeps its format", "\\fs20\\b\\par", "<1:20><2:1><23:2>", nullptr},
+        {"a mark takes a change after the text", "a\\i\\par", "a<3:1><23:2>", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

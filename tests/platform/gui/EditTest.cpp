@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/Locale.h"
+#include "tests/common/Sandbox.h"
 #include "tests/platform/gui/GuiTestWindow.h"
 
 namespace qrv::test {
@@ -58,6 +63,43 @@ TEST(EditTest, TypingDeletingAndSelecting) {
     e.SetText("bzX");
     EXPECT_EQ(changes, 0);
     SetDefaultAnsiCodePage(0);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(EditTest, APasswordBoxShowsOnlyItsMaskCharacter) {
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    TEdit secret, stars, plain;
+    const std::pair<TEdit*, int> boxes[] = {{&secret, 5}, {&stars, 35}, {&plain, 65}};
+    for (const auto& [box, top] : boxes) {
+        box->SetParent(&form);
+        box->SetBounds(5, top, 150, 21);
+    }
+    secret.PasswordChar = u'*';
+    form.Show();
+    secret.SetFocus();
+    InjectText("Se cret");
+    stars.SetText("*******");
+    plain.SetText("Se cret");
+    PumpMessages();
+    EXPECT_EQ(secret.Text(), "Se cret");
+    // Shown exactly as seven stars: the text itself is never drawn.
+    const auto shown = [](TEdit& box, const std::string& name) {
+        box.Invalidate();
+        PumpMessages();
+        const std::string path = SandboxFile(name + ".png");
+        EXPECT_TRUE(DumpWindowToPng(box.Handle(), path));
+        return ReadBytes(path);
+    };
+    plain.SetFocus();
+    const std::string secretPicture = shown(secret, "secret");
+    EXPECT_FALSE(secretPicture.empty());
+    EXPECT_EQ(secretPicture, shown(stars, "stars"));
+    EXPECT_NE(secretPicture, shown(plain, "plain"));
 }
 
 }  // namespace

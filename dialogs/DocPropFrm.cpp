@@ -1,0 +1,75 @@
+// The "Document Properties" dialog.
+
+#include "dialogs/DocPropFrm.h"
+
+#include <memory>
+
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/MulDiv.h"
+
+namespace {
+
+int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
+
+}  // namespace
+
+TDocPropertiesForm::TDocPropertiesForm() : TStdDlgForm(380, 300) {
+    SetCaption("Document Properties");
+    struct TRow {
+        TLabel& Label;
+        const char* Caption;
+        TEditW& Edit;
+    };
+    const TRow rows[] = {{TitleLbl, "&Title:", TitleEdt},
+                         {SubjLbl, "&Subject:", SubjEdt},
+                         {AuthorLbl, "&Author:", AuthorEdt},
+                         {KeywordsLbl, "&Keywords:", KeywordsEdt}};
+    int top = 10;
+    for (const TRow& row : rows) {
+        row.Label.SetParent(this);
+        row.Label.SetCaption(row.Caption);
+        row.Label.SetBounds(Design(10), Design(top + 3), Design(80), Design(16));
+        row.Edit.SetParent(this);
+        row.Edit.SetBounds(Design(90), Design(top), Design(280), Design(21));
+        row.Edit.MaxLength = MaxTextLength;
+        top += 30;
+    }
+    CommentLbl.SetParent(this);
+    CommentLbl.SetCaption("&Comments:");
+    CommentLbl.SetBounds(Design(10), Design(top + 3), Design(80), Design(16));
+    CommentMemo.SetParent(this);
+    CommentMemo.SetBounds(Design(90), Design(top), Design(280), Design(110));
+    // The memo refuses what would take it beyond the limit.
+    CommentMemo.OnKeyPress = [](TEdit& memo, char16_t& key) {
+        const bool adds = key >= 0x20 || key == '\r';
+        const Integer kept = Integer(memo.WideText().size()) - memo.SelLength();
+        if (adds && kept + (key == '\r' ? 2 : 1) > MaxTextLength) key = 0;
+    };
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+void TDocPropertiesForm::ShowProps(const TDocProps& props) {
+    TitleEdt.SetWideText(props.Title);
+    SubjEdt.SetWideText(props.Subject);
+    AuthorEdt.SetWideText(props.Author);
+    KeywordsEdt.SetWideText(props.Keywords);
+    CommentMemo.SetWideText(props.Comments);
+}
+
+void TDocPropertiesForm::TakeProps(TDocProps& props) const {
+    props.Title = TitleEdt.GetWideText();
+    props.Subject = SubjEdt.GetWideText();
+    props.Author = AuthorEdt.GetWideText();
+    props.Keywords = KeywordsEdt.GetWideText();
+    props.Comments = CommentMemo.GetWideText();
+}
+
+bool ExecuteDocPropertiesDialog(TDocProps& props) {
+    auto form = std::make_unique<TDocPropertiesForm>();
+    form->ShowProps(props);
+    if (form->ShowModal() != 1) return false;
+    form->TakeProps(props);
+    return true;
+}

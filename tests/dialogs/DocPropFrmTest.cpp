@@ -1,0 +1,93 @@
+// The "Document Properties" dialog: the five texts in and out, Cancel, the
+// length limit, and the dialog answered with typed keys.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/DocPropFrm.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/gui/WinControl.h"
+
+namespace {
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+}
+
+TDocProps SampleProps() {
+    TDocProps props;
+    props.Title = u"Title \u0416";
+    props.Subject = u"Subject";
+    props.Author = u"Author";
+    props.LastAuthor = u"Last";
+    props.Keywords = u"one two";
+    props.Comments = u"line 1\r\nline 2";
+    props.CreationTime = 100;
+    props.FileSize = 42;
+    return props;
+}
+
+TEST(DocPropFrm, TheFiveTextsGoInAndOutAndTheRestPassesThrough) {
+    TDocPropertiesForm form;
+    const TDocProps props = SampleProps();
+    form.ShowProps(props);
+    EXPECT_EQ(form.TitleEdt.GetWideText(), props.Title);
+    EXPECT_EQ(form.CommentMemo.GetWideText(), props.Comments);
+    form.SubjEdt.SetWideText(u"Changed");
+    TDocProps out = props;
+    form.TakeProps(out);
+    TDocProps expected = props;
+    expected.Subject = u"Changed";
+    EXPECT_EQ(out, expected);
+}
+
+TEST(DocPropFrm, CancelChangesNothingAndOkTakesWhatWasTyped) {
+    ClearModalAnswers();
+    TDocProps props = SampleProps();
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecuteDocPropertiesDialog(props));
+    EXPECT_EQ(props, SampleProps());
+
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TDocPropertiesForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->KeywordsEdt.SetText(AnsiString());
+        InjectText("typed words", form->KeywordsEdt.Handle());
+        InjectKey(VK_RETURN, '\r', form->Handle());
+    });
+    QueueModalAnswer(0);
+    ASSERT_TRUE(ExecuteDocPropertiesDialog(props));
+    TDocProps expected = SampleProps();
+    expected.Keywords = u"typed words";
+    EXPECT_EQ(props, expected);
+    EXPECT_FALSE(HasModalAnswer());
+}
+
+TEST(DocPropFrm, TypingStopsAtTheLimitButLongerTextsAreKept) {
+    TDocPropertiesForm form;
+    form.Show();
+    for (TEdit* box : {static_cast<TEdit*>(&form.TitleEdt), static_cast<TEdit*>(&form.CommentMemo)}) {
+        box->SetText(std::string(TDocPropertiesForm::MaxTextLength - 1, 'a'));
+        box->SetSelection(TDocPropertiesForm::MaxTextLength, 0);
+        box->SetFocus();
+        InjectText("bcd", box->Handle());
+        Pump();
+        EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
+        EXPECT_EQ(box->WideText().back(), u'b');
+    }
+    // A longer text from a file is shown and given back whole.
+    TDocProps props;
+    props.Comments = WideString(3000, u'c');
+    form.ShowProps(props);
+    TDocProps out;
+    form.TakeProps(out);
+    EXPECT_EQ(out.Comments.size(), 3000u);
+}
+
+}  // namespace
