@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/forms/MessageDlg.h"
@@ -172,10 +173,17 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     opening.Source = dsFile;
     opening.Format = format;
     opening.FileName = path;
+    // A safe copy names the file it was made for: the restored document
+    // takes that name, so that saving it writes there and not into the
+    // temporary folder (whose "~Qrv" files go when the program ends).
+    opening.RestoringSafeCopy = (flags & odRestoredCopy) != 0;
     Flags |= dfLoading;
     const bool read = made->Load(opening);
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
+    // What a restored copy holds is saved nowhere else yet.
+    if ((flags & odRestoredCopy) != 0) made->SetModified(true);
+    if ((Flags & dfReadOnly) != 0) made->OpenedReadOnly = true;
 
     if ((flags & (odRestoredCopy | odKeepRecent)) == 0) AddRecentDocument(path);
     const Integer before = DocumentCount;
@@ -193,8 +201,12 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     return true;
 }
 
-bool TDocDispatcher::OpenFile(const AnsiString& path) {
-    if (IsDocumentProjectFile(path)) return OpenProject(path);
+bool TDocDispatcher::OpenFile(const AnsiString& given) {
+    if (IsDocumentProjectFile(given)) return OpenProject(given);
+    if (!CanOpenMoreDocuments()) return false;
+    AnsiString path = given;
+    if (IsPortableMode()) RetargetToProgramDrive(path);
+    if (GetPictureTypeByExtension(path) != pkUnknown) return OpenPictureAsDocument(path);
     return OpenDocument(path, fiDetect, (Flags & dfReopening) != 0 ? odKeepRecent : 0);
 }
 

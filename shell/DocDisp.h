@@ -29,6 +29,7 @@ enum : Word {
     dfStartSession = 0x1,
     dfLoading = 0x2,
     dfReopening = 0x4,
+    dfReadOnly = 0x8,  // the documents being opened open read-only
     dfBusy = 0x10,
     dfOpeningProject = 0x400,
 };
@@ -109,8 +110,14 @@ public:
     // false when nothing new was opened (refused, failed, or the file was
     // open already and is now active).
     bool OpenDocument(const AnsiString& path, Integer format, Word flags);
-    // Opens whatever the file is: a document project, else a document.
+    // Opens whatever the file is: a document project, a picture (as a new
+    // document holding it) or a document.
     bool OpenFile(const AnsiString& path);
+    // A new document holding the picture of the file, centred, unmodified,
+    // named after the picture with the document format's extension (unless
+    // an open document has that name); false when refused or the picture
+    // cannot be read.
+    bool OpenPictureAsDocument(const AnsiString& path);
     // Opens a document project: the other documents close (each may ask to
     // save its changes first) and the listed ones open, the starred one
     // active. A project moved with its documents finds them at the new

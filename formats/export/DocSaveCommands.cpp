@@ -13,6 +13,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/FileFormats.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/rtl/Exceptions.h"
@@ -31,39 +32,14 @@ constexpr Word mrYes = 6;
 constexpr Word mrNo = 7;
 constexpr Word mrRetry = 4;
 
-constexpr const char* FormatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
-constexpr const char* SaveFilter =
-    "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|"
-    "Encrypted Document (*.cod)|*.cod|Plain Text (*.txt)|*.txt";
-
-bool IsWritableFormat(Integer format) {
-    return format == fiRtf || format == fiDoc || format == fiDocx || format == fiEncrypted || format == fiText;
-}
-
-AnsiString ExtensionOf(const AnsiString& path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind(PathDelim);
-    if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return AnsiString();
-    return path.substr(dot + 1);
-}
-
-// The format a file name's extension stands for; the fallback for others.
-Integer FormatOfName(const AnsiString& path, Integer fallback) {
-    const AnsiString ext = ExtensionOf(path);
-    for (Integer f = 0; f < Integer(std::size(FormatExtensions)); ++f) {
-        if (IsWritableFormat(f) && SameText(ext, FormatExtensions[f])) return f;
-    }
-    return fallback;
-}
-
 AnsiString WithExtension(const AnsiString& path, Integer format) {
-    const AnsiString ext = FormatExtensions[format >= 0 && format <= fiText ? format : fiText];
+    const AnsiString ext = FormatExtension(format >= 0 && format <= fiText ? format : fiText);
     return StripFileExt(path) + "." + ext;
 }
 
 Integer DefaultDocFormat() {
     const Integer f = Options.General.DefDocTemplates.DefDocFmt;
-    return IsWritableFormat(f) ? f : fiRtf;
+    return IsSavableFormat(f) ? f : fiRtf;
 }
 
 // The main text as a range, from its start to after its last mark.
@@ -174,7 +150,7 @@ Integer TDoc::Save() {
                                         : GetDefaultDocFolder(Options) + FileName.substr(GetTempFolder().size());
         result = SaveAs(proposal, true, AnsiString());
         if (result == 0) SetFlag(sfFormatLossConfirmed, false);
-    } else if (!IsWritableFormat(FormatIndex) || ConfirmFormatLoss(nullptr, FormatIndex)) {
+    } else if (!IsSavableFormat(FormatIndex) || ConfirmFormatLoss(nullptr, FormatIndex)) {
         // A format without a writer of its own is never written in place
         // (its file would get another format's bytes under its name).
         result = SaveAs(WithExtension(FileName, DefaultDocFormat()), true, AnsiString());
@@ -204,10 +180,10 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         if (!AskDocumentProperties(true)) return 1;
         TFileDialog dialog(TFileDialogKind::fdSave);
         dialog.Title = "Save Document As";
-        dialog.Filter = SaveFilter;
+        dialog.Filter = SaveAsFilter();
         // The proposal's extension preselects its format.
-        format = FormatOfName(name, IsWritableFormat(format) ? format : DefaultDocFormat());
-        dialog.DefaultExt = FormatExtensions[format];
+        format = SavableFormatOfName(name, IsSavableFormat(format) ? format : DefaultDocFormat());
+        dialog.DefaultExt = FormatExtension(format);
         AnsiString proposal = WithExtension(name, format);
         const std::size_t slash = proposal.rfind(PathDelim);
         AnsiString dir = slash == AnsiString::npos ? AnsiString() : proposal.substr(0, slash + 1);
@@ -241,7 +217,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
                 break;
             }
         }
-        format = FormatOfName(target, format);
+        format = SavableFormatOfName(target, format);
         if (ConfirmFormatLoss(nullptr, format)) {
             return SaveAs(WithExtension(target, DefaultDocFormat()), true, AnsiString());
         }
@@ -278,9 +254,9 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
 Integer TDoc::SaveCopyAs() {
     TFileDialog dialog(TFileDialogKind::fdSave);
     dialog.Title = "Save Copy As...";
-    dialog.Filter = SaveFilter;
-    const Integer ownFormat = IsWritableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
-    dialog.DefaultExt = FormatExtensions[ownFormat];
+    dialog.Filter = SaveAsFilter();
+    const Integer ownFormat = IsSavableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
+    dialog.DefaultExt = FormatExtension(ownFormat);
     dialog.InitialDir = GetDefaultDocFolder(Options);
     dialog.FileName = FileName;
     AnsiString target;
@@ -296,7 +272,7 @@ Integer TDoc::SaveCopyAs() {
     }
     const Byte savedFormat = FormatIndex;
     const AnsiString savedPassword = ObscuredPassword;
-    FormatIndex = Byte(FormatOfName(target, ownFormat));
+    FormatIndex = Byte(SavableFormatOfName(target, ownFormat));
     Integer result = 1;
     if (FormatIndex != fiEncrypted || AskPassword(*this)) {
         result = SaveCopyToFile(target, false);
