@@ -186,6 +186,7 @@ void TMainForm::UpdateUI() {
 }
 
 void TMainForm::Idle() {
+    if (InEmergency) return;
     if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
         SelectionMoved = false;
         UpdateUI();
@@ -232,7 +233,7 @@ bool TMainForm::PublishInstance() {
 }
 
 std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (message != 2024 || Terminating || PrintMode || TDoc::IsApplicationShuttingDown()) return 0;
+    if (message != 2024 || Terminating || PrintMode || InEmergency || TDoc::IsApplicationShuttingDown()) return 0;
     switch (static_cast<Integer>(wParam)) {
         case irRestore:
             if (WindowState() == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);

@@ -12,6 +12,7 @@
 #include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
 
+class Exception;
 class TDoc;
 class TTimer;
 class TStatusBar;
@@ -62,6 +63,16 @@ public:
     // A single-instance request (message 2024): the request codes of
     // SingleInstance.h; 0 while the program ends.
     std::intptr_t InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    // The application's exception handler. An exception that escaped a
+    // sensitive operation may have left its document damaged: the document
+    // is closed after the user was told, and after an offer to save it
+    // under another name when it is modified; a save that fails or is
+    // cancelled asks before the changes are given up. Any other exception
+    // is reported.
+    void AppException(const Exception& e);
+    // Set while AppException deals with a failed sensitive operation.
+    bool InEmergency = false;
 
     // Asks to save each modified document; false when the user cancelled.
     bool CloseQuery() override;
