@@ -65,6 +65,9 @@ void TDocDispatcher::Forget(const TDoc* doc) {
     for (TDoc*& d : SideBySide) {
         if (d == doc) d = nullptr;
     }
+    for (TDoc*& d : RememberedPair) {
+        if (d == doc) d = nullptr;
+    }
 }
 
 bool TDocDispatcher::CanOpenMoreDocuments() const {
@@ -320,6 +323,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
 void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
     (void)forced;
     if (doc == nullptr) return;
+    if (IsSideBySide() && (doc == SideBySide[0] || doc == SideBySide[1])) ViewSideBySide(nullptr, nullptr);
     const bool wasActive = ActiveDoc == doc;
     if (Docs.Count() == 1 && doc->Window != nullptr && !TDoc::IsApplicationShuttingDown())
         Options.Internal.NewDocMaximize = doc->Window->Maximized;
