@@ -17,7 +17,9 @@
 #include "platform/rtl/FileStream.h"
 #include "platform/gui/User.h"
 #include "platform/sys/Files.h"
+#include "shell/DocBar.h"
 #include "shell/DocProject.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -62,6 +64,14 @@ bool TDocDispatcher::IsTemplatePath(const AnsiString& path) const {
 void TDocDispatcher::Forget(const TDoc* doc) {
     Docs.Remove(doc);
     restored_.Remove(doc);
+    SelectedDocuments.Remove(doc);
+    if (SelectedDocuments.Count() == 1) SelectedDocuments.Clear();
+    // The document bar lets go of the document's button at once.
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->DocBar() != nullptr) {
+        TDocBar& bar = *main->DocBar();
+        bar.RemoveButton(bar.FindButton(doc));
+        bar.Invalidate();
+    }
     if (ActiveDoc == doc) ActiveDoc = nullptr;
     for (TDoc*& d : SideBySide) {
         if (d == doc) d = nullptr;

@@ -50,6 +50,9 @@ public:
     TList<TDoc> Docs;
     TObjectList<TDocForm> Windows;
     TDoc* ActiveDoc = nullptr;
+    // The documents selected together on the document bar; never exactly
+    // one (a selection left with one is emptied).
+    TList<TDoc> SelectedDocuments;
     // The documents shown side by side, and whether they scroll together
     // (while shown, when the option asks for it).
     TDoc* SideBySide[2] = {nullptr, nullptr};

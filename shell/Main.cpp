@@ -11,6 +11,7 @@
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/Format.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocProject.h"
@@ -87,6 +88,8 @@ void TMainForm::BuildControls() {
     client_->SetParent(this);
     statusBar_ = std::make_unique<TStatusBar>();
     statusBar_->SetParent(this);
+    docBar_ = std::make_unique<TDocBar>();
+    docBar_->SetParent(this);
     ArrangeControls();
     client_->SetVisible(true);
     statusBar_->SetVisible(true);
@@ -116,10 +119,11 @@ void TMainForm::ArrangeControls() {
     const RECT r = ClientRect();
     const int barHeight = statusBar_->BarHeight();
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
-    client_->SetBounds(0, 0, r.right, std::max<int>(0, r.bottom - barHeight));
-    const RECT area = client_->ClientRect();
+    const RECT area = PlaceDocBar(*docBar_, RECT{0, 0, r.right, std::max<int>(0, r.bottom - barHeight)});
+    client_->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const RECT inner = client_->ClientRect();
     for (TDocForm* window : VisibleDocWindows()) {
-        if (window->Maximized) window->SetBounds(0, 0, area.right, area.bottom);
+        if (window->Maximized) window->SetBounds(0, 0, inner.right, inner.bottom);
     }
 }
 
@@ -179,6 +183,11 @@ void TMainForm::UpdateUI() {
     UIUpdatePending = false;
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
+    if (docBar_) {
+        // The bar comes and goes with the first and last document.
+        if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();
+        docBar_->Refresh();
+    }
     for (TDocForm* window : VisibleDocWindows()) {
         // The caption strip follows the modified state.
         window->InvalidateView();

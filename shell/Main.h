@@ -14,6 +14,7 @@
 
 class Exception;
 class TDoc;
+class TDocBar;
 class TTimer;
 class TStatusBar;
 class TMdiClient;
@@ -48,6 +49,7 @@ public:
     // before the window is built.
     TWinControl* Client() const;
     TStatusBar* StatusBar() const { return statusBar_.get(); }
+    TDocBar* DocBar() const { return docBar_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -96,6 +98,7 @@ private:
     void BuildControls();
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;
+    std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TInstanceServer> instanceServer_;
