@@ -242,7 +242,7 @@ TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCop
     ASSERT_FALSE(instance.empty()) << "the program did not start";
     const std::string typed = "Typed before the crash";
     const std::string type = "xdotool search --sync --onlyvisible --name '^Quorvane Word Processor$' windowfocus --sync "
-                             "type --delay 30 '" + typed + "' >/dev/null 2>&1";
+                             "sleep 1 type --delay 30 '" + typed + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(type.c_str()), 0);
     // The safe-copy timer writes the copy within its minute.
     std::vector<std::string> copies;
