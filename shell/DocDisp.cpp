@@ -6,6 +6,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
+#include "document/model/PictureFactory.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/forms/MessageDlg.h"
@@ -20,8 +21,10 @@
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/system/Memory.h"
+#include "shell/DocBar.h"
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -61,8 +64,19 @@ bool TDocDispatcher::IsFileOpen(const AnsiString& path) const {
 void TDocDispatcher::Forget(const TDoc* doc) {
     Docs.Remove(doc);
     restored_.Remove(doc);
+    SelectedDocuments.Remove(doc);
+    if (SelectedDocuments.Count() == 1) SelectedDocuments.Clear();
+    // The document bar lets go of the document's button at once.
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->DocBar() != nullptr) {
+        TDocBar& bar = *main->DocBar();
+        bar.RemoveButton(bar.FindButton(doc));
+        bar.Invalidate();
+    }
     if (ActiveDoc == doc) ActiveDoc = nullptr;
     for (TDoc*& d : SideBySide) {
+        if (d == doc) d = nullptr;
+    }
+    for (TDoc*& d : RememberedPair) {
         if (d == doc) d = nullptr;
     }
 }
@@ -206,12 +220,19 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     opening.Source = dsFile;
     opening.Format = format;
     opening.FileName = path;
+    // A safe copy names the file it was made for: the restored document
+    // takes that name, so that saving it writes there and not into the
+    // temporary folder (whose "~Qrv" files go when the program ends).
+    opening.RestoringSafeCopy = (flags & odRestoredCopy) != 0;
     Flags |= dfLoading;
     // A built-in template whose file was deleted opens from the resources.
     const bool read = !FileExists(path) && IsBuiltInTemplatePath(path) ? LoadBuiltInTemplate(path, *made)
                                                                         : made->Load(opening);
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
+    // What a restored copy holds is saved nowhere else yet.
+    if ((flags & odRestoredCopy) != 0) made->SetModified(true);
+    if ((Flags & dfReadOnly) != 0) made->OpenedReadOnly = true;
 
     if ((flags & (odRestoredCopy | odKeepRecent)) == 0) AddRecentDocument(path);
     const Integer before = DocumentCount;
@@ -229,8 +250,12 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     return true;
 }
 
-bool TDocDispatcher::OpenFile(const AnsiString& path) {
-    if (IsDocumentProjectFile(path)) return OpenProject(path);
+bool TDocDispatcher::OpenFile(const AnsiString& given) {
+    if (IsDocumentProjectFile(given)) return OpenProject(given);
+    if (!CanOpenMoreDocuments()) return false;
+    AnsiString path = given;
+    if (IsPortableMode()) RetargetToProgramDrive(path);
+    if (GetPictureTypeByExtension(path) != pkUnknown) return OpenPictureAsDocument(path);
     return OpenDocument(path, fiDetect, (Flags & dfReopening) != 0 ? odKeepRecent : 0);
 }
 
@@ -366,6 +391,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
 void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
     (void)forced;
     if (doc == nullptr) return;
+    if (IsSideBySide() && (doc == SideBySide[0] || doc == SideBySide[1])) ViewSideBySide(nullptr, nullptr);
     const bool wasActive = ActiveDoc == doc;
     if (Docs.Count() == 1 && doc->Window != nullptr && !TDoc::IsApplicationShuttingDown())
         Options.Internal.NewDocMaximize = doc->Window->Maximized;

@@ -32,9 +32,11 @@ enum : Word {
     dfStartSession = 0x1,
     dfLoading = 0x2,
     dfReopening = 0x4,
+    dfReadOnly = 0x8,  // the documents being opened open read-only
     dfBusy = 0x10,
     dfLoadingTemplate = 0x20,
     dfOpeningProject = 0x400,
+    dfSideBySide = 0x800,
 };
 
 class TDocDispatcher {
@@ -52,9 +54,24 @@ public:
     TList<TDoc> Docs;
     TObjectList<TDocForm> Windows;
     TDoc* ActiveDoc = nullptr;
-    // The documents shown side by side, and whether they scroll together.
+    // The documents selected together on the document bar; never exactly
+    // one (a selection left with one is emptied).
+    TList<TDoc> SelectedDocuments;
+    // The documents shown side by side, and whether they scroll together
+    // (while shown, when the option asks for it).
     TDoc* SideBySide[2] = {nullptr, nullptr};
     bool SyncScrolling = false;
+    // What side-by-side viewing changed, put back when it ends.
+    struct TSavedPlacement {
+        bool Maximized = false;
+        RECT NormalBounds{0, 0, 0, 0};
+        Integer Zoom = 100;
+        Byte ZoomMode = 0;
+    };
+    bool SideBySidePlacementSaved = false;
+    TSavedPlacement SideBySideSaved[2];
+    // The pair a cascade or tile ended, shown side by side again later.
+    TDoc* RememberedPair[2] = {nullptr, nullptr};
     Word Flags = 0;
     // Documents created or opened since the start.
     Integer DocumentCount = 0;
@@ -144,8 +161,14 @@ public:
     // false when nothing new was opened (refused, failed, or the file was
     // open already and is now active).
     bool OpenDocument(const AnsiString& path, Integer format, Word flags);
-    // Opens whatever the file is: a document project, else a document.
+    // Opens whatever the file is: a document project, a picture (as a new
+    // document holding it) or a document.
     bool OpenFile(const AnsiString& path);
+    // A new document holding the picture of the file, centred, unmodified,
+    // named after the picture with the document format's extension (unless
+    // an open document has that name); false when refused or the picture
+    // cannot be read.
+    bool OpenPictureAsDocument(const AnsiString& path);
     // Opens a document project: the other documents close (each may ask to
     // save its changes first) and the listed ones open, the starred one
     // active. A project moved with its documents finds them at the new
@@ -161,6 +184,17 @@ public:
     void CloseAll();
     // Makes the document the active one and shows its window in front.
     void Activate(TDoc* doc);
+    // With a first document: shows the pair side by side in the two halves
+    // of the document area (beside each other, or stacked with the option
+    // "Internal" 0x80000), in the first one's view mode and at the
+    // side-by-side zoom; the windows' placements and zooms are saved once.
+    // With none: ends it and puts the placements and zooms back.
+    void ViewSideBySide(TDoc* first, TDoc* second);
+    // Exchanges the two documents of the pair with their places and what
+    // will be restored.
+    void SwapSideBySide();
+    bool IsSideBySide() const { return (Flags & dfSideBySide) != 0; }
+
     // Whether the document is a restored safe copy of a crashed run.
     bool IsRestoredCopy(const TDoc* doc) const;
 

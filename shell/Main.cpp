@@ -12,6 +12,7 @@
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/Format.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocProject.h"
@@ -90,6 +91,8 @@ void TMainForm::BuildControls() {
     client_->SetParent(this);
     statusBar_ = std::make_unique<TStatusBar>();
     statusBar_->SetParent(this);
+    docBar_ = std::make_unique<TDocBar>();
+    docBar_->SetParent(this);
     ArrangeControls();
     client_->SetVisible(true);
     statusBar_->SetVisible(true);
@@ -121,10 +124,11 @@ void TMainForm::ArrangeControls() {
     const int menuHeight = menu_->Bar().BarHeight();
     menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
-    client_->SetBounds(0, menuHeight, r.right, std::max<int>(0, r.bottom - barHeight - menuHeight));
-    const RECT area = client_->ClientRect();
+    const RECT area = PlaceDocBar(*docBar_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});
+    client_->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const RECT inner = client_->ClientRect();
     for (TDocForm* window : VisibleDocWindows()) {
-        if (window->Maximized) window->SetBounds(0, 0, area.right, area.bottom);
+        if (window->Maximized) window->SetBounds(0, 0, inner.right, inner.bottom);
     }
 }
 
@@ -185,6 +189,11 @@ void TMainForm::UpdateUI() {
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
     if (menu_) menu_->Refresh();
+    if (docBar_) {
+        // The bar comes and goes with the first and last document.
+        if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();
+        docBar_->Refresh();
+    }
     for (TDocForm* window : VisibleDocWindows()) {
         // The caption strip follows the modified state.
         window->InvalidateView();
@@ -192,6 +201,7 @@ void TMainForm::UpdateUI() {
 }
 
 void TMainForm::Idle() {
+    if (InEmergency) return;
     if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
         SelectionMoved = false;
         UpdateUI();
@@ -238,7 +248,7 @@ bool TMainForm::PublishInstance() {
 }
 
 std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (message != 2024 || Terminating || PrintMode || TDoc::IsApplicationShuttingDown()) return 0;
+    if (message != 2024 || Terminating || PrintMode || InEmergency || TDoc::IsApplicationShuttingDown()) return 0;
     switch (static_cast<Integer>(wParam)) {
         case irRestore:
             if (WindowState() == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);

@@ -12,7 +12,9 @@
 #include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
 
+class Exception;
 class TDoc;
+class TDocBar;
 class TProgramMenu;
 class TTimer;
 class TStatusBar;
@@ -50,6 +52,7 @@ public:
     TStatusBar* StatusBar() const { return statusBar_.get(); }
     // The menu bar and its menu; nullptr before the window is built.
     TProgramMenu* Menu() const { return menu_.get(); }
+    TDocBar* DocBar() const { return docBar_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -65,6 +68,16 @@ public:
     // A single-instance request (message 2024): the request codes of
     // SingleInstance.h; 0 while the program ends.
     std::intptr_t InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    // The application's exception handler. An exception that escaped a
+    // sensitive operation may have left its document damaged: the document
+    // is closed after the user was told, and after an offer to save it
+    // under another name when it is modified; a save that fails or is
+    // cancelled asks before the changes are given up. Any other exception
+    // is reported.
+    void AppException(const Exception& e);
+    // Set while AppException deals with a failed sensitive operation.
+    bool InEmergency = false;
 
     // Asks to save each modified document; false when the user cancelled.
     bool CloseQuery() override;
@@ -89,6 +102,7 @@ private:
     std::unique_ptr<TProgramMenu> menu_;
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;
+    std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TInstanceServer> instanceServer_;

@@ -102,6 +102,7 @@ int ProgramMain(int argc, char** argv) {
         // program: a screenshot for headless runs.
         const char* dumpFile = std::getenv("QRV_DUMP_WINDOW");
         const bool dump = dumpFile != nullptr && *dumpFile != '\0';
+        app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
         app.OnIdle = [&] {
             mainForm.Idle();
             if (!dump) return;
@@ -123,6 +124,7 @@ int ProgramMain(int argc, char** argv) {
         RunMessageLoop(app);
         std::signal(SIGTERM, SIG_DFL);
         app.OnIdle = nullptr;
+        app.OnException = nullptr;
         mainForm.Terminating = true;
         app.MainForm = nullptr;
         dispatcher.RememberSession();

@@ -1,6 +1,15 @@
 #include "shell/StatusBar.h"
 
+#include <algorithm>
+
+#include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "document/model/Section.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/LangManager.h"
+#include "foundation/text/StringHelpers.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -15,14 +24,82 @@ constexpr int PaddingX = 6;
 constexpr int PaddingY = 3;
 constexpr int ProgressBlocks = 20;
 constexpr COLORREF WarningColor = 0x0000FF;
+constexpr COLORREF SeparatorColor = 0x808080;
+constexpr int FirstRightSection = TStatusBar::sbDraftView;
+constexpr Integer ZoomStep = 10;
+// More pages than this are counted while the layout still runs.
+constexpr Integer PageCountLimit = 1000;
+
+// Command ids the sections run.
+constexpr Integer cmSave = 180;
+constexpr Integer cmWordCount = 600;
+constexpr Integer cmToggleInsertMode = 3720;
+constexpr Integer cmZoomDialog = 6200;
+constexpr Integer cmDraftView = 8100;
+constexpr Integer cmPrintLayoutView = 8101;
+constexpr Integer cmDraftWrappedView = 8102;
+constexpr Integer cmLanguage = 12440;
+
+struct TSectionInfo {
+    const char* Name;
+    int MinWidth;
+};
+
+constexpr TSectionInfo Sections[TStatusBar::SectionCount] = {
+    {"Caret position (page and section)", 40},
+    {"Caret position (line and column)", 40},
+    {"Modified", 40},
+    {"Insert/Overwrite mode", 20},
+    {"Status icons", 53},
+    {"Current language", 50},
+    {"Spellcheck status", 33},
+    {"Characters without spaces", 30},
+    {"Characters with spaces", 30},
+    {"Words", 30},
+    {"File size", 30},
+    {"Writing time", 50},
+    {"Writing speed", 50},
+    {"Writing target", 100},
+    {"Draft View", 24},
+    {"Draft View (wrap to window)", 24},
+    {"Print Layout View", 24},
+    {"Zoom slider", 150},
+    {"Zoom", 40},
+};
 
 Integer FilledBlocks(Integer position, Integer maximum) {
     return maximum == 0 ? 0 : MulDiv(position, ProgressBlocks, maximum);
 }
 
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool IsDraftView(Byte mode) {
+    return mode == vmDraft || mode == vmDraftWrapped;
+}
+
+// The 1-based number of the section holding the paragraph.
+Integer SectionOfPar(const TDoc& doc, Integer par) {
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+        if (par <= doc.Sections[i]->LastPar) return i + 1;
+    }
+    return std::max<Integer>(1, doc.Sections.Count());
+}
+
 }  // namespace
 
-TStatusBar::TStatusBar() = default;
+TStatusBar::TStatusBar() {
+    for (int i = 0; i < SectionCount; ++i) panels_[i].Width = ScaleByDpi(Sections[i].MinWidth);
+}
+
+const char* TStatusBar::SectionName(int section) {
+    return section >= 0 && section < SectionCount ? Sections[section].Name : "";
+}
+
+int TStatusBar::MinimumWidth(int section) {
+    return section >= 0 && section < SectionCount ? ScaleByDpi(Sections[section].MinWidth) : 0;
+}
 
 void TStatusBar::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -36,6 +113,16 @@ int TStatusBar::BarHeight() {
     GetTextMetrics(dc, tm);
     DeleteDC(dc);
     return tm.tmHeight + 2 * PaddingY + 1;
+}
+
+int TStatusBar::TextWidth(const AnsiString& text) {
+    if (text.empty()) return 0;
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
+    DeleteDC(dc);
+    return size.cx;
 }
 
 void TStatusBar::SetMessage(Byte mode, const AnsiString& text) {
@@ -59,24 +146,244 @@ void TStatusBar::SetProgressPosition(Integer position) {
     if (repaint) Invalidate();
 }
 
-void TStatusBar::UpdatePanels() {
-    std::vector<AnsiString> panels;
-    if (TDoc* doc = GetActiveDoc()) {
-        const Integer page = std::max<Integer>(0, doc->GetParPage(doc->Caret.Par));
-        panels.push_back(Format("Page %d/%d", page + 1, std::max<Integer>(1, doc->Pages.Count())));
-        panels.push_back(doc->Modified ? "Modified" : "");
-        panels.push_back(Format("%d%%", doc->ZoomPercent));
+LongWord TStatusBar::ShownMask() const {
+    return static_cast<LongWord>(Options.View.SBarPanels) & ((1u << SectionCount) - 1);
+}
+
+AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
+    switch (section) {
+        case sbPageAndSection: {
+            const Integer sec = SectionOfPar(doc, doc.Caret.Par);
+            const Integer sections = std::max<Integer>(1, doc.Sections.Count());
+            if (IsDraftView(doc.ViewMode)) return Format("Sec %d/%d", sec, sections);
+            const Integer page = std::max<Integer>(0, doc.GetParPage(doc.Caret.Par)) + 1;
+            const Integer pages = std::max<Integer>(1, doc.Pages.Count());
+            const AnsiString count =
+                pages > PageCountLimit && !doc.PaginationComplete ? Format("%d+ ", PageCountLimit) : Format("%d", pages);
+            return Format("Page %d/%s   Sec %d/%d", page, count, sec, sections);
+        }
+        case sbModified: return doc.Modified ? "Modified" : "";
+        case sbInsertMode: return "Ins";
+        case sbLanguage: {
+            TCharFormat format;
+            doc.GetCharFormatAtPos(doc.Caret.Par, doc.Caret.Offset, format);
+            const Integer lang = format[csLanguage];
+            return lang == UndefinedAttr ? AnsiString() : GetLangManager().GetLanguageName(static_cast<Cardinal>(lang));
+        }
+        case sbFileSize:
+            return doc.Flag(sfUntitled) ? AnsiString()
+                                        : Format("%s bytes", FormatNumberSpaceGrouped(doc.Props.FileSize));
+        case sbZoom: return Format("%d%%", doc.ZoomPercent);
+        default: return AnsiString();
     }
-    if (panels == panels_) return;
-    panels_ = std::move(panels);
+}
+
+void TStatusBar::UpdatePanels() {
+    const TDoc* doc = GetActiveDoc();
+    Byte icons = 0;
+    if (doc != nullptr) {
+        // Another view starts the caret sections from their minimum again.
+        if (doc->ViewMode != lastViewMode_) {
+            panels_[sbPageAndSection].Width = MinimumWidth(sbPageAndSection);
+            panels_[sbLineAndColumn].Width = MinimumWidth(sbLineAndColumn);
+            lastViewMode_ = doc->ViewMode;
+        }
+        const LongWord shown = ShownMask();
+        for (int i = SectionCount - 1; i >= 0; --i) {
+            TPanel& panel = panels_[i];
+            panel.Text = (shown & (1u << i)) != 0 ? SectionText(*doc, i) : AnsiString();
+            panel.Width = std::max(panel.Width, TextWidth(panel.Text) + 2 * PaddingX);
+        }
+        if (doc->Flag(sfOwnsSafeCopy)) icons |= siSafeCopy;
+        if (GetDocDispatcher().IsRestoredCopy(doc)) icons |= siRestored;
+        if (doc->FormatIndex == 4) icons |= siEncrypted;
+        zoom_ = doc->ZoomPercent;
+    } else {
+        for (TPanel& panel : panels_) panel.Text.clear();
+    }
+    icons_ = icons;
+    Layout(HandleAllocated() ? static_cast<int>(ClientRect().right) : layoutWidth_);
     Invalidate();
 }
 
+void TStatusBar::Layout(int width) {
+    layoutWidth_ = width;
+    const LongWord shown = ShownMask();
+    const int height = HandleAllocated() ? static_cast<int>(ClientRect().bottom) : BarHeight();
+    int right = 0;
+    for (int i = FirstRightSection; i < SectionCount; ++i) {
+        if ((shown & (1u << i)) != 0) right += panels_[i].Width;
+    }
+    // The left sections give way from the last one down.
+    LongWord hidden = 0;
+    auto leftWidth = [&] {
+        int w = 0;
+        for (int i = 0; i < FirstRightSection; ++i) {
+            if ((shown & (1u << i)) != 0 && (hidden & (1u << i)) == 0) w += panels_[i].Width + 1;
+        }
+        return w;
+    };
+    for (int i = FirstRightSection - 1; i >= 0 && leftWidth() + right > width; --i) {
+        if ((shown & (1u << i)) != 0) hidden |= 1u << i;
+    }
+    int x = 0;
+    for (int i = 0; i < SectionCount; ++i) {
+        TPanel& panel = panels_[i];
+        panel.Rect = RECT{0, 0, 0, 0};
+        if ((shown & (1u << i)) == 0 || (hidden & (1u << i)) != 0) continue;
+        if (i == FirstRightSection) x = std::max(x, width - right);
+        panel.Rect = RECT{x, 1, x + panel.Width, height};
+        x += panel.Width + (i < FirstRightSection ? 1 : 0);
+    }
+    if (hidden != hidden_) {
+        hidden_ = hidden;
+        Invalidate();
+    }
+}
+
+Byte TStatusBar::SectionAt(POINT point) const {
+    if (GetActiveDoc() == nullptr || mode_ != 0) return NoSection;
+    for (int i = 0; i < SectionCount; ++i) {
+        if (Inside(panels_[i].Rect, point)) return static_cast<Byte>(i);
+    }
+    return NoSection;
+}
+
+RECT TStatusBar::SliderTrack() const {
+    const RECT& r = panels_[sbZoomSlider].Rect;
+    const int side = (r.bottom - r.top) - 2 * PaddingY + 2 * ScaleByDpi(1);
+    const int inset = ScaleByDpi(4);
+    return RECT{r.left + side + inset, r.top, r.right - side - inset, r.bottom};
+}
+
+int TStatusBar::ThumbCentre(Integer zoom) const {
+    const RECT track = SliderTrack();
+    const int half = (track.right - track.left) / 2;
+    const int middle = track.left + half;
+    zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    if (zoom >= 100) return middle + MulDiv(half, zoom - 100, MaxZoom - 100);
+    return middle + MulDiv(half, zoom - MinZoom, 100 - MinZoom) - half;
+}
+
+Integer TStatusBar::ZoomAtTrackPoint(int x) const {
+    const RECT track = SliderTrack();
+    const int half = std::max(1, static_cast<int>(track.right - track.left) / 2);
+    const int middle = track.left + half;
+    if (std::abs(x - middle) <= ScaleByDpi(2)) return 100;
+    if (x < middle) {
+        const Integer zoom = std::max<Integer>(MinZoom, MinZoom + (100 - MinZoom) * std::max(0, x - int(track.left)) / half);
+        return std::max<Integer>(MinZoom, (zoom + 2) / 5 * 5);
+    }
+    const Integer zoom = std::min<Integer>(MaxZoom, 100 + (MaxZoom - 100) * (x - middle + 1) / half);
+    return std::min<Integer>(MaxZoom, (zoom + 5) / 10 * 10);
+}
+
+Byte TStatusBar::SliderPartAt(POINT point) const {
+    const RECT& r = panels_[sbZoomSlider].Rect;
+    if (!Inside(r, point)) return NoSection;
+    const int side = (r.bottom - r.top) - 2 * PaddingY + 2 * ScaleByDpi(1);
+    if (point.x < r.left + side) return zpMinus;
+    if (point.x >= r.right - side) return zpPlus;
+    const int thumb = ThumbCentre(zoom_);
+    const int thumbHalf = std::max(1, ScaleByDpi(4) / 2);
+    if (point.x >= thumb - thumbHalf && point.x <= thumb + thumbHalf) return zpThumb;
+    return zpTrack;
+}
+
+namespace {
+
+void SetZoomByCommand(Integer percent) {
+    TZoomCommandData data;
+    data.Percent = static_cast<Word>(percent);
+    data.Mode = 0;
+    GetCommandManager().ExecuteWithData(cmSetZoom, &data);
+}
+
+}  // namespace
+
+void TStatusBar::StepZoom(bool zoomIn) {
+    const TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return;
+    const Integer now = doc->ZoomPercent;
+    const Integer next = zoomIn ? std::min(MaxZoom, (now / ZoomStep + 1) * ZoomStep)
+                                : std::max(MinZoom, ((now + ZoomStep - 1) / ZoomStep - 1) * ZoomStep);
+    if (next != now) SetZoomByCommand(next);
+}
+
+void TStatusBar::ClickSection(Byte section, POINT point) {
+    TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return;
+    TCommandManager& commands = GetCommandManager();
+    switch (section) {
+        case sbModified:
+            if (commands.IsEnabled(cmSave) && doc->Modified) commands.Execute(cmSave);
+            break;
+        case sbInsertMode: commands.Execute(cmToggleInsertMode); break;
+        case sbLanguage: commands.Execute(cmLanguage); break;
+        case sbCharsWithoutSpaces:
+        case sbCharsWithSpaces:
+        case sbWords:
+        case sbFileSize: commands.Execute(cmWordCount); break;
+        case sbDraftView: commands.Execute(cmDraftView); break;
+        case sbDraftWrappedView: commands.Execute(cmDraftWrappedView); break;
+        case sbPrintLayoutView: commands.Execute(cmPrintLayoutView); break;
+        case sbZoom: commands.Execute(cmZoomDialog); break;
+        case sbZoomSlider:
+            switch (SliderPartAt(point)) {
+                case zpMinus: StepZoom(false); break;
+                case zpPlus: StepZoom(true); break;
+                case zpTrack: {
+                    const Integer zoom = ZoomAtTrackPoint(point.x);
+                    if (zoom != doc->ZoomPercent) SetZoomByCommand(zoom);
+                    break;
+                }
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
 void TStatusBar::WndProc(TMessage& message) {
-    if (message.Msg == WM_PAINT) {
-        PaintBar();
-        message.Result = 0;
-        return;
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintBar();
+            message.Result = 0;
+            return;
+        case WM_SIZE:
+            TWinControl::WndProc(message);
+            Layout(static_cast<int>(ClientRect().right));
+            return;
+        case WM_LBUTTONDOWN: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            pressed_ = SectionAt(p);
+            pressedPart_ = pressed_ == sbZoomSlider ? SliderPartAt(p) : NoSection;
+            Invalidate();
+            message.Result = 0;
+            return;
+        }
+        case WM_LBUTTONUP: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            const Byte section = SectionAt(p);
+            const bool sameSliderPart = section != sbZoomSlider || SliderPartAt(p) == pressedPart_ ||
+                                        (pressedPart_ == zpTrack && SliderPartAt(p) == zpTrack);
+            if (section != NoSection && section == pressed_ && sameSliderPart) ClickSection(section, p);
+            pressed_ = NoSection;
+            pressedPart_ = NoSection;
+            Invalidate();
+            message.Result = 0;
+            return;
+        }
+        case WM_MOUSEMOVE: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            const Byte section = SectionAt(p);
+            if (section != hovered_) {
+                hovered_ = section;
+                Invalidate();
+            }
+            break;
+        }
+        default: break;
     }
     TWinControl::WndProc(message);
 }
@@ -85,41 +392,94 @@ void TStatusBar::PaintBar() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    const COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
+    // The face colour a tenth darker.
+    const COLORREF barColor = RGB(GetRValue(faceColor) * 9 / 10, GetGValue(faceColor) * 9 / 10,
+                                  GetBValue(faceColor) * 9 / 10);
+    HBRUSH face = CreateSolidBrush(barColor);
     FillRect(dc, r, face);
     DeleteObject(face);
-    HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-    FillRect(dc, RECT{0, 0, r.right, 1}, shadow);
+    HBRUSH separator = CreateSolidBrush(SeparatorColor);
+    FillRect(dc, RECT{0, 0, r.right, 1}, separator);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const COLORREF textColor = GetSysColor(COLOR_WINDOWTEXT);
+    SetTextColor(dc, textColor);
     int x = PaddingX;
     if (mode_ == 1) {
-        // Progress: twenty blocks, then the text.
-        const int blockWidth = 8;
+        // Progress: twenty blocks in a frame, then the text.
+        const int height = r.bottom - r.top;
+        const int block = (height * 3 - 3) / 10 + (height % 2 == 0 ? 1 : 0);
+        const int top = (height - block) / 2;
         const Integer filled = FilledBlocks(position_, max_);
-        HBRUSH fill = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-        for (int i = 0; i < ProgressBlocks; ++i) {
-            const RECT block{x + i * (blockWidth + 1), PaddingY + 1, x + i * (blockWidth + 1) + blockWidth,
-                             r.bottom - PaddingY};
-            FillRect(dc, block, i < filled ? fill : shadow);
+        HBRUSH frame = CreateSolidBrush(0x696969);
+        HBRUSH fill = CreateSolidBrush(0xEE687B);
+        const int frameWidth = ProgressBlocks * (block + 1) + 1 + 2;
+        FrameRect(dc, RECT{x, top - 2, x + frameWidth, top + block + 2}, frame);
+        for (int i = 0; i < filled; ++i) {
+            const int left = x + 2 + i * (block + 1);
+            FillRect(dc, RECT{left, top, left + block, top + block}, fill);
         }
         DeleteObject(fill);
-        x += ProgressBlocks * (blockWidth + 1) + PaddingX;
+        DeleteObject(frame);
+        x += frameWidth + 2 * PaddingX;
     }
     if (mode_ != 0) {
         ExtTextOut(dc, x, PaddingY + 1, 0, nullptr, message_.data(), static_cast<int>(message_.size()), nullptr);
-    } else {
-        for (const AnsiString& text : panels_) {
-            SIZE size{};
-            GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
-            const int width = std::max<int>(40, size.cx) + 2 * PaddingX;
-            SetTextColor(dc, text == "Modified" ? WarningColor : GetSysColor(COLOR_WINDOWTEXT));
-            ExtTextOut(dc, x, PaddingY + 1, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
-            x += width;
-            FillRect(dc, RECT{x - PaddingX, PaddingY, x - PaddingX + 1, r.bottom - PaddingY}, shadow);
+    } else if (const TDoc* doc = GetActiveDoc()) {
+        HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        HBRUSH black = CreateSolidBrush(0);
+        for (int i = 0; i < SectionCount; ++i) {
+            const TPanel& panel = panels_[i];
+            const RECT& s = panel.Rect;
+            if (s.right <= s.left) continue;
+            if (i == hovered_ || i == pressed_) FrameRect(dc, s, highlight);
+            switch (i) {
+                case sbDraftView:
+                case sbDraftWrappedView: {
+                    // Lines of text across 40 % or 55 % of the button.
+                    const int w = std::max(2, int(s.right - s.left) * (i == sbDraftView ? 40 : 55) / 100);
+                    const int left = s.left + (s.right - s.left - w) / 2;
+                    for (int y = s.top + PaddingY + 1; y < s.bottom - PaddingY; y += 2)
+                        FillRect(dc, RECT{left, y, left + w, y + 1}, black);
+                    break;
+                }
+                case sbPrintLayoutView: {
+                    const int w = std::max(6, int(s.right - s.left) * 55 / 100);
+                    const int left = s.left + (s.right - s.left - w) / 2;
+                    const RECT page{left, s.top + PaddingY, left + w, s.bottom - PaddingY};
+                    FillRect(dc, page, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                    FrameRect(dc, page, black);
+                    for (int y = page.top + 3; y < page.bottom - 2; y += 2)
+                        FillRect(dc, RECT{page.left + 2, y, page.right - 2, y + 1}, black);
+                    break;
+                }
+                case sbZoomSlider: {
+                    const RECT track = SliderTrack();
+                    const int middle = (s.top + s.bottom) / 2;
+                    const int side = (s.bottom - s.top) - 2 * PaddingY;
+                    FillRect(dc, RECT{track.left, middle, track.right, middle + 1}, black);
+                    // The minus and plus signs, then the thumb.
+                    FillRect(dc, RECT{s.left + 3, middle, s.left + side - 3, middle + 1}, black);
+                    FillRect(dc, RECT{s.right - side + 3, middle, s.right - 3, middle + 1}, black);
+                    const int plusX = s.right - side / 2 - 1;
+                    FillRect(dc, RECT{plusX, middle - side / 2 + 3, plusX + 1, middle + side / 2 - 2}, black);
+                    const int thumb = ThumbCentre(doc->ZoomPercent);
+                    const int half = std::max(1, ScaleByDpi(4) / 2);
+                    FillRect(dc, RECT{thumb - half, s.top + PaddingY, thumb + half, s.bottom - PaddingY}, black);
+                    break;
+                }
+                default:
+                    SetTextColor(dc, (i == sbModified && !panel.Text.empty()) ? WarningColor : textColor);
+                    ExtTextOut(dc, s.left + PaddingX, PaddingY + 1, 0, nullptr, panel.Text.data(),
+                               static_cast<int>(panel.Text.size()), nullptr);
+                    break;
+            }
+            if (i < FirstRightSection) FillRect(dc, RECT{s.right, PaddingY, s.right + 1, r.bottom - PaddingY}, separator);
         }
+        DeleteObject(black);
+        DeleteObject(highlight);
     }
-    DeleteObject(shadow);
+    DeleteObject(separator);
     EndPaint(Handle(), ps);
 }

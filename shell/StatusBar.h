@@ -1,16 +1,65 @@
 #pragma once
-// The bar at the bottom of the main window: in its normal mode the
-// sections about the active document (page, modified state, zoom); in
-// message mode 1 a progress bar with a text, in any other a text alone.
+// The bar at the bottom of the main window. In its normal mode it shows the
+// sections about the active document that the user switched on ("View"
+// "SBarPanels3", bit n for section n): caret position, modified state,
+// insert mode, status icons, language, counts, file size, writing data,
+// the view buttons, the zoom slider and the zoom. Sections 0 to 13 stand
+// from the left and give way from 13 down when the bar is too narrow;
+// 14 to 18 stand against the right edge and always stay. A click on a
+// section runs its command. In message mode 1 the bar shows twenty
+// progress blocks and a text, in any other message mode the text alone.
 
-#include <vector>
+#include <array>
 
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
 
+class TDoc;
+
 class TStatusBar : public TWinControl {
 public:
+    static constexpr int SectionCount = 19;
+    static constexpr Byte NoSection = 255;
+    // Sections by index.
+    enum : Byte {
+        sbPageAndSection = 0,
+        sbLineAndColumn = 1,
+        sbModified = 2,
+        sbInsertMode = 3,
+        sbStatusIcons = 4,
+        sbLanguage = 5,
+        sbSpelling = 6,
+        sbCharsWithoutSpaces = 7,
+        sbCharsWithSpaces = 8,
+        sbWords = 9,
+        sbFileSize = 10,
+        sbWritingTime = 11,
+        sbWritingSpeed = 12,
+        sbWritingTarget = 13,
+        sbDraftView = 14,
+        sbDraftWrappedView = 15,
+        sbPrintLayoutView = 16,
+        sbZoomSlider = 17,
+        sbZoom = 18,
+    };
+    // Parts of the zoom slider.
+    enum : Byte { zpMinus = 0, zpTrack = 1, zpThumb = 2, zpPlus = 3 };
+    // The icons of section 4.
+    enum : Byte { siSafeCopy = 0x1, siRestored = 0x2, siEncrypted = 0x4 };
+
+    struct TPanel {
+        AnsiString Text;
+        // The section's width: its minimum at first, and only growing.
+        int Width = 0;
+        // Where the last layout put it (empty when hidden or off).
+        RECT Rect{0, 0, 0, 0};
+    };
+
     TStatusBar();
+
+    // The names the customisation lists, and the minimum widths.
+    static const char* SectionName(int section);
+    static int MinimumWidth(int section);
 
     // The bar's height for its font and paddings.
     int BarHeight();
@@ -20,13 +69,34 @@ public:
     // Clamped to 0..maximum; repaints only when a block more or less is
     // filled.
     void SetProgressPosition(Integer position);
-    // Refills the sections from the active document.
+    // Refills the sections from the active document and lays them out.
     void UpdatePanels();
+    // Places the shown sections in a bar of that width; the ones that do
+    // not fit are hidden.
+    void Layout(int width);
+
+    // The section under a point of the bar; NoSection for none.
+    Byte SectionAt(POINT point) const;
+    // The part of the zoom slider under a point; NoSection off the slider.
+    Byte SliderPartAt(POINT point) const;
+    // The zoom slider's track (inside its buttons) and the thumb's centre
+    // for a zoom; the zoom a point of the track stands for.
+    RECT SliderTrack() const;
+    int ThumbCentre(Integer zoom) const;
+    Integer ZoomAtTrackPoint(int x) const;
+    // One 10 % step of the zoom buttons, within 10 % and 500 %.
+    void StepZoom(bool zoomIn);
+    // A completed click on a section: the section's command.
+    void ClickSection(Byte section, POINT point);
 
     Byte Mode() const { return mode_; }
     const AnsiString& Message() const { return message_; }
     Integer ProgressPosition() const { return position_; }
-    const std::vector<AnsiString>& Panels() const { return panels_; }
+    const TPanel& Panel(int section) const { return panels_[section]; }
+    // The sections switched on and the ones hidden for want of room.
+    LongWord ShownMask() const;
+    LongWord HiddenMask() const { return hidden_; }
+    Byte Icons() const { return icons_; }
 
     void WndProc(TMessage& message) override;
 
@@ -34,10 +104,20 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    AnsiString SectionText(const TDoc& doc, int section);
     void PaintBar();
+    int TextWidth(const AnsiString& text);
     Byte mode_ = 0;
     AnsiString message_;
     Integer max_ = 0;
     Integer position_ = 0;
-    std::vector<AnsiString> panels_;
+    std::array<TPanel, SectionCount> panels_;
+    LongWord hidden_ = 0;
+    int layoutWidth_ = 0;
+    Byte icons_ = 0;
+    Byte lastViewMode_ = 255;
+    Integer zoom_ = 100;
+    Byte pressed_ = NoSection;
+    Byte pressedPart_ = NoSection;
+    Byte hovered_ = NoSection;
 };

@@ -23,6 +23,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/tables/FileFormats.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
@@ -31,9 +32,6 @@ namespace {
 
 const char* const applyToTexts[] = {"Whole document", "This point forward", "Selected text", "This section",
                                     "Selected sections"};
-
-// The default extensions of the file formats by format index.
-const char* const formatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
 
 Byte LastCode(const TPar& par) {
     return par.Codes.Size() > 0 ? par.Codes.Data()[par.Codes.Size() - 1] : 0;
@@ -767,7 +765,7 @@ void TDoc::InsertPageNumbers() {
 
 AnsiString TDoc::MakeNewDocumentName() {
     const AnsiString folder = GetDefaultDocFolder(Options);
-    const char* ext = FormatIndex < std::size(formatExtensions) ? formatExtensions[FormatIndex] : "rtf";
+    const AnsiString ext = FormatExtension(FormatIndex);
     Integer& counter = Options.Internal.NewDocIndex;
     for (Integer attempt = 1;; ++attempt) {
         if (counter < 1 || counter > 99) counter = 1;

@@ -16,6 +16,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/FileFormats.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
@@ -35,44 +36,19 @@ constexpr Word mrYes = 6;
 constexpr Word mrNo = 7;
 constexpr Word mrRetry = 4;
 
-constexpr const char* FormatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
-constexpr const char* SaveFilter =
-    "Rich Text Format (*.rtf)|*.rtf|MS Word DOC (*.doc)|*.doc|MS Word DOCX (*.docx)|*.docx|"
-    "Encrypted Document (*.cod)|*.cod|Plain Text (*.txt)|*.txt";
-
 constexpr const char* OverwriteOpenMessage =
     "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
     "folder. You can either save the present document to a different name, or retain the same name for this second "
     "document by saving it to a different folder.";
 
-bool IsWritableFormat(Integer format) {
-    return format == fiRtf || format == fiDoc || format == fiDocx || format == fiEncrypted || format == fiText;
-}
-
-AnsiString ExtensionOf(const AnsiString& path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind(PathDelim);
-    if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return AnsiString();
-    return path.substr(dot + 1);
-}
-
-// The format a file name's extension stands for; the fallback for others.
-Integer FormatOfName(const AnsiString& path, Integer fallback) {
-    const AnsiString ext = ExtensionOf(path);
-    for (Integer f = 0; f < Integer(std::size(FormatExtensions)); ++f) {
-        if (IsWritableFormat(f) && SameText(ext, FormatExtensions[f])) return f;
-    }
-    return fallback;
-}
-
 AnsiString WithExtension(const AnsiString& path, Integer format) {
-    const AnsiString ext = FormatExtensions[format >= 0 && format <= fiText ? format : fiText];
+    const AnsiString ext = FormatExtension(format >= 0 && format <= fiText ? format : fiText);
     return StripFileExt(path) + "." + ext;
 }
 
 Integer DefaultDocFormat() {
     const Integer f = Options.General.DefDocTemplates.DefDocFmt;
-    return IsWritableFormat(f) ? f : fiRtf;
+    return IsSavableFormat(f) ? f : fiRtf;
 }
 
 // The main text as a range, from its start to after its last mark.
@@ -199,7 +175,7 @@ Integer TDoc::Save() {
                                         : GetDefaultDocFolder(Options) + FileName.substr(GetTempFolder().size());
         result = SaveAs(proposal, true, AnsiString());
         if (result == 0) SetFlag(sfFormatLossConfirmed, false);
-    } else if (!IsWritableFormat(FormatIndex) || ConfirmFormatLoss(nullptr, FormatIndex)) {
+    } else if (!IsSavableFormat(FormatIndex) || ConfirmFormatLoss(nullptr, FormatIndex)) {
         // A format without a writer of its own is never written in place
         // (its file would get another format's bytes under its name).
         result = SaveAs(WithExtension(FileName, DefaultDocFormat()), true, AnsiString());
@@ -229,10 +205,10 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         if (!AskDocumentProperties(true)) return 1;
         TFileDialog dialog(TFileDialogKind::fdSave);
         dialog.Title = "Save Document As";
-        dialog.Filter = SaveFilter;
+        dialog.Filter = SaveAsFilter();
         // The proposal's extension preselects its format.
-        format = FormatOfName(name, IsWritableFormat(format) ? format : DefaultDocFormat());
-        dialog.DefaultExt = FormatExtensions[format];
+        format = SavableSavableFormatOfName(name, IsSavableFormat(format) ? format : DefaultDocFormat());
+        dialog.DefaultExt = FormatExtension(format);
         AnsiString proposal = WithExtension(name, format);
         const std::size_t slash = proposal.rfind(PathDelim);
         AnsiString dir = slash == AnsiString::npos ? AnsiString() : proposal.substr(0, slash + 1);
@@ -262,7 +238,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
                 break;
             }
         }
-        format = FormatOfName(target, format);
+        format = SavableSavableFormatOfName(target, format);
         if (ConfirmFormatLoss(nullptr, format)) {
             return SaveAs(WithExtension(target, DefaultDocFormat()), true, AnsiString());
         }
@@ -299,9 +275,9 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
 Integer TDoc::SaveCopyAs() {
     TFileDialog dialog(TFileDialogKind::fdSave);
     dialog.Title = "Save Copy As...";
-    dialog.Filter = SaveFilter;
-    const Integer ownFormat = IsWritableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
-    dialog.DefaultExt = FormatExtensions[ownFormat];
+    dialog.Filter = SaveAsFilter();
+    const Integer ownFormat = IsSavableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
+    dialog.DefaultExt = FormatExtension(ownFormat);
     dialog.InitialDir = GetDefaultDocFolder(Options);
     dialog.FileName = FileName;
     AnsiString target;
@@ -311,7 +287,7 @@ Integer TDoc::SaveCopyAs() {
         if (!IsDocumentOpen(target)) break;
         ShowErrorMessage(Format(OverwriteOpenMessage, target));
     }
-    return WriteCopyAs(*this, target, FormatOfName(target, ownFormat));
+    return WriteCopyAs(*this, target, SavableFormatOfName(target, ownFormat));
 }
 
 Integer TDoc::SaveAsTemplate() {
@@ -324,8 +300,8 @@ Integer TDoc::SaveAsTemplate() {
     const Integer format = DefaultDocFormat();
     TFileDialog dialog(TFileDialogKind::fdSave);
     dialog.Title = "Save Document As Template...";
-    dialog.Filter = SaveFilter;
-    dialog.DefaultExt = FormatExtensions[format];
+    dialog.Filter = SaveAsFilter();
+    dialog.DefaultExt = FormatExtension(format);
     dialog.InitialDir = folder;
     const std::size_t slash = FileName.rfind(PathDelim);
     dialog.FileName = folder + WithExtension(slash == AnsiString::npos ? FileName : FileName.substr(slash + 1), format);
@@ -342,7 +318,7 @@ Integer TDoc::SaveAsTemplate() {
         if (!IsDocumentOpen(target)) break;
         ShowErrorMessage(Format(OverwriteOpenMessage, target));
     }
-    return WriteCopyAs(*this, target, FormatOfName(target, format));
+    return WriteCopyAs(*this, target, SavableFormatOfName(target, format));
 }
 
 Integer TDoc::SaveCopyToFile(const AnsiString& name, bool asHtml) {
@@ -430,7 +406,7 @@ AnsiString FileNameOfPath(const AnsiString& path) {
 
 Integer SelectionDocFormat() {
     const Integer f = Options.Internal.SaveSelAsDefDocFmt;
-    return IsWritableFormat(f) ? f : fiRtf;
+    return IsSavableFormat(f) ? f : fiRtf;
 }
 
 // The selection's text from its start to the end of the sentence (or of
@@ -484,8 +460,8 @@ void TDoc::SaveSelectionAs() {
     for (;;) {
         TFileDialog dialog(TFileDialogKind::fdSave);
         dialog.Title = "Save Selection As";
-        dialog.Filter = SaveFilter;
-        dialog.DefaultExt = FormatExtensions[format];
+        dialog.Filter = SaveAsFilter();
+        dialog.DefaultExt = FormatExtension(format);
         AnsiString dir = LastSelectionFolder.empty() ? GetCurrentFolder() : LastSelectionFolder;
         if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0) dir = GetDefaultDocFolder(Options);
         if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
@@ -498,7 +474,7 @@ void TDoc::SaveSelectionAs() {
             ShowErrorMessage(Format(OverwriteOpenMessage, target));
             return;
         }
-        format = FormatOfName(target, format);
+        format = SavableFormatOfName(target, format);
         TDocRange extent;
         Selection->GetExtent(extent);
         if (!ConfirmFormatLoss(&extent, format)) break;
@@ -537,12 +513,12 @@ void TDoc::AddToClipLibrary() {
     for (;;) {
         TFileDialog dialog(TFileDialogKind::fdSave);
         dialog.Title = "Add To Clip Library";
-        dialog.Filter = SaveFilter;
-        dialog.DefaultExt = FormatExtensions[format];
+        dialog.Filter = SaveAsFilter();
+        dialog.DefaultExt = FormatExtension(format);
         dialog.InitialDir = dir;
-        AnsiString proposal = dir + lead + "." + FormatExtensions[format];
+        AnsiString proposal = dir + lead + "." + FormatExtension(format);
         for (Integer n = 1; lead.empty(); ++n) {
-            proposal = dir + Format("Clip %d.", n) + FormatExtensions[format];
+            proposal = dir + Format("Clip %d.", n) + FormatExtension(format);
             if (!FileExists(proposal)) break;
         }
         dialog.FileName = proposal;
@@ -557,7 +533,7 @@ void TDoc::AddToClipLibrary() {
             ShowErrorMessage(Format(OverwriteOpenMessage, target));
             continue;
         }
-        format = FormatOfName(target, format);
+        format = SavableFormatOfName(target, format);
         TDocRange extent;
         Selection->GetExtent(extent);
         if (!ConfirmFormatLoss(&extent, format)) break;

@@ -24,6 +24,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/ResConst.h"
+#include "foundation/tables/FileFormats.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -283,7 +284,7 @@ AnsiString ListLostFormatting(const TDoc& doc, const TDocRange* given, Integer f
 }  // namespace
 
 bool TDoc::ConfirmFormatLoss(const TDocRange* range, Integer format) {
-    if (!IsSaveableDocumentFormat(format)) {
+    if (!IsSavableFormat(format)) {
         ShowInfoMessage(Format(
             "This version of Quorvane does not support saving documents in the \"%s\" format. Please choose another format.",
             FormatDisplayName(format)));

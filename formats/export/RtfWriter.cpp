@@ -33,6 +33,7 @@
 #include "foundation/styles/TabTable.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/tables/FileFormats.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MulDiv.h"
@@ -611,7 +612,7 @@ void TRtfWriter::Information() {
         Ctl("*");
         Ctl("autosavedorigfmt");
         Raw(" ");
-        Text8(AnsiString(DocumentFormatName(doc_.FormatIndex)));
+        Text8(FormatName(doc_.FormatIndex));
         Raw("}");
     }
     const TDocProps& props = doc_.Props;

@@ -29,6 +29,7 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/tables/FileFormats.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/text/CharSets.h"
@@ -995,7 +996,7 @@ void TRtfReader::EndDestination(const TGroup& group) {
             if (context_.Options.RestoringSafeCopy) {
                 const AnsiString name = Trimmed(text8_);
                 for (Integer i = 0; i < fiText; ++i)
-                    if (name == DocumentFormatName(i)) context_.OriginalFormat = i;
+                    if (name == FormatName(i)) context_.OriginalFormat = i;
             }
             break;
         case dList:

@@ -310,14 +310,6 @@ void TOptionField::SetInt(Integer value) const {
     }
 }
 
-const char* DocumentFormatName(Integer index) {
-    static const char* const kNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
-    return index >= 0 && index < 7 ? kNames[index] : "";
-}
-
-bool IsSaveableDocumentFormat(Integer index) {
-    return index == 0 || index == 1 || index == 2 || index == 4 || index == 6;
-}
 
 std::span<const TOptionKey> OptionCatalogue() { return kCatalogue; }
 

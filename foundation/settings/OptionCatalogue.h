@@ -83,10 +83,6 @@ struct TOptionKey {
 std::span<const TOptionKey> OptionCatalogue();
 const TOptionKey* FindOptionKey(const AnsiString& section, const AnsiString& name);
 
-// The document formats by index, and whether a format can be saved.
-const char* DocumentFormatName(Integer index);
-bool IsSaveableDocumentFormat(Integer index);
-
 // The default and range of a key for the running program.
 Integer OptionDefault(const TOptionKey& key, const TOptionsHolder& holder);
 AnsiString OptionDefaultText(const TOptionKey& key, const TOptionsHolder& holder);

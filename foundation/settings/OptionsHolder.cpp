@@ -20,6 +20,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/StringHelpers.h"
+#include "foundation/tables/FileFormats.h"
 #include "platform/gui/User.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/rtl/DateTime.h"
@@ -321,12 +322,8 @@ void TOptionsHolder::LoadSection(TSettingsStorage& store, const char* section) {
                 break;
             }
             case TOptionType::FormatName: {
-                const AnsiString name = store.ReadString(key.Name, AnsiString());
-                Integer index = 0;
-                for (Integer i = 0; i < 7; ++i) {
-                    if (name == DocumentFormatName(i)) index = i;
-                }
-                field.SetInt(IsSaveableDocumentFormat(index) ? index : 0);
+                const Integer index = FormatIndexFromName(store.ReadString(key.Name, AnsiString()));
+                field.SetInt(IsSavableFormat(index) ? index : 0);
                 break;
             }
             case TOptionType::LongString: LoadLongStringBelow(store, section, key.Name, field.Text(), defText); break;
@@ -348,7 +345,7 @@ void TOptionsHolder::SaveSection(TSettingsStorage& store, const char* section) {
             case TOptionType::Lines: store.WriteString(key.Name, LineBreaksToPipes(field.Text())); break;
             case TOptionType::WideString: store.WriteWideString(key.Name, field.Wide()); break;
             case TOptionType::Path: store.WriteString(key.Name, EncodePortablePath(field.Text())); break;
-            case TOptionType::FormatName: store.WriteString(key.Name, DocumentFormatName(field.GetInt())); break;
+            case TOptionType::FormatName: store.WriteString(key.Name, FormatName(field.GetInt())); break;
             case TOptionType::LongString: SaveLongStringBelow(store, section, key.Name, field.Text()); break;
             case TOptionType::Custom: break;
         }
@@ -713,7 +710,7 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
                 case TOptionType::String: store.WriteString(key.Name, field.Text()); break;
                 case TOptionType::WideString: store.WriteWideString(key.Name, field.Wide()); break;
                 case TOptionType::Path: store.WriteString(key.Name, EncodePortablePath(field.Text())); break;
-                case TOptionType::FormatName: store.WriteString(key.Name, DocumentFormatName(field.GetInt())); break;
+                case TOptionType::FormatName: store.WriteString(key.Name, FormatName(field.GetInt())); break;
                 default: break;
             }
         }

@@ -1,6 +1,8 @@
 #include "platform/gui/FileDialog.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,13 @@
 
 namespace {
 
-std::deque<AnsiString>& Answers() {
-    static std::deque<AnsiString> answers;
+struct TAnswer {
+    AnsiString Names;
+    bool ReadOnly = false;
+};
+
+std::deque<TAnswer>& Answers() {
+    static std::deque<TAnswer> answers;
     return answers;
 }
 
@@ -39,16 +46,26 @@ AnsiString WithDefaultExt(AnsiString name, const AnsiString& ext) {
 
 }  // namespace
 
-void QueueFileDialogAnswer(const AnsiString& fileName) { Answers().push_back(fileName); }
+void QueueFileDialogAnswer(const AnsiString& fileName, bool readOnly) { Answers().push_back({fileName, readOnly}); }
 
 TFileDialog::TFileDialog(TFileDialogKind kind) : Kind(kind) {}
 
 bool TFileDialog::Execute() {
-    AnsiString chosen;
+    std::vector<AnsiString> chosen;
+    const bool several = AllowMultiSelect && Kind == TFileDialogKind::fdOpen;
     if (!Answers().empty() || qrv::gui::TestMode()) {
         if (Answers().empty()) TakeModalAnswer("file dialog \"" + Title + "\"");
-        chosen = Answers().front();
+        const AnsiString answer = Answers().front().Names;
+        ReadOnlyChosen = OfferReadOnly && Answers().front().ReadOnly;
         Answers().pop_front();
+        std::size_t start = 0;
+        while (start < answer.size()) {
+            std::size_t end = answer.find('\n', start);
+            if (end == AnsiString::npos) end = answer.size();
+            if (end > start) chosen.push_back(answer.substr(start, end - start));
+            start = end + 1;
+            if (!several) break;
+        }
     } else {
         qrv::gui::EnsureApplication();
         const QString dir = QString::fromUtf8(
@@ -57,12 +74,39 @@ bool TFileDialog::Execute() {
         QFileDialog::Options options;
         if ((Options & ofOverwritePrompt) == 0) options |= QFileDialog::DontConfirmOverwrite;
         const QString title = QString::fromUtf8(Title.c_str());
-        const QString name = Kind == TFileDialogKind::fdOpen
-                                 ? QFileDialog::getOpenFileName(nullptr, title, dir, QtFilter(Filter), nullptr, options)
-                                 : QFileDialog::getSaveFileName(nullptr, title, dir, QtFilter(Filter), nullptr, options);
-        chosen = name.toUtf8().toStdString();
+        const QString filter = QtFilter(Filter);
+        const QStringList filters = filter.split(";;");
+        QString selected = FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
+        QStringList names;
+        ReadOnlyChosen = false;
+        if (OfferReadOnly && Kind == TFileDialogKind::fdOpen) {
+            // The desktop's own dialog has no room for the box: the
+            // toolkit's dialog gets it below its controls.
+            QFileDialog dialog(nullptr, title, dir, filter);
+            dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+            dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+            QCheckBox* box = new QCheckBox(QStringLiteral("Open as read-only"), &dialog);
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+            if (dialog.exec() == QDialog::Accepted) {
+                names = dialog.selectedFiles();
+                ReadOnlyChosen = box->isChecked();
+            }
+            selected = dialog.selectedNameFilter();
+        } else if (several) {
+            names = QFileDialog::getOpenFileNames(nullptr, title, dir, filter, &selected, options);
+        } else {
+            const QString name = Kind == TFileDialogKind::fdOpen
+                                     ? QFileDialog::getOpenFileName(nullptr, title, dir, filter, &selected, options)
+                                     : QFileDialog::getSaveFileName(nullptr, title, dir, filter, &selected, options);
+            if (!name.isEmpty()) names << name;
+        }
+        for (const QString& name : names) chosen.push_back(name.toUtf8().toStdString());
+        if (const qsizetype at = filters.indexOf(selected); at >= 0) FilterIndex = static_cast<Integer>(at) + 1;
     }
     if (chosen.empty()) return false;
-    FileName = WithDefaultExt(chosen, DefaultExt);
+    Files.clear();
+    for (const AnsiString& name : chosen) Files.push_back(WithDefaultExt(name, DefaultExt));
+    FileName = Files.front();
     return true;
 }

@@ -2,8 +2,11 @@
 // The open-file and save-file dialogs of the desktop. Filters are given as
 // "Caption|patterns|Caption|patterns"; a chosen name without an extension
 // gets DefaultExt. Under test mode the chosen name comes from the queue of
-// file dialog answers (an empty answer cancels); a dialog shown with none
-// queued ends the process like a modal form without an answer.
+// file dialog answers (an empty answer cancels; an answer of several lines
+// chooses several files where the dialog allows it); a dialog shown with
+// none queued ends the process like a modal form without an answer.
+
+#include <vector>
 
 #include "platform/rtl/SysTypes.h"
 
@@ -25,13 +28,26 @@ public:
     AnsiString Filter;
     AnsiString DefaultExt;
     AnsiString InitialDir;
-    // The proposed name before Execute, the chosen one after it.
+    // The proposed name before Execute, the chosen one after it (the
+    // first of several).
     AnsiString FileName;
+    // Open dialogs: several files may be chosen; Files holds every chosen
+    // name after Execute.
+    bool AllowMultiSelect = false;
+    std::vector<AnsiString> Files;
+    // The 1-based entry of the filter shown first; after Execute the entry
+    // the user left selected.
+    Integer FilterIndex = 1;
+    // Open dialogs: before Execute whether to offer a box that opens the
+    // files read-only; after it whether the box was ticked.
+    bool OfferReadOnly = false;
+    bool ReadOnlyChosen = false;
     unsigned Options = 0;
 
     // Shows the dialog; true when the user chose a file (FileName).
     bool Execute();
 };
 
-// The chosen name for the next file dialog shown under test.
-void QueueFileDialogAnswer(const AnsiString& fileName);
+// The chosen name for the next file dialog shown under test; readOnly
+// ticks the read-only box when the dialog offers it.
+void QueueFileDialogAnswer(const AnsiString& fileName, bool readOnly = false);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -207,6 +208,72 @@ TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
     EXPECT_EQ(WaitFor(running, 30s), 0);
     EXPECT_EQ(StoredRunCount().value_or(-1), 1);
     EXPECT_TRUE(ListRunningInstances().empty());
+}
+
+bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// The safe copies in the program's temporary folder.
+std::vector<std::string> SafeCopies() {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(SandboxFile("tmp"), ec)) {
+        if (entry.path().extension() == ".qad" && entry.file_size(ec) > 0) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+void WriteSetting(const char* key, const char* name, Integer value) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(std::string("\\Software\\Quorvane Word Processor\\") + key, true));
+    reg.WriteInteger(name, value);
+}
+
+TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCopy) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string letter = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
+    // A safe copy every minute.
+    WriteSetting("LoadSave", "AutoSave", 1);
+    const pid_t running = Spawn({ZqvPath(), letter});
+    AnsiString instance;
+    for (int i = 0; i < 500 && instance.empty(); ++i) {
+        instance = FindRunningInstance(1);
+        if (instance.empty()) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(instance.empty()) << "the program did not start";
+    const std::string typed = "Typed before the crash";
+    const std::string type = "xdotool search --sync --onlyvisible --name '^Quorvane Word Processor$' windowfocus --sync "
+                             "sleep 1 type --delay 30 '" + typed + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(type.c_str()), 0);
+    // The safe-copy timer writes the copy within its minute.
+    std::vector<std::string> copies;
+    for (int i = 0; i < 900 && copies.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        copies = SafeCopies();
+    }
+    ASSERT_EQ(copies.size(), 1u) << "no safe copy was written";
+    // Written whole before anything else can happen: let it settle.
+    std::this_thread::sleep_for(500ms);
+    kill(running, SIGKILL);
+    WaitFor(running, 10s);
+    EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);
+
+    // The next start restores the copy (the answer to its question is
+    // remembered: Yes), and closing it saves it (Yes, too) under the name
+    // of the file it was made for.
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+        reg.WriteString("OptMsgs", "00000000800080");
+    }
+    const std::string shot = SandboxFile("restored.png");
+    setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
+    const int status = WaitFor(Spawn({ZqvPath()}), 60s);
+    unsetenv("QRV_DUMP_WINDOW");
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(ReadWholeFile(letter).find(typed), std::string::npos) << ReadWholeFile(letter);
+    EXPECT_NE(ReadWholeFile(letter).find("Dear reader,"), std::string::npos);
+    // A normal end leaves no safe copy behind.
+    EXPECT_TRUE(SafeCopies().empty());
 }
 
 }  // namespace

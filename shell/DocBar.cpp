@@ -1,0 +1,474 @@
+#include "shell/DocBar.h"
+
+#include <algorithm>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/TextCompare.h"
+#include "shell/DocDisp.h"
+#include "shell/Main.h"
+
+namespace {
+
+// "View" flags: file extensions on the buttons; buttons sorted by name.
+constexpr Word ShowExtensionsFlag = 0x80;
+constexpr Word SortButtonsFlag = 0x400;
+constexpr int CaptionMargin = 35;
+constexpr int CaptionCut = 45;
+// How far the pointer moves before a press becomes a drag, and how far off
+// the bar a dropped button closes its document.
+constexpr int DragThreshold = 4;
+constexpr int FarOutside = 10;
+constexpr Integer cmSave = 180;
+constexpr COLORREF ModifiedColor = 0x0000FF;
+
+// Design pixels at 96 dpi on this screen.
+int S(int pixels) {
+    return static_cast<int>(static_cast<Integer>(pixels) * ScreenPixelsPerInch() / 96);
+}
+
+AnsiString FileNameOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of(PathDelim);
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+void RequestUIUpdate() {
+    if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+}
+
+}  // namespace
+
+TDocBar::TDocBar() = default;
+
+void TDocBar::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TDocBar";
+}
+
+Byte TDocBar::Position() {
+    const Byte position = Options.View.DocBarAlign;
+    return position > dpRight ? Byte(dpBottom) : position;
+}
+
+Integer TDocBar::Rows() {
+    return std::clamp<Integer>(Options.View.DocBarRows, 1, 5);
+}
+
+bool TDocBar::IsHorizontal() {
+    return Position() != dpLeft && Position() != dpRight;
+}
+
+int TDocBar::Thickness() {
+    if (IsHorizontal()) return Rows() * S(RowHeight) + 2 * S(Margin) + 1;
+    return std::max(S(MinButtonWidth), static_cast<int>(Options.View.DocBarWidth));
+}
+
+int TDocBar::TextWidth(const AnsiString& text) {
+    if (text.empty()) return 0;
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+AnsiString TDocBar::FitCaption(const AnsiString& full, int width) {
+    if (TextWidth(full) <= width - S(CaptionMargin)) return full;
+    AnsiString cut = full;
+    while (!cut.empty() && TextWidth(cut) > width - S(CaptionCut)) cut.pop_back();
+    return cut + "...";
+}
+
+void TDocBar::RebuildButtons() {
+    TDocDispatcher& d = GetDocDispatcher();
+    if ((Options.View.Flags & SortButtonsFlag) != 0) {
+        d.Docs.Sort([](const TDoc* a, const TDoc* b) {
+            const int order = CompareText(FileNameOf(a->FileName), FileNameOf(b->FileName));
+            return order != 0 ? order < 0 : a < b;
+        });
+    }
+    const bool extensions = (Options.View.Flags & ShowExtensionsFlag) != 0;
+    buttons_.clear();
+    for (TDoc* doc : d.Docs) {
+        TButton button;
+        button.Document = doc;
+        const AnsiString name = FileNameOf(doc->FileName);
+        button.FullCaption = extensions ? name : StripFileExt(name);
+        button.Hint = doc->FileName;
+        buttons_.push_back(button);
+    }
+    ActiveIndex = FindButton(d.ActiveDoc);
+    Layout(width_, height_, true);
+    Invalidate();
+}
+
+void TDocBar::Refresh() {
+    const TDocDispatcher& d = GetDocDispatcher();
+    bool same = static_cast<Integer>(buttons_.size()) == d.Docs.Count();
+    for (std::size_t i = 0; same && i < buttons_.size(); ++i)
+        same = buttons_[i].Document == d.Docs[static_cast<Integer>(i)] && buttons_[i].Hint == d.Docs[static_cast<Integer>(i)]->FileName;
+    if (!same || (Options.View.Flags & SortButtonsFlag) != 0) RebuildButtons();
+    SelectDocument(d.ActiveDoc, true);
+    Invalidate();
+}
+
+Integer TDocBar::FindButton(const TDoc* doc) const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i].Document == doc) return static_cast<Integer>(i);
+    }
+    return -1;
+}
+
+void TDocBar::RemoveButton(Integer index) {
+    if (index < 0 || index >= static_cast<Integer>(buttons_.size())) return;
+    buttons_.erase(buttons_.begin() + index);
+    ActiveIndex = FindButton(GetDocDispatcher().ActiveDoc);
+    Layout(width_, height_, false);
+}
+
+void TDocBar::SelectDocument(const TDoc* doc, bool scrollIntoView) {
+    ActiveIndex = FindButton(doc);
+    Layout(width_, height_, scrollIntoView);
+}
+
+void TDocBar::Layout(int width, int height, bool scrollIntoView) {
+    width_ = width;
+    height_ = height;
+    ScrollButtonsVisible = false;
+    ScrollBackEnabled = false;
+    ScrollForwardEnabled = false;
+    for (TButton& b : buttons_) b.Visible = false;
+    if (width <= 0 || height <= 0) return;
+    if (IsHorizontal()) LayoutRows(width, height, scrollIntoView);
+    else LayoutColumn(width, height, scrollIntoView);
+}
+
+void TDocBar::LayoutRows(int width, int height, bool scrollIntoView) {
+    const Integer rows = Rows();
+    const Integer n = static_cast<Integer>(buttons_.size());
+    const int row = S(RowHeight);
+    const int inner = width - 2 * S(Margin);
+    const Integer columns = std::max<Integer>(rows, (n + rows - 1) / rows * rows) / rows;
+    int b = 0;
+    Integer shown = n;
+    if (columns * S(DefaultButtonWidth) < inner) {
+        b = std::min<int>(S(MaxButtonWidth), inner / std::max<Integer>(1, columns));
+        ButtonsPerRow = std::max<Integer>(1, std::min<Integer>(n, inner / std::max(1, b)));
+        if (ButtonsPerRow * rows < n) b = inner / static_cast<int>(ButtonsPerRow);
+        FirstVisible = 0;
+    } else {
+        const int room = inner - 2 * S(ScrollButtonWidth);
+        const int each = (columns * S(DefaultButtonWidth) + 4) / std::max(1, width) >= 3 ? S(MinButtonWidth)
+                                                                                          : S(DefaultButtonWidth);
+        const Integer perRow = std::max(1, room / each);
+        shown = std::min<Integer>(n, rows * perRow);
+        ButtonsPerRow = std::max<Integer>(1, (shown + rows - 1) / rows);
+        b = room / static_cast<int>(ButtonsPerRow);
+        FirstVisible = std::clamp<Integer>(FirstVisible, 0, n - shown);
+        if (scrollIntoView && ActiveIndex >= 0) {
+            if (ActiveIndex < FirstVisible) FirstVisible = ActiveIndex;
+            if (ActiveIndex >= FirstVisible + shown) FirstVisible = ActiveIndex - shown + 1;
+        }
+        ScrollButtonsVisible = true;
+        ScrollBackRect = RECT{S(Margin), 3, S(Margin) + S(ScrollButtonWidth), 3 + static_cast<int>(rows) * row};
+        ScrollForwardRect = RECT{width - S(Margin) - S(ScrollButtonWidth), 3, width - S(Margin),
+                                 3 + static_cast<int>(rows) * row};
+        ScrollBackEnabled = FirstVisible > 0;
+        ScrollForwardEnabled = FirstVisible + shown < n;
+    }
+    EmptyRows = std::max<Integer>(0, rows * ButtonsPerRow - n) / ButtonsPerRow;
+    const int left = (ScrollButtonsVisible ? S(ScrollButtonWidth) : 0) + S(Margin);
+    for (Integer i = 0; i < n; ++i) {
+        TButton& button = buttons_[static_cast<std::size_t>(i)];
+        const Integer j = i - FirstVisible;
+        if (j < 0 || j >= std::min(shown, rows * ButtonsPerRow)) continue;
+        const int x = left + static_cast<int>(j % ButtonsPerRow) * b;
+        const int y = static_cast<int>(j / ButtonsPerRow + EmptyRows) * row + 3;
+        button.Rect = RECT{x, y, x + b, std::min(y + row, height)};
+        button.Caption = FitCaption(button.FullCaption, b);
+        button.Visible = true;
+    }
+}
+
+// One button per row of a left or right bar, scrolling when they do not
+// fit.
+void TDocBar::LayoutColumn(int width, int height, bool scrollIntoView) {
+    const Integer n = static_cast<Integer>(buttons_.size());
+    const int row = S(RowHeight);
+    Integer perColumn;
+    if (n * row + 5 < height) {
+        perColumn = std::max(1, (height - 5) / row);
+        FirstVisible = 0;
+    } else {
+        perColumn = std::max(1, (height - 5 - 2 * S(ScrollButtonWidth)) / row);
+        FirstVisible = std::clamp<Integer>(FirstVisible, 0, std::max<Integer>(0, n - perColumn));
+        if (scrollIntoView && ActiveIndex >= 0) {
+            if (ActiveIndex < FirstVisible) FirstVisible = ActiveIndex;
+            if (ActiveIndex >= FirstVisible + perColumn) FirstVisible = ActiveIndex - perColumn + 1;
+        }
+        ScrollButtonsVisible = true;
+        const int backHeight = S(ScrollButtonWidth);
+        ScrollBackRect = RECT{S(Margin), 3, width - S(Margin), 3 + backHeight};
+        const int lastBottom = 3 + backHeight + S(Margin) + static_cast<int>(perColumn) * row;
+        ScrollForwardRect = RECT{S(Margin), lastBottom, width - S(Margin), height - S(Margin)};
+        ScrollBackEnabled = FirstVisible > 0;
+        ScrollForwardEnabled = FirstVisible + perColumn < n;
+    }
+    ButtonsPerRow = 1;
+    EmptyRows = 0;
+    const int top = (ScrollButtonsVisible ? 3 + S(ScrollButtonWidth) : 0) + S(Margin);
+    const int right = width - S(Margin) - (Position() == dpLeft ? 1 : 0);
+    for (Integer i = FirstVisible; i < n && i - FirstVisible < perColumn; ++i) {
+        TButton& button = buttons_[static_cast<std::size_t>(i)];
+        const int y = top + static_cast<int>(i - FirstVisible) * row;
+        button.Rect = RECT{S(Margin), y, right, y + row};
+        button.Caption = FitCaption(button.FullCaption, right - S(Margin));
+        button.Visible = true;
+    }
+}
+
+void TDocBar::Scroll(int direction) {
+    const Integer n = static_cast<Integer>(buttons_.size());
+    const Integer step = IsHorizontal() ? Rows() * ButtonsPerRow : std::max<Integer>(1, ButtonsPerRow);
+    FirstVisible = std::min<Integer>(n - step, std::max<Integer>(0, FirstVisible + std::max<Integer>(1, step - 1) * direction));
+    FirstVisible = std::max<Integer>(0, FirstVisible);
+    Layout(width_, height_, false);
+    Invalidate();
+}
+
+Integer TDocBar::ButtonAt(POINT point) const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i].Visible && Inside(buttons_[i].Rect, point)) return static_cast<Integer>(i);
+    }
+    return -1;
+}
+
+Integer TDocBar::FindDropPosition(POINT point, bool& farOutside) const {
+    const RECT bar{0, 0, width_, height_};
+    farOutside = false;
+    if (!Inside(bar, point)) {
+        const RECT grown{-FarOutside, -FarOutside, width_ + FarOutside, height_ + FarOutside};
+        farOutside = !Inside(grown, point);
+        return -1;
+    }
+    const TDocDispatcher& d = GetDocDispatcher();
+    // The visible buttons of the row (column) under the point: the first
+    // whose middle lies past the point takes the dropped one before it.
+    Integer last = -1;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const TButton& b = buttons_[i];
+        if (!b.Visible) continue;
+        const bool sameLine = IsHorizontal() ? point.y >= b.Rect.top && point.y < b.Rect.bottom : true;
+        if (!sameLine) continue;
+        const bool before = IsHorizontal() ? point.x < (b.Rect.left + b.Rect.right) / 2
+                                           : point.y < (b.Rect.top + b.Rect.bottom) / 2;
+        if (before) return d.Docs.IndexOf(b.Document);
+        last = static_cast<Integer>(i);
+    }
+    return last < 0 ? -1 : d.Docs.IndexOf(buttons_[static_cast<std::size_t>(last)].Document) + 1;
+}
+
+void TDocBar::ClickButton(Integer index, bool shift, bool ctrl) {
+    if (index < 0 || index >= static_cast<Integer>(buttons_.size())) return;
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* clicked = buttons_[static_cast<std::size_t>(index)].Document;
+    if (shift || ctrl) {
+        TList<TDoc>& selected = d.SelectedDocuments;
+        if (shift) {
+            const Integer from = d.Docs.IndexOf(d.ActiveDoc);
+            const Integer to = d.Docs.IndexOf(clicked);
+            if (from >= 0 && to >= 0) {
+                for (Integer i = std::min(from, to); i <= std::max(from, to); ++i) {
+                    if (selected.IndexOf(d.Docs[i]) < 0) selected.Add(d.Docs[i]);
+                }
+            }
+        } else {
+            if (selected.Count() == 0 && d.ActiveDoc != nullptr) selected.Add(d.ActiveDoc);
+            if (selected.Remove(clicked) < 0) selected.Add(clicked);
+        }
+        if (selected.Count() == 1) selected.Clear();
+        RequestUIUpdate();
+        Invalidate();
+    }
+    d.Activate(clicked);
+    SelectDocument(clicked, true);
+}
+
+void TDocBar::DropButton(Integer index, POINT point) {
+    if (index < 0 || index >= static_cast<Integer>(buttons_.size())) return;
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* doc = buttons_[static_cast<std::size_t>(index)].Document;
+    bool farOutside = false;
+    Integer target = FindDropPosition(point, farOutside);
+    if (target < 0) {
+        if (farOutside && d.Docs.IndexOf(doc) >= 0) {
+            // Dropped far off the bar: closed, with its save question.
+            d.Activate(doc);
+            if (d.QueryCloseDocument(doc)) d.CloseDocument(doc, true);
+            RebuildButtons();
+        }
+        return;
+    }
+    if ((Options.View.Flags & SortButtonsFlag) != 0) return;
+    const Integer at = d.Docs.IndexOf(doc);
+    if (at < 0 || target == at || target == at + 1) return;
+    if (at < target) --target;
+    d.Docs.Move(at, target);
+    GetCommandManager().State |= TCommandManager::sbDocumentsChanged;
+    RebuildButtons();
+    RequestUIUpdate();
+}
+
+void TDocBar::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintBar();
+            message.Result = 0;
+            return;
+        case WM_SIZE:
+            TWinControl::WndProc(message);
+            Layout(static_cast<int>(ClientRect().right), static_cast<int>(ClientRect().bottom), true);
+            return;
+        case WM_LBUTTONDOWN: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (ScrollButtonsVisible && Inside(ScrollBackRect, p)) {
+                if (ScrollBackEnabled) Scroll(-1);
+            } else if (ScrollButtonsVisible && Inside(ScrollForwardRect, p)) {
+                if (ScrollForwardEnabled) Scroll(1);
+            } else {
+                pressed_ = ButtonAt(p);
+                pressPoint_ = p;
+                dragging_ = false;
+                if (pressed_ >= 0) SetCapture(Handle());
+            }
+            message.Result = 0;
+            return;
+        }
+        case WM_MOUSEMOVE: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (pressed_ >= 0 && !dragging_ &&
+                (std::abs(p.x - pressPoint_.x) > DragThreshold || std::abs(p.y - pressPoint_.y) > DragThreshold))
+                dragging_ = true;
+            break;
+        }
+        case WM_LBUTTONUP: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            const Integer pressed = pressed_;
+            const bool dragged = dragging_;
+            pressed_ = -1;
+            dragging_ = false;
+            if (pressed >= 0) ReleaseCapture();
+            if (dragged) {
+                DropButton(pressed, p);
+            } else if (pressed >= 0 && ButtonAt(p) == pressed) {
+                ClickButton(pressed, (message.WParam & MK_SHIFT) != 0, (message.WParam & MK_CONTROL) != 0);
+            }
+            message.Result = 0;
+            return;
+        }
+        case WM_LBUTTONDBLCLK: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            const Integer index = ButtonAt(p);
+            if (index >= 0) {
+                TDoc* doc = buttons_[static_cast<std::size_t>(index)].Document;
+                GetDocDispatcher().Activate(doc);
+                TCommandTargetScope target(doc);
+                GetCommandManager().Execute(cmSave);
+            }
+            message.Result = 0;
+            return;
+        }
+        case WM_CANCELMODE:
+            pressed_ = -1;
+            dragging_ = false;
+            break;
+        default: break;
+    }
+    TWinControl::WndProc(message);
+}
+
+void TDocBar::PaintBar() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), ps);
+    const RECT r = ClientRect();
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, r, face);
+    DeleteObject(face);
+    HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FillRect(dc, RECT{0, 0, r.right, 1}, edge);
+    HBRUSH down = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    HBRUSH selected = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    const TDocDispatcher& d = GetDocDispatcher();
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const TButton& b = buttons_[i];
+        if (!b.Visible) continue;
+        RECT box{b.Rect.left + 1, b.Rect.top + 1, b.Rect.right - 1, b.Rect.bottom - 1};
+        if (static_cast<Integer>(i) == ActiveIndex) FillRect(dc, box, down);
+        if (d.SelectedDocuments.IndexOf(b.Document) >= 0)
+            FillRect(dc, RECT{box.left, box.bottom - 3, box.right, box.bottom}, selected);
+        FrameRect(dc, box, edge);
+        SetTextColor(dc, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
+        const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
+        ExtTextOut(dc, box.left + S(8), y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+    }
+    if (ScrollButtonsVisible) {
+        for (const RECT* s : {&ScrollBackRect, &ScrollForwardRect}) FrameRect(dc, *s, edge);
+        SetTextColor(dc, GetSysColor(ScrollBackEnabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        const AnsiString back = IsHorizontal() ? "<" : "^";
+        ExtTextOut(dc, ScrollBackRect.left + 4, ScrollBackRect.top + 4, 0, nullptr, back.data(), 1, nullptr);
+        SetTextColor(dc, GetSysColor(ScrollForwardEnabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        const AnsiString forward = IsHorizontal() ? ">" : "v";
+        ExtTextOut(dc, ScrollForwardRect.left + 4, ScrollForwardRect.top + 4, 0, nullptr, forward.data(), 1, nullptr);
+    }
+    DeleteObject(selected);
+    DeleteObject(down);
+    DeleteObject(edge);
+    EndPaint(Handle(), ps);
+}
+
+RECT PlaceDocBar(TDocBar& bar, const RECT& area) {
+    const bool shown = Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0;
+    if (bar.HandleAllocated()) bar.SetVisible(shown);
+    if (!shown) return area;
+    const int t = TDocBar::Thickness();
+    RECT place = area;
+    RECT rest = area;
+    switch (TDocBar::Position()) {
+        case TDocBar::dpBottom:
+            place.top = std::max(area.top, area.bottom - t);
+            rest.bottom = place.top;
+            break;
+        case TDocBar::dpLeft:
+            place.right = std::min(area.right, area.left + t);
+            rest.left = place.right;
+            break;
+        case TDocBar::dpRight:
+            place.left = std::max(area.left, area.right - t);
+            rest.right = place.left;
+            break;
+        default:
+            place.bottom = std::min(area.bottom, area.top + t);
+            rest.top = place.bottom;
+            break;
+    }
+    if (bar.HandleAllocated())
+        bar.SetBounds(place.left, place.top, place.right - place.left, place.bottom - place.top);
+    bar.Layout(place.right - place.left, place.bottom - place.top, true);
+    return rest;
+}

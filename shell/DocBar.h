@@ -1,0 +1,115 @@
+#pragma once
+// The document bar: one button per open document, in the dispatcher's
+// order, in a row or column of its own at the top, bottom, left or right
+// of the main window ("View" "DocBar", "DocBarAlign", "DocBarRows",
+// "DocBarWidth"). A click activates the document (Shift and Ctrl select
+// several), a double click saves it, dragging a button reorders the
+// documents and dragging it far off the bar closes its document. When the
+// buttons do not fit they scroll behind two scroll buttons.
+
+#include <vector>
+
+#include "platform/gui/WinControl.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+class TDocBar : public TWinControl {
+public:
+    // Places of the bar ("DocBarAlign"); embedded in the toolbars (0)
+    // stands at the top while there are no toolbars.
+    enum : Byte { dpEmbedded = 0, dpTop = 1, dpBottom = 2, dpLeft = 3, dpRight = 4 };
+
+    struct TButton {
+        TDoc* Document = nullptr;
+        // The file name, with its extension when the option shows them.
+        AnsiString FullCaption;
+        // What fits on the button ("..." at the end when cut).
+        AnsiString Caption;
+        // The full path.
+        AnsiString Hint;
+        RECT Rect{0, 0, 0, 0};
+        bool Visible = false;
+    };
+
+    TDocBar();
+
+    // Geometry at 96 dpi.
+    static constexpr int RowHeight = 26;
+    static constexpr int Margin = 2;
+    static constexpr int DefaultButtonWidth = 80;
+    static constexpr int MinButtonWidth = 60;
+    static constexpr int MaxButtonWidth = 160;
+    static constexpr int ScrollButtonWidth = 32;
+
+    // The bar's place and rows from the options.
+    static Byte Position();
+    static Integer Rows();
+    // Whether the bar stands in a row (top, bottom) rather than a column.
+    static bool IsHorizontal();
+    // The bar's thickness: rows of buttons on a top or bottom bar, the
+    // side width on a left or right one.
+    static int Thickness();
+
+    // One button per open document (the documents sorted by file name
+    // first when the option sorts them).
+    void RebuildButtons();
+    // Rebuilds when the buttons no longer match the open documents, then
+    // marks the active document's button.
+    void Refresh();
+    // Places the buttons in a bar of that size; with scrollIntoView the
+    // active button is scrolled into view.
+    void Layout(int width, int height, bool scrollIntoView);
+    void SelectDocument(const TDoc* doc, bool scrollIntoView);
+    Integer FindButton(const TDoc* doc) const;
+    void RemoveButton(Integer index);
+    // The scroll buttons' step: -1 back, 1 forward.
+    void Scroll(int direction);
+    // The caption of the button for a width.
+    AnsiString FitCaption(const AnsiString& full, int width);
+
+    // The button under a point of the bar, or -1.
+    Integer ButtonAt(POINT point) const;
+    // Where a button dropped at the point goes: the index in the
+    // documents' order (-1 off the bar); farOutside when the point is more
+    // than 10 pixels off the bar.
+    Integer FindDropPosition(POINT point, bool& farOutside) const;
+    // A click on a button, with the Shift and Ctrl state: selects documents
+    // and activates the clicked one.
+    void ClickButton(Integer index, bool shift, bool ctrl);
+    // A button dropped at a point: moves its document there, or closes it
+    // when dropped far off the bar.
+    void DropButton(Integer index, POINT point);
+
+    const std::vector<TButton>& Buttons() const { return buttons_; }
+    Integer ActiveIndex = -1;
+    Integer FirstVisible = 0;
+    Integer ButtonsPerRow = 1;
+    Integer EmptyRows = 0;
+    RECT ScrollBackRect{0, 0, 0, 0};
+    RECT ScrollForwardRect{0, 0, 0, 0};
+    bool ScrollButtonsVisible = false;
+    bool ScrollBackEnabled = false;
+    bool ScrollForwardEnabled = false;
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    void LayoutRows(int width, int height, bool scrollIntoView);
+    void LayoutColumn(int width, int height, bool scrollIntoView);
+    void PaintBar();
+    int TextWidth(const AnsiString& text);
+    std::vector<TButton> buttons_;
+    int width_ = 0;
+    int height_ = 0;
+    Integer pressed_ = -1;
+    POINT pressPoint_{0, 0};
+    bool dragging_ = false;
+};
+
+// Places the document bar in the main window's area and returns the area
+// left for the document windows; a hidden bar takes nothing.
+RECT PlaceDocBar(TDocBar& bar, const RECT& area);

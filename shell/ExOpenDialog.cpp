@@ -1,0 +1,104 @@
+#include "shell/ExOpenDialog.h"
+
+#include "foundation/settings/FileList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/FileFormats.h"
+#include "shell/DocDisp.h"
+
+namespace {
+
+AnsiString FolderOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of(PathDelim);
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+constexpr unsigned SaveDialogOptions = TFileDialog::ofOverwritePrompt | TFileDialog::ofHideReadOnly |
+                                       TFileDialog::ofPathMustExist | TFileDialog::ofNoReadOnlyReturn;
+constexpr unsigned OpenDialogOptions = TFileDialog::ofPathMustExist | TFileDialog::ofFileMustExist;
+constexpr const char* ProjectFilter = "Quorvane Document Project (*.qdpr)|*.qdpr";
+constexpr const char* PictureFilter =
+    "All Pictures|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff;*.pcd;*.pcx;*.tga|"
+    "Bitmaps (*.bmp)|*.bmp|Metafiles (*.emf;*.wmf)|*.emf;*.wmf|JPEG Images (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+    "GIF Images (*.gif)|*.gif|PNG Images (*.png)|*.png|TIFF Images (*.tif;*.tiff)|*.tif;*.tiff|"
+    "All Files (*.*)|*.*";
+// The Open Document filter's entries, "All Document Types" and "All Files"
+// last: their formats are detected.
+constexpr Integer OpenFilterEntries = DocumentFormatsCount + 2;
+
+void SetUp(TExOpenDialog& dialog, const char* title, const AnsiString& filter, const char* ext, unsigned options,
+           TFileList* history) {
+    dialog.Title = title;
+    dialog.Filter = filter;
+    dialog.DefaultExt = ext;
+    dialog.Options = options;
+    dialog.FolderHistory = history;
+}
+
+}  // namespace
+
+bool TExOpenDialog::Execute() {
+    if (InitialDir.empty()) InitialDir = FolderOf(FileName);
+    if (InitialDir.empty()) InitialDir = GetCurrentFolder();
+    OfferReadOnly = ReadOnly;
+    const bool chosen = TFileDialog::Execute();
+    ReadOnly = chosen && ReadOnlyChosen;
+    if (chosen && FolderHistory != nullptr) {
+        for (const AnsiString& file : Files) {
+            const AnsiString folder = FolderOf(file);
+            if (!folder.empty()) FolderHistory->AddRecent(folder);
+        }
+    }
+    InitialDir.clear();
+    return chosen;
+}
+
+TMainDialogs::TMainDialogs() {
+    TDocDispatcher& d = GetDocDispatcher();
+    SetUp(OpenDocDlg, "Open Document", OpenDocumentFilter(), "rtf", OpenDialogOptions, &d.OpenFolders());
+    OpenDocDlg.AllowMultiSelect = true;
+    SetUp(SaveAsDlg, "Save Document As", SaveAsFilter(), "rtf", SaveDialogOptions, &d.SaveFolders());
+    SetUp(SaveAsZipDlg, "Save Document(s) As Zip...", "Zip Files (*.zip)|*.zip|", "zip", SaveDialogOptions,
+          &d.SaveFolders());
+    SetUp(SaveAsWebDlg, "Save Document As Web Page...", "Web Page (*.htm; *.html)|*.htm;*.html", "htm",
+          SaveDialogOptions, &d.SaveFolders());
+    SetUp(SaveAsEbookDlg, "Save Document As eBook...", "eBook (*.epub)|*.epub", "epub", SaveDialogOptions,
+          &d.SaveFolders());
+    SetUp(OpenDocProjectDlg, "Open Document Project", ProjectFilter, "qdpr", OpenDialogOptions, &d.OpenFolders());
+    OpenDocProjectDlg.AllowMultiSelect = true;
+    SetUp(SaveDocProjectDlg, "Save Document Project As...", ProjectFilter, "qdpr", SaveDialogOptions,
+          &d.SaveFolders());
+    SetUp(OpenPicDlg, "Open Picture", PictureFilter, "", OpenDialogOptions, &d.PictureFolders());
+    SetUp(SavePictDlg, "Save Picture As", "Bitmaps (*.bmp)|*.bmp|PNG Images (*.png)|*.png|JPEG Images (*.jpg)|*.jpg",
+          "bmp", SaveDialogOptions, &d.PictureFolders());
+    // The zip, web-page, eBook and project dialogs have nothing to preview.
+    for (TExOpenDialog* dialog : {&SaveAsZipDlg, &SaveAsWebDlg, &SaveAsEbookDlg, &OpenDocProjectDlg, &SaveDocProjectDlg})
+        dialog->HasPreview = false;
+}
+
+TMainDialogs& GetMainDialogs() {
+    static TMainDialogs dialogs;
+    return dialogs;
+}
+
+Integer RunOpenDocumentDialog() {
+    TDocDispatcher& d = GetDocDispatcher();
+    if (!d.CanOpenMoreDocuments()) return 0;
+    TExOpenDialog& dialog = GetMainDialogs().OpenDocDlg;
+    dialog.FileName.clear();
+    dialog.ReadOnly = true;
+    const Integer remembered = Options.Internal.OpenDocDlgFilter;
+    dialog.FilterIndex = remembered >= 1 && remembered <= OpenFilterEntries ? remembered : OpenFilterEntries - 1;
+    if (!dialog.Execute()) return 0;
+    Options.Internal.OpenDocDlgFilter = dialog.FilterIndex;
+    // Entry n stands for format n - 1; the last two detect the format.
+    const Integer format = dialog.FilterIndex - 1;
+    Integer opened = 0;
+    if (dialog.ReadOnly) d.Flags |= dfReadOnly;
+    for (const AnsiString& file : dialog.Files) {
+        if (!d.CanOpenMoreDocuments()) break;
+        if (d.OpenDocument(file, format, 0)) ++opened;
+    }
+    d.Flags &= static_cast<Word>(~dfReadOnly);
+    return opened;
+}

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "foundation/settings/Options.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/DocBar.h"
+#include "shell/DocDisp.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+constexpr int mrNo = 7;
+
+struct TDocBarFixture : ::testing::Test {
+    void SetUp() override {
+        ClearModalAnswers();
+        Options.General.Flags = 0x24;
+        Options.View.DocBar = true;
+        Options.View.DocBarAlign = TDocBar::dpTop;
+        Options.View.DocBarRows = 1;
+        Options.View.Flags = 0;
+    }
+    void TearDown() override {
+        d.CloseAll();
+        d.SelectedDocuments.Clear();
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+    void Open(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string path = SandboxFile("doc" + std::to_string(i + 10) + ".txt");
+            std::ofstream(path, std::ios::binary) << "Text " << i;
+            ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        }
+    }
+    std::vector<AnsiString> Order() const {
+        std::vector<AnsiString> names;
+        for (const TDoc* doc : d.Docs) names.push_back(doc->FileName.substr(doc->FileName.rfind('/') + 1));
+        return names;
+    }
+    POINT Centre(Integer button) const {
+        const RECT& r = bar.Buttons()[static_cast<std::size_t>(button)].Rect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    TDocDispatcher& d = GetDocDispatcher();
+    TDocBar bar;
+};
+
+TEST_F(TDocBarFixture, ButtonsFollowTheDocumentsAndAFewGatherInTheLastRow) {
+    Open(3);
+    Options.View.DocBarRows = 2;
+    bar.RebuildButtons();
+    bar.Layout(800, TDocBar::Thickness(), false);
+    ASSERT_EQ(bar.Buttons().size(), 3u);
+    EXPECT_EQ(bar.Buttons()[0].FullCaption, "doc10");
+    EXPECT_EQ(bar.Buttons()[0].Hint, d.Docs[0]->FileName);
+    // Three documents on two rows: one empty row above them.
+    EXPECT_EQ(bar.EmptyRows, 1);
+    for (const auto& b : bar.Buttons()) {
+        EXPECT_TRUE(b.Visible);
+        EXPECT_EQ(b.Rect.top, TDocBar::RowHeight + 3);
+    }
+    EXPECT_FALSE(bar.ScrollButtonsVisible);
+    EXPECT_EQ(bar.ActiveIndex, 2);
+    // Extensions on request.
+    Options.View.Flags = 0x80;
+    bar.RebuildButtons();
+    EXPECT_EQ(bar.Buttons()[0].FullCaption, "doc10.txt");
+}
+
+TEST_F(TDocBarFixture, ManyDocumentsScrollAndTheActiveOneIsBroughtIntoView) {
+    Open(40);
+    bar.RebuildButtons();
+    d.Activate(d.Docs[0]);
+    bar.SelectDocument(d.Docs[0], true);
+    bar.Layout(500, TDocBar::Thickness(), true);
+    EXPECT_TRUE(bar.ScrollButtonsVisible);
+    EXPECT_FALSE(bar.ScrollBackEnabled);
+    EXPECT_TRUE(bar.ScrollForwardEnabled);
+    EXPECT_EQ(bar.FirstVisible, 0);
+    bar.SelectDocument(d.Docs[39], true);
+    EXPECT_TRUE(bar.Buttons()[39].Visible);
+    EXPECT_FALSE(bar.Buttons()[0].Visible);
+    EXPECT_TRUE(bar.ScrollBackEnabled);
+    EXPECT_FALSE(bar.ScrollForwardEnabled);
+    bar.Scroll(-1);
+    EXPECT_FALSE(bar.Buttons()[39].Visible);
+    // Visible buttons stay inside the bar, between the scroll buttons.
+    for (const auto& b : bar.Buttons()) {
+        if (!b.Visible) continue;
+        EXPECT_GE(b.Rect.left, bar.ScrollBackRect.right);
+        EXPECT_LE(b.Rect.right, bar.ScrollForwardRect.left);
+    }
+}
+
+TEST_F(TDocBarFixture, ALongCaptionEndsInDots) {
+    const AnsiString shortName = "Notes";
+    const AnsiString longName = "A very long document name that cannot fit on any button";
+    EXPECT_EQ(bar.FitCaption(shortName, 160), shortName);
+    const AnsiString cut = bar.FitCaption(longName, 100);
+    ASSERT_GE(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(longName.rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+}
+
+TEST_F(TDocBarFixture, DraggingAButtonMovesItsDocument) {
+    Open(4);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    const struct {
+        const char* Name;
+        Integer Button;
+        Integer OntoButton;  // dropped on the left half of this one; -1: past the last
+        std::vector<AnsiString> Order;
+    } cases[] = {
+        {"onto its own place", 1, 1, {"doc10.txt", "doc11.txt", "doc12.txt", "doc13.txt"}},
+        {"just behind itself", 1, 2, {"doc10.txt", "doc11.txt", "doc12.txt", "doc13.txt"}},
+        {"to the front", 2, 0, {"doc12.txt", "doc10.txt", "doc11.txt", "doc13.txt"}},
+        {"to the end", 0, -1, {"doc10.txt", "doc11.txt", "doc13.txt", "doc12.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        POINT at;
+        if (c.OntoButton < 0) {
+            const RECT& last = bar.Buttons().back().Rect;
+            at = POINT{last.right - 2, (last.top + last.bottom) / 2};
+        } else {
+            const RECT& r = bar.Buttons()[static_cast<std::size_t>(c.OntoButton)].Rect;
+            at = POINT{r.left + 3, (r.top + r.bottom) / 2};
+        }
+        bar.DropButton(c.Button, at);
+        EXPECT_EQ(Order(), c.Order);
+    }
+    // With sorted buttons nothing moves by dragging.
+    Options.View.Flags = 0x400;
+    bar.RebuildButtons();
+    const std::vector<AnsiString> sorted = Order();
+    EXPECT_EQ(sorted, (std::vector<AnsiString>{"doc10.txt", "doc11.txt", "doc12.txt", "doc13.txt"}));
+    bar.DropButton(3, Centre(0));
+    EXPECT_EQ(Order(), sorted);
+}
+
+TEST_F(TDocBarFixture, DroppingAButtonFarOffTheBarClosesItsDocument) {
+    Open(2);
+    bar.RebuildButtons();
+    bar.Layout(800, TDocBar::Thickness(), false);
+    // Just outside: nothing happens.
+    bar.DropButton(0, POINT{100, TDocBar::Thickness() + 5});
+    EXPECT_EQ(d.Docs.Count(), 2);
+    // Far away: the document closes, after its save question.
+    d.Docs[0]->SetModified(true);
+    QueueModalAnswer(mrNo);
+    bar.DropButton(0, POINT{100, TDocBar::Thickness() + 200});
+    EXPECT_EQ(d.Docs.Count(), 1);
+    EXPECT_EQ(bar.Buttons().size(), 1u);
+}
+
+TEST_F(TDocBarFixture, ShiftAndCtrlClicksSelectDocuments) {
+    Open(4);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    d.Activate(d.Docs[0]);
+    // Ctrl: the active and the clicked one; Ctrl on it again leaves one,
+    // which empties the selection.
+    bar.ClickButton(2, false, true);
+    EXPECT_EQ(d.SelectedDocuments.Count(), 2);
+    EXPECT_EQ(d.ActiveDoc, d.Docs[2]);
+    bar.ClickButton(2, false, true);
+    EXPECT_EQ(d.SelectedDocuments.Count(), 0);
+    // Shift: from the active one to the clicked one.
+    d.Activate(d.Docs[1]);
+    bar.ClickButton(3, true, false);
+    EXPECT_EQ(d.SelectedDocuments.Count(), 3);
+    EXPECT_EQ(d.SelectedDocuments.IndexOf(d.Docs[0]), -1);
+    // A plain click only activates; closing a selected document keeps the
+    // rest of the selection, and a selection of one is emptied.
+    bar.ClickButton(0, false, false);
+    EXPECT_EQ(d.ActiveDoc, d.Docs[0]);
+    EXPECT_EQ(d.SelectedDocuments.Count(), 3);
+    d.CloseDocument(d.Docs[3], true);
+    EXPECT_EQ(d.SelectedDocuments.Count(), 2);
+    d.CloseDocument(d.Docs[2], true);
+    EXPECT_EQ(d.SelectedDocuments.Count(), 0);
+}
+
+TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {
+    Open(1);
+    const RECT area{0, 0, 800, 600};
+    Options.View.DocBarWidth = 150;
+    const int rows = TDocBar::Thickness();
+    // Which edge of the area the bar takes, and its thickness there.
+    const struct {
+        Byte Position;
+        int Thickness;
+        RECT Rest;
+    } cases[] = {
+        {TDocBar::dpTop, rows, RECT{0, rows, 800, 600}},
+        {TDocBar::dpBottom, rows, RECT{0, 0, 800, 600 - rows}},
+        {TDocBar::dpLeft, 150, RECT{150, 0, 800, 600}},
+        {TDocBar::dpRight, 150, RECT{0, 0, 650, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Position));
+        Options.View.DocBarAlign = c.Position;
+        EXPECT_EQ(TDocBar::Thickness(), c.Thickness);
+        const RECT rest = PlaceDocBar(bar, area);
+        EXPECT_EQ(rest.left, c.Rest.left);
+        EXPECT_EQ(rest.top, c.Rest.top);
+        EXPECT_EQ(rest.right, c.Rest.right);
+        EXPECT_EQ(rest.bottom, c.Rest.bottom);
+    }
+    Options.View.DocBar = false;
+    const RECT all = PlaceDocBar(bar, area);
+    EXPECT_EQ(all.bottom, 600);
+    EXPECT_EQ(all.top, 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "foundation/settings/FileList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/tables/FileFormats.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+using qrv::test::MainText;
+using qrv::test::SandboxFile;
+
+namespace {
+
+using TNames = std::vector<AnsiString>;
+
+struct TOpenDialogFixture : ::testing::Test {
+    void SetUp() override {
+        ClearModalAnswers();
+        Options.General.Flags = 0x24;
+        Options.General.DocsToKeep = 10;
+        Options.Internal.OpenDocDlgFilter = 8;
+        for (TFileList* list : {&d.OpenFolders(), &d.RecentDocuments()}) {
+            list->Names.clear();
+            list->Locked = false;
+        }
+    }
+    void TearDown() override {
+        d.CloseAll();
+        for (TFileList* list : {&d.OpenFolders(), &d.RecentDocuments()}) {
+            list->Names.clear();
+            list->Locked = false;
+        }
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        const std::string path = SandboxFile(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    TDocDispatcher& d = GetDocDispatcher();
+};
+
+TEST_F(TOpenDialogFixture, TheMainWindowsDialogsAreSetUpWithTheirFiltersAndFolderLists) {
+    TMainDialogs& m = GetMainDialogs();
+    const struct {
+        const char* Name;
+        const TExOpenDialog& Dialog;
+        TFileDialogKind Kind;
+        AnsiString Filter;
+        const TFileList* History;
+        bool Preview;
+    } table[] = {
+        {"open document", m.OpenDocDlg, TFileDialogKind::fdOpen, OpenDocumentFilter(), &d.OpenFolders(), true},
+        {"save as", m.SaveAsDlg, TFileDialogKind::fdSave, SaveAsFilter(), &d.SaveFolders(), true},
+        {"zip", m.SaveAsZipDlg, TFileDialogKind::fdSave, "Zip Files (*.zip)|*.zip|", &d.SaveFolders(), false},
+        {"project", m.OpenDocProjectDlg, TFileDialogKind::fdOpen, "Quorvane Document Project (*.qdpr)|*.qdpr",
+         &d.OpenFolders(), false},
+        {"picture", m.OpenPicDlg, TFileDialogKind::fdOpen, m.OpenPicDlg.Filter, &d.PictureFolders(), true},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.Name);
+        EXPECT_EQ(t.Dialog.Kind, t.Kind);
+        EXPECT_EQ(t.Dialog.Filter, t.Filter);
+        EXPECT_EQ(t.Dialog.FolderHistory, t.History);
+        EXPECT_EQ(t.Dialog.HasPreview, t.Preview);
+        // Every save dialog asks before overwriting.
+        EXPECT_EQ((t.Dialog.Options & TFileDialog::ofOverwritePrompt) != 0, t.Kind == TFileDialogKind::fdSave);
+    }
+    EXPECT_EQ(m.OpenDocDlg.Title, "Open Document");
+    EXPECT_TRUE(m.OpenDocDlg.AllowMultiSelect);
+}
+
+TEST_F(TOpenDialogFixture, TheOpenCommandOpensEveryChosenFileAndRemembersFolderAndEntry) {
+    ::mkdir(SandboxFile("sub").c_str(), 0700);
+    const std::string a = File("a.txt", "First");
+    const std::string b = File("sub/b.rtf", "{\\rtf1 Second}");
+    Options.Internal.OpenDocDlgFilter = 9;
+    QueueFileDialogAnswer(a + "\n" + b);
+    EXPECT_EQ(RunOpenDocumentDialog(), 2);
+    ASSERT_EQ(d.Docs.Count(), 2);
+    EXPECT_EQ(MainText(*d.Docs[0]), "First");
+    EXPECT_EQ(MainText(*d.Docs[1]), "Second");
+    EXPECT_FALSE(d.Docs[0]->OpenedReadOnly);
+    EXPECT_EQ(Options.Internal.OpenDocDlgFilter, 9);
+    // The open folders: the dialog's and the dispatcher's; newest first.
+    EXPECT_EQ(d.OpenFolders().Names, (TNames{SandboxFile("sub/"), SandboxFile("")}));
+    EXPECT_EQ(GetMainDialogs().OpenDocDlg.InitialDir, "");
+
+    // Cancelled: nothing opens.
+    QueueFileDialogAnswer("");
+    EXPECT_EQ(RunOpenDocumentDialog(), 0);
+    EXPECT_EQ(d.Docs.Count(), 2);
+}
+
+TEST_F(TOpenDialogFixture, TheChosenEntryNamesTheFormatAndTheReadOnlyBoxOpensReadOnly) {
+    const std::string rtf = File("c.rtf", "{\\rtf1 Marked\\par}");
+    // "Text Files" reads the file as plain text, whatever its name says.
+    Options.Internal.OpenDocDlgFilter = 7;
+    QueueFileDialogAnswer(rtf, true);
+    EXPECT_EQ(RunOpenDocumentDialog(), 1);
+    ASSERT_EQ(d.Docs.Count(), 1);
+    EXPECT_EQ(MainText(*d.Docs[0]), "{\\rtf1 Marked\\par}");
+    EXPECT_TRUE(d.Docs[0]->OpenedReadOnly);
+    // The read-only choice ends with the command.
+    EXPECT_EQ(d.Flags & dfReadOnly, 0);
+    d.CloseAll();
+    ASSERT_TRUE(d.OpenDocument(rtf, fiDetect, 0));
+    EXPECT_FALSE(d.Docs[0]->OpenedReadOnly);
+}
+
+TEST_F(TOpenDialogFixture, ALockedFolderHistoryKeepsItsFolders) {
+    const std::string a = File("a.txt", "x");
+    TExOpenDialog dialog;
+    TFileList history(TFileList::fkFolders);
+    history.Names = {"/kept/"};
+    history.Locked = true;
+    dialog.FolderHistory = &history;
+    QueueFileDialogAnswer(a);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(history.Names, TNames{"/kept/"});
+    history.Locked = false;
+    QueueFileDialogAnswer(a);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(history.Names, (TNames{SandboxFile(""), "/kept/"}));
+    // A dialog that does not offer the read-only box never opens read-only.
+    QueueFileDialogAnswer(a, true);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_FALSE(dialog.ReadOnly);
+}
+
+}  // namespace

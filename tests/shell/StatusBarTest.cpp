@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "foundation/settings/Options.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/DocDisp.h"
+#include "shell/DocShellHooks.h"
+#include "shell/StatusBar.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+constexpr LongWord AllSections = (1u << TStatusBar::SectionCount) - 1;
+
+struct TStatusBarFixture : ::testing::Test {
+    void SetUp() override {
+        ClearModalAnswers();
+        Options.General.Flags = 0x24;
+        Options.View.SBarPanels = static_cast<Integer>(AllSections);
+        const std::string path = SandboxFile("a.txt");
+        std::ofstream(path, std::ios::binary) << "Some text";
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        doc = d.ActiveDoc;
+        DocCommandHook = [this](TDoc&, Integer id) { commands.push_back(id); };
+    }
+    void TearDown() override {
+        DocCommandHook = nullptr;
+        d.CloseAll();
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+    // The sum of the widths of the sections in the mask.
+    int Widths(LongWord mask) const {
+        int w = 0;
+        for (int i = 0; i < TStatusBar::SectionCount; ++i) {
+            if ((mask & (1u << i)) != 0) w += bar.Panel(i).Width + (i < TStatusBar::sbDraftView ? 1 : 0);
+        }
+        return w;
+    }
+    POINT CentreOf(int section) const {
+        const RECT& r = bar.Panel(section).Rect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* doc = nullptr;
+    TStatusBar bar;
+    std::vector<Integer> commands;
+};
+
+TEST_F(TStatusBarFixture, ANarrowBarHidesTheLeftSectionsFromTheLastOneDown) {
+    bar.UpdatePanels();
+    const LongWord right = AllSections & ~((1u << TStatusBar::sbDraftView) - 1);
+    const int rightWidth = Widths(right);
+    const struct {
+        const char* Name;
+        int Extra;  // pixels beyond the right sections
+        LongWord Hidden;
+    } cases[] = {
+        {"everything fits", Widths(AllSections & ~right), 0},
+        {"one pixel short", Widths(AllSections & ~right) - 1, 1u << 13},
+        {"room for sections 0 to 11", Widths((1u << 12) - 1), (1u << 12) | (1u << 13)},
+        {"no room at all", 0, (1u << 14) - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int width = rightWidth + c.Extra;
+        bar.Layout(width);
+        EXPECT_EQ(bar.HiddenMask(), c.Hidden);
+        // The view buttons and the zoom stay, against the right edge.
+        EXPECT_EQ(bar.Panel(TStatusBar::sbZoom).Rect.right, width);
+        EXPECT_GT(bar.Panel(TStatusBar::sbZoomSlider).Rect.right, bar.Panel(TStatusBar::sbZoomSlider).Rect.left);
+        for (int i = 0; i < TStatusBar::sbDraftView; ++i) {
+            const RECT& r = bar.Panel(i).Rect;
+            EXPECT_EQ(r.right > r.left, (c.Hidden & (1u << i)) == 0) << i;
+        }
+    }
+    // Sections switched off take no room.
+    Options.View.SBarPanels = static_cast<Integer>(right | 1u);
+    bar.Layout(rightWidth + 500);
+    EXPECT_EQ(bar.Panel(1).Rect.right, bar.Panel(1).Rect.left);
+    EXPECT_EQ(bar.Panel(0).Rect.left, 0);
+}
+
+TEST_F(TStatusBarFixture, TheSectionsDescribeTheActiveDocument) {
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbPageAndSection).Text, "Page 1/1   Sec 1/1");
+    EXPECT_EQ(bar.Panel(TStatusBar::sbModified).Text, "");
+    EXPECT_EQ(bar.Panel(TStatusBar::sbInsertMode).Text, "Ins");
+    EXPECT_EQ(bar.Panel(TStatusBar::sbFileSize).Text, "9 bytes");
+    EXPECT_EQ(bar.Panel(TStatusBar::sbZoom).Text, "100%");
+    EXPECT_EQ(bar.Icons(), 0);
+
+    doc->SetModified(true);
+    doc->SetViewMode(vmDraft);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbModified).Text, "Modified");
+    EXPECT_EQ(bar.Panel(TStatusBar::sbPageAndSection).Text, "Sec 1/1");
+    // Widths only grow, and each holds its text.
+    for (int i = 0; i < TStatusBar::SectionCount; ++i) EXPECT_GE(bar.Panel(i).Width, TStatusBar::MinimumWidth(i)) << i;
+
+    // A section switched off is not filled; without a document nothing is.
+    Options.View.SBarPanels = static_cast<Integer>(AllSections & ~(1u << TStatusBar::sbZoom));
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbZoom).Text, "");
+    doc->SetModified(false);
+    d.CloseAll();
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbModified).Text, "");
+    EXPECT_EQ(bar.SectionAt(POINT{1, 5}), TStatusBar::NoSection);
+}
+
+TEST_F(TStatusBarFixture, TheZoomSliderMapsZoomsToTheTrackAndBack) {
+    bar.UpdatePanels();
+    bar.Layout(2000);
+    const RECT track = bar.SliderTrack();
+    const int middle = track.left + (track.right - track.left) / 2;
+    EXPECT_EQ(bar.ThumbCentre(100), middle);
+    EXPECT_EQ(bar.ThumbCentre(10), track.left);
+    EXPECT_EQ(bar.ThumbCentre(500), track.right - (track.right - track.left) % 2);
+    EXPECT_EQ(bar.ZoomAtTrackPoint(middle), 100);
+    EXPECT_EQ(bar.ZoomAtTrackPoint(track.left - 5), 10);
+    EXPECT_EQ(bar.ZoomAtTrackPoint(track.right + 5), 500);
+    // Going there and back keeps a zoom within the slider's rounding.
+    for (Integer zoom : {10, 25, 50, 75, 150, 200, 300, 500}) {
+        const Integer back = bar.ZoomAtTrackPoint(bar.ThumbCentre(zoom));
+        EXPECT_NEAR(back, zoom, zoom < 100 ? 5 : 10) << zoom;
+        EXPECT_EQ(back % (zoom < 100 ? 5 : 10), 0) << zoom;
+    }
+    // The parts of the slider.
+    const RECT& s = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const int y = (s.top + s.bottom) / 2;
+    EXPECT_EQ(bar.SliderPartAt(POINT{s.left + 1, y}), TStatusBar::zpMinus);
+    EXPECT_EQ(bar.SliderPartAt(POINT{s.right - 2, y}), TStatusBar::zpPlus);
+    EXPECT_EQ(bar.SliderPartAt(POINT{middle, y}), TStatusBar::zpThumb);
+    EXPECT_EQ(bar.SliderPartAt(POINT{track.left + 3, y}), TStatusBar::zpTrack);
+    EXPECT_EQ(bar.SliderPartAt(POINT{s.left - 3, y}), TStatusBar::NoSection);
+}
+
+TEST_F(TStatusBarFixture, ZoomButtonsStepByTenWithinTheLimits) {
+    const struct {
+        Integer From;
+        bool In;
+        Integer To;
+    } steps[] = {{100, true, 110}, {100, false, 90}, {10, false, 10}, {500, true, 500},
+                 {95, true, 100}, {95, false, 90}, {15, false, 10}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.From) + (s.In ? " in" : " out"));
+        doc->SetZoom(s.From);
+        bar.StepZoom(s.In);
+        EXPECT_EQ(doc->ZoomPercent, s.To);
+    }
+}
+
+TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
+    bar.UpdatePanels();
+    bar.Layout(3000);
+    const struct {
+        Byte Section;
+        Integer Command;  // 0: none
+    } clicks[] = {
+        {TStatusBar::sbModified, 0},  // nothing to save
+        {TStatusBar::sbInsertMode, 3720},
+        {TStatusBar::sbLanguage, 12440},
+        {TStatusBar::sbWords, 600},
+        {TStatusBar::sbFileSize, 600},
+        {TStatusBar::sbDraftView, 8100},
+        {TStatusBar::sbDraftWrappedView, 8102},
+        {TStatusBar::sbPrintLayoutView, 8101},
+        {TStatusBar::sbZoom, 6200},
+        {TStatusBar::sbWritingTime, 0},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(TStatusBar::SectionName(c.Section));
+        commands.clear();
+        const POINT p = CentreOf(c.Section);
+        EXPECT_EQ(bar.SectionAt(p), c.Section);
+        bar.ClickSection(c.Section, p);
+        EXPECT_EQ(commands, c.Command == 0 ? std::vector<Integer>{} : std::vector<Integer>{c.Command});
+    }
+    // A modified document is saved by a click on "Modified".
+    doc->SetModified(true);
+    commands.clear();
+    bar.ClickSection(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified));
+    EXPECT_EQ(commands, std::vector<Integer>{180});
+    doc->SetModified(false);
+}
+
+}  // namespace
