@@ -1447,6 +1447,10 @@ public:
     // Records and runs the removal of both markers (a shape anchor hides
     // its shape meanwhile); the caret and the selection stay.
     void RemoveField(TField* field);
+    // The same with the object's range already known (the index is not
+    // consulted): taking markers out moves no character, so the ranges of
+    // one index refresh stay right for a run of removals.
+    void RemoveField(TField* field, const TDocRange& range);
     // The undoable instruction change ("operation").
     void SetFieldInstruction(TField* field, const WideString& instruction);
     // Removes each object, last first ("remove fields").

@@ -3,6 +3,7 @@
 #include "formats/import/LoadRepairs.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
@@ -10,6 +11,7 @@
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"
@@ -25,11 +27,16 @@ bool EndsWithCode(const TPar& par, Cardinal codeSet) {
     return code < 32 && ((codeSet >> code) & 1) != 0;
 }
 
+// One index refresh serves every removal: taking markers out moves no
+// character, so the ranges found stay right.
 void RemoveListedFields(TLoadContext& context) {
-    for (auto it = context.RemovalList.rbegin(); it != context.RemovalList.rend(); ++it) {
-        context.Doc.UpdateFieldIndex();
-        context.Doc.RemoveField(*it);
-    }
+    if (context.RemovalList.empty()) return;
+    TDoc& doc = context.Doc;
+    doc.UpdateFieldIndex();
+    std::vector<TDocRange> ranges;
+    ranges.reserve(context.RemovalList.size());
+    for (TField* field : context.RemovalList) ranges.push_back(field->Range);
+    for (std::size_t i = context.RemovalList.size(); i-- > 0;) doc.RemoveField(context.RemovalList[i], ranges[i]);
     context.RemovalList.clear();
 }
 

@@ -98,12 +98,12 @@ bool TRtfReader::Read() {
 
 // --- Scanner ---------------------------------------------------------------------------
 
-void TRtfReader::Refill() {
+inline void TRtfReader::Refill() {
     TLoadInput& in = context_.Input;
     if (!in.AtInputEnd && in.Available() < RefillMargin) in.ReadNextChunk();
 }
 
-Byte TRtfReader::Peek(Integer ahead) const { return context_.Input.Peek(ahead); }
+inline Byte TRtfReader::Peek(Integer ahead) const { return context_.Input.Peek(ahead); }
 
 void TRtfReader::Run() {
     TLoadInput& in = context_.Input;
@@ -301,7 +301,8 @@ void TRtfReader::Backslash() {
 }
 
 // Cuts the word at ReadPos (on its backslash) whole, refilling as it goes,
-// and runs it.
+// and runs it. The bytes are read straight from the buffer; a refill is
+// due only where fewer than RefillMargin bytes are left.
 void TRtfReader::ControlWord() {
     TLoadInput& in = context_.Input;
     ++in.ReadPos;
@@ -309,13 +310,19 @@ void TRtfReader::ControlWord() {
     Integer count = 0;
     bool tooLong = false;
     for (;;) {
-        Refill();
-        const Byte b = Peek();
-        if (!IsLetter(b)) break;
-        if (count < MaxWordLetters) letters[count++] = static_cast<char>(b | 0x20);
-        else tooLong = true;
-        ++in.ReadPos;
+        if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
+        const Byte* p = in.Buffer + in.ReadPos;
+        const Byte* const stop = in.Buffer + (in.AtInputEnd ? in.BufferFill : in.BufferFill - RefillMargin + 1);
+        const Byte* q = p;
+        while (q < stop && IsLetter(*q)) {
+            if (count < MaxWordLetters) letters[count++] = static_cast<char>(*q | 0x20);
+            else tooLong = true;
+            ++q;
+        }
+        in.ReadPos += static_cast<Integer>(q - p);
+        if (q < stop || q == p || in.AtInputEnd) break;
     }
+    Refill();
     bool negative = false;
     bool hasParam = false;
     Int64 value = 0;
@@ -324,23 +331,29 @@ void TRtfReader::ControlWord() {
         ++in.ReadPos;
     }
     for (;;) {
-        Refill();
-        const Byte b = Peek();
-        if (!IsDigit(b)) break;
-        hasParam = true;
-        if (value <= 0xFFFFFFFFLL) value = value * 10 + (b - '0');
-        ++in.ReadPos;
+        if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
+        const Byte* p = in.Buffer + in.ReadPos;
+        const Byte* const stop = in.Buffer + (in.AtInputEnd ? in.BufferFill : in.BufferFill - RefillMargin + 1);
+        const Byte* q = p;
+        while (q < stop && IsDigit(*q)) {
+            hasParam = true;
+            if (value <= 0xFFFFFFFFLL) value = value * 10 + (*q - '0');
+            ++q;
+        }
+        in.ReadPos += static_cast<Integer>(q - p);
+        if (q < stop || q == p || in.AtInputEnd) break;
     }
+    Refill();
     if (Peek() == ' ') ++in.ReadPos;
     if (negative) value = -value;
     const Integer param = static_cast<Integer>(std::clamp<Int64>(value, -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
-    const Integer number = tooLong ? -1 : TagStrs().Lookup(letters, count);
-    const Integer code = tooLong ? -1 : RtfReaderWordCode(letters, count);
+    const TRtfWordInfo word = tooLong ? TRtfWordInfo{} : RtfReaderWordInfo(letters, count);
+    const Integer code = word.Code;
     if (top().AtStart) {
         top().AtStart = false;
         const Integer handled = code >= 0 ? StartDestination(code) : 0;
         if (handled == 1) return;
-        if (handled == 2 || (number >= 0 && IsRtfDestinationWord(number)) ||
+        if (handled == 2 || word.Destination ||
             (top().Ignorable && !(code == rw_cs && top().Dest == dStyle))) {
             SkipGroupRest();
             return;

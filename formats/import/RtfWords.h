@@ -53,9 +53,14 @@ enum TRtfWord : Integer {
     RtfReaderWordCount
 };
 
-// The reader's code of the lower-case letters, or -1.
-Integer RtfReaderWordCode(const char* letters, Integer count);
+// What the reader knows of a word: its code (-1: none it acts on) and
+// whether it makes a group a destination when it opens it ("{\\word" or
+// "{\\*\\word"). Only words of the dialect's table, and the few foreign
+// words the reader acts on, are known.
+struct TRtfWordInfo {
+    Integer Code = -1;
+    bool Destination = false;
+};
 
-// True for the words that make a group a destination when they open it
-// ("{\\word" or "{\\*\\word"): by their number in the dialect's table.
-bool IsRtfDestinationWord(Integer number);
+// The lower-case letters looked up in one probe of a hash table.
+TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count);
