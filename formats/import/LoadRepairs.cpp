@@ -3,6 +3,8 @@
 #include "formats/import/LoadRepairs.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "document/model/AutoList.h"
@@ -15,6 +17,10 @@
 #include "document/structure/TableRow.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
+#include "platform/text/CharSets.h"
 #include "foundation/styles/StyleManager.h"
 
 namespace {
@@ -44,6 +50,131 @@ void RepairStyles(TLoadContext& context) {
     if (StyleManager) StyleManager->EnsureNormalStyle(*context.Doc.Styles);
 }
 
+WideString LevelTextOf(const AnsiString& text, const TListLevel& level) {
+    int codePage = 1252;
+    if (level.CharFormat[csFont] != UndefinedAttr) {
+        const int fromFont = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(level.CharFormat[csFont])));
+        if (fromFont > 0 && fromFont != 42) codePage = fromFont;
+    }
+    return AnsiToWideCP(text, codePage);
+}
+
+// Old paragraph numbering gives every numbered paragraph a list of its
+// own: a run of numbered paragraphs in a story becomes one list (several
+// levels when the run goes deeper), equal bullet lists become one, and
+// every level's label is built from its texts before and after the number.
+void MergeOldStyleLists(TLoadContext& context) {
+    TDoc& doc = context.Doc;
+    const Integer format = context.Options.Format;
+    if (context.StyleListsById || doc.Lists.Count() == 0) return;
+    if (format != fiRtf && format != fiDoc && format != fiEncrypted) return;
+    const Integer count = doc.Lists.Count();
+    std::unordered_map<const TAutoList*, Integer> position;
+    for (Integer i = 0; i < count; ++i) {
+        TAutoList* list = doc.Lists[i];
+        position[list] = i;
+        list->SingleLevel = 1;
+        for (TListLevel& level : list->Levels) level.LevelText = LevelTextOf(level.TextBefore + level.TextAfter, level);
+    }
+    const auto listOf = [&](const TParFormat& f) -> TAutoList* {
+        if (f[psList] == UndefinedAttr || f[psList] == 0) return nullptr;
+        TAutoList* list = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(f[psList]));
+        return list != nullptr && position.count(list) != 0 ? list : nullptr;
+    };
+    std::vector<TAutoList*> mergedInto(static_cast<std::size_t>(count), nullptr);
+    std::vector<bool> isTarget(static_cast<std::size_t>(count), false);
+    for (Integer story = 0; story < StoryCount; ++story) {
+        if (doc.StoryCounts[story] == 0) continue;
+        TAutoList* current = nullptr;
+        for (Integer p = doc.GetStoryFirstPar(story); p <= doc.GetStoryLastPar(story); ++p) {
+            TParFormat& f = doc.Par(p)->Format;
+            TAutoList* list = listOf(f);
+            if (list == nullptr) {
+                current = nullptr;
+                continue;
+            }
+            const Integer level = std::clamp<Integer>(f[psListLevel], 0, ListLevelCount - 1);
+            if (level == 0 && list->Levels[0].NumberFormat >= lnfFirstBullet && list->Levels[0].NumberFormat != lnfNoNumber) {
+                current = nullptr;
+                continue;
+            }
+            // A list that took others in is never merged itself, so the
+            // merges form no loop.
+            const std::size_t at = static_cast<std::size_t>(position[list]);
+            if (current == nullptr) {
+                current = list;
+                while (mergedInto[static_cast<std::size_t>(position[current])] != nullptr)
+                    current = mergedInto[static_cast<std::size_t>(position[current])];
+                isTarget[static_cast<std::size_t>(position[current])] = true;
+            } else if (list != current && mergedInto[at] == nullptr && !isTarget[at]) {
+                current->Levels[level] = list->Levels[level];
+                f[psList] = static_cast<Integer>(current->Handle());
+                mergedInto[at] = current;
+            }
+            if (level > 0) current->SingleLevel = 0;
+        }
+    }
+    std::vector<TAutoList*> canonical(static_cast<std::size_t>(count), nullptr);
+    for (Integer i = count - 1; i >= 0; --i) {
+        if (mergedInto[static_cast<std::size_t>(i)] != nullptr) continue;
+        TAutoList* list = doc.Lists[i];
+        canonical[static_cast<std::size_t>(i)] = list;
+        if (!list->SingleLevel) {
+            for (int k = 1; k < ListLevelCount; ++k) {
+                TListLevel& level = list->Levels[k];
+                if (!level.LevelText.empty()) continue;
+                level = list->Levels[k - 1];
+                if (level.ParFormat[psLeftIndent] != UndefinedAttr) level.ParFormat[psLeftIndent] += 720;
+                level.ReaderFlag |= ListLevelIncludesPrevious;
+            }
+        }
+        const int levels = list->SingleLevel ? 1 : ListLevelCount;
+        for (int k = 0; k < levels; ++k) {
+            TListLevel& level = list->Levels[k];
+            if (!list->IsLevelNumbered(k)) continue;
+            AnsiString after = level.TextAfter;
+            if (level.TextBefore.empty() && after.empty() && level.NumberFormat != lnfNoNumber) after = ".";
+            WideString text;
+            if (k > 0 && (level.ReaderFlag & ListLevelIncludesPrevious)) text = list->Levels[k - 1].LevelText;
+            text += LevelTextOf(level.TextBefore, level);
+            text += static_cast<WideChar>(k);
+            text += LevelTextOf(after, level);
+            level.LevelText = text;
+        }
+    }
+    // Equal single-level bullet lists become the first of them.
+    for (Integer i = 0; i < count; ++i) {
+        TAutoList* list = canonical[static_cast<std::size_t>(i)];
+        if (list == nullptr || !list->SingleLevel || list->IsLevelNumbered(0)) continue;
+        for (Integer j = 0; j < i; ++j) {
+            TAutoList* earlier = canonical[static_cast<std::size_t>(j)];
+            if (earlier == nullptr || earlier != doc.Lists[j] || !earlier->SameAs(*list, 0)) continue;
+            canonical[static_cast<std::size_t>(i)] = earlier;
+            break;
+        }
+    }
+    const auto resolve = [&](TAutoList* list) {
+        Integer at = position[list];
+        while (canonical[static_cast<std::size_t>(at)] == nullptr)
+            at = position[mergedInto[static_cast<std::size_t>(at)]];
+        return canonical[static_cast<std::size_t>(at)];
+    };
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        TParFormat& f = doc.Par(p)->Format;
+        if (TAutoList* list = listOf(f)) f[psList] = static_cast<Integer>(resolve(list)->Handle());
+    }
+    if (doc.Styles) {
+        for (Integer i = 0; i < doc.Styles->Count(); ++i) {
+            TParFormat& f = doc.Styles->Get(i)->ParFormat;
+            if (TAutoList* list = listOf(f)) f[psList] = static_cast<Integer>(resolve(list)->Handle());
+        }
+    }
+    std::vector<TAutoList*> gone;
+    for (Integer i = 0; i < count; ++i)
+        if (resolve(doc.Lists[i]) != doc.Lists[i]) gone.push_back(doc.Lists[i]);
+    for (TAutoList* list : gone) doc.Lists.Remove(list);
+}
+
 void RepairListLevels(TLoadContext& context) {
     for (Integer i = 0; i < context.Doc.Lists.Count(); ++i) {
         TAutoList* list = context.Doc.Lists[i];
@@ -54,6 +185,26 @@ void RepairListLevels(TLoadContext& context) {
             if (f[psLeftIndent] == UndefinedAttr) f[psLeftIndent] = 0;
         }
     }
+}
+
+// A wrap polygon keeps no vertex equal to the one before it, and no last
+// vertex that repeats the first (files close the outline that way).
+void CleanWrapPolygon(TMemory& polygon) {
+    const Integer count = polygon.Size() / 8;
+    if (count < 2) return;
+    std::vector<Integer> v(static_cast<std::size_t>(2 * count));
+    std::memcpy(v.data(), polygon.Data(), v.size() * sizeof(Integer));
+    std::vector<Integer> kept;
+    for (std::size_t i = 0; i < v.size(); i += 2) {
+        const std::size_t n = kept.size();
+        if (n >= 2 && kept[n - 2] == v[i] && kept[n - 1] == v[i + 1]) continue;
+        kept.push_back(v[i]);
+        kept.push_back(v[i + 1]);
+    }
+    const std::size_t n = kept.size();
+    if (n >= 4 && kept[n - 2] == kept[0] && kept[n - 1] == kept[1]) kept.resize(n - 2);
+    polygon.Clear();
+    polygon.AppendData(kept.data(), static_cast<Integer>(kept.size() * sizeof(Integer)));
 }
 
 // Every shape states its type first (a picture frame when it had none);
@@ -69,6 +220,8 @@ void RepairShapes(TLoadContext& context) {
         props.SetProp(spShapeType, type);
         if (type != 75) continue;
         if (props.WrapType != wtInline && !props.HasProp(spLayoutInCell)) props.SetProp(spLayoutInCell, 1);
+        if (props.WrapType == wtTight || props.WrapType == wtThrough) CleanWrapPolygon(props.Polygon);
+        else props.Polygon.Clear();
         if ((format == fiRtf || format == fiEncrypted || format == fiWrite) && !props.HasProp(spLockAspectRatio))
             props.SetProp(spLockAspectRatio, 1);
     }
@@ -106,6 +259,7 @@ void EndTextWithParagraphMark(TLoadContext& context) {
 void RunRepairPasses(TLoadContext& context) {
     RemoveListedFields(context);
     RepairStyles(context);
+    MergeOldStyleLists(context);
     RepairListLevels(context);
     RepairShapes(context);
 }

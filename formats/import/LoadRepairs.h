@@ -5,8 +5,16 @@
 // pictures with the properties the layout expects, and sound table
 // borders.
 
+#include "platform/rtl/SysTypes.h"
+
 struct TLoadContext;
 struct TTableBorder;
+
+// Bits of TListLevel::ReaderFlag that readers leave for the repairs: the
+// level's label includes the previous level's number (old paragraph
+// numbering), resp. its picture bullet is still to be bound.
+constexpr Byte ListLevelPendingPicture = 0x01;
+constexpr Byte ListLevelIncludesPrevious = 0x02;
 
 // A last paragraph left empty by the reader joins the one before it
 // (unless that one ends with a section break).
@@ -16,7 +24,7 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 // previews) keeps it open and counts one paragraph less.
 void EndTextWithParagraphMark(TLoadContext& context);
 // The passes after reading, in order: the removal list, the style pass,
-// the list-level pass and the shapes pass.
+// the old-style lists pass, the list-level pass and the shapes pass.
 void RunRepairPasses(TLoadContext& context);
 
 // A border of style 0 takes the default (when given) or becomes none

@@ -618,7 +618,8 @@ bool TRtfReader::Collecting() const {
         case dBookmarkStart:
         case dBookmarkEnd:
         case dShapePropName:
-        case dShapePropValue: return true;
+        case dShapePropValue:
+        case dOldNumberingText: return true;
         default: return false;
     }
 }
@@ -841,6 +842,8 @@ void TRtfReader::EndStyle() {
         } else if (SameTextIgnoringCase(name, "endnote reference")) {
             endnoteRefStyle_ = read->Number;
             doc_.EndnoteRefFormat = read->Style->CharFormat;
+        } else {
+            charStyles_.emplace_back(read->Number, read->Style->CharFormat);
         }
         return;
     }
@@ -868,26 +871,76 @@ void TRtfReader::EndStylesheet() {
     styles_.clear();
 }
 
+// An override without start values becomes another name of the document
+// list made from the same template; otherwise it makes a list of its own
+// with the level values it changes.
 void TRtfReader::EndListOverride() {
     const TAutoList* found = nullptr;
     for (const auto& list : templates_)
         if (list->ListId == overrideListId_) found = list.get();
     if (found == nullptr) return;
-    if (!overrideStarts_) {
-        for (Integer i = 0; i < doc_.Lists.Count(); ++i) {
-            TAutoList* list = doc_.Lists.Get(i);
-            if (list->ListId == overrideListId_) {
-                list->ListRefs.push_back(overrideNumber_);
-                return;
-            }
-        }
-    }
+    if (!overrideStarts_ && AddListAlias(doc_, overrideListId_, overrideNumber_)) return;
     auto list = std::make_unique<TAutoList>();
     list->Assign(*found);
     list->ListId = overrideListId_;
     list->ListRefs.push_back(overrideNumber_);
+    const int levels = list->SingleLevel ? 1 : ListLevelCount;
+    for (int k = 0; k < levels; ++k) {
+        const TListLevel& from = overrideLevels_[k];
+        TListLevel& to = list->Levels[k];
+        if (from.Start != UndefinedAttr) to.Start = from.Start;
+        if (from.NumberFormat != UndefinedAttr) to.NumberFormat = from.NumberFormat;
+        if (from.Alignment != 255) to.Alignment = from.Alignment;
+        if (from.Follower != 255) to.Follower = from.Follower;
+        if (from.NoRestart != 255) to.NoRestart = from.NoRestart;
+        if (!from.LevelText.empty()) to.LevelText = from.LevelText;
+        if (from.PictureBullet != nullptr) to.PictureBullet = from.PictureBullet;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (from.CharFormat[slot] != UndefinedAttr) to.CharFormat[slot] = from.CharFormat[slot];
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+            if (from.ParFormat[slot] != UndefinedAttr) to.ParFormat[slot] = from.ParFormat[slot];
+    }
     doc_.Objects.Add(list.get());
     doc_.Lists.Add(std::move(list));
+}
+
+// Old paragraph numbering: a single-level list of its own for the
+// paragraph (or style), merged with its neighbours after reading.
+void TRtfReader::EndOldNumbering() {
+    const std::unique_ptr<TListLevel> level = std::move(oldLevel_);
+    if (!level) return;
+    TParFormat& target = ParTarget();
+    if (oldListLevel_ >= 0) target[psListLevel] = oldListLevel_;
+    if (oldBefore_.empty() && oldAfter_.empty()) return;
+    level->ParFormat[psFirstIndent] = target[psFirstIndent];
+    level->ParFormat[psLeftIndent] = target[psLeftIndent];
+    level->TextBefore = oldBefore_;
+    level->TextAfter = oldAfter_;
+    level->LevelText = AnsiToWideCP(oldBefore_ + oldAfter_, CurrentCodePage());
+    Integer at = target[psListLevel];
+    if (at < 0 || at >= ListLevelCount) at = 0;
+    auto list = std::make_unique<TAutoList>();
+    list->SingleLevel = 1;
+    list->Levels[at] = *level;
+    target[psList] = static_cast<Integer>(doc_.Objects.Add(list.get()));
+    target[psListLevel] = at;
+    doc_.Lists.Add(std::move(list));
+}
+
+// List levels read before the list pictures name theirs by number.
+void TRtfReader::BindPendingPictureBullets() {
+    const auto bind = [&](TListLevel& level) {
+        if (level.ReaderFlag != 1) return;
+        level.ReaderFlag = 0;
+        const Integer n = level.ReaderValue;
+        level.ReaderValue = 0;
+        if (n >= 0 && n < static_cast<Integer>(pictureBullets_.size()))
+            level.PictureBullet = pictureBullets_[static_cast<std::size_t>(n)];
+    };
+    for (auto& list : templates_)
+        for (TListLevel& level : list->Levels) bind(level);
+    for (Integer i = 0; i < doc_.Lists.Count(); ++i)
+        for (TListLevel& level : doc_.Lists.Get(i)->Levels) bind(level);
 }
 
 void TRtfReader::EndFieldInstruction(const TGroup& group) {
@@ -922,7 +975,14 @@ void TRtfReader::EndPicture(const TGroup& group) {
         frames_[static_cast<std::size_t>(groups_[i].Frame)].Shape = std::move(shape);
         return;
     }
-    if (listPicture_) return;
+    if (listPicture_) {
+        // A picture bullet: the document keeps it, the list levels name it.
+        TShape* raw = shape.get();
+        doc_.Objects.Add(raw);
+        doc_.Shapes.Add(std::move(shape));
+        pictureBullets_.push_back(raw);
+        return;
+    }
     PlaceInlineShape(std::move(shape));
 }
 
@@ -939,14 +999,61 @@ void TRtfReader::PlaceInlineShape(std::unique_ptr<TShape> shape) {
     context_.CurPar->Codes.AppendByte(ccShape);
 }
 
+// The result of a SHAPE field holds the field's shape: it stands in the
+// text where the field is.
+bool TRtfReader::InShapeField() const {
+    constexpr Byte ShapeFieldType = 95;
+    const std::vector<TField*>& open = context_.OpenObjects;
+    return !open.empty() && open.back() != nullptr && open.back()->Kind == fkField &&
+           open.back()->FieldType == ShapeFieldType;
+}
+
+bool TRtfReader::InNote() const {
+    return storyFrame_ >= 0 && frames_[static_cast<std::size_t>(storyFrame_)].Object != nullptr &&
+           frames_[static_cast<std::size_t>(storyFrame_)].Object->Kind == fkNoteText;
+}
+
+// A picture frame with a picture: inline inside a SHAPE field's result and
+// in notes (which hold no floating shapes), floating elsewhere.
 void TRtfReader::EndShape(const TGroup& group) {
     if (group.Frame < 0) return;
-    TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+    TFrame frame = std::move(frames_[static_cast<std::size_t>(group.Frame)]);
+    frames_.pop_back();
     std::unique_ptr<TShape> shape = std::move(frame.Shape);
     const Integer type = frame.ShapeType;
-    frames_.pop_back();
     if (shape == nullptr || (type != -1 && type != 75) || group.SkipText) return;
-    PlaceInlineShape(std::move(shape));
+    if (InShapeField() || InNote()) PlaceInlineShape(std::move(shape));
+    else PlaceFloatingShape(std::move(shape), frame);
+}
+
+// The shape joins the document with its placement, anchored by an empty
+// marked object at the place it was read.
+void TRtfReader::PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame& frame) {
+    if (top().Dest != dBody && top().Dest != dShape) return;
+    TShapeProps& props = *shape->Props;
+    if (!frame.Props.empty()) {
+        TShapeProps own;
+        own.LoadFromRtf(frame.Props);
+        for (Integer k = 0; k < own.PairCount(); ++k) props.SetProp(own.PairId(k), own.PairValue(k));
+        if (own.Polygon.Size() > 0) props.Polygon.Assign(own.Polygon);
+    }
+    props.WrapType = frame.Wrap > 0 ? frame.Wrap : wtSquare;
+    props.WrapSide = frame.WrapSide;
+    props.ZOrder = frame.ZOrder;
+    props.PositionRect = frame.Rect;
+    shape->PageRect = frame.PageRect;
+    if (frame.InHeader || (storyFrame_ >= 0 && frames_[static_cast<std::size_t>(storyFrame_)].Object != nullptr &&
+                           frames_[static_cast<std::size_t>(storyFrame_)].Object->Kind == fkHeaderFooter))
+        shape->Layer = HeaderFooterLayer;
+    TShape* raw = shape.get();
+    const Cardinal handle = doc_.Objects.Add(raw);
+    doc_.Shapes.Add(std::move(shape));
+    auto anchor = std::make_unique<TField>(fkShapeAnchor, 0);
+    anchor->AnchoredShape = handle;
+    TField* field = doc_.AddField(std::move(anchor));
+    FlushChar();
+    AppendContentTag(context_.CurPar->Content, tcOpenObject, field->Handle());
+    AppendContentTag(context_.CurPar->Content, tcCloseObject, field->Handle());
 }
 
 void TRtfReader::EndDestination(const TGroup& group) {
@@ -1026,6 +1133,18 @@ void TRtfReader::EndDestination(const TGroup& group) {
             }
             break;
         case dListOverride: EndListOverride(); break;
+        case dOverrideLevel:
+            if (overrideLevel_ < ListLevelCount - 1) ++overrideLevel_;
+            break;
+        case dListPicture:
+            listPicture_ = false;
+            BindPendingPictureBullets();
+            break;
+        case dOldNumbering: EndOldNumbering(); break;
+        case dOldNumberingText:
+            (group.Which == 1 ? oldBefore_ : oldAfter_) = text8_;
+            text8_.clear();
+            break;
         case dField:
             if (group.Frame >= 0) {
                 TField* field = frames_[static_cast<std::size_t>(group.Frame)].Object;
@@ -1081,6 +1200,7 @@ void TRtfReader::EndDestination(const TGroup& group) {
                 if (groups_[i].Dest == dShape && groups_[i].Frame >= 0) {
                     TFrame& frame = frames_[static_cast<std::size_t>(groups_[i].Frame)];
                     if (propName_ == "shapeType") frame.ShapeType = std::atoi(value.c_str());
+                    frame.Props += "{\\sp{\\sn " + propName_ + "}{\\sv " + value + "}}";
                     break;
                 }
             }
