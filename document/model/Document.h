@@ -130,6 +130,7 @@ enum : Byte {
     sfLinkHistoryNavigation = 103,  // going back and forward in the followed links
     sfUntitled = 52,
     sfHeadless = 68,
+    sfTablesNeedRepair = 69,  // a reader built tables that the repairs after reading check
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
     sfWritingSafeCopy = 77,  // the save driver writes a safe copy

@@ -14,6 +14,7 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"
@@ -22,6 +23,7 @@
 #include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/text/WideStringList.h"
 
 namespace {
 
@@ -175,6 +177,141 @@ void MergeOldStyleLists(TLoadContext& context) {
     for (TAutoList* list : gone) doc.Lists.Remove(list);
 }
 
+// A bookmark whose name the target document already uses gets the base of
+// its name, "_zqv" and the next free number (40 characters at most), and
+// page and note references and links inside the document follow it.
+void MakeBookmarkNamesUnique(TLoadContext& context) {
+    const TWideStringList* reserved = context.Options.ReservedBookmarkNames;
+    if (reserved == nullptr || reserved->Count() == 0) return;
+    TDoc& doc = context.Doc;
+    doc.UpdateFieldIndex();
+    const auto listed = [](const TWideStringList& names, const WideString& name) {
+        for (Integer i = 0; i < names.Count(); ++i)
+            if (names.Get(i) == name) return true;
+        return false;
+    };
+    std::vector<TField*> bookmarks;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkBookmark) bookmarks.push_back(doc.Fields[i]);
+    const auto taken = [&](const WideString& name) {
+        if (listed(*reserved, name)) return true;
+        for (const TField* b : bookmarks)
+            if (b->Instruction == name) return true;
+        return false;
+    };
+    constexpr std::size_t MaxName = 40;
+    const WideString suffix = u"_zqv";
+    std::vector<std::pair<AnsiString, AnsiString>> renamed;  // old, new
+    Integer counter = 0;
+    for (TField* bookmark : bookmarks) {
+        const WideString old = bookmark->Instruction;
+        if (!listed(*reserved, old)) continue;
+        WideString base = old;
+        std::size_t digits = 0;
+        while (digits < old.size() && old[old.size() - 1 - digits] >= u'0' && old[old.size() - 1 - digits] <= u'9') ++digits;
+        if (digits > 0 && old.size() - digits >= 5 && old.compare(old.size() - digits - 4, 4, suffix) == 0) {
+            const WideString number = old.substr(old.size() - digits);
+            bool positive = false;
+            for (const WideChar c : number) positive = positive || c != u'0';
+            if (positive) base = old.substr(0, old.size() - digits - 4);
+        }
+        WideString candidate;
+        do {
+            ++counter;
+            const std::string n = std::to_string(counter);
+            const WideString number(n.begin(), n.end());
+            while (!base.empty() && base.size() + suffix.size() + number.size() > MaxName) base.pop_back();
+            candidate = base + suffix + number;
+        } while (taken(candidate));
+        bookmark->Instruction = candidate;
+        renamed.emplace_back(WideToAnsiCP(old, 1252), WideToAnsiCP(candidate, 1252));
+    }
+    if (renamed.empty()) return;
+    const auto newNameOf = [&](const AnsiString& name) -> const AnsiString* {
+        for (const auto& [from, to] : renamed)
+            if (from == name) return &to;
+        return nullptr;
+    };
+    for (Integer i = doc.Fields.Count() - 1; i >= 0; --i) {
+        TField* field = doc.Fields[i];
+        if (field->Kind != fkField) continue;
+        AnsiString bookmark;
+        if (field->FieldType == ftPAGEREF || field->FieldType == ftNOTEREF) {
+            bool a = false, b = false;
+            if (field->FieldType == ftPAGEREF) ParsePageRefInstruction(field->Instruction, a, b, bookmark);
+            else ParseNoteRefInstruction(WideToAnsiCP(field->Instruction, 1252), a, b, bookmark);
+            const AnsiString* to = newNameOf(bookmark);
+            if (to == nullptr) continue;
+            const WideString from = AnsiToWideCP(bookmark, 1252);
+            WideString& text = field->Instruction;
+            std::size_t at = text.find(u' ' + from);
+            if (at == WideString::npos) at = text.find(u'"' + from);
+            if (at != WideString::npos) text.replace(at + 1, from.size(), AnsiToWideCP(*to, 1252));
+        } else if (field->FieldType == ftHYPERLINK) {
+            AnsiString target;
+            WideString tooltip;
+            ParseHyperlinkInstruction(field->Instruction, target, bookmark, tooltip);
+            const AnsiString* to = target.empty() ? newNameOf(bookmark) : nullptr;
+            if (to != nullptr) field->Instruction = BuildHyperlinkInstruction(target, *to, tooltip);
+        }
+    }
+    doc.SetFlag(sfFieldIndexStale, true);
+}
+
+// A run of table paragraphs with no row end in it (a damaged or cut
+// table) becomes ordinary paragraphs; rows take the first row's cell
+// paddings and alignment (when as wide), a row of only continued merges
+// gets a height, and header rows run only from the table's first row.
+void RepairTables(TLoadContext& context) {
+    TDoc& doc = context.Doc;
+    if (!doc.Flag(sfTablesNeedRepair)) return;
+    doc.SetFlag(sfTablesNeedRepair, false);
+    for (Integer story = 0; story < StoryCount; ++story) {
+        if (doc.StoryCounts[story] == 0) continue;
+        const Integer last = doc.GetStoryLastPar(story);
+        for (Integer p = doc.GetStoryFirstPar(story); p <= last;) {
+            if (!doc.IsTablePar(p)) {
+                ++p;
+                continue;
+            }
+            const auto endsRow = [&](Integer k) { return EndsWithCode(*doc.Par(k), 1u << ccRowEnd); };
+            Integer end = p;
+            while (end <= last && doc.IsTablePar(end) && !endsRow(end)) ++end;
+            if (end > last || !doc.IsTablePar(end)) {
+                for (Integer k = p; k < end; ++k) doc.Par(k)->Format[psTableLevel] = 0;
+                doc.ClearTableCache();
+            }
+            p = end + 1;
+        }
+    }
+    doc.ClearTableCache();
+    for (Integer p = 0; p < doc.ParCount();) {
+        TDocRange range;
+        std::vector<TTableRow*> rows;
+        if (!doc.IsTablePar(p) || !doc.GetTableRowList(p, range, rows) || rows.empty()) {
+            ++p;
+            continue;
+        }
+        const TRowRecord& first = rows.front()->Record;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            TRowRecord& row = rows[r]->Record;
+            if (r > 0) {
+                for (int k = 0; k < 4; ++k) row.Margins[k] = first.Margins[k];
+                const TRowRecord& above = rows[r - 1]->Record;
+                bool continues = false;
+                for (Integer c = 0; c < row.UsedCells(); ++c) continues = continues || row.Cells[c].IsContinuation();
+                row.HeaderRow = above.HeaderRow && (row.HeaderRow || continues);
+                if (row.PreferredWidth == first.PreferredWidth && row.LayoutWidth == first.LayoutWidth)
+                    row.Alignment = first.Alignment;
+            }
+            bool allContinued = row.UsedCells() > 0;
+            for (Integer c = 0; c < row.UsedCells(); ++c) allContinued = allContinued && row.Cells[c].IsContinuation();
+            if (row.Height == 0 && allContinued) row.Height = 180;
+        }
+        p = std::max(p + 1, range.End.Par + 1);
+    }
+}
+
 void RepairListLevels(TLoadContext& context) {
     for (Integer i = 0; i < context.Doc.Lists.Count(); ++i) {
         TAutoList* list = context.Doc.Lists[i];
@@ -183,6 +320,13 @@ void RepairListLevels(TLoadContext& context) {
             TParFormat& f = list->Levels[k].ParFormat;
             if (f[psFirstIndent] == UndefinedAttr) f[psFirstIndent] = 0;
             if (f[psLeftIndent] == UndefinedAttr) f[psLeftIndent] = 0;
+            // Symbol fonts keep their characters in the private-use area.
+            TListLevel& level = list->Levels[k];
+            const Integer font = level.CharFormat[csFont];
+            if (!list->IsLevelBullet(k) || level.LevelText.empty() || level.LevelText[0] > 255 || font == UndefinedAttr)
+                continue;
+            if (qrv::FontCharsetOfIndex(font) == SYMBOL_CHARSET)
+                level.LevelText[0] = static_cast<WideChar>(level.LevelText[0] + 0xF000);
         }
     }
 }
@@ -257,11 +401,87 @@ void EndTextWithParagraphMark(TLoadContext& context) {
 }
 
 void RunRepairPasses(TLoadContext& context) {
+    MakeBookmarkNamesUnique(context);
     RemoveListedFields(context);
     RepairStyles(context);
     MergeOldStyleLists(context);
     RepairListLevels(context);
     RepairShapes(context);
+    RepairTables(context);
+}
+
+void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar, const TParFormat& runningPar) {
+    const Integer count = styles.Count();
+    for (Integer i = 0; i < count; ++i)
+        if (styles.Get(i)->BaseStyle == i) styles.Get(i)->BaseStyle = -1;
+    const auto base = [&](Integer i) {
+        const Integer b = styles.Get(i)->BaseStyle;
+        return b >= 0 && b < count ? b : -1;
+    };
+    // Every base chain is followed once; a chain that comes back to a style
+    // on it is cut where it closes: that style is based on the first style
+    // instead (on none when the first style is on the loop).
+    std::vector<Byte> state(static_cast<std::size_t>(count), 0);  // 0 new, 1 on the walk, 2 done
+    std::vector<Integer> walk;
+    for (Integer i = 0; i < count; ++i) {
+        if (state[static_cast<std::size_t>(i)] != 0) continue;
+        walk.clear();
+        for (Integer at = i; at >= 0 && state[static_cast<std::size_t>(at)] == 0; at = base(at)) {
+            state[static_cast<std::size_t>(at)] = 1;
+            walk.push_back(at);
+            const Integer next = base(at);
+            if (next >= 0 && state[static_cast<std::size_t>(next)] == 1) {
+                const bool firstOnLoop = std::find(std::find(walk.begin(), walk.end(), next), walk.end(), 0) != walk.end();
+                styles.Get(at)->BaseStyle = firstOnLoop || at == 0 ? -1 : 0;
+                break;
+            }
+        }
+        for (const Integer at : walk) state[static_cast<std::size_t>(at)] = 2;
+    }
+    // Depths along the chains, now finite, give an order with every base
+    // before the styles based on it.
+    std::vector<Integer> depth(static_cast<std::size_t>(count), -1);
+    for (Integer i = 0; i < count; ++i) {
+        walk.clear();
+        Integer at = i;
+        while (at >= 0 && depth[static_cast<std::size_t>(at)] < 0) {
+            walk.push_back(at);
+            at = base(at);
+        }
+        Integer d = at >= 0 ? depth[static_cast<std::size_t>(at)] : -1;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it) depth[static_cast<std::size_t>(*it)] = ++d;
+    }
+    std::vector<Integer> order(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](Integer a, Integer b) {
+        return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+    });
+    static constexpr int charToggles[] = {csBold,    csItalic, csStrike,  csDoubleStrike, csSmallCaps,
+                                          csAllCaps, csShadow, csOutline, csEmboss,       csEngrave};
+    static constexpr int parToggles[] = {psKeepWithNext,  psKeepTogether,      psPageBreakBefore,
+                                         psNoHyphenation, psContextualSpacing, psNoLineNumbers};
+    const auto opposite = [](Integer v) { return (v & 127) ^ 1; };
+    // What each style's chain gives for the toggle slots once resolved.
+    std::vector<TCharFormat> chainChar(static_cast<std::size_t>(count));
+    std::vector<TParFormat> chainPar(static_cast<std::size_t>(count));
+    for (const Integer i : order) {
+        TStyle* style = styles.Get(i);
+        const Integer b = base(i);
+        const TCharFormat& fromChar = b >= 0 ? chainChar[static_cast<std::size_t>(b)] : runningChar;
+        const TParFormat& fromPar = b >= 0 ? chainPar[static_cast<std::size_t>(b)] : runningPar;
+        TCharFormat& ownChar = chainChar[static_cast<std::size_t>(i)];
+        TParFormat& ownPar = chainPar[static_cast<std::size_t>(i)];
+        for (const int slot : charToggles) {
+            Integer& v = style->CharFormat[slot];
+            if (v == ToggleAttr) v = opposite(fromChar[slot]);
+            ownChar[slot] = v != UndefinedAttr ? v : fromChar[slot];
+        }
+        for (const int slot : parToggles) {
+            Integer& v = style->ParFormat[slot];
+            if (v == ToggleAttr) v = opposite(fromPar[slot]);
+            ownPar[slot] = v != UndefinedAttr ? v : fromPar[slot];
+        }
+    }
 }
 
 void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder) {

@@ -7,6 +7,9 @@
 
 #include "platform/rtl/SysTypes.h"
 
+#include "document/model/FormatRecords.h"
+
+class TStyleList;
 struct TLoadContext;
 struct TTableBorder;
 
@@ -23,11 +26,22 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 // end when the document has a window; a headless document (paste,
 // previews) keeps it open and counts one paragraph less.
 void EndTextWithParagraphMark(TLoadContext& context);
-// The passes after reading, in order: the removal list, the style pass,
-// the old-style lists pass, the list-level pass and the shapes pass.
+// The passes after reading, in order: unique bookmark names, the removal
+// list, the style pass, the old-style lists pass, the list-level pass, the
+// shapes pass and the tables pass.
 void RunRepairPasses(TLoadContext& context);
 
 // A border of style 0 takes the default (when given) or becomes none
 // (255) of width 0; other styles above 1 become 1; widths are kept in
 // 10..120 twips.
 void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder);
+
+// Toggle value of a style's Boolean attribute: the opposite of what the
+// base chain gives.
+constexpr Integer ToggleAttr = 129;
+// For the readers, after their style sheets: a style based on itself gets
+// no base, a descendant based on an ancestor of its own ancestor line is
+// cut off (based on the first style), and every toggle attribute becomes
+// the opposite of the first value defined along the base chain, or of the
+// running formats given when none defines it.
+void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar, const TParFormat& runningPar);

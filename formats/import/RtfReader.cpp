@@ -20,6 +20,7 @@
 #include "formats/import/ImportHelpers.h"
 #include "formats/export/Encrypt.h"
 #include "formats/import/LoadContext.h"
+#include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfWords.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/OptionCatalogue.h"
@@ -865,6 +866,7 @@ void TRtfReader::EndStylesheet() {
         read->Style->NextStyle = read->Next >= 0 ? indexOf(read->Next) : -1;
         list.Add(std::move(read->Style));
     }
+    ResolveStyleInheritance(list, DefaultCharFormat, DefaultParFormat);
     styleNumbers_.clear();
     for (std::size_t i = 0; i < styles_.size(); ++i) styleNumbers_.emplace_back(styles_[i]->Number, static_cast<Integer>(i));
     doc_.Styles->Assign(list);
@@ -930,8 +932,8 @@ void TRtfReader::EndOldNumbering() {
 // List levels read before the list pictures name theirs by number.
 void TRtfReader::BindPendingPictureBullets() {
     const auto bind = [&](TListLevel& level) {
-        if (level.ReaderFlag != 1) return;
-        level.ReaderFlag = 0;
+        if (!(level.ReaderFlag & ListLevelPendingPicture)) return;
+        level.ReaderFlag &= static_cast<Byte>(~ListLevelPendingPicture);
         const Integer n = level.ReaderValue;
         level.ReaderValue = 0;
         if (n >= 0 && n < static_cast<Integer>(pictureBullets_.size()))

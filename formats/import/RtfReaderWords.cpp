@@ -13,6 +13,7 @@
 #include "document/structure/Field.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
+#include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
 #include "formats/import/RtfWords.h"
 #include "foundation/styles/FormatUtils.h"
@@ -666,6 +667,7 @@ bool TRtfReader::ParWord(Integer code, Integer n, bool has) {
         case rw_outlinelevel: p[psOutlineLevel] = n < 0 || n > 9 ? 9 : n; return true;
         case rw_intbl:
             if (top().Dest == dBody || top().Dest == dStyle || top().Dest == dStlOverrides) p[psTableLevel] = 1;
+            if (top().Dest == dBody) doc_.SetFlag(sfTablesNeedRepair, true);
             return true;
         case rw_collapsedh:
             if (storyFrame_ < 0) p[psCollapsed] = 1;
@@ -894,15 +896,6 @@ void TRtfReader::EndCell() {
 // cell; an empty paragraph after a cell mark turns that mark into it.
 void TRtfReader::EndRow() {
     TRowRecord& r = row_->Record;
-    const Integer cells = std::min<Integer>(std::max(cellCount_ + 1, r.CellCount), MaxTableCells);
-    auto made = std::make_unique<TTableRow>();
-    made->Record = r;
-    for (Integer i = r.CellCount; i < cells; ++i) {
-        InitCellRecord(made->Record.Cells[i]);
-        made->Record.Cells[i].Right = (i > 0 ? made->Record.Cells[i - 1].Right : r.Left) + 1440;
-    }
-    made->Record.CellCount = std::max<Integer>(cells, 1);
-    TTableRow* row = doc_.AddTableRow(std::move(made));
     TPar* par = context_.CurPar;
     TPar* previous = nullptr;
     if (storyFrame_ >= 0) {
@@ -914,6 +907,18 @@ void TRtfReader::EndRow() {
     const bool afterCell = par->Codes.Size() == 0 && previous != nullptr && previous->Codes.Size() > 0 &&
                            previous->Codes.Data()[previous->Codes.Size() - 1] == ccCellEnd &&
                            previous->Content.Size() >= ContentTagSize;
+    // The cells read: a last cell closed by its own mark is not followed
+    // by another one.
+    const Integer read = afterCell ? cellCount_ : cellCount_ + 1;
+    const Integer cells = std::min<Integer>(std::max(read, r.CellCount), MaxTableCells);
+    auto made = std::make_unique<TTableRow>();
+    made->Record = r;
+    for (Integer i = r.CellCount; i < cells; ++i) {
+        InitCellRecord(made->Record.Cells[i]);
+        made->Record.Cells[i].Right = (i > 0 ? made->Record.Cells[i - 1].Right : r.Left) + 1440;
+    }
+    made->Record.CellCount = std::max<Integer>(cells, 1);
+    TTableRow* row = doc_.AddTableRow(std::move(made));
     if (afterCell) {
         previous->Content.SetSize(previous->Content.Size() - ContentTagSize);
         previous->Codes.SetSize(previous->Codes.Size() - 1);
@@ -946,7 +951,7 @@ bool TRtfReader::ListWord(Integer code, Integer n, bool has) {
             if (level == nullptr) return true;
             if (pictureBullets_.empty()) {
                 // Bound when the list pictures follow the list table.
-                level->ReaderFlag = 1;
+                level->ReaderFlag |= ListLevelPendingPicture;
                 level->ReaderValue = n;
             } else if (n >= 0 && n < static_cast<Integer>(pictureBullets_.size())) {
                 level->PictureBullet = pictureBullets_[static_cast<std::size_t>(n)];
@@ -1003,6 +1008,10 @@ bool TRtfReader::OldNumberingWord(Integer code, Integer n) {
             oldListLevel_ = 0;
             return true;
         case rw_pnstart: level.Start = n; return true;
+        case rw_pnprev:
+            if (n != 0) level.ReaderFlag |= ListLevelIncludesPrevious;
+            else level.ReaderFlag &= static_cast<Byte>(~ListLevelIncludesPrevious);
+            return true;
         case rw_pndec: level.NumberFormat = lnfDecimal; return true;
         case rw_pnucrm: level.NumberFormat = lnfUpperRoman; return true;
         case rw_pnlcrm: level.NumberFormat = lnfLowerRoman; return true;
