@@ -312,6 +312,30 @@ void RepairTables(TLoadContext& context) {
     }
 }
 
+// An INCLUDEPICTURE field whose picture the file holds keeps the picture
+// and loses its markers: the picture is not fetched again.
+void LoadLinkedPictures(TLoadContext& context) {
+    constexpr Byte IncludePictureType = 67;
+    TDoc& doc = context.Doc;
+    std::vector<TField*> stored;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        TField* f = doc.Fields[i];
+        if (f->Kind == fkField && f->FieldType == IncludePictureType) stored.push_back(f);
+    }
+    if (stored.empty()) return;
+    doc.UpdateFieldIndex();
+    std::vector<std::pair<TField*, TDocRange>> removals;
+    for (TField* f : stored) {
+        const TDocRange range = f->Range;
+        if (range.Start.Par < 0 || range.Start.Par >= doc.ParCount()) continue;
+        const TMemory& codes = doc.Par(range.Start.Par)->Codes;
+        if (range.Start.Offset < 0 || range.Start.Offset >= codes.Size() || codes.Data()[range.Start.Offset] != ccShape)
+            continue;
+        removals.emplace_back(f, range);
+    }
+    for (auto it = removals.rbegin(); it != removals.rend(); ++it) doc.RemoveField(it->first, it->second);
+}
+
 void RepairListLevels(TLoadContext& context) {
     for (Integer i = 0; i < context.Doc.Lists.Count(); ++i) {
         TAutoList* list = context.Doc.Lists[i];
@@ -406,6 +430,7 @@ void RunRepairPasses(TLoadContext& context) {
     RepairStyles(context);
     MergeOldStyleLists(context);
     RepairListLevels(context);
+    LoadLinkedPictures(context);
     RepairShapes(context);
     RepairTables(context);
 }

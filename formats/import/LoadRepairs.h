@@ -27,8 +27,8 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 // previews) keeps it open and counts one paragraph less.
 void EndTextWithParagraphMark(TLoadContext& context);
 // The passes after reading, in order: unique bookmark names, the removal
-// list, the style pass, the old-style lists pass, the list-level pass, the
-// shapes pass and the tables pass.
+// list, the style pass, the old-style lists pass, the list-level pass,
+// linked pictures stored in the file, the shapes pass and the tables pass.
 void RunRepairPasses(TLoadContext& context);
 
 // A border of style 0 takes the default (when given) or becomes none

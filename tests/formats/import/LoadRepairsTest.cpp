@@ -124,6 +124,14 @@ TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
              ASSERT_EQ(doc.Lists.Count(), 1);
              EXPECT_EQ(doc.Lists[0]->Levels[0].LevelText, WideString(1, WideChar(0xF0B7)));
          }},
+        {"a linked picture the file holds keeps its picture and loses its field",
+         "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://example.invalid/a.png\" \\\\* MERGEFORMAT}{\\fldrslt "
+         "{\\pict\\pngblip\\picwgoal200\\pichgoal200 89504e470d0a1a0a}}}x\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Fields.Count(), 0);
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Par(0)->Codes.Data()[0], ccShape);
+         }},
         {"table paragraphs without a row end become ordinary ones", "\\intbl a\\par b\\par\\pard end\\par",
          [](const TDoc& doc) {
              for (Integer i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Format[psTableLevel], 0) << i;
