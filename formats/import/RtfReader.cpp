@@ -775,8 +775,9 @@ void TRtfReader::SetReference(bool on) {
 void TRtfReader::FinishReading() {
     SetReference(false);
     CloseOpenObjects(context_);
-    // Style list numbers become the lists they name.
-    if (doc_.Styles) {
+    // Style list numbers become the lists they name (without a list
+    // table, styles name the lists of their old numbering directly).
+    if (doc_.Styles && context_.StyleListsById) {
         for (Integer i = 0; i < doc_.Styles->Count(); ++i) {
             TParFormat& format = doc_.Styles->Get(i)->ParFormat;
             const Integer number = format[psList];
@@ -910,7 +911,8 @@ void TRtfReader::EndListOverride() {
 // paragraph (or style), merged with its neighbours after reading.
 void TRtfReader::EndOldNumbering() {
     const std::unique_ptr<TListLevel> level = std::move(oldLevel_);
-    if (!level) return;
+    // Files with a list table carry old numbering only for older readers.
+    if (!level || context_.StyleListsById) return;
     TParFormat& target = ParTarget();
     if (oldListLevel_ >= 0) target[psListLevel] = oldListLevel_;
     if (oldBefore_.empty() && oldAfter_.empty()) return;

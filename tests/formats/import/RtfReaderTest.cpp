@@ -456,6 +456,20 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
              EXPECT_EQ(list->Levels[0].LevelText, WideString(1, WideChar(0xB7)));
              EXPECT_EQ(ListOf(doc, 1), nullptr);
          }},
+        {"old numbering in a style names its list",
+         "{\\stylesheet{\\s0 Normal;}{\\s1\\li720{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}} Bulleted;}}\\s1 a\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Lists.Count(), 1);
+             EXPECT_EQ(doc.Styles->Get(1)->ParFormat[psList], static_cast<Integer>(doc.Lists[0]->Handle()));
+         }},
+        {"old numbering beside a list table makes no list of its own",
+         lists + overrides + "\\ls1{\\*\\pn\\pnlvlbody\\ls1\\pndec{\\pntxta .}} a\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Lists.Count(), 4);
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->ListId, 10);
+         }},
         {"overrides: aliases share a list, start overrides and level overrides make their own",
          lists + overrides + "\\ls1 a\\par\\ls2 b\\par\\ls3 c\\par\\ls4 d\\par",
          [](const TDoc& doc) {
