@@ -133,6 +133,7 @@ enum : Byte {
     sfLinkHistoryNavigation = 103,  // going back and forward in the followed links
     sfUntitled = 52,
     sfHeadless = 68,
+    sfTablesNeedRepair = 69,  // a reader built tables that the repairs after reading check
     sfWindowCreated = 70,
     sfOwnsSafeCopy = 76,
     sfWritingSafeCopy = 77,  // the save driver writes a safe copy
@@ -1566,6 +1567,10 @@ public:
     // Records and runs the removal of both markers (a shape anchor hides
     // its shape meanwhile); the caret and the selection stay.
     void RemoveField(TField* field);
+    // The same with the object's range already known (the index is not
+    // consulted): taking markers out moves no character, so the ranges of
+    // one index refresh stay right for a run of removals.
+    void RemoveField(TField* field, const TDocRange& range);
     // The undoable instruction change ("operation").
     void SetFieldInstruction(TField* field, const WideString& instruction);
     // Removes each object, last first ("remove fields").

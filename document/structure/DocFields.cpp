@@ -475,8 +475,9 @@ void TDoc::InsertFieldObject(TField* field, const TDocPosition& start, const TDo
     AddSubOperation(std::move(sub));
 }
 
-void TDoc::RemoveField(TField* field) {
-    const TDocRange range = GetFieldRange(field);
+void TDoc::RemoveField(TField* field) { RemoveField(field, GetFieldRange(field)); }
+
+void TDoc::RemoveField(TField* field, const TDocRange& range) {
     auto sub = std::make_unique<TInsDelFieldOperation>(this, field);
     sub->Present = 1;
     sub->Which = ifWholeObject;

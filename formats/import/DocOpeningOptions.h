@@ -5,6 +5,8 @@
 #include "formats/export/DocSavingOptions.h"
 #include "platform/rtl/SysTypes.h"
 
+class TWideStringList;
+
 // The format to read: a format index of the document (fi*), or above
 // fiText to detect it; written back as read, or fiRefused.
 enum : Integer {
@@ -31,6 +33,10 @@ struct TDocOpeningOptions {
     // In: the file is a safe copy being restored; only then does the
     // original file name stored inside it name the document.
     bool RestoringSafeCopy = false;
+    // In: bookmark names the read document must not use (those of the
+    // document it is inserted into; observed, nullptr: none). Clashing
+    // bookmarks are renamed with "_zqv" and a number.
+    const TWideStringList* ReservedBookmarkNames = nullptr;
     // Out: the paragraphs read.
     Integer ParagraphCount = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/structure/TableRow.h"
 #include "platform/text/Locale.h"
@@ -55,4 +57,14 @@ void InitCellRecord(TTableCell& cell) {
     for (Integer& m : cell.Margins) m = UndefinedAttr;
     for (TTableBorder& b : cell.Borders) b.Color = AutoColor;
     cell.BackColor = AutoColor;
+}
+
+bool AddListAlias(TDoc& doc, Integer listId, Integer aliasId) {
+    for (Integer i = doc.Lists.Count() - 1; i >= 0; --i) {
+        TAutoList* list = doc.Lists.Get(i);
+        if (list->ListId != listId) continue;
+        list->ListRefs.push_back(aliasId);
+        return true;
+    }
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/SysTypes.h"
 
+class TDoc;
 struct TTableCell;
 
 // The number of leading plain bytes among the first count: every byte but
@@ -25,3 +26,8 @@ AnsiString NormalizePathSeparators(const AnsiString& path);
 // fill: right edge and paddings undefined, border and shading colours
 // automatic, a grid span of 1.
 void InitCellRecord(TTableCell& cell);
+
+// The document's list with the file's list id (the last one that has it)
+// takes aliasId as another of its reference numbers; false when no list
+// has the id.
+bool AddListAlias(TDoc& doc, Integer listId, Integer aliasId);

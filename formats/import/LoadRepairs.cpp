@@ -3,6 +3,9 @@
 #include "formats/import/LoadRepairs.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
@@ -10,10 +13,17 @@
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
+#include "platform/text/CharSets.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/text/WideStringList.h"
 
 namespace {
 
@@ -25,16 +35,305 @@ bool EndsWithCode(const TPar& par, Cardinal codeSet) {
     return code < 32 && ((codeSet >> code) & 1) != 0;
 }
 
+// One index refresh serves every removal: taking markers out moves no
+// character, so the ranges found stay right.
 void RemoveListedFields(TLoadContext& context) {
-    for (auto it = context.RemovalList.rbegin(); it != context.RemovalList.rend(); ++it) {
-        context.Doc.UpdateFieldIndex();
-        context.Doc.RemoveField(*it);
-    }
+    if (context.RemovalList.empty()) return;
+    TDoc& doc = context.Doc;
+    doc.UpdateFieldIndex();
+    std::vector<TDocRange> ranges;
+    ranges.reserve(context.RemovalList.size());
+    for (TField* field : context.RemovalList) ranges.push_back(field->Range);
+    for (std::size_t i = context.RemovalList.size(); i-- > 0;) doc.RemoveField(context.RemovalList[i], ranges[i]);
     context.RemovalList.clear();
 }
 
 void RepairStyles(TLoadContext& context) {
     if (StyleManager) StyleManager->EnsureNormalStyle(*context.Doc.Styles);
+}
+
+WideString LevelTextOf(const AnsiString& text, const TListLevel& level) {
+    int codePage = 1252;
+    if (level.CharFormat[csFont] != UndefinedAttr) {
+        const int fromFont = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(level.CharFormat[csFont])));
+        if (fromFont > 0 && fromFont != 42) codePage = fromFont;
+    }
+    return AnsiToWideCP(text, codePage);
+}
+
+// Old paragraph numbering gives every numbered paragraph a list of its
+// own: a run of numbered paragraphs in a story becomes one list (several
+// levels when the run goes deeper), equal bullet lists become one, and
+// every level's label is built from its texts before and after the number.
+void MergeOldStyleLists(TLoadContext& context) {
+    TDoc& doc = context.Doc;
+    const Integer format = context.Options.Format;
+    if (context.StyleListsById || doc.Lists.Count() == 0) return;
+    if (format != fiRtf && format != fiDoc && format != fiEncrypted) return;
+    const Integer count = doc.Lists.Count();
+    std::unordered_map<const TAutoList*, Integer> position;
+    for (Integer i = 0; i < count; ++i) {
+        TAutoList* list = doc.Lists[i];
+        position[list] = i;
+        list->SingleLevel = 1;
+        for (TListLevel& level : list->Levels) level.LevelText = LevelTextOf(level.TextBefore + level.TextAfter, level);
+    }
+    const auto listOf = [&](const TParFormat& f) -> TAutoList* {
+        if (f[psList] == UndefinedAttr || f[psList] == 0) return nullptr;
+        TAutoList* list = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(f[psList]));
+        return list != nullptr && position.count(list) != 0 ? list : nullptr;
+    };
+    std::vector<TAutoList*> mergedInto(static_cast<std::size_t>(count), nullptr);
+    std::vector<bool> isTarget(static_cast<std::size_t>(count), false);
+    for (Integer story = 0; story < StoryCount; ++story) {
+        if (doc.StoryCounts[story] == 0) continue;
+        TAutoList* current = nullptr;
+        for (Integer p = doc.GetStoryFirstPar(story); p <= doc.GetStoryLastPar(story); ++p) {
+            TParFormat& f = doc.Par(p)->Format;
+            TAutoList* list = listOf(f);
+            if (list == nullptr) {
+                current = nullptr;
+                continue;
+            }
+            const Integer level = std::clamp<Integer>(f[psListLevel], 0, ListLevelCount - 1);
+            if (level == 0 && list->Levels[0].NumberFormat >= lnfFirstBullet && list->Levels[0].NumberFormat != lnfNoNumber) {
+                current = nullptr;
+                continue;
+            }
+            // A list that took others in is never merged itself, so the
+            // merges form no loop.
+            const std::size_t at = static_cast<std::size_t>(position[list]);
+            if (current == nullptr) {
+                current = list;
+                while (mergedInto[static_cast<std::size_t>(position[current])] != nullptr)
+                    current = mergedInto[static_cast<std::size_t>(position[current])];
+                isTarget[static_cast<std::size_t>(position[current])] = true;
+            } else if (list != current && mergedInto[at] == nullptr && !isTarget[at]) {
+                current->Levels[level] = list->Levels[level];
+                f[psList] = static_cast<Integer>(current->Handle());
+                mergedInto[at] = current;
+            }
+            if (level > 0) current->SingleLevel = 0;
+        }
+    }
+    std::vector<TAutoList*> canonical(static_cast<std::size_t>(count), nullptr);
+    for (Integer i = count - 1; i >= 0; --i) {
+        if (mergedInto[static_cast<std::size_t>(i)] != nullptr) continue;
+        TAutoList* list = doc.Lists[i];
+        canonical[static_cast<std::size_t>(i)] = list;
+        if (!list->SingleLevel) {
+            for (int k = 1; k < ListLevelCount; ++k) {
+                TListLevel& level = list->Levels[k];
+                if (!level.LevelText.empty()) continue;
+                level = list->Levels[k - 1];
+                if (level.ParFormat[psLeftIndent] != UndefinedAttr) level.ParFormat[psLeftIndent] += 720;
+                level.ReaderFlag |= ListLevelIncludesPrevious;
+            }
+        }
+        const int levels = list->SingleLevel ? 1 : ListLevelCount;
+        for (int k = 0; k < levels; ++k) {
+            TListLevel& level = list->Levels[k];
+            if (!list->IsLevelNumbered(k)) continue;
+            AnsiString after = level.TextAfter;
+            if (level.TextBefore.empty() && after.empty() && level.NumberFormat != lnfNoNumber) after = ".";
+            WideString text;
+            if (k > 0 && (level.ReaderFlag & ListLevelIncludesPrevious)) text = list->Levels[k - 1].LevelText;
+            text += LevelTextOf(level.TextBefore, level);
+            text += static_cast<WideChar>(k);
+            text += LevelTextOf(after, level);
+            level.LevelText = text;
+        }
+    }
+    // Equal single-level bullet lists become the first of them.
+    for (Integer i = 0; i < count; ++i) {
+        TAutoList* list = canonical[static_cast<std::size_t>(i)];
+        if (list == nullptr || !list->SingleLevel || list->IsLevelNumbered(0)) continue;
+        for (Integer j = 0; j < i; ++j) {
+            TAutoList* earlier = canonical[static_cast<std::size_t>(j)];
+            if (earlier == nullptr || earlier != doc.Lists[j] || !earlier->SameAs(*list, 0)) continue;
+            canonical[static_cast<std::size_t>(i)] = earlier;
+            break;
+        }
+    }
+    const auto resolve = [&](TAutoList* list) {
+        Integer at = position[list];
+        while (canonical[static_cast<std::size_t>(at)] == nullptr)
+            at = position[mergedInto[static_cast<std::size_t>(at)]];
+        return canonical[static_cast<std::size_t>(at)];
+    };
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        TParFormat& f = doc.Par(p)->Format;
+        if (TAutoList* list = listOf(f)) f[psList] = static_cast<Integer>(resolve(list)->Handle());
+    }
+    if (doc.Styles) {
+        for (Integer i = 0; i < doc.Styles->Count(); ++i) {
+            TParFormat& f = doc.Styles->Get(i)->ParFormat;
+            if (TAutoList* list = listOf(f)) f[psList] = static_cast<Integer>(resolve(list)->Handle());
+        }
+    }
+    std::vector<TAutoList*> gone;
+    for (Integer i = 0; i < count; ++i)
+        if (resolve(doc.Lists[i]) != doc.Lists[i]) gone.push_back(doc.Lists[i]);
+    for (TAutoList* list : gone) doc.Lists.Remove(list);
+}
+
+// A bookmark whose name the target document already uses gets the base of
+// its name, "_zqv" and the next free number (40 characters at most), and
+// page and note references and links inside the document follow it.
+void MakeBookmarkNamesUnique(TLoadContext& context) {
+    const TWideStringList* reserved = context.Options.ReservedBookmarkNames;
+    if (reserved == nullptr || reserved->Count() == 0) return;
+    TDoc& doc = context.Doc;
+    doc.UpdateFieldIndex();
+    const auto listed = [](const TWideStringList& names, const WideString& name) {
+        for (Integer i = 0; i < names.Count(); ++i)
+            if (names.Get(i) == name) return true;
+        return false;
+    };
+    std::vector<TField*> bookmarks;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkBookmark) bookmarks.push_back(doc.Fields[i]);
+    const auto taken = [&](const WideString& name) {
+        if (listed(*reserved, name)) return true;
+        for (const TField* b : bookmarks)
+            if (b->Instruction == name) return true;
+        return false;
+    };
+    constexpr std::size_t MaxName = 40;
+    const WideString suffix = u"_zqv";
+    std::vector<std::pair<AnsiString, AnsiString>> renamed;  // old, new
+    Integer counter = 0;
+    for (TField* bookmark : bookmarks) {
+        const WideString old = bookmark->Instruction;
+        if (!listed(*reserved, old)) continue;
+        WideString base = old;
+        std::size_t digits = 0;
+        while (digits < old.size() && old[old.size() - 1 - digits] >= u'0' && old[old.size() - 1 - digits] <= u'9') ++digits;
+        if (digits > 0 && old.size() - digits >= 5 && old.compare(old.size() - digits - 4, 4, suffix) == 0) {
+            const WideString number = old.substr(old.size() - digits);
+            bool positive = false;
+            for (const WideChar c : number) positive = positive || c != u'0';
+            if (positive) base = old.substr(0, old.size() - digits - 4);
+        }
+        WideString candidate;
+        do {
+            ++counter;
+            const std::string n = std::to_string(counter);
+            const WideString number(n.begin(), n.end());
+            while (!base.empty() && base.size() + suffix.size() + number.size() > MaxName) base.pop_back();
+            candidate = base + suffix + number;
+        } while (taken(candidate));
+        bookmark->Instruction = candidate;
+        renamed.emplace_back(WideToAnsiCP(old, 1252), WideToAnsiCP(candidate, 1252));
+    }
+    if (renamed.empty()) return;
+    const auto newNameOf = [&](const AnsiString& name) -> const AnsiString* {
+        for (const auto& [from, to] : renamed)
+            if (from == name) return &to;
+        return nullptr;
+    };
+    for (Integer i = doc.Fields.Count() - 1; i >= 0; --i) {
+        TField* field = doc.Fields[i];
+        if (field->Kind != fkField) continue;
+        AnsiString bookmark;
+        if (field->FieldType == ftPAGEREF || field->FieldType == ftNOTEREF) {
+            bool a = false, b = false;
+            if (field->FieldType == ftPAGEREF) ParsePageRefInstruction(field->Instruction, a, b, bookmark);
+            else ParseNoteRefInstruction(WideToAnsiCP(field->Instruction, 1252), a, b, bookmark);
+            const AnsiString* to = newNameOf(bookmark);
+            if (to == nullptr) continue;
+            const WideString from = AnsiToWideCP(bookmark, 1252);
+            WideString& text = field->Instruction;
+            std::size_t at = text.find(u' ' + from);
+            if (at == WideString::npos) at = text.find(u'"' + from);
+            if (at != WideString::npos) text.replace(at + 1, from.size(), AnsiToWideCP(*to, 1252));
+        } else if (field->FieldType == ftHYPERLINK) {
+            AnsiString target;
+            WideString tooltip;
+            ParseHyperlinkInstruction(field->Instruction, target, bookmark, tooltip);
+            const AnsiString* to = target.empty() ? newNameOf(bookmark) : nullptr;
+            if (to != nullptr) field->Instruction = BuildHyperlinkInstruction(target, *to, tooltip);
+        }
+    }
+    doc.SetFlag(sfFieldIndexStale, true);
+}
+
+// A run of table paragraphs with no row end in it (a damaged or cut
+// table) becomes ordinary paragraphs; rows take the first row's cell
+// paddings and alignment (when as wide), a row of only continued merges
+// gets a height, and header rows run only from the table's first row.
+void RepairTables(TLoadContext& context) {
+    TDoc& doc = context.Doc;
+    if (!doc.Flag(sfTablesNeedRepair)) return;
+    doc.SetFlag(sfTablesNeedRepair, false);
+    for (Integer story = 0; story < StoryCount; ++story) {
+        if (doc.StoryCounts[story] == 0) continue;
+        const Integer last = doc.GetStoryLastPar(story);
+        for (Integer p = doc.GetStoryFirstPar(story); p <= last;) {
+            if (!doc.IsTablePar(p)) {
+                ++p;
+                continue;
+            }
+            const auto endsRow = [&](Integer k) { return EndsWithCode(*doc.Par(k), 1u << ccRowEnd); };
+            Integer end = p;
+            while (end <= last && doc.IsTablePar(end) && !endsRow(end)) ++end;
+            if (end > last || !doc.IsTablePar(end)) {
+                for (Integer k = p; k < end; ++k) doc.Par(k)->Format[psTableLevel] = 0;
+                doc.ClearTableCache();
+            }
+            p = end + 1;
+        }
+    }
+    doc.ClearTableCache();
+    for (Integer p = 0; p < doc.ParCount();) {
+        TDocRange range;
+        std::vector<TTableRow*> rows;
+        if (!doc.IsTablePar(p) || !doc.GetTableRowList(p, range, rows) || rows.empty()) {
+            ++p;
+            continue;
+        }
+        const TRowRecord& first = rows.front()->Record;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            TRowRecord& row = rows[r]->Record;
+            if (r > 0) {
+                for (int k = 0; k < 4; ++k) row.Margins[k] = first.Margins[k];
+                const TRowRecord& above = rows[r - 1]->Record;
+                bool continues = false;
+                for (Integer c = 0; c < row.UsedCells(); ++c) continues = continues || row.Cells[c].IsContinuation();
+                row.HeaderRow = above.HeaderRow && (row.HeaderRow || continues);
+                if (row.PreferredWidth == first.PreferredWidth && row.LayoutWidth == first.LayoutWidth)
+                    row.Alignment = first.Alignment;
+            }
+            bool allContinued = row.UsedCells() > 0;
+            for (Integer c = 0; c < row.UsedCells(); ++c) allContinued = allContinued && row.Cells[c].IsContinuation();
+            if (row.Height == 0 && allContinued) row.Height = 180;
+        }
+        p = std::max(p + 1, range.End.Par + 1);
+    }
+}
+
+// An INCLUDEPICTURE field whose picture the file holds keeps the picture
+// and loses its markers: the picture is not fetched again.
+void LoadLinkedPictures(TLoadContext& context) {
+    constexpr Byte IncludePictureType = 67;
+    TDoc& doc = context.Doc;
+    std::vector<TField*> stored;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        TField* f = doc.Fields[i];
+        if (f->Kind == fkField && f->FieldType == IncludePictureType) stored.push_back(f);
+    }
+    if (stored.empty()) return;
+    doc.UpdateFieldIndex();
+    std::vector<std::pair<TField*, TDocRange>> removals;
+    for (TField* f : stored) {
+        const TDocRange range = f->Range;
+        if (range.Start.Par < 0 || range.Start.Par >= doc.ParCount()) continue;
+        const TMemory& codes = doc.Par(range.Start.Par)->Codes;
+        if (range.Start.Offset < 0 || range.Start.Offset >= codes.Size() || codes.Data()[range.Start.Offset] != ccShape)
+            continue;
+        removals.emplace_back(f, range);
+    }
+    for (auto it = removals.rbegin(); it != removals.rend(); ++it) doc.RemoveField(it->first, it->second);
 }
 
 void RepairListLevels(TLoadContext& context) {
@@ -45,8 +344,35 @@ void RepairListLevels(TLoadContext& context) {
             TParFormat& f = list->Levels[k].ParFormat;
             if (f[psFirstIndent] == UndefinedAttr) f[psFirstIndent] = 0;
             if (f[psLeftIndent] == UndefinedAttr) f[psLeftIndent] = 0;
+            // Symbol fonts keep their characters in the private-use area.
+            TListLevel& level = list->Levels[k];
+            const Integer font = level.CharFormat[csFont];
+            if (!list->IsLevelBullet(k) || level.LevelText.empty() || level.LevelText[0] > 255 || font == UndefinedAttr)
+                continue;
+            if (qrv::FontCharsetOfIndex(font) == SYMBOL_CHARSET)
+                level.LevelText[0] = static_cast<WideChar>(level.LevelText[0] + 0xF000);
         }
     }
+}
+
+// A wrap polygon keeps no vertex equal to the one before it, and no last
+// vertex that repeats the first (files close the outline that way).
+void CleanWrapPolygon(TMemory& polygon) {
+    const Integer count = polygon.Size() / 8;
+    if (count < 2) return;
+    std::vector<Integer> v(static_cast<std::size_t>(2 * count));
+    std::memcpy(v.data(), polygon.Data(), v.size() * sizeof(Integer));
+    std::vector<Integer> kept;
+    for (std::size_t i = 0; i < v.size(); i += 2) {
+        const std::size_t n = kept.size();
+        if (n >= 2 && kept[n - 2] == v[i] && kept[n - 1] == v[i + 1]) continue;
+        kept.push_back(v[i]);
+        kept.push_back(v[i + 1]);
+    }
+    const std::size_t n = kept.size();
+    if (n >= 4 && kept[n - 2] == kept[0] && kept[n - 1] == kept[1]) kept.resize(n - 2);
+    polygon.Clear();
+    polygon.AppendData(kept.data(), static_cast<Integer>(kept.size() * sizeof(Integer)));
 }
 
 // Every shape states its type first (a picture frame when it had none);
@@ -62,6 +388,8 @@ void RepairShapes(TLoadContext& context) {
         props.SetProp(spShapeType, type);
         if (type != 75) continue;
         if (props.WrapType != wtInline && !props.HasProp(spLayoutInCell)) props.SetProp(spLayoutInCell, 1);
+        if (props.WrapType == wtTight || props.WrapType == wtThrough) CleanWrapPolygon(props.Polygon);
+        else props.Polygon.Clear();
         if ((format == fiRtf || format == fiEncrypted || format == fiWrite) && !props.HasProp(spLockAspectRatio))
             props.SetProp(spLockAspectRatio, 1);
     }
@@ -97,10 +425,88 @@ void EndTextWithParagraphMark(TLoadContext& context) {
 }
 
 void RunRepairPasses(TLoadContext& context) {
+    MakeBookmarkNamesUnique(context);
     RemoveListedFields(context);
     RepairStyles(context);
+    MergeOldStyleLists(context);
     RepairListLevels(context);
+    LoadLinkedPictures(context);
     RepairShapes(context);
+    RepairTables(context);
+}
+
+void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar, const TParFormat& runningPar) {
+    const Integer count = styles.Count();
+    for (Integer i = 0; i < count; ++i)
+        if (styles.Get(i)->BaseStyle == i) styles.Get(i)->BaseStyle = -1;
+    const auto base = [&](Integer i) {
+        const Integer b = styles.Get(i)->BaseStyle;
+        return b >= 0 && b < count ? b : -1;
+    };
+    // Every base chain is followed once; a chain that comes back to a style
+    // on it is cut where it closes: that style is based on the first style
+    // instead (on none when the first style is on the loop).
+    std::vector<Byte> state(static_cast<std::size_t>(count), 0);  // 0 new, 1 on the walk, 2 done
+    std::vector<Integer> walk;
+    for (Integer i = 0; i < count; ++i) {
+        if (state[static_cast<std::size_t>(i)] != 0) continue;
+        walk.clear();
+        for (Integer at = i; at >= 0 && state[static_cast<std::size_t>(at)] == 0; at = base(at)) {
+            state[static_cast<std::size_t>(at)] = 1;
+            walk.push_back(at);
+            const Integer next = base(at);
+            if (next >= 0 && state[static_cast<std::size_t>(next)] == 1) {
+                const bool firstOnLoop = std::find(std::find(walk.begin(), walk.end(), next), walk.end(), 0) != walk.end();
+                styles.Get(at)->BaseStyle = firstOnLoop || at == 0 ? -1 : 0;
+                break;
+            }
+        }
+        for (const Integer at : walk) state[static_cast<std::size_t>(at)] = 2;
+    }
+    // Depths along the chains, now finite, give an order with every base
+    // before the styles based on it.
+    std::vector<Integer> depth(static_cast<std::size_t>(count), -1);
+    for (Integer i = 0; i < count; ++i) {
+        walk.clear();
+        Integer at = i;
+        while (at >= 0 && depth[static_cast<std::size_t>(at)] < 0) {
+            walk.push_back(at);
+            at = base(at);
+        }
+        Integer d = at >= 0 ? depth[static_cast<std::size_t>(at)] : -1;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it) depth[static_cast<std::size_t>(*it)] = ++d;
+    }
+    std::vector<Integer> order(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](Integer a, Integer b) {
+        return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+    });
+    static constexpr int charToggles[] = {csBold,    csItalic, csStrike,  csDoubleStrike, csSmallCaps,
+                                          csAllCaps, csShadow, csOutline, csEmboss,       csEngrave};
+    static constexpr int parToggles[] = {psKeepWithNext,  psKeepTogether,      psPageBreakBefore,
+                                         psNoHyphenation, psContextualSpacing, psNoLineNumbers};
+    const auto opposite = [](Integer v) { return (v & 127) ^ 1; };
+    // What each style's chain gives for the toggle slots once resolved.
+    std::vector<TCharFormat> chainChar(static_cast<std::size_t>(count));
+    std::vector<TParFormat> chainPar(static_cast<std::size_t>(count));
+    for (const Integer i : order) {
+        TStyle* style = styles.Get(i);
+        const Integer b = base(i);
+        const TCharFormat& fromChar = b >= 0 ? chainChar[static_cast<std::size_t>(b)] : runningChar;
+        const TParFormat& fromPar = b >= 0 ? chainPar[static_cast<std::size_t>(b)] : runningPar;
+        TCharFormat& ownChar = chainChar[static_cast<std::size_t>(i)];
+        TParFormat& ownPar = chainPar[static_cast<std::size_t>(i)];
+        for (const int slot : charToggles) {
+            Integer& v = style->CharFormat[slot];
+            if (v == ToggleAttr) v = opposite(fromChar[slot]);
+            ownChar[slot] = v != UndefinedAttr ? v : fromChar[slot];
+        }
+        for (const int slot : parToggles) {
+            Integer& v = style->ParFormat[slot];
+            if (v == ToggleAttr) v = opposite(fromPar[slot]);
+            ownPar[slot] = v != UndefinedAttr ? v : fromPar[slot];
+        }
+    }
 }
 
 void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder) {

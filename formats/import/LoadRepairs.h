@@ -5,8 +5,19 @@
 // pictures with the properties the layout expects, and sound table
 // borders.
 
+#include "platform/rtl/SysTypes.h"
+
+#include "document/model/FormatRecords.h"
+
+class TStyleList;
 struct TLoadContext;
 struct TTableBorder;
+
+// Bits of TListLevel::ReaderFlag that readers leave for the repairs: the
+// level's label includes the previous level's number (old paragraph
+// numbering), resp. its picture bullet is still to be bound.
+constexpr Byte ListLevelPendingPicture = 0x01;
+constexpr Byte ListLevelIncludesPrevious = 0x02;
 
 // A last paragraph left empty by the reader joins the one before it
 // (unless that one ends with a section break).
@@ -15,11 +26,22 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 // end when the document has a window; a headless document (paste,
 // previews) keeps it open and counts one paragraph less.
 void EndTextWithParagraphMark(TLoadContext& context);
-// The passes after reading, in order: the removal list, the style pass,
-// the list-level pass and the shapes pass.
+// The passes after reading, in order: unique bookmark names, the removal
+// list, the style pass, the old-style lists pass, the list-level pass,
+// linked pictures stored in the file, the shapes pass and the tables pass.
 void RunRepairPasses(TLoadContext& context);
 
 // A border of style 0 takes the default (when given) or becomes none
 // (255) of width 0; other styles above 1 become 1; widths are kept in
 // 10..120 twips.
 void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder);
+
+// Toggle value of a style's Boolean attribute: the opposite of what the
+// base chain gives.
+constexpr Integer ToggleAttr = 129;
+// For the readers, after their style sheets: a style based on itself gets
+// no base, a descendant based on an ancestor of its own ancestor line is
+// cut off (based on the first style), and every toggle attribute becomes
+// the opposite of the first value defined along the base chain, or of the
+// running formats given when none defines it.
+void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar, const TParFormat& runningPar);

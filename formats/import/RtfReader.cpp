@@ -20,6 +20,7 @@
 #include "formats/import/ImportHelpers.h"
 #include "formats/export/Encrypt.h"
 #include "formats/import/LoadContext.h"
+#include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfWords.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/OptionCatalogue.h"
@@ -99,12 +100,12 @@ bool TRtfReader::Read() {
 
 // --- Scanner ---------------------------------------------------------------------------
 
-void TRtfReader::Refill() {
+inline void TRtfReader::Refill() {
     TLoadInput& in = context_.Input;
     if (!in.AtInputEnd && in.Available() < RefillMargin) in.ReadNextChunk();
 }
 
-Byte TRtfReader::Peek(Integer ahead) const { return context_.Input.Peek(ahead); }
+inline Byte TRtfReader::Peek(Integer ahead) const { return context_.Input.Peek(ahead); }
 
 void TRtfReader::Run() {
     TLoadInput& in = context_.Input;
@@ -302,7 +303,8 @@ void TRtfReader::Backslash() {
 }
 
 // Cuts the word at ReadPos (on its backslash) whole, refilling as it goes,
-// and runs it.
+// and runs it. The bytes are read straight from the buffer; a refill is
+// due only where fewer than RefillMargin bytes are left.
 void TRtfReader::ControlWord() {
     TLoadInput& in = context_.Input;
     ++in.ReadPos;
@@ -310,13 +312,19 @@ void TRtfReader::ControlWord() {
     Integer count = 0;
     bool tooLong = false;
     for (;;) {
-        Refill();
-        const Byte b = Peek();
-        if (!IsLetter(b)) break;
-        if (count < MaxWordLetters) letters[count++] = static_cast<char>(b | 0x20);
-        else tooLong = true;
-        ++in.ReadPos;
+        if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
+        const Byte* p = in.Buffer + in.ReadPos;
+        const Byte* const stop = in.Buffer + (in.AtInputEnd ? in.BufferFill : in.BufferFill - RefillMargin + 1);
+        const Byte* q = p;
+        while (q < stop && IsLetter(*q)) {
+            if (count < MaxWordLetters) letters[count++] = static_cast<char>(*q | 0x20);
+            else tooLong = true;
+            ++q;
+        }
+        in.ReadPos += static_cast<Integer>(q - p);
+        if (q < stop || q == p || in.AtInputEnd) break;
     }
+    Refill();
     bool negative = false;
     bool hasParam = false;
     Int64 value = 0;
@@ -325,23 +333,29 @@ void TRtfReader::ControlWord() {
         ++in.ReadPos;
     }
     for (;;) {
-        Refill();
-        const Byte b = Peek();
-        if (!IsDigit(b)) break;
-        hasParam = true;
-        if (value <= 0xFFFFFFFFLL) value = value * 10 + (b - '0');
-        ++in.ReadPos;
+        if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
+        const Byte* p = in.Buffer + in.ReadPos;
+        const Byte* const stop = in.Buffer + (in.AtInputEnd ? in.BufferFill : in.BufferFill - RefillMargin + 1);
+        const Byte* q = p;
+        while (q < stop && IsDigit(*q)) {
+            hasParam = true;
+            if (value <= 0xFFFFFFFFLL) value = value * 10 + (*q - '0');
+            ++q;
+        }
+        in.ReadPos += static_cast<Integer>(q - p);
+        if (q < stop || q == p || in.AtInputEnd) break;
     }
+    Refill();
     if (Peek() == ' ') ++in.ReadPos;
     if (negative) value = -value;
     const Integer param = static_cast<Integer>(std::clamp<Int64>(value, -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
-    const Integer number = tooLong ? -1 : TagStrs().Lookup(letters, count);
-    const Integer code = tooLong ? -1 : RtfReaderWordCode(letters, count);
+    const TRtfWordInfo word = tooLong ? TRtfWordInfo{} : RtfReaderWordInfo(letters, count);
+    const Integer code = word.Code;
     if (top().AtStart) {
         top().AtStart = false;
         const Integer handled = code >= 0 ? StartDestination(code) : 0;
         if (handled == 1) return;
-        if (handled == 2 || (number >= 0 && IsRtfDestinationWord(number)) ||
+        if (handled == 2 || word.Destination ||
             (top().Ignorable && !(code == rw_cs && top().Dest == dStyle))) {
             SkipGroupRest();
             return;
@@ -606,7 +620,8 @@ bool TRtfReader::Collecting() const {
         case dBookmarkStart:
         case dBookmarkEnd:
         case dShapePropName:
-        case dShapePropValue: return true;
+        case dShapePropValue:
+        case dOldNumberingText: return true;
         default: return false;
     }
 }
@@ -764,8 +779,9 @@ void TRtfReader::SetReference(bool on) {
 void TRtfReader::FinishReading() {
     SetReference(false);
     CloseOpenObjects(context_);
-    // Style list numbers become the lists they name.
-    if (doc_.Styles) {
+    // Style list numbers become the lists they name (without a list
+    // table, styles name the lists of their old numbering directly).
+    if (doc_.Styles && context_.StyleListsById) {
         for (Integer i = 0; i < doc_.Styles->Count(); ++i) {
             TParFormat& format = doc_.Styles->Get(i)->ParFormat;
             const Integer number = format[psList];
@@ -832,6 +848,8 @@ void TRtfReader::EndStyle() {
         } else if (SameTextIgnoringCase(name, "endnote reference")) {
             endnoteRefStyle_ = read->Number;
             doc_.EndnoteRefFormat = read->Style->CharFormat;
+        } else {
+            charStyles_.emplace_back(read->Number, read->Style->CharFormat);
         }
         return;
     }
@@ -853,32 +871,84 @@ void TRtfReader::EndStylesheet() {
         read->Style->NextStyle = read->Next >= 0 ? indexOf(read->Next) : -1;
         list.Add(std::move(read->Style));
     }
+    ResolveStyleInheritance(list, DefaultCharFormat, DefaultParFormat);
     styleNumbers_.clear();
     for (std::size_t i = 0; i < styles_.size(); ++i) styleNumbers_.emplace_back(styles_[i]->Number, static_cast<Integer>(i));
     doc_.Styles->Assign(list);
     styles_.clear();
 }
 
+// An override without start values becomes another name of the document
+// list made from the same template; otherwise it makes a list of its own
+// with the level values it changes.
 void TRtfReader::EndListOverride() {
     const TAutoList* found = nullptr;
     for (const auto& list : templates_)
         if (list->ListId == overrideListId_) found = list.get();
     if (found == nullptr) return;
-    if (!overrideStarts_) {
-        for (Integer i = 0; i < doc_.Lists.Count(); ++i) {
-            TAutoList* list = doc_.Lists.Get(i);
-            if (list->ListId == overrideListId_) {
-                list->ListRefs.push_back(overrideNumber_);
-                return;
-            }
-        }
-    }
+    if (!overrideStarts_ && AddListAlias(doc_, overrideListId_, overrideNumber_)) return;
     auto list = std::make_unique<TAutoList>();
     list->Assign(*found);
     list->ListId = overrideListId_;
     list->ListRefs.push_back(overrideNumber_);
+    const int levels = list->SingleLevel ? 1 : ListLevelCount;
+    for (int k = 0; k < levels; ++k) {
+        const TListLevel& from = overrideLevels_[k];
+        TListLevel& to = list->Levels[k];
+        if (from.Start != UndefinedAttr) to.Start = from.Start;
+        if (from.NumberFormat != UndefinedAttr) to.NumberFormat = from.NumberFormat;
+        if (from.Alignment != 255) to.Alignment = from.Alignment;
+        if (from.Follower != 255) to.Follower = from.Follower;
+        if (from.NoRestart != 255) to.NoRestart = from.NoRestart;
+        if (!from.LevelText.empty()) to.LevelText = from.LevelText;
+        if (from.PictureBullet != nullptr) to.PictureBullet = from.PictureBullet;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (from.CharFormat[slot] != UndefinedAttr) to.CharFormat[slot] = from.CharFormat[slot];
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+            if (from.ParFormat[slot] != UndefinedAttr) to.ParFormat[slot] = from.ParFormat[slot];
+    }
     doc_.Objects.Add(list.get());
     doc_.Lists.Add(std::move(list));
+}
+
+// Old paragraph numbering: a single-level list of its own for the
+// paragraph (or style), merged with its neighbours after reading.
+void TRtfReader::EndOldNumbering() {
+    const std::unique_ptr<TListLevel> level = std::move(oldLevel_);
+    // Files with a list table carry old numbering only for older readers.
+    if (!level || context_.StyleListsById) return;
+    TParFormat& target = ParTarget();
+    if (oldListLevel_ >= 0) target[psListLevel] = oldListLevel_;
+    if (oldBefore_.empty() && oldAfter_.empty()) return;
+    level->ParFormat[psFirstIndent] = target[psFirstIndent];
+    level->ParFormat[psLeftIndent] = target[psLeftIndent];
+    level->TextBefore = oldBefore_;
+    level->TextAfter = oldAfter_;
+    level->LevelText = AnsiToWideCP(oldBefore_ + oldAfter_, CurrentCodePage());
+    Integer at = target[psListLevel];
+    if (at < 0 || at >= ListLevelCount) at = 0;
+    auto list = std::make_unique<TAutoList>();
+    list->SingleLevel = 1;
+    list->Levels[at] = *level;
+    target[psList] = static_cast<Integer>(doc_.Objects.Add(list.get()));
+    target[psListLevel] = at;
+    doc_.Lists.Add(std::move(list));
+}
+
+// List levels read before the list pictures name theirs by number.
+void TRtfReader::BindPendingPictureBullets() {
+    const auto bind = [&](TListLevel& level) {
+        if (!(level.ReaderFlag & ListLevelPendingPicture)) return;
+        level.ReaderFlag &= static_cast<Byte>(~ListLevelPendingPicture);
+        const Integer n = level.ReaderValue;
+        level.ReaderValue = 0;
+        if (n >= 0 && n < static_cast<Integer>(pictureBullets_.size()))
+            level.PictureBullet = pictureBullets_[static_cast<std::size_t>(n)];
+    };
+    for (auto& list : templates_)
+        for (TListLevel& level : list->Levels) bind(level);
+    for (Integer i = 0; i < doc_.Lists.Count(); ++i)
+        for (TListLevel& level : doc_.Lists.Get(i)->Levels) bind(level);
 }
 
 void TRtfReader::EndFieldInstruction(const TGroup& group) {
@@ -913,7 +983,14 @@ void TRtfReader::EndPicture(const TGroup& group) {
         frames_[static_cast<std::size_t>(groups_[i].Frame)].Shape = std::move(shape);
         return;
     }
-    if (listPicture_) return;
+    if (listPicture_) {
+        // A picture bullet: the document keeps it, the list levels name it.
+        TShape* raw = shape.get();
+        doc_.Objects.Add(raw);
+        doc_.Shapes.Add(std::move(shape));
+        pictureBullets_.push_back(raw);
+        return;
+    }
     PlaceInlineShape(std::move(shape));
 }
 
@@ -930,14 +1007,61 @@ void TRtfReader::PlaceInlineShape(std::unique_ptr<TShape> shape) {
     context_.CurPar->Codes.AppendByte(ccShape);
 }
 
+// The result of a SHAPE field holds the field's shape: it stands in the
+// text where the field is.
+bool TRtfReader::InShapeField() const {
+    constexpr Byte ShapeFieldType = 95;
+    const std::vector<TField*>& open = context_.OpenObjects;
+    return !open.empty() && open.back() != nullptr && open.back()->Kind == fkField &&
+           open.back()->FieldType == ShapeFieldType;
+}
+
+bool TRtfReader::InNote() const {
+    return storyFrame_ >= 0 && frames_[static_cast<std::size_t>(storyFrame_)].Object != nullptr &&
+           frames_[static_cast<std::size_t>(storyFrame_)].Object->Kind == fkNoteText;
+}
+
+// A picture frame with a picture: inline inside a SHAPE field's result and
+// in notes (which hold no floating shapes), floating elsewhere.
 void TRtfReader::EndShape(const TGroup& group) {
     if (group.Frame < 0) return;
-    TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+    TFrame frame = std::move(frames_[static_cast<std::size_t>(group.Frame)]);
+    frames_.pop_back();
     std::unique_ptr<TShape> shape = std::move(frame.Shape);
     const Integer type = frame.ShapeType;
-    frames_.pop_back();
     if (shape == nullptr || (type != -1 && type != 75) || group.SkipText) return;
-    PlaceInlineShape(std::move(shape));
+    if (InShapeField() || InNote()) PlaceInlineShape(std::move(shape));
+    else PlaceFloatingShape(std::move(shape), frame);
+}
+
+// The shape joins the document with its placement, anchored by an empty
+// marked object at the place it was read.
+void TRtfReader::PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame& frame) {
+    if (top().Dest != dBody && top().Dest != dShape) return;
+    TShapeProps& props = *shape->Props;
+    if (!frame.Props.empty()) {
+        TShapeProps own;
+        own.LoadFromRtf(frame.Props);
+        for (Integer k = 0; k < own.PairCount(); ++k) props.SetProp(own.PairId(k), own.PairValue(k));
+        if (own.Polygon.Size() > 0) props.Polygon.Assign(own.Polygon);
+    }
+    props.WrapType = frame.Wrap > 0 ? frame.Wrap : wtSquare;
+    props.WrapSide = frame.WrapSide;
+    props.ZOrder = frame.ZOrder;
+    props.PositionRect = frame.Rect;
+    shape->PageRect = frame.PageRect;
+    if (frame.InHeader || (storyFrame_ >= 0 && frames_[static_cast<std::size_t>(storyFrame_)].Object != nullptr &&
+                           frames_[static_cast<std::size_t>(storyFrame_)].Object->Kind == fkHeaderFooter))
+        shape->Layer = HeaderFooterLayer;
+    TShape* raw = shape.get();
+    const Cardinal handle = doc_.Objects.Add(raw);
+    doc_.Shapes.Add(std::move(shape));
+    auto anchor = std::make_unique<TField>(fkShapeAnchor, 0);
+    anchor->AnchoredShape = handle;
+    TField* field = doc_.AddField(std::move(anchor));
+    FlushChar();
+    AppendContentTag(context_.CurPar->Content, tcOpenObject, field->Handle());
+    AppendContentTag(context_.CurPar->Content, tcCloseObject, field->Handle());
 }
 
 void TRtfReader::EndDestination(const TGroup& group) {
@@ -1017,6 +1141,18 @@ void TRtfReader::EndDestination(const TGroup& group) {
             }
             break;
         case dListOverride: EndListOverride(); break;
+        case dOverrideLevel:
+            if (overrideLevel_ < ListLevelCount - 1) ++overrideLevel_;
+            break;
+        case dListPicture:
+            listPicture_ = false;
+            BindPendingPictureBullets();
+            break;
+        case dOldNumbering: EndOldNumbering(); break;
+        case dOldNumberingText:
+            (group.Which == 1 ? oldBefore_ : oldAfter_) = text8_;
+            text8_.clear();
+            break;
         case dField:
             if (group.Frame >= 0) {
                 TField* field = frames_[static_cast<std::size_t>(group.Frame)].Object;
@@ -1072,6 +1208,7 @@ void TRtfReader::EndDestination(const TGroup& group) {
                 if (groups_[i].Dest == dShape && groups_[i].Frame >= 0) {
                     TFrame& frame = frames_[static_cast<std::size_t>(groups_[i].Frame)];
                     if (propName_ == "shapeType") frame.ShapeType = std::atoi(value.c_str());
+                    frame.Props += "{\\sp{\\sn " + propName_ + "}{\\sv " + value + "}}";
                     break;
                 }
             }

@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/FormatRecords.h"
 #include "document/structure/TableRow.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 
-class TAutoList;
 class TDoc;
 class TField;
 class TPar;
@@ -32,7 +33,6 @@ class TSection;
 class TShape;
 class TStyle;
 struct TLoadContext;
-struct TListLevel;
 
 class TRtfReader {
 public:
@@ -79,6 +79,10 @@ public:
         dShapePropValue,
         dObject,
         dSeparator,
+        dOldNumbering,
+        dOldNumberingText,
+        dOverrideLevel,
+        dListPicture,
     };
 
 private:
@@ -107,6 +111,14 @@ private:
         Integer ShapeType = -1;
         Integer SavedStory = -1;
         std::vector<TField*> SavedOpen;
+        // A shape's placement words and its own property groups.
+        RECT Rect{UndefinedAttr, UndefinedAttr, UndefinedAttr, UndefinedAttr};
+        RECT PageRect{0, 0, 0, 0};
+        Integer Wrap = 0;
+        Integer WrapSide = 0;
+        Integer ZOrder = 0;
+        bool InHeader = false;
+        AnsiString Props;
     };
     struct TFontEntry {
         Integer Number = 0;
@@ -166,6 +178,8 @@ private:
     bool TableWord(Integer code, Integer param, bool hasParam);
     bool ListWord(Integer code, Integer param, bool hasParam);
     bool PictureWord(Integer code, Integer param, bool hasParam);
+    bool OldNumberingWord(Integer code, Integer param);
+    void ApplyCharStyle(Integer number);
     void SetChar(int slot, Integer value);
     void ApplyPlain();
     Integer Color(Integer number) const;
@@ -181,10 +195,16 @@ private:
     void EndStyle();
     void EndStylesheet();
     void EndListOverride();
+    void EndOldNumbering();
+    void BindPendingPictureBullets();
     void EndFieldInstruction(const TGroup& group);
     void EndPicture(const TGroup& group);
     void EndShape(const TGroup& group);
     void PlaceInlineShape(std::unique_ptr<TShape> shape);
+    void PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame& frame);
+    bool ShapeWord(Integer code, Integer param);
+    bool InShapeField() const;
+    bool InNote() const;
     void EndRow();
     void EndCell();
     TListLevel* CurrentLevel();
@@ -248,6 +268,11 @@ private:
     Integer keyKey_ = 0;
     bool separatorMarked_ = false;
     bool listPicture_ = false;
+    // Character styles of the stylesheet other than the note reference
+    // styles: their number and the attributes they set.
+    std::vector<std::pair<Integer, TCharFormat>> charStyles_;
+    // Pictures of the list-picture table, in order (owned by the document).
+    std::vector<TShape*> pictureBullets_;
 
     // Lists.
     std::vector<std::unique_ptr<TAutoList>> templates_;
@@ -257,6 +282,16 @@ private:
     Integer overrideListId_ = 0;
     Integer overrideNumber_ = 0;
     bool overrideStarts_ = false;
+    // The level values an override changes, and the level its next
+    // {\lfolevel} fills.
+    TListLevel overrideLevels_[ListLevelCount];
+    Integer overrideLevel_ = 0;
+    // Old paragraph numbering: the level being read, the paragraph's list
+    // level it asks for (-1: unchanged) and the texts around the number.
+    std::unique_ptr<TListLevel> oldLevel_;
+    Integer oldListLevel_ = -1;
+    AnsiString oldBefore_;
+    AnsiString oldAfter_;
     struct TPendingStyleList {
         Integer Style;
         Integer Number;

@@ -9,9 +9,11 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
+#include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
 #include "formats/import/RtfWords.h"
 #include "foundation/styles/FormatUtils.h"
@@ -116,7 +118,12 @@ Integer TRtfReader::StartDestination(Integer code) {
         case rw_shppict:
         case rw_shpinst:
         case rw_sp: return 1;
-        case rw_listtable: return begin(dListTable);
+        case rw_listtable:
+            context_.StyleListsById = true;
+            return begin(dListTable);
+        case rw_listpicture:
+            listPicture_ = true;
+            return begin(dListPicture);
         case rw_list:
             if (parent != dListTable) return 2;
             templates_.push_back(std::make_unique<TAutoList>());
@@ -124,6 +131,11 @@ Integer TRtfReader::StartDestination(Integer code) {
             levelIndex_ = 0;
             return begin(dList);
         case rw_listlevel:
+            if (parent == dOverrideLevel) {
+                level_ = &overrideLevels_[overrideLevel_];
+                context_.ReadTabs.Clear();
+                return begin(dListLevel);
+            }
             if (parent != dList || list_ == nullptr) return 2;
             level_ = levelIndex_ < ListLevelCount ? &list_->Levels[levelIndex_] : nullptr;
             ++levelIndex_;
@@ -137,7 +149,31 @@ Integer TRtfReader::StartDestination(Integer code) {
             if (parent != dListOverrideTable) return 2;
             overrideListId_ = overrideNumber_ = 0;
             overrideStarts_ = false;
+            for (TListLevel& level : overrideLevels_) {
+                level = TListLevel{};
+                level.Start = level.NumberFormat = UndefinedAttr;
+                level.Alignment = level.Follower = level.NoRestart = 255;
+            }
+            overrideLevel_ = 0;
             return begin(dListOverride);
+        case rw_lfolevel:
+            if (parent != dListOverride) return 2;
+            return begin(dOverrideLevel);
+        case rw_pn:
+            if ((parent != dBody && parent != dStyle) || g.SkipText) return 2;
+            oldLevel_ = std::make_unique<TListLevel>();
+            oldLevel_->Start = 0;
+            oldLevel_->NumberFormat = lnfDecimal;
+            oldListLevel_ = -1;
+            oldBefore_.clear();
+            oldAfter_.clear();
+            return begin(dOldNumbering);
+        case rw_pntxtb:
+        case rw_pntxta:
+            if (parent != dOldNumbering) return 2;
+            begin(dOldNumberingText);
+            g.Which = code == rw_pntxtb ? 1 : 2;
+            return 1;
         case rw_field: {
             if (!body || g.SkipText) return 2;
             begin(dField);
@@ -319,6 +355,10 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
     TGroup& g = top();
     const bool body = g.Dest == dBody;
     const bool skip = g.SkipText;
+    if (g.Dest == dOldNumbering) {
+        OldNumberingWord(code, n);
+        return;
+    }
     switch (code) {
         // --- Paragraph ends and characters ---
         case rw_par:
@@ -421,6 +461,7 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
             }
             if (body && (n == footnoteRefStyle_ || n == endnoteRefStyle_)) SetReference(true);
             else if (body) SetReference(false);
+            if (body) ApplyCharStyle(n);
             return;
         case rw_s:
             if (g.Dest == dStyle && style_) {
@@ -555,7 +596,29 @@ void TRtfReader::CharWord(Integer code, Integer n, bool has) {
     if (SectionWord(code, n, has)) return;
     if (TableWord(code, n, has)) return;
     if (ListWord(code, n, has)) return;
+    if (ShapeWord(code, n)) return;
     PictureWord(code, n, has);
+}
+
+// The placement words of the shape being read.
+bool TRtfReader::ShapeWord(Integer code, Integer n) {
+    if (top().Dest != dShape || top().Frame < 0) return false;
+    TFrame& frame = frames_[static_cast<std::size_t>(top().Frame)];
+    switch (code) {
+        case rw_shpleft: frame.Rect.left = n; return true;
+        case rw_shptop: frame.Rect.top = n; return true;
+        case rw_shpright: frame.Rect.right = n; return true;
+        case rw_shpbottom: frame.Rect.bottom = n; return true;
+        case rw_shpleftpg: frame.PageRect.left = n; return true;
+        case rw_shptoppg: frame.PageRect.top = n; return true;
+        case rw_shprightpg: frame.PageRect.right = n; return true;
+        case rw_shpbottompg: frame.PageRect.bottom = n; return true;
+        case rw_shpwr: frame.Wrap = Clamp(n, 0, wtThrough); return true;
+        case rw_shpwrk: frame.WrapSide = Clamp(n, 0, wsLargest); return true;
+        case rw_shpz: frame.ZOrder = n; return true;
+        case rw_shpfhdr: frame.InHeader = n != 0; return true;
+        default: return false;
+    }
 }
 
 bool TRtfReader::ParWord(Integer code, Integer n, bool has) {
@@ -604,6 +667,7 @@ bool TRtfReader::ParWord(Integer code, Integer n, bool has) {
         case rw_outlinelevel: p[psOutlineLevel] = n < 0 || n > 9 ? 9 : n; return true;
         case rw_intbl:
             if (top().Dest == dBody || top().Dest == dStyle || top().Dest == dStlOverrides) p[psTableLevel] = 1;
+            if (top().Dest == dBody) doc_.SetFlag(sfTablesNeedRepair, true);
             return true;
         case rw_collapsedh:
             if (storyFrame_ < 0) p[psCollapsed] = 1;
@@ -832,15 +896,6 @@ void TRtfReader::EndCell() {
 // cell; an empty paragraph after a cell mark turns that mark into it.
 void TRtfReader::EndRow() {
     TRowRecord& r = row_->Record;
-    const Integer cells = std::min<Integer>(std::max(cellCount_ + 1, r.CellCount), MaxTableCells);
-    auto made = std::make_unique<TTableRow>();
-    made->Record = r;
-    for (Integer i = r.CellCount; i < cells; ++i) {
-        InitCellRecord(made->Record.Cells[i]);
-        made->Record.Cells[i].Right = (i > 0 ? made->Record.Cells[i - 1].Right : r.Left) + 1440;
-    }
-    made->Record.CellCount = std::max<Integer>(cells, 1);
-    TTableRow* row = doc_.AddTableRow(std::move(made));
     TPar* par = context_.CurPar;
     TPar* previous = nullptr;
     if (storyFrame_ >= 0) {
@@ -852,6 +907,18 @@ void TRtfReader::EndRow() {
     const bool afterCell = par->Codes.Size() == 0 && previous != nullptr && previous->Codes.Size() > 0 &&
                            previous->Codes.Data()[previous->Codes.Size() - 1] == ccCellEnd &&
                            previous->Content.Size() >= ContentTagSize;
+    // The cells read: a last cell closed by its own mark is not followed
+    // by another one.
+    const Integer read = afterCell ? cellCount_ : cellCount_ + 1;
+    const Integer cells = std::min<Integer>(std::max(read, r.CellCount), MaxTableCells);
+    auto made = std::make_unique<TTableRow>();
+    made->Record = r;
+    for (Integer i = r.CellCount; i < cells; ++i) {
+        InitCellRecord(made->Record.Cells[i]);
+        made->Record.Cells[i].Right = (i > 0 ? made->Record.Cells[i - 1].Right : r.Left) + 1440;
+    }
+    made->Record.CellCount = std::max<Integer>(cells, 1);
+    TTableRow* row = doc_.AddTableRow(std::move(made));
     if (afterCell) {
         previous->Content.SetSize(previous->Content.Size() - ContentTagSize);
         previous->Codes.SetSize(previous->Codes.Size() - 1);
@@ -875,7 +942,20 @@ bool TRtfReader::ListWord(Integer code, Integer n, bool has) {
             else if (top().Dest == dListOverride) overrideListId_ = n;
             return true;
         case rw_listoverridestartat:
-            if (top().Dest == dListOverride) overrideStarts_ = true;
+            if (top().Dest == dListOverride || top().Dest == dOverrideLevel) overrideStarts_ = true;
+            return true;
+        case rw_listhybrid:
+            if (list_ != nullptr && top().Dest == dList) list_->SingleLevel = 0;
+            return true;
+        case rw_levelpicture:
+            if (level == nullptr) return true;
+            if (pictureBullets_.empty()) {
+                // Bound when the list pictures follow the list table.
+                level->ReaderFlag |= ListLevelPendingPicture;
+                level->ReaderValue = n;
+            } else if (n >= 0 && n < static_cast<Integer>(pictureBullets_.size())) {
+                level->PictureBullet = pictureBullets_[static_cast<std::size_t>(n)];
+            }
             return true;
         case rw_ls:
             if (top().Dest == dListOverride) {
@@ -894,6 +974,7 @@ bool TRtfReader::ListWord(Integer code, Integer n, bool has) {
         case rw_ilvl: ParTarget()[psListLevel] = Clamp(n, 0, 8); return true;
         case rw_levelstartat:
             if (level != nullptr) level->Start = n;
+            else if (top().Dest == dOverrideLevel) overrideLevels_[overrideLevel_].Start = n;
             return true;
         case rw_levelnfc:
             if (level != nullptr) level->NumberFormat = n;
@@ -911,6 +992,43 @@ bool TRtfReader::ListWord(Integer code, Integer n, bool has) {
             if (level != nullptr) level->NoRestart = 1;
             return true;
         default: return false;
+    }
+}
+
+// The words of an old paragraph-numbering group; any other word is
+// passed over.
+bool TRtfReader::OldNumberingWord(Integer code, Integer n) {
+    if (!oldLevel_) return false;
+    TListLevel& level = *oldLevel_;
+    switch (code) {
+        case rw_pnf: level.CharFormat[csFont] = FontIndex(n); return true;
+        case rw_pnlvl: oldListLevel_ = Clamp(n - 1, 0, 8); return true;
+        case rw_pnlvlblt:
+            level.NumberFormat = lnfFirstBullet;
+            oldListLevel_ = 0;
+            return true;
+        case rw_pnstart: level.Start = n; return true;
+        case rw_pnprev:
+            if (n != 0) level.ReaderFlag |= ListLevelIncludesPrevious;
+            else level.ReaderFlag &= static_cast<Byte>(~ListLevelIncludesPrevious);
+            return true;
+        case rw_pndec: level.NumberFormat = lnfDecimal; return true;
+        case rw_pnucrm: level.NumberFormat = lnfUpperRoman; return true;
+        case rw_pnlcrm: level.NumberFormat = lnfLowerRoman; return true;
+        case rw_pnucltr: level.NumberFormat = lnfUpperLetter; return true;
+        case rw_pnlcltr: level.NumberFormat = lnfLowerLetter; return true;
+        default: return false;
+    }
+}
+
+// A character style sets the attributes it defines on the running
+// format.
+void TRtfReader::ApplyCharStyle(Integer number) {
+    for (auto it = charStyles_.rbegin(); it != charStyles_.rend(); ++it) {
+        if (it->first != number) continue;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (slot != csCharStyle && it->second[slot] != UndefinedAttr) SetChar(slot, it->second[slot]);
+        return;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "formats/import/RtfWords.h"
 
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 
@@ -15,7 +17,8 @@ constexpr const char* kNames[RtfReaderWordCount] = {
 };
 
 // Words of other writers that the dialect's table does not hold.
-constexpr TRtfWord kForeign[] = {rw_bin, rw_deff, rw_nestcell, rw_nestrow, rw_nonesttables};
+constexpr TRtfWord kForeign[] = {rw_bin,    rw_deff,   rw_itap,   rw_nestcell, rw_nestrow, rw_nonesttables,
+                                 rw_pndec, rw_pnlcltr, rw_pnlcrm, rw_pnucltr, rw_pnucrm};
 
 constexpr const char* kDestinations[] = {
     "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnicn", "atnid", "atnref", "atntime",
@@ -31,40 +34,61 @@ constexpr const char* kDestinations[] = {
     "sp", "stylesheet", "subject", "sv", "tc", "template", "title", "txe", "ud", "upr", "xe",
 };
 
-struct TCodeTable {
-    std::array<Integer, RtfControlWordCount> Codes{};
-    std::array<bool, RtfControlWordCount> Destinations{};
-    TCodeTable() {
-        Codes.fill(-1);
-        for (const char* name : kDestinations) {
-            const Integer number = TagStrs().Lookup(name, static_cast<Integer>(std::strlen(name)));
-            if (number >= 0) Destinations[static_cast<std::size_t>(number)] = true;
-        }
-        for (Integer code = 0; code < RtfReaderWordCount; ++code) {
-            const char* name = kNames[code];
-            const Integer number = TagStrs().Lookup(name, static_cast<Integer>(std::strlen(name)));
-            if (number >= 0) Codes[static_cast<std::size_t>(number)] = code;
+// The known words in an open-addressing table keyed by their letters,
+// built once from the dialect's table.
+class TWordTable {
+public:
+    TWordTable() {
+        for (const char* name : kDestinations)
+            if (InDialect(name)) Entry(name).Info.Destination = true;
+        for (Integer code = 0; code < RtfReaderWordCount; ++code)
+            if (InDialect(kNames[code])) Entry(kNames[code]).Info.Code = code;
+        for (const TRtfWord code : kForeign) Entry(kNames[code]).Info.Code = code;
+    }
+
+    TRtfWordInfo Find(const char* letters, Integer count) const {
+        const std::string_view word(letters, static_cast<std::size_t>(count));
+        for (std::size_t i = Hash(word) & kMask;; i = (i + 1) & kMask) {
+            const TSlot& slot = slots_[i];
+            if (slot.Word.empty()) return {};
+            if (slot.Word == word) return slot.Info;
         }
     }
-};
 
-const TCodeTable& Table() {
-    static const TCodeTable table;
-    return table;
-}
+private:
+    struct TSlot {
+        std::string_view Word;
+        TRtfWordInfo Info;
+    };
+    // A power of two well above the number of words kept.
+    static constexpr std::size_t kSize = 1024;
+    static constexpr std::size_t kMask = kSize - 1;
+    static_assert(kSize >= 2 * (RtfReaderWordCount + std::size(kDestinations)));
+
+    static bool InDialect(const char* name) {
+        return TagStrs().Lookup(name, static_cast<Integer>(std::strlen(name))) >= 0;
+    }
+    static std::size_t Hash(std::string_view word) {
+        std::uint32_t h = 2166136261u;
+        for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    TSlot& Entry(const char* name) {
+        const std::string_view word(name);
+        for (std::size_t i = Hash(word) & kMask;; i = (i + 1) & kMask) {
+            TSlot& slot = slots_[i];
+            if (slot.Word.empty()) slot.Word = word;
+            if (slot.Word == word) return slot;
+        }
+    }
+
+    std::array<TSlot, kSize> slots_{};
+};
 
 }  // namespace
 
-bool IsRtfDestinationWord(Integer number) {
-    return number >= 0 && number < RtfControlWordCount && Table().Destinations[static_cast<std::size_t>(number)];
-}
-
-Integer RtfReaderWordCode(const char* letters, Integer count) {
-    const TCodeTable& table = Table();
-    const Integer number = TagStrs().Lookup(letters, count);
-    if (number >= 0) return table.Codes[static_cast<std::size_t>(number)];
-    const std::string_view word(letters, static_cast<std::size_t>(count));
-    for (const TRtfWord code : kForeign)
-        if (word == kNames[code]) return code;
-    return -1;
+TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count) {
+    static const TWordTable table;
+    if (count <= 0) return {};
+    return table.Find(letters, count);
 }

@@ -24,20 +24,20 @@
     X(ftntj) X(green) X(header) X(headerf) X(headerl) X(headerr) X(headery) X(highlight) X(hr) X(hyphauto)          \
     X(hyphcaps) X(hyphconsec) X(hyphhotz) X(hyphpar) X(i) X(ilvl) X(impr) X(info) X(intbl) X(jclisttab)             \
     X(jpegblip) X(keep) X(keepn) X(keepnoff) X(keepoff) X(kerning) X(keycode) X(keywords) X(landscape) X(lang)      \
-    X(ldblquote) X(levelfollow) X(leveljc) X(levellegal) X(levelnfc) X(levelnorestart) X(levelstartat)              \
+    X(ldblquote) X(levelfollow) X(leveljc) X(levellegal) X(levelnfc) X(levelnorestart) X(levelpicture) X(levelstartat)              \
     X(leveltext) X(li) X(line) X(linebetcol) X(linecont) X(linemod) X(lineppage) X(linerestart) X(linestarts)       \
-    X(linex) X(list) X(listid) X(listlevel) X(listoverride) X(listoverridestartat) X(listoverridetable)             \
-    X(listsimple) X(listtable) X(lndscpsxn) X(lquote) X(ls) X(mac) X(margb) X(margbsxn) X(margl) X(marglsxn)        \
+    X(itap) X(lfolevel) X(linex) X(list) X(listhybrid) X(listid) X(listlevel) X(listoverride) X(listoverridestartat) X(listoverridetable)             \
+    X(listpicture) X(listsimple) X(listtable) X(lndscpsxn) X(lquote) X(ls) X(mac) X(margb) X(margbsxn) X(margl) X(marglsxn)        \
     X(margmirror) X(margr) X(margrsxn) X(margt) X(margtsxn) X(min) X(mo) X(nestcell) X(nestrow) X(noline)           \
     X(nonesttables) X(nonshppict) X(nosupersub) X(nowidctlpar) X(object) X(operator) X(outl) X(outlinelevel)        \
     X(page) X(pagebb) X(pagebboff) X(paperh) X(paperw) X(par) X(pard) X(pghsxn) X(pgncont) X(pgndec) X(pgnlcltr)    \
     X(pgnlcrm) X(pgnrestart) X(pgnstarts) X(pgnucltr) X(pgnucrm) X(pgwsxn) X(pich) X(pichgoal) X(picprop)           \
-    X(picscalex) X(picscaley) X(pict) X(picw) X(picwgoal) X(plain) X(pngblip) X(printim) X(qc) X(qj) X(ql) X(qr)    \
+    X(picscalex) X(picscaley) X(pict) X(picw) X(picwgoal) X(plain) X(pn) X(pndec) X(pnf) X(pnlcltr) X(pnlcrm) X(pnlvl) X(pnlvlblt) X(pnprev) X(pnstart) X(pntxta) X(pntxtb) X(pnucltr) X(pnucrm) X(pngblip) X(printim) X(qc) X(qj) X(ql) X(qr)    \
     X(rdblquote) X(red) X(result) X(revtim) X(ri) X(row) X(rquote) X(s) X(sa) X(saauto) X(saftnnalc) X(saftnnar)    \
     X(saftnnauc) X(saftnnchi) X(saftnnrlc) X(saftnnruc) X(saftnrestart) X(saftnrstcont) X(saftnstart) X(sb)         \
     X(sbasedon) X(sbauto) X(sbkeven) X(sbknone) X(sbkodd) X(sbkpage) X(scaps) X(sec) X(sect) X(sectd) X(sftnbj)     \
     X(sftnnalc) X(sftnnar) X(sftnnauc) X(sftnnchi) X(sftnnrlc) X(sftnnruc) X(sftnrestart) X(sftnrstcont)            \
-    X(sftnrstpg) X(sftnstart) X(sftntj) X(shad) X(shift) X(shp) X(shpinst) X(shppict) X(shprslt) X(shptxt) X(sl)    \
+    X(sftnrstpg) X(sftnstart) X(sftntj) X(shad) X(shift) X(shp) X(shpbottom) X(shpbottompg) X(shpfhdr) X(shpinst) X(shpleft) X(shpleftpg) X(shppict) X(shpright) X(shprightpg) X(shprslt) X(shptop) X(shptoppg) X(shptxt) X(shpwr) X(shpwrk) X(shpz) X(sl)    \
     X(slmult) X(sn) X(snext) X(sp) X(stloverrides) X(strike) X(striked) X(stylesheet) X(sub) X(subject) X(super)    \
     X(sv) X(tab) X(tb) X(title) X(titlepg) X(tldot) X(tlhyph) X(tlul) X(tqc) X(tqdec) X(tqr) X(trcbpat)             \
     X(trftswidth) X(trgaph) X(trhdr) X(trkeep) X(trleft) X(trowd) X(trpaddb) X(trpaddl) X(trpaddr) X(trpaddt)       \
@@ -53,9 +53,14 @@ enum TRtfWord : Integer {
     RtfReaderWordCount
 };
 
-// The reader's code of the lower-case letters, or -1.
-Integer RtfReaderWordCode(const char* letters, Integer count);
+// What the reader knows of a word: its code (-1: none it acts on) and
+// whether it makes a group a destination when it opens it ("{\\word" or
+// "{\\*\\word"). Only words of the dialect's table, and the few foreign
+// words the reader acts on, are known.
+struct TRtfWordInfo {
+    Integer Code = -1;
+    bool Destination = false;
+};
 
-// True for the words that make a group a destination when they open it
-// ("{\\word" or "{\\*\\word"): by their number in the dialect's table.
-bool IsRtfDestinationWord(Integer number);
+// The lower-case letters looked up in one probe of a hash table.
+TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count);

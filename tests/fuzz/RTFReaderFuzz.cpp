@@ -61,6 +61,14 @@ std::vector<Bytes> MakeSeeds() {
         "{\\pict\\pngblip\\picwgoal20\\pichgoal20 89504e47}\\u8212\\'97\\uc2\\u8364\\'80\\'80\\f1\\'cf\\sect\\sectd z}",
         "{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv{\\pict\\wmetafile8 0100}}}}"
         "{\\shprslt x}}{\\*\\nosuchword {\\b y}}{\\nosuchword z}\\bin4 {}{}\\PAR",
+        "{\\rtf1{\\*\\listpicture{\\pict\\pngblip 89504e47}}{\\*\\listtable{\\list\\listsimple{\\listlevel"
+        "\\levelnfc23\\levelpicture0{\\leveltext\\'01\\'b7;}}\\listid3}}{\\*\\listoverridetable{\\listoverride"
+        "\\listid3{\\lfolevel\\listoverridestartat\\levelstartat4{\\listlevel\\levelnfc2}}\\ls1}}"
+        "{\\stylesheet{\\*\\cs9\\additive\\b Strong;}}\\ls1 a{\\cs9 b}\\par"
+        "\\pard\\li720{\\*\\pn\\pnlvl2\\pnprev\\pnlcrm{\\pntxtb (}{\\pntxta )}}c\\par"
+        "{\\shp{\\*\\shpinst\\shpleft1\\shptop2\\shpright3\\shpbottom4\\shpwr4{\\sp{\\sn pWrapPolygonVertices}"
+        "{\\sv 8;3;(0,0);(5,5);(0,0)}}{\\sp{\\sn pib}{\\sv{\\pict\\pngblip 89504e47}}}}}"
+        "\\trowd\\cellx900\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\nestrow}\\cell\\row}",
     };
     std::vector<Bytes> seeds;
     for (const char* t : texts) {

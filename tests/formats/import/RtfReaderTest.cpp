@@ -208,6 +208,20 @@ void BuildFullDocument(TSaveDoc& d) {
     }
     d.Text(" done.").End();
 
+    // A floating picture with its placement, wrapping and wrap polygon.
+    d.NewPar();
+    if (TShape* shape = d.doc->CreateShapeFromFile(picture, pkDetect, cfSilent)) {
+        shape->Props->SetFloating(*shape, wtTight);
+        shape->Props->WrapType = wtTight;
+        shape->Props->WrapSide = wsLeft;
+        shape->Props->PositionRect = RECT{100, 200, 1300, 1100};
+        const Integer vertices[] = {0, 0, 21600, 0, 10800, 21600};
+        shape->Props->Polygon.AppendData(vertices, sizeof vertices);
+        TField* anchor = d.Field(fkShapeAnchor);
+        anchor->AnchoredShape = shape->Handle();
+        d.Text("Floating ").Open(anchor).Close(anchor).Text("here.").End();
+    }
+
     // Text outside code page 1252.
     d.NewPar();
     d.Wide(0x4E2D).Wide(0x6587).Text(" and ").Attr(csFont, cyrillic).Text("\xcf\xf0\xe8\xe2\xe5\xf2").End();
@@ -335,6 +349,188 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
     }
 }
 
+// --- What other writers write ----------------------------------------------------------
+
+std::string HexOf(const std::vector<Byte>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const Byte b : bytes) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+Integer CountFields(const TDoc& doc, Byte kind) {
+    Integer n = 0;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) n += doc.Fields[i]->Kind == kind ? 1 : 0;
+    return n;
+}
+
+const TAutoList* ListOf(const TDoc& doc, Integer par) {
+    return doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(doc.Par(par)->Format[psList]));
+}
+
+// Floating shapes, old paragraph numbering, list pictures, level
+// overrides, character styles and nested tables as other programs write
+// them.
+TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
+    const std::string png = HexOf(qrv::test::PngBytes(2, 2, [](int, int) { return 0x0000FFu; }));
+    const std::string pict = "{\\pict\\pngblip\\picw2\\pich2\\picwgoal300\\pichgoal300 " + png + "}";
+    const std::string frame = "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright400\\shpbottom500\\shpwr3\\shpwrk1"
+                              "\\shpz7{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv " + pict + "}}}}";
+    const std::string lists =
+        "{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+        "\\listid10}{\\list\\listsimple{\\listlevel\\levelnfc23\\levelpicture0{\\leveltext\\'01\\'b7;}}\\listid20}}";
+    const std::string overrides =
+        "{\\*\\listoverridetable{\\listoverride\\listid10\\ls1}{\\listoverride\\listid10\\ls2}"
+        "{\\listoverride\\listid10\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls3}"
+        "{\\listoverride\\listid10\\listoverridecount1{\\lfolevel\\listoverridestartat{\\listlevel\\levelnfc4"
+        "\\levelstartat2{\\leveltext\\'02\\'00);}}}\\ls4}{\\listoverride\\listid20\\ls5}}";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::function<void(const TDoc&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a picture frame outside a field floats", "a" + frame + "b\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             const TShape& shape = *doc.Shapes[0];
+             EXPECT_EQ(shape.Props->WrapType, wtNone);
+             EXPECT_EQ(shape.Props->WrapSide, wsLeft);
+             EXPECT_EQ(shape.Props->ZOrder, 7);
+             EXPECT_TRUE(shape.Props->PositionRect == (RECT{100, 200, 400, 500}));
+             EXPECT_EQ(CountFields(doc, fkShapeAnchor), 1);
+             EXPECT_EQ(doc.Par(0)->Codes.Size(), 3) << "a, b and the paragraph end: the anchor is no character";
+         }},
+        {"a floating shape without wrap words wraps around its square",
+         "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + pict + "}}}}\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Shapes[0]->Props->WrapType, wtSquare);
+         }},
+        {"the same frame in a SHAPE field's result stands inline",
+         "{\\field{\\*\\fldinst SHAPE}{\\fldrslt " + frame + "}}\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Shapes[0]->Props->WrapType, wtInline);
+             EXPECT_EQ(CountFields(doc, fkShapeAnchor), 0);
+             EXPECT_EQ(doc.Par(0)->Codes.Data()[0], ccShape);
+         }},
+        {"in a footnote the frame stands inline", "a{\\footnote " + frame + "}\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Shapes[0]->Props->WrapType, wtInline);
+             EXPECT_EQ(CountFields(doc, fkShapeAnchor), 0);
+         }},
+        {"a rectangle leaves nothing",
+         "a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn pib}{\\sv " + pict + "}}}}b\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Shapes.Count(), 0);
+             EXPECT_EQ(CountFields(doc, fkShapeAnchor), 0);
+         }},
+        {"old numbering: one run is one list, a plain paragraph starts another",
+         "\\pard\\fi-360\\li720{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}one\\par"
+         "\\pard\\fi-360\\li720{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}two\\par"
+         "\\pard plain\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxtb (}{\\pntxta )}}three\\par",
+         [](const TDoc& doc) {
+             const TAutoList* first = ListOf(doc, 0);
+             ASSERT_NE(first, nullptr);
+             EXPECT_EQ(ListOf(doc, 1), first);
+             EXPECT_EQ(ListOf(doc, 2), nullptr);
+             const TAutoList* second = ListOf(doc, 3);
+             ASSERT_NE(second, nullptr);
+             EXPECT_NE(second, first);
+             EXPECT_EQ(doc.Lists.Count(), 2);
+             EXPECT_EQ(first->Levels[0].LevelText, (WideString{0, u'.'}));
+             EXPECT_EQ(first->Levels[0].ParFormat[psLeftIndent], 720);
+             EXPECT_EQ(second->Levels[0].NumberFormat, lnfLowerLetter);
+             EXPECT_EQ(second->Levels[0].LevelText, (WideString{u'(', 0, u')'}));
+         }},
+        {"old numbering: a bullet keeps its character, a group without texts makes no list",
+         "{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}bullet\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}none\\par",
+         [](const TDoc& doc) {
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->Levels[0].NumberFormat, lnfFirstBullet);
+             EXPECT_EQ(list->Levels[0].LevelText, WideString(1, WideChar(0xB7)));
+             EXPECT_EQ(ListOf(doc, 1), nullptr);
+         }},
+        {"old numbering in a style names its list",
+         "{\\stylesheet{\\s0 Normal;}{\\s1\\li720{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}} Bulleted;}}\\s1 a\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Lists.Count(), 1);
+             EXPECT_EQ(doc.Styles->Get(1)->ParFormat[psList], static_cast<Integer>(doc.Lists[0]->Handle()));
+         }},
+        {"old numbering beside a list table makes no list of its own",
+         lists + overrides + "\\ls1{\\*\\pn\\pnlvlbody\\ls1\\pndec{\\pntxta .}} a\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Lists.Count(), 4);
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->ListId, 10);
+         }},
+        {"overrides: aliases share a list, start overrides and level overrides make their own",
+         lists + overrides + "\\ls1 a\\par\\ls2 b\\par\\ls3 c\\par\\ls4 d\\par",
+         [](const TDoc& doc) {
+             const TAutoList* shared = ListOf(doc, 0);
+             ASSERT_NE(shared, nullptr);
+             EXPECT_EQ(ListOf(doc, 1), shared);
+             const TAutoList* five = ListOf(doc, 2);
+             const TAutoList* letters = ListOf(doc, 3);
+             ASSERT_NE(five, nullptr);
+             ASSERT_NE(letters, nullptr);
+             EXPECT_NE(five, shared);
+             EXPECT_EQ(shared->Levels[0].Start, 1);
+             EXPECT_EQ(five->Levels[0].Start, 5);
+             EXPECT_EQ(five->Levels[0].LevelText, (WideString{0, u'.'})) << "the template's text stays";
+             EXPECT_EQ(letters->Levels[0].NumberFormat, lnfLowerLetter);
+             EXPECT_EQ(letters->Levels[0].Start, 2);
+             EXPECT_EQ(letters->Levels[0].LevelText, (WideString{0, u')'}));
+         }},
+        {"list pictures before the list table become picture bullets",
+         "{\\*\\listpicture" + pict + "}" + lists + overrides + "\\ls5 pictured\\par",
+         [](const TDoc& doc) {
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             ASSERT_NE(list->Levels[0].PictureBullet, nullptr);
+             EXPECT_EQ(list->Levels[0].PictureBullet->Props->Width, 300);
+             EXPECT_EQ(doc.Par(0)->Codes.Size(), 9) << "the picture is not in the text";
+         }},
+        {"list pictures after the list table are bound too",
+         lists + overrides + "{\\*\\listpicture" + pict + "}\\ls5 pictured\\par",
+         [](const TDoc& doc) {
+             const TAutoList* list = ListOf(doc, 0);
+             ASSERT_NE(list, nullptr);
+             EXPECT_NE(list->Levels[0].PictureBullet, nullptr);
+         }},
+        {"a character style sets what it defines",
+         "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}{\\*\\cs10\\additive\\b\\cf1 Strong;}}"
+         "a{\\cs10 b}c\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(Items(*doc.Par(0)), "a<2:1><15:255>b<15:" + std::to_string(AutoColor) + "><2:0>c<23:2>");
+         }},
+        {"nested tables are flattened with their text kept",
+         "\\trowd\\cellx3000\\cellx6000\\pard\\intbl outer\\cell"
+         "\\pard\\intbl\\itap2 inner1\\nestcell inner2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+         "{\\nonesttables\\par}after\\cell\\row\\pard end\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(qrv::test::MainText(doc), "outer^4inner1\ninner2\nafter^5end\n");
+             for (Integer i = 0; i < doc.ParCount(); ++i) EXPECT_LE(doc.Par(i)->Format[psTableLevel], 1) << i;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "}", prompts));
+        c.check(doc);
+    }
+}
+
 // --- Damaged and hostile input ---------------------------------------------------------
 
 TEST(RtfReader, DamagedInputReadsWhatIsThere) {
@@ -411,8 +607,8 @@ const std::vector<std::pair<std::string, std::string>> kKnownDifferences = {
     {"RtfPipe__old3_from_web.rtf", "the converter applies all-capitals formatting to the letters"},
     {"RtfPipe__toc.rtf", kResults},
     {"pandoc__list_complex.rtf", kMarkup},
-    {"pandoc__table_nested.rtf", "nested tables are read as one level; the converter draws table rules"},
-    {"pandoc__table_nested_malformed_itap.rtf", "nested tables are read as one level; the converter draws table rules"},
+    {"pandoc__table_nested.rtf", "nested tables are read flattened into one level; the converter draws table rules"},
+    {"pandoc__table_nested_malformed_itap.rtf", "nested tables are read flattened into one level; the converter draws table rules"},
     {"pandoc__writer.rtf", "the converter drops the letter after \\u8217 and writes list labels"},
     {"rtf.js__HOMEAUDIOMETER.RTF", kMarkup},
     {"rtf.js__japanese-single-double-byte-source.rtf", kMarkup},

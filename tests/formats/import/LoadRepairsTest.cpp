@@ -1,0 +1,170 @@
+// The repairs after reading: style chains and toggles, bookmark names that
+// clash with the target document's, symbol-font bullets and tables
+// without rows, each through a real load where a reader produces the case.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadRepairs.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/WideStringList.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace {
+
+using qrv::test::TRecordedPrompts;
+using qrv::test::TSaveDoc;
+
+bool LoadRtf(TDoc& doc, const std::string& rtf, const TWideStringList* reserved = nullptr) {
+    const std::string path = qrv::test::WriteSandboxFile("repair.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    TRecordedPrompts prompts;
+    TDocOpeningOptions options;
+    options.FileName = path;
+    options.Format = fiRtf;
+    options.ReservedBookmarkNames = reserved;
+    return doc.Load(options, prompts.Prompts);
+}
+
+// The chain of bases from a style, cut when it comes back (a loop left
+// behind would make it as long as the list).
+std::vector<Integer> Chain(const TStyleList& styles, Integer index) {
+    std::vector<Integer> chain;
+    for (Integer at = styles.Get(index)->BaseStyle; at >= 0 && chain.size() <= std::size_t(styles.Count());
+         at = styles.Get(at)->BaseStyle)
+        chain.push_back(at);
+    return chain;
+}
+
+TEST(LoadRepairs, StyleLoopsAreCutAndTogglesTakeTheOppositeOfTheBase) {
+    TSaveDoc d;
+    TStyleList styles(d.doc.get());
+    const auto add = [&](Integer base, Integer bold, Integer keep) {
+        auto style = std::make_unique<TStyle>(&styles);
+        style->CharFormat = UndefinedCharFormat;
+        style->ParFormat = UndefinedParFormat;
+        style->BaseStyle = base;
+        style->CharFormat[csBold] = bold;
+        style->ParFormat[psKeepWithNext] = keep;
+        styles.Add(std::move(style));
+    };
+    add(-1, 1, UndefinedAttr);              // 0: bold
+    add(2, UndefinedAttr, UndefinedAttr);   // 1 and 2: based on each other
+    add(1, UndefinedAttr, UndefinedAttr);
+    add(3, UndefinedAttr, UndefinedAttr);   // 3: based on itself
+    add(0, ToggleAttr, ToggleAttr);         // 4: toggles under a bold base
+    add(4, ToggleAttr, UndefinedAttr);      // 5: toggles under a toggle
+    add(-1, ToggleAttr, UndefinedAttr);     // 6: no base: opposite of the running format
+    TCharFormat running = DefaultCharFormat;
+    running[csBold] = 0;
+    ResolveStyleInheritance(styles, running, DefaultParFormat);
+
+    for (Integer i = 0; i < styles.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Chain(styles, i).size(), std::size_t(styles.Count())) << "the chain ends";
+    }
+    EXPECT_EQ(styles.Get(3)->BaseStyle, -1);
+    EXPECT_EQ(styles.Get(4)->CharFormat[csBold], 0);
+    EXPECT_EQ(styles.Get(4)->ParFormat[psKeepWithNext], 1);
+    EXPECT_EQ(styles.Get(5)->CharFormat[csBold], 1);
+    EXPECT_EQ(styles.Get(6)->CharFormat[csBold], 1);
+}
+
+TEST(LoadRepairs, BookmarksThatClashWithTheTargetAreRenamedAndFollowed) {
+    const std::string forty(40, 'L');
+    const std::string rtf =
+        "{\\rtf1\\ansi {\\*\\bkmkstart Intro}a{\\*\\bkmkend Intro} {\\*\\bkmkstart Intro_zqv3}b{\\*\\bkmkend Intro_zqv3}"
+        " {\\*\\bkmkstart " + forty + "}c{\\*\\bkmkend " + forty + "} {\\*\\bkmkstart Free}d{\\*\\bkmkend Free}"
+        "{\\field{\\*\\fldinst PAGEREF Intro \\\\h}{\\fldrslt 1}}"
+        "{\\field{\\*\\fldinst HYPERLINK \\\\l \"Intro_zqv3\"}{\\fldrslt link}}\\par}";
+    TWideStringList reserved;
+    for (const char* name : {"Intro", "Intro_zqv3", "Intro_zqv2"}) reserved.Add(WideString(name, name + std::strlen(name)));
+    reserved.Add(WideString(forty.begin(), forty.end()));
+    TSaveDoc d;
+    TDoc doc{true};
+    ASSERT_TRUE(LoadRtf(doc, rtf, &reserved));
+
+    std::vector<std::string> names;
+    std::vector<std::string> instructions;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* f = doc.Fields[i];
+        const std::string text(f->Instruction.begin(), f->Instruction.end());
+        if (f->Kind == fkBookmark) names.push_back(text);
+        else if (f->Kind == fkField) instructions.push_back(text);
+    }
+    // Intro_zqv3 keeps its base and skips the reserved Intro_zqv2 and its
+    // own old name; the long name is cut to fit 40 characters.
+    const std::string cut = std::string(35, 'L') + "_zqv5";
+    EXPECT_EQ(names, (std::vector<std::string>{"Intro_zqv1", "Intro_zqv4", cut, "Free"}));
+    ASSERT_EQ(instructions.size(), 2u);
+    EXPECT_NE(instructions[0].find("PAGEREF Intro_zqv1 "), std::string::npos) << instructions[0];
+    EXPECT_NE(instructions[1].find("Intro_zqv4"), std::string::npos) << instructions[1];
+}
+
+TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::function<void(const TDoc&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a bullet of a symbol font moves to the private-use area",
+         "{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\*\\listtable{\\list\\listsimple{\\listlevel"
+         "\\levelnfc23\\f1{\\leveltext\\'01\\'b7;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         "\\ls1 item\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Lists.Count(), 1);
+             EXPECT_EQ(doc.Lists[0]->Levels[0].LevelText, WideString(1, WideChar(0xF0B7)));
+         }},
+        {"a linked picture the file holds keeps its picture and loses its field",
+         "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://example.invalid/a.png\" \\\\* MERGEFORMAT}{\\fldrslt "
+         "{\\pict\\pngblip\\picwgoal200\\pichgoal200 89504e470d0a1a0a}}}x\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Fields.Count(), 0);
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Par(0)->Codes.Data()[0], ccShape);
+         }},
+        {"table paragraphs without a row end become ordinary ones", "\\intbl a\\par b\\par\\pard end\\par",
+         [](const TDoc& doc) {
+             for (Integer i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Format[psTableLevel], 0) << i;
+             EXPECT_FALSE(doc.Flag(sfTablesNeedRepair));
+         }},
+        {"a complete row stays a table", "\\trowd\\cellx1000\\intbl a\\cell\\row\\pard end\\par",
+         [](const TDoc& doc) {
+             EXPECT_EQ(doc.Par(0)->Format[psTableLevel], 1);
+             EXPECT_EQ(doc.Par(0)->Codes.Data()[1], ccRowEnd);
+         }},
+        {"rows of continued merges get a height; header rows run from the top",
+         "\\trowd\\trhdr\\clvmgf\\cellx1000\\intbl a\\cell\\row\\trowd\\clvmrg\\cellx1000\\intbl\\cell\\row"
+         "\\trowd\\cellx1000\\intbl c\\cell\\row\\trowd\\trhdr\\cellx1000\\intbl d\\cell\\row\\pard end\\par",
+         [](const TDoc& doc) {
+             TDocRange range;
+             std::vector<TTableRow*> rows;
+             ASSERT_TRUE(doc.GetTableRowList(0, range, rows));
+             ASSERT_EQ(rows.size(), 4u);
+             for (const TTableRow* row : rows) EXPECT_EQ(row->Record.CellCount, 1) << "a cell closed by \\cell before \\row is the last";
+             EXPECT_TRUE(rows[0]->Record.HeaderRow);
+             EXPECT_TRUE(rows[1]->Record.HeaderRow) << "it continues a merge of the header row";
+             EXPECT_EQ(rows[1]->Record.Height, 180);
+             EXPECT_FALSE(rows[2]->Record.HeaderRow);
+             EXPECT_FALSE(rows[3]->Record.HeaderRow) << "no header row after a body row";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{false};
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "}"));
+        c.check(doc);
+    }
+}
+
+}  // namespace
