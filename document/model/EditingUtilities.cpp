@@ -137,47 +137,6 @@ Integer SnapRulerPosition(Integer value, Integer extraMark, const std::vector<In
     return best;
 }
 
-void FitTableRowsToWidth(const std::vector<TTableRow*>& rows, Integer width, bool keepProportionsOff) {
-    for (TTableRow* row : rows) {
-        TRowRecord& r = row->Record;
-        const Integer cells = r.UsedCells();
-        bool undefined = false;
-        for (Integer i = 0; i < cells; ++i) undefined = undefined || r.Cells[i].Right == Mixed;
-        if (!undefined) continue;
-        for (Integer i = 0; i < cells; ++i) r.Cells[i].Right = r.Left + MulDiv(width, i + 1, cells);
-        r.LayoutWidth = width;
-        r.PercentBaseWidth = width;
-    }
-    if (!keepProportionsOff && !rows.empty() && rows.back()->Record.PreferredWidth > 0) {
-        const Integer target = MulDiv(width, rows.back()->Record.PreferredWidth, 5000);
-        Integer left = 0x7FFFFFFF;
-        for (const TTableRow* row : rows) left = std::min(left, row->Record.Left);
-        Integer widest = 0;
-        for (const TTableRow* row : rows) {
-            const Integer cells = row->Record.UsedCells();
-            if (cells > 0) widest = std::max(widest, row->Record.Cells[cells - 1].Right - left);
-        }
-        if (widest > 0) {
-            const double x = double(target) / double(widest);
-            auto scale = [&](Integer& e) {
-                const Integer scaled = left + Integer(std::lround((e - left) * x));
-                if (!IsWithinTolerance(scaled, e)) e = scaled;
-            };
-            for (TTableRow* row : rows) {
-                TRowRecord& r = row->Record;
-                if (r.PreferredWidth <= 0 || r.PercentBaseWidth == target) continue;
-                scale(r.Left);
-                for (Integer i = 0; i < r.UsedCells(); ++i) scale(r.Cells[i].Right);
-                r.PercentBaseWidth = target;
-            }
-        }
-    }
-    for (TTableRow* row : rows) {
-        row->Record.LayoutWidth = width;
-        row->Record.LayoutDirty = true;
-    }
-}
-
 int CompareBorders(const TTableBorder& a, const TTableBorder& b, const Byte* keyA, const Byte* keyB) {
     if (a.Style == Mixed || b.Style == Mixed) {
         if (a.Style == b.Style) return 0;

@@ -40,11 +40,6 @@ Integer SnapToNearbyValue(Integer value, const std::vector<Integer>& values);
 // twips. With altCheck an Alt key held down leaves the value alone.
 Integer SnapRulerPosition(Integer value, Integer extraMark, const std::vector<Integer>* marks, bool altCheck);
 
-// Rows whose cell edges are not all set get evenly spread edges over the
-// width; unless keepProportionsOff, rows with a relative width are scaled
-// to that share of the width about the leftmost edge.
-void FitTableRowsToWidth(const std::vector<TTableRow*>& rows, Integer width, bool keepProportionsOff);
-
 // Which of two conflicting cell borders shows: 1 a, -1 b, 0 equal. Key
 // bytes (nullptr when not given) break ties between equally wide borders.
 int CompareBorders(const TTableBorder& a, const TTableBorder& b, const Byte* keyA, const Byte* keyB);

@@ -13,6 +13,7 @@
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/EditingUtilities.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/structure/SectionFormatChange.h"
@@ -74,29 +75,11 @@ HFONT RulerFont() {
     return font;
 }
 
-// Snaps a ruler value in twips: to the nearest mark when it lies nearer
-// than the unit's grid point (a mark within 96 twips always wins), else to
-// the grid point (half a subdivision of the unit's major step, landing on
-// an exact unit value); of two marks at the same distance the later one.
-// With honourAlt and Alt held, the value as it is.
+// Snaps a ruler value in twips (the editing utilities' rule) with one
+// further mark, the first-line marker's left indent.
 Integer SnapToRuler(Integer v, Integer mark, bool honourAlt, Integer other = UndefinedAttr) {
-    if (honourAlt && (GetKeyState(VK_MENU) & 0x8000) != 0) return v;
-    static constexpr Integer steps[5] = {100, 100, 3600, 600, 2000};
-    static constexpr Integer subdivisions[5] = {4, 8, 6, 6, 10};
-    const Byte unit = std::min<Byte>(Options.General.Measurements, 4);
-    const double grid = UnitHundredthsToTwips(steps[unit]) / static_cast<double>(subdivisions[unit]) * 0.5;
-    Integer snapped = v;
-    if (grid > 0) snapped = static_cast<Integer>(std::lround(std::lround(v / grid) * grid));
-    snapped = UnitHundredthsToTwips(TwipsToUnitHundredths(snapped));
-    const Integer threshold = std::max<Integer>(96, std::abs(v - snapped));
-    Integer best = snapped;
-    Integer bestDistance = threshold;
-    for (Integer m : {other, mark}) {
-        if (m == UndefinedAttr || std::abs(v - m) >= threshold || std::abs(v - m) > bestDistance) continue;
-        best = m;
-        bestDistance = std::abs(v - m);
-    }
-    return best;
+    const std::vector<Integer> others{other};
+    return SnapRulerPosition(v, mark, other == UndefinedAttr ? nullptr : &others, honourAlt);
 }
 
 AnsiString FormatTwips(Integer twips) {
