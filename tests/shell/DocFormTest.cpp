@@ -355,6 +355,56 @@ TEST_F(DocWindowTest, TypedKeysAreTypingStepsThatUndoInGroups) {
     }
 }
 
+TEST_F(DocWindowTest, TheEditingKeys) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Pars;
+        TCaretAt From;
+        int Key;
+        std::vector<std::u16string> After;
+        TCaretAt To;
+    } cases[] = {
+        {"Enter splits the paragraph", {"abcd"}, {0, 2}, VK_RETURN, {u"ab", u"cd"}, {1, 0}},
+        {"Backspace at a paragraph start joins", {"ab", "cd"}, {1, 0}, VK_BACK, {u"abcd"}, {0, 2}},
+        {"Delete at a paragraph end joins", {"ab", "cd"}, {0, 2}, VK_DELETE, {u"abcd"}, {0, 2}},
+        {"Backspace deletes the character before", {"abcd"}, {0, 3}, VK_BACK, {u"abd"}, {0, 2}},
+        {"Delete deletes the character after", {"abcd"}, {0, 1}, VK_DELETE, {u"acd"}, {0, 1}},
+        {"Backspace at the start does nothing", {"ab", "cd"}, {0, 0}, VK_BACK, {u"ab", u"cd"}, {0, 0}},
+        {"Delete keeps the last paragraph mark", {"ab", "cd"}, {1, 2}, VK_DELETE, {u"ab", u"cd"}, {1, 2}},
+        {"Tab types a tab", {"ab"}, {0, 1}, VK_TAB, {u"a\tb"}, {0, 2}},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = Open(RtfOf(c.Pars), "keys" + std::to_string(++n) + ".rtf");
+        PutCaret(doc, c.From.Par, c.From.Offset);
+        Press(c.Key);
+        std::vector<std::u16string> after;
+        for (Integer i = 0; i < doc->ParCount(); ++i) after.push_back(ParText(*doc, i));
+        EXPECT_EQ(after, c.After);
+        ExpectCaret(doc, c.To);
+        d_.CloseDocument(doc, true);
+    }
+}
+
+TEST_F(DocWindowTest, BackspacesUndoAsOneGroupThroughTheUndoKey) {
+    Options.Edit.Flags = savedEditFlags_ | GroupUndoFlag;
+    TDoc* doc = Open(RtfOf({"xy"}));
+    PutCaret(doc, 0, 1);
+    InjectText("abc");
+    Pump();
+    ASSERT_EQ(ParText(*doc, 0), u"xabcy");
+    for (int i = 0; i < 3; ++i) Press(VK_BACK);
+    ASSERT_EQ(ParText(*doc, 0), u"xy");
+    Press('Z', false, true);
+    EXPECT_EQ(ParText(*doc, 0), u"xabcy");
+    Press('Y', false, true);
+    EXPECT_EQ(ParText(*doc, 0), u"xy");
+    Press('Z', false, true);
+    Press('Z', false, true);
+    EXPECT_EQ(ParText(*doc, 0), u"xy");
+}
+
 TEST_F(DocWindowTest, AltWithKeypadDigitsTypesTheCode) {
     TDoc* doc = Open(RtfOf({"ab"}));
     PutCaret(doc, 0, 1);
