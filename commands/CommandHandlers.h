@@ -10,6 +10,8 @@ class TDoc;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
 void ExecuteFileCommand(TCommandManager& manager, Integer id);
+// 3000 to 5999: the edit commands of the typing keys (EditCommands.cpp).
+void ExecuteEditCommand(TCommandManager& manager, Integer id);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 12000 to 14999: character commands (FontCommands.cpp).

@@ -40,6 +40,7 @@ TCommandRangeIndex CommandRangeOf(Integer id) {
 
 TCommandManager::TCommandManager() {
     Handlers[crFile] = ExecuteFileCommand;
+    Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
     Handlers[crCharacter] = ExecuteFontCommand;
 }

@@ -21,7 +21,6 @@
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/text/CodePage.h"
 #include "shell/DocForm.h"
 
@@ -109,7 +108,11 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     if (!IsModifierKey(vk)) ++KeyDownCount;
     const TKeyShiftState shift = CurrentShiftState();
     LastKey = vk;
-    if (GetHotKeyManager().ProcessKey(shift, static_cast<Byte>(vk))) return true;
+    // A key the hot keys take sends no character, so a mark left by the
+    // last one must not swallow this key's character.
+    THotKeyManager& hotKeys = GetHotKeyManager();
+    if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+    if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
     if (shift.RightAlt && shift.Ctrl) return false;
     if (shift.Shift && vk != VK_SHIFT && vk != VK_CONTROL)
@@ -433,8 +436,10 @@ bool TDocForm::CNChar(Byte ansi, WideChar wide) {
 }
 
 void TDocForm::WMImeChar(WideChar unit) {
-    if (GetCommandManager().CustomizingToolbars || !IsReady()) return;
-    InsertCharByCode("00" + IntToStr(unit));
+    if (GetCommandManager().CustomizingToolbars || !IsReady() || unit < 32) return;
+    // Committed text goes in as typed: the document gives each character a
+    // font that has it.
+    InsertTypedUnit(unit);
 }
 
 void TDocForm::InsertTypedUnit(WideChar unit) {

@@ -393,6 +393,9 @@ LRESULT CallWindowProc(const WNDPROC& proc, HWND wnd, UINT msg, WPARAM wParam, L
     return proc(wnd, msg, wParam, lParam);
 }
 
+// The close item of a window's system menu.
+constexpr WPARAM kScClose = 0xF060;
+
 LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CLOSE:
@@ -416,6 +419,16 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(wnd, SW_MINIMIZE);
             if ((wParam & 0xFFF0) == SC_RESTORE) ShowWindow(wnd, SW_RESTORE);
+            if ((wParam & 0xFFF0) == kScClose) SendMessage(wnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window the key was typed in (the
+            // window manager does it on a desktop; without one, as here).
+            if (wParam == static_cast<WPARAM>(VK_F1 + 3) && (lParam & (LPARAM{1} << 29)) != 0) {
+                HWND top = wnd;
+                while ((GetWindowStyle(top) & WS_CHILD) && GetParent(top) != 0) top = GetParent(top);
+                SendMessage(top, WM_SYSCOMMAND, kScClose, 0);
+            }
             return 0;
         case WM_MOUSEWHEEL: {
             // Unhandled wheel messages go up to the parent.

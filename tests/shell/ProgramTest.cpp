@@ -29,6 +29,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 using qrv::test::ReadWholeFile;
 using qrv::test::SandboxFile;
@@ -39,83 +40,7 @@ using qrv::test::WriteWholeFile;
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string BuildPath(const std::string& name) {
-    std::array<char, 4096> exe{};
-    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    const std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
-    return path.substr(0, path.find_last_of('/')) + "/../" + name;
-}
-
-std::string ZqvPath() { return BuildPath("zqv"); }
-
-bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
-
-pid_t Spawn(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit status, or -1 when the process did not end in time (it is then
-// killed).
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-// A virtual display of its own for the test; the program's runs see it
-// through DISPLAY.
-struct TProgramFixture : ::testing::Test {
-    void SetUp() override {
-        if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-        const int display = 200 + getpid() % 500;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        xvfb_ = Spawn({"/usr/bin/Xvfb", ":" + std::to_string(display), "-screen", "0", "1280x1024x24", "-nolisten",
-                       "tcp"});
-        struct stat st {};
-        for (int i = 0; i < 250 && ::stat(socket.c_str(), &st) != 0; ++i) std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(::stat(socket.c_str(), &st), 0) << "no display " << display;
-        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        std::array<char, 4096> cwd{};
-        if (getcwd(cwd.data(), cwd.size()) != nullptr) cwd_ = cwd.data();
-        ASSERT_EQ(chdir(SandboxPath().c_str()), 0);
-    }
-    void TearDown() override {
-        if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            WaitFor(xvfb_, 5s);
-        }
-    }
-    static std::string TextFile(const std::string& name, const std::string& text) {
-        const std::string path = SandboxFile(name);
-        WriteWholeFile(path, text);
-        return path;
-    }
-    pid_t xvfb_ = -1;
-    std::string cwd_;
-};
+using namespace qrv::test;
 
 std::unique_ptr<TBitmap> ReadPng(const std::string& path) {
     const std::string bytes = ReadWholeFile(path);

@@ -1,0 +1,601 @@
+// The document window driven as a person drives it: keys, characters,
+// input-method text, Alt codes and the wheel injected into the window
+// layer and handled by the program's message loop, with the document in a
+// window of the main window's client area (offscreen platform).
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Operation.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "foundation/app/App.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/controls/ScrollBarEx.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/text/Locale.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/Main.h"
+#include "shell/SVInactivePane.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+constexpr int mrOK = 1;
+constexpr int mrCancel = 2;
+constexpr int mrNo = 7;
+constexpr Integer GroupUndoFlag = 0x2;
+
+// An RTF file of plain paragraphs in one font.
+std::string RtfOf(const std::vector<std::string>& pars, const std::string& extra = "") {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24 ";
+    for (const std::string& p : pars) rtf += p + "\\par ";
+    return rtf + extra + "}";
+}
+
+std::u16string ParText(const TDoc& doc, Integer par) {
+    TDocRange range;
+    MakeDocRange(par, 0, par, doc.GetParLength(par) - 1, range);
+    return doc.GetRangeTextW(range, 0);
+}
+
+struct TCaretAt {
+    Integer Par;
+    Integer Offset;
+};
+
+class DocWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearModalAnswers();
+        SetDefaultAnsiCodePage(1252);
+        savedEditFlags_ = Options.Edit.Flags;
+        savedBars_ = GetOptionsHolder().ViewBars;
+        GetOptionsHolder().ViewBars.ScrollBars = 3;
+        // The fonts and the back buffer the documents measure and paint with.
+        CreateSharedManagers();
+        app_ = std::make_unique<TApp>();
+        main_ = std::make_unique<TMainForm>();
+        SetMainForm(main_.get());
+        main_->SetBounds(0, 0, 900, 700);
+        app_->MainForm = main_.get();
+        main_->Show();
+        main_->ArrangeControls();
+        d_.WindowClient = main_->Client();
+    }
+    void TearDown() override {
+        d_.CloseAll();
+        d_.WindowClient = nullptr;
+        app_->MainForm = nullptr;
+        SetMainForm(nullptr);
+        main_.reset();
+        app_.reset();
+        FreeSharedManagers();
+        Options.Edit.Flags = savedEditFlags_;
+        GetOptionsHolder().ViewBars = savedBars_;
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+        SetDefaultAnsiCodePage(0);
+    }
+    // Opens the RTF text in a window of its own, shown and painted.
+    TDoc* Open(const std::string& rtf, const std::string& name = "doc.rtf") {
+        const std::string path = SandboxFile(name);
+        std::ofstream(path, std::ios::binary) << rtf;
+        EXPECT_TRUE(d_.OpenDocument(path, fiDetect, 0));
+        TDoc* doc = d_.ActiveDoc;
+        EXPECT_NE(doc, nullptr);
+        EXPECT_NE(doc->Window, nullptr);
+        Pump();
+        return doc;
+    }
+    void Pump() { app_->ProcessMessages(); }
+    HWND Wnd(TDoc* doc) { return doc->Window->Handle(); }
+    void PutCaret(TDoc* doc, Integer par, Integer offset) {
+        doc->Deselect(0);
+        doc->SetCaretAt(par, offset, -1, 0);
+        doc->Window->GoalX = TDocForm::NoGoal;
+    }
+    void Press(int vk, bool shift = false, bool ctrl = false) {
+        if (ctrl) InjectKeyDown(VK_CONTROL);
+        if (shift) InjectKeyDown(VK_SHIFT);
+        InjectKey(vk);
+        if (shift) InjectKeyUp(VK_SHIFT);
+        if (ctrl) InjectKeyUp(VK_CONTROL);
+        Pump();
+    }
+    static void ExpectCaret(const TDoc* doc, TCaretAt at) {
+        EXPECT_EQ(doc->Caret.Par, at.Par);
+        EXPECT_EQ(doc->Caret.Offset, at.Offset);
+    }
+
+    TDocDispatcher& d_ = GetDocDispatcher();
+    std::unique_ptr<TApp> app_;
+    std::unique_ptr<TMainForm> main_;
+    Integer savedEditFlags_ = 0;
+    TViewBars savedBars_;
+};
+
+TEST_F(DocWindowTest, UpAndDownKeepTheGoalColumnAcrossShortLines) {
+    TDoc* doc = Open(RtfOf({"abcdefghijkl", "ab", "", "abcdefghijkl"}));
+    PutCaret(doc, 0, 8);
+    ExpectCaret(doc, {0, 8});
+    Pump();
+    ExpectCaret(doc, {0, 8});
+    // Down over the short and the empty paragraph and back: the column of
+    // the start returns on the long paragraph.
+    Press(VK_DOWN);
+    ExpectCaret(doc, {1, 2});
+    Press(VK_DOWN);
+    ExpectCaret(doc, {2, 0});
+    Press(VK_DOWN);
+    ExpectCaret(doc, {3, 8});
+    Press(VK_UP);
+    Press(VK_UP);
+    Press(VK_UP);
+    ExpectCaret(doc, {0, 8});
+    // Any other key forgets the column.
+    Press(VK_LEFT);
+    ExpectCaret(doc, {0, 7});
+    EXPECT_EQ(doc->Window->GoalX, TDocForm::NoGoal);
+}
+
+TEST_F(DocWindowTest, DownInATableKeepsTheCellsColumn) {
+    TDoc* doc = Open(RtfOf({"Before the table", "After the table"}));
+    PutCaret(doc, 1, 0);
+    Integer rows = 2, columns = 2;
+    doc->PerformOperation(otInsertTable, {&rows, &columns, nullptr});
+    Pump();
+    // The cells in order, row by row.
+    std::vector<Integer> cells;
+    for (Integer i = 0; i < doc->ParCount(); ++i) {
+        if (doc->Par(i)->Format[psTableLevel] != 0 && !doc->IsRowEndPar(i)) cells.push_back(i);
+    }
+    ASSERT_EQ(cells.size(), 4u);
+    const char* texts[] = {"abcdefgh", "ijklmnop", "qrstuvwx", "ijklmnop"};
+    for (int k = 3; k >= 0; --k) {
+        PutCaret(doc, cells[k], 0);
+        InjectText(texts[k]);
+        Pump();
+    }
+    // The second cell of the first row, down and up again.
+    PutCaret(doc, cells[1], 3);
+    Press(VK_DOWN);
+    ExpectCaret(doc, {cells[3], 3});
+    Press(VK_DOWN);
+    EXPECT_EQ(ParText(*doc, doc->Caret.Par), u"After the table");
+    Press(VK_UP);
+    ExpectCaret(doc, {cells[3], 3});
+    Press(VK_UP);
+    ExpectCaret(doc, {cells[1], 3});
+}
+
+TEST_F(DocWindowTest, NavigationKeys) {
+    struct TCase {
+        const char* Name;
+        TCaretAt From;
+        std::vector<int> Keys;
+        bool Shift;
+        bool Ctrl;
+        TCaretAt To;
+        // The selected range afterwards; Par -1 for none.
+        TCaretAt SelStart;
+        TCaretAt SelEnd;
+    } cases[] = {
+        {"End", {1, 2}, {VK_END}, false, false, {1, 11}, {-1, 0}, {-1, 0}},
+        {"Home", {1, 7}, {VK_HOME}, false, false, {1, 0}, {-1, 0}, {-1, 0}},
+        {"Ctrl+End", {0, 2}, {VK_END}, false, true, {2, 10}, {-1, 0}, {-1, 0}},
+        {"Ctrl+Home", {2, 4}, {VK_HOME}, false, true, {0, 0}, {-1, 0}, {-1, 0}},
+        {"Right over a paragraph end", {0, 10}, {VK_RIGHT}, false, false, {1, 0}, {-1, 0}, {-1, 0}},
+        {"Left over a paragraph start", {1, 0}, {VK_LEFT}, false, false, {0, 10}, {-1, 0}, {-1, 0}},
+        {"Shift+Right extends", {0, 1}, {VK_RIGHT, VK_RIGHT, VK_RIGHT}, true, false, {0, 4}, {0, 1}, {0, 4}},
+        {"Shift+Left extends backwards", {1, 5}, {VK_LEFT, VK_LEFT}, true, false, {1, 3}, {1, 3}, {1, 5}},
+        {"Shift+End", {1, 4}, {VK_END}, true, false, {1, 11}, {1, 4}, {1, 11}},
+        {"Shift+Down", {0, 3}, {VK_DOWN}, true, false, {1, 3}, {0, 3}, {1, 3}},
+        {"Ctrl+Right to the next word", {1, 0}, {VK_RIGHT}, false, true, {1, 7}, {-1, 0}, {-1, 0}},
+        {"Ctrl+Down to the next paragraph", {0, 5}, {VK_DOWN}, false, true, {1, 0}, {-1, 0}, {-1, 0}},
+    };
+    TDoc* doc = Open(RtfOf({"0123456789", "Second line", "Third para"}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PutCaret(doc, c.From.Par, c.From.Offset);
+        for (int key : c.Keys) Press(key, c.Shift, c.Ctrl);
+        ExpectCaret(doc, c.To);
+        if (c.SelStart.Par < 0) {
+            EXPECT_FALSE(doc->HasSelection());
+        } else {
+            ASSERT_TRUE(doc->HasSelection());
+            const TDocRange* r = doc->Selection->GetItem(0);
+            EXPECT_EQ(r->Start.Par, c.SelStart.Par);
+            EXPECT_EQ(r->Start.Offset, c.SelStart.Offset);
+            EXPECT_EQ(r->End.Par, c.SelEnd.Par);
+            EXPECT_EQ(r->End.Offset, c.SelEnd.Offset);
+        }
+    }
+}
+
+TEST_F(DocWindowTest, PageDownAtTheEndKeepsTheGoalColumn) {
+    TDoc* doc = Open(RtfOf({"abcdefghij", "short", "abcdefghij"}));
+    PutCaret(doc, 0, 6);
+    // Nothing more to scroll: the caret goes to the last line at the
+    // column.
+    doc->SetScrollY(doc->DocumentExtent.cy);
+    Press(VK_NEXT);
+    ExpectCaret(doc, {2, 6});
+    // At the top PgUp goes to the start.
+    PutCaret(doc, 1, 3);
+    doc->SetScrollY(0);
+    Press(VK_PRIOR);
+    ExpectCaret(doc, {0, 0});
+}
+
+TEST_F(DocWindowTest, PageDownScrollsAPageAndMovesTheCaretWithIt) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 120; ++i) pars.push_back("Paragraph number " + std::to_string(i));
+    TDoc* doc = Open(RtfOf(pars));
+    PutCaret(doc, 0, 4);
+    doc->SetScrollY(0);
+    const Integer height = doc->Window->ClientSize.cy;
+    Press(VK_NEXT);
+    EXPECT_EQ(doc->ScrollOrigin.y, height * 9 / 10);
+    EXPECT_GT(doc->Caret.Par, 5);
+    Press(VK_PRIOR);
+    EXPECT_EQ(doc->ScrollOrigin.y, 0);
+    EXPECT_LE(doc->Caret.Par, 1);
+}
+
+TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 300; ++i) pars.push_back("Paragraph number " + std::to_string(i));
+    TDoc* doc = Open(RtfOf(pars));
+    doc->Paginate(doc->Pages.Count(), 0x7FFFFFFF);
+    const Integer lines = GetWheelScrollLines();
+    const Integer small = doc->Window->VertScrollBar()->SmallChange;
+    const Integer large = doc->ScrollLargeChange.cy;
+    ASSERT_EQ(small, 16);
+    ASSERT_GT(large, lines * small);
+    struct TCase {
+        const char* Name;
+        Integer From;
+        int Delta;
+        bool Shift;
+        Integer Moved;
+    } cases[] = {
+        {"one notch down", 0, -120, false, lines * small},
+        {"two notches down", 0, -240, false, 2 * lines * small},
+        {"half a notch is a notch", 0, -60, false, lines * small},
+        {"one notch up", 400, 120, false, -lines * small},
+        {"Shift scrolls pages", 0, -240, true, 2 * large},
+        {"nothing above the top", 0, 120, false, 0},
+    };
+    const HWND wnd = Wnd(doc);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc->SetScrollY(c.From);
+        if (c.Shift) InjectKeyDown(VK_SHIFT);
+        InjectWheel(wnd, c.Delta, 100, 100);
+        if (c.Shift) InjectKeyUp(VK_SHIFT);
+        Pump();
+        EXPECT_EQ(doc->ScrollOrigin.y, c.From + c.Moved);
+        // The bar follows the view.
+        EXPECT_EQ(doc->Window->VertScrollBar()->Position(), doc->ScrollOrigin.y);
+    }
+    // Ctrl with three notches at once: one zoom command.
+    const Cardinal before = GetCommandManager().ActivityCount;
+    const Integer zoom = doc->ZoomPercent;
+    doc->SetScrollY(0);
+    InjectKeyDown(VK_CONTROL);
+    InjectWheel(wnd, -360, 100, 100);
+    InjectKeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(GetCommandManager().ActivityCount, before + 1);
+    EXPECT_EQ(doc->ScrollOrigin.y, 0);
+    EXPECT_TRUE(doc->ZoomPercent == zoom || doc->ZoomPercent == zoom - 10) << doc->ZoomPercent;
+}
+
+TEST_F(DocWindowTest, InputMethodTextInsertsEachUnitAndAPairAsOneCharacter) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    PutCaret(doc, 0, 1);
+    const Integer steps = doc->UndoIndex;
+    // e acute, an emoji (two UTF-16 units) and a euro sign.
+    InjectImeText("\xC3\xA9\xF0\x9F\x98\x80\xE2\x82\xAC");
+    Pump();
+    EXPECT_EQ(ParText(*doc, 0), u"a\u00E9\U0001F600\u20ACb");
+    // Three typing steps: the emoji is one.
+    EXPECT_EQ(doc->UndoIndex, steps + 3);
+    doc->Undo(true);
+    EXPECT_EQ(ParText(*doc, 0), u"a\u00E9\U0001F600b");
+    doc->Undo(true);
+    EXPECT_EQ(ParText(*doc, 0), u"a\u00E9b");
+}
+
+TEST_F(DocWindowTest, TypedKeysAreTypingStepsThatUndoInGroups) {
+    struct TCase {
+        bool GroupUndo;
+        std::u16string AfterOneUndo;
+        std::u16string AfterTwoUndos;
+    } cases[] = {
+        {true, u"a b c", u"a b"},
+        {false, u"a b c ", u"a b c"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.GroupUndo ? "group undo" : "one step at a time");
+        Options.Edit.Flags = c.GroupUndo ? (savedEditFlags_ | GroupUndoFlag) : (savedEditFlags_ & ~GroupUndoFlag);
+        TDoc* doc = Open(RtfOf({""}), c.GroupUndo ? "grouped.rtf" : "single.rtf");
+        const Integer before = doc->UndoIndex;
+        InjectText("a b c d");
+        Pump();
+        ASSERT_EQ(ParText(*doc, 0), u"a b c d");
+        // One history entry per key, marked as a character or a space.
+        ASSERT_EQ(doc->UndoIndex, before + 7);
+        std::string marks;
+        for (Integer i = before + 1; i <= doc->UndoIndex; ++i) {
+            const TOperation* op = doc->UndoHistory[i];
+            marks += op->SeparatorStep ? 'S' : op->CharStep ? 'C' : '-';
+        }
+        EXPECT_EQ(marks, "CSCSCSC");
+        doc->Undo(true);
+        EXPECT_EQ(ParText(*doc, 0), c.AfterOneUndo);
+        doc->Undo(true);
+        EXPECT_EQ(ParText(*doc, 0), c.AfterTwoUndos);
+        d_.CloseDocument(doc, true);
+    }
+}
+
+TEST_F(DocWindowTest, TheEditingKeys) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Pars;
+        TCaretAt From;
+        int Key;
+        std::vector<std::u16string> After;
+        TCaretAt To;
+    } cases[] = {
+        {"Enter splits the paragraph", {"abcd"}, {0, 2}, VK_RETURN, {u"ab", u"cd"}, {1, 0}},
+        {"Backspace at a paragraph start joins", {"ab", "cd"}, {1, 0}, VK_BACK, {u"abcd"}, {0, 2}},
+        {"Delete at a paragraph end joins", {"ab", "cd"}, {0, 2}, VK_DELETE, {u"abcd"}, {0, 2}},
+        {"Backspace deletes the character before", {"abcd"}, {0, 3}, VK_BACK, {u"abd"}, {0, 2}},
+        {"Delete deletes the character after", {"abcd"}, {0, 1}, VK_DELETE, {u"acd"}, {0, 1}},
+        {"Backspace at the start does nothing", {"ab", "cd"}, {0, 0}, VK_BACK, {u"ab", u"cd"}, {0, 0}},
+        {"Delete keeps the last paragraph mark", {"ab", "cd"}, {1, 2}, VK_DELETE, {u"ab", u"cd"}, {1, 2}},
+        {"Tab types a tab", {"ab"}, {0, 1}, VK_TAB, {u"a\tb"}, {0, 2}},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = Open(RtfOf(c.Pars), "keys" + std::to_string(++n) + ".rtf");
+        PutCaret(doc, c.From.Par, c.From.Offset);
+        Press(c.Key);
+        std::vector<std::u16string> after;
+        for (Integer i = 0; i < doc->ParCount(); ++i) after.push_back(ParText(*doc, i));
+        EXPECT_EQ(after, c.After);
+        ExpectCaret(doc, c.To);
+        d_.CloseDocument(doc, true);
+    }
+}
+
+TEST_F(DocWindowTest, BackspacesUndoAsOneGroupThroughTheUndoKey) {
+    Options.Edit.Flags = savedEditFlags_ | GroupUndoFlag;
+    TDoc* doc = Open(RtfOf({"xy"}));
+    PutCaret(doc, 0, 1);
+    InjectText("abc");
+    Pump();
+    ASSERT_EQ(ParText(*doc, 0), u"xabcy");
+    for (int i = 0; i < 3; ++i) Press(VK_BACK);
+    ASSERT_EQ(ParText(*doc, 0), u"xy");
+    Press('Z', false, true);
+    EXPECT_EQ(ParText(*doc, 0), u"xabcy");
+    Press('Y', false, true);
+    EXPECT_EQ(ParText(*doc, 0), u"xy");
+    Press('Z', false, true);
+    Press('Z', false, true);
+    EXPECT_EQ(ParText(*doc, 0), u"xy");
+}
+
+TEST_F(DocWindowTest, AltWithKeypadDigitsTypesTheCode) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    PutCaret(doc, 0, 1);
+    if ((GetKeyState(VK_NUMLOCK) & 1) == 0) InjectKey(VK_NUMLOCK);
+    Pump();
+    const Cardinal commands = GetCommandManager().ActivityCount;
+    InjectKeyDown(VK_MENU);
+    InjectKey('X', 'x');
+    InjectKey(VK_NUMPAD0 + 2);
+    InjectKey(VK_NUMPAD0);
+    InjectKey('A', 'a');
+    InjectKey('C', 'c');
+    InjectKeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(ParText(*doc, 0), u"a\u20ACb");
+    // A decimal code with one leading zero is a character of the ANSI code
+    // page.
+    InjectKeyDown(VK_MENU);
+    for (int digit : {0, 1, 6, 9}) InjectKey(VK_NUMPAD0 + digit);
+    InjectKeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(ParText(*doc, 0), u"a\u20AC\u00A9b");
+    EXPECT_EQ(GetCommandManager().ActivityCount, commands);
+}
+
+TEST_F(DocWindowTest, RightAltTypesTextAndNeverRunsAHotKey) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    PutCaret(doc, 0, 1);
+    const Cardinal commands = GetCommandManager().ActivityCount;
+    // Ctrl+Alt+D is a hot key; with right Alt it is a character.
+    InjectKeyDown(VK_LCONTROL);
+    InjectKeyDown(VK_RMENU);
+    InjectKey('D', U'\u00F0');
+    InjectKey('E', U'\u20AC');
+    InjectKeyUp(VK_RMENU);
+    InjectKeyUp(VK_LCONTROL);
+    Pump();
+    EXPECT_EQ(ParText(*doc, 0), u"a\u00F0\u20ACb");
+    EXPECT_EQ(GetCommandManager().ActivityCount, commands);
+}
+
+TEST_F(DocWindowTest, HotKeysRunTheirCommands) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    const Cardinal commands = GetCommandManager().ActivityCount;
+    InjectKeyDown(VK_CONTROL);
+    InjectKey('B', 2);
+    InjectKeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(GetCommandManager().ActivityCount, commands + 1);
+    // The key's character is not typed, and the next key types again.
+    EXPECT_EQ(ParText(*doc, 0), u"ab");
+    PutCaret(doc, 0, 2);
+    InjectText("c");
+    Pump();
+    EXPECT_EQ(ParText(*doc, 0), u"abc");
+}
+
+TEST_F(DocWindowTest, AltF4AsksTheMainWindowToCloseAndAModifiedDocumentToBeSaved) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    InjectText("x");
+    Pump();
+    ASSERT_TRUE(doc->Modified);
+    // The save question: Cancel keeps everything open.
+    QueueModalAnswer(mrCancel);
+    InjectKeyDown(VK_MENU);
+    InjectKey(VK_F1 + 3);
+    InjectKeyUp(VK_MENU);
+    Pump();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(d_.Docs.Count(), 1);
+    EXPECT_TRUE(main_->Visible());
+}
+
+TEST_F(DocWindowTest, ClosingTheWindowOfAModifiedDocumentAsksToSave) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    InjectText("x");
+    Pump();
+    QueueModalAnswer(mrCancel);
+    SendMessage(Wnd(doc), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(HasModalAnswer());
+    ASSERT_EQ(d_.Docs.Count(), 1);
+    QueueModalAnswer(mrNo);
+    SendMessage(Wnd(doc), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(d_.Docs.Count(), 0);
+}
+
+TEST_F(DocWindowTest, InsertingByCode) {
+    struct TCase {
+        const char* Code;
+        std::u16string Inserted;
+    } cases[] = {
+        {"X263A", u"\u263A"},  // hexadecimal
+        {"0169", u"\u00A9"},   // the ANSI code page
+        {"1", u"\u263A"},      // the OEM pictures of the control codes
+        {"0128", u"\u20AC"},   // ANSI 128 is the euro sign
+        {"08364", u"\u20AC"},  // Unicode
+        {"65535", u""},        // never a character
+        {"031", u""},          // a control code of the ANSI code page
+        {"X", u""},
+        {"12a", u""},
+    };
+    TDoc* doc = Open(RtfOf({"[]"}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        PutCaret(doc, 0, 1);
+        const std::u16string before = ParText(*doc, 0);
+        doc->Window->InsertCharByCode(c.Code);
+        EXPECT_EQ(ParText(*doc, 0), u"[" + c.Inserted + u"]");
+        while (ParText(*doc, 0) != before) doc->Undo(true);
+    }
+    // A character no installed font has: the message, and nothing typed.
+    PutCaret(doc, 0, 1);
+    QueueModalAnswer(mrOK);
+    doc->Window->InsertCharByCode("X4E2D");
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(ParText(*doc, 0), u"[]");
+}
+
+TEST_F(DocWindowTest, SplitPaneGeometry) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    TDocForm& w = *doc->Window;
+    struct TCase {
+        bool SideBySide;
+        bool Second;
+        Integer Ratio;
+        RECT Area;
+        RECT Active, Bar, Other;
+    } cases[] = {
+        {true, false, 5000, {0, 0, 804, 300}, {0, 0, 400, 300}, {400, 0, 404, 300}, {404, 0, 804, 300}},
+        {true, true, 5000, {0, 0, 804, 300}, {404, 0, 804, 300}, {400, 0, 404, 300}, {0, 0, 400, 300}},
+        {false, false, 5000, {0, 20, 600, 424}, {0, 20, 600, 220}, {0, 220, 600, 224}, {0, 224, 600, 424}},
+        {false, true, 2500, {0, 0, 600, 404}, {0, 104, 600, 404}, {0, 100, 600, 104}, {0, 0, 600, 100}},
+    };
+    for (const TCase& c : cases) {
+        w.Split = true;
+        w.SplitSideBySide = c.SideBySide;
+        w.SecondPaneActive = c.Second;
+        doc->SplitPosition = c.Ratio;
+        RECT active{}, bar{}, other{};
+        w.SplitPaneRects(c.Area, active, &bar, &other);
+        EXPECT_EQ(active, c.Active);
+        EXPECT_EQ(bar, c.Bar);
+        EXPECT_EQ(other, c.Other);
+    }
+    w.Split = false;
+    w.SecondPaneActive = false;
+    doc->SplitPosition = 5000;
+}
+
+TEST_F(DocWindowTest, SplitPanesScrollApartAndShowTheSameText) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 150; ++i) pars.push_back("Paragraph number " + std::to_string(i));
+    TDoc* doc = Open(RtfOf(pars));
+    TDocForm& w = *doc->Window;
+    w.SetSplit(true, false);
+    Pump();
+    ASSERT_NE(w.InactivePane(), nullptr);
+    EXPECT_TRUE(w.InactivePane()->Visible());
+    EXPECT_EQ(w.TextRect.bottom, w.ResizerRect.top - (w.HorzScrollBar()->Visible() ? 17 : 0));
+    // The live pane scrolls; the other keeps its place.
+    InjectWheel(Wnd(doc), -240, 50, 50);
+    Pump();
+    const Integer scrolled = doc->ScrollOrigin.y;
+    EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(w.OtherPane.ScrollOrigin.y, 0);
+    // Typing in the live pane, into a paragraph both panes show, repaints
+    // the other one too.
+    const std::string before = SandboxFile("before.png");
+    const std::string after = SandboxFile("after.png");
+    ASSERT_TRUE(DumpWindowToPng(w.InactivePane()->Handle(), before));
+    PutCaret(doc, 5, 0);
+    ASSERT_EQ(doc->ScrollOrigin.y, scrolled);
+    InjectText("WWWWWWWW ");
+    Pump();
+    ASSERT_TRUE(DumpWindowToPng(w.InactivePane()->Handle(), after));
+    std::ifstream a(before, std::ios::binary), b(after, std::ios::binary);
+    const std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_NE(pa, pb);
+    EXPECT_EQ(doc->ScrollOrigin.y, scrolled);
+    // A click on the other pane makes it the live one, with its own place.
+    InjectMouseDown(w.InactivePane()->Handle(), 0, 20, 20);
+    InjectMouseUp(w.InactivePane()->Handle(), 0, 20, 20);
+    Pump();
+    EXPECT_TRUE(w.SecondPaneActive);
+    EXPECT_EQ(doc->ScrollOrigin.y, 0);
+    EXPECT_EQ(w.OtherPane.ScrollOrigin.y, scrolled);
+    EXPECT_EQ(ParText(*doc, 5), u"WWWWWWWW Paragraph number 5");
+    w.SetSplit(false, false);
+    Pump();
+    EXPECT_FALSE(w.InactivePane()->Visible());
+}
+
+}  // namespace

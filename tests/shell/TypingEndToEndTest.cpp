@@ -1,0 +1,104 @@
+// The program on a virtual display, driven by a person's input through the
+// X server (xdotool): a copy of a real RTF document is opened, a sentence
+// with accents and an emoji typed, a word made bold, the file saved and the
+// program closed with Alt+F4. The saved file, read again, holds the
+// sentence, the bold word and everything the file held before.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// Runs xdotool with the arguments (a shell word list) and gives its output.
+std::string Xdo(const std::string& args) {
+    std::string out;
+    if (FILE* p = popen(("xdotool " + args + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), p) != nullptr) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+// The document's paragraphs of the main text as UTF-16.
+std::vector<std::u16string> Paragraphs(const TDoc& doc) {
+    std::vector<std::u16string> out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        TDocRange range;
+        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
+        out.push_back(doc.GetRangeTextW(range, 0));
+    }
+    return out;
+}
+
+TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string copy = SandboxFile("typed.rtf");
+    std::filesystem::copy_file(CorpusPath("rtf/tika__testRTF.rtf"), copy);
+
+    std::vector<std::u16string> before;
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        before = Paragraphs(doc);
+    }
+
+    const pid_t running = Spawn({ZqvPath(), copy});
+    std::string window;
+    for (int i = 0; i < 300 && window.empty(); ++i) {
+        window = Xdo("search --onlyvisible --name \"Quorvane Word Processor\"");
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    window = window.substr(0, window.find('\n'));
+    std::this_thread::sleep_for(3000ms);
+    // Into the text, to its start; the sentence, Enter; the last word of the
+    // sentence selected and made bold; saved; closed.
+    Xdo("windowfocus --sync " + window);
+    Xdo("mousemove --window " + window + " 400 300 click 1");
+    std::this_thread::sleep_for(300ms);
+    Xdo("key --delay 120 ctrl+Home");
+    Xdo("type --delay 120 \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd\"");
+    Xdo("key --delay 120 Return Left shift+ctrl+Left ctrl+b");
+    std::this_thread::sleep_for(300ms);
+    Xdo("key --delay 120 ctrl+s");
+    std::this_thread::sleep_for(1000ms);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    const std::vector<std::u16string> after = Paragraphs(doc);
+    ASSERT_FALSE(after.empty());
+    const std::u16string sentence = u"Caf\u00E9 d\u00E9j\u00E0 vu \U0001F600 na\u00EFve w\u00F6rd";
+    EXPECT_EQ(after[0], sentence);
+    // The last word is bold, the rest of the sentence is not.
+    TCharFormat format;
+    doc.GetCharFormatAtPos(0, static_cast<Integer>(sentence.size()) - 2, format);
+    EXPECT_NE(format[csBold], 0);
+    doc.GetCharFormatAtPos(0, 1, format);
+    EXPECT_EQ(format[csBold], 0);
+    // Everything the file held follows, paragraph by paragraph.
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i + 1], before[i]) << i;
+}
+
+}  // namespace
