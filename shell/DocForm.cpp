@@ -21,6 +21,7 @@ TDocForm::~TDocForm() = default;
 void TDocForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TDocForm";
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 AnsiString TDocForm::CaptionText() const {
@@ -61,6 +62,13 @@ void TDocForm::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (Doc != nullptr) Doc->ActivateWindow();
+            if (HandleMouseMessage(message)) return;
+            break;
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_CANCELMODE:
+            if (HandleMouseMessage(message)) return;
             break;
         default: break;
     }
@@ -68,6 +76,7 @@ void TDocForm::WndProc(TMessage& message) {
 }
 
 void TDocForm::PaintWindow() {
+    Feedback.Suspend();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
@@ -90,4 +99,5 @@ void TDocForm::PaintWindow() {
         DeleteObject(face);
     }
     EndPaint(Handle(), ps);
+    Feedback.Restore();
 }

@@ -97,6 +97,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otInsertTypedText:
         case otDeleteRanges:
         case otReplaceRangeWithText:
+        case otMoveOrCopyFragment:
         case otJoinParagraphs:
         case otSortParagraphs:
         case otMoveParagraphs:
@@ -192,6 +193,10 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TDocPosition>(0) && p.Ptr<TDocPosition>(1) && p.Ptr<TMemory>(2))
                     ReplaceRangeWithText(*p.Ptr<TDocPosition>(0), *p.Ptr<TDocPosition>(1), *p.Ptr<TMemory>(2),
                                          p.WordAt(3));
+                break;
+            case otMoveOrCopyFragment:
+                if (p.Ptr<TCompoundFragment>(0) && p.Ptr<TDocPosition>(3))
+                    MoveOrCopyFragment(*p.Ptr<TCompoundFragment>(0), *p.Ptr<TDocPosition>(3), p.WordAt(4));
                 break;
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
             case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;

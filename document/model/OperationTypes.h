@@ -26,7 +26,7 @@ enum : Byte {
     otPasteClipBank = 15,
     otDeleteRanges = 16,             // fragment or nullptr, TDocPosition start, TDocPosition end, word flags
     otReplaceRangeWithText = 17,     // TDocPosition start, TDocPosition end, TMemory text, word flags
-    otMoveOrCopyFragment = 18,
+    otMoveOrCopyFragment = 18,       // fragment, TDocPosition start, TDocPosition end, TDocPosition drop, word flags
     otJoinParagraphs = 19,           // int first, int last
     otSplitParagraphs = 20,
     otSortParagraphs = 21,           // int first, int last, byte options
