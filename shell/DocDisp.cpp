@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/forms/MessageDlg.h"
@@ -124,6 +125,8 @@ void TDocDispatcher::Activate(TDoc* doc) {
                 }
             }
             BringWindowToTop(window->Handle());
+            // Keys go to the active document's window.
+            if (window->Visible()) window->SetFocus();
         }
         window->InvalidateView();
     }
@@ -190,8 +193,30 @@ bool TDocDispatcher::OpenFile(const AnsiString& path) {
     return OpenDocument(path, fiDetect, (Flags & dfReopening) != 0 ? odKeepRecent : 0);
 }
 
+namespace {
+
+// Operation kinds that need no save question when they are all that
+// changed: the header and footer objects the first header or footer
+// editing creates, locking a selection and a fast-navigation mark.
+constexpr Byte HeaderFooterKind = 51;
+constexpr Byte LockSelectionKind = 65;
+constexpr Byte FastNavigationKind = 67;
+
+bool ChangesNeedSaving(const TDoc& doc) {
+    if (!doc.Modified) return false;
+    if (doc.UndoHistory.Count() == 1 && doc.UndoIndex == 0 && doc.UndoHistory[0]->Kind == HeaderFooterKind)
+        return false;
+    if (doc.UndoIndex == doc.SavedUndoIndex + 1 && doc.UndoIndex >= 0) {
+        const Byte kind = doc.UndoHistory[doc.UndoIndex]->Kind;
+        if (kind == LockSelectionKind || kind == FastNavigationKind) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TDocDispatcher::QueryCloseDocument(TDoc* doc) {
-    if (!doc->Modified) return true;
+    if (!ChangesNeedSaving(*doc)) return true;
     Activate(doc);
     const Word answer = ShowOptionalMessageDlg(Format(OptionalMessageTable[SaveChangesQuestion].Text, doc->FileName),
                                                mtConfirmation, SaveChangesQuestion);

@@ -1,8 +1,16 @@
 #pragma once
 // The document window: a child window of the main window's client area
-// that belongs to one document and shows it. Its top strip carries the
-// document's caption; below it the document paints its pages through
-// TDoc::Paint. Keyboard and mouse editing are not handled here yet.
+// that belongs to one document. It shows the document's caption in a strip
+// at its top; below it lie the rulers' places, the text area the document
+// paints into (TDoc::Paint), the two scroll bars and, in split view, the
+// picture of the other pane with the bar between the panes. Keys,
+// characters, input-method text and the wheel become document operations,
+// caret moves, scrolling and commands.
+//
+// Members are implemented by concern: DocForm.cpp (state, arrangement,
+// caret, painting, closing, activation and the window procedure),
+// DocFormKeys.cpp (keyboard and typing), DocFormScroll.cpp (scroll bars,
+// wheel, auto-scroll, cancel mode) and DocFormSplit.cpp (split view).
 
 #include <memory>
 
@@ -20,6 +28,47 @@ class TLine;
 class TPage;
 class TPar;
 class TTableBox;
+class TScrollBarEx;
+class TSVInactivePane;
+class TSVResizer;
+struct TDocPosition;
+
+// Bits of TDocForm::State. Each bit has one owner: the keyboard, the
+// scrolling and the mouse handlers set and clear their own.
+enum : Cardinal {
+    dsAutoScroll = 0x1,          // the auto-scroll timer runs
+    dsSelDrag = 0x2,             // a drag of the selection may start or runs
+    dsDragCopy = 0x4,            // the drag copies
+    dsOleDrag = 0x8,             // a drag between programs runs
+    dsDragSource = 0x10,         // this window's own drag runs
+    dsDragStatusShown = 0x20,    // the drag message is in the status bar
+    dsMouseSelect = 0x40,        // a mouse selection runs
+    dsShiftExtend = 0x80,        // the keyboard extends the selection
+    dsBlockSelect = 0x100,       // a column-block selection runs
+    dsDragMove = 0x200,          // the drag moves
+    dsResizing = 0x400,          // a picture resize frame is tracked
+    dsBorderDrag = 0x800,        // a table border is dragged
+    dsCaretWanted = 0x1000,      // the caret should be visible
+    dsCaretShown = 0x2000,       // the system caret is shown
+    dsDropCaret = 0x4000,        // the inverted drop caret is drawn
+    dsScrolled = 0x8000,         // the view is moving the scroll bars itself
+    dsThumbDrag = 0x10000,       // the vertical thumb is dragged
+    dsPanning = 0x20000,         // hand scrolling
+    dsWheelScroll = 0x80000,     // wheel-button scrolling
+    dsLinkClick = 0x100000,      // a link click may follow
+    dsCapsLockPressed = 0x200000,
+    dsNumLockPressed = 0x400000,
+    dsKeyboardMenu = 0x800000,   // the context menu was asked for by key
+    dsMainWindowMark = 0x1000000,  // set by the main window, cleared by Esc
+    dsShapeMove = 0x2000000,
+    dsShapeResize = 0x4000000,
+    dsAnchorMove = 0x8000000,
+    dsWrapPointDrag = 0x10000000,
+};
+
+// The states a cancel-mode message or the loss of the focus ends.
+constexpr Cardinal dsCancelledByCancelMode = 0x1E1A0D4F;
+constexpr Cardinal dsDroppedByFocusLoss = 0x1E180C4E;
 
 // The context menu's groups: bit n names the n-th menu resource
 // (ContextMenuName).
@@ -59,19 +108,15 @@ enum : Byte {
     smRows = 7,
 };
 
-// The window's mouse states (bits of TDocForm::State).
-enum : Cardinal {
-    dsSelDrag = 0x2,           // a press inside the selection may drag it
-    dsDragCopy = 0x4,          // the drag copies (Ctrl)
-    dsDragSource = 0x10,       // the text is being dragged to another window
-    dsMouseSelect = 0x40,      // a selection by the unit of SelectionMode
-    dsBlockSelect = 0x100,     // a column block (Alt)
-    dsDragMove = 0x200,        // pressed inside the selection, not moved yet
-    dsDropCaret = 0x4000,      // the drop mark of a text drag shows
-    dsPanning = 0x20000,
-    dsWheelScroll = 0x80000,
-    dsLinkClick = 0x100000,    // a press on a link waits for its release
-    dsKeyboardMenu = 0x800000, // the context menu comes from the keyboard
+// The second pane of a split window: what the other pane shows, kept while
+// the active pane is the window's live text area.
+struct TSplitPaneState {
+    Integer CaretPar = 0;
+    Integer CaretOffset = 0;
+    Integer AnchorPar = 0;
+    Integer AnchorOffset = 0;
+    bool Selected = false;
+    POINT ScrollOrigin{};
 };
 
 class TDocForm : public TWinControl {
@@ -79,27 +124,42 @@ public:
     explicit TDocForm(TDoc* doc);
     ~TDocForm() override;
 
-    // The height of the caption strip, in pixels.
+    // Design sizes in pixels at 96 dpi.
     static constexpr int CaptionHeight = 20;
+    static constexpr int RulerHeight = 24;
+    static constexpr int VerRulerWidth = 24;
+    static constexpr int SplitBarSize = 4;
+    static constexpr int MinWindowSize = 100;
+    // "No goal column yet".
+    static constexpr Integer NoGoal = static_cast<Integer>(0x80000000u);
 
     // nullptr once the document has let go of the window.
     TDoc* Doc;
-    // The area the document paints into (the window below its caption).
+    // The size of the text area the document paints into (the width and
+    // height of TextRect); the view reads it as the window's client size.
     SIZE ClientSize{800, 600};
-    // The scroll bars' positions and page sizes.
+    // The text area in client pixels: the active pane less rulers and bars.
+    RECT TextRect{0, CaptionHeight, 800, CaptionHeight + 600};
+    // Split view: the active pane (the whole area below the caption when
+    // not split), the bar between the panes and the other pane.
+    RECT ActivePaneRect{};
+    RECT ResizerRect{};
+    RECT InactivePaneRect{};
+    // The places of the horizontal and the vertical ruler (empty when they
+    // are hidden); the rulers are placed there once they exist.
+    RECT RulerRect{};
+    RECT VerRulerRect{};
+    bool RulerVisible = false;
+    bool VerRulerVisible = false;
+    // The scroll positions and page sizes the view gave the bars last.
     POINT ScrollPos;
     SIZE ScrollPageSize;
-    // Set while the scroll bars are being updated from the document.
-    bool UpdatingScrollBars = false;
     // Counts of the repaints and caret re-creations asked for.
     Integer Invalidations = 0;
     Integer CaretRecreations = 0;
-    // The window's state bits (mouse tracking states among them) and
-    // whether either ruler is being dragged.
+    // The window's mode bits (ds*) and whether either ruler is dragged.
     Cardinal State = 0;
     bool RulerDragging = false;
-    // Two panes over the document.
-    bool Split = false;
     // Shown as the active document window (its caption strip highlighted).
     bool Active = false;
     // Shown maximised: it fills the main window's client area.
@@ -107,19 +167,128 @@ public:
     // The bounds it returns to when it is no longer maximised.
     RECT NormalBounds{};
 
+    // Keyboard state: the goal column of vertical moves (document pixels)
+    // and the pixel x of the box of the line it was taken in, the caret
+    // rectangle kept across
+    // consecutive page moves (empty: not set), the last key pressed, the
+    // key-downs since the last key-up and the start of a series of
+    // arrow-key shape moves.
+    Integer GoalX = NoGoal;
+    Integer GoalOrigin = 0;
+    RECT PageCaretRect{};
+    Integer LastKey = 0;
+    Integer KeyDownCount = 0;
+    Integer LastSoundKey = 0;
+    Cardinal NudgeStart = 0;
+
+    // Auto-scroll: the last mouse move of a drag (key flags and point in
+    // client pixels), re-sent by the timer, and when it was armed.
+    UINT AutoScrollMsg = 0;
+    WPARAM AutoScrollKeys = 0;
+    POINT AutoScrollPoint{};
+    Cardinal AutoScrollStart = 0;
+    static constexpr UINT_PTR AutoScrollTimer = 3;
+
+    // Split view: on, side by side (else stacked), the second pane active,
+    // the other pane's picture stale, and what the other pane shows. The
+    // share of the first pane is the document's SplitPosition.
+    bool Split = false;
+    bool SplitSideBySide = false;
+    bool SecondPaneActive = false;
+    bool PaneStale = true;
+    TSplitPaneState OtherPane;
+
+    TScrollBarEx* VertScrollBar() const { return vertScrollBar_.get(); }
+    TScrollBarEx* HorzScrollBar() const { return horzScrollBar_.get(); }
+    TSVInactivePane* InactivePane() const { return inactivePane_.get(); }
+    TSVResizer* Resizer() const { return resizer_.get(); }
+
+    // --- State, geometry and the caret (DocForm.cpp) -----------------------
+    // False while the program ends, the window is being destroyed, or the
+    // window has no document; every handler returns at once then.
+    bool IsReady() const;
     // The document's file name and marks ("*" modified, "(restored)").
     AnsiString CaptionText() const;
     // Asks for a repaint of the window (counted; nothing without a handle).
     void InvalidateView();
-    // Puts the window into the client area of the main window, if there is
-    // one, at the bounds given.
+    // Puts the window into the client area of the main window at the
+    // bounds given.
     void Embed(TWinControl* client, const RECT& bounds);
+    // The area below the caption strip, in client pixels.
+    RECT ContentRect() const;
+    // Arranges rulers, bars and panes for the content rectangle and takes
+    // the text area from it.
+    void ArrangeControls(const RECT& rect);
+    // ArrangeControls for the current size, the zoom applied again (fit
+    // zoom modes follow the window) and the caret re-created.
+    void Relayout();
+    // The active pane of rect less the rulers and bars that show.
+    RECT CalcTextRect(const RECT& rect) const;
+    // The text area becomes (0, 0, width, height): for drawing the document
+    // into a bitmap of that size.
+    void SetViewSize(Integer width, Integer height);
+    // Client pixels to document pixels and back.
+    POINT ClientToDoc(POINT point) const;
+    POINT DocToClient(POINT point) const;
+    bool IntersectsTextRect(const RECT& rect) const;
+    // The bars' page sizes follow the text area.
+    void UpdateScrollPageSizes();
+    // The view's ranges and positions into the bars (dsScrolled set).
+    void UpdateScrollBars();
+    void HideCaretIfShown();
+    // The caret shows: focus, no selection, no mouse operation.
+    bool CaretWanted() const;
+    bool UpdateCaretWanted();
+    void ShowCaretNow();
+    void RecreateCaret();
+    // Asks before closing the modified document; true when it may close.
+    bool FormCloseQuery();
+    // Closes the window: the close query, then the dispatcher frees the
+    // document with this window. False when the user kept it open.
+    bool Close();
 
-    void WndProc(TMessage& message) override;
+    // --- Keyboard and typing (DocFormKeys.cpp) ------------------------------
+    // Key-down before translation: navigation and the keys the window
+    // decides, then the hot keys; true when handled.
+    bool CNKeyDown(WPARAM key, LPARAM keyData);
+    void WMKeyDown(WPARAM key);
+    void WMKeyUp(WPARAM key);
+    // A character from the keyboard: the 8-bit form and the UTF-16 unit the
+    // message carried; true when handled.
+    bool CNChar(Byte ansi, WideChar wide);
+    // One UTF-16 unit of a committed input-method string.
+    void WMImeChar(WideChar unit);
+    bool WMSysKeyDown(WPARAM key, LPARAM keyData);
+    bool WMSysKeyUp(WPARAM key);
+    // Inserts a character given by its code as text: a leading "X" reads
+    // hexadecimal; "0" the ANSI code page and "00" Unicode, no leading
+    // zero the OEM code page. Codes that give no character do nothing.
+    void InsertCharByCode(const AnsiString& text);
+
+    // --- Scrolling (DocFormScroll.cpp) --------------------------------------
+    void ScrollBarChange(TScrollBarEx& bar);
+    void BrowseButtonClick(Byte part);
+    // A wheel message: keys as mouse key flags, the signed delta.
+    void MouseWheel(WPARAM keys, Integer delta);
+    // Called by the mouse-move handlers of drags: arms the auto-scroll
+    // timer while the cursor lies outside the text area inset by 10 pixels.
+    void StartAutoScroll(UINT msg, WPARAM keys, POINT clientPoint);
+    void AutoScrollStep();
+    void WMCancelMode();
+
+    // --- Split view (DocFormSplit.cpp) --------------------------------------
+    // The active pane of the rectangle, and optionally the bar and the other
+    // pane.
+    void SplitPaneRects(const RECT& rect, RECT& active, RECT* bar, RECT* other) const;
+    // Turns split view on or off (side by side or stacked).
+    void SetSplit(bool on, bool sideBySide);
+    // The other pane becomes the active one; keepSelection carries the
+    // active pane's selection and caret over.
+    void SwitchPane(bool keepSelection);
+    // Draws the other pane's picture into the given DC at its place.
+    void PaintInactivePane(HDC dc, const RECT& area);
 
     // --- Hit testing and hover feedback (DocFormHitTest.cpp) -----------------
-    // A client point in document pixels.
-    POINT ClientToDoc(POINT client) const;
     // What lies under the client point; storyFilter is a set of story
     // areas lines may be found in (0: any). Returns OutsideSpotlight.
     bool HitTest(int x, int y, TDocHitInfo& info, Byte storyFilter);
@@ -215,6 +384,8 @@ public:
     POINT PanStart{};
     POINT PanOrigin{};
 
+    void WndProc(TMessage& message) override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
 
@@ -235,5 +406,25 @@ private:
     void CaptureMouse();
     void ApplyCursor(Byte cursor);
     void PaintWindow();
+    void WMSize();
+    void WMSetFocus();
+    void WMKillFocus();
+    void WMTimer(UINT_PTR id);
+    // Keyboard helpers (DocFormKeys.cpp).
+    bool NavigationKey(Integer key, bool shift, bool ctrl, bool alt);
+    void TakeGoalColumn();
+    bool LineAtGoal(bool down, TDocPosition& target);
+    void PageMove(bool down, bool shift);
+    void InsertTypedUnit(WideChar unit);
+    void MarkTypingStep(WideChar unit);
+
+    std::unique_ptr<TScrollBarEx> vertScrollBar_;
+    std::unique_ptr<TScrollBarEx> horzScrollBar_;
+    std::unique_ptr<TSVInactivePane> inactivePane_;
+    std::unique_ptr<TSVResizer> resizer_;
     bool painting_ = false;
+    bool destroying_ = false;
+    // The first half of a character beyond the first plane, waiting for
+    // its second half.
+    WideChar pendingHighSurrogate_ = 0;
 };

@@ -51,7 +51,7 @@ Cardinal TDocForm::CollectMenuSet(Byte fieldType) {
 }
 
 void TDocForm::WMRButtonDown(POINT client, UINT keys) {
-    if (Doc == nullptr || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     (void)keys;
     switch (MouseToolMode()) {

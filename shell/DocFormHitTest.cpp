@@ -145,11 +145,6 @@ std::vector<TRowCells> TableRows(TBox& table) {
 
 }  // namespace
 
-POINT TDocForm::ClientToDoc(POINT client) const {
-    const POINT origin = Doc != nullptr ? Doc->ScrollOrigin : POINT{0, 0};
-    return POINT{client.x + origin.x, client.y - CaptionHeight + origin.y};
-}
-
 bool TDocForm::HitTest(int x, int y, TDocHitInfo& info, Byte storyFilter) {
     return HitTestAt(ClientToDoc(POINT{x, y}), info, storyFilter);
 }

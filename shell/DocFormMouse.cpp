@@ -265,7 +265,7 @@ void TDocForm::HideDragFeedback() {
 void TDocForm::EndMouseOperation() {
     HideDragFeedback();
     State &= ~DragStates;
-    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    WMCancelMode();
 }
 
 void TDocForm::CaptureMouse() {
@@ -398,7 +398,7 @@ bool TDocForm::FollowLink(TField* link) {
 }
 
 void TDocForm::WMLButtonDown(POINT client, UINT keys) {
-    if (Doc == nullptr || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     doc.EndOvertypeMulSelection();
     if (HandleAllocated()) ::SetFocus(Handle());
@@ -423,6 +423,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     POINT screen = client;
     if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
     MouseDownScreenPos = screen;
+    GoalX = NoGoal;
     const bool plain = keys == MK_LBUTTON;
     const bool ctrlClick = keys == (MK_LBUTTON | MK_CONTROL);
 
@@ -586,7 +587,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
 }
 
 void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
-    if (Doc == nullptr || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     const Byte mode = MouseToolMode();
     if (mode == mmPanning || mode == mmFormatPicker) return;
@@ -674,6 +675,7 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
             CaptureMouse();
         }
     }
+    GoalX = NoGoal;
     LastDblClickTick = std::max<Cardinal>(GetTickCount(), 1);
     POINT screen = client;
     if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
@@ -681,7 +683,7 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
 }
 
 void TDocForm::WMMouseMove(POINT client, UINT keys) {
-    if (Doc == nullptr) return;
+    if (!IsReady()) return;
     TDoc& doc = *Doc;
     if (GetCommandManager().CustomizingToolbars) {
         if (GetCapture() == 0) ApplyCursor(dcArrow);
@@ -710,6 +712,7 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         LastDblClickTick = 0;
     const bool onText = hit.HasTextPos() && IsActiveStoryPar(hit.Pos.Par);
 
+    if ((State & (dsMouseSelect | dsSelDrag | dsBlockSelect)) != 0) StartAutoScroll(WM_MOUSEMOVE, keys, client);
     if ((State & dsMouseSelect) != 0) {
         if (onText) ExtendByUnit(hit, keys);
         return;
@@ -801,7 +804,7 @@ void TDocForm::ExtendByUnit(const TDocHitInfo& hit, UINT keys) {
 }
 
 void TDocForm::WMLButtonUp(POINT client, UINT keys) {
-    if (Doc == nullptr || GetCommandManager().CustomizingToolbars) return;
+    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     TDocHitInfo hit;
     HitTest(client.x, client.y, hit, 0);
@@ -936,7 +939,6 @@ bool TDocForm::HandleMouseMessage(TMessage& message) {
         case WM_LBUTTONUP: WMLButtonUp(point, keys); break;
         case WM_MOUSEMOVE: WMMouseMove(point, keys); break;
         case WM_RBUTTONDOWN: WMRButtonDown(point, keys); break;
-        case WM_CANCELMODE: EndMouseOperation(); return false;
         default: return false;
     }
     message.Result = 0;

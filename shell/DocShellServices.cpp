@@ -32,21 +32,20 @@ void TDoc::DetachFromShell() {
 
 void TDoc::ArrangeWindowControls() {
     TDocForm* window = Window;
-    if (window == nullptr || !window->HandleAllocated()) return;
-    if (window->Maximized) {
+    if (window == nullptr) return;
+    if (window->Maximized && window->HandleAllocated()) {
         if (const TWinControl* client = window->Parent()) {
             const RECT area = client->ClientRect();
             window->SetBounds(0, 0, area.right, area.bottom);
         }
     }
-    const RECT r = window->ClientRect();
-    window->ClientSize = SIZE{r.right - r.left, std::max<int>(0, r.bottom - r.top - TDocForm::CaptionHeight)};
+    // A window without its own window keeps the size it was given.
+    if (window->HandleAllocated()) window->ArrangeControls(window->ContentRect());
 }
 
 void TDoc::ToggleSplitView() {
     if (!Window) return;
-    Window->Split = !Window->Split;
-    InvalidateWindow();
+    Window->SetSplit(!Window->Split, Window->SplitSideBySide);
 }
 
 bool TDoc::IsSplitView() const {
@@ -67,11 +66,7 @@ SIZE TDoc::GetWindowClientSize() const {
 }
 
 void TDoc::UpdateScrollBars() {
-    if (!Window) return;
-    Window->UpdatingScrollBars = true;
-    Window->ScrollPageSize = Window->ClientSize;
-    Window->ScrollPos = ScrollOrigin;
-    Window->UpdatingScrollBars = false;
+    if (Window) Window->UpdateScrollBars();
 }
 
 void TDoc::ScrollWindowContents(Integer, Integer) {
@@ -79,7 +74,7 @@ void TDoc::ScrollWindowContents(Integer, Integer) {
 }
 
 void TDoc::RecreateCaret() {
-    if (Window) ++Window->CaretRecreations;
+    if (Window) Window->RecreateCaret();
 }
 
 void TDoc::InvalidateWindow() {

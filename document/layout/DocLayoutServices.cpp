@@ -54,6 +54,7 @@ void TDoc::ReformatAll() {
 }
 
 void TDoc::ArrangePages() {
+    if (!Flag(sfNoArrangeControls)) ArrangeWindowControls();
     const SIZE client = GetWindowClientSize();
     const Integer w = PageExtents.ZoomedPageWidth;
     const bool print = ViewMode == vmPrintLayout;
@@ -122,11 +123,18 @@ void TDoc::ArrangePages() {
     totalHeight = std::max<Integer>(totalHeight + PageGap, client.cy);
     if (!PaginationComplete) totalHeight = std::max(totalHeight, previousHeight);
     DocumentExtent = SIZE{totalWidth, totalHeight};
+    // The bars step by 90 % of the window; whole-page and two-page views
+    // step by a row of pages.
+    const bool rowSteps = print && (ZoomMode == zmWholePage || ZoomMode == zmTwoPages);
+    ScrollLargeChange = SIZE{std::max<Integer>(1, client.cx * 9 / 10),
+                             std::max<Integer>(1, rowSteps ? PageExtents.ZoomedPageHeight + PageGap : client.cy * 9 / 10)};
     const POINT clamped = ClampScrollOrigin(ScrollOrigin);
     if (!(clamped == ScrollOrigin)) {
         PushStateFlagOn(sfArrangingScroll);
         SetScrollOrigin(clamped);
         PopStateFlag();
+    } else {
+        UpdateScrollBars();
     }
 }
 

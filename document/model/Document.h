@@ -631,6 +631,8 @@ public:
     Integer HyphenationLimit = 0;
     TCharFormat DefaultFormat{};
     SIZE DocumentExtent;
+    // The scroll bars' large steps the view chose (pixels).
+    SIZE ScrollLargeChange{1, 1};
     POINT ScrollOrigin;
     Integer SideBySideOffset = 0;
     Integer PageColumns = 1;

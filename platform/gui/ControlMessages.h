@@ -24,3 +24,11 @@ constexpr UINT CM_HINTSHOW = CM_BASE + 0x30;
 // Notifications reflected back to the control that caused them: CN_BASE
 // plus the original message number.
 constexpr UINT CN_BASE = 0xBC00;
+// The key messages as the message loop hands them to the focus control
+// before translation and dispatch (the control answers non-zero when it
+// handled the key).
+constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
+constexpr UINT CN_KEYUP = CN_BASE + WM_KEYUP;
+constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
+constexpr UINT CN_SYSCHAR = CN_BASE + WM_SYSCHAR;

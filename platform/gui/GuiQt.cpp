@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,6 +32,7 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
+        if (GetClassStyle(h) & CS_IMECHARS) setAttribute(Qt::WA_InputMethodEnabled);
     }
 
     bool syncing = false;
@@ -57,6 +59,12 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+    // Text an input method commits arrives one UTF-16 unit at a time.
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        const QString text = e->commitString();
+        if (!text.isEmpty()) PostImeInput(0, WideString(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
+        e->accept();
+    }
     void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
 
     void mousePressEvent(QMouseEvent* e) override { Mouse(e, 0); }

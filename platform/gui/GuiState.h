@@ -199,6 +199,9 @@ POINT ClientOriginOnScreen(HWND wnd);
 void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode);
 void PostMouseInput(HWND target, UINT message, POINT clientPoint, WPARAM extraKeys);
 void PostWheelInput(HWND target, int delta, POINT screenPoint);
+// A committed input-method string as WM_IME_CHAR messages, one per UTF-16
+// unit, to the window (the focus window for 0).
+void PostImeInput(HWND target, const WideString& committed);
 void NoteKeyRemoved(const MSG& msg);
 WPARAM MouseKeyFlags();
 

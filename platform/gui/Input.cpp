@@ -168,6 +168,12 @@ void PostWheelInput(HWND target, int delta, POINT screenPoint) {
                 MAKELPARAM(screenPoint.x, screenPoint.y));
 }
 
+void PostImeInput(HWND target, const WideString& committed) {
+    target = KeyTarget(target);
+    if (!IsWindow(target)) return;
+    for (char16_t unit : committed) PostMessage(target, WM_IME_CHAR, unit, 1);
+}
+
 AnsiString AnsiCharBytes(char16_t unit) {
     char out[4] = {};
     bool usedDefault = false;
@@ -231,6 +237,12 @@ void InjectText(const AnsiString& utf8, HWND target) {
         InjectKey(vk, c, target);
         if (shift) InjectKeyUp(VK_SHIFT, target);
     }
+}
+
+void InjectImeText(const AnsiString& utf8, HWND target) {
+    WideString wide;
+    qrv::DecodeUtf8(utf8, wide, u'?');
+    PostImeInput(target, wide);
 }
 
 namespace {

@@ -17,6 +17,9 @@ void InjectKey(int virtualKey, char32_t character = 0, HWND target = 0);
 // Types each character of a UTF-8 text as a key press (letters and digits
 // with their own key codes, others with a spare OEM code).
 void InjectText(const AnsiString& utf8, HWND target = 0);
+// A string committed by an input method: one WM_IME_CHAR per UTF-16 unit
+// to the focus window (or to the given window).
+void InjectImeText(const AnsiString& utf8, HWND target = 0);
 // Mouse input at a point in the window's client coordinates: moves and
 // button messages go to the capture window when there is one.
 void InjectMouseMove(HWND wnd, int x, int y);

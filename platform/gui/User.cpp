@@ -1089,6 +1089,11 @@ int GetSystemMetrics(int index) {
     }
 }
 
+int GetWheelScrollLines() {
+    // The desktops' default; the program has no setting of its own.
+    return 3;
+}
+
 bool GetWorkArea(RECT& rect) {
     if (TestMode() || !NativeWorkArea(rect)) {
         rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

@@ -168,6 +168,8 @@ UINT GetCaretBlinkTime();
 
 // Screen facts.
 int GetSystemMetrics(int index);
+// Lines scrolled per wheel notch; -1 scrolls a page per notch.
+int GetWheelScrollLines();
 bool GetWorkArea(RECT& rect);
 COLORREF GetSysColor(int index);
 

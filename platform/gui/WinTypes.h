@@ -116,6 +116,8 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_KEYLAST = 0x0108;
+// One UTF-16 unit of a committed input-method string.
+constexpr UINT WM_IME_CHAR = 0x0286;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
@@ -229,6 +231,9 @@ constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 
 // Class styles.
 constexpr UINT CS_DBLCLKS = 0x0008;
+// Windows of the class take text committed by an input method, as
+// WM_IME_CHAR messages.
+constexpr UINT CS_IMECHARS = 0x00010000;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -1,0 +1,539 @@
+// The document window's keyboard: key-downs before translation (the keys
+// the window decides, then the hot keys, then caret movement with its goal
+// column), key-up, typed characters as typing steps of the document,
+// input-method units, the Alt keys with the Alt+keypad character entry,
+// and inserting a character by its code.
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Operation.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "foundation/forms/MessageDlg.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/text/CodePage.h"
+#include "shell/DocForm.h"
+
+namespace {
+
+constexpr Integer cmBrowsePrevious = 4225;
+constexpr Integer cmBrowseNext = 4226;
+
+bool Down(int vk) { return GetKeyState(vk) < 0; }
+
+TKeyShiftState CurrentShiftState() {
+    TKeyShiftState s;
+    s.Shift = Down(VK_SHIFT);
+    s.Ctrl = Down(VK_CONTROL);
+    s.Alt = Down(VK_MENU);
+    s.RightAlt = Down(VK_RMENU);
+    s.NumLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    return s;
+}
+
+bool IsModifierKey(Integer vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+bool IsNavigationKey(Integer vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }
+
+bool IsHighSurrogate(WideChar c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(WideChar c) { return c >= 0xDC00 && c < 0xE000; }
+
+// The pictures code page 437 shows for the control codes 1 to 31.
+constexpr WideChar OemPictures[31] = {0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8,
+                                      0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA,
+                                      0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191,
+                                      0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr WideChar OptionalHyphenCode = 16;
+
+// A placed line and where its box draws it, in document pixels.
+struct TPlacedLine {
+    TLine* Line = nullptr;
+    POINT Origin{};
+};
+
+POINT LineOrigin(const TLine& line) {
+    POINT p{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+    line.Box->OffsetToRoot(p);
+    return p;
+}
+
+RECT BoxRect(const TBox& box) {
+    POINT p{0, 0};
+    box.OffsetToRoot(p);
+    return RECT{p.x, p.y, p.x + (box.PixelRect.right - box.PixelRect.left),
+                p.y + (box.PixelRect.bottom - box.PixelRect.top)};
+}
+
+// The placed line holding the caret, or nullptr.
+TLine* CaretLine(TDoc& doc) {
+    if (doc.Caret.Par < 0 || doc.Caret.Par >= doc.ParCount()) return nullptr;
+    TDocPosition pos = doc.Caret;
+    doc.EnsurePosPaginated(pos, false);
+    const TPar* par = doc.Par(pos.Par);
+    if (!par->Lines || par->Lines->Count() == 0) return nullptr;
+    Integer index = pos.Line;
+    if (index < 0 || index >= par->Lines->Count()) index = par->FindLineOfChar(pos.Offset, 0x7FFFFFFF, false);
+    TLine* line = par->Lines->Get(std::clamp<Integer>(index, 0, par->Lines->Count() - 1));
+    return line->Box != nullptr ? line : nullptr;
+}
+
+// The boxes holding placed lines of the story on a page, depth first.
+void CollectLineBoxes(TDoc& doc, TBox* box, Integer story, std::vector<TBox*>& out) {
+    bool has = false;
+    for (TLine* line : box->Lines) {
+        if (line != nullptr && line->Par != nullptr && doc.GetStoryOfPar(line->Par->Index) == story) has = true;
+    }
+    if (has && !(box->Flags & bfMergedContinuation)) out.push_back(box);
+    for (TBox* child : box->Children) CollectLineBoxes(doc, child, story, out);
+}
+
+}  // namespace
+
+// --- Key-down ------------------------------------------------------------------
+
+bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
+    if (GetCommandManager().CustomizingToolbars || !IsReady()) return false;
+    const Integer vk = static_cast<Integer>(key & 0xFF);
+    if (IsNavigationKey(vk)) Doc->EndOvertypeMulSelection();
+    if (!IsModifierKey(vk)) ++KeyDownCount;
+    const TKeyShiftState shift = CurrentShiftState();
+    LastKey = vk;
+    if (GetHotKeyManager().ProcessKey(shift, static_cast<Byte>(vk))) return true;
+    // Right Alt (AltGr) types characters: they come as character messages.
+    if (shift.RightAlt && shift.Ctrl) return false;
+    if (shift.Shift && vk != VK_SHIFT && vk != VK_CONTROL)
+        State = IsNavigationKey(vk) ? (State | dsShiftExtend) : (State & ~dsShiftExtend);
+    const bool vertical = vk == VK_PRIOR || vk == VK_NEXT || vk == VK_UP || vk == VK_DOWN;
+    if (!(vertical && !shift.Alt) && !IsModifierKey(vk)) GoalX = NoGoal;
+    const bool handled = NavigationKey(vk, shift.Shift, shift.Ctrl, shift.Alt);
+    if (vk != VK_PRIOR && vk != VK_NEXT) PageCaretRect = RECT{};
+    State &= ~dsShiftExtend;
+    return handled;
+}
+
+void TDocForm::WMKeyDown(WPARAM key) {
+    if (GetCommandManager().CustomizingToolbars || !IsReady()) return;
+    const Integer vk = static_cast<Integer>(key & 0xFF);
+    if (vk == VK_ESCAPE && !(State & dsMainWindowMark)) {
+        if (Doc->IsMouseOperationActive()) {
+            WMCancelMode();
+        } else if (Doc->PrintPreview) {
+            GetCommandManager().Execute(290);
+        }
+    }
+    if (vk == VK_ESCAPE) {
+        Doc->EndOvertypeMulSelection();
+        UpdateCaretWanted();
+        State &= ~dsMainWindowMark;
+    }
+}
+
+void TDocForm::WMKeyUp(WPARAM) {
+    KeyDownCount = 0;
+    NudgeStart = 0;
+}
+
+// --- Caret movement ----------------------------------------------------------
+
+bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
+    const bool extend = (State & dsShiftExtend) != 0;
+    switch (vk) {
+        case VK_CAPITAL:
+            State |= dsCapsLockPressed;
+            return false;
+        case VK_NUMLOCK:
+            State |= dsNumLockPressed;
+            return false;
+        default: break;
+    }
+    if (!IsNavigationKey(vk)) return false;
+    if (alt && (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN)) return false;
+    TDoc& doc = *Doc;
+    const bool selected = doc.HasSelection();
+    const TDocRange* first = selected ? doc.Selection->GetItem(0) : nullptr;
+    const TDocRange* last = selected ? doc.Selection->GetLast() : nullptr;
+    const Integer story = doc.GetStoryOfPar(doc.Caret.Par);
+    const Integer storyFirst = doc.GetStoryFirstPar(story);
+    const Integer storyLast = doc.GetStoryLastPar(story);
+    TDocPosition target = doc.Caret;
+    const Byte mode = extend ? 0 : 1;
+    // Ctrl+Home and Ctrl+End in the main text show the top or the bottom of
+    // the document, not only the caret.
+    auto moveToStoryEdge = [&](bool end) {
+        if (end) MakeDocPosition(storyLast, std::max<Integer>(0, doc.GetParLength(storyLast) - (extend ? 0 : 1)), target);
+        else MakeDocPosition(storyFirst, 0, target);
+        if (story != 0) {
+            doc.MoveCaretByKey(target, mode);
+            return;
+        }
+        doc.PushStateFlagOn(sfNoScrollToCaret);
+        doc.MoveCaretByKey(target, mode);
+        doc.PopStateFlag();
+        doc.SetScrollY(end ? doc.DocumentExtent.cy : 0);
+        doc.ScrollCaretIntoView(0);
+    };
+    switch (vk) {
+        case VK_PRIOR:
+        case VK_NEXT:
+            if (ctrl) {
+                GetCommandManager().Execute(vk == VK_PRIOR ? cmBrowsePrevious : cmBrowseNext);
+                return true;
+            }
+            PageMove(vk == VK_NEXT, shift);
+            return true;
+        case VK_HOME:
+            if (ctrl) {
+                moveToStoryEdge(false);
+                return true;
+            }
+            if (selected && !extend) doc.MoveCaretToSelectionStart();
+            if (TLine* line = CaretLine(doc)) MakeDocPosition(doc.Caret.Par, line->FirstChar, target);
+            break;
+        case VK_END:
+            if (ctrl) {
+                moveToStoryEdge(true);
+                return true;
+            }
+            if (selected && !extend) MakeDocPosition(last->End.Par, last->End.Offset, doc.Caret);
+            if (TLine* line = CaretLine(doc)) {
+                const bool before = line->IsParLastLine() || line->EndsWithBreak();
+                MakeDocPosition(doc.Caret.Par, line->FirstChar + line->CharCount - (before ? 1 : 0), target);
+            }
+            break;
+        case VK_LEFT:
+            if (ctrl) {
+                target = doc.GetPrevWordStart(doc.Caret);
+            } else if (selected && !extend) {
+                target = first->Start;
+            } else if (doc.Caret.Offset > 0) {
+                MakeDocPosition(doc.Caret.Par, doc.Caret.Offset - 1, target);
+            } else {
+                Integer p = doc.Caret.Par - 1;
+                while (p > storyFirst && doc.IsParHidden(p)) --p;
+                if (p < storyFirst) return true;
+                MakeDocPosition(p, doc.GetParLength(p) - 1, target);
+            }
+            break;
+        case VK_RIGHT:
+            if (ctrl) {
+                target = doc.GetNextWordStart(doc.Caret);
+            } else if (selected && !extend) {
+                target = last->End;
+            } else if (doc.Caret.Offset < doc.GetParLength(doc.Caret.Par) - 1) {
+                MakeDocPosition(doc.Caret.Par, doc.Caret.Offset + 1, target);
+            } else {
+                Integer p = doc.Caret.Par + 1;
+                while (p < storyLast && doc.IsParHidden(p)) ++p;
+                if (p > storyLast) return true;
+                MakeDocPosition(p, 0, target);
+            }
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            if (ctrl) {
+                const bool up = vk == VK_UP;
+                Integer p = doc.Caret.Par;
+                if (up) {
+                    if (doc.Caret.Offset == 0 || (extend && CompareDocPositions(doc.Caret, doc.Anchor) > 0)) --p;
+                    while (p > storyFirst && doc.IsParHidden(p)) --p;
+                    if (p < storyFirst) return true;
+                    const bool toEnd = extend && CompareDocPositions(doc.Caret, doc.Anchor) > 0 && p < doc.Caret.Par;
+                    MakeDocPosition(p, toEnd ? doc.GetParLength(p) - 1 : 0, target);
+                } else {
+                    ++p;
+                    while (p < storyLast && doc.IsParHidden(p)) ++p;
+                    if (p > storyLast) MakeDocPosition(storyLast, doc.GetParLength(storyLast) - 1, target);
+                    else MakeDocPosition(p, 0, target);
+                }
+                break;
+            }
+            if (extend && !selected) GoalX = NoGoal;
+            if (!LineAtGoal(vk == VK_DOWN, target)) return true;
+            break;
+        default: return false;
+    }
+    doc.MoveCaretByKey(target, mode);
+    return true;
+}
+
+void TDocForm::TakeGoalColumn() {
+    if (GoalX != NoGoal) return;
+    TLine* line = CaretLine(*Doc);
+    if (line == nullptr) return;
+    const POINT origin = LineOrigin(*line);
+    GoalOrigin = origin.x;
+    GoalX = origin.x + Doc->ApplyZoom(line->GetCharX(Doc->Caret.Offset - line->FirstChar));
+}
+
+// The offset of a line nearest to the goal column.
+namespace {
+
+Integer OffsetAtGoal(TDoc& doc, TLine& line, Integer goal, bool extend) {
+    const POINT origin = LineOrigin(line);
+    Integer lastAllowed = line.CharCount;
+    if (!extend && (line.IsParLastLine() || line.EndsWithBreak())) lastAllowed = std::max<Integer>(0, lastAllowed - 1);
+    Integer k = 0;
+    for (; k <= lastAllowed; ++k) {
+        if (origin.x + doc.ApplyZoom(line.GetCharX(k)) >= goal) break;
+    }
+    if (k > lastAllowed) return line.FirstChar + lastAllowed;
+    if (k > 0) {
+        const Integer here = origin.x + doc.ApplyZoom(line.GetCharX(k));
+        const Integer before = origin.x + doc.ApplyZoom(line.GetCharX(k - 1));
+        if (goal - before < here - goal) --k;
+    }
+    return line.FirstChar + k;
+}
+
+}  // namespace
+
+bool TDocForm::LineAtGoal(bool down, TDocPosition& target) {
+    TDoc& doc = *Doc;
+    TakeGoalColumn();
+    TLine* line = CaretLine(doc);
+    if (line == nullptr || GoalX == NoGoal) return false;
+    const bool extend = (State & dsShiftExtend) != 0;
+    TLine* found = nullptr;
+    // The next or previous line of the same box.
+    TBox* box = line->Box;
+    const Integer at = box->Lines.IndexOf(line);
+    for (Integer i = at + (down ? 1 : -1); i >= 0 && i < box->Lines.Count(); i += down ? 1 : -1) {
+        if (box->Lines[i] != nullptr) {
+            found = box->Lines[i];
+            break;
+        }
+    }
+    if (found == nullptr) {
+        // The nearest box above or below, page by page.
+        const Integer story = doc.GetStoryOfPar(line->Par->Index);
+        const RECT here = BoxRect(*box);
+        Integer page = box->Page != nullptr ? box->Page->PageIndex : 0;
+        Integer extraPages = 0;
+        while (found == nullptr && page >= 0) {
+            if (page >= doc.Pages.Count()) {
+                if (!down || doc.PaginationComplete || extraPages >= 4) break;
+                doc.Paginate(doc.Pages.Count(), doc.Pages.Count() + 1);
+                ++extraPages;
+                if (page >= doc.Pages.Count()) break;
+            }
+            std::vector<TBox*> boxes;
+            CollectLineBoxes(doc, doc.Pages[page], story, boxes);
+            TBox* best = nullptr;
+            Integer bestV = 0x7FFFFFFF, bestH = 0x7FFFFFFF;
+            for (TBox* candidate : boxes) {
+                if (candidate == box) continue;
+                const RECT r = BoxRect(*candidate);
+                const Integer v = down ? r.top - here.bottom : here.top - r.bottom;
+                if (v < -1) continue;
+                const Integer h = GoalX < r.left ? r.left - GoalX : GoalX > r.right ? GoalX - r.right : 0;
+                if (v < bestV || (v == bestV && h < bestH)) {
+                    best = candidate;
+                    bestV = v;
+                    bestH = h;
+                }
+            }
+            if (best != nullptr) found = down ? FirstPlacedLine(best->Lines) : LastPlacedLine(best->Lines);
+            page += down ? 1 : -1;
+        }
+    }
+    if (found == nullptr) {
+        // Nothing further: PgDn and Down stay on the last line at the goal.
+        return false;
+    }
+    MakeDocPosition(found->Par->Index, OffsetAtGoal(doc, *found, GoalX, extend), target);
+    target.Line = found->LineIndex;
+    return true;
+}
+
+void TDocForm::PageMove(bool down, bool shift) {
+    TDoc& doc = *Doc;
+    const Byte mode = (State & dsShiftExtend) ? 0 : 1;
+    const Integer y = doc.ScrollOrigin.y;
+    const Integer maxY = std::max<Integer>(0, doc.DocumentExtent.cy - ClientSize.cy);
+    const bool canScroll = down ? y < maxY : y > 0;
+    TakeGoalColumn();
+    if (canScroll) {
+        if (PageCaretRect.right <= PageCaretRect.left) {
+            doc.CalcCaretPos();
+            PageCaretRect = RECT{doc.CaretX - doc.ScrollOrigin.x, doc.CaretY - doc.ScrollOrigin.y,
+                                 doc.CaretX - doc.ScrollOrigin.x + doc.CaretWidth,
+                                 doc.CaretY - doc.ScrollOrigin.y + doc.CaretHeight};
+            if (PageCaretRect.top < 0 || PageCaretRect.bottom > ClientSize.cy) {
+                const Integer h = doc.CaretHeight;
+                PageCaretRect.top = down ? ClientSize.cy - 10 - h : 10;
+                PageCaretRect.bottom = PageCaretRect.top + h;
+            }
+        }
+        const Integer step = std::min<Integer>(ClientSize.cy * 9 / 10, down ? maxY - y : y);
+        TDocPosition hit;
+        POINT point{std::max<Integer>(0, std::min<Integer>(GoalX - doc.ScrollOrigin.x, ClientSize.cx - 1)),
+                    PageCaretRect.top + (down ? step : -step)};
+        const bool found = doc.PositionAtPoint(point, hit);
+        doc.PushStateFlagOn(sfNoScrollToCaret);
+        if (found) doc.MoveCaretByKey(hit, mode);
+        doc.PopStateFlag();
+        doc.SetScrollY(y + (down ? step : -step));
+        doc.RecreateCaret();
+    } else {
+        const Integer story = doc.GetStoryOfPar(doc.Caret.Par);
+        TDocPosition target;
+        if (!down) {
+            MakeDocPosition(doc.GetStoryFirstPar(story), 0, target);
+        } else {
+            // The last line of the story at the goal column.
+            const Integer lastPar = doc.GetStoryLastPar(story);
+            MakeDocPosition(lastPar, doc.GetParLength(lastPar) - 1, target);
+            doc.EnsurePosPaginated(target, false);
+            const TPar* par = doc.Par(lastPar);
+            if (par->Lines && par->Lines->Count() > 0) {
+                TLine* line = par->Lines->Last();
+                if (line->Box != nullptr && GoalX != NoGoal) {
+                    MakeDocPosition(lastPar, OffsetAtGoal(doc, *line, GoalX, mode == 0), target);
+                    target.Line = line->LineIndex;
+                }
+            }
+        }
+        doc.MoveCaretByKey(target, mode);
+    }
+    (void)shift;
+}
+
+// --- Typing ------------------------------------------------------------------
+
+bool TDocForm::CNChar(Byte ansi, WideChar wide) {
+    if (GetCommandManager().CustomizingToolbars || !IsReady()) return false;
+    THotKeyManager& hotKeys = GetHotKeyManager();
+    // A character whose key ran a hot key (or an Alt+keypad entry) is not
+    // typed.
+    if (hotKeys.State & THotKeyManager::hsKeyConsumed) {
+        hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+        return true;
+    }
+    WideChar unit = wide;
+    if (unit == 0) {
+        const char byte = static_cast<char>(ansi);
+        if (MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unit, 1) != 1) return false;
+    }
+    if (unit < 32) return false;
+    if (LastKey < 32) LastKey = unit;
+    InsertTypedUnit(unit);
+    LastKey = 0;
+    return true;
+}
+
+void TDocForm::WMImeChar(WideChar unit) {
+    if (GetCommandManager().CustomizingToolbars || !IsReady()) return;
+    InsertCharByCode("00" + IntToStr(unit));
+}
+
+void TDocForm::InsertTypedUnit(WideChar unit) {
+    // The two halves of a character beyond the first plane are one typing
+    // step: the first waits for the second.
+    if (IsHighSurrogate(unit)) {
+        pendingHighSurrogate_ = unit;
+        return;
+    }
+    WideChar units[2] = {unit, 0};
+    Integer count = 1;
+    if (IsLowSurrogate(unit)) {
+        if (pendingHighSurrogate_ == 0) return;
+        units[0] = pendingHighSurrogate_;
+        units[1] = unit;
+        count = 2;
+    }
+    pendingHighSurrogate_ = 0;
+    State &= ~(dsCapsLockPressed | dsNumLockPressed);
+    TMemory text;
+    Word flags = 0;
+    if (count == 1 && units[0] < 0x80) {
+        text.AppendByte(static_cast<Byte>(units[0]));
+    } else {
+        text.AppendData(units, static_cast<Integer>(count * sizeof(WideChar)));
+        flags = TDoc::iptWideText;
+    }
+    const Cardinal before = Doc->GetLastOperationId();
+    Doc->PerformOperation(otInsertTypedText, {&text, &flags});
+    if (Doc->GetLastOperationId() != before && Doc->UndoIndex >= 0) {
+        TOperation* step = Doc->UndoHistory[Doc->UndoIndex];
+        if (units[0] == ' ') step->SeparatorStep = 1;
+        else step->CharStep = 1;
+    }
+}
+
+void TDocForm::InsertCharByCode(const AnsiString& given) {
+    if (Doc == nullptr || given.empty()) return;
+    AnsiString text = given;
+    bool hex = false;
+    if (text[0] == 'X' || text[0] == 'x') {
+        hex = true;
+        text.erase(0, 1);
+    }
+    // 0 OEM, 1 ANSI, 2 Unicode.
+    int mode = 0;
+    if (!text.empty() && text[0] == '0') {
+        mode = 1;
+        if (text.size() > 1 && text[1] == '0') mode = 2;
+    }
+    if (text.empty() || text.size() > 8) return;
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text.c_str(), &end, hex ? 16 : 10);
+    if (end == nullptr || *end != '\0') return;
+    if (parsed > 0xFFFF) return;
+    const Cardinal value = static_cast<Cardinal>(parsed);
+    if (value >= 256 && value <= 0xFFFD) mode = 2;
+    if ((mode != 0 && value < 32) || (mode == 0 && value < 1) || (value >= 256 && mode != 2) || value >= 0xFFFE)
+        return;
+    WideChar unit = static_cast<WideChar>(value);
+    bool typingFont = mode == 1;
+    if (mode == 0) {
+        if (value < 32) {
+            unit = OemPictures[value - 1];
+        } else if (value == 173) {
+            unit = OptionalHyphenCode;
+            typingFont = true;
+        } else {
+            const char byte = static_cast<char>(value);
+            if (MultiByteToWideChar(CP_OEMCP, 0, &byte, 1, &unit, 1) != 1) return;
+            if (unit == 0xA0) typingFont = true;
+        }
+    } else if (mode == 1) {
+        const char byte = static_cast<char>(value);
+        if (MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unit, 1) != 1) return;
+    }
+    Doc->UpdateTypingFormat(Doc->Caret, false);
+    if (!typingFont && !IsHighSurrogate(unit) && !IsLowSurrogate(unit) &&
+        Doc->FindFontForChar(unit, Doc->TypingFormat).empty()) {
+        ShowInfoMessage(Format("Sorry but no font on your system has a character with code %s.", given.c_str()));
+        return;
+    }
+    InsertTypedUnit(unit);
+}
+
+// --- Alt keys ------------------------------------------------------------------
+
+bool TDocForm::WMSysKeyDown(WPARAM key, LPARAM) {
+    if (GetCommandManager().CustomizingToolbars) return false;
+    return GetHotKeyManager().SysKeyDown(CurrentShiftState(), static_cast<Byte>(key & 0xFF), IsReady());
+}
+
+bool TDocForm::WMSysKeyUp(WPARAM key) {
+    THotKeyManager& hotKeys = GetHotKeyManager();
+    // The entered code goes in as typed by code, so that its leading zeros
+    // choose the code page.
+    const AnsiString entry = hotKeys.EntryText();
+    Word character = 0;
+    if (!hotKeys.SysKeyUp(static_cast<Byte>(key & 0xFF), character)) return false;
+    if ((key & 0xFF) == VK_MENU && !entry.empty() && IsReady()) InsertCharByCode(entry);
+    return true;
+}
