@@ -1,5 +1,9 @@
 #include "commands/CommandManager.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "commands/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
@@ -12,30 +16,38 @@ bool InRange(Integer id, Integer start, Integer width) {
     return static_cast<Cardinal>(id - start) < static_cast<Cardinal>(width);
 }
 
-// The ranges of plain commands that have a handler: file and program,
-// edit and insert, view, paragraph, character, picture/section/table,
-// window and help commands.
-struct TCommandRange {
-    Integer Start;
-    Integer Width;
-};
-constexpr TCommandRange PlainRanges[] = {{100, 2900},   {3000, 3000},  {6000, 3000},  {9000, 3000},
-                                         {12000, 3000}, {15000, 3000}, {90000, 3000}, {100000, 3000}};
-
 constexpr Integer ValueCommandsStart = 200000;
 constexpr Integer ValueCommandsWidth = 18000;
 
-bool IsPlainCommand(Integer id) {
-    for (const TCommandRange& r : PlainRanges) {
-        if (InRange(id, r.Start, r.Width)) return true;
-    }
-    return false;
-}
+// The commands whose formatting the Format Brush takes over while it is
+// the mouse tool.
+constexpr Integer FormatBrushCommands[] = {
+    702,   9000,  9080,  9081,  9082,  9083,  9180,  9200,  9220,  9270,   9271,   9272,  9273,   9274,   12000,
+    704,   705,   12120, 12140, 12160, 12161, 12162, 12163, 12164, 12165,  12166,  12167, 12168,  12169,  12170,
+    12171, 12180, 12200, 12210, 12215, 12520, 12150, 212100, 212200, 12285, 209050, 212400, 212500};
 
 TDoc* CommandTargetOverride = nullptr;
 std::vector<TDoc*> CommandTargetStack;
 
 }  // namespace
+
+TCommandRangeIndex CommandRangeOf(Integer id) {
+    for (int i = 0; i < CommandRangeCount; ++i) {
+        if (InRange(id, CommandRanges[i].Start, CommandRanges[i].Width)) return TCommandRangeIndex(i);
+    }
+    return CommandRangeCount;
+}
+
+TCommandManager::TCommandManager() {
+    Handlers[crFile] = ExecuteFileCommand;
+    Handlers[crView] = ExecuteViewCommand;
+    Handlers[crCharacter] = ExecuteFontCommand;
+}
+
+bool TCommandManager::IsFormatBrushCommand(Integer id) {
+    return std::find(std::begin(FormatBrushCommands), std::end(FormatBrushCommands), id) !=
+           std::end(FormatBrushCommands);
+}
 
 TCommandManager& GetCommandManager() {
     static TCommandManager manager;
@@ -60,10 +72,6 @@ void PopCommandTargetDoc() {
     CommandTargetStack.pop_back();
 }
 
-bool TCommandManager::IsEnabled(Integer) const {
-    return !CustomizingToolbars;
-}
-
 void TCommandManager::BeginCommand(TDoc*) {
     // The typing popups and the selection preview end here once they exist.
 }
@@ -74,11 +82,9 @@ void TCommandManager::MarkActivity() {
 }
 
 void TCommandManager::Execute(Integer id) {
-    TDoc* doc = GetCommandTargetDoc();
-    BeginCommand(doc);
-    // Until the handlers of the ranges exist, the document takes the
-    // commands it knows itself.
-    if (IsEnabled(id) && IsPlainCommand(id) && doc) doc->RunCommand(id);
+    BeginCommand(GetCommandTargetDoc());
+    const TCommandRangeIndex range = CommandRangeOf(id);
+    if (range != CommandRangeCount && Handlers[range] && IsEnabled(id)) Handlers[range](*this, id);
     MarkActivity();
 }
 

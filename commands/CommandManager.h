@@ -6,9 +6,13 @@
 // value (200000 to 217999) run through ExecuteWithData with a caller-owned
 // data record.
 
+#include <functional>
 #include <vector>
 
+#include "commands/CommandIds.h"
+#include "document/model/FormatBrush.h"
 #include "platform/gui/WinTypes.h"
+#include "platform/res/Resources.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -50,6 +54,66 @@ struct TCommandMessage {
     Integer Result = 0;
 };
 
+class TCommandManager;
+class TMenu;
+class TMenuItem;
+class TStrings;
+
+// The parameter of a complex-command hot key: a font name, or a size in
+// half-points or a colour.
+struct TVarCommandParam {
+    AnsiString Text;
+    Integer Value = 0;
+};
+
+// The 31 command categories (the hot-key dialog's and the toolbar
+// customisation's pick lists): names may hold a line break "\r".
+int CommandCategoryCount();
+AnsiString CommandCategoryName(int category);
+const std::vector<Integer>& CommandCategoryIds(int category);
+
+// The handler of one range of plain command ids; it acts on
+// GetCommandTargetDoc (which may be nullptr for commands that need no
+// document).
+using TCommandHandler = std::function<void(TCommandManager&, Integer)>;
+
+// The ranges of plain command ids and their handlers' places in
+// TCommandManager::Handlers.
+enum TCommandRangeIndex : int {
+    crFile,       // 100 to 2999: file, tools and program commands
+    crEdit,       // 3000 to 5999: edit and insert commands
+    crView,       // 6000 to 8999
+    crParagraph,  // 9000 to 11999
+    crCharacter,  // 12000 to 14999
+    crObjects,    // 15000 to 17999: picture, section and table commands
+    crWindow,     // 90000 to 92999
+    crHelp,       // 100000 to 102999
+    CommandRangeCount
+};
+
+struct TCommandRange {
+    Integer Start;
+    Integer Width;
+};
+constexpr TCommandRange CommandRanges[CommandRangeCount] = {{100, 2900},   {3000, 3000},  {6000, 3000},
+                                                            {9000, 3000},  {12000, 3000}, {15000, 3000},
+                                                            {90000, 3000}, {100000, 3000}};
+
+// The range an id belongs to; CommandRangeCount for ids outside every
+// range (negative ids included: ranges are tested unsigned).
+TCommandRangeIndex CommandRangeOf(Integer id);
+
+// What a click in a document does (TCommandManager::MouseMode).
+enum : Byte {
+    mmEditing = 0,
+    mmVadeDovu = 1,
+    mmFormatBrush = 2,
+    mmMagnifier = 3,
+    mmHighlight = 4,
+    mmFontColor = 5,
+    mmPickFormat = 6,
+};
+
 class TCommandManager {
 public:
     // State bits.
@@ -59,7 +123,7 @@ public:
     static constexpr Cardinal sbDocumentsChanged = 0x80;
     static constexpr Cardinal sbFromPopupMenu = 0x100;
 
-    TCommandManager() = default;
+    TCommandManager();
     TCommandManager(const TCommandManager&) = delete;
     TCommandManager& operator=(const TCommandManager&) = delete;
 
@@ -70,9 +134,55 @@ public:
     // The same for value commands; data is the id's record (see the
     // TxxxCommandData records; a style name is an AnsiString).
     void ExecuteWithData(Integer id, const void* data);
-    // Stands in for the command-state tables: every command is enabled
-    // except while the toolbars are being customised.
-    bool IsEnabled(Integer id) const;
+    // Whether the command can run now. While the toolbars are customised
+    // nothing is enabled (and no reason is recorded); otherwise a failing
+    // test records its reason code at its nesting level (level 0: the
+    // outermost test).
+    bool IsEnabled(Integer id);
+    // The state of a toggle command: csChecked, csMixed or csUnchecked.
+    Byte GetCheckState(Integer id);
+    // The text of the outermost test's reason (meaningful right after it
+    // failed), and the text of any reason code ("" past the last).
+    AnsiString GetDisabledReasonText() const;
+    static const char* DisabledReasonText(Byte reason);
+    static constexpr int DisabledReasonCount = 111;
+    static constexpr int DisabledReasonLevels = 11;
+    static constexpr Byte csChecked = 0;
+    static constexpr Byte csUnchecked = 1;
+    static constexpr Byte csMixed = 2;
+
+    // Hints (loaded from the "COMMANDHINTS" resources on first use). The
+    // short hint, "Unknown command" (empty when quiet) for ids without one;
+    // with the first hot key as "%s (%s)" and the first category as
+    // "%s (Category: %s)" when asked.
+    void LoadHintTables();
+    AnsiString GetCommandHint(Integer id, bool withHotKey, bool withCategory, bool quiet);
+    // The text of the command's first hot key; empty when it has none.
+    AnsiString GetHotKeyText(Integer id) const;
+    // The rich text of the large hint window: the short hint, the hot key,
+    // the extended text, the state notes or why the command is unavailable;
+    // helpTopic gets the help topic the extended text names (0: none).
+    AnsiString GetExtendedHint(Integer id, Integer& helpTopic);
+    // Kind 0 font, 1 size, 2 font colour, 3 highlight colour.
+    AnsiString GetComplexCommandCaption(Byte kind, const TVarCommandParam& param) const;
+    static AnsiString GetClipboardCommandCaption(Integer id);
+    // Adds each command of the categories in the mask (bit n: category n)
+    // that the list lacks: its quiet short hint, the id as the object.
+    void AddCategoryCommands(TStrings& list, Cardinal mask);
+
+    // Menus. BindMenu gives every command item the click handler (a popup
+    // menu's items run with sbFromPopupMenu) and its hot-key text after a
+    // tab. UpdateMenu, run just before a menu shows, sets each command
+    // item's enabled and checked state, the captions that follow the
+    // document and the hidden markers, and frees clashing access keys of
+    // the top level; mainMenu tells the main menu from popups (the bar
+    // commands are checked in the main menu only).
+    void BindMenu(TMenu& menu);
+    void UpdateMenu(TMenu& menu, bool mainMenu);
+    // The history parts of a menu, rebuilt when their state bit is set
+    // (sbRecentChanged, sbDocumentsChanged); the bit is cleared.
+    void RebuildRecentDocsMenu(TMenu& menu);
+    void RebuildWindowListMenu(TMenu& menu);
     // The click handler of menu items and command-bar buttons: fromPopup
     // marks a popup menu's item, which handlers see as sbFromPopupMenu.
     void HandleClick(Integer tag, bool fromPopup);
@@ -82,17 +192,41 @@ public:
     bool ExecuteClipboardMessage(TCommandMessage& message);
 
     Cardinal State = 0xE1;
+    // The reason of the last failed test per nesting level, and the level
+    // of the test running now (-1 outside every test).
+    Byte DisabledReasons[DisabledReasonLevels] = {};
+    Integer IsEnabledNesting = -1;
     // The first byte of the program's table clipboard data (1 to 3), 255
     // when there is none or it was not inspected.
     Byte ClipboardTableShape = 255;
     bool ClipboardHasData = false;
     // Set while the toolbar customisation dialog runs.
     bool CustomizingToolbars = false;
+    // The handlers of the plain ranges (empty: the range's ids do nothing
+    // yet). Filled with the program's handlers by the constructor.
+    TCommandHandler Handlers[CommandRangeCount];
+    // The mouse tool of the documents (mm...), and what the Format Brush
+    // picked up (HoldsFormat: its character format was taken).
+    Byte MouseMode = mmEditing;
+    TFormatBrush FormatBrush;
+    bool FormatBrushHoldsFormat = false;
+    bool FormatBrushActive() const { return MouseMode == mmFormatBrush; }
+    // Whether the Format Brush takes over the formatting of the command.
+    static bool IsFormatBrushCommand(Integer id);
+
     // Tick count of the last Execute or ExecuteWithData.
     Cardinal LastActivityTick = 0;
     Cardinal ActivityCount = 0;
 
 private:
+    AnsiString GetStateNotes(Integer id);
+    void BindItems(TMenuItem& level, bool popup);
+    void UpdateItems(TMenuItem& level, bool mainMenu);
+    void UpdateItem(TMenuItem& item, bool mainMenu);
+    bool hintTablesLoaded_ = false;
+    TResourceData hints_;
+    TResourceData extendedHints_;
+
     void BeginCommand(TDoc* doc);
     void MarkActivity();
     void ExecuteValueCommand(TDoc& doc, Integer id, const void* data);
@@ -105,6 +239,16 @@ private:
 };
 
 TCommandManager& GetCommandManager();
+
+// False for the six ids that mark the history parts of menus (favourites,
+// recent documents, window list), true for every other id.
+bool IsHistoryMarkerCommand(Integer id);
+// Deletes, in one menu level, each separator with only hidden markers
+// before or after it, or right after another separator.
+void RemoveSurplusSeparators(TMenuItem& level);
+// Gives each top-level item whose access key another item has (the first
+// item keeps its own) the first free letter of its caption.
+void AssignMenuAccelerators(TMenuItem& top);
 
 // The document commands act on: the pushed override when there is one,
 // else the active document (nullptr when none is open).

@@ -28,6 +28,8 @@ constexpr Byte RevertQuestion = 1;
 constexpr Byte SafeCopiesQuestion = 4;
 constexpr Byte SaveChangesQuestion = 6;
 constexpr Byte CreateNewDocAtStartup = 0x01;
+// The start mode that prints the command-line documents.
+constexpr Byte PrintStartMode = 2;
 // Where the first document window goes and how far each next one moves.
 constexpr int CascadeStep = 24;
 
@@ -154,10 +156,15 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     if (TDoc* open = FindDocByFileName(path, false)) {
         Activate(open);
         const bool fresh = !open->Modified && !open->Flag(sfUntitled) && !IsRestoredCopy(open);
-        if ((Flags & dfStartSession) != 0 || fresh) return false;
-        const AnsiString question =
-            Format(OptionalMessageTable[RevertQuestion].Text, path, path);
-        if (ShowOptionalMessageDlg(question, mtConfirmation, RevertQuestion) != IDYES) return false;
+        bool revert = false;
+        if ((Flags & dfStartSession) == 0 && !fresh) {
+            const AnsiString question = Format(OptionalMessageTable[RevertQuestion].Text, path, path);
+            revert = ShowOptionalMessageDlg(question, mtConfirmation, RevertQuestion) == IDYES;
+        }
+        if (!revert) {
+            if ((flags & odKeepRecent) == 0) AddRecentDocument(path);
+            return false;
+        }
         CloseDocument(open, true);
     }
     if ((flags & odRestoredCopy) == 0 && !CanOpenMoreDocuments()) return false;
@@ -173,6 +180,7 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
 
+    if ((flags & (odRestoredCopy | odKeepRecent)) == 0) AddRecentDocument(path);
     const Integer before = DocumentCount;
     TDoc* doc = Adopt(std::move(made));
     if ((flags & odRestoredCopy) != 0) restored_.Add(doc);
@@ -315,7 +323,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
             CurrentDocProject.reset();
             return false;
         }
-        DocToActivate = active;
+        DocToActivate() = active;
         return true;
     }
     if (TDoc* doc = active.empty() ? nullptr : FindDocByFileName(active, true)) Activate(doc);
@@ -382,12 +390,13 @@ void TDocDispatcher::StartSession() {
         }
     }
     SafeCopyFiles.Clear();
+    if (StartMode != PrintStartMode) ReopenLastSession();
     for (Integer i = 0; i < CommandLineFiles.Count(); ++i) {
         const AnsiString path = ExpandFileName(CommandLineFiles.Strings(i));
         if (!OpenFile(path) && FindDocByFileName(path, false) == nullptr) break;
-        DocToActivate = path;
+        DocToActivate() = path;
     }
-    if (TDoc* doc = DocToActivate.empty() ? nullptr : FindDocByFileName(DocToActivate, false)) Activate(doc);
+    if (TDoc* doc = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), false)) Activate(doc);
     if (Docs.Count() == 0 && (Options.General.Flags & CreateNewDocAtStartup) != 0 && !HasSwitch(swDontCreateNewDoc))
         NewDocument();
     Flags &= static_cast<Word>(~dfStartSession);

@@ -16,6 +16,7 @@
 #include "shell/DocForm.h"
 
 class TDoc;
+class TFileList;
 
 // Flags of TDocDispatcher::OpenDocument.
 enum : Word {
@@ -57,8 +58,37 @@ public:
     AnsiString TemplatesFolder;
     // Safe copies found at the start (FindSafeCopies .. StartSession).
     TStringList SafeCopyFiles;
-    // The file whose document is activated when the start-up opening ends.
-    AnsiString DocToActivate;
+    // The file whose document is activated when the start-up opening ends
+    // (kept with the settings as "ReloadDoc_ToActivate").
+    AnsiString& DocToActivate() const;
+
+    // The recently used lists: recently opened documents (the File menu
+    // lists them), the folders of the Open and Save As dialogs, recently
+    // inserted documents and pictures and the picture folders. The
+    // settings load and save them (sections "RecentDocs", "OpenDoc_Files",
+    // "SaveDocAs_Files", "InsertDoc_Files", "InsertPicture_Folders",
+    // "InsertPicture_Files"); each keeps at most "DocsToKeep" entries.
+    TFileList& RecentDocuments() const;
+    TFileList& OpenFolders() const;
+    TFileList& SaveFolders() const;
+    TFileList& RecentInsertedDocuments() const;
+    TFileList& PictureFolders() const;
+    TFileList& RecentInsertedPictures() const;
+    // Puts the path at the top of the recent documents and its folder at
+    // the top of the Open folders, and marks the recent-documents menu for
+    // rebuilding.
+    void AddRecentDocument(const AnsiString& path);
+    // Opens entry index of the recent documents; false when there is no
+    // such entry or nothing new was opened.
+    bool OpenRecentDocument(Integer index);
+    // At the end of the program, when the option to reopen the documents
+    // of the last exit is on: notes the open document project, or else the
+    // files of the open documents, and the active one, for the settings
+    // ("DocsToReload", "ReloadDoc_ToActivate"); clears both otherwise.
+    void RememberSession();
+    // Reopens what RememberSession noted (part of the start-up opening)
+    // and activates the document that was active.
+    void ReopenLastSession();
 
     // True when an open document has the path.
     bool IsFileOpen(const AnsiString& path) const;

@@ -19,7 +19,6 @@
 #include "platform/gui/User.h"
 #include "platform/res/Resources.h"
 #include "shell/DocForm.h"
-#include "shell/MouseToolMode.h"
 
 namespace {
 
@@ -54,14 +53,14 @@ void TDocForm::WMRButtonDown(POINT client, UINT keys) {
     if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     TDoc& doc = *Doc;
     (void)keys;
-    switch (MouseToolMode()) {
+    switch (GetCommandManager().MouseMode) {
         case mmMagnifier: {
             TZoomStepCommandData data{false, client, 10};
             GetCommandManager().ExecuteWithData(cmZoomStep, &data);
             return;
         }
-        case mmFormatPicker: SetMouseToolMode(mmNormal); return;
-        case mmPanning: SetMouseToolMode(mmNormal); break;
+        case mmPickFormat: GetCommandManager().MouseMode = mmEditing; return;
+        case mmVadeDovu: GetCommandManager().MouseMode = mmEditing; break;
         default: break;
     }
     EndMouseOperation();

@@ -28,7 +28,7 @@
 #include "foundation/settings/Options.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/DocForm.h"
-#include "shell/MouseToolMode.h"
+#include "commands/CommandManager.h"
 
 namespace {
 
@@ -639,8 +639,8 @@ TField* TDocForm::LinkUnder(const TDocHitInfo& info) const {
 Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
     if (Doc == nullptr) return dcArrow;
     const TDoc& doc = *Doc;
-    const Byte mode = MouseToolMode();
-    if (mode == mmPanning) return (State & dsPanning) != 0 ? dcFist : dcHand;
+    const Byte mode = GetCommandManager().MouseMode;
+    if (mode == mmVadeDovu) return (State & dsPanning) != 0 ? dcFist : dcHand;
     if (mode == mmMagnifier) return dcMagnifier;
     const bool ctrl = (keys & MK_CONTROL) != 0;
     if (info.WrapVertex >= 0) return ctrl ? dcDeleteWrapPoint : dcMoveWrapPoint;
@@ -659,7 +659,7 @@ Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
     if (info.InsertMarker.Kind != imNone) return dcArrow;
     if (info.HasTextPos() && IsActiveStoryPar(info.Pos.Par)) {
         if (info.InLeftMargin) {
-            if (mode == mmFormatPicker) return dcFormatPick;
+            if (mode == mmPickFormat) return dcFormatPick;
             if (info.OnListLabel) return dcSelectBullet;
             if (info.OnCollapseButton) return dcArrow;
             return ByMode(mode, dcSelLine, dcBrushSelLine, dcHighlightSelLine, dcFontColorSelLine);
@@ -668,14 +668,14 @@ Byte TDocForm::CursorForHover(const TDocHitInfo& info, UINT keys) const {
         if (LinkUnder(info) != nullptr && (!ctrlRequired || ctrl) && !doc.HasSelection()) return dcSystemHand;
         if (info.NoteRef != nullptr || info.NoteMark != nullptr) return dcFootnote;
         if (info.InSelection) {
-            if (mode == mmFormatPicker) return dcFormatPick;
+            if (mode == mmPickFormat) return dcFormatPick;
             if (info.OnInlineShape && info.InlineHandle != 0) return SizingCursor(info.InlineHandle);
             return dcArrow;
         }
         if (info.OnInlineShape) return dcSelectPicture;
         if (info.OnUrl && ctrl && (keys & ~static_cast<UINT>(MK_CONTROL | MK_LBUTTON)) == 0 && !doc.HasSelection())
             return dcSystemHand;
-        if (mode == mmFormatPicker) return dcFormatPick;
+        if (mode == mmPickFormat) return dcFormatPick;
         if (info.OutsideSpotlight) return dcSpotlightCaret;
         TCharFormat format{};
         doc.GetCharFormatAtPos(info.Pos, format);

@@ -15,6 +15,7 @@
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
+#include "document/model/DocMoveFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -29,7 +30,6 @@
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocForm.h"
-#include "shell/MouseToolMode.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ constexpr Integer EditCtrlClickFollowsLinks = 0x8000;
 constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmHorizontalLineFormat = 15110;
 constexpr Integer cmPageSettings = 260;
-constexpr Integer cmToggleWhiteSpace = 8110;
 constexpr Integer cmApplyFormatBrush = 15550;
 constexpr Integer cmHighlight = 12500;
 constexpr Integer cmFontColor = 12520;
@@ -404,8 +403,8 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     if (HandleAllocated()) ::SetFocus(Handle());
     const bool triple = LastDblClickTick != 0 && GetTickCount() - LastDblClickTick <= GetDoubleClickTime();
     ExtendPos.Par = NoHitPar;
-    switch (MouseToolMode()) {
-        case mmPanning:
+    switch (GetCommandManager().MouseMode) {
+        case mmVadeDovu:
             State |= dsPanning;
             PanStart = client;
             PanOrigin = doc.ScrollOrigin;
@@ -570,7 +569,7 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     // The left margin.
     if (hit.OnCollapseButton && hit.HeadingPar != nullptr) {
         ToggleCollapsed(hit.HeadingPar->Index);
-    } else if (hit.OnListLabel && MouseToolMode() == mmNormal) {
+    } else if (hit.OnListLabel && GetCommandManager().MouseMode == mmEditing) {
         SelectListLabels(pos, triple ? 3 : 1);
     } else if (triple) {
         doc.SelectStory();
@@ -589,8 +588,8 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
 void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
     if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
     TDoc& doc = *Doc;
-    const Byte mode = MouseToolMode();
-    if (mode == mmPanning || mode == mmFormatPicker) return;
+    const Byte mode = GetCommandManager().MouseMode;
+    if (mode == mmVadeDovu || mode == mmPickFormat) return;
     if (mode == mmMagnifier) {
         TZoomStepCommandData data{true, client, 10};
         GetCommandManager().ExecuteWithData(cmZoomStep, &data);
@@ -626,7 +625,7 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
         } else if (hit.InLeftMargin) {
             if (hit.OnCollapseButton && hit.HeadingPar != nullptr) {
                 ToggleCollapsed(hit.HeadingPar->Index);
-            } else if (hit.OnListLabel && mode == mmNormal) {
+            } else if (hit.OnListLabel && mode == mmEditing) {
                 SelectListLabels(pos, 2);
             } else {
                 const TDocRange r = ParRange(doc, pos.Par);
@@ -690,8 +689,8 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         return;
     }
     if ((State & dsDragSource) != 0) return;
-    const Byte mode = MouseToolMode();
-    if (mode == mmPanning) {
+    const Byte mode = GetCommandManager().MouseMode;
+    if (mode == mmVadeDovu) {
         if ((State & dsPanning) != 0 && (client.x != PanStart.x || client.y != PanStart.y))
             doc.SetScrollOrigin(POINT{PanOrigin.x + PanStart.x - client.x, PanOrigin.y + PanStart.y - client.y});
         ApplyCursor((State & dsPanning) != 0 ? dcFist : dcHand);
@@ -848,7 +847,7 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
         }
     }
     if ((state & (dsMouseSelect | dsBlockSelect)) != 0) {
-        switch (MouseToolMode()) {
+        switch (GetCommandManager().MouseMode) {
             case mmFormatBrush: GetCommandManager().Execute(cmApplyFormatBrush); break;
             case mmHighlight:
                 GetCommandManager().Execute(cmHighlight);
@@ -894,10 +893,10 @@ void TDocForm::DropText(const TDocPosition& drop, bool copy) {
     } else {
         Word flags = 130;
         if ((Options.Edit.Flags & EditSmartCutPaste) != 0 && ranges->GetCount() == 1 && doc.IsFragmentWholeWords(*ranges))
-            flags |= TDoc::mfSmartSpacing;
+            flags |= mfSmartSpacing;
         else if (ranges->GetCount() > 1)
             flags |= 0x40;
-        if (!copy) flags |= TDoc::mfMove;
+        if (!copy) flags |= mfMove;
         TDocPosition target = drop;
         doc.PerformOperation(otMoveOrCopyFragment, {ranges, &start, &end, &target, &flags});
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "document/model/Section.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
 #include "shell/DocDisp.h"
@@ -171,51 +170,6 @@ std::function<bool(TDoc&)> PageNumberDialogHook;
 std::function<TDoc*(TDoc&, bool&)> FormatTemplateHook;
 std::function<bool(TDoc&)> DocPropertiesDialogHook;
 std::function<bool(AnsiString&)> PasswordForSavingHook;
-
-namespace {
-
-// Commands the section operations run.
-constexpr Integer cmClosePrintPreview = 290;
-constexpr Integer cmHeaderFooter = 7200;
-constexpr Integer cmSwitchHeaderFooter = 7350;
-constexpr Integer cmToggleWhiteSpace = 8110;
-// View option: the white space between pages is hidden.
-constexpr Word HideWhiteSpaceFlag = 0x0008;
-
-// The slot of the same page kind on the other side (header <-> footer).
-constexpr int OtherSide[HeaderFooterCount] = {hfEvenFooter, hfOddFooter, hfEvenHeader, hfOddHeader, hfFirstFooter,
-                                              hfFirstHeader};
-
-}  // namespace
-
-// Until the command manager exists, the commands the section operations
-// need take their effect here.
-void TDoc::RunCommand(Integer command) {
-    if (DocCommandHook) DocCommandHook(*this, command);
-    switch (command) {
-        case cmClosePrintPreview: SetPrintPreview(false); break;
-        case cmToggleWhiteSpace: Options.View.Flags ^= HideWhiteSpaceFlag; break;
-        case cmHeaderFooter: {
-            const Integer page = GetParPage(Caret.Par);
-            ToggleHeaderFooterEditing(nullptr, page < 0 ? 0 : page, nullptr);
-            break;
-        }
-        case cmSwitchHeaderFooter:
-            if (!EditedHeaderFooter) break;
-            for (Integer i = 0; i < Sections.Count(); ++i) {
-                const TSection* s = Sections[i];
-                for (int hf = 0; hf < HeaderFooterCount; ++hf) {
-                    if (s->HeaderFooters[hf] != EditedHeaderFooter) continue;
-                    TField* other = s->HeaderFooters[OtherSide[hf]];
-                    if (!other) other = SectionIndex.First()->HeaderFooters[OtherSide[hf]];
-                    if (other) SetEditedHeaderFooter(other, EditedHeaderFooterPage);
-                    return;
-                }
-            }
-            break;
-        default: break;
-    }
-}
 
 bool TDoc::ExecutePageNumberDialog() {
     return PageNumberDialogHook && PageNumberDialogHook(*this);

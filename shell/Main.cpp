@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/ProgramMenu.h"
 #include "document/model/Document.h"
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
@@ -83,6 +84,8 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildControls() {
     if (client_) return;
+    menu_ = std::make_unique<TProgramMenu>();
+    menu_->Attach(this);
     client_ = std::make_unique<TMdiClient>();
     client_->SetParent(this);
     statusBar_ = std::make_unique<TStatusBar>();
@@ -115,8 +118,10 @@ void TMainForm::ArrangeControls() {
     if (!client_) BuildControls();
     const RECT r = ClientRect();
     const int barHeight = statusBar_->BarHeight();
+    const int menuHeight = menu_->Bar().BarHeight();
+    menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
-    client_->SetBounds(0, 0, r.right, std::max<int>(0, r.bottom - barHeight));
+    client_->SetBounds(0, menuHeight, r.right, std::max<int>(0, r.bottom - barHeight - menuHeight));
     const RECT area = client_->ClientRect();
     for (TDocForm* window : VisibleDocWindows()) {
         if (window->Maximized) window->SetBounds(0, 0, area.right, area.bottom);
@@ -179,6 +184,7 @@ void TMainForm::UpdateUI() {
     UIUpdatePending = false;
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
+    if (menu_) menu_->Refresh();
     for (TDocForm* window : VisibleDocWindows()) {
         // The caption strip follows the modified state.
         window->InvalidateView();

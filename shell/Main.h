@@ -13,6 +13,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TProgramMenu;
 class TTimer;
 class TStatusBar;
 class TMdiClient;
@@ -47,6 +48,8 @@ public:
     // before the window is built.
     TWinControl* Client() const;
     TStatusBar* StatusBar() const { return statusBar_.get(); }
+    // The menu bar and its menu; nullptr before the window is built.
+    TProgramMenu* Menu() const { return menu_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -83,6 +86,7 @@ public:
 
 private:
     void BuildControls();
+    std::unique_ptr<TProgramMenu> menu_;
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;
     std::unique_ptr<TTimer> safeCopyTimer_;

@@ -125,6 +125,7 @@ int ProgramMain(int argc, char** argv) {
         app.OnIdle = nullptr;
         mainForm.Terminating = true;
         app.MainForm = nullptr;
+        dispatcher.RememberSession();
         dispatcher.CloseAll();
         dispatcher.WindowClient = nullptr;
         SetMainForm(nullptr);

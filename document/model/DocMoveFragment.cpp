@@ -4,6 +4,8 @@
 // goes in at the drop position, all in the one open operation, so that a
 // single undo puts everything back.
 
+#include "document/model/DocMoveFragment.h"
+
 #include <algorithm>
 
 #include "document/model/CompoundFragment.h"
@@ -46,14 +48,14 @@ void AppendFormat(TMemory& out, const TCharFormat& format) {
 
 }  // namespace
 
-bool TDoc::BuildFragmentStream(const TDocRange& range, TMemory& out, Integer& parEnds) const {
+bool BuildFragmentStream(TDoc& doc, const TDocRange& range, TMemory& out, Integer& parEnds) {
     out.Clear();
     parEnds = 0;
-    if (range.Start.Par < 0 || range.End.Par >= ParCount() || CompareDocPositions(range.Start, range.End) >= 0)
+    if (range.Start.Par < 0 || range.End.Par >= doc.ParCount() || CompareDocPositions(range.Start, range.End) >= 0)
         return false;
-    if (GetStoryOfPar(range.Start.Par) != GetStoryOfPar(range.End.Par)) return false;
+    if (doc.GetStoryOfPar(range.Start.Par) != doc.GetStoryOfPar(range.End.Par)) return false;
     for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
-        const TPar& par = *Par(p);
+        const TPar& par = *doc.Par(p);
         if (par.Format[psTableLevel] != 0) return false;
         const Integer from = p == range.Start.Par ? range.Start.Offset : 0;
         const Integer to = p == range.End.Par ? range.End.Offset : par.Codes.Size();
@@ -62,10 +64,10 @@ bool TDoc::BuildFragmentStream(const TDocRange& range, TMemory& out, Integer& pa
     }
     // The text starts in its own format whatever the drop position has.
     TCharFormat format{};
-    GetCharFormatAtPos(range.Start.Par, range.Start.Offset, format);
+    doc.GetCharFormatAtPos(range.Start.Par, range.Start.Offset, format);
     AppendFormat(out, format);
     for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
-        TPar& par = *Par(p);
+        TPar& par = *doc.Par(p);
         par.NormalizeContent();
         const Integer from = p == range.Start.Par ? range.Start.Offset : 0;
         const Integer to = p == range.End.Par ? range.End.Offset : par.Codes.Size();
@@ -79,28 +81,28 @@ bool TDoc::BuildFragmentStream(const TDocRange& range, TMemory& out, Integer& pa
     return true;
 }
 
-void TDoc::MoveOrCopyFragment(const TCompoundFragment& ranges, const TDocPosition& drop, Word flags) {
+void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, Word flags) {
     const bool move = (flags & mfMove) != 0;
     const bool smart = (flags & mfSmartSpacing) != 0;
     TDocPosition target = drop;
-    if (target.Par < 0 || target.Par >= ParCount()) return;
+    if (target.Par < 0 || target.Par >= doc.ParCount()) return;
     // Ranges from the last, so that the earlier ones keep their places; each
     // goes in at the drop point before the ones after it.
     for (Integer i = ranges.GetCount() - 1; i >= 0; --i) {
         const TDocRange range = *ranges.GetItem(i);
         if (IsDocRangeEmpty(range)) continue;
         if (CompareDocPositions(target, range.Start) > 0 && CompareDocPositions(target, range.End) < 0) continue;
-        if (GetStoryOfPar(target.Par) != GetStoryOfPar(range.Start.Par) && move) continue;
+        if (doc.GetStoryOfPar(target.Par) != doc.GetStoryOfPar(range.Start.Par) && move) continue;
         TMemory stream;
         Integer parEnds = 0;
-        if (!BuildFragmentStream(range, stream, parEnds)) continue;
+        if (!BuildFragmentStream(doc, range, stream, parEnds)) continue;
         // The text after the drop point keeps its own format.
         TCharFormat after{};
-        GetCharFormatAtPos(target.Par, target.Offset, after);
+        doc.GetCharFormatAtPos(target.Par, target.Offset, after);
         AppendFormat(stream, after);
         if (move) {
-            DeleteRanges(nullptr, range.Start, range.End,
-                         static_cast<Word>(dfKeepFollowingMark | (smart ? dfSmartSpacing : 0)));
+            doc.DeleteRanges(nullptr, range.Start, range.End,
+                         static_cast<Word>(TDoc::dfKeepFollowingMark | (smart ? TDoc::dfSmartSpacing : 0)));
             // The drop point follows the text taken out before it.
             if (CompareDocPositions(target, range.End) >= 0) {
                 if (target.Par == range.End.Par) {
@@ -110,17 +112,17 @@ void TDoc::MoveOrCopyFragment(const TCompoundFragment& ranges, const TDocPositio
                 }
             }
         }
-        InsertContent(stream, target, parEnds, static_cast<Byte>(GetStoryOfPar(target.Par)),
-                      static_cast<Word>(icHasFormat | icSelectInserted));
+        doc.InsertContent(stream, target, parEnds, static_cast<Byte>(doc.GetStoryOfPar(target.Par)),
+                      static_cast<Word>(TDoc::icHasFormat | TDoc::icSelectInserted));
         // One blank between the dropped words and the text after them.
-        TPostActions& post = GetPostActions();
+        TPostActions& post = doc.GetPostActions();
         if (smart && post.HasCaretTarget()) {
             // The dropped text stays selected.
             TCompoundFragment* selected = AcquireCompoundFragment();
             selected->Assign(*post.Selection);
             const TDocPosition caret = post.CaretTarget;
-            TSpaceAdjustment adjusted{};
-            AdjustSpacesAtBoundary(caret, adjusted);
+            TDoc::TSpaceAdjustment adjusted{};
+            doc.AdjustSpacesAtBoundary(caret, adjusted);
             post.Selection->Assign(*selected);
             post.CaretTarget = caret;
             ReleaseCompoundFragment(selected);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocMoveFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Operation.h"
@@ -196,7 +197,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             case otMoveOrCopyFragment:
                 if (p.Ptr<TCompoundFragment>(0) && p.Ptr<TDocPosition>(3))
-                    MoveOrCopyFragment(*p.Ptr<TCompoundFragment>(0), *p.Ptr<TDocPosition>(3), p.WordAt(4));
+                    MoveOrCopyFragment(*this, *p.Ptr<TCompoundFragment>(0), *p.Ptr<TDocPosition>(3), p.WordAt(4));
                 break;
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
             case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;

@@ -1076,18 +1076,6 @@ public:
     // ranges, so that typing goes to every placeholder.
     void BeginOvertypeMulSelection();
     void EndOvertypeMulSelection();
-    // (DocMoveFragment.cpp) The range as an insertion stream with the
-    // character format at its start and the formats of the paragraphs it
-    // ends; false (out empty) when it crosses stories or holds table
-    // structure, section breaks, shapes, note marks or object markers.
-    bool BuildFragmentStream(const TDocRange& range, TMemory& out, Integer& parEnds) const;
-    // Puts each range's text at drop (flag mfMove: and deletes it where it
-    // was; mfSmartSpacing: blanks adjusted at both places) in the open
-    // operation; the text put in last becomes the selection. Ranges that hold the drop point, or that
-    // BuildFragmentStream cannot carry, stay where they are.
-    static constexpr Word mfSmartSpacing = 0x20;
-    static constexpr Word mfMove = 0x2000;
-    void MoveOrCopyFragment(const TCompoundFragment& ranges, const TDocPosition& drop, Word flags);
 
     // --- Services of the application shell ----------------------------------
     // (shell/)

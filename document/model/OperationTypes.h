@@ -26,7 +26,7 @@ enum : Byte {
     otPasteClipBank = 15,
     otDeleteRanges = 16,             // fragment or nullptr, TDocPosition start, TDocPosition end, word flags
     otReplaceRangeWithText = 17,     // TDocPosition start, TDocPosition end, TMemory text, word flags
-    otMoveOrCopyFragment = 18,       // fragment, TDocPosition start, TDocPosition end, TDocPosition drop, word flags
+    otMoveOrCopyFragment = 18,
     otJoinParagraphs = 19,           // int first, int last
     otSplitParagraphs = 20,
     otSortParagraphs = 21,           // int first, int last, byte options
@@ -40,9 +40,9 @@ enum : Byte {
     otRemoveBookmark = 29,           // AnsiString name
     otMarkIndexEntry = 30,           // WideString instruction
     otMarkIndexEntries = 31,         // std::vector<WideString> texts, std::vector<WideString> instructions
-    otSetFieldInstruction = 32,
-    otRemoveHyperlink = 33,
-    otDeactivateHyperlinks = 34,
+    otSetFieldInstruction = 32,      // TField, WideString instruction
+    otRemoveHyperlink = 33,          // the hyperlink at the caret
+    otDeactivateHyperlinks = 34,     // the hyperlinks touching the selection
     otInsertHyperlinkField = 35,
     otConvertHyperlinksToUrl = 36,
     otBuildTableOfContents = 37,
@@ -89,7 +89,7 @@ enum : Byte {
     otConvertTextToTable = 78,
     otChangeDocProps = 79,           // TDocProps
     otBuildIndex = 80,
-    otLockSelection = 81,
+    otLockSelection = 81,            // TList<TField> markers to remove, or nullptr: lock the selection
     otSetNoteSeparatorFlags = 82,
     otBeginOvertypeMulSelection = 83,
     otSetFastNavMarks = 84,

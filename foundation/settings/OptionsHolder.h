@@ -107,8 +107,8 @@ public:
     std::vector<AnsiString> FileExts;    // sorted
     std::vector<AnsiString> WebDomains;  // sorted
     std::vector<Byte> LangCustomData;    // as read, while never unpacked
-    // The document dispatcher's lists, kept here until the dispatcher
-    // takes them over.
+    // The document dispatcher's recently used lists (the dispatcher reaches
+    // them as TDocDispatcher::RecentDocuments and so on).
     TFileList RecentDocs{TFileList::fkFiles};
     TFileList OpenDocFolders{TFileList::fkFolders};
     TFileList SaveDocAsFolders{TFileList::fkFolders};

@@ -14,29 +14,12 @@
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
-#include "shell/DocShellHooks.h"
+#include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
 
 using namespace qrv::test;
 
 namespace {
-
-// Records the commands that reach a document, and makes the active
-// document the given one for the test's length.
-struct TCommandLog {
-    std::vector<std::pair<TDoc*, Integer>> Runs;
-    TDoc* saved;
-
-    explicit TCommandLog(TDoc* active) : saved(GetDocDispatcher().ActiveDoc) {
-        GetDocDispatcher().ActiveDoc = active;
-        DocCommandHook = [this](TDoc& doc, Integer id) { Runs.emplace_back(&doc, id); };
-    }
-    ~TCommandLog() {
-        DocCommandHook = nullptr;
-        GetDocDispatcher().ActiveDoc = saved;
-        GetCommandManager().CustomizingToolbars = false;
-    }
-};
 
 // A command id the documents take without side effects here.
 constexpr Integer cmSomeEdit = 3003;
@@ -100,9 +83,8 @@ TEST(CommandManager, AThrowingHandlerLeavesTheActiveDocumentAsTarget) {
     TFormattedDoc active({{T("a")}});
     TFormattedDoc other({{T("b")}});
     TCommandLog log(&active.doc);
-    DocCommandHook = [&](TDoc& doc, Integer id) {
-        log.Runs.emplace_back(&doc, id);
-        if (&doc == &other.doc) throw std::runtime_error("handler failed");
+    log.OnRun = [&](Integer) {
+        if (GetCommandTargetDoc() == &other.doc) throw std::runtime_error("handler failed");
     };
     const Cardinal before = GetCommandManager().ActivityCount;
     EXPECT_THROW(
@@ -121,6 +103,8 @@ TEST(CommandManager, AThrowingHandlerLeavesTheActiveDocumentAsTarget) {
 TEST(CommandManager, EditMessagesRunTheirCommandsAndOthersPassUntouched) {
     TFormattedDoc d({{T("ab")}});
     TCommandLog log(&d.doc);
+    d.Select(0, 0, 0, 1);
+    GetCommandManager().ClipboardHasData = true;
     struct TCase {
         Cardinal Msg;
         Integer Command;
@@ -148,9 +132,7 @@ TEST(CommandManager, OnlyAPopupMenuClickShowsThePopupBitToTheHandler) {
     TFormattedDoc d({{T("ab")}});
     TCommandLog log(&d.doc);
     std::vector<bool> seen;
-    DocCommandHook = [&](TDoc&, Integer) {
-        seen.push_back(GetCommandManager().State & TCommandManager::sbFromPopupMenu);
-    };
+    log.OnRun = [&](Integer) { seen.push_back(GetCommandManager().State & TCommandManager::sbFromPopupMenu); };
     GetCommandManager().HandleClick(cmSomeEdit, true);
     GetCommandManager().HandleClick(cmSomeEdit, false);
     GetCommandManager().Execute(cmSomeEdit);

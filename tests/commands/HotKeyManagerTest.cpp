@@ -8,7 +8,7 @@
 
 #include "commands/HotKeyManager.h"
 #include "shell/DocDisp.h"
-#include "shell/DocShellHooks.h"
+#include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
 
 using namespace qrv::test;
@@ -23,17 +23,7 @@ constexpr Byte vkNum0 = 0x60;
 struct TKeyFixture : testing::Test {
     TFormattedDoc d{{{T("ab")}}};
     THotKeyManager keys;
-    std::vector<Integer> runs;
-    TDoc* saved = GetDocDispatcher().ActiveDoc;
-
-    TKeyFixture() {
-        GetDocDispatcher().ActiveDoc = &d.doc;
-        DocCommandHook = [this](TDoc&, Integer id) { runs.push_back(id); };
-    }
-    ~TKeyFixture() override {
-        DocCommandHook = nullptr;
-        GetDocDispatcher().ActiveDoc = saved;
-    }
+    TCommandLog log{&d.doc};
     static TKeyShiftState Mods(Byte modifiers) {
         TKeyShiftState s;
         s.Shift = modifiers & hkShift;
@@ -69,17 +59,17 @@ TEST_F(TKeyFixture, DefaultKeysFindTheirCommands) {
 TEST_F(TKeyFixture, ATwoKeyChordRunsItsCommandWhateverTheSecondKeysModifiers) {
     EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'K'));
     EXPECT_EQ(keys.PendingCode(), CtrlK);
-    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(log.Runs.empty());
     EXPECT_TRUE(keys.ProcessKey(Mods(0), 'Y'));
     EXPECT_EQ(keys.PendingCode(), 0);
     EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'K'));
     EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'Y'));
-    EXPECT_EQ(runs, (std::vector<Integer>{3280, 3280}));
+    EXPECT_EQ(log.Ids(), (std::vector<Integer>{3280, 3280}));
     // An unassigned second key is swallowed so that it is not typed.
     EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'K'));
     EXPECT_TRUE(keys.ProcessKey(Mods(0), 'Q'));
     EXPECT_FALSE(keys.ProcessKey(Mods(0), 'Q'));
-    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(log.Runs.size(), 2u);
 }
 
 TEST_F(TKeyFixture, MovingCtrlBToAnotherCommandTakesItFromTheFirst) {
@@ -89,7 +79,7 @@ TEST_F(TKeyFixture, MovingCtrlBToAnotherCommandTakesItFromTheFirst) {
     EXPECT_EQ(keys.GetKeysOfCommand(9000),
               (std::vector<Integer>{MakeKeyCode(hkCtrl | hkShift, 'G'), CtrlB}));
     EXPECT_TRUE(keys.ProcessKey(Mods(hkCtrl), 'B'));
-    EXPECT_EQ(runs, (std::vector<Integer>{9000}));
+    EXPECT_EQ(log.Ids(), (std::vector<Integer>{9000}));
     keys.RemoveOverride(9000);
     keys.RemoveOverride(12120);
     EXPECT_EQ(keys.FindCommandByKey(CtrlB), 12120);
@@ -99,7 +89,7 @@ TEST_F(TKeyFixture, AKeyRemovedFromItsCommandRunsNothing) {
     keys.RemoveKeyFromCommand(12120, CtrlB);
     EXPECT_EQ(keys.FindCommandByKey(CtrlB), -1);
     EXPECT_FALSE(keys.ProcessKey(Mods(hkCtrl), 'B'));
-    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(log.Runs.empty());
 }
 
 TEST_F(TKeyFixture, RightAltNeverTriggersAHotKey) {
@@ -109,7 +99,7 @@ TEST_F(TKeyFixture, RightAltNeverTriggersAHotKey) {
     TKeyShiftState altGrOnly = Mods(hkAlt);
     altGrOnly.RightAlt = true;
     EXPECT_FALSE(keys.SysKeyDown(altGrOnly, '5', true));
-    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(log.Runs.empty());
 }
 
 TEST_F(TKeyFixture, StoredOverridesAreReadBackAndMalformedOnesRefused) {
@@ -172,7 +162,7 @@ TEST_F(TKeyFixture, AltKeypadEntryGivesTheCharacterWhenAltIsReleased) {
         EXPECT_EQ(character, c.Character);
         EXPECT_FALSE(keys.Entering());
     }
-    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(log.Runs.empty());
 }
 
 TEST_F(TKeyFixture, AltKeypadEntryNeedsADocumentNumLockAndAltAlone) {
@@ -185,7 +175,7 @@ TEST_F(TKeyFixture, AltKeypadEntryNeedsADocumentNumLockAndAltAlone) {
     // Alt+Shift+X is a command, not an entry.
     EXPECT_TRUE(keys.SysKeyDown(Mods(hkAlt | hkShift), 'X', true));
     EXPECT_FALSE(keys.Entering());
-    EXPECT_EQ(runs, (std::vector<Integer>{5300}));
+    EXPECT_EQ(log.Ids(), (std::vector<Integer>{5300}));
     Word character = 1;
     EXPECT_FALSE(keys.SysKeyUp(vkAlt, character));
     EXPECT_EQ(character, 0);

@@ -14,7 +14,7 @@
 #include "document/layout/TableBox.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Shape.h"
-#include "shell/MouseToolMode.h"
+#include "commands/CommandManager.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         DocWindowFixture::SetUp();
         Options.Edit.Flags = 0x2095BF & ~0x8000;
-        SetMouseToolMode(mmNormal);
+        GetCommandManager().MouseMode = mmEditing;
         Open(MixedRtf, "Go");
     }
     TDocHitInfo Hit(Integer x, Integer y) {
@@ -292,21 +292,21 @@ TEST_F(DocFormHitTestTest, TheMouseToolModesChooseTheirCursors) {
         Byte Text;
         Byte Margin;
     } cases[] = {
-        {mmNormal, dcIBeam, dcSelLine},
-        {mmPanning, dcHand, dcHand},
+        {mmEditing, dcIBeam, dcSelLine},
+        {mmVadeDovu, dcHand, dcHand},
         {mmFormatBrush, dcBrushCaret, dcBrushSelLine},
         {mmMagnifier, dcMagnifier, dcMagnifier},
         {mmHighlight, dcHighlightCaret, dcHighlightSelLine},
         {mmFontColor, dcFontColorCaret, dcFontColorSelLine},
-        {mmFormatPicker, dcFormatPick, dcFormatPick},
+        {mmPickFormat, dcFormatPick, dcFormatPick},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Mode));
-        SetMouseToolMode(c.Mode);
+        GetCommandManager().MouseMode = c.Mode;
         EXPECT_EQ(form_->CursorForHover(text, 0), c.Text);
         EXPECT_EQ(form_->CursorForHover(margin, 0), c.Margin);
     }
-    SetMouseToolMode(mmNormal);
+    GetCommandManager().MouseMode = mmEditing;
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 #include "document/layout/CellBox.h"
 #include "document/model/CompoundFragment.h"
 #include "platform/gui/Gdi.h"
-#include "shell/DocShellHooks.h"
-#include "shell/MouseToolMode.h"
+#include "commands/CommandManager.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -38,14 +37,10 @@ protected:
     void SetUp() override {
         DocWindowFixture::SetUp();
         Options.Edit.Flags = 0x2095BF & ~(0x8000 | 0x10);
-        SetMouseToolMode(mmNormal);
+        GetCommandManager().MouseMode = mmEditing;
         Open(WordsRtf, "last");
         ASSERT_TRUE(form_->HandleAllocated());
         wnd_ = form_->Handle();
-    }
-    void TearDown() override {
-        DocCommandHook = nullptr;
-        DocWindowFixture::TearDown();
     }
     // The client point just right of boundary k of the paragraph's first
     // line.
@@ -274,12 +269,25 @@ TEST_F(DocFormMouseTest, TheCursorFollowsTheZoneUnderTheMouse) {
 }
 
 TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenCommand) {
+    // The commands the menu runs are recorded instead of performed.
+    TCommandManager& manager = GetCommandManager();
     std::vector<Integer> commands;
-    DocCommandHook = [&](TDoc&, Integer id) { commands.push_back(id); };
+    TCommandHandler saved[CommandRangeCount];
+    for (int r = 0; r < CommandRangeCount; ++r) {
+        saved[r] = manager.Handlers[r];
+        manager.Handlers[r] = [&](TCommandManager&, Integer id) { commands.push_back(id); };
+    }
+    struct TRestore {
+        TCommandManager& Manager;
+        TCommandHandler* Saved;
+        ~TRestore() {
+            for (int r = 0; r < CommandRangeCount; ++r) Manager.Handlers[r] = Saved[r];
+        }
+    } restore{manager, saved};
     // Outside the selection: the caret goes there first.
     DoubleClick(At(0, 8));
     form_->LastDblClickTick = 0;
-    QueueModalAnswer(3340);
+    QueueModalAnswer(12000);
     Click(At(2, 3), 1);
     EXPECT_EQ(Selected(), "");
     EXPECT_EQ(doc_->Caret.Par, 2);
@@ -290,7 +298,7 @@ TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenComman
     ASSERT_GT(menu.Items().Count(), 10);
     EXPECT_EQ(menu.Items().Item(0)->Tag, 3420);
     EXPECT_EQ(menu.Items().Item(9)->Caption, "-");
-    EXPECT_EQ(commands, std::vector<Integer>{3340});
+    EXPECT_EQ(commands, std::vector<Integer>{12000});
 
     // Inside the selection it stays.
     commands.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocMoveFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -39,7 +40,7 @@ protected:
         MakeDocPosition(sp, so, start);
         MakeDocPosition(ep, eo, end);
         MakeDocPosition(dp, dO, drop);
-        Word flags = static_cast<Word>(130 | (move ? TDoc::mfMove : 0));
+        Word flags = static_cast<Word>(130 | (move ? mfMove : 0));
         doc->PerformOperation(otMoveOrCopyFragment, {ranges, &start, &end, &drop, &flags});
         ReleaseCompoundFragment(ranges);
     }

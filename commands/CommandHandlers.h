@@ -1,0 +1,19 @@
+#pragma once
+// The handlers of the plain command ranges. Each takes the id of its range
+// and acts on GetCommandTargetDoc; TCommandManager::Execute calls them
+// after the enabled test.
+
+#include "platform/rtl/SysTypes.h"
+
+class TCommandManager;
+class TDoc;
+
+// 100 to 2999: file, tools and program commands (FileCommands.cpp).
+void ExecuteFileCommand(TCommandManager& manager, Integer id);
+// 6000 to 8999: view commands (ViewCommands.cpp).
+void ExecuteViewCommand(TCommandManager& manager, Integer id);
+// 12000 to 14999: character commands (FontCommands.cpp).
+void ExecuteFontCommand(TCommandManager& manager, Integer id);
+
+// Asks the main window for a refresh of menus, bars and status bar.
+void RequestCommandUIUpdate();

@@ -1,0 +1,46 @@
+#pragma once
+// Command ids that code runs or tests by number. Menus, bars and hot keys
+// carry the same numbers as data.
+
+#include "platform/rtl/SysTypes.h"
+
+// File and program commands.
+constexpr Integer cmNewDocument = 100;
+constexpr Integer cmOpenDocument = 120;
+constexpr Integer cmCloseDocument = 140;
+constexpr Integer cmCloseAll = 160;
+constexpr Integer cmSave = 180;
+constexpr Integer cmSaveAs = 200;
+constexpr Integer cmSaveAll = 220;
+constexpr Integer cmPrintPreview = 290;
+constexpr Integer cmClosePrintPreview = 291;
+constexpr Integer cmRemoveObsoleteRecent = 340;
+constexpr Integer cmRemoveAllRecent = 343;
+constexpr Integer cmExit = 360;
+constexpr Integer cmFormatBrush = 702;
+constexpr Integer cmRecentDocsHead = 1300;
+constexpr Integer cmSaveProject = 1313;
+constexpr Integer cmCloseProject = 1315;
+constexpr Integer cmCloseProjectKeepDocs = 1316;
+
+// View commands.
+constexpr Integer cmHeaderFooter = 7200;
+constexpr Integer cmSwitchHeaderFooter = 7350;
+constexpr Integer cmToggleWhiteSpace = 8110;
+
+// Character commands.
+constexpr Integer cmBold = 12120;
+constexpr Integer cmItalic = 12140;
+constexpr Integer cmUnderline = 12160;
+constexpr Integer cmDoubleUnderline = 12162;
+constexpr Integer cmStrikeout = 12170;
+constexpr Integer cmDoubleStrikeout = 12171;
+constexpr Integer cmSuperscript = 12180;
+constexpr Integer cmSubscript = 12200;
+constexpr Integer cmSmallCaps = 12210;
+constexpr Integer cmAllCaps = 12215;
+constexpr Integer cmTextShadow = 12285;
+
+// Ids of bar and menu elements that are not commands.
+constexpr Integer cmToolbarSeparator = 150100;
+constexpr Integer cmToolbarRowBreak = 150101;

@@ -1,0 +1,336 @@
+// TCommandManager's menus: binding the items of a menu built from a
+// resource to the commands (click handler, hot-key text), refreshing them
+// before the menu shows (enabled, checked, captions that follow the
+// document, hidden markers, free access keys), and the history parts of
+// the main menu (recent documents, the window list).
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
+#include "document/model/Document.h"
+#include "document/model/Operation.h"
+#include "foundation/settings/FileList.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Menus.h"
+#include "platform/rtl/Format.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+
+namespace {
+
+// The history parts: each first id marks where the part goes (hidden), the
+// second ends the items made for it.
+constexpr Integer FavoritesMarker = 1250;
+constexpr Integer FavoritesEnd = 1251;
+constexpr Integer RecentDocsEnd = 1301;
+constexpr Integer WindowListMarker = 90300;
+constexpr Integer WindowListEnd = 90301;
+constexpr Integer OtherWindows = 90100;
+constexpr Integer FirstWindowItem = 90105;
+constexpr Integer LastWindowItem = 90113;
+// The width recent documents are shortened to, in pixels.
+constexpr Integer MenuPathWidth = 300;
+
+bool In(Integer id, Integer first, Integer last) {
+    return id >= first && id <= last;
+}
+
+// The toggle and radio commands whose items show a check mark.
+bool IsCheckCommand(Integer id) {
+    static constexpr Integer Single[] = {290, 291, 825, 828, 875, 3485, 3486, 3675, 4534, 4535, 5315, 5316, 6000,
+                                         6020, 6131, 6132, 6500, 6505, 6506, 6510, 7000, 7200, 7300, 7340, 8110,
+                                         8120, 8125, 15088, 15095, 15096, 16100};
+    if (std::find(std::begin(Single), std::end(Single), id) != std::end(Single)) return true;
+    return In(id, 700, 706) || In(id, 3670, 3672) || In(id, 5801, 5803) || In(id, 6070, 6072) || In(id, 6075, 6079) ||
+           In(id, 6120, 6125) || In(id, 6170, 6190) || In(id, 6470, 6495) || In(id, 6520, 6528) ||
+           In(id, 6560, 6564) || In(id, 8100, 8102) || In(id, 8129, 8132) || In(id, 9320, 9322);
+}
+
+// The bar commands whose main-menu items show the bar's state; in popups
+// they are the Hide commands and never checked.
+bool IsBarCommand(Integer id) {
+    return id == 6060 || id == 6065 || id == 6080 || id == 6081 || id == 6100 || id == 6140;
+}
+
+AnsiString WithHotKey(const TCommandManager& manager, const AnsiString& caption, Integer id) {
+    const AnsiString key = manager.GetHotKeyText(id);
+    return key.empty() ? caption : caption + "\t" + key;
+}
+
+AnsiString CutAtTab(const AnsiString& caption) {
+    const std::size_t tab = caption.find('\t');
+    return tab == AnsiString::npos ? caption : caption.substr(0, tab);
+}
+
+// The access key of a caption (upper-cased), 0 when it has none.
+char AccessKey(const AnsiString& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    return 0;
+}
+
+std::unique_ptr<TMenuItem> NewItem(const AnsiString& caption, Integer tag) {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = caption;
+    item->Tag = tag;
+    return item;
+}
+
+// Every level (the item's own sub-items and theirs) that holds a sub-item
+// with the tag.
+void LevelsHolding(TMenuItem& level, Integer tag, std::vector<TMenuItem*>& out) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem* item = level.Item(i);
+        if (item->Tag == tag && std::find(out.begin(), out.end(), &level) == out.end()) out.push_back(&level);
+        LevelsHolding(*item, tag, out);
+    }
+}
+
+// Deletes the items after the marker up to and including the end marker.
+void ClearHistoryPart(TMenuItem& level, Integer marker, Integer end) {
+    Integer at = -1;
+    for (Integer i = 0; i < level.Count(); ++i) {
+        if (level.Item(i)->Tag == marker) at = i;
+    }
+    if (at < 0) return;
+    Integer last = -1;
+    for (Integer i = at + 1; i < level.Count(); ++i) {
+        if (level.Item(i)->Tag == end) {
+            last = i;
+            break;
+        }
+    }
+    for (Integer i = last; i > at; --i) level.Delete(i);
+}
+
+Integer IndexOfTag(const TMenuItem& level, Integer tag) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        if (level.Item(i)->Tag == tag) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool IsHistoryMarkerCommand(Integer id) {
+    return id != FavoritesMarker && id != FavoritesEnd && id != cmRecentDocsHead && id != RecentDocsEnd &&
+           id != WindowListMarker && id != WindowListEnd;
+}
+
+void RemoveSurplusSeparators(TMenuItem& level) {
+    auto placeholder = [](const TMenuItem* item) { return !item->Visible && !IsHistoryMarkerCommand(item->Tag); };
+    for (Integer i = level.Count() - 1; i >= 0; --i) {
+        if (!level.Item(i)->IsLine()) continue;
+        bool onlyBefore = true;
+        const TMenuItem* previous = nullptr;
+        for (Integer j = i - 1; j >= 0; --j) {
+            if (placeholder(level.Item(j))) continue;
+            onlyBefore = false;
+            previous = level.Item(j);
+            break;
+        }
+        bool onlyAfter = true;
+        for (Integer j = i + 1; j < level.Count(); ++j) {
+            if (!placeholder(level.Item(j))) {
+                onlyAfter = false;
+                break;
+            }
+        }
+        if (onlyBefore || onlyAfter || (previous && previous->IsLine())) level.Delete(i);
+    }
+}
+
+void AssignMenuAccelerators(TMenuItem& top) {
+    for (Integer i = top.Count() - 1; i >= 1; --i) {
+        TMenuItem& item = *top.Item(i);
+        const char own = AccessKey(item.Caption);
+        if (own == 0) continue;
+        AnsiString taken;
+        for (Integer j = 0; j < top.Count(); ++j) {
+            if (j != i) taken.push_back(AccessKey(top.Item(j)->Caption));
+        }
+        if (taken.find(own) == AnsiString::npos) continue;
+        AnsiString plain;
+        for (std::size_t k = 0; k < item.Caption.size(); ++k) {
+            if (item.Caption[k] == '&' && k + 1 < item.Caption.size() && item.Caption[k + 1] == '&') {
+                plain += "&&";
+                ++k;
+            } else if (item.Caption[k] != '&') {
+                plain.push_back(item.Caption[k]);
+            }
+        }
+        for (std::size_t k = 0; k < plain.size() && plain[k] != '\t'; ++k) {
+            const unsigned char c = static_cast<unsigned char>(plain[k]);
+            if (c == '&') {
+                ++k;
+                continue;
+            }
+            if (std::isalnum(c) && taken.find(static_cast<char>(std::toupper(c))) == AnsiString::npos) {
+                plain.insert(k, "&");
+                break;
+            }
+        }
+        item.Caption = plain;
+    }
+}
+
+void TCommandManager::BindItems(TMenuItem& level, bool popup) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem& item = *level.Item(i);
+        BindItems(item, popup);
+        if (item.Tag == 0) continue;
+        if (!item.OnClick)
+            item.OnClick = [popup](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, popup); };
+        item.Caption = CutAtTab(item.Caption);
+        if (!In(item.Tag, FirstWindowItem, LastWindowItem)) item.Caption = WithHotKey(*this, item.Caption, item.Tag);
+    }
+}
+
+void TCommandManager::BindMenu(TMenu& menu) {
+    BindItems(menu.Items(), dynamic_cast<TPopupMenu*>(&menu) != nullptr);
+}
+
+void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
+    const Integer id = item.Tag;
+    TDoc* doc = GetCommandTargetDoc();
+    item.Enabled = IsEnabled(id);
+    if (IsCheckCommand(id)) item.Checked = GetCheckState(id) == csChecked;
+    if (IsBarCommand(id)) item.Checked = mainMenu && GetCheckState(id) == csChecked;
+    if (!IsHistoryMarkerCommand(id)) item.Visible = false;
+    switch (id) {
+        case 3840:
+        case 3860: {
+            AnsiString caption = id == 3840 ? "&Undo" : "&Redo";
+            if (item.Enabled && doc) {
+                const Integer index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
+                const Byte kind = index >= 0 && index < doc->UndoHistory.Count() ? doc->UndoHistory[index]->Kind : 255;
+                if (kind < OperationKindCount) caption += " " + EscapeMenuCaption(OperationNames[kind]);
+            }
+            item.Caption = WithHotKey(*this, caption, id);
+            break;
+        }
+        case cmPaste: item.Caption = WithHotKey(*this, GetClipboardCommandCaption(cmPaste), id); break;
+        case 660:
+            item.Caption = WithHotKey(*this, IsPortableMode() ? "Install to PC..." : "Install to Removable Drive...", id);
+            break;
+        case 90400: {
+            const TDocDispatcher& d = GetDocDispatcher();
+            AnsiString caption = "View Side by Side With ...";
+            if (d.SideBySide[0]) caption = "Close Side by Side";
+            else if (d.Docs.Count() == 2 && doc) {
+                const TDoc* other = d.Docs[0] == doc ? d.Docs[1] : d.Docs[0];
+                caption = Format("View Side by Side With \"%s\"", EscapeMenuCaption(other->FileName));
+            }
+            item.Caption = WithHotKey(*this, caption, id);
+            break;
+        }
+        case 4510:
+        case 4511: item.Visible = doc && doc->BookmarkNames.Count() > 0; break;
+        default:
+            if (In(id, 3381, 3384) || In(id, 15050, 15057) || id == 15089 || id == 6133) item.Visible = item.Enabled;
+            break;
+    }
+}
+
+void TCommandManager::UpdateItems(TMenuItem& level, bool mainMenu) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem& item = *level.Item(i);
+        UpdateItems(item, mainMenu);
+        if (item.Tag != 0) UpdateItem(item, mainMenu);
+    }
+}
+
+void TCommandManager::UpdateMenu(TMenu& menu, bool mainMenu) {
+    UpdateItems(menu.Items(), mainMenu);
+    AssignMenuAccelerators(menu.Items());
+}
+
+void TCommandManager::RebuildRecentDocsMenu(TMenu& menu) {
+    if ((State & sbRecentChanged) == 0) return;
+    State &= ~sbRecentChanged;
+    const std::vector<AnsiString>& names = GetDocDispatcher().RecentDocuments().Names;
+    std::vector<TMenuItem*> levels;
+    LevelsHolding(menu.Items(), cmRecentDocsHead, levels);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    for (TMenuItem* level : levels) {
+        ClearHistoryPart(*level, cmRecentDocsHead, RecentDocsEnd);
+        if (!names.empty()) {
+            Integer at = IndexOfTag(*level, cmRecentDocsHead) + 1;
+            level->Insert(at++, NewItem("-", 0));
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                auto item = NewItem(EscapeMenuCaption(ShortenPathForDisplay(names[n], dc, MenuPathWidth)),
+                                    -static_cast<Integer>(n));
+                item->OnClick = [](TMenuItem& sender) { GetDocDispatcher().OpenRecentDocument(-sender.Tag); };
+                level->Insert(at++, std::move(item));
+            }
+            level->Insert(at++, NewItem("-", 0));
+            level->Insert(at++, NewItem("Remove Obsolete", cmRemoveObsoleteRecent));
+            level->Insert(at++, NewItem("Remove All", cmRemoveAllRecent));
+            level->Insert(at++, NewItem("-", 0));
+            auto end = NewItem("", RecentDocsEnd);
+            end->Visible = false;
+            level->Insert(at, std::move(end));
+            for (Integer i = 0; i < level->Count(); ++i) {
+                TMenuItem& item = *level->Item(i);
+                if ((item.Tag == cmRemoveObsoleteRecent || item.Tag == cmRemoveAllRecent) && !item.OnClick)
+                    item.OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, false); };
+            }
+        }
+        level->Item(IndexOfTag(*level, cmRecentDocsHead))->Visible = false;
+        RemoveSurplusSeparators(*level);
+    }
+    DeleteDC(dc);
+}
+
+void TCommandManager::RebuildWindowListMenu(TMenu& menu) {
+    if ((State & sbDocumentsChanged) == 0) return;
+    State &= ~sbDocumentsChanged;
+    const TDocDispatcher& d = GetDocDispatcher();
+    std::vector<TMenuItem*> levels;
+    LevelsHolding(menu.Items(), WindowListMarker, levels);
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    for (TMenuItem* level : levels) {
+        ClearHistoryPart(*level, WindowListMarker, WindowListEnd);
+        if (d.Docs.Count() > 0) {
+            Integer at = IndexOfTag(*level, WindowListMarker) + 1;
+            level->Insert(at++, NewItem("-", 0));
+            const Integer shown = std::min<Integer>(9, d.Docs.Count());
+            bool activeShown = false;
+            for (Integer n = 1; n <= shown; ++n) {
+                const TDoc* doc = d.Docs[n - 1];
+                const AnsiString name = ShortenPathForDisplay(doc->FileName, dc, MenuPathWidth);
+                auto item = NewItem(Format("&%d %s", n, EscapeMenuCaption(name)), FirstWindowItem - 1 + n);
+                item->Checked = doc == d.ActiveDoc;
+                activeShown = activeShown || item->Checked;
+                item->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, false); };
+                level->Insert(at++, std::move(item));
+            }
+            if (d.Docs.Count() > 9) {
+                auto other = NewItem("O&ther...", OtherWindows);
+                other->Checked = !activeShown && d.ActiveDoc;
+                other->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, false); };
+                level->Insert(at++, std::move(other));
+            }
+            level->Insert(at++, NewItem("-", 0));
+            auto end = NewItem("", WindowListEnd);
+            end->Visible = false;
+            level->Insert(at, std::move(end));
+        }
+        level->Item(IndexOfTag(*level, WindowListMarker))->Visible = false;
+        RemoveSurplusSeparators(*level);
+    }
+    DeleteDC(dc);
+}

@@ -1,0 +1,679 @@
+// TCommandManager's command state: whether a command is enabled now (and,
+// when it is not, why: a reason code per nesting level of the test), and
+// whether a toggle command is checked, unchecked or mixed. The rules read
+// the target document's selection state, the options and the shell's
+// document list; parts of the program that are not there (panels, the
+// clip library, the spell checker, the toolbars) count as absent.
+
+#include <algorithm>
+#include <cstring>
+
+#include "commands/CommandManager.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/styles/FormatUtils.h"
+#include "platform/rtl/Format.h"
+#include "shell/DocDisp.h"
+#include "shell/DocProject.h"
+
+namespace {
+
+constexpr const char* ReasonTexts[TCommandManager::DisabledReasonCount] = {
+    /*   0 */ "there is no active document",
+    /*   1 */ "the active document doesn't require saving",
+    /*   2 */ "none of the open documents require saving",
+    /*   3 */ "the current view mode is not \"Print Layout\"",
+    /*   4 */ "the active document has only one page",
+    /*   5 */ "there is no operation to undo",
+    /*   6 */ "there is no operation to redo",
+    /*   7 */ "nothing is selected in the active document",
+    /*   8 */ "the selected fragment in the active document contains only \"end of row\" characters",
+    /*   9 */ "the clipboard contains no data in any of the supported formats",
+    /*  10 */ "all items of the current selection are visible in the document window",
+    /*  11 */ "the active document contains multiple selection",
+    /*  12 */ "single paragraph selected",
+    /*  13 */ "the selection contains tables",
+    /*  14 */ "the selection contains footnotes/endnotes",
+    /*  15 */ "the selection contains multiple footnotes/endnotes",
+    /*  16 */ "the selection includes the last paragraph mark of a footnote/endnote",
+    /*  17 */ "the selection contains complex bookmarks and fields",
+    /*  18 */ "the selection contains page, column or section breaks",
+    /*  19 */ "the active document is Rizuda Zida",
+    /*  20 */ "the Rizuda Zida is empty or not loaded",
+    /*  21 */ "no font format was previously copied",
+    /*  22 */ "no paragraph format was previously copied",
+    /*  23 */ "the Format Brush mode is on",
+    /*  24 */ "a header/footer is being edited",
+    /*  25 */ "footnotes/endnotes are selected",
+    /*  26 */ "the Print Preview mode is on",
+    /*  27 */ "this window element is disabled under the Full Screen mode",
+    /*  28 */ "the Draft (wrap to window) view is on",
+    /*  29 */ "you do not have at least two open documents",
+    /*  30 */ "the thesaurus tool is available for English text only",
+    /*  31 */ "WordWeb is not installed",
+    /*  32 */ "there are no more locations in the Hyperlink History to go to",
+    /*  33 */ "the active header/footer is the first header/footer in the document",
+    /*  34 */ "multiple hyperlinks selected",
+    /*  35 */ "selected hyperlinks already display their associated URLs in the document",
+    /*  36 */ "multiple notes selected",
+    /*  37 */ "list items of different levels selected",
+    /*  38 */ "current bullet size is too small",
+    /*  39 */ "current number size is too small",
+    /*  40 */ "current bullet size is too big",
+    /*  41 */ "current number size is too big",
+    /*  42 */ "no list items of level 2 or higher selected",
+    /*  43 */ "no list items of level 8 or lower selected",
+    /*  44 */ "the required level of the current style-controlled list is not associated with a paragraph style",
+    /*  45 */ "selected list items don't have a picture bullet",
+    /*  46 */ "current list is style-controlled",
+    /*  47 */ "selected list items are the beginning of the list",
+    /*  48 */ "there is no preceding numbered list to resume",
+    /*  49 */ "the current selection doesn't contain multiple cells",
+    /*  50 */ "selected cells cannot be merged",
+    /*  51 */ "nonadjacent rows selected",
+    /*  52 */ "only one row selected",
+    /*  53 */ "the table contains a single row",
+    /*  54 */ "selected table columns cannot be distributed evenly",
+    /*  55 */ "the table contains vertically merged cells, and the table rows have different number of cells",
+    /*  56 */ "the table contains vertically merged cells, and cell edges are not identical in all rows",
+    /*  57 */ "all the table rows have a single cell",
+    /*  58 */ "the Table of Contents doesn't include automatic page references",
+    /*  59 */ "the document contains no paragraphs associated with the \"Heading 1\" style",
+    /*  60 */ "the document contains no paragraphs associated with the \"Heading 1\" or \"Heading 2\" style",
+    /*  61 */ "the document contains no paragraphs associated with the \"Heading 1\"..\"Heading %d\" style",
+    /*  62 */ "some of the selected headings are of level 1, and can't be promoted even further",
+    /*  63 */ "some of the selected headings are of level %d, and can't be demoted even further",
+    /*  64 */ "there are no bookmarks in the document",
+    /*  65 */ "there is only one section in the document",
+    /*  66 */ "no section selected in the Control Board above",
+    /*  67 */ "the first document section selected in the Control Board above",
+    /*  68 */ "the last document section selected in the Control Board above",
+    /*  69 */ "no paragraphs are formatted with the \"%s\" style, or such paragraphs are part of currently unavailable portions of the document",
+    /*  70 */ "the \"%s\" style is the default style and cannot be deleted",
+    /*  71 */ "no list selected in the Control Board above",
+    /*  72 */ "all the items of the list selected in the Control Board above, are selected in the document",
+    /*  73 */ "the document selection already belongs to the list selected in the Control Board above",
+    /*  74 */ "the Format Palette is empty",
+    /*  75 */ "the default Format Palette is already loaded",
+    /*  76 */ "no clip selected in the Control Board above",
+    /*  77 */ "the active document is newly created, and doesn't have a corresponding file on a disk yet",
+    /*  78 */ "no font or paragraph format was previously copied",
+    /*  79 */ "no misspelt word selected",
+    /*  80 */ "selection contains fragments associated with different languages",
+    /*  81 */ "no footnote selected",
+    /*  82 */ "no endnote selected",
+    /*  83 */ "no note selected",
+    /*  84 */ "there are no document windows to minimize",
+    /*  85 */ "there are no document windows previously minimized by the \"Minimize all\" command",
+    /*  86 */ "no table selected",
+    /*  87 */ "no picture selected",
+    /*  88 */ "selected pictures display in line with text",
+    /*  89 */ "selected pictures contain too few different colors",
+    /*  90 */ "no section break selected",
+    /*  91 */ "no bulleted list selected",
+    /*  92 */ "no automatic list selected",
+    /*  93 */ "no header/footer selected",
+    /*  94 */ "only the table's first row or a contiguous sequence of the table's top rows can be repeated as header rows",
+    /*  95 */ "multiple bookmarks are selected in the Control Board above",
+    /*  96 */ "there are no index entries in the document",
+    /*  97 */ "multiple index entries are selected in the Control Board above",
+    /*  98 */ "no Table of Contents selected",
+    /*  99 */ "no index selected",
+    /* 100 */ "no selection locked",
+    /* 101 */ "no fragment selected in the Control Board above",
+    /* 102 */ "the current selection in the active document is already locked",
+    /* 103 */ "no bookmark selected in the Control Board above",
+    /* 104 */ "the Spotlight mode is off",
+    /* 105 */ "there is no open document associated with this number",
+    /* 106 */ "the Split view is off",
+    /* 107 */ "selection contains collapsed headings",
+    /* 108 */ "it is inapplicable to the selected objects",
+    /* 109 */ "multiple pictures selected",
+    /* 110 */ "selected picture has no wrap points",
+};
+
+// Spell-check option: checking as you type.
+constexpr Word SpellAsYouTypeFlag = 0x80;
+// The browse object "page".
+constexpr Byte BrowsePage = 4;
+
+bool In(Integer id, Integer first, Integer last) {
+    return id >= first && id <= last;
+}
+
+template <std::size_t N>
+bool OneOf(Integer id, const Integer (&ids)[N]) {
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+// One enabled test: the target document, and the level whose reason a
+// failing rule writes (levels past the last slot record nothing).
+class TEnabledTest {
+public:
+    TEnabledTest(TCommandManager& manager, Integer level, TDoc* doc) : m_(manager), level_(level), doc_(doc) {}
+
+    bool Plain(Integer id);
+    bool Value(Integer id);
+
+private:
+    bool Fail(Byte reason) {
+        if (level_ >= 0 && level_ < TCommandManager::DisabledReasonLevels) m_.DisabledReasons[level_] = reason;
+        return false;
+    }
+    // Each check passes or records its reason.
+    bool Need(bool ok, Byte reason) { return ok || Fail(reason); }
+    bool Objects() const { return doc_ && doc_->SelectedShapes.Count() > 0; }
+    bool NoObjects() { return Need(!Objects(), 108); }
+    bool Sel() const { return doc_->HasSelection(); }
+    bool NotRowEndsOnly() { return Need(!(Sel() && doc_->IsOnlyRowEndsSelected()), 8); }
+    bool NoHeaderFooter() { return Need(!doc_->EditedHeaderFooter, 24); }
+    bool BrushOff() { return Need(!m_.FormatBrushActive(), 23); }
+    bool PrintLayout() { return Need(doc_->ViewMode == vmPrintLayout, 3); }
+    bool NotPreview() { return Need(!doc_->PrintPreview, 26); }
+    Integer RangeCount() const { return doc_->Selection ? doc_->Selection->GetCount() : 0; }
+    Integer Listed(Integer list) const { return doc_->SelectionFieldLists[list].Count(); }
+    bool InOneTable() { return Need(doc_->IsSelectionInOneTable(), 86); }
+    bool CaretInList() const { return doc_->CommonParFormat[psList] != 0 && doc_->CommonParFormat[psList] != UndefinedAttr; }
+    bool SelectionSpansParagraphs() const;
+    bool SelectionHoldsCode(Byte code) const;
+    bool InlinePictureSelected() const;
+    bool PicturesSelected() const { return Objects() || InlinePictureSelected(); }
+    bool CaretParHoldsSectionBreak() const;
+    bool SelectionTouchesNoteEnd() const;
+    bool HasHeading(bool collapsed, bool selectedOnly) const;
+    bool Paste(Integer id);
+
+    bool File(Integer id);
+    bool Edit(Integer id);
+    bool View(Integer id);
+    bool Paragraph(Integer id);
+    bool Character(Integer id);
+    bool Objects(Integer id);
+    bool Window(Integer id);
+
+    TCommandManager& m_;
+    Integer level_;
+    TDoc* doc_;
+};
+
+bool TEnabledTest::SelectionSpansParagraphs() const {
+    if (!Sel()) return false;
+    const TDocRange& r = *doc_->Selection->GetItem(0);
+    return r.Start.Par != r.End.Par;
+}
+
+bool TEnabledTest::SelectionHoldsCode(Byte code) const {
+    for (Integer i = 0; i < RangeCount(); ++i) {
+        const TDocRange& r = *doc_->Selection->GetItem(i);
+        for (Integer p = r.Start.Par; p <= r.End.Par && p < doc_->ParCount(); ++p) {
+            const TMemory& codes = doc_->Par(p)->Codes;
+            const Integer from = p == r.Start.Par ? r.Start.Offset : 0;
+            const Integer to = p == r.End.Par ? std::min(r.End.Offset, codes.Size()) : codes.Size();
+            for (Integer c = std::max<Integer>(from, 0); c < to; ++c) {
+                if (codes.Data()[c] == code) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TEnabledTest::InlinePictureSelected() const {
+    for (Integer i = 0; i < RangeCount(); ++i) {
+        if (doc_->IsShapeRange(*doc_->Selection->GetItem(i))) return true;
+    }
+    return false;
+}
+
+// A selected range in a note story that reaches the story's closing mark.
+bool TEnabledTest::SelectionTouchesNoteEnd() const {
+    if (!doc_->IsSelectionInNotes()) return false;
+    for (Integer i = 0; i < RangeCount(); ++i) {
+        const TDocRange& r = *doc_->Selection->GetItem(i);
+        const Integer last = doc_->GetStoryLastPar(doc_->GetStoryOfPar(r.End.Par));
+        if (r.End.Par > last || (r.End.Par == last && r.End.Offset >= doc_->Par(last)->Codes.Size())) return true;
+    }
+    return false;
+}
+
+bool TEnabledTest::CaretParHoldsSectionBreak() const {
+    if (doc_->Caret.Par < 0 || doc_->Caret.Par >= doc_->ParCount()) return false;
+    const TMemory& codes = doc_->Par(doc_->Caret.Par)->Codes;
+    return std::memchr(codes.Data(), ccSectionBreak, std::size_t(codes.Size())) != nullptr;
+}
+
+// A heading paragraph whose body is collapsed (or expanded), among the
+// selected headings or anywhere in the document.
+bool TEnabledTest::HasHeading(bool collapsed, bool selectedOnly) const {
+    auto matches = [&](Integer par) {
+        if (par < 0 || par >= doc_->ParCount() || !doc_->HasCollapsibleBody(par)) return false;
+        return (doc_->Par(par)->Format[psCollapsed] != 0) == collapsed;
+    };
+    if (selectedOnly) return std::any_of(doc_->SelectionHeadingPars.begin(), doc_->SelectionHeadingPars.end(), matches);
+    for (Integer p = 0; p < doc_->ParCount(); ++p) {
+        if (matches(p)) return true;
+    }
+    return false;
+}
+
+bool TEnabledTest::Plain(Integer id) {
+    switch (CommandRangeOf(id)) {
+        case crFile: return File(id);
+        case crEdit: return Edit(id);
+        case crView: return View(id);
+        case crParagraph: return Paragraph(id);
+        case crCharacter: return Character(id);
+        case crObjects: return Objects(id);
+        case crWindow: return Window(id);
+        case crHelp: return true;
+        default: return id != cmToolbarSeparator && id != cmToolbarRowBreak;
+    }
+}
+
+bool TEnabledTest::Value(Integer id) {
+    if (In(id, 200000, 202999) || id >= 218000) return true;
+    if (!doc_) return Fail(0);
+    if (In(id, 206000, 208999)) return true;
+    if (In(id, 203000, 205999) || In(id, 215000, 217999)) return NoObjects();
+    return NoObjects() && NotRowEndsOnly() && (id != 209150 || BrushOff());
+}
+
+bool TEnabledTest::File(Integer id) {
+    static constexpr Integer Always[] = {100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 620,
+                                         640, 641, 642, 643, 644, 645, 646, 650, 660, 1200, 1245, 1250, 1270};
+    if (OneOf(id, Always) || In(id, 1000, 1099) || In(id, 1310, 1312)) return true;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    switch (id) {
+        case cmSaveAll:
+            for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) {
+                if (dispatcher.Docs[i]->Modified) return true;
+            }
+            return Fail(2);
+        case cmExit: return true;
+        case 810:
+        case 811: return false;
+        case 828: return (Options.SpellFlags & SpellAsYouTypeFlag) != 0;
+        case 1313:
+        case 1314:
+        case cmCloseProject:
+        case cmCloseProjectKeepDocs: return CurrentDocProject != nullptr;
+        case 1420: return dispatcher.Docs.Count() > 1;
+        default: break;
+    }
+    // The document bar's selection and the writing-time records are not
+    // kept yet: those commands have nothing to act on.
+    if (In(id, 1400, 1401) || In(id, 1421, 1428)) return false;
+    if (!doc_) return false;
+    static constexpr Integer DocumentNoObjects[] = {702, 704, 705, 800, 850, 860, 863, 870, 890};
+    if (OneOf(id, DocumentNoObjects)) return NoObjects();
+    switch (id) {
+        case cmSave: return Need(doc_->Modified, 1);
+        case 706: return BrushOff();
+        // Misspellings are not looked for yet.
+        case 816: return NoObjects() && Fail(79);
+        case 845: return NoObjects() && NotPreview();
+        case 864: return NoObjects() && Need(Sel(), 7) && Need(doc_->CommonCharFormat[csLanguage] != UndefinedAttr, 80);
+        // The outside thesaurus library is never present.
+        case 880: return NoObjects() && Need((doc_->GetCurrentLanguage() & 0x3FF) == 9, 30) && Fail(31);
+        case 1260: return CurrentDocProject || Need(!doc_->Flag(sfUntitled) && !doc_->FileName.empty(), 77);
+        default: return true;
+    }
+}
+
+bool TEnabledTest::Paste(Integer id) {
+    if (!NotRowEndsOnly()) return false;
+    if (!Need(m_.ClipboardHasData, 9)) return false;
+    if (id == 3360 || id == 3380 || id == 3400) return true;
+    if (m_.ClipboardTableShape == 255 || Sel() || !doc_->IsSelectionInOneTable()) return false;
+    return id != 3382 || m_.ClipboardTableShape == 1 || m_.ClipboardTableShape == 3;
+}
+
+bool TEnabledTest::Edit(Integer id) {
+    static constexpr Integer Always[] = {3370, 3485, 3486, 4548, 5105, 5215};
+    if (OneOf(id, Always)) return true;
+    // There is no Rizuda Zida document and no clip library yet.
+    if (id == 3460) return Fail(20);
+    if (id == 5205 || id == 5210 || id == 5212 || id == 5213) return Fail(76);
+    if (!doc_) return false;
+    static constexpr Integer NotInHeaderFooter[] = {3002, 3022, 3080, 3081, 3082, 3083, 3805, 3810};
+    static constexpr Integer CopyLike[] = {3340, 3420, 3680, 5250};
+    static constexpr Integer SelectionOnly[] = {3980, 4000, 4020, 4025, 4030, 4040};
+    static constexpr Integer OutsideRowEnds[] = {4531, 4537, 4600, 5295, 5300, 5301, 5303};
+    static constexpr Integer AnyHyperlink[] = {4545, 4550, 4555, 4560, 4565};
+    static constexpr Integer TocCommands[] = {4601, 4620, 4630, 4640, 4645, 4650, 4655};
+    static constexpr Integer EndnotesOnly[] = {5057, 5064, 5081, 5086};
+    static constexpr Integer FootnotesOnly[] = {5058, 5063, 5080, 5085};
+    static constexpr Integer IndexEntries[] = {5305, 5310, 5315, 5316, 5320};
+    if (OneOf(id, NotInHeaderFooter)) {
+        return NoHeaderFooter() && Need(Listed(sflNotes) == 0, 25) && NoObjects() && (id != 3805 || PrintLayout());
+    }
+    if (OneOf(id, CopyLike)) return Sel() ? NotRowEndsOnly() : Need(Objects(), 7);
+    if (id == 3360 || In(id, 3380, 3384) || id == 3400) return Paste(id);
+    if (OneOf(id, SelectionOnly)) return NoObjects() && Need(Sel(), 7);
+    if (OneOf(id, OutsideRowEnds)) return NotRowEndsOnly() && NoHeaderFooter() && NoObjects();
+    if (OneOf(id, AnyHyperlink)) return Listed(sflHyperlinks) > 0;
+    if (OneOf(id, TocCommands)) return Need(Listed(sflTOCs) > 0, 98);
+    if (OneOf(id, EndnotesOnly)) return Need(Listed(sflEndnotes) > 0 && Listed(sflFootnotes) == 0, 82);
+    if (OneOf(id, FootnotesOnly)) return Need(Listed(sflFootnotes) > 0 && Listed(sflEndnotes) == 0, 81);
+    if (OneOf(id, IndexEntries)) return Need(doc_->IndexEntryList.Count() > 0, 96);
+    if (In(id, 5050, 5052) || id == 5074) return NoHeaderFooter() && NoObjects();
+    if (In(id, 5330, 5335)) return Need(Listed(sflIndexes) > 0, 99);
+    if (In(id, 5810, 5813)) return HasHeading(id == 5811 || id == 5813, id <= 5811);
+    switch (id) {
+        case 3200:
+        case 3640:
+        case 3641:
+        case 3740:
+        case 3670: return true;
+        case 3440:
+        case 3445: return Sel() ? NotRowEndsOnly() : Need(Objects(), 7);
+        case 3480: return Fail(20);
+        case 3500:
+            return NoObjects() && Need(Sel(), 7) && Need(!SelectionTouchesNoteEnd(), 16) && NotRowEndsOnly();
+        case 5200: return Fail(76);
+        case 3510: return BrushOff() && NoObjects();
+        case 3511:
+            return BrushOff() && Need(m_.FormatBrushHoldsFormat || ParFormatClipboard.HasFormat, 78) && NoObjects();
+        case 3700: return InlinePictureSelected();
+        case 3840:
+        case 3880: return Need(doc_->CanUndo(), 5);
+        case 3860:
+        case 3900: return Need(doc_->CanRedo(), 6);
+        case 3920:
+            return NoObjects() && Need(Sel(), 7) && Need(RangeCount() == 1, 11) && Need(SelectionSpansParagraphs(), 12) &&
+                   Need(!doc_->RangeCutsTableRow(*doc_->Selection->GetItem(0)), 13) &&
+                   Need(!doc_->IsSelectionInNotes() || Listed(sflNotes) <= 1, 15);
+        case 3925: return NoObjects() && Need(RangeCount() == 1, 11);
+        case 3930:
+        case 3931:
+            return NoObjects() && Need(Sel(), 7) && Need(!doc_->SelectionHasHeading() || !HasHeading(true, true), 107) &&
+                   Need(RangeCount() == 1, 11) && Need(SelectionSpansParagraphs(), 12) &&
+                   Need(!SelectionHoldsCode(ccCellEnd) && !SelectionHoldsCode(ccRowEnd), 13) &&
+                   Need(!doc_->IsSelectionInNotes(), 14) &&
+                   Need(!SelectionHoldsCode(ccPageBreak) && !SelectionHoldsCode(ccColumnBreak) &&
+                            !SelectionHoldsCode(ccSectionBreak),
+                        18);
+        case 4225:
+        case 4226: return !(Options.Internal.NavObjType == BrowsePage && doc_->ViewMode != vmPrintLayout);
+        case 4510:
+        case 4511: return NoHeaderFooter() && NoObjects() && Need(doc_->BookmarkNames.Count() > 0, 64);
+        case 4530:
+        case 4532:
+        case 4533:
+        case 4534:
+        case 4535:
+        case 4538: return Need(doc_->BookmarkNames.Count() > 0, 64);
+        case 4536: return Need(doc_->BookmarkNames.Count() > 0, 64) && Need(Sel(), 7) && NoObjects();
+        case 4541: return Need(Listed(sflHyperlinks) == 1, 34);
+        case 4546: return Need(doc_->LinkHistoryPos >= 0, 32);
+        case 4547: return Need(doc_->LinkHistoryPos + 1 < doc_->LinkHistory.Count(), 32);
+        case 4561: return Need(Listed(sflHyperlinks) > 0, 35);
+        case 5059:
+        case 5062: return Need(Listed(sflNotes) > 0, 83);
+        case 5075: return Need(Listed(sflFootnotes) == 1, 81);
+        case 5076: return Need(Listed(sflEndnotes) > 0, 82) && Need(Listed(sflEndnotes) == 1, 36);
+        case 5350: return NoHeaderFooter() && NoObjects() && Need(Sel() || doc_->LockMarkerList.Count() > 0, 7);
+        case 5351:
+            return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) && NoObjects() && Need(Sel(), 7);
+        case 5352:
+        case 5353: return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) && Fail(101);
+        case 5354:
+        case 5355: return Need(doc_->LockMarkerList.Count() > 0, 100) && Fail(101);
+        default: return NoObjects();
+    }
+}
+
+bool TEnabledTest::View(Integer id) {
+    if (id == 6400 || id == 7000 || id == 8121 || In(id, 6070, 6072) || id == 6140) return true;
+    // The toolbars, the Control Board and the document map are not built.
+    if (In(id, 6075, 6079) || id == 6505 || id == 6506) return false;
+    if (id == 6500) return !doc_ || NotPreview();
+    if (!doc_) return false;
+    if (In(id, 6550, 6551)) return false;
+    if (In(id, 6570, 6583) && (In(id, 6570, 6571) || id == 6575 || id >= 6580)) return Fail(59);
+    if (In(id, 7300, 8000)) return Need(doc_->EditedHeaderFooter != nullptr, 93);
+    if (In(id, 8126, 8133)) return Need(doc_->IsSplitView(), 106);
+    switch (id) {
+        case 6000: return NotPreview();
+        case 6020: return NotPreview() && PrintLayout();
+        case 6060:
+        case 6065: return Need(doc_->ViewMode != vmDraftWrapped, 28) && (id != 6065 || PrintLayout());
+        case 6080:
+            return doc_->ZoomMode != zmPageWidth && doc_->ViewMode != vmDraftWrapped &&
+                   doc_->PageExtents.ZoomedPageWidth > doc_->GetWindowClientSize().cx;
+        case 6170:
+        case 6172:
+        case 6173: return PrintLayout();
+        case 6171: return Need(doc_->ViewMode != vmDraftWrapped, 28);
+        case 8050: return Need(Sel() || Objects(), 7) && Need(!doc_->IsSelectionInView(), 10);
+        case 8100:
+        case 8101:
+        case 8102:
+        case 8120: return NotPreview();
+        case cmToggleWhiteSpace: return NotPreview() && PrintLayout();
+        case 8122: return Need(doc_->SpotlightMode, 104);
+        default: return !In(id, 6470, 6495) || !doc_->PrintPreview;
+    }
+}
+
+bool TEnabledTest::Paragraph(Integer id) {
+    if (!doc_) return false;
+    static constexpr Integer ObjectsAllowed[] = {9330, 9334, 9335, 9601, 9610, 9620, 9625};
+    if (!OneOf(id, ObjectsAllowed) && !NoObjects()) return false;
+    if (id != 9600 && id != 9625 && !NotRowEndsOnly()) return false;
+    static constexpr Integer BrushOffIds[] = {9020, 9100, 9120, 9140, 9160, 9170, 9235, 9240, 9243, 9246, 9250,
+                                              9251, 9255, 9256, 9260, 9280, 9300, 9310, 9315, 9320, 9321, 9322};
+    if (OneOf(id, BrushOffIds)) return BrushOff();
+    const TParFormat& f = doc_->CommonParFormat;
+    const Integer level = f[psListLevel];
+    // The Control Board's list and style pages are not built: nothing is
+    // highlighted there.
+    if (In(id, 9330, 9335)) return id != 9332 && Fail(71);
+    if (OneOf(id, {9601, 9609, 9610, 9615, 9620})) return Fail(69);
+    if (In(id, 9340, 9343)) {
+        const bool up = id == 9340 || id == 9342;
+        return Need(CaretInList() && level != UndefinedAttr && (up ? level >= 1 : level <= 7), up ? 42 : 43);
+    }
+    if (In(id, 9350, 9351) || In(id, 9380, 9381) || In(id, 9560, 9563) || In(id, 9370, 9373))
+        return Need(CaretInList(), 92);
+    if (In(id, 9530, 9532)) return Need(CaretInList(), 91) && (id != 9532 || Fail(45));
+    if (In(id, 9564, 9565)) return Need(CaretInList() || f[psList] == UndefinedAttr, 92) && Need(level != UndefinedAttr, 37);
+    switch (id) {
+        case 9040: return BrushOff() && Need(ParFormatClipboard.HasFormat, 22);
+        default: return true;
+    }
+}
+
+bool TEnabledTest::Character(Integer id) {
+    if (id == 12600) return true;
+    if (!doc_ || !NoObjects() || !NotRowEndsOnly()) return false;
+    static constexpr Integer BrushOffIds[] = {12020, 12220, 12240, 12260, 12280, 12300,
+                                              12320, 12340, 12360, 12380, 12400};
+    if (OneOf(id, BrushOffIds)) return BrushOff();
+    if (id == 12040) return BrushOff() && Need(m_.FormatBrushHoldsFormat, 21);
+    if (id == 12310) return PrintLayout() && Need(doc_->Pages.Count() > 1, 4);
+    return true;
+}
+
+bool TEnabledTest::Objects(Integer id) {
+    if (id == 16119) return true;
+    if (id == 15800) return BrushOff();
+    // The format palette is not built: it counts as empty and default.
+    if (id == 15810 || id == 15820 || id == 15835) return BrushOff() && Fail(74);
+    if (id == 15825) return BrushOff() && Fail(75);
+    if (id == 15830) return Fail(74);
+    if (!doc_) return false;
+    if (id == 15000 || In(id, 15045, 15047) || id == 15049 || In(id, 15081, 15093) || In(id, 15095, 15105)) {
+        if (!Need(PicturesSelected(), 87)) return false;
+        if (In(id, 15090, 15093) || id == 15095 || id == 15096) return Need(Objects(), 88);
+        if (id == 15088) return Need(doc_->SelectedShapes.Count() + (InlinePictureSelected() ? 1 : 0) == 1, 109);
+        if (id == 15089) return Fail(110);
+        return true;
+    }
+    if (In(id, 15050, 15057)) return Need(PicturesSelected(), 87);
+    if (In(id, 15640, 15643) || In(id, 15650, 15653)) return NoObjects() && Need(CaretParHoldsSectionBreak(), 90);
+    // The Control Board's section page is not built.
+    if (id == 15660 || id == 15661 || id == 15675) return Fail(66);
+    if (In(id, 15662, 15664)) return Need(doc_->Sections.Count() > 1, 65) && Fail(66);
+    static constexpr Integer TableIds[] = {15910, 15911, 15920, 15921, 15930, 15940, 15950, 15951,
+                                           15952, 15953, 15954, 16000, 16160, 16170};
+    if (OneOf(id, TableIds)) return NoObjects() && InOneTable();
+    if (In(id, 16120, 16128) || OneOf(id, {16111, 16150, 16180})) return NoObjects() && InOneTable() && NotRowEndsOnly();
+    if (In(id, 17000, 17002)) return NoObjects() && NotRowEndsOnly();
+    switch (id) {
+        case 15500: return NoHeaderFooter();
+        case 15600:
+        case 15670: return NoHeaderFooter() && NoObjects();
+        case 15900: return NoObjects() && Need(!Sel() || (!SelectionHoldsCode(ccCellEnd) && !SelectionHoldsCode(ccRowEnd)), 13);
+        case 16100: return NotPreview();
+        case 16110:
+            return NoObjects() && Need(doc_->IsSelectionInOneTable() && doc_->IsCellSelection(*doc_->Selection), 49);
+        case 16112:
+        case 16155:
+        case 16156:
+        case 16190: return NoObjects() && InOneTable();
+        default: return true;
+    }
+}
+
+bool TEnabledTest::Window(Integer id) {
+    const Integer open = GetDocDispatcher().Docs.Count();
+    if (In(id, 90105, 90113)) return Need(open >= id - 90104, 105);
+    if (id == 90400) return Need(open >= 2, 29);
+    // No window is minimised by "Minimize all" yet.
+    if (id == 90080) return Fail(85);
+    if (!doc_) return false;
+    if (id == 90060) return Need(doc_->Window != nullptr, 84);
+    return true;
+}
+
+}  // namespace
+
+const char* TCommandManager::DisabledReasonText(Byte reason) {
+    return reason < DisabledReasonCount ? ReasonTexts[reason] : "";
+}
+
+bool TCommandManager::IsEnabled(Integer id) {
+    if (CustomizingToolbars) return false;
+    ++IsEnabledNesting;
+    struct TLevel {
+        Integer& nesting;
+        ~TLevel() { --nesting; }
+    } level{IsEnabledNesting};
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc && !doc->SelectionFieldListsCurrent) doc->CollectSelectionFields(AnyFieldType);
+    TEnabledTest test(*this, IsEnabledNesting, doc);
+    if (id >= 200000) return test.Value(id);
+    if (IsEnabledNesting < DisabledReasonLevels) DisabledReasons[IsEnabledNesting] = 0;
+    return test.Plain(id);
+}
+
+AnsiString TCommandManager::GetDisabledReasonText() const {
+    return DisabledReasonText(DisabledReasons[0]);
+}
+
+namespace {
+
+// The underline style of each underline command.
+Integer UnderlineStyleForCommand(Integer id) {
+    constexpr Integer Styles[] = {1, 2, 3, 4, 7, 9, 11, 39, 43, 27};
+    return Styles[id - 12160];
+}
+
+Byte Checked(bool on) {
+    return on ? TCommandManager::csChecked : TCommandManager::csUnchecked;
+}
+
+// A slot that is on when not zero.
+Byte SlotState(Integer value) {
+    return value == UndefinedAttr ? TCommandManager::csMixed : Checked(value != 0);
+}
+
+// A slot that is on when it holds the value.
+Byte SlotIs(Integer value, Integer wanted) {
+    return value == UndefinedAttr ? TCommandManager::csMixed : Checked(value == wanted);
+}
+
+Byte CharacterCheckState(Integer id, const TCharFormat& f) {
+    if (In(id, 12160, 12169)) return SlotIs(f[csUnderline], UnderlineStyleForCommand(id));
+    switch (id) {
+        case cmBold: return SlotState(f[csBold]);
+        case cmItalic: return SlotState(f[csItalic]);
+        case cmStrikeout: return SlotState(f[csStrike]);
+        case cmDoubleStrikeout: return SlotState(f[csDoubleStrike]);
+        case cmSmallCaps: return SlotState(f[csSmallCaps]);
+        case cmAllCaps: return SlotState(f[csAllCaps]);
+        case cmTextShadow: return SlotState(f[csShadow]);
+        case cmSuperscript: return SlotIs(f[csScript], 1);
+        case cmSubscript: return SlotIs(f[csScript], 2);
+        default: return TCommandManager::csUnchecked;
+    }
+}
+
+Byte ParagraphCheckState(Integer id, const TParFormat& f) {
+    if (In(id, 9080, 9083)) return SlotIs(f[psAlignment], id - 9080);
+    if (id == 9180 || id == 9200 || id == 9220) {
+        if (f[psLineSpacing] == UndefinedAttr || f[psLineSpacingMode] == UndefinedAttr) return TCommandManager::csMixed;
+        const Integer spacing = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        return Checked(f[psLineSpacingMode] == 1 && f[psLineSpacing] == spacing);
+    }
+    constexpr int KeepSlots[] = {psKeepWithNext, psKeepTogether, psPageBreakBefore, psWidowControl,
+                                 psContextualSpacing};
+    if (In(id, 9270, 9274)) return SlotState(f[KeepSlots[id - 9270]]);
+    if (id == 9322) {
+        if (f[psList] == UndefinedAttr || f[psListLevel] == UndefinedAttr) return TCommandManager::csMixed;
+        return Checked(f[psList] != 0);
+    }
+    return TCommandManager::csUnchecked;
+}
+
+// Zoom presets: 6170 page width .. 6173 two pages (zoom modes 1 to 4);
+// 6174 is 100 percent.
+Byte ZoomCheckState(Integer id, const TDoc& doc) {
+    if (id <= 6173) return Checked(doc.ZoomMode == id - 6169);
+    return Checked(id == 6174 && doc.ZoomMode == zmPercent && doc.ZoomPercent == 100);
+}
+
+// View option: the white space between pages is hidden.
+constexpr Word HideWhiteSpaceFlag = 0x0008;
+
+}  // namespace
+
+Byte TCommandManager::GetCheckState(Integer id) {
+    TDoc* doc = GetCommandTargetDoc();
+    const bool fromBrush = FormatBrushActive() && IsFormatBrushCommand(id);
+    const bool defaults = !fromBrush && (!doc || doc->SelectedShapes.Count() > 0);
+    const TCharFormat& chars = fromBrush ? FormatBrush.CharFormat : defaults ? DefaultCharFormat : doc->CommonCharFormat;
+    const TParFormat& pars = fromBrush ? FormatBrush.ParFormat : defaults ? DefaultParFormat : doc->CommonParFormat;
+
+    if (In(id, 700, 706)) return Checked(MouseMode == id - 700);
+    if (CommandRangeOf(id) == crCharacter) return CharacterCheckState(id, chars);
+    if (CommandRangeOf(id) == crParagraph) return ParagraphCheckState(id, pars);
+    switch (id) {
+        case 828: return Checked((Options.SpellFlags & 0x100) != 0);
+        case 825: return Checked((Options.SpellFlags & SpellAsYouTypeFlag) != 0);
+        case 6060: return Checked(GetOptionsHolder().ViewBars.Ruler);
+        case 6065: return Checked(GetOptionsHolder().ViewBars.VerRuler);
+        case 6140: return Checked(GetOptionsHolder().ViewBars.StatusBar);
+        case cmToggleWhiteSpace: return Checked((Options.View.Flags & HideWhiteSpaceFlag) != 0);
+        case 15830: return Checked(FormatBrushActive());
+        case 90400: return Checked(GetDocDispatcher().SideBySide[0] != nullptr);
+        default: break;
+    }
+    if (!doc) return csUnchecked;
+    if (In(id, 6170, 6174)) return ZoomCheckState(id, *doc);
+    switch (id) {
+        case cmPrintPreview: return Checked(doc->PrintPreview);
+        case cmHeaderFooter: return Checked(doc->EditedHeaderFooter != nullptr);
+        case 5350: return Checked(doc->LockMarkerList.Count() > 0);
+        case 8100: return Checked(doc->ViewMode == vmDraft);
+        case 8101: return Checked(doc->ViewMode == vmPrintLayout);
+        case 8102: return Checked(doc->ViewMode == vmDraftWrapped);
+        case 8120: return Checked(doc->SpotlightMode);
+        case 8125: return Checked(doc->IsSplitView());
+        default: return csUnchecked;
+    }
+}

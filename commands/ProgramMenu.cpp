@@ -1,0 +1,27 @@
+#include "commands/ProgramMenu.h"
+
+#include "commands/CommandManager.h"
+#include "foundation/tables/MenuResources.h"
+
+TProgramMenu::TProgramMenu() {
+    LoadMenuFromResource(menu_, "MAIN");
+    GetCommandManager().BindMenu(menu_);
+    bar_ = std::make_unique<TMenuBar>(menu_);
+    Refresh();
+}
+
+TProgramMenu::~TProgramMenu() = default;
+
+void TProgramMenu::Attach(TWinControl* parent) {
+    bar_->SetParent(parent);
+    bar_->SetVisible(true);
+}
+
+void TProgramMenu::Refresh() {
+    TCommandManager& manager = GetCommandManager();
+    if ((manager.State & (TCommandManager::sbRecentChanged | TCommandManager::sbDocumentsChanged)) == 0) return;
+    manager.RebuildRecentDocsMenu(menu_);
+    manager.RebuildWindowListMenu(menu_);
+    // The new items get their hot-key texts and click handlers.
+    manager.BindMenu(menu_);
+}

@@ -1,0 +1,264 @@
+// The command handlers run through the command manager as menus, bars and
+// hot keys run them: the character toggles (also with the Format Brush),
+// saving and closing the target document, and print preview.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/sys/Files.h"
+#include "shell/DocDisp.h"
+#include "shell/DocProject.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/FormattingTestSupport.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// A document with an undo history, the target of every command.
+struct TCommandDoc {
+    std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(false);
+    TCommandTargetScope target{doc.get()};
+
+    explicit TCommandDoc(const std::vector<std::string>& pars) {
+        SetStoryText(*doc, pars);
+        doc->SetFlag(sfSectionRangesStale, true);
+    }
+    ~TCommandDoc() {
+        GetCommandManager().MouseMode = mmEditing;
+        GetCommandManager().FormatBrush.CharFormat = UndefinedCharFormat;
+        ClearModalAnswers();
+    }
+    void Select(Integer sp, Integer so, Integer ep, Integer eo) { doc->Select(sp, so, ep, eo, slNoUIUpdate); }
+    void Format(Integer par, Integer from, Integer to, int slot, Integer value) {
+        TCharFormat f = UndefinedCharFormat;
+        f[slot] = value;
+        TDocRange r = Range(par, from, par, to);
+        doc->FormatFont(nullptr, &r, 0, f);
+    }
+    // One slot of each character of the first paragraph but its mark.
+    std::vector<Integer> Slot(int slot) const {
+        std::vector<Integer> out;
+        for (Integer i = 0; i + 1 < doc->Par(0)->Codes.Size(); ++i) {
+            TCharFormat f;
+            doc->GetCharFormatAtPos(0, i, f);
+            out.push_back(f[slot]);
+        }
+        return out;
+    }
+};
+
+using TSlots = std::vector<Integer>;
+
+TEST(FontCommands, TogglesChangeTheSelectionAndUndoAsOneStep) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TCommandDoc&)> Prepare;  // formats before the selection "abcd" is made
+        Integer Id;
+        int Slot;
+        TSlots Expected;        // the slot of a, b, c, d afterwards
+        int Partner = -1;       // a slot the command switches off
+        TSlots PartnerExpected{};
+    };
+    const std::vector<TCase> cases = {
+        {"bold on plain text", [](TCommandDoc&) {}, cmBold, csBold, {1, 1, 1, 1}},
+        {"bold on partly bold text makes all of it bold", [](TCommandDoc& d) { d.Format(0, 1, 2, csBold, 1); }, cmBold,
+         csBold, {1, 1, 1, 1}},
+        {"bold on bold text removes it", [](TCommandDoc& d) { d.Format(0, 0, 4, csBold, 1); }, cmBold, csBold,
+         {0, 0, 0, 0}},
+        {"italic", [](TCommandDoc&) {}, cmItalic, csItalic, {1, 1, 1, 1}},
+        {"underline", [](TCommandDoc&) {}, cmUnderline, csUnderline, {1, 1, 1, 1}},
+        {"double underline on double-underlined text removes it",
+         [](TCommandDoc& d) { d.Format(0, 0, 4, csUnderline, 3); }, cmDoubleUnderline, csUnderline, {0, 0, 0, 0}},
+        {"double underline on single-underlined text makes it double",
+         [](TCommandDoc& d) { d.Format(0, 0, 4, csUnderline, 1); }, cmDoubleUnderline, csUnderline, {3, 3, 3, 3}},
+        {"small caps switch all caps off", [](TCommandDoc& d) { d.Format(0, 0, 4, csAllCaps, 1); }, cmSmallCaps,
+         csSmallCaps, {1, 1, 1, 1}, csAllCaps, {0, 0, 0, 0}},
+        {"all caps switch small caps off", [](TCommandDoc& d) { d.Format(0, 0, 4, csSmallCaps, 1); }, cmAllCaps,
+         csAllCaps, {1, 1, 1, 1}, csSmallCaps, {0, 0, 0, 0}},
+        {"strike-through switches double strike-through off",
+         [](TCommandDoc& d) { d.Format(0, 0, 4, csDoubleStrike, 1); }, cmStrikeout, csStrike, {1, 1, 1, 1},
+         csDoubleStrike, {0, 0, 0, 0}},
+        {"superscript", [](TCommandDoc&) {}, cmSuperscript, csScript, {1, 1, 1, 1}},
+        {"subscript on superscript text", [](TCommandDoc& d) { d.Format(0, 0, 4, csScript, 1); }, cmSubscript,
+         csScript, {2, 2, 2, 2}},
+        {"superscript on superscript text removes it", [](TCommandDoc& d) { d.Format(0, 0, 4, csScript, 1); },
+         cmSuperscript, csScript, {0, 0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDoc d({"abcd efgh"});
+        c.Prepare(d);
+        d.Select(0, 0, 0, 4);
+        const TFormatSnapshot before(*d.doc);
+        const Integer entries = d.doc->UndoHistory.Count();
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(d.Slot(c.Slot), (TSlots{c.Expected[0], c.Expected[1], c.Expected[2], c.Expected[3], 0, 0, 0, 0, 0}));
+        if (c.Partner >= 0) {
+            const TSlots partner = d.Slot(c.Partner);
+            EXPECT_EQ(TSlots(partner.begin(), partner.begin() + 4), c.PartnerExpected);
+        }
+        EXPECT_EQ(d.doc->UndoHistory.Count(), entries + 1);
+        const TFormatSnapshot after(*d.doc);
+        d.doc->Undo(true);
+        EXPECT_TRUE(TFormatSnapshot(*d.doc) == before) << "undo does not restore the formats";
+        d.doc->Redo();
+        EXPECT_TRUE(TFormatSnapshot(*d.doc) == after) << "redo does not repeat the change";
+    }
+}
+
+TEST(FontCommands, BoldWithoutASelectionGoesToTheTypingFormat) {
+    TCommandDoc d({"abcd"});
+    d.doc->Caret.Par = 0;
+    d.doc->Caret.Offset = 2;
+    d.doc->Deselect(0);
+    GetCommandManager().Execute(cmBold);
+    EXPECT_EQ(d.doc->CommonCharFormat[csBold], 1);
+    EXPECT_EQ(d.Slot(csBold), (TSlots{0, 0, 0, 0}));
+}
+
+TEST(FontCommands, WithTheFormatBrushTheBrushChangesAndNotTheText) {
+    struct TCase {
+        const char* Name;
+        Integer BrushBold;
+        Integer Expected;
+    } cases[] = {
+        {"bold off in the brush stops it carrying bold", 0, UndefinedAttr},
+        {"bold on in the brush switches it off", 1, 0},
+        {"bold not carried switches it on", UndefinedAttr, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDoc d({"abcd"});
+        d.Select(0, 0, 0, 4);
+        GetCommandManager().MouseMode = mmFormatBrush;
+        GetCommandManager().FormatBrush.CharFormat[csBold] = c.BrushBold;
+        const Integer entries = d.doc->UndoHistory.Count();
+        GetCommandManager().Execute(cmBold);
+        EXPECT_EQ(GetCommandManager().FormatBrush.CharFormat[csBold], c.Expected);
+        EXPECT_EQ(d.doc->UndoHistory.Count(), entries);
+        EXPECT_EQ(d.Slot(csBold), (TSlots{0, 0, 0, 0}));
+        EXPECT_EQ(GetCommandManager().GetCheckState(cmBold),
+                  c.Expected == UndefinedAttr ? TCommandManager::csMixed
+                  : c.Expected ? TCommandManager::csChecked : TCommandManager::csUnchecked);
+    }
+}
+
+// A document of the dispatcher (with its window list entry), saved to the
+// sandbox, as the user has it open.
+struct TOpenDocs {
+    TOpenDocs() { GetDocDispatcher().WindowClient = nullptr; }
+    ~TOpenDocs() {
+        GetDocDispatcher().CloseAll();
+        CurrentDocProject.reset();
+        ClearModalAnswers();
+    }
+    TDoc* Open(const std::string& name) {
+        EXPECT_TRUE(GetDocDispatcher().NewDocument());
+        TDoc* doc = GetDocDispatcher().ActiveDoc;
+        SetStoryText(*doc, {"Some text"});
+        doc->FileName = SandboxFile(name);
+        doc->SetFlag(sfUntitled, false);
+        return doc;
+    }
+};
+
+TEST(FileCommands, SaveWritesTheModifiedDocumentAndIsDisabledWhenNothingChanged) {
+    TOpenDocs docs;
+    TDoc* doc = docs.Open("Letter.rtf");
+    doc->SetModified(true);
+    GetCommandManager().Execute(cmSave);
+    EXPECT_TRUE(FileExists(doc->FileName));
+    EXPECT_FALSE(doc->Modified);
+    EXPECT_FALSE(GetCommandManager().IsEnabled(cmSave));
+    EXPECT_STREQ(GetCommandManager().GetDisabledReasonText().c_str(), "the active document doesn't require saving");
+}
+
+TEST(FileCommands, SaveAsAsksForTheNameAndSavesThere) {
+    TOpenDocs docs;
+    TDoc* doc = docs.Open("Letter.rtf");
+    const std::string target = SandboxFile("Copy.rtf");
+    QueueFileDialogAnswer(target);
+    GetCommandManager().Execute(cmSaveAs);
+    EXPECT_EQ(doc->FileName, target);
+    EXPECT_TRUE(FileExists(target));
+}
+
+TEST(FileCommands, CloseAsksToSaveAModifiedDocumentAndCancelKeepsItOpen) {
+    struct TCase {
+        const char* Name;
+        bool Modified;
+        std::vector<int> Answers;
+        bool StaysOpen;
+        bool Saved;
+    } cases[] = {
+        {"an unchanged document closes at once", false, {}, false, false},
+        {"Cancel keeps the document open", true, {mrCancel}, true, false},
+        {"No closes without saving", true, {mrNo}, false, false},
+        {"Yes saves and closes", true, {mrYes}, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenDocs docs;
+        TDoc* doc = docs.Open(std::string("Close") + std::to_string(&c - cases) + ".rtf");
+        const AnsiString file = doc->FileName;
+        if (c.Modified) doc->SetModified(true);
+        for (int answer : c.Answers) QueueModalAnswer(answer);
+        GetCommandManager().Execute(cmCloseDocument);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(GetDocDispatcher().Docs.Count(), c.StaysOpen ? 1 : 0);
+        EXPECT_EQ(FileExists(file), c.Saved);
+    }
+}
+
+TEST(FileCommands, ClosingTheLastDocumentOfAProjectOffersToCloseTheProject) {
+    struct TCase {
+        const char* Name;
+        std::vector<int> Answers;
+        bool ProjectOpen;
+    } cases[] = {
+        {"No keeps the project", {mrNo}, true},
+        {"Yes and then No to saving closes the project", {mrYes, mrNo}, false},
+        {"Yes and then Cancel keeps the project", {mrYes, mrCancel}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenDocs docs;
+        docs.Open("InProject.rtf");
+        CurrentDocProject = std::make_unique<TDocProject>();
+        CurrentDocProject->ProjectFileName = SandboxFile("Book.qdpr");
+        for (int answer : c.Answers) QueueModalAnswer(answer);
+        GetCommandManager().Execute(cmCloseDocument);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(CurrentDocProject != nullptr, c.ProjectOpen);
+    }
+}
+
+TEST(FileCommands, PrintPreviewTogglesAndLeavesHeaderFooterEditingFirst) {
+    TCommandDoc d({"abcd"});
+    GetCommandManager().Execute(cmHeaderFooter);
+    ASSERT_NE(d.doc->EditedHeaderFooter, nullptr);
+    GetCommandManager().Execute(cmPrintPreview);
+    EXPECT_TRUE(d.doc->PrintPreview);
+    EXPECT_EQ(d.doc->EditedHeaderFooter, nullptr);
+    EXPECT_EQ(GetCommandManager().GetCheckState(cmPrintPreview), TCommandManager::csChecked);
+    GetCommandManager().Execute(cmClosePrintPreview);
+    EXPECT_FALSE(d.doc->PrintPreview);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// Menus bound to the commands: states and captions refreshed from the
+// target document, free access keys, surplus separators, the recent
+// documents and the window list of the main menu, and the main window's
+// menu bar run with the mouse (with a screenshot of the open File menu).
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "commands/MenuBar.h"
+#include "commands/ProgramMenu.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/settings/FileList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/tables/MenuResources.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "shell/DocDisp.h"
+#include "shell/Main.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+std::vector<std::string> Captions(const TMenuItem& level, bool visibleOnly = true) {
+    std::vector<std::string> out;
+    for (Integer i = 0; i < level.Count(); ++i) {
+        if (!visibleOnly || level.Item(i)->Visible) out.push_back(level.Item(i)->Caption);
+    }
+    return out;
+}
+
+std::unique_ptr<TMenuItem> Item(const char* caption, Integer tag = 0, bool visible = true) {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = caption;
+    item->Tag = tag;
+    item->Visible = visible;
+    return item;
+}
+
+TEST(CommandMenus, ItemsFollowTheTargetDocument) {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"alpha beta"});
+    doc->SetFlag(sfSectionRangesStale, true);
+    TCommandTargetScope target(doc.get());
+    TMainMenu menu;
+    LoadMenuFromResource(menu, "MAIN");
+    TCommandManager& m = GetCommandManager();
+    m.BindMenu(menu);
+    m.UpdateMenu(menu, true);
+    TMenuItem* undo = FindMenuItemByTag(menu, 3840);
+    TMenuItem* save = FindMenuItemByTag(menu, cmSave);
+    TMenuItem* preview = FindMenuItemByTag(menu, cmPrintPreview);
+    ASSERT_TRUE(undo && save && preview);
+    EXPECT_FALSE(undo->Enabled);
+    EXPECT_EQ(undo->Caption.substr(0, undo->Caption.find('\t')), "&Undo");
+    EXPECT_FALSE(save->Enabled);
+    EXPECT_EQ(save->Caption, "&Save\t" + m.GetHotKeyText(cmSave));
+    EXPECT_FALSE(preview->Checked);
+    EXPECT_FALSE(FindMenuItemByTag(menu, cmRecentDocsHead)->Visible);
+
+    doc->Select(0, 0, 0, 5, slNoUIUpdate);
+    m.Execute(cmBold);
+    doc->SetPrintPreview(true);
+    m.UpdateMenu(menu, true);
+    EXPECT_TRUE(undo->Enabled);
+    EXPECT_EQ(undo->Caption.rfind("&Undo ", 0), 0u) << undo->Caption;
+    EXPECT_GT(undo->Caption.find('\t'), 6u) << "the operation's name follows";
+    EXPECT_TRUE(save->Enabled);
+    EXPECT_TRUE(preview->Checked);
+
+    // A click runs the command with the item's tag.
+    preview->Click();
+    EXPECT_FALSE(doc->PrintPreview);
+}
+
+TEST(CommandMenus, ClashingAccessKeysGetTheNextFreeLetter) {
+    struct TCase {
+        std::vector<const char*> In;
+        std::vector<std::string> Out;
+    } cases[] = {
+        {{"&File", "&Edit", "&Format"}, {"&File", "&Edit", "F&ormat"}},
+        {{"&File", "&Find"}, {"&File", "F&ind"}},
+        {{"&Save", "&Sort", "&Search"}, {"&Save", "S&ort", "S&earch"}},
+        {{"&Tools", "&Tom && Jerry"}, {"&Tools", "T&om && Jerry"}},
+        {{"&Help", "Window"}, {"&Help", "Window"}},
+    };
+    for (const TCase& c : cases) {
+        TMenuItem top;
+        for (const char* caption : c.In) top.Add(Item(caption));
+        AssignMenuAccelerators(top);
+        EXPECT_EQ(Captions(top), c.Out) << c.In.back();
+    }
+}
+
+TEST(CommandMenus, SurplusSeparatorsGo) {
+    TMenuItem level;
+    level.Add(Item("-"));
+    level.Add(Item("", cmRecentDocsHead, false));
+    level.Add(Item("-"));
+    level.Add(Item("Open", 120));
+    level.Add(Item("-"));
+    level.Add(Item("-"));
+    level.Add(Item("Exit", 360));
+    level.Add(Item("-"));
+    level.Add(Item("", 90300, false));
+    RemoveSurplusSeparators(level);
+    EXPECT_EQ(Captions(level, false), (std::vector<std::string>{"", "Open", "-", "Exit", ""}));
+}
+
+struct TMenuFixture : ::testing::Test {
+    void SetUp() override {
+        savedFlags = Options.General.Flags;
+        savedKeep = Options.General.DocsToKeep;
+        Options.General.Flags |= 8;  // full paths in lists
+        Options.General.DocsToKeep = 10;
+        GetDocDispatcher().RecentDocuments().Names.clear();
+        GetDocDispatcher().WindowClient = nullptr;
+    }
+    void TearDown() override {
+        GetDocDispatcher().CloseAll();
+        GetDocDispatcher().RecentDocuments().Names.clear();
+        Options.General.Flags = savedFlags;
+        Options.General.DocsToKeep = savedKeep;
+    }
+    Byte savedFlags = 0;
+    Integer savedKeep = 0;
+};
+
+TEST_F(TMenuFixture, RecentDocumentsAreListedShortenedAndEscaped) {
+    TMainMenu menu;
+    LoadMenuFromResource(menu, "MAIN");
+    TCommandManager& m = GetCommandManager();
+    const std::string longPath =
+        "/home/user/Documents/Projects/2026/Quarterly reports/Drafts/Final versions/Report for the board.rtf";
+    GetDocDispatcher().RecentDocuments().Names = {longPath, "/tmp/Tom & Jerry.rtf"};
+    m.State |= TCommandManager::sbRecentChanged;
+    m.RebuildRecentDocsMenu(menu);
+    EXPECT_FALSE(m.State & TCommandManager::sbRecentChanged);
+    const TMenuItem& recent = *FindMenuItemByTag(menu, cmRecentDocsHead)->Parent();
+    const std::vector<std::string> shown = Captions(recent);
+    ASSERT_EQ(shown.size(), 8u);
+    // The separator before the list has only the hidden marker above it.
+    EXPECT_NE(shown[0].find("..."), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].rfind("/home", 0), 0u) << "shortened in the middle: " << shown[0];
+    EXPECT_NE(shown[0].find("board.rtf"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1], "/tmp/Tom && Jerry.rtf");
+    EXPECT_EQ((std::vector<std::string>(shown.begin() + 2, shown.begin() + 5)),
+              (std::vector<std::string>{"-", "Remove Obsolete", "Remove All"}));
+    EXPECT_EQ(shown.back(), "&Backup Options...");
+
+    // Remove All empties the list; the part goes with its separators.
+    FindMenuItemByTag(menu, cmRemoveAllRecent)->Click();
+    EXPECT_TRUE(GetDocDispatcher().RecentDocuments().Names.empty());
+    m.RebuildRecentDocsMenu(menu);
+    EXPECT_EQ(Captions(recent), (std::vector<std::string>{"&View Backups...", "&Backup Options..."}));
+}
+
+TEST_F(TMenuFixture, TheWindowListNumbersNineDocumentsAndOffersTheRest) {
+    TMainMenu menu;
+    LoadMenuFromResource(menu, "MAIN");
+    TDocDispatcher& d = GetDocDispatcher();
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(d.NewDocument());
+        d.ActiveDoc->FileName = "Doc" + std::to_string(i + 1) + ".rtf";
+    }
+    d.ActiveDoc = d.Docs[10];
+    TCommandManager& m = GetCommandManager();
+    m.State |= TCommandManager::sbDocumentsChanged;
+    m.RebuildWindowListMenu(menu);
+    const TMenuItem& view = *FindMenuItemByTag(menu, 90300)->Parent();
+    std::vector<Integer> tags;
+    for (Integer i = 0; i < view.Count(); ++i) {
+        const TMenuItem& item = *view.Item(i);
+        if (item.Visible && ((item.Tag >= 90105 && item.Tag <= 90113) || item.Tag == 90100)) tags.push_back(item.Tag);
+    }
+    EXPECT_EQ(tags, (std::vector<Integer>{90105, 90106, 90107, 90108, 90109, 90110, 90111, 90112, 90113, 90100}));
+    EXPECT_EQ(FindMenuItemByTag(menu, 90105)->Caption, "&1 Doc1.rtf");
+    EXPECT_TRUE(FindMenuItemByTag(menu, 90100)->Checked);
+    EXPECT_FALSE(FindMenuItemByTag(menu, 90105)->Checked);
+}
+
+// Handles the posted input.
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(msg);
+}
+
+std::string ArtefactPath(const std::string& name) {
+    std::array<char, 4096> exe{};
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    const std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
+    const std::string folder = path.substr(0, path.find_last_of('/')) + "/artefacts";
+    ::mkdir(folder.c_str(), 0755);
+    return folder + "/" + name;
+}
+
+TEST_F(TMenuFixture, TheMainWindowsMenuBarOpensMenusAndRunsCommands) {
+    TMainForm main;
+    SetMainForm(&main);
+    main.SetBounds(0, 0, 800, 560);
+    main.Show();
+    main.ArrangeControls();
+    ASSERT_NE(main.Menu(), nullptr);
+    TDocDispatcher& d = GetDocDispatcher();
+    d.WindowClient = main.Client();
+    ASSERT_TRUE(d.NewDocument());
+    TDoc* doc = d.ActiveDoc;
+    SetStoryText(*doc, {"Some text"});
+    d.AddRecentDocument("/home/user/Documents/Projects/2026/Quarterly reports/Drafts/Report for the board.rtf");
+    d.AddRecentDocument("/home/user/Letters/Short.rtf");
+    main.UpdateUI();
+
+    TMenuBar& bar = main.Menu()->Bar();
+    EXPECT_GT(bar.BarHeight(), 10);
+    const RECT file = bar.CaptionRect(0);
+    InjectMouseDown(bar.Handle(), 0, file.left + 5, file.top + 5);
+    InjectMouseUp(bar.Handle(), 0, file.left + 5, file.top + 5);
+    PumpMessages();
+    ASSERT_EQ(bar.OpenMenuIndex(), 0);
+    ASSERT_EQ(bar.DropDowns().size(), 1u);
+
+    // Over "Recent Documents" its submenu opens beside it.
+    const TMenuDropDown& list = *bar.DropDowns()[0];
+    Integer recent = -1;
+    for (std::size_t i = 0; i < list.Items().size(); ++i) {
+        if (list.Items()[i]->Caption == "Recent &Documents") recent = Integer(i);
+    }
+    ASSERT_GE(recent, 0);
+    const RECT item = list.ItemRect(std::size_t(recent));
+    const POINT at = bar.ScreenToClient(list.ClientToScreen(POINT{item.left + 10, (item.top + item.bottom) / 2}));
+    InjectMouseMove(bar.Handle(), at.x, at.y);
+    PumpMessages();
+    ASSERT_EQ(bar.DropDowns().size(), 2u);
+    const std::vector<TMenuItem*>& entries = bar.DropDowns()[1]->Items();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->Caption, "/home/user/Letters/Short.rtf");
+    EXPECT_NE(entries[1]->Caption.find("..."), std::string::npos) << entries[1]->Caption;
+    const std::string shot = ArtefactPath("main-window-file-menu.png");
+    EXPECT_TRUE(DumpWindowTreeToPng(main.Handle(), shot)) << shot;
+
+    // Esc closes; a click on "Print Preview" runs the command.
+    TMessage esc{WM_KEYDOWN, VK_ESCAPE, 0, 0};
+    bar.WndProc(esc);
+    PumpMessages();
+    EXPECT_EQ(bar.OpenMenuIndex(), -1);
+    InjectMouseDown(bar.Handle(), 0, file.left + 5, file.top + 5);
+    InjectMouseUp(bar.Handle(), 0, file.left + 5, file.top + 5);
+    PumpMessages();
+    ASSERT_EQ(bar.DropDowns().size(), 1u);
+    const TMenuDropDown& again = *bar.DropDowns()[0];
+    Integer previewIndex = -1;
+    for (std::size_t i = 0; i < again.Items().size(); ++i) {
+        if (again.Items()[i]->Tag == cmPrintPreview) previewIndex = Integer(i);
+    }
+    ASSERT_GE(previewIndex, 0);
+    const RECT previewRect = again.ItemRect(std::size_t(previewIndex));
+    const POINT p =
+        bar.ScreenToClient(again.ClientToScreen(POINT{previewRect.left + 10, (previewRect.top + previewRect.bottom) / 2}));
+    InjectMouseMove(bar.Handle(), p.x, p.y);
+    PumpMessages();
+    InjectMouseDown(bar.Handle(), 0, p.x, p.y);
+    InjectMouseUp(bar.Handle(), 0, p.x, p.y);
+    PumpMessages();
+    EXPECT_EQ(bar.OpenMenuIndex(), -1);
+    EXPECT_TRUE(doc->PrintPreview);
+
+    d.CloseAll();
+    d.WindowClient = nullptr;
+    SetMainForm(nullptr);
+}
+
+}  // namespace
