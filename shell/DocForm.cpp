@@ -77,7 +77,7 @@ TDocForm::~TDocForm() {
 void TDocForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TDocForm";
-    params.ClassStyle |= CS_IMECHARS;
+    params.ClassStyle |= CS_IMECHARS | CS_DBLCLKS;
 }
 
 bool TDocForm::IsReady() const {
@@ -343,6 +343,8 @@ void TDocForm::RecreateCaret() {
 // --- Painting ----------------------------------------------------------------
 
 void TDocForm::PaintWindow() {
+    // Drag feedback comes off before the paint and goes back on after it.
+    Feedback.Suspend();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
@@ -372,6 +374,7 @@ void TDocForm::PaintWindow() {
         FillSys(dc, TextRect, COLOR_APPWORKSPACE);
     }
     EndPaint(Handle(), ps);
+    Feedback.Restore();
     // After every change the window repaints; the rulers follow.
     RefreshRulers();
     if (Split && inactivePane_) inactivePane_->Invalidate();
@@ -507,6 +510,7 @@ void TDocForm::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         case WM_CANCELMODE:
+            HideDragFeedback();
             WMCancelMode();
             break;
         case WM_CLOSE:
@@ -516,6 +520,12 @@ void TDocForm::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (Doc != nullptr) Doc->ActivateWindow();
+            if (HandleMouseMessage(message)) return;
+            break;
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+            if (HandleMouseMessage(message)) return;
             break;
         default: break;
     }

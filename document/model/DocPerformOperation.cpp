@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocMoveFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Operation.h"
@@ -99,6 +100,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otInsertTypedText:
         case otDeleteRanges:
         case otReplaceRangeWithText:
+        case otMoveOrCopyFragment:
         case otJoinParagraphs:
         case otSortParagraphs:
         case otMoveParagraphs:
@@ -203,6 +205,10 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TDocPosition>(0) && p.Ptr<TDocPosition>(1) && p.Ptr<TMemory>(2))
                     ReplaceRangeWithText(*p.Ptr<TDocPosition>(0), *p.Ptr<TDocPosition>(1), *p.Ptr<TMemory>(2),
                                          p.WordAt(3));
+                break;
+            case otMoveOrCopyFragment:
+                if (p.Ptr<TCompoundFragment>(0) && p.Ptr<TDocPosition>(3))
+                    MoveOrCopyFragment(*this, *p.Ptr<TCompoundFragment>(0), *p.Ptr<TDocPosition>(3), p.WordAt(4));
                 break;
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
             case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;

@@ -1,0 +1,173 @@
+// The document window's context menu: a right press first puts the caret
+// and selection on what was clicked (a picture or floating shape gets
+// selected, text outside the selection gets the caret), then one popup is
+// composed from the menu resources that fit what lies under the point and
+// what the selection touches; the chosen item runs its command.
+
+#include <algorithm>
+#include <memory>
+
+#include "commands/CommandManager.h"
+#include "document/model/AutoList.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
+#include "foundation/tables/MenuResources.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/res/Resources.h"
+#include "shell/DocForm.h"
+
+namespace {
+
+const char* const MenuNames[ContextMenuCount] = {"CLIPBRD", "TXTFMT", "PIC",   "HR",    "FIELD",
+                                                 "HLINK",   "TOC",    "FOOTNOTE", "ENDNOTE", "FOOTENDNOTE",
+                                                 "BLIST",   "NLIST",  "TABLE", "INDEX", "HEADING"};
+
+bool IsPicture(const TShape* shape) { return shape != nullptr && !shape->IsHorizontalRule(); }
+
+}  // namespace
+
+const char* ContextMenuName(Integer bit) { return bit >= 0 && bit < ContextMenuCount ? MenuNames[bit] : ""; }
+
+Cardinal TDocForm::CollectMenuSet(Byte fieldType) {
+    TDoc& doc = *Doc;
+    Cardinal set = cmsClipboard;
+    doc.CollectSelectionFields(fieldType);
+    if (fieldType != AnyFieldType && !doc.SelectionFieldLists[sflAskedType].Empty()) set |= cmsField;
+    if (!doc.SelectionFieldLists[sflHyperlinks].Empty()) set |= cmsHyperlink;
+    if (!doc.SelectionFieldLists[sflTOCs].Empty()) set |= cmsTOC;
+    const bool footnotes = !doc.SelectionFieldLists[sflFootnotes].Empty();
+    const bool endnotes = !doc.SelectionFieldLists[sflEndnotes].Empty();
+    if (footnotes && endnotes) set |= cmsFootEndnote;
+    else if (footnotes) set |= cmsFootnote;
+    else if (endnotes) set |= cmsEndnote;
+    if (!doc.SelectionFieldLists[sflIndexes].Empty()) set |= cmsIndex;
+    if (!doc.SelectionHeadingPars.empty()) set |= cmsHeading;
+    return set;
+}
+
+void TDocForm::WMRButtonDown(POINT client, UINT keys) {
+    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    TDoc& doc = *Doc;
+    (void)keys;
+    switch (GetCommandManager().MouseMode) {
+        case mmMagnifier: {
+            TZoomStepCommandData data{false, client, 10};
+            GetCommandManager().ExecuteWithData(cmZoomStep, &data);
+            return;
+        }
+        case mmPickFormat: GetCommandManager().MouseMode = mmEditing; return;
+        case mmVadeDovu: GetCommandManager().MouseMode = mmEditing; break;
+        default: break;
+    }
+    EndMouseOperation();
+    if (HandleAllocated()) ::SetFocus(Handle());
+    // The press is handled again once the caret or selection moved onto
+    // what was clicked (at most a few times: each pass settles one thing).
+    for (int pass = 0; pass < 4; ++pass) {
+        TDocHitInfo hit;
+        HitTest(client.x, client.y, hit, 0);
+        if (!hit.HasTextPos() || !IsActiveStoryPar(hit.Pos.Par)) return;
+        RightClickPos = hit.Pos;
+        Byte fieldType = AnyFieldType;
+        if (hit.Field != nullptr && hit.Field->FieldType != ftSYMBOL) {
+            fieldType = hit.Field->FieldType;
+            const TDocPosition at = hit.CharPos;
+            if (doc.HasSelection() && !doc.IsInSelection(at)) {
+                doc.Deselect(0);
+                SetCaretTo(at);
+                continue;
+            }
+        }
+        Cardinal set = 0;
+        const bool keyboard = (State & dsKeyboardMenu) != 0;
+        const bool onSelectedShape = hit.FloatShape != nullptr && doc.SelectedShapes.IndexOf(hit.FloatShape) >= 0;
+        if (keyboard && !doc.HasSelection() && !doc.SelectedShapes.Empty()) {
+            set = CollectMenuSet(fieldType) | cmsPicture;
+        } else if (hit.InSelection || onSelectedShape) {
+            set = CollectMenuSet(fieldType);
+            const bool picture = IsPicture(hit.InlineShape) || hit.FloatShape != nullptr;
+            if (picture && (doc.IsSingleShapeSelected() || !doc.SelectedShapes.Empty())) set |= cmsPicture;
+            else if (hit.InlineShape != nullptr && hit.InlineShape->IsHorizontalRule()) set |= cmsHorizontalRule;
+            else set |= cmsTextFormat;
+        } else if (hit.OnInlineShape && hit.InlineShape != nullptr) {
+            const TDocRange& only = *doc.Selection->GetItem(0);
+            if (doc.Selection->GetCount() == 1 && only.Start.Par == hit.CharPos.Par &&
+                only.Start.Offset == hit.CharPos.Offset && only.End.Offset == hit.CharPos.Offset + 1) {
+                set = CollectMenuSet(fieldType) | (hit.InlineShape->IsHorizontalRule() ? cmsHorizontalRule : cmsPicture);
+            } else {
+                doc.Select(hit.CharPos.Par, hit.CharPos.Offset, hit.CharPos.Par, hit.CharPos.Offset + 1, 0);
+                continue;
+            }
+        } else if (hit.FloatShape != nullptr) {
+            {
+                TStateFlagScope noRepaint(doc, sfNoSelectionRepaint);
+                TStateFlagScope keep(doc, sfKeepSelectedShapes);
+                doc.SelectedShapes.Clear();
+                doc.SelectedShapes.Add(hit.FloatShape);
+                doc.Deselect(0);
+            }
+            doc.InvalidateWindow();
+            set = CollectMenuSet(fieldType) | cmsPicture;
+        } else if (doc.HasSelection() || CompareDocPositions(doc.Caret, hit.Pos) != 0) {
+            doc.Deselect(0);
+            SetCaretTo(hit.Pos);
+            continue;
+        } else {
+            set = CollectMenuSet(fieldType) | cmsTextFormat;
+        }
+        if (set != 0) {
+            doc.SelectionChanged();
+            const Integer start = doc.GetSelectionStartPar();
+            const TPar* par = doc.Par(std::clamp<Integer>(start, 0, doc.ParCount() - 1));
+            if (par->Format[psList] != 0) {
+                const TAutoList* list = doc.Objects.FindAs<TAutoList>(static_cast<Cardinal>(par->Format[psList]));
+                set |= list != nullptr && list->IsLevelBullet(par->Format[psListLevel]) ? cmsBulletList : cmsNumberedList;
+            }
+            if (doc.IsSelectionInOneTable()) set |= cmsTable;
+        }
+        doc.UpdateUI();
+        POINT screen = client;
+        if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
+        ShowContextMenu(screen, set);
+        return;
+    }
+}
+
+void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
+    ContextMenu = std::make_unique<TPopupMenu>();
+    TMenuItem& root = ContextMenu->Items();
+    Integer previous = -1;
+    for (Integer bit = 0; bit < ContextMenuCount; ++bit) {
+        if ((set & (1u << bit)) == 0) continue;
+        const AnsiString name = MenuNames[bit];
+        TResourceData data;
+        if (!FindProgramResource(name, "_MENU", data)) continue;
+        // Fields, hyperlinks and tables of contents run on as one group.
+        const bool joined = (previous == 4 && bit == 5) || ((previous == 4 || previous == 5) && bit == 6);
+        if (previous >= 0 && !joined && root.Count() > 0) {
+            auto line = std::make_unique<TMenuItem>();
+            line->Caption = "-";
+            root.Add(std::move(line));
+        }
+        AppendMenuFromResource(root, name);
+        previous = bit;
+    }
+    ContextMenuSet = set;
+    ContextMenuPoint = screen;
+    const Integer chosen = TrackContextMenu(*ContextMenu, screen);
+    if (chosen != 0) GetCommandManager().HandleClick(chosen, true);
+}
+
+Integer TrackContextMenu(TPopupMenu& menu, POINT screen) {
+    (void)screen;
+    // The popup's own window is not drawn yet: the choice comes from the
+    // answers queued for modal dialogs (0: dismissed), and without one the
+    // menu closes unchosen.
+    if (!HasModalAnswer()) return 0;
+    const Integer id = TakeModalAnswer("context menu");
+    return id != 0 && FindMenuItemByTag(menu, id) != nullptr ? id : 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// TDragFeedback: the figures a drag shows over the document window (the
+// drop mark of a text drag, the outline of a column block) drawn on an
+// overlay: before a figure is drawn, the window pixels under it are kept,
+// and hiding it puts exactly those pixels back, so the window shows what
+// it showed before, whatever colours lay under the figure. The window
+// hides the figures before it paints or scrolls and shows them again
+// afterwards.
+
+#include <vector>
+
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDragFeedback {
+public:
+    enum class TKind : Byte { DropCaret, Frame };
+
+    TDragFeedback() = default;
+    ~TDragFeedback();
+    TDragFeedback(const TDragFeedback&) = delete;
+    TDragFeedback& operator=(const TDragFeedback&) = delete;
+
+    // Shows the figure at the window rectangle (client pixels), replacing
+    // the figure of that kind shown before.
+    void Show(HWND wnd, TKind kind, const RECT& rect);
+    // Puts the pixels back under the figure of the kind (both kinds with
+    // Hide()).
+    void Hide(TKind kind);
+    void Hide();
+    // Takes every figure off the window and remembers them; Restore draws
+    // them again (around a paint or a scroll).
+    void Suspend();
+    void Restore();
+    bool Shown(TKind kind) const;
+    // Where the figure of the kind stands; empty when none.
+    RECT Rect(TKind kind) const;
+
+private:
+    struct TFigure {
+        TKind Kind;
+        RECT Rect;
+        HBITMAP Under = 0;
+    };
+    void Draw(TFigure& figure);
+    void Erase(TFigure& figure);
+    HWND wnd_ = 0;
+    std::vector<TFigure> figures_;
+    bool suspended_ = false;
+};

@@ -1,0 +1,119 @@
+// Text dropped at another place: moved (deleted where it was) or copied,
+// within a paragraph and across paragraphs, forwards and backwards, as one
+// operation that one undo takes back; ranges holding the drop point or
+// objects a plain stream cannot carry stay where they are.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/DocMoveFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+class MoveFragment : public ::testing::Test {
+protected:
+    void SetUp() override { doc = std::make_unique<TDoc>(false); }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (Integer i = 0; i < doc->StoryCounts[stMain]; ++i) {
+            std::string codes = CodesOf(*doc, i);
+            codes.pop_back();
+            out.push_back(codes);
+        }
+        return out;
+    }
+    void Drop(Integer sp, Integer so, Integer ep, Integer eo, Integer dp, Integer dO, bool move) {
+        TCompoundFragment* ranges = AcquireCompoundFragment();
+        ranges->SetSingleRange(sp, so, ep, eo);
+        TDocPosition start{}, end{}, drop{};
+        MakeDocPosition(sp, so, start);
+        MakeDocPosition(ep, eo, end);
+        MakeDocPosition(dp, dO, drop);
+        Word flags = static_cast<Word>(130 | (move ? mfMove : 0));
+        doc->PerformOperation(otMoveOrCopyFragment, {ranges, &start, &end, &drop, &flags});
+        ReleaseCompoundFragment(ranges);
+    }
+    std::unique_ptr<TDoc> doc;
+};
+
+TEST_F(MoveFragment, MovesAndCopiesUndoInOneStep) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Before;
+        Integer Sp, So, Ep, Eo, Dp, Do;
+        bool Move;
+        std::vector<std::string> After;
+        // The dropped text's place afterwards (the selection).
+        Integer SelStartPar, SelStartOffset, SelEndPar, SelEndOffset;
+    } cases[] = {
+        {"a word moves forwards", {"one two three"}, 0, 0, 0, 4, 0, 13, true, {"two threeone "}, 0, 9, 0, 13},
+        {"a word moves backwards", {"one two three"}, 0, 8, 0, 13, 0, 0, true, {"threeone two "}, 0, 0, 0, 5},
+        {"a word is copied", {"one two three"}, 0, 4, 0, 8, 0, 0, false, {"two one two three"}, 0, 0, 0, 4},
+        {"into the next paragraph", {"alpha beta", "gamma"}, 0, 0, 0, 6, 1, 5, true, {"beta", "gammaalpha "}, 1, 5, 1, 11},
+        {"a paragraph break moves with the text",
+         {"first", "second", "third"}, 0, 3, 1, 3, 2, 0, true, {"firond", "st", "secthird"}, 1, 0, 2, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, c.Before);
+        Drop(c.Sp, c.So, c.Ep, c.Eo, c.Dp, c.Do, c.Move);
+        EXPECT_EQ(Texts(), c.After);
+        const TDocRange& sel = *doc->Selection->GetItem(0);
+        EXPECT_EQ(sel.Start.Par, c.SelStartPar);
+        EXPECT_EQ(sel.Start.Offset, c.SelStartOffset);
+        EXPECT_EQ(sel.End.Par, c.SelEndPar);
+        EXPECT_EQ(sel.End.Offset, c.SelEndOffset);
+        ASSERT_TRUE(doc->CanUndo());
+        doc->Undo(true);
+        EXPECT_EQ(Texts(), c.Before);
+        EXPECT_FALSE(doc->CanUndo());
+        doc->Redo();
+        EXPECT_EQ(Texts(), c.After);
+    }
+}
+
+TEST_F(MoveFragment, DropsThatChangeNothing) {
+    SetStoryText(*doc, {"one two three"});
+    // Inside the dragged text itself.
+    Drop(0, 4, 0, 8, 0, 6, true);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"one two three"});
+    EXPECT_FALSE(doc->CanUndo());
+    // Text that ends a table cell does not travel as plain text.
+    SetStoryText(*doc, {"cell#", "after"});
+    Drop(0, 0, 0, 5, 1, 0, true);
+    EXPECT_EQ(CodesOf(*doc, 0), std::string("cell\x04"));
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(MoveFragment, TheMovedTextKeepsItsFormatAndTheTextAfterTheDropKeepsItsOwn) {
+    SetStoryText(*doc, {"plain bold"});
+    TCharFormat bold = DefaultCharFormat;
+    for (Integer& slot : bold.Slot) slot = UndefinedAttr;
+    bold[csBold] = 1;
+    TDocRange range{};
+    MakeDocRange(0, 6, 0, 10, range);
+    Byte fontFlags = 0;
+    doc->PerformOperation(otFormatFont, {nullptr, &range, &bold, &fontFlags});
+    // "bold" (bold) before "plain".
+    Drop(0, 6, 0, 10, 0, 0, true);
+    ASSERT_EQ(Texts(), std::vector<std::string>{"boldplain "});
+    TCharFormat format{};
+    doc->GetCharFormatAtPos(0, 1, format);
+    EXPECT_EQ(format[csBold], 1);
+    doc->GetCharFormatAtPos(0, 5, format);
+    EXPECT_EQ(format[csBold], 0);
+}
+
+}  // namespace
