@@ -207,7 +207,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         dialog.Title = "Save Document As";
         dialog.Filter = SaveAsFilter();
         // The proposal's extension preselects its format.
-        format = SavableSavableFormatOfName(name, IsSavableFormat(format) ? format : DefaultDocFormat());
+        format = SavableFormatOfName(name, IsSavableFormat(format) ? format : DefaultDocFormat());
         dialog.DefaultExt = FormatExtension(format);
         AnsiString proposal = WithExtension(name, format);
         const std::size_t slash = proposal.rfind(PathDelim);
@@ -238,7 +238,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
                 break;
             }
         }
-        format = SavableSavableFormatOfName(target, format);
+        format = SavableFormatOfName(target, format);
         if (ConfirmFormatLoss(nullptr, format)) {
             return SaveAs(WithExtension(target, DefaultDocFormat()), true, AnsiString());
         }
