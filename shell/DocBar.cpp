@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -26,7 +27,6 @@ constexpr int CaptionCut = 45;
 // the bar a dropped button closes its document.
 constexpr int DragThreshold = 4;
 constexpr int FarOutside = 10;
-constexpr Integer cmSave = 180;
 constexpr COLORREF ModifiedColor = 0x0000FF;
 
 // Design pixels at 96 dpi on this screen.

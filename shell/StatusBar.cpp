@@ -31,7 +31,6 @@ constexpr Integer ZoomStep = 10;
 constexpr Integer PageCountLimit = 1000;
 
 // Command ids the sections run.
-constexpr Integer cmSave = 180;
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmToggleInsertMode = 3720;
 constexpr Integer cmZoomDialog = 6200;

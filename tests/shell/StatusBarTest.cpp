@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,12 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
-#include "shell/DocShellHooks.h"
 #include "shell/StatusBar.h"
+#include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
+using qrv::test::TCommandLog;
 
 namespace {
 
@@ -28,10 +30,10 @@ struct TStatusBarFixture : ::testing::Test {
         std::ofstream(path, std::ios::binary) << "Some text";
         ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
         doc = d.ActiveDoc;
-        DocCommandHook = [this](TDoc&, Integer id) { commands.push_back(id); };
+        commandLog = std::make_unique<TCommandLog>(doc);
     }
     void TearDown() override {
-        DocCommandHook = nullptr;
+        commandLog.reset();
         d.CloseAll();
         EXPECT_FALSE(HasModalAnswer());
         ClearModalAnswers();
@@ -51,7 +53,8 @@ struct TStatusBarFixture : ::testing::Test {
     TDocDispatcher& d = GetDocDispatcher();
     TDoc* doc = nullptr;
     TStatusBar bar;
-    std::vector<Integer> commands;
+    // The commands that reached their handlers.
+    std::unique_ptr<TCommandLog> commandLog;
 };
 
 TEST_F(TStatusBarFixture, ANarrowBarHidesTheLeftSectionsFromTheLastOneDown) {
@@ -178,17 +181,17 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(TStatusBar::SectionName(c.Section));
-        commands.clear();
+        commandLog->Runs.clear();
         const POINT p = CentreOf(c.Section);
         EXPECT_EQ(bar.SectionAt(p), c.Section);
         bar.ClickSection(c.Section, p);
-        EXPECT_EQ(commands, c.Command == 0 ? std::vector<Integer>{} : std::vector<Integer>{c.Command});
+        EXPECT_EQ(commandLog->Ids(), c.Command == 0 ? std::vector<Integer>{} : std::vector<Integer>{c.Command});
     }
     // A modified document is saved by a click on "Modified".
     doc->SetModified(true);
-    commands.clear();
+    commandLog->Runs.clear();
     bar.ClickSection(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified));
-    EXPECT_EQ(commands, std::vector<Integer>{180});
+    EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{180});
     doc->SetModified(false);
 }
 
