@@ -1,6 +1,6 @@
-// Reading the 300-page DOC, DOCX and ODT books of the shared bench
-// documents (../shared/bench-docs/book.doc, book.docx and book.odt, read
-// in place) through the opening driver, as files: the compound file or the
+// Reading the 300-page RTF, DOC, DOCX and ODT books of the shared bench
+// documents (../shared/bench-docs/book.*, read in place) through the
+// opening driver, as files: chunked input or the compound file or the
 // package unpacked, the reader, the stories and the repairs. Bytes per second give the MB/s; "file_MB" is the file's size,
 // "peak_rss_MB" the process's peak resident size after the runs and
 // "base_rss_MB" the size before the first load, so their difference bounds
@@ -65,9 +65,11 @@ void ReadBook(benchmark::State& state, const char* name, Integer format) {
     state.counters["peak_rss_MB"] = PeakRssMB();
 }
 
+void BM_ReadBookRtf(benchmark::State& state) { ReadBook(state, "book.rtf", fiRtf); }
 void BM_ReadBookDoc(benchmark::State& state) { ReadBook(state, "book.doc", fiDoc); }
 void BM_ReadBookDocx(benchmark::State& state) { ReadBook(state, "book.docx", fiDocx); }
 void BM_ReadBookOdt(benchmark::State& state) { ReadBook(state, "book.odt", fiOdt); }
+BENCHMARK(BM_ReadBookRtf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadBookDoc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadBookDocx)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadBookOdt)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -12,6 +12,7 @@
 #include "document/structure/TableRow.h"
 #include "formats/import/CompoundFile.h"
 #include "formats/import/FieldImport.h"
+#include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
@@ -201,22 +202,7 @@ bool TDocReader::ReadDocument() {
     ReadText(std::max<Integer>(0, Fib32(0x34, 0x4C)));
     CloseOpenObjects(context_);
 
-    // A document that ends with a section break: the empty paragraph after
-    // it goes, and the break becomes a paragraph end.
-    if (doc.ParCount() > 1 && context_.CurPar->Codes.Size() == 0 && doc.Sections.Count() > 1) {
-        TPar* before = doc.Par(doc.ParCount() - 2);
-        if (before->Codes.Size() > 0 && before->Codes.Data()[before->Codes.Size() - 1] == ccSectionBreak) {
-            doc.Pars.Delete(doc.ParCount() - 1);
-            ReleasePar(context_.CurPar);
-            context_.CurPar = before;
-            TSection* last = doc.Sections.Get(doc.Sections.Count() - 1);
-            doc.Objects.Remove(last);
-            doc.Sections.Delete(doc.Sections.Count() - 1);
-            before->Content.SetSize(before->Content.Size() - ContentTagSize);
-            AppendContentTag(before->Content, tcSpecialChar, ccParEnd);
-            before->Codes.Data()[before->Codes.Size() - 1] = ccParEnd;
-        }
-    }
+    DropEmptyLastSection(context_);
     doc.SetFlag(sfFieldIndexStale, true);
     return true;
 }

@@ -465,13 +465,7 @@ void TDocxReader::ReadHeaderFooterReference(TXML* node, bool footer) {
     if (pars.empty()) return;
     TDoc& doc = context_.Doc;
     TField* object = doc.AddField(std::make_unique<TField>(fkHeaderFooter, 0));
-    TMemory open;
-    AppendContentTag(open, tcOpenObject, object->Handle());
-    pars.front()->Content.InsertData(open.Data(), 0, open.Size());
-    TMemory close;
-    AppendContentTag(close, tcCloseObject, object->Handle());
-    TMemory& last = pars.back()->Content;
-    last.InsertData(close.Data(), std::max<Integer>(0, last.Size() - ContentTagSize), close.Size());
+    EncloseStory(pars, *object);
     doc.Sections.Get(doc.Sections.Count() - 1)->HeaderFooters[slot] = object;
     context_.HeaderFooterPars.insert(context_.HeaderFooterPars.end(), pars.begin(), pars.end());
 }
@@ -528,13 +522,7 @@ void TDocxReader::ReadNoteReference(TXML* node, bool endnote) {
         blank->Codes.AppendByte(ccParEnd);
         pars.push_back(blank);
     }
-    TMemory open;
-    AppendContentTag(open, tcOpenObject, note->Handle());
-    pars.front()->Content.InsertData(open.Data(), 0, open.Size());
-    TMemory close;
-    AppendContentTag(close, tcCloseObject, note->Handle());
-    TMemory& last = pars.back()->Content;
-    last.InsertData(close.Data(), std::max<Integer>(0, last.Size() - ContentTagSize), close.Size());
+    EncloseStory(pars, *note);
     std::vector<TPar*>& target = endnote ? context_.EndnotePars : context_.FootnotePars;
     target.insert(target.end(), pars.begin(), pars.end());
     if (customMark) pendingMark_ = reference;

@@ -2,12 +2,19 @@
 
 #include "formats/import/ImportHelpers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
+#include "formats/import/LoadContext.h"
+#include "foundation/styles/FormatUtils.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -67,4 +74,33 @@ bool AddListAlias(TDoc& doc, Integer listId, Integer aliasId) {
         return true;
     }
     return false;
+}
+
+void DropEmptyLastSection(TLoadContext& context) {
+    TDoc& doc = context.Doc;
+    if (doc.ParCount() < 2 || context.CurPar->Codes.Size() != 0 || doc.Sections.Count() < 2) return;
+    TPar* before = doc.Par(doc.ParCount() - 2);
+    if (before->Codes.Size() == 0 || before->Codes.Data()[before->Codes.Size() - 1] != ccSectionBreak ||
+        before->Content.Size() < ContentTagSize)
+        return;
+    doc.Pars.Delete(doc.ParCount() - 1);
+    ReleasePar(context.CurPar);
+    context.CurPar = before;
+    TSection* last = doc.Sections.Get(doc.Sections.Count() - 1);
+    doc.Objects.Remove(last);
+    doc.Sections.Delete(doc.Sections.Count() - 1);
+    before->Content.SetSize(before->Content.Size() - ContentTagSize);
+    AppendContentTag(before->Content, tcSpecialChar, ccParEnd);
+    before->Codes.Data()[before->Codes.Size() - 1] = ccParEnd;
+}
+
+void EncloseStory(const std::vector<TPar*>& pars, const TField& object) {
+    if (pars.empty()) return;
+    TMemory open;
+    AppendContentTag(open, tcOpenObject, object.Handle());
+    pars.front()->Content.InsertData(open.Data(), 0, open.Size());
+    TMemory close;
+    AppendContentTag(close, tcCloseObject, object.Handle());
+    TMemory& last = pars.back()->Content;
+    last.InsertData(close.Data(), std::max<Integer>(0, last.Size() - ContentTagSize), close.Size());
 }

@@ -5,7 +5,12 @@
 
 #include "platform/rtl/SysTypes.h"
 
+#include <vector>
+
 class TDoc;
+class TField;
+class TPar;
+struct TLoadContext;
 struct TTableCell;
 
 // The number of leading plain bytes among the first count: every byte but
@@ -31,3 +36,13 @@ void InitCellRecord(TTableCell& cell);
 // takes aliasId as another of its reference numbers; false when no list
 // has the id.
 bool AddListAlias(TDoc& doc, Integer listId, Integer aliasId);
+
+// A main text that ends with a section break and an empty paragraph after
+// it: the empty paragraph goes, the break becomes a paragraph end and the
+// section it ended, now without text, is removed.
+void DropEmptyLastSection(TLoadContext& context);
+
+// The paragraphs of a story read aside (a header, footer or note) enclosed
+// by the object: its start tag opens the first paragraph, its end tag
+// stands before the last paragraph's end mark.
+void EncloseStory(const std::vector<TPar*>& pars, const TField& object);

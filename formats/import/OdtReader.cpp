@@ -14,6 +14,7 @@
 #include "document/model/Section.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/import/FieldImport.h"
+#include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/OdfValues.h"
 #include "foundation/fonts/FontManager.h"
@@ -97,23 +98,7 @@ bool TOdtReader::ReadPackage() {
     CloseOpenObjects(context_);
     ReadMeta(meta->FindChild("office:meta"));
 
-    // A document that ends with a section break: the empty paragraph after
-    // it goes and the break becomes a paragraph end.
-    if (doc.ParCount() > 1 && context_.CurPar->Codes.Size() == 0) {
-        TPar* before = doc.Par(doc.ParCount() - 2);
-        if (before->Codes.Size() > 0 && before->Codes.Data()[before->Codes.Size() - 1] == ccSectionBreak &&
-            doc.Sections.Count() > 1) {
-            doc.Pars.Delete(doc.ParCount() - 1);
-            ReleasePar(context_.CurPar);
-            context_.CurPar = before;
-            TSection* last = doc.Sections.Get(doc.Sections.Count() - 1);
-            doc.Objects.Remove(last);
-            doc.Sections.Delete(doc.Sections.Count() - 1);
-            before->Content.SetSize(before->Content.Size() - ContentTagSize);
-            AppendContentTag(before->Content, tcSpecialChar, ccParEnd);
-            before->Codes.Data()[before->Codes.Size() - 1] = ccParEnd;
-        }
-    }
+    DropEmptyLastSection(context_);
     doc.SetFlag(sfFieldIndexStale, true);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
 #include "formats/import/FieldImport.h"
+#include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/OdfValues.h"
 #include "formats/import/OdtReader.h"
@@ -819,13 +820,7 @@ void TOdtReader::ReadHeaderFooter(TXML* node, Integer slot, TSection& section) {
     mode_ = 0;
     if (pars.empty()) return;
     TField* object = doc.AddField(std::make_unique<TField>(fkHeaderFooter, 0));
-    TMemory open;
-    AppendContentTag(open, tcOpenObject, object->Handle());
-    pars.front()->Content.InsertData(open.Data(), 0, open.Size());
-    TMemory close;
-    AppendContentTag(close, tcCloseObject, object->Handle());
-    TMemory& last = pars.back()->Content;
-    last.InsertData(close.Data(), std::max<Integer>(0, last.Size() - ContentTagSize), close.Size());
+    EncloseStory(pars, *object);
     section.HeaderFooters[slot] = object;
     context_.HeaderFooterPars.insert(context_.HeaderFooterPars.end(), pars.begin(), pars.end());
 }
