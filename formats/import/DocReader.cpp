@@ -320,8 +320,11 @@ void TDocReader::ReadPieces() {
     }
     TPiece piece;
     piece.CpStart = 0;
-    piece.CpEnd = std::max<Integer>(0, Fib32(0x34, 0x4C)) + std::max<Integer>(0, Fib32(0x38, 0x50)) +
-                  std::max<Integer>(0, Fib32(0x3C, 0x54));
+    // The lengths of the stories, added without overflow: the text cannot
+    // run past the stream.
+    const Int64 length = Int64(std::max<Integer>(0, Fib32(0x34, 0x4C))) + std::max<Integer>(0, Fib32(0x38, 0x50)) +
+                         std::max<Integer>(0, Fib32(0x3C, 0x54));
+    piece.CpEnd = static_cast<Integer>(std::min<Int64>(length, Int64(word_.size())));
     piece.Fc = Get32(word_, 0x18);
     piece.Compressed = true;
     pieces_.push_back(piece);
