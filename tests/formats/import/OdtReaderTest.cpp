@@ -234,39 +234,5 @@ const std::map<std::string, const char*> OdtDifferences = {
 TEST_F(OdtReader, CorpusTextsMatchPandoc) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
-    const std::string filter = SandboxFile("odt.lua");
-    std::ofstream(filter) << OdtFilter;
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("odt")))
-        if (entry.path().extension() == ".odt" && entry.path().string().find('\'') == std::string::npos &&
-            OdtDifferences.count(entry.path().filename().string()) == 0)
-            paths.push_back(entry.path().string());
-    const std::map<std::string, std::string> pandoc = PandocAll(paths, "odt", filter);
-    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("odt"))) {
-        const std::string path = entry.path().string();
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".odt" || path.find('\'') != std::string::npos) continue;
-        SCOPED_TRACE(name);
-        TDoc fresh{true};
-        TRecordedPrompts shown;
-        if (!LoadFile(fresh, path, shown)) {
-            EXPECT_FALSE(shown.Shown.empty());
-            continue;
-        }
-        std::string ours;
-        const std::vector<std::string> pars = ParTexts(fresh, false);
-        for (Integer i = 0; i <= fresh.GetStoryLastPar(stMain) && i < Integer(pars.size()); ++i) ours += pars[i] + "\n";
-        const std::vector<std::u16string> mine = Words(ours),
-                                          theirs = Words(pandoc.count(path) ? pandoc.at(path) : std::string());
-        if (OdtDifferences.count(name)) continue;
-        std::size_t at = 0;
-        while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at]) ++at;
-        auto word = [](const std::vector<std::u16string>& w, std::size_t i) {
-            std::string words;
-            for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) words += qrv::FromWide(w[k], CP_UTF8) + " ";
-            return i < w.size() ? words : std::string("(end)");
-        };
-        EXPECT_EQ(mine, theirs) << "differs from pandoc at word " << at << ": ours \"" << word(mine, at) << "\", pandoc's \""
-                                << word(theirs, at) << "\" (" << mine.size() << " and " << theirs.size() << " words)";
-    }
+    ExpectCorpusWordsMatchPandoc("odt", "odt", OdtFilter, OdtDifferences);
 }

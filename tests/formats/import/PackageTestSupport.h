@@ -3,6 +3,8 @@
 // the paragraph texts of a document, and pandoc's reading of a file as
 // words, for comparing texts.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -101,6 +103,49 @@ inline std::map<std::string, std::string> PandocAll(const std::vector<std::strin
         for (std::size_t i = first; i < std::min(paths.size(), first + 4); ++i) texts[paths[i]] = running[i - first].get();
     }
     return texts;
+}
+
+// Every corpus file of the folder opens (or is refused with a message),
+// and the words of its main text equal pandoc's reading of it with the Lua
+// filter, except for the files of known (name, reason).
+inline void ExpectCorpusWordsMatchPandoc(const std::string& folder, const std::string& from,
+                                         const std::string& filterText,
+                                         const std::map<std::string, const char*>& known) {
+    const std::string filter = SandboxFile(from + ".lua");
+    std::ofstream(filter) << filterText;
+    const std::string extension = "." + from;
+    std::vector<std::string> paths, compared;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath(folder))) {
+        if (entry.path().extension() != extension || entry.path().string().find('\'') != std::string::npos) continue;
+        paths.push_back(entry.path().string());
+        if (known.count(entry.path().filename().string()) == 0) compared.push_back(entry.path().string());
+    }
+    const std::map<std::string, std::string> pandoc = PandocAll(compared, from, filter);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(std::filesystem::path(path).filename().string());
+        TDoc fresh{true};
+        TRecordedPrompts shown;
+        if (!LoadFile(fresh, path, shown)) {
+            EXPECT_FALSE(shown.Shown.empty());
+            continue;
+        }
+        if (pandoc.count(path) == 0) continue;
+        // The main text: pandoc leaves headers, footers and notes out.
+        std::string ours;
+        const std::vector<std::string> pars = ParTexts(fresh, false);
+        for (Integer i = 0; i <= fresh.GetStoryLastPar(stMain) && i < Integer(pars.size()); ++i) ours += pars[i] + "\n";
+        const std::vector<std::u16string> mine = Words(ours), theirs = Words(pandoc.at(path));
+        std::size_t at = 0;
+        while (at < mine.size() && at < theirs.size() && mine[at] == theirs[at]) ++at;
+        auto word = [](const std::vector<std::u16string>& w, std::size_t i) {
+            std::string words;
+            for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) words += qrv::FromWide(w[k], CP_UTF8) + " ";
+            return i < w.size() ? words : std::string("(end)");
+        };
+        EXPECT_EQ(mine, theirs) << "differs from pandoc at word " << at << ": ours \"" << word(mine, at)
+                                << "\", pandoc's \"" << word(theirs, at) << "\" (" << mine.size() << " and "
+                                << theirs.size() << " words)";
+    }
 }
 
 }  // namespace qrv::test
