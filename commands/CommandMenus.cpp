@@ -67,19 +67,6 @@ AnsiString CutAtTab(const AnsiString& caption) {
     return tab == AnsiString::npos ? caption : caption.substr(0, tab);
 }
 
-// The access key of a caption (upper-cased), 0 when it has none.
-char AccessKey(const AnsiString& caption) {
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
-    }
-    return 0;
-}
-
 std::unique_ptr<TMenuItem> NewItem(const AnsiString& caption, Integer tag) {
     auto item = std::make_unique<TMenuItem>();
     item->Caption = caption;
@@ -154,11 +141,11 @@ void RemoveSurplusSeparators(TMenuItem& level) {
 void AssignMenuAccelerators(TMenuItem& top) {
     for (Integer i = top.Count() - 1; i >= 1; --i) {
         TMenuItem& item = *top.Item(i);
-        const char own = AccessKey(item.Caption);
+        const char own = MenuAccessKey(item.Caption);
         if (own == 0) continue;
         AnsiString taken;
         for (Integer j = 0; j < top.Count(); ++j) {
-            if (j != i) taken.push_back(AccessKey(top.Item(j)->Caption));
+            if (j != i) taken.push_back(MenuAccessKey(top.Item(j)->Caption));
         }
         if (taken.find(own) == AnsiString::npos) continue;
         AnsiString plain;

@@ -1,6 +1,7 @@
 #include "commands/MenuBar.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "commands/CommandManager.h"
 #include "platform/gui/DialogFont.h"
@@ -160,7 +161,7 @@ void TMenuBar::Paint() {
     for (Integer i = 0; i < top.Count(); ++i) {
         if (!top.Item(i)->Visible) continue;
         const RECT c = CaptionRect(i);
-        const bool open = i == openIndex_;
+        const bool open = i == openIndex_ || i == hotIndex_;
         if (open) Fill(dc, RECT{c.left, c.top, c.right, c.bottom - 1}, GetSysColor(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(open ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
         DrawText(dc, c.left + CaptionPadding, BarPaddingY, ShownCaption(top.Item(i)->Caption).Text);
@@ -172,12 +173,19 @@ void TMenuBar::OpenMenu(Integer index) {
     open_.clear();
     const TMenuItem& top = menu_.Items();
     if (index < 0 || index >= top.Count() || top.Item(index)->Count() == 0) {
+        // The keyboard goes back to where it was before the menus.
+        const HWND previous = savedFocus_;
+        savedFocus_ = 0;
         if (openIndex_ >= 0 && HandleAllocated()) ReleaseCapture();
         openIndex_ = -1;
+        hotIndex_ = -1;
+        if (previous != 0 && IsWindow(previous) && GetFocus() == Handle()) ::SetFocus(previous);
         Invalidate();
         return;
     }
     GetCommandManager().UpdateMenu(menu_, true);
+    TakeFocus();
+    hotIndex_ = -1;
     openIndex_ = index;
     const RECT caption = CaptionRect(index);
     OpenSubmenu(0, *top.Item(index), ScreenRectOf(Handle(), RECT{caption.left, 0, caption.right, caption.bottom}));
@@ -187,6 +195,131 @@ void TMenuBar::OpenMenu(Integer index) {
 
 void TMenuBar::CloseMenus() {
     OpenMenu(-1);
+}
+
+void TMenuBar::TakeFocus() {
+    if (!HandleAllocated() || GetFocus() == Handle()) return;
+    savedFocus_ = GetFocus();
+    ::SetFocus(Handle());
+}
+
+Integer TMenuBar::NextCaption(Integer index, int step) const {
+    const TMenuItem& top = menu_.Items();
+    const Integer count = top.Count();
+    for (Integer n = 1; n <= count; ++n) {
+        const Integer i = ((index + step * n) % count + count) % count;
+        if (top.Item(i)->Visible && top.Item(i)->Count() > 0) return i;
+    }
+    return index;
+}
+
+void TMenuBar::OpenByKeyboard(Integer index) {
+    OpenMenu(index);
+    if (!open_.empty()) open_.back()->HighlightStep(1);
+}
+
+void TMenuBar::KeyMenu(char accessKey) {
+    if (accessKey == 0) {
+        if (openIndex_ >= 0 || hotIndex_ >= 0) {
+            CloseMenus();
+            return;
+        }
+        const Integer first = NextCaption(-1, 1);
+        if (first < 0 || first >= menu_.Items().Count()) return;
+        TakeFocus();
+        hotIndex_ = first;
+        Invalidate();
+        return;
+    }
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(accessKey)));
+    const TMenuItem& top = menu_.Items();
+    for (Integer i = 0; i < top.Count(); ++i) {
+        if (top.Item(i)->Visible && top.Item(i)->Count() > 0 && MenuAccessKey(top.Item(i)->Caption) == key) {
+            OpenByKeyboard(i);
+            return;
+        }
+    }
+}
+
+void TMenuBar::ChooseHighlighted(std::size_t depth) {
+    TMenuDropDown& list = *open_[depth];
+    if (list.Highlighted() < 0) return;
+    TMenuItem& item = *list.Items()[std::size_t(list.Highlighted())];
+    const RECT itemRect = ScreenRectOf(list.Handle(), list.ItemRect(std::size_t(list.Highlighted())));
+    const std::size_t before = open_.size();
+    Choose(item, depth, itemRect);
+    if (open_.size() > before) open_.back()->HighlightStep(1);
+}
+
+bool TMenuBar::KeyDown(WPARAM key) {
+    if (openIndex_ < 0 && hotIndex_ < 0) return false;
+    if (open_.empty()) {
+        // Only the bar is highlighted.
+        switch (key) {
+            case VK_LEFT: hotIndex_ = NextCaption(hotIndex_, -1); Invalidate(); return true;
+            case VK_RIGHT: hotIndex_ = NextCaption(hotIndex_, 1); Invalidate(); return true;
+            case VK_DOWN:
+            case VK_UP:
+            case VK_RETURN: OpenByKeyboard(hotIndex_); return true;
+            case VK_ESCAPE:
+            case VK_MENU:
+            case VK_F1 + 9: CloseMenus(); return true;
+            default: return true;
+        }
+    }
+    const std::size_t depth = open_.size() - 1;
+    TMenuDropDown& list = *open_[depth];
+    switch (key) {
+        case VK_DOWN: list.HighlightStep(1); return true;
+        case VK_UP: list.HighlightStep(-1); return true;
+        case VK_RIGHT: {
+            const Integer lit = list.Highlighted();
+            if (lit >= 0 && list.Items()[std::size_t(lit)]->Count() > 0 && list.Items()[std::size_t(lit)]->Enabled) {
+                ChooseHighlighted(depth);
+            } else {
+                OpenByKeyboard(NextCaption(openIndex_, 1));
+            }
+            return true;
+        }
+        case VK_LEFT:
+            if (depth > 0) open_.pop_back();
+            else OpenByKeyboard(NextCaption(openIndex_, -1));
+            return true;
+        case VK_RETURN: ChooseHighlighted(depth); return true;
+        case VK_ESCAPE:
+            if (depth > 0) open_.pop_back();
+            else CloseMenus();
+            return true;
+        case VK_MENU:
+        case VK_F1 + 9: CloseMenus(); return true;
+        default: return true;
+    }
+}
+
+bool TMenuBar::CharTyped(char c) {
+    if (openIndex_ < 0 && hotIndex_ < 0) return false;
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (open_.empty()) {
+        KeyMenu(key);
+        return true;
+    }
+    // The items of the innermost list with that access key: one is chosen,
+    // several take the highlight in turn.
+    TMenuDropDown& list = *open_.back();
+    std::vector<Integer> matches;
+    for (std::size_t i = 0; i < list.Items().size(); ++i) {
+        const TMenuItem& item = *list.Items()[i];
+        if (!item.IsLine() && item.Enabled && MenuAccessKey(item.Caption) == key) matches.push_back(Integer(i));
+    }
+    if (matches.empty()) return true;
+    if (matches.size() == 1) {
+        list.Highlight(matches[0]);
+        ChooseHighlighted(open_.size() - 1);
+        return true;
+    }
+    const auto next = std::upper_bound(matches.begin(), matches.end(), list.Highlighted());
+    list.Highlight(next == matches.end() ? matches[0] : *next);
+    return true;
 }
 
 // Opens the item's submenu at the depth (dropping deeper lists): below the
@@ -259,16 +392,32 @@ void TMenuBar::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         case WM_KEYDOWN:
-            if (message.WParam == VK_ESCAPE && openIndex_ >= 0) {
-                CloseMenus();
+        case WM_SYSKEYDOWN:
+            if (KeyDown(message.WParam & 0xFF)) {
                 message.Result = 0;
                 return;
+            }
+            break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (CharTyped(static_cast<char>(message.WParam & 0xFF))) {
+                message.Result = 0;
+                return;
+            }
+            break;
+        case WM_KILLFOCUS:
+            // The bar in keyboard use without an open menu lets go with the focus.
+            if (hotIndex_ >= 0) {
+                hotIndex_ = -1;
+                savedFocus_ = 0;
+                Invalidate();
             }
             break;
         case WM_CAPTURECHANGED:
             if (openIndex_ >= 0 && static_cast<HWND>(message.LParam) != Handle()) {
                 open_.clear();
                 openIndex_ = -1;
+                savedFocus_ = 0;
                 Invalidate();
             }
             break;
@@ -329,6 +478,18 @@ void TMenuDropDown::Highlight(Integer index) {
     if (index == highlighted_) return;
     highlighted_ = index;
     Invalidate();
+}
+
+void TMenuDropDown::HighlightStep(int step) {
+    const Integer count = Integer(items_.size());
+    Integer at = highlighted_ < 0 && step < 0 ? count : highlighted_;
+    for (Integer n = 0; n < count; ++n) {
+        at = ((at + step) % count + count) % count;
+        if (!items_[std::size_t(at)]->IsLine()) {
+            Highlight(at);
+            return;
+        }
+    }
 }
 
 void TMenuDropDown::Paint() {

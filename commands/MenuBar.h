@@ -5,6 +5,10 @@
 // is open: moving over the captions switches menus, moving over an item
 // with a submenu opens it, releasing the button on a command item closes
 // the menus and clicks the item, a click elsewhere or Esc closes them.
+// The keyboard works the menus too: Alt with an access key opens that
+// menu, Alt alone or F10 highlights the first caption; while a menu is
+// open the bar has the focus and the arrows move through items and menus,
+// Enter or an item's access key chooses, Esc closes the innermost list.
 // The drop-down lists are child windows of the bar's parent, drawn over
 // its other children. The menu is refreshed (TCommandManager::UpdateMenu)
 // just before it opens.
@@ -29,7 +33,13 @@ public:
     // an item without a submenu closes every menu.
     void OpenMenu(Integer index);
     void CloseMenus();
+    // The menu by keyboard: the access key typed with Alt opens its menu;
+    // 0 (Alt alone, F10) highlights the first caption, or leaves the menus
+    // when they are in use.
+    void KeyMenu(char accessKey);
     Integer OpenMenuIndex() const { return openIndex_; }
+    // The caption highlighted by the keyboard while no menu is open; -1 none.
+    Integer HotIndex() const { return hotIndex_; }
     // The open drop-down lists, outermost first.
     const std::vector<std::unique_ptr<TMenuDropDown>>& DropDowns() const { return open_; }
     // The caption of a top-level item, in the bar's client coordinates.
@@ -47,10 +57,22 @@ private:
     void OpenSubmenu(std::size_t depth, TMenuItem& item, const RECT& itemScreenRect);
     void Choose(TMenuItem& item, std::size_t depth, const RECT& itemScreenRect);
     void MouseMessage(UINT msg, POINT client);
+    bool KeyDown(WPARAM key);
+    bool CharTyped(char c);
+    void TakeFocus();
+    // The next visible top-level item with a submenu after (step 1) or
+    // before (step -1) the index, wrapping.
+    Integer NextCaption(Integer index, int step) const;
+    // Opens the menu and highlights its first item.
+    void OpenByKeyboard(Integer index);
+    void ChooseHighlighted(std::size_t depth);
 
     TMainMenu& menu_;
     std::vector<std::unique_ptr<TMenuDropDown>> open_;
     Integer openIndex_ = -1;
+    Integer hotIndex_ = -1;
+    // The window that had the focus before the menus took it.
+    HWND savedFocus_ = 0;
     bool buttonDown_ = false;
 };
 
@@ -71,6 +93,9 @@ public:
     // client area, within the parent.
     void PlaceAt(POINT parentPoint);
     void Highlight(Integer index);
+    // Moves the highlight to the next (step 1) or previous (step -1) item
+    // that is not a separator, wrapping.
+    void HighlightStep(int step);
 
     void WndProc(TMessage& message) override;
 

@@ -113,6 +113,11 @@ void TMainForm::WndProc(TMessage& message) {
         ArrangeControls();
         return;
     }
+    if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_KEYMENU && menu_) {
+        menu_->Bar().KeyMenu(static_cast<char>(message.LParam & 0xFF));
+        message.Result = 0;
+        return;
+    }
     TForm::WndProc(message);
 }
 

@@ -203,6 +203,9 @@ void PostWheelInput(HWND target, int delta, POINT screenPoint);
 // unit, to the window (the focus window for 0).
 void PostImeInput(HWND target, const WideString& committed);
 void NoteKeyRemoved(const MSG& msg);
+// Whether the left Alt key went down and the key being released is that Alt
+// with no other key or button in between; clears the state.
+bool TakeAltPressedAlone();
 WPARAM MouseKeyFlags();
 
 // The caret (Caret.cpp), drawn over the surface by the widget.

@@ -18,6 +18,8 @@ namespace {
 Byte g_keys[256] = {};
 Byte g_asyncKeys[256] = {};
 POINT g_cursor;
+// The left Alt went down and no other key or button since.
+bool g_altAlone = false;
 
 constexpr LPARAM kExtended = 1 << 24;
 
@@ -96,6 +98,12 @@ void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bo
     }
 }
 
+bool TakeAltPressedAlone() {
+    const bool alone = g_altAlone;
+    g_altAlone = false;
+    return alone;
+}
+
 void NoteKeyRemoved(const MSG& msg) {
     switch (msg.message) {
         case WM_KEYDOWN:
@@ -105,13 +113,19 @@ void NoteKeyRemoved(const MSG& msg) {
             bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
             int vk = static_cast<int>(msg.wParam & 0xFF);
             bool right = (msg.lParam & kExtended) != 0;
+            if (down && vk == VK_MENU) {
+                // A repeat keeps the state; right Alt (AltGr) never opens the menu.
+                if ((msg.lParam & (LPARAM{1} << 30)) == 0) g_altAlone = !right;
+            } else if (down) {
+                g_altAlone = false;
+            }
             if (vk == VK_SHIFT) right = ((msg.lParam >> 16) & 0xFF) == 0x36;
             SetKey(g_keys, vk, down, right);
             break;
         }
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: g_keys[VK_LBUTTON] |= 0x80; break;
+        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: g_keys[VK_LBUTTON] |= 0x80; g_altAlone = false; break;
         case WM_LBUTTONUP: g_keys[VK_LBUTTON] &= 0x7F; break;
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: g_keys[VK_RBUTTON] |= 0x80; break;
+        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: g_keys[VK_RBUTTON] |= 0x80; g_altAlone = false; break;
         case WM_RBUTTONUP: g_keys[VK_RBUTTON] &= 0x7F; break;
         case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: g_keys[VK_MBUTTON] |= 0x80; break;
         case WM_MBUTTONUP: g_keys[VK_MBUTTON] &= 0x7F; break;

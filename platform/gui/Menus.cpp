@@ -1,5 +1,6 @@
 #include "platform/gui/Menus.h"
 
+#include <cctype>
 #include <utility>
 
 TMenuItem::~TMenuItem() = default;
@@ -43,4 +44,16 @@ void TMenuItem::Clear() {
 
 void TMenuItem::Click() {
     if (OnClick) OnClick(*this);
+}
+
+char MenuAccessKey(const AnsiString& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    return 0;
 }

@@ -50,6 +50,10 @@ private:
     TMenuItem* parent_ = nullptr;
 };
 
+// The access key of a caption (the character after a single "&",
+// upper-cased); 0 when it has none.
+char MenuAccessKey(const AnsiString& caption);
+
 class TMenu {
 public:
     TMenu() = default;

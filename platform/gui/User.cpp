@@ -396,6 +396,16 @@ LRESULT CallWindowProc(const WNDPROC& proc, HWND wnd, UINT msg, WPARAM wParam, L
 // The close item of a window's system menu.
 constexpr WPARAM kScClose = 0xF060;
 
+namespace {
+
+HWND TopLevelOf(HWND wnd) {
+    HWND top = wnd;
+    while ((GetWindowStyle(top) & WS_CHILD) && GetParent(top) != 0) top = GetParent(top);
+    return top;
+}
+
+}  // namespace
+
 LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CLOSE:
@@ -425,10 +435,23 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // Alt+F4 closes the top-level window the key was typed in (the
             // window manager does it on a desktop; without one, as here).
             if (wParam == static_cast<WPARAM>(VK_F1 + 3) && (lParam & (LPARAM{1} << 29)) != 0) {
-                HWND top = wnd;
-                while ((GetWindowStyle(top) & WS_CHILD) && GetParent(top) != 0) top = GetParent(top);
-                SendMessage(top, WM_SYSCOMMAND, kScClose, 0);
+                SendMessage(TopLevelOf(wnd), WM_SYSCOMMAND, kScClose, 0);
             }
+            // F10 (without Shift or Ctrl) goes to the window's menu.
+            if (wParam == static_cast<WPARAM>(VK_F1 + 9) && (GetKeyState(VK_SHIFT) & 0x8000) == 0 &&
+                (GetKeyState(VK_CONTROL) & 0x8000) == 0) {
+                SendMessage(TopLevelOf(wnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
+        case WM_SYSKEYUP:
+            // Alt pressed and released with nothing in between goes to the menu.
+            if ((wParam & 0xFF) == VK_MENU && TakeAltPressedAlone()) {
+                SendMessage(TopLevelOf(wnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
+        case WM_SYSCHAR:
+            // Alt with a letter or digit no one took opens the menu of that access key.
+            if (wParam > ' ' && wParam < 0x7F) SendMessage(TopLevelOf(wnd), WM_SYSCOMMAND, SC_KEYMENU, wParam);
             return 0;
         case WM_MOUSEWHEEL: {
             // Unhandled wheel messages go up to the parent.

@@ -142,6 +142,9 @@ constexpr UINT WM_USER = 0x0400;
 // wParam of WM_SYSCOMMAND.
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_RESTORE = 0xF120;
+// The menu by keyboard: lParam is the access key typed with Alt, 0 for Alt
+// alone or F10.
+constexpr WPARAM SC_KEYMENU = 0xF100;
 
 // Mouse key flags in the wParam of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -249,8 +249,12 @@ TEST_F(TMenuFixture, TheMainWindowsMenuBarOpensMenusAndRunsCommands) {
     const std::string shot = ArtefactPath("main-window-file-menu.png");
     EXPECT_TRUE(DumpWindowTreeToPng(main.Handle(), shot)) << shot;
 
-    // Esc closes; a click on "Print Preview" runs the command.
+    // Esc closes the submenu, then the menu; a click on "Print Preview"
+    // runs the command.
     TMessage esc{WM_KEYDOWN, VK_ESCAPE, 0, 0};
+    bar.WndProc(esc);
+    PumpMessages();
+    EXPECT_EQ(bar.DropDowns().size(), 1u);
     bar.WndProc(esc);
     PumpMessages();
     EXPECT_EQ(bar.OpenMenuIndex(), -1);

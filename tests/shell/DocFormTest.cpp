@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/MenuBar.h"
+#include "commands/ProgramMenu.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
@@ -307,6 +309,7 @@ TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {
 }
 
 TEST_F(DocWindowTest, InputMethodTextInsertsEachUnitAndAPairAsOneCharacter) {
+    Options.Edit.Flags &= ~GroupUndoFlag;
     TDoc* doc = Open(RtfOf({"ab"}));
     PutCaret(doc, 0, 1);
     const Integer steps = doc->UndoIndex;
@@ -460,6 +463,92 @@ TEST_F(DocWindowTest, HotKeysRunTheirCommands) {
     InjectText("c");
     Pump();
     EXPECT_EQ(ParText(*doc, 0), u"abc");
+}
+
+TEST_F(DocWindowTest, TheKeyboardWorksTheMenus) {
+    TDoc* doc = Open(RtfOf({"ab"}));
+    SetFocus(Wnd(doc));
+    Pump();
+    TMenuBar& bar = main_->Menu()->Bar();
+    const auto lit = [&]() -> std::string {
+        const TMenuDropDown& list = *bar.DropDowns().back();
+        return list.Highlighted() < 0 ? "" : list.Items()[std::size_t(list.Highlighted())]->Caption;
+    };
+    // Alt alone lights the first caption; Right moves, Down opens, Esc closes.
+    InjectKeyDown(VK_MENU);
+    InjectKeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(bar.HotIndex(), 0);
+    EXPECT_EQ(bar.OpenMenuIndex(), -1);
+    InjectKey(VK_RIGHT);
+    InjectKey(VK_DOWN);
+    Pump();
+    EXPECT_EQ(bar.OpenMenuIndex(), 1);
+    InjectKey(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(bar.OpenMenuIndex(), -1);
+    EXPECT_EQ(bar.HotIndex(), -1);
+    EXPECT_EQ(GetFocus(), Wnd(doc));
+    // F10 does what Alt alone does; typing goes on after Esc.
+    InjectKey(VK_F1 + 9);
+    Pump();
+    EXPECT_EQ(bar.HotIndex(), 0);
+    InjectKey(VK_ESCAPE);
+    Pump();
+    PutCaret(doc, 0, 2);
+    InjectText("c");
+    Pump();
+    EXPECT_EQ(ParText(*doc, 0), u"abc");
+
+    // Alt with a key between, right Alt, and an Alt+keypad code leave the
+    // menus alone.
+    for (const bool right : {false, true}) {
+        InjectKeyDown(right ? VK_RMENU : VK_MENU);
+        if (!right) {
+            InjectKey(VK_NUMPAD0 + 6);
+            InjectKey(VK_NUMPAD0 + 5);
+        }
+        InjectKeyUp(right ? VK_RMENU : VK_MENU);
+        Pump();
+        EXPECT_EQ(bar.HotIndex(), -1) << right;
+        EXPECT_EQ(bar.OpenMenuIndex(), -1) << right;
+    }
+    EXPECT_EQ(GetFocus(), Wnd(doc));
+
+    // Alt+F opens the File menu with its first item lit; the bar has the keys.
+    InjectKeyDown(VK_MENU);
+    InjectKey('F', 'f');
+    InjectKeyUp(VK_MENU);
+    Pump();
+    ASSERT_EQ(bar.OpenMenuIndex(), 0);
+    ASSERT_EQ(bar.DropDowns().size(), 1u);
+    EXPECT_EQ(lit(), "&New");
+    EXPECT_EQ(GetFocus(), bar.Handle());
+    // Down skips the separator; Right on an item without a submenu goes to
+    // the next menu and Left comes back.
+    InjectKey(VK_DOWN);
+    Pump();
+    EXPECT_EQ(lit().rfind("&Open...", 0), 0u) << lit();
+    InjectKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(bar.OpenMenuIndex(), 1);
+    InjectKey(VK_LEFT);
+    Pump();
+    EXPECT_EQ(bar.OpenMenuIndex(), 0);
+    // An access key with a submenu opens it; Esc closes only that list.
+    InjectKey('D', 'd');
+    Pump();
+    ASSERT_EQ(bar.DropDowns().size(), 2u);
+    InjectKey(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(bar.DropDowns().size(), 1u);
+    EXPECT_EQ(lit(), "Recent &Documents");
+    // The access key of a command runs it, and the keys go back to the text.
+    InjectKey('V', 'v');
+    Pump();
+    EXPECT_EQ(bar.OpenMenuIndex(), -1);
+    EXPECT_TRUE(doc->PrintPreview);
+    EXPECT_EQ(GetFocus(), Wnd(doc));
 }
 
 TEST_F(DocWindowTest, AltF4AsksTheMainWindowToCloseAndAModifiedDocumentToBeSaved) {

@@ -29,6 +29,7 @@ namespace qrv::test {
 class DocWindowFixture : public testing::Test {
 protected:
     void SetUp() override {
+        savedEditFlags_ = Options.Edit.Flags;
         InitDocumentUnit();
         CreateSharedManagers();
         host_.SetBounds(0, 0, 1000, 1100);
@@ -41,6 +42,7 @@ protected:
         ClearModalAnswers();
         FreeSharedManagers();
         FinalizeDocumentUnit();
+        Options.Edit.Flags = savedEditFlags_;
     }
     static void Pump() {
         MSG msg;
@@ -116,6 +118,7 @@ protected:
     TForm host_;
     TDoc* doc_ = nullptr;
     TDocForm* form_ = nullptr;
+    Integer savedEditFlags_ = 0;
 };
 
 // A page of text, a bulleted paragraph, a heading with body text and a
