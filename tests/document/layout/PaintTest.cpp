@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
+#include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
@@ -44,6 +45,7 @@
 #include "tests/document/layout/WindowDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/structure/ListTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 namespace {
 
@@ -503,6 +505,105 @@ TEST_F(PaintTest, ListLabelsStandBeforeTheirParagraphs) {
     Layout(100, SIZE{404, 308});
     auto picture = Render();
     ExpectGolden(*picture, "list-labels");
+}
+
+// Where each table cell's first line stands: its row, cell index, the
+// cell box's left edge on the page and the line's top on the page.
+struct TCellPlace {
+    const TTableRow* Row = nullptr;
+    Integer Cell = 0;
+    Integer Left = 0;
+    Integer Top = 0;
+};
+
+std::vector<TCellPlace> CellPlaces(const TDoc& doc) {
+    std::vector<TCellPlace> places;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        const TPar* par = doc.Par(i);
+        if (par->Codes.Size() == 0 || par->Codes.Data()[par->Codes.Size() - 1] != ccCellEnd) continue;
+        if (!par->Lines || par->Lines->Count() == 0 || par->Lines->First()->Box == nullptr) continue;
+        const TLine* line = par->Lines->First();
+        auto* cell = static_cast<TCellBox*>(line->Box->GetCellBox());
+        if (cell == nullptr) {
+            places.push_back(TCellPlace{});
+            continue;
+        }
+        Integer left = 0;
+        for (const TBox* b = cell; b != nullptr && b->Kind != bkPage; b = b->Parent) left += b->Rect.left;
+        places.push_back(TCellPlace{cell->Row, cell->CellIndex, left, line->Box->LineTopOnPage(*line)});
+    }
+    return places;
+}
+
+// Every cell paragraph stands in a cell box; a row's cells share their top
+// and go left to right.
+void ExpectCellsSideBySide(const TDoc& doc, std::size_t cells, std::size_t rows) {
+    const std::vector<TCellPlace> places = CellPlaces(doc);
+    ASSERT_EQ(places.size(), cells);
+    std::set<const TTableRow*> seen;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE("cell paragraph " + std::to_string(i));
+        ASSERT_NE(places[i].Row, nullptr) << "laid out outside any cell";
+        seen.insert(places[i].Row);
+        if (i == 0 || places[i].Row != places[i - 1].Row) {
+            EXPECT_EQ(places[i].Cell, 0);
+            continue;
+        }
+        EXPECT_EQ(places[i].Cell, places[i - 1].Cell + 1);
+        EXPECT_EQ(places[i].Top, places[i - 1].Top) << "beside the cell before, not under it";
+        EXPECT_GT(places[i].Left, places[i - 1].Left);
+    }
+    EXPECT_EQ(seen.size(), rows);
+}
+
+class ReadTablePaintTest : public PaintTest {
+protected:
+    void Load(const std::string& path) {
+        doc_->FreePages();
+        for (TPar* par : doc_->Pars) par->ResetLines();
+        doc_ = std::make_unique<TDoc>(false);
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(*doc_, path, prompts, fiRtf));
+    }
+};
+
+// A table as other writers store it, the last row's last cell closed by
+// the row mark alone.
+TEST_F(ReadTablePaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySide) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\paperw5760\\paperh4320\\margl720\\margr720\\margt720\\margb720 "
+        "Before the table.\\par"
+        "\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+        "\\cellx2160\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+        "\\cellx4320\\pard\\intbl One\\cell Two\\cell\\row"
+        "\\trowd\\trgaph108\\cellx2160\\cellx4320\\pard\\intbl Three\\cell Four\\row"
+        "\\pard After the table.\\par}";
+    Load(qrv::test::WriteSandboxFile("table.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ExpectCellsSideBySide(*doc_, 4, 2);
+    auto picture = Render();
+    ExpectGolden(*picture, "rtf-table");
+    // "Two" is painted in the right half of the page's text, on the line
+    // of "One".
+    const TLine* two = doc_->Par(2)->Lines->First();
+    POINT origin{two->Box->PixelInsets.left, two->Box->PixelInsets.top};
+    two->Box->OffsetToRoot(origin);
+    const Integer top = origin.y + doc_->TwipsToPixelsY(two->Top) - doc_->ScrollOrigin.y;
+    const Integer left = origin.x - doc_->ScrollOrigin.x;
+    const RECT page = doc_->GetPageRect(0);
+    EXPECT_GT(left - (page.left - doc_->ScrollOrigin.x), doc_->TwipsToPixelsX(2160));
+    Integer dark = 0;
+    for (Integer y = top; y < top + two->GetPixelHeight(); ++y)
+        for (Integer x = left; x < left + 30; ++x) dark += GetRValue(PixelAt(*picture, x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 10);
+}
+
+TEST_F(ReadTablePaintTest, TheTablesOfAWordPadFileStandAsTables) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    Load(qrv::test::CorpusPath("rtf/tika__testRTFTableCellSeparation.rtf"));
+    Layout(50, SIZE{440, 560});
+    ExpectCellsSideBySide(*doc_, 8, 4);
 }
 
 }  // namespace
