@@ -26,6 +26,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
@@ -505,6 +506,135 @@ TEST_F(PaintTest, ListLabelsStandBeforeTheirParagraphs) {
     Layout(100, SIZE{404, 308});
     auto picture = Render();
     ExpectGolden(*picture, "list-labels");
+}
+
+class InlinePicturePaintTest : public PaintTest {
+protected:
+    TShape* Picture(const std::string& name, const std::vector<Byte>& bytes) {
+        TShape* shape = doc_->CreateShapeFromFile(qrv::test::WriteSandboxFile(name, bytes), pkDetect, cfSilent);
+        EXPECT_NE(shape, nullptr) << name;
+        return shape;
+    }
+    // A paragraph of text, each piece followed by its picture (none for
+    // nullptr).
+    TPar* AddPictureLine(const std::vector<std::pair<std::string, TShape*>>& items) {
+        TPar* par = AddPar({});
+        par->Content.Clear();
+        par->Codes.Clear();
+        for (const auto& [text, shape] : items) {
+            for (char c : text) {
+                par->Content.AppendByte(static_cast<Byte>(c));
+                par->Codes.AppendByte(static_cast<Byte>(c));
+            }
+            if (shape == nullptr) continue;
+            AppendContentTag(par->Content, tcShape, shape->Handle());
+            par->Codes.AppendByte(ccShape);
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        return par;
+    }
+    // The window pixel rectangle of the pixels of one colour inside the
+    // area; empty when none.
+    static RECT ColorBounds(TBitmap& picture, COLORREF color, const RECT& area) {
+        RECT r{area.right, area.bottom, area.left, area.top};
+        for (int y = std::max<int>(0, area.top); y < std::min<int>(picture.Height(), area.bottom); ++y)
+            for (int x = std::max<int>(0, area.left); x < std::min<int>(picture.Width(), area.right); ++x) {
+                const COLORREF p = PixelAt(picture, x, y);
+                auto near = [](int a, int b) { return a > b ? a - b <= 24 : b - a <= 24; };
+                if (!near(GetRValue(p), GetRValue(color)) || !near(GetGValue(p), GetGValue(color)) ||
+                    !near(GetBValue(p), GetBValue(color)))
+                    continue;
+                r.left = std::min<Integer>(r.left, x);
+                r.top = std::min<Integer>(r.top, y);
+                r.right = std::max<Integer>(r.right, x + 1);
+                r.bottom = std::max<Integer>(r.bottom, y + 1);
+            }
+        return r.right > r.left ? r : RECT{};
+    }
+    // The line's rectangle in window pixels.
+    RECT LineRect(const TLine& line) const {
+        POINT origin{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+        line.Box->OffsetToRoot(origin);
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line.Top) - doc_->ScrollOrigin.y;
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        return RECT{static_cast<Integer>(left), static_cast<Integer>(top),
+                    static_cast<Integer>(left + line.Box->PixelRect.right - line.Box->PixelRect.left),
+                    static_cast<Integer>(top + line.GetPixelHeight())};
+    }
+};
+
+// A PNG of four colours at its own size, a JPEG of two bands at half its
+// size and the same PNG raised by three points stand in one line of text.
+TEST_F(InlinePicturePaintTest, PngAndJpegPicturesStandOnTheBaselineOfTheirLine) {
+    const std::vector<Byte> png = qrv::test::PngBytes(48, 32, [](int x, int y) { return qrv::test::Quadrants(x, y, 48, 32); });
+    const std::vector<Byte> jpeg = qrv::test::JpegBytes(80, 64, [](int, int y) { return y < 32 ? 0x2040C0u : 0xE0A020u; });
+    TShape* first = Picture("quadrants.png", png);
+    TShape* photo = Picture("bands.jpg", jpeg);
+    TShape* raised = Picture("raised.png", png);
+    ASSERT_TRUE(first && photo && raised);
+    photo->Props->ScaleX = photo->Props->ScaleY = 50;
+    AddPar({{{}, "Pictures in the text:"}});
+    TPar* par = AddPictureLine({{"A ", first}, {" and ", photo}, {" then ", nullptr}});
+    // The third picture is raised by 3 points.
+    par->Content.SetSize(par->Content.Size() - ContentTagSize);
+    par->Codes.SetSize(par->Codes.Size() - 1);
+    AppendContentTag(par->Content, csOffset, 3);
+    AppendContentTag(par->Content, tcShape, raised->Handle());
+    par->Codes.AppendByte(ccShape);
+    AppendContentTag(par->Content, csOffset, 0);
+    for (char c : std::string(" up.")) {
+        par->Content.AppendByte(static_cast<Byte>(c));
+        par->Codes.AppendByte(static_cast<Byte>(c));
+    }
+    AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+    par->Codes.AppendByte(ccParEnd);
+    AddPar({{{}, "The line after the pictures."}});
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_EQ(par->Lines->Count(), 1);
+    auto picture = Render();
+    ExpectGolden(*picture, "inline-pictures");
+
+    TLine& line = *par->Lines->First();
+    const RECT band = LineRect(line);
+    // Red is the top-left quarter of the first PNG: at its character, half
+    // its size, inside the line.
+    RECT red = ColorBounds(*picture, RGB(255, 0, 0), RECT{band.left, band.top, band.left + 80, band.bottom});
+    EXPECT_EQ(red.right - red.left, 24);
+    EXPECT_EQ(red.bottom - red.top, 16);
+    EXPECT_EQ(red.left, band.left + doc_->ApplyZoom(line.GetCharX(2)));
+    // Blue is its bottom-left quarter, ending on the baseline: the bottom
+    // of the picture is the bottom of the letter "A" before it.
+    const RECT blue = ColorBounds(*picture, RGB(0, 0, 255), RECT{band.left, band.top, band.left + 80, band.bottom});
+    Integer letterBottom = 0;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.left + doc_->ApplyZoom(line.GetCharX(1)); ++x)
+            if (GetRValue(PixelAt(*picture, x, y)) < 100) letterBottom = y + 1;
+    EXPECT_NEAR(blue.bottom, letterBottom, 1);
+    // The JPEG at half size: 40 by 32 pixels of its two bands.
+    const Integer photoLeft = band.left + doc_->ApplyZoom(line.GetCharX(8));
+    const RECT dark = ColorBounds(*picture, RGB(0x20, 0x40, 0xC0), RECT{photoLeft, band.top, photoLeft + 40, band.bottom});
+    const RECT light = ColorBounds(*picture, RGB(0xE0, 0xA0, 0x20), RECT{photoLeft, band.top, photoLeft + 40, band.bottom});
+    EXPECT_EQ(dark.left, photoLeft);
+    EXPECT_EQ(dark.right - dark.left, 40);
+    EXPECT_NEAR(light.bottom - dark.top, 32, 1);
+    EXPECT_NEAR(light.bottom, blue.bottom, 1) << "both stand on the baseline";
+    // The raised copy ends 3 points (4 pixels) above the baseline.
+    const Integer raisedLeft = band.left + doc_->ApplyZoom(line.GetCharX(15));
+    const RECT raisedBlue = ColorBounds(*picture, RGB(0, 0, 255), RECT{raisedLeft, band.top, raisedLeft + 48, band.bottom});
+    EXPECT_EQ(raisedBlue.left, raisedLeft);
+    EXPECT_NEAR(raisedBlue.bottom, blue.bottom - 4, 1);
+
+    // Selected alone, the picture shows its handles; printed, it shows the
+    // same picture without them.
+    doc_->Select(par->Index, 2, par->Index, 3, 0);
+    auto selected = Render();
+    EXPECT_GT(CountExactDifferences(*selected, *picture), 40) << "the sizing handles";
+    doc_->Printing = true;
+    auto printed = Render();
+    doc_->Printing = false;
+    EXPECT_EQ(ColorBounds(*printed, RGB(255, 0, 0), RECT{band.left, band.top, band.left + 80, band.bottom}).left, red.left);
 }
 
 // Where each table cell's first line stands: its row, cell index, the
