@@ -33,6 +33,7 @@
 #include "document/structure/TableRow.h"
 #include "document/structure/Field.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
@@ -190,9 +191,10 @@ protected:
         doc_->UpdateFieldIndex();
         return par;
     }
-    // A floating shape of a solid colour anchored at the paragraph's start,
-    // placed at rect (twips from the margins) and wrapped as asked.
-    TShape* AddFloatingShape(TPar* par, const RECT& rect, Integer wrap, COLORREF color) {
+    // A floating shape of a solid colour anchored at the paragraph's start
+    // (after the first at bytes of its content), placed at rect (twips from
+    // the margins) and wrapped as asked.
+    TShape* AddFloatingShape(TPar* par, const RECT& rect, Integer wrap, COLORREF color, Integer at = 0) {
         auto owned = std::make_unique<TShape>(doc_.get());
         TShape* shape = owned.get();
         shape->Props->WrapType = wrap;
@@ -209,12 +211,13 @@ protected:
         auto anchor = std::make_unique<TField>(fkShapeAnchor, 0);
         anchor->AnchoredShape = shape->Handle();
         TField* field = doc_->AddField(std::move(anchor));
-        TMemory tags;
-        AppendContentTag(tags, tcOpenObject, field->Handle());
-        AppendContentTag(tags, tcCloseObject, field->Handle());
-        tags.AppendMemory(par->Content);
+        TMemory content;
+        content.AppendData(par->Content.Data(), at);
+        AppendContentTag(content, tcOpenObject, field->Handle());
+        AppendContentTag(content, tcCloseObject, field->Handle());
+        content.AppendData(par->Content.Data() + at, par->Content.Size() - at);
         par->Content.Clear();
-        par->Content.AppendMemory(tags);
+        par->Content.AppendMemory(content);
         par->Flags &= static_cast<Word>(~pfNormalized);
         doc_->SetFlag(sfFieldIndexStale, true);
         doc_->UpdateFieldIndex();
@@ -635,6 +638,121 @@ TEST_F(InlinePicturePaintTest, PngAndJpegPicturesStandOnTheBaselineOfTheirLine) 
     auto printed = Render();
     doc_->Printing = false;
     EXPECT_EQ(ColorBounds(*printed, RGB(255, 0, 0), RECT{band.left, band.top, band.left + 80, band.bottom}).left, red.left);
+}
+
+class FloatingShapePaintTest : public PaintTest {
+protected:
+    // A header or footer object of the first section holding one paragraph
+    // of the text; returns the paragraph.
+    TPar* AddHeaderFooter(int slot, const std::string& text) {
+        TField* object = doc_->AddField(std::make_unique<TField>(fkHeaderFooter, 0));
+        TPar* par = AddPar({{{}, ""}}, stHeadersFooters);
+        par->Content.Clear();
+        par->Codes.Clear();
+        AppendContentTag(par->Content, tcOpenObject, object->Handle());
+        for (char c : text) {
+            par->Content.AppendByte(static_cast<Byte>(c));
+            par->Codes.AppendByte(static_cast<Byte>(c));
+        }
+        AppendContentTag(par->Content, tcCloseObject, object->Handle());
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        doc_->Sections[0]->HeaderFooters[slot] = object;
+        doc_->SetFlag(sfFieldIndexStale, true);
+        doc_->UpdateFieldIndex();
+        return par;
+    }
+    // The box's rectangle in twips on its page.
+    static RECT OnPage(const TBox& box) {
+        RECT r{0, 0, box.Width(), box.Height()};
+        for (const TBox* b = &box; b != nullptr && b->Kind != bkPage; b = b->Parent) {
+            r.left += b->Rect.left;
+            r.right += b->Rect.left;
+            r.top += b->Rect.top;
+            r.bottom += b->Rect.top;
+        }
+        return r;
+    }
+};
+
+TEST_F(FloatingShapePaintTest, AShapeOfTheHeaderStandsOnEveryPageWithTheHeaderTextBesideIt) {
+    TPar* header = AddHeaderFooter(hfOddHeader, "A running head beside its picture");
+    for (int i = 0; i < 24; ++i) AddPar({{{}, "Body line " + std::to_string(i + 1)}});
+    // Over the top margin, from the left margin: the header's line meets it.
+    TShape* shape = AddFloatingShape(header, RECT{0, 100, 720, 700}, wtSquare, 0x00A000, ContentTagSize);
+    Layout(100, SIZE{404, 308});
+    ASSERT_GE(doc_->Pages.Count(), 2);
+    for (Integer i = 0; i < doc_->Pages.Count(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_GE(doc_->Pages[i]->Shapes.IndexOf(shape), 0) << "the header's shape is on every page";
+    }
+    EXPECT_EQ(shape->PageRect, (RECT{720, 100, 1440, 700}));
+    // The header's text starts right of the shape and its wrap distance.
+    const TLine* line = header->Lines->First();
+    ASSERT_NE(line->Box, nullptr);
+    EXPECT_GE(FromLayoutUnitsX(line->Positions[0], doc_.get()) * 15, 720 + 90 - 15);
+    // The body text starts below the shape.
+    const TLine* body = doc_->Par(0)->Lines->First();
+    EXPECT_GE(body->Box->LineTopOnPage(*body), 700);
+    auto picture = Render();
+    ExpectGolden(*picture, "header-shape");
+}
+
+TEST_F(FloatingShapePaintTest, AShapeOfTheFooterFollowsItsParagraphToTheFootOfThePage) {
+    TPar* footer = AddHeaderFooter(hfOddFooter, "Footer");
+    AddPar({{{}, "A page with a footer picture."}});
+    // Relative to its paragraph, right of the footer's word.
+    TShape* shape = AddFloatingShape(footer, RECT{2880, 0, 3600, 240}, wtSquare, 0xC00000, ContentTagSize);
+    shape->Props->SetProp(spPosRelH, 0);
+    shape->Props->SetProp(spPosRelV, 2);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_GE(doc_->Pages[0]->Shapes.IndexOf(shape), 0);
+    const TLine* line = footer->Lines->First();
+    ASSERT_NE(line->Box, nullptr);
+    // The footer is aligned to the bottom; the shape went down with it.
+    EXPECT_EQ(shape->PageRect.top, line->Box->LineTopOnPage(*line));
+    EXPECT_LE(shape->PageRect.bottom, PageHeight);
+    EXPECT_EQ(shape->PageRect.left, 720 + 2880);
+    auto picture = Render();
+    ExpectGolden(*picture, "footer-shape");
+}
+
+TEST_F(FloatingShapePaintTest, AShapeInATableCellStaysInItsCellWithTheCellTextBesideIt) {
+    AddPar({{{}, "Before the table."}});
+    AddRow({"The text of the cell runs beside the picture.", "Second cell"}, {2880, 4320});
+    AddPar({{{}, "After the table."}});
+    TPar* cellPar = doc_->Par(1);
+    // Taller than the cell's text: the cell grows to hold it.
+    TShape* shape = AddFloatingShape(cellPar, RECT{0, 0, 600, 1300}, wtSquare, 0x0000C0);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_GE(doc_->Pages[0]->Shapes.IndexOf(shape), 0);
+    const TLine* first = cellPar->Lines->First();
+    ASSERT_NE(first->Box, nullptr);
+    const TBox* cell = first->Box->GetCellBox();
+    ASSERT_NE(cell, nullptr);
+    const RECT cellRect = OnPage(*cell);
+    const RECT& r = shape->PageRect;
+    EXPECT_GE(r.left, cellRect.left);
+    EXPECT_LE(r.right, cellRect.right);
+    EXPECT_GE(r.top, cellRect.top);
+    EXPECT_LE(r.bottom, cellRect.bottom) << "the cell is as tall as the shape";
+    // The cell's lines start right of the shape.
+    const RECT textBox = OnPage(*first->Box);
+    for (const TLine* line : *cellPar->Lines) {
+        if (line->Box->LineTopOnPage(*line) >= r.bottom) break;
+        EXPECT_GE(textBox.left + line->Box->Insets.left + FromLayoutUnitsX(line->Positions[0], doc_.get()) * 15,
+                  r.right);
+    }
+    // The second cell stays beside the first; the text after the table is
+    // below the shape.
+    const TLine* second = doc_->Par(2)->Lines->First();
+    EXPECT_EQ(second->Box->LineTopOnPage(*second), first->Box->LineTopOnPage(*first));
+    const TLine* after = doc_->Par(4)->Lines->First();
+    EXPECT_GE(after->Box->LineTopOnPage(*after), r.bottom);
+    auto picture = Render();
+    ExpectGolden(*picture, "cell-shape");
 }
 
 // Where each table cell's first line stands: its row, cell index, the
