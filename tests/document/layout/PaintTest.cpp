@@ -282,6 +282,35 @@ TEST_F(PaintTest, ATableWithMergedCellsShadingAndAThickBorderOverAThinOne) {
     ExpectGolden(*picture, "table-merged");
 }
 
+// The last row's bottom border lies half below the table's box: it shows
+// at every zoom, whatever the rounding of the box's pixel edges.
+TEST_F(PaintTest, TheBottomBorderOfATableShowsAtEveryZoom) {
+    AddPar({{{}, "Above."}});
+    AddRow({"One", "Two"}, {1440, 2880});
+    AddPar({{{}, "Below."}});
+    for (const Integer zoom : {50, 75, 90, 100, 110, 125, 150, 175, 200}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        Layout(zoom, SIZE{PageWidth * 96 / 1440 * zoom / 100 + 20, PageHeight * 96 / 1440 * zoom / 100 + 20});
+        auto picture = Render();
+        const TLine* line = doc_->Par(1)->Lines->First();
+        const TBox* cell = line->Box->GetCellBox();
+        ASSERT_NE(cell, nullptr);
+        POINT origin{0, 0};
+        cell->OffsetToRoot(origin);
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        const Integer bottom = origin.y - doc_->ScrollOrigin.y + cell->PixelRect.bottom - cell->PixelRect.top;
+        const Integer width = cell->PixelRect.right - cell->PixelRect.left;
+        // A dark row of pixels along the cell's bottom edge.
+        Integer best = 0;
+        for (Integer y = bottom - 1; y <= bottom + 1; ++y) {
+            Integer dark = 0;
+            for (Integer x = left + 2; x < left + width - 2; ++x) dark += GetRValue(PixelAt(*picture, x, y)) < 128 ? 1 : 0;
+            best = std::max(best, dark);
+        }
+        EXPECT_GE(best, width - 4 - 1);
+    }
+}
+
 TEST_F(PaintTest, AFootnoteStandsAtThePageFootBelowItsSeparator) {
     AddParWithFootnote("A paragraph with a note", "The note's text.");
     AddPar({{{}, "More body text."}});
@@ -753,6 +782,104 @@ TEST_F(FloatingShapePaintTest, AShapeInATableCellStaysInItsCellWithTheCellTextBe
     EXPECT_GE(after->Box->LineTopOnPage(*after), r.bottom);
     auto picture = Render();
     ExpectGolden(*picture, "cell-shape");
+}
+
+// The shape of a cell's second paragraph finds no room below the first one
+// at the foot of the page: the cell goes on on the next page from that
+// paragraph, with the shape beside it.
+TEST_F(FloatingShapePaintTest, ACellShapeWithoutRoomGoesToTheNextPageWithItsParagraph) {
+    for (int i = 0; i < 7; ++i) AddPar({{{}, "Filler line " + std::to_string(i + 1)}});
+    AddRow({"First paragraph of the cell", "Other cell"}, {2880, 4320});
+    AddPar({{{}, "After the table."}});
+    // The first cell gets a second paragraph, which anchors the shape.
+    TPar* first = doc_->Par(7);
+    TPar* second = AddPar({{{}, "Second paragraph"}});
+    doc_->Pars.Delete(second->Index);
+    doc_->Pars.Insert(8, second);
+    for (Integer i = 0; i < doc_->ParCount(); ++i) doc_->Par(i)->Index = i;
+    second->Format[psTableLevel] = 1;
+    std::swap(first->Codes.Data()[first->Codes.Size() - 1], second->Codes.Data()[second->Codes.Size() - 1]);
+    first->Content.SetSize(first->Content.Size() - ContentTagSize);
+    AppendContentTag(first->Content, tcSpecialChar, ccParEnd);
+    second->Content.SetSize(second->Content.Size() - ContentTagSize);
+    AppendContentTag(second->Content, tcCellEnd, 0);
+    doc_->ClearTableCache();
+    TShape* shape = AddFloatingShape(second, RECT{0, 0, 600, 1500}, wtSquare, 0x0000C0);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 2);
+    EXPECT_LT(doc_->Pages[0]->Shapes.IndexOf(shape), 0);
+    ASSERT_GE(doc_->Pages[1]->Shapes.IndexOf(shape), 0);
+    ASSERT_NE(first->Lines->First()->Box, nullptr);
+    EXPECT_EQ(first->Lines->First()->Box->Page, doc_->Pages[0]);
+    const TLine* line = second->Lines->First();
+    ASSERT_NE(line->Box, nullptr);
+    EXPECT_EQ(line->Box->Page, doc_->Pages[1]) << "the anchor's paragraph goes with its shape";
+    const RECT cell = OnPage(*line->Box->GetCellBox());
+    EXPECT_GE(shape->PageRect.left, cell.left);
+    EXPECT_LE(shape->PageRect.right, cell.right);
+    EXPECT_GE(shape->PageRect.top, cell.top);
+}
+
+// Seeded documents of paragraphs, tables, a header and a footer with
+// floating shapes anchored anywhere: pagination ends, every shape stands
+// on the page of its anchor (header and footer shapes on every page), a
+// shape of a cell within its cell's width.
+TEST_F(FloatingShapePaintTest, SeededDocumentsPlaceEveryShapeBesideItsAnchor) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TearDown();
+        SetUp();
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<std::pair<TPar*, bool>> anchors;  // paragraph, in a header or footer
+        TPar* header = AddHeaderFooter(hfOddHeader, "Header of the seeded document");
+        TPar* footer = AddHeaderFooter(hfOddFooter, "Footer");
+        anchors.push_back({header, true});
+        anchors.push_back({footer, true});
+        for (int block = 0; block < 12; ++block) {
+            if (pick(3) == 0) {
+                const Integer before = doc_->StoryCounts[stMain];
+                AddRow({std::string(static_cast<std::size_t>(5 + pick(60)), 'w'), "cell"}, {2160, 4320});
+                anchors.push_back({doc_->Par(before), false});
+            } else {
+                std::string words;
+                for (int w = pick(40); w >= 0; --w) words += "word ";
+                anchors.push_back({AddPar({{{}, words}}), false});
+            }
+        }
+        std::vector<TShape*> shapes;
+        for (const auto& [par, headerFooter] : anchors) {
+            if (pick(2) == 0) continue;
+            const Integer w = 300 + pick(1200), h = 200 + pick(1600);
+            const Integer x = pick(2000), y = pick(600);
+            const Integer wraps[] = {wtSquare, wtTopBottom, wtNone, wtTight};
+            shapes.push_back(AddFloatingShape(par, RECT{x, y, x + w, y + h}, wraps[pick(4)], 0x00A000,
+                                              headerFooter ? ContentTagSize : 0));
+            if (pick(2) == 0) shapes.back()->Props->SetProp(spPosRelV, 2);
+        }
+        Layout(100, SIZE{404, 308});
+        ASSERT_TRUE(doc_->PaginationComplete);
+        for (TShape* shape : shapes) {
+            const bool headerFooter = shape->AnchorPar == header || shape->AnchorPar == footer;
+            Integer pages = 0;
+            for (const TPage* page : doc_->Pages) pages += page->Shapes.IndexOf(shape) >= 0 ? 1 : 0;
+            if (headerFooter) {
+                EXPECT_EQ(pages, doc_->Pages.Count()) << "a header or footer shape is on every page";
+                continue;
+            }
+            const TLine* anchor = shape->AnchorPar->Lines ? shape->AnchorPar->Lines->First() : nullptr;
+            ASSERT_NE(anchor, nullptr);
+            ASSERT_NE(anchor->Box, nullptr);
+            EXPECT_EQ(pages, 1);
+            EXPECT_GE(anchor->Box->Page->Shapes.IndexOf(shape), 0) << "on the page of its anchor";
+            if (const TBox* cell = anchor->Box->GetCellBox()) {
+                const RECT r = OnPage(*cell);
+                EXPECT_GE(shape->PageRect.left, r.left);
+                EXPECT_LE(shape->PageRect.right, r.right);
+            }
+        }
+        Render();
+    }
 }
 
 // Where each table cell's first line stands: its row, cell index, the
