@@ -624,6 +624,9 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         rect.bottom = rect.top + h;
         shape->PageRect = rect;
         shape->Box = inTable ? textBox : nullptr;
+        // A shape of a header or footer stacks with theirs, whichever
+        // reader made it.
+        if (textBox->Area == HeaderFooterArea) shape->Layer = HeaderFooterLayer;
         page_->Shapes.Add(shape);
         // The marks given back on the way out of the flow keep it, up to
         // the page's own new pass.

@@ -35,6 +35,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
@@ -725,6 +726,12 @@ TEST_F(FloatingShapePaintTest, AShapeOfTheHeaderStandsOnEveryPageWithTheHeaderTe
     EXPECT_GE(body->Box->LineTopOnPage(*body), 700);
     auto picture = Render();
     ExpectGolden(*picture, "header-shape");
+    // With the white space between pages hidden, the header goes and its
+    // shape with it.
+    Options.View.Flags = 0x0008;
+    Layout(100, SIZE{404, 308});
+    for (Integer i = 0; i < doc_->Pages.Count(); ++i) EXPECT_LT(doc_->Pages[i]->Shapes.IndexOf(shape), 0) << i;
+    Options.View.Flags = 0;
 }
 
 TEST_F(FloatingShapePaintTest, AShapeOfTheFooterFollowsItsParagraphToTheFootOfThePage) {
@@ -931,7 +938,7 @@ void ExpectCellsSideBySide(const TDoc& doc, std::size_t cells, std::size_t rows)
     EXPECT_EQ(seen.size(), rows);
 }
 
-class ReadTablePaintTest : public PaintTest {
+class ReadDocumentPaintTest : public PaintTest {
 protected:
     void Load(const std::string& path) {
         doc_->FreePages();
@@ -944,7 +951,7 @@ protected:
 
 // A table as other writers store it, the last row's last cell closed by
 // the row mark alone.
-TEST_F(ReadTablePaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySide) {
+TEST_F(ReadDocumentPaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySide) {
     const std::string rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\paperw5760\\paperh4320\\margl720\\margr720\\margt720\\margb720 "
         "Before the table.\\par"
@@ -974,7 +981,41 @@ TEST_F(ReadTablePaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySide) 
     EXPECT_GT(dark, 10);
 }
 
-TEST_F(ReadTablePaintTest, TheTablesOfAWordPadFileStandAsTables) {
+// A picture another program stored in an RTF file shows in its line.
+TEST_F(ReadDocumentPaintTest, ThePictureOfAnRtfFileIsPaintedInItsLine) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    Load(qrv::test::CorpusPath("rtf/rtf.js__simplepngbin.rtf"));
+    Layout(100, SIZE{900, 1100});
+    auto picture = Render();
+    Integer shapes = 0;
+    for (Integer i = 0; i < doc_->StoryCounts[stMain]; ++i) {
+        TPar* par = doc_->Par(i);
+        if (!par->Lines) continue;
+        for (TLine* line : *par->Lines) {
+            if (line->Box == nullptr) continue;
+            POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+            line->Box->OffsetToRoot(origin);
+            const Integer top = origin.y + doc_->TwipsToPixelsY(line->Top) - doc_->ScrollOrigin.y;
+            const Integer left = origin.x - doc_->ScrollOrigin.x;
+            for (Integer k = 0; k < line->CharCount; ++k) {
+                if (line->CodeAt(k) != ccShape) continue;
+                ++shapes;
+                // Most of the picture's place is not the page's white.
+                const Integer x1 = left + doc_->ApplyZoom(line->GetCharX(k));
+                const Integer x2 = left + doc_->ApplyZoom(line->GetCharX(k + 1));
+                const Integer y2 = top + line->GetPixelHeight();
+                ASSERT_GT(x2 - x1, 4);
+                Integer coloured = 0, all = 0;
+                for (Integer y = std::max<Integer>(0, y2 - (x2 - x1)); y < y2; ++y)
+                    for (Integer x = x1; x < x2; ++x, ++all) coloured += PixelAt(*picture, x, y) != 0xFFFFFFu ? 1 : 0;
+                EXPECT_GT(coloured, all / 4);
+            }
+        }
+    }
+    EXPECT_EQ(shapes, 1);
+}
+
+TEST_F(ReadDocumentPaintTest, TheTablesOfAWordPadFileStandAsTables) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
     Load(qrv::test::CorpusPath("rtf/tika__testRTFTableCellSeparation.rtf"));
     Layout(50, SIZE{440, 560});

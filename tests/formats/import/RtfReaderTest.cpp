@@ -394,7 +394,14 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
         std::string body;
         std::function<void(const TDoc&)> check;
     };
+    const std::string bigPng = HexOf(qrv::test::PngBytes(12, 7, [](int, int) { return 0x00FF00u; }));
     const std::vector<Case> cases = {
+        {"a picture stored without any size takes its pixels' size", "{\\pict\\pngblip " + bigPng + "}\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Shapes[0]->Props->Width, 12 * 15);
+             EXPECT_EQ(doc.Shapes[0]->Props->Height, 7 * 15);
+         }},
         {"a picture frame outside a field floats", "a" + frame + "b\\par",
          [](const TDoc& doc) {
              ASSERT_EQ(doc.Shapes.Count(), 1);
