@@ -1015,6 +1015,40 @@ TEST_F(ReadDocumentPaintTest, ThePictureOfAnRtfFileIsPaintedInItsLine) {
     EXPECT_EQ(shapes, 1);
 }
 
+// Every document of the corpus that opens is laid out to its end and its
+// first pages are painted: its tables, pictures and shapes in the body,
+// the headers and footers and the cells stay on their pages.
+TEST_F(ReadDocumentPaintTest, EveryCorpusDocumentLaysOutAndPaintsItsFirstPages) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    Integer opened = 0;
+    for (const char* folder : {"rtf", "doc", "docx", "odt", "wri"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(qrv::test::CorpusPath(folder))) {
+            const std::string path = entry.path().string();
+            SCOPED_TRACE(path);
+            doc_->FreePages();
+            for (TPar* par : doc_->Pars) par->ResetLines();
+            doc_ = std::make_unique<TDoc>(false);
+            qrv::test::TRecordedPrompts prompts;
+            if (!qrv::test::LoadFile(*doc_, path, prompts)) continue;
+            ++opened;
+            Layout(50, SIZE{900, 700});
+            ASSERT_TRUE(doc_->PaginationComplete);
+            ASSERT_GT(doc_->Pages.Count(), 0);
+            for (Integer i = 0; i < std::min<Integer>(3, doc_->Pages.Count()); ++i) {
+                doc_->ScrollOrigin.y = doc_->GetPageRect(i).top;
+                Render();
+            }
+            for (const TPage* page : doc_->Pages)
+                for (const TShape* shape : page->Shapes) {
+                    EXPECT_EQ(shape->Box, nullptr) << "placed in page coordinates";
+                    EXPECT_LT(shape->PageRect.left, page->Width());
+                    EXPECT_GT(shape->PageRect.right, 0);
+                }
+        }
+    }
+    EXPECT_GT(opened, 50);
+}
+
 TEST_F(ReadDocumentPaintTest, TheTablesOfAWordPadFileStandAsTables) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
     Load(qrv::test::CorpusPath("rtf/tika__testRTFTableCellSeparation.rtf"));
