@@ -889,6 +889,22 @@ TEST_F(FloatingShapePaintTest, SeededDocumentsPlaceEveryShapeBesideItsAnchor) {
     }
 }
 
+// A picture marked to fit the page is painted as wide as the text.
+TEST_F(InlinePicturePaintTest, APictureFittedToThePageTakesTheTextWidth) {
+    TShape* wide = Picture("wide.png", qrv::test::PngBytes(40, 10, [](int, int) { return 0xFF0000u; }));
+    ASSERT_NE(wide, nullptr);
+    wide->Props->ZoomToFit = true;
+    TPar* par = AddPictureLine({{"", wide}});
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    auto picture = Render();
+    const RECT band = LineRect(*par->Lines->First());
+    const RECT red = ColorBounds(*picture, RGB(255, 0, 0), RECT{band.left, band.top, band.right, band.bottom});
+    const Integer textWidth = doc_->TwipsToPixelsX(PageWidth - 1440);
+    EXPECT_NEAR(red.right - red.left, textWidth, 2);
+    EXPECT_NEAR(red.bottom - red.top, textWidth / 4, 2) << "the aspect kept";
+}
+
 // Where each table cell's first line stands: its row, cell index, the
 // cell box's left edge on the page and the line's top on the page.
 struct TCellPlace {
