@@ -333,15 +333,28 @@ void TBox::BottomAlignChildren(bool moveShapes) {
         child->Rect.top = y - height;
         y = child->Rect.top;
     }
-    TPage* page = Kind == bkPage ? static_cast<TPage*>(this) : Page;
-    if (!moveShapes || Children.Empty() || !page) return;
+    if (!moveShapes || Children.Empty()) return;
     const Integer top = Children.First()->Rect.top;
-    if (top <= 0) return;
+    if (top > 0) MoveAnchoredShapes(top);
+}
+
+void TBox::MoveAnchoredShapes(Integer dy) {
+    TPage* page = Kind == bkPage ? static_cast<TPage*>(this) : Page;
+    if (!page || dy == 0) return;
+    // Vertical references that follow the text: the paragraph and the line
+    // (the draft views place every shape by its paragraph).
+    constexpr Integer ParagraphFrame = 2, LineFrame = 3;
+    const bool draft = Doc && Doc->ViewMode != vmPrintLayout;
     for (TShape* shape : page->Shapes) {
+        // Shapes placed in a cell move with their box; those placed by the
+        // page or its margins stay.
+        if (shape->Box || !shape->Props) continue;
+        const Integer frame = shape->Props->GetProp(spPosRelV);
+        if (!draft && frame != ParagraphFrame && frame != LineFrame) continue;
         const TLine* anchor = LineOfChar(shape->AnchorPar, shape->AnchorOffset);
         if (!anchor || !anchor->Box || !(anchor->Box == this || anchor->Box->HasAncestor(this))) continue;
-        shape->PageRect.top += top;
-        shape->PageRect.bottom += top;
+        shape->PageRect.top += dy;
+        shape->PageRect.bottom += dy;
     }
 }
 

@@ -185,6 +185,10 @@ public:
     // content thereby moved down, the page's floating shapes anchored in
     // this box move down with it.
     void BottomAlignChildren(bool moveShapes);
+    // Moves the page's floating shapes anchored in this box down by dy:
+    // those placed by their paragraph or line (not those placed by the page
+    // or its margins, nor those placed in a cell, which move with it).
+    void MoveAnchoredShapes(Integer dy);
     // Releases every child (back to the pools) and empties the list.
     void FreeChildren();
     // Fills PixelRect and PixelInsets of the subtree at the zoom (a page

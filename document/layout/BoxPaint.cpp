@@ -95,6 +95,8 @@ private:
     void PaintCellBackground();
     void PaintChildren();
     void PaintTableBorders();
+    // How many pixels the cells' bottom borders reach below their cells.
+    Integer BorderReachBelow() const;
     void PaintNoteSeparator();
     void PaintColumnLines();
     void PaintPageAids();
@@ -119,7 +121,11 @@ void TBoxPainter::Run() {
         if (!IntersectRect(common, doc_.UpdateRect, rect_)) return;
     }
     qrv::TSavedClip clip(dc_, qrv::BufferOf(dc_));
-    clip.Intersect(rect_);
+    RECT clipRect = rect_;
+    // The bottom borders of a table's last cells are centred on the cells'
+    // edge: their lower half lies below the box.
+    if (box_.Kind == bkTableBox) clipRect.bottom += BorderReachBelow();
+    clip.Intersect(clipRect);
     if (box_.Area == HeaderFooterArea && box_.Page != nullptr && fragment_ == nullptr &&
         (&box_ == box_.Page->HeaderBox || &box_ == box_.Page->FooterBox))
         ReflowHeaderFooter();
@@ -250,6 +256,18 @@ void TBoxPainter::PaintTableBorders() {
                                   : RECT{s.From - before, s.Line - before, s.To - before + thick, s.Line - before + thick};
         qrv::FillSolid(dc_, r, color);
     }
+}
+
+Integer TBoxPainter::BorderReachBelow() const {
+    Integer reach = 0;
+    for (const TBox* child : box_.Children) {
+        if (child->Kind != bkCellBox || (child->Flags & (bfRowEnd | bfMergedContinuation))) continue;
+        const TTableCell* record = CellRecord(static_cast<const TCellBox&>(*child));
+        if (record == nullptr) continue;
+        const Integer thick = std::max<Integer>(1, doc_.TwipsToPixelsY(record->Borders[tbBottom].Width));
+        reach = std::max(reach, thick - thick / 2);
+    }
+    return reach;
 }
 
 void TBoxPainter::PaintNoteSeparator() {

@@ -2,7 +2,7 @@
 // zoom: highlight and field shading, the selection's rectangles (collected
 // into the document's selection region), the text in runs at the line's
 // zoomed advances with its effects, strike-through and underlines, tab
-// leaders, formatting marks and spelling marks.
+// leaders, inline pictures, formatting marks and spelling marks.
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +13,10 @@
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/LayoutUnits.h"
@@ -63,6 +65,7 @@ private:
     void DrawText(Integer first, Integer count, Integer top, COLORREF color);
     void DrawMark(Integer index, const char* glyph, COLORREF color);
     void PaintTab(Integer index);
+    void PaintInlineShape(Integer index, Cardinal handle);
     void PaintUnderlines();
     void DrawUnderline(const TUnderlineSegment& s, Integer x1, Integer x2);
     void PaintSpellingMarks();
@@ -411,6 +414,32 @@ void TLinePainter::PaintTab(Integer index) {
     }
 }
 
+// An inline picture fills its item's width and stands on the baseline,
+// raised or lowered by the character's vertical offset, as tall as its
+// scaled height.
+void TLinePainter::PaintInlineShape(Integer index, Cardinal handle) {
+    TShape* shape = doc_.Objects.FindAs<TShape>(handle);
+    if (shape == nullptr || !shape->Graphic || !shape->Props) return;
+    Integer scaleX = 100, scaleY = 100;
+    shape->GetScalePercent(scaleX, scaleY);
+    const Integer height = doc_.ScaledTwipsToPixelsY(shape->Props->Height, scaleY);
+    const Integer left = CharX(index), right = CharX(index + 1);
+    if (right <= left || height <= 0) return;
+    Integer bottom = y_ + spaceBefore_ + ZoomedUnits(line_.Ascent);
+    if (format_[csOffset] != 0) bottom -= doc_.TwipsToPixelsY(format_[csOffset] * 20);
+    TPictureRequest request;
+    request.DC = dc_;
+    request.Rect = RECT{left, bottom - height, right, bottom};
+    request.Background = shading_ == static_cast<COLORREF>(AutoColor) ? qrv::PaletteColor(3) : shading_;
+    if (doc_.Printing) {
+        request.Flags |= prPrinting;
+    } else if (line_.HoldsSelectedShape() && doc_.Selection->GetItem(0)->Start.Offset == line_.FirstChar + index) {
+        request.Flags |= prSelected;
+    }
+    if (doc_.IsParDimmed(line_.Par->Index)) request.Flags |= prDimmed;
+    shape->Graphic->Paint(request);
+}
+
 void TLinePainter::PaintItems() {
     const Byte* data = line_.Par->Content.Data() + line_.StreamStart;
     const TContentStream stream(data, line_.StreamLength);
@@ -451,6 +480,7 @@ void TLinePainter::PaintItems() {
         const Byte c = line_.CodeAt(index);
         switch (c) {
             case ccTab: PaintTab(index); break;
+            case ccShape: PaintInlineShape(index, item.Value); break;
             case ccParEnd:
             case ccCellEnd:
             case ccRowEnd:

@@ -381,14 +381,17 @@ void TPaginator::LayoutPage() {
     if (IsPrintLayout()) {
         page_->Rect = RECT{0, 0, p.PageWidth, p.PageHeight};
         page_->Insets = RECT{0, p.TopMargin, 0, p.BottomMargin};
-        if (!doc_.Flag(sfNoHeaderFooter)) LayoutHeaderFooter(section);
+        if (!doc_.Flag(sfNoHeaderFooter)) {
+            LayoutHeaderFooter(section);
+            page_->Shapes.Sort(CompareShapeZOrder);
+        }
     } else {
         const TDoc::TViewTextExtent& view = doc_.GetViewTextExtent();
         page_->Rect = RECT{0, 0, 2 * view.LeftIndent + view.WidenedWidth, DraftPageHeight};
         page_->Insets = RECT{};
     }
     limit_ = mainText_.End;
-    if (HasFloatingShapes()) {
+    if (HasFloatingShapes(stMain)) {
         FlowPageAroundShapes();
     } else {
         for (;;) {
@@ -401,6 +404,7 @@ void TPaginator::LayoutPage() {
             if (after.SamePlace(before)) break;
         }
     }
+    SettleCellShapes();
     page_->ResolveShapeRects();
     // A page holding only its header and footer starts an even-page or
     // odd-page section on the right side: it stays blank.
@@ -415,14 +419,33 @@ void TPaginator::LayoutPage() {
     }
 }
 
-bool TPaginator::HasFloatingShapes() const {
+bool TPaginator::HasFloatingShapes(Integer story) const {
     for (Integer i = 0; i < doc_.Shapes.Count(); ++i) {
         const TShape* shape = doc_.Shapes[i];
         if (shape->Props && shape->Props->WrapType != wtInline && !(shape->Flags & shDeleted) && shape->AnchorPar &&
-            doc_.GetStoryOfPar(shape->AnchorPar->Index) == stMain)
+            doc_.GetStoryOfPar(shape->AnchorPar->Index) == story)
             return true;
     }
     return false;
+}
+
+void TPaginator::SettleCellShapes() {
+    for (Integer i = page_->Shapes.Count() - 1; i >= 0; --i) {
+        TShape* shape = page_->Shapes[i];
+        if (!shape->Box) continue;
+        // Placed in a cell: its rectangle counts from the text box of its
+        // anchor's line, which the last pass over the cell made.
+        const TLine* anchor = nullptr;
+        if (shape->AnchorPar && shape->AnchorPar->Lines)
+            for (const TLine* line : *shape->AnchorPar->Lines)
+                if (line->FirstChar <= shape->AnchorOffset) anchor = line;
+        if (anchor && anchor->Box && anchor->Box->Page == page_) {
+            shape->Box = anchor->Box;
+        } else {
+            shape->Box = nullptr;
+            page_->Shapes.Delete(i);
+        }
+    }
 }
 
 bool TPaginator::IsAnchorOnPage(const TShape* shape) const {
@@ -489,20 +512,33 @@ void TPaginator::FlowPageAroundShapes() {
     page_->ReflowShapes.reset();
 }
 
-bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap) const {
-    if (page_->Shapes.Empty() || textBox->Area != MainArea || par.Format[psTableLevel] != 0) return false;
-    // The box's content origin on the page.
+bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap, Integer& bottom) {
+    bottom = 0;
+    if (page_->Shapes.Empty() || (textBox->Area != MainArea && textBox->Area != HeaderFooterArea)) return false;
+    const bool inTable = par.Format[psTableLevel] != 0;
+    TDocRange cell{};
+    if (inTable && !doc_.GetCellRange(par.Index, cell)) return false;
+    // The box's content origin: on the page, or inside a table on the text
+    // box itself (where shapes of its cell are placed).
     Integer x = textBox->Insets.left;
     Integer y = textBox->Insets.top;
-    for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
-        x += b->Rect.left;
-        y += b->Rect.top;
+    if (!inTable) {
+        for (const TBox* b = textBox; b && b->Kind != bkPage; b = b->Parent) {
+            x += b->Rect.left;
+            y += b->Rect.top;
+        }
     }
     for (TShape* shape : page_->Shapes) {
-        if (!shape->Props) continue;
+        if (!shape->Props || !shape->AnchorPar) continue;
+        const bool anchorInTable = shape->AnchorPar->Format[psTableLevel] != 0;
+        if (anchorInTable != inTable) continue;
+        if (inTable) {
+            const Integer at = shape->AnchorPar->Index;
+            if (at < cell.Start.Par || at > cell.End.Par) continue;
+            shape->Box = textBox;
+        }
         const Integer type = shape->GetEffectiveWrapType();
         if (type == wtInline || type == wtNone) continue;
-        if (shape->AnchorPar && shape->AnchorPar->Format[psTableLevel] != 0) continue;
         // Tight and through wrapping follow the wrap polygon: the bands of
         // the region it covers, each kept clear; the others the rectangle.
         std::vector<RECT> parts;
@@ -525,6 +561,7 @@ bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width
             r.top -= y;
             r.bottom -= y;
             shape->GetWrapExclusionRect(r, width);
+            if (inTable) bottom = std::max<Integer>(bottom, r.bottom + y);
             if (r.right <= 0 || r.left >= width || r.bottom <= textBox->UsedHeight) continue;
             wrap.Exclusions.push_back(r);
         }
@@ -534,7 +571,12 @@ bool TPaginator::CollectExclusions(TBox* textBox, const TPar& par, Integer width
 
 bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
     TPar& par = *line.Par;
-    if (!par.AnchoredObjects || textBox->Area != MainArea || par.Format[psTableLevel] != 0) return false;
+    if (!par.AnchoredObjects || (textBox->Area != MainArea && textBox->Area != HeaderFooterArea)) return false;
+    // In a cell a shape is placed relative to the cell's text box (page
+    // coordinates follow once the page is laid out); in a footer it may
+    // stand below the page's bottom margin.
+    const bool inTable = par.Format[psTableLevel] != 0;
+    const bool footer = textBox->HasBottomAnchoredAncestor();
     bool placed = false;
     for (TShape* shape : *par.AnchoredObjects) {
         if (!shape->Props || shape->Props->WrapType == wtInline || (shape->Flags & shDeleted)) continue;
@@ -562,7 +604,8 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         frame.BoxLeftIndent = textBox->Insets.left;
         frame.BoxTopIndent = textBox->Insets.top;
         frame.ParagraphTop = textBox->UsedHeight;
-        frame.Area = saBody;
+        frame.InTable = inTable;
+        frame.Area = textBox->Area != HeaderFooterArea ? saBody : footer ? saFooter : saHeader;
         RECT relative = shape->Props->PositionRect;
         if (relative.left == UndefinedAttr) {
             Integer scaleX = 100, scaleY = 100;
@@ -571,15 +614,19 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         }
         RECT rect{};
         shape->RelativeToPageRect(frame, relative, rect, *shape->Props);
-        // Kept on the page.
+        // Kept within the page, or within its cell's width.
         const Integer w = rect.right - rect.left;
         const Integer h = rect.bottom - rect.top;
-        rect.left = std::clamp<Integer>(rect.left, 0, std::max<Integer>(0, frame.PageWidth - w));
-        rect.top = std::clamp<Integer>(rect.top, 0, std::max<Integer>(0, frame.PageHeight - h));
+        const Integer containerWidth = inTable ? textBox->Width() : frame.PageWidth;
+        rect.left = std::clamp<Integer>(rect.left, 0, std::max<Integer>(0, containerWidth - w));
+        if (!inTable && !footer) rect.top = std::clamp<Integer>(rect.top, 0, std::max<Integer>(0, frame.PageHeight - h));
         rect.right = rect.left + w;
         rect.bottom = rect.top + h;
         shape->PageRect = rect;
-        shape->Box = nullptr;
+        shape->Box = inTable ? textBox : nullptr;
+        // A shape of a header or footer stacks with theirs, whichever
+        // reader made it.
+        if (textBox->Area == HeaderFooterArea) shape->Layer = HeaderFooterLayer;
         page_->Shapes.Add(shape);
         // The marks given back on the way out of the flow keep it, up to
         // the page's own new pass.
@@ -643,7 +690,7 @@ void TPaginator::FillHeaderFooterArea(TBox* area, TField* object, const TPagePar
     range = object->Range;
     range.Start.Offset = 0;
     range.End.Offset = ParEnd(*doc_.Par(range.End.Par));
-    FlowRange(area, range);
+    FlowHeaderFooterStory(area, range);
     if (!footer) {
         area->Rect.bottom = std::max<Integer>(area->Rect.bottom, p.TopMargin);
         area->StackChildren();
@@ -658,10 +705,41 @@ void TPaginator::FillHeaderFooterArea(TBox* area, TField* object, const TPagePar
     if (below > 0) {
         area->Rect.top -= below;
         area->Rect.bottom -= below;
+        area->MoveAnchoredShapes(-below);
     }
     page_->FooterObject = object;
     page_->FooterBox = area;
     page_->Insets.bottom = p.FooterDistance;
+}
+
+void TPaginator::FlowHeaderFooterStory(TBox* area, const TDocRange& range) {
+    if (!HasFloatingShapes(stHeadersFooters)) {
+        TDocRange rest = range;
+        FlowRange(area, rest);
+        return;
+    }
+    // The story's text wraps around its own shapes only.
+    TList<TShape> aside;
+    for (TShape* shape : page_->Shapes) aside.Add(shape);
+    page_->Shapes.Clear();
+    page_->SaveCheckpoint();
+    // Every pass places a shape of the story.
+    Integer passes = 2 + doc_.Shapes.Count();
+    for (;;) {
+        TDocRange rest = range;
+        const Byte flags = FlowRange(area, rest);
+        if (!(flags & frShapePlaced) || --passes <= 0) break;
+        page_->Flags |= bfKeepShapes;
+        page_->RestoreCheckpoint();
+        page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    }
+    page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    page_->DropCheckpoint();
+    // The page's shapes keep their order; those placed now join them.
+    for (TShape* shape : page_->Shapes)
+        if (aside.IndexOf(shape) < 0) aside.Add(shape);
+    page_->Shapes.Clear();
+    for (TShape* shape : aside) page_->Shapes.Add(shape);
 }
 
 void TPaginator::ReflowHeaderFooterArea(TPage& page, TBox& area) {
@@ -673,6 +751,8 @@ void TPaginator::ReflowHeaderFooterArea(TPage& page, TBox& area) {
     area.Lines.Clear();
     area.UsedHeight = 0;
     FillHeaderFooterArea(&area, object, page.Section->PageParams, footer);
+    SettleCellShapes();
+    page.ResolveShapeRects();
     area.UpdatePixelRects();
     page_ = nullptr;
 }
@@ -1122,7 +1202,16 @@ Byte TPaginator::FlowLines(TBox* textBox, TDocRange& range) {
         for (Integer i = 0; i < par.Lines->Count(); ++i)
             if (par.Lines->Get(i)->FirstChar <= range.Start.Offset) from = i;
         TWrapContext wrap;
-        if (CollectExclusions(textBox, par, width, wrap)) {
+        Integer shapesBottom = 0;
+        const bool exclusions = CollectExclusions(textBox, par, width, wrap, shapesBottom);
+        // A cell grows to hold the shapes placed in it.
+        if (shapesBottom > textBox->Height() && textBox->Parent) {
+            Integer granted = 0;
+            if (!textBox->Parent->GrowChild(textBox, shapesBottom - textBox->Height(), textBox->IsAtColumnTop(), granted) &&
+                textBox->Area != HeaderFooterArea)
+                return frNothingPlaced;
+        }
+        if (exclusions) {
             wrap.Y = textBox->UsedHeight;
             wrap.Right = width;
             par.BreakLines(from, width, &wrap);

@@ -112,15 +112,26 @@ private:
     // when footnotes go to the bottom of the page.
     void ArrangeNoteAreas(TBox* column, const TSection* section);
 
-    // The document has floating shapes in its main text.
-    bool HasFloatingShapes() const;
+    // The document has floating shapes anchored in the story.
+    bool HasFloatingShapes(Integer story) const;
     // The wrap rectangles of the page's shapes in the box's line
     // coordinates (twips from its content's top-left corner); false when
-    // none touches the box.
-    bool CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap) const;
+    // none touches the box. Inside a table only the shapes anchored in the
+    // paragraph's cell count (they are placed relative to the cell's text
+    // box, which they record); bottom receives the lowest bottom of their
+    // wrap rectangles.
+    bool CollectExclusions(TBox* textBox, const TPar& par, Integer width, TWrapContext& wrap, Integer& bottom);
     // Places on the page the floating shapes anchored in the line that are
     // not there yet; true when any was placed.
     bool PlaceAnchoredShapes(TBox* textBox, const TLine& line);
+    // Flows a header or footer story into its area: the story's own shapes
+    // are placed as their anchors are met and the area flowed again around
+    // them, with the page's other shapes set aside meanwhile.
+    void FlowHeaderFooterStory(TBox* area, const TDocRange& range);
+    // The shapes placed in table cells take page coordinates from the text
+    // box of their anchor's line; those whose anchor left the page leave
+    // it too.
+    void SettleCellShapes();
     // The shape's anchor is placed on this page.
     bool IsAnchorOnPage(const TShape* shape) const;
     // Flows the page's sections, again around each shape placed, and short

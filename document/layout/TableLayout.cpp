@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "document/structure/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "platform/rtl/MulDiv.h"
@@ -278,6 +279,21 @@ Integer TTableLayout::EqualizeRowBottoms(const std::vector<TCellBox*>& cells, In
         else cell->StackChildren();
     }
     return bottom;
+}
+
+bool TTableLayout::LimitToDeferredAnchors(TDocRange& cellRange) const {
+    if (!page_->ReflowShapes) return true;
+    for (const TShape* shape : *page_->ReflowShapes) {
+        const TPar* par = shape->AnchorPar;
+        if (!par || par->Index < cellRange.Start.Par || par->Index > cellRange.End.Par) continue;
+        TDocPosition at{par->Index, 0};
+        if (par->Lines)
+            for (const TLine* line : *par->Lines)
+                if (line->FirstChar <= shape->AnchorOffset) at.Offset = line->FirstChar;
+        if (CompareDocPositions(at, cellRange.Start) <= 0) return false;
+        if (CompareDocPositions(at, cellRange.End) < 0) cellRange.End = at;
+    }
+    return true;
 }
 
 void TTableLayout::CreateMergedCellBox(const TDocRange& cellRange, Integer cellIndex, const TTableCell* cell,
@@ -571,6 +587,12 @@ bool TTableLayout::Flow(TBox* container, TDocRange& range, Byte& result) {
                 }
             }
             if (cellRange.Start.Par > cellRange.End.Par) continue;
+            // A shape whose anchor had to go to the next page ends the
+            // cell's text before the anchor's line; at its start, the row.
+            if (!LimitToDeferredAnchors(cellRange)) {
+                stopped = true;
+                break;
+            }
             const Byte flags = flow_.FlowRange(box, cellRange);
             if (flags & frShapePlaced) shapePlaced = true;
             if (flags & frNothingPlaced) stopped = true;

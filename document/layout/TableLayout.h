@@ -62,6 +62,10 @@ private:
     // content is laid out unseen.
     void CreateMergedCellBox(const TDocRange& cellRange, Integer cellIndex, const TTableCell* cell, TTableRow* row,
                              Integer left, Integer right, Integer top);
+    // Ends the cell's range before the line of an anchor whose shape had
+    // to go to the next page (TPage::ReflowShapes); false when such an
+    // anchor stands at the range's start (the row stops there).
+    bool LimitToDeferredAnchors(TDocRange& cellRange) const;
     // Horizontal alignment of the table, and its cell bounds.
     void AlignTable();
     TCellBox* NewCellBox(Word flags);

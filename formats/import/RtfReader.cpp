@@ -31,6 +31,8 @@
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/tables/FileFormats.h"
+#include "pictures/JPEG.h"
+#include "pictures/PNG.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/text/CharSets.h"
@@ -977,6 +979,17 @@ void TRtfReader::EndPicture(const TGroup& group) {
     graphic.MapMode = mapMode_;
     graphic.SetSource(AnsiString(), hexData_.data(), static_cast<Integer>(hexData_.size()));
     hexData_.clear();
+    // A raster picture stored without any size takes the size of its
+    // pixels (it would take no room and show nothing).
+    if (raster && (props.Width <= 0 || props.Height <= 0)) {
+        graphic.SetUnloaded(false);
+        const TBitmap* pixels = graphic.Png ? static_cast<const TBitmap*>(graphic.Png.get()) : graphic.Jpeg.get();
+        if (pixels != nullptr) {
+            if (props.Width <= 0) props.Width = pixels->Width() * 15;
+            if (props.Height <= 0) props.Height = pixels->Height() * 15;
+        }
+        graphic.SetUnloaded(true);
+    }
     // A picture of a shape goes to that shape.
     for (std::size_t i = groups_.size(); i-- > 0;) {
         if (groups_[i].Dest != dShape || groups_[i].Frame < 0) continue;

@@ -892,8 +892,8 @@ void TRtfReader::EndCell() {
     ++cellCount_;
 }
 
-// The row's last cell ends with the row mark: text before \row is that
-// cell; an empty paragraph after a cell mark turns that mark into it.
+// A row ends in a paragraph of its own after its cells. Text before \row
+// that no \cell closed is the row's last cell.
 void TRtfReader::EndRow() {
     TRowRecord& r = row_->Record;
     TPar* par = context_.CurPar;
@@ -905,12 +905,14 @@ void TRtfReader::EndRow() {
         previous = doc_.Par(doc_.ParCount() - 2);
     }
     const bool afterCell = par->Codes.Size() == 0 && previous != nullptr && previous->Codes.Size() > 0 &&
-                           previous->Codes.Data()[previous->Codes.Size() - 1] == ccCellEnd &&
-                           previous->Content.Size() >= ContentTagSize;
-    // The cells read: a last cell closed by its own mark is not followed
-    // by another one.
-    const Integer read = afterCell ? cellCount_ : cellCount_ + 1;
-    const Integer cells = std::min<Integer>(std::max(read, r.CellCount), MaxTableCells);
+                           previous->Codes.Data()[previous->Codes.Size() - 1] == ccCellEnd;
+    if (!afterCell) {
+        TPar* cell = context_.CurPar;
+        if (cellCount_ < MaxTableCells - 1) EndCell();
+        else EndParagraph(ccParEnd, tcSpecialChar, ccParEnd);
+        cell->Format[psTableLevel] = std::max<Integer>(cell->Format[psTableLevel], 1);
+    }
+    const Integer cells = std::min<Integer>(std::max(cellCount_, r.CellCount), MaxTableCells);
     auto made = std::make_unique<TTableRow>();
     made->Record = r;
     for (Integer i = r.CellCount; i < cells; ++i) {
@@ -919,14 +921,9 @@ void TRtfReader::EndRow() {
     }
     made->Record.CellCount = std::max<Integer>(cells, 1);
     TTableRow* row = doc_.AddTableRow(std::move(made));
-    if (afterCell) {
-        previous->Content.SetSize(previous->Content.Size() - ContentTagSize);
-        previous->Codes.SetSize(previous->Codes.Size() - 1);
-        AppendContentTag(previous->Content, tcRowEnd, row->Handle());
-        previous->Codes.AppendByte(ccRowEnd);
-    } else {
-        EndParagraph(ccRowEnd, tcRowEnd, row->Handle());
-    }
+    TPar* rowEnd = context_.CurPar;
+    EndParagraph(ccRowEnd, tcRowEnd, row->Handle());
+    rowEnd->Format[psTableLevel] = std::max<Integer>(rowEnd->Format[psTableLevel], 1);
     cellCount_ = 0;
 }
 

@@ -231,12 +231,19 @@ TEST_F(BoxTest, BottomAlignmentMovesShapesAnchoredInside) {
     TShape elsewhere(&doc);
     elsewhere.AnchorPar = doc.Par(0);
     elsewhere.PageRect = {0, 100, 500, 300};
+    // Placed by the page, it keeps its place whatever moves its anchor.
+    TShape byPage(&doc);
+    byPage.AnchorPar = par;
+    byPage.Props->SetProp(spPosRelV, 1);
+    byPage.PageRect = {0, 100, 500, 300};
     page->Shapes.Add(&inside);
     page->Shapes.Add(&elsewhere);
+    page->Shapes.Add(&byPage);
     box->BottomAlignChildren(true);
     EXPECT_EQ(child->Rect.top, 600);
     EXPECT_EQ(inside.PageRect, (RECT{0, 700, 500, 900}));
     EXPECT_EQ(elsewhere.PageRect, (RECT{0, 100, 500, 300}));
+    EXPECT_EQ(byPage.PageRect, (RECT{0, 100, 500, 300}));
     par->Lines->Clear();
     page->Shapes.Clear();
 }

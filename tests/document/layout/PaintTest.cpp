@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/layout/Box.h"
+#include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
@@ -25,13 +26,16 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/structure/TableRow.h"
 #include "document/structure/Field.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ServiceBitmap.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
@@ -44,6 +48,7 @@
 #include "tests/document/layout/WindowDocFixture.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/structure/ListTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 namespace {
 
@@ -187,9 +192,10 @@ protected:
         doc_->UpdateFieldIndex();
         return par;
     }
-    // A floating shape of a solid colour anchored at the paragraph's start,
-    // placed at rect (twips from the margins) and wrapped as asked.
-    TShape* AddFloatingShape(TPar* par, const RECT& rect, Integer wrap, COLORREF color) {
+    // A floating shape of a solid colour anchored at the paragraph's start
+    // (after the first at bytes of its content), placed at rect (twips from
+    // the margins) and wrapped as asked.
+    TShape* AddFloatingShape(TPar* par, const RECT& rect, Integer wrap, COLORREF color, Integer at = 0) {
         auto owned = std::make_unique<TShape>(doc_.get());
         TShape* shape = owned.get();
         shape->Props->WrapType = wrap;
@@ -206,12 +212,13 @@ protected:
         auto anchor = std::make_unique<TField>(fkShapeAnchor, 0);
         anchor->AnchoredShape = shape->Handle();
         TField* field = doc_->AddField(std::move(anchor));
-        TMemory tags;
-        AppendContentTag(tags, tcOpenObject, field->Handle());
-        AppendContentTag(tags, tcCloseObject, field->Handle());
-        tags.AppendMemory(par->Content);
+        TMemory content;
+        content.AppendData(par->Content.Data(), at);
+        AppendContentTag(content, tcOpenObject, field->Handle());
+        AppendContentTag(content, tcCloseObject, field->Handle());
+        content.AppendData(par->Content.Data() + at, par->Content.Size() - at);
         par->Content.Clear();
-        par->Content.AppendMemory(tags);
+        par->Content.AppendMemory(content);
         par->Flags &= static_cast<Word>(~pfNormalized);
         doc_->SetFlag(sfFieldIndexStale, true);
         doc_->UpdateFieldIndex();
@@ -274,6 +281,35 @@ TEST_F(PaintTest, ATableWithMergedCellsShadingAndAThickBorderOverAThinOne) {
     ASSERT_EQ(doc_->Pages.Count(), 1);
     auto picture = Render();
     ExpectGolden(*picture, "table-merged");
+}
+
+// The last row's bottom border lies half below the table's box: it shows
+// at every zoom, whatever the rounding of the box's pixel edges.
+TEST_F(PaintTest, TheBottomBorderOfATableShowsAtEveryZoom) {
+    AddPar({{{}, "Above."}});
+    AddRow({"One", "Two"}, {1440, 2880});
+    AddPar({{{}, "Below."}});
+    for (const Integer zoom : {50, 75, 90, 100, 110, 125, 150, 175, 200}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        Layout(zoom, SIZE{PageWidth * 96 / 1440 * zoom / 100 + 20, PageHeight * 96 / 1440 * zoom / 100 + 20});
+        auto picture = Render();
+        const TLine* line = doc_->Par(1)->Lines->First();
+        const TBox* cell = line->Box->GetCellBox();
+        ASSERT_NE(cell, nullptr);
+        POINT origin{0, 0};
+        cell->OffsetToRoot(origin);
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        const Integer bottom = origin.y - doc_->ScrollOrigin.y + cell->PixelRect.bottom - cell->PixelRect.top;
+        const Integer width = cell->PixelRect.right - cell->PixelRect.left;
+        // A dark row of pixels along the cell's bottom edge.
+        Integer best = 0;
+        for (Integer y = bottom - 1; y <= bottom + 1; ++y) {
+            Integer dark = 0;
+            for (Integer x = left + 2; x < left + width - 2; ++x) dark += GetRValue(PixelAt(*picture, x, y)) < 128 ? 1 : 0;
+            best = std::max(best, dark);
+        }
+        EXPECT_GE(best, width - 4 - 1);
+    }
 }
 
 TEST_F(PaintTest, AFootnoteStandsAtThePageFootBelowItsSeparator) {
@@ -503,6 +539,537 @@ TEST_F(PaintTest, ListLabelsStandBeforeTheirParagraphs) {
     Layout(100, SIZE{404, 308});
     auto picture = Render();
     ExpectGolden(*picture, "list-labels");
+}
+
+class InlinePicturePaintTest : public PaintTest {
+protected:
+    TShape* Picture(const std::string& name, const std::vector<Byte>& bytes) {
+        TShape* shape = doc_->CreateShapeFromFile(qrv::test::WriteSandboxFile(name, bytes), pkDetect, cfSilent);
+        EXPECT_NE(shape, nullptr) << name;
+        return shape;
+    }
+    // A paragraph of text, each piece followed by its picture (none for
+    // nullptr).
+    TPar* AddPictureLine(const std::vector<std::pair<std::string, TShape*>>& items) {
+        TPar* par = AddPar({});
+        par->Content.Clear();
+        par->Codes.Clear();
+        for (const auto& [text, shape] : items) {
+            for (char c : text) {
+                par->Content.AppendByte(static_cast<Byte>(c));
+                par->Codes.AppendByte(static_cast<Byte>(c));
+            }
+            if (shape == nullptr) continue;
+            AppendContentTag(par->Content, tcShape, shape->Handle());
+            par->Codes.AppendByte(ccShape);
+        }
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        return par;
+    }
+    // The window pixel rectangle of the pixels of one colour inside the
+    // area; empty when none.
+    static RECT ColorBounds(TBitmap& picture, COLORREF color, const RECT& area) {
+        RECT r{area.right, area.bottom, area.left, area.top};
+        for (int y = std::max<int>(0, area.top); y < std::min<int>(picture.Height(), area.bottom); ++y)
+            for (int x = std::max<int>(0, area.left); x < std::min<int>(picture.Width(), area.right); ++x) {
+                const COLORREF p = PixelAt(picture, x, y);
+                auto near = [](int a, int b) { return a > b ? a - b <= 24 : b - a <= 24; };
+                if (!near(GetRValue(p), GetRValue(color)) || !near(GetGValue(p), GetGValue(color)) ||
+                    !near(GetBValue(p), GetBValue(color)))
+                    continue;
+                r.left = std::min<Integer>(r.left, x);
+                r.top = std::min<Integer>(r.top, y);
+                r.right = std::max<Integer>(r.right, x + 1);
+                r.bottom = std::max<Integer>(r.bottom, y + 1);
+            }
+        return r.right > r.left ? r : RECT{};
+    }
+    // The line's rectangle in window pixels.
+    RECT LineRect(const TLine& line) const {
+        POINT origin{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+        line.Box->OffsetToRoot(origin);
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line.Top) - doc_->ScrollOrigin.y;
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        return RECT{static_cast<Integer>(left), static_cast<Integer>(top),
+                    static_cast<Integer>(left + line.Box->PixelRect.right - line.Box->PixelRect.left),
+                    static_cast<Integer>(top + line.GetPixelHeight())};
+    }
+};
+
+// A PNG of four colours at its own size, a JPEG of two bands at half its
+// size and the same PNG raised by three points stand in one line of text.
+TEST_F(InlinePicturePaintTest, PngAndJpegPicturesStandOnTheBaselineOfTheirLine) {
+    const std::vector<Byte> png = qrv::test::PngBytes(48, 32, [](int x, int y) { return qrv::test::Quadrants(x, y, 48, 32); });
+    const std::vector<Byte> jpeg = qrv::test::JpegBytes(80, 64, [](int, int y) { return y < 32 ? 0x2040C0u : 0xE0A020u; });
+    TShape* first = Picture("quadrants.png", png);
+    TShape* photo = Picture("bands.jpg", jpeg);
+    TShape* raised = Picture("raised.png", png);
+    ASSERT_TRUE(first && photo && raised);
+    photo->Props->ScaleX = photo->Props->ScaleY = 50;
+    AddPar({{{}, "Pictures in the text:"}});
+    TPar* par = AddPictureLine({{"A ", first}, {" and ", photo}, {" then ", nullptr}});
+    // The third picture is raised by 3 points.
+    par->Content.SetSize(par->Content.Size() - ContentTagSize);
+    par->Codes.SetSize(par->Codes.Size() - 1);
+    AppendContentTag(par->Content, csOffset, 3);
+    AppendContentTag(par->Content, tcShape, raised->Handle());
+    par->Codes.AppendByte(ccShape);
+    AppendContentTag(par->Content, csOffset, 0);
+    for (char c : std::string(" up.")) {
+        par->Content.AppendByte(static_cast<Byte>(c));
+        par->Codes.AppendByte(static_cast<Byte>(c));
+    }
+    AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+    par->Codes.AppendByte(ccParEnd);
+    AddPar({{{}, "The line after the pictures."}});
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_EQ(par->Lines->Count(), 1);
+    auto picture = Render();
+    ExpectGolden(*picture, "inline-pictures");
+
+    TLine& line = *par->Lines->First();
+    const RECT band = LineRect(line);
+    // Red is the top-left quarter of the first PNG: at its character, half
+    // its size, inside the line.
+    RECT red = ColorBounds(*picture, RGB(255, 0, 0), RECT{band.left, band.top, band.left + 80, band.bottom});
+    EXPECT_EQ(red.right - red.left, 24);
+    EXPECT_EQ(red.bottom - red.top, 16);
+    EXPECT_EQ(red.left, band.left + doc_->ApplyZoom(line.GetCharX(2)));
+    // Blue is its bottom-left quarter, ending on the baseline: the bottom
+    // of the picture is the bottom of the letter "A" before it.
+    const RECT blue = ColorBounds(*picture, RGB(0, 0, 255), RECT{band.left, band.top, band.left + 80, band.bottom});
+    Integer letterBottom = 0;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.left + doc_->ApplyZoom(line.GetCharX(1)); ++x)
+            if (GetRValue(PixelAt(*picture, x, y)) < 100) letterBottom = y + 1;
+    EXPECT_NEAR(blue.bottom, letterBottom, 1);
+    // The JPEG at half size: 40 by 32 pixels of its two bands.
+    const Integer photoLeft = band.left + doc_->ApplyZoom(line.GetCharX(8));
+    const RECT dark = ColorBounds(*picture, RGB(0x20, 0x40, 0xC0), RECT{photoLeft, band.top, photoLeft + 40, band.bottom});
+    const RECT light = ColorBounds(*picture, RGB(0xE0, 0xA0, 0x20), RECT{photoLeft, band.top, photoLeft + 40, band.bottom});
+    EXPECT_EQ(dark.left, photoLeft);
+    EXPECT_EQ(dark.right - dark.left, 40);
+    EXPECT_NEAR(light.bottom - dark.top, 32, 1);
+    EXPECT_NEAR(light.bottom, blue.bottom, 1) << "both stand on the baseline";
+    // The raised copy ends 3 points (4 pixels) above the baseline.
+    const Integer raisedLeft = band.left + doc_->ApplyZoom(line.GetCharX(15));
+    const RECT raisedBlue = ColorBounds(*picture, RGB(0, 0, 255), RECT{raisedLeft, band.top, raisedLeft + 48, band.bottom});
+    EXPECT_EQ(raisedBlue.left, raisedLeft);
+    EXPECT_NEAR(raisedBlue.bottom, blue.bottom - 4, 1);
+
+    // Selected alone, the picture shows its handles; printed, it shows the
+    // same picture without them.
+    doc_->Select(par->Index, 2, par->Index, 3, 0);
+    auto selected = Render();
+    EXPECT_GT(CountExactDifferences(*selected, *picture), 40) << "the sizing handles";
+    doc_->Printing = true;
+    auto printed = Render();
+    doc_->Printing = false;
+    EXPECT_EQ(ColorBounds(*printed, RGB(255, 0, 0), RECT{band.left, band.top, band.left + 80, band.bottom}).left, red.left);
+}
+
+class FloatingShapePaintTest : public PaintTest {
+protected:
+    // A header or footer object of the first section holding one paragraph
+    // of the text; returns the paragraph.
+    TPar* AddHeaderFooter(int slot, const std::string& text) {
+        TField* object = doc_->AddField(std::make_unique<TField>(fkHeaderFooter, 0));
+        TPar* par = AddPar({{{}, ""}}, stHeadersFooters);
+        par->Content.Clear();
+        par->Codes.Clear();
+        AppendContentTag(par->Content, tcOpenObject, object->Handle());
+        for (char c : text) {
+            par->Content.AppendByte(static_cast<Byte>(c));
+            par->Codes.AppendByte(static_cast<Byte>(c));
+        }
+        AppendContentTag(par->Content, tcCloseObject, object->Handle());
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        doc_->Sections[0]->HeaderFooters[slot] = object;
+        doc_->SetFlag(sfFieldIndexStale, true);
+        doc_->UpdateFieldIndex();
+        return par;
+    }
+    // The box's rectangle in twips on its page.
+    static RECT OnPage(const TBox& box) {
+        RECT r{0, 0, box.Width(), box.Height()};
+        for (const TBox* b = &box; b != nullptr && b->Kind != bkPage; b = b->Parent) {
+            r.left += b->Rect.left;
+            r.right += b->Rect.left;
+            r.top += b->Rect.top;
+            r.bottom += b->Rect.top;
+        }
+        return r;
+    }
+};
+
+TEST_F(FloatingShapePaintTest, AShapeOfTheHeaderStandsOnEveryPageWithTheHeaderTextBesideIt) {
+    TPar* header = AddHeaderFooter(hfOddHeader, "A running head beside its picture");
+    for (int i = 0; i < 24; ++i) AddPar({{{}, "Body line " + std::to_string(i + 1)}});
+    // Over the top margin, from the left margin: the header's line meets it.
+    TShape* shape = AddFloatingShape(header, RECT{0, 100, 720, 700}, wtSquare, 0x00A000, ContentTagSize);
+    Layout(100, SIZE{404, 308});
+    ASSERT_GE(doc_->Pages.Count(), 2);
+    for (Integer i = 0; i < doc_->Pages.Count(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_GE(doc_->Pages[i]->Shapes.IndexOf(shape), 0) << "the header's shape is on every page";
+    }
+    EXPECT_EQ(shape->PageRect, (RECT{720, 100, 1440, 700}));
+    // The header's text starts right of the shape and its wrap distance.
+    const TLine* line = header->Lines->First();
+    ASSERT_NE(line->Box, nullptr);
+    EXPECT_GE(FromLayoutUnitsX(line->Positions[0], doc_.get()) * 15, 720 + 90 - 15);
+    // The body text starts below the shape.
+    const TLine* body = doc_->Par(0)->Lines->First();
+    EXPECT_GE(body->Box->LineTopOnPage(*body), 700);
+    auto picture = Render();
+    ExpectGolden(*picture, "header-shape");
+    // With the white space between pages hidden, the header goes and its
+    // shape with it.
+    Options.View.Flags = 0x0008;
+    Layout(100, SIZE{404, 308});
+    for (Integer i = 0; i < doc_->Pages.Count(); ++i) EXPECT_LT(doc_->Pages[i]->Shapes.IndexOf(shape), 0) << i;
+    Options.View.Flags = 0;
+}
+
+TEST_F(FloatingShapePaintTest, AShapeOfTheFooterFollowsItsParagraphToTheFootOfThePage) {
+    TPar* footer = AddHeaderFooter(hfOddFooter, "Footer");
+    AddPar({{{}, "A page with a footer picture."}});
+    // Relative to its paragraph, right of the footer's word.
+    TShape* shape = AddFloatingShape(footer, RECT{2880, 0, 3600, 240}, wtSquare, 0xC00000, ContentTagSize);
+    shape->Props->SetProp(spPosRelH, 0);
+    shape->Props->SetProp(spPosRelV, 2);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_GE(doc_->Pages[0]->Shapes.IndexOf(shape), 0);
+    const TLine* line = footer->Lines->First();
+    ASSERT_NE(line->Box, nullptr);
+    // The footer is aligned to the bottom; the shape went down with it.
+    EXPECT_EQ(shape->PageRect.top, line->Box->LineTopOnPage(*line));
+    EXPECT_LE(shape->PageRect.bottom, PageHeight);
+    EXPECT_EQ(shape->PageRect.left, 720 + 2880);
+    auto picture = Render();
+    ExpectGolden(*picture, "footer-shape");
+}
+
+TEST_F(FloatingShapePaintTest, AShapeInATableCellStaysInItsCellWithTheCellTextBesideIt) {
+    AddPar({{{}, "Before the table."}});
+    AddRow({"The text of the cell runs beside the picture.", "Second cell"}, {2880, 4320});
+    AddPar({{{}, "After the table."}});
+    TPar* cellPar = doc_->Par(1);
+    // Taller than the cell's text: the cell grows to hold it.
+    TShape* shape = AddFloatingShape(cellPar, RECT{0, 0, 600, 1300}, wtSquare, 0x0000C0);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ASSERT_GE(doc_->Pages[0]->Shapes.IndexOf(shape), 0);
+    const TLine* first = cellPar->Lines->First();
+    ASSERT_NE(first->Box, nullptr);
+    const TBox* cell = first->Box->GetCellBox();
+    ASSERT_NE(cell, nullptr);
+    const RECT cellRect = OnPage(*cell);
+    const RECT& r = shape->PageRect;
+    EXPECT_GE(r.left, cellRect.left);
+    EXPECT_LE(r.right, cellRect.right);
+    EXPECT_GE(r.top, cellRect.top);
+    EXPECT_LE(r.bottom, cellRect.bottom) << "the cell is as tall as the shape";
+    // The cell's lines start right of the shape.
+    const RECT textBox = OnPage(*first->Box);
+    for (const TLine* line : *cellPar->Lines) {
+        if (line->Box->LineTopOnPage(*line) >= r.bottom) break;
+        EXPECT_GE(textBox.left + line->Box->Insets.left + FromLayoutUnitsX(line->Positions[0], doc_.get()) * 15,
+                  r.right);
+    }
+    // The second cell stays beside the first; the text after the table is
+    // below the shape.
+    const TLine* second = doc_->Par(2)->Lines->First();
+    EXPECT_EQ(second->Box->LineTopOnPage(*second), first->Box->LineTopOnPage(*first));
+    const TLine* after = doc_->Par(4)->Lines->First();
+    EXPECT_GE(after->Box->LineTopOnPage(*after), r.bottom);
+    auto picture = Render();
+    ExpectGolden(*picture, "cell-shape");
+}
+
+// The shape of a cell's second paragraph finds no room below the first one
+// at the foot of the page: the cell goes on on the next page from that
+// paragraph, with the shape beside it.
+TEST_F(FloatingShapePaintTest, ACellShapeWithoutRoomGoesToTheNextPageWithItsParagraph) {
+    for (int i = 0; i < 7; ++i) AddPar({{{}, "Filler line " + std::to_string(i + 1)}});
+    AddRow({"First paragraph of the cell", "Other cell"}, {2880, 4320});
+    AddPar({{{}, "After the table."}});
+    // The first cell gets a second paragraph, which anchors the shape.
+    TPar* first = doc_->Par(7);
+    TPar* second = AddPar({{{}, "Second paragraph"}});
+    doc_->Pars.Delete(second->Index);
+    doc_->Pars.Insert(8, second);
+    for (Integer i = 0; i < doc_->ParCount(); ++i) doc_->Par(i)->Index = i;
+    second->Format[psTableLevel] = 1;
+    std::swap(first->Codes.Data()[first->Codes.Size() - 1], second->Codes.Data()[second->Codes.Size() - 1]);
+    first->Content.SetSize(first->Content.Size() - ContentTagSize);
+    AppendContentTag(first->Content, tcSpecialChar, ccParEnd);
+    second->Content.SetSize(second->Content.Size() - ContentTagSize);
+    AppendContentTag(second->Content, tcCellEnd, 0);
+    doc_->ClearTableCache();
+    TShape* shape = AddFloatingShape(second, RECT{0, 0, 600, 1500}, wtSquare, 0x0000C0);
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 2);
+    EXPECT_LT(doc_->Pages[0]->Shapes.IndexOf(shape), 0);
+    ASSERT_GE(doc_->Pages[1]->Shapes.IndexOf(shape), 0);
+    ASSERT_NE(first->Lines->First()->Box, nullptr);
+    EXPECT_EQ(first->Lines->First()->Box->Page, doc_->Pages[0]);
+    const TLine* line = second->Lines->First();
+    ASSERT_NE(line->Box, nullptr);
+    EXPECT_EQ(line->Box->Page, doc_->Pages[1]) << "the anchor's paragraph goes with its shape";
+    const RECT cell = OnPage(*line->Box->GetCellBox());
+    EXPECT_GE(shape->PageRect.left, cell.left);
+    EXPECT_LE(shape->PageRect.right, cell.right);
+    EXPECT_GE(shape->PageRect.top, cell.top);
+}
+
+// Seeded documents of paragraphs, tables, a header and a footer with
+// floating shapes anchored anywhere: pagination ends, every shape stands
+// on the page of its anchor (header and footer shapes on every page), a
+// shape of a cell within its cell's width.
+TEST_F(FloatingShapePaintTest, SeededDocumentsPlaceEveryShapeBesideItsAnchor) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TearDown();
+        SetUp();
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<std::pair<TPar*, bool>> anchors;  // paragraph, in a header or footer
+        TPar* header = AddHeaderFooter(hfOddHeader, "Header of the seeded document");
+        TPar* footer = AddHeaderFooter(hfOddFooter, "Footer");
+        anchors.push_back({header, true});
+        anchors.push_back({footer, true});
+        for (int block = 0; block < 12; ++block) {
+            if (pick(3) == 0) {
+                const Integer before = doc_->StoryCounts[stMain];
+                AddRow({std::string(static_cast<std::size_t>(5 + pick(60)), 'w'), "cell"}, {2160, 4320});
+                anchors.push_back({doc_->Par(before), false});
+            } else {
+                std::string words;
+                for (int w = pick(40); w >= 0; --w) words += "word ";
+                anchors.push_back({AddPar({{{}, words}}), false});
+            }
+        }
+        std::vector<TShape*> shapes;
+        for (const auto& [par, headerFooter] : anchors) {
+            if (pick(2) == 0) continue;
+            const Integer w = 300 + pick(1200), h = 200 + pick(1600);
+            const Integer x = pick(2000), y = pick(600);
+            const Integer wraps[] = {wtSquare, wtTopBottom, wtNone, wtTight};
+            shapes.push_back(AddFloatingShape(par, RECT{x, y, x + w, y + h}, wraps[pick(4)], 0x00A000,
+                                              headerFooter ? ContentTagSize : 0));
+            if (pick(2) == 0) shapes.back()->Props->SetProp(spPosRelV, 2);
+        }
+        Layout(100, SIZE{404, 308});
+        ASSERT_TRUE(doc_->PaginationComplete);
+        for (TShape* shape : shapes) {
+            const bool headerFooter = shape->AnchorPar == header || shape->AnchorPar == footer;
+            Integer pages = 0;
+            for (const TPage* page : doc_->Pages) pages += page->Shapes.IndexOf(shape) >= 0 ? 1 : 0;
+            if (headerFooter) {
+                EXPECT_EQ(pages, doc_->Pages.Count()) << "a header or footer shape is on every page";
+                continue;
+            }
+            const TLine* anchor = shape->AnchorPar->Lines ? shape->AnchorPar->Lines->First() : nullptr;
+            ASSERT_NE(anchor, nullptr);
+            ASSERT_NE(anchor->Box, nullptr);
+            EXPECT_EQ(pages, 1);
+            EXPECT_GE(anchor->Box->Page->Shapes.IndexOf(shape), 0) << "on the page of its anchor";
+            if (const TBox* cell = anchor->Box->GetCellBox()) {
+                const RECT r = OnPage(*cell);
+                EXPECT_GE(shape->PageRect.left, r.left);
+                EXPECT_LE(shape->PageRect.right, r.right);
+            }
+        }
+        Render();
+    }
+}
+
+// A picture marked to fit the page is painted as wide as the text.
+TEST_F(InlinePicturePaintTest, APictureFittedToThePageTakesTheTextWidth) {
+    TShape* wide = Picture("wide.png", qrv::test::PngBytes(40, 10, [](int, int) { return 0xFF0000u; }));
+    ASSERT_NE(wide, nullptr);
+    wide->Props->ZoomToFit = true;
+    TPar* par = AddPictureLine({{"", wide}});
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    auto picture = Render();
+    const RECT band = LineRect(*par->Lines->First());
+    const RECT red = ColorBounds(*picture, RGB(255, 0, 0), RECT{band.left, band.top, band.right, band.bottom});
+    const Integer textWidth = doc_->TwipsToPixelsX(PageWidth - 1440);
+    EXPECT_NEAR(red.right - red.left, textWidth, 2);
+    EXPECT_NEAR(red.bottom - red.top, textWidth / 4, 2) << "the aspect kept";
+}
+
+// Where each table cell's first line stands: its row, cell index, the
+// cell box's left edge on the page and the line's top on the page.
+struct TCellPlace {
+    const TTableRow* Row = nullptr;
+    Integer Cell = 0;
+    Integer Left = 0;
+    Integer Top = 0;
+};
+
+std::vector<TCellPlace> CellPlaces(const TDoc& doc) {
+    std::vector<TCellPlace> places;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        const TPar* par = doc.Par(i);
+        if (par->Codes.Size() == 0 || par->Codes.Data()[par->Codes.Size() - 1] != ccCellEnd) continue;
+        if (!par->Lines || par->Lines->Count() == 0 || par->Lines->First()->Box == nullptr) continue;
+        const TLine* line = par->Lines->First();
+        auto* cell = static_cast<TCellBox*>(line->Box->GetCellBox());
+        if (cell == nullptr) {
+            places.push_back(TCellPlace{});
+            continue;
+        }
+        Integer left = 0;
+        for (const TBox* b = cell; b != nullptr && b->Kind != bkPage; b = b->Parent) left += b->Rect.left;
+        places.push_back(TCellPlace{cell->Row, cell->CellIndex, left, line->Box->LineTopOnPage(*line)});
+    }
+    return places;
+}
+
+// Every cell paragraph stands in a cell box; a row's cells share their top
+// and go left to right.
+void ExpectCellsSideBySide(const TDoc& doc, std::size_t cells, std::size_t rows) {
+    const std::vector<TCellPlace> places = CellPlaces(doc);
+    ASSERT_EQ(places.size(), cells);
+    std::set<const TTableRow*> seen;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE("cell paragraph " + std::to_string(i));
+        ASSERT_NE(places[i].Row, nullptr) << "laid out outside any cell";
+        seen.insert(places[i].Row);
+        if (i == 0 || places[i].Row != places[i - 1].Row) {
+            EXPECT_EQ(places[i].Cell, 0);
+            continue;
+        }
+        EXPECT_EQ(places[i].Cell, places[i - 1].Cell + 1);
+        EXPECT_EQ(places[i].Top, places[i - 1].Top) << "beside the cell before, not under it";
+        EXPECT_GT(places[i].Left, places[i - 1].Left);
+    }
+    EXPECT_EQ(seen.size(), rows);
+}
+
+class ReadDocumentPaintTest : public PaintTest {
+protected:
+    void Load(const std::string& path) {
+        doc_->FreePages();
+        for (TPar* par : doc_->Pars) par->ResetLines();
+        doc_ = std::make_unique<TDoc>(false);
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(*doc_, path, prompts, fiRtf));
+    }
+};
+
+// A table as other writers store it, the last row's last cell closed by
+// the row mark alone.
+TEST_F(ReadDocumentPaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySide) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\paperw5760\\paperh4320\\margl720\\margr720\\margt720\\margb720 "
+        "Before the table.\\par"
+        "\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+        "\\cellx2160\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+        "\\cellx4320\\pard\\intbl One\\cell Two\\cell\\row"
+        "\\trowd\\trgaph108\\cellx2160\\cellx4320\\pard\\intbl Three\\cell Four\\row"
+        "\\pard After the table.\\par}";
+    Load(qrv::test::WriteSandboxFile("table.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+    Layout(100, SIZE{404, 308});
+    ASSERT_EQ(doc_->Pages.Count(), 1);
+    ExpectCellsSideBySide(*doc_, 4, 2);
+    auto picture = Render();
+    ExpectGolden(*picture, "rtf-table");
+    // "Two" is painted in the right half of the page's text, on the line
+    // of "One".
+    const TLine* two = doc_->Par(2)->Lines->First();
+    POINT origin{two->Box->PixelInsets.left, two->Box->PixelInsets.top};
+    two->Box->OffsetToRoot(origin);
+    const Integer top = origin.y + doc_->TwipsToPixelsY(two->Top) - doc_->ScrollOrigin.y;
+    const Integer left = origin.x - doc_->ScrollOrigin.x;
+    const RECT page = doc_->GetPageRect(0);
+    EXPECT_GT(left - (page.left - doc_->ScrollOrigin.x), doc_->TwipsToPixelsX(2160));
+    Integer dark = 0;
+    for (Integer y = top; y < top + two->GetPixelHeight(); ++y)
+        for (Integer x = left; x < left + 30; ++x) dark += GetRValue(PixelAt(*picture, x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 10);
+}
+
+// A picture another program stored in an RTF file shows in its line.
+TEST_F(ReadDocumentPaintTest, ThePictureOfAnRtfFileIsPaintedInItsLine) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    Load(qrv::test::CorpusPath("rtf/rtf.js__simplepngbin.rtf"));
+    Layout(100, SIZE{900, 1100});
+    auto picture = Render();
+    Integer shapes = 0;
+    for (Integer i = 0; i < doc_->StoryCounts[stMain]; ++i) {
+        TPar* par = doc_->Par(i);
+        if (!par->Lines) continue;
+        for (TLine* line : *par->Lines) {
+            if (line->Box == nullptr) continue;
+            POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+            line->Box->OffsetToRoot(origin);
+            const Integer top = origin.y + doc_->TwipsToPixelsY(line->Top) - doc_->ScrollOrigin.y;
+            const Integer left = origin.x - doc_->ScrollOrigin.x;
+            for (Integer k = 0; k < line->CharCount; ++k) {
+                if (line->CodeAt(k) != ccShape) continue;
+                ++shapes;
+                // Most of the picture's place is not the page's white.
+                const Integer x1 = left + doc_->ApplyZoom(line->GetCharX(k));
+                const Integer x2 = left + doc_->ApplyZoom(line->GetCharX(k + 1));
+                const Integer y2 = top + line->GetPixelHeight();
+                ASSERT_GT(x2 - x1, 4);
+                Integer coloured = 0, all = 0;
+                for (Integer y = std::max<Integer>(0, y2 - (x2 - x1)); y < y2; ++y)
+                    for (Integer x = x1; x < x2; ++x, ++all) coloured += PixelAt(*picture, x, y) != 0xFFFFFFu ? 1 : 0;
+                EXPECT_GT(coloured, all / 4);
+            }
+        }
+    }
+    EXPECT_EQ(shapes, 1);
+}
+
+// Every document of the corpus that opens is laid out to its end and its
+// first pages are painted: its tables, pictures and shapes in the body,
+// the headers and footers and the cells stay on their pages.
+TEST_F(ReadDocumentPaintTest, EveryCorpusDocumentLaysOutAndPaintsItsFirstPages) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    Integer opened = 0;
+    for (const char* folder : {"rtf", "doc", "docx", "odt", "wri"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(qrv::test::CorpusPath(folder))) {
+            const std::string path = entry.path().string();
+            SCOPED_TRACE(path);
+            doc_->FreePages();
+            for (TPar* par : doc_->Pars) par->ResetLines();
+            doc_ = std::make_unique<TDoc>(false);
+            qrv::test::TRecordedPrompts prompts;
+            if (!qrv::test::LoadFile(*doc_, path, prompts)) continue;
+            ++opened;
+            Layout(50, SIZE{900, 700});
+            ASSERT_TRUE(doc_->PaginationComplete);
+            ASSERT_GT(doc_->Pages.Count(), 0);
+            for (Integer i = 0; i < std::min<Integer>(3, doc_->Pages.Count()); ++i) {
+                doc_->ScrollOrigin.y = doc_->GetPageRect(i).top;
+                Render();
+            }
+            for (const TPage* page : doc_->Pages)
+                for (const TShape* shape : page->Shapes) {
+                    EXPECT_EQ(shape->Box, nullptr) << "placed in page coordinates";
+                    EXPECT_LT(shape->PageRect.left, page->Width());
+                    EXPECT_GT(shape->PageRect.right, 0);
+                }
+        }
+    }
+    EXPECT_GT(opened, 50);
+}
+
+TEST_F(ReadDocumentPaintTest, TheTablesOfAWordPadFileStandAsTables) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    Load(qrv::test::CorpusPath("rtf/tika__testRTFTableCellSeparation.rtf"));
+    Layout(50, SIZE{440, 560});
+    ExpectCellsSideBySide(*doc_, 8, 4);
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
         {"a complete row stays a table", "\\trowd\\cellx1000\\intbl a\\cell\\row\\pard end\\par",
          [](const TDoc& doc) {
              EXPECT_EQ(doc.Par(0)->Format[psTableLevel], 1);
-             EXPECT_EQ(doc.Par(0)->Codes.Data()[1], ccRowEnd);
+             EXPECT_EQ(doc.Par(0)->Codes.Data()[1], ccCellEnd);
+             EXPECT_EQ(doc.Par(1)->Format[psTableLevel], 1);
+             EXPECT_EQ(doc.Par(1)->Codes.Data()[0], ccRowEnd) << "the row end is a paragraph of its own";
          }},
         {"rows of continued merges get a height; header rows run from the top",
          "\\trowd\\trhdr\\clvmgf\\cellx1000\\intbl a\\cell\\row\\trowd\\clvmrg\\cellx1000\\intbl\\cell\\row"

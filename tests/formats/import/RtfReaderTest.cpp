@@ -172,7 +172,9 @@ void BuildFullDocument(TSaveDoc& d) {
         d.NewPar();
         d.Text("cell " + std::to_string(r)).EndCell();
         d.NewPar();
-        d.Text("last").EndRow(row);
+        d.Text("last").EndCell();
+        d.NewPar();
+        d.EndRow(row);
     }
 
     // Fields and bookmarks.
@@ -392,7 +394,14 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
         std::string body;
         std::function<void(const TDoc&)> check;
     };
+    const std::string bigPng = HexOf(qrv::test::PngBytes(12, 7, [](int, int) { return 0x00FF00u; }));
     const std::vector<Case> cases = {
+        {"a picture stored without any size takes its pixels' size", "{\\pict\\pngblip " + bigPng + "}\\par",
+         [](const TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Shapes[0]->Props->Width, 12 * 15);
+             EXPECT_EQ(doc.Shapes[0]->Props->Height, 7 * 15);
+         }},
         {"a picture frame outside a field floats", "a" + frame + "b\\par",
          [](const TDoc& doc) {
              ASSERT_EQ(doc.Shapes.Count(), 1);
@@ -517,7 +526,7 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
          "\\pard\\intbl\\itap2 inner1\\nestcell inner2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
          "{\\nonesttables\\par}after\\cell\\row\\pard end\\par",
          [](const TDoc& doc) {
-             EXPECT_EQ(qrv::test::MainText(doc), "outer^4inner1\ninner2\nafter^5end\n");
+             EXPECT_EQ(qrv::test::MainText(doc), "outer^4inner1\ninner2\nafter^4^5end\n");
              for (Integer i = 0; i < doc.ParCount(); ++i) EXPECT_LE(doc.Par(i)->Format[psTableLevel], 1) << i;
          }},
     };
@@ -528,6 +537,59 @@ TEST(RtfReader, ShapesListsAndStylesOfOtherWriters) {
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "}", prompts));
         c.check(doc);
+    }
+}
+
+// A row is its cells' paragraphs, each closed by a cell mark, then a
+// paragraph holding only the row mark: the form layout, the other readers
+// and table editing share, whatever form the file's writer chose.
+TEST(RtfReader, EveryRowEndsInAParagraphOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string text;  // of all stories
+        Integer cells;     // of the first row
+    };
+    const std::string row = "\\trowd\\cellx1000\\cellx2000\\intbl ";
+    const std::vector<Case> cases = {
+        {"every cell closed by its mark", row + "a\\cell b\\cell\\row\\pard end\\par", "a^4b^4^5end\n", 2},
+        {"the last cell closed by the row mark", row + "a\\cell b\\row\\pard end\\par", "a^4b^4^5end\n", 2},
+        {"a paragraph mark inside a cell", row + "a\\par b\\cell c\\cell\\row\\pard end\\par", "a\nb^4c^4^5end\n", 2},
+        {"the row mark after the paragraph properties are reset", row + "a\\cell b\\cell\\pard\\row end\\par",
+         "a^4b^4^5end\n", 2},
+        {"a row mark without any cell", "\\trowd\\cellx1000\\intbl\\row\\pard end\\par", "^4^5end\n", 1},
+        {"more cells than defined", "\\trowd\\cellx1000\\intbl a\\cell b\\cell c\\cell\\row\\pard end\\par",
+         "a^4b^4c^4^5end\n", 3},
+        {"two rows", row + "a\\cell b\\cell\\row" + row + "c\\cell d\\cell\\row\\pard end\\par",
+         "a^4b^4^5c^4d^4^5end\n", 2},
+        {"a table in a header", "{\\header " + row + "h\\cell i\\cell\\row\\pard x\\par}body\\par", "body\nh^4i^4^5x\n",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "}", prompts));
+        EXPECT_EQ(qrv::test::MainText(doc), c.text);
+        Integer firstTablePar = -1;
+        for (Integer i = 0; i < doc.ParCount(); ++i) {
+            const TPar* par = doc.Par(i);
+            const Byte last = par->Codes.Size() > 0 ? par->Codes.Data()[par->Codes.Size() - 1] : 0;
+            if (last == ccCellEnd || last == ccRowEnd) {
+                EXPECT_GE(par->Format[psTableLevel], 1) << "paragraph " << i << " is in the table";
+                if (firstTablePar < 0) firstTablePar = i;
+            }
+            if (last == ccRowEnd) {
+                EXPECT_EQ(par->Codes.Size(), 1) << "paragraph " << i << " holds only the row mark";
+            }
+        }
+        ASSERT_GE(firstTablePar, 0);
+        TDocRange range;
+        std::vector<TTableRow*> rows;
+        ASSERT_TRUE(doc.GetTableRowList(firstTablePar, range, rows));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front()->Record.CellCount, c.cells);
     }
 }
 
