@@ -1,0 +1,560 @@
+// The Word DOC writer: documents built in the test are written, checked as
+// compound files, and read back by the program's own DOC reader (text,
+// character and paragraph formats, tables, sections, fields); the file
+// information block, the text encoding and the property pages; seeded
+// random documents against what they were; and other programs reading the
+// text where they are installed.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/model/Section.h"
+#include "formats/export/CompoundFileWriter.h"
+#include "formats/export/DocFkpWriter.h"
+#include "formats/import/CompoundFile.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/text/CharSets.h"
+#include "platform/text/CodePage.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace {
+
+using qrv::test::TRecordedPrompts;
+using qrv::test::TSaveDoc;
+
+std::vector<Byte> WriteDocToMemory(TDoc& doc) {
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    request.Format = fiDoc;
+    doc.GetMainTextRange(request.Range);
+    if (doc.WriteDocument(request) != 0) return {};
+    return std::vector<Byte>(memory.Data(), memory.Data() + memory.Size());
+}
+
+Integer Get16(const std::vector<Byte>& b, std::size_t at) { return Integer(b[at] | (b[at + 1] << 8)); }
+LongWord Get32(const std::vector<Byte>& b, std::size_t at) {
+    return LongWord(b[at]) | (LongWord(b[at + 1]) << 8) | (LongWord(b[at + 2]) << 16) | (LongWord(b[at + 3]) << 24);
+}
+
+// The streams of a written file, checked as a compound file first.
+struct TWrittenDoc {
+    std::vector<Byte> Bytes, Word, Table, Data;
+    explicit TWrittenDoc(std::vector<Byte> bytes) : Bytes(std::move(bytes)) {
+        TCompoundFile file;
+        EXPECT_TRUE(file.Open(Bytes));
+        EXPECT_EQ(file.CheckStructure(), "");
+        EXPECT_TRUE(file.ReadStream(u"WordDocument", Word));
+        EXPECT_TRUE(file.ReadStream(u"1Table", Table));
+        file.ReadStream(u"Data", Data);
+        EXPECT_TRUE(file.HasStream(u"\x0005SummaryInformation"));
+    }
+    // A structure of the table stream named by the FIB's fc at offset.
+    std::vector<Byte> Block(std::size_t fcOffset) const {
+        const LongWord fc = Get32(Word, fcOffset), lcb = Get32(Word, fcOffset + 4);
+        if (lcb == 0 || fc + lcb > Table.size()) return {};
+        return std::vector<Byte>(Table.begin() + fc, Table.begin() + fc + lcb);
+    }
+    LongWord PieceFc() const { return Get32(Block(418), 15); }
+};
+
+// Reads the bytes as a DOC file (the reader reads files only).
+bool ReadBack(const std::vector<Byte>& bytes, TDoc& into) {
+    const std::string path = qrv::test::SandboxFile("written.doc");
+    TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+    TRecordedPrompts prompts;
+    const bool ok = qrv::test::LoadFile(into, path, prompts, fiDoc);
+    EXPECT_TRUE(prompts.Shown.empty()) << prompts.Shown.front();
+    return ok;
+}
+
+// Per character of a paragraph: the code and the character format in
+// effect (the stream's tags over the default format).
+struct TCharOf {
+    Byte Code;  // 0 for text: then Wide holds the character
+    WideChar Wide;
+    TCharFormat Format;
+};
+
+std::vector<TCharOf> CharsOf(const TPar* par) {
+    std::vector<TCharOf> out;
+    const TContentStream stream(par->Content);
+    TContentItem item;
+    TCharFormat f = DefaultCharFormat;
+    Integer code = 0;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            const Integer charset = qrv::FontCharsetOfIndex(f[csFont]);
+            const unsigned codePage = unsigned(charset == SYMBOL_CHARSET ? 1252 : CharsetToCodePage(charset));
+            for (Integer k = 0; k < item.Length; ++k)
+                out.push_back({0, qrv::ToWide(std::string(1, char(stream.Data()[at + k])), codePage)[0], f});
+        } else if (item.Code <= tcLastAttribute) {
+            f[item.Code] = Integer(item.Value);
+        } else if (item.Code >= tcSpecialChar && item.Code <= tcShape) {
+            const bool wide = item.Code == tcWideChar;
+            out.push_back({wide ? Byte(0) : par->Codes.Data()[code], wide ? WideChar(item.Value) : WideChar(0), f});
+        }
+        if (!item.IsTag) code += item.Length;
+        else if (item.Code >= tcSpecialChar && item.Code <= tcShape) ++code;
+    }
+    return out;
+}
+
+AnsiString FontName(Integer index) {
+    return index >= 0 && FontManager != nullptr ? FontManager->Entry(index).GetName(FontManager->Families()) : AnsiString("?");
+}
+
+// The character slots the reader keeps.
+const int kReadCharSlots[] = {csSize, csBold, csItalic, csStrike, csDoubleStrike, csUnderline, csSmallCaps, csAllCaps,
+                              csShadow, csOutline, csEmboss, csEngrave, csColor, csScript, csSpacing};
+// The paragraph slots the reader keeps.
+const int kReadParSlots[] = {psFirstIndent, psLeftIndent, psRightIndent, psAlignment, psSpaceBefore, psSpaceAfter,
+                             psLineSpacing, psLineSpacingMode, psKeepWithNext, psKeepTogether, psPageBreakBefore, psTableLevel};
+
+// The main stories of the two documents hold the same characters with the
+// same formats and the same paragraph formats.
+void ExpectSameMainText(const TDoc& written, const TDoc& read) {
+    const Integer count = written.StoryCounts[stMain];
+    ASSERT_EQ(read.StoryCounts[stMain], count);
+    for (Integer p = 0; p < count; ++p) {
+        SCOPED_TRACE("paragraph " + std::to_string(p));
+        const TPar* a = written.Par(p);
+        const TPar* b = read.Par(p);
+        const std::vector<TCharOf> ca = CharsOf(a), cb = CharsOf(b);
+        ASSERT_EQ(ca.size(), cb.size());
+        for (std::size_t i = 0; i < ca.size(); ++i) {
+            SCOPED_TRACE("character " + std::to_string(i));
+            EXPECT_EQ(ca[i].Code, cb[i].Code);
+            EXPECT_EQ(ca[i].Wide, cb[i].Wide);
+            if (ca[i].Code == ccParEnd || ca[i].Code == ccCellEnd || ca[i].Code == ccRowEnd || ca[i].Code == ccSectionBreak) continue;
+            for (const int slot : kReadCharSlots) EXPECT_EQ(ca[i].Format[slot], cb[i].Format[slot]) << "slot " << slot;
+            EXPECT_EQ(FontName(ca[i].Format[csFont]), FontName(cb[i].Format[csFont]));
+        }
+        for (const int slot : kReadParSlots) EXPECT_EQ(a->Format[slot], b->Format[slot]) << "paragraph slot " << slot;
+    }
+}
+
+class DocWriter : public testing::Test {
+protected:
+    void SetUp() override { TabManager = &tabs_; }
+    void TearDown() override { TabManager = nullptr; }
+    // Writes, checks and reads the document back.
+    void RoundTrip(TDoc& read) {
+        const std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+        ASSERT_FALSE(bytes.empty());
+        TWrittenDoc written(bytes);
+        ASSERT_TRUE(ReadBack(bytes, read));
+    }
+
+    TTabManager tabs_;
+    TSaveDoc d;
+};
+
+}  // namespace
+
+TEST_F(DocWriter, TextAndCharacterFormatsReadBack) {
+    const Integer arial = d.Font("Arial");
+    d.NewPar();
+    d.Text("plain ").Attr(csBold, 1).Text("bold ").Attr(csItalic, 1).Text("both").Attr(csBold, 0).Text(" italic").Attr(csItalic, 0);
+    d.Attr(csUnderline, 1).Text(" under").Attr(csUnderline, 0).Attr(csFont, arial).Attr(csSize, 36).Text(" big arial");
+    d.Attr(csColor, 0x0000FF).Text(" red").Attr(csColor, 0x123456).Text(" odd colour").Attr(csColor, AutoColor);
+    d.Attr(csScript, 1).Text("sup").Attr(csScript, 2).Text("sub").Attr(csScript, 0).Attr(csStrike, 1).Text("struck").End();
+    d.NewPar();
+    d.Attr(csSmallCaps, 1).Text("small").Attr(csSmallCaps, 0).Attr(csAllCaps, 1).Text("caps").Attr(csAllCaps, 0);
+    d.Attr(csSpacing, 40).Text("wide").Attr(csSpacing, 0).Special(ccTab).Text("tab").Special(ccLineBreak).Text("line");
+    d.Special(ccNoBreakHyphen).Special(ccOptionalHyphen).Text("end").End();
+    TDoc read{true};
+    RoundTrip(read);
+    ExpectSameMainText(*d.doc, read);
+}
+
+TEST_F(DocWriter, ParagraphFormatsReadBack) {
+    const struct {
+        int Slot;
+        Integer Value;
+    } cases[] = {{psAlignment, 1}, {psAlignment, 2}, {psAlignment, 3}, {psLeftIndent, 720}, {psRightIndent, 1440},
+                 {psFirstIndent, -360}, {psSpaceBefore, 240}, {psSpaceAfter, 120}, {psLineSpacing, 360},
+                 {psKeepWithNext, 1}, {psKeepTogether, 1}, {psPageBreakBefore, 1}};
+    for (const auto& c : cases) {
+        d.NewPar()->Format[c.Slot] = c.Value;
+        d.Text("slot " + std::to_string(c.Slot)).End();
+    }
+    TPar* exact = d.NewPar();
+    exact->Format[psLineSpacing] = -300;
+    exact->Format[psLineSpacingMode] = 0;
+    d.Text("exactly").End();
+    TDoc read{true};
+    RoundTrip(read);
+    ExpectSameMainText(*d.doc, read);
+}
+
+TEST_F(DocWriter, TheTextEncodingFollowsWhatTheDocumentHolds) {
+    const Integer cyrillic = d.Font("Arial", RUSSIAN_CHARSET);
+    const struct {
+        const char* Name;
+        std::function<void(TSaveDoc&)> Build;
+        bool Unicode;
+    } cases[] = {
+        {"plain ASCII", [](TSaveDoc& s) { s.Text("plain text"); }, false},
+        {"an em dash", [](TSaveDoc& s) { s.Text("a").Special(ccEmDash).Text("b"); }, false},
+        {"the euro byte", [](TSaveDoc& s) { s.Text("\x80"); }, true},
+        {"a Cyrillic byte", [&](TSaveDoc& s) { s.Attr(csFont, cyrillic).Text("\xC0"); }, true},
+        {"a UTF-16 character", [](TSaveDoc& s) { s.Wide(0x4E2D); }, true},
+        {"an en space", [](TSaveDoc& s) { s.Special(ccEnSpace); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc s;
+        s.NewPar();
+        c.Build(s);
+        s.End();
+        const TWrittenDoc written(WriteDocToMemory(*s.doc));
+        ASSERT_GE(written.Word.size(), 1536u);
+        EXPECT_EQ(Get16(written.Word, 0), 0xA5EC);
+        EXPECT_EQ(Get32(written.Word, 24), 1536u);
+        EXPECT_EQ(written.PieceFc(), c.Unicode ? 1536u : 0x40000C00u);
+        // The text starts right after the FIB.
+        const LongWord ccp = Get32(written.Word, 76);
+        EXPECT_EQ(Get32(written.Word, 28), 1536 + ccp * (c.Unicode ? 2 : 1));
+        EXPECT_EQ(Get32(written.Word, 80) + Get32(written.Word, 84) + Get32(written.Word, 96), 0u);
+        EXPECT_EQ(Get32(written.Word, 242 + 4), 0u) << "no header story";
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(written.Bytes, read));
+        ExpectSameMainText(*s.doc, read);
+    }
+    // The em dash of 8-bit text is byte 151.
+    TSaveDoc s;
+    s.NewPar();
+    s.Text("a").Special(ccEmDash).Text("b").End();
+    const TWrittenDoc written(WriteDocToMemory(*s.doc));
+    EXPECT_EQ(std::string(written.Word.begin() + 1536, written.Word.begin() + 1540), "a\x97" "b\r");
+}
+
+TEST_F(DocWriter, TablesReadBackWithTheirCells) {
+    d.NewPar();
+    d.Text("before").End();
+    TTableRow* first = d.Row({2000, 4000, 6000});
+    TTableRow* second = d.Row({3000, 6000});
+    for (const char* cell : {"a1", "b1", "c1"}) {
+        d.NewPar();
+        d.Text(cell).EndCell();
+    }
+    d.NewPar();
+    d.EndRow(first);
+    for (const char* cell : {"a2", "b2"}) {
+        d.NewPar();
+        d.Text(cell).EndCell();
+    }
+    d.NewPar();
+    d.EndRow(second);
+    d.NewPar();
+    d.Text("after").End();
+    TDoc read{true};
+    RoundTrip(read);
+    ExpectSameMainText(*d.doc, read);
+    ASSERT_EQ(read.TableRows.Count(), 2);
+    const TRowRecord& r1 = read.TableRows.Get(0)->Record;
+    ASSERT_EQ(r1.CellCount, 3);
+    // The rows were fitted to the page before they were written.
+    for (Integer i = 0; i < 3; ++i) EXPECT_EQ(r1.Cells[i].Right, first->Record.Cells[i].Right);
+    EXPECT_EQ(r1.Left, first->Record.Left);
+    EXPECT_EQ(read.TableRows.Get(1)->Record.CellCount, 2);
+}
+
+TEST_F(DocWriter, SectionsReadBackWithTheirPages) {
+    d.NewPar();
+    d.Text("first section").End();
+    d.NewPar();
+    d.Text("ends it");
+    TSection* ended = d.EndSection();
+    ended->PageParams.PageWidth = 15840;
+    ended->PageParams.PageHeight = 12240;
+    ended->PageParams.Landscape = 1;
+    ended->PageParams.LeftMargin = 1000;
+    ended->Format.BreakKind = sbContinuous;
+    d.NewPar();
+    d.Text("second section").End();
+    TSection* last = d.doc->Sections.Get(d.doc->Sections.Count() - 1);
+    last->Format.ColumnCount = 2;
+    last->PageParams.TopMargin = 2000;
+    TDoc read{true};
+    RoundTrip(read);
+    ExpectSameMainText(*d.doc, read);
+    ASSERT_EQ(read.Sections.Count(), 2);
+    const TSection* a = read.Sections.Get(0);
+    const TSection* b = read.Sections.Get(1);
+    EXPECT_EQ(a->PageParams.PageWidth, 15840);
+    EXPECT_EQ(a->PageParams.Landscape, 1);
+    EXPECT_EQ(a->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(a->Format.BreakKind, sbContinuous);
+    EXPECT_EQ(b->Format.BreakKind, sbNewPage);
+    EXPECT_EQ(b->Format.ColumnCount, 2);
+    EXPECT_EQ(b->PageParams.TopMargin, 2000);
+}
+
+TEST_F(DocWriter, FieldsReadBackWithTheirInstructions) {
+    TField* page = d.Field(fkField, ftPAGE);
+    page->Instruction = u"PAGE";
+    TField* link = d.Field(fkField, ftHYPERLINK);
+    link->Instruction = u"HYPERLINK \"http://example.org/\"";
+    d.NewPar();
+    d.Text("page ").Open(page).Text("1").Close(page).Text(" and ").Open(link).Text("a link").Close(link).Text(".").End();
+    TDoc read{true};
+    RoundTrip(read);
+    ExpectSameMainText(*d.doc, read);
+    std::vector<WideString> instructions;
+    for (Integer i = 0; i < read.Fields.Count(); ++i)
+        if (read.Fields.Get(i)->Kind == fkField) instructions.push_back(read.Fields.Get(i)->Instruction);
+    ASSERT_EQ(instructions.size(), 2u);
+    EXPECT_NE(instructions[0].find(u"PAGE"), WideString::npos);
+    EXPECT_NE(instructions[1].find(u"http://example.org/"), WideString::npos);
+    // The field table of the main text: begin, separator, end per field.
+    const TWrittenDoc written(WriteDocToMemory(*d.doc));
+    const std::vector<Byte> plc = written.Block(282);
+    ASSERT_EQ(plc.size(), 7 * 4 + 6 * 2u);
+    EXPECT_EQ(Get16(plc, 28), ftPAGE * 256 + 0x13);
+    EXPECT_EQ(Get16(plc, 30), 0xFF94);
+    EXPECT_EQ(Get16(plc, 32), 0x8095);
+}
+
+TEST_F(DocWriter, NotesHeadersAndBookmarksHaveTheirTables) {
+    TField* mark = d.Field(fkBookmark);
+    mark->Instruction = u"place";
+    d.NewPar();
+    d.Text("text").Open(mark).Text("marked").Close(mark);
+    d.Note(nkFootnote, "the footnote");
+    d.Text(" more").End();
+    d.HeaderFooter(hfOddHeader, "the header");
+    d.doc->SetFlag(sfSectionRangesStale, true);
+    const TWrittenDoc written(WriteDocToMemory(*d.doc));
+    const LongWord ccpText = Get32(written.Word, 76), ccpFtn = Get32(written.Word, 80), ccpHdd = Get32(written.Word, 84);
+    EXPECT_EQ(ccpText, std::string("textmarked\x02 more\r").size());
+    // The note's mark and text and the extra mark.
+    EXPECT_EQ(ccpFtn, std::string("the footnote\r").size() + 1);
+    EXPECT_GT(ccpHdd, std::string("the header\r").size());
+    const std::vector<Byte> ref = written.Block(170);
+    ASSERT_EQ(ref.size(), 4 * 2 + 2u);
+    EXPECT_EQ(Get32(ref, 0), std::string("textmarked").size());
+    const std::vector<Byte> bkf = written.Block(330), bkl = written.Block(338);
+    ASSERT_EQ(bkf.size(), 12u);
+    EXPECT_EQ(Get32(bkf, 0), 4u);
+    EXPECT_EQ(Get32(bkl, 0), 10u);
+    EXPECT_FALSE(written.Block(242).empty()) << "the header table";
+    // The last mark belongs to no story.
+    EXPECT_EQ(Get32(written.Word, 28), 1536 + ccpText + ccpFtn + ccpHdd + 1);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(written.Bytes, read));
+    EXPECT_EQ(qrv::test::MainText(read).substr(0, 16), "textmarked more\n");
+}
+
+TEST_F(DocWriter, StyleSheetNumbersTheStylesAndReadsBackTheirFormats) {
+    TStyle* heading = d.AddStyle("heading 1");
+    heading->BuiltInId = 1;
+    heading->BaseStyle = 0;
+    heading->CharFormat[csBold] = 1;
+    heading->CharFormat[csSize] = 32;
+    heading->ParFormat[psSpaceBefore] = 240;
+    TStyle* quote = d.AddStyle("Quote");
+    quote->BaseStyle = 0;
+    quote->ParFormat[psLeftIndent] = 720;
+    quote->CharFormat[csItalic] = 1;
+    const Integer headingIndex = d.doc->Styles->Count() - 2, quoteIndex = headingIndex + 1;
+    for (const auto& [style, text] : {std::pair{headingIndex, "Title"}, std::pair{quoteIndex, "Said"}, std::pair{0, "Body"}}) {
+        TPar* par = d.NewPar();
+        TCharFormat c{};
+        d.doc->Styles->Get(style)->GetEffectiveFormats(&c, &par->Format, 0);
+        par->Format[psStyle] = style;
+        par->Format[psTableLevel] = 0;
+        for (const int slot : {csBold, csItalic, csSize})
+            if (c[slot] != DefaultCharFormat[slot]) d.Attr(Word(slot), c[slot]);
+        d.Text(text).End();
+    }
+    const TWrittenDoc written(WriteDocToMemory(*d.doc));
+    const std::vector<Byte> stsh = written.Block(162);
+    ASSERT_GE(stsh.size(), 22u);
+    EXPECT_EQ(Get16(stsh, 2), 16) << "the user style is istd 15";
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(written.Bytes, read));
+    ExpectSameMainText(*d.doc, read);
+}
+
+TEST_F(DocWriter, SeededRandomDocumentsReadBackAsTheyWere) {
+    std::mt19937 random(20261217);
+    const Integer fonts[] = {d.Font("Arial"), d.Font("Courier New"), d.Font("Times New Roman")};
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TSaveDoc s;
+        const auto pick = [&](int n) { return Integer(random() % unsigned(n)); };
+        const Integer paragraphs = 1 + pick(40);
+        for (Integer p = 0; p < paragraphs; ++p) {
+            TPar* par = s.NewPar();
+            par->Format[psAlignment] = pick(4);
+            par->Format[psLeftIndent] = 180 * pick(5);
+            par->Format[psSpaceAfter] = 60 * pick(4);
+            for (Integer run = pick(8); run > 0; --run) {
+                switch (pick(7)) {
+                    case 0: s.Attr(csBold, pick(2)); break;
+                    case 1: s.Attr(csItalic, pick(2)); break;
+                    case 2: s.Attr(csUnderline, pick(2)); break;
+                    case 3: s.Attr(csSize, 16 + 2 * pick(10)); break;
+                    case 4: s.Attr(csFont, s.Font(FontName(fonts[pick(3)]))); break;
+                    case 5: s.Special(ccTab); break;
+                    default: s.Wide(WideChar(0x410 + pick(32))); break;
+                }
+                std::string text;
+                for (Integer k = 1 + pick(30); k > 0; --k) text += char('a' + pick(26));
+                s.Text(text);
+            }
+            s.End();
+        }
+        const std::vector<Byte> bytes = WriteDocToMemory(*s.doc);
+        ASSERT_FALSE(bytes.empty());
+        const TWrittenDoc written(bytes);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(bytes, read));
+        ExpectSameMainText(*s.doc, read);
+    }
+}
+
+TEST_F(DocWriter, SaveAsDocWritesTheFileThatOpens) {
+    d.NewPar();
+    d.Text("Saved as a Word document.").End();
+    const std::string path = qrv::test::SandboxFile("saved.doc");
+    d.doc->FileName = path;
+    TDocSavingOptions request;
+    request.Format = fiDoc;
+    d.doc->GetMainTextRange(request.Range);
+    ASSERT_EQ(d.doc->WriteDocument(request), 0);
+    EXPECT_EQ(d.doc->FormatIndex, fiDoc);
+    TDoc read{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(read, path, prompts));
+    EXPECT_EQ(qrv::test::MainText(read).substr(0, 26), "Saved as a Word document.\n");
+}
+
+TEST_F(DocWriter, OtherProgramsReadTheText) {
+    d.NewPar();
+    d.Text("First paragraph of the text.").End();
+    d.NewPar();
+    d.Attr(csBold, 1).Text("Second").Attr(csBold, 0).Text(" paragraph.").End();
+    const std::string path = qrv::test::SandboxFile("others.doc");
+    const std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+    bool ran = false;
+    for (const char* tool : {"antiword", "catdoc"}) {
+        if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) continue;
+        ran = true;
+        SCOPED_TRACE(tool);
+        std::string out;
+        if (FILE* pipe = ::popen((std::string(tool) + " '" + path + "' 2>&1").c_str(), "r")) {
+            char buffer[4096];
+            while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        EXPECT_NE(out.find("First paragraph of the text."), std::string::npos) << out;
+        EXPECT_NE(out.find("Second paragraph."), std::string::npos) << out;
+    }
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        ran = true;
+        const std::string folder = qrv::test::SandboxFile("soffice-out");
+        ASSERT_EQ(std::system(("soffice --headless --convert-to txt --outdir '" + folder + "' '" + path + "' >/dev/null 2>&1").c_str()), 0);
+        const std::string text = qrv::test::FileBytes(folder + "/others.txt");
+        EXPECT_NE(text.find("Second paragraph."), std::string::npos) << text;
+    }
+    if (!ran) GTEST_SKIP() << "no other program that reads DOC files is installed";
+}
+
+TEST(CompoundFileWriter, StreamsOfEverySizeReadBackFromASoundFile) {
+    std::mt19937 random(7);
+    const std::size_t sizes[] = {0, 1, 63, 64, 65, 4095, 4096, 4097, 100000, 512 * 128 * 110 + 3};
+    TCompoundFileWriter writer;
+    std::vector<std::vector<Byte>> streams;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        std::vector<Byte> bytes(sizes[i]);
+        for (Byte& b : bytes) b = Byte(random());
+        streams.push_back(bytes);
+        writer.AddStream(u"Stream" + WideString(1, WideChar(u'A' + i)), bytes);
+    }
+    const std::vector<Byte> file = writer.Build();
+    TCompoundFile reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.CheckStructure(), "");
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        std::vector<Byte> back;
+        ASSERT_TRUE(reader.ReadStream(u"stream" + WideString(1, WideChar(u'a' + i)), back)) << i;
+        EXPECT_EQ(back, streams[i]) << "stream " << i;
+    }
+}
+
+TEST(CompoundFileWriter, TheStructureCheckFindsDamage) {
+    TCompoundFileWriter writer;
+    writer.AddStream(u"Big", std::vector<Byte>(10000, 1));
+    writer.AddStream(u"Small", std::vector<Byte>(100, 2));
+    const std::vector<Byte> sound = writer.Build();
+    // The big stream's first sector is 0: its link, in the allocation
+    // table (the last sector).
+    const std::size_t fat = sound.size() - 512;
+    const struct {
+        const char* Name;
+        std::size_t At;
+        LongWord Value;
+    } cases[] = {
+        {"a chain into another", fat + 4 * 1, 0},
+        {"a chain past the file", fat + 4 * 1, 5000},
+        {"a chain cut short", fat + 4 * 1, 0xFFFFFFFE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<Byte> damaged = sound;
+        for (int i = 0; i < 4; ++i) damaged[c.At + std::size_t(i)] = Byte(c.Value >> (8 * i));
+        TCompoundFile reader;
+        ASSERT_TRUE(reader.Open(damaged));
+        EXPECT_NE(reader.CheckStructure(), "");
+    }
+}
+
+TEST(DocFkpWriter, RecordsAreSharedOnAPageAndPagesFillUp) {
+    TDocFkpWriter chpx(false);
+    const std::vector<Byte> bold = {0x35, 0x08, 0x01};
+    chpx.Add(1536, 1540, bold);
+    chpx.Add(1540, 1544, {});
+    chpx.Add(1544, 1550, bold);
+    chpx.Finish();
+    ASSERT_EQ(chpx.Pages().size(), 1u);
+    const TFkpPage& page = chpx.Pages()[0];
+    EXPECT_EQ(page[511], 3);
+    // rgb after the four positions: the two bold runs share one record,
+    // the plain run has none.
+    EXPECT_EQ(page[16], page[18]);
+    EXPECT_EQ(page[17], 0);
+    EXPECT_EQ(page[2 * page[16]], 3);
+
+    // Paragraph lists of odd length are stored again.
+    TDocFkpWriter papx(true);
+    const std::vector<Byte> odd = {0, 0, 0x03, 0x24, 0x01};
+    papx.Add(1536, 1540, odd);
+    papx.Add(1540, 1544, odd);
+    papx.Finish();
+    const TFkpPage& p = papx.Pages()[0];
+    EXPECT_NE(p[12], p[12 + 13]);
+
+    // Distinct lists fill pages; the bin table names each page's last
+    // position.
+    TDocFkpWriter many(false);
+    for (LongWord i = 0; i < 200; ++i) many.Add(1536 + 2 * i, 1538 + 2 * i, {0x43, 0x4A, Byte(i), 0});
+    many.Finish();
+    ASSERT_GT(many.Pages().size(), 1u);
+    const std::vector<Byte> bin = many.BinTable(7);
+    const std::size_t n = many.Pages().size();
+    EXPECT_EQ(Get32(bin, 0), 1536u);
+    EXPECT_EQ(Get32(bin, 4 * n), 1536u + 400);
+    EXPECT_EQ(Get32(bin, 4 * (n + 1)), 7u);
+}
