@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -21,6 +22,7 @@
 #include "formats/export/WritingContext.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CharSets.h"
@@ -290,19 +292,28 @@ void TDocWriter::WriteParagraph(Integer index, Integer start, Integer end, bool 
 }
 
 void TDocWriter::CloseParagraph(TPar* par, Integer allowance, bool lastOfRange, Cardinal rowHandle) {
-    TParFormat f = par->Format;
+    const TAutoList* list = c_.Used.ListNumber(doc_, par->Format[psList]) > 0 ? doc_.Objects.FindAs<TAutoList>(Cardinal(par->Format[psList])) : nullptr;
+    const TParFormat own = list != nullptr ? WithHangingListTab(par->Format) : par->Format;
+    TParFormat f = own;
     ClearParAttrsEqualTo(f, basePar_);
+    if (list != nullptr) {
+        // What the list level sets for its paragraphs is set again, so that
+        // the paragraph's own values win over the level's.
+        const TListLevel& level = list->UsedLevel(par->Format[psListLevel] == UndefinedAttr ? 0 : par->Format[psListLevel]);
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+            if (level.ParFormat[slot] != UndefinedAttr) f[slot] = own[slot];
+    }
     f[psStyle] = groupStyle_;
-    std::vector<Byte> list;
-    BuildPapx(f, false, groupStyle_, list);
+    std::vector<Byte> papx;
+    BuildPapx(f, false, groupStyle_, papx);
     if (hasTables_ && rowHandle != 0 && par->Format[psTableLevel] > 0)
-        if (const auto* row = doc_.Objects.FindAs<TTableRow>(rowHandle)) RowSprms(*row, par->Index, list);
+        if (const auto* row = doc_.Objects.FindAs<TTableRow>(rowHandle)) RowSprms(*row, par->Index, papx);
     const LongWord end = Fc() - LongWord(allowance * Width());
-    FilePapx(parStart_, end, list, true);
+    FilePapx(parStart_, end, papx, true);
     if (allowance > 0 && lastOfRange) {
         // Field ends after the last mark: one more mark closes them.
         PutChar(13);
-        FilePapx(parStart_, Fc(), list, true);
+        FilePapx(parStart_, Fc(), papx, true);
     }
 }
 
@@ -342,7 +353,7 @@ void TDocWriter::MarkWithFormats(const TCharFormat& charFormat, const TParFormat
     const TStyle* style = doc_.Styles && styleIndex >= 0 && styleIndex < doc_.Styles->Count() ? doc_.Styles->Get(styleIndex) : nullptr;
     if (style != nullptr) style->GetEffectiveFormats(&styleChar, &stylePar, 0);
     else stylePar = DefaultParFormat;
-    TParFormat f = parFormat;
+    TParFormat f = c_.Used.ListNumber(doc_, parFormat[psList]) > 0 ? WithHangingListTab(parFormat) : parFormat;
     ClearParAttrsEqualTo(f, stylePar);
     f[psStyle] = styleIndex;
     list.clear();
@@ -591,6 +602,7 @@ std::vector<Byte> TDocWriter::Run() {
     WriteNotePlcs();
     WriteBookmarks();
     WriteFieldPlcs();
+    WriteLists();
     WriteClx();
     WriteFonts();
     WriteDop();

@@ -20,6 +20,7 @@
 
 class TDoc;
 class TField;
+struct TListLevel;
 class TPar;
 class TSection;
 class TStyle;
@@ -97,6 +98,8 @@ private:
     void WriteNotePlcs();
     void WriteBookmarks();
     void WriteFieldPlcs();
+    void WriteLists();
+    void ListLevel(const TListLevel& level, std::vector<Byte>& out) const;
     void WriteClx();
     void WritePages();
     // Appends block to the table stream and records its place in the FIB.

@@ -295,7 +295,7 @@ void TDocWriter::RowSprms(const TTableRow& row, Integer rowEndPar, std::vector<B
         static const struct {
             Word Sprm;
             int Side;
-        } kColors[] = {{0xD61A, tbTop}, {0xD61B, tbLeft}, {0xD61C, tbBottom}, {0xD61D, tbRight}};
+        } kColors[] = {{sprmTCellTopColor, tbTop}, {sprmTCellLeftColor, tbLeft}, {sprmTCellBottomColor, tbBottom}, {sprmTCellRightColor, tbRight}};
         for (const auto& k : kColors) {
             Put16(out, k.Sprm);
             out.push_back(Byte(4 * n));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
@@ -16,6 +17,8 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
@@ -56,7 +59,10 @@ enum : Integer {
     fcPlcfendRef = 522,
     fcPlcfendTxt = 530,
     fcPlcfFldEdn = 538,
+    fcPlfLst = 738,
+    fcPlfLfo = 746,
     fcPlcfBteLvc = 842,
+    fcSttbListNames = 882,
 };
 
 // Reserved style numbers of the three character styles.
@@ -489,6 +495,82 @@ void TDocWriter::WriteFieldPlcs() {
         for (const Word fld : plc.Flds) Put16(block, fld);
         TableBlock(o.Fc, block);
     }
+}
+
+// --- Lists ---------------------------------------------------------------------------
+
+void TDocWriter::ListLevel(const TListLevel& level, std::vector<Byte>& out) const {
+    std::vector<Byte> lvlf(28, 0);
+    Set32(lvlf, 0, LongWord(level.Start));
+    lvlf[4] = Byte(level.NumberFormat);
+    lvlf[5] = Byte((level.Alignment & 3) | ((level.LegalNumbering & 1) << 2) | ((level.NoRestart & 1) << 3));
+    // Where each level's number stands in the text (1-based).
+    std::size_t at = 6;
+    for (WideChar number = 0; number < ListLevelCount; ++number) {
+        const std::size_t found = level.LevelText.find(number);
+        if (found != WideString::npos && at < 15) lvlf[at++] = Byte(found + 1);
+    }
+    lvlf[15] = level.Follower;
+    TParFormat f = level.ParFormat;
+    const Integer tabs = f[psTabTable];
+    f[psTabTable] = f[psStyle] = f[psList] = f[psListLevel] = f[psTableLevel] = UndefinedAttr;
+    std::vector<Byte> papx;
+    BuildPapx(f, true, -1, papx);
+    if (tabs != UndefinedAttr && tabs >= 0 && TabManager != nullptr && TabManager->Table(tabs) != nullptr) {
+        const TTabTable& table = *TabManager->Table(tabs);
+        std::vector<Byte> operand{0, Byte(table.Count())};
+        for (const Cardinal stop : table.Stops()) Put16(operand, Word(TabStopPosition(stop)));
+        for (const Cardinal stop : table.Stops()) operand.push_back(Byte((TabStopKind(stop) & 7) | (TabStopLeader(stop) << 3)));
+        if (operand.size() > 255) operand.resize(255);
+        Put16(papx, sprmPChgTabs);
+        papx.push_back(Byte(operand.size()));
+        Append(papx, operand);
+    }
+    std::vector<Byte> chpx;
+    BuildChpx(level.CharFormat, chpx);
+    AddSprm32(chpx, sprmCPbiIBullet, 0);
+    AddSprm16(chpx, sprmCPbiGrf, 0);
+    lvlf[24] = Byte(chpx.size());
+    lvlf[25] = Byte(papx.size());
+    Append(out, lvlf);
+    Append(out, papx);
+    Append(out, chpx);
+    PutWideCounted(out, level.LevelText);
+}
+
+void TDocWriter::WriteLists() {
+    // The used lists by their numbers.
+    std::vector<const TAutoList*> lists(std::size_t(c_.Used.ListCount), nullptr);
+    for (Integer i = 0; i < doc_.Lists.Count() && i < Integer(c_.Used.ListNumbers.size()); ++i) {
+        const Integer number = c_.Used.ListNumbers[std::size_t(i)];
+        if (number > 0 && number <= Integer(lists.size())) lists[std::size_t(number - 1)] = doc_.Lists.Get(i);
+    }
+    lists.erase(std::remove(lists.begin(), lists.end(), nullptr), lists.end());
+    if (lists.empty()) return;
+    std::vector<Byte> plf, lfo, names;
+    Put16(plf, Word(lists.size()));
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        std::vector<Byte> lstf(28, 0);
+        Set32(lstf, 0, LongWord(k + 1 + 65535));
+        for (int i = 0; i < ListLevelCount; ++i) Set16(lstf, 8 + 2 * std::size_t(i), 0x0FFF);
+        lstf[26] = lists[k]->SingleLevel ? 1 : 0;
+        Append(plf, lstf);
+    }
+    for (const TAutoList* list : lists)
+        for (int level = 0; level < (list->SingleLevel ? 1 : ListLevelCount); ++level) ListLevel(list->Levels[level], plf);
+    TableBlock(fcPlfLst, plf);
+    Put32(lfo, LongWord(lists.size()));
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        Put32(lfo, LongWord(k + 1 + 65535));
+        for (int i = 0; i < 12; ++i) lfo.push_back(0);
+    }
+    for (std::size_t k = 0; k < lists.size(); ++k) Put32(lfo, 0xFFFFFFFF);
+    TableBlock(fcPlfLfo, lfo);
+    Put16(names, 0xFFFF);
+    Put16(names, Word(lists.size()));
+    Put16(names, 0);
+    for (std::size_t k = 0; k < lists.size(); ++k) Put16(names, 0);
+    TableBlock(fcSttbListNames, names);
 }
 
 // --- Piece table, pages, FIB -----------------------------------------------------------

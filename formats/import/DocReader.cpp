@@ -160,6 +160,7 @@ bool TDocReader::ReadDocument() {
             context_.ReportOpeningError();
             return false;
         }
+        file_->ReadStream(WordStreamNames[3], data_);
     } else {
         table_ = word_;
     }
@@ -357,6 +358,14 @@ bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer f
             if (cb < 2 || at + cb > 511) return true;
             run.Istd = Get16(fkp, Int64(at));
             run.Grpprl.assign(fkp.begin() + Int64(at + 2), fkp.begin() + Int64(at + cb));
+            // A list too large for the page lies in the Data stream.
+            if (run.Grpprl.size() >= 6 && Get16(run.Grpprl, 0) == sprmPHugePapx) {
+                const Int64 huge = LongWord(Get32(run.Grpprl, 2));
+                const Int64 size = Get16(data_, huge);
+                run.Grpprl.clear();
+                if (huge + 2 + size <= Int64(data_.size()))
+                    run.Grpprl.assign(data_.begin() + huge + 2, data_.begin() + huge + 2 + size);
+            }
         } else {
             const std::size_t cb = fkp[offset];
             if (offset + 1 + cb > 511) return true;

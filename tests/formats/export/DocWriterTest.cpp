@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Section.h"
 #include "formats/export/CompoundFileWriter.h"
 #include "formats/export/DocFkpWriter.h"
@@ -557,4 +558,64 @@ TEST(DocFkpWriter, RecordsAreSharedOnAPageAndPagesFillUp) {
     EXPECT_EQ(Get32(bin, 0), 1536u);
     EXPECT_EQ(Get32(bin, 4 * n), 1536u + 400);
     EXPECT_EQ(Get32(bin, 4 * (n + 1)), 7u);
+}
+
+TEST_F(DocWriter, ListsAreDefinedAndTheirParagraphsGetAListTab) {
+    auto owned = std::make_unique<TAutoList>();
+    TAutoList* list = owned.get();
+    d.doc->Objects.Add(list);
+    d.doc->Lists.Add(std::move(owned));
+    list->Levels[0].NumberFormat = lnfUpperRoman;
+    list->Levels[0].Start = 3;
+    list->Levels[0].LevelText = WideString(1, WideChar(0)) + u".";
+    for (int i = 0; i < 2; ++i) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = Integer(list->Handle());
+        par->Format[psListLevel] = 0;
+        par->Format[psFirstIndent] = -360;
+        par->Format[psLeftIndent] = 720;
+        d.Text("item").End();
+    }
+    const TWrittenDoc written(WriteDocToMemory(*d.doc));
+    const std::vector<Byte> plf = written.Block(738);
+    ASSERT_GE(plf.size(), 2 + 28 + 28u);
+    EXPECT_EQ(Get16(plf, 0), 1);
+    EXPECT_EQ(Get32(plf, 2), 65536u);
+    EXPECT_EQ(plf[2 + 26], 0) << "nine levels";
+    // The first level: start 3, upper roman, the number at position 1.
+    EXPECT_EQ(Get32(plf, 30), 3u);
+    EXPECT_EQ(plf[34], lnfUpperRoman);
+    EXPECT_EQ(plf[36], 1);
+    const std::vector<Byte> lfo = written.Block(746);
+    ASSERT_EQ(lfo.size(), 4 + 16 + 4u);
+    EXPECT_EQ(Get32(lfo, 4), 65536u);
+    EXPECT_FALSE(written.Block(882).empty());
+    // The paragraphs refer to list 1 and carry a list stop at 720 that the
+    // document does not have.
+    const std::string word(written.Word.begin(), written.Word.end());
+    EXPECT_NE(word.find(std::string("\x0B\x46\x01\x00", 4)), std::string::npos) << "sprmPIlfo 1";
+    EXPECT_NE(word.find(std::string("\x0D\xC6\x05\x00\x01\xD0\x02\x06", 8)), std::string::npos) << "the list tab";
+    EXPECT_EQ(d.doc->Par(0)->Format[psTabTable], -1);
+}
+
+TEST_F(DocWriter, ARowTooLargeForAPageGoesToTheDataStreamAndReadsBack) {
+    std::vector<Integer> rights;
+    for (Integer i = 1; i <= 40; ++i) rights.push_back(200 * i);
+    TTableRow* row = d.Row(rights);
+    for (Integer i = 0; i < 40; ++i) {
+        d.NewPar();
+        d.Text(std::to_string(i)).EndCell();
+    }
+    d.NewPar();
+    d.EndRow(row);
+    d.NewPar();
+    d.Text("after").End();
+    const std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    const TWrittenDoc written(bytes);
+    EXPECT_GT(written.Data.size(), 22 * 40u);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(bytes, read));
+    ExpectSameMainText(*d.doc, read);
+    ASSERT_EQ(read.TableRows.Count(), 1);
+    EXPECT_EQ(read.TableRows.Get(0)->Record.CellCount, 40);
 }
