@@ -23,7 +23,7 @@
 #include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/RtfTestSupport.h"
-#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
 
 namespace {
 
@@ -618,4 +618,52 @@ TEST_F(DocWriter, ARowTooLargeForAPageGoesToTheDataStreamAndReadsBack) {
     ExpectSameMainText(*d.doc, read);
     ASSERT_EQ(read.TableRows.Count(), 1);
     EXPECT_EQ(read.TableRows.Get(0)->Record.CellCount, 40);
+}
+
+// Every corpus document that opens is written as DOC, checked as a
+// compound file and read back with the words of its main text.
+TEST_F(DocWriter, CorpusDocumentsKeepTheirWordsThroughADocFile) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    for (const char* folder : {"doc", "rtf", "docx", "odt"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(qrv::test::CorpusPath(folder))) {
+            SCOPED_TRACE(entry.path().filename().string());
+            TDoc original{true};
+            TRecordedPrompts prompts;
+            if (!qrv::test::LoadFile(original, entry.path().string(), prompts)) continue;
+            const std::vector<Byte> bytes = WriteDocToMemory(original);
+            ASSERT_FALSE(bytes.empty());
+            const TWrittenDoc written(bytes);
+            TDoc read{true};
+            ASSERT_TRUE(ReadBack(bytes, read));
+            // The main text, each run decoded with its font's code page.
+            const auto mainWords = [](const TDoc& doc) {
+                WideString text;
+                for (Integer p = 0; p <= doc.GetStoryLastPar(stMain); ++p) {
+                    const TContentStream stream(doc.Par(p)->Content);
+                    TContentItem item;
+                    Integer font = DefaultCharFormat[csFont];
+                    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+                        if (!item.IsTag) {
+                            const Integer charset = qrv::FontCharsetOfIndex(font);
+                            const unsigned codePage = unsigned(charset == SYMBOL_CHARSET ? 1252 : CharsetToCodePage(charset));
+                            text += qrv::ToWide(std::string(reinterpret_cast<const char*>(stream.Data() + at), std::size_t(item.Length)), codePage);
+                        } else if (item.Code == csFont) {
+                            font = Integer(item.Value);
+                        } else if (item.Code == tcWideChar) {
+                            text += WideChar(item.Value);
+                        } else if (item.Code >= tcSpecialChar && item.Code <= tcShape) {
+                            text += u' ';
+                        }
+                    }
+                    text += u'\n';
+                }
+                return qrv::test::Words(qrv::FromWide(text, CP_UTF8));
+            };
+            const std::vector<std::u16string> before = mainWords(original), after = mainWords(read);
+            std::size_t at = 0;
+            while (at < before.size() && at < after.size() && before[at] == after[at]) ++at;
+            EXPECT_EQ(before.size(), after.size()) << "first difference at word " << at;
+            EXPECT_EQ(at, std::min(before.size(), after.size()));
+        }
+    }
 }
