@@ -20,6 +20,7 @@
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/WinWord.h"
 #include "formats/export/WritingContext.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
@@ -202,9 +203,16 @@ void TDocWriter::WriteParagraph(Integer index, Integer start, Integer end, bool 
 
     LongWord markFc = 0;
     Cardinal rowHandle = 0;
+    // The editor's own bookmarks go before the last mark of the range.
+    const Integer ownMarksAt = lastOfRange ? std::min(end, length - 1) : -1;
+    bool ownMarksDone = !lastOfRange;
     while (stream.ItemAt(at, item)) {
         // Past the last character only the end tags right after it count.
         if (charIndex >= end && !(item.IsTag && item.Code == tcCloseObject)) break;
+        if (!ownMarksDone && charIndex == ownMarksAt && (!item.IsTag || (item.Code >= tcSpecialChar && item.Code <= tcShape))) {
+            OwnBookmarks();
+            ownMarksDone = true;
+        }
         if (!item.IsTag) {
             const Integer n = std::min(item.Length, end - charIndex);
             PutRun(stream.Data() + at, n);
@@ -283,6 +291,7 @@ void TDocWriter::WriteParagraph(Integer index, Integer start, Integer end, bool 
     }
     if (lastOfRange)
         while (!openObjects_.empty()) ObjectEnd(openObjects_.back(), format);
+    if (!ownMarksDone) OwnBookmarks();
     if (markFc == 0) {
         // The paragraph was cut before its mark.
         PutChar(13);
@@ -368,6 +377,24 @@ void TDocWriter::ExtraParMark(const TPar* par) {
         doc_.GetCharFormat(par, doc_.GetParLength(par->Index) - 1, full);
     }
     MarkWithFormats(full, par->Format, par->Format[psStyle]);
+}
+
+// The caret travels as an empty bookmark "_CursorPos_<paragraph>_<offset>"
+// when the document is saved as a safe copy, or when the option to keep
+// the caret is on and the save is not a copy.
+void TDocWriter::OwnBookmarks() {
+    constexpr Word kLoadSaveKeepCaret = 0x0008;
+    const bool keepCaret = (Options.LoadSave.Flags & kLoadSaveKeepCaret) != 0 && (c_.Options.Options & soCopy) == 0;
+    if (!doc_.Flag(sfWritingSafeCopy) && !keepCaret) return;
+    const TDocPosition& caret = doc_.EditedHeaderFooter != nullptr ? doc_.CaretBeforeHeaderFooter : doc_.Caret;
+    if (caret.Par == 0 && caret.Offset == 0) return;
+    const AnsiString name = Format("_CursorPos_%d_%d", caret.Par, caret.Offset);
+    if (doc_.BookmarkExists(name)) return;
+    bookmarks_.push_back(qrv::ToWide(name, CP_UTF8));
+    bookmarkFields_.push_back(nullptr);
+    bookmarkStarts_.push_back(Cp());
+    bookmarkEndIndex_.push_back(Integer(bookmarkEnds_.size()));
+    bookmarkEnds_.push_back(Cp());
 }
 
 // --- Marked objects --------------------------------------------------------------------
@@ -587,9 +614,12 @@ std::vector<Byte> TDocWriter::Run() {
     WriteRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, skMain);
     ccpText_ = Cp();
     storyCpBase_ = ccpText_;
-    WriteNotes(skFootnotes);
-    WriteHeaderStory();
-    WriteNotes(skEndnotes);
+    // A range of a header or footer is written as that text alone.
+    if (doc_.GetStoryOfPar(range.Start.Par) == stMain) {
+        WriteNotes(skFootnotes);
+        WriteHeaderStory();
+        WriteNotes(skEndnotes);
+    }
     if (ccpFtn_ + ccpHdd_ + ccpEdn_ > 0) ExtraParMark(doc_.Par(range.End.Par));
     CloseRun();
     chpx_.Finish();

@@ -77,6 +77,7 @@ private:
     void MarkWithFormats(const TCharFormat& charFormat, const TParFormat& parFormat, Integer styleIndex);
     // A mark with the formats at the end of the paragraph.
     void ExtraParMark(const TPar* par);
+    void OwnBookmarks();
     void WriteNotes(Integer story);
     void WriteHeaderStory();
     bool HeaderStoryWanted(const TSection& section, const TField* story) const;

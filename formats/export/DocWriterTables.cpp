@@ -10,6 +10,7 @@
 #include "document/model/Document.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "formats/export/DocWriter.h"
 #include "formats/export/DocWriterBytes.h"
 #include "formats/export/WinWord.h"
@@ -98,8 +99,26 @@ void TDocWriter::NumberFonts() {
         if (found >= 0) fontNumbers_[std::size_t(found)] = Integer(fontOrder_.size());
         fontOrder_.push_back(found);
     }
-    for (Integer i = 0; i < Integer(used.size()); ++i) {
-        if (!used[std::size_t(i)] || fontNumbers_[std::size_t(i)] >= 0) continue;
+    // The fonts of SYMBOL fields are listed too.
+    std::vector<bool> symbolFonts(used.size(), false);
+    for (Integer f = 0; f < doc_.Fields.Count() && FontManager != nullptr; ++f) {
+        const TField* field = doc_.Fields.Get(f);
+        if (field->Kind != fkField || field->FieldType != ftSYMBOL) continue;
+        Integer code = 0;
+        AnsiString face;
+        ParseSymbolInstruction(qrv::FromWide(field->Instruction, CP_ACP), code, face);
+        if (face.empty()) continue;
+        const Integer index = FontManager->GetFontIndex(face, DEFAULT_CHARSET, false);
+        if (index < 0) continue;
+        if (std::size_t(index) >= symbolFonts.size()) {
+            symbolFonts.resize(std::size_t(index) + 1, false);
+            fontNumbers_.resize(std::size_t(index) + 1, -1);
+        }
+        symbolFonts[std::size_t(index)] = true;
+    }
+    for (Integer i = 0; i < Integer(fontNumbers_.size()); ++i) {
+        const bool wanted = (i < Integer(used.size()) && used[std::size_t(i)]) || symbolFonts[std::size_t(i)];
+        if (!wanted || fontNumbers_[std::size_t(i)] >= 0) continue;
         fontNumbers_[std::size_t(i)] = Integer(fontOrder_.size());
         fontOrder_.push_back(i);
     }
@@ -184,7 +203,7 @@ void TDocWriter::StyleEntry(const TStyle* style, Integer index, std::vector<Byte
     Put16(out, 0);  // bchUpe, set with cbStd
     Put16(out, 0);
     const WideString wide = AnsiToWide(name);
-    Put16(out, Word(name.size()));
+    Put16(out, Word(wide.size()));
     for (const WideChar c : wide) Put16(out, c);
     Put16(out, 0);
     const auto pad = [&]() {
@@ -331,7 +350,9 @@ void TDocWriter::WriteFonts() {
                 entry.FamilyIndex < Integer(FontManager->Families().size()))
                 charset = FontManager->Families()[std::size_t(entry.FamilyIndex)]->Charset;
         }
-        const WideString wide = qrv::ToWide(name, CP_UTF8);
+        // A face name has at most 31 characters (the record's length is a
+        // byte).
+        const WideString wide = qrv::ToWide(name, CP_UTF8).substr(0, 31);
         std::vector<Byte> ffn(40, 0);
         ffn[0] = Byte(2 * wide.size() + 41);
         ffn[4] = Byte(charset);

@@ -17,6 +17,7 @@
 #include "formats/export/CompoundFileWriter.h"
 #include "formats/export/DocFkpWriter.h"
 #include "formats/import/CompoundFile.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/text/CharSets.h"
@@ -666,4 +667,91 @@ TEST_F(DocWriter, CorpusDocumentsKeepTheirWordsThroughADocFile) {
             EXPECT_EQ(at, std::min(before.size(), after.size()));
         }
     }
+}
+
+namespace {
+
+// The strings of an extended string table (0xFFFF, count, extra bytes 0).
+std::vector<std::string> TableStrings(const std::vector<Byte>& sttb) {
+    std::vector<std::string> out;
+    if (sttb.size() < 6) return out;
+    std::size_t at = 6;
+    for (Integer i = 0; i < Get16(sttb, 2) && at + 2 <= sttb.size(); ++i) {
+        const std::size_t n = std::size_t(Get16(sttb, at));
+        WideString text;
+        for (std::size_t k = 0; k < n; ++k) text += WideChar(Get16(sttb, at + 2 + 2 * k));
+        out.push_back(qrv::FromWide(text, CP_UTF8));
+        at += 2 + 2 * n;
+    }
+    return out;
+}
+
+// The face names of the font table.
+std::vector<std::string> FontTableNames(const std::vector<Byte>& sttb) {
+    std::vector<std::string> out;
+    std::size_t at = 4;
+    while (at < sttb.size()) {
+        const std::size_t length = std::size_t(sttb[at]) + 1;
+        WideString name;
+        for (std::size_t k = at + 40; k + 1 < at + length; k += 2)
+            if (const WideChar c = WideChar(Get16(sttb, k))) name += c;
+        out.push_back(qrv::FromWide(name, CP_UTF8));
+        at += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DocWriter, TheCaretTravelsAsABookmarkWhenTheOptionAsks) {
+    d.NewPar();
+    d.Text("first").End();
+    d.NewPar();
+    d.Text("second paragraph").End();
+    d.doc->Caret.Par = 1;
+    d.doc->Caret.Offset = 3;
+    const Word saved = Options.LoadSave.Flags;
+    const struct {
+        Word Flags;
+        Byte SaveOptions;
+        bool Written;
+    } cases[] = {{0x0008, 0, true}, {0x0008, soCopy, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Flags) + " " + std::to_string(c.SaveOptions));
+        Options.LoadSave.Flags = c.Flags;
+        TMemory memory;
+        TDocSavingOptions request;
+        request.Target = svMemory;
+        request.Memory = &memory;
+        request.Format = fiDoc;
+        request.Options = c.SaveOptions;
+        d.doc->GetMainTextRange(request.Range);
+        ASSERT_EQ(d.doc->WriteDocument(request), 0);
+        const TWrittenDoc written(std::vector<Byte>(memory.Data(), memory.Data() + memory.Size()));
+        const std::vector<std::string> names = TableStrings(written.Block(322));
+        EXPECT_EQ(names, c.Written ? std::vector<std::string>{"_CursorPos_1_3"} : std::vector<std::string>{});
+        if (c.Written) {
+            // Empty, just before the last mark.
+            const std::vector<Byte> bkf = written.Block(330);
+            EXPECT_EQ(Get32(bkf, 0), std::string("first\rsecond paragraph").size());
+        }
+    }
+    Options.LoadSave.Flags = saved;
+}
+
+TEST_F(DocWriter, TheFontTableListsStandardUsedAndSymbolFieldFonts) {
+    const std::string longName(60, 'L');
+    d.NewPar();
+    d.Attr(csFont, d.Font("Courier New")).Text("code").Attr(csFont, d.Font(longName)).Text("long");
+    TField* symbol = d.Field(fkField, ftSYMBOL);
+    symbol->Instruction = u"SYMBOL 61 \\f \"Wingdings\"";
+    d.Open(symbol).Text("=").Close(symbol).End();
+    const TWrittenDoc written(WriteDocToMemory(*d.doc));
+    const std::vector<std::string> names = FontTableNames(written.Block(274));
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(names[0], "Times New Roman");
+    EXPECT_EQ(names[1], "Symbol");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Courier New"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Wingdings"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), std::string(31, 'L')), names.end()) << "cut to 31 characters";
 }
