@@ -13,6 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "formats/export/CompoundFileWriter.h"
@@ -277,7 +278,9 @@ void TDocWriter::WriteParagraph(Integer index, Integer start, Integer end, bool 
                 PutChar(7);
                 markFc = Fc();
                 break;
-            case tcShape: break;
+            case tcShape:
+                if (auto* shape = doc_.Objects.FindAs<TShape>(value)) InlineShape(*shape);
+                break;
             case tcOpenObject:
                 if (auto* field = doc_.Objects.FindAs<TField>(value)) ObjectStart(field, format);
                 break;

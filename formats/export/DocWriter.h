@@ -23,6 +23,7 @@ class TField;
 struct TListLevel;
 class TPar;
 class TSection;
+class TShape;
 class TStyle;
 class TTableRow;
 class TWritingContext;
@@ -82,6 +83,9 @@ private:
     void WriteHeaderStory();
     bool HeaderStoryWanted(const TSection& section, const TField* story) const;
 
+    // --- Pictures (DocWriterPictures.cpp) ---
+    void InlineShape(TShape& shape);
+
     // --- Marked objects ---
     void ObjectStart(TField* field, const TCharFormat& format);
     void ObjectEnd(TField* field, const TCharFormat& format);
@@ -115,6 +119,7 @@ private:
     std::vector<Byte> fib_;
     bool unicode_ = false;
     bool hasTables_ = false;
+    bool hasPictures_ = false;
     Integer codePage_ = 1252;
 
     std::vector<Integer> fontNumbers_;

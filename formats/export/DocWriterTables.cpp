@@ -656,8 +656,8 @@ void TDocWriter::FinishFib() {
     Set16(fib_, 0, 0xA5EC);
     Set16(fib_, 2, 193);
     Set16(fib_, 6, 1033);
-    // The table stream is "1Table"; extended characters.
-    Set16(fib_, fibFlags, 0x1200);
+    // The table stream is "1Table"; extended characters; pictures.
+    Set16(fib_, fibFlags, Word(0x1200 | (hasPictures_ ? 0x0008 : 0)));
     Set16(fib_, 12, 101);
     Set32(fib_, 24, FcMin);
     Set32(fib_, fibFcMac, fcMac_);

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "formats/export/CompoundFileWriter.h"
 #include "formats/export/DocFkpWriter.h"
 #include "formats/import/CompoundFile.h"
@@ -754,4 +757,47 @@ TEST_F(DocWriter, TheFontTableListsStandardUsedAndSymbolFieldFonts) {
     EXPECT_NE(std::find(names.begin(), names.end(), "Courier New"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Wingdings"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), std::string(31, 'L')), names.end()) << "cut to 31 characters";
+}
+
+TEST_F(DocWriter, InlinePicturesGoToTheDataStreamWithTheirSizes) {
+    const std::string file = qrv::test::SandboxFile("inline.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(6, 3, [](int x, int) { return x < 3 ? 0xFF0000u : 0x00FF00u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    const struct {
+        const char* Name;
+        Integer Width, Height;
+        Integer GoalWidth, GoalHeight, Scale;
+    } cases[] = {{"a small picture", 1440, 720, 1440, 720, 1000}, {"a picture too wide", 40000, 20000, 31680, 15840, 1263}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc s;
+        TShape* shape = s.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+        ASSERT_NE(shape, nullptr);
+        shape->Props->Width = c.Width;
+        shape->Props->Height = c.Height;
+        shape->Props->ScaleX = shape->Props->ScaleY = 100;
+        s.NewPar();
+        s.Text("see ").Char(tcShape, shape->Handle(), ccShape).Text(" here").End();
+        const std::vector<Byte> bytes = WriteDocToMemory(*s.doc);
+        ASSERT_FALSE(bytes.empty());
+        const TWrittenDoc written(bytes);
+        EXPECT_EQ(Get16(written.Word, 10) & 0x0008, 0x0008) << "the FIB says it has pictures";
+        ASSERT_GE(written.Data.size(), 68u);
+        EXPECT_EQ(Get32(written.Data, 0), written.Data.size()) << "one record";
+        EXPECT_EQ(Get16(written.Data, 4), 68);
+        EXPECT_EQ(Get16(written.Data, 28), c.GoalWidth);
+        EXPECT_EQ(Get16(written.Data, 30), c.GoalHeight);
+        EXPECT_EQ(Get16(written.Data, 32), c.Scale);
+        // The PNG bytes end the record, after its 17-byte identifier.
+        ASSERT_GT(written.Data.size(), png.size());
+        EXPECT_TRUE(std::equal(png.begin(), png.end(), written.Data.end() - Int64(png.size())));
+        EXPECT_EQ(Get32(written.Data, written.Data.size() - png.size() - 17 - 4), png.size() + 17);
+        // The character is 1, with the picture's place in its run.
+        EXPECT_EQ(written.Word[1536 + 4], 1);
+        const std::string word(written.Word.begin(), written.Word.end());
+        EXPECT_NE(word.find(std::string("\x03\x6A\x00\x00\x00\x00\x55\x08\x01", 9)), std::string::npos);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(bytes, read));
+        EXPECT_EQ(qrv::test::MainText(read).substr(0, 10), "see  here\n");
+    }
 }
