@@ -462,6 +462,7 @@ void TDocWriter::ObjectStart(TField* field, const TCharFormat& format) {
             noteRefMode_ = true;
             noteRefKind_ = story_ == skEndnotes ? 1 : 0;
             break;
+        case fkShapeAnchor: ShapeAnchor(*field); break;
         default: break;
     }
 }
@@ -597,6 +598,27 @@ void TDocWriter::WriteHeaderStory() {
     storyCpBase_ = base + ccpHdd_;
 }
 
+// A range that ends with a cell end gets the rest of its row (through the
+// row end) and one more mark, so that the file holds a whole row; not when
+// the save asks for no paragraph after a row.
+void TDocWriter::CompleteRow() {
+    const TDocRange& range = c_.Options.Range;
+    const TPar* last = doc_.Par(range.End.Par);
+    if (!hasTables_ || (c_.Options.Options & soNoParAfterRow) != 0 || doc_.GetStoryOfPar(range.End.Par) != stMain) return;
+    if (range.End.Offset < last->Codes.Size() || last->Codes.Size() == 0 || last->Codes.Data()[last->Codes.Size() - 1] != ccCellEnd)
+        return;
+    const Integer mainLast = doc_.GetStoryLastPar(stMain);
+    Integer rowEnd = range.End.Par + 1;
+    while (rowEnd <= mainLast) {
+        const TPar* par = doc_.Par(rowEnd);
+        if (par->Codes.Size() > 0 && par->Codes.Data()[par->Codes.Size() - 1] == ccRowEnd) break;
+        ++rowEnd;
+    }
+    if (rowEnd > mainLast) return;
+    WriteRange(range.End.Par + 1, 0, rowEnd, -1, skMain);
+    ExtraParMark(doc_.Par(mainLast));
+}
+
 // --- The whole file --------------------------------------------------------------------
 
 std::vector<Byte> TDocWriter::Run() {
@@ -615,6 +637,7 @@ std::vector<Byte> TDocWriter::Run() {
     const TDocRange& range = c_.Options.Range;
     storyCpBase_ = 0;
     WriteRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, skMain);
+    CompleteRow();
     ccpText_ = Cp();
     storyCpBase_ = ccpText_;
     // A range of a header or footer is written as that text alone.
@@ -630,8 +653,10 @@ std::vector<Byte> TDocWriter::Run() {
     fcMac_ = Fc();
     sections_.push_back({Cp(), doc_.GetSectionOfPar(range.End.Par)});
 
+    WriteDrawing();
     WritePages();
     WriteSections();
+    WriteShapeAnchors();
     WriteNotePlcs();
     WriteBookmarks();
     WriteFieldPlcs();

@@ -79,12 +79,16 @@ private:
     // A mark with the formats at the end of the paragraph.
     void ExtraParMark(const TPar* par);
     void OwnBookmarks();
+    void CompleteRow();
     void WriteNotes(Integer story);
     void WriteHeaderStory();
     bool HeaderStoryWanted(const TSection& section, const TField* story) const;
 
     // --- Pictures (DocWriterPictures.cpp) ---
     void InlineShape(TShape& shape);
+    void ShapeAnchor(const TField& anchor);
+    void WriteDrawing();
+    void WriteShapeAnchors();
 
     // --- Marked objects ---
     void ObjectStart(TField* field, const TCharFormat& format);
@@ -112,6 +116,8 @@ private:
     void FinishFib();
 
     static constexpr LongWord FcMin = 1536;
+    // FIB offsets of the fc/lcb pairs written by more than one unit.
+    enum : Integer { fcDggInfo = 554, fcPlcSpaMom = 474, fcPlcSpaHdr = 482 };
 
     TWritingContext& c_;
     TDoc& doc_;
@@ -163,5 +169,13 @@ private:
     TNoteList notes_[2];
     std::vector<std::pair<Integer, const TSection*>> sections_;
     std::vector<Integer> hdd_;
+    // Floating shapes of the main text, notes (0) and headers (1): the
+    // shape, its anchor's CP in its story, its shape record.
+    struct TFloating {
+        TShape* Shape = nullptr;
+        Integer Cp = 0;
+        std::vector<Byte> Fspa;
+    };
+    std::vector<TFloating> floating_[2];
     Integer ccpText_ = 0, ccpFtn_ = 0, ccpHdd_ = 0, ccpEdn_ = 0;
 };

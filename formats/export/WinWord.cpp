@@ -54,3 +54,32 @@ Byte PageNumFormatToWord(Byte format) {
 }
 
 Byte WordToPageNumFormat(Integer code) { return code >= 1 && code <= 4 ? PageNumFormatToWord(Byte(code)) : 0; }
+
+TEscherRecord& TEscherRecord::AddChild(Word verInstance, Word type) {
+    children_.push_back(std::make_unique<TEscherRecord>(verInstance, type));
+    return *children_.back();
+}
+
+void TEscherRecord::AddProperty(Word id, LongWord value) {
+    Body.push_back(Byte(id));
+    Body.push_back(Byte(id >> 8));
+    for (int i = 0; i < 4; ++i) Body.push_back(Byte(value >> (8 * i)));
+    VerInstance = Word((((VerInstance >> 4) + 1) << 4) | 3);
+}
+
+LongWord TEscherRecord::GetSize() const {
+    LongWord size = 8 + LongWord(Body.size());
+    for (const auto& child : children_) size += child->GetSize();
+    return size;
+}
+
+void TEscherRecord::WriteTo(std::vector<Byte>& out) const {
+    const LongWord length = GetSize() - 8;
+    for (const Word w : {VerInstance, Type}) {
+        out.push_back(Byte(w));
+        out.push_back(Byte(w >> 8));
+    }
+    for (int i = 0; i < 4; ++i) out.push_back(Byte(length >> (8 * i)));
+    out.insert(out.end(), Body.begin(), Body.end());
+    for (const auto& child : children_) child->WriteTo(out);
+}

@@ -4,6 +4,7 @@
 // paragraph, table and section property lists, the length of a property's
 // operand, the packed DTTM dates and the page-number format codes.
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -148,3 +149,26 @@ TDateTime DecodeDTTM(LongWord dttm);
 // and 3 swap; everything else is arabic); each is its own inverse.
 Byte PageNumFormatToWord(Byte format);
 Byte WordToPageNumFormat(Integer code);
+
+// TEscherRecord: one Office drawing record with its child records (owned,
+// in the order added). Written as its 8-byte header (version and
+// instance, type, length), its body, then each child; a container's length
+// covers its body and all its descendants and is computed when written.
+class TEscherRecord {
+public:
+    TEscherRecord(Word verInstance, Word type) : VerInstance(verInstance), Type(type) {}
+
+    TEscherRecord& AddChild(Word verInstance, Word type);
+    // Appends a property (id, value) to the body and counts it in the
+    // instance: the record becomes a property table of version 3.
+    void AddProperty(Word id, LongWord value);
+    LongWord GetSize() const;
+    void WriteTo(std::vector<Byte>& out) const;
+
+    Word VerInstance;
+    Word Type;
+    std::vector<Byte> Body;
+
+private:
+    std::vector<std::unique_ptr<TEscherRecord>> children_;
+};

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "document/model/ShapeProps.h"
 #include "formats/export/CompoundFileWriter.h"
 #include "formats/export/DocFkpWriter.h"
+#include "formats/export/WinWord.h"
 #include "formats/import/CompoundFile.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
@@ -799,5 +801,177 @@ TEST_F(DocWriter, InlinePicturesGoToTheDataStreamWithTheirSizes) {
         TDoc read{true};
         ASSERT_TRUE(ReadBack(bytes, read));
         EXPECT_EQ(qrv::test::MainText(read).substr(0, 10), "see  here\n");
+    }
+}
+
+namespace {
+
+// The records of an Office drawing block from at to end, depth first, as
+// (type, body offset, body length); containers (version 15) must be filled
+// exactly by their children. False when a length runs past its parent.
+bool DrawingRecords(const std::vector<Byte>& b, std::size_t at, std::size_t end,
+                    std::vector<std::tuple<Integer, std::size_t, std::size_t>>& out) {
+    while (at < end) {
+        if (at + 8 > end) return false;
+        const Integer ver = Get16(b, at) & 0xF, type = Get16(b, at + 2);
+        const std::size_t length = Get32(b, at + 4);
+        if (at + 8 + length > end) return false;
+        out.emplace_back(type, at + 8, length);
+        if (ver == 0xF && !DrawingRecords(b, at + 8, at + 8 + length, out)) return false;
+        at += 8 + length;
+    }
+    return true;
+}
+
+std::vector<Integer> TypesOf(const std::vector<std::tuple<Integer, std::size_t, std::size_t>>& records) {
+    std::vector<Integer> types;
+    for (const auto& r : records) types.push_back(std::get<0>(r));
+    return types;
+}
+
+}  // namespace
+
+TEST_F(DocWriter, FloatingShapesHaveTheirAnchorsAndDrawingLayer) {
+    const std::string file = qrv::test::SandboxFile("float.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(4, 4, [](int, int) { return 0x336699u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    for (const bool inHeader : {false, true}) {
+        SCOPED_TRACE(inHeader ? "in a header" : "in the main text");
+        TSaveDoc s;
+        TShape* shape = s.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+        ASSERT_NE(shape, nullptr);
+        shape->Props->SetFloating(*shape, wtSquare);
+        shape->Props->WrapType = wtSquare;
+        shape->Props->PositionRect = RECT{100, 200, 700, 800};
+        TField* anchor = s.Field(fkShapeAnchor);
+        anchor->AnchoredShape = shape->Handle();
+        s.NewPar();
+        if (inHeader) {
+            s.Text("body").End();
+            TField* header = s.Field(fkHeaderFooter);
+            s.doc->Sections.Get(0)->HeaderFooters[hfOddHeader] = header;
+            s.NewPar(stHeadersFooters);
+            s.Open(header).Text("head ").Open(anchor).Close(anchor).Text("er").Close(header).End();
+        } else {
+            s.Text("anchored ").Open(anchor).Close(anchor).Text("here").End();
+        }
+        s.doc->SetFlag(sfSectionRangesStale, true);
+        const std::vector<Byte> bytes = WriteDocToMemory(*s.doc);
+        ASSERT_FALSE(bytes.empty());
+        const TWrittenDoc written(bytes);
+        EXPECT_EQ(Get16(written.Word, 10) & 0x0008, 0x0008);
+        const std::vector<Byte> spa = written.Block(inHeader ? 482 : 474);
+        ASSERT_EQ(spa.size(), 8 + 26u);
+        EXPECT_EQ(Get32(spa, 0), inHeader ? 5u : 9u) << "the anchor's place in its story";
+        EXPECT_EQ(Get32(spa, 8), inHeader ? 2049u : 1026u);
+        EXPECT_EQ(Get32(spa, 12), 100u);
+        EXPECT_EQ(Get32(spa, 24), 800u);
+        EXPECT_EQ((Get16(spa, 28) >> 5) & 15, wtSquare);
+        EXPECT_TRUE(written.Block(inHeader ? 474 : 482).empty());
+
+        const std::vector<Byte> dgg = written.Block(554);
+        std::vector<std::tuple<Integer, std::size_t, std::size_t>> group;
+        const std::size_t groupEnd = 8 + Get32(dgg, 4);
+        ASSERT_TRUE(DrawingRecords(dgg, 0, groupEnd, group));
+        EXPECT_EQ(TypesOf(group), (std::vector<Integer>{0xF000, 0xF006, 0xF001, 0xF007}));
+        // The store entry points at the picture in the WordDocument stream.
+        const std::size_t fbse = std::get<1>(group[3]);
+        const LongWord delay = Get32(dgg, fbse + 28);
+        ASSERT_LT(delay + 25 + png.size(), written.Word.size() + 1);
+        EXPECT_EQ(Get16(written.Word, delay + 2), 0xF01E);
+        EXPECT_TRUE(std::equal(png.begin(), png.end(), written.Word.begin() + Int64(delay + 25)));
+        // The drawings: the main one (with the background shape) and, for
+        // a header shape, the header's.
+        std::size_t at = groupEnd;
+        ASSERT_EQ(dgg[at], 0);
+        std::vector<std::tuple<Integer, std::size_t, std::size_t>> main;
+        ASSERT_TRUE(DrawingRecords(dgg, at + 1, at + 1 + 8 + Get32(dgg, at + 5), main));
+        const std::vector<Integer> mainTypes = TypesOf(main);
+        const std::vector<Integer> shapeTypes = {0xF004, 0xF00A, 0xF00B, 0xF010, 0xF011};
+        std::vector<Integer> expected = {0xF002, 0xF008, 0xF003, 0xF004, 0xF009, 0xF00A};
+        if (!inHeader) expected.insert(expected.end(), shapeTypes.begin(), shapeTypes.end());
+        for (const Integer t : {0xF004, 0xF00A, 0xF00B, 0xF011}) expected.push_back(t);
+        EXPECT_EQ(mainTypes, expected);
+        at += 1 + 8 + Get32(dgg, at + 5);
+        if (inHeader) {
+            ASSERT_EQ(dgg[at], 1);
+            std::vector<std::tuple<Integer, std::size_t, std::size_t>> header;
+            ASSERT_TRUE(DrawingRecords(dgg, at + 1, dgg.size(), header));
+            std::vector<Integer> headerTypes = {0xF002, 0xF008, 0xF003, 0xF004, 0xF009, 0xF00A};
+            headerTypes.insert(headerTypes.end(), shapeTypes.begin(), shapeTypes.end());
+            EXPECT_EQ(TypesOf(header), headerTypes);
+        } else {
+            EXPECT_EQ(at, dgg.size());
+        }
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(bytes, read));
+    }
+}
+
+TEST(EscherRecord, LengthsCoverBodiesAndChildren) {
+    TEscherRecord empty(0x0000, 0xF00A);
+    std::vector<Byte> out;
+    empty.WriteTo(out);
+    EXPECT_EQ(out, (std::vector<Byte>{0, 0, 0x0A, 0xF0, 0, 0, 0, 0}));
+    TEscherRecord container(0x000F, 0xF004);
+    container.AddChild(0x0002, 0xF00A).Body.assign(12, 7);
+    out.clear();
+    container.WriteTo(out);
+    ASSERT_EQ(out.size(), 28u);
+    EXPECT_EQ(Get32(out, 4), 20u);
+    EXPECT_EQ(Get32(out, 12), 12u);
+    TEscherRecord table(0x0003, 0xF00B);
+    for (Word id : {Word(1), Word(2), Word(3)}) table.AddProperty(id, 9);
+    EXPECT_EQ(table.VerInstance, 0x0033);
+    EXPECT_EQ(table.Body.size(), 18u);
+}
+
+TEST(WinWord, DatesAndPageNumberFormats) {
+    const TDateTime march = EncodeDate(2009, 3, 2) + EncodeTime(14, 5, 0, 0);
+    EXPECT_EQ(EncodeDTTM(march), 0x06D31385u);
+    EXPECT_EQ(DecodeDTTM(0x06D31385u), march);
+    EXPECT_EQ(EncodeDTTM(0), 0u);
+    EXPECT_EQ(DecodeDTTM(0), 0);
+    // A month 13 is no date: the current time instead.
+    const TDateTime before = Now();
+    const TDateTime decoded = DecodeDTTM((109u << 20) | (13u << 16) | (2u * 2048));
+    EXPECT_GE(decoded, before - 1.0 / 86400);
+    EXPECT_LE(decoded, Now() + 1.0 / 86400);
+    const std::pair<Byte, Byte> formats[] = {{pnDecimal, 0}, {pnLowerLetter, 4}, {pnUpperLetter, 3}, {pnLowerRoman, 2}, {pnUpperRoman, 1}};
+    for (const auto& [model, word] : formats) {
+        EXPECT_EQ(PageNumFormatToWord(model), word);
+        EXPECT_EQ(WordToPageNumFormat(word), model);
+    }
+    EXPECT_EQ(WordToPageNumFormat(5), pnDecimal);
+}
+
+TEST_F(DocWriter, ARangeEndingInACellGetsTheRestOfItsRow) {
+    TTableRow* row = d.Row({2000, 4000});
+    for (const char* cell : {"one", "two"}) {
+        d.NewPar();
+        d.Text(cell).EndCell();
+    }
+    d.NewPar();
+    d.EndRow(row);
+    d.NewPar();
+    d.Text("after").End();
+    for (const Byte options : {Byte(0), Byte(soNoParAfterRow)}) {
+        SCOPED_TRACE(options);
+        TMemory memory;
+        TDocSavingOptions request;
+        request.Target = svMemory;
+        request.Memory = &memory;
+        request.Format = fiDoc;
+        request.Options = options;
+        MakeDocRange(0, 0, 0, d.doc->GetParLength(0), request.Range);
+        ASSERT_EQ(d.doc->WriteDocument(request), 0);
+        const TWrittenDoc written(std::vector<Byte>(memory.Data(), memory.Data() + memory.Size()));
+        const std::string text(written.Word.begin() + 1536, written.Word.begin() + 1536 + Get32(written.Word, 76));
+        EXPECT_EQ(text, options == 0 ? std::string("one\x07two\x07\x07\r") : std::string("one\x07"));
+        if (options != 0) continue;
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(written.Bytes, read));
+        ASSERT_EQ(read.TableRows.Count(), 1);
+        EXPECT_EQ(read.TableRows.Get(0)->Record.CellCount, 2);
     }
 }
