@@ -532,7 +532,7 @@ void TDocWriter::WriteNotes(Integer story) {
     }
     const Integer running = Cp() - storyCpBase_;
     list.TextCps.push_back(running);
-    ExtraParMark(doc_.Par(end - 1));
+    ExtraParMark(doc_.Par(end > begin ? end - 1 : c_.Options.Range.End.Par));
     list.TextCps.push_back(running + 3);
     (story == skEndnotes ? ccpEdn_ : ccpFtn_) = running + 1;
     storyCpBase_ += running + 1;
@@ -591,7 +591,8 @@ void TDocWriter::WriteHeaderStory() {
             hdd_.push_back(Cp() - base);
         }
     }
-    if (lastPar == nullptr) lastPar = doc_.Par(doc_.GetStoryLastPar(stHeadersFooters) >= 0 ? doc_.GetStoryLastPar(stHeadersFooters) : range.End.Par);
+    if (lastPar == nullptr)
+        lastPar = doc_.Par(doc_.StoryCounts[stHeadersFooters] > 0 ? doc_.GetStoryLastPar(stHeadersFooters) : range.End.Par);
     ExtraParMark(lastPar);
     hdd_.push_back(Cp() - base + 1);
     ccpHdd_ = Cp() - base;

@@ -975,3 +975,26 @@ TEST_F(DocWriter, ARangeEndingInACellGetsTheRestOfItsRow) {
         EXPECT_EQ(read.TableRows.Get(0)->Record.CellCount, 2);
     }
 }
+
+TEST_F(DocWriter, CollapsedHeadingsKeepTheirStateInBookmarksOfTheFileOnly) {
+    TField* taken = d.Field(fkBookmark);
+    taken->Instruction = u"_collapsedh_1";
+    for (int i = 0; i < 3; ++i) {
+        TPar* par = d.NewPar();
+        par->Format[psOutlineLevel] = i == 2 ? 9 : 0;
+        par->Format[psCollapsed] = 1;
+        if (i == 0) d.Open(taken).Text("heading").Close(taken).End();
+        else d.Text(i == 1 ? "second heading" : "body text").End();
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const TWrittenDoc written(WriteDocToMemory(*d.doc));
+        // The first free numbers, at the start of each collapsed heading.
+        EXPECT_EQ(TableStrings(written.Block(322)), (std::vector<std::string>{"_collapsedh_1", "_collapsedh_2", "_collapsedh_3"}));
+        const std::vector<Byte> bkf = written.Block(330);
+        ASSERT_EQ(bkf.size(), 4 * 4 + 3 * 4u);
+        EXPECT_EQ(Get32(bkf, 0), 0u);
+        EXPECT_EQ(Get32(bkf, 8), 8u);
+    }
+    EXPECT_EQ(d.doc->Fields.Count(), 1) << "the document is unchanged";
+}
