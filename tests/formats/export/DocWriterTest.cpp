@@ -24,6 +24,7 @@
 #include "formats/import/CompoundFile.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
@@ -997,4 +998,89 @@ TEST_F(DocWriter, CollapsedHeadingsKeepTheirStateInBookmarksOfTheFileOnly) {
         EXPECT_EQ(Get32(bkf, 8), 8u);
     }
     EXPECT_EQ(d.doc->Fields.Count(), 1) << "the document is unchanged";
+}
+
+namespace {
+
+bool Holds(const std::vector<Byte>& stream, const std::vector<Byte>& bytes) {
+    return std::search(stream.begin(), stream.end(), bytes.begin(), bytes.end()) != stream.end();
+}
+
+}  // namespace
+
+// The property lists of single attributes, as their bytes in the pages.
+TEST_F(DocWriter, AttributesBecomeTheirPropertyCodes) {
+    const Integer tabs = tabs_.GetTableIndex([] {
+        TTabTable t;
+        t.AddTab(MakeTabStop(1440, tkCentre, 0));
+        return t;
+    }());
+    const struct {
+        const char* Name;
+        std::function<void(TSaveDoc&)> Build;
+        std::vector<Byte> Bytes;
+        bool Present;
+    } cases[] = {
+        {"a highlight that is no highlight colour", [](TSaveDoc& s) { s.Attr(csHighlight, 0x123456); },
+         {0x71, 0xCA, 10, 0, 0, 0, 0xFF, 0x56, 0x34, 0x12, 0, 0, 0}, true},
+        {"a yellow highlight", [](TSaveDoc& s) { s.Attr(csHighlight, 0x00FFFF); }, {0x0C, 0x2A, 7}, true},
+        {"a raised run", [](TSaveDoc& s) { s.Attr(csOffset, 3); }, {0x45, 0x48, 6, 0}, true},
+        {"a scaled run", [](TSaveDoc& s) { s.Attr(csScale, 150); }, {0x52, 0x48, 150, 0}, true},
+        {"a language", [](TSaveDoc& s) { s.Attr(csLanguage, 1031); }, {0x6D, 0x48, 0x07, 0x04, 0x73, 0x48, 0x07, 0x04}, true},
+        {"automatic space before", [](TSaveDoc& s) { s.Current()->Format[psSpaceBefore] = AutoParSpacing; },
+         {0x13, 0xA4, 0x18, 0x01, 0x5B, 0x24, 1}, true},
+        {"a hanging first line", [](TSaveDoc& s) { s.Current()->Format[psFirstIndent] = -360; },
+         {0x11, 0x84, 0x98, 0xFE, 0x60, 0x84, 0x98, 0xFE}, true},
+        {"a tab stop of its own", [&](TSaveDoc& s) { s.Current()->Format[psTabTable] = tabs; },
+         {0x0D, 0xC6, 5, 0, 1, 0xA0, 0x05, 1}, true},
+        {"a one-column section with its own spacing",
+         [](TSaveDoc& s) { s.doc->Sections.Get(0)->Format.ColumnSpacing = 1000; }, {0x0C, 0x90, 0xE8, 0x03}, false},
+        {"page numbers that continue", [](TSaveDoc& s) { s.doc->Sections.Get(0)->PageNumberStart = ContinuePageNumbers; },
+         {0x1C, 0x50}, false},
+        {"page numbers from 5", [](TSaveDoc& s) { s.doc->Sections.Get(0)->PageNumberStart = 5; },
+         {0x11, 0x30, 1, 0x1C, 0x50, 5, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc s;
+        s.NewPar();
+        c.Build(s);
+        s.Text("text").End();
+        const TWrittenDoc written(WriteDocToMemory(*s.doc));
+        EXPECT_EQ(Holds(written.Word, c.Bytes), c.Present);
+    }
+}
+
+TEST_F(DocWriter, DocumentSettingsAndTheStandardStyleNumbers) {
+    TStyle* heading = d.AddStyle("heading 1");
+    heading->BuiltInId = 1;
+    heading->BaseStyle = 0;
+    d.NewPar();
+    d.Text("text").End();
+    d.doc->ZoomPercent = 150;
+    d.doc->ZoomMode = zmPageWidth;
+    d.doc->DefaultTabInterval = 567;
+    const TWrittenDoc written(WriteDocToMemory(*d.doc));
+    const std::vector<Byte> dop = written.Block(402);
+    ASSERT_EQ(dop.size(), 500u);
+    EXPECT_EQ(Get16(dop, 82), 150 * 8 | 0x2000);
+    EXPECT_EQ(Get16(dop, 10), 567);
+    // Normal and Heading 1 at 0 and 1, the three character styles at 10 to
+    // 12, empty slots between; 15 entries.
+    const std::vector<Byte> stsh = written.Block(162);
+    ASSERT_EQ(Get16(stsh, 2), 15);
+    std::vector<Integer> lengths;
+    std::size_t at = 22;
+    for (int istd = 0; istd < 15; ++istd) {
+        const std::size_t length = std::size_t(Get16(stsh, at));
+        lengths.push_back(Integer(length));
+        if (length > 0) {
+            const Integer kind = Get16(stsh, at + 4) & 0xF;
+            EXPECT_EQ(kind, istd < 10 ? 1 : 2) << "istd " << istd;
+        }
+        at += 2 + length;
+    }
+    EXPECT_EQ(at, stsh.size());
+    for (int istd = 0; istd < 15; ++istd)
+        EXPECT_EQ(lengths[std::size_t(istd)] > 0, istd <= 1 || (istd >= 10 && istd <= 12)) << "istd " << istd;
 }
