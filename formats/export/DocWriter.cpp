@@ -22,6 +22,7 @@
 #include "formats/export/WinWord.h"
 #include "formats/export/WritingContext.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CharClasses.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
@@ -386,6 +387,16 @@ void TDocWriter::ExtraParMark(const TPar* par) {
 // when the document is saved as a safe copy, or when the option to keep
 // the caret is on and the save is not a copy.
 void TDocWriter::OwnBookmarks() {
+    if (!pictureBullets_.empty()) {
+        // The pictures of the picture bullets, hidden, inside a bookmark
+        // of their own; the list levels refer to them by position.
+        bookmarks_.push_back(qrv::ToWide(PictureBulletsName, CP_UTF8));
+        bookmarkFields_.push_back(nullptr);
+        bookmarkStarts_.push_back(Cp());
+        bookmarkEndIndex_.push_back(Integer(bookmarkEnds_.size()));
+        for (TShape* picture : pictureBullets_) InlineShape(*picture, true);
+        bookmarkEnds_.push_back(Cp());
+    }
     constexpr Word kLoadSaveKeepCaret = 0x0008;
     const bool keepCaret = (Options.LoadSave.Flags & kLoadSaveKeepCaret) != 0 && (c_.Options.Options & soCopy) == 0;
     if (!doc_.Flag(sfWritingSafeCopy) && !keepCaret) return;
@@ -631,6 +642,9 @@ std::vector<Byte> TDocWriter::Run() {
     NumberStyles();
     WriteStylesheet();
 
+    for (const TAutoList* list : UsedLists())
+        for (int level = 0; level < (list->SingleLevel ? 1 : ListLevelCount); ++level)
+            if (list->Levels[level].PictureBullet != nullptr) pictureBullets_.push_back(list->Levels[level].PictureBullet);
     unicode_ = NeedsUnicode();
     word_.assign(FcMin, 0);
     runStart_ = parStart_ = FcMin;

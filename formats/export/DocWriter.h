@@ -19,6 +19,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TAutoList;
 class TField;
 struct TListLevel;
 class TPar;
@@ -85,7 +86,7 @@ private:
     bool HeaderStoryWanted(const TSection& section, const TField* story) const;
 
     // --- Pictures (DocWriterPictures.cpp) ---
-    void InlineShape(TShape& shape);
+    void InlineShape(TShape& shape, bool hidden = false);
     void ShapeAnchor(const TField& anchor);
     void WriteDrawing();
     void WriteShapeAnchors();
@@ -107,8 +108,10 @@ private:
     void WriteNotePlcs();
     void WriteBookmarks();
     void WriteFieldPlcs();
+    // The used lists in the order of their numbers.
+    std::vector<const TAutoList*> UsedLists() const;
     void WriteLists();
-    void ListLevel(const TListLevel& level, std::vector<Byte>& out) const;
+    void ListLevel(const TListLevel& level, Integer pictureIndex, std::vector<Byte>& out) const;
     void WriteClx();
     void WritePages();
     // Appends block to the table stream and records its place in the FIB.
@@ -177,5 +180,8 @@ private:
         std::vector<Byte> Fspa;
     };
     std::vector<TFloating> floating_[2];
+    // The pictures of the picture bullets of the used lists, in list and
+    // level order; written hidden in the "_PictureBullets" bookmark.
+    std::vector<TShape*> pictureBullets_;
     Integer ccpText_ = 0, ccpFtn_ = 0, ccpHdd_ = 0, ccpEdn_ = 0;
 };

@@ -84,7 +84,7 @@ std::vector<Byte> PictureBytes(TDocGraphic& graphic, Byte& blipType) {
 
 }  // namespace
 
-void TDocWriter::InlineShape(TShape& shape) {
+void TDocWriter::InlineShape(TShape& shape, bool hidden) {
     if (!shape.Props) return;
     const TShapeProps& props = *shape.Props;
     const bool rule = shape.IsHorizontalRule();
@@ -184,6 +184,7 @@ void TDocWriter::InlineShape(TShape& shape) {
     std::vector<Byte> extra;
     AddSprm32(extra, sprmCPicLocation, Integer(data_.size()));
     AddSprm8(extra, sprmCFSpec, 1);
+    if (hidden) AddSprm8(extra, sprmCFVanish, 1);
     Append(data_, picf);
     Append(data_, container);
     SpecialRun(1, extra);

@@ -520,7 +520,7 @@ void TDocWriter::WriteFieldPlcs() {
 
 // --- Lists ---------------------------------------------------------------------------
 
-void TDocWriter::ListLevel(const TListLevel& level, std::vector<Byte>& out) const {
+void TDocWriter::ListLevel(const TListLevel& level, Integer pictureIndex, std::vector<Byte>& out) const {
     std::vector<Byte> lvlf(28, 0);
     Set32(lvlf, 0, LongWord(level.Start));
     lvlf[4] = Byte(level.NumberFormat);
@@ -549,8 +549,8 @@ void TDocWriter::ListLevel(const TListLevel& level, std::vector<Byte>& out) cons
     }
     std::vector<Byte> chpx;
     BuildChpx(level.CharFormat, chpx);
-    AddSprm32(chpx, sprmCPbiIBullet, 0);
-    AddSprm16(chpx, sprmCPbiGrf, 0);
+    AddSprm32(chpx, sprmCPbiIBullet, pictureIndex >= 0 ? pictureIndex : 0);
+    AddSprm16(chpx, sprmCPbiGrf, pictureIndex >= 0 ? 1 : 0);
     lvlf[24] = Byte(chpx.size());
     lvlf[25] = Byte(papx.size());
     Append(out, lvlf);
@@ -559,14 +559,18 @@ void TDocWriter::ListLevel(const TListLevel& level, std::vector<Byte>& out) cons
     PutWideCounted(out, level.LevelText);
 }
 
-void TDocWriter::WriteLists() {
-    // The used lists by their numbers.
+std::vector<const TAutoList*> TDocWriter::UsedLists() const {
     std::vector<const TAutoList*> lists(std::size_t(c_.Used.ListCount), nullptr);
     for (Integer i = 0; i < doc_.Lists.Count() && i < Integer(c_.Used.ListNumbers.size()); ++i) {
         const Integer number = c_.Used.ListNumbers[std::size_t(i)];
         if (number > 0 && number <= Integer(lists.size())) lists[std::size_t(number - 1)] = doc_.Lists.Get(i);
     }
     lists.erase(std::remove(lists.begin(), lists.end(), nullptr), lists.end());
+    return lists;
+}
+
+void TDocWriter::WriteLists() {
+    const std::vector<const TAutoList*> lists = UsedLists();
     if (lists.empty()) return;
     std::vector<Byte> plf, lfo, names;
     Put16(plf, Word(lists.size()));
@@ -577,8 +581,11 @@ void TDocWriter::WriteLists() {
         lstf[26] = lists[k]->SingleLevel ? 1 : 0;
         Append(plf, lstf);
     }
+    // Picture bullets are numbered in the order they were collected.
+    Integer pictures = 0;
     for (const TAutoList* list : lists)
-        for (int level = 0; level < (list->SingleLevel ? 1 : ListLevelCount); ++level) ListLevel(list->Levels[level], plf);
+        for (int level = 0; level < (list->SingleLevel ? 1 : ListLevelCount); ++level)
+            ListLevel(list->Levels[level], list->Levels[level].PictureBullet != nullptr ? pictures++ : -1, plf);
     TableBlock(fcPlfLst, plf);
     Put32(lfo, LongWord(lists.size()));
     for (std::size_t k = 0; k < lists.size(); ++k) {

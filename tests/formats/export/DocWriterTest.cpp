@@ -1084,3 +1084,39 @@ TEST_F(DocWriter, DocumentSettingsAndTheStandardStyleNumbers) {
     for (int istd = 0; istd < 15; ++istd)
         EXPECT_EQ(lengths[std::size_t(istd)] > 0, istd <= 1 || (istd >= 10 && istd <= 12)) << "istd " << istd;
 }
+
+TEST_F(DocWriter, PictureBulletsTravelHiddenInTheirBookmark) {
+    const std::string file = qrv::test::SandboxFile("bullet.png");
+    const std::vector<Byte> png = qrv::test::PngBytes(4, 4, [](int, int) { return 0xCC0000u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* bullet = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(bullet, nullptr);
+    auto owned = std::make_unique<TAutoList>();
+    TAutoList* list = owned.get();
+    owned->SingleLevel = 1;
+    owned->Levels[0].NumberFormat = lnfFirstBullet;
+    owned->Levels[0].LevelText = u"\u00B7";
+    owned->Levels[0].PictureBullet = bullet;
+    d.doc->Objects.Add(list);
+    d.doc->Lists.Add(std::move(owned));
+    TPar* par = d.NewPar();
+    par->Format[psList] = Integer(list->Handle());
+    par->Format[psListLevel] = 0;
+    d.Text("item").End();
+    const std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    const TWrittenDoc written(bytes);
+    EXPECT_EQ(TableStrings(written.Block(322)), std::vector<std::string>{"_PictureBullets"});
+    // Around the one picture character, before the last mark.
+    const std::vector<Byte> bkf = written.Block(330), bkl = written.Block(338);
+    EXPECT_EQ(Get32(bkf, 0), 4u);
+    EXPECT_EQ(Get32(bkl, 0), 5u);
+    EXPECT_EQ(written.Word[1536 + 4], 1);
+    // Hidden, with its picture in the Data stream.
+    EXPECT_TRUE(Holds(written.Word, {0x55, 0x08, 1, 0x3C, 0x08, 1}));
+    EXPECT_TRUE(std::equal(png.begin(), png.end(), written.Data.end() - Int64(png.size())));
+    // The list level says it has picture 0.
+    EXPECT_TRUE(Holds(written.Block(738), {0x87, 0x68, 0, 0, 0, 0, 0x88, 0x48, 1, 0}));
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(bytes, read));
+    EXPECT_EQ(qrv::test::MainText(read).substr(0, 5), "item\n");
+}
