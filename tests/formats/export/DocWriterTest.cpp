@@ -136,7 +136,10 @@ void ExpectSameMainText(const TDoc& written, const TDoc& read) {
         SCOPED_TRACE("paragraph " + std::to_string(p));
         const TPar* a = written.Par(p);
         const TPar* b = read.Par(p);
-        const std::vector<TCharOf> ca = CharsOf(a), cb = CharsOf(b);
+        // The reader leaves note marks and pictures out.
+        std::vector<TCharOf> ca = CharsOf(a);
+        const std::vector<TCharOf> cb = CharsOf(b);
+        ca.erase(std::remove_if(ca.begin(), ca.end(), [](const TCharOf& c) { return c.Code == ccAutoNoteMark || c.Code == ccShape; }), ca.end());
         ASSERT_EQ(ca.size(), cb.size());
         for (std::size_t i = 0; i < ca.size(); ++i) {
             SCOPED_TRACE("character " + std::to_string(i));
@@ -1119,4 +1122,115 @@ TEST_F(DocWriter, PictureBulletsTravelHiddenInTheirBookmark) {
     TDoc read{true};
     ASSERT_TRUE(ReadBack(bytes, read));
     EXPECT_EQ(qrv::test::MainText(read).substr(0, 5), "item\n");
+}
+
+namespace {
+
+// The runs of a bin table's pages must cover [first, end) without gaps,
+// each page's entries ascending and its records inside the page.
+void ExpectPagesCover(const TWrittenDoc& written, std::size_t binOffset, bool paragraphs, LongWord first, LongWord end) {
+    const std::vector<Byte> bin = written.Block(binOffset);
+    ASSERT_GE(bin.size(), 12u);
+    const std::size_t pages = (bin.size() - 4) / 8;
+    LongWord expected = first;
+    for (std::size_t i = 0; i < pages; ++i) {
+        const std::size_t page = std::size_t(Get32(bin, 4 * (pages + 1) + 4 * i)) * 512;
+        ASSERT_LE(page + 512, written.Word.size());
+        const std::vector<Byte> fkp(written.Word.begin() + Int64(page), written.Word.begin() + Int64(page + 512));
+        const std::size_t count = fkp[511];
+        ASSERT_GT(count, 0u);
+        EXPECT_EQ(Get32(bin, 4 * i), i == 0 ? first : Get32(bin, 4 * i)) << "page " << i;
+        for (std::size_t k = 0; k < count; ++k) {
+            const LongWord from = Get32(fkp, 4 * k), to = Get32(fkp, 4 * (k + 1));
+            ASSERT_EQ(from, expected) << "page " << i << " entry " << k;
+            ASSERT_LT(from, to);
+            expected = to;
+            const std::size_t offset = 2 * std::size_t(fkp[4 * (count + 1) + (paragraphs ? 13 : 1) * k]);
+            if (offset == 0) continue;
+            ASSERT_GE(offset, 4 * (count + 1) + (paragraphs ? 13 : 1) * count);
+            const std::size_t size = paragraphs ? 2 * std::size_t(fkp[offset + 1]) + 2 : std::size_t(fkp[offset]) + 1;
+            EXPECT_LE(offset + size, 511u);
+        }
+        EXPECT_EQ(Get32(bin, 4 * (i + 1)), expected);
+    }
+    EXPECT_EQ(expected, end);
+}
+
+}  // namespace
+
+// Random documents of text, tables, sections, fields, bookmarks and notes:
+// the file is sound (pages cover the text, stories add up) and reads back.
+TEST_F(DocWriter, SeededRandomStructuresMakeSoundFiles) {
+    std::mt19937 random(9001);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TSaveDoc s;
+        const auto pick = [&](int n) { return Integer(random() % unsigned(n)); };
+        const Integer blocks = 1 + pick(12);
+        for (Integer b = 0; b < blocks; ++b) {
+            switch (pick(6)) {
+                case 0: {
+                    const Integer cells = 1 + pick(5);
+                    std::vector<Integer> rights;
+                    for (Integer c = 1; c <= cells; ++c) rights.push_back(1000 * c);
+                    for (Integer r = 1 + pick(3); r > 0; --r) {
+                        TTableRow* row = s.Row(rights);
+                        for (Integer c = 0; c < cells; ++c) {
+                            s.NewPar();
+                            s.Text("cell " + std::to_string(c)).EndCell();
+                        }
+                        s.NewPar();
+                        s.EndRow(row);
+                    }
+                    break;
+                }
+                case 1: {
+                    TField* field = s.Field(fkField, ftPAGE);
+                    field->Instruction = u"PAGE";
+                    s.NewPar();
+                    s.Text("page ").Open(field).Text("7").Close(field);
+                    // Sometimes the field's end follows the paragraph mark.
+                    if (pick(2)) s.End();
+                    else s.End().Close(field);
+                    break;
+                }
+                case 2: {
+                    TField* mark = s.Field(fkBookmark);
+                    mark->Instruction = u"mark" + qrv::ToWide(std::to_string(b), CP_UTF8);
+                    s.NewPar();
+                    s.Open(mark).Text("marked").Close(mark).Text(" text").End();
+                    break;
+                }
+                case 3:
+                    s.NewPar();
+                    s.Text("noted");
+                    s.Note(pick(2) ? nkEndnote : nkFootnote, "note text " + std::to_string(b));
+                    s.End();
+                    break;
+                case 4:
+                    s.NewPar();
+                    s.Text("section end");
+                    s.EndSection();
+                    break;
+                default:
+                    s.NewPar()->Format[psAlignment] = pick(4);
+                    s.Attr(csBold, 1).Text("bold").Attr(csBold, 0).Text(" plain").End();
+                    break;
+            }
+        }
+        s.NewPar();
+        s.Text("last").End();
+        s.doc->SetFlag(sfSectionRangesStale, true);
+        const std::vector<Byte> bytes = WriteDocToMemory(*s.doc);
+        ASSERT_FALSE(bytes.empty());
+        const TWrittenDoc written(bytes);
+        const LongWord fcMac = Get32(written.Word, 28);
+        const LongWord stories = Get32(written.Word, 76) + Get32(written.Word, 80) + Get32(written.Word, 84) + Get32(written.Word, 96);
+        EXPECT_EQ(fcMac, 1536 + stories + (stories > Get32(written.Word, 76) ? 1 : 0));
+        ExpectPagesCover(written, 250, false, 1536, fcMac);
+        ExpectPagesCover(written, 258, true, 1536, fcMac);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(bytes, read));
+        ExpectSameMainText(*s.doc, read);
+    }
 }
