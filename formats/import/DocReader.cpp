@@ -169,6 +169,12 @@ bool TDocReader::ReadDocument() {
     if (TableBlock(0x150, 0x192, dop)) {
         const Integer tab = Get16(dop, 0x0A);
         if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
+        // The document's dates.
+        if (word97_ && dop.size() >= 32) {
+            doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
+            doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
+            doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
+        }
     }
     if (word97_) {
         ReadFonts();
@@ -483,6 +489,11 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
     const std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
     // Without a break code the section starts on a new page.
     if (index > 0) context_.Doc.Sections.Get(Integer(index) - 1)->Format.BreakKind = sbNewPage;
+    // The first page number counts only when numbering restarts.
+    bool restart = false;
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
+        if (opcode == sprmSFPgnRestart) restart = g[op] != 0;
+    });
     ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
         const Integer word = Get16(g, Int64(op));
         switch (opcode) {
@@ -496,6 +507,14 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
             case 0xB018: pp.FooterDistance = std::clamp<Integer>(word, 0, 31680); break;
             case 0x301D: pp.Landscape = g[op] == 2 ? 1 : 0; break;
             case 0x300A: pp.DifferentFirstPage = g[op] ? 1 : 0; break;
+            case sprmSNfcPgn: section.PageNumberFormat = WordToPageNumFormat(g[op]); break;
+            case sprmSFPgnRestart:
+                if (g[op] == 0) section.PageNumberStart = ContinuePageNumbers;
+                else if (section.PageNumberStart == ContinuePageNumbers) section.PageNumberStart = 1;
+                break;
+            case sprmSPgnStart97:
+                if (restart) section.PageNumberStart = std::clamp<Integer>(word, 0, 32767);
+                break;
             case 0x500B: section.Format.ColumnCount = std::clamp<Integer>(word + 1, 1, MaxSectionColumns); break;
             case 0x900C: section.Format.ColumnSpacing = std::clamp<Integer>(word, 0, 31680); break;
             case sprmSBkc: {

@@ -296,6 +296,9 @@ TEST_F(DocWriter, SectionsReadBackWithTheirPages) {
     TSection* last = d.doc->Sections.Get(d.doc->Sections.Count() - 1);
     last->Format.ColumnCount = 2;
     last->PageParams.TopMargin = 2000;
+    last->PageNumberFormat = pnUpperRoman;
+    last->PageNumberStart = 4;
+    d.doc->Props.CreationTime = EncodeDate(2020, 5, 17) + EncodeTime(9, 30, 0, 0);
     TDoc read{true};
     RoundTrip(read);
     ExpectSameMainText(*d.doc, read);
@@ -309,6 +312,11 @@ TEST_F(DocWriter, SectionsReadBackWithTheirPages) {
     EXPECT_EQ(b->Format.BreakKind, sbNewPage);
     EXPECT_EQ(b->Format.ColumnCount, 2);
     EXPECT_EQ(b->PageParams.TopMargin, 2000);
+    EXPECT_EQ(a->PageNumberFormat, pnDecimal);
+    EXPECT_EQ(a->PageNumberStart, ContinuePageNumbers);
+    EXPECT_EQ(b->PageNumberFormat, pnUpperRoman);
+    EXPECT_EQ(b->PageNumberStart, 4);
+    EXPECT_EQ(read.Props.CreationTime, d.doc->Props.CreationTime);
 }
 
 TEST_F(DocWriter, FieldsReadBackWithTheirInstructions) {
