@@ -167,9 +167,6 @@ private:
     // order: their place in the list-picture group is their number.
     void CollectListPictures();
     Integer ListPictureIndex(const TShape* shape) const;
-    // The paragraph format as written: a hanging list paragraph gets a list
-    // tab at its left indent when it has no stop there.
-    TParFormat WithHangingListTab(const TParFormat& format) const;
     void Information();
     void DateGroup(const char* word, TDateTime time);
     void DocumentSettings();
@@ -724,22 +721,6 @@ void TRtfWriter::CharFormatDiff(const TCharFormat& target, TCharFormat& current,
         CharAttr(slot, target[slot]);
         current[slot] = target[slot];
     }
-}
-
-TParFormat TRtfWriter::WithHangingListTab(const TParFormat& format) const {
-    const Integer left = format[psLeftIndent];
-    if (TabManager == nullptr || format[psFirstIndent] >= 0 || left <= 0) return format;
-    TTabTable tabs;
-    if (const TTabTable* own = TabManager->Table(format[psTabTable])) {
-        if (own->HasTabAt(left)) return format;
-        tabs.Assign(*own);
-    }
-    tabs.AddTab(MakeTabStop(left, tkList, 0));
-    tabs.Sort();
-    TParFormat written = format;
-    // The table stays registered: tab tables are shared by index.
-    written[psTabTable] = TabManager->GetTableIndex(tabs);
-    return written;
 }
 
 void TRtfWriter::TabStops(Integer table) {

@@ -7,10 +7,8 @@
 
 namespace {
 
-constexpr Byte Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr LongWord EndOfChain = 0xFFFFFFFE;
-constexpr LongWord NoStream = 0xFFFFFFFF;
-constexpr LongWord MaxRegularSector = 0xFFFFFFFA;
+using cfb::MaxRegularSector;
+using cfb::NoStream;
 // Directory entries read at most (a directory larger than this is damaged
 // or hostile).
 constexpr std::size_t MaxEntries = 1 << 20;
@@ -66,23 +64,23 @@ bool TCompoundFile::ReadSectors(const std::vector<LongWord>& chain, Int64 size, 
 
 bool TCompoundFile::Open(std::vector<Byte> bytes) {
     bytes_ = std::move(bytes);
-    if (bytes_.size() < 512 || std::memcmp(bytes_.data(), Signature, 8) != 0) return false;
-    sectorShift_ = Read16(bytes_, 0x1E);
-    miniShift_ = Read16(bytes_, 0x20);
+    if (bytes_.size() < 512 || std::memcmp(bytes_.data(), cfb::Signature, 8) != 0) return false;
+    sectorShift_ = Read16(bytes_, cfb::HeaderSectorShift);
+    miniShift_ = Read16(bytes_, cfb::HeaderMiniShift);
     if ((sectorShift_ != 9 && sectorShift_ != 12) || miniShift_ != 6) return false;
-    miniCutoff_ = Read32(bytes_, 0x38);
+    miniCutoff_ = Read32(bytes_, cfb::HeaderMiniCutoff);
     const std::size_t sectors = (bytes_.size() >> sectorShift_) + 1;
     const std::size_t perSector = (std::size_t(1) << sectorShift_) / 4;
 
     // The allocation table's sectors: 109 in the header, the rest in the
     // chained extension sectors.
     std::vector<LongWord> fatSectors;
-    for (std::size_t i = 0; i < 109; ++i) {
-        const LongWord s = Read32(bytes_, 0x4C + 4 * i);
+    for (std::size_t i = 0; i < cfb::HeaderFatSlots; ++i) {
+        const LongWord s = Read32(bytes_, cfb::HeaderFatSlotsAt + 4 * i);
         if (s <= MaxRegularSector) fatSectors.push_back(s);
     }
     std::vector<bool> seenDifat(sectors, false);
-    for (LongWord d = Read32(bytes_, 0x44); d <= MaxRegularSector && d < sectors && !seenDifat[d]; ) {
+    for (LongWord d = Read32(bytes_, cfb::HeaderDifatStart); d <= MaxRegularSector && d < sectors && !seenDifat[d]; ) {
         seenDifat[d] = true;
         const std::size_t at = (std::size_t(d) + 1) << sectorShift_;
         for (std::size_t i = 0; i + 1 < perSector; ++i) {
@@ -93,6 +91,9 @@ bool TCompoundFile::Open(std::vector<Byte> bytes) {
         if (fatSectors.size() > sectors) break;
     }
     fat_.clear();
+    fatSectors_ = fatSectors;
+    dirStart_ = Read32(bytes_, cfb::HeaderDirStart);
+    miniFatStart_ = Read32(bytes_, cfb::HeaderMiniFatStart);
     for (const LongWord s : fatSectors) {
         if (s >= sectors || fat_.size() >= sectors + perSector) break;
         const std::size_t at = (std::size_t(s) + 1) << sectorShift_;
@@ -102,34 +103,34 @@ bool TCompoundFile::Open(std::vector<Byte> bytes) {
 
     // The directory.
     std::vector<Byte> directory;
-    const std::vector<LongWord> dirChain = Chain(fat_, Read32(bytes_, 0x30), sectors);
+    const std::vector<LongWord> dirChain = Chain(fat_, Read32(bytes_, cfb::HeaderDirStart), sectors);
     ReadSectors(dirChain, Int64(dirChain.size()) << sectorShift_, directory);
     entries_.clear();
-    for (std::size_t at = 0; at + 128 <= directory.size() && entries_.size() < MaxEntries; at += 128) {
+    for (std::size_t at = 0; at + cfb::EntrySize <= directory.size() && entries_.size() < MaxEntries; at += cfb::EntrySize) {
         TEntry e;
-        const Word nameBytes = std::min<Word>(Read16(directory, at + 0x40), 64);
+        const Word nameBytes = std::min<Word>(Read16(directory, at + cfb::EntryNameLength), 64);
         for (std::size_t i = 0; i + 2 <= nameBytes; i += 2) {
             const WideChar c = Read16(directory, at + i);
             if (c == 0) break;
             e.Name += c;
         }
-        e.Type = directory[at + 0x42];
-        e.Left = Read32(directory, at + 0x44);
-        e.Right = Read32(directory, at + 0x48);
-        e.Child = Read32(directory, at + 0x4C);
-        e.Start = Read32(directory, at + 0x74);
-        const LongWord low = Read32(directory, at + 0x78), high = Read32(directory, at + 0x7C);
+        e.Type = directory[at + cfb::EntryType];
+        e.Left = Read32(directory, at + cfb::EntryLeft);
+        e.Right = Read32(directory, at + cfb::EntryRight);
+        e.Child = Read32(directory, at + cfb::EntryChild);
+        e.Start = Read32(directory, at + cfb::EntryStart);
+        const LongWord low = Read32(directory, at + cfb::EntrySizeLow), high = Read32(directory, at + 0x7C);
         e.Size = sectorShift_ == 9 ? Int64(low) : (Int64(high) << 32 | low);
         if (e.Size < 0 || e.Size > Int64(bytes_.size()) * 2) e.Size = 0;
         entries_.push_back(e);
     }
-    if (entries_.empty() || entries_[0].Type != 5) return false;
+    if (entries_.empty() || entries_[0].Type != cfb::RootEntry) return false;
 
     // The mini stream (the root's stream) and its table.
     const std::vector<LongWord> miniChain = Chain(fat_, entries_[0].Start, sectors);
     ReadSectors(miniChain, std::min<Int64>(entries_[0].Size, Int64(miniChain.size()) << sectorShift_), miniStream_);
     std::vector<Byte> miniTable;
-    const std::vector<LongWord> miniFatChain = Chain(fat_, Read32(bytes_, 0x3C), sectors);
+    const std::vector<LongWord> miniFatChain = Chain(fat_, Read32(bytes_, cfb::HeaderMiniFatStart), sectors);
     ReadSectors(miniFatChain, Int64(miniFatChain.size()) << sectorShift_, miniTable);
     miniFat_.clear();
     for (std::size_t at = 0; at + 4 <= miniTable.size(); at += 4) miniFat_.push_back(Read32(miniTable, at));
@@ -147,7 +148,7 @@ const TCompoundFile::TEntry* TCompoundFile::FindRootStream(const WideString& nam
         if (id >= entries_.size() || seen[id]) continue;
         seen[id] = true;
         const TEntry& e = entries_[id];
-        if (e.Type == 2 && SameName(e.Name, name)) return &e;
+        if (e.Type == cfb::StreamEntry && SameName(e.Name, name)) return &e;
         stack.push_back(e.Left);
         stack.push_back(e.Right);
     }
@@ -176,4 +177,72 @@ bool TCompoundFile::ReadStream(const WideString& name, std::vector<Byte>& out) c
         if (Int64(out.size()) >= e->Size) break;
     }
     return true;
+}
+
+namespace {
+
+// Follows one chain of a table, marking each link in used with the chain's
+// number; what is wrong with it goes to problem.
+Int64 WalkChain(const std::vector<LongWord>& table, LongWord start, std::vector<Integer>& used, Integer owner,
+                const char* what, AnsiString& problem) {
+    Int64 length = 0;
+    for (LongWord s = start; s != cfb::EndOfChain; s = table[s]) {
+        if (s >= table.size() || s >= used.size()) {
+            if (problem.empty()) problem = std::string(what) + ": sector " + std::to_string(s) + " out of range";
+            return length;
+        }
+        if (used[s] >= 0) {
+            if (problem.empty())
+                problem = std::string(what) + ": sector " + std::to_string(s) + " already used by chain " + std::to_string(used[s]);
+            return length;
+        }
+        used[s] = owner;
+        ++length;
+    }
+    return length;
+}
+
+}  // namespace
+
+AnsiString TCompoundFile::CheckStructure() const {
+    AnsiString problem;
+    if (entries_.empty()) return "no directory";
+    if (bytes_.size() % cfb::SectorSize != 0) return "file size is not a whole number of sectors";
+    const std::size_t sectors = bytes_.size() / cfb::SectorSize - 1;
+    if (fat_.size() < sectors) return "allocation table shorter than the file";
+    std::vector<Integer> used(sectors, -1);
+    Integer owner = 0;
+    for (const LongWord s : fatSectors_) {
+        if (s >= sectors || fat_[s] != cfb::FatSector) return "allocation table sector " + std::to_string(s) + " not marked as such";
+        used[s] = owner;
+    }
+    if (Read32(bytes_, cfb::HeaderFatCount) != fatSectors_.size()) return "allocation table sector count differs";
+    WalkChain(fat_, dirStart_, used, ++owner, "directory", problem);
+    const Int64 miniFatLength = miniFatStart_ == cfb::EndOfChain ? 0 : WalkChain(fat_, miniFatStart_, used, ++owner, "mini table", problem);
+    if (miniFatLength != Read32(bytes_, cfb::HeaderMiniFatCount) && problem.empty()) problem = "mini table length differs";
+    const auto sectorsFor = [](Int64 size, Integer unit) { return (size + unit - 1) / unit; };
+    const TEntry& root = entries_[0];
+    if (root.Size > 0) {
+        if (WalkChain(fat_, root.Start, used, ++owner, "mini stream", problem) != sectorsFor(root.Size, cfb::SectorSize) && problem.empty())
+            problem = "mini stream size differs from its chain";
+    }
+    std::vector<Integer> usedMini(static_cast<std::size_t>(root.Size / cfb::MiniSectorSize), -1);
+    std::vector<LongWord> miniTable = miniFat_;
+    if (miniTable.size() > usedMini.size()) miniTable.resize(usedMini.size());
+    for (std::size_t i = 1; i < entries_.size() && problem.empty(); ++i) {
+        const TEntry& e = entries_[i];
+        if (e.Type != cfb::StreamEntry) continue;
+        const std::string name = "stream " + std::to_string(i);
+        if (e.Size == 0) continue;
+        if (e.Size >= Int64(miniCutoff_)) {
+            if (WalkChain(fat_, e.Start, used, ++owner, name.c_str(), problem) != sectorsFor(e.Size, cfb::SectorSize) && problem.empty())
+                problem = name + ": size differs from its chain";
+        } else if (WalkChain(miniTable, e.Start, usedMini, ++owner, name.c_str(), problem) != sectorsFor(e.Size, cfb::MiniSectorSize) &&
+                   problem.empty()) {
+            problem = name + ": size differs from its mini chain";
+        }
+    }
+    for (std::size_t s = 0; s < sectors && problem.empty(); ++s)
+        if (used[s] < 0 && fat_[s] != cfb::FreeSector && fat_[s] != cfb::DifatSector) problem = "sector " + std::to_string(s) + " allocated but in no chain";
+    return problem;
 }

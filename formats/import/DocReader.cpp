@@ -10,6 +10,7 @@
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
+#include "formats/export/WinWord.h"
 #include "formats/import/CompoundFile.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/ImportHelpers.h"
@@ -17,6 +18,7 @@
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/tables/CodeTables.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -50,22 +52,6 @@ Integer Get16(const std::vector<Byte>& b, Int64 at) {
 
 Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
 
-// The length of a Word 97 property's operand at op (the opcode before it).
-Integer OperandLength(Integer opcode, const std::vector<Byte>& g, std::size_t op) {
-    switch (opcode >> 13) {
-        case 0:
-        case 1: return 1;
-        case 2:
-        case 4:
-        case 5: return 2;
-        case 3: return 4;
-        case 7: return 3;
-        default:
-            if (opcode == 0xD608 || opcode == 0xD606) return op + 2 <= g.size() ? Get16(g, Int64(op)) + 1 : 0;
-            return op < g.size() ? g[op] + 1 : 0;
-    }
-}
-
 // Calls visit(opcode, operand offset, operand length) for each property of
 // a Word 97 property list, stopping where one would run past the end.
 template <typename Visit>
@@ -74,16 +60,12 @@ void ForEachSprm(const std::vector<Byte>& g, Visit visit) {
     while (at + 2 <= g.size()) {
         const Integer opcode = Get16(g, Int64(at));
         const std::size_t op = at + 2;
-        const Integer length = OperandLength(opcode, g, op);
+        const Integer length = SprmOperandLength(Word(opcode), g, op);
         if (length <= 0 || op + std::size_t(length) > g.size()) break;
         visit(opcode, op, length);
         at = op + std::size_t(length);
     }
 }
-
-// The 16 colours of a colour index.
-const Integer IcoColors[] = {AutoColor, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
-                             0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
 
 }  // namespace
 
@@ -104,7 +86,7 @@ bool TDocBinaryProbe::IsWordDocument(TLoadInput& input) {
     }
     TCompoundFile compound;
     std::vector<Byte> word;
-    if (!compound.Open(std::move(bytes)) || !compound.ReadStream(u"WordDocument", word)) return false;
+    if (!compound.Open(std::move(bytes)) || !compound.ReadStream(WordStreamNames[0], word)) return false;
     const Integer ident = Get16(word, 0);
     return (ident == Word97Ident || ident == Word6Ident) && Get16(word, 2) > 100;
 }
@@ -156,7 +138,7 @@ bool TDocReader::ReadDocument() {
     stream->SetPosition(0);
     stream->ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
     file_ = std::make_unique<TCompoundFile>();
-    if (!file_->Open(std::move(bytes)) || !file_->ReadStream(u"WordDocument", word_) || word_.size() < 0x60) {
+    if (!file_->Open(std::move(bytes)) || !file_->ReadStream(WordStreamNames[0], word_) || word_.size() < 0x60) {
         context_.ReportOpeningError();
         return false;
     }
@@ -174,10 +156,11 @@ bool TDocReader::ReadDocument() {
         return false;
     }
     if (word97_) {
-        if (!file_->ReadStream((flags & 0x0200) ? u"1Table" : u"0Table", table_)) {
+        if (!file_->ReadStream((flags & 0x0200) ? WordStreamNames[2] : WordStreamNames[1], table_)) {
             context_.ReportOpeningError();
             return false;
         }
+        file_->ReadStream(WordStreamNames[3], data_);
     } else {
         table_ = word_;
     }
@@ -186,6 +169,12 @@ bool TDocReader::ReadDocument() {
     if (TableBlock(0x150, 0x192, dop)) {
         const Integer tab = Get16(dop, 0x0A);
         if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
+        // The document's dates.
+        if (word97_ && dop.size() >= 32) {
+            doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
+            doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
+            doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
+        }
     }
     if (word97_) {
         ReadFonts();
@@ -375,6 +364,14 @@ bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer f
             if (cb < 2 || at + cb > 511) return true;
             run.Istd = Get16(fkp, Int64(at));
             run.Grpprl.assign(fkp.begin() + Int64(at + 2), fkp.begin() + Int64(at + cb));
+            // A list too large for the page lies in the Data stream.
+            if (run.Grpprl.size() >= 6 && Get16(run.Grpprl, 0) == sprmPHugePapx) {
+                const Int64 huge = LongWord(Get32(run.Grpprl, 2));
+                const Int64 size = Get16(data_, huge);
+                run.Grpprl.clear();
+                if (huge + 2 + size <= Int64(data_.size()))
+                    run.Grpprl.assign(data_.begin() + huge + 2, data_.begin() + huge + 2 + size);
+            }
         } else {
             const std::size_t cb = fkp[offset];
             if (offset + 1 + cb > 511) return true;
@@ -425,13 +422,13 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
                 break;
             }
-            case 0x2A42: out[csColor] = b < std::size(IcoColors) ? IcoColors[b] : AutoColor; break;
+            case 0x2A42: out[csColor] = b < BasicColorCount ? Integer(BasicColors[b]) : AutoColor; break;
             case 0x6870: {
                 const LongWord rgb = LongWord(Get32(g, Int64(op)));
                 out[csColor] = (rgb & 0xFF000000u) ? AutoColor : Integer(rgb & 0xFFFFFF);
                 break;
             }
-            case 0x2A0C: out[csHighlight] = b < std::size(IcoColors) ? IcoColors[b] : AutoColor; break;
+            case 0x2A0C: out[csHighlight] = b < BasicColorCount ? Integer(BasicColors[b]) : AutoColor; break;
             case 0x8840: out[csSpacing] = std::clamp<Integer>(Signed16(g, Int64(op)), -1584, 1584); break;
             default: break;
         }
@@ -490,6 +487,13 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
     const Integer cb = Get16(word_, fc);
     if (Int64(fc) + 2 + cb > Int64(word_.size())) return;
     const std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+    // Without a break code the section starts on a new page.
+    if (index > 0) context_.Doc.Sections.Get(Integer(index) - 1)->Format.BreakKind = sbNewPage;
+    // The first page number counts only when numbering restarts.
+    bool restart = false;
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
+        if (opcode == sprmSFPgnRestart) restart = g[op] != 0;
+    });
     ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
         const Integer word = Get16(g, Int64(op));
         switch (opcode) {
@@ -503,11 +507,21 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
             case 0xB018: pp.FooterDistance = std::clamp<Integer>(word, 0, 31680); break;
             case 0x301D: pp.Landscape = g[op] == 2 ? 1 : 0; break;
             case 0x300A: pp.DifferentFirstPage = g[op] ? 1 : 0; break;
+            case sprmSNfcPgn: section.PageNumberFormat = WordToPageNumFormat(g[op]); break;
+            case sprmSFPgnRestart:
+                if (g[op] == 0) section.PageNumberStart = ContinuePageNumbers;
+                else if (section.PageNumberStart == ContinuePageNumbers) section.PageNumberStart = 1;
+                break;
+            case sprmSPgnStart97:
+                if (restart) section.PageNumberStart = std::clamp<Integer>(word, 0, 32767);
+                break;
             case 0x500B: section.Format.ColumnCount = std::clamp<Integer>(word + 1, 1, MaxSectionColumns); break;
             case 0x900C: section.Format.ColumnSpacing = std::clamp<Integer>(word, 0, 31680); break;
-            case 0x3009: {
+            case sprmSBkc: {
+                // The break that starts this section ends the one before.
                 const Byte kind = g[op];
-                section.Format.BreakKind = kind == 0 ? sbContinuous : kind == 3 ? sbEvenPage : kind == 4 ? sbOddPage : sbNewPage;
+                TSection& ended = index > 0 ? *context_.Doc.Sections.Get(Integer(index) - 1) : section;
+                ended.Format.BreakKind = kind == 0 ? sbContinuous : kind == 3 ? sbEvenPage : kind == 4 ? sbOddPage : sbNewPage;
                 break;
             }
             default: break;

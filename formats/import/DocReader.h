@@ -71,6 +71,7 @@ private:
     std::unique_ptr<TCompoundFile> file_;
     std::vector<Byte> word_;
     std::vector<Byte> table_;
+    std::vector<Byte> data_;
     bool word97_ = true;
     std::vector<TPiece> pieces_;
     std::vector<Integer> fonts_;

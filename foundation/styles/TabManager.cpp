@@ -71,3 +71,20 @@ void TTabManager::PrepareTabs(const TPar& par) {
         work_.stops_.push_back(stop);
     }
 }
+
+TParFormat WithHangingListTab(const TParFormat& format) {
+    const Integer left = format[psLeftIndent];
+    if (TabManager == nullptr || format[psFirstIndent] == UndefinedAttr || format[psFirstIndent] >= 0 || left == UndefinedAttr || left <= 0)
+        return format;
+    TTabTable tabs;
+    if (const TTabTable* own = TabManager->Table(format[psTabTable])) {
+        if (own->HasTabAt(left)) return format;
+        tabs.Assign(*own);
+    }
+    tabs.AddTab(MakeTabStop(left, tkList, 0));
+    tabs.Sort();
+    TParFormat written = format;
+    // The table stays registered: tab tables are shared by index.
+    written[psTabTable] = TabManager->GetTableIndex(tabs);
+    return written;
+}

@@ -15,6 +15,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TPar;
+struct TParFormat;
 
 // The effective stops reach this far (22 inches) less the right indent.
 constexpr Integer TabLimit = 31680;
@@ -59,3 +60,11 @@ private:
 // The program's tab manager, created and freed with the other shared
 // managers.
 extern TTabManager* TabManager;
+
+// The paragraph format as the writers put it in a file: a hanging
+// paragraph of a list (negative first-line indent, positive left indent)
+// gets a list stop at its left indent when its tab table has no stop
+// there; the new table is registered with the program's tab manager (the
+// paragraph itself is not changed). Without a tab manager the format is
+// returned as it is.
+TParFormat WithHangingListTab(const TParFormat& format);

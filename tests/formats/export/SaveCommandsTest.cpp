@@ -10,6 +10,8 @@
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -216,6 +218,22 @@ TEST_F(TSaveFixture, PlainTextFilesGetTheTextWithoutATrailingBreak) {
     ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
     EXPECT_EQ(ReadWholeFile(path), "First paragraph\r\nSecond one");
     EXPECT_EQ(doc.FormatIndex, fiText);
+}
+
+TEST_F(TSaveFixture, SaveAsDocWritesAWordDocumentThatOpensAgain) {
+    const std::string path = SandboxFile("docs/Letter.doc");
+    QueueFileDialogAnswer(path);
+    ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
+    EXPECT_EQ(doc.FormatIndex, fiDoc);
+    EXPECT_EQ(ReadWholeFile(path).rfind("\xD0\xCF\x11\xE0", 0), 0u);
+    // The saved document keeps its file open; the second reader needs it.
+    doc.CloseFile();
+    TDoc read{true};
+    TDocOpeningOptions options;
+    options.FileName = path;
+    AnsiString message;
+    ASSERT_TRUE(read.Load(options, SilentLoadPrompts(message))) << message;
+    EXPECT_EQ(read.Par(0)->Codes.Size(), Integer(std::string("First paragraph").size() + 1));
 }
 
 TEST_F(TSaveFixture, SaveCopyAsLeavesTheDocumentAsItWas) {

@@ -99,6 +99,19 @@ TEST(ConvertTool, RtfFilesBecomePlainText) {
     EXPECT_NE(text.str().find("{ some text inside curly brackets }"), std::string::npos) << text.str();
 }
 
+TEST(ConvertTool, RtfFilesBecomeWordDocumentsAndBack) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string doc = SandboxFile("out.doc"), text = SandboxFile("back.txt");
+    const TRun run = RunConverter(Quote(CorpusPath("rtf/tika__testRTFWithCurlyBraces.rtf")) + " " + Quote(doc));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    const TRun back = RunConverter(Quote(doc) + " " + Quote(text));
+    ASSERT_EQ(back.Status, 0) << back.Output;
+    std::ifstream in(text, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    EXPECT_NE(read.str().find("some text inside curly brackets"), std::string::npos) << read.str();
+}
+
 TEST(ConvertTool, WriteFilesBecomePlainText) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("out.txt");
