@@ -134,6 +134,26 @@ private:
     std::map<AnsiString, bool> taken_;
 };
 
+// Takes the paragraphs first..last of the header/footer story out of the
+// text, markers and all. At the end of the document, where no paragraph
+// follows whose start the deletion could end at, they go as a block.
+void RemoveWholeParagraphs(TDoc& doc, Integer first, Integer last) {
+    if (last + 1 < doc.ParCount()) {
+        TDocPosition start, end;
+        MakeDocPosition(first, 0, start);
+        MakeDocPosition(last + 1, 0, end);
+        doc.DeleteRanges(nullptr, start, end, 0);
+        return;
+    }
+    auto sub = std::make_unique<TInsDelOperation>(&doc, true);
+    sub->Story = stHeadersFooters;
+    sub->StartPar = first;
+    sub->EndPar = doc.ParCount();
+    sub->ParCount = last - first + 1;
+    sub->Redo();
+    doc.AddSubOperation(std::move(sub));
+}
+
 }  // namespace
 
 void TDoc::ToggleSameAsPrevious() {
@@ -156,13 +176,7 @@ void TDoc::ToggleSameAsPrevious() {
         objects[hf] = nullptr;
         SetSectHeaderFooters(section, objects);
         Integer first = 0, last = 0;
-        if (GetHeaderFooterSpan(edited, first, last)) {
-            TDocPosition start, end;
-            MakeDocPosition(first, 0, start);
-            if (last + 1 < ParCount()) MakeDocPosition(last + 1, 0, end);
-            else MakeDocPosition(last, GetParLength(last), end);
-            DeleteRanges(nullptr, start, end, dfReplaceMode);
-        }
+        if (GetHeaderFooterSpan(edited, first, last)) RemoveWholeParagraphs(*this, first, last);
         EditedHeaderFooter = inherited;
     } else {
         // Unlinked: a new object of the section's own with a copy of the

@@ -84,11 +84,6 @@ WideString TocLineText(TDoc& doc, Integer index) {
     return text;
 }
 
-TStyle* StyleWithId(const TDoc& doc, Integer id) {
-    const Integer index = doc.Styles->IndexOfBuiltIn(id);
-    return index >= 0 ? doc.Styles->Get(index) : nullptr;
-}
-
 // The style's formats for a generated paragraph, in the given table level.
 void StyleFormats(const TDoc& doc, Integer id, Integer tableLevel, TCharFormat& charFormat, TParFormat& parFormat) {
     charFormat = DefaultCharFormat;

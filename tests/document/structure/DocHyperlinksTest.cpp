@@ -52,7 +52,9 @@ TEST_F(Hyperlinks, SelectedTextAndTypedTextBecomeLinks) {
     doc->GetCharFormatAtPos(0, 5, look);
     for (Integer slot = 0; slot < CharFormatSlotCount; ++slot) {
         const Integer wanted = Options.Edit.HyperlinkFormat[slot];
-        if (wanted != UndefinedAttr) EXPECT_EQ(look[slot], wanted) << slot;
+        if (wanted != UndefinedAttr) {
+            EXPECT_EQ(look[slot], wanted) << slot;
+        }
     }
 
     // At the caret the display text is typed as the link's text.
@@ -76,6 +78,30 @@ TEST_F(Hyperlinks, SelectedTextAndTypedTextBecomeLinks) {
     doc->Undo(true);
     EXPECT_EQ(Text(0), "see the site now");
     EXPECT_EQ(Link(), nullptr);
+}
+
+TEST_F(Hyperlinks, TheLinksOfTheSelectionFollowTheSelection) {
+    Add("link and text");
+    Layout();
+    doc->Select(0, 0, 0, 4, slNoUIUpdate);
+    InsertLink(BuildHyperlinkInstruction("https://example.org", "", u""), u"");
+    struct Case {
+        Integer from, to;
+        Integer links;
+    };
+    for (const Case& c : {Case{0, 4, 1}, Case{9, 13, 0}, Case{2, 10, 1}, Case{9, 13, 0}}) {
+        doc->Select(0, c.from, 0, c.to, slNoUIUpdate);
+        doc->CollectSelectionFields(AnyFieldType);
+        EXPECT_EQ(doc->SelectionFieldLists[sflHyperlinks].Count(), c.links) << c.from << ".." << c.to;
+    }
+    // With the caret moved out of the link, nothing is listed at it.
+    doc->Deselect(slNoUIUpdate);
+    doc->SetCaretAt(0, 2, 0, 0);
+    doc->CollectSelectionFields(AnyFieldType);
+    EXPECT_EQ(doc->SelectionFieldLists[sflHyperlinks].Count(), 1);
+    doc->SetCaretAt(0, 11, 0, 0);
+    doc->CollectSelectionFields(AnyFieldType);
+    EXPECT_EQ(doc->SelectionFieldLists[sflHyperlinks].Count(), 0);
 }
 
 TEST_F(Hyperlinks, ShowingTargetsReplacesTheText) {

@@ -193,4 +193,30 @@ TEST_F(AlphabeticalIndex, PageNumbersAtATabAndCrossReferencesInItalics) {
     EXPECT_EQ(rest[csItalic], 0);
 }
 
+TEST_F(AlphabeticalIndex, ColumnsComeFromTwoContinuousSectionBreaks) {
+    BuildPages(2);
+    Mark(0, u"XE \"One\"");
+    Mark(1, u"XE \"Two\"");
+    const Integer sections = doc->Sections.Count();
+    const TSection* original = doc->GetSectionOfPar(last_);
+    BuildIndex(u"INDEX \\c \"2\"");
+    ASSERT_EQ(doc->Sections.Count(), sections + 2);
+    doc->UpdateSectionRanges();
+    // The text before the index keeps one column; the index has two equal
+    // ones; the text after it is in the section it was in.
+    const Integer index = Find("One, " + Page(0));
+    ASSERT_GE(index, 0);
+    const TSection* before = doc->GetSectionOfPar(body_.back());
+    const TSection* columns = doc->GetSectionOfPar(index);
+    EXPECT_NE(before, columns);
+    EXPECT_EQ(before->Format.BreakKind, 0);
+    EXPECT_EQ(columns->Format.BreakKind, 0);
+    EXPECT_EQ(columns->Format.ColumnCount, 2);
+    EXPECT_EQ(columns->Format.EqualColumns, 1);
+    EXPECT_EQ(doc->GetSectionOfPar(doc->StoryCounts[stMain] - 1), original);
+    EXPECT_EQ(original->Format.ColumnCount, 1);
+    doc->Undo(true);
+    EXPECT_EQ(doc->Sections.Count(), sections);
+}
+
 }  // namespace

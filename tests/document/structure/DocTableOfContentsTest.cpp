@@ -248,3 +248,83 @@ TEST_F(TableOfContents, RemovingKeepsTheTextAndOffersTheBookmarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableOfContents, MissingTableOfContentsStylesAreMade) {
+    for (Integer i = doc->Styles->Count() - 1; i >= 0; --i) {
+        const Integer id = doc->Styles->Get(i)->BuiltInId;
+        if ((id >= Toc1 && id < Toc1 + 9) || id == TocTitle) doc->Styles->DeleteStyle(i);
+    }
+    Add("");
+    Add("One", 1);
+    Add("Two", 2);
+    Layout();
+    PutCaret(0, 0);
+    const Integer styles = doc->Styles->Count();
+    TTocRequest request = Request(false, false);
+    request.Options.Levels = 2;
+    doc->PerformOperation(otBuildTableOfContents, {&request});
+    ASSERT_GE(doc->Styles->IndexOfBuiltIn(Toc1), 0);
+    ASSERT_GE(doc->Styles->IndexOfBuiltIn(Toc1 + 1), 0);
+    EXPECT_GE(doc->Styles->IndexOfBuiltIn(TocTitle), 0);
+    EXPECT_LT(doc->Styles->IndexOfBuiltIn(Toc1 + 2), 0);
+    EXPECT_EQ(StyleId(0), Toc1);
+    EXPECT_EQ(StyleId(1), Toc1 + 1);
+    // Each level is indented 240 twips beyond the one before.
+    TParFormat one, two;
+    doc->Styles->Get(doc->Styles->IndexOfBuiltIn(Toc1))->GetEffectiveFormats(nullptr, &one, 0);
+    doc->Styles->Get(doc->Styles->IndexOfBuiltIn(Toc1 + 1))->GetEffectiveFormats(nullptr, &two, 0);
+    EXPECT_EQ(two[psLeftIndent] - one[psLeftIndent], 240);
+    doc->Undo(true);
+    EXPECT_EQ(doc->Styles->Count(), styles);
+}
+
+TEST_F(TableOfContents, OutlineLevelsSwitchHeadingStyles) {
+    // A user style pair named by its level.
+    auto addTopics = [&] {
+        for (Integer level : {1, 2}) {
+            auto style = std::make_unique<TStyle>(doc->Styles.get());
+            style->StoredName = style->DisplayName = "Topic " + std::to_string(level + 1);
+            style->ParFormat[psOutlineLevel] = level;
+            style->ParFormat[psStyle] = doc->Styles->Count();
+            doc->Styles->Add(std::move(style));
+        }
+    };
+    struct Case {
+        Integer styleId;      // built-in id, or -1 for "Topic 2"
+        Integer level;
+        Integer expectedStyle;  // built-in id, or -2 for "Topic 3", -1 for "Topic 2"
+        Integer expectedLevel;
+    };
+    const Case cases[] = {
+        {2, 0, 1, 0},     // "Heading 2" to level 0: "Heading 1"
+        {1, 4, 5, 4},     // to level 4: "Heading 5"
+        {1, 9, 0, 9},     // body text: "Normal"
+        {-1, 2, -2, 2},   // "Topic 2" to level 2: "Topic 3"
+        {-1, 5, -1, 5},   // no "Topic 6": the level alone
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        addTopics();
+        const Integer topic2 = doc->Styles->IndexOfDisplayName("Topic 2");
+        const Integer topic3 = doc->Styles->IndexOfDisplayName("Topic 3");
+        const Integer p = Add("text", c.styleId >= 0 ? c.styleId : bsNormal);
+        if (c.styleId < 0) {
+            doc->Par(p)->Format[psStyle] = topic2;
+            doc->Par(p)->Format[psOutlineLevel] = 1;
+        } else {
+            doc->Par(p)->Format[psOutlineLevel] = c.styleId >= 1 && c.styleId <= 9 ? c.styleId - 1 : 9;
+        }
+        Layout();
+        doc->RunOperation(58, false, [&] { doc->SetOutlineLevel(p, p, c.level); });
+        const Integer style = doc->Par(p)->Format[psStyle];
+        if (c.expectedStyle == -2) EXPECT_EQ(style, topic3);
+        else if (c.expectedStyle == -1) EXPECT_EQ(style, topic2);
+        else EXPECT_EQ(StyleId(p), c.expectedStyle) << c.level;
+        EXPECT_EQ(doc->Par(p)->Format[psOutlineLevel], c.expectedLevel) << c.level;
+    }
+}
+
+}  // namespace
