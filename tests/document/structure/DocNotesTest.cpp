@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,62 @@ TEST_F(Notes, ConvertingMovesTheNoteIntoTheOtherStoryAndBack) {
     EXPECT_EQ(StyleId(doc->GetStoryFirstPar(stFootnotes) + 1), FootnoteText);
     doc->Redo();
     EXPECT_EQ(NoteTexts(stEndnotes), (std::vector<std::string>{"b", "c"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded runs of note insertions, conversions and undo steps: after each
+// step every note stands in the story of its kind, the notes of a story
+// follow the order of their reference marks, and undoing everything gives
+// the plain text back.
+TEST_F(Notes, SeededRunsKeepNotesInReferenceOrder) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        TearDown();
+        SetUp();
+        std::mt19937 random(seed);
+        const std::vector<std::string> plain = {"alpha beta gamma", "delta epsilon", "zeta eta theta iota"};
+        for (const std::string& t : plain) Add(t);
+        Layout();
+        for (int step = 0; step < 30; ++step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+            const int action = int(random() % 4);
+            const std::vector<TField*> refs = References();
+            if (action <= 1 || refs.empty()) {
+                const Integer par = Integer(random() % plain.size());
+                const Integer offset = Integer(random() % std::size_t(doc->GetParLength(par)));
+                Insert(par, offset, action == 0 ? stFootnotes : stEndnotes);
+            } else if (action == 2) {
+                std::vector<TField*> notes{refs[random() % refs.size()]->Note};
+                doc->PerformOperation(otConvertNotes, {&notes});
+            } else if (doc->CanUndo()) {
+                doc->Undo(true);
+            }
+            for (TField* ref : References()) {
+                ASSERT_NE(ref->Note, nullptr);
+                const Integer story = ref->Note->NoteKind == nkFootnote ? stFootnotes : stEndnotes;
+                EXPECT_EQ(doc->GetStoryOfPar(doc->GetFieldRange(ref->Note).Start.Par), story);
+            }
+            for (Integer story : {stFootnotes, stEndnotes}) {
+                TDocPosition previous{};
+                bool first = true;
+                for (TField* ref : References()) {
+                    if (doc->GetStoryOfPar(doc->GetFieldRange(ref->Note).Start.Par) != story) continue;
+                    const TDocRange text = doc->GetFieldRange(ref->Note);
+                    if (!first) {
+                        EXPECT_GT(text.Start.Par, previous.Par) << "notes out of order in story " << story;
+                    }
+                    previous = text.Start;
+                    first = false;
+                }
+            }
+            EXPECT_EQ(doc->StoryCounts[stMain], Integer(plain.size()));
+        }
+        while (doc->CanUndo()) doc->Undo(true);
+        EXPECT_EQ(Texts(), plain) << "seed " << seed;
+        EXPECT_EQ(doc->StoryCounts[stFootnotes] + doc->StoryCounts[stEndnotes], 0) << "seed " << seed;
+    }
 }
 
 }  // namespace
