@@ -12,6 +12,9 @@ class TDoc;
 void ExecuteFileCommand(TCommandManager& manager, Integer id);
 // 3000 to 5999: the edit commands of the typing keys (EditCommands.cpp).
 void ExecuteEditCommand(TCommandManager& manager, Integer id);
+// The commands of that range that act on links, tables of contents,
+// indexes and notes (StructureCommands.cpp); false for other ids.
+bool ExecuteStructureCommand(TDoc& doc, Integer id);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 12000 to 14999: character commands (FontCommands.cpp).

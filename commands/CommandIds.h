@@ -25,6 +25,7 @@ constexpr Integer cmCloseProjectKeepDocs = 1316;
 
 // View commands.
 constexpr Integer cmHeaderFooter = 7200;
+constexpr Integer cmSameAsPrevious = 7340;
 constexpr Integer cmSwitchHeaderFooter = 7350;
 constexpr Integer cmToggleWhiteSpace = 8110;
 

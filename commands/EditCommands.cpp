@@ -1,6 +1,7 @@
 // The handler of the edit commands (ids 3000 to 5999) the typing keys run:
 // Enter, line break, Tab and the nonbreaking space typed as text, Delete
-// and Backspace, undo and redo. Typed characters and deletions are typing
+// and Backspace, undo and redo; the structure commands of the range go on
+// to their own handler. Typed characters and deletions are typing
 // steps: the newest history entry is marked for the group-undo rule.
 
 #include "commands/CommandHandlers.h"
@@ -99,6 +100,6 @@ void ExecuteEditCommand(TCommandManager&, Integer id) {
         case cmRedo:
             if (doc->CanRedo()) doc->Redo();
             break;
-        default: break;
+        default: ExecuteStructureCommand(*doc, id); break;
     }
 }

@@ -1,10 +1,11 @@
 // The handler of the view commands (ids 6000 to 8999): header and footer
-// editing, switching between a page's header and footer, and the white
-// space between pages.
+// editing, switching between a page's header and footer, "Same as
+// Previous", and the white space between pages.
 
 #include "commands/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "shell/DocDisp.h"
@@ -63,6 +64,7 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
     switch (id) {
         case cmHeaderFooter: ToggleHeaderFooter(manager, *doc); break;
         case cmSwitchHeaderFooter: SwitchHeaderFooter(*doc); break;
+        case cmSameAsPrevious: doc->PerformOperation(otLinkHeadersToPrevious); break;
         case cmToggleWhiteSpace: ToggleWhiteSpace(doc); break;
         default: break;
     }

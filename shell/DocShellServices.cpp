@@ -1,10 +1,16 @@
 // The document's links to its window, the dispatcher and the main window.
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
 
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
+#include "foundation/system/ShellUtils.h"
+#include "formats/import/DocOpeningOptions.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocShellHooks.h"
@@ -172,13 +178,35 @@ bool TDoc::ExecutePageNumberDialog() {
     return PageNumberDialogHook && PageNumberDialogHook(*this);
 }
 
-TDoc* TDoc::OpenFormatTemplate(bool& owned) {
-    owned = false;
+std::function<bool(TDoc&, const AnsiString&, Integer, std::unique_ptr<TAutoList>&, Integer&)> ListFormatDialogHook;
+
+bool TDoc::ExecuteListFormatDialog(const AnsiString& caption, Integer styleIndex, std::unique_ptr<TAutoList>& list,
+                                   Integer& level) {
+    return ListFormatDialogHook && ListFormatDialogHook(*this, caption, styleIndex, list, level);
+}
+
+TTemplateDoc TDoc::OpenTemplate(const AnsiString& name) {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     // A template being loaded never asks for a template of its own.
-    if ((dispatcher.Flags & dfLoadingTemplate) != 0) return nullptr;
-    TTemplateDoc found = dispatcher.OpenTemplate(GetTemplateNameForFormat(FormatIndex));
-    owned = found.Owned != nullptr;
-    found.Owned.release();
-    return found.Doc;
+    if ((dispatcher.Flags & dfLoadingTemplate) != 0) return {};
+    return dispatcher.OpenTemplate(name.empty() ? GetTemplateNameForFormat(FormatIndex) : name);
+}
+
+TDoc* TDoc::OpenLinkedFile(const AnsiString& path) {
+    static const char* const documentExtensions[] = {".rtf", ".doc", ".docx", ".odt", ".wri", ".cod", ".txt"};
+    AnsiString extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool document = std::any_of(std::begin(documentExtensions), std::end(documentExtensions),
+                                      [&](const char* e) { return extension == e; });
+    if (!document) {
+        OpenHyperlink(path);
+        return nullptr;
+    }
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (TDoc* open = dispatcher.FindDocByFileName(path, true)) {
+        open->ActivateWindow();
+        return open;
+    }
+    dispatcher.OpenDocument(path, fiDetect, 0);
+    return dispatcher.FindDocByFileName(path, true);
 }

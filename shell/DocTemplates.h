@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "document/model/TemplateDoc.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -16,20 +17,6 @@ class TDoc;
 // The file names of the two built-in templates.
 constexpr const char* NormalTemplateName = "Normal.rtf";
 constexpr const char* PlainTemplateName = "Plain.rtf";
-
-// A template document got by TDocDispatcher::OpenTemplate: an open
-// document (observed), or a window-less one loaded for the caller (owned).
-struct TTemplateDoc {
-    TDoc* Doc = nullptr;
-    std::unique_ptr<TDoc> Owned;
-    // The named template could not be used (missing or unreadable) and the
-    // built-in "Normal.rtf" stands in for it.
-    bool FellBack = false;
-    // The template's path in the templates folder.
-    AnsiString Path;
-
-    explicit operator bool() const { return Doc != nullptr; }
-};
 
 // The format given: when it is one that documents can be saved in (RTF,
 // DOC, DOCX, encrypted, plain text); otherwise, and without one, the

@@ -245,6 +245,8 @@ void TDoc::SetCaret(const TDocPosition& pos, Byte flags) {
 }
 
 void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretFlags) {
+    // The objects at the caret are collected again when asked next.
+    SelectionFieldListsCurrent = false;
     par = std::clamp<Integer>(par, 0, ParCount() - 1);
     // Hidden paragraphs are passed over.
     while (par + 1 < ParCount() && IsParHidden(par)) {

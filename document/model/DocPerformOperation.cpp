@@ -17,6 +17,8 @@
 #include "document/model/ShapeFormatting.h"
 #include "document/model/TextConversion.h"
 #include "document/structure/Field.h"
+#include "document/structure/contents/TocRequest.h"
+#include "document/structure/notes/InsertNoteOptions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/CodePages.h"
 
@@ -78,6 +80,9 @@ bool NoScrollType(Byte type) {
 struct TBodyResult {
     bool Shrunk = false;
     TField* InsertedField = nullptr;
+    // A new table of contents, and the bookmarks of a removed one.
+    TField* TableOfContents = nullptr;
+    std::vector<TField*> TocBookmarks;
 };
 
 }  // namespace
@@ -128,6 +133,15 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otFormatPageNumbers:
         case otChangeHyphOptions:
         case otFormatShapes:
+        case otBuildTableOfContents:
+        case otDeactivateTableOfContents:
+        case otBuildIndex:
+        case otInsertHyperlinkField:
+        case otConvertHyperlinksToUrl:
+        case otSetFieldResults:
+        case otInsertNote:
+        case otConvertNotes:
+        case otLinkHeadersToPrevious:
         case otBeginOvertypeMulSelection: return true;
         default: return false;
     }
@@ -279,6 +293,35 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TList<TShape>>(0) && p.Ptr<TFormatShapesData>(2))
                     FormatShapes(*p.Ptr<TList<TShape>>(0), p.ByteAt(1), *p.Ptr<TFormatShapesData>(2));
                 break;
+            case otBuildTableOfContents:
+                if (p.Ptr<TTocRequest>(0)) result.TableOfContents = GenerateTOC(*p.Ptr<TTocRequest>(0));
+                break;
+            case otDeactivateTableOfContents: result.TocBookmarks = RemoveTOC(); break;
+            case otSetFieldResults:
+                if (p.Ptr<std::vector<TField*>>(0) && p.Ptr<std::vector<WideString>>(2))
+                    ChangeFieldTypes(*p.Ptr<std::vector<TField*>>(0), p.ByteAt(1), *p.Ptr<std::vector<WideString>>(2));
+                break;
+            case otInsertHyperlinkField:
+                if (p.Ptr<WideString>(0) && p.Ptr<WideString>(1)) {
+                    // A new link replaces the links of the selection.
+                    CollectSelectionFields(AnyFieldType);
+                    std::vector<TField*> old;
+                    for (TField* link : SelectionFieldLists[sflHyperlinks]) old.push_back(link);
+                    for (auto it = old.rbegin(); it != old.rend(); ++it) RemoveField(*it);
+                    InsertHyperlinkField(*p.Ptr<WideString>(0), *p.Ptr<WideString>(1));
+                }
+                break;
+            case otConvertHyperlinksToUrl: ShowHyperlinkTargets(); break;
+            case otLinkHeadersToPrevious: ToggleSameAsPrevious(); break;
+            case otInsertNote:
+                if (p.Ptr<TInsertNote_Options>(0)) InsertNote(*p.Ptr<TInsertNote_Options>(0));
+                break;
+            case otConvertNotes:
+                if (p.Ptr<std::vector<TField*>>(0)) ConvertNotes(*p.Ptr<std::vector<TField*>>(0));
+                break;
+            case otBuildIndex:
+                if (p.Ptr<WideString>(0)) BuildIndexFromEntries(*p.Ptr<WideString>(0));
+                break;
             default: break;  // no body in this build: the empty operation is discarded
         }
     } catch (...) {
@@ -329,6 +372,17 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                     SetCaretAt(after.End.Par, after.End.Offset, 0, 0);
                 }
                 break;
+            case otBuildTableOfContents:
+                if (result.TableOfContents) {
+                    // The page numbers come in as part of the same step.
+                    TDocRange range = GetFieldRange(result.TableOfContents);
+                    TFieldTypeSet types{ftPAGEREF};
+                    NextOperationKind = TypeKinds[otBuildTableOfContents];
+                    PerformOperation(otUpdateFields, {nullptr, &range, &types});
+                    ChainFollowUp();
+                }
+                break;
+            case otDeactivateTableOfContents: RemoveTOCBookmarksIfWanted(result.TocBookmarks); break;
             default: break;
         }
         SetFlag(sfOperationCommitted, true);
@@ -344,6 +398,20 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
         ShowInfoMessage("Cannot shrink page count.");
     }
     if (Flag(sfRecreateCaretAfterOperation)) RecreateCaret();
+}
+
+void TDoc::BuildIndexFromEntries(const WideString& instruction) {
+    // The entries' pages are those of the page layout view, with every page
+    // laid out.
+    const bool switchView = ViewMode != vmPrintLayout;
+    if (switchView) BeginTempViewMode(vmPrintLayout);
+    PaginateAll();
+    UpdateIndexEntryList();
+    std::vector<TField*> entries;
+    for (TField* entry : IndexEntryList)
+        if (entry) entries.push_back(entry);
+    GenerateIndex(instruction, entries);
+    if (switchView) EndTempViewMode(true);
 }
 
 void TDoc::ChainFollowUp() {

@@ -280,6 +280,8 @@ void TDoc::StoreSelectionBase() {
 }
 
 void TDoc::SelectionChanged() {
+    // What touches the selection is collected again when asked next.
+    SelectionFieldListsCurrent = false;
     if (!Flag(sfKeepSelectedShapes) && SelectedShapes.Count() > 0) {
         SelectedShapes.Clear();
         ScheduleRepaint(0);

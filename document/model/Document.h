@@ -19,6 +19,7 @@
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
 #include "document/model/FormatRecords.h"
+#include "document/model/TemplateDoc.h"
 #include "document/structure/TableRow.h"
 #include "foundation/system/Memory.h"
 #include "foundation/styles/StyleList.h"
@@ -57,6 +58,9 @@ struct TLoadPrompts;
 struct TConvertTextParams;
 struct TCalculationContext;
 struct TFormatShapesData;
+struct TGenerateTOC_Options;
+struct TTocRequest;
+struct TInsertNote_Options;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -450,6 +454,13 @@ public:
     // objects and note settings, and the break between the two goes.
     void RemoveSectionBreak(TSection* target, TSection* source);
     void ChangeDocProps(const TDocProps& props);
+    // While a header or footer is edited: with command 7340 unchecked its
+    // slot of the caret's section becomes "Same as Previous" (its text
+    // goes); otherwise the section gets its own copy of the inherited one.
+    void ToggleSameAsPrevious();
+    // Each field gets the type and the instruction of its keyword followed
+    // by the field's argument (when not empty), and its result at once.
+    void ChangeFieldTypes(const std::vector<TField*>& fields, Byte type, const std::vector<WideString>& arguments);
     // Makes the built-in "Header" and "Footer" styles available: from the
     // template for new documents of the document's format, else from the
     // default style list, then with a centre tab at half and a right tab at
@@ -457,6 +468,48 @@ public:
     void EnsureHeaderFooterStyles();
     // Makes one built-in style available (template, then default list).
     void EnsureBuiltInStyle(Integer id);
+    // Makes "TOC Title" and "TOC 1" up to the options' levels available:
+    // every style of source (replacing, unless update), the options'
+    // template's and then the format template's table-of-contents styles,
+    // and defaults for those still missing.
+    void ImportTOCStyles(const TDoc* source, const TGenerateTOC_Options& options, bool update);
+
+    // --- Notes ---------------------------------------------------------------------
+    // (document/structure/notes/DocNotes.cpp) Record into the open operation.
+    //
+    // A footnote or endnote at the selection's start (the selected text
+    // goes) or the caret: the reference mark there and the note's paragraph
+    // in its story in the order of the marks; the caret goes behind the
+    // note's own mark and blank.
+    void InsertNote(const TInsertNote_Options& options);
+    // Footnotes become endnotes and endnotes footnotes, with the other note
+    // text style; the caret goes to the first one.
+    void ConvertNotes(const std::vector<TField*>& notes);
+
+    // --- Tables of contents and indexes -----------------------------------------
+    // (document/structure/contents/) Record into the open operation.
+    //
+    // A table of contents at the start of the selection's (or the caret's)
+    // paragraph listing the headings from there on, replacing the one there;
+    // the new TOC field, nullptr when no heading was found. Run as
+    // otBuildTableOfContents, which fills the page numbers in a chained step.
+    TField* GenerateTOC(const TTocRequest& request);
+    // Removes the first table of contents touching the selection, its links
+    // and page numbers (the text stays); the bookmarks that belonged to it.
+    std::vector<TField*> RemoveTOC();
+    // The outline level (0..8 the headings, 9 body text) of the paragraphs
+    // first..last, switching between the heading styles where the
+    // paragraphs have one; records into the operation the caller opened.
+    void SetOutlineLevel(Integer first, Integer last, Integer level);
+    // Asks whether those bookmarks go too; each goes in a chained step.
+    void RemoveTOCBookmarksIfWanted(const std::vector<TField*>& bookmarks);
+    // An alphabetical index of the entries (XE fields) at the selection's
+    // start or the caret, replacing the index there. Run as otBuildIndex,
+    // which paginates the document first.
+    void GenerateIndex(const WideString& instruction, const std::vector<TField*>& entries);
+    // The body of otBuildIndex: the page layout view paginated completely,
+    // then the index of all the document's entries.
+    void BuildIndexFromEntries(const WideString& instruction);
     // Runs its own operation ("change page settings", "format sections" or
     // "footnotes/endnotes" by the change's part) over the ranges of the
     // apply-to choice (at*), or over range when given; "This point forward"
@@ -1253,12 +1306,21 @@ public:
     // the section operations use (shell/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its
     // choices in the "PageNum" options and answers false when cancelled.
-    // The template for new documents of the document's format, opened for
-    // its styles and page setup (nullptr when it cannot be opened; owned:
-    // the caller frees it).
     void RunCommand(Integer command);
     bool ExecutePageNumberDialog();
-    TDoc* OpenFormatTemplate(bool& owned);
+    // The list dialog on a copy of a style's list with its caption, opened
+    // at level; OK gives the list chosen (nullptr: none) and its level.
+    bool ExecuteListFormatDialog(const AnsiString& caption, Integer styleIndex, std::unique_ptr<TAutoList>& list,
+                                 Integer& level);
+    // A template opened for its styles and page setup: the one named
+    // (relative to the templates folder), or with an empty name the
+    // template for new documents of the document's format; empty when it
+    // cannot be opened, or while a template is being loaded.
+    TTemplateDoc OpenTemplate(const AnsiString& name);
+    // Follows a link to a file: a document the program reads opens in its
+    // window (or that window comes to the front); any other file goes to
+    // the desktop's opener. The document shown, nullptr for other files.
+    TDoc* OpenLinkedFile(const AnsiString& path);
 
     // --- Services of the layout ------------------------------------------------
     // (document/layout/)
@@ -1642,6 +1704,23 @@ public:
     // range, or at the caret ("index").
     void MarkIndexEntry(const WideString& instruction);
 
+    // Hyperlinks (DocHyperlinks.cpp). Each selected range (or the display
+    // text typed at the caret or over a range) becomes a hyperlink with the
+    // instruction and the hyperlink look; records into the open operation.
+    void InsertHyperlinkField(const WideString& instruction, const WideString& displayText);
+    // The text of each selected hyperlink becomes its address (and
+    // "#bookmark"); records into the open operation.
+    void ShowHyperlinkTargets();
+    // A bookmark of this document, a file (a document the program reads
+    // opens in its window, at the bookmark when one is named) or an address
+    // through the desktop's opener.
+    void FollowHyperlink(TField* link);
+    // The hyperlinks outside the headers and footers that lead to a bookmark
+    // of this document that does not exist.
+    std::vector<TField*> FindBrokenHyperlinks();
+    // Offers to select them (after bookmarks were deleted).
+    void CheckBrokenHyperlinks();
+
     // Hyperlinks followed, for going back and forward; -1: none.
     TList<TField> LinkHistory;
     Integer LinkHistoryPos = -1;
@@ -1793,9 +1872,12 @@ public:
     // Exchanges the list's definition with newDefinition (which then holds
     // the old one) and re-applies the list to its paragraphs.
     void FormatList(TAutoList* list, TAutoList& newDefinition);
-    // False (after telling the user) when the selection's style controls a
-    // list.
+    // False when the selection's style controls a list; the user is told
+    // and may edit that style's list format at once.
     bool ConfirmDirectListFormatting();
+    // The list dialog for the style's list; OK changes the style list as
+    // one operation of its own.
+    void EditStyleListFormat(Integer styleIndex);
     // A new pool fragment with one range per paragraph of the list; scope 3
     // the header/footer story, 0 the stories before it, else all.
     TCompoundFragment* GetListParagraphs(const TAutoList* list, Byte scope) const;

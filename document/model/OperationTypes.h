@@ -44,9 +44,9 @@ enum : Byte {
     otSetFieldInstruction = 32,      // TField, WideString instruction
     otRemoveHyperlink = 33,          // the hyperlink at the caret
     otDeactivateHyperlinks = 34,     // the hyperlinks touching the selection
-    otInsertHyperlinkField = 35,
-    otConvertHyperlinksToUrl = 36,
-    otBuildTableOfContents = 37,
+    otInsertHyperlinkField = 35,     // WideString instruction, WideString display text
+    otConvertHyperlinksToUrl = 36,   // the hyperlinks of the selection
+    otBuildTableOfContents = 37,     // TTocRequest
     otDeactivateTableOfContents = 38,
     otInsertFieldObject = 39,
     otInsertField = 40,              // byte field type, AnsiString switches
@@ -59,7 +59,7 @@ enum : Byte {
     otFormatPageNumbers = 47,        // byte number format, int start
     otAddEnvelope = 48,
     otChangeHyphOptions = 49,        // int options, int zone, int limit
-    otSetFieldResults = 50,
+    otSetFieldResults = 50,          // std::vector<TField*>, byte field type, std::vector<WideString> arguments
     otApplyListToSelection = 51,     // TAutoList
     otRemoveListFromSelection = 52,
     otRemoveListDefinition = 53,
@@ -68,8 +68,8 @@ enum : Byte {
     otReducePictureColors = 56,      // byte colour depth
     otResizeListLabelFonts = 57,     // byte grow
     otChangeListDefinition = 58,
-    otInsertNote = 59,
-    otConvertNotes = 60,
+    otInsertNote = 59,               // TInsertNote_Options
+    otConvertNotes = 60,             // std::vector<TField*> note texts
     otInsertTable = 61,              // int rows, int columns, std::vector<TRowRecord> or nullptr
     otTableEditAtCaret = 62,
     otSetTableProperties = 63,
@@ -89,7 +89,7 @@ enum : Byte {
     otConvertTableToText = 77,
     otConvertTextToTable = 78,
     otChangeDocProps = 79,           // TDocProps
-    otBuildIndex = 80,
+    otBuildIndex = 80,               // WideString instruction
     otLockSelection = 81,            // TList<TField> markers to remove, or nullptr: lock the selection
     otSetNoteSeparatorFlags = 82,
     otBeginOvertypeMulSelection = 83,

@@ -736,3 +736,11 @@ TField* TDoc::InsertField(Byte fieldType, const AnsiString& switches) {
     post.Selection->Clear();
     return field;
 }
+
+Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos) { return PlacedPageOf(doc, pos, nullptr); }
+
+Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style) {
+    TSection* numbering = NumberingSection(doc, doc.GetSectionOfPar(par));
+    style = numbering ? numbering->PageNumberFormat : pnDecimal;
+    return ApplySectionNumbering(doc, numbering, page + 1);
+}

@@ -16,6 +16,7 @@
 #include "document/model/operations/FormatAutoListOperation.h"
 #include "document/model/operations/FormatListLevelOperation.h"
 #include "document/model/FormatStyleListInfo.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
@@ -204,8 +205,41 @@ bool TDoc::ConfirmDirectListFormatting() {
         "\" style, click \"Modify > List\", and adjust the list formatting characteristics of this style to your "
         "liking.\r\rWould you like to adjust the list formatting characteristics of the \"" +
         name + "\" style right now?";
-    ShowMessageDlg(text, mtConfirmation, mbYes | mbNo);
+    if (ShowMessageDlg(text, mtConfirmation, mbYes | mbNo) == MessageDlgButtonResult(0)) EditStyleListFormat(index);
     return false;
+}
+
+void TDoc::EditStyleListFormat(Integer styleIndex) {
+    if (styleIndex < 0 || styleIndex >= Styles->Count()) return;
+    const TStyle* style = Styles->Get(styleIndex);
+    Integer level = style->ParFormat[psListLevel];
+    if (level == UndefinedAttr) level = style->IsHeading() ? style->BuiltInId - 1 : 0;
+    std::unique_ptr<TAutoList> list;
+    if (const TAutoList* own = Objects.FindAs<TAutoList>(style->ListHandle())) {
+        list = std::make_unique<TAutoList>();
+        list->Assign(*own);
+    }
+    const AnsiString caption = "\"" + style->DisplayName + "\" Style - List Format";
+    if (!ExecuteListFormatDialog(caption, styleIndex, list, level)) return;
+
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->NewStyles = std::make_unique<TStyleList>(this);
+    info->NewStyles->Assign(*Styles);
+    TStyle* changed = info->NewStyles->Get(styleIndex);
+    if (list) {
+        // The dialog's list joins the document's list definitions.
+        TAutoList* added = list.get();
+        Objects.Add(added);
+        Lists.Add(std::move(list));
+        changed->ParFormat[psList] = Integer(added->Handle());
+        changed->ParFormat[psListLevel] = std::clamp<Integer>(level, 0, ListLevelCount - 1);
+    } else {
+        changed->ParFormat[psList] = UndefinedAttr;
+        changed->ParFormat[psListLevel] = UndefinedAttr;
+    }
+    info->ChangedStyles.push_back(styleIndex);
+    Styles->GetDescendants(styleIndex, info->ChangedStyles, true);
+    PerformOperation(otChangeStyleList, {&info});
 }
 
 // --- Applying and removing lists -----------------------------------------------------

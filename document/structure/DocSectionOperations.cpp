@@ -9,6 +9,7 @@
 
 #include "document/model/operations/AssignSectOperation.h"
 #include "document/model/operations/ChangeDocPropsOperation.h"
+#include "document/model/operations/ChangeFieldPropsOperation.h"
 #include "document/model/operations/ChangeSectBreakOperation.h"
 #include "document/model/operations/ChangeSectHeadersOperation.h"
 #include "document/model/CompoundFragment.h"
@@ -21,6 +22,8 @@
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
 
 namespace {
 
@@ -166,4 +169,20 @@ void TDoc::RemoveSectionBreak(TSection* target, TSection* source) {
     // One paragraph came and one went: the caret keeps its place.
     post.CaretTarget = Caret;
     post.Selection->Clear();
+}
+
+void TDoc::ChangeFieldTypes(const std::vector<TField*>& fields, Byte type, const std::vector<WideString>& arguments) {
+    const WideString keyword = Utf8ToWide(type < FieldKindCount && FieldKindNames[type] ? FieldKindNames[type] : "");
+    for (std::size_t n = fields.size(); n-- > 0;) {
+        TField* field = fields[n];
+        const WideString argument = n < arguments.size() ? arguments[n] : WideString();
+        auto change = std::make_unique<TChangeFieldPropsOperation>(this);
+        change->Field = field;
+        change->FieldType = type;
+        change->Instruction = argument.empty() ? keyword : keyword + u" " + argument;
+        change->Redo();
+        AddSubOperation(std::move(change));
+        TDocRange range = GetFieldRange(field);
+        UpdateFields(nullptr, &range, TFieldTypeSet{type});
+    }
 }

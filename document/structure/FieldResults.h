@@ -15,6 +15,15 @@ class TDoc;
 class TField;
 class TSection;
 
+// The page index the position's laid-out line stands on; -1 when its
+// paragraph has no lines, -2 when the line is on no page yet.
+Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos);
+// The number page (0-based) shows for text of paragraph par: counted in
+// the section that governs its numbering (its own, or the nearest earlier
+// one that restarts the numbering); style receives that section's number
+// style (pn*).
+Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style);
+
 // One field whose result is to change.
 struct TField_UpdatedValue_Info {
     TField* Field = nullptr;

@@ -37,15 +37,17 @@ void TInsDelFieldOperation::Undo() {
 
 void TInsDelFieldOperation::RemoveMarkers() {
     const Cardinal handle = Field->Handle();
+    // Each paragraph is marked changed while its lines still stand on
+    // their page: changing its markers drops them.
     if (Which & ifEndMarker) {
+        Touch(EndPar);
         EndTagIndex = qrv::RemoveMarkerTag(*Doc->Par(EndPar), tcCloseObject, handle, EndOffset);
         if (EndTagIndex < 0) throw Exception("The end marker of a marked object is missing");
-        Touch(EndPar);
     }
     if (Which & ifStartMarker) {
+        Touch(StartPar);
         StartTagIndex = qrv::RemoveMarkerTag(*Doc->Par(StartPar), tcOpenObject, handle, StartOffset);
         if (StartTagIndex < 0) throw Exception("The start marker of a marked object is missing");
-        Touch(StartPar);
     }
     if (Which == ifWholeObject) {
         Doc->ObjectList.Remove(Field);
@@ -58,12 +60,12 @@ void TInsDelFieldOperation::RemoveMarkers() {
 void TInsDelFieldOperation::InsertMarkers() {
     const Cardinal handle = Field->Handle();
     if (Which & ifStartMarker) {
-        qrv::InsertMarkerTag(*Doc->Par(StartPar), tcOpenObject, handle, StartOffset, StartTagIndex);
         Touch(StartPar);
+        qrv::InsertMarkerTag(*Doc->Par(StartPar), tcOpenObject, handle, StartOffset, StartTagIndex);
     }
     if (Which & ifEndMarker) {
-        qrv::InsertMarkerTag(*Doc->Par(EndPar), tcCloseObject, handle, EndOffset, EndTagIndex);
         Touch(EndPar);
+        qrv::InsertMarkerTag(*Doc->Par(EndPar), tcCloseObject, handle, EndOffset, EndTagIndex);
     }
     if (Which == ifWholeObject) {
         if (held_) Doc->Fields.Add(std::move(held_));

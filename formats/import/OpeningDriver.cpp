@@ -100,15 +100,15 @@ bool TOpeningDriver::Run() {
 void TOpeningDriver::TakeFormatTemplate() {
     TDoc& doc = context_.Doc;
     if (TDoc::IsTemplatePath(context_.Options.FileName)) return;
-    bool owned = false;
-    TDoc* formatDoc = doc.OpenFormatTemplate(owned);
+    TTemplateDoc found = doc.OpenTemplate(AnsiString());
+    TDoc* formatDoc = found.Doc;
     if (progressStarted_) {
         // The template's own load may have ended the progress display.
         doc.BeginProgress(static_cast<Integer>(context_.Input.InputSize),
                           Format("Loading document \"%s\" ...", context_.Options.FileName));
     }
     if (formatDoc == nullptr) return;
-    if (owned) context_.FormatDocKeeper.reset(formatDoc);
+    context_.FormatDocKeeper = std::move(found.Owned);
     context_.FormatDoc = formatDoc;
     doc.Styles->Assign(*formatDoc->Styles);
     if (doc.Sections.Count() > 0 && formatDoc->Sections.Count() > 0) doc.Sections[0]->Assign(*formatDoc->Sections[0]);

@@ -4,6 +4,7 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
 #include <unicode/ulocdata.h>
@@ -362,6 +363,15 @@ void SetComparisonLocale(LCID locale) {
 WideString LocaleUpperCase(LCID locale, std::u16string_view text) { return MapCase(locale, text, true); }
 
 WideString LocaleLowerCase(LCID locale, std::u16string_view text) { return MapCase(locale, text, false); }
+
+WideChar DecomposedBase(WideChar c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || nfd == nullptr) return c;
+    icu::UnicodeString decomposed;
+    if (!nfd->getDecomposition(static_cast<UChar32>(c), decomposed) || decomposed.length() == 0) return c;
+    return static_cast<WideChar>(decomposed.charAt(0));
+}
 
 void InitTextLayer() { SetLocaleCompare(&HookCompare); }
 

@@ -80,6 +80,10 @@ void SetComparisonLocale(LCID locale);
 // and dotless i); one code unit in, one out.
 WideString LocaleUpperCase(LCID locale, std::u16string_view text);
 WideString LocaleLowerCase(LCID locale, std::u16string_view text);
+// The first code unit of the character's canonical decomposition: the base
+// letter of an accented one ("E" for "\u00C9"), the character itself when it
+// has none.
+WideChar DecomposedBase(WideChar c);
 
 // Start-up of the text layer: installs the locale comparison of the string
 // lists. Programs and test mains call it once before anything else.

@@ -1,6 +1,7 @@
 // The command handlers run through the command manager as menus, bars and
 // hot keys run them: the character toggles (also with the Format Brush),
-// saving and closing the target document, and print preview.
+// saving and closing the target document, print preview, notes and
+// following hyperlinks.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/structure/Field.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/ShellOpen.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 #include "tests/common/Sandbox.h"
@@ -262,3 +265,60 @@ TEST(FileCommands, PrintPreviewTogglesAndLeavesHeaderFooterEditingFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document is the dispatcher's active one for a test's length, as the
+// command states ask for it.
+struct TActiveDocScope {
+    explicit TActiveDocScope(TDoc* doc) : saved(GetDocDispatcher().ActiveDoc) { GetDocDispatcher().ActiveDoc = doc; }
+    ~TActiveDocScope() { GetDocDispatcher().ActiveDoc = saved; }
+    TDoc* saved;
+};
+
+// The reference marks of the document's notes in text order and their
+// kinds.
+std::vector<Byte> NoteKinds(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    std::vector<Byte> kinds;
+    for (TField* f : doc.ObjectList)
+        if (f->Kind == fkNoteReference && f->Note) kinds.push_back(f->Note->NoteKind);
+    return kinds;
+}
+
+}  // namespace
+
+TEST(StructureCommands, NotesFromTheMenuAndTheirConversion) {
+    TCommandDoc d({"one two"});
+    TActiveDocScope active(d.doc.get());
+    d.doc->Deselect(slNoUIUpdate);
+    MakeDocPosition(0, 3, d.doc->Caret);
+    GetCommandManager().Execute(5050);  // "Footnote & Endnote..." from the Insert menu
+    EXPECT_EQ(d.doc->StoryCounts[stFootnotes], 1);
+    MakeDocPosition(0, 8, d.doc->Caret);
+    d.doc->Deselect(slNoUIUpdate);
+    GetCommandManager().Execute(5052);
+    EXPECT_EQ(NoteKinds(*d.doc), (std::vector<Byte>{nkFootnote, nkEndnote}));
+    // Both notes selected: swapped in one step.
+    d.Select(0, 0, 0, d.doc->GetParLength(0) - 1);
+    GetCommandManager().Execute(5059);
+    EXPECT_EQ(NoteKinds(*d.doc), (std::vector<Byte>{nkEndnote, nkFootnote}));
+    d.doc->Undo(true);
+    EXPECT_EQ(NoteKinds(*d.doc), (std::vector<Byte>{nkFootnote, nkEndnote}));
+    d.doc->Undo(true);
+    d.doc->Undo(true);
+    EXPECT_TRUE(NoteKinds(*d.doc).empty());
+    EXPECT_EQ(d.doc->StoryCounts[stFootnotes] + d.doc->StoryCounts[stEndnotes], 0);
+}
+
+TEST(StructureCommands, OpenHyperlinkFollowsTheLinkAtTheCaret) {
+    TCommandDoc d({"visit us"});
+    d.Select(0, 0, 0, 5);
+    WideString instruction = u"HYPERLINK \"https://example.org/a b\"";
+    WideString display;
+    d.doc->PerformOperation(otInsertHyperlinkField, {&instruction, &display});
+    d.doc->Deselect(slNoUIUpdate);
+    MakeDocPosition(0, 2, d.doc->Caret);
+    GetCommandManager().Execute(4545);
+    EXPECT_EQ(ReadShellLog(), std::vector<AnsiString>{"open https://example.org/a b"});
+}

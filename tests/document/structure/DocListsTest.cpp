@@ -12,6 +12,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "shell/DocShellHooks.h"
 #include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;
@@ -353,4 +354,51 @@ TEST(DocLists, ListsOwnedByAStyleOrDifferentAreNotJoined) {
     AddStyles(d.doc, old);
     EXPECT_EQ(d.doc.FindMatchingNearbyList(pasted, *pars), nullptr);
     ReleaseCompoundFragment(pars);
+}
+
+TEST(DocLists, EditingAStyleListFormatGivesTheStyleTheDialogsList) {
+    TFormattedDoc d({{T("styled")}});
+    TAutoList* list = AddList(d.doc);
+    AddStyles(d.doc, list);
+    struct Case {
+        bool ok;
+        bool keepList;  // the dialog returns a list (else none)
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{true, false}}) {
+        AnsiString caption;
+        ListFormatDialogHook = [&](TDoc&, const AnsiString& shown, Integer style, std::unique_ptr<TAutoList>& edited,
+                                   Integer& level) {
+            caption = shown;
+            EXPECT_EQ(style, 1);
+            if (!edited) {
+                ADD_FAILURE() << "the dialog gets no copy of the style's list";
+                return false;
+            }
+            EXPECT_EQ(edited->Levels[0].LevelText, list->Levels[0].LevelText);
+            if (c.keepList) edited->Levels[0].LevelText = WideString{u'(', 0, u')'};
+            else edited.reset();
+            level = 2;
+            return c.ok;
+        };
+        d.doc.Styles->Get(1)->ParFormat[psList] = Integer(list->Handle());
+        d.doc.Styles->Get(1)->ParFormat[psListLevel] = UndefinedAttr;
+        const Integer lists = d.doc.Lists.Count();
+        d.doc.EditStyleListFormat(1);
+        EXPECT_EQ(caption, "\"Numbered\" Style - List Format");
+        const TStyle* style = d.doc.Styles->Get(1);
+        if (!c.ok) {
+            EXPECT_EQ(style->ParFormat[psList], Integer(list->Handle()));
+            EXPECT_EQ(d.doc.Lists.Count(), lists);
+        } else if (c.keepList) {
+            ASSERT_EQ(d.doc.Lists.Count(), lists + 1);
+            const TAutoList* made = d.doc.Lists[lists];
+            EXPECT_EQ(style->ParFormat[psList], Integer(made->Handle()));
+            EXPECT_EQ(style->ParFormat[psListLevel], 2);
+            EXPECT_EQ(made->Levels[0].LevelText, (WideString{u'(', 0, u')'}));
+            EXPECT_EQ(list->Levels[0].LevelText, WideString(1, WideChar(0)) + u".");
+        } else {
+            EXPECT_FALSE(style->HasList());
+        }
+    }
+    ListFormatDialogHook = nullptr;
 }

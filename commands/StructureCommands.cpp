@@ -1,0 +1,112 @@
+// The commands of the edit range that act on the document's structure:
+// following hyperlinks and their history, showing link targets, tables of
+// contents, indexes, footnotes and endnotes. The dialogs that would ask
+// for options first are not there yet: their commands run with the options
+// kept from the last use ("Internal\TOC"), an index instruction without
+// switches, and automatically numbered footnotes.
+
+#include <vector>
+
+#include "commands/CommandHandlers.h"
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/structure/Field.h"
+#include "document/structure/contents/TocRequest.h"
+#include "document/structure/notes/InsertNoteOptions.h"
+#include "foundation/settings/Options.h"
+
+namespace {
+
+constexpr Integer cmOpenHyperlink = 4545;
+constexpr Integer cmHyperlinkBack = 4546;
+constexpr Integer cmHyperlinkForward = 4547;
+constexpr Integer cmDeactivateHyperlink = 4560;
+constexpr Integer cmHyperlinkToUrl = 4561;
+constexpr Integer cmTableOfContents = 4600;
+constexpr Integer cmUpdateTableOfContents = 4620;
+constexpr Integer cmUpdateTocPageNumbers = 4630;
+constexpr Integer cmDeactivateTableOfContents = 4650;
+constexpr Integer cmUpdateFields = 5000;
+constexpr Integer cmFootnoteAndEndnote = 5050;
+constexpr Integer cmInsertFootnote = 5051;
+constexpr Integer cmInsertEndnote = 5052;
+constexpr Integer cmConvertToFootnote = 5057;
+constexpr Integer cmConvertToEndnote = 5058;
+constexpr Integer cmSwapNotes = 5059;
+constexpr Integer cmIndex = 5295;
+constexpr Integer cmUpdateIndex = 5331;
+
+TTocRequest TocRequest(bool update) {
+    TTocRequest request;
+    request.Options = Options.Internal.Toc;
+    if (request.Options.Levels < 1 || request.Options.Levels > 9) request.Options.Levels = 3;
+    request.Update = update;
+    return request;
+}
+
+void InsertNote(TDoc& doc, Byte story) {
+    TInsertNote_Options options;
+    options.Story = story;
+    doc.PerformOperation(otInsertNote, {&options});
+}
+
+// The selected notes of a list (footnotes, endnotes, both), converted.
+void ConvertNotes(TDoc& doc, Integer list) {
+    doc.CollectSelectionFields(AnyFieldType);
+    std::vector<TField*> notes;
+    for (TField* note : doc.SelectionFieldLists[list]) notes.push_back(note);
+    if (!notes.empty()) doc.PerformOperation(otConvertNotes, {&notes});
+}
+
+void BuildIndex(TDoc& doc) {
+    TField* index = doc.FindFieldAtCaret(nullptr, ftINDEX);
+    WideString instruction = index ? index->Instruction : WideString(u"INDEX");
+    doc.PerformOperation(otBuildIndex, {&instruction});
+}
+
+void UpdateTocPageNumbers(TDoc& doc) {
+    TDocRange range;
+    if (!doc.FindFieldAtCaret(&range, ftTOC)) return;
+    TFieldTypeSet types{ftPAGEREF};
+    doc.PerformOperation(otUpdateFields, {nullptr, &range, &types});
+}
+
+void UpdateFieldsOfSelection(TDoc& doc) {
+    TDocRange range;
+    if (doc.HasSelection()) doc.Selection->GetExtent(range);
+    else doc.GetDocumentRange(range);
+    doc.UpdateAllFields(nullptr, &range);
+}
+
+}  // namespace
+
+bool ExecuteStructureCommand(TDoc& doc, Integer id) {
+    switch (id) {
+        case cmOpenHyperlink:
+            if (TField* link = doc.FindFieldAtCaret(nullptr, ftHYPERLINK)) doc.FollowHyperlink(link);
+            return true;
+        case cmHyperlinkBack: doc.HistoryBack(); return true;
+        case cmHyperlinkForward: doc.HistoryForward(); return true;
+        case cmDeactivateHyperlink: doc.PerformOperation(otDeactivateHyperlinks); return true;
+        case cmHyperlinkToUrl: doc.PerformOperation(otConvertHyperlinksToUrl); return true;
+        case cmTableOfContents:
+        case cmUpdateTableOfContents: {
+            TTocRequest request = TocRequest(id == cmUpdateTableOfContents);
+            doc.PerformOperation(otBuildTableOfContents, {&request});
+            return true;
+        }
+        case cmUpdateTocPageNumbers: UpdateTocPageNumbers(doc); return true;
+        case cmDeactivateTableOfContents: doc.PerformOperation(otDeactivateTableOfContents); return true;
+        case cmUpdateFields: UpdateFieldsOfSelection(doc); return true;
+        case cmFootnoteAndEndnote:
+        case cmInsertFootnote: InsertNote(doc, stFootnotes); return true;
+        case cmInsertEndnote: InsertNote(doc, stEndnotes); return true;
+        case cmConvertToFootnote: ConvertNotes(doc, sflEndnotes); return true;
+        case cmConvertToEndnote: ConvertNotes(doc, sflFootnotes); return true;
+        case cmSwapNotes: ConvertNotes(doc, sflNotes); return true;
+        case cmIndex:
+        case cmUpdateIndex: BuildIndex(doc); return true;
+        default: return false;
+    }
+}

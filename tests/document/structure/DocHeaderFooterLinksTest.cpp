@@ -1,0 +1,110 @@
+// "Same as Previous" on a laid-out document of two sections: unlinking
+// gives the second section its own copy of the first one's header (text,
+// fields and bookmarks under new names), linking again removes it; both
+// undo exactly.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "tests/document/structure/PagedDocSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+class SameAsPrevious : public PagedDoc {
+protected:
+    // "first" ends a section by a new-page break, "second" is in the last
+    // section; the first section has a header holding "Top" and a
+    // bookmark "mark" over it.
+    void BuildTwoSections() {
+        const Integer first = Add("first");
+        auto owned = std::make_unique<TSection>(doc.get());
+        owned->SetDefaults();
+        owned->PageParams = doc->Sections[0]->PageParams;
+        owned->Format.BreakKind = 2;
+        firstSection_ = owned.get();
+        doc->Objects.Add(firstSection_);
+        doc->Sections.Insert(0, std::move(owned));
+        TPar* par = doc->Par(first);
+        par->Content.SetSize(par->Content.Size() - ContentTagSize);
+        par->Codes.SetSize(par->Codes.Size() - 1);
+        AppendContentTag(par->Content, tcSectionBreak, firstSection_->Handle());
+        par->Codes.AppendByte(ccSectionBreak);
+        Add("second");
+        doc->SetFlag(sfSectionRangesStale, true);
+        doc->UpdateSectionRanges();
+        second_ = doc->GetSectionOfPar(1);
+        doc->RunOperation(1, false, [&] {
+            header_ = doc->AddHeaderFooterStory(firstSection_, hfOddHeader);
+            Integer a = 0, b = 0;
+            doc->GetHeaderFooterSpan(header_, a, b);
+            TMemory text;
+            text.AppendString("Top");
+            TDocPosition at;
+            MakeDocPosition(a, 0, at);
+            doc->InsertPlainText(text, at, 0);
+        });
+        Integer a = 0, b = 0;
+        doc->GetHeaderFooterSpan(header_, a, b);
+        doc->Select(a, 0, a, 3, slNoUIUpdate);
+        AnsiString name = "mark";
+        doc->PerformOperation(otAddBookmark, {&name});
+        doc->Deselect(slNoUIUpdate);
+        Layout();
+        ASSERT_EQ(doc->Pages.Count(), 2);
+        doc->EditedHeaderFooter = header_;
+        doc->EditedHeaderFooterPage = 1;
+    }
+    std::string ObjectText(TField* object) {
+        Integer a = 0, b = 0;
+        if (!doc->GetHeaderFooterSpan(object, a, b)) return "<none>";
+        std::string out;
+        for (Integer i = a; i <= b; ++i) out += (i > a ? "/" : "") + Text(i);
+        return out;
+    }
+
+    TSection* firstSection_ = nullptr;
+    TSection* second_ = nullptr;
+    TField* header_ = nullptr;
+};
+
+TEST_F(SameAsPrevious, UnlinkingCopiesTheHeaderAndLinkingRemovesTheCopy) {
+    BuildTwoSections();
+    ASSERT_NE(second_, firstSection_);
+    ASSERT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
+    const Integer storyPars = doc->StoryCounts[stHeadersFooters];
+
+    doc->PerformOperation(otLinkHeadersToPrevious);
+    TField* own = second_->HeaderFooters[hfOddHeader];
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, header_);
+    EXPECT_EQ(doc->EditedHeaderFooter, own);
+    EXPECT_EQ(ObjectText(own), "Top");
+    EXPECT_EQ(ObjectText(header_), "Top");
+    // The copy's bookmark has a name of its own.
+    EXPECT_TRUE(doc->BookmarkExists("mark"));
+    EXPECT_TRUE(doc->BookmarkExists("mark_1"));
+
+    doc->PerformOperation(otLinkHeadersToPrevious);
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, header_);
+    EXPECT_EQ(doc->StoryCounts[stHeadersFooters], storyPars);
+    EXPECT_FALSE(doc->BookmarkExists("mark_1"));
+
+    doc->Undo(true);
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], own);
+    EXPECT_EQ(ObjectText(own), "Top");
+    doc->Undo(true);
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc->StoryCounts[stHeadersFooters], storyPars);
+    EXPECT_EQ(ObjectText(header_), "Top");
+}
+
+}  // namespace
