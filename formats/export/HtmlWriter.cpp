@@ -44,12 +44,18 @@ constexpr Integer kDefaultLinkUnderline = 1;
 
 AnsiString Number(Integer n) { return std::to_string(n); }
 
-// A font's family name as CSS may carry it in a style element or a
-// double-quoted attribute: characters that could end the declaration,
+Integer CodePageOfFont(Integer fontIndex) {
+    const int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(fontIndex)));
+    return codePage <= 0 || codePage == CP_SYMBOL ? 1252 : codePage;
+}
+
+// A font's family name in UTF-8 as CSS may carry it in a style element or
+// a double-quoted attribute: characters that could end the declaration,
 // the rule or the element are left out.
 AnsiString CssFontName(Integer fontIndex) {
     AnsiString name = "Times New Roman";
-    if (FontManager != nullptr) name = FontManager->Entry(fontIndex).GetName(FontManager->Families());
+    if (FontManager != nullptr)
+        name = WideToUtf8(AnsiToWideCP(FontManager->Entry(fontIndex).GetName(FontManager->Families()), CodePageOfFont(fontIndex)));
     std::erase_if(name, [](char ch) {
         return static_cast<unsigned char>(ch) < 32 || ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '{' ||
                ch == '}' || ch == ';' || ch == '\\' || ch == '&';
@@ -69,11 +75,6 @@ Integer FontFamilyType(Integer fontIndex) {
 }
 
 bool IsSymbolFont(Integer fontIndex) { return qrv::FontCharsetOfIndex(fontIndex) == SYMBOL_CHARSET; }
-
-Integer CodePageOfFont(Integer fontIndex) {
-    const int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(fontIndex)));
-    return codePage <= 0 || codePage == CP_SYMBOL ? 1252 : codePage;
-}
 
 Byte LastCode(const TPar* par) {
     return par->Codes.Size() > 0 ? par->Codes.Data()[par->Codes.Size() - 1] : Byte(ccParEnd);
@@ -843,7 +844,8 @@ AnsiString THtmlWriter::LinkTarget(const AnsiString& target) const {
     AnsiString path = target;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty() || path[0] != '/') path = folder + "/" + path;
-    return RelativePath(NormalizePath(folder), NormalizePath(path));
+    const AnsiString relative = RelativePath(NormalizePath(folder), NormalizePath(path));
+    return path.back() == '/' && relative.back() != '/' ? relative + "/" : relative;
 }
 
 AnsiString THtmlWriter::NoteNumberText(const TField& reference) const {
@@ -1112,6 +1114,7 @@ void THtmlWriter::WriteTable() {
 class TWebLayoutScope {
 public:
     explicit TWebLayoutScope(TDoc& doc) : doc_(doc), switched_(doc.ViewMode == vmPrintLayout) {
+        if (NeedsListNumbers()) doc_.RenumberLists();
         if (switched_) doc_.BeginTempViewMode(vmDraft);
         doc_.PaginateAll();
     }
@@ -1122,6 +1125,18 @@ public:
     TWebLayoutScope& operator=(const TWebLayoutScope&) = delete;
 
 private:
+    // The labels are written as text: a document read but never shown has
+    // not numbered its lists yet.
+    bool NeedsListNumbers() const {
+        if (doc_.Lists.Count() == 0) return false;
+        if (doc_.Flag(sfListsStale)) return true;
+        for (Integer p = 0; p < doc_.ParCount(); ++p) {
+            const TPar* par = doc_.Par(p);
+            if (par->Format[psList] != 0 && par->LabelPar == nullptr && par->GetList() != nullptr) return true;
+        }
+        return false;
+    }
+
     TDoc& doc_;
     bool switched_;
 };

@@ -27,6 +27,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 namespace {
 
@@ -329,6 +330,16 @@ TEST(HtmlWriter, BlanksBreaksAndSpecialCharacters) {
     EXPECT_NE(html.find("<p>&nbsp;</p>"), std::string::npos) << "an empty paragraph keeps its height";
 }
 
+TEST(HtmlWriter, TabsFillTheirLaidOutWidth) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Special(ccTab).Text("after a tab stop of 720 twips").End();
+    const std::string html = WriteHtmlToMemory(*d.doc);
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "&nbsp;";
+    EXPECT_NE(html.find("<p>" + twelve + "after"), std::string::npos) << "12-point blanks fill 720 twips" << html;
+}
+
 TEST(HtmlWriter, TextOutsideTheLatinCodePageIsUtf8) {
     TSaveDoc d;
     const Integer cyrillic = d.Font("Liberation Serif", RUSSIAN_CHARSET);
@@ -527,7 +538,7 @@ std::string BuildShowcase(TSaveDoc& d, const std::string& pictureFile) {
     d.Text(" done.").End();
     d.NewPar();
     d.Wide(0x041F).Wide(0x0440).Wide(0x0438).Text(" and ").Wide(0x4E2D).Wide(0x6587).Text(" and \xe9t\xe9").End();
-    return WithoutSpace("Formats: bold, large red sans underlined First item Second item Merged cell Cell 0 Cell 1 "
+    return WithoutSpace("Formats: bold, large red sans underlined 1. First item 2. Second item Merged cell Cell 0 Cell 1 "
                         "A link to an <example> with a note1 in it. Picture: done. "
                         "\xd0\x9f\xd1\x80\xd0\xb8 and \xe4\xb8\xad\xe6\x96\x87 and \xc3\xa9t\xc3\xa9 "
                         "The footnote text.");
@@ -581,6 +592,78 @@ TEST(HtmlWriter, PicturesBesideThePageSkipNamesInUse) {
     ASSERT_EQ(result, 0);
     EXPECT_EQ(qrv::test::FileBytes(taken), "mine") << "a file of the user is not overwritten";
     EXPECT_NE(qrv::test::FileBytes(qrv::test::SandboxFile("flat.htm")).find("src=\"Img000002.png\""), std::string::npos);
+}
+
+// A paragraph's characters in UTF-8: runs in the code page of their
+// font's character set, UTF-16 characters; breaks, tabs and special
+// spaces as blanks.
+std::string ParagraphText(const TPar& par) {
+    WideString text;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    const auto codePageOf = [](Integer font) {
+        const int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(font)));
+        return codePage <= 0 || codePage == 42 ? 1252 : codePage;
+    };
+    int codePage = codePageOf(DefaultCharFormat[csFont]);
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            text += AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(stream.Data() + at), std::size_t(item.Length)), codePage);
+        } else if (item.Code == csFont) {
+            codePage = codePageOf(static_cast<Integer>(item.Value));
+        } else if (item.Code == tcWideChar) {
+            text += static_cast<WideChar>(item.Value);
+        } else if (item.Code == tcSpecialChar && item.Value != ccParEnd) {
+            text += u' ';
+        }
+    }
+    return WideToUtf8(text);
+}
+
+// Documents read from RTF files of other programs: every page parses with
+// every element closed and shows the text of every paragraph outside
+// tables, in order (capitals as the page shows them).
+TEST(HtmlWriter, CorpusPagesShowEveryParagraph) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!PythonAvailable() || !FileExists("/usr/bin/pandoc")) GTEST_SKIP() << "python3 or pandoc is not installed";
+    const auto normal = [](std::string text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto ch = static_cast<unsigned char>(text[i]);
+            if (ch == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA0) {
+                ++i;
+            } else if (std::isspace(ch) == 0 && ch != '~' && ch != '^') {
+                out += static_cast<char>(std::tolower(ch));
+            }
+        }
+        return out;
+    };
+    for (const char* file : {"rtf/tika__testRTFListMicrosoftWord.rtf", "rtf/RtfPipe__toc.rtf",
+                             "rtf/rtf.js__simplepngbin.rtf", "rtf/rtfparserkit__test10001Encoding.rtf",
+                             "rtf/RtfPipe__merged_cells.rtf",
+                             "rtf/tika__testRTF_nestedHyperlinkPageRef.rtf"}) {
+        SCOPED_TRACE(file);
+        TSaveDoc managers;
+        TDoc doc{true};
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, qrv::test::CorpusPath(file), prompts));
+        const std::string page = qrv::test::SandboxFile("corpus.htm");
+        ASSERT_EQ(SaveDocumentAsWebPageTo(doc, page), 0);
+        ExpectWellFormed(ParsePage(qrv::test::FileBytes(page)));
+        const std::optional<std::string> shown = ShownText(page);
+        ASSERT_TRUE(shown.has_value());
+        const std::string text = normal(*shown);
+        std::size_t at = 0;
+        for (Integer p = 0; p < doc.StoryCounts[stMain]; ++p) {
+            const TPar* par = doc.Par(p);
+            if (par->Format[psTableLevel] > 0) continue;
+            const std::string wanted = normal(ParagraphText(*par));
+            if (wanted.empty()) continue;
+            const std::size_t found = text.find(wanted, at);
+            EXPECT_NE(found, std::string::npos) << "paragraph " << p << ": " << wanted << "\nafter: " << text.substr(at, 100);
+            if (found != std::string::npos) at = found + wanted.size();
+        }
+    }
 }
 
 // Seeded random paragraphs of runs, blanks, breaks and characters that
