@@ -27,6 +27,7 @@
 #include "formats/export/WebPageExport.h"
 #include "formats/export/WritingContext.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"
@@ -1155,7 +1156,12 @@ Byte WriteHtml(TWritingContext& context) {
         THtmlWriter writer(context, active != nullptr ? *active : own);
         writer.Run();
         return 0;
-    } catch (const Exception&) {
+    } catch (const EAbort&) {
+        return 2;
+    } catch (const Exception& e) {
+        // A picture file that cannot be written, say: the reason is shown
+        // here, the driver only learns of the failure.
+        ShowErrorMessage(e.what());
         return 2;
     } catch (const std::bad_alloc&) {
         return 2;

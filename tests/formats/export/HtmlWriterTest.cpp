@@ -22,6 +22,8 @@
 #include "formats/export/WebPageExport.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/TestHooks.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
@@ -594,6 +596,31 @@ TEST(HtmlWriter, PicturesBesideThePageSkipNamesInUse) {
     EXPECT_NE(qrv::test::FileBytes(qrv::test::SandboxFile("flat.htm")).find("src=\"Img000002.png\""), std::string::npos);
 }
 
+TEST(HtmlWriter, SaveAsWebPageCommandAsksForTheFileAndKeepsNoteNumbering) {
+    TSaveDoc d;
+    d.doc->FileName = qrv::test::SandboxFile("notes.rtf");
+    d.NewPar();
+    d.Text("Text with a note");
+    AutoNote(d, nkFootnote, "The note.");
+    d.End();
+    TSection* section = d.doc->Sections.Get(0);
+    section->Footnotes.Restart = nrEachPage;
+    const bool modified = d.doc->Modified;
+
+    QueueFileDialogAnswer("");
+    SaveDocumentAsWebPage(*d.doc);
+    EXPECT_FALSE(FileExists(qrv::test::SandboxFile("notes.htm"))) << "cancelled: nothing written";
+
+    QueueFileDialogAnswer(qrv::test::SandboxFile("notes.htm"));
+    SaveDocumentAsWebPage(*d.doc);
+    const std::string html = qrv::test::FileBytes(qrv::test::SandboxFile("notes.htm"));
+    EXPECT_NE(html.find("<title>Text with a note</title>"), std::string::npos) << "the title comes from the text" << html;
+    EXPECT_NE(html.find("The note."), std::string::npos);
+    EXPECT_EQ(section->Footnotes.Restart, nrEachPage) << "the restart mode is put back";
+    EXPECT_EQ(d.doc->FileName, qrv::test::SandboxFile("notes.rtf"));
+    EXPECT_EQ(d.doc->Modified, modified);
+}
+
 // A paragraph's characters in UTF-8: runs in the code page of their
 // font's character set, UTF-16 characters; breaks, tabs and special
 // spaces as blanks.
@@ -664,6 +691,18 @@ TEST(HtmlWriter, CorpusPagesShowEveryParagraph) {
             if (found != std::string::npos) at = found + wanted.size();
         }
     }
+}
+
+TEST(HtmlWriter, PictureThatCannotBeWrittenFailsTheSaveWithAMessage) {
+    TSaveDoc d;
+    BuildShowcase(d, qrv::test::SandboxFile("dot.png"));
+    // A file where the picture folder would go.
+    TSafeFileStream::WriteFile(qrv::test::SandboxFile("blocked_files"), "x", 1);
+    QueueModalAnswer(1);
+    EXPECT_EQ(SaveDocumentAsWebPageTo(*d.doc, qrv::test::SandboxFile("blocked.htm")), 2);
+    EXPECT_FALSE(HasModalAnswer()) << "the reason was shown";
+    EXPECT_FALSE(FileExists(qrv::test::SandboxFile("blocked.htm"))) << "no half page is left";
+    EXPECT_EQ(qrv::test::FileBytes(qrv::test::SandboxFile("blocked_files")), "x");
 }
 
 // Seeded random paragraphs of runs, blanks, breaks and characters that
