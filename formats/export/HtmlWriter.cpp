@@ -33,6 +33,7 @@
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
@@ -191,6 +192,8 @@ private:
 
     TCharFormat cur_{};
     Integer codePage_ = 1252;
+    // The face of the current font when it is a symbol font, else empty.
+    AnsiString symbolFont_;
     WideString text_;       // text of the current run not yet escaped
     AnsiString pending_;    // escaped text and markup of the current run
     bool keepBlanks_ = true;
@@ -528,8 +531,20 @@ void THtmlWriter::WriteTab(const TPar& par, Integer charIndex, bool label) {
     AppendMarkup(spaces);
 }
 
+// A symbol font's codes become the characters they show where the font
+// layer knows them; other codes stay as they are, in the font.
+WideChar SymbolCharacter(const AnsiString& face, Byte code) {
+    const WideChar ch = SymbolFontCodeToUnicode(face, code);
+    return ch != 0 ? ch : static_cast<WideChar>(code);
+}
+
 void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {
-    WideString text = AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)), codePage_);
+    WideString text;
+    if (symbolFont_.empty()) {
+        text = AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)), codePage_);
+    } else {
+        for (Integer i = 0; i < length; ++i) text += SymbolCharacter(symbolFont_, bytes[i]);
+    }
     if (keepBlanks_) {
         for (WideChar& ch : text) {
             if (ch != u' ') break;
@@ -541,6 +556,7 @@ void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {
 }
 
 void THtmlWriter::AppendWide(WideChar ch) {
+    if (!symbolFont_.empty() && ch >= 0xF020 && ch <= 0xF0FF) ch = SymbolCharacter(symbolFont_, static_cast<Byte>(ch - 0xF000));
     text_ += keepBlanks_ && ch == u' ' ? WideChar(0x00A0) : ch;
     if (ch != u' ') keepBlanks_ = false;
 }
@@ -581,8 +597,10 @@ void THtmlWriter::SetAttribute(Byte slot, Integer value) {
 }
 
 void THtmlWriter::FontChanged() {
-    if (!IsSymbolFont(cur_[csFont])) codePage_ = CodePageOfFont(cur_[csFont]);
-    else codePage_ = 1252;
+    symbolFont_.clear();
+    codePage_ = CodePageOfFont(cur_[csFont]);
+    if (IsSymbolFont(cur_[csFont]))
+        symbolFont_ = FontManager != nullptr ? FontManager->Entry(cur_[csFont]).GetName(FontManager->Families()) : AnsiString("Symbol");
 }
 
 // The attribute tags right after the run of object tags at `at` take

@@ -355,6 +355,16 @@ TEST(HtmlWriter, TextOutsideTheLatinCodePageIsUtf8) {
         << "UTF-16 characters, a surrogate pair among them";
 }
 
+TEST(HtmlWriter, SymbolFontCharactersBecomeWhatTheyShow) {
+    TSaveDoc d;
+    const Integer symbol = d.Font("Symbol", SYMBOL_CHARSET);
+    d.NewPar();
+    d.Text("x ").Attr(csFont, symbol).Text("a\xB7").Wide(0xF062).Attr(csFont, 0).Text(" y").End();
+    const std::string html = WriteHtmlToMemory(*d.doc);
+    EXPECT_NE(html.find("\xCE\xB1\xE2\x80\xA2\xCE\xB2</span> y"), std::string::npos)
+        << "alpha, bullet and beta, in the font's span" << html;
+}
+
 // --- Links and anchors -----------------------------------------------------------------
 
 TEST(HtmlWriter, LinkTargetsCannotLeaveTheirAttribute) {
