@@ -199,7 +199,9 @@ private:
     bool keepBlanks_ = true;
     TField* link_ = nullptr;
     bool inToc_ = false;
-    AnsiString symbolFace_;
+    // The font a SYMBOL field being written names (its text goes into a
+    // span of that face), else empty.
+    AnsiString symbolFieldFace_;
     Integer paragraphIndex_ = 0;
 
     // The table being written: its grid, whether its widths are
@@ -401,7 +403,7 @@ void THtmlWriter::WriteParagraph(Integer index) {
     Put(css.empty() ? AnsiString("<p>") : "<p style=\"" + HtmlAttributeText(css) + "\">");
     text_.clear();
     pending_.clear();
-    symbolFace_.clear();
+    symbolFieldFace_.clear();
     if (par->AnchoredObjects) {
         for (Integer i = 0; i < par->AnchoredObjects->Count(); ++i) WriteShape(*par->AnchoredObjects->Get(i), false);
     }
@@ -570,8 +572,8 @@ void THtmlWriter::FlushText() {
     if (text_.empty()) return;
     const AnsiString escaped = HtmlEscapeText(text_);
     text_.clear();
-    if (symbolFace_.empty()) pending_ += escaped;
-    else pending_ += "<span face=\"" + HtmlAttributeText(symbolFace_) + "\">" + escaped + "</span>";
+    if (symbolFieldFace_.empty()) pending_ += escaped;
+    else pending_ += "<span face=\"" + HtmlAttributeText(symbolFieldFace_) + "\">" + escaped + "</span>";
 }
 
 void THtmlWriter::FlushRun() {
@@ -693,7 +695,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 if (field.FieldType == ftTOC) inToc_ = true;
                 else if (field.FieldType == ftSYMBOL) {
                     Integer code = 0;
-                    ParseSymbolInstruction(WideToUtf8(field.Instruction), code, symbolFace_);
+                    ParseSymbolInstruction(WideToUtf8(field.Instruction), code, symbolFieldFace_);
                 } else if (field.FieldType == ftHYPERLINK || field.FieldType == ftPAGEREF || field.FieldType == ftNOTEREF) {
                     if (link_ == nullptr) OpenLink(field);
                 }
@@ -703,7 +705,7 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 link_ = nullptr;
             } else if (field.FieldType == ftSYMBOL) {
                 FlushText();
-                symbolFace_.clear();
+                symbolFieldFace_.clear();
             }
             break;
         case fkBookmark:

@@ -26,6 +26,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
@@ -700,6 +701,39 @@ TEST(HtmlWriter, CorpusPagesShowEveryParagraph) {
             EXPECT_NE(found, std::string::npos) << "paragraph " << p << ": " << wanted << "\nafter: " << text.substr(at, 100);
             if (found != std::string::npos) at = found + wanted.size();
         }
+    }
+}
+
+// The page background from the options: its picture is copied first,
+// under a name made from the counter and the picture's own extension in
+// lower case; an extension that is not letters and digits is not taken.
+TEST(HtmlWriter, BackgroundPictureComesFirstUnderASafeName) {
+    const struct {
+        const char* name;
+        const char* source;
+        const char* written;
+    } cases[] = {
+        {"capital extension", "Back.JPG", "bg_files/Img000001.jpg"},
+        {"an extension with markup", "Back.j\"g>", "bg_files/Img000001.img"},
+        {"a folder that looks like an extension", "odd.dir/../Back", "bg_files/Img000001.img"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        BuildShowcase(d, qrv::test::SandboxFile("dot.png"));
+        ForceDirectories(qrv::test::SandboxFile("odd.dir"));
+        const std::string source = qrv::test::SandboxFile(c.source);
+        TSafeFileStream::WriteFile(source, "pixels", 6);
+        const TSaveAsWebOptions saved = Options.SaveAsWeb;
+        Options.SaveAsWeb.BackImage = source;
+        Options.SaveAsWeb.BackColor = 0x00FFFF;
+        const Integer result = SaveDocumentAsWebPageTo(*d.doc, qrv::test::SandboxFile("bg.htm"));
+        Options.SaveAsWeb = saved;
+        ASSERT_EQ(result, 0);
+        const std::string html = qrv::test::FileBytes(qrv::test::SandboxFile("bg.htm"));
+        EXPECT_NE(html.find(std::string("<body bgcolor=yellow background=\"") + c.written + "\">"), std::string::npos) << html;
+        EXPECT_EQ(qrv::test::FileBytes(qrv::test::SandboxFile(c.written)), "pixels");
+        EXPECT_NE(html.find("src=\"bg_files/Img000002.png\""), std::string::npos) << "document pictures come after it";
     }
 }
 
