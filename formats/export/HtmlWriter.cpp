@@ -38,6 +38,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/text/CharSets.h"
+#include "shell/DocDisp.h"
 
 namespace {
 
@@ -1130,8 +1131,8 @@ void THtmlWriter::WriteTable() {
 }
 
 // Switches a print-layout document to the draft view for the write (the
-// page is one long column) and lays it out whole; an open document gets
-// its view back afterwards.
+// page is one long column) and lays it out whole; a document the user has
+// open (one of the dispatcher's) gets its view back afterwards.
 class TWebLayoutScope {
 public:
     explicit TWebLayoutScope(TDoc& doc) : doc_(doc), switched_(doc.ViewMode == vmPrintLayout) {
@@ -1140,7 +1141,7 @@ public:
         doc_.PaginateAll();
     }
     ~TWebLayoutScope() {
-        if (switched_) doc_.EndTempViewMode(!doc_.Flag(sfHeadless));
+        if (switched_) doc_.EndTempViewMode(GetDocDispatcher().Docs.IndexOf(&doc_) >= 0);
     }
     TWebLayoutScope(const TWebLayoutScope&) = delete;
     TWebLayoutScope& operator=(const TWebLayoutScope&) = delete;
