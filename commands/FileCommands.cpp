@@ -5,6 +5,7 @@
 #include "commands/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "formats/export/WebPageExport.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -95,6 +96,7 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
                 case cmCloseDocument: CloseTargetDocument(manager, *doc); return;
                 case cmSave: doc->Save(); break;
                 case cmSaveAs: doc->SaveAs(doc->FileName, true, AnsiString()); break;
+                case cmSaveAsWebPage: SaveDocumentAsWebPage(*doc); break;
                 case cmPrintPreview:
                 case cmClosePrintPreview: TogglePrintPreview(manager, *doc); break;
                 default: break;

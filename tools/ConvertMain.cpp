@@ -1,6 +1,7 @@
 // convert IN OUT [--times]: opens IN through the opening driver in the
 // format it detects and saves OUT through the save driver in the format of
-// OUT's extension, with no display and no user settings. Exit status 0 on
+// OUT's extension (.rtf, .txt, or .htm and .html for a web page with its
+// pictures in a folder beside it), with no display and no user settings. Exit status 0 on
 // success; otherwise one line naming the file and the reason, and OUT is
 // not written. --times reports load time, save time and peak memory.
 
@@ -14,6 +15,7 @@
 
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/WebPageExport.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/fonts/FontManager.h"
@@ -30,6 +32,9 @@ int Fail(const std::string& file, const std::string& reason) {
     return 1;
 }
 
+// A web page rather than a document format.
+constexpr Integer WebPageFormat = 100;
+
 // The save format of an extension (lower case); -1 for none.
 Integer FormatOfExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
@@ -40,6 +45,7 @@ Integer FormatOfExtension(const std::string& path) {
     if (ext == "rtf") return fiRtf;
     if (ext == "doc") return fiDoc;
     if (ext == "txt") return fiText;
+    if (ext == "htm" || ext == "html") return WebPageFormat;
     return -1;
 }
 
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Integer format = FormatOfExtension(out);
-    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc or .txt)");
+    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .txt, .htm or .html)");
     if (!FileExists(in)) return Fail(in, "no such file");
 
     // Nothing may ask: messages the drivers show directly are dropped, the
@@ -92,6 +98,9 @@ int main(int argc, char** argv) {
         const auto loaded = std::chrono::steady_clock::now();
         if (!read) {
             status = Fail(in, message.empty() ? "cannot be opened" : message);
+        } else if (format == WebPageFormat) {
+            doc.CloseFile();
+            if (SaveDocumentAsWebPageTo(doc, out) != 0) status = Fail(out, "cannot be written as a web page");
         } else {
             doc.FileName = out;
             doc.FormatIndex = static_cast<Byte>(format);

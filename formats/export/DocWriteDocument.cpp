@@ -15,6 +15,7 @@
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/DocWriter.h"
 #include "formats/export/EncryptedOutput.h"
+#include "formats/export/HtmlWriter.h"
 #include "formats/export/RtfWriter.h"
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/TextWriter.h"
@@ -132,13 +133,13 @@ AnsiString FormatDisplayName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? AnsiString(DocumentFormatNames[format]) : AnsiString();
 }
 
-// Runs the writer the request asks for. The writers of the DOCX and HTML
-// formats are not built yet: such a request fails with a message
-// saying so.
+// Runs the writer the request asks for. The writer of the DOCX format is
+// not built yet: such a request fails with a message saying so.
 Byte RunWriter(TWritingContext& context) {
     const TDocSavingOptions& options = context.Options;
     Integer format = options.Format;
-    if ((options.Options & soHtml) == 0 && format >= 0 && format < fiText) {
+    if ((options.Options & soHtml) != 0) return WriteHtml(context);
+    if (format >= 0 && format < fiText) {
         ScanUsedFormats(context.Doc, format, false, context.Used);
         switch (format) {
             case fiRtf:
@@ -148,11 +149,10 @@ Byte RunWriter(TWritingContext& context) {
             case fiDoc: return WriteDoc(context);
             default: break;  // fiDocx
         }
-    } else if ((options.Options & soHtml) == 0) {
+    } else {
         return WriteText(context, (options.Options & soUtf16Text) != 0);
     }
-    ShowErrorMessage(Format("Saving in the \"%s\" format is not available yet.",
-                            (options.Options & soHtml) ? AnsiString("HTML") : FormatDisplayName(format)));
+    ShowErrorMessage(Format("Saving in the \"%s\" format is not available yet.", FormatDisplayName(format)));
     return 2;
 }
 
@@ -206,7 +206,8 @@ Integer TDoc::WriteDocument(const TDocSavingOptions& request) {
         Props.ModificationTime = savedBefore;
         return result;
     }
-    if (!copy) {
+    // A web page is an export: the document keeps its own name and state.
+    if (!copy && (options.Options & soHtml) == 0) {
         const AnsiString& dataFolder = GetOptionsHolder().Env.DataFolder;
         const bool inDataFolder =
             !dataFolder.empty() && SameText(FileName.substr(0, dataFolder.size()), dataFolder);

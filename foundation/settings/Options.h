@@ -213,8 +213,9 @@ struct TPrintOptions {
 struct TSaveAsWebOptions {
     AnsiString Keywords;
     AnsiString Author;
-    bool SepFolder = false;
-    Integer BackColor = 0;
+    bool SepFolder = true;
+    // 0x80000000: no background colour (0 would be black).
+    Integer BackColor = static_cast<Integer>(0x80000000u);
     AnsiString BackImage;
 };
 

@@ -271,6 +271,19 @@ const TAlias kAliases[] = {
     {"Wingdings", "OpenSymbol", WingdingsTable},
 };
 
+}  // namespace
+
+WideChar SymbolFontCodeToUnicode(const AnsiString& faceName, Byte code) {
+    for (const TAlias& alias : kAliases) {
+        if (CompareText(faceName, alias.Name) != 0) continue;
+        const TCodeTable* table = alias.Codes();
+        return table != nullptr ? (*table)[code] : WideChar(0);
+    }
+    return 0;
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------
 // The installed families.
 

@@ -129,6 +129,12 @@ struct TEnumFontRecord {
 // Returns 0 to stop the enumeration.
 using TEnumFontProc = std::function<Integer(const TEnumFontRecord&)>;
 
+// The Unicode character that a code of a symbol font stands for, by the
+// code tables the fonts are drawn with ("Symbol", "Wingdings"; the name
+// compared without regard to case); 0 for other faces and for codes
+// without a character.
+WideChar SymbolFontCodeToUnicode(const AnsiString& faceName, Byte code);
+
 // Enumerates one record per family and character set (`charset` =
 // DEFAULT_CHARSET for all sets; a face name limits it to that family), in
 // family-name order. Returns the last value of `proc` (1 when nothing was

@@ -24,6 +24,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/formats/export/SaveTestSupport.h"
 
 using namespace qrv::test;
 
@@ -200,6 +201,18 @@ TEST(FileCommands, SaveAsAsksForTheNameAndSavesThere) {
     GetCommandManager().Execute(cmSaveAs);
     EXPECT_EQ(doc->FileName, target);
     EXPECT_TRUE(FileExists(target));
+}
+
+TEST(FileCommands, SaveAsWebPageWritesThePageAndKeepsTheDocumentAsItWas) {
+    TOpenDocs docs;
+    TDoc* doc = docs.Open("Letter.rtf");
+    const Byte view = doc->ViewMode;
+    const std::string page = SandboxFile("Letter.htm");
+    QueueFileDialogAnswer(page);
+    GetCommandManager().Execute(cmSaveAsWebPage);
+    EXPECT_NE(qrv::test::ReadWholeFile(page).find("<p>Some text</p>"), std::string::npos);
+    EXPECT_EQ(doc->FileName, SandboxFile("Letter.rtf")) << "a web page is an export";
+    EXPECT_EQ(doc->ViewMode, view) << "the view comes back after the write";
 }
 
 TEST(FileCommands, CloseAsksToSaveAModifiedDocumentAndCancelKeepsItOpen) {

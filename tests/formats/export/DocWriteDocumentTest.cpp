@@ -244,8 +244,9 @@ TEST_F(SaveDriver, FormatsWithoutAWriterFailWithAMessage) {
         EXPECT_FALSE(HasModalAnswer());
         EXPECT_EQ(FileBytes(path), "old contents");
     }
-    QueueModalAnswer(kOK);
-    EXPECT_EQ(SaveToFile(fiRtf, soHtml), 2);
+    // HTML is written whatever the format says.
+    ASSERT_EQ(SaveToFile(fiRtf, soHtml), 0);
+    EXPECT_EQ(FileBytes(path).rfind("<html>\r\n", 0), 0u);
     // Documents read from ODT and Windows Write are written as RTF.
     for (Integer format : {Integer(fiOdt), Integer(fiWrite)}) {
         ASSERT_EQ(SaveToFile(format), 0);

@@ -149,3 +149,16 @@ TEST(ConvertTool, FailuresSayWhyInOneLineAndWriteNothing) {
         EXPECT_FALSE(FileExists(out));
     }
 }
+
+TEST(ConvertTool, RtfBecomesAWebPageWithItsPictureBesideIt) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("page.html");
+    const TRun run = RunConverter(Quote(CorpusPath("rtf/rtf.js__simplepngbin.rtf")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_EQ(page.str().rfind("<html>\r\n<head>", 0), 0u);
+    EXPECT_NE(page.str().find("src=\"page_files/Img000001.png\""), std::string::npos) << page.str();
+    EXPECT_TRUE(FileExists(SandboxFile("page_files/Img000001.png")));
+}

@@ -1,0 +1,1190 @@
+// The HTML writer: the page frame (head, default paragraph style, body
+// element, fragment marks), then the range's paragraphs with their runs of
+// character formatting, links, anchors, notes, pictures and tables, then
+// the footnotes and endnotes after a separator rule.
+
+#include "formats/export/HtmlWriter.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "document/layout/Line.h"
+#include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "document/structure/TableRow.h"
+#include "formats/export/HTML.h"
+#include "formats/export/SaveBuffer.h"
+#include "formats/export/WebPageExport.h"
+#include "formats/export/WritingContext.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/ShellUtils.h"
+#include "foundation/text/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/fonts/Fonts.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
+#include "platform/text/CharSets.h"
+#include "shell/DocDisp.h"
+
+namespace {
+
+constexpr Integer kDefaultLinkColor = 0xFF0000;
+constexpr Integer kDefaultLinkUnderline = 1;
+
+AnsiString Number(Integer n) { return std::to_string(n); }
+
+Integer CodePageOfFont(Integer fontIndex) {
+    const int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(fontIndex)));
+    return codePage <= 0 || codePage == CP_SYMBOL ? 1252 : codePage;
+}
+
+// A font's family name in UTF-8 as CSS may carry it in a style element or
+// a double-quoted attribute: characters that could end the declaration,
+// the rule or the element are left out.
+AnsiString CssFontName(Integer fontIndex) {
+    AnsiString name = "Times New Roman";
+    if (FontManager != nullptr)
+        name = WideToUtf8(AnsiToWideCP(FontManager->Entry(fontIndex).GetName(FontManager->Families()), CodePageOfFont(fontIndex)));
+    std::erase_if(name, [](char ch) {
+        return static_cast<unsigned char>(ch) < 32 || ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '{' ||
+               ch == '}' || ch == ';' || ch == '\\' || ch == '&';
+    });
+    return name;
+}
+
+// The family type of a font (the high nibble of its pitch and family);
+// fonts of one type count as one font when the default style is chosen.
+Integer FontFamilyType(Integer fontIndex) {
+    if (FontManager == nullptr) return fontIndex;
+    const TRegFont& entry = FontManager->Entry(fontIndex);
+    const auto& families = FontManager->Families();
+    if (!entry.Mapped || entry.FamilyIndex < 0 || entry.FamilyIndex >= static_cast<Integer>(families.size()))
+        return -1 - entry.FontId;
+    return families[static_cast<std::size_t>(entry.FamilyIndex)]->PitchAndFamily & 0xF0;
+}
+
+bool IsSymbolFont(Integer fontIndex) { return qrv::FontCharsetOfIndex(fontIndex) == SYMBOL_CHARSET; }
+
+Byte LastCode(const TPar* par) {
+    return par->Codes.Size() > 0 ? par->Codes.Data()[par->Codes.Size() - 1] : Byte(ccParEnd);
+}
+
+// Turns "\" into "/" and removes "." and ".." parts of an absolute path.
+AnsiString NormalizePath(const AnsiString& path) {
+    AnsiString slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    std::vector<AnsiString> parts;
+    std::size_t start = 0;
+    while (start <= slashed.size()) {
+        const std::size_t end = std::min(slashed.find('/', start), slashed.size());
+        const AnsiString part = slashed.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    AnsiString out;
+    for (const AnsiString& part : parts) out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+// path relative to folder (both absolute and normalised).
+AnsiString RelativePath(const AnsiString& folder, const AnsiString& path) {
+    AnsiString base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    std::size_t common = 0;
+    for (std::size_t i = 0; i < base.size() && i < path.size() && base[i] == path[i]; ++i)
+        if (base[i] == '/') common = i + 1;
+    AnsiString out;
+    for (std::size_t i = common; i < base.size(); ++i)
+        if (base[i] == '/') out += "../";
+    return out + path.substr(common);
+}
+
+class THtmlWriter {
+public:
+    THtmlWriter(TWritingContext& context, const TWebPageExport& web)
+        : c_(context), doc_(context.Doc), out_(context.Buffer), web_(web) {
+        const TCharFormat& link = Options.Edit.HyperlinkFormat;
+        linkColor_ = link[csColor] != UndefinedAttr ? link[csColor] : kDefaultLinkColor;
+        linkUnderline_ = link[csUnderline] != UndefinedAttr ? link[csUnderline] : kDefaultLinkUnderline;
+    }
+
+    void Run();
+
+private:
+    void Put(const char* text) { out_.PutBytes(text, static_cast<Integer>(std::char_traits<char>::length(text))); }
+    void Put(const AnsiString& text) { out_.PutText(text); }
+
+    // --- Frame and default style ---
+    void ComputeBodyStyle();
+    void CountParagraph(Integer index, std::map<std::vector<Integer>, Integer>& parCounts,
+                        std::map<std::vector<Integer>, Integer>& charCounts, Integer noteNumbers[2]);
+    void WriteHead();
+    void WriteBodyTag();
+    TParFormat LaidOutFormat(const TPar& par, Integer index) const;
+
+    // --- Body ---
+    void WriteBody();
+    void WriteStory(Integer first, Integer last);
+    void WriteParagraphs(Integer last);
+    void WriteParagraph(Integer index);
+    void WriteStream(const TPar& par, bool label);
+    void WriteSpecial(const TContentStream& stream, Integer at, Cardinal code, const TPar& par, Integer charIndex,
+                      bool label);
+    void WriteTab(const TPar& par, Integer charIndex, bool label);
+    void AppendBytes(const Byte* bytes, Integer length);
+    void AppendWide(WideChar ch);
+    void AppendMarkup(const AnsiString& markup);
+    void FlushText();
+    void FlushRun();
+    void SetAttribute(Byte slot, Integer value);
+    void FontChanged();
+    void ApplyFollowingTags(const TContentStream& stream, Integer at);
+    AnsiString CharFormatToHtml(const TCharFormat& format, bool cssOnly, AnsiString* closing) const;
+    Integer ResolveTextColor(Integer color) const;
+
+    // --- Objects ---
+    void WriteObjectTag(TField& field, bool open);
+    void OpenLink(TField& field);
+    AnsiString LinkAddress(const TField& field) const;
+    AnsiString LinkTarget(const AnsiString& target) const;
+    AnsiString NoteNumberText(const TField& reference) const;
+    const TField* NoteRefTarget(const AnsiString& bookmark) const;
+    void WriteNoteNumber(const TField& reference);
+
+    // --- Pictures ---
+    void WriteShape(const TShape& shape, bool inCell);
+    void WriteHorizontalRule(const TShape& shape);
+    bool WritePictureFile(const TShape& shape, const AnsiString& name);
+    AnsiString PictureSource(const AnsiString& name) const;
+
+    // --- Tables ---
+    void WriteTable();
+    AnsiString CellWidthCss(Integer width) const;
+    Integer GridIndex(Integer edge) const;
+
+    TWritingContext& c_;
+    TDoc& doc_;
+    TSaveBuffer& out_;
+    const TWebPageExport& web_;
+    Integer linkColor_ = kDefaultLinkColor;
+    Integer linkUnderline_ = kDefaultLinkUnderline;
+
+    TParFormat bodyPar_{};
+    TCharFormat bodyChar_{};
+    AnsiString bodyStyle_;
+
+    TCharFormat cur_{};
+    Integer codePage_ = 1252;
+    // The face of the current font when it is a symbol font, else empty.
+    AnsiString symbolFont_;
+    WideString text_;       // text of the current run not yet escaped
+    AnsiString pending_;    // escaped text and markup of the current run
+    bool keepBlanks_ = true;
+    TField* link_ = nullptr;
+    bool inToc_ = false;
+    // The font a SYMBOL field being written names (its text goes into a
+    // span of that face), else empty.
+    AnsiString symbolFieldFace_;
+    Integer paragraphIndex_ = 0;
+
+    // The table being written: its grid, whether its widths are
+    // percentages, and the shading of the cell being written.
+    std::vector<Integer> grid_;
+    bool percentTable_ = false;
+    Integer totalWidth_ = 0;
+    Integer cellBack_ = AutoColor;
+};
+
+// --- Frame and default style ----------------------------------------------------------
+
+void THtmlWriter::Run() {
+    ComputeBodyStyle();
+    Put("<html>\r\n");
+    WriteHead();
+    WriteBodyTag();
+    if (web_.Fragment) Put("<!--StartFragment-->\r\n\r\n");
+    WriteBody();
+    if (web_.Fragment) Put("\r\n<!--EndFragment-->\r\n");
+    Put("</body>\r\n</html>");
+    if (c_.ToFile()) out_.Flush();
+}
+
+TParFormat THtmlWriter::LaidOutFormat(const TPar& par, Integer index) const {
+    TParFormat f = par.Format;
+    const bool laidOut = par.Lines && par.Lines->Count() > 0;
+    const bool storyStart = index == doc_.GetStoryFirstPar(doc_.GetStoryOfPar(index));
+    if (laidOut) {
+        f[psSpaceBefore] = par.SpaceBefore;
+        f[psSpaceAfter] = par.SpaceAfter;
+    }
+    // Automatic spacing that the layout has not decided counts as none.
+    if (f[psSpaceBefore] == AutoParSpacing || (storyStart && par.Format[psSpaceBefore] == AutoParSpacing))
+        f[psSpaceBefore] = 0;
+    if (f[psSpaceAfter] == AutoParSpacing) f[psSpaceAfter] = 0;
+    return f;
+}
+
+void THtmlWriter::CountParagraph(Integer index, std::map<std::vector<Integer>, Integer>& parCounts,
+                                 std::map<std::vector<Integer>, Integer>& charCounts, Integer noteNumbers[2]) {
+    TPar* par = doc_.Par(index);
+    par->NormalizeContent();
+    if ((par->Format[psTableLevel] > 0) && LastCode(par) == ccRowEnd && par->Codes.Size() <= 1) return;
+    const TParFormat f = LaidOutFormat(*par, index);
+    ++parCounts[std::vector<Integer>(std::begin(f.Slot), std::end(f.Slot))];
+    TCharFormat format = DefaultCharFormat;
+    format[csColor] = ResolveTextColor(format[csColor]);
+    Integer counted = 0;
+    const auto book = [&]() {
+        if (counted == 0) return;
+        charCounts[std::vector<Integer>(std::begin(format.Slot), std::end(format.Slot))] += counted;
+        counted = 0;
+    };
+    const TContentStream stream(par->Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            counted += item.Length;
+            continue;
+        }
+        const auto value = static_cast<Integer>(item.Value);
+        if (item.Code <= tcLastAttribute) {
+            if (item.Code == csFont && FontFamilyType(value) == FontFamilyType(format[csFont])) continue;
+            book();
+            format[item.Code] = item.Code == csColor ? ResolveTextColor(value) : value;
+        } else if (item.Code == tcSpecialChar || item.Code == tcWideChar) {
+            if (item.Code != tcSpecialChar || item.Value != ccParEnd) ++counted;
+        } else if (item.Code == tcOpenObject) {
+            TField* field = doc_.Objects.FindAs<TField>(item.Value);
+            if (field != nullptr && field->Kind == fkNoteReference && (field->Flags & ffAutoNumbered) != 0 &&
+                field->Note != nullptr)
+                field->ExportNoteNumber = ++noteNumbers[field->Note->NoteKind == nkEndnote ? 1 : 0];
+        }
+    }
+    book();
+}
+
+void THtmlWriter::ComputeBodyStyle() {
+    doc_.UpdateFieldIndex();
+    TDocRange all;
+    doc_.GetDocumentRange(all);
+    TList<TField> fields;
+    doc_.GetFieldsInRange(all, fields);
+    for (Integer i = 0; i < fields.Count(); ++i) fields.Get(i)->AnchorNumber = i + 1;
+
+    std::map<std::vector<Integer>, Integer> parCounts;
+    std::map<std::vector<Integer>, Integer> charCounts;
+    Integer noteNumbers[2] = {0, 0};
+    const Integer notesEnd = doc_.GetStoryFirstPar(stHeadersFooters);
+    for (Integer p = 0; p < notesEnd && p < doc_.ParCount(); ++p) CountParagraph(p, parCounts, charCounts, noteNumbers);
+
+    const auto mostFrequent = [](const std::map<std::vector<Integer>, Integer>& counts) {
+        const std::vector<Integer>* best = nullptr;
+        Integer bestCount = -1;
+        for (const auto& [key, count] : counts) {
+            if (count > bestCount) {
+                best = &key;
+                bestCount = count;
+            }
+        }
+        return best;
+    };
+    bodyPar_ = DefaultParFormat;
+    if (const auto* best = mostFrequent(parCounts)) std::copy(best->begin(), best->end(), bodyPar_.Slot);
+    bodyChar_ = DefaultCharFormat;
+    bodyChar_[csColor] = ResolveTextColor(AutoColor);
+    if (const auto* best = mostFrequent(charCounts)) std::copy(best->begin(), best->end(), bodyChar_.Slot);
+    bodyChar_[csUnderline] = 0;
+    bodyChar_[csStrike] = 0;
+    bodyChar_[csDoubleStrike] = 0;
+    bodyChar_[csHighlight] = AutoColor;
+
+    TParFormat parCss = bodyPar_;
+    for (int slot = 0; slot < ParFormatSlotCount; ++slot) {
+        if (slot == psSpaceBefore || slot == psSpaceAfter) continue;
+        const bool pair = slot == psLineSpacing || slot == psLineSpacingMode;
+        const bool same = pair ? bodyPar_[psLineSpacing] == DefaultParFormat[psLineSpacing] &&
+                                     bodyPar_[psLineSpacingMode] == DefaultParFormat[psLineSpacingMode]
+                               : bodyPar_[slot] == DefaultParFormat[slot];
+        if (same) parCss[slot] = UndefinedAttr;
+    }
+    TCharFormat charCss = bodyChar_;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        if (slot != csFont && slot != csSize && charCss[slot] == DefaultCharFormat[slot]) charCss[slot] = UndefinedAttr;
+    const bool keepColor = web_.SmartColors && web_.BackColor != NoWebBackColor;
+    if (!keepColor) charCss[csColor] = UndefinedAttr;
+    bodyStyle_ = ParFormatToCss(parCss);
+    const AnsiString charPart = CharFormatToHtml(charCss, true, nullptr);
+    if (!charPart.empty()) bodyStyle_ += (bodyStyle_.empty() ? "" : ";") + charPart;
+}
+
+void THtmlWriter::WriteHead() {
+    Put("<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n");
+    Put("<meta name=Generator content=\"Quorvane Word Processor 4.0.2.2, https://quorvane.example/\">\r\n");
+    const TDocProps& props = doc_.Props;
+    if (!props.Title.empty()) Put("<title>" + HtmlEscapeText(props.Title) + "</title>\r\n");
+    if (!props.Author.empty()) Put("<meta name=\"Author\" content=\"" + HtmlAttributeText(props.Author) + "\">\r\n");
+    if (!props.Keywords.empty())
+        Put("<meta name=\"keywords\" content=\"" + HtmlAttributeText(props.Keywords) + "\">\r\n");
+    if (!bodyStyle_.empty()) Put("<style>p{" + bodyStyle_ + "}</style>\r\n");
+    Put("</head>\r\n");
+}
+
+void THtmlWriter::WriteBodyTag() {
+    Put("<body");
+    if (web_.BackColor != NoWebBackColor) Put(" bgcolor=" + ColorToHtml(web_.BackColor));
+    if (!web_.BackPicture.empty() && !web_.BackPictureName.empty() && !web_.BaseFolder.empty() &&
+        FileExists(web_.BackPicture)) {
+        const AnsiString target = web_.BaseFolder + web_.BackPictureName;
+        ForceDirectories(target.substr(0, target.rfind('/')));
+        if (CopyFile(web_.BackPicture, target, false))
+            Put(" background=\"" + HtmlAttributeText(HtmlPathForLink(PictureSource(web_.BackPictureName))) + "\"");
+    }
+    Put(">\r\n");
+}
+
+// --- Body -------------------------------------------------------------------------------
+
+void THtmlWriter::WriteBody() {
+    const TDocRange& range = c_.Options.Range;
+    WriteStory(range.Start.Par, std::min(range.End.Par, doc_.ParCount() - 1));
+    const bool wanted[2] = {c_.HasFootnotes, c_.HasEndnotes};
+    const Integer stories[2] = {stFootnotes, stEndnotes};
+    for (int k = 0; k < 2; ++k) {
+        if (!wanted[k] || doc_.StoryCounts[stories[k]] == 0) continue;
+        Put("<p>&nbsp;</p>\r\n<hr align=\"left\" size=\"1\" width=\"33%\">\r\n");
+        WriteStory(doc_.GetStoryFirstPar(stories[k]), doc_.GetStoryLastPar(stories[k]));
+    }
+}
+
+void THtmlWriter::WriteStory(Integer first, Integer last) {
+    paragraphIndex_ = first;
+    while (paragraphIndex_ <= last) {
+        if (doc_.Par(paragraphIndex_)->Format[psTableLevel] > 0) {
+            WriteTable();
+            continue;
+        }
+        Integer end = paragraphIndex_;
+        while (end < last && doc_.Par(end + 1)->Format[psTableLevel] == 0) ++end;
+        WriteParagraphs(end);
+    }
+}
+
+void THtmlWriter::WriteParagraphs(Integer last) {
+    while (paragraphIndex_ <= last) {
+        WriteParagraph(paragraphIndex_);
+        ++paragraphIndex_;
+    }
+}
+
+void THtmlWriter::WriteParagraph(Integer index) {
+    TPar* par = doc_.Par(index);
+    par->NormalizeContent();
+    inToc_ = false;
+    TParFormat f = LaidOutFormat(*par, index);
+    ClearParAttrsEqualTo(f, bodyPar_);
+    const AnsiString css = ParFormatToCss(f);
+    Put(css.empty() ? AnsiString("<p>") : "<p style=\"" + HtmlAttributeText(css) + "\">");
+    text_.clear();
+    pending_.clear();
+    symbolFieldFace_.clear();
+    if (par->AnchoredObjects) {
+        for (Integer i = 0; i < par->AnchoredObjects->Count(); ++i) WriteShape(*par->AnchoredObjects->Get(i), false);
+    }
+    const bool list = (par->Flags & pfLabelPar) == 0 && par->GetList() != nullptr && par->LabelPar != nullptr;
+    if (list) {
+        // The label takes the formatting of the paragraph's first character.
+        cur_ = DefaultCharFormat;
+        const TContentStream stream(par->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item) && item.IsTag && item.Code <= tcLastAttribute; at += item.Length)
+            cur_[item.Code] = static_cast<Integer>(item.Value);
+        cur_[csColor] = ResolveTextColor(cur_[csColor]);
+        FontChanged();
+        keepBlanks_ = true;
+        WriteStream(*par->LabelPar, true);
+        FlushRun();
+    }
+    cur_ = DefaultCharFormat;
+    cur_[csColor] = ResolveTextColor(cur_[csColor]);
+    FontChanged();
+    keepBlanks_ = true;
+    WriteStream(*par, false);
+    FlushRun();
+    if (!list && par->Codes.Size() <= 1) {
+        TCharFormat end = cur_;
+        ClearCharAttrsEqualTo(end, bodyChar_);
+        end[csUnderline] = UndefinedAttr;
+        AnsiString closing;
+        const AnsiString opening = CharFormatToHtml(end, false, &closing);
+        Put(opening + "&nbsp;" + closing);
+    }
+    if (link_ != nullptr) {
+        // Links do not cross paragraphs: the rest of a longer one is text.
+        Put("</a>");
+        link_ = nullptr;
+    }
+    Put("</p>\r\n");
+    c_.StepProgress();
+}
+
+void THtmlWriter::WriteStream(const TPar& par, bool label) {
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    Integer charIndex = 0;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (!item.IsTag) {
+            AppendBytes(stream.Data() + at, item.Length);
+            charIndex += item.Length;
+            continue;
+        }
+        const auto value = static_cast<Integer>(item.Value);
+        if (item.Code <= tcLastAttribute) {
+            if (cur_[item.Code] == (item.Code == csColor ? ResolveTextColor(value) : value)) continue;
+            FlushRun();
+            SetAttribute(item.Code, value);
+            continue;
+        }
+        switch (item.Code) {
+            case tcSpecialChar: WriteSpecial(stream, at, item.Value, par, charIndex, label); break;
+            case tcWideChar: AppendWide(static_cast<WideChar>(item.Value)); break;
+            case tcShape:
+                if (const auto* shape = doc_.Objects.FindAs<TShape>(item.Value))
+                    WriteShape(*shape, par.Format[psTableLevel] > 0);
+                break;
+            case tcOpenObject:
+            case tcCloseObject:
+                if (label) break;
+                FlushRun();
+                ApplyFollowingTags(stream, at);
+                if (auto* field = doc_.Objects.FindAs<TField>(item.Value)) WriteObjectTag(*field, item.Code == tcOpenObject);
+                break;
+            default: break;
+        }
+        if (item.Code >= tcSpecialChar && item.Code <= tcShape) ++charIndex;
+    }
+}
+
+void THtmlWriter::WriteSpecial(const TContentStream& stream, Integer at, Cardinal code, const TPar& par,
+                               Integer charIndex, bool label) {
+    switch (code) {
+        case ccColumnBreak:
+        case ccLineBreak:
+        case ccPageBreak: {
+            AppendMarkup("<br>");
+            TContentItem next;
+            Integer pos = at + ContentTagSize;
+            while (stream.ItemAt(pos, next) && next.IsTag && (next.Code <= tcLastAttribute || next.Code >= tcOpenObject))
+                pos += next.Length;
+            const bool breakNext = stream.ItemAt(pos, next) && next.IsTag && next.Code == tcSpecialChar &&
+                                   (next.Value == ccColumnBreak || next.Value == ccLineBreak || next.Value == ccPageBreak);
+            if (breakNext) AppendMarkup("&nbsp;");
+            keepBlanks_ = true;
+            break;
+        }
+        case ccTab: WriteTab(par, charIndex, label); break;
+        case ccNoBreakSpace: AppendMarkup("&nbsp;"); break;
+        case ccNoBreakHyphen: AppendMarkup("&#8209;"); break;
+        case ccEmDash: AppendMarkup("&#8212;"); break;
+        case ccEnDash: AppendMarkup("&#8211;"); break;
+        case ccOptionalHyphen: AppendMarkup("&shy;"); break;
+        case ccEnSpace: AppendMarkup("&#8194;"); break;
+        case ccEmSpace: AppendMarkup("&#8195;"); break;
+        case ccQuarterEmSpace: AppendMarkup("&#8197;"); break;
+        default: break;
+    }
+}
+
+// A tab is as wide as the layout made it: no-break spaces fill that width
+// (a blank is taken as a quarter of the font size). A tab that was not
+// laid out, and a label's, is one no-break space.
+void THtmlWriter::WriteTab(const TPar& par, Integer charIndex, bool label) {
+    Integer count = 1;
+    if (!label && par.Lines && par.Lines->Count() > 0) {
+        const Integer lineIndex = par.FindLineOfChar(charIndex, 0, false);
+        const TLine* line = lineIndex >= 0 && lineIndex < par.Lines->Count() ? par.Lines->Get(lineIndex) : nullptr;
+        const Integer n = line != nullptr ? charIndex - line->FirstChar : -1;
+        if (n >= 0 && n < line->CharCount && static_cast<std::size_t>(n + 1) < line->Positions.size()) {
+            const Integer units = line->Positions[static_cast<std::size_t>(n + 1)] - line->Positions[static_cast<std::size_t>(n)];
+            const Integer width = qrv::LayoutToTwips(units, &doc_);
+            const Integer size = cur_[csSize] > 0 ? cur_[csSize] : 24;
+            const Integer blank = std::max<Integer>(1, size * 5 / 2);
+            count = std::clamp<Integer>(width / blank, 1, 200);
+        }
+    }
+    AnsiString spaces;
+    for (Integer i = 0; i < count; ++i) spaces += "&nbsp;";
+    AppendMarkup(spaces);
+}
+
+// A symbol font's codes become the characters they show where the font
+// layer knows them; other codes stay as they are, in the font.
+WideChar SymbolCharacter(const AnsiString& face, Byte code) {
+    const WideChar ch = SymbolFontCodeToUnicode(face, code);
+    return ch != 0 ? ch : static_cast<WideChar>(code);
+}
+
+void THtmlWriter::AppendBytes(const Byte* bytes, Integer length) {
+    WideString text;
+    if (symbolFont_.empty()) {
+        text = AnsiToWideCP(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)), codePage_);
+    } else {
+        for (Integer i = 0; i < length; ++i) text += SymbolCharacter(symbolFont_, bytes[i]);
+    }
+    if (keepBlanks_) {
+        for (WideChar& ch : text) {
+            if (ch != u' ') break;
+            ch = 0x00A0;
+        }
+    }
+    if (!text.empty()) keepBlanks_ = false;
+    text_ += text;
+}
+
+void THtmlWriter::AppendWide(WideChar ch) {
+    if (!symbolFont_.empty() && ch >= 0xF020 && ch <= 0xF0FF) ch = SymbolCharacter(symbolFont_, static_cast<Byte>(ch - 0xF000));
+    text_ += keepBlanks_ && ch == u' ' ? WideChar(0x00A0) : ch;
+    if (ch != u' ') keepBlanks_ = false;
+}
+
+void THtmlWriter::AppendMarkup(const AnsiString& markup) {
+    FlushText();
+    pending_ += markup;
+}
+
+void THtmlWriter::FlushText() {
+    if (text_.empty()) return;
+    const AnsiString escaped = HtmlEscapeText(text_);
+    text_.clear();
+    if (symbolFieldFace_.empty()) pending_ += escaped;
+    else pending_ += "<span face=\"" + HtmlAttributeText(symbolFieldFace_) + "\">" + escaped + "</span>";
+}
+
+void THtmlWriter::FlushRun() {
+    FlushText();
+    if (pending_.empty()) return;
+    TCharFormat format = cur_;
+    ClearCharAttrsEqualTo(format, bodyChar_);
+    if (link_ != nullptr) {
+        if (format[csColor] == linkColor_) format[csColor] = UndefinedAttr;
+        if (format[csUnderline] == linkUnderline_) format[csUnderline] = UndefinedAttr;
+    }
+    AnsiString closing;
+    const AnsiString opening = CharFormatToHtml(format, false, &closing);
+    Put(opening);
+    Put(pending_);
+    Put(closing);
+    pending_.clear();
+}
+
+void THtmlWriter::SetAttribute(Byte slot, Integer value) {
+    cur_[slot] = slot == csColor ? ResolveTextColor(value) : value;
+    if (slot == csFont) FontChanged();
+}
+
+void THtmlWriter::FontChanged() {
+    symbolFont_.clear();
+    codePage_ = CodePageOfFont(cur_[csFont]);
+    if (IsSymbolFont(cur_[csFont]))
+        symbolFont_ = FontManager != nullptr ? FontManager->Entry(cur_[csFont]).GetName(FontManager->Families()) : AnsiString("Symbol");
+}
+
+// The attribute tags right after the run of object tags at `at` take
+// effect first, so that a link element is written with its text's format.
+void THtmlWriter::ApplyFollowingTags(const TContentStream& stream, Integer at) {
+    TContentItem item;
+    Integer pos = at;
+    while (stream.ItemAt(pos, item) && item.IsTag && (item.Code == tcOpenObject || item.Code == tcCloseObject))
+        pos += item.Length;
+    while (stream.ItemAt(pos, item) && item.IsTag && item.Code <= tcLastAttribute) {
+        SetAttribute(item.Code, static_cast<Integer>(item.Value));
+        pos += item.Length;
+    }
+}
+
+Integer THtmlWriter::ResolveTextColor(Integer color) const {
+    if (color != AutoColor) return color;
+    if (cellBack_ != AutoColor) return static_cast<Integer>(AdaptColorToBackground(0, static_cast<COLORREF>(cellBack_)));
+    if (web_.BackColor != NoWebBackColor)
+        return static_cast<Integer>(AdaptColorToBackground(0, static_cast<COLORREF>(web_.BackColor)));
+    return 0;
+}
+
+AnsiString THtmlWriter::CharFormatToHtml(const TCharFormat& given, bool cssOnly, AnsiString* closing) const {
+    TCharFormat f = given;
+    const auto defined = [&](int slot) { return f[slot] != UndefinedAttr; };
+    if (defined(csShadow) && f[csShadow] == 1) f[csBold] = 1;
+    else if (defined(csShadow) && f[csShadow] == 0 && !defined(csBold)) f[csBold] = 0;
+    if ((defined(csEmboss) && f[csEmboss]) || (defined(csEngrave) && f[csEngrave])) f[csColor] = AutoColor;
+
+    AnsiString css;
+    if (defined(csFont)) css += "font-family:" + CssFontName(f[csFont]) + ";";
+    if (defined(csSize) && f[csSize] > 0) css += "font-size:" + DecimalText(f[csSize], 2, 1) + "pt;";
+    if (defined(csBold)) {
+        if (f[csBold] == 0) css += "font-weight:normal;";
+        else if (cssOnly) css += "font-weight:bold;";
+    }
+    if (defined(csItalic)) {
+        if (f[csItalic] == 0) css += "font-style:normal;";
+        else if (cssOnly) css += "font-style:italic;";
+    }
+    if (defined(csSmallCaps)) css += f[csSmallCaps] ? "font-variant:small-caps;" : "font-variant:normal;";
+    if (defined(csAllCaps)) css += f[csAllCaps] ? "text-transform:uppercase;" : "text-transform:none;";
+    if (defined(csColor) && f[csColor] != AutoColor) css += "color:" + ColorToHtml(f[csColor]) + ";";
+    if (defined(csHighlight))
+        css += f[csHighlight] == AutoColor ? AnsiString("background:transparent;") : "background:" + ColorToHtml(f[csHighlight]) + ";";
+    if (defined(csScript) && (cssOnly || f[csScript] == 0))
+        css += f[csScript] == 1 ? "vertical-align:super;" : f[csScript] == 2 ? "vertical-align:sub;" : "vertical-align:baseline;";
+    if (defined(csSpacing)) css += "letter-spacing:" + TwipsToCssPoints(f[csSpacing]) + ";";
+    if (defined(csOffset)) {
+        if (f[csOffset] == 0) css += "vertical-align:baseline;";
+        else if (cssOnly) css += "vertical-align:" + TwipsToCssPoints(f[csOffset] * 20) + ";";
+    }
+    if (!css.empty()) css.pop_back();
+    if (cssOnly) return css;
+
+    AnsiString opening;
+    AnsiString close;
+    if (!css.empty()) {
+        opening = "<span style=\"" + HtmlAttributeText(css) + "\">";
+        close = "</span>";
+    }
+    const auto element = [&](const char* name) {
+        opening += AnsiString("<") + name + ">";
+        close = AnsiString("</") + name + ">" + close;
+    };
+    const auto set = [&](int slot) { return defined(slot) && f[slot] != 0; };
+    if (set(csBold)) element("b");
+    if (set(csItalic)) element("i");
+    if (set(csStrike)) element("s");
+    if (set(csDoubleStrike)) element("s");
+    if (set(csUnderline)) element("u");
+    if (set(csScript) && (f[csScript] == 1 || f[csScript] == 2)) {
+        element(f[csScript] == 1 ? "sup" : "sub");
+        const Integer size = defined(csSize) && f[csSize] > 0 ? f[csSize] : bodyChar_[csSize];
+        opening += "<span style=\"font-size:" + DecimalText(static_cast<Int64>(size) * 8, 20, 1) + "pt;\">";
+        close = "</span>" + close;
+    }
+    if (set(csOffset)) element(f[csOffset] > 0 ? "sup" : "sub");
+    if (closing != nullptr) *closing = close;
+    return opening;
+}
+
+// --- Objects ------------------------------------------------------------------------------
+
+void THtmlWriter::WriteObjectTag(TField& field, bool open) {
+    switch (field.Kind) {
+        case fkField:
+            if (open) {
+                if (field.FieldType == ftTOC) inToc_ = true;
+                else if (field.FieldType == ftSYMBOL) {
+                    Integer code = 0;
+                    ParseSymbolInstruction(WideToUtf8(field.Instruction), code, symbolFieldFace_);
+                } else if (field.FieldType == ftHYPERLINK || field.FieldType == ftPAGEREF || field.FieldType == ftNOTEREF) {
+                    if (link_ == nullptr) OpenLink(field);
+                }
+            } else if (&field == link_) {
+                FlushRun();
+                Put("</a>");
+                link_ = nullptr;
+            } else if (field.FieldType == ftSYMBOL) {
+                FlushText();
+                symbolFieldFace_.clear();
+            }
+            break;
+        case fkBookmark:
+            if (!open || (field.Flags & ffHiddenBookmark) != 0) break;
+            {
+                const AnsiString id = HtmlAttributeText(field.Instruction);
+                Put(link_ != nullptr ? "<span id=\"" + id + "\"></span>" : "<a id=\"" + id + "\"></a>");
+            }
+            break;
+        case fkNoteText:
+            if (!open) break;
+            Put(link_ != nullptr ? "<span id=\"_" + Number(field.AnchorNumber) + "\"></span>"
+                                 : "<a id=\"_" + Number(field.AnchorNumber) + "\"></a>");
+            break;
+        case fkNoteReference:
+            if (!open) {
+                if (&field == link_) {
+                    FlushRun();
+                    Put("</a>");
+                    link_ = nullptr;
+                }
+                break;
+            }
+            if (link_ != nullptr) {
+                Put("<span id=\"_" + Number(field.AnchorNumber) + "\"></span>");
+            } else {
+                Put("<a id=\"_" + Number(field.AnchorNumber) + "\"></a>");
+                if (field.Note != nullptr) Put("<a href=\"#_" + Number(field.Note->AnchorNumber) + "\">");
+            }
+            if ((field.Flags & ffAutoNumbered) != 0) {
+                WriteNoteNumber(field);
+                if (link_ == nullptr && field.Note != nullptr) Put("</a>");
+            } else if (link_ == nullptr && field.Note != nullptr) {
+                link_ = &field;
+            }
+            break;
+        case fkNoteOwnMark: {
+            const TField* note = field.Parent;
+            while (note != nullptr && note->Kind != fkNoteText) note = note->Parent;
+            const TField* reference = note != nullptr ? note->Reference : nullptr;
+            if (!open) {
+                if (&field == link_) {
+                    FlushRun();
+                    Put("</a>");
+                    link_ = nullptr;
+                }
+                break;
+            }
+            if (reference == nullptr) break;
+            const bool outside = link_ == nullptr;
+            if (outside) Put("<a href=\"#_" + Number(reference->AnchorNumber) + "\">");
+            if ((reference->Flags & ffAutoNumbered) != 0) {
+                WriteNoteNumber(*reference);
+                if (outside) Put("</a>");
+            } else if (outside) {
+                link_ = &field;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void THtmlWriter::WriteNoteNumber(const TField& reference) {
+    text_ += Utf8ToWide(NoteNumberText(reference));
+    keepBlanks_ = false;
+    FlushRun();
+}
+
+void THtmlWriter::OpenLink(TField& field) {
+    const AnsiString address = LinkAddress(field);
+    if (address.empty() && field.FieldType != ftHYPERLINK) return;
+    link_ = &field;
+    TCharFormat format = cur_;
+    if (inToc_) {
+        format[csColor] = linkColor_;
+        format[csUnderline] = linkUnderline_;
+    }
+    AnsiString tag = "<a";
+    if (!address.empty()) tag += " href=\"" + HtmlAttributeText(HtmlPathForLink(address)) + "\"";
+    if (field.FieldType == ftHYPERLINK) {
+        AnsiString target, bookmark;
+        WideString tip;
+        ParseHyperlinkInstruction(field.Instruction, target, bookmark, tip);
+        if (!tip.empty()) tag += " title=\"" + HtmlAttributeText(tip) + "\"";
+    }
+    const bool underline = format[csUnderline] != 0 && format[csUnderline] != UndefinedAttr;
+    const bool strike = (format[csStrike] != 0 && format[csStrike] != UndefinedAttr) ||
+                        (format[csDoubleStrike] != 0 && format[csDoubleStrike] != UndefinedAttr);
+    AnsiString style;
+    if (format[csColor] != linkColor_) style += "color:" + ColorToHtml(format[csColor]) + ";";
+    if (format[csUnderline] != linkUnderline_ || strike) {
+        const char* decoration = !underline && !strike ? "none"
+                                 : strike && !underline ? "line-through"
+                                 : format[csUnderline] == 1 && !strike ? "underline"
+                                                                       : "underline line-through";
+        style += AnsiString("text-decoration:") + decoration;
+    }
+    if (!style.empty()) tag += " style=\"" + style + "\"";
+    Put(tag + ">");
+}
+
+AnsiString THtmlWriter::LinkAddress(const TField& field) const {
+    if (field.FieldType == ftHYPERLINK) {
+        AnsiString target, bookmark;
+        WideString tip;
+        ParseHyperlinkInstruction(field.Instruction, target, bookmark, tip);
+        AnsiString lower = target.substr(0, 4);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); });
+        if (lower == "www.") target = "http://" + target;
+        if (!bookmark.empty()) target += "#" + bookmark;
+        return target.empty() ? target : LinkTarget(target);
+    }
+    if (field.FieldType == ftPAGEREF) {
+        bool hyperlink = false, relative = false;
+        AnsiString bookmark;
+        ParsePageRefInstruction(field.Instruction, hyperlink, relative, bookmark);
+        return hyperlink && !bookmark.empty() ? "#" + bookmark : AnsiString();
+    }
+    bool hyperlink = false, likeMark = false;
+    AnsiString bookmark;
+    ParseNoteRefInstruction(WideToUtf8(field.Instruction), hyperlink, likeMark, bookmark);
+    if (!hyperlink || bookmark.empty()) return AnsiString();
+    const TField* reference = NoteRefTarget(bookmark);
+    if (reference != nullptr && reference->Note != nullptr) return "#_" + Number(reference->Note->AnchorNumber);
+    return "#" + bookmark;
+}
+
+// The note reference mark inside the bookmark of that name.
+const TField* THtmlWriter::NoteRefTarget(const AnsiString& bookmark) const {
+    const TField* mark = nullptr;
+    for (Integer i = 0; i < doc_.Fields.Count() && mark == nullptr; ++i) {
+        const TField* f = doc_.Fields.Get(i);
+        if (f->IsVisibleBookmark() && WideToUtf8(f->Instruction) == bookmark) mark = f;
+    }
+    if (mark == nullptr) return nullptr;
+    const auto before = [](const TDocPosition& a, const TDocPosition& b) {
+        return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset);
+    };
+    for (Integer i = 0; i < doc_.Fields.Count(); ++i) {
+        const TField* f = doc_.Fields.Get(i);
+        if (f->Kind == fkNoteReference && !before(f->Range.Start, mark->Range.Start) && before(f->Range.Start, mark->Range.End))
+            return f;
+    }
+    return nullptr;
+}
+
+AnsiString THtmlWriter::LinkTarget(const AnsiString& target) const {
+    if (target.empty() || target[0] == '#') return target;
+    if (LooksLikeURL(target)) return AddHttpPrefix(target);
+    // A file: relative to the page's folder when it lies below it.
+    AnsiString folder = web_.BaseFolder;
+    if (folder.empty()) {
+        const std::size_t slash = doc_.FileName.find_last_of('/');
+        folder = slash == AnsiString::npos ? GetCurrentDirectory() + "/" : doc_.FileName.substr(0, slash + 1);
+    }
+    AnsiString path = target;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path[0] != '/') path = folder + "/" + path;
+    const AnsiString relative = RelativePath(NormalizePath(folder), NormalizePath(path));
+    return path.back() == '/' && relative.back() != '/' ? relative + "/" : relative;
+}
+
+AnsiString THtmlWriter::NoteNumberText(const TField& reference) const {
+    const TSection* section = doc_.ParCount() > 0 ? doc_.GetSectionOfPar(0) : nullptr;
+    const bool endnote = reference.Note != nullptr && reference.Note->NoteKind == nkEndnote;
+    const Integer format = section == nullptr ? 0 : endnote ? section->Endnotes.NumberFormat : section->Footnotes.NumberFormat;
+    return FormatNoteNumber(reference.ExportNoteNumber, format);
+}
+
+// --- Pictures ------------------------------------------------------------------------------
+
+AnsiString THtmlWriter::PictureSource(const AnsiString& name) const {
+    return web_.Fragment ? "file://" + web_.BaseFolder + name : name;
+}
+
+bool THtmlWriter::WritePictureFile(const TShape& shape, const AnsiString& name) {
+    const TDocGraphic* graphic = shape.Graphic.get();
+    if (graphic == nullptr || (graphic->Kind != dgPng && graphic->Kind != dgJpeg) || web_.BaseFolder.empty()) return false;
+    const std::vector<Byte> bytes = graphic->ReadSourceBytes();
+    if (bytes.empty()) return false;
+    const AnsiString target = web_.BaseFolder + name;
+    ForceDirectories(target.substr(0, target.rfind('/')));
+    TSafeFileStream::WriteFile(target, bytes.data(), bytes.size());
+    return true;
+}
+
+void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
+    const TShapeProps& props = *shape.Props;
+    const Integer pct = props.GetProp(spPctHR);
+    AnsiString width;
+    if (pct != UndefinedAttr && pct >= 10 && pct <= 1000) {
+        const Integer margin = (100 - pct / 10) / 2;
+        width = Number(pct / 10) + "%;margin-left:" + Number(margin) + "%;margin-right:" + Number(margin) + "%;";
+    } else {
+        const Integer dx = props.GetProp(spWidthHR);
+        width = dx == UndefinedAttr || dx < 1 ? AnsiString("100%") : TwipsToCssPoints(dx);
+    }
+    AnsiString align;
+    const Integer alignment = props.GetProp(spAlignHR);
+    if (alignment != 1) {
+        const bool right = alignment == 2;
+        align = AnsiString(";text-align:") + (alignment == 0 || alignment == UndefinedAttr ? "left" : right ? "right" : "justify") +
+                (right ? ";margin-right:0" : ";margin-left:0");
+    }
+    Integer height = props.GetProp(spHeightHR);
+    if (height == UndefinedAttr || height < 2 || height > 31680) height = 30;
+    const Integer fill = props.GetProp(spFillColor);
+    AppendMarkup("<hr style=\"width:" + width + ";height:" + TwipsToCssPoints(height) + ";background:" +
+                 ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + ";border:0" + align + "\">");
+}
+
+void THtmlWriter::WriteShape(const TShape& shape, bool inCell) {
+    if (!shape.Props) return;
+    if (shape.IsHorizontalRule()) {
+        WriteHorizontalRule(shape);
+        return;
+    }
+    const AnsiString name = web_.PictureName(&shape);
+    if (name.empty() || !WritePictureFile(shape, name)) return;
+    FlushRun();
+    AnsiString tag = "<img border=\"0\" src=\"" + HtmlAttributeText(HtmlPathForLink(PictureSource(name))) + "\"";
+    const TShapeProps& props = *shape.Props;
+    const auto pixels = [](Integer twips) { return Number(static_cast<Integer>(static_cast<Int64>(twips) * 96 / 1440)); };
+    Integer scaleX = 100, scaleY = 100;
+    shape.GetScalePercent(scaleX, scaleY);
+    const Integer naturalWidth = static_cast<Integer>(static_cast<Int64>(props.Width) * scaleX / 100);
+    const Integer naturalHeight = static_cast<Integer>(static_cast<Int64>(props.Height) * scaleY / 100);
+    if (props.WrapType != wtInline) {
+        const auto emu = [](Integer value) { return value == UndefinedAttr ? AnsiString("0") : TwipsToCssPoints(value / EmuPerTwip); };
+        const Integer posH = props.GetProp(spPosH);
+        const bool right = posH == 3;
+        AnsiString style;
+        AnsiString marginLeft = "0", marginRight = "0";
+        if (props.WrapType == wtTopBottom) {
+            style = "display:block";
+            marginLeft = posH == 1 ? "0" : "auto";
+            marginRight = right ? "0" : "auto";
+        } else {
+            style = AnsiString("float:") + (right ? "right" : "left");
+            if (right) marginLeft = emu(props.GetProp(spWrapDistLeft));
+            else marginRight = emu(props.GetProp(spWrapDistRight));
+        }
+        style += ";margin:" + emu(props.GetProp(spWrapDistTop)) + " " + marginRight + " " +
+                 emu(props.GetProp(spWrapDistBottom)) + " " + marginLeft;
+        const RECT& r = props.PositionRect;
+        const bool placed = r.left != UndefinedAttr && r.right > r.left && r.bottom > r.top;
+        tag += " style=\"" + style + "\" width=\"" + pixels(placed ? r.right - r.left : naturalWidth) + "\" height=\"" +
+               pixels(placed ? r.bottom - r.top : naturalHeight) + "\">";
+    } else if (inCell && props.ZoomToFit) {
+        tag += " style=\"width:100%;max-height:100%\">";
+    } else {
+        tag += " width=\"" + pixels(naturalWidth) + "\" height=\"" + pixels(naturalHeight) + "\">";
+    }
+    Put(tag);
+}
+
+// --- Tables -------------------------------------------------------------------------------
+
+Integer THtmlWriter::GridIndex(Integer edge) const {
+    for (std::size_t i = 0; i < grid_.size(); ++i)
+        if (std::abs(grid_[i] - edge) < TableEdgeTolerance) return static_cast<Integer>(i);
+    return -1;
+}
+
+AnsiString THtmlWriter::CellWidthCss(Integer width) const {
+    if (percentTable_ && totalWidth_ > 0) return "width:" + DecimalText(static_cast<Int64>(width) * 100, totalWidth_, 2) + "%;";
+    return "width:" + TwipsToCssPoints(width) + ";";
+}
+
+void THtmlWriter::WriteTable() {
+    const Integer first = paragraphIndex_;
+    TDocRange range;
+    std::vector<TTableRow*> listed;
+    if (!doc_.GetTableRowList(first, range, listed)) {
+        WriteParagraph(first);
+        ++paragraphIndex_;
+        return;
+    }
+    // The rows as written: each row's object and its cells' paragraph spans.
+    struct TRowSpan {
+        const TTableRow* Row = nullptr;
+        std::vector<std::pair<Integer, Integer>> Cells;
+    };
+    std::vector<TRowSpan> rows(1);
+    Integer cellStart = range.Start.Par;
+    for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
+        const TPar* par = doc_.Par(p);
+        const Byte code = LastCode(par);
+        if (code == ccCellEnd) {
+            rows.back().Cells.emplace_back(cellStart, p);
+            cellStart = p + 1;
+        } else if (code == ccRowEnd) {
+            if (par->Codes.Size() > 1 || cellStart < p) rows.back().Cells.emplace_back(cellStart, p);
+            rows.back().Row = doc_.GetTableRow(p);
+            rows.emplace_back();
+            cellStart = p + 1;
+        }
+    }
+    if (rows.back().Row == nullptr) {
+        if (!rows.back().Cells.empty() && rows.size() > 1) rows.back().Row = rows[rows.size() - 2].Row;
+        if (rows.back().Row == nullptr) rows.pop_back();
+    }
+    std::erase_if(rows, [](const TRowSpan& r) { return r.Row == nullptr; });
+    if (rows.empty()) {
+        while (paragraphIndex_ <= range.End.Par) WriteParagraph(paragraphIndex_++);
+        return;
+    }
+
+    grid_.clear();
+    for (const TRowSpan& r : rows) {
+        const TRowRecord& record = r.Row->Record;
+        std::vector<Integer> edges{record.Left};
+        for (Integer c = 0; c < record.UsedCells(); ++c) edges.push_back(record.Cells[c].Right);
+        for (Integer edge : edges)
+            if (GridIndex(edge) < 0) grid_.push_back(edge);
+        std::sort(grid_.begin(), grid_.end());
+    }
+    totalWidth_ = grid_.back() - grid_.front();
+
+    // Row spans of merge starts: the following rows, one after the other,
+    // that continue the merge at the same edge.
+    std::vector<std::vector<Integer>> spans(rows.size());
+    bool heightCells = false;
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        const TRowRecord& record = rows[r].Row->Record;
+        spans[r].assign(static_cast<std::size_t>(record.UsedCells()), 1);
+        for (Integer c = 0; c < record.UsedCells(); ++c) {
+            if (!record.Cells[c].MergeFirst) continue;
+            const Integer left = GridIndex(record.CellLeft(c));
+            for (std::size_t next = r + 1; next < rows.size(); ++next) {
+                const TRowRecord& below = rows[next].Row->Record;
+                bool continues = false;
+                for (Integer k = 0; k < below.UsedCells() && !continues; ++k)
+                    continues = below.Cells[k].IsContinuation() && GridIndex(below.CellLeft(k)) == left;
+                if (!continues) break;
+                ++spans[r][static_cast<std::size_t>(c)];
+                if (below.Height != 0) heightCells = true;
+            }
+        }
+    }
+    std::size_t widthRow = rows.size();
+    for (std::size_t r = 0; r < rows.size() && widthRow == rows.size(); ++r)
+        if (static_cast<std::size_t>(rows[r].Row->Record.UsedCells()) + 1 == grid_.size()) widthRow = r;
+
+    const TRowRecord& head = rows.front().Row->Record;
+    percentTable_ = head.PreferredWidth > 0;
+    AnsiString style = "border-spacing:0;border-collapse:collapse;";
+    if (head.Alignment == 0 && grid_.front() != 0) style += "margin-left:" + TwipsToCssPoints(grid_.front()) + ";";
+    style += "width:" + (percentTable_ ? DecimalText(head.PreferredWidth, 50, 2) + "%" : TwipsToCssPoints(totalWidth_));
+    if (head.Alignment == 1) style += ";margin-left:auto;margin-right:auto";
+    else if (head.Alignment == 2) style += ";margin-left:auto;margin-right:0";
+    Put("<table style=\"" + style + "\">\r\n");
+
+    const auto columnsWidth = [&](Integer from, Integer to) { return CellWidthCss(grid_[static_cast<std::size_t>(to)] - grid_[static_cast<std::size_t>(from)]); };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TRowRecord& record = rows[r].Row->Record;
+        const Integer height = std::abs(record.Height);
+        Put(height != 0 ? "<tr style=\"height:" + TwipsToCssPoints(height) + "\">\r\n" : AnsiString("<tr>\r\n"));
+        const Integer startColumn = std::max<Integer>(0, GridIndex(record.Left));
+        if (startColumn > 0)
+            Put("<td colspan=\"" + Number(startColumn) + "\" style=\"" + columnsWidth(0, startColumn) + "border:none\"></td>\r\n");
+        Integer endColumn = startColumn;
+        for (Integer c = 0; c < record.UsedCells(); ++c) {
+            const TTableCell& cell = record.Cells[c];
+            const bool hasParagraphs = static_cast<std::size_t>(c) < rows[r].Cells.size();
+            const Integer leftColumn = std::max<Integer>(0, GridIndex(record.CellLeft(c)));
+            const Integer rightColumn = std::max<Integer>(leftColumn + 1, GridIndex(cell.Right));
+            endColumn = rightColumn;
+            if (cell.IsContinuation()) continue;
+            AnsiString td = "<td";
+            td += cell.VerticalAlignment == 0 ? " valign=\"top\"" : cell.VerticalAlignment == 1 ? " valign=\"middle\"" : " valign=\"bottom\"";
+            if (cell.MergeFirst) td += " rowspan=\"" + Number(spans[r][static_cast<std::size_t>(c)]) + "\"";
+            if (rightColumn - leftColumn > 1) td += " colspan=\"" + Number(rightColumn - leftColumn) + "\"";
+            AnsiString css;
+            if (r == widthRow) css += CellWidthCss(cell.Right - record.CellLeft(c));
+            Integer pad[4];
+            for (int k = 0; k < 4; ++k) pad[k] = cell.Margins[0] != UndefinedAttr ? cell.Margins[k] : record.Margins[k];
+            if (pad[0] == pad[1] && pad[1] == pad[2] && pad[2] == pad[3]) {
+                css += "padding:" + TwipsToCssPoints(pad[0]) + ";";
+            } else {
+                css += "padding-left:" + TwipsToCssPoints(pad[tbLeft]) + ";padding-right:" + TwipsToCssPoints(pad[tbRight]) +
+                       ";padding-top:" + TwipsToCssPoints(pad[tbTop]) + ";padding-bottom:" + TwipsToCssPoints(pad[tbBottom]) + ";";
+            }
+            const Integer back = cell.BackColor != AutoColor ? cell.BackColor : record.BackColor;
+            if (cell.BackColor != AutoColor) css += "background:" + ColorToHtml(cell.BackColor) + ";";
+            const TTableBorder* b = cell.Borders;
+            const auto same = [](const TTableBorder& x, const TTableBorder& y) {
+                return x.Width == y.Width && x.Style == y.Style && x.Color == y.Color;
+            };
+            if (same(b[tbLeft], b[tbRight]) && same(b[tbRight], b[tbTop]) && same(b[tbTop], b[tbBottom])) {
+                css += BorderToCss(b[tbLeft], "border");
+            } else {
+                css += BorderToCss(b[tbLeft], "border-left") + BorderToCss(b[tbRight], "border-right") +
+                       BorderToCss(b[tbTop], "border-top") + BorderToCss(b[tbBottom], "border-bottom");
+            }
+            Put(td + " style=\"" + HtmlAttributeText(css) + "\">\r\n");
+            if (hasParagraphs) {
+                cellBack_ = back;
+                const auto [from, to] = rows[r].Cells[static_cast<std::size_t>(c)];
+                for (Integer p = from; p <= to; ++p) WriteParagraph(p);
+                cellBack_ = AutoColor;
+            }
+            Put("</td>\r\n");
+        }
+        const Integer lastColumn = static_cast<Integer>(grid_.size()) - 1;
+        if (endColumn < lastColumn)
+            Put("<td colspan=\"" + Number(lastColumn - endColumn) + "\" style=\"" + columnsWidth(endColumn, lastColumn) +
+                "border:none\"></td>\r\n");
+        if (heightCells) Put("<td style=\"width:0;height:" + TwipsToCssPoints(height) + ";border:none\"></td>\r\n");
+        Put("</tr>\r\n");
+    }
+    if (widthRow == rows.size()) {
+        Put("<tr style=\"height:0;border:none\">\r\n");
+        for (std::size_t k = 0; k + 1 < grid_.size(); ++k)
+            Put("<td style=\"" + CellWidthCss(grid_[k + 1] - grid_[k]) + "border:none\"></td>\r\n");
+        if (heightCells) Put("<td style=\"width:0;border:none\"></td>\r\n");
+        Put("</tr>\r\n");
+    }
+    Put("</table>\r\n");
+    paragraphIndex_ = range.End.Par + 1;
+}
+
+// Switches a print-layout document to the draft view for the write (the
+// page is one long column) and lays it out whole; a document the user has
+// open (one of the dispatcher's) gets its view back afterwards.
+class TWebLayoutScope {
+public:
+    explicit TWebLayoutScope(TDoc& doc) : doc_(doc), switched_(doc.ViewMode == vmPrintLayout) {
+        if (NeedsListNumbers()) doc_.RenumberLists();
+        if (switched_) doc_.BeginTempViewMode(vmDraft);
+        doc_.PaginateAll();
+    }
+    ~TWebLayoutScope() {
+        if (switched_) doc_.EndTempViewMode(GetDocDispatcher().Docs.IndexOf(&doc_) >= 0);
+    }
+    TWebLayoutScope(const TWebLayoutScope&) = delete;
+    TWebLayoutScope& operator=(const TWebLayoutScope&) = delete;
+
+private:
+    // The labels are written as text: a document read but never shown has
+    // not numbered its lists yet.
+    bool NeedsListNumbers() const {
+        if (doc_.Lists.Count() == 0) return false;
+        if (doc_.Flag(sfListsStale)) return true;
+        for (Integer p = 0; p < doc_.ParCount(); ++p) {
+            const TPar* par = doc_.Par(p);
+            if (par->Format[psList] != 0 && par->LabelPar == nullptr && par->GetList() != nullptr) return true;
+        }
+        return false;
+    }
+
+    TDoc& doc_;
+    bool switched_;
+};
+
+}  // namespace
+
+Byte WriteHtml(TWritingContext& context) {
+    try {
+        const TWebPageExport* active = ActiveWebPageExport();
+        TWebPageExport own;
+        if (active == nullptr && context.ToFile()) {
+            own.BackColor = NoWebBackColor;
+            own.Prepare(context.Doc, context.Doc.FileName, Options.SaveAsWeb.SepFolder);
+        }
+        const TWebLayoutScope layout(context.Doc);
+        THtmlWriter writer(context, active != nullptr ? *active : own);
+        writer.Run();
+        return 0;
+    } catch (const EAbort&) {
+        return 2;
+    } catch (const Exception& e) {
+        // A picture file that cannot be written, say: the reason is shown
+        // here, the driver only learns of the failure.
+        ShowErrorMessage(e.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        return 2;
+    }
+}

@@ -1,0 +1,183 @@
+// The web-page export: picture names beside the page, the active export
+// the HTML writer reads, and the Save As Web Page command.
+
+#include "formats/export/WebPageExport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CodePages.h"
+#include "platform/sys/Files.h"
+#include "shell/ExOpenDialog.h"
+
+namespace {
+
+const TWebPageExport* activeExport = nullptr;
+
+// The extension of a file in lower case with its dot, letters and digits
+// only; empty when there is none.
+AnsiString LowerExtension(const AnsiString& path) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of("/\\");
+    if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return AnsiString();
+    AnsiString ext = ".";
+    for (std::size_t i = dot + 1; i < path.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(path[i]);
+        if (std::isalnum(ch) == 0) return AnsiString();
+        ext += static_cast<char>(std::tolower(ch));
+    }
+    return ext.size() > 1 ? ext : AnsiString();
+}
+
+AnsiString AbsoluteFolderOf(const AnsiString& file) {
+    const std::size_t slash = file.find_last_of('/');
+    AnsiString folder = slash == AnsiString::npos ? AnsiString() : file.substr(0, slash + 1);
+    if (folder.empty() || folder[0] != '/') folder = GetCurrentDirectory() + "/" + folder;
+    return folder;
+}
+
+}  // namespace
+
+AnsiString TWebPageExport::PictureName(const TShape* shape) const {
+    const auto found = byShape_.find(shape);
+    return found == byShape_.end() ? AnsiString() : found->second;
+}
+
+AnsiString TWebPageExport::NextName(const AnsiString& extension) {
+    for (;;) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%06d", counter_++);
+        const AnsiString name = PictureFolder + "Img" + digits + extension;
+        if (!FileExists(BaseFolder + name)) return name;
+    }
+}
+
+void TWebPageExport::Register(const TShape* shape) {
+    if (shape == nullptr || byShape_.count(shape) != 0 || shape->IsHorizontalRule()) return;
+    const TDocGraphic* graphic = shape->Graphic.get();
+    if (graphic == nullptr || (graphic->Kind != dgPng && graphic->Kind != dgJpeg)) return;
+    const AnsiString name = NextName(graphic->Kind == dgJpeg ? ".jpg" : ".png");
+    names_.push_back(name);
+    byShape_[shape] = name;
+}
+
+void TWebPageExport::Prepare(TDoc& doc, const AnsiString& pageFile, bool separateFolder) {
+    counter_ = 1;
+    names_.clear();
+    byShape_.clear();
+    BaseFolder = AbsoluteFolderOf(pageFile);
+    PictureFolder.clear();
+    if (separateFolder) {
+        const std::size_t slash = pageFile.find_last_of('/');
+        const AnsiString base = StripFileExt(slash == AnsiString::npos ? pageFile : pageFile.substr(slash + 1));
+        PictureFolder = base + "_files/";
+        if (DirectoryExists(BaseFolder + base + "_files")) DeleteFolderTree(BaseFolder + base + "_files");
+    }
+    BackPictureName.clear();
+    if (!BackPicture.empty() && FileExists(BackPicture)) {
+        const AnsiString ext = LowerExtension(BackPicture);
+        BackPictureName = NextName(ext.empty() ? AnsiString(".img") : ext);
+        names_.push_back(BackPictureName);
+    }
+    const Integer end = doc.GetStoryFirstPar(stHeadersFooters);
+    std::vector<const TShape*> bullets;
+    for (Integer p = 0; p < end && p < doc.ParCount(); ++p) {
+        TPar* par = doc.Par(p);
+        if (const TAutoList* list = par->GetList()) {
+            const Integer level = list->SingleLevel ? 0 : std::clamp<Integer>(par->Format[psListLevel], 0, ListLevelCount - 1);
+            Register(list->Levels[level].PictureBullet);
+        }
+        const TContentStream stream(par->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (!item.IsTag) continue;
+            if (item.Code == tcShape) {
+                Register(doc.Objects.FindAs<TShape>(item.Value));
+            } else if (item.Code == tcOpenObject) {
+                const TField* field = doc.Objects.FindAs<TField>(item.Value);
+                if (field != nullptr && field->Kind == fkShapeAnchor) Register(doc.Objects.FindAs<TShape>(field->AnchoredShape));
+            }
+        }
+    }
+}
+
+const TWebPageExport* ActiveWebPageExport() { return activeExport; }
+
+TWebPageExportScope::TWebPageExportScope(const TWebPageExport& page) : previous_(activeExport) { activeExport = &page; }
+
+TWebPageExportScope::~TWebPageExportScope() { activeExport = previous_; }
+
+Integer SaveDocumentAsWebPageTo(TDoc& doc, const AnsiString& pageFile) {
+    TWebPageExport page;
+    page.BackColor = Options.SaveAsWeb.BackColor;
+    page.BackPicture = Options.SaveAsWeb.BackImage;
+    page.SmartColors = Options.SmartColors;
+    page.Prepare(doc, pageFile, Options.SaveAsWeb.SepFolder);
+    const TWebPageExportScope active(page);
+    return doc.SaveCopyToFile(pageFile, true);
+}
+
+namespace {
+
+// Continuous note numbers and expanded headings for the time of the save:
+// the page shows every note with its running number and all text.
+class TWebPageSaveScope {
+public:
+    explicit TWebPageSaveScope(TDoc& doc) : doc_(doc) {
+        if (doc.StoryCounts[stFootnotes] + doc.StoryCounts[stEndnotes] == 0) return;
+        for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+            TSection* section = doc.Sections.Get(i);
+            restarts_.push_back({section->Footnotes.Restart, section->Endnotes.Restart});
+            changed_ |= section->Footnotes.Restart != nrContinuous || section->Endnotes.Restart != nrContinuous;
+            section->Footnotes.Restart = nrContinuous;
+            section->Endnotes.Restart = nrContinuous;
+        }
+        if (changed_) doc.ReformatAll();
+    }
+    ~TWebPageSaveScope() {
+        for (Integer i = 0; i < doc_.Sections.Count() && static_cast<std::size_t>(i) < restarts_.size(); ++i) {
+            doc_.Sections.Get(i)->Footnotes.Restart = restarts_[static_cast<std::size_t>(i)].first;
+            doc_.Sections.Get(i)->Endnotes.Restart = restarts_[static_cast<std::size_t>(i)].second;
+        }
+        if (changed_) doc_.ReformatAll();
+    }
+    TWebPageSaveScope(const TWebPageSaveScope&) = delete;
+    TWebPageSaveScope& operator=(const TWebPageSaveScope&) = delete;
+
+private:
+    TDoc& doc_;
+    std::vector<std::pair<Byte, Byte>> restarts_;
+    bool changed_ = false;
+};
+
+}  // namespace
+
+void SaveDocumentAsWebPage(TDoc& doc) {
+    const TWebPageSaveScope numbering(doc);
+    doc.PaginateAll();
+    AnsiString proposal = doc.FileName;
+    if ((Options.LoadSave.Flags & 0x80) != 0 && !Options.LoadSave.DocFolder.empty()) {
+        const std::size_t slash = proposal.find_last_of('/');
+        proposal = Options.LoadSave.DocFolder + (slash == AnsiString::npos ? proposal : proposal.substr(slash + 1));
+    }
+    proposal = StripFileExt(proposal) + ".htm";
+    TExOpenDialog& dialog = GetMainDialogs().SaveAsWebDlg;
+    dialog.FileName = proposal;
+    if (!dialog.Execute()) return;
+    if (doc.Props.Title.empty()) doc.Props.Title = Utf8ToWide(doc.GetTitleFromText(AnsiString(), true));
+    if (doc.Props.Author.empty()) doc.Props.Author = Utf8ToWide(Options.SaveAsWeb.Author);
+    if (doc.Props.Keywords.empty()) doc.Props.Keywords = Utf8ToWide(Options.SaveAsWeb.Keywords);
+    SaveDocumentAsWebPageTo(doc, dialog.FileName);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// TWebPageExport: what one web-page save hands the HTML writer: the page's
+// folder, the folder prefix and file names of the pictures the page
+// references, the page background and whether the page is a clipboard
+// fragment. The names are made here from a counter and a fixed pattern
+// ("Img000001.png"), never from text of the document, so no picture can be
+// written outside the page's folder.
+//
+// While one page is written the export is active (TWebPageExportScope);
+// the HTML writer reads it and, when none is active, makes its own for the
+// document's file with the options of the Save As Web Page command.
+//
+// Also the Save As Web Page command (SaveDocumentAsWebPage) and its
+// headless form (SaveDocumentAsWebPageTo).
+
+#include <map>
+#include <vector>
+
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TShape;
+
+// The background colour value that means none.
+constexpr Integer NoWebBackColor = static_cast<Integer>(0x80000000u);
+
+class TWebPageExport {
+public:
+    // The folder of the page (with a trailing "/"); pictures are written
+    // below it. Empty: no picture files are written.
+    AnsiString BaseFolder;
+    // The prefix of the picture names ("report_files/"), or empty.
+    AnsiString PictureFolder;
+    // The page background: a colour (NoWebBackColor for none) and a picture
+    // file (empty for none) with its name beside the page.
+    Integer BackColor = NoWebBackColor;
+    AnsiString BackPicture;
+    AnsiString BackPictureName;
+    // A clipboard fragment: fragment marks around the body and pictures
+    // referenced by their full "file://" path.
+    bool Fragment = false;
+    // Text is painted in the colour scheme's colours ("SmrtClrs").
+    bool SmartColors = false;
+
+    // The name beside the page of a registered picture (with the folder
+    // prefix); empty for a picture that was not registered.
+    AnsiString PictureName(const TShape* shape) const;
+    // The names in registration order (entry 0 the background picture's
+    // when there is one).
+    const std::vector<AnsiString>& Names() const { return names_; }
+
+    // Clears the names, fills the folders for a page file, and with a
+    // separate picture folder deletes an old one of that name. Then names
+    // the background picture (when set and existing) and the pictures of
+    // the main text, footnotes and endnotes in text order: picture bullets
+    // of list levels (once each), inline pictures and floating shapes.
+    void Prepare(TDoc& doc, const AnsiString& pageFile, bool separateFolder);
+
+private:
+    AnsiString NextName(const AnsiString& extension);
+    void Register(const TShape* shape);
+
+    Integer counter_ = 1;
+    std::vector<AnsiString> names_;
+    std::map<const TShape*, AnsiString> byShape_;
+};
+
+// The export of the page being written; nullptr when none is.
+const TWebPageExport* ActiveWebPageExport();
+
+// Makes an export active for its lifetime (the previous one comes back).
+class TWebPageExportScope {
+public:
+    explicit TWebPageExportScope(const TWebPageExport& page);
+    ~TWebPageExportScope();
+    TWebPageExportScope(const TWebPageExportScope&) = delete;
+    TWebPageExportScope& operator=(const TWebPageExportScope&) = delete;
+
+private:
+    const TWebPageExport* previous_;
+};
+
+// Writes the document's main text as a web page into pageFile, with the
+// pictures beside it, taking keywords, author, picture folder and
+// background from the Save As Web Page options. 0 on success, 2 on
+// failure (the reason was shown).
+Integer SaveDocumentAsWebPageTo(TDoc& doc, const AnsiString& pageFile);
+
+// The Save As Web Page command: proposes the document's name with ".htm",
+// asks for the file and saves the page with continuous note numbers and
+// all headings expanded (both are put back afterwards).
+void SaveDocumentAsWebPage(TDoc& doc);
