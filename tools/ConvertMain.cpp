@@ -38,6 +38,7 @@ Integer FormatOfExtension(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (ext == "rtf") return fiRtf;
+    if (ext == "docx") return fiDocx;
     if (ext == "txt") return fiText;
     return -1;
 }
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Integer format = FormatOfExtension(out);
-    if (format < 0) return Fail(out, "unknown output format (use .rtf or .txt)");
+    if (format < 0) return Fail(out, "unknown output format (use .rtf, .docx or .txt)");
     if (!FileExists(in)) return Fail(in, "no such file");
 
     // Nothing may ask: messages the drivers show directly are dropped, the

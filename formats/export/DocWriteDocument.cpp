@@ -13,6 +13,7 @@
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/DocxWriter.h"
 #include "formats/export/EncryptedOutput.h"
 #include "formats/export/RtfWriter.h"
 #include "formats/export/SaveBuffer.h"
@@ -131,9 +132,9 @@ AnsiString FormatDisplayName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? AnsiString(DocumentFormatNames[format]) : AnsiString();
 }
 
-// Runs the writer the request asks for. The writers of the DOC, DOCX and
-// HTML formats are not built yet: such a request fails with a message
-// saying so.
+// Runs the writer the request asks for. The writers of the DOC and HTML
+// formats are not built yet: such a request fails with a message saying
+// so.
 Byte RunWriter(TWritingContext& context) {
     const TDocSavingOptions& options = context.Options;
     Integer format = options.Format;
@@ -144,7 +145,8 @@ Byte RunWriter(TWritingContext& context) {
             case fiOdt:
             case fiWrite: return WriteRtf(context);
             case fiEncrypted: return WriteEncryptedRtf(context);
-            default: break;  // fiDoc, fiDocx
+            case fiDocx: return WriteDocx(context);
+            default: break;  // fiDoc
         }
     } else if ((options.Options & soHtml) == 0) {
         return WriteText(context, (options.Options & soUtf16Text) != 0);

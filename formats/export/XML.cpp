@@ -460,6 +460,11 @@ TXML* TXML::AppendChild(std::unique_ptr<TXML> child) {
     return children_.back().get();
 }
 
+TXML* TXML::InsertChild(Integer index, std::unique_ptr<TXML> child) {
+    if (IsNil(this) || !child || index < 0 || index > Count()) return XmlNilNode;
+    return children_.insert(children_.begin() + index, std::move(child))->get();
+}
+
 Integer TXML::AttributeCount() const {
     if (FirstAttr < 0 || !XmlAttrNames || !XmlAttrValues) return 0;
     const Integer last = std::min(LastAttr, std::min(XmlAttrNames->Count(), XmlAttrValues->Count()) - 1);

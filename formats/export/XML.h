@@ -58,6 +58,9 @@ public:
     // Takes a node as the last child (the shared empty node is never
     // taken: the call does nothing on it).
     TXML* AppendChild(std::unique_ptr<TXML> child);
+    // Takes a node as the child at index (0 .. Count()), before the
+    // children that stood there; like AppendChild otherwise.
+    TXML* InsertChild(Integer index, std::unique_ptr<TXML> child);
 
     // Queries: names are compared exactly, byte for byte.
     // The first attribute of that name; the value is left alone when none.

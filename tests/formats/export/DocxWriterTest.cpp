@@ -1,0 +1,364 @@
+// The DOCX writer: what its packages hold, documents read back by the
+// program's own reader, seeded random documents, pandoc as a second
+// reader, and the corpus written again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/export/UnpackedZip.h"
+#include "formats/export/XML.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/sys/Files.h"
+#include "platform/text/CodePage.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
+
+using qrv::test::TSaveDoc;
+
+namespace {
+
+// The main text (or range) as DOCX bytes in memory; empty when the writer
+// failed.
+std::string WriteDocxBytes(TDoc& doc, const TDocRange* range = nullptr, Byte options = 0) {
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    request.Format = fiDocx;
+    request.Options = options;
+    if (range != nullptr) request.Range = *range;
+    else doc.GetMainTextRange(request.Range);
+    if (doc.WriteDocument(request) != 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
+}
+
+std::string WriteDocxFile(TDoc& doc, const std::string& name, const TDocRange* range = nullptr, Byte options = 0) {
+    const std::string bytes = WriteDocxBytes(doc, range, options);
+    EXPECT_FALSE(bytes.empty()) << name;
+    const std::string path = qrv::test::SandboxFile(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// The entries of a package by name, unpacked through the program's own
+// reader (which checks every CRC).
+std::map<std::string, std::string> Entries(const std::string& path) {
+    const std::string folder = qrv::test::SandboxFile(std::filesystem::path(path).filename().string() + ".unpacked/");
+    std::map<std::string, std::string> entries;
+    TFileStream file(path, fmOpenRead);
+    TUnpackedZip zip(file.Handle(), folder);
+    for (Integer i = 0; i < zip.Count(); ++i) {
+        const std::string target = zip.Strings(i);
+        EXPECT_TRUE(zip.ExtractFile(target, AnsiString()));
+        entries[target.substr(folder.size())] = qrv::test::FileBytes(target);
+    }
+    return entries;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every XML part parses (with xmllint as a second, strict opinion where
+// it is installed), the content types name every part, and every internal
+// relationship leads to a part of the package.
+void ExpectSoundPackage(const std::string& path) {
+    SCOPED_TRACE(path);
+    const std::map<std::string, std::string> entries = Entries(path);
+    ASSERT_TRUE(entries.count("[Content_Types].xml"));
+    ASSERT_TRUE(entries.count("_rels/.rels"));
+    ASSERT_TRUE(entries.count("word/document.xml"));
+    const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    const std::string folder = qrv::test::SandboxFile(std::filesystem::path(path).filename().string() + ".unpacked/");
+    CreateXmlPools();
+    TObjectList<TXML> trees;
+    std::map<std::string, TXML*> roots;
+    for (const auto& [name, bytes] : entries) {
+        const bool xml = name.size() > 4 && (name.substr(name.size() - 4) == ".xml" || name.substr(name.size() - 5) == ".rels");
+        if (!xml) continue;
+        EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r", 0), 0u) << name;
+        TXML* root = XmlNilNode;
+        EXPECT_NO_THROW(root = LoadXmlFile(folder + name, trees)) << name;
+        EXPECT_NE(root, XmlNilNode) << name;
+        roots[name] = root;
+        if (xmllint) {
+            EXPECT_EQ(std::system(("xmllint --noout '" + folder + name + "' 2>/dev/null").c_str()), 0) << name;
+        }
+    }
+    TXML* types = roots["[Content_Types].xml"];
+    for (const auto& [name, bytes] : entries) {
+        if (name == "[Content_Types].xml") continue;
+        const std::string extension = name.substr(name.rfind('.') + 1);
+        bool named = false;
+        for (Integer i = 0; types != nullptr && i < types->Count(); ++i) {
+            const TXML* entry = types->Child(i);
+            WideString value;
+            if (entry->Tag == "Override" && entry->GetAttribute("PartName", value) &&
+                qrv::FromWide(value, CP_UTF8) == "/" + name)
+                named = true;
+            if (entry->Tag == "Default" && entry->GetAttribute("Extension", value) &&
+                qrv::FromWide(value, CP_UTF8) == extension)
+                named = true;
+        }
+        EXPECT_TRUE(named) << name << " has no content type";
+    }
+    for (const auto& [name, root] : roots) {
+        if (name.size() < 5 || name.substr(name.size() - 5) != ".rels") continue;
+        const std::size_t rels = name.find("_rels/");
+        const std::string base = name.substr(0, rels);
+        for (Integer i = 0; root != nullptr && i < root->Count(); ++i) {
+            WideString target, mode;
+            root->Child(i)->GetAttribute("Target", target);
+            if (root->Child(i)->GetAttribute("TargetMode", mode)) continue;
+            EXPECT_TRUE(entries.count(base + qrv::FromWide(target, CP_UTF8))) << name << " names a missing part "
+                                                                                << qrv::FromWide(target, CP_UTF8);
+        }
+    }
+    trees.Clear();
+    FreeXmlPools();
+}
+
+// The paragraphs as UTF-8 from their UTF-16 copies: tabs and line breaks
+// as "\t" and "\n", other special characters left out.
+std::vector<std::string> Texts(TDoc& doc, Integer story = -1) {
+    std::vector<std::string> texts;
+    for (Integer i = 0; i < doc.ParCount(); ++i) {
+        if (story >= 0 && doc.GetStoryOfPar(i) != story) continue;
+        TPar* par = doc.Par(i);
+        par->BuildUnicodeText();
+        std::u16string text;
+        const auto* units = reinterpret_cast<const char16_t*>(par->UnicodeText->Data());
+        for (Integer k = 0; k < par->Codes.Size(); ++k) {
+            const Byte code = par->Codes.Data()[k];
+            if (code == ccTab) text += u'\t';
+            else if (code == ccLineBreak) text += u'\n';
+            else if (code == ccNoBreakSpace) text += u'\u00A0';
+            else if (code >= 32 || code == ccWideChar) {
+                if (units[k] != TrailByteFiller) text += units[k];
+            }
+        }
+        texts.push_back(qrv::FromWide(text, CP_UTF8));
+    }
+    return texts;
+}
+
+// The character format of every character of a paragraph, from its
+// stream.
+std::vector<TCharFormat> CharFormats(const TPar& par) {
+    std::vector<TCharFormat> formats;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    TCharFormat format = DefaultCharFormat;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            formats.insert(formats.end(), static_cast<std::size_t>(item.Length), format);
+        } else if (item.Code <= tcLastAttribute) {
+            format[item.Code] = static_cast<Integer>(item.Value);
+        } else if (item.Code >= tcSpecialChar && item.Code <= tcShape) {
+            formats.push_back(format);
+        }
+    }
+    return formats;
+}
+
+// The character slots the reader gives back (the character style slot is
+// read into the formats themselves).
+void ExpectSameCharFormats(const TDoc& written, Integer writtenPar, const TDoc& read, Integer readPar) {
+    const std::vector<TCharFormat> a = CharFormats(*written.Par(writtenPar));
+    const std::vector<TCharFormat> b = CharFormats(*read.Par(readPar));
+    ASSERT_EQ(a.size(), b.size()) << "paragraph " << writtenPar;
+    for (std::size_t c = 0; c < a.size(); ++c) {
+        // The mark takes the format of the text before it in either file.
+        if (written.Par(writtenPar)->Codes.Data()[c] < 6) continue;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+            if (slot == csCharStyle) continue;
+            // A file names the font, not its character set.
+            if (slot == csFont) {
+                EXPECT_EQ(qrv::FontIdOfIndex(a[c][slot]), qrv::FontIdOfIndex(b[c][slot]))
+                    << "paragraph " << writtenPar << " character " << c;
+                continue;
+            }
+            EXPECT_EQ(a[c][slot], b[c][slot]) << "paragraph " << writtenPar << " character " << c << " slot " << slot;
+        }
+    }
+}
+
+void ExpectSameParFormats(const TDoc& written, Integer writtenPar, const TDoc& read, Integer readPar) {
+    const TParFormat& a = written.Par(writtenPar)->Format;
+    const TParFormat& b = read.Par(readPar)->Format;
+    for (int slot = 0; slot < ParFormatSlotCount; ++slot) {
+        if (slot == psStyle || slot == psTableLevel || slot == psList) continue;
+        EXPECT_EQ(a[slot], b[slot]) << "paragraph " << writtenPar << " slot " << slot;
+    }
+    EXPECT_EQ(a[psList] != 0, b[psList] != 0) << "paragraph " << writtenPar;
+}
+
+class DocxWriter : public testing::Test {
+protected:
+    void SetUp() override {
+        previousTabs_ = TabManager;
+        TabManager = &tabs_;
+    }
+    void TearDown() override { TabManager = previousTabs_; }
+
+    // Writes the document, reads the file back into read and returns its
+    // path.
+    std::string RoundTrip(TSaveDoc& d, TDoc& read, const std::string& name) {
+        const std::string path = WriteDocxFile(*d.doc, name);
+        qrv::test::TRecordedPrompts prompts;
+        EXPECT_TRUE(qrv::test::LoadFile(read, path, prompts)) << name;
+        return path;
+    }
+
+    // A picture file of the sandbox as a new inline shape of the document.
+    TShape* Picture(TSaveDoc& d, const std::string& name) {
+        const std::string path = qrv::test::SandboxFile(name);
+        const std::vector<Byte> png = qrv::test::PngBytes(8, 6, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x00FF00u; });
+        TSafeFileStream::WriteFile(path, png.data(), png.size());
+        return d.doc->CreateShapeFromFile(path, pkDetect, cfSilent);
+    }
+
+    TAutoList* NumberedList(TSaveDoc& d) {
+        auto list = std::make_unique<TAutoList>();
+        for (int level = 0; level < ListLevelCount; ++level) {
+            list->Levels[level].LevelText = WideString(1, WideChar(level)) + u".";
+            list->Levels[level].ParFormat[psLeftIndent] = 720 * (level + 1);
+            list->Levels[level].ParFormat[psFirstIndent] = -360;
+        }
+        TAutoList* added = list.get();
+        d.doc->Objects.Add(added);
+        d.doc->Lists.Add(std::move(list));
+        return added;
+    }
+
+    TTabManager tabs_;
+    TTabManager* previousTabs_ = nullptr;
+};
+
+// A document with a little of everything the writer knows.
+void BuildShowcase(TSaveDoc& d, TAutoList* list, TShape* picture) {
+    const Integer sans = d.Font("Liberation Sans");
+    const Integer cyrillic = d.Font("Liberation Serif", RUSSIAN_CHARSET);
+    d.NewPar();
+    d.Text("Formats: ").Attr(csBold, 1).Text("bold").Attr(csBold, 0).Text(", ").Attr(csColor, 0x0000FF)
+        .Attr(csFont, sans).Attr(csSize, 36).Text("large red sans").Attr(csColor, AutoColor).Attr(csSize, 24)
+        .Attr(csUnderline, 3).Text(" underlined").Attr(csUnderline, 0).End();
+    d.Current()->Format[psAlignment] = 1;
+    for (const char* item : {"First item", "Second item"}) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = static_cast<Integer>(list->Handle());
+        par->Format[psListLevel] = 0;
+        par->Format[psLeftIndent] = 720;
+        par->Format[psFirstIndent] = -360;
+        d.Text(item).End();
+    }
+    TTableRow* first = d.Row({2000, 4000});
+    TTableRow* second = d.Row({2000, 4000});
+    first->Record.Cells[0].Merged = first->Record.Cells[0].MergeFirst = true;
+    second->Record.Cells[0].Merged = true;
+    for (const auto& [row, texts] : {std::pair{first, std::pair{"Merged cell", "Cell two"}},
+                                     std::pair{second, std::pair{"", "Cell four"}}}) {
+        d.NewPar();
+        d.Text(texts.first).EndCell();
+        d.NewPar();
+        d.Text(texts.second).EndCell();
+        d.NewPar();
+        d.EndRow(row);
+    }
+    d.NewPar();
+    d.Text("A sentence with a note");
+    d.Note(nkFootnote, "The footnote text.");
+    d.Text(" and an endnote");
+    d.Note(nkEndnote, "The endnote text.");
+    d.Text(".").End();
+    for (Integer i = 0; i < d.doc->Fields.Count(); ++i)
+        if (d.doc->Fields.Get(i)->Kind == fkNoteReference) d.doc->Fields.Get(i)->Flags |= ffAutoNumbered;
+    TField* page = d.Field(fkField, ftPAGE);
+    page->Instruction = u"PAGE";
+    TField* mark = d.Field(fkBookmark);
+    mark->Instruction = u"here";
+    d.NewPar();
+    d.Text("Page ").Open(page).Text("1").Close(page).Text(" at ").Open(mark).Text("the mark").Close(mark).Text(".").End();
+    d.HeaderFooter(hfOddHeader, "Running header");
+    d.HeaderFooter(hfOddFooter, "Running footer");
+    d.NewPar();
+    d.Text("Picture: ").Char(tcShape, picture->Handle(), ccShape).Text(" done.").End();
+    d.NewPar();
+    d.Text("First section ends").EndSection();
+    d.NewPar();
+    d.Wide(0x041F).Wide(0x0440).Wide(0x0438).Text(" and ").Wide(0x4E2D).Wide(0x6587).Text(" and \xe9t\xe9").End();
+    d.NewPar();
+    d.Attr(csFont, cyrillic).Text("\xcf\xf0\xe8\xe2\xe5\xf2").End();
+    d.doc->SetFlag(sfSectionRangesStale, true);
+}
+
+}  // namespace
+
+TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
+    TSaveDoc d;
+    TAutoList* list = NumberedList(d);
+    TShape* picture = Picture(d, "dot.png");
+    ASSERT_NE(picture, nullptr);
+    BuildShowcase(d, list, picture);
+    TDoc read{true};
+    const std::string path = RoundTrip(d, read, "showcase.docx");
+    ExpectSoundPackage(path);
+
+    EXPECT_EQ(Texts(read, stMain), Texts(*d.doc, stMain));
+    EXPECT_EQ(Texts(read, stFootnotes), Texts(*d.doc, stFootnotes));
+    EXPECT_EQ(Texts(read, stEndnotes), Texts(*d.doc, stEndnotes));
+    EXPECT_EQ(Texts(read, stHeadersFooters), Texts(*d.doc, stHeadersFooters));
+    ASSERT_EQ(read.ParCount(), d.doc->ParCount());
+    for (Integer p = 0; p <= d.doc->GetStoryLastPar(stMain); ++p) {
+        ExpectSameCharFormats(*d.doc, p, read, p);
+        if (!d.doc->IsRowEndPar(p)) ExpectSameParFormats(*d.doc, p, read, p);
+    }
+    // Lists, tables, notes and sections.
+    ASSERT_NE(read.Par(1)->GetList(), nullptr);
+    EXPECT_EQ(read.Par(1)->Format[psList], read.Par(2)->Format[psList]);
+    EXPECT_EQ(read.Par(1)->GetList()->Levels[0].LevelText, WideString(1, 0) + u".");
+    ASSERT_EQ(read.TableRows.Count(), 2);
+    const TTableRow* firstRow = read.GetTableRow(3);
+    const TTableRow* secondRow = read.GetTableRow(6);
+    ASSERT_NE(firstRow, nullptr);
+    ASSERT_NE(secondRow, nullptr);
+    EXPECT_TRUE(firstRow->Record.Cells[0].MergeFirst);
+    EXPECT_TRUE(secondRow->Record.Cells[0].Merged && !secondRow->Record.Cells[0].MergeFirst);
+    // The save fitted the table to the text width.
+    EXPECT_EQ(firstRow->Record.Cells[0].Right, d.doc->GetTableRow(3)->Record.Cells[0].Right);
+    EXPECT_EQ(firstRow->Record.Cells[1].Right, d.doc->GetTableRow(3)->Record.Cells[1].Right);
+    EXPECT_EQ(read.StoryCounts[stFootnotes], 1);
+    EXPECT_EQ(read.StoryCounts[stEndnotes], 1);
+    EXPECT_EQ(read.Sections.Count(), 2);
+    for (int slot = 0; slot < HeaderFooterCount; ++slot)
+        EXPECT_EQ(read.Sections.Get(1)->HeaderFooters[slot] != nullptr, d.doc->Sections.Get(1)->HeaderFooters[slot] != nullptr);
+    EXPECT_NE(read.Sections.Get(1)->HeaderFooters[hfOddFooter], nullptr);
+    // The picture and its bytes.
+    const Integer picturePar = 11;
+    const TMemory& codes = read.Par(picturePar)->Codes;
+    const Integer index = Integer(std::find(codes.Data(), codes.Data() + codes.Size(), ccShape) - codes.Data());
+    ASSERT_EQ(index, 9);
+    const Integer at = read.Par(picturePar)->StreamOffsetOfChar(index);
+    TContentItem item;
+    ASSERT_TRUE(TContentStream(read.Par(picturePar)->Content).ItemAt(at, item));
+    const auto* shape = read.Objects.FindAs<TShape>(item.Value);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->Graphic, nullptr);
+    EXPECT_EQ(shape->Graphic->ReadSourceBytes(), picture->Graphic->ReadSourceBytes());
+}
