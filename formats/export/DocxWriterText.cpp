@@ -54,6 +54,12 @@ AnsiString FontName(Integer index) {
     return FontManager->Entry(index).GetName(FontManager->Families());
 }
 
+// An underline colour is written with the underline's kind, which a
+// difference record may have left out.
+void KeepUnderlineKind(TCharFormat& difference, const TCharFormat& full) {
+    if (difference[csUnderlineColor] != UndefinedAttr) difference[csUnderline] = full[csUnderline];
+}
+
 const char* const kTabKinds[] = {"left", "center", "right", "decimal", "bar"};
 const char* const kTabLeaders[] = {"none", "dot", "hyphen", "underscore"};
 
@@ -238,6 +244,7 @@ void TDocxWriter::WriteParagraph(Integer index, Integer start, Integer end, bool
     // The paragraph mark's run properties, then a section's properties.
     TCharFormat mark = par_.Format;
     ClearCharAttrsEqualTo(mark, par_.Base);
+    KeepUnderlineKind(mark, par_.Format);
     mark[csCharStyle] = UndefinedAttr;
     RunProps(mark, props.get());
     // The break ends its section: the paragraph carries that section's
@@ -264,6 +271,7 @@ TXML* TDocxWriter::CurrentRun() {
         format[csCharStyle] = UndefinedAttr;
     }
     ClearCharAttrsEqualTo(format, base);
+    KeepUnderlineKind(format, par_.Format);
     if (inFieldCode_) format[csFont] = UndefinedAttr;
     RunProps(format, run);
     par_.CurRun = run;
@@ -353,10 +361,10 @@ void TDocxWriter::RunProps(const TCharFormat& f, TXML* parent) {
         if (basic) rPr->AddWordChild("highlight")->AddWordAttribute("val", DocxHiliteColorName(color));
         else shadedHighlight = true;
     }
-    if (defined(csUnderline) || defined(csUnderlineColor)) {
+    // The element needs its kind: a colour alone (in a style) is dropped.
+    if (defined(csUnderline)) {
         TXML* u = rPr->AddWordChild("u");
-        const Integer kind = defined(csUnderline) ? f[csUnderline] : 1;
-        const AnsiString name = DocxUnderlineTypeName(kind);
+        const AnsiString name = DocxUnderlineTypeName(f[csUnderline]);
         u->AddWordAttribute("val", name.empty() ? AnsiString("single") : name);
         if (defined(csUnderlineColor)) u->AddWordAttribute("color", ColorText(f[csUnderlineColor]));
     }

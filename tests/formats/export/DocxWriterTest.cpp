@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,4 +362,147 @@ TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
     ASSERT_NE(shape, nullptr);
     ASSERT_NE(shape->Graphic, nullptr);
     EXPECT_EQ(shape->Graphic->ReadSourceBytes(), picture->Graphic->ReadSourceBytes());
+}
+
+namespace {
+
+// Pandoc's plain text of a DOCX file, lines unwrapped; empty when pandoc
+// cannot read it.
+std::string PandocPlain(const std::string& path) {
+    std::string out;
+    if (FILE* pipe = popen(("pandoc -f docx -t plain --wrap=none '" + path + "' 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool PandocInstalled() { return std::system("pandoc --version >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+TEST_F(DocxWriter, PandocReadsTheShowcaseWithItsListNumbersCellsAndNotes) {
+    if (!PandocInstalled()) GTEST_SKIP() << "pandoc is not installed";
+    TSaveDoc d;
+    TAutoList* list = NumberedList(d);
+    TShape* picture = Picture(d, "dot.png");
+    ASSERT_NE(picture, nullptr);
+    BuildShowcase(d, list, picture);
+    const std::string text = PandocPlain(WriteDocxFile(*d.doc, "showcase.docx"));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto hasLine = [&](const std::function<bool(const std::string&)>& test) {
+        return std::any_of(lines.begin(), lines.end(), test);
+    };
+    const auto line = [&](const std::string& whole) { return hasLine([&](const std::string& l) { return l == whole; }); };
+    const auto lineWith = [&](const std::vector<std::string>& parts) {
+        return hasLine([&](const std::string& l) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return Contains(l, p); });
+        });
+    };
+    EXPECT_TRUE(line("Formats: bold, large red sans underlined")) << text;
+    EXPECT_TRUE(line("1.  First item")) << text;
+    EXPECT_TRUE(line("2.  Second item")) << text;
+    EXPECT_TRUE(lineWith({"Merged cell", "Cell two"})) << text;
+    EXPECT_TRUE(lineWith({"Cell four"})) << text;
+    EXPECT_FALSE(lineWith({"Merged cell", "Cell four"})) << text;
+    EXPECT_TRUE(line("A sentence with a note[1] and an endnote[2].")) << text;
+    EXPECT_TRUE(line("[1] The footnote text.")) << text;
+    EXPECT_TRUE(line("[2] The endnote text.")) << text;
+    EXPECT_TRUE(line("Page 1 at the mark.")) << text;
+    EXPECT_TRUE(line("First section ends")) << text;
+    EXPECT_TRUE(line("\xd0\x9f\xd1\x80\xd0\xb8 and \xe4\xb8\xad\xe6\x96\x87 and \xc3\xa9t\xc3\xa9")) << text;
+    EXPECT_TRUE(line("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82")) << text;
+}
+
+namespace {
+
+// A random document of plain paragraphs: runs of text, special and wide
+// characters between random changes of the character attributes, under
+// random paragraph formats.
+void BuildRandomDocument(TSaveDoc& d, std::mt19937& random) {
+    const auto pick = [&](std::initializer_list<Integer> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+    };
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const Integer fonts[] = {d.Font("Liberation Sans"), d.Font("Liberation Serif"), d.Font("DejaVu Sans Mono")};
+    const int pars = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int p = 0; p < pars; ++p) {
+        TParFormat& f = d.NewPar()->Format;
+        f[psAlignment] = pick({0, 1, 2, 3});
+        f[psLeftIndent] = pick({0, 360, 720});
+        f[psFirstIndent] = pick({-360, 0, 360});
+        f[psRightIndent] = pick({0, 240});
+        f[psSpaceBefore] = pick({0, 120, AutoParSpacing});
+        f[psSpaceAfter] = pick({0, 240, AutoParSpacing});
+        f[psLineSpacingMode] = pick({0, 1});
+        f[psLineSpacing] = f[psLineSpacingMode] ? pick({240, 360}) : pick({-300, 280});
+        f[psKeepWithNext] = pick({0, 1});
+        f[psKeepTogether] = pick({0, 1});
+        f[psPageBreakBefore] = chance(10) ? 1 : 0;
+        const int items = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int i = 0; i < items; ++i) {
+            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+                case 0:
+                case 1: {
+                    std::string word;
+                    const int length = std::uniform_int_distribution<int>(1, 6)(random);
+                    for (int k = 0; k < length; ++k) word += char(pick({'a', 'b', 'Z', ' ', '&', '<', '1', '\xe9'}));
+                    d.Text(word);
+                    break;
+                }
+                case 2: d.Special(Byte(pick({ccTab, ccLineBreak, ccNoBreakSpace, ccNoBreakHyphen, ccOptionalHyphen}))); break;
+                case 3: d.Wide(WideChar(pick({0x03A9, 0x4E2D, 0x0416, 0x20AC}))); break;
+                default: {
+                    static const int slots[] = {csFont, csSize, csBold, csItalic, csStrike, csDoubleStrike, csUnderline,
+                                                csUnderlineColor, csSmallCaps, csAllCaps, csShadow, csOutline, csEmboss,
+                                                csEngrave, csColor, csHighlight, csScript, csScale, csSpacing, csOffset,
+                                                csKerning};
+                    const int slot = slots[std::uniform_int_distribution<std::size_t>(0, std::size(slots) - 1)(random)];
+                    Integer value = 0;
+                    switch (slot) {
+                        case csFont: value = fonts[std::uniform_int_distribution<int>(0, 2)(random)]; break;
+                        case csSize: value = pick({16, 24, 37}); break;
+                        case csUnderline: value = pick({0, 1, 2, 3, 4, 6, 11, 43}); break;
+                        case csUnderlineColor:
+                        case csColor: value = pick({AutoColor, 0x0000FF, 0x563412}); break;
+                        case csHighlight: value = pick({AutoColor, 0x00FFFF, 0xFFFFFF, 0x808080, 0xC8C8C8}); break;
+                        case csScript: value = pick({0, 1, 2}); break;
+                        case csScale: value = pick({100, 150, 66}); break;
+                        case csSpacing: value = pick({0, 20, -10}); break;
+                        case csOffset: value = pick({0, 3, -2}); break;
+                        case csKerning: value = pick({0, 24}); break;
+                        default: value = pick({0, 1}); break;
+                    }
+                    d.Attr(Word(slot), value);
+                    break;
+                }
+            }
+        }
+        d.End();
+    }
+}
+
+}  // namespace
+
+// Seeded random documents read back with the same texts and formats; the
+// seed and the paragraph are in every failure.
+TEST_F(DocxWriter, RandomDocumentsReadBackWithTheirTextsAndFormats) {
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TSaveDoc d;
+        BuildRandomDocument(d, random);
+        TDoc read{true};
+        RoundTrip(d, read, "random.docx");
+        ASSERT_EQ(Texts(read), Texts(*d.doc));
+        ASSERT_EQ(read.ParCount(), d.doc->ParCount());
+        for (Integer p = 0; p < d.doc->ParCount(); ++p) {
+            ExpectSameCharFormats(*d.doc, p, read, p);
+            ExpectSameParFormats(*d.doc, p, read, p);
+        }
+        if (HasFailure()) break;
+    }
 }
