@@ -25,6 +25,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
@@ -301,13 +302,18 @@ TXML* TDocxWriter::NotePart(bool endnote) {
     return root;
 }
 
+// The parts go into the temporary folder as plain files: the folder is
+// zipped and deleted straight away, so nothing needs to reach the disk.
 void TDocxWriter::SaveParts(const AnsiString& folder) {
+    TMemory bytes;
     for (Integer i = 0; i < roots_.Count(); ++i) {
-        TXML* root = roots_.Get(i);
-        const AnsiString relative = root->FileName;
-        root->FileName = folder + "/" + relative;
-        root->SaveToFile(XmlHeader);
-        root->FileName = relative;
+        const TXML* root = roots_.Get(i);
+        const AnsiString path = folder + "/" + root->FileName;
+        CreateFolderPath(path.substr(0, path.rfind('/')));
+        bytes.Clear();
+        root->SaveToMemory(XmlHeader, bytes);
+        TFileStream file(path, fmCreate);
+        file.WriteBuffer(bytes.Data(), bytes.Size());
     }
 }
 

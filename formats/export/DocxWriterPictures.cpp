@@ -64,10 +64,14 @@ AnsiString TDocxWriter::PictureFile(const TShape& shape) {
     return AddRelationship(relOwner_, docx::RelImage, "media/" + name, false);
 }
 
+// A shape gets a run of its own: readers take a run that holds a drawing
+// for the drawing alone.
 void TDocxWriter::WriteShape(const TShape& shape) {
     if (!shape.Props) return;
+    par_.CurRun = nullptr;
     if (shape.IsHorizontalRule()) HorizontalRule(shape, CurrentRun());
     else Drawing(shape, CurrentRun());
+    par_.CurRun = nullptr;
 }
 
 void TDocxWriter::HorizontalRule(const TShape& shape, TXML* run) {

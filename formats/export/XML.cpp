@@ -536,10 +536,14 @@ void TXML::AddAttributeW(const AnsiString& name, const WideString& value) {
     if (FirstAttr == -1) FirstAttr = LastAttr;
 }
 
-void TXML::SaveToFile(const AnsiString& header) const {
-    TMemory out;
+void TXML::SaveToMemory(const AnsiString& header, TMemory& out) const {
     out.AppendString(header);
     WriteNode(out, *this, *this);
+}
+
+void TXML::SaveToFile(const AnsiString& header) const {
+    TMemory out;
+    SaveToMemory(header, out);
     const std::size_t slash = FileName.rfind('/');
     if (slash != AnsiString::npos && slash > 0) CreateFolderPath(FileName.substr(0, slash));
     out.SaveToFile(FileName);

@@ -21,6 +21,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 
+class TMemory;
+
 // A file whose markup is broken in a way the tree cannot keep: an element
 // left open at the end of the text, an end tag that closes another element,
 // or nesting too deep to follow. The message names the line and column.
@@ -88,6 +90,8 @@ public:
     // FileName, creating its missing folders. Raises EFCreateError (or
     // EWriteError) when the file cannot be written.
     void SaveToFile(const AnsiString& header) const;
+    // Appends the header bytes and the tree as UTF-8 to out.
+    void SaveToMemory(const AnsiString& header, TMemory& out) const;
 
 private:
     std::vector<std::unique_ptr<TXML>> children_;

@@ -506,3 +506,44 @@ TEST_F(DocxWriter, RandomDocumentsReadBackWithTheirTextsAndFormats) {
         if (HasFailure()) break;
     }
 }
+
+// Every corpus document the reader opens is written again as a sound
+// package that the reader reads back with the same main text, and that
+// pandoc reads with the words of what was read (the reader's test holds
+// those to pandoc's reading of the original; files where the two differ
+// are left out).
+TEST_F(DocxWriter, CorpusDocumentsWrittenAgainKeepTheirTexts) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    TSaveDoc managers;
+    const bool pandoc = PandocInstalled();
+    const std::string filter = qrv::test::SandboxFile("flatten.lua");
+    std::ofstream(filter) << qrv::test::DocxFlattenFilter;
+    std::vector<std::string> written;
+    std::map<std::string, std::string> readTexts;
+    for (const auto& entry : std::filesystem::directory_iterator(qrv::test::CorpusPath("docx"))) {
+        const std::string source = entry.path().string();
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".docx" || name.find('\'') != std::string::npos) continue;
+        SCOPED_TRACE(name);
+        TDoc read{true};
+        qrv::test::TRecordedPrompts prompts;
+        if (!qrv::test::LoadFile(read, source, prompts)) continue;
+        const std::string path = WriteDocxFile(read, name);
+        ExpectSoundPackage(path);
+        TDoc again{true};
+        qrv::test::TRecordedPrompts againPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
+        const std::vector<std::string> before = Texts(read, stMain), after = Texts(again, stMain);
+        EXPECT_EQ(after, before);
+        std::string text;
+        for (const std::string& par : before) text += par + "\n";
+        readTexts[path] = text;
+        if (qrv::test::DocxKnownDifferences.count(name) == 0) written.push_back(path);
+    }
+    if (!pandoc) GTEST_SKIP() << "pandoc is not installed";
+    const auto ours = qrv::test::PandocAll(written, "docx", filter);
+    for (const std::string& path : written) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(qrv::test::Words(ours.at(path)), qrv::test::Words(readTexts.at(path)));
+    }
+}
