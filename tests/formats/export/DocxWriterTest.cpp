@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "foundation/settings/Options.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/export/XML.h"
@@ -546,4 +548,220 @@ TEST_F(DocxWriter, CorpusDocumentsWrittenAgainKeepTheirTexts) {
         SCOPED_TRACE(path);
         EXPECT_EQ(qrv::test::Words(ours.at(path)), qrv::test::Words(readTexts.at(path)));
     }
+}
+
+namespace {
+
+TShape* AddShape(TSaveDoc& d) {
+    auto owned = std::make_unique<TShape>(d.doc.get());
+    TShape* shape = owned.get();
+    d.doc->Objects.Add(shape);
+    d.doc->Shapes.Add(std::move(owned));
+    return shape;
+}
+
+struct TPartCase {
+    const char* Name;
+    // Builds the document; may give the range written (the main text
+    // otherwise). The function makes a new picture shape.
+    std::function<void(TSaveDoc&, std::optional<TDocRange>&, const std::function<TShape*()>&)> Build;
+    const char* Part;
+    std::vector<std::string> Present;
+    std::vector<std::string> Absent;
+};
+
+const TPartCase kPartCases[] = {
+    {"style ids are made last first",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.AddStyle("Heading 1");
+         d.AddStyle("Heading-1");
+         d.NewPar();
+         d.End();
+     },
+     "word/styles.xml",
+     {"w:styleId=\"Heading1\"><w:name w:val=\"Heading-1\"/>", "w:styleId=\"Style0\"><w:name w:val=\"Heading 1\"/>"},
+     {}},
+    {"a name without letters or digits gets a counted id",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.AddStyle("*");
+         d.NewPar();
+         d.End();
+     },
+     "word/styles.xml", {"w:styleId=\"Style0\"><w:name w:val=\"*\"/>"}, {}},
+    {"a bold style based on a bold style does not switch bold again",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.AddStyle("Loud")->CharFormat[csBold] = 1;
+         TStyle* louder = d.AddStyle("Louder");
+         louder->CharFormat[csBold] = 1;
+         louder->BaseStyle = 1;
+         d.NewPar();
+         d.End();
+     },
+     "word/styles.xml", {"<w:name w:val=\"Louder\"/><w:basedOn w:val=\"Loud\"/></w:style>"}, {}},
+    {"a hidden bookmark writes neither start nor end",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TField* hidden = d.Field(fkBookmark);
+         hidden->Instruction = u"_Hidden";
+         hidden->Flags = ffHiddenBookmark;
+         d.NewPar();
+         d.Open(hidden).Text("text").Close(hidden).End();
+     },
+     "word/document.xml", {"<w:t>text</w:t>"}, {"bookmarkStart", "bookmarkEnd"}},
+    {"pure white is a highlight, another grey a shading",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.NewPar();
+         d.Attr(csHighlight, 0xFFFFFF).Text("white").Attr(csHighlight, 0xC8C8C8).Text("grey").End();
+     },
+     "word/document.xml",
+     {"<w:highlight w:val=\"white\"/>", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"C8C8C8\"/>"}, {}},
+    {"a hyphen leader",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TTabTable tabs;
+         tabs.AddTab(MakeTabStop(1440, tkLeft, 2));
+         d.NewPar()->Format[psTabTable] = TabManager->GetTableIndex(tabs);
+         d.Text("a").Special(ccTab).Text("b").End();
+     },
+     "word/document.xml", {"<w:tab w:val=\"left\" w:leader=\"hyphen\" w:pos=\"1440\"/>"}, {}},
+    {"a range that ends inside its section has no final section properties",
+     [](TSaveDoc& d, std::optional<TDocRange>& range, auto&) {
+         d.NewPar();
+         d.Text("first").End();
+         d.NewPar();
+         d.Text("second").End();
+         range.emplace();
+         MakeDocPosition(0, 0, range->Start);
+         MakeDocPosition(0, 3, range->End);
+     },
+     "word/document.xml", {"<w:t>fir</w:t>"}, {"sectPr"}},
+    {"a custom footnote separator makes both note parts",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.doc->NoteSeparatorFlags = 2;
+         d.NewPar();
+         d.End();
+     },
+     "word/footnotes.xml",
+     {"<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+      "w:lineRule=\"auto\"/></w:pPr></w:p></w:footnote>"},
+     {"<w:separator/>"}},
+    {"the standard endnote separator beside a custom footnote one",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.doc->NoteSeparatorFlags = 2;
+         d.NewPar();
+         d.End();
+     },
+     "word/endnotes.xml", {"<w:r><w:separator/></w:r>", "<w:r><w:continuationSeparator/></w:r>"}, {}},
+    {"a picture shown twice is stored twice",
+     [](TSaveDoc& d, std::optional<TDocRange>&, const std::function<TShape*()>& picture) {
+         TShape* shape = picture();
+         d.NewPar();
+         d.Char(tcShape, shape->Handle(), ccShape).Char(tcShape, shape->Handle(), ccShape).End();
+     },
+     "word/_rels/document.xml.rels", {"Target=\"media/image1.png\"", "Target=\"media/image2.png\""}, {}},
+    {"a horizontal rule's width in points with a full stop",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TShape* rule = AddShape(d);
+         rule->Props->SetProp(spWidthHR, 1010);
+         rule->Props->SetProp(spAlignHR, 1);
+         d.NewPar();
+         d.Char(tcShape, rule->Handle(), ccShape).End();
+     },
+     "word/document.xml", {"<v:rect style=\"width:50.5pt\"", "o:hralign=\"center\"", "stroked=\"f\""}, {}},
+    {"an inline picture at half its size",
+     [](TSaveDoc& d, std::optional<TDocRange>&, const std::function<TShape*()>& picture) {
+         TShape* shape = picture();
+         shape->Props->Width = 2880;
+         shape->Props->ScaleX = shape->Props->ScaleY = 50;
+         d.NewPar();
+         d.Char(tcShape, shape->Handle(), ccShape).End();
+     },
+     "word/document.xml", {"<wp:extent cx=\"914400\""}, {"wp:anchor"}},
+    {"rows that start right of the table, a cell across three grid columns, a row aligned otherwise",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TTableRow* wide = d.Row({1000, 4000});
+         TTableRow* narrow = d.Row({2000, 3000, 4000});
+         narrow->Record.Left = 500;
+         narrow->Record.Cells[0].Right = 2000;
+         narrow->Record.Alignment = 1;
+         wide->Record.PreferredWidth = narrow->Record.PreferredWidth = 0;
+         for (TTableRow* row : {wide, narrow}) {
+             for (Integer c = 0; c < row->Record.CellCount; ++c) {
+                 d.NewPar();
+                 d.Text("x").EndCell();
+             }
+             d.NewPar();
+             d.EndRow(row);
+         }
+         d.NewPar();
+         d.End();
+     },
+     "word/document.xml",
+     {"<w:gridCol w:w=\"500\"/><w:gridCol w:w=\"500\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/>"
+      "<w:gridCol w:w=\"1000\"/>",
+      "<w:tcPr><w:gridSpan w:val=\"3\"/>", "<w:tblPrEx><w:jc w:val=\"center\"/><w:tblCellMar/></w:tblPrEx>",
+      "<w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"500\" w:type=\"dxa\"/>",
+      "<w:trHeight w:val=\"0\" w:hRule=\"auto\"/>"},
+     {"gridAfter"}},
+    {"unused lists make no numbering part",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         auto list = std::make_unique<TAutoList>();
+         d.doc->Objects.Add(list.get());
+         d.doc->Lists.Add(std::move(list));
+         d.NewPar();
+         d.End();
+     },
+     "word/_rels/document.xml.rels", {"styles.xml"}, {"numbering"}},
+    {"an index entry has no result",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TField* entry = d.Field(fkField, ftXE);
+         entry->Instruction = u"XE \"word\"";
+         d.NewPar();
+         d.Text("a").Open(entry).Close(entry).End();
+     },
+     "word/document.xml", {"<w:instrText xml:space=\"preserve\"> XE \"word\" </w:instrText></w:r>"}, {"separate"}},
+    {"a continuous break starts the next section",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.NewPar();
+         d.Text("one").EndSection()->Format.BreakKind = sbContinuous;
+         d.NewPar();
+         d.Text("two").End();
+     },
+     "word/document.xml", {"<w:type w:val=\"continuous\"/>"}, {"nextPage"}},
+};
+
+}  // namespace
+
+TEST_F(DocxWriter, PartsHoldWhatTheirCasesNeed) {
+    for (const TPartCase& c : kPartCases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc d;
+        std::optional<TDocRange> range;
+        Integer pictures = 0;
+        c.Build(d, range, [&] { return Picture(d, "picture" + std::to_string(++pictures) + ".png"); });
+        const std::string path = WriteDocxFile(*d.doc, "case.docx", range ? &*range : nullptr);
+        const std::map<std::string, std::string> entries = Entries(path);
+        ASSERT_TRUE(entries.count(c.Part)) << c.Part;
+        const std::string& part = entries.at(c.Part);
+        for (const std::string& text : c.Present) EXPECT_TRUE(Contains(part, text)) << text << "\n" << part;
+        for (const std::string& text : c.Absent) EXPECT_FALSE(Contains(part, text)) << text << "\n" << part;
+    }
+}
+
+// Without notes and with the standard separators there are no note
+// parts; a copy carries no caret position.
+TEST_F(DocxWriter, NotePartsAndTheCaretOnlyWhenTheyAreNeeded) {
+    TSaveDoc d;
+    for (const char* text : {"one", "two"}) {
+        d.NewPar();
+        d.Text(text).End();
+    }
+    const Word savedFlags = Options.LoadSave.Flags;
+    Options.LoadSave.Flags |= 0x0008;
+    MakeDocPosition(1, 2, d.doc->Caret);
+    const std::map<std::string, std::string> own = Entries(WriteDocxFile(*d.doc, "own.docx"));
+    const std::map<std::string, std::string> copy = Entries(WriteDocxFile(*d.doc, "copy.docx", nullptr, soCopy));
+    Options.LoadSave.Flags = savedFlags;
+    EXPECT_FALSE(own.count("word/footnotes.xml"));
+    EXPECT_FALSE(own.count("word/endnotes.xml"));
+    EXPECT_TRUE(Contains(own.at("docProps/app.xml"), "<!-- zqv:caretPosPar=1 --><!-- zqv:caretPosChar=2 -->"));
+    EXPECT_FALSE(Contains(copy.at("docProps/app.xml"), "caretPos"));
 }
