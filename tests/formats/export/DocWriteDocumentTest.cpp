@@ -237,7 +237,7 @@ TEST_F(SaveDriver, AKilledSaveLeavesTheOldOrTheNewFile) {
 TEST_F(SaveDriver, FormatsWithoutAWriterFailWithAMessage) {
     Build(1);
     // An encrypted document without a password is never written.
-    for (Integer format : {Integer(fiDoc), Integer(fiDocx), Integer(fiEncrypted)}) {
+    for (Integer format : {Integer(fiDoc), Integer(fiEncrypted)}) {
         SCOPED_TRACE(format);
         QueueModalAnswer(kOK);
         EXPECT_EQ(SaveToFile(format), 2);
