@@ -546,7 +546,22 @@ TEST_F(DocxWriter, CorpusDocumentsWrittenAgainKeepTheirTexts) {
     const auto ours = qrv::test::PandocAll(written, "docx", filter);
     for (const std::string& path : written) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(qrv::test::Words(ours.at(path)), qrv::test::Words(readTexts.at(path)));
+        // Optional hyphens (which the document's own text leaves out) stay
+        // inside their words.
+        std::string pandocText = ours.at(path);
+        for (std::size_t at = pandocText.find("\xC2\xAD"); at != std::string::npos; at = pandocText.find("\xC2\xAD", at))
+            pandocText.erase(at, 2);
+        const std::vector<std::u16string> mine = qrv::test::Words(pandocText);
+        const std::vector<std::u16string> read = qrv::test::Words(readTexts.at(path));
+        std::size_t at = 0;
+        while (at < mine.size() && at < read.size() && mine[at] == read[at]) ++at;
+        const auto near = [](const std::vector<std::u16string>& words, std::size_t from) {
+            std::string text;
+            for (std::size_t k = from; k < std::min(words.size(), from + 6); ++k) text += qrv::FromWide(words[k], CP_UTF8) + " ";
+            return text;
+        };
+        EXPECT_EQ(mine, read) << "pandoc reads \"" << near(mine, at) << "\" where the document had \"" << near(read, at)
+                              << "\"";
     }
 }
 
