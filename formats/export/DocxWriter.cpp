@@ -390,10 +390,6 @@ void TDocxWriter::MakeStyleIds() {
     }
 }
 
-void TDocxWriter::PrepareStyles() {
-    MakeStyleIds();
-}
-
 void TDocxWriter::WriteListLevel(TXML* abstractNum, const TListLevel& level, Integer index) {
     TXML* lvl = abstractNum->AddWordChild("lvl");
     lvl->AddWordAttribute("ilvl", IntText(index));
@@ -585,7 +581,7 @@ bool TDocxWriter::Run() {
     WriteSettings();
     WriteCoreProps();
     WriteAppProps();
-    PrepareStyles();
+    MakeStyleIds();
     WriteNumbering();
     WriteStyles();
 

@@ -102,7 +102,9 @@ private:
     void SaveParts(const AnsiString& folder);
 
     // --- Styles and numbering (DocxWriter.cpp) ---
-    void PrepareStyles();
+    // Style ids from the names (letters and digits), made last first; a
+    // name without any, or one already taken, gets "Style" and a counter.
+    // The note-reference character styles follow the document's styles.
     void MakeStyleIds();
     void WriteNumbering();
     void WriteListLevel(TXML* abstractNum, const TListLevel& level, Integer index);
@@ -184,6 +186,9 @@ private:
     std::vector<std::pair<TXML*, TXML*>> rels_;
     TParState par_;
     std::vector<const TField*> bookmarkIds_;
+    // The notes being written: a reference inside its own note's text
+    // (a damaged file) is not followed again.
+    std::vector<const TField*> notesInProgress_;
     TRangeState range_;
     // The save's range (the body) and the range being written.
     TDocRange saveRange_{};

@@ -91,7 +91,7 @@ void TDocxWriter::WriteRange(const TDocRange& range, TXML* owner, TXML* containe
     const Integer story = doc_.GetStoryOfPar(range.Start.Par);
     if (story == stMain) context_.ParagraphsWritten = 1;
     WriteParagraphs(range, container);
-    if (story == stMain && container->Tag == "w:body") {
+    if (story == stMain && container->Tag == "w:body" && range.End.Par >= 0 && range.End.Par < doc_.ParCount()) {
         TSection* section = doc_.GetSectionOfPar(range.End.Par);
         const TPar* last = doc_.Par(range.End.Par);
         if (section != nullptr && section->LastPar == range.End.Par &&
@@ -581,14 +581,17 @@ Integer TDocxWriter::BookmarkId(const TField* field) {
 
 void TDocxWriter::WriteNote(TField* reference) {
     TField* note = reference->Note;
-    if (note == nullptr) return;
+    if (note == nullptr || std::find(notesInProgress_.begin(), notesInProgress_.end(), note) != notesInProgress_.end())
+        return;
     const bool endnote = note->NoteKind == nkEndnote;
     const int kind = endnote ? 1 : 0;
     TXML* part = NotePart(endnote);
     const Integer id = noteIds_[kind]++;
     TXML* text = part->AddChild(endnote ? "w:endnote" : "w:footnote");
     text->AddWordAttribute("id", IntText(id));
+    notesInProgress_.push_back(note);
     WriteRange(doc_.GetFieldRange(note), part, text);
+    notesInProgress_.pop_back();
     if (text->Count() == 0) text->AddWordChild("p");
 
     par_.CurRun = nullptr;

@@ -780,3 +780,23 @@ TEST_F(DocxWriter, NotePartsAndTheCaretOnlyWhenTheyAreNeeded) {
     EXPECT_TRUE(Contains(own.at("docProps/app.xml"), "<!-- zqv:caretPosPar=1 --><!-- zqv:caretPosChar=2 -->"));
     EXPECT_FALSE(Contains(copy.at("docProps/app.xml"), "caretPos"));
 }
+
+// A note whose text holds its own reference (a damaged file) is written
+// once.
+TEST_F(DocxWriter, ANoteThatRefersToItselfIsWrittenOnce) {
+    TSaveDoc d;
+    TField* note = d.Field(fkNoteText);
+    TField* reference = d.Field(fkNoteReference);
+    reference->Note = note;
+    note->Reference = reference;
+    d.NewPar();
+    d.Text("main").Open(reference).Special(ccAutoNoteMark).Close(reference).End();
+    d.NewPar(stFootnotes);
+    d.Open(note).Text("note").Open(reference).Special(ccAutoNoteMark).Close(reference).Close(note).End();
+    const std::map<std::string, std::string> entries = Entries(WriteDocxFile(*d.doc, "loop.docx"));
+    ASSERT_TRUE(entries.count("word/footnotes.xml"));
+    const std::string& notes = entries.at("word/footnotes.xml");
+    std::size_t count = 0;
+    for (std::size_t at = notes.find("<w:t>note</w:t>"); at != std::string::npos; at = notes.find("<w:t>note</w:t>", at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << notes;
+}
