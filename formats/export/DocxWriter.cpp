@@ -499,6 +499,11 @@ void TDocxWriter::WriteStyles() {
     parDefaults[psLineSpacing] = DefaultParFormat[psLineSpacing];
     parDefaults[psLineSpacingMode] = DefaultParFormat[psLineSpacingMode];
     ParagraphProps(parDefaults, defaults->AddWordChild("pPrDefault"));
+    if (doc_.DefaultFormat[csLanguage] != 0 && doc_.DefaultFormat[csLanguage] != UndefinedAttr) {
+        TXML* language = defaults->AddChild("zqv:defLang");
+        language->IsComment = true;
+        language->Text = qrv::ToWide(IntText(doc_.DefaultFormat[csLanguage]), CP_ACP);
+    }
 
     constexpr int onOffSlots[] = {csBold, csItalic, csStrike, csDoubleStrike, csSmallCaps, csAllCaps,
                                   csShadow, csOutline, csEmboss, csEngrave};

@@ -275,6 +275,9 @@ void BuildShowcase(TSaveDoc& d, TAutoList* list, TShape* picture) {
     TTableRow* second = d.Row({2000, 4000});
     first->Record.Cells[0].Merged = first->Record.Cells[0].MergeFirst = true;
     second->Record.Cells[0].Merged = true;
+    first->Record.Cells[1].RelativeWidth = true;
+    picture->Props->ZoomToFit = true;
+    picture->Props->FitPercent = 50;
     for (const auto& [row, texts] : {std::pair{first, std::pair{"Merged cell", "Cell two"}},
                                      std::pair{second, std::pair{"", "Cell four"}}}) {
         d.NewPar();
@@ -328,7 +331,9 @@ TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
     EXPECT_EQ(Texts(read, stEndnotes), Texts(*d.doc, stEndnotes));
     EXPECT_EQ(Texts(read, stHeadersFooters), Texts(*d.doc, stHeadersFooters));
     ASSERT_EQ(read.ParCount(), d.doc->ParCount());
-    for (Integer p = 0; p <= d.doc->GetStoryLastPar(stMain); ++p) {
+    // Every story in the same order: main text, notes, headers and
+    // footers.
+    for (Integer p = 0; p < d.doc->ParCount(); ++p) {
         ExpectSameCharFormats(*d.doc, p, read, p);
         if (!d.doc->IsRowEndPar(p)) ExpectSameParFormats(*d.doc, p, read, p);
     }
@@ -364,6 +369,9 @@ TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
     ASSERT_NE(shape, nullptr);
     ASSERT_NE(shape->Graphic, nullptr);
     EXPECT_EQ(shape->Graphic->ReadSourceBytes(), picture->Graphic->ReadSourceBytes());
+    EXPECT_TRUE(shape->Props->ZoomToFit);
+    EXPECT_TRUE(firstRow->Record.Cells[1].RelativeWidth);
+    EXPECT_FALSE(firstRow->Record.Cells[0].RelativeWidth);
 }
 
 namespace {
