@@ -44,6 +44,7 @@ Integer FormatOfExtension(const std::string& path) {
     for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (ext == "rtf") return fiRtf;
     if (ext == "doc") return fiDoc;
+    if (ext == "docx") return fiDocx;
     if (ext == "txt") return fiText;
     if (ext == "htm" || ext == "html") return WebPageFormat;
     return -1;
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Integer format = FormatOfExtension(out);
-    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .txt, .htm or .html)");
+    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm or .html)");
     if (!FileExists(in)) return Fail(in, "no such file");
 
     // Nothing may ask: messages the drivers show directly are dropped, the

@@ -14,6 +14,7 @@
 #include "document/structure/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/DocWriter.h"
+#include "formats/export/DocxWriter.h"
 #include "formats/export/EncryptedOutput.h"
 #include "formats/export/HtmlWriter.h"
 #include "formats/export/RtfWriter.h"
@@ -133,8 +134,7 @@ AnsiString FormatDisplayName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? AnsiString(DocumentFormatNames[format]) : AnsiString();
 }
 
-// Runs the writer the request asks for. The writer of the DOCX format is
-// not built yet: such a request fails with a message saying so.
+// Runs the writer the request asks for.
 Byte RunWriter(TWritingContext& context) {
     const TDocSavingOptions& options = context.Options;
     Integer format = options.Format;
@@ -147,7 +147,8 @@ Byte RunWriter(TWritingContext& context) {
             case fiWrite: return WriteRtf(context);
             case fiEncrypted: return WriteEncryptedRtf(context);
             case fiDoc: return WriteDoc(context);
-            default: break;  // fiDocx
+            case fiDocx: return WriteDocx(context);
+            default: break;
         }
     } else {
         return WriteText(context, (options.Options & soUtf16Text) != 0);

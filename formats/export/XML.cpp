@@ -460,6 +460,11 @@ TXML* TXML::AppendChild(std::unique_ptr<TXML> child) {
     return children_.back().get();
 }
 
+TXML* TXML::InsertChild(Integer index, std::unique_ptr<TXML> child) {
+    if (IsNil(this) || !child || index < 0 || index > Count()) return XmlNilNode;
+    return children_.insert(children_.begin() + index, std::move(child))->get();
+}
+
 Integer TXML::AttributeCount() const {
     if (FirstAttr < 0 || !XmlAttrNames || !XmlAttrValues) return 0;
     const Integer last = std::min(LastAttr, std::min(XmlAttrNames->Count(), XmlAttrValues->Count()) - 1);
@@ -531,10 +536,14 @@ void TXML::AddAttributeW(const AnsiString& name, const WideString& value) {
     if (FirstAttr == -1) FirstAttr = LastAttr;
 }
 
-void TXML::SaveToFile(const AnsiString& header) const {
-    TMemory out;
+void TXML::SaveToMemory(const AnsiString& header, TMemory& out) const {
     out.AppendString(header);
     WriteNode(out, *this, *this);
+}
+
+void TXML::SaveToFile(const AnsiString& header) const {
+    TMemory out;
+    SaveToMemory(header, out);
     const std::size_t slash = FileName.rfind('/');
     if (slash != AnsiString::npos && slash > 0) CreateFolderPath(FileName.substr(0, slash));
     out.SaveToFile(FileName);

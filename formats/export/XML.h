@@ -21,6 +21,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 
+class TMemory;
+
 // A file whose markup is broken in a way the tree cannot keep: an element
 // left open at the end of the text, an end tag that closes another element,
 // or nesting too deep to follow. The message names the line and column.
@@ -58,6 +60,9 @@ public:
     // Takes a node as the last child (the shared empty node is never
     // taken: the call does nothing on it).
     TXML* AppendChild(std::unique_ptr<TXML> child);
+    // Takes a node as the child at index (0 .. Count()), before the
+    // children that stood there; like AppendChild otherwise.
+    TXML* InsertChild(Integer index, std::unique_ptr<TXML> child);
 
     // Queries: names are compared exactly, byte for byte.
     // The first attribute of that name; the value is left alone when none.
@@ -85,6 +90,8 @@ public:
     // FileName, creating its missing folders. Raises EFCreateError (or
     // EWriteError) when the file cannot be written.
     void SaveToFile(const AnsiString& header) const;
+    // Appends the header bytes and the tree as UTF-8 to out.
+    void SaveToMemory(const AnsiString& header, TMemory& out) const;
 
 private:
     std::vector<std::unique_ptr<TXML>> children_;

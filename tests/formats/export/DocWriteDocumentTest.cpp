@@ -237,7 +237,7 @@ TEST_F(SaveDriver, AKilledSaveLeavesTheOldOrTheNewFile) {
 TEST_F(SaveDriver, FormatsWithoutAWriterFailWithAMessage) {
     Build(1);
     // An encrypted document without a password is never written.
-    for (Integer format : {Integer(fiDocx), Integer(fiEncrypted)}) {
+    for (Integer format : {Integer(fiEncrypted)}) {
         SCOPED_TRACE(format);
         QueueModalAnswer(kOK);
         EXPECT_EQ(SaveToFile(format), 2);

@@ -10,9 +10,9 @@
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
+#include "formats/export/Encrypt.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
-#include "formats/export/Encrypt.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
@@ -234,6 +234,36 @@ TEST_F(TSaveFixture, SaveAsDocWritesAWordDocumentThatOpensAgain) {
     AnsiString message;
     ASSERT_TRUE(read.Load(options, SilentLoadPrompts(message))) << message;
     EXPECT_EQ(read.Par(0)->Codes.Size(), Integer(std::string("First paragraph").size() + 1));
+}
+
+// Save As picks the writer by the name's format; a later Save keeps it,
+// and the package opens again with the text as it was saved.
+TEST_F(TSaveFixture, DocxFilesAreSavedAsPackagesAndOpenAgain) {
+    const std::string path = SandboxFile("docs/Report.docx");
+    QueueFileDialogAnswer(path);
+    ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
+    EXPECT_EQ(doc.FormatIndex, fiDocx);
+    EXPECT_EQ(ReadWholeFile(path).rfind("PK\x03\x04", 0), 0u);
+    SetCodeParagraphs(doc, {"Changed first", "Second one"});
+    doc.SetModified(true);
+    ASSERT_EQ(doc.Save(), 0);
+    EXPECT_FALSE(HasModalAnswer());
+    // The document keeps its file; another document opens it once it lets
+    // go.
+    doc.CloseFile();
+    TDoc reopened{true};
+    std::string shown;
+    TLoadPrompts prompts;
+    prompts.RetryOrCancel = [&](const AnsiString& text) { return shown += text, false; };
+    prompts.Error = [&](const AnsiString& text) { shown += text; };
+    prompts.YesNo = [&](const AnsiString& text, Byte) { return shown += text, false; };
+    prompts.Password = [](AnsiString&) { return false; };
+    TDocOpeningOptions opening;
+    opening.FileName = path;
+    ASSERT_TRUE(reopened.Load(opening, prompts)) << shown;
+    ASSERT_GE(reopened.ParCount(), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reopened.Par(0)->Codes.Data()), 13), "Changed first");
+    EXPECT_EQ(reopened.FormatIndex, fiDocx);
 }
 
 TEST_F(TSaveFixture, SaveCopyAsLeavesTheDocumentAsItWas) {

@@ -112,6 +112,34 @@ TEST(ConvertTool, RtfFilesBecomeWordDocumentsAndBack) {
     EXPECT_NE(read.str().find("some text inside curly brackets"), std::string::npos) << read.str();
 }
 
+// An RTF file becomes a DOCX package that the converter opens again, and
+// that pandoc reads with the same text where it is installed.
+TEST(ConvertTool, RtfFilesBecomeDocxPackages) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string docx = SandboxFile("out.docx");
+    TRun run = RunConverter(Quote(CorpusPath("rtf/tika__testRTFWithCurlyBraces.rtf")) + " " + Quote(docx));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(docx, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "PK\x03\x04");
+    const std::string text = SandboxFile("again.txt");
+    run = RunConverter(Quote(docx) + " " + Quote(text));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream again(text, std::ios::binary);
+    std::stringstream plain;
+    plain << again.rdbuf();
+    EXPECT_NE(plain.str().find("some text inside curly brackets"), std::string::npos) << plain.str();
+    if (std::system("command -v pandoc >/dev/null 2>&1") != 0) return;
+    std::string pandoc;
+    if (FILE* pipe = popen(("pandoc -f docx -t plain --wrap=none " + Quote(docx) + " 2>/dev/null").c_str(), "r")) {
+        std::array<char, 512> chunk{};
+        while (std::fgets(chunk.data(), int(chunk.size()), pipe)) pandoc += chunk.data();
+        pclose(pipe);
+    }
+    EXPECT_NE(pandoc.find("{ some text inside curly brackets }"), std::string::npos) << pandoc;
+}
+
 TEST(ConvertTool, WriteFilesBecomePlainText) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("out.txt");

@@ -453,50 +453,8 @@ TEST_F(DocxReader, PicturesInlineFloatingLinkedAndTextBoxes) {
     EXPECT_EQ(doc.Shapes[2]->Props->ScaleY, 100);
 }
 
-namespace {
-
-// Pandoc's paragraphs with tables flattened into their cells' paragraphs,
-// and notes, pictures and list markers left out, as the reader keeps them.
-const char* const FlattenFilter = R"(
-function Note() return {} end
-function Image() return {} end
-local function rows(list, out)
-  for _, row in ipairs(list) do
-    for _, cell in ipairs(row.cells) do
-      for _, b in ipairs(cell.contents) do out[#out + 1] = b end
-    end
-  end
-end
-function Table(t)
-  local out = {}
-  for _, b in ipairs(t.caption.long) do out[#out + 1] = b end
-  rows(t.head.rows, out)
-  for _, body in ipairs(t.bodies) do rows(body.head, out) rows(body.body, out) end
-  rows(t.foot.rows, out)
-  return out
-end
-function BulletList(l) local out = {} for _, item in ipairs(l.content) do for _, b in ipairs(item) do out[#out + 1] = b end end return out end
-function OrderedList(l) return BulletList(l) end
-)";
-
-
-
-}  // namespace
-
-// Files where the reader and pandoc differ, and why.
-const std::map<std::string, const char*> KnownDifferences = {
-    {"node-word-extractor__test01.docx", "the emoji of an alternate content's fallback is kept; pandoc drops it"},
-    {"tika__testWORD_2006ml.docx", "equations are not read yet; pandoc writes them as text"},
-    {"Open-Xml-PowerTools__HC031-Complicated-Document.docx", "equations are not read yet"},
-    {"poi__ExternalEntityInText.docx", "pandoc refuses the external entity; the reader keeps the text unresolved"},
-    {"mammoth.js__strict-format.docx", "pandoc reads nothing of the strict format"},
-    {"poi__bug65649.docx", "34 words more than pandoc in a table of 20,000 words"},
-    {"mammoth.js__text-box.docx", "a text box's text flows into the text at its anchor; pandoc drops it"},
-    {"node-word-extractor__test07.docx", "page-number marks in hidden text are read as PAGE fields; pandoc drops them"},
-};
-
 TEST_F(DocxReader, CorpusTextsMatchPandoc) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
-    ExpectCorpusWordsMatchPandoc("docx", "docx", FlattenFilter, KnownDifferences);
+    ExpectCorpusWordsMatchPandoc("docx", "docx", DocxFlattenFilter, DocxKnownDifferences);
 }

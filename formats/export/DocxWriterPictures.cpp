@@ -1,0 +1,241 @@
+// The DOCX writer's pictures and shapes: media files with their image
+// relationships, inline and floating pictures as DrawingML, horizontal
+// rules and picture bullets as VML.
+
+#include <cstdio>
+
+#include "document/model/DocGraphic.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "formats/export/DocxNames.h"
+#include "formats/export/DocxWriter.h"
+#include "foundation/system/AppDataFolders.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+AnsiString IntText(Integer value) { return std::to_string(value); }
+AnsiString Int64Text(Int64 value) { return std::to_string(value); }
+
+// Points from twips in the shortest form, with a full stop whatever the
+// locale.
+AnsiString Points(Integer twips) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", twips * 0.05);
+    AnsiString result = text;
+    for (char& c : result)
+        if (c == ',') c = '.';
+    return result;
+}
+
+Integer PropOr(const TShapeProps& props, Integer id, Integer fallback) {
+    const Integer value = props.GetProp(id);
+    return value == UndefinedAttr ? fallback : value;
+}
+
+AnsiString ColorText(Integer color) {
+    const auto c = static_cast<Cardinal>(color);
+    return Format("%.2X%.2X%.2X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+}  // namespace
+
+AnsiString TDocxWriter::PictureFile(const TShape& shape) {
+    const TDocGraphic* graphic = shape.Graphic.get();
+    if (graphic == nullptr || graphic->Kind == dgNone || relOwner_ == nullptr) return AnsiString();
+    const std::vector<Byte> bytes = graphic->ReadSourceBytes();
+    if (bytes.empty()) return AnsiString();
+    // Metafiles keep their own bytes: there is no renderer to make a PNG
+    // of them.
+    int row = dfPng;
+    if (graphic->Kind == dgJpeg) row = dfJpeg;
+    else if (graphic->Kind == dgMetafile) row = graphic->IsWinMetafile ? dfWmf : dfEmf;
+    static const char* const kExtensions[DefaultRowCount] = {"rels", "xml", "jpeg", "png", "emf", "wmf"};
+    AddDefault(row);
+    ++mediaCounter_;
+    const AnsiString name = Format("image%d.%s", mediaCounter_, kExtensions[row]);
+    const AnsiString folder = tempFolder_ + "/word/media";
+    CreateFolderPath(folder);
+    TFileStream file(folder + "/" + name, fmCreate);
+    file.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    return AddRelationship(relOwner_, docx::RelImage, "media/" + name, false);
+}
+
+// A shape gets a run of its own: readers take a run that holds a drawing
+// for the drawing alone.
+void TDocxWriter::WriteShape(const TShape& shape) {
+    if (!shape.Props) return;
+    par_.CurRun = nullptr;
+    if (shape.IsHorizontalRule()) HorizontalRule(shape, CurrentRun());
+    else Drawing(shape, CurrentRun());
+    par_.CurRun = nullptr;
+}
+
+void TDocxWriter::HorizontalRule(const TShape& shape, TXML* run) {
+    const TShapeProps& props = *shape.Props;
+    TXML* rect = run->AddWordChild("pict")->AddChild("v:rect");
+    AnsiString style;
+    const Integer width = PropOr(props, spWidthHR, 0);
+    const Integer height = PropOr(props, spHeightHR, 0);
+    if (width > 0) style = "width:" + Points(width) + "pt";
+    if (height > 0) style += (style.empty() ? "" : ";") + AnsiString("height:") + Points(height) + "pt";
+    if (!style.empty()) rect->AddAttribute("style", style);
+    const Integer percent = PropOr(props, spPctHR, -1);
+    if (percent >= 0) rect->AddAttribute("o:hrpct", IntText(percent));
+    const Integer align = PropOr(props, spAlignHR, 0);
+    rect->AddAttribute("o:hralign", align == 1 ? "center" : align == 2 ? "right" : "left");
+    rect->AddAttribute("o:hrstd", "t");
+    rect->AddAttribute("o:hrnoshade", "t");
+    rect->AddAttribute("o:hr", "t");
+    const Integer fill = props.GetProp(spFillColor);
+    if (fill != UndefinedAttr && fill != AutoColor) rect->AddAttribute("fillcolor", "#" + ColorText(fill));
+    rect->AddAttribute("stroked", "f");
+}
+
+void TDocxWriter::PictureBullet(const TShape& shape, TXML* parent) {
+    if (!shape.Props) return;
+    const TShapeProps& props = *shape.Props;
+    TXML* vml = parent->AddWordChild("pict")->AddChild("v:shape");
+    const Integer width = MulDiv(props.Width, props.ScaleX, 100);
+    const Integer height = MulDiv(props.Height, props.ScaleY, 100);
+    vml->AddAttribute("style", "width:" + Points(width) + "pt;height:" + Points(height) + "pt");
+    const AnsiString id = PictureFile(shape);
+    if (id.empty()) return;
+    TXML* image = vml->AddChild("v:imagedata");
+    image->AddAttribute("r:id", id);
+    image->AddAttribute("o:title", "");
+}
+
+void TDocxWriter::Drawing(const TShape& shape, TXML* run) {
+    const TShapeProps& props = *shape.Props;
+    const AnsiString id = PictureFile(shape);
+    if (id.empty()) return;
+    const bool floating = props.WrapType != wtInline;
+    Int64 cx = 0, cy = 0;
+    const RECT& r = props.PositionRect;
+    if (floating && r.left != UndefinedAttr) {
+        cx = Int64(r.right - r.left) * EmuPerTwip;
+        cy = Int64(r.bottom - r.top) * EmuPerTwip;
+    } else {
+        Integer sx = 100, sy = 100;
+        shape.GetScalePercent(sx, sy);
+        cx = MulDiv(MulDiv(props.Width, sx, 100), 12700, 20);
+        cy = MulDiv(MulDiv(props.Height, sy, 100), 12700, 20);
+    }
+    TXML* frame = run->AddWordChild("drawing")->AddChild(floating ? "wp:anchor" : "wp:inline");
+    if (floating) {
+        frame->AddAttribute("distL", IntText(PropOr(props, spWrapDistLeft, 0)));
+        frame->AddAttribute("distT", IntText(PropOr(props, spWrapDistTop, 0)));
+        frame->AddAttribute("distR", IntText(PropOr(props, spWrapDistRight, 0)));
+        frame->AddAttribute("distB", IntText(PropOr(props, spWrapDistBottom, 0)));
+        frame->AddAttribute("simplePos", "0");
+        frame->AddAttribute("relativeHeight", IntText(props.ZOrder));
+        frame->AddAttribute("behindDoc", PropOr(props, spBehindDocument, 0) ? "1" : "0");
+        frame->AddAttribute("locked", "0");
+        frame->AddAttribute("layoutInCell", PropOr(props, spLayoutInCell, 0) ? "1" : "0");
+        frame->AddAttribute("allowOverlap", "1");
+        TXML* simple = frame->AddChild("wp:simplePos");
+        simple->AddAttribute("x", "0");
+        simple->AddAttribute("y", "0");
+        const Integer left = r.left != UndefinedAttr ? r.left : 0;
+        const Integer top = r.top != UndefinedAttr ? r.top : 0;
+        const auto position = [&](const char* tag, const char* const* froms, Integer from, const char* const* aligns,
+                                  Integer align, Integer offset) {
+            TXML* node = frame->AddChild(tag);
+            node->AddAttribute("relativeFrom", froms[from >= 0 && from <= 7 ? from : 0]);
+            if (align >= 1 && align <= 5) node->AddChild("wp:align")->Text = qrv::ToWide(aligns[align - 1], CP_ACP);
+            else node->AddChild("wp:posOffset")->Text = qrv::ToWide(Int64Text(Int64(offset) * EmuPerTwip), CP_ACP);
+        };
+        static const char* const kFromH[] = {"margin",    "page",       "column",       "character",
+                                             "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
+        static const char* const kAlignH[] = {"left", "center", "right", "inside", "outside"};
+        static const char* const kFromV[] = {"margin",   "page",         "paragraph",   "line",
+                                             "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
+        static const char* const kAlignV[] = {"top", "center", "bottom", "inside", "outside"};
+        position("wp:positionH", kFromH, PropOr(props, spPosRelH, 0), kAlignH, PropOr(props, spPosH, 0), left);
+        position("wp:positionV", kFromV, PropOr(props, spPosRelV, 0), kAlignV, PropOr(props, spPosV, 0), top);
+    }
+    TXML* extent = frame->AddChild("wp:extent");
+    extent->AddAttribute("cx", Int64Text(cx));
+    extent->AddAttribute("cy", Int64Text(cy));
+    if (floating) {
+        static const char* const kWraps[] = {"wp:wrapTopAndBottom", "wp:wrapSquare", "wp:wrapNone", "wp:wrapTight",
+                                             "wp:wrapThrough"};
+        const Integer kind = props.WrapType;
+        if (kind >= wtTopBottom && kind <= wtThrough) {
+            TXML* wrap = frame->AddChild(kWraps[kind - 1]);
+            const bool own = props.HasWrapPolygon();
+            if (kind == wtSquare || kind == wtTight || kind == wtThrough) {
+                static const char* const kSides[] = {"bothSides", "left", "right", "largest"};
+                wrap->AddAttribute("wrapText", kSides[props.WrapSide >= 0 && props.WrapSide <= 3 ? props.WrapSide : 0]);
+            }
+            if (kind == wtTight || kind == wtThrough) {
+                TXML* polygon = wrap->AddChild("wp:wrapPolygon");
+                polygon->AddAttribute("edited", own ? "1" : "0");
+                std::vector<Integer> points;
+                if (own) {
+                    const Integer count = props.Polygon.Size() / 4;
+                    const auto* values = reinterpret_cast<const Integer*>(props.Polygon.Data());
+                    points.assign(values, values + (count & ~1));
+                } else {
+                    points = {0, 0, 21600, 0, 21600, 21600, 0, 21600, 0, 0};
+                }
+                const auto vertex = [&](const char* tag, std::size_t at) {
+                    TXML* node = polygon->AddChild(tag);
+                    node->AddAttribute("x", IntText(points[at]));
+                    node->AddAttribute("y", IntText(points[at + 1]));
+                };
+                if (own) {
+                    vertex("wp:start", points.size() - 2);
+                    for (std::size_t at = 0; at + 1 < points.size(); at += 2) vertex("wp:lineTo", at);
+                } else {
+                    vertex("wp:start", 0);
+                    for (std::size_t at = 2; at + 1 < points.size(); at += 2) vertex("wp:lineTo", at);
+                }
+            }
+        }
+    }
+    TXML* docPr = frame->AddChild("wp:docPr");
+    docPr->AddAttribute("id", IntText(mediaCounter_));
+    docPr->AddAttribute("name", "");
+    if (PropOr(props, spLockAspectRatio, 0) != 0) {
+        TXML* locks = frame->AddChild("wp:cNvGraphicFramePr")->AddChild("a:graphicFrameLocks");
+        locks->AddAttribute("xmlns:a", docx::DrawingMainNs);
+        locks->AddAttribute("noChangeAspect", "1");
+    }
+    TXML* graphic = frame->AddChild("a:graphic");
+    graphic->AddAttribute("xmlns:a", docx::DrawingMainNs);
+    TXML* data = graphic->AddChild("a:graphicData");
+    data->AddAttribute("uri", docx::DrawingPictureNs);
+    TXML* pic = data->AddChild("pic:pic");
+    pic->AddAttribute("xmlns:pic", docx::DrawingPictureNs);
+    TXML* nv = pic->AddChild("pic:nvPicPr");
+    TXML* cNvPr = nv->AddChild("pic:cNvPr");
+    cNvPr->AddAttribute("id", "0");
+    cNvPr->AddAttribute("name", "");
+    nv->AddChild("pic:cNvPicPr");
+    TXML* fill = pic->AddChild("pic:blipFill");
+    fill->AddChild("a:blip")->AddAttribute("r:embed", id);
+    fill->AddChild("a:srcRect");
+    fill->AddChild("a:stretch")->AddChild("a:fillRect");
+    TXML* spPr = pic->AddChild("pic:spPr");
+    spPr->AddAttribute("bwMode", "auto");
+    TXML* xfrm = spPr->AddChild("a:xfrm");
+    TXML* off = xfrm->AddChild("a:off");
+    off->AddAttribute("x", "0");
+    off->AddAttribute("y", "0");
+    TXML* ext = xfrm->AddChild("a:ext");
+    ext->AddAttribute("cx", Int64Text(cx));
+    ext->AddAttribute("cy", Int64Text(cy));
+    spPr->AddChild("a:prstGeom")->AddAttribute("prst", "rect");
+    spPr->Child(spPr->Count() - 1)->AddChild("a:avLst");
+    spPr->AddChild("a:noFill");
+    if (props.ZoomToFit) {
+        TXML* mark = frame->AddChild("zqv:zoomToFitPage");
+        mark->IsComment = true;
+        mark->Text = u"1";
+    }
+}

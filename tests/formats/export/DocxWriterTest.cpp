@@ -1,0 +1,810 @@
+// The DOCX writer: what its packages hold, documents read back by the
+// program's own reader, seeded random documents, pandoc as a second
+// reader, and the corpus written again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "foundation/settings/Options.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/export/UnpackedZip.h"
+#include "formats/export/XML.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
+#include "platform/rtl/FileStream.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/sys/Files.h"
+#include "platform/text/CodePage.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
+
+using qrv::test::TSaveDoc;
+
+namespace {
+
+// The main text (or range) as DOCX bytes in memory; empty when the writer
+// failed.
+std::string WriteDocxBytes(TDoc& doc, const TDocRange* range = nullptr, Byte options = 0) {
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    request.Format = fiDocx;
+    request.Options = options;
+    if (range != nullptr) request.Range = *range;
+    else doc.GetMainTextRange(request.Range);
+    if (doc.WriteDocument(request) != 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
+}
+
+std::string WriteDocxFile(TDoc& doc, const std::string& name, const TDocRange* range = nullptr, Byte options = 0) {
+    const std::string bytes = WriteDocxBytes(doc, range, options);
+    EXPECT_FALSE(bytes.empty()) << name;
+    const std::string path = qrv::test::SandboxFile(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// The entries of a package by name, unpacked through the program's own
+// reader (which checks every CRC).
+std::map<std::string, std::string> Entries(const std::string& path) {
+    const std::string folder = qrv::test::SandboxFile(std::filesystem::path(path).filename().string() + ".unpacked/");
+    std::map<std::string, std::string> entries;
+    TFileStream file(path, fmOpenRead);
+    TUnpackedZip zip(file.Handle(), folder);
+    for (Integer i = 0; i < zip.Count(); ++i) {
+        const std::string target = zip.Strings(i);
+        EXPECT_TRUE(zip.ExtractFile(target, AnsiString()));
+        entries[target.substr(folder.size())] = qrv::test::FileBytes(target);
+    }
+    return entries;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every XML part parses (with xmllint as a second, strict opinion where
+// it is installed), the content types name every part, and every internal
+// relationship leads to a part of the package.
+void ExpectSoundPackage(const std::string& path) {
+    SCOPED_TRACE(path);
+    const std::map<std::string, std::string> entries = Entries(path);
+    ASSERT_TRUE(entries.count("[Content_Types].xml"));
+    ASSERT_TRUE(entries.count("_rels/.rels"));
+    ASSERT_TRUE(entries.count("word/document.xml"));
+    const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    const std::string folder = qrv::test::SandboxFile(std::filesystem::path(path).filename().string() + ".unpacked/");
+    CreateXmlPools();
+    TObjectList<TXML> trees;
+    std::map<std::string, TXML*> roots;
+    for (const auto& [name, bytes] : entries) {
+        const bool xml = name.size() > 4 && (name.substr(name.size() - 4) == ".xml" || name.substr(name.size() - 5) == ".rels");
+        if (!xml) continue;
+        EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r", 0), 0u) << name;
+        TXML* root = XmlNilNode;
+        EXPECT_NO_THROW(root = LoadXmlFile(folder + name, trees)) << name;
+        EXPECT_NE(root, XmlNilNode) << name;
+        roots[name] = root;
+        if (xmllint) {
+            EXPECT_EQ(std::system(("xmllint --noout '" + folder + name + "' 2>/dev/null").c_str()), 0) << name;
+        }
+    }
+    TXML* types = roots["[Content_Types].xml"];
+    for (const auto& [name, bytes] : entries) {
+        if (name == "[Content_Types].xml") continue;
+        const std::string extension = name.substr(name.rfind('.') + 1);
+        bool named = false;
+        for (Integer i = 0; types != nullptr && i < types->Count(); ++i) {
+            const TXML* entry = types->Child(i);
+            WideString value;
+            if (entry->Tag == "Override" && entry->GetAttribute("PartName", value) &&
+                qrv::FromWide(value, CP_UTF8) == "/" + name)
+                named = true;
+            if (entry->Tag == "Default" && entry->GetAttribute("Extension", value) &&
+                qrv::FromWide(value, CP_UTF8) == extension)
+                named = true;
+        }
+        EXPECT_TRUE(named) << name << " has no content type";
+    }
+    for (const auto& [name, root] : roots) {
+        if (name.size() < 5 || name.substr(name.size() - 5) != ".rels") continue;
+        const std::size_t rels = name.find("_rels/");
+        const std::string base = name.substr(0, rels);
+        for (Integer i = 0; root != nullptr && i < root->Count(); ++i) {
+            WideString target, mode;
+            root->Child(i)->GetAttribute("Target", target);
+            if (root->Child(i)->GetAttribute("TargetMode", mode)) continue;
+            EXPECT_TRUE(entries.count(base + qrv::FromWide(target, CP_UTF8))) << name << " names a missing part "
+                                                                                << qrv::FromWide(target, CP_UTF8);
+        }
+    }
+    trees.Clear();
+    FreeXmlPools();
+}
+
+// The paragraphs as UTF-8 from their UTF-16 copies: tabs and line breaks
+// as "\t" and "\n", other special characters left out.
+std::vector<std::string> Texts(TDoc& doc, Integer story = -1) {
+    std::vector<std::string> texts;
+    for (Integer i = 0; i < doc.ParCount(); ++i) {
+        if (story >= 0 && doc.GetStoryOfPar(i) != story) continue;
+        TPar* par = doc.Par(i);
+        par->BuildUnicodeText();
+        std::u16string text;
+        const auto* units = reinterpret_cast<const char16_t*>(par->UnicodeText->Data());
+        for (Integer k = 0; k < par->Codes.Size(); ++k) {
+            const Byte code = par->Codes.Data()[k];
+            if (code == ccTab) text += u'\t';
+            else if (code == ccLineBreak) text += u'\n';
+            else if (code == ccNoBreakSpace) text += u'\u00A0';
+            else if (code >= 32 || code == ccWideChar) {
+                if (units[k] != TrailByteFiller) text += units[k];
+            }
+        }
+        texts.push_back(qrv::FromWide(text, CP_UTF8));
+    }
+    return texts;
+}
+
+// The character format of every character of a paragraph, from its
+// stream.
+std::vector<TCharFormat> CharFormats(const TPar& par) {
+    std::vector<TCharFormat> formats;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    TCharFormat format = DefaultCharFormat;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) {
+            formats.insert(formats.end(), static_cast<std::size_t>(item.Length), format);
+        } else if (item.Code <= tcLastAttribute) {
+            format[item.Code] = static_cast<Integer>(item.Value);
+        } else if (item.Code >= tcSpecialChar && item.Code <= tcShape) {
+            formats.push_back(format);
+        }
+    }
+    return formats;
+}
+
+// The character slots the reader gives back (the character style slot is
+// read into the formats themselves).
+void ExpectSameCharFormats(const TDoc& written, Integer writtenPar, const TDoc& read, Integer readPar) {
+    const std::vector<TCharFormat> a = CharFormats(*written.Par(writtenPar));
+    const std::vector<TCharFormat> b = CharFormats(*read.Par(readPar));
+    ASSERT_EQ(a.size(), b.size()) << "paragraph " << writtenPar;
+    for (std::size_t c = 0; c < a.size(); ++c) {
+        // The mark takes the format of the text before it in either file.
+        if (written.Par(writtenPar)->Codes.Data()[c] < 6) continue;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+            if (slot == csCharStyle) continue;
+            // A file names the font, not its character set.
+            if (slot == csFont) {
+                EXPECT_EQ(qrv::FontIdOfIndex(a[c][slot]), qrv::FontIdOfIndex(b[c][slot]))
+                    << "paragraph " << writtenPar << " character " << c;
+                continue;
+            }
+            EXPECT_EQ(a[c][slot], b[c][slot]) << "paragraph " << writtenPar << " character " << c << " slot " << slot;
+        }
+    }
+}
+
+void ExpectSameParFormats(const TDoc& written, Integer writtenPar, const TDoc& read, Integer readPar) {
+    const TParFormat& a = written.Par(writtenPar)->Format;
+    const TParFormat& b = read.Par(readPar)->Format;
+    for (int slot = 0; slot < ParFormatSlotCount; ++slot) {
+        if (slot == psStyle || slot == psTableLevel || slot == psList) continue;
+        EXPECT_EQ(a[slot], b[slot]) << "paragraph " << writtenPar << " slot " << slot;
+    }
+    EXPECT_EQ(a[psList] != 0, b[psList] != 0) << "paragraph " << writtenPar;
+}
+
+class DocxWriter : public testing::Test {
+protected:
+    void SetUp() override {
+        previousTabs_ = TabManager;
+        TabManager = &tabs_;
+    }
+    void TearDown() override { TabManager = previousTabs_; }
+
+    // Writes the document, reads the file back into read and returns its
+    // path.
+    std::string RoundTrip(TSaveDoc& d, TDoc& read, const std::string& name) {
+        const std::string path = WriteDocxFile(*d.doc, name);
+        qrv::test::TRecordedPrompts prompts;
+        EXPECT_TRUE(qrv::test::LoadFile(read, path, prompts)) << name;
+        return path;
+    }
+
+    // A picture file of the sandbox as a new inline shape of the document.
+    TShape* Picture(TSaveDoc& d, const std::string& name) {
+        const std::string path = qrv::test::SandboxFile(name);
+        const std::vector<Byte> png = qrv::test::PngBytes(8, 6, [](int x, int y) { return (x + y) % 2 ? 0xFF0000u : 0x00FF00u; });
+        TSafeFileStream::WriteFile(path, png.data(), png.size());
+        return d.doc->CreateShapeFromFile(path, pkDetect, cfSilent);
+    }
+
+    TAutoList* NumberedList(TSaveDoc& d) {
+        auto list = std::make_unique<TAutoList>();
+        for (int level = 0; level < ListLevelCount; ++level) {
+            list->Levels[level].LevelText = WideString(1, WideChar(level)) + u".";
+            list->Levels[level].ParFormat[psLeftIndent] = 720 * (level + 1);
+            list->Levels[level].ParFormat[psFirstIndent] = -360;
+        }
+        TAutoList* added = list.get();
+        d.doc->Objects.Add(added);
+        d.doc->Lists.Add(std::move(list));
+        return added;
+    }
+
+    TTabManager tabs_;
+    TTabManager* previousTabs_ = nullptr;
+};
+
+// A document with a little of everything the writer knows.
+void BuildShowcase(TSaveDoc& d, TAutoList* list, TShape* picture) {
+    const Integer sans = d.Font("Liberation Sans");
+    const Integer cyrillic = d.Font("Liberation Serif", RUSSIAN_CHARSET);
+    d.NewPar();
+    d.Text("Formats: ").Attr(csBold, 1).Text("bold").Attr(csBold, 0).Text(", ").Attr(csColor, 0x0000FF)
+        .Attr(csFont, sans).Attr(csSize, 36).Text("large red sans").Attr(csColor, AutoColor).Attr(csSize, 24)
+        .Attr(csUnderline, 3).Text(" underlined").Attr(csUnderline, 0).End();
+    d.Current()->Format[psAlignment] = 1;
+    for (const char* item : {"First item", "Second item"}) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = static_cast<Integer>(list->Handle());
+        par->Format[psListLevel] = 0;
+        par->Format[psLeftIndent] = 720;
+        par->Format[psFirstIndent] = -360;
+        d.Text(item).End();
+    }
+    TTableRow* first = d.Row({2000, 4000});
+    TTableRow* second = d.Row({2000, 4000});
+    first->Record.Cells[0].Merged = first->Record.Cells[0].MergeFirst = true;
+    second->Record.Cells[0].Merged = true;
+    first->Record.Cells[1].RelativeWidth = true;
+    picture->Props->ZoomToFit = true;
+    picture->Props->FitPercent = 50;
+    for (const auto& [row, texts] : {std::pair{first, std::pair{"Merged cell", "Cell two"}},
+                                     std::pair{second, std::pair{"", "Cell four"}}}) {
+        d.NewPar();
+        d.Text(texts.first).EndCell();
+        d.NewPar();
+        d.Text(texts.second).EndCell();
+        d.NewPar();
+        d.EndRow(row);
+    }
+    d.NewPar();
+    d.Text("A sentence with a note");
+    d.Note(nkFootnote, "The footnote text.");
+    d.Text(" and an endnote");
+    d.Note(nkEndnote, "The endnote text.");
+    d.Text(".").End();
+    for (Integer i = 0; i < d.doc->Fields.Count(); ++i)
+        if (d.doc->Fields.Get(i)->Kind == fkNoteReference) d.doc->Fields.Get(i)->Flags |= ffAutoNumbered;
+    TField* page = d.Field(fkField, ftPAGE);
+    page->Instruction = u"PAGE";
+    TField* mark = d.Field(fkBookmark);
+    mark->Instruction = u"here";
+    d.NewPar();
+    d.Text("Page ").Open(page).Text("1").Close(page).Text(" at ").Open(mark).Text("the mark").Close(mark).Text(".").End();
+    d.HeaderFooter(hfOddHeader, "Running header");
+    d.HeaderFooter(hfOddFooter, "Running footer");
+    d.NewPar();
+    d.Text("Picture: ").Char(tcShape, picture->Handle(), ccShape).Text(" done.").End();
+    d.NewPar();
+    d.Text("First section ends").EndSection();
+    d.NewPar();
+    d.Wide(0x041F).Wide(0x0440).Wide(0x0438).Text(" and ").Wide(0x4E2D).Wide(0x6587).Text(" and \xe9t\xe9").End();
+    d.NewPar();
+    d.Attr(csFont, cyrillic).Text("\xcf\xf0\xe8\xe2\xe5\xf2").End();
+    d.doc->SetFlag(sfSectionRangesStale, true);
+}
+
+}  // namespace
+
+TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
+    TSaveDoc d;
+    TAutoList* list = NumberedList(d);
+    TShape* picture = Picture(d, "dot.png");
+    ASSERT_NE(picture, nullptr);
+    BuildShowcase(d, list, picture);
+    TDoc read{true};
+    const std::string path = RoundTrip(d, read, "showcase.docx");
+    ExpectSoundPackage(path);
+
+    EXPECT_EQ(Texts(read, stMain), Texts(*d.doc, stMain));
+    EXPECT_EQ(Texts(read, stFootnotes), Texts(*d.doc, stFootnotes));
+    EXPECT_EQ(Texts(read, stEndnotes), Texts(*d.doc, stEndnotes));
+    EXPECT_EQ(Texts(read, stHeadersFooters), Texts(*d.doc, stHeadersFooters));
+    ASSERT_EQ(read.ParCount(), d.doc->ParCount());
+    // Every story in the same order: main text, notes, headers and
+    // footers.
+    for (Integer p = 0; p < d.doc->ParCount(); ++p) {
+        ExpectSameCharFormats(*d.doc, p, read, p);
+        if (!d.doc->IsRowEndPar(p)) ExpectSameParFormats(*d.doc, p, read, p);
+    }
+    // Lists, tables, notes and sections.
+    ASSERT_NE(read.Par(1)->GetList(), nullptr);
+    EXPECT_EQ(read.Par(1)->Format[psList], read.Par(2)->Format[psList]);
+    EXPECT_EQ(read.Par(1)->GetList()->Levels[0].LevelText, WideString(1, 0) + u".");
+    ASSERT_EQ(read.TableRows.Count(), 2);
+    const TTableRow* firstRow = read.GetTableRow(3);
+    const TTableRow* secondRow = read.GetTableRow(6);
+    ASSERT_NE(firstRow, nullptr);
+    ASSERT_NE(secondRow, nullptr);
+    EXPECT_TRUE(firstRow->Record.Cells[0].MergeFirst);
+    EXPECT_TRUE(secondRow->Record.Cells[0].Merged && !secondRow->Record.Cells[0].MergeFirst);
+    // The save fitted the table to the text width.
+    EXPECT_EQ(firstRow->Record.Cells[0].Right, d.doc->GetTableRow(3)->Record.Cells[0].Right);
+    EXPECT_EQ(firstRow->Record.Cells[1].Right, d.doc->GetTableRow(3)->Record.Cells[1].Right);
+    EXPECT_EQ(read.StoryCounts[stFootnotes], 1);
+    EXPECT_EQ(read.StoryCounts[stEndnotes], 1);
+    EXPECT_EQ(read.Sections.Count(), 2);
+    for (int slot = 0; slot < HeaderFooterCount; ++slot)
+        EXPECT_EQ(read.Sections.Get(1)->HeaderFooters[slot] != nullptr, d.doc->Sections.Get(1)->HeaderFooters[slot] != nullptr);
+    EXPECT_NE(read.Sections.Get(1)->HeaderFooters[hfOddFooter], nullptr);
+    // The picture and its bytes.
+    const Integer picturePar = 11;
+    const TMemory& codes = read.Par(picturePar)->Codes;
+    const Integer index = Integer(std::find(codes.Data(), codes.Data() + codes.Size(), ccShape) - codes.Data());
+    ASSERT_EQ(index, 9);
+    const Integer at = read.Par(picturePar)->StreamOffsetOfChar(index);
+    TContentItem item;
+    ASSERT_TRUE(TContentStream(read.Par(picturePar)->Content).ItemAt(at, item));
+    const auto* shape = read.Objects.FindAs<TShape>(item.Value);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->Graphic, nullptr);
+    EXPECT_EQ(shape->Graphic->ReadSourceBytes(), picture->Graphic->ReadSourceBytes());
+    EXPECT_TRUE(shape->Props->ZoomToFit);
+    EXPECT_TRUE(firstRow->Record.Cells[1].RelativeWidth);
+    EXPECT_FALSE(firstRow->Record.Cells[0].RelativeWidth);
+}
+
+namespace {
+
+// Pandoc's plain text of a DOCX file, lines unwrapped; empty when pandoc
+// cannot read it.
+std::string PandocPlain(const std::string& path) {
+    std::string out;
+    if (FILE* pipe = popen(("pandoc -f docx -t plain --wrap=none '" + path + "' 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool PandocInstalled() { return std::system("pandoc --version >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+TEST_F(DocxWriter, PandocReadsTheShowcaseWithItsListNumbersCellsAndNotes) {
+    if (!PandocInstalled()) GTEST_SKIP() << "pandoc is not installed";
+    TSaveDoc d;
+    TAutoList* list = NumberedList(d);
+    TShape* picture = Picture(d, "dot.png");
+    ASSERT_NE(picture, nullptr);
+    BuildShowcase(d, list, picture);
+    const std::string text = PandocPlain(WriteDocxFile(*d.doc, "showcase.docx"));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto hasLine = [&](const std::function<bool(const std::string&)>& test) {
+        return std::any_of(lines.begin(), lines.end(), test);
+    };
+    const auto line = [&](const std::string& whole) { return hasLine([&](const std::string& l) { return l == whole; }); };
+    const auto lineWith = [&](const std::vector<std::string>& parts) {
+        return hasLine([&](const std::string& l) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return Contains(l, p); });
+        });
+    };
+    EXPECT_TRUE(line("Formats: bold, large red sans underlined")) << text;
+    EXPECT_TRUE(line("1.  First item")) << text;
+    EXPECT_TRUE(line("2.  Second item")) << text;
+    EXPECT_TRUE(lineWith({"Merged cell", "Cell two"})) << text;
+    EXPECT_TRUE(lineWith({"Cell four"})) << text;
+    EXPECT_FALSE(lineWith({"Merged cell", "Cell four"})) << text;
+    EXPECT_TRUE(line("A sentence with a note[1] and an endnote[2].")) << text;
+    EXPECT_TRUE(line("[1] The footnote text.")) << text;
+    EXPECT_TRUE(line("[2] The endnote text.")) << text;
+    EXPECT_TRUE(line("Page 1 at the mark.")) << text;
+    EXPECT_TRUE(line("First section ends")) << text;
+    EXPECT_TRUE(line("\xd0\x9f\xd1\x80\xd0\xb8 and \xe4\xb8\xad\xe6\x96\x87 and \xc3\xa9t\xc3\xa9")) << text;
+    EXPECT_TRUE(line("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82")) << text;
+}
+
+namespace {
+
+// A random document of plain paragraphs: runs of text, special and wide
+// characters between random changes of the character attributes, under
+// random paragraph formats.
+void BuildRandomDocument(TSaveDoc& d, std::mt19937& random) {
+    const auto pick = [&](std::initializer_list<Integer> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+    };
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const Integer fonts[] = {d.Font("Liberation Sans"), d.Font("Liberation Serif"), d.Font("DejaVu Sans Mono")};
+    const int pars = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int p = 0; p < pars; ++p) {
+        TParFormat& f = d.NewPar()->Format;
+        f[psAlignment] = pick({0, 1, 2, 3});
+        f[psLeftIndent] = pick({0, 360, 720});
+        f[psFirstIndent] = pick({-360, 0, 360});
+        f[psRightIndent] = pick({0, 240});
+        f[psSpaceBefore] = pick({0, 120, AutoParSpacing});
+        f[psSpaceAfter] = pick({0, 240, AutoParSpacing});
+        f[psLineSpacingMode] = pick({0, 1});
+        f[psLineSpacing] = f[psLineSpacingMode] ? pick({240, 360}) : pick({-300, 280});
+        f[psKeepWithNext] = pick({0, 1});
+        f[psKeepTogether] = pick({0, 1});
+        f[psPageBreakBefore] = chance(10) ? 1 : 0;
+        const int items = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int i = 0; i < items; ++i) {
+            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+                case 0:
+                case 1: {
+                    std::string word;
+                    const int length = std::uniform_int_distribution<int>(1, 6)(random);
+                    for (int k = 0; k < length; ++k) word += char(pick({'a', 'b', 'Z', ' ', '&', '<', '1', '\xe9'}));
+                    d.Text(word);
+                    break;
+                }
+                case 2: d.Special(Byte(pick({ccTab, ccLineBreak, ccNoBreakSpace, ccNoBreakHyphen, ccOptionalHyphen}))); break;
+                case 3: d.Wide(WideChar(pick({0x03A9, 0x4E2D, 0x0416, 0x20AC}))); break;
+                default: {
+                    static const int slots[] = {csFont, csSize, csBold, csItalic, csStrike, csDoubleStrike, csUnderline,
+                                                csUnderlineColor, csSmallCaps, csAllCaps, csShadow, csOutline, csEmboss,
+                                                csEngrave, csColor, csHighlight, csScript, csScale, csSpacing, csOffset,
+                                                csKerning};
+                    const int slot = slots[std::uniform_int_distribution<std::size_t>(0, std::size(slots) - 1)(random)];
+                    Integer value = 0;
+                    switch (slot) {
+                        case csFont: value = fonts[std::uniform_int_distribution<int>(0, 2)(random)]; break;
+                        case csSize: value = pick({16, 24, 37}); break;
+                        case csUnderline: value = pick({0, 1, 2, 3, 4, 6, 11, 43}); break;
+                        case csUnderlineColor:
+                        case csColor: value = pick({AutoColor, 0x0000FF, 0x563412}); break;
+                        case csHighlight: value = pick({AutoColor, 0x00FFFF, 0xFFFFFF, 0x808080, 0xC8C8C8}); break;
+                        case csScript: value = pick({0, 1, 2}); break;
+                        case csScale: value = pick({100, 150, 66}); break;
+                        case csSpacing: value = pick({0, 20, -10}); break;
+                        case csOffset: value = pick({0, 3, -2}); break;
+                        case csKerning: value = pick({0, 24}); break;
+                        default: value = pick({0, 1}); break;
+                    }
+                    d.Attr(Word(slot), value);
+                    break;
+                }
+            }
+        }
+        d.End();
+    }
+}
+
+}  // namespace
+
+// Seeded random documents read back with the same texts and formats; the
+// seed and the paragraph are in every failure.
+TEST_F(DocxWriter, RandomDocumentsReadBackWithTheirTextsAndFormats) {
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TSaveDoc d;
+        BuildRandomDocument(d, random);
+        TDoc read{true};
+        RoundTrip(d, read, "random.docx");
+        ASSERT_EQ(Texts(read), Texts(*d.doc));
+        ASSERT_EQ(read.ParCount(), d.doc->ParCount());
+        for (Integer p = 0; p < d.doc->ParCount(); ++p) {
+            ExpectSameCharFormats(*d.doc, p, read, p);
+            ExpectSameParFormats(*d.doc, p, read, p);
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// Every corpus document the reader opens is written again as a sound
+// package that the reader reads back with the same main text, and that
+// pandoc reads with the words of what was read (the reader's test holds
+// those to pandoc's reading of the original; files where the two differ
+// are left out).
+TEST_F(DocxWriter, CorpusDocumentsWrittenAgainKeepTheirTexts) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    TSaveDoc managers;
+    const bool pandoc = PandocInstalled();
+    const std::string filter = qrv::test::SandboxFile("flatten.lua");
+    std::ofstream(filter) << qrv::test::DocxFlattenFilter;
+    std::vector<std::string> written;
+    std::map<std::string, std::string> readTexts;
+    for (const auto& entry : std::filesystem::directory_iterator(qrv::test::CorpusPath("docx"))) {
+        const std::string source = entry.path().string();
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".docx" || name.find('\'') != std::string::npos) continue;
+        SCOPED_TRACE(name);
+        TDoc read{true};
+        qrv::test::TRecordedPrompts prompts;
+        if (!qrv::test::LoadFile(read, source, prompts)) continue;
+        const std::string path = WriteDocxFile(read, name);
+        ExpectSoundPackage(path);
+        TDoc again{true};
+        qrv::test::TRecordedPrompts againPrompts;
+        ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
+        const std::vector<std::string> before = Texts(read, stMain), after = Texts(again, stMain);
+        EXPECT_EQ(after, before);
+        std::string text;
+        for (const std::string& par : before) text += par + "\n";
+        readTexts[path] = text;
+        if (qrv::test::DocxKnownDifferences.count(name) == 0) written.push_back(path);
+    }
+    if (!pandoc) GTEST_SKIP() << "pandoc is not installed";
+    const auto ours = qrv::test::PandocAll(written, "docx", filter);
+    for (const std::string& path : written) {
+        SCOPED_TRACE(path);
+        // Optional hyphens (which the document's own text leaves out) stay
+        // inside their words.
+        std::string pandocText = ours.at(path);
+        for (std::size_t at = pandocText.find("\xC2\xAD"); at != std::string::npos; at = pandocText.find("\xC2\xAD", at))
+            pandocText.erase(at, 2);
+        const std::vector<std::u16string> mine = qrv::test::Words(pandocText);
+        const std::vector<std::u16string> read = qrv::test::Words(readTexts.at(path));
+        std::size_t at = 0;
+        while (at < mine.size() && at < read.size() && mine[at] == read[at]) ++at;
+        const auto near = [](const std::vector<std::u16string>& words, std::size_t from) {
+            std::string text;
+            for (std::size_t k = from; k < std::min(words.size(), from + 6); ++k) text += qrv::FromWide(words[k], CP_UTF8) + " ";
+            return text;
+        };
+        EXPECT_EQ(mine, read) << "pandoc reads \"" << near(mine, at) << "\" where the document had \"" << near(read, at)
+                              << "\"";
+    }
+}
+
+namespace {
+
+TShape* AddShape(TSaveDoc& d) {
+    auto owned = std::make_unique<TShape>(d.doc.get());
+    TShape* shape = owned.get();
+    d.doc->Objects.Add(shape);
+    d.doc->Shapes.Add(std::move(owned));
+    return shape;
+}
+
+struct TPartCase {
+    const char* Name;
+    // Builds the document; may give the range written (the main text
+    // otherwise). The function makes a new picture shape.
+    std::function<void(TSaveDoc&, std::optional<TDocRange>&, const std::function<TShape*()>&)> Build;
+    const char* Part;
+    std::vector<std::string> Present;
+    std::vector<std::string> Absent;
+};
+
+const TPartCase kPartCases[] = {
+    {"style ids are made last first",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.AddStyle("Heading 1");
+         d.AddStyle("Heading-1");
+         d.NewPar();
+         d.End();
+     },
+     "word/styles.xml",
+     {"w:styleId=\"Heading1\"><w:name w:val=\"Heading-1\"/>", "w:styleId=\"Style0\"><w:name w:val=\"Heading 1\"/>"},
+     {}},
+    {"a name without letters or digits gets a counted id",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.AddStyle("*");
+         d.NewPar();
+         d.End();
+     },
+     "word/styles.xml", {"w:styleId=\"Style0\"><w:name w:val=\"*\"/>"}, {}},
+    {"a bold style based on a bold style does not switch bold again",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.AddStyle("Loud")->CharFormat[csBold] = 1;
+         TStyle* louder = d.AddStyle("Louder");
+         louder->CharFormat[csBold] = 1;
+         louder->BaseStyle = 1;
+         d.NewPar();
+         d.End();
+     },
+     "word/styles.xml", {"<w:name w:val=\"Louder\"/><w:basedOn w:val=\"Loud\"/></w:style>"}, {}},
+    {"a hidden bookmark writes neither start nor end",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TField* hidden = d.Field(fkBookmark);
+         hidden->Instruction = u"_Hidden";
+         hidden->Flags = ffHiddenBookmark;
+         d.NewPar();
+         d.Open(hidden).Text("text").Close(hidden).End();
+     },
+     "word/document.xml", {"<w:t>text</w:t>"}, {"bookmarkStart", "bookmarkEnd"}},
+    {"pure white is a highlight, another grey a shading",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.NewPar();
+         d.Attr(csHighlight, 0xFFFFFF).Text("white").Attr(csHighlight, 0xC8C8C8).Text("grey").End();
+     },
+     "word/document.xml",
+     {"<w:highlight w:val=\"white\"/>", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"C8C8C8\"/>"}, {}},
+    {"a hyphen leader",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TTabTable tabs;
+         tabs.AddTab(MakeTabStop(1440, tkLeft, 2));
+         d.NewPar()->Format[psTabTable] = TabManager->GetTableIndex(tabs);
+         d.Text("a").Special(ccTab).Text("b").End();
+     },
+     "word/document.xml", {"<w:tab w:val=\"left\" w:leader=\"hyphen\" w:pos=\"1440\"/>"}, {}},
+    {"a range that ends inside its section has no final section properties",
+     [](TSaveDoc& d, std::optional<TDocRange>& range, auto&) {
+         d.NewPar();
+         d.Text("first").End();
+         d.NewPar();
+         d.Text("second").End();
+         range.emplace();
+         MakeDocPosition(0, 0, range->Start);
+         MakeDocPosition(0, 3, range->End);
+     },
+     "word/document.xml", {"<w:t>fir</w:t>"}, {"sectPr"}},
+    {"a custom footnote separator makes both note parts",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.doc->NoteSeparatorFlags = 2;
+         d.NewPar();
+         d.End();
+     },
+     "word/footnotes.xml",
+     {"<w:footnote w:type=\"separator\" w:id=\"0\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+      "w:lineRule=\"auto\"/></w:pPr></w:p></w:footnote>"},
+     {"<w:separator/>"}},
+    {"the standard endnote separator beside a custom footnote one",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.doc->NoteSeparatorFlags = 2;
+         d.NewPar();
+         d.End();
+     },
+     "word/endnotes.xml", {"<w:r><w:separator/></w:r>", "<w:r><w:continuationSeparator/></w:r>"}, {}},
+    {"a picture shown twice is stored twice",
+     [](TSaveDoc& d, std::optional<TDocRange>&, const std::function<TShape*()>& picture) {
+         TShape* shape = picture();
+         d.NewPar();
+         d.Char(tcShape, shape->Handle(), ccShape).Char(tcShape, shape->Handle(), ccShape).End();
+     },
+     "word/_rels/document.xml.rels", {"Target=\"media/image1.png\"", "Target=\"media/image2.png\""}, {}},
+    {"a horizontal rule's width in points with a full stop",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TShape* rule = AddShape(d);
+         rule->Props->SetProp(spWidthHR, 1010);
+         rule->Props->SetProp(spAlignHR, 1);
+         d.NewPar();
+         d.Char(tcShape, rule->Handle(), ccShape).End();
+     },
+     "word/document.xml", {"<v:rect style=\"width:50.5pt\"", "o:hralign=\"center\"", "stroked=\"f\""}, {}},
+    {"an inline picture at half its size",
+     [](TSaveDoc& d, std::optional<TDocRange>&, const std::function<TShape*()>& picture) {
+         TShape* shape = picture();
+         shape->Props->Width = 2880;
+         shape->Props->ScaleX = shape->Props->ScaleY = 50;
+         d.NewPar();
+         d.Char(tcShape, shape->Handle(), ccShape).End();
+     },
+     "word/document.xml", {"<wp:extent cx=\"914400\""}, {"wp:anchor"}},
+    {"rows that start right of the table, a cell across three grid columns, a row aligned otherwise",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TTableRow* wide = d.Row({1000, 4000});
+         TTableRow* narrow = d.Row({2000, 3000, 4000});
+         narrow->Record.Left = 500;
+         narrow->Record.Cells[0].Right = 2000;
+         narrow->Record.Alignment = 1;
+         wide->Record.PreferredWidth = narrow->Record.PreferredWidth = 0;
+         for (TTableRow* row : {wide, narrow}) {
+             for (Integer c = 0; c < row->Record.CellCount; ++c) {
+                 d.NewPar();
+                 d.Text("x").EndCell();
+             }
+             d.NewPar();
+             d.EndRow(row);
+         }
+         d.NewPar();
+         d.End();
+     },
+     "word/document.xml",
+     {"<w:gridCol w:w=\"500\"/><w:gridCol w:w=\"500\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/>"
+      "<w:gridCol w:w=\"1000\"/>",
+      "<w:tcPr><w:gridSpan w:val=\"3\"/>", "<w:tblPrEx><w:jc w:val=\"center\"/><w:tblCellMar/></w:tblPrEx>",
+      "<w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"500\" w:type=\"dxa\"/>",
+      "<w:trHeight w:val=\"0\" w:hRule=\"auto\"/>"},
+     {"gridAfter"}},
+    {"unused lists make no numbering part",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         auto list = std::make_unique<TAutoList>();
+         d.doc->Objects.Add(list.get());
+         d.doc->Lists.Add(std::move(list));
+         d.NewPar();
+         d.End();
+     },
+     "word/_rels/document.xml.rels", {"styles.xml"}, {"numbering"}},
+    {"an index entry has no result",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         TField* entry = d.Field(fkField, ftXE);
+         entry->Instruction = u"XE \"word\"";
+         d.NewPar();
+         d.Text("a").Open(entry).Close(entry).End();
+     },
+     "word/document.xml", {"<w:instrText xml:space=\"preserve\"> XE \"word\" </w:instrText></w:r>"}, {"separate"}},
+    {"a continuous break starts the next section",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.NewPar();
+         d.Text("one").EndSection()->Format.BreakKind = sbContinuous;
+         d.NewPar();
+         d.Text("two").End();
+     },
+     "word/document.xml", {"<w:type w:val=\"continuous\"/>"}, {"nextPage"}},
+};
+
+}  // namespace
+
+TEST_F(DocxWriter, PartsHoldWhatTheirCasesNeed) {
+    for (const TPartCase& c : kPartCases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc d;
+        std::optional<TDocRange> range;
+        Integer pictures = 0;
+        c.Build(d, range, [&] { return Picture(d, "picture" + std::to_string(++pictures) + ".png"); });
+        const std::string path = WriteDocxFile(*d.doc, "case.docx", range ? &*range : nullptr);
+        const std::map<std::string, std::string> entries = Entries(path);
+        ASSERT_TRUE(entries.count(c.Part)) << c.Part;
+        const std::string& part = entries.at(c.Part);
+        for (const std::string& text : c.Present) EXPECT_TRUE(Contains(part, text)) << text << "\n" << part;
+        for (const std::string& text : c.Absent) EXPECT_FALSE(Contains(part, text)) << text << "\n" << part;
+    }
+}
+
+// Without notes and with the standard separators there are no note
+// parts; a copy carries no caret position.
+TEST_F(DocxWriter, NotePartsAndTheCaretOnlyWhenTheyAreNeeded) {
+    TSaveDoc d;
+    for (const char* text : {"one", "two"}) {
+        d.NewPar();
+        d.Text(text).End();
+    }
+    const Word savedFlags = Options.LoadSave.Flags;
+    Options.LoadSave.Flags |= 0x0008;
+    MakeDocPosition(1, 2, d.doc->Caret);
+    const std::map<std::string, std::string> own = Entries(WriteDocxFile(*d.doc, "own.docx"));
+    const std::map<std::string, std::string> copy = Entries(WriteDocxFile(*d.doc, "copy.docx", nullptr, soCopy));
+    Options.LoadSave.Flags = savedFlags;
+    EXPECT_FALSE(own.count("word/footnotes.xml"));
+    EXPECT_FALSE(own.count("word/endnotes.xml"));
+    EXPECT_TRUE(Contains(own.at("docProps/app.xml"), "<!-- zqv:caretPosPar=1 --><!-- zqv:caretPosChar=2 -->"));
+    EXPECT_FALSE(Contains(copy.at("docProps/app.xml"), "caretPos"));
+}
+
+// A note whose text holds its own reference (a damaged file) is written
+// once.
+TEST_F(DocxWriter, ANoteThatRefersToItselfIsWrittenOnce) {
+    TSaveDoc d;
+    TField* note = d.Field(fkNoteText);
+    TField* reference = d.Field(fkNoteReference);
+    reference->Note = note;
+    note->Reference = reference;
+    d.NewPar();
+    d.Text("main").Open(reference).Special(ccAutoNoteMark).Close(reference).End();
+    d.NewPar(stFootnotes);
+    d.Open(note).Text("note").Open(reference).Special(ccAutoNoteMark).Close(reference).Close(note).End();
+    const std::map<std::string, std::string> entries = Entries(WriteDocxFile(*d.doc, "loop.docx"));
+    ASSERT_TRUE(entries.count("word/footnotes.xml"));
+    const std::string& notes = entries.at("word/footnotes.xml");
+    std::size_t count = 0;
+    for (std::size_t at = notes.find("<w:t>note</w:t>"); at != std::string::npos; at = notes.find("<w:t>note</w:t>", at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << notes;
+}
