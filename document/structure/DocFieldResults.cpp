@@ -741,6 +741,6 @@ Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos) { return PlacedPa
 
 Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style) {
     TSection* numbering = NumberingSection(doc, doc.GetSectionOfPar(par));
-    style = numbering ? numbering->PageNumberFormat : pnDecimal;
+    style = numbering ? numbering->PageNumberFormat : Byte(pnDecimal);
     return ApplySectionNumbering(doc, numbering, page + 1);
 }
