@@ -540,3 +540,202 @@ TEST_F(TableEditing, NormalisingRepairsTheRowRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seeded runs of table edits against a plain model of the cell texts:
+// after every step (and every undo and redo) the table holds the model's
+// texts, each row's record matches its cells, edges rise from left to
+// right, and normalising again changes nothing.
+class TableEditingRuns : public TableEditing {
+protected:
+    using TModel = std::vector<std::vector<std::string>>;  // rows of cell texts
+
+    TModel ReadTable() {
+        TModel model;
+        TTableMap map;
+        if (!map.Read(*doc, 1)) return model;
+        for (const TTableMapRow& row : map.Rows) {
+            std::vector<std::string> cells;
+            for (Integer c = 0; c < row.Cells(); ++c) {
+                std::string text;
+                for (Integer p = row.CellFirst[c]; p <= row.CellLast[c]; ++p) {
+                    std::string t = Text(p);
+                    if (!t.empty() && t[0] == '~') t.erase(0, 1);
+                    if (!t.empty() && t.back() == '|') t.pop_back();
+                    text += (p > row.CellFirst[c] ? "/" : "") + t;
+                }
+                cells.push_back(text);
+            }
+            model.push_back(cells);
+        }
+        return model;
+    }
+
+    // The structural rules every edit must leave.
+    void CheckStructure(const std::string& where) {
+        TTableMap map;
+        if (!map.Read(*doc, 1)) {
+            EXPECT_EQ(Texts().front(), "before") << where;
+            EXPECT_EQ(Texts().back(), "after") << where;
+            return;
+        }
+        EXPECT_EQ(map.Range.Start.Par, 1) << where;
+        ASSERT_LT(map.Range.End.Par + 1, doc->ParCount()) << where << ": a table ends the story";
+        EXPECT_EQ(Text(map.Range.End.Par + 1), "after") << where;
+        for (const TTableMapRow& row : map.Rows) {
+            ASSERT_TRUE(row.Row) << where;
+            const TRowRecord& r = row.Row->Record;
+            EXPECT_EQ(r.CellCount, row.Cells()) << where << " row at " << row.First;
+            Integer previous = r.Left;
+            for (Integer c = 0; c < r.UsedCells(); ++c) {
+                if (r.Cells[c].Right == UnsetCellEdge) continue;
+                EXPECT_GT(r.Cells[c].Right, previous) << where << " cell " << c;
+                previous = r.Cells[c].Right;
+                EXPECT_FALSE(r.Cells[c].Merged) << where;
+            }
+        }
+        const Integer undo = doc->UndoIndex;
+        RunOperation(*doc, 0, [&] { NormalizeTable(*doc, 1); });
+        EXPECT_EQ(doc->UndoIndex, undo) << where << ": normalising again changed the table";
+    }
+
+    // Places the caret at the start of the cell.
+    void CaretInCell(Integer row, Integer cell) {
+        TTableMap map;
+        ASSERT_TRUE(map.Read(*doc, 1));
+        Caret(map.Rows[row].CellFirst[cell]);
+    }
+};
+
+TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
+    TMessagesOff quiet;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Build({"before", "after"});
+        Caret(1);
+        Integer two = 2, three = 3;
+        doc->PerformOperation(otInsertTable, {&two, &three});
+        std::vector<TModel> history{ReadTable()};
+        std::size_t at = 0;
+        ASSERT_EQ(history[0], (TModel{{"", "", ""}, {"", "", ""}}));
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) { return static_cast<Integer>(random() % n); };
+        for (int step = 0; step < 150; ++step) {
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            TModel model = history[at];
+            const Integer undoBefore = doc->UndoIndex;
+            const int kind = pick(12);
+            if (model.empty() && doc->ParCount() > 2 && at + 1 < history.size()) {
+                // The text between the two conversions: on to the table.
+                doc->Redo();
+                ++at;
+                ASSERT_EQ(ReadTable(), history[at]) << where << " redo";
+                CheckStructure(where);
+                continue;
+            } else if (model.empty()) {
+                Caret(1);
+                doc->PerformOperation(otInsertTable, {&two, &two});
+                model = {{"", ""}, {"", ""}};
+            } else if (kind == 10 || kind == 11) {
+                if (kind == 10 && at > 0) {
+                    doc->Undo(true);
+                    --at;
+                } else if (kind == 11 && at + 1 < history.size()) {
+                    doc->Redo();
+                    ++at;
+                }
+                ASSERT_EQ(ReadTable(), history[at]) << where << (kind == 10 ? " undo" : " redo");
+                CheckStructure(where);
+                continue;
+            } else {
+                const Integer r = pick(model.size());
+                const Integer c = pick(model[r].size());
+                const Integer columns = static_cast<Integer>(model[r].size());
+                CaretInCell(r, c);
+                switch (kind) {
+                    case 0: {
+                        TMemory text;
+                        const std::string t = "t" + std::to_string(step);
+                        text.AppendString(t);
+                        Word flags = 0;
+                        doc->PerformOperation(otInsertTypedText, {&text, &flags});
+                        model[r][c] = t + model[r][c];
+                        break;
+                    }
+                    case 1:
+                    case 2:
+                        doc->PerformOperation(kind == 1 ? otInsertTableRowsAbove : otInsertTableRowsBelow, {});
+                        model.insert(model.begin() + r + (kind == 2 ? 1 : 0), std::vector<std::string>(columns));
+                        break;
+                    case 3:
+                    case 4:
+                        if (columns >= 8) continue;
+                        doc->PerformOperation(kind == 3 ? otInsertTableColumnsLeft : otInsertTableColumnsRight, {});
+                        for (auto& row : model) row.insert(row.begin() + c + (kind == 4 ? 1 : 0), "");
+                        break;
+                    case 5: {
+                        Byte mode = dtcRows;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        model.erase(model.begin() + r);
+                        break;
+                    }
+                    case 6: {
+                        // The whole column, shifting left.
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        std::vector<TDocRange> ranges;
+                        for (const TTableMapRow& row : map.Rows) ranges.push_back(Range(row.CellFirst[c], 0, row.CellLast[c]));
+                        SelectRanges(ranges);
+                        Byte mode = dtcShiftLeft;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        if (columns == 1) model.clear();
+                        else
+                            for (auto& row : model) row.erase(row.begin() + c);
+                        break;
+                    }
+                    case 7: {
+                        Byte mode = dtcShiftUp;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        // The only cell of its row takes the row with it.
+                        if (columns == 1) {
+                            model.erase(model.begin() + r);
+                            break;
+                        }
+                        for (std::size_t below = r; below + 1 < model.size(); ++below)
+                            model[below][c] = model[below + 1][c];
+                        model.back()[c] = "";
+                        break;
+                    }
+                    case 8: {
+                        Integer paragraphs = 2;
+                        doc->PerformOperation(otConvertTableToText, {&paragraphs});
+                        ASSERT_TRUE(doc->HasSelection()) << where;
+                        Integer zero = 0, width = columns;
+                        doc->PerformOperation(otConvertTextToTable, {&width, &zero, &paragraphs});
+                        // Two steps: the model's history gets the text too.
+                        history.resize(at + 1);
+                        history.push_back({});
+                        ++at;
+                        break;
+                    }
+                    case 9: doc->PerformOperation(otDistributeColumnsEvenly, {}); break;
+                }
+            }
+            if (doc->UndoIndex != undoBefore || kind == 8) {
+                history.resize(at + 1);
+                history.push_back(model);
+                ++at;
+            }
+            ASSERT_EQ(ReadTable(), model) << where << " kind " << kind;
+            CheckStructure(where);
+        }
+        // Everything undone gives back the empty table.
+        while (at > 0) {
+            doc->Undo(true);
+            --at;
+        }
+        EXPECT_EQ(ReadTable(), history[0]) << "seed " << seed;
+    }
+}
+
+}  // namespace
