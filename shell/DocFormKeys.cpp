@@ -18,6 +18,7 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -112,6 +113,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     // last one must not swallow this key's character.
     THotKeyManager& hotKeys = GetHotKeyManager();
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+    if (vk == VK_TAB && TabInTable(shift.Shift, shift.Ctrl || shift.Alt)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
     if (shift.RightAlt && shift.Ctrl) return false;
@@ -123,6 +125,18 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     if (vk != VK_PRIOR && vk != VK_NEXT) PageCaretRect = RECT{};
     State &= ~dsShiftExtend;
     return handled;
+}
+
+bool TDocForm::TabInTable(bool shift, bool otherModifier) {
+    TDoc& doc = *Doc;
+    if (otherModifier || !doc.SelectedShapes.Empty() || !doc.IsTablePar(doc.Caret.Par)) return false;
+    // Tab goes to the next cell (adding a row after the last one), Shift+Tab
+    // to the previous one.
+    if (shift) GoToPreviousCell(doc, doc.Caret.Par);
+    else doc.PerformOperation(otTableEditAtCaret, {});
+    doc.ScrollCaretIntoView(4);
+    doc.InvalidateWindow();
+    return true;
 }
 
 void TDocForm::WMKeyDown(WPARAM key) {
