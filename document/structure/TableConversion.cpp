@@ -10,12 +10,12 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
+#include "document/model/operations/InsDelOperation.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
 #include "document/structure/TableNormalize.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatUtils.h"
-#include "document/model/operations/InsDelOperation.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -165,28 +165,21 @@ void SplitIntoRows(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pi
     FormatRow(doc, row.Row, tablePar, above);
 
     // The pieces after the first move into the new rows' cells, each in
-    // place of the new cell's empty paragraph.
+    // place of the new cell's empty paragraph. Cut off as cells of their
+    // own, they follow piece 0 until they are moved.
     const Integer first = row.CellFirst[c];
     const std::vector<Integer> shares = Shares(row.CellLast[c] - first + 1, pieces);
-    Integer used = shares[0];
-    if (used < row.CellLast[c] - first + 1) SetBreak(doc, first + used - 1, ccCellEnd);
-    Integer taken = 0;
+    const Integer rest = first + shares[0];
+    if (rest <= row.CellLast[c]) SetBreak(doc, rest - 1, ccCellEnd);
     for (Integer n = 1; n < pieces && shares[n] > 0; ++n) {
-        // The piece sits right after piece n - 1 in the split cell.
-        map.Read(doc, tablePar);
-        const Integer from = first + used - taken;
-        const Integer to = from + shares[n] - 1;
+        const Integer to = rest + shares[n] - 1;
         SetBreak(doc, to, ccCellEnd);
         map.Read(doc, tablePar);
-        const TTableMapRow& target = map.Rows[r + n];
-        const Integer placeholder = target.CellFirst[c];
-        doc.MoveParagraphRange(from, to, placeholder);
+        const Integer placeholder = map.Rows[r + n].CellFirst[c];
+        // Moved before it, the piece leaves the placeholder where it was.
+        doc.MoveParagraphRange(rest, to, placeholder);
         doc.ClearTableCache();
-        // The placeholder now follows the moved piece.
-        const Integer now = placeholder - shares[n];
-        DeleteWholePars(doc, now + shares[n], now + shares[n]);
-        taken += shares[n];
-        used += shares[n];
+        DeleteWholePars(doc, placeholder, placeholder);
     }
 }
 
@@ -549,8 +542,8 @@ void ConvertTextToTable(TDoc& doc, Integer columns, Integer rows, Integer separa
     Integer t = first;
     Integer remaining = last - first + 1;
     for (Integer r = 0; (rows <= 0 || r < rows) && remaining > 0; ++r) {
-        Integer used = 0;
-        Integer made = 0;
+        Integer used = 0;  // paragraphs of the row's text
+        Integer made = 0;  // cells they make
         if (separator == 2) {
             used = std::min(columns, remaining);
             SetTableLevel(doc, t, t + used - 1, 1, true);
@@ -591,10 +584,10 @@ void ConvertTextToTable(TDoc& doc, Integer columns, Integer rows, Integer separa
             }
             SetBreak(doc, p, ccCellEnd);
             used = p - t + 1;
-            --remaining;
-            remaining += 0;
         }
-        const Integer rowLast = t + (separator == 2 ? used : used) - 1;
+        // The source paragraphs this row took: its cells, or the one split.
+        remaining -= separator == 2 ? used : 1;
+        const Integer rowLast = t + used - 1;
         TCharFormat chars;
         CharFormatAtMark(doc, rowLast, chars);
         TParFormat format = doc.Par(rowLast)->Format;
@@ -606,7 +599,6 @@ void ConvertTextToTable(TDoc& doc, Integer columns, Integer rows, Integer separa
         AppendRowEndPar(stream, DefaultCharFormat, added, DefaultParFormat);
         const Integer inserted = columns - made + 1;
         InsertParsBefore(doc, stream, rowLast + 1, inserted);
-        if (separator == 2) remaining -= used;
         t = rowLast + inserted + 1;
     }
     SelectPars(doc, first, t - 1);

@@ -32,7 +32,7 @@ bool TTableMapRow::CellIsEmpty(const TDoc& doc, Integer cell) const {
     return CellFirst[cell] == CellLast[cell] && doc.GetParLength(CellFirst[cell]) <= 1;
 }
 
-bool TTableMap::Read(TDoc& doc, Integer par) {
+bool TTableMap::Read(const TDoc& doc, Integer par) {
     Rows.clear();
     if (par < 0 || par >= doc.ParCount() || !doc.GetTableRange(par, Range)) return false;
     TTableMapRow row;
@@ -49,7 +49,7 @@ bool TTableMap::Read(TDoc& doc, Integer par) {
             row.Row = doc.GetTableRow(p);
             if (row.Row) {
                 row.Record = row.Row->Record;
-                ResolveEdges(doc, row.First, row.Record);
+                ResolveEdges(doc, row.Record);
             }
             Rows.push_back(row);
             row = TTableMapRow{};
@@ -105,15 +105,15 @@ Integer CellWithLeft(const TRowRecord& record, Integer left) {
     return -1;
 }
 
-void ResolveEdges(TDoc& doc, Integer par, TRowRecord& record) {
+void ResolveEdges(const TDoc& doc, TRowRecord& record) {
     const Integer cells = record.UsedCells();
     bool unset = record.Left == UnsetCellEdge;
     for (Integer c = 0; c < cells && !unset; ++c) unset = record.Cells[c].Right == UnsetCellEdge;
     if (!unset) return;
     if (record.Left == UnsetCellEdge) record.Left = 0;
     Integer width = record.LayoutWidth;
-    if (width <= 0 && par >= 0 && par < doc.ParCount()) {
-        const TPageParams& page = doc.GetSectionOfPar(par)->PageParams;
+    if (width <= 0 && doc.Sections.Count() > 0) {
+        const TPageParams& page = doc.Sections[0]->PageParams;
         width = page.TextWidth > 0 ? page.TextWidth : page.PageWidth - page.LeftMargin - page.RightMargin;
     }
     if (width <= 0) width = FallbackTextWidth;
@@ -171,7 +171,7 @@ void CharFormatAtMark(const TDoc& doc, Integer par, TCharFormat& out) {
     doc.GetCharFormatAtPos(par, std::max<Integer>(doc.GetParLength(par) - 1, 0), out);
 }
 
-bool ReadSelectionTable(TDoc& doc, TTableMap& map) {
+bool ReadSelectionTable(const TDoc& doc, TTableMap& map) {
     const Integer par = doc.HasSelection() ? doc.Selection->GetItem(0)->Start.Par : doc.Caret.Par;
     return map.Read(doc, par);
 }

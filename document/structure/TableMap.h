@@ -41,7 +41,7 @@ struct TTableMapRow {
 class TTableMap {
 public:
     // Reads the table holding par; false outside tables.
-    bool Read(TDoc& doc, Integer par);
+    bool Read(const TDoc& doc, Integer par);
 
     TDocRange Range{};
     std::vector<TTableMapRow> Rows;
@@ -65,8 +65,8 @@ Integer CellWithLeft(const TRowRecord& record, Integer left);
 
 // Sets the unset cell edges of a copy of a row record as layout would:
 // spread evenly over the row's last layout width, else over the text
-// width of the section holding par.
-void ResolveEdges(TDoc& doc, Integer par, TRowRecord& record);
+// width of the first section (as the save driver fits tables).
+void ResolveEdges(const TDoc& doc, TRowRecord& record);
 
 // Appends a cell paragraph (its character format, a cell end, its
 // paragraph format) or a row-end paragraph to an insertion stream.
@@ -91,7 +91,7 @@ struct TCellRef {
 
 // Reads the table of the selection's first range (of the caret without a
 // selection).
-bool ReadSelectionTable(TDoc& doc, TTableMap& map);
+bool ReadSelectionTable(const TDoc& doc, TTableMap& map);
 // The cells of the map the selection touches, each once in table order;
 // the caret's cell without a selection.
 std::vector<TCellRef> SelectedCells(const TDoc& doc, const TTableMap& map);

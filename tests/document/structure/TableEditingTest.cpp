@@ -451,6 +451,21 @@ TEST_F(TableEditing, TextAtTheStoryEndBecomesATableWithAParagraphAfterIt) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "x|", "y|", "#", ""}));
 }
 
+TEST_F(TableEditing, CellsOfATableNotLaidOutYetAreSelectedAndMerged) {
+    // New cells have no edges until layout: they count where layout will
+    // put them, spread evenly.
+    Build({"before", "after"});
+    Caret(1);
+    Integer one = 1, eight = 8;
+    doc->PerformOperation(otInsertTable, {&one, &eight});
+    SelectRange(4, 0, 5);
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 4);
+    EXPECT_EQ(doc->Selection->GetLast()->End.Par, 5);
+    Perform(otMergeCells);
+    EXPECT_EQ(Rows().front(), "0:1170,2340,3510,5850,7020,8190,9360");
+}
+
 TEST_F(TableEditing, DistributingColumns) {
     Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "after"});
     Caret(1);
@@ -624,7 +639,12 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             TModel model = history[at];
             const Integer undoBefore = doc->UndoIndex;
-            const int kind = pick(12);
+            int kind = pick(13);
+            // Between a merge and its split the rows differ in their cells,
+            // which the model's columns do not follow: on or back.
+            bool rectangular = true;
+            for (const auto& row : model) rectangular = rectangular && row.size() == model.front().size();
+            if (!rectangular) kind = at + 1 < history.size() ? 11 : 10;
             if (model.empty() && doc->ParCount() > 2 && at + 1 < history.size()) {
                 // The text between the two conversions: on to the table.
                 doc->Redo();
@@ -707,6 +727,12 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
                         break;
                     }
                     case 8: {
+                        // Cells of several paragraphs would come back as
+                        // several cells.
+                        bool single = true;
+                        for (const auto& row : model)
+                            for (const std::string& cell : row) single = single && cell.find('/') == std::string::npos;
+                        if (!single) continue;
                         Integer paragraphs = 2;
                         doc->PerformOperation(otConvertTableToText, {&paragraphs});
                         ASSERT_TRUE(doc->HasSelection()) << where;
@@ -719,6 +745,48 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
                         break;
                     }
                     case 9: doc->PerformOperation(otDistributeColumnsEvenly, {}); break;
+                    case 12: {
+                        // Two cells of a row merged, then split in two again.
+                        if (c + 1 >= columns) continue;
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        SelectRange(map.Rows[r].CellFirst[c], 0, map.Rows[r].CellLast[c + 1]);
+                        doc->PerformOperation(otMergeCells, {});
+                        std::vector<std::string> texts;
+                        for (const std::string& text : {model[r][c], model[r][c + 1]}) {
+                            std::size_t from = 0;
+                            while (true) {
+                                const std::size_t slash = text.find('/', from);
+                                const std::string piece = text.substr(from, slash - from);
+                                if (!piece.empty() || text.empty() == false) texts.push_back(piece);
+                                if (slash == std::string::npos) break;
+                                from = slash + 1;
+                            }
+                        }
+                        std::erase_if(texts, [](const std::string& t) { return t.empty(); });
+                        std::string merged;
+                        for (const std::string& t : texts) merged += (merged.empty() ? "" : "/") + t;
+                        model[r][c] = merged;
+                        model[r].erase(model[r].begin() + c + 1);
+                        ASSERT_EQ(ReadTable(), model) << where << " merged";
+                        CheckStructure(where);
+                        history.resize(at + 1);
+                        history.push_back(model);
+                        ++at;
+                        CaretInCell(r, c);
+                        Integer two = 2, one = 1;
+                        doc->PerformOperation(otSplitCells, {&two, &one});
+                        // The paragraphs are shared out, the first piece
+                        // taking the odd one.
+                        const std::size_t n = std::max<std::size_t>(texts.size(), 1);
+                        const std::size_t firstShare = (n + 1) / 2;
+                        std::string a, b;
+                        for (std::size_t i = 0; i < texts.size(); ++i)
+                            (i < firstShare ? a : b) += ((i < firstShare ? a : b).empty() ? "" : "/") + texts[i];
+                        model[r][c] = a;
+                        model[r].insert(model[r].begin() + c + 1, b);
+                        break;
+                    }
                 }
             }
             if (doc->UndoIndex != undoBefore || kind == 8) {
