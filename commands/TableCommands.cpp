@@ -1,14 +1,15 @@
 // The handler of the table commands of the objects range (ids 15000 to
 // 17999): inserting a table, inserting and deleting rows, columns and
 // cells, selecting cells, rows, columns and tables, merging and splitting
-// cells, splitting a table, distributing columns and converting a table
-// to text. Each edit is one operation of the target document.
+// cells, splitting a table, distributing columns, aligning cells, header
+// rows and converting a table to text. Each edit is one operation of the target document.
 //
 // The dialogs of splitting cells, deleting cells, converting to text and
 // inserting a table are not built: their commands run with the choices
 // stored in the "Internal" options, as the dialogs would preset them.
 
 #include <algorithm>
+#include <vector>
 
 #include "commands/CommandHandlers.h"
 #include "commands/CommandManager.h"
@@ -34,9 +35,12 @@ constexpr Integer cmSelectTable = 15954;
 constexpr Integer cmMergeCells = 16110;
 constexpr Integer cmSplitCells = 16111;
 constexpr Integer cmSplitTable = 16112;
+constexpr Integer cmCellAlignFirst = 16120;
+constexpr Integer cmCellAlignLast = 16128;
 constexpr Integer cmDeleteCells = 16150;
 constexpr Integer cmDistributeColumns = 16156;
 constexpr Integer cmTableToText = 16160;
+constexpr Integer cmHeaderRows = 16190;
 
 // Internal "Flags": the Delete Cells dialog's choice of shifting left.
 constexpr Integer ShiftCellsLeftFlag = 0x2000;
@@ -128,6 +132,64 @@ void DeleteCells(TDoc& doc) {
     doc.PerformOperation(otDeleteTableCells, {&mode});
 }
 
+// The rows the selection touches (the caret's), each once, with copies of
+// their records to change.
+struct TTouchedRows {
+    TTableMap Map;
+    std::vector<TCellRef> Cells;
+    std::vector<Integer> Rows;
+    TFormatRowsRequest Request;
+
+    explicit TTouchedRows(TDoc& doc) {
+        if (!ReadSelectionTable(doc, Map)) return;
+        Cells = SelectedCells(doc, Map);
+        for (Integer r : SelectedRows(doc, Map)) {
+            if (!Map.Rows[r].Row) continue;
+            Rows.push_back(r);
+            Request.Rows.push_back(Map.Rows[r].Row);
+            Request.Records.push_back(Map.Rows[r].Row->Record);
+        }
+        Request.TablePar = Map.Range.Start.Par;
+    }
+    TRowRecord* RecordOf(Integer row) {
+        for (std::size_t i = 0; i < Rows.size(); ++i)
+            if (Rows[i] == row) return &Request.Records[i];
+        return nullptr;
+    }
+};
+
+// Nine alignments: the vertical one of every touched cell, the horizontal
+// one of the selected paragraphs.
+void AlignCells(TDoc& doc, Integer id) {
+    const Integer k = id - cmCellAlignFirst;
+    TTouchedRows touched(doc);
+    if (touched.Rows.empty()) return;
+    for (const TCellRef& cell : touched.Cells) {
+        TRowRecord* record = touched.RecordOf(cell.Row);
+        if (record && cell.Cell < record->UsedCells()) record->Cells[cell.Cell].VerticalAlignment = static_cast<Byte>(k / 3);
+    }
+    touched.Request.Alignment = k % 3;
+    doc.PerformOperation(otSetTableProperties, {&touched.Request});
+}
+
+// Repeat as header row: on when the touched rows run together from the
+// table's first row (or a header row above them) and one of them is not a
+// header row yet; off otherwise.
+void ToggleHeaderRows(TDoc& doc) {
+    TTouchedRows touched(doc);
+    if (touched.Rows.empty()) return;
+    const Integer first = touched.Rows.front();
+    bool consecutive = true;
+    for (std::size_t i = 1; i < touched.Rows.size(); ++i) consecutive = consecutive && touched.Rows[i] == touched.Rows[i - 1] + 1;
+    const TTableRow* above = first > 0 ? touched.Map.Rows[first - 1].Row : nullptr;
+    const bool fromTop = first == 0 || (above && above->Record.HeaderRow);
+    bool anyOff = false;
+    for (const TRowRecord& r : touched.Request.Records) anyOff = anyOff || !r.HeaderRow;
+    const bool on = consecutive && fromTop && anyOff;
+    for (TRowRecord& r : touched.Request.Records) r.HeaderRow = on;
+    doc.PerformOperation(otSetTableProperties, {&touched.Request});
+}
+
 void TableToText(TDoc& doc) {
     Integer separator = Options.Internal.TableToTextCellSep;
     if (separator != ParagraphSeparator && separator < 32) separator = 9;
@@ -155,6 +217,9 @@ void ExecuteTableCommand(TCommandManager&, Integer id) {
         case cmDeleteCells: DeleteCells(*doc); break;
         case cmDistributeColumns: Run(*doc, otDistributeColumnsEvenly); break;
         case cmTableToText: TableToText(*doc); break;
-        default: break;
+        case cmHeaderRows: ToggleHeaderRows(*doc); break;
+        default:
+            if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
+            break;
     }
 }

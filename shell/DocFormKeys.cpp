@@ -113,7 +113,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     // last one must not swallow this key's character.
     THotKeyManager& hotKeys = GetHotKeyManager();
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
-    if (vk == VK_TAB && TabInTable(shift.Shift, shift.Ctrl || shift.Alt)) return true;
+    if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
     if (shift.RightAlt && shift.Ctrl) return false;
@@ -127,13 +127,21 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     return handled;
 }
 
-bool TDocForm::TabInTable(bool shift, bool otherModifier) {
+bool TDocForm::TableKey(Integer vk, bool shift, bool otherModifier) {
     TDoc& doc = *Doc;
     if (otherModifier || !doc.SelectedShapes.Empty() || !doc.IsTablePar(doc.Caret.Par)) return false;
-    // Tab goes to the next cell (adding a row after the last one), Shift+Tab
-    // to the previous one.
-    if (shift) GoToPreviousCell(doc, doc.Caret.Par);
-    else doc.PerformOperation(otTableEditAtCaret, {});
+    if (vk == VK_RETURN) {
+        // Enter at a row end adds a row after it; a paragraph break there
+        // would have no cell to go to.
+        if (shift || doc.HasSelection() || !doc.IsRowEndPar(doc.Caret.Par)) return false;
+        doc.PerformOperation(otInsertTableRowsBelow, {});
+    } else if (shift) {
+        // Tab goes to the next cell (adding a row after the last one),
+        // Shift+Tab to the previous one.
+        GoToPreviousCell(doc, doc.Caret.Par);
+    } else {
+        doc.PerformOperation(otTableEditAtCaret, {});
+    }
     doc.ScrollCaretIntoView(4);
     doc.InvalidateWindow();
     return true;

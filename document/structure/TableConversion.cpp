@@ -385,15 +385,16 @@ void SplitCells(TDoc& doc, Integer columns, Integer rows) {
         }
     }
     const bool deleted = NormalizeTable(doc, tablePar);
+    // The caret goes to the first piece; the selection is cleared (rows
+    // that normalisation deleted may have held it).
+    TPostActions& post = doc.GetPostActions();
+    post.Selection->Clear();
+    MakeDocPosition(std::min(tablePar, doc.ParCount() - 1), 0, post.CaretTarget);
     TTableMap after;
     if (!deleted && after.Read(doc, tablePar) && cells.front().Row < static_cast<Integer>(after.Rows.size())) {
         const TTableMapRow& row = after.Rows[cells.front().Row];
         const Integer c = std::min(cells.front().Cell, row.Cells() - 1);
-        if (c >= 0) {
-            TPostActions& post = doc.GetPostActions();
-            post.Selection->Clear();
-            MakeDocPosition(row.CellFirst[c], 0, post.CaretTarget);
-        }
+        if (c >= 0) MakeDocPosition(row.CellFirst[c], 0, post.CaretTarget);
     }
 }
 

@@ -285,7 +285,7 @@ bool InsertColumns(TDoc& doc, bool left, bool checkOnly) {
 
     TTableRecords records(map);
     const TRowRecord* r0 = records.Of(row0.Row);
-    if (!r0) return false;
+    if (!r0 || r0->UsedCells() == 0 || (!append && hi >= r0->UsedCells())) return false;
     const Integer x = append ? 0 : left ? r0->CellLeft(lo) : r0->Cells[hi].Right;
 
     // Where each row takes the new cells: (insertion index, template), or
@@ -452,7 +452,9 @@ bool DistributeColumnsEvenly(TDoc& doc) {
         for (Integer c = first; c <= last; ++c) rec->Cells[c].Right = a + MulDiv(b - a, c - first + 1, last - first + 1);
     }
     records.Write(doc, map.Range.Start.Par);
-    return NormalizeTable(doc, map.Range.Start.Par);
+    const bool deleted = NormalizeTable(doc, map.Range.Start.Par);
+    if (deleted) EndWithCaret(doc, map.Range.Start.Par);
+    return deleted;
 }
 
 void GoToNextCell(TDoc& doc, Integer par) {

@@ -227,6 +227,11 @@ TEST_F(DocWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
     InjectText("E");
     Pump();
     EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"c", "d"}, {"E", ""}}));
+    // Enter at a row end adds a row after it.
+    PutCaret(doc, 3, 0);
+    Press(VK_RETURN);
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"", ""}, {"c", "d"}, {"E", ""}}));
+    Press('Z', false, true);
     // The added row is one undo step.
     Press('Z', false, true);
     Press('Z', false, true);

@@ -639,7 +639,7 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             TModel model = history[at];
             const Integer undoBefore = doc->UndoIndex;
-            int kind = pick(13);
+            int kind = pick(14);
             // Between a merge and its split the rows differ in their cells,
             // which the model's columns do not follow: on or back.
             bool rectangular = true;
@@ -745,6 +745,12 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
                         break;
                     }
                     case 9: doc->PerformOperation(otDistributeColumnsEvenly, {}); break;
+                    case 13:
+                        // Tab: in the last cell it adds a row.
+                        doc->PerformOperation(otTableEditAtCaret, {});
+                        if (r + 1 == static_cast<Integer>(model.size()) && c + 1 == columns)
+                            model.push_back(std::vector<std::string>(columns));
+                        break;
                     case 12: {
                         // Two cells of a row merged, then split in two again.
                         if (c + 1 >= columns) continue;
