@@ -19,6 +19,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id);
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 12000 to 14999: character commands (FontCommands.cpp).
 void ExecuteFontCommand(TCommandManager& manager, Integer id);
+// 15000 to 17999: the table commands of the objects range (TableCommands.cpp).
+void ExecuteTableCommand(TCommandManager& manager, Integer id);
 
 // Asks the main window for a refresh of menus, bars and status bar.
 void RequestCommandUIUpdate();

@@ -43,6 +43,7 @@ TCommandManager::TCommandManager() {
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
     Handlers[crCharacter] = ExecuteFontCommand;
+    Handlers[crObjects] = ExecuteTableCommand;
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

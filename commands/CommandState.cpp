@@ -13,6 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableConversion.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
@@ -529,8 +530,11 @@ bool TEnabledTest::ObjectCommands(Integer id) {
         case 15670: return NoHeaderFooter() && NoObjects();
         case 15900: return NoObjects() && Need(!Sel() || (!SelectionHoldsCode(ccCellEnd) && !SelectionHoldsCode(ccRowEnd)), 13);
         case 16100: return NotPreview();
-        case 16110:
-            return NoObjects() && Need(doc_->IsSelectionInOneTable() && doc_->IsCellSelection(*doc_->Selection), 49);
+        case 16110: {
+            if (!NoObjects()) return false;
+            const TMergeCheck check = CanMergeCells(*doc_);
+            return Need(check.Ok, check.Reason);
+        }
         case 16112:
         case 16155:
         case 16156:

@@ -258,6 +258,10 @@ public:
     // Key-down before translation: navigation and the keys the window
     // decides, then the hot keys; true when handled.
     bool CNKeyDown(WPARAM key, LPARAM keyData);
+    // Tab (Shift+Tab) with the caret in a table: the next (previous) cell;
+    // Enter at a row end: a new row after it. False when the key is not
+    // the table's.
+    bool TableKey(Integer vk, bool shift, bool otherModifier);
     void WMKeyDown(WPARAM key);
     void WMKeyUp(WPARAM key);
     // A character from the keyboard: the 8-bit form and the UTF-16 unit the

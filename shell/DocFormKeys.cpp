@@ -18,6 +18,7 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -112,6 +113,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     // last one must not swallow this key's character.
     THotKeyManager& hotKeys = GetHotKeyManager();
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+    if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
     if (shift.RightAlt && shift.Ctrl) return false;
@@ -123,6 +125,26 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     if (vk != VK_PRIOR && vk != VK_NEXT) PageCaretRect = RECT{};
     State &= ~dsShiftExtend;
     return handled;
+}
+
+bool TDocForm::TableKey(Integer vk, bool shift, bool otherModifier) {
+    TDoc& doc = *Doc;
+    if (otherModifier || !doc.SelectedShapes.Empty() || !doc.IsTablePar(doc.Caret.Par)) return false;
+    if (vk == VK_RETURN) {
+        // Enter at a row end adds a row after it; a paragraph break there
+        // would have no cell to go to.
+        if (shift || doc.HasSelection() || !doc.IsRowEndPar(doc.Caret.Par)) return false;
+        doc.PerformOperation(otInsertTableRowsBelow, {});
+    } else if (shift) {
+        // Tab goes to the next cell (adding a row after the last one),
+        // Shift+Tab to the previous one.
+        GoToPreviousCell(doc, doc.Caret.Par);
+    } else {
+        doc.PerformOperation(otTableEditAtCaret, {});
+    }
+    doc.ScrollCaretIntoView(4);
+    doc.InvalidateWindow();
+    return true;
 }
 
 void TDocForm::WMKeyDown(WPARAM key) {

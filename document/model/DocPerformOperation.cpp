@@ -19,6 +19,8 @@
 #include "document/structure/Field.h"
 #include "document/structure/contents/TocRequest.h"
 #include "document/structure/notes/InsertNoteOptions.h"
+#include "document/structure/TableConversion.h"
+#include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/CodePages.h"
 
@@ -128,6 +130,19 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otReducePictureColors:
         case otResizeListLabelFonts:
         case otInsertTable:
+        case otTableEditAtCaret:
+        case otSetTableProperties:
+        case otMergeCells:
+        case otSplitCells:
+        case otSplitTable:
+        case otDeleteTableCells:
+        case otDistributeColumnsEvenly:
+        case otInsertTableRowsAbove:
+        case otInsertTableRowsBelow:
+        case otInsertTableColumnsLeft:
+        case otInsertTableColumnsRight:
+        case otConvertTableToText:
+        case otConvertTextToTable:
         case otChangeDocProps:
         case otLockSelection:
         case otFormatPageNumbers:
@@ -282,6 +297,21 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             }
             case otInsertTable: InsertTable(p.Int(0), p.Int(1), p.Ptr<std::vector<TRowRecord>>(2), false); break;
+            case otTableEditAtCaret: GoToNextCell(*this, Caret.Par); break;
+            case otSetTableProperties:
+                if (p.Ptr<TFormatRowsRequest>(0)) FormatRows(*this, *p.Ptr<TFormatRowsRequest>(0));
+                break;
+            case otMergeCells: MergeCells(*this); break;
+            case otSplitCells: SplitCells(*this, p.Int(0), p.Int(1)); break;
+            case otSplitTable: SplitTable(*this); break;
+            case otDeleteTableCells: DeleteTableCells(*this, p.ByteAt(0)); break;
+            case otDistributeColumnsEvenly: DistributeColumnsEvenly(*this); break;
+            case otInsertTableRowsAbove:
+            case otInsertTableRowsBelow: InsertRows(*this, type == otInsertTableRowsAbove); break;
+            case otInsertTableColumnsLeft:
+            case otInsertTableColumnsRight: InsertColumns(*this, type == otInsertTableColumnsLeft, false); break;
+            case otConvertTableToText: ConvertTableToText(*this, p.Int(0)); break;
+            case otConvertTextToTable: ConvertTextToTable(*this, p.Int(0), p.Int(1), p.Int(2)); break;
             case otChangeDocProps:
                 if (p.Ptr<TDocProps>(0)) ChangeDocProps(*p.Ptr<TDocProps>(0));
                 break;

@@ -1793,7 +1793,8 @@ public:
     // The row of the first row end from index on; nullptr when the table
     // ends without one.
     TTableRow* GetTableRow(Integer index) const;
-    // The cell's left and right edge in twips (0x3FFFFFFF for a row end).
+    // The cell's left and right edge in twips (0x3FFFFFFF for a row end);
+    // edges not laid out yet are given where layout will put them.
     void GetCellBounds(Integer index, Integer& left, Integer& right) const;
     // The sorted distinct row left edges and cell right edges of rows (of
     // the table holding index when rows is nullptr); with merge, edges

@@ -71,12 +71,12 @@ enum : Byte {
     otInsertNote = 59,               // TInsertNote_Options
     otConvertNotes = 60,             // std::vector<TField*> note texts
     otInsertTable = 61,              // int rows, int columns, std::vector<TRowRecord> or nullptr
-    otTableEditAtCaret = 62,
-    otSetTableProperties = 63,
+    otTableEditAtCaret = 62,         // the next cell from the caret's (Tab)
+    otSetTableProperties = 63,       // TFormatRowsRequest
     otMergeCells = 64,
-    otSplitCells = 65,
+    otSplitCells = 65,               // int columns, int rows
     otSplitTable = 66,
-    otDeleteTableCells = 67,
+    otDeleteTableCells = 67,         // byte mode (dtc*)
     otDistributeRowsEvenly = 68,
     otDistributeColumnsEvenly = 69,
     otResizeTableByMouse = 70,
@@ -86,8 +86,8 @@ enum : Byte {
     otInsertTableColumnsRight = 74,
     otInsertTableCells = 75,
     otAdjustTableAt = 76,
-    otConvertTableToText = 77,
-    otConvertTextToTable = 78,
+    otConvertTableToText = 77,       // int cell separator (2 paragraphs, else a character)
+    otConvertTextToTable = 78,       // int columns, int rows, int separator (2 paragraphs)
     otChangeDocProps = 79,           // TDocProps
     otBuildIndex = 80,               // WideString instruction
     otLockSelection = 81,            // TList<TField> markers to remove, or nullptr: lock the selection

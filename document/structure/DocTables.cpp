@@ -21,6 +21,7 @@
 #include "document/model/operations/InsDelOperation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
+#include "document/structure/TableMap.h"
 #include "document/structure/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 
@@ -210,8 +211,17 @@ void TDoc::GetCellBounds(Integer index, Integer& left, Integer& right) const {
     const TTableRow* row = GetTableRow(index);
     const Integer cell = GetCellIndex(index);
     if (!row || cell >= row->Record.UsedCells()) return;
-    left = row->Record.CellLeft(cell);
-    right = row->Record.Cells[cell].Right;
+    const TRowRecord& r = row->Record;
+    if (r.Left == UnsetCellEdge || r.Cells[cell].Right == UnsetCellEdge || (cell > 0 && r.Cells[cell - 1].Right == UnsetCellEdge)) {
+        // Not laid out yet: where layout will put the edges.
+        TRowRecord resolved = r;
+        ResolveEdges(*this, resolved);
+        left = resolved.CellLeft(cell);
+        right = resolved.Cells[cell].Right;
+        return;
+    }
+    left = r.CellLeft(cell);
+    right = r.Cells[cell].Right;
 }
 
 std::vector<Integer> TDoc::GetTableColumnGrid(Integer index, const std::vector<TTableRow*>* rows,
@@ -261,7 +271,9 @@ TCompoundFragment* TDoc::GetColumnCells(const TDocRange& table, const TTableRow*
         const bool closes = inside ? edge : edge && firstRow == lastRow;
         if (edge) inside = true;
         if (inside && row) {
-            const TRowRecord& r = row->Record;
+            // Edges layout has not set yet count where it will put them.
+            TRowRecord r = row->Record;
+            ResolveEdges(*this, r);
             Integer cell = 0;
             Integer cellFirst = rowFirst;
             for (Integer p = rowFirst; p <= i; ++p) {

@@ -13,7 +13,10 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableMap.h"
+#include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -335,3 +338,94 @@ TEST(StructureCommands, OpenHyperlinkFollowsTheLinkAtTheCaret) {
     GetCommandManager().Execute(4545);
     EXPECT_EQ(ReadShellLog(), std::vector<AnsiString>{"open https://example.org/a b"});
 }
+
+namespace {
+
+// Rows x cells of the table holding par (empty outside tables).
+std::vector<Integer> TableShape(TDoc& doc, Integer par) {
+    std::vector<Integer> shape;
+    TTableMap map;
+    if (!map.Read(doc, par)) return shape;
+    for (const TTableMapRow& row : map.Rows) shape.push_back(row.Cells());
+    return shape;
+}
+
+TEST(TableCommands, TheTableMenuEditsTheTableAndEachStepUndoes) {
+    TCommandDoc d({"before", "after"});
+    const TInternalOptions saved = Options.Internal;
+    Options.Internal.InsTableCols = 3;
+    Options.Internal.InsTableRows = 2;
+    Options.Internal.SplitCellsCols = 2;
+    Options.Internal.SplitCellsRows = 1;
+    Options.Internal.TableToTextCellSep = ',';
+    TCommandManager& m = GetCommandManager();
+    d.doc->SetCaretAt(1, 0, -1, 0);
+    struct TStep {
+        const char* Name;
+        std::function<void()> Before;
+        Integer Id;
+        std::vector<Integer> Shape;  // of the table at paragraph 1 afterwards
+    };
+    const std::vector<TStep> steps = {
+        {"insert a table of the stored size", [] {}, 15900, {3, 3}},
+        {"a row below", [&] { d.doc->SetCaretAt(1, 0, -1, 0); }, 15911, {3, 3, 3}},
+        {"a column right", [] {}, 15921, {4, 4, 4}},
+        {"split the caret's cell", [&] { d.doc->SetCaretAt(1, 0, -1, 0); }, 16111, {5, 4, 4}},
+        {"merge a selected row", [&] { m.Execute(15953); }, 16110, {1, 4, 4}},
+        {"delete the caret's row", [&] { d.doc->SetCaretAt(1, 0, -1, 0); m.Execute(15953); }, 16150, {4, 4}},
+        {"a whole column deleted", [&] { d.doc->SetCaretAt(1, 0, -1, 0); m.Execute(15952); }, 16150, {3, 3}},
+        {"table to text", [] {}, 16160, {}},
+    };
+    std::vector<std::vector<Integer>> shapes{TableShape(*d.doc, 1)};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Before();
+        m.Execute(step.Id);
+        EXPECT_EQ(TableShape(*d.doc, 1), step.Shape);
+        shapes.push_back(TableShape(*d.doc, 1));
+    }
+    // Each row a paragraph of its three empty cells joined by commas.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.doc->Par(1)->Codes.Data()), 2), ",,");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.doc->Par(2)->Codes.Data()), 2), ",,");
+    // Every command was one step.
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        SCOPED_TRACE(steps[i].Name);
+        m.Execute(3840);
+        EXPECT_EQ(TableShape(*d.doc, 1), shapes[i]);
+    }
+    Options.Internal = saved;
+}
+
+TEST(TableCommands, CellAlignmentAndHeaderRowsChangeTheRowRecords) {
+    TCommandDoc d({"before", "after"});
+    TCommandManager& m = GetCommandManager();
+    Integer rows = 2, columns = 2;
+    d.doc->SetCaretAt(1, 0, -1, 0);
+    d.doc->PerformOperation(otInsertTable, {&rows, &columns});
+    d.doc->SetCaretAt(2, 0, -1, 0);
+    // Centre, middle.
+    m.Execute(16124);
+    const TTableRow* first = d.doc->GetTableRow(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Record.Cells[1].VerticalAlignment, 1);
+    EXPECT_EQ(first->Record.Cells[0].VerticalAlignment, 0);
+    EXPECT_EQ(d.doc->Par(2)->Format[psAlignment], 1);
+    // The first row becomes a header row, and not again: the second time
+    // it goes off.
+    EXPECT_TRUE(m.IsEnabled(16190)) << m.GetDisabledReasonText();
+    m.Execute(16190);
+    EXPECT_TRUE(first->Record.HeaderRow);
+    m.Execute(16190);
+    EXPECT_FALSE(first->Record.HeaderRow);
+    // A second row alone cannot be one: nothing changes.
+    d.doc->SetCaretAt(4, 0, -1, 0);
+    const Integer undo = d.doc->UndoIndex;
+    m.Execute(16190);
+    EXPECT_FALSE(d.doc->GetTableRow(4)->Record.HeaderRow);
+    EXPECT_EQ(d.doc->UndoIndex, undo);
+    // Undo takes the header row back on.
+    m.Execute(3840);
+    EXPECT_TRUE(first->Record.HeaderRow);
+}
+
+}  // namespace

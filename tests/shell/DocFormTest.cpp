@@ -18,6 +18,9 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/structure/TableMap.h"
 #include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/controls/ScrollBarEx.h"
@@ -183,6 +186,91 @@ TEST_F(DocWindowTest, DownInATableKeepsTheCellsColumn) {
     ExpectCaret(doc, {cells[3], 3});
     Press(VK_UP);
     ExpectCaret(doc, {cells[1], 3});
+}
+
+// The text of each cell of the table holding par, row by row; a cell's
+// paragraphs joined by "/".
+std::vector<std::vector<std::string>> CellTexts(TDoc& doc, Integer par) {
+    std::vector<std::vector<std::string>> rows;
+    TTableMap map;
+    if (!map.Read(doc, par)) return rows;
+    for (const TTableMapRow& row : map.Rows) {
+        rows.emplace_back();
+        for (Integer c = 0; c < row.Cells(); ++c) {
+            std::string text;
+            for (Integer p = row.CellFirst[c]; p <= row.CellLast[c]; ++p) {
+                const TMemory& codes = doc.Par(p)->Codes;
+                text += (p > row.CellFirst[c] ? "/" : "") +
+                        std::string(reinterpret_cast<const char*>(codes.Data()), std::size_t(codes.Size() - 1));
+            }
+            rows.back().push_back(text);
+        }
+    }
+    return rows;
+}
+
+TEST_F(DocWindowTest, TabGoesFromCellToCellAndAddsARowAfterTheLast) {
+    TDoc* doc = Open(RtfOf({"Before the table", "After the table"}));
+    PutCaret(doc, 1, 0);
+    Integer rows = 2, columns = 2;
+    doc->PerformOperation(otInsertTable, {&rows, &columns, nullptr});
+    Pump();
+    for (const char* text : {"a", "b", "c", "d", "e"}) {
+        InjectText(text);
+        Press(VK_TAB);
+    }
+    // Tab in the last cell added a third row; no tab went into a cell.
+    using TRows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"c", "d"}, {"e", ""}}));
+    ExpectCaret(doc, {8, 0});
+    // Shift+Tab selects the text of the cell before; typing replaces it.
+    Press(VK_TAB, true);
+    ASSERT_TRUE(doc->HasSelection());
+    InjectText("E");
+    Pump();
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"c", "d"}, {"E", ""}}));
+    // Enter at a row end adds a row after it.
+    PutCaret(doc, 3, 0);
+    Press(VK_RETURN);
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"", ""}, {"c", "d"}, {"E", ""}}));
+    Press('Z', false, true);
+    // The added row is one undo step.
+    Press('Z', false, true);
+    Press('Z', false, true);
+    Press('Z', false, true);
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"a", "b"}, {"c", "d"}}));
+}
+
+TEST_F(DocWindowTest, SelectedCellsMergeFromTheContextMenu) {
+    TDoc* doc = Open(RtfOf({"Before the table", "After the table"}));
+    PutCaret(doc, 1, 0);
+    Integer rows = 2, columns = 2;
+    doc->PerformOperation(otInsertTable, {&rows, &columns, nullptr});
+    Pump();
+    for (const char* text : {"left", "right"}) {
+        InjectText(text);
+        Press(VK_TAB);
+    }
+    // Shift+Right from the first cell's start selects into the second cell.
+    PutCaret(doc, 1, 0);
+    for (int i = 0; i < 6; ++i) Press(VK_RIGHT, true);
+    ASSERT_TRUE(doc->HasSelection());
+    // The right button inside the selection opens the context menu, whose
+    // table part merges.
+    const TLine* line = doc->Par(2)->Lines->Get(0);
+    POINT at{line->Box->PixelInsets.left + 2, line->Box->PixelInsets.top + 2};
+    line->Box->OffsetToRoot(at);
+    const POINT zero = doc->Window->ClientToDoc(POINT{0, 0});
+    at = POINT{at.x - zero.x, at.y - zero.y};
+    QueueModalAnswer(16110);
+    InjectMouseMove(Wnd(doc), at.x, at.y);
+    InjectMouseDown(Wnd(doc), 1, at.x, at.y);
+    InjectMouseUp(Wnd(doc), 1, at.x, at.y);
+    Pump();
+    using TRows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"left/right"}, {"", ""}}));
+    Press('Z', false, true);
+    EXPECT_EQ(CellTexts(*doc, 1), (TRows{{"left", "right"}, {"", ""}}));
 }
 
 TEST_F(DocWindowTest, NavigationKeys) {

@@ -1,0 +1,225 @@
+// The handler of the table commands of the objects range (ids 15000 to
+// 17999): inserting a table, inserting and deleting rows, columns and
+// cells, selecting cells, rows, columns and tables, merging and splitting
+// cells, splitting a table, distributing columns, aligning cells, header
+// rows and converting a table to text. Each edit is one operation of the target document.
+//
+// The dialogs of splitting cells, deleting cells, converting to text and
+// inserting a table are not built: their commands run with the choices
+// stored in the "Internal" options, as the dialogs would preset them.
+
+#include <algorithm>
+#include <vector>
+
+#include "commands/CommandHandlers.h"
+#include "commands/CommandManager.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/structure/TableEditing.h"
+#include "document/structure/TableMap.h"
+#include "foundation/settings/Options.h"
+
+namespace {
+
+constexpr Integer cmInsertTable = 15900;
+constexpr Integer cmInsertRowsAbove = 15910;
+constexpr Integer cmInsertRowsBelow = 15911;
+constexpr Integer cmInsertColumnsLeft = 15920;
+constexpr Integer cmInsertColumnsRight = 15921;
+constexpr Integer cmSelectCell = 15951;
+constexpr Integer cmSelectColumn = 15952;
+constexpr Integer cmSelectRow = 15953;
+constexpr Integer cmSelectTable = 15954;
+constexpr Integer cmMergeCells = 16110;
+constexpr Integer cmSplitCells = 16111;
+constexpr Integer cmSplitTable = 16112;
+constexpr Integer cmCellAlignFirst = 16120;
+constexpr Integer cmCellAlignLast = 16128;
+constexpr Integer cmDeleteCells = 16150;
+constexpr Integer cmDistributeColumns = 16156;
+constexpr Integer cmTableToText = 16160;
+constexpr Integer cmHeaderRows = 16190;
+
+// Internal "Flags": the Delete Cells dialog's choice of shifting left.
+constexpr Integer ShiftCellsLeftFlag = 0x2000;
+// The separator of paragraphs as cells.
+constexpr Integer ParagraphSeparator = 2;
+
+void Run(TDoc& doc, Byte type) { doc.PerformOperation(type, {}); }
+
+void SelectRange(TDoc& doc, const TDocRange& range) {
+    doc.Select(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 0);
+    doc.MoveCaretToSelectionStart();
+    doc.SelectionChanged();
+}
+
+// The caret's cell, row, column or table becomes the selection.
+void SelectTablePart(TDoc& doc, Integer id) {
+    const Integer par = doc.HasSelection() ? doc.Selection->GetItem(0)->Start.Par : doc.Caret.Par;
+    TTableMap map;
+    if (!map.Read(doc, par)) return;
+    const Integer row = map.RowOf(par);
+    const Integer cell = map.CellOf(row, par);
+    if (row < 0) return;
+    TDocRange range;
+    const TTableMapRow& r = map.Rows[row];
+    switch (id) {
+        case cmSelectCell:
+            if (cell >= r.Cells()) return;
+            MakeDocRange(r.CellFirst[cell], 0, r.CellLast[cell], doc.GetParLength(r.CellLast[cell]), range);
+            break;
+        case cmSelectRow: MakeDocRange(r.First, 0, r.End, doc.GetParLength(r.End), range); break;
+        case cmSelectTable: range = map.Range; break;
+        case cmSelectColumn: {
+            if (cell >= r.UsableCells()) return;
+            const Integer left = r.Record.CellLeft(cell);
+            const Integer right = r.Record.Cells[cell].Right;
+            TCompoundFragment* cells = doc.GetColumnCells(map.Range, map.Rows.front().Row, left, right,
+                                                          map.Rows.back().Row);
+            if (!cells->IsEmpty()) {
+                doc.Selection->Assign(*cells);
+                doc.MoveCaretToSelectionStart();
+                doc.SelectionChanged();
+            }
+            ReleaseCompoundFragment(cells);
+            return;
+        }
+        default: return;
+    }
+    SelectRange(doc, range);
+}
+
+// A new table of the stored size; selected text becomes a table instead,
+// split at tabs when it holds any, else one paragraph per cell.
+void InsertTable(TDoc& doc) {
+    if (!doc.HasSelection()) {
+        Integer rows = std::max<Integer>(Options.Internal.InsTableRows, 1);
+        Integer columns = std::clamp<Integer>(Options.Internal.InsTableCols, 1, MaxTableCells);
+        doc.PerformOperation(otInsertTable, {&rows, &columns});
+        return;
+    }
+    const TDocRange& first = *doc.Selection->GetItem(0);
+    const TDocRange& last = *doc.Selection->GetLast();
+    Integer tabs = 0;
+    for (Integer p = first.Start.Par; p <= last.End.Par && p < doc.ParCount(); ++p) {
+        const TMemory& codes = doc.Par(p)->Codes;
+        tabs = std::max<Integer>(tabs, static_cast<Integer>(std::count(codes.Data(), codes.Data() + codes.Size(), 9)));
+    }
+    Integer columns = tabs > 0 ? std::min<Integer>(tabs + 1, MaxTableCells) : 1;
+    Integer rows = 0;
+    Integer separator = tabs > 0 ? 9 : ParagraphSeparator;
+    doc.PerformOperation(otConvertTextToTable, {&columns, &rows, &separator});
+}
+
+void SplitCells(TDoc& doc) {
+    Integer columns = std::clamp<Integer>(Options.Internal.SplitCellsCols, 1, MaxTableCells);
+    Integer rows = std::clamp<Integer>(Options.Internal.SplitCellsRows, 1, MaxTableCells);
+    if (columns == 1 && rows == 1) {
+        Options.Internal.SplitCellsCols = 2;
+        return;
+    }
+    doc.PerformOperation(otSplitCells, {&columns, &rows});
+}
+
+void DeleteCells(TDoc& doc) {
+    Byte mode = doc.GetTableSelectionKind();
+    if (mode == TDoc::tskCells) mode = (Options.Internal.Flags & ShiftCellsLeftFlag) ? dtcShiftLeft : dtcShiftUp;
+    else if (mode == TDoc::tskColumns) mode = dtcShiftLeft;
+    else if (mode == TDoc::tskRows) mode = dtcRows;
+    else mode = dtcTable;
+    doc.PerformOperation(otDeleteTableCells, {&mode});
+}
+
+// The rows the selection touches (the caret's), each once, with copies of
+// their records to change.
+struct TTouchedRows {
+    TTableMap Map;
+    std::vector<TCellRef> Cells;
+    std::vector<Integer> Rows;
+    TFormatRowsRequest Request;
+
+    explicit TTouchedRows(TDoc& doc) {
+        if (!ReadSelectionTable(doc, Map)) return;
+        Cells = SelectedCells(doc, Map);
+        for (Integer r : SelectedRows(doc, Map)) {
+            if (!Map.Rows[r].Row) continue;
+            Rows.push_back(r);
+            Request.Rows.push_back(Map.Rows[r].Row);
+            Request.Records.push_back(Map.Rows[r].Row->Record);
+        }
+        Request.TablePar = Map.Range.Start.Par;
+    }
+    TRowRecord* RecordOf(Integer row) {
+        for (std::size_t i = 0; i < Rows.size(); ++i)
+            if (Rows[i] == row) return &Request.Records[i];
+        return nullptr;
+    }
+};
+
+// Nine alignments: the vertical one of every touched cell, the horizontal
+// one of the selected paragraphs.
+void AlignCells(TDoc& doc, Integer id) {
+    const Integer k = id - cmCellAlignFirst;
+    TTouchedRows touched(doc);
+    if (touched.Rows.empty()) return;
+    for (const TCellRef& cell : touched.Cells) {
+        TRowRecord* record = touched.RecordOf(cell.Row);
+        if (record && cell.Cell < record->UsedCells()) record->Cells[cell.Cell].VerticalAlignment = static_cast<Byte>(k / 3);
+    }
+    touched.Request.Alignment = k % 3;
+    doc.PerformOperation(otSetTableProperties, {&touched.Request});
+}
+
+// Repeat as header row: on when the touched rows run together from the
+// table's first row (or a header row above them) and one of them is not a
+// header row yet; off otherwise.
+void ToggleHeaderRows(TDoc& doc) {
+    TTouchedRows touched(doc);
+    if (touched.Rows.empty()) return;
+    const Integer first = touched.Rows.front();
+    bool consecutive = true;
+    for (std::size_t i = 1; i < touched.Rows.size(); ++i) consecutive = consecutive && touched.Rows[i] == touched.Rows[i - 1] + 1;
+    const TTableRow* above = first > 0 ? touched.Map.Rows[first - 1].Row : nullptr;
+    const bool fromTop = first == 0 || (above && above->Record.HeaderRow);
+    bool anyOff = false;
+    for (const TRowRecord& r : touched.Request.Records) anyOff = anyOff || !r.HeaderRow;
+    const bool on = consecutive && fromTop && anyOff;
+    for (TRowRecord& r : touched.Request.Records) r.HeaderRow = on;
+    doc.PerformOperation(otSetTableProperties, {&touched.Request});
+}
+
+void TableToText(TDoc& doc) {
+    Integer separator = Options.Internal.TableToTextCellSep;
+    if (separator != ParagraphSeparator && separator < 32) separator = 9;
+    doc.PerformOperation(otConvertTableToText, {&separator});
+}
+
+}  // namespace
+
+void ExecuteTableCommand(TCommandManager&, Integer id) {
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr) return;
+    switch (id) {
+        case cmInsertTable: InsertTable(*doc); break;
+        case cmInsertRowsAbove: Run(*doc, otInsertTableRowsAbove); break;
+        case cmInsertRowsBelow: Run(*doc, otInsertTableRowsBelow); break;
+        case cmInsertColumnsLeft: Run(*doc, otInsertTableColumnsLeft); break;
+        case cmInsertColumnsRight: Run(*doc, otInsertTableColumnsRight); break;
+        case cmSelectCell:
+        case cmSelectColumn:
+        case cmSelectRow:
+        case cmSelectTable: SelectTablePart(*doc, id); break;
+        case cmMergeCells: Run(*doc, otMergeCells); break;
+        case cmSplitCells: SplitCells(*doc); break;
+        case cmSplitTable: Run(*doc, otSplitTable); break;
+        case cmDeleteCells: DeleteCells(*doc); break;
+        case cmDistributeColumns: Run(*doc, otDistributeColumnsEvenly); break;
+        case cmTableToText: TableToText(*doc); break;
+        case cmHeaderRows: ToggleHeaderRows(*doc); break;
+        default:
+            if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
+            break;
+    }
+}

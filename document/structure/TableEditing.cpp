@@ -1,0 +1,512 @@
+#include "document/structure/TableEditing.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/PostActions.h"
+#include "document/model/operations/FormatRowsOperation.h"
+#include "document/structure/TableMap.h"
+#include "document/structure/TableNormalize.h"
+#include "foundation/forms/MessageDlg.h"
+#include "platform/rtl/MulDiv.h"
+
+const char* const ColumnLimitMessage = "This operation would exceed the maximum number of columns in a table row.";
+
+namespace {
+
+constexpr Integer WholePreferredWidth = 5000;
+
+// The last grid value within the tolerance of value, else value.
+Integer SnapToGrid(const std::vector<Integer>& grid, Integer value) {
+    if (value == UnsetCellEdge) return value;
+    Integer snapped = value;
+    for (Integer g : grid)
+        if (SameEdge(g, value)) snapped = g;
+    return snapped;
+}
+
+void EndWithCaret(TDoc& doc, Integer par, Integer offset = 0) {
+    TPostActions& post = doc.GetPostActions();
+    post.Selection->Clear();
+    MakeDocPosition(std::clamp<Integer>(par, 0, doc.ParCount() - 1), offset, post.CaretTarget);
+}
+
+void ClearMergeFlags(TRowRecord& record) {
+    for (Integer c = 0; c < record.UsedCells(); ++c) record.Cells[c].MergeFirst = record.Cells[c].Merged = false;
+}
+
+// The new row records of a whole table, changed in place by the edits and
+// written with one FormatRows.
+struct TTableRecords {
+    std::vector<TTableRow*> Rows;
+    std::vector<TRowRecord> Records;
+
+    explicit TTableRecords(const TTableMap& map) : Rows(map.RowObjects()), Records(map.Records()) {}
+    TRowRecord* Of(const TTableRow* row) {
+        for (std::size_t i = 0; i < Rows.size(); ++i)
+            if (Rows[i] == row) return &Records[i];
+        return nullptr;
+    }
+    bool Write(TDoc& doc, Integer tablePar) const {
+        TFormatRowsRequest request;
+        request.Rows = Rows;
+        request.Records = Records;
+        request.TablePar = tablePar;
+        return FormatRows(doc, request);
+    }
+};
+
+// A new row after the table's last one, a copy of its record without
+// merges, whose cells take the formats given; the caret goes to its first
+// cell.
+void AppendRowAfterTable(TDoc& doc, const TTableMap& map, const TCharFormat& chars, const TParFormat& format) {
+    const TTableMapRow& last = map.Rows.back();
+    auto row = std::make_unique<TTableRow>();
+    row->Record = last.Row->Record;
+    const Integer cells = std::max<Integer>(last.UsableCells(), 1);
+    if (row->Record.CellCount != cells) {
+        TRowRecord fresh;
+        MakeDefaultRowRecord(cells, fresh);
+        for (Integer c = row->Record.UsedCells(); c < cells; ++c) row->Record.Cells[c] = fresh.Cells[c];
+        row->Record.CellCount = cells;
+    }
+    ClearMergeFlags(row->Record);
+    row->Record.PreviousRow = row->Record.NextRow = nullptr;
+    row->Record.LayoutDirty = true;
+    TMemory stream;
+    for (Integer c = 0; c < cells; ++c) AppendCellPar(stream, chars, format);
+    const TTableRow* added = doc.AddTableRow(std::move(row));
+    AppendRowEndPar(stream, chars, added, DefaultParFormat);
+    const Integer at = last.End + 1;
+    InsertParsBefore(doc, stream, at, cells + 1);
+    EndWithCaret(doc, at);
+}
+
+// Deletes the rows whole, found again by their objects (cell edits before
+// may have moved them).
+void DeleteRows(TDoc& doc, Integer tablePar, const std::vector<TTableRow*>& rows) {
+    for (const TTableRow* row : rows) {
+        TTableMap map;
+        if (!map.Read(doc, std::min(tablePar, doc.ParCount() - 1))) return;
+        for (const TTableMapRow& r : map.Rows)
+            if (r.Row == row) DeleteWholePars(doc, r.First, r.End);
+    }
+}
+
+// Deletes the cell's content and moves the content of the cells below it
+// in its column (same edges, not covered) up by one row; the lowest of
+// them is left with one empty paragraph.
+void ShiftCellsUp(TDoc& doc, Integer tablePar, const TCellRef& start) {
+    TTableMap map;
+    if (!map.Read(doc, tablePar)) return;
+    TTableRecords records(map);
+    std::vector<TCellRef> chain{start};
+    for (Integer r = start.Row + 1; r < static_cast<Integer>(map.Rows.size()); ++r) {
+        const TRowRecord* above = records.Of(map.Rows[chain.back().Row].Row);
+        const TRowRecord* rec = records.Of(map.Rows[r].Row);
+        if (!above || !rec) break;
+        const Integer c = CellWithLeft(*rec, above->CellLeft(chain.back().Cell));
+        if (c < 0 || c >= map.Rows[r].UsableCells() || !SameEdge(rec->Cells[c].Right, above->Cells[chain.back().Cell].Right) ||
+            rec->Cells[c].IsContinuation())
+            break;
+        chain.push_back({r, c});
+    }
+    // Top down: the cell's paragraphs go, the next cell's move into its
+    // place, and so on; the map is read again after every change.
+    DeleteWholePars(doc, map.Rows[start.Row].CellFirst[start.Cell], map.Rows[start.Row].CellLast[start.Cell]);
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        map.Read(doc, tablePar);
+        const TTableMapRow& to = map.Rows[chain[i - 1].Row];
+        const TTableMapRow& from = map.Rows[chain[i].Row];
+        const Integer before = chain[i - 1].Cell < to.Cells() ? to.CellFirst[chain[i - 1].Cell] : to.End;
+        doc.MoveParagraphRange(from.CellFirst[chain[i].Cell], from.CellLast[chain[i].Cell], before);
+        doc.ClearTableCache();
+    }
+    map.Read(doc, tablePar);
+    const TCellRef bottom = chain.back();
+    const TTableMapRow& row = map.Rows[bottom.Row];
+    const Integer before = bottom.Cell < row.Cells() ? row.CellFirst[bottom.Cell] : row.End;
+    const Integer formatPar = std::min(before, row.End);
+    TCharFormat chars;
+    CharFormatAtStart(doc, formatPar, chars);
+    TParFormat format = doc.Par(formatPar)->Format;
+    format[psTableLevel] = 1;
+    TMemory stream;
+    AppendCellPar(stream, chars, format);
+    InsertParsBefore(doc, stream, before, 1);
+}
+
+// Selects the cell's text without its cell end, or puts the caret in it
+// when it holds one empty paragraph.
+void EnterCell(TDoc& doc, Integer first, Integer last) {
+    const Integer end = std::max<Integer>(doc.GetParLength(last) - 1, 0);
+    if (first == last && end == 0) {
+        doc.Select(first, 0, first, 0, 0);
+        doc.SetCaretAt(first, 0, 0, 0);
+    } else {
+        doc.Select(first, 0, last, end, 0);
+        doc.MoveCaretToSelectionStart();
+    }
+    doc.SelectionChanged();
+}
+
+}  // namespace
+
+bool FormatRows(TDoc& doc, const TFormatRowsRequest& request) {
+    if (request.Rows.empty() || request.Rows.size() != request.Records.size()) return false;
+    if (request.Alignment >= 0) {
+        TParFormat format = UndefinedParFormat;
+        format[psAlignment] = request.Alignment;
+        if (doc.HasSelection()) {
+            doc.FormatParagraphs(doc.Selection, nullptr, format);
+        } else {
+            TDocRange cell;
+            if (doc.GetCellRange(doc.Caret.Par, cell)) doc.FormatParagraphs(nullptr, &cell, format);
+        }
+    }
+    const std::vector<Integer> grid = doc.GetTableColumnGrid(request.TablePar, nullptr, true);
+    std::vector<TRowRecord> records = request.Records;
+    for (TRowRecord& r : records) {
+        r.Left = SnapToGrid(grid, r.Left);
+        for (Integer c = 0; c < r.UsedCells(); ++c) r.Cells[c].Right = SnapToGrid(grid, r.Cells[c].Right);
+    }
+    // A row kept as a share of the available width keeps the share its
+    // new width takes of the width it was last laid out for.
+    const Integer base = request.Rows.front()->Record.LayoutWidth;
+    if (base > 0) {
+        Integer leftmost = records.front().Left;
+        Integer rightmost = leftmost;
+        bool set = true;
+        for (const TRowRecord& r : records) {
+            if (r.UsedCells() == 0 || r.Left == UnsetCellEdge) continue;
+            const Integer right = r.Cells[r.UsedCells() - 1].Right;
+            set = set && right != UnsetCellEdge;
+            leftmost = std::min(leftmost, r.Left);
+            rightmost = std::max(rightmost, right);
+        }
+        if (set && rightmost > leftmost) {
+            const Integer share = MulDiv(rightmost - leftmost, WholePreferredWidth, base);
+            for (TRowRecord& r : records)
+                if (r.PreferredWidth > 0) r.PreferredWidth = share;
+        }
+    }
+    auto sub = std::make_unique<TFormatRowsOperation>(&doc, request.TablePar);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!request.Rows[i] || request.Rows[i]->Record == records[i]) continue;
+        sub->Entries.push_back({request.Rows[i]->Handle(), records[i]});
+    }
+    if (sub->Entries.empty()) return false;
+    sub->Redo();
+    doc.AddSubOperation(std::move(sub));
+    TPostActions& post = doc.GetPostActions();
+    post.Selection->Clear();
+    if (doc.HasSelection()) post.Selection->Assign(*doc.Selection);
+    post.CaretTarget = doc.Caret;
+    return true;
+}
+
+bool FormatRow(TDoc& doc, TTableRow* row, Integer tablePar, const TRowRecord& record) {
+    TFormatRowsRequest request;
+    request.Rows.push_back(row);
+    request.Records.push_back(record);
+    request.TablePar = tablePar;
+    return FormatRows(doc, request);
+}
+
+bool InsertRows(TDoc& doc, bool above) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return false;
+    const std::vector<Integer> rows = SelectedRows(doc, map);
+    if (rows.empty()) return false;
+    const Integer lastRow = static_cast<Integer>(map.Rows.size()) - 1;
+    Integer caretPar = map.Range.Start.Par;
+    {
+        TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+        for (std::size_t end = rows.size(); end > 0;) {
+            // The run of consecutive rows ending at rows[end - 1].
+            std::size_t begin = end - 1;
+            while (begin > 0 && rows[begin - 1] + 1 == rows[begin]) --begin;
+            const Integer first = rows[begin];
+            const Integer last = rows[end - 1];
+            const Integer count = last - first + 1;
+            end = begin;
+            const TTableMapRow& source = map.Rows[above ? first : last];
+            if (!source.Row || source.UsableCells() == 0) continue;
+            const bool afterTable = !above && last == lastRow;
+            const Integer before = above ? map.Rows[first].First : map.Rows[last].End + 1;
+            const Integer cells = source.UsableCells();
+            TMemory stream;
+            for (Integer n = 0; n < count; ++n) {
+                auto row = std::make_unique<TTableRow>();
+                row->Record = source.Row->Record;
+                row->Record.CellCount = cells;
+                row->Record.PreviousRow = row->Record.NextRow = nullptr;
+                row->Record.LayoutDirty = true;
+                for (Integer c = 0; c < cells; ++c) {
+                    TTableCell& cell = row->Record.Cells[c];
+                    // Below the top of a merge the new row continues it.
+                    if (afterTable) cell.MergeFirst = cell.Merged = false;
+                    else if (!above && cell.MergeFirst) cell.MergeFirst = false;
+                    TCharFormat chars;
+                    CharFormatAtStart(doc, source.CellFirst[c], chars);
+                    AppendCellPar(stream, chars, doc.Par(source.CellFirst[c])->Format);
+                }
+                const TTableRow* added = doc.AddTableRow(std::move(row));
+                TCharFormat chars;
+                CharFormatAtStart(doc, source.End, chars);
+                AppendRowEndPar(stream, chars, added, doc.Par(source.End)->Format);
+            }
+            InsertParsBefore(doc, stream, before, count * (cells + 1));
+            caretPar = before;
+        }
+    }
+    const bool deleted = NormalizeTable(doc, map.Range.Start.Par);
+    EndWithCaret(doc, caretPar);
+    return deleted;
+}
+
+bool InsertColumns(TDoc& doc, bool left, bool checkOnly) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return false;
+    const std::vector<TCellRef> selected = SelectedCells(doc, map);
+    if (selected.empty()) return false;
+    const Integer firstRow = selected.front().Row;
+    const TTableMapRow& row0 = map.Rows[firstRow];
+    const bool append = selected.front().Cell >= row0.UsableCells();
+    Integer lo = selected.front().Cell, hi = lo;
+    for (const TCellRef& ref : selected)
+        if (ref.Row == firstRow && ref.Cell < row0.UsableCells()) hi = std::max(hi, ref.Cell);
+    const Integer k = append || !doc.HasSelection() ? 1 : hi - lo + 1;
+    if (append) left = false;
+
+    TTableRecords records(map);
+    const TRowRecord* r0 = records.Of(row0.Row);
+    if (!r0 || r0->UsedCells() == 0 || (!append && hi >= r0->UsedCells())) return false;
+    const Integer x = append ? 0 : left ? r0->CellLeft(lo) : r0->Cells[hi].Right;
+
+    // Where each row takes the new cells: (insertion index, template), or
+    // no index when x is not one of its edges.
+    struct TPlace {
+        Integer Index = -1;
+        Integer Template = -1;
+    };
+    std::vector<TPlace> places(map.Rows.size());
+    Integer width = -1;
+    for (std::size_t r = 0; r < map.Rows.size(); ++r) {
+        const TRowRecord* rec = records.Of(map.Rows[r].Row);
+        const Integer cells = map.Rows[r].UsableCells();
+        if (!rec || cells == 0) continue;
+        TPlace& place = places[r];
+        if (append) {
+            place = {cells, cells - 1};
+        } else if (left) {
+            const Integer c = CellWithLeft(*rec, x);
+            if (c >= 0 && c < cells) place = {c, c};
+        } else {
+            const Integer c = CellWithRight(*rec, x);
+            if (c >= 0 && c < cells) place = {c + 1, c};
+        }
+        if (place.Index < 0) continue;
+        const Integer w = rec->Cells[place.Template].Right - rec->CellLeft(place.Template);
+        if (w > 0 && (width < 0 || w < width)) width = w;
+        if (cells + k > MaxTableCells) {
+            if (!checkOnly) ShowInfoMessage(ColumnLimitMessage);
+            return false;
+        }
+    }
+    if (checkOnly) return true;
+    if (width <= 0) width = r0->Cells[r0->UsedCells() - 1].Right - r0->CellLeft(r0->UsedCells() - 1);
+    const Integer grow = k * width;
+
+    Integer caretPar = -1;
+    {
+        TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+        for (std::size_t r = map.Rows.size(); r-- > 0;) {
+            const TTableMapRow& row = map.Rows[r];
+            TRowRecord* rec = records.Of(row.Row);
+            if (!rec || row.UsableCells() == 0) continue;
+            const Integer cells = row.UsableCells();
+            const TPlace place = places[r];
+            if (place.Index < 0) {
+                // x inside a cell widens it; left of the row moves the row.
+                if (x < rec->Left - TableEdgeTolerance) {
+                    rec->Left += grow;
+                    for (Integer c = 0; c < cells; ++c) rec->Cells[c].Right += grow;
+                } else {
+                    for (Integer c = 0; c < cells; ++c)
+                        if (rec->Cells[c].Right > x) rec->Cells[c].Right += grow;
+                }
+                continue;
+            }
+            const Integer templateLast = row.CellLast[place.Template];
+            TCharFormat chars;
+            CharFormatAtMark(doc, templateLast, chars);
+            TMemory stream;
+            for (Integer n = 0; n < k; ++n) AppendCellPar(stream, chars, doc.Par(templateLast)->Format);
+            const Integer before = place.Index < cells ? row.CellFirst[place.Index] : row.End;
+            InsertParsBefore(doc, stream, before, k);
+            if (r == static_cast<std::size_t>(firstRow)) caretPar = before;
+            else if (caretPar >= 0) caretPar += k;
+
+            const TTableCell model = rec->Cells[place.Template];
+            for (Integer c = cells - 1; c >= place.Index; --c) {
+                rec->Cells[c + k] = rec->Cells[c];
+                rec->Cells[c + k].Right += grow;
+            }
+            const Integer start = rec->CellLeft(place.Index);
+            for (Integer n = 0; n < k; ++n) {
+                rec->Cells[place.Index + n] = model;
+                rec->Cells[place.Index + n].Right = start + width * (n + 1);
+            }
+            rec->CellCount = cells + k;
+        }
+        records.Write(doc, map.Range.Start.Par);
+    }
+    NormalizeTable(doc, map.Range.Start.Par);
+    EndWithCaret(doc, caretPar >= 0 ? caretPar : map.Range.Start.Par);
+    return true;
+}
+
+void DeleteTableCells(TDoc& doc, Byte mode) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return;
+    const Integer tableFirst = map.Range.Start.Par;
+    if (mode == dtcTable) {
+        DeleteWholePars(doc, map.Range.Start.Par, map.Range.End.Par);
+        EndWithCaret(doc, tableFirst);
+        return;
+    }
+    std::vector<TCellRef> cells = SelectedCells(doc, map);
+    std::vector<Integer> wholeRows;
+    if (mode == dtcRows) {
+        wholeRows = SelectedRows(doc, map);
+        cells.clear();
+    } else {
+        std::erase_if(cells, [&](const TCellRef& c) { return c.Cell >= map.Rows[c.Row].UsableCells(); });
+        if (mode == dtcShiftLeft) AddCoveredCells(map, cells);
+        // A row whose every cell is selected goes whole.
+        for (std::size_t r = 0; r < map.Rows.size(); ++r) {
+            const auto inRow = [&](const TCellRef& c) { return c.Row == static_cast<Integer>(r); };
+            const Integer n = static_cast<Integer>(std::count_if(cells.begin(), cells.end(), inRow));
+            if (n > 0 && n >= map.Rows[r].UsableCells()) {
+                wholeRows.push_back(static_cast<Integer>(r));
+                std::erase_if(cells, inRow);
+            }
+        }
+    }
+    std::vector<TTableRow*> rowObjects;
+    for (Integer r : wholeRows) rowObjects.push_back(map.Rows[r].Row);
+    const bool allRows = wholeRows.size() == map.Rows.size();
+    {
+        TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+        TStateFlagScope structure(doc, TDoc::sfTableStructureEditing);
+        if (mode == dtcShiftLeft && !cells.empty()) {
+            TTableRecords records(map);
+            for (std::size_t i = cells.size(); i-- > 0;) {
+                const TCellRef ref = cells[i];
+                const TTableMapRow& row = map.Rows[ref.Row];
+                TRowRecord* rec = records.Of(row.Row);
+                if (!rec) continue;
+                const Integer width = rec->Cells[ref.Cell].Right - rec->CellLeft(ref.Cell);
+                for (Integer c = ref.Cell; c + 1 < rec->UsedCells(); ++c) {
+                    rec->Cells[c] = rec->Cells[c + 1];
+                    rec->Cells[c].Right -= width;
+                }
+                --rec->CellCount;
+                DeleteWholePars(doc, row.CellFirst[ref.Cell], row.CellLast[ref.Cell]);
+            }
+            records.Write(doc, tableFirst);
+        } else if (mode == dtcShiftUp) {
+            for (std::size_t i = cells.size(); i-- > 0;) ShiftCellsUp(doc, tableFirst, cells[i]);
+        }
+        std::reverse(rowObjects.begin(), rowObjects.end());
+        DeleteRows(doc, tableFirst, rowObjects);
+    }
+    if (!allRows) NormalizeTable(doc, tableFirst);
+    EndWithCaret(doc, tableFirst);
+}
+
+bool DistributeColumnsEvenly(TDoc& doc) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return false;
+    std::vector<TCellRef> cells;
+    if (doc.HasSelection()) cells = SelectedCells(doc, map);
+    TTableRecords records(map);
+    for (std::size_t r = 0; r < map.Rows.size(); ++r) {
+        TRowRecord* rec = records.Of(map.Rows[r].Row);
+        const Integer count = map.Rows[r].UsableCells();
+        if (!rec || count == 0) continue;
+        Integer first = 0, last = count - 1;
+        if (doc.HasSelection()) {
+            first = count, last = -1;
+            for (const TCellRef& c : cells)
+                if (c.Row == static_cast<Integer>(r) && c.Cell < count) first = std::min(first, c.Cell), last = std::max(last, c.Cell);
+            if (last < first) continue;
+        }
+        const Integer a = rec->CellLeft(first);
+        const Integer b = rec->Cells[last].Right;
+        for (Integer c = first; c <= last; ++c) rec->Cells[c].Right = a + MulDiv(b - a, c - first + 1, last - first + 1);
+    }
+    records.Write(doc, map.Range.Start.Par);
+    const bool deleted = NormalizeTable(doc, map.Range.Start.Par);
+    if (deleted) EndWithCaret(doc, map.Range.Start.Par);
+    return deleted;
+}
+
+void GoToNextCell(TDoc& doc, Integer par) {
+    TTableMap map;
+    if (!map.Read(doc, par)) return;
+    Integer row = map.RowOf(par);
+    Integer cell = map.CellOf(row, par);
+    if (row < 0 || cell < 0) return;
+    const Integer lastRow = static_cast<Integer>(map.Rows.size()) - 1;
+    while (true) {
+        const TTableMapRow& here = map.Rows[row];
+        if (row == lastRow && cell >= here.UsableCells() - 1) {
+            if (!map.Rows.back().Row) return;
+            const Integer from = cell < here.Cells() ? here.CellFirst[cell] : here.End;
+            TCharFormat chars;
+            CharFormatAtStart(doc, from, chars);
+            TParFormat format = doc.Par(from)->Format;
+            format[psTableLevel] = 1;
+            AppendRowAfterTable(doc, map, chars, format);
+            doc.SetFlag(TDoc::sfTypingFormatKept, false);
+            return;
+        }
+        if (cell + 1 < here.UsableCells()) ++cell;
+        else ++row, cell = 0;
+        const TTableMapRow& next = map.Rows[row];
+        if (next.UsableCells() == 0 || !next.Row || !next.Row->Record.Cells[cell].IsContinuation()) break;
+    }
+    const TTableMapRow& target = map.Rows[row];
+    if (cell >= target.Cells()) return;
+    EnterCell(doc, target.CellFirst[cell], target.CellLast[cell]);
+}
+
+void GoToPreviousCell(TDoc& doc, Integer par) {
+    TTableMap map;
+    if (!map.Read(doc, par)) return;
+    Integer row = map.RowOf(par);
+    Integer cell = map.CellOf(row, par);
+    if (row < 0 || cell < 0) return;
+    cell = std::min(cell, map.Rows[row].UsableCells());
+    while (true) {
+        if (row == 0 && cell == 0) return;
+        if (cell > 0) {
+            --cell;
+        } else {
+            --row;
+            cell = map.Rows[row].UsableCells() - 1;
+            if (cell < 0) return;
+        }
+        const TTableMapRow& here = map.Rows[row];
+        if (!here.Row || !here.Row->Record.Cells[cell].IsContinuation()) break;
+    }
+    const TTableMapRow& target = map.Rows[row];
+    if (cell >= target.Cells()) return;
+    EnterCell(doc, target.CellFirst[cell], target.CellLast[cell]);
+}

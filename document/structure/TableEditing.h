@@ -1,0 +1,64 @@
+#pragma once
+// Table editing: the one path of every row-record change (FormatRows),
+// inserting and deleting rows, columns and cells, distributing columns
+// evenly, and moving from cell to cell. Each edit records into the
+// operation the caller opened (TDoc::PerformOperation) and ends with a
+// normalised table.
+
+#include <vector>
+
+#include "document/structure/TableRow.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+// A change of row records: the rows, one new record per row (in order),
+// a paragraph alignment for the selected cells (-1 none), and a paragraph
+// of the table.
+struct TFormatRowsRequest {
+    std::vector<TTableRow*> Rows;
+    std::vector<TRowRecord> Records;
+    Integer Alignment = -1;
+    Integer TablePar = 0;
+};
+
+// Applies the new records as one sub-operation: edges within 3 twips of
+// the table's column grid take the grid's value; rows with a preferred
+// width get it from their new width. Nothing is recorded when no record
+// changes; true when something was. With state flag 150 set the table is
+// normalised afterwards.
+bool FormatRows(TDoc& doc, const TFormatRowsRequest& request);
+bool FormatRow(TDoc& doc, TTableRow* row, Integer tablePar, const TRowRecord& record);
+
+// Inserts as many rows as the selection touches (the caret's row without
+// one) above its first or below its last row, per run of consecutive
+// rows; true when normalisation deleted rows.
+bool InsertRows(TDoc& doc, bool above);
+// Inserts as many columns as the selection spans in its first row, left
+// of its first or right of its last cell (after the last cell of every
+// row at a row end). False, with the column-limit message unless
+// checkOnly, when a row would pass 63 cells; checkOnly changes nothing.
+bool InsertColumns(TDoc& doc, bool left, bool checkOnly);
+// The column-limit message.
+extern const char* const ColumnLimitMessage;
+
+// Deletion modes of DeleteTableCells.
+enum : Byte {
+    dtcShiftUp = 0,
+    dtcShiftLeft = 1,
+    dtcRows = 2,
+    dtcTable = 3,
+};
+void DeleteTableCells(TDoc& doc, Byte mode);
+
+// Gives the selected cells of each row (all cells without a selection)
+// equal widths between the row's first and last of them; true when
+// normalisation deleted rows.
+bool DistributeColumnsEvenly(TDoc& doc);
+
+// Tab: the caret goes to the next cell (skipping covered cells), whose
+// text is selected; in the last cell of the table a new row is appended
+// (in the open operation) and the caret goes to its first cell.
+void GoToNextCell(TDoc& doc, Integer par);
+// Shift+Tab: the previous cell; the table's first cell stays.
+void GoToPreviousCell(TDoc& doc, Integer par);

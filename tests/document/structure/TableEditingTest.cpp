@@ -1,0 +1,815 @@
+// Table editing through the operation dispatcher: inserting and deleting
+// rows, columns and cells, merging and splitting cells, splitting tables,
+// converting tables to text and back, distributing columns, Tab from cell
+// to cell, and normalisation. Every edit is undone and redone and must
+// give back exactly the text and row records before and after it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/structure/TableConversion.h"
+#include "document/structure/TableEditing.h"
+#include "document/structure/TableMap.h"
+#include "document/structure/TableNormalize.h"
+#include "document/structure/TableRow.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "tests/document/model/UndoTestSupport.h"
+#include "tests/document/structure/TableTestSupport.h"
+
+namespace {
+
+using qrv::test::RunOperation;
+
+class TMessagesOff {
+public:
+    TMessagesOff() { MessageBoxesSuppressed = true; }
+    ~TMessagesOff() { MessageBoxesSuppressed = false; }
+};
+
+// A row as text: "left:right,right,..." with "^" after a merge-first cell
+// and "v" after a covered one, then "/height" when it has one and "H"
+// for a header row.
+std::string RowText(const TRowRecord& r) {
+    std::string s = std::to_string(r.Left) + ":";
+    for (Integer c = 0; c < r.UsedCells(); ++c) {
+        const TTableCell& cell = r.Cells[c];
+        s += (c ? "," : "") + (cell.Right == UnsetCellEdge ? std::string("?") : std::to_string(cell.Right));
+        if (cell.MergeFirst) s += "^";
+        else if (cell.Merged) s += "v";
+    }
+    if (r.Height != 0) s += "/" + std::to_string(r.Height);
+    if (r.HeaderRow) s += "H";
+    return s;
+}
+
+// The record without what layout keeps in it.
+TRowRecord Proper(TRowRecord r) {
+    r.LayoutWidth = r.PercentBaseWidth = 0;
+    r.PreviousRow = r.NextRow = nullptr;
+    r.LayoutDirty = false;
+    return r;
+}
+
+class TableEditing : public qrv::test::TableFixture {
+protected:
+    struct TState {
+        std::vector<std::string> Texts;
+        std::vector<TRowRecord> Records;
+        bool operator==(const TState&) const = default;
+    };
+
+    // The row records of every row end, in text order.
+    std::vector<const TTableRow*> RowsInText() const {
+        std::vector<const TTableRow*> out;
+        for (Integer p = 0; p < doc->ParCount(); ++p)
+            if (doc->IsRowEndPar(p))
+                if (const TTableRow* row = doc->GetTableRow(p)) out.push_back(row);
+        return out;
+    }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> out;
+        for (const TTableRow* row : RowsInText()) out.push_back(RowText(row->Record));
+        return out;
+    }
+    TState State() const {
+        TState s{Texts(), {}};
+        for (const TTableRow* row : RowsInText()) s.Records.push_back(Proper(row->Record));
+        return s;
+    }
+
+    void Caret(Integer par, Integer offset = 0) {
+        doc->Deselect(0);
+        doc->Caret = TDocPosition{par, offset};
+    }
+    void SelectRange(Integer sp, Integer so, Integer ep, Integer eo = -1) {
+        doc->Select(sp, so, ep, eo < 0 ? doc->GetParLength(ep) : eo, 0);
+        doc->Caret = TDocPosition{sp, so};
+        doc->SelectionChanged();
+    }
+    void SelectRanges(const std::vector<TDocRange>& ranges) {
+        doc->Selection->SetCount(static_cast<Integer>(ranges.size()));
+        for (std::size_t i = 0; i < ranges.size(); ++i) *doc->Selection->GetItem(static_cast<Integer>(i)) = ranges[i];
+        doc->Caret = ranges.front().Start;
+        doc->SelectionChanged();
+    }
+    TDocRange Range(Integer sp, Integer so, Integer ep, Integer eo = -1) const {
+        TDocRange r;
+        MakeDocRange(sp, so, ep, eo < 0 ? doc->GetParLength(ep) : eo, r);
+        return r;
+    }
+
+    // Runs the edit as one operation and checks that undo gives back the
+    // state before it and redo the state after it.
+    void Edit(const std::function<void()>& edit) {
+        const TState before = State();
+        const Integer undoBefore = doc->UndoIndex;
+        edit();
+        const TState after = State();
+        if (doc->UndoIndex == undoBefore) {
+            EXPECT_EQ(after, before) << "nothing recorded, yet something changed";
+            return;
+        }
+        doc->Undo(true);
+        EXPECT_EQ(State().Texts, before.Texts) << "undo";
+        EXPECT_TRUE(State().Records == before.Records) << "undo of the records";
+        doc->Redo();
+        EXPECT_EQ(State().Texts, after.Texts) << "redo";
+        EXPECT_TRUE(State().Records == after.Records) << "redo of the records";
+    }
+    void Perform(Byte type, std::initializer_list<void*> params = {}) {
+        Edit([&] { doc->PerformOperation(type, params); });
+    }
+};
+
+// before | a | b | row end | c | d | row end | after
+const std::vector<std::string> TwoByTwo = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"};
+
+TEST_F(TableEditing, InsertingRows) {
+    Build(TwoByTwo);  // for the ranges below
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Selection;  // empty: the caret in "a"
+        Byte Type;
+        std::vector<std::string> Texts;
+    };
+    const Case cases[] = {
+        {"below the caret's row", {}, otInsertTableRowsBelow,
+         {"before", "a|", "b|", "#", "|", "|", "#", "c|", "d|", "#", "after"}},
+        {"above the caret's row", {}, otInsertTableRowsAbove,
+         {"before", "|", "|", "#", "a|", "b|", "#", "c|", "d|", "#", "after"}},
+        {"as many as selected, below the last", {Range(1, 0, 5)}, otInsertTableRowsBelow,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "|", "|", "#", "|", "|", "#", "after"}},
+        {"from a row end", {Range(3, 0, 3)}, otInsertTableRowsBelow,
+         {"before", "a|", "b|", "#", "|", "|", "#", "c|", "d|", "#", "after"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(TwoByTwo);
+        if (c.Selection.empty()) Caret(1);
+        else SelectRanges(c.Selection);
+        Perform(c.Type);
+        EXPECT_EQ(Texts(), c.Texts);
+        for (const std::string& row : Rows()) EXPECT_EQ(row, "0:1000,2000");
+    }
+}
+
+TEST_F(TableEditing, ARowBelowTheLastDropsMergesAndOneAboveAMergeJoinsIt) {
+    // The first cells of both rows are one merge.
+    Build({"before", "a|", "b|", "#0:1000,2000", "|", "d|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+    rows[1]->Record.Cells[0].Merged = true;
+    Caret(5);
+    Perform(otInsertTableRowsBelow);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000,2000"}));
+    Caret(5);
+    Perform(otInsertTableRowsAbove);
+    // The copy of the covered row stays covered, so the merge grows.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000v,2000", "0:1000,2000"}));
+    Caret(1);
+    Perform(otInsertTableRowsBelow);
+    // Below the top of a merge the new row is covered too.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000v,2000", "0:1000v,2000",
+                                                "0:1000,2000"}));
+}
+
+TEST_F(TableEditing, InsertingColumns) {
+    Build(TwoByTwo);  // for the ranges below
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Selection;
+        Byte Type;
+        std::vector<std::string> Texts;
+        std::vector<std::string> Rows;
+    };
+    const Case cases[] = {
+        {"right of the caret's cell", {Range(1, 0, 1, 0)}, otInsertTableColumnsRight,
+         {"before", "a|", "|", "b|", "#", "c|", "|", "d|", "#", "after"},
+         {"0:1000,2000,3000", "0:1000,2000,3000"}},
+        {"left of the caret's cell", {Range(2, 0, 2, 0)}, otInsertTableColumnsLeft,
+         {"before", "a|", "|", "b|", "#", "c|", "|", "d|", "#", "after"},
+         {"0:1000,2000,3000", "0:1000,2000,3000"}},
+        {"as many as the selected cells, left of them", {Range(1, 0, 2)}, otInsertTableColumnsLeft,
+         {"before", "|", "|", "a|", "b|", "#", "|", "|", "c|", "d|", "#", "after"},
+         {"0:1000,2000,3000,4000", "0:1000,2000,3000,4000"}},
+        {"at a row end, after every row's last cell", {Range(3, 0, 3, 0)}, otInsertTableColumnsLeft,
+         {"before", "a|", "b|", "|", "#", "c|", "d|", "|", "#", "after"},
+         {"0:1000,2000,3000", "0:1000,2000,3000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(TwoByTwo);
+        if (IsDocRangeEmpty(c.Selection.front())) Caret(c.Selection.front().Start.Par);
+        else SelectRanges(c.Selection);
+        Perform(c.Type);
+        EXPECT_EQ(Texts(), c.Texts);
+        EXPECT_EQ(Rows(), c.Rows);
+    }
+}
+
+TEST_F(TableEditing, AColumnIntoARowOfSixtyThreeCellsIsRefused) {
+    TMessagesOff quiet;
+    std::vector<std::string> pars{"before"};
+    std::string row = "#0:";
+    for (Integer c = 0; c < MaxTableCells; ++c) {
+        pars.push_back("|");
+        row += (c ? "," : "") + std::to_string(100 * (c + 1));
+    }
+    pars.push_back(row);
+    pars.push_back("after");
+    Build(pars);
+    Caret(1);
+    const auto before = State();
+    Perform(otInsertTableColumnsRight);
+    EXPECT_TRUE(State() == before);
+    EXPECT_FALSE(InsertColumns(*doc, false, true));
+}
+
+TEST_F(TableEditing, DeletingCellsRowsAndTables) {
+    const std::vector<std::string> threeCells = {"before", "a|", "b|", "c|", "#0:1000,2500,3000",
+                                                 "d|",     "e|", "f|", "#0:1000,2500,3000", "after"};
+    Build(threeCells);  // for the ranges below
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Selection;  // one empty range: the caret there
+        Byte Mode;
+        std::vector<std::string> Texts;
+        std::vector<std::string> Rows;
+    };
+    const Case cases[] = {
+        {"a cell, shifting left: the row gets narrower", {Range(2, 0, 2, 0)}, dtcShiftLeft,
+         {"before", "a|", "c|", "#", "d|", "e|", "f|", "#", "after"}, {"0:1000,1500", "0:1000,2500,3000"}},
+        {"a cell, shifting up", {Range(2, 0, 2, 0)}, dtcShiftUp,
+         {"before", "a|", "e|", "c|", "#", "d|", "|", "f|", "#", "after"},
+         {"0:1000,2500,3000", "0:1000,2500,3000"}},
+        {"every cell of a row, shifting left, deletes the row", {Range(1, 0, 3)}, dtcShiftLeft,
+         {"before", "d|", "e|", "f|", "#", "after"}, {"0:1000,2500,3000"}},
+        {"every cell of a row, shifting up, deletes the row", {Range(5, 0, 7)}, dtcShiftUp,
+         {"before", "a|", "b|", "c|", "#", "after"}, {"0:1000,2500,3000"}},
+        {"the caret's row", {Range(6, 0, 6, 0)}, dtcRows, {"before", "a|", "b|", "c|", "#", "after"},
+         {"0:1000,2500,3000"}},
+        {"the table", {Range(6, 0, 6, 0)}, dtcTable, {"before", "after"}, {}},
+        {"every row", {Range(1, 0, 7)}, dtcRows, {"before", "after"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(threeCells);
+        if (IsDocRangeEmpty(c.Selection.front())) Caret(c.Selection.front().Start.Par);
+        else SelectRanges(c.Selection);
+        Byte mode = c.Mode;
+        Perform(otDeleteTableCells, {&mode});
+        EXPECT_EQ(Texts(), c.Texts);
+        EXPECT_EQ(Rows(), c.Rows);
+    }
+}
+
+TEST_F(TableEditing, MergingCellsOfARow) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Cells;  // the first row's three cells
+        std::vector<std::string> Texts;  // the first row after merging its first two
+    };
+    const Case cases[] = {
+        {"two empty cells leave one empty cell", {"|", "|", "x|"}, {"|", "x|"}},
+        {"two texts run together", {"alpha|", "beta|", "x|"}, {"~alpha", "beta|", "x|"}},
+        {"an empty first cell adds nothing", {"|", "beta|", "x|"}, {"beta|", "x|"}},
+        {"an empty last cell adds nothing", {"alpha|", "|", "x|"}, {"alpha|", "x|"}},
+        {"inner paragraphs stay", {"~one", "two|", "beta|", "x|"}, {"~one", "~two", "beta|", "x|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> pars{"before"};
+        pars.insert(pars.end(), c.Cells.begin(), c.Cells.end());
+        pars.push_back("#0:1000,2000,3000");
+        pars.push_back("after");
+        Build(pars);
+        const Integer secondEnd = static_cast<Integer>(c.Cells.size()) - 1;
+        SelectRange(1, 0, secondEnd);
+        ASSERT_TRUE(CanMergeCells(*doc).Ok);
+        Perform(otMergeCells);
+        std::vector<std::string> want{"before"};
+        want.insert(want.end(), c.Texts.begin(), c.Texts.end());
+        want.push_back("#");
+        want.push_back("after");
+        EXPECT_EQ(Texts(), want);
+        EXPECT_EQ(Rows(), std::vector<std::string>{"0:2000,3000"});
+    }
+}
+
+TEST_F(TableEditing, MergingCellsOfTwoRowsMakesAVerticalMerge) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "e|", "f|", "#0:1000,2000", "after"});
+    SelectRanges({Range(1, 0, 1), Range(4, 0, 4)});
+    ASSERT_TRUE(CanMergeCells(*doc).Ok);
+    Perform(otMergeCells);
+    // The lower content goes to the end of the top cell, the lower cell
+    // keeps one empty paragraph.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "~a", "c|", "b|", "#", "|", "d|", "#", "e|", "f|", "#",
+                                                 "after"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000,2000"}));
+
+    // An empty top cell and the lower content change places.
+    Build({"before", "|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
+    SelectRanges({Range(1, 0, 1), Range(4, 0, 4)});
+    Perform(otMergeCells);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "c|", "b|", "#", "|", "d|", "#", "after"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000"}));
+
+    // A whole block of two by two.
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
+    SelectRange(1, 0, 5);
+    Perform(otMergeCells);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "~a", "~b", "~c", "d|", "#", "after"}));
+    EXPECT_EQ(Rows(), std::vector<std::string>{"0:2000"});
+}
+
+TEST_F(TableEditing, CellsThatAreNoBlockCannotBeMerged) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1500,2000", "after"});
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Selection;
+        Byte Reason;
+    };
+    const Case cases[] = {
+        {"one cell", {Range(1, 0, 1)}, 49},
+        {"only a row end", {Range(3, 0, 3)}, 8},
+        {"cells of two rows with other edges", {Range(1, 0, 1), Range(4, 0, 4)}, 50},
+        {"cells that do not meet", {Range(1, 0, 1), Range(5, 0, 5)}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectRanges(c.Selection);
+        const TMergeCheck check = CanMergeCells(*doc);
+        EXPECT_FALSE(check.Ok);
+        EXPECT_EQ(check.Reason, c.Reason);
+    }
+}
+
+TEST_F(TableEditing, SplittingCells) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Cell;  // the paragraphs of the first cell
+        Integer Width;
+        Integer Columns, Rows;
+        std::vector<std::string> Texts;
+        std::vector<std::string> RowTexts;
+    };
+    const Case cases[] = {
+        {"five paragraphs into two columns", {"~1", "~2", "~3", "~4", "5|"}, 3000, 2, 1,
+         {"~1", "~2", "3|", "~4", "5|", "x|", "#"}, {"0:1500,3000,4000"}},
+        {"one paragraph into three columns", {"1|"}, 3000, 3, 1, {"1|", "|", "|", "x|", "#"},
+         {"0:1000,2000,3000,4000"}},
+        {"3000 twips into four", {"1|"}, 3000, 4, 1, {"1|", "|", "|", "|", "x|", "#"},
+         {"0:750,1500,2250,3000,4000"}},
+        {"3001 twips into four", {"1|"}, 3001, 4, 1, {"1|", "|", "|", "|", "x|", "#"},
+         {"0:751,1501,2251,3001,4000"}},
+        {"three paragraphs into two rows", {"~1", "~2", "3|"}, 3000, 1, 2, {"~1", "2|", "x|", "#", "3|", "|", "#"},
+         {"0:3000,4000^", "0:3000,4000v"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> pars{"before"};
+        pars.insert(pars.end(), c.Cell.begin(), c.Cell.end());
+        pars.push_back("x|");
+        pars.push_back("#0:" + std::to_string(c.Width) + ",4000");
+        pars.push_back("after");
+        Build(pars);
+        Caret(1);
+        Integer columns = c.Columns, rowCount = c.Rows;
+        Perform(otSplitCells, {&columns, &rowCount});
+        std::vector<std::string> want{"before"};
+        want.insert(want.end(), c.Texts.begin(), c.Texts.end());
+        want.push_back("after");
+        EXPECT_EQ(Texts(), want);
+        EXPECT_EQ(Rows(), c.RowTexts);
+    }
+}
+
+TEST_F(TableEditing, SplittingATable) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
+    Caret(5);
+    Perform(otSplitTable);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "b|", "#", "", "c|", "d|", "#", "after"}));
+    TDocRange upper, lower;
+    ASSERT_TRUE(doc->GetTableRange(1, upper));
+    ASSERT_TRUE(doc->GetTableRange(5, lower));
+    EXPECT_EQ(upper.End.Par, 3);
+    EXPECT_EQ(lower.Start.Par, 5);
+
+    // A covered cell of the row becomes the top of its own merge, which
+    // normalisation then ends (nothing is covered below it).
+    Build({"before", "a|", "b|", "#0:1000,2000", "|", "d|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+    rows[1]->Record.Cells[0].Merged = true;
+    rows[0]->Record.Cells[0].BackColor = 0x00FF00;
+    Caret(5);
+    Perform(otSplitTable);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000,2000", "0:1000,2000"}));
+    EXPECT_EQ(rows[1]->Record.Cells[0].BackColor, 0x00FF00);
+}
+
+TEST_F(TableEditing, TableToTextAndBack) {
+    Build({"before", "one|", "two|", "three|", "#0:1000,2000,3000", "after"});
+    Caret(2);
+    Integer comma = ',';
+    Perform(otConvertTableToText, {&comma});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "one,two,three", "after"}));
+    EXPECT_TRUE(Rows().empty());
+
+    Build({"before", "one|", "two|", "#0:1000,2000", "three|", "four|", "#0:1000,2000", "after"});
+    Caret(2);
+    Integer paragraphs = 2;
+    Perform(otConvertTableToText, {&paragraphs});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "one", "two", "three", "four", "after"}));
+
+    Build({"before", "a\tb\tc", "after"});
+    SelectRange(1, 0, 1);
+    Integer columns = 2, rowCount = 1, tab = 9;
+    Perform(otConvertTextToTable, {&columns, &rowCount, &tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "b\tc|", "#", "after"}));
+    EXPECT_EQ(Rows().size(), 1u);
+
+    Build({"before", "a", "b", "c", "after"});
+    SelectRange(1, 0, 3);
+    Integer zero = 0;
+    Perform(otConvertTextToTable, {&columns, &zero, &paragraphs});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "b|", "#", "c|", "|", "#", "after"}));
+}
+
+TEST_F(TableEditing, TextAtTheStoryEndBecomesATableWithAParagraphAfterIt) {
+    Build({"before", "x,y"});
+    SelectRange(1, 0, 1);
+    Integer columns = 2, rowCount = 1, comma = ',';
+    Perform(otConvertTextToTable, {&columns, &rowCount, &comma});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "x|", "y|", "#", ""}));
+}
+
+TEST_F(TableEditing, CellsOfATableNotLaidOutYetAreSelectedAndMerged) {
+    // New cells have no edges until layout: they count where layout will
+    // put them, spread evenly.
+    Build({"before", "after"});
+    Caret(1);
+    Integer one = 1, eight = 8;
+    doc->PerformOperation(otInsertTable, {&one, &eight});
+    SelectRange(4, 0, 5);
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 4);
+    EXPECT_EQ(doc->Selection->GetLast()->End.Par, 5);
+    Perform(otMergeCells);
+    EXPECT_EQ(Rows().front(), "0:1170,2340,3510,5850,7020,8190,9360");
+}
+
+TEST_F(TableEditing, DistributingColumns) {
+    Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "after"});
+    Caret(1);
+    Perform(otDistributeColumnsEvenly);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"0:1000,2000,3000"});
+}
+
+TEST_F(TableEditing, TabGoesFromCellToCellAndAddsARowAtTheEnd) {
+    Build({"before", "a|", "|", "#0:1000,2000", "|", "d|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+    rows[1]->Record.Cells[0].Merged = true;
+    Caret(1);
+    doc->PerformOperation(otTableEditAtCaret, {});
+    // The empty cell gets the caret.
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(doc->Caret.Par, 2);
+    // From there the covered cell is passed over: "d" is selected.
+    doc->PerformOperation(otTableEditAtCaret, {});
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Par, 5);
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset, 1);
+    GoToPreviousCell(*doc, 5);
+    EXPECT_EQ(doc->Caret.Par, 2);
+    // In the last cell a row is added, without the merge.
+    Caret(5);
+    Perform(otTableEditAtCaret);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "|", "#", "|", "d|", "#", "|", "|", "#", "after"}));
+    EXPECT_EQ(Rows().back(), "0:1000,2000");
+    EXPECT_EQ(doc->Caret.Par, 7);
+}
+
+TEST_F(TableEditing, NormalisingRepairsTheRowRecords) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Damage;
+        std::vector<std::string> Rows;
+    };
+    const std::vector<std::string> threeRows = {"before", "a|", "b|", "#0:1000,2000", "|", "d|", "#0:1000,2000",
+                                                "e|",     "f|", "#0:1000,2000", "after"};
+    const Case cases[] = {
+        {"a lone covered cell becomes an ordinary cell", [&] { rows[1]->Record.Cells[0].Merged = true; },
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000"}},
+        {"covered cells that hold text are cells of their own",
+         [&] {
+             rows[1]->Record.Cells[1].Merged = rows[0]->Record.Cells[1].Merged = true;
+             rows[0]->Record.Cells[1].MergeFirst = true;
+             rows[2]->Record.Cells[1].Merged = true;
+         },
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000"}},
+        {"edges within 3 twips of the grid snap to it", [&] { rows[1]->Record.Cells[0].Right = 1002; },
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000"}},
+        {"a merge-first cell with nothing covered below is ordinary",
+         [&] { rows[2]->Record.Cells[0].MergeFirst = rows[2]->Record.Cells[0].Merged = true; },
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000"}},
+        {"header rows only from the top", [&] { rows[1]->Record.HeaderRow = true; },
+         {"0:1000,2000", "0:1000,2000", "0:1000,2000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(threeRows);
+        c.Damage();
+        // The damaged state is what undo must give back.
+        Edit([&] { RunOperation(*doc, 0, [&] { NormalizeTable(*doc, 1); }); });
+        EXPECT_EQ(Rows(), c.Rows);
+    }
+    // Default margins follow the first row.
+    Build(threeRows);
+    rows[0]->Record.Margins[tbLeft] = 108;
+    rows[2]->Record.Margins[tbLeft] = 50;
+    RunOperation(*doc, 0, [&] { NormalizeTable(*doc, 1); });
+    EXPECT_EQ(rows[2]->Record.Margins[tbLeft], 108);
+    // A covered cell that holds text starts a merge of its own.
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "e|", "|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[1].MergeFirst = rows[0]->Record.Cells[1].Merged = true;
+    rows[1]->Record.Cells[1].Merged = true;
+    rows[2]->Record.Cells[1].Merged = true;
+    Edit([&] { RunOperation(*doc, 0, [&] { NormalizeTable(*doc, 1); }); });
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000,2000", "0:1000,2000^", "0:1000,2000v"}));
+    // A row whose every cell takes part in a merge keeps a height.
+    Build({"before", "a|", "b|", "#0:1000,2000", "|", "d|", "#0:1000,2000", "e|", "|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+    rows[1]->Record.Cells[0].Merged = true;
+    rows[1]->Record.Cells[1].MergeFirst = rows[1]->Record.Cells[1].Merged = true;
+    rows[2]->Record.Cells[1].Merged = true;
+    Edit([&] { RunOperation(*doc, 0, [&] { NormalizeTable(*doc, 1); }); });
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000^/360", "0:1000,2000v"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded runs of table edits against a plain model of the cell texts:
+// after every step (and every undo and redo) the table holds the model's
+// texts, each row's record matches its cells, edges rise from left to
+// right, and normalising again changes nothing.
+class TableEditingRuns : public TableEditing {
+protected:
+    using TModel = std::vector<std::vector<std::string>>;  // rows of cell texts
+
+    TModel ReadTable() {
+        TModel model;
+        TTableMap map;
+        if (!map.Read(*doc, 1)) return model;
+        for (const TTableMapRow& row : map.Rows) {
+            std::vector<std::string> cells;
+            for (Integer c = 0; c < row.Cells(); ++c) {
+                std::string text;
+                for (Integer p = row.CellFirst[c]; p <= row.CellLast[c]; ++p) {
+                    std::string t = Text(p);
+                    if (!t.empty() && t[0] == '~') t.erase(0, 1);
+                    if (!t.empty() && t.back() == '|') t.pop_back();
+                    text += (p > row.CellFirst[c] ? "/" : "") + t;
+                }
+                cells.push_back(text);
+            }
+            model.push_back(cells);
+        }
+        return model;
+    }
+
+    // The structural rules every edit must leave.
+    void CheckStructure(const std::string& where) {
+        TTableMap map;
+        if (!map.Read(*doc, 1)) {
+            EXPECT_EQ(Texts().front(), "before") << where;
+            EXPECT_EQ(Texts().back(), "after") << where;
+            return;
+        }
+        EXPECT_EQ(map.Range.Start.Par, 1) << where;
+        ASSERT_LT(map.Range.End.Par + 1, doc->ParCount()) << where << ": a table ends the story";
+        EXPECT_EQ(Text(map.Range.End.Par + 1), "after") << where;
+        for (const TTableMapRow& row : map.Rows) {
+            ASSERT_TRUE(row.Row) << where;
+            const TRowRecord& r = row.Row->Record;
+            EXPECT_EQ(r.CellCount, row.Cells()) << where << " row at " << row.First;
+            Integer previous = r.Left;
+            for (Integer c = 0; c < r.UsedCells(); ++c) {
+                if (r.Cells[c].Right == UnsetCellEdge) continue;
+                EXPECT_GT(r.Cells[c].Right, previous) << where << " cell " << c;
+                previous = r.Cells[c].Right;
+                EXPECT_FALSE(r.Cells[c].Merged) << where;
+            }
+        }
+        const Integer undo = doc->UndoIndex;
+        RunOperation(*doc, 0, [&] { NormalizeTable(*doc, 1); });
+        EXPECT_EQ(doc->UndoIndex, undo) << where << ": normalising again changed the table";
+    }
+
+    // Places the caret at the start of the cell.
+    void CaretInCell(Integer row, Integer cell) {
+        TTableMap map;
+        ASSERT_TRUE(map.Read(*doc, 1));
+        Caret(map.Rows[row].CellFirst[cell]);
+    }
+};
+
+TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
+    TMessagesOff quiet;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Build({"before", "after"});
+        Caret(1);
+        Integer two = 2, three = 3;
+        doc->PerformOperation(otInsertTable, {&two, &three});
+        std::vector<TModel> history{ReadTable()};
+        std::size_t at = 0;
+        ASSERT_EQ(history[0], (TModel{{"", "", ""}, {"", "", ""}}));
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) { return static_cast<Integer>(random() % n); };
+        for (int step = 0; step < 150; ++step) {
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            TModel model = history[at];
+            const Integer undoBefore = doc->UndoIndex;
+            int kind = pick(14);
+            // Between a merge and its split the rows differ in their cells,
+            // which the model's columns do not follow: on or back.
+            bool rectangular = true;
+            for (const auto& row : model) rectangular = rectangular && row.size() == model.front().size();
+            if (!rectangular) kind = at + 1 < history.size() ? 11 : 10;
+            if (model.empty() && doc->ParCount() > 2 && at + 1 < history.size()) {
+                // The text between the two conversions: on to the table.
+                doc->Redo();
+                ++at;
+                ASSERT_EQ(ReadTable(), history[at]) << where << " redo";
+                CheckStructure(where);
+                continue;
+            } else if (model.empty()) {
+                Caret(1);
+                doc->PerformOperation(otInsertTable, {&two, &two});
+                model = {{"", ""}, {"", ""}};
+            } else if (kind == 10 || kind == 11) {
+                if (kind == 10 && at > 0) {
+                    doc->Undo(true);
+                    --at;
+                } else if (kind == 11 && at + 1 < history.size()) {
+                    doc->Redo();
+                    ++at;
+                }
+                ASSERT_EQ(ReadTable(), history[at]) << where << (kind == 10 ? " undo" : " redo");
+                CheckStructure(where);
+                continue;
+            } else {
+                const Integer r = pick(model.size());
+                const Integer c = pick(model[r].size());
+                const Integer columns = static_cast<Integer>(model[r].size());
+                CaretInCell(r, c);
+                switch (kind) {
+                    case 0: {
+                        TMemory text;
+                        const std::string t = "t" + std::to_string(step);
+                        text.AppendString(t);
+                        Word flags = 0;
+                        doc->PerformOperation(otInsertTypedText, {&text, &flags});
+                        model[r][c] = t + model[r][c];
+                        break;
+                    }
+                    case 1:
+                    case 2:
+                        doc->PerformOperation(kind == 1 ? otInsertTableRowsAbove : otInsertTableRowsBelow, {});
+                        model.insert(model.begin() + r + (kind == 2 ? 1 : 0), std::vector<std::string>(columns));
+                        break;
+                    case 3:
+                    case 4:
+                        if (columns >= 8) continue;
+                        doc->PerformOperation(kind == 3 ? otInsertTableColumnsLeft : otInsertTableColumnsRight, {});
+                        for (auto& row : model) row.insert(row.begin() + c + (kind == 4 ? 1 : 0), "");
+                        break;
+                    case 5: {
+                        Byte mode = dtcRows;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        model.erase(model.begin() + r);
+                        break;
+                    }
+                    case 6: {
+                        // The whole column, shifting left.
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        std::vector<TDocRange> ranges;
+                        for (const TTableMapRow& row : map.Rows) ranges.push_back(Range(row.CellFirst[c], 0, row.CellLast[c]));
+                        SelectRanges(ranges);
+                        Byte mode = dtcShiftLeft;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        if (columns == 1) model.clear();
+                        else
+                            for (auto& row : model) row.erase(row.begin() + c);
+                        break;
+                    }
+                    case 7: {
+                        Byte mode = dtcShiftUp;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        // The only cell of its row takes the row with it.
+                        if (columns == 1) {
+                            model.erase(model.begin() + r);
+                            break;
+                        }
+                        for (std::size_t below = r; below + 1 < model.size(); ++below)
+                            model[below][c] = model[below + 1][c];
+                        model.back()[c] = "";
+                        break;
+                    }
+                    case 8: {
+                        // Cells of several paragraphs would come back as
+                        // several cells.
+                        bool single = true;
+                        for (const auto& row : model)
+                            for (const std::string& cell : row) single = single && cell.find('/') == std::string::npos;
+                        if (!single) continue;
+                        Integer paragraphs = 2;
+                        doc->PerformOperation(otConvertTableToText, {&paragraphs});
+                        ASSERT_TRUE(doc->HasSelection()) << where;
+                        Integer zero = 0, width = columns;
+                        doc->PerformOperation(otConvertTextToTable, {&width, &zero, &paragraphs});
+                        // Two steps: the model's history gets the text too.
+                        history.resize(at + 1);
+                        history.push_back({});
+                        ++at;
+                        break;
+                    }
+                    case 9: doc->PerformOperation(otDistributeColumnsEvenly, {}); break;
+                    case 13:
+                        // Tab: in the last cell it adds a row.
+                        doc->PerformOperation(otTableEditAtCaret, {});
+                        if (r + 1 == static_cast<Integer>(model.size()) && c + 1 == columns)
+                            model.push_back(std::vector<std::string>(columns));
+                        break;
+                    case 12: {
+                        // Two cells of a row merged, then split in two again.
+                        if (c + 1 >= columns) continue;
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        SelectRange(map.Rows[r].CellFirst[c], 0, map.Rows[r].CellLast[c + 1]);
+                        doc->PerformOperation(otMergeCells, {});
+                        std::vector<std::string> texts;
+                        for (const std::string& text : {model[r][c], model[r][c + 1]}) {
+                            std::size_t from = 0;
+                            while (true) {
+                                const std::size_t slash = text.find('/', from);
+                                const std::string piece = text.substr(from, slash - from);
+                                if (!piece.empty() || text.empty() == false) texts.push_back(piece);
+                                if (slash == std::string::npos) break;
+                                from = slash + 1;
+                            }
+                        }
+                        std::erase_if(texts, [](const std::string& t) { return t.empty(); });
+                        std::string merged;
+                        for (const std::string& t : texts) merged += (merged.empty() ? "" : "/") + t;
+                        model[r][c] = merged;
+                        model[r].erase(model[r].begin() + c + 1);
+                        ASSERT_EQ(ReadTable(), model) << where << " merged";
+                        CheckStructure(where);
+                        history.resize(at + 1);
+                        history.push_back(model);
+                        ++at;
+                        CaretInCell(r, c);
+                        Integer two = 2, one = 1;
+                        doc->PerformOperation(otSplitCells, {&two, &one});
+                        // The paragraphs are shared out, the first piece
+                        // taking the odd one.
+                        const std::size_t n = std::max<std::size_t>(texts.size(), 1);
+                        const std::size_t firstShare = (n + 1) / 2;
+                        std::string a, b;
+                        for (std::size_t i = 0; i < texts.size(); ++i)
+                            (i < firstShare ? a : b) += ((i < firstShare ? a : b).empty() ? "" : "/") + texts[i];
+                        model[r][c] = a;
+                        model[r].insert(model[r].begin() + c + 1, b);
+                        break;
+                    }
+                }
+            }
+            if (doc->UndoIndex != undoBefore || kind == 8) {
+                history.resize(at + 1);
+                history.push_back(model);
+                ++at;
+            }
+            ASSERT_EQ(ReadTable(), model) << where << " kind " << kind;
+            CheckStructure(where);
+        }
+        // Everything undone gives back the empty table.
+        while (at > 0) {
+            doc->Undo(true);
+            --at;
+        }
+        EXPECT_EQ(ReadTable(), history[0]) << "seed " << seed;
+    }
+}
+
+}  // namespace
