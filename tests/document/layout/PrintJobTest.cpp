@@ -1,0 +1,276 @@
+// The print job end to end: documents printed to PDF files by sandbox
+// printers, read back with poppler's tools (page count and size, where
+// each page's words landed).
+
+#include "document/layout/DocPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "document/layout/Page.h"
+#include "document/model/Document.h"
+#include "document/model/Section.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/document/layout/PrintTestSupport.h"
+
+namespace qrv::test {
+namespace {
+
+class PrintJobTest : public PrintDocFixture {
+protected:
+    void SetUp() override {
+        PrintDocFixture::SetUp();
+        if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+        setenv("QRV_PRINTERS", "Office;Margins,300,15;Draft,150", 1);
+    }
+    void TearDown() override {
+        ClearModalAnswers();
+        PrintDocFixture::TearDown();
+    }
+
+    // Prints with the choices on the sandbox printer; the files it wrote.
+    std::vector<std::string> Print(TDoc& doc, TPrintChoices choices, const std::string& printer = "Office",
+                                   TPrintResult expected = TPrintResult::Printed) {
+        choices.PrinterName = printer;
+        HDC dc = CreatePrinterDC(printer, nullptr);
+        EXPECT_NE(dc, 0);
+        EXPECT_EQ(RunPrintJob(doc, choices, dc), expected);
+        DeleteDC(dc);
+        return SpooledFiles(printer);
+    }
+
+    // The "Pk" words of each page of a file, in reading order.
+    static std::vector<std::vector<std::string>> PageWords(const std::string& file) {
+        std::vector<std::vector<std::string>> out;
+        for (const TPdfPage& page : ReadPdfWords(file)) out.push_back(page.Matching("P[0-9]+"));
+        return out;
+    }
+};
+
+using Words = std::vector<std::vector<std::string>>;
+
+TEST_F(PrintJobTest, EveryPageOnItsOwnSheetOfTheDocumentsPaper) {
+    TDoc& doc = LoadRtf(PagesRtf(5));
+    const auto files = Print(doc, TPrintChoices{});
+    ASSERT_EQ(files.size(), 1u);
+    const TPdfInfo info = ReadPdfInfo(files[0]);
+    EXPECT_EQ(info.Pages, 5);
+    EXPECT_NEAR(info.Width, 595.3, 1.0);
+    EXPECT_NEAR(info.Height, 841.9, 1.0);
+    EXPECT_EQ(PageWords(files[0]), (Words{{"P1"}, {"P2"}, {"P3"}, {"P4"}, {"P5"}}));
+    // The text starts at the page's margins (1 inch = 72 points).
+    const auto pages = ReadPdfWords(files[0]);
+    const TPdfWord* word = pages[0].Find("P1");
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->Left, 72, 2);
+    EXPECT_NEAR(word->Top, 72, 4);
+    // The document is as it was.
+    EXPECT_FALSE(doc.Printing);
+    EXPECT_EQ(doc.ZoomPercent, 100);
+    EXPECT_FALSE(IsPrintingInProgress());
+}
+
+TEST_F(PrintJobTest, RangesFilterReverseAndCopies) {
+    TDoc& doc = LoadRtf(PagesRtf(5));
+    TPrintChoices odd;
+    odd.Ranges = {0, 4};
+    odd.Filter = pfOddPages;
+    odd.Reverse = true;
+    auto files = Print(doc, odd);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(PageWords(files[0]), (Words{{"P5"}, {"P3"}, {"P1"}}));
+
+    TPrintChoices collated;
+    collated.Ranges = {1, 2};
+    collated.Copies = 2;
+    files = Print(doc, collated);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(PageWords(files[1]), (Words{{"P2"}, {"P3"}, {"P2"}, {"P3"}}));
+
+    TPrintChoices uncollated = collated;
+    uncollated.Collate = false;
+    files = Print(doc, uncollated);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(PageWords(files[2]), (Words{{"P2"}, {"P2"}, {"P3"}, {"P3"}}));
+}
+
+TEST_F(PrintJobTest, TwoPagesPerSheetSideBySideOnLandscapeSheets) {
+    TDoc& doc = LoadRtf(PagesRtf(3));
+    TPrintChoices choices;
+    choices.PagesPerSheet = 1;
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 1u);
+    const auto pages = ReadPdfWords(files[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_GT(pages[0].Width, pages[0].Height) << "a landscape sheet";
+    const TPdfWord* left = pages[0].Find("P1");
+    const TPdfWord* right = pages[0].Find("P2");
+    ASSERT_TRUE(left && right);
+    EXPECT_LT(left->Right, pages[0].Width / 2);
+    EXPECT_GT(right->Left, pages[0].Width / 2);
+    EXPECT_NEAR(left->Top, right->Top, 1);
+    // The last sheet holds the third page in its left cell only.
+    EXPECT_EQ(pages[1].Matching("P[0-9]+"), std::vector<std::string>{"P3"});
+    EXPECT_LT(pages[1].Find("P3")->Right, pages[1].Width / 2);
+}
+
+TEST_F(PrintJobTest, FourPagesPerSheetFillRowsFirst) {
+    TDoc& doc = LoadRtf(PagesRtf(4));
+    TPrintChoices choices;
+    choices.PagesPerSheet = 2;
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 1u);
+    const auto pages = ReadPdfWords(files[0]);
+    ASSERT_EQ(pages.size(), 1u);
+    const TPdfPage& sheet = pages[0];
+    EXPECT_LT(sheet.Width, sheet.Height);
+    const double midX = sheet.Width / 2, midY = sheet.Height / 2;
+    struct TCell {
+        const char* Word;
+        bool Right, Bottom;
+    } cells[] = {{"P1", false, false}, {"P2", true, false}, {"P3", false, true}, {"P4", true, true}};
+    for (const TCell& c : cells) {
+        const TPdfWord* w = sheet.Find(c.Word);
+        ASSERT_NE(w, nullptr) << c.Word;
+        EXPECT_EQ(w->Left > midX, c.Right) << c.Word;
+        EXPECT_EQ(w->Top > midY, c.Bottom) << c.Word;
+    }
+}
+
+TEST_F(PrintJobTest, CopiesOfSeveralPagesPerSheetFillOnInTheNextCell) {
+    TDoc& doc = LoadRtf(PagesRtf(3));
+    TPrintChoices choices;
+    choices.PagesPerSheet = 2;
+    choices.Copies = 2;
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(PageWords(files[0]), (Words{{"P1", "P2", "P3", "P1"}, {"P2", "P3"}}));
+}
+
+TEST_F(PrintJobTest, AnEightPageBookletOnADuplexPrinter) {
+    TDoc& doc = LoadRtf(PagesRtf(8));
+    TPrintChoices choices;
+    choices.Booklets = true;
+    choices.TwoSided = true;
+    choices.PagesPerSheet = 1;
+    choices.Answers = TDuplexAnswers{1, 0, 0};
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 1u);
+    // Spreads 8|1, 2|7, 6|3, 4|5, left cell first.
+    const auto pages = ReadPdfWords(files[0]);
+    ASSERT_EQ(pages.size(), 4u);
+    const char* expected[4][2] = {{"P8", "P1"}, {"P2", "P7"}, {"P6", "P3"}, {"P4", "P5"}};
+    for (std::size_t side = 0; side < 4; ++side) {
+        const TPdfWord* left = pages[side].Find(expected[side][0]);
+        const TPdfWord* right = pages[side].Find(expected[side][1]);
+        ASSERT_TRUE(left && right) << "side " << side;
+        EXPECT_LT(left->Left, right->Left) << "side " << side;
+    }
+}
+
+TEST_F(PrintJobTest, ManualTwoSidedPrintsTwoPassesInTheWizardsOrder) {
+    TDoc& doc = LoadRtf(PagesRtf(5));
+    TPrintChoices choices;
+    choices.TwoSided = true;
+    // Prints on the front side, output face up: pass 1 a blank page, then
+    // pages 4, 2; pass 2 pages 5, 3, 1.
+    choices.Answers = TDuplexAnswers{0, 0, 3};
+    QueueModalAnswer(1);
+    QueueModalAnswer(1);
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(PageWords(files[0]), (Words{{}, {"P4"}, {"P2"}}));
+    EXPECT_EQ(PageWords(files[1]), (Words{{"P5"}, {"P3"}, {"P1"}}));
+}
+
+TEST_F(PrintJobTest, CancellingAStepStopsTheJobThere) {
+    TDoc& doc = LoadRtf(PagesRtf(4));
+    TPrintChoices choices;
+    choices.TwoSided = true;
+    choices.Answers = TDuplexAnswers{0, 0, 1};
+    QueueModalAnswer(2);
+    EXPECT_TRUE(Print(doc, choices, "Office", TPrintResult::Cancelled).empty());
+    // OK at step 1, Cancel at step 2: only the first pass is printed.
+    QueueModalAnswer(1);
+    QueueModalAnswer(2);
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(PageWords(files[0]), (Words{{"P1"}, {"P3"}}));
+}
+
+TEST_F(PrintJobTest, ManualTwoSidedWithTwoPagesPerSide) {
+    TDoc& doc = LoadRtf(PagesRtf(6));
+    TPrintChoices choices;
+    choices.TwoSided = true;
+    choices.PagesPerSheet = 1;
+    choices.Answers = TDuplexAnswers{0, 0, 1};
+    QueueModalAnswer(1);
+    QueueModalAnswer(1);
+    const auto files = Print(doc, choices);
+    ASSERT_EQ(files.size(), 2u);
+    // Three sides: fronts 0 and 2 first to last, then a blank back; the
+    // back 1 in the second pass.
+    EXPECT_EQ(PageWords(files[0]), (Words{{"P1", "P2"}, {"P5", "P6"}, {}}));
+    EXPECT_EQ(PageWords(files[1]), (Words{{"P3", "P4"}}));
+}
+
+TEST_F(PrintJobTest, MarginsOutsideThePrintableAreaAskForScaling) {
+    // The printer cannot print 15 mm from each edge; the page's margins are
+    // 5 mm.
+    TDoc& doc = LoadRtf(PagesRtf(2, false, 283));
+    QueueModalAnswer(2);
+    EXPECT_TRUE(Print(doc, TPrintChoices{}, "Margins", TPrintResult::Cancelled).empty());
+    QueueModalAnswer(7);
+    auto files = Print(doc, TPrintChoices{}, "Margins");
+    ASSERT_EQ(files.size(), 1u);
+    const auto plain = ReadPdfWords(files[0]);
+    QueueModalAnswer(6);
+    files = Print(doc, TPrintChoices{}, "Margins");
+    ASSERT_EQ(files.size(), 2u);
+    const auto scaled = ReadPdfWords(files[1]);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(scaled.empty());
+    const TPdfWord* a = plain[0].Find("P1");
+    const TPdfWord* b = scaled[0].Find("P1");
+    ASSERT_TRUE(a && b);
+    // Scaled down and centred: the text moves inwards and gets smaller.
+    EXPECT_GT(b->Left, a->Left + 5);
+    EXPECT_LT(b->Bottom - b->Top, a->Bottom - a->Top);
+}
+
+TEST_F(PrintJobTest, MixedOrientationsTurnTheLandscapePages) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw11906\\paperh16838\n"
+                      "\\pard P1 portrait\\par\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\pard P2 wide\\par}";
+    TDoc& doc = LoadRtf(rtf);
+    TPrintChoices choices;
+    choices.PagesPerSheet = 1;
+    const auto files = Print(doc, choices, "Draft");
+    ASSERT_EQ(files.size(), 1u);
+    const auto pages = ReadPdfWords(files[0]);
+    ASSERT_EQ(pages.size(), 1u);
+    // The landscape page goes through a picture: its text is no longer
+    // text; the portrait page keeps its words.
+    EXPECT_NE(pages[0].Find("P1"), nullptr);
+    EXPECT_EQ(pages[0].Find("P2"), nullptr);
+}
+
+TEST_F(PrintJobTest, AMissingPrinterGivesNoDC) {
+    EXPECT_EQ(CreatePrinterDC("Nowhere", nullptr), 0);
+    TDoc& doc = LoadRtf(PagesRtf(1));
+    EXPECT_EQ(RunPrintJob(doc, TPrintChoices{}, 0), TPrintResult::NoPrinter);
+}
+
+TEST_F(PrintJobTest, PrintToFileWritesThePdfOnlyWhenItCanBeWritten) {
+    TDoc& doc = LoadRtf(PagesRtf(2));
+    const std::string file = SandboxFile("out.pdf");
+    ASSERT_TRUE(PrintDocumentToPdf(doc, file, 300));
+    EXPECT_EQ(ReadPdfInfo(file).Pages, 2);
+    EXPECT_FALSE(PrintDocumentToPdf(doc, SandboxFile("missing/folder/out.pdf"), 300));
+    EXPECT_EQ(std::system(("test -e " + Quote(SandboxFile("missing")) + " ").c_str()) == 0, false);
+}
+
+}  // namespace
+}  // namespace qrv::test
