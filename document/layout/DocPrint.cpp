@@ -12,13 +12,17 @@
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PrintDlg.h"
 #include "document/layout/TwoSidePrint.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/app/CommandLine.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -750,6 +754,39 @@ bool PrintDocumentToPdf(TDoc& doc, const AnsiString& fileName, Integer dpi) {
     const bool written = result == TPrintResult::Printed && SpooledDocumentCount(dc) > 0;
     DeleteDC(dc);
     return written;
+}
+
+void PrintDocument(TDoc& doc) {
+    if (PrintingNow) return;
+    const Byte viewMode = doc.ViewMode;
+    if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+    doc.PaginateAll();
+    TStringList answers;
+    LoadDuplexAnswerList(Options.Print.PrnDuplexInfo, answers);
+    TPrintChoices choices;
+    HDC dc = 0;
+    if (HasSwitch(swPrintTo)) {
+        // The printer named on the command line, without a dialog: one
+        // copy, single-sided.
+        choices.PrinterName = ParamStr(3);
+        choices.Collate = (Options.Print.Flags & 1) != 0;
+        if (GetPrinterDefaultDevMode(choices.PrinterName, choices.Mode)) dc = CreatePrinterDC(choices.PrinterName, &choices.Mode);
+    } else {
+        if (!RunPrintDialog(doc, answers, choices)) {
+            if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
+            return;
+        }
+        if (!choices.PrinterName.empty()) dc = CreatePrinterDC(choices.PrinterName, &choices.Mode);
+        else if (!choices.OutputFile.empty()) dc = CreatePdfDC(choices.OutputFile, 600, nullptr);
+    }
+    if (dc == 0) {
+        ShowErrorMessage("Cannot initialize printer.");
+    } else {
+        doc.Props.PrintTime = Now();
+        RunPrintJob(doc, choices, dc);
+        DeleteDC(dc);
+    }
+    if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
 }
 
 RECT GetPrinterMinMargins(const AnsiString& printer, Integer width, Integer height, Byte orientation) {

@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "document/layout/Page.h"
+#include "document/layout/PrintDlg.h"
+#include "document/layout/TwoSidePrint.h"
+#include "document/layout/TwoSidePrnOptions.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "foundation/app/CommandLine.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/layout/PrintTestSupport.h"
 
@@ -270,6 +275,141 @@ TEST_F(PrintJobTest, PrintToFileWritesThePdfOnlyWhenItCanBeWritten) {
     EXPECT_EQ(ReadPdfInfo(file).Pages, 2);
     EXPECT_FALSE(PrintDocumentToPdf(doc, SandboxFile("missing/folder/out.pdf"), 300));
     EXPECT_EQ(std::system(("test -e " + Quote(SandboxFile("missing")) + " ").c_str()) == 0, false);
+}
+
+}  // namespace
+}  // namespace qrv::test
+
+namespace qrv::test {
+namespace {
+
+// The Print command's own road: "-PrintTo" with a printer name prints
+// without a dialog; a missing printer is reported, nothing is printed.
+TEST_F(PrintJobTest, PrintToNamesThePrinterOnTheCommandLine) {
+    TDoc& doc = LoadRtf(PagesRtf(2));
+    SetCommandLineParams("/usr/bin/zqv", {"-PrintTo", "doc.rtf", "office"});
+    PrintDocument(doc);
+    auto files = SpooledFiles("Office");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(PageWords(files[0]), (Words{{"P1"}, {"P2"}}));
+    EXPECT_NE(doc.Props.PrintTime, 0);
+
+    SetCommandLineParams("/usr/bin/zqv", {"-PrintTo", "doc.rtf", "Nowhere"});
+    QueueModalAnswer(1);  // "Cannot initialize printer."
+    PrintDocument(doc);
+    EXPECT_FALSE(HasModalAnswer()) << "the error was shown";
+    EXPECT_EQ(SpooledFiles("Office").size(), 1u);
+    SetCommandLineParams("/usr/bin/zqv", {});
+}
+
+TEST_F(PrintJobTest, TheDialogChecksRangesAndStoresTheUsersOwnChoices) {
+    TDoc& doc = LoadRtf(PagesRtf(5));
+    doc.PaginateAll();
+    Options.Print.Flags = 5;
+    TStringList answers;
+    TPrintDlgForm form(doc, answers);
+    EXPECT_EQ(form.AllRad.Caption(), "&All pages (5)");
+    EXPECT_EQ(form.PrinterBox.Item(form.PrinterBox.ItemIndex()), "Office") << "the default printer";
+    form.PagesRad.Select();
+    form.PagesEdt.SetText("2-9");
+    QueueModalAnswer(1);  // "Page range is invalid."
+    EXPECT_FALSE(form.Confirm());
+    EXPECT_FALSE(HasModalAnswer());
+    form.PagesEdt.SetText("4, 2-3");
+    form.CopiesEdt.SetText("x");
+    // Four pages per sheet force collation on; the stored option keeps the
+    // user's own choice (off).
+    form.CollateChk.SetChecked(false);
+    form.PagesPerSheetBox.SetItemIndex(2);
+    form.PagesPerSheetChanged();
+    EXPECT_TRUE(form.CollateChk.Checked());
+    ASSERT_TRUE(form.Confirm());
+    EXPECT_EQ(form.Choices.Ranges, (std::vector<Integer>{3, 3, 1, 2}));
+    EXPECT_EQ(form.Choices.Copies, 1);
+    EXPECT_EQ(form.Choices.PagesPerSheet, 2);
+    EXPECT_TRUE(form.Choices.Collate);
+    EXPECT_EQ(Options.Print.Flags & 1, 0);
+    EXPECT_EQ(form.Choices.PrinterName, "Office");
+}
+
+TEST_F(PrintJobTest, BookletsForceTwoSidedAndRestrictThePagesPerSheet) {
+    TDoc& doc = LoadRtf(PagesRtf(4));
+    doc.PaginateAll();
+    Options.Print.Flags = 1;
+    TStringList answers;
+    LoadDuplexAnswerList("Office||100||", answers);
+    TPrintDlgForm form(doc, answers);
+    form.PagesPerSheetBox.SetItemIndex(3);  // "6 pages", not for booklets
+    form.BookletsChk.SetChecked(true);
+    EXPECT_TRUE(form.TwoSidedChk.Checked());
+    EXPECT_FALSE(form.TwoSidedChk.Enabled());
+    EXPECT_EQ(form.PagesPerSheetBox.Count(), 4);
+    EXPECT_EQ(form.PagesPerSheetBox.Item(form.PagesPerSheetBox.ItemIndex()), "2 pages");
+    EXPECT_EQ(form.PagesPerSheetLbl.Caption(), "Pages per s&heet side:");
+    ASSERT_TRUE(form.Confirm());
+    EXPECT_TRUE(form.Choices.Booklets);
+    EXPECT_EQ(form.Choices.Answers.Duplex, 1) << "the printer's stored answers";
+    EXPECT_EQ(Options.Print.Flags & 2, 0) << "two-sided printing was forced, not chosen";
+    // Unchecking gives back the earlier choices.
+    form.BookletsChk.SetChecked(false);
+    EXPECT_FALSE(form.TwoSidedChk.Checked());
+    EXPECT_EQ(form.PagesPerSheetBox.Count(), PagesPerSheetCount);
+}
+
+TEST_F(PrintJobTest, APrinterWithoutAnswersRunsTheWizardFromItsDefaults) {
+    TDoc& doc = LoadRtf(PagesRtf(4));
+    doc.PaginateAll();
+    TStringList answers;
+    TPrintDlgForm form(doc, answers);
+    form.TwoSidedChk.SetChecked(true);
+    // The explanation, then the wizard cancelled: the dialog stays.
+    QueueModalAnswer(1);
+    QueueModalAnswer(2);
+    EXPECT_FALSE(form.Confirm());
+    EXPECT_EQ(answers.Count(), 0);
+    // Accepted: the list starts with the printer and "000".
+    QueueModalAnswer(1);
+    QueueModalAnswer(1);
+    ASSERT_TRUE(form.Confirm());
+    ASSERT_EQ(answers.Count(), 2);
+    EXPECT_EQ(answers.Strings(0), "Office");
+    EXPECT_EQ(answers.Strings(1), "000");
+    EXPECT_EQ(Options.Print.PrnDuplexInfo, "Office||000||");
+}
+
+TEST(TwoSidePrnOptFrmTest, NavigationKeepsWhatTheOtherPathSet) {
+    TTwoSidePrnOptFrm wizard("Laser");
+    wizard.Answers = TDuplexAnswers{0, 1, 2};
+    wizard.Refresh();
+    EXPECT_FALSE(wizard.BackBtn.Enabled());
+    EXPECT_EQ(wizard.NextBtn.Caption(), "&Next >");
+    wizard.Next();
+    EXPECT_EQ(wizard.Page, TTwoSidePrnOptFrm::NonDuplexPage1);
+    wizard.OptionRads[2].Select();  // prints on the front side
+    wizard.Next();
+    EXPECT_EQ(wizard.Page, TTwoSidePrnOptFrm::NonDuplexPage2);
+    EXPECT_EQ(wizard.NextBtn.Caption(), "OK");
+    wizard.Back();
+    EXPECT_EQ(wizard.Page, TTwoSidePrnOptFrm::NonDuplexPage1);
+    wizard.Back();
+    wizard.OptionRads[1].Select();  // a duplex printer
+    wizard.Next();
+    EXPECT_EQ(wizard.Page, TTwoSidePrnOptFrm::DuplexPage);
+    wizard.Next();
+    EXPECT_EQ(wizard.ModalResult, 1);
+    EXPECT_EQ(wizard.Answers.Duplex, 1);
+    EXPECT_EQ(wizard.Answers.Binding, 1) << "kept";
+    EXPECT_EQ(wizard.Answers.FaceCode, 3);
+}
+
+TEST(TwoSidePrintFrmTest, StepTexts) {
+    EXPECT_EQ(TwoSidedStepText(3, 0, TDuplexAnswers{}),
+              "Please place 3 blank paper sheet(s) in the input tray of your printer, then click OK.");
+    EXPECT_NE(TwoSidedStepText(1, 1, TDuplexAnswers{0, 0, 1}).find("first side is complete"), std::string::npos);
+    EXPECT_NE(TwoSidedStepText(1, 1, TDuplexAnswers{0, 0, 1}).find("facing UP"), std::string::npos);
+    const AnsiString several = TwoSidedStepText(4, 1, TDuplexAnswers{0, 0, 2});
+    EXPECT_NE(several.find("the 4 page(s) is complete"), std::string::npos);
+    EXPECT_NE(several.find("facing DOWN"), std::string::npos);
 }
 
 }  // namespace
