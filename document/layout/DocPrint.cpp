@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "commands/CommandIds.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -81,6 +82,24 @@ private:
     TDoc& doc_;
     Integer zoom_, layoutZoom_, resolutionX_, resolutionY_;
     bool printing_;
+};
+
+// Pages print whole: white space hidden between pages on the screen is
+// shown for the job and hidden again afterwards.
+class TWhiteSpaceShown {
+public:
+    explicit TWhiteSpaceShown(TDoc& doc) : doc_(doc), hidden_(IsWhiteSpaceHidden(doc)) {
+        if (hidden_) doc_.RunCommand(cmToggleWhiteSpace);
+    }
+    ~TWhiteSpaceShown() {
+        if (hidden_) doc_.RunCommand(cmToggleWhiteSpace);
+    }
+    TWhiteSpaceShown(const TWhiteSpaceShown&) = delete;
+    TWhiteSpaceShown& operator=(const TWhiteSpaceShown&) = delete;
+
+private:
+    TDoc& doc_;
+    bool hidden_;
 };
 
 // The progress bar of a job.
@@ -734,9 +753,10 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintChoices& choices, HDC dc) {
     if (dc == 0 || !IsPrinterDC(dc)) return TPrintResult::NoPrinter;
     const Byte viewMode = doc.ViewMode;
     if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
-    doc.PaginateAll();
     TPrintResult result;
     {
+        TWhiteSpaceShown whole(doc);
+        doc.PaginateAll();
         TPrintDocState state(doc);
         TPrintJob job(doc, choices, dc);
         result = job.Run();

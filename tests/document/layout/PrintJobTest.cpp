@@ -78,6 +78,20 @@ TEST_F(PrintJobTest, EveryPageOnItsOwnSheetOfTheDocumentsPaper) {
     EXPECT_FALSE(IsPrintingInProgress());
 }
 
+TEST_F(PrintJobTest, WhiteSpaceHiddenOnTheScreenIsPrinted) {
+    TDoc& doc = LoadRtf(PagesRtf(2));
+    Options.View.Flags |= 0x0008;
+    const auto files = Print(doc, TPrintChoices{});
+    EXPECT_NE(Options.View.Flags & 0x0008, 0) << "hidden again";
+    Options.View.Flags &= ~0x0008;
+    ASSERT_EQ(files.size(), 1u);
+    const auto pages = ReadPdfWords(files[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    const TPdfWord* word = pages[1].Find("P2");
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->Top, 72, 4) << "below the page's whole top margin";
+}
+
 TEST_F(PrintJobTest, RangesFilterReverseAndCopies) {
     TDoc& doc = LoadRtf(PagesRtf(5));
     TPrintChoices odd;
@@ -260,6 +274,15 @@ TEST_F(PrintJobTest, MixedOrientationsTurnTheLandscapePages) {
     // text; the portrait page keeps its words.
     EXPECT_NE(pages[0].Find("P1"), nullptr);
     EXPECT_EQ(pages[0].Find("P2"), nullptr);
+}
+
+TEST_F(PrintJobTest, UnprintableMarginsOfAPrinter) {
+    // 15 mm: 59 hundredths of an inch.
+    const RECT margins = GetPrinterMinMargins("Margins", 11906, 16838, 0);
+    EXPECT_EQ(margins.left, 850);
+    EXPECT_EQ(margins.bottom, 850);
+    EXPECT_EQ(GetPrinterMinMargins("", 11906, 16838, 0).left, 0) << "the default printer prints to the edges";
+    EXPECT_EQ(GetPrinterMinMargins("Nowhere", 11906, 16838, 0).left, 0);
 }
 
 TEST_F(PrintJobTest, AMissingPrinterGivesNoDC) {
