@@ -190,6 +190,37 @@ TEST_F(PrintJobTest, AnEightPageBookletOnADuplexPrinter) {
     }
 }
 
+TEST_F(PrintJobTest, CutLinesRunBetweenTheRowsOfBookletFronts) {
+    if (std::system("pdftoppm -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is missing";
+    TDoc& doc = LoadRtf(PagesRtf(8));
+    // The dark pixels of the middle row of the first sheet side at 36 dpi.
+    auto middleInk = [&](bool cutLines) {
+        TPrintChoices choices;
+        choices.Booklets = true;
+        choices.TwoSided = true;
+        choices.PagesPerSheet = 2;
+        choices.CutLines = cutLines;
+        choices.Answers = TDuplexAnswers{1, 0, 0};
+        const auto files = Print(doc, choices, "Draft");
+        const std::string prefix = SandboxFile("side" + std::to_string(files.size()));
+        EXPECT_EQ(std::system(("pdftoppm -r 36 -f 1 -l 1 -gray -singlefile " + Quote(files.back()) + " " + Quote(prefix)).c_str()), 0);
+        // A binary greyscale map: "P5", width, height, 255, then the rows.
+        std::ifstream in(prefix + ".pgm", std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        in.get();
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h);
+        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        int ink = 0;
+        for (int y = h / 2 - 1; y <= h / 2 + 1; ++y)
+            for (int x = 0; x < w; ++x) ink += pixels[static_cast<std::size_t>(y) * w + x] < 200;
+        return ink;
+    };
+    EXPECT_EQ(middleInk(false), 0);
+    EXPECT_GT(middleInk(true), 20) << "a dotted line between the two rows of cells";
+}
+
 TEST_F(PrintJobTest, ManualTwoSidedPrintsTwoPassesInTheWizardsOrder) {
     TDoc& doc = LoadRtf(PagesRtf(5));
     TPrintChoices choices;
