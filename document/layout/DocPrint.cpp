@@ -776,6 +776,30 @@ bool PrintDocumentToPdf(TDoc& doc, const AnsiString& fileName, Integer dpi) {
     return written;
 }
 
+TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
+    DEVMODE mode = choices.Mode;
+    HDC dc = 0;
+    if (!choices.PrinterName.empty()) {
+        if (GetPrinterDefaultDevMode(choices.PrinterName, mode)) dc = CreatePrinterDC(choices.PrinterName, &mode);
+    } else if (!choices.OutputFile.empty()) {
+        dc = CreatePdfDC(choices.OutputFile, 600, &mode);
+    }
+    if (dc == 0) {
+        ShowErrorMessage("Cannot initialize printer.");
+        return TPrintResult::NoPrinter;
+    }
+    doc.Props.PrintTime = Now();
+    const TPrintResult result = RunPrintJob(doc, choices, dc);
+    // A file that could not be written is not reported as printed.
+    const bool unwritten = result == TPrintResult::Printed && !choices.OutputFile.empty() && SpooledDocumentCount(dc) == 0;
+    DeleteDC(dc);
+    if (unwritten) {
+        ShowErrorMessage(Format("The document could not be printed to \"%s\".", choices.OutputFile.c_str()));
+        return TPrintResult::NoPrinter;
+    }
+    return result;
+}
+
 void PrintDocument(TDoc& doc) {
     if (PrintingNow) return;
     const Byte viewMode = doc.ViewMode;
@@ -784,28 +808,16 @@ void PrintDocument(TDoc& doc) {
     TStringList answers;
     LoadDuplexAnswerList(Options.Print.PrnDuplexInfo, answers);
     TPrintChoices choices;
-    HDC dc = 0;
+    bool go = true;
     if (HasSwitch(swPrintTo)) {
         // The printer named on the command line, without a dialog: one
         // copy, single-sided.
         choices.PrinterName = ParamStr(3);
         choices.Collate = (Options.Print.Flags & 1) != 0;
-        if (GetPrinterDefaultDevMode(choices.PrinterName, choices.Mode)) dc = CreatePrinterDC(choices.PrinterName, &choices.Mode);
     } else {
-        if (!RunPrintDialog(doc, answers, choices)) {
-            if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
-            return;
-        }
-        if (!choices.PrinterName.empty()) dc = CreatePrinterDC(choices.PrinterName, &choices.Mode);
-        else if (!choices.OutputFile.empty()) dc = CreatePdfDC(choices.OutputFile, 600, nullptr);
+        go = RunPrintDialog(doc, answers, choices);
     }
-    if (dc == 0) {
-        ShowErrorMessage("Cannot initialize printer.");
-    } else {
-        doc.Props.PrintTime = Now();
-        RunPrintJob(doc, choices, dc);
-        DeleteDC(dc);
-    }
+    if (go) PrintWithChoices(doc, choices);
     if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
 }
 

@@ -70,6 +70,11 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintChoices& choices, HDC dc);
 // file could not be written.
 bool PrintDocumentToPdf(TDoc& doc, const AnsiString& fileName, Integer dpi);
 
+// Prints with choices made: on the chosen printer, or to the output file
+// when no printer is chosen; tells the user when there is no printer
+// ("Cannot initialize printer.") or the output file could not be written.
+TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices);
+
 // The Print command on a document: the Print dialog (or, with the "PrintTo"
 // switch, the printer named on the command line), then the job; failures
 // are told to the user.

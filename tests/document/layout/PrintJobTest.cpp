@@ -356,6 +356,24 @@ TEST_F(PrintJobTest, PrintToNamesThePrinterOnTheCommandLine) {
     SetCommandLineParams("/usr/bin/zqv", {});
 }
 
+TEST_F(PrintJobTest, PrintingToAFileThatCannotBeWrittenIsReported) {
+    TDoc& doc = LoadRtf(PagesRtf(1));
+    TPrintChoices choices;
+    choices.OutputFile = SandboxFile("out.pdf");
+    EXPECT_EQ(PrintWithChoices(doc, choices), TPrintResult::Printed);
+    EXPECT_EQ(ReadPdfInfo(choices.OutputFile).Pages, 1);
+    // A printer chosen with print to file writes the file, not the spool.
+    choices.PrinterName = "Office";
+    choices.OutputFile = SandboxFile("again.pdf");
+    EXPECT_EQ(PrintWithChoices(doc, choices), TPrintResult::Printed);
+    EXPECT_EQ(ReadPdfInfo(choices.OutputFile).Pages, 1);
+    EXPECT_TRUE(SpooledFiles("Office").empty());
+    choices.OutputFile = SandboxFile("no/such/folder/out.pdf");
+    QueueModalAnswer(1);
+    EXPECT_EQ(PrintWithChoices(doc, choices), TPrintResult::NoPrinter);
+    EXPECT_FALSE(HasModalAnswer()) << "the failure was shown";
+}
+
 TEST_F(PrintJobTest, TheDialogChecksRangesAndStoresTheUsersOwnChoices) {
     TDoc& doc = LoadRtf(PagesRtf(5));
     doc.PaginateAll();
