@@ -13,6 +13,7 @@ constexpr Integer cmSave = 180;
 constexpr Integer cmSaveAs = 200;
 constexpr Integer cmSaveAll = 220;
 constexpr Integer cmSaveAsWebPage = 230;
+constexpr Integer cmPrint = 280;
 constexpr Integer cmPrintPreview = 290;
 constexpr Integer cmClosePrintPreview = 291;
 constexpr Integer cmRemoveObsoleteRecent = 340;

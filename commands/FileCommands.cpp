@@ -1,9 +1,10 @@
 // The handler of the file and program commands (ids 100 to 2999): closing
-// and saving the target document, print preview, and the document-project
-// question after a close.
+// and saving the target document, printing, print preview, and the
+// document-project question after a close.
 
 #include "commands/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
 #include "formats/export/WebPageExport.h"
 #include "foundation/forms/MessageDlg.h"
@@ -97,6 +98,7 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
                 case cmSave: doc->Save(); break;
                 case cmSaveAs: doc->SaveAs(doc->FileName, true, AnsiString()); break;
                 case cmSaveAsWebPage: SaveDocumentAsWebPage(*doc); break;
+                case cmPrint: PrintDocument(*doc); break;
                 case cmPrintPreview:
                 case cmClosePrintPreview: TogglePrintPreview(manager, *doc); break;
                 default: break;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/layout/DocPrint.h"
 #include "foundation/app/App.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/system/FileAssoc.h"
@@ -96,6 +97,12 @@ int ProgramMain(int argc, char** argv) {
         mainForm.UpdateSafeCopyTimer();
         dispatcher.StartSession();
         mainForm.UpdateUI();
+        if (StartMode == 2) {
+            // Print mode: the documents named on the command line are
+            // printed, then the program ends.
+            for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) PrintDocument(*dispatcher.Docs[i]);
+            mainForm.Close();
+        }
 
         // QRV_DUMP_WINDOW=file.png writes the main window with its child
         // windows once everything queued has been handled, then ends the

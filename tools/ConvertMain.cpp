@@ -1,9 +1,11 @@
 // convert IN OUT [--times]: opens IN through the opening driver in the
 // format it detects and saves OUT through the save driver in the format of
-// OUT's extension (.rtf, .txt, or .htm and .html for a web page with its
-// pictures in a folder beside it), with no display and no user settings. Exit status 0 on
-// success; otherwise one line naming the file and the reason, and OUT is
-// not written. --times reports load time, save time and peak memory.
+// OUT's extension (.rtf, .doc, .docx, .txt, or .htm and .html for a web
+// page with its pictures in a folder beside it), with no display and no
+// user settings. OUT may be a .pdf: the document is printed to that file
+// through the print job. Exit status 0 on success; otherwise one line
+// naming the file and the reason, and OUT is not written. --times reports
+// load time, save time and peak memory.
 
 #include <sys/resource.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/WebPageExport.h"
@@ -50,6 +53,16 @@ Integer FormatOfExtension(const std::string& path) {
     return -1;
 }
 
+// Printed PDF files are made at this resolution (dots per inch).
+constexpr int PdfResolution = 600;
+
+bool IsPdfName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ext == ".pdf";
+}
+
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
@@ -73,8 +86,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: convert IN OUT [--times]\n");
         return 2;
     }
-    const Integer format = FormatOfExtension(out);
-    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm or .html)");
+    const bool pdf = IsPdfName(out);
+    const Integer format = pdf ? fiRtf : FormatOfExtension(out);
+    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm, .html or .pdf)");
     if (!FileExists(in)) return Fail(in, "no such file");
 
     // Nothing may ask: messages the drivers show directly are dropped, the
@@ -110,7 +124,11 @@ int main(int argc, char** argv) {
             doc.GetMainTextRange(saving.Range);
             // The input file stays as it is: the document lets go of it.
             doc.CloseFile();
-            if (doc.WriteDocument(saving) != 0) status = Fail(out, "cannot be written in this format");
+            if (pdf) {
+                if (!PrintDocumentToPdf(doc, out, PdfResolution)) status = Fail(out, "cannot be printed to this file");
+            } else if (doc.WriteDocument(saving) != 0) {
+                status = Fail(out, "cannot be written in this format");
+            }
         }
         const auto saved = std::chrono::steady_clock::now();
         if (times && status == 0) {

@@ -197,6 +197,17 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
     }
 }
 
+void TDoc::PaintPage(HDC dc, Integer index, Integer x, Integer y) {
+    if (index < 0 || index >= Pages.Count() || PaintingNow) return;
+    TPaintScope scope(*this);
+    TPage* page = Pages[index];
+    page->UpdatePixelRects();
+    UpdateRect = RECT{x, y, x + page->PixelRect.right - page->PixelRect.left, y + page->PixelRect.bottom - page->PixelRect.top};
+    PaintPageShapes(*this, *page, dc, x, y, true);
+    page->Paint(dc, x, y, nullptr);
+    PaintPageShapes(*this, *page, dc, x, y, false);
+}
+
 // The window paints through TDoc::Paint when it is told its area is out of
 // date.
 void TDoc::RepaintNow() {

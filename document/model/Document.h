@@ -1378,6 +1378,9 @@ public:
     // takes it. With partial only the lines of its ranges are painted. A
     // paint asked for while any document paints is ignored.
     void Paint(HDC dc, const TCompoundFragment* partial);
+    // Paints one laid-out page with its floating shapes, its top-left
+    // corner at x, y of the DC, at the current zoom (printing and previews).
+    void PaintPage(HDC dc, Integer index, Integer x, Integer y);
     // Adds a rectangle of the back buffer to the selection region of the
     // paint under way (line painting).
     void AddSelectionRect(const RECT& rect);

@@ -87,6 +87,16 @@ public:
     explicit Target(HDC h) {
         dc_ = FindDC(h);
         if (dc_ == nullptr) return;
+        if (dc_->printer) {
+            // A printer page has no pixels to read back: drawing goes to
+            // the page's painter, clipped to the printable area.
+            vector_ = PrinterPagePainter(*dc_->printer);
+            if (vector_ == nullptr) return;
+            clip_ = ToRegion({PrinterPrintableRect(*dc_->printer)});
+            if (dc_->state.hasClip) clip_ &= ToRegion(dc_->state.clip);
+            ok_ = true;
+            return;
+        }
         s_ = TargetSurface(*dc_);
         if (s_ == nullptr || s_->width <= 0 || s_->height <= 0) return;
         image_ = SurfaceImage(*s_);
@@ -97,6 +107,10 @@ public:
     }
     ~Target() {
         if (!ok_) return;
+        if (vector_ != nullptr) {
+            if (vectorBegun_) vector_->restore();
+            return;
+        }
         if (painter_ != nullptr) painter_->end();
         delete painter_;
         if (dirty_) {
@@ -114,7 +128,20 @@ public:
     const QRegion& clip() const { return clip_; }
     POINT org() const { return dc_->state.viewportOrg; }
 
+    // Whether the target is a printer page (vector output, white paper
+    // underneath, no raster operations).
+    bool Vector() const { return vector_ != nullptr; }
+
     QPainter& painter() {
+        if (vector_ != nullptr) {
+            if (!vectorBegun_) {
+                vector_->save();
+                vector_->setClipRegion(clip_);
+                vector_->translate(org().x, org().y);
+                vectorBegun_ = true;
+            }
+            return *vector_;
+        }
         dirty_ = true;
         if (painter_ == nullptr) {
             painter_ = new QPainter(&image_);
@@ -129,12 +156,18 @@ public:
     bool Visible(int x, int y) const {
         x += dc_->state.viewportOrg.x;
         y += dc_->state.viewportOrg.y;
+        if (vector_ != nullptr) return clip_.contains(QPoint(x, y));
         return x >= 0 && y >= 0 && x < image_.width() && y < image_.height() && clip_.contains(QPoint(x, y));
     }
     QRgb Get(int x, int y) const {
+        if (vector_ != nullptr) return qRgb(255, 255, 255);
         return image_.pixel(x + dc_->state.viewportOrg.x, y + dc_->state.viewportOrg.y);
     }
     void Put(int x, int y, QRgb c) {
+        if (vector_ != nullptr) {
+            painter().fillRect(QRect(x, y, 1, 1), QColor(c));
+            return;
+        }
         if (painter_ != nullptr) {
             painter_->end();
             delete painter_;
@@ -150,9 +183,17 @@ private:
     QImage image_;
     QRegion clip_;
     QPainter* painter_ = nullptr;
+    QPainter* vector_ = nullptr;
+    bool vectorBegun_ = false;
     bool ok_ = false;
     bool dirty_ = false;
 };
+
+// Raster operations need pixels to combine with; on a printer page they
+// are left out (the paper is white, so sources draw as they are).
+void SetMode(Target& t, QPainter& p, QPainter::CompositionMode mode) {
+    if (!t.Vector()) p.setCompositionMode(mode);
+}
 
 QRgb ApplyRop2(int rop, QRgb dst, QRgb pen) {
     switch (rop) {
@@ -188,11 +229,11 @@ void FillWithBrush(Target& t, const QRect& r, HBRUSH brush, QPainter::Compositio
     auto* b = static_cast<BrushObj*>(FindObject(brush, Kind::Brush));
     if (b == nullptr || b->style == BS_NULL || r.isEmpty()) return;
     QPainter& p = t.painter();
-    p.setCompositionMode(mode);
+    SetMode(t, p, mode);
     if (b->style == BS_HATCHED && t.dc().state.bkMode == OPAQUE)
         p.fillRect(r, QColor(ToQRgb(t.dc().state.bkColor)));
     p.fillRect(r, MakeQBrush(*b, t.dc().state));
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    SetMode(t, p, QPainter::CompositionMode_SourceOver);
 }
 
 PenObj* CurrentPen(DCObj& dc) { return static_cast<PenObj*>(FindObject(dc.state.pen, Kind::Pen)); }
@@ -201,6 +242,14 @@ PenObj* CurrentPen(DCObj& dc) { return static_cast<PenObj*>(FindObject(dc.state.
 void DrawLine(Target& t, int x1, int y1, int x2, int y2) {
     PenObj* pen = CurrentPen(t.dc());
     if (pen == nullptr || pen->style == PS_NULL) return;
+    if (pen->width <= 1 && pen->style == PS_SOLID && t.Vector() && (x1 == x2 || y1 == y2)) {
+        // On paper a thin line is one rectangle, not a run of dots.
+        const QRgb c = ApplyRop2(t.dc().state.rop2, qRgb(255, 255, 255), ToQRgb(pen->color));
+        const QRect span = x1 == x2 ? QRect(x1, std::min(y1, y2 + 1), 1, std::abs(y2 - y1))
+                                    : QRect(std::min(x1, x2 + 1), y1, std::abs(x2 - x1), 1);
+        if (!span.isEmpty()) t.painter().fillRect(span, QColor(c));
+        return;
+    }
     if (pen->width <= 1 && pen->style == PS_SOLID) {
         QRgb c = ToQRgb(pen->color);
         int rop = t.dc().state.rop2;
@@ -229,11 +278,11 @@ void DrawLine(Target& t, int x1, int y1, int x2, int y2) {
                                                     : Qt::SolidLine;
     QPen qp(QColor(ToQRgb(pen->color)), std::max(pen->width, 1), style, Qt::FlatCap, Qt::MiterJoin);
     if (pen->width <= 1) qp.setCosmetic(true);
-    if (t.dc().state.rop2 == R2_XORPEN) p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    if (t.dc().state.rop2 == R2_NOT) p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    if (t.dc().state.rop2 == R2_XORPEN) SetMode(t, p, QPainter::RasterOp_SourceXorDestination);
+    if (t.dc().state.rop2 == R2_NOT) SetMode(t, p, QPainter::RasterOp_NotDestination);
     p.setPen(qp);
     p.drawLine(x1, y1, x2, y2);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    SetMode(t, p, QPainter::CompositionMode_SourceOver);
 }
 
 // The source pixels of a transfer, monochrome sources coloured with the
@@ -267,6 +316,11 @@ bool Transfer(HDC dstDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, 
         }
         case DSTINVERT: {
             QPainter& p = t.painter();
+            // Inverted white paper is black.
+            if (t.Vector()) {
+                p.fillRect(dstRect.normalized(), Qt::black);
+                return true;
+            }
             p.setCompositionMode(QPainter::RasterOp_NotDestination);
             p.fillRect(dstRect.normalized(), Qt::white);
             return true;
@@ -287,20 +341,23 @@ bool Transfer(HDC dstDC, int x, int y, int w, int h, HDC srcDC, int sx, int sy, 
     if ((sw < 0) != (w < 0) || (sh < 0) != (h < 0)) img = img.mirrored((sw < 0) != (w < 0), (sh < 0) != (h < 0));
     QPainter& p = t.painter();
     switch (rop) {
-        case SRCINVERT: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-        case SRCAND: p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-        case SRCPAINT: p.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-        case NOTSRCCOPY: p.setCompositionMode(QPainter::RasterOp_NotSource); break;
-        default: p.setCompositionMode(QPainter::CompositionMode_Source); break;
+        case SRCINVERT: SetMode(t, p, QPainter::RasterOp_SourceXorDestination); break;
+        case SRCAND: SetMode(t, p, QPainter::RasterOp_SourceAndDestination); break;
+        case SRCPAINT: SetMode(t, p, QPainter::RasterOp_SourceOrDestination); break;
+        case NOTSRCCOPY: SetMode(t, p, QPainter::RasterOp_NotSource); break;
+        default: SetMode(t, p, QPainter::CompositionMode_Source); break;
     }
     QRect target = dstRect.normalized();
-    if (target.size() == img.size()) {
+    if (t.Vector()) {
+        // The picture goes to the page whole; the page scales it.
+        p.drawImage(QRectF(target), img);
+    } else if (target.size() == img.size()) {
         p.drawImage(target.topLeft(), img);
     } else {
         bool smooth = t.dc().state.stretchMode == HALFTONE;
         p.drawImage(target, smooth ? img.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : img);
     }
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    SetMode(t, p, QPainter::CompositionMode_SourceOver);
     return true;
 }
 
@@ -317,6 +374,7 @@ HDC NewDC(HWND wnd, HBITMAP bitmap) {
 
 std::vector<RECT> ClipOrWhole(DCObj& dc) {
     if (dc.state.hasClip) return dc.state.clip;
+    if (dc.printer) return {PrinterPrintableRect(*dc.printer)};
     Surface* s = TargetSurface(dc);
     return {RECT{0, 0, s ? s->width : 0, s ? s->height : 0}};
 }
@@ -438,6 +496,7 @@ bool RestoreDC(HDC dc, int saved) {
 }
 
 int GetDeviceCaps(HDC dc, int index) {
+    if (DCObj* d = FindDC(dc); d != nullptr && d->printer) return PrinterDeviceCaps(*d->printer, index);
     switch (index) {
         case LOGPIXELSX:
         case LOGPIXELSY:
@@ -718,9 +777,9 @@ bool InvertRect(HDC dc, const RECT& r) {
     if (!t.ok()) return false;
     if (r.right <= r.left || r.bottom <= r.top) return true;
     QPainter& p = t.painter();
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::white);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    SetMode(t, p, QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), t.Vector() ? Qt::black : Qt::white);
+    SetMode(t, p, QPainter::CompositionMode_SourceOver);
     return true;
 }
 

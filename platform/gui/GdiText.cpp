@@ -4,11 +4,14 @@
 
 #include "platform/gui/GdiText.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +64,39 @@ QRawFont& RawFont(const AnsiString& path, double pixels) {
     return *it;
 }
 
+// For printer pages: a raw font of the same face whose font engine knows
+// its file, so that PDF output embeds the font and text stays text (a raw
+// font made from the file's bytes would be drawn as outlines). The file's
+// own raw font when the font database gives another face.
+QRawFont& PrinterRawFont(const AnsiString& path, double pixels) {
+    static auto* cache = new QHash<QString, QRawFont>;
+    static auto* registered = new QSet<QString>;
+    const QString file = QString::fromUtf8(path.c_str());
+    const QString key = file + QLatin1Char('@') + QString::number(pixels, 'g', 12);
+    auto it = cache->find(key);
+    if (it != cache->end()) return *it;
+    QRawFont& own = RawFont(path, pixels);
+    QRawFont chosen = own;
+    if (own.isValid()) {
+        if (!registered->contains(file)) {
+            registered->insert(file);
+            QFontDatabase::addApplicationFont(file);
+        }
+        QFont font(own.familyName());
+        font.setStyleName(own.styleName());
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QRawFont known = QRawFont::fromFont(font);
+        if (known.isValid()) {
+            known.setPixelSize(pixels);
+            // The same face: the glyph indexes of the file apply.
+            if (known.fontTable("head") == own.fontTable("head") && known.fontTable("maxp") == own.fontTable("maxp"))
+                chosen = known;
+        }
+    }
+    return *cache->insert(key, chosen);
+}
+
 bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::vector<Word>& glyphs,
              const std::vector<int>& advances, const std::vector<bool>& skip) {
     DCObj* d = FindDC(dc);
@@ -85,16 +121,31 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
     if ((st.textAlign & TA_UPDATECP) != 0) st.penPos.x = left + width;
 
     Surface* s = nullptr;
-    if (d->window != 0) {
-        if (WindowObj* w = FindWindowObj(d->window)) s = &w->surface;
-    } else if (BitmapObj* b = FindBitmap(d->bitmap)) {
-        s = &b->surface;
+    QImage image;
+    QPainter* printerPainter = nullptr;
+    QRegion clip;
+    if (d->printer) {
+        // A printer page takes the glyphs as text.
+        printerPainter = PrinterPagePainter(*d->printer);
+        if (printerPainter == nullptr) return false;
+        const RECT area = PrinterPrintableRect(*d->printer);
+        clip = QRegion(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    } else {
+        if (d->window != 0) {
+            if (WindowObj* w = FindWindowObj(d->window)) s = &w->surface;
+        } else if (BitmapObj* b = FindBitmap(d->bitmap)) {
+            s = &b->surface;
+        }
+        if (s == nullptr || s->width <= 0 || s->height <= 0) return false;
+        image = SurfaceImage(*s);
+        clip = QRegion(0, 0, s->width, s->height);
     }
-    if (s == nullptr || s->width <= 0 || s->height <= 0) return false;
-    QImage image = SurfaceImage(*s);
     {
-        QPainter p(&image);
-        QRegion clip(0, 0, s->width, s->height);
+        QPainter imagePainter;
+        if (printerPainter == nullptr) imagePainter.begin(&image);
+        QPainter& p = printerPainter != nullptr ? *printerPainter : imagePainter;
+        if (printerPainter != nullptr) p.save();
+        const QTransform base = p.transform();
         if (d->painting) {
             QRegion pc;
             for (const RECT& r : d->paintClip) pc += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -116,7 +167,8 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
         if (st.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE)))
             p.fillRect(QRect(left, baseline - tm.tmAscent, width, tm.tmHeight), bk);
         QColor fg(GetRValue(st.textColor), GetGValue(st.textColor), GetBValue(st.textColor));
-        QRawFont& raw = RawFont(src.FilePath, src.PixelsPerEm);
+        QRawFont& raw = printerPainter != nullptr ? PrinterRawFont(src.FilePath, src.PixelsPerEm)
+                                                  : RawFont(src.FilePath, src.PixelsPerEm);
         if (raw.isValid()) {
             QVector<quint32> indexes;
             QVector<QPointF> positions;
@@ -141,13 +193,15 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
             p.setTransform(t, true);
             p.drawGlyphRun(QPointF(0, 0), run);
             if (src.SyntheticBold) p.drawGlyphRun(QPointF(1 / hs, 0), run);
-            p.setTransform(QTransform::fromTranslate(st.viewportOrg.x, st.viewportOrg.y));
+            p.setTransform(QTransform::fromTranslate(st.viewportOrg.x, st.viewportOrg.y) * base);
         }
         if (src.Underline)
             p.fillRect(QRect(left, baseline + src.UnderlinePosition, width, std::max(src.UnderlineThickness, 1)), fg);
         if (src.StrikeOut)
             p.fillRect(QRect(left, baseline - src.StrikeoutPosition, width, std::max(src.StrikeoutThickness, 1)), fg);
+        if (printerPainter != nullptr) p.restore();
     }
+    if (s == nullptr) return true;
     StoreImage(*s, image);
     if (d->window != 0)
         if (WindowObj* w = FindWindowObj(d->window)) RefreshNative(*w);

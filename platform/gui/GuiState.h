@@ -15,6 +15,7 @@
 #include "platform/gui/User.h"
 
 class QImage;
+class QPainter;
 
 namespace qrv::gui {
 
@@ -98,10 +99,15 @@ struct DCState {
     std::vector<RECT> clip;  // device coordinates
 };
 
+// The printer side of a printer DC (Printers.cpp).
+struct PrinterDevice;
+
 struct DCObj : Object {
     DCObj() : Object(Kind::DC) {}
     HWND window = 0;      // window DC; 0 for a memory DC
     HBITMAP bitmap = 0;   // memory DC: the selected bitmap
+    // A printer DC draws through the printer's painter instead of pixels.
+    std::shared_ptr<PrinterDevice> printer;
     bool painting = false;
     std::vector<RECT> paintClip;  // BeginPaint's update region
     DCState state;
@@ -175,6 +181,13 @@ RECT RegionBox(const std::vector<RECT>& r);
 // StoreImage writes back).
 QImage SurfaceImage(Surface& s);
 void StoreImage(Surface& s, const QImage& image);
+
+// Printer DCs (Printers.cpp). The painter of the page being printed, its
+// origin at the printable area's top-left corner, or nullptr outside a
+// page; the printable area in device pixels; GetDeviceCaps answers.
+QPainter* PrinterPagePainter(PrinterDevice& device);
+RECT PrinterPrintableRect(PrinterDevice& device);
+int PrinterDeviceCaps(PrinterDevice& device, int index);
 
 // The Qt side (GuiQt.cpp).
 void EnsureApplication();

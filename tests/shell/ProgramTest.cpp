@@ -202,3 +202,20 @@ TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCop
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TProgramFixture, PrintToPrintsTheDocumentWithoutADialogAndEnds) {
+    const std::string doc = TextFile("print.rtf",
+                                     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 Printed "
+                                     "from the command line.\\par}");
+    setenv("QRV_PRINTERS", "Office;Other", 1);
+    const int status = WaitFor(Spawn({ZqvPath(), "-PrintTo", doc, "Other"}), 60s);
+    unsetenv("QRV_PRINTERS");
+    ASSERT_EQ(status, 0);
+    const std::string pdf = ReadWholeFile(SandboxFile("printers/Other/1.pdf"));
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u) << "printed to the named printer";
+    EXPECT_TRUE(ReadWholeFile(SandboxFile("printers/Office/1.pdf")).empty()) << "not to the default one";
+}
+
+}  // namespace

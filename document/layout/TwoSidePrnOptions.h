@@ -1,0 +1,44 @@
+#pragma once
+// The two-sided printing options wizard (TTwoSidePrnOptFrm): whether the
+// printer prints both sides by itself; for a duplex printer the binding;
+// otherwise which side of a sheet from the input tray it prints on and how
+// sheets reach the output tray. Back and Next move between the pages; a
+// duplex printer keeps its face code and a non-duplex printer its binding.
+
+#include <array>
+
+#include "document/layout/DuplexAnswers.h"
+#include "foundation/controls/RadioButton.h"
+#include "foundation/forms/FormEx.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Label.h"
+
+class TTwoSidePrnOptFrm : public TFormEx {
+public:
+    enum TPage { MainPage, NonDuplexPage1, NonDuplexPage2, DuplexPage };
+
+    explicit TTwoSidePrnOptFrm(const AnsiString& printer);
+
+    TDuplexAnswers Answers;
+    TPage Page = MainPage;
+
+    void Next();
+    void Back();
+    // Shows the page and the answers.
+    void Refresh();
+
+    TLabel MainLbl;
+    // Two options a page: their labels and radio buttons.
+    std::array<TLabel, 8> OptionLbls;
+    std::array<TRadioButton, 8> OptionRads;
+    TButton HelpBtn;
+    TButton BackBtn;
+    TButton NextBtn;
+    TButton CancelBtn;
+
+private:
+    void Choose(int option);
+};
+
+// Runs the wizard on the answers; true (with the answers changed) on OK.
+bool RunDuplexWizard(TDuplexAnswers& answers, const AnsiString& printer);
