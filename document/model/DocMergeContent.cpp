@@ -1,0 +1,168 @@
+// The content of another document (a paste's scratch document) as an
+// insertion stream for this one. The objects the stream's tags and
+// paragraph formats name move with it: their handles are handles of this
+// document afterwards. Paragraph styles are matched by stored name, then
+// by display name; a style this document lacks becomes "Normal".
+
+#include <map>
+
+#include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocPaste.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/model/operations/InsDelOperation.h"
+#include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+
+namespace {
+
+// The objects moved so far, by their handle in the source.
+class TObjectMover {
+public:
+    TObjectMover(TDoc& target, TDoc& source) : target_(target), source_(source) {}
+
+    Cardinal Row(Cardinal handle) {
+        if (auto it = moved_.find(handle); it != moved_.end()) return it->second;
+        TTableRow* row = source_.Objects.FindAs<TTableRow>(handle);
+        std::unique_ptr<TTableRow> owned = row ? source_.TableRows.Extract(row) : nullptr;
+        if (!owned) return Remember(handle, 0);
+        source_.Objects.Remove(row);
+        return Remember(handle, target_.AddTableRow(std::move(owned))->Handle());
+    }
+
+    Cardinal Shape(Cardinal handle) {
+        if (auto it = moved_.find(handle); it != moved_.end()) return it->second;
+        TShape* shape = source_.Objects.FindAs<TShape>(handle);
+        std::unique_ptr<TShape> owned = shape ? source_.Shapes.Extract(shape) : nullptr;
+        if (!owned) return Remember(handle, 0);
+        source_.SelectedShapes.Remove(shape);
+        source_.Objects.Remove(shape);
+        return Remember(handle, target_.AddShape(std::move(owned))->Handle());
+    }
+
+    // Fields, bookmarks and floating-shape anchors move; note, header and
+    // footer and locked-fragment markers, which belong to other stories,
+    // are left out (0).
+    Cardinal Field(Cardinal handle) {
+        if (auto it = moved_.find(handle); it != moved_.end()) return it->second;
+        TField* field = source_.Objects.FindAs<TField>(handle);
+        if (!field || (field->Kind != fkField && field->Kind != fkBookmark && field->Kind != fkShapeAnchor))
+            return Remember(handle, 0);
+        std::unique_ptr<TField> owned = source_.Fields.Extract(field);
+        if (!owned) return Remember(handle, 0);
+        source_.Objects.Remove(field);
+        owned->Parent = nullptr;
+        owned->EndParent = nullptr;
+        if (owned->Kind == fkShapeAnchor) owned->AnchoredShape = Shape(owned->AnchoredShape);
+        return Remember(handle, target_.AddField(std::move(owned))->Handle());
+    }
+
+    Integer List(Integer handle) {
+        if (handle == 0 || handle == UndefinedAttr) return handle;
+        const Cardinal key = static_cast<Cardinal>(handle);
+        if (auto it = moved_.find(key); it != moved_.end()) return static_cast<Integer>(it->second);
+        TAutoList* list = source_.Objects.FindAs<TAutoList>(key);
+        std::unique_ptr<TAutoList> owned = list ? source_.Lists.Extract(list) : nullptr;
+        if (!owned) return static_cast<Integer>(Remember(key, 0));
+        source_.Objects.Remove(list);
+        owned->Pars.Clear();
+        const Cardinal added = target_.Objects.Add(owned.get());
+        target_.Lists.Add(std::move(owned));
+        target_.SetFlag(sfListsStale, true);
+        return static_cast<Integer>(Remember(key, added));
+    }
+
+private:
+    Cardinal Remember(Cardinal from, Cardinal to) {
+        moved_[from] = to;
+        return to;
+    }
+
+    TDoc& target_;
+    TDoc& source_;
+    std::map<Cardinal, Cardinal> moved_;
+};
+
+}  // namespace
+
+bool IsParagraphMarkCode(Byte code) {
+    return code == ccParEnd || code == ccSectionBreak || code == ccCellEnd || code == ccRowEnd;
+}
+
+bool HasParagraphText(const TPar& par) {
+    const Integer chars = par.Codes.Size();
+    return chars > 1 || (chars == 1 && !IsParagraphMarkCode(par.Codes.Data()[0]));
+}
+
+void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream) {
+    const Integer count = source.StoryCounts[stMain];
+    wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, std::max<Integer>(count - 1, 0));
+    if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
+
+    std::vector<Integer> styleMap;
+    for (Integer i = 0; i < source.Styles->Count(); ++i) {
+        const TStyle* style = source.Styles->Get(i);
+        Integer index = Styles->IndexOfName(style->StoredName);
+        if (index < 0) index = Styles->IndexOfDisplayName(style->DisplayName);
+        styleMap.push_back(std::max<Integer>(index, 0));
+    }
+
+    TObjectMover mover(*this, source);
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
+    TParFormat last = UndefinedParFormat;
+    for (Integer p = 0; p <= wholeParagraphs && p < count; ++p) {
+        TPar& par = *source.Par(p);
+        par.NormalizeContent();
+        const bool whole = p < wholeParagraphs;
+        // The trailing paragraph goes without its mark (a read document's
+        // last paragraph may have none).
+        const Integer chars = par.Codes.Size();
+        const bool marked = chars > 0 && IsParagraphMarkCode(par.Codes.Data()[chars - 1]);
+        const Integer end = whole || !marked ? par.Content.Size() : par.StreamOffsetOfChar(chars - 1);
+        const TContentStream content(par.Content);
+        TContentItem item;
+        for (Integer offset = 0; offset < end && content.ItemAt(offset, item); offset += item.Length) {
+            if (!item.IsTag) {
+                stream.AppendData(par.Content.Data() + offset, item.Length);
+                continue;
+            }
+            Cardinal value = item.Value;
+            switch (item.Code) {
+                // A section break of the pasted text ends its paragraph
+                // only: the sections stay this document's.
+                case tcSectionBreak: AppendContentTag(stream, tcSpecialChar, ccParEnd); continue;
+                case tcRowEnd: value = mover.Row(value); break;
+                case tcShape: value = mover.Shape(value); break;
+                case tcOpenObject:
+                case tcCloseObject: value = mover.Field(value); break;
+                default: break;
+            }
+            if (value == 0 && item.Code >= tcRowEnd) {
+                // A row end whose row is gone still ends the paragraph.
+                if (item.Code == tcRowEnd) AppendContentTag(stream, tcSpecialChar, ccParEnd);
+                continue;
+            }
+            AppendContentTag(stream, static_cast<Word>(item.Code), value);
+        }
+        if (!whole) break;
+        TParFormat format = par.Format;
+        if (format[psStyle] >= 0 && format[psStyle] < static_cast<Integer>(styleMap.size()))
+            format[psStyle] = styleMap[static_cast<size_t>(format[psStyle])];
+        else
+            format[psStyle] = 0;
+        format[psList] = mover.List(format[psList]);
+        if (format[psList] == 0) format[psListLevel] = 0;
+        stream.AppendByte(StreamParEnd);
+        if (!(format == last)) {
+            stream.AppendByte(StreamParFormat);
+            stream.AppendData(&format, sizeof(TParFormat));
+            last = format;
+        }
+    }
+}
