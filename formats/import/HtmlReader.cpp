@@ -295,7 +295,6 @@ private:
         else if (n == "br" && !tag.Closing) {
             body_ += "\\line ";
             atLineStart_ = true;
-            any_ = true;
         } else if (n == "img" && !tag.Closing) Picture(tag.Attribute("src"));
         else if (n == "td" || n == "th") {
             if (!tag.Closing && !atLineStart_) Text(" ");
@@ -480,17 +479,15 @@ AnsiString ResolveUrl(const AnsiString& base, const AnsiString& ref) {
         const AnsiString part = joined.substr(i, next - i);
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
-        } else if (part != "." && !(part.empty() && i != 0 && next != joined.size())) {
+        } else if (part != "." && (!part.empty() || next == joined.size())) {
+            // Empty steps go, except the last: a path that ends with "/".
             parts.push_back(part);
         }
         i = next + 1;
     }
     AnsiString out;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0 || parts[k].empty()) out += "/";
-        out += parts[k];
-    }
-    if (out.empty() || out[0] != '/') out = "/" + out;
+    for (const AnsiString& part : parts) out += "/" + part;
+    if (out.empty()) out = "/";
     return origin + out + tail;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/structure/Field.h"
@@ -46,9 +47,12 @@ TRead Read(const AnsiString& html, const THtmlPictureOptions& options = {}, cons
     TDoc& doc = *out.Doc;
     for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
         TDocRange range;
-        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
-        out.Texts.push_back(WideToUtf8(doc.GetRangeTextW(range, 0)));
         const TPar* par = doc.Par(i);
+        const Integer length = doc.GetParLength(i);
+        // A read document's last paragraph may have no mark.
+        const bool marked = length > 0 && IsParagraphMarkCode(par->Codes.Data()[length - 1]);
+        MakeDocRange(i, 0, i, marked ? length - 1 : length, range);
+        out.Texts.push_back(WideToUtf8(doc.GetRangeTextW(range, 0)));
         for (Integer k = 0; k < par->Codes.Size(); ++k) out.Shapes += par->Codes.Data()[k] == ccShape;
     }
     for (Integer i = 0; i < doc.Fields.Count(); ++i)
@@ -63,7 +67,7 @@ TEST(HtmlReader, TextParagraphsAndLinks) {
         std::vector<std::string> Texts;
         std::vector<std::string> Links;
     } cases[] = {
-        {"paragraphs and breaks", "<p>one</p><p>two<br>three</p>", {"one", "two\vthree"}, {}},
+        {"paragraphs and breaks", "<p>one</p><p>two<br>three</p>", {"one", "two\r\nthree"}, {}},
         {"white space folds", "<div>  a \r\n\t b  </div>", {"a b"}, {}},
         {"character references", "<p>&lt;&amp;&gt; &#233;&#x263a; &bogus; &amp</p>",
          {"<&> \xC3\xA9\xE2\x98\xBA &bogus; &amp"}, {}},
