@@ -67,9 +67,9 @@ AnsiString BuildHtmlClip(const TDoc& doc, const TDocRange& range) {
             run += doc.GetRangeTextW(one, gtBlanks);
             any = true;
         }
-        body += Escaped(run) + CloseTags(current) + "</p>\r\n";
+        body += Escaped(run) + CloseTags(current) + "</p>";
     }
     if (!any) return AnsiString();
-    return "<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n<!--StartFragment-->\r\n" + body +
+    return "<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n<!--StartFragment-->" + body +
            "<!--EndFragment-->\r\n</body>\r\n</html>\r\n";
 }

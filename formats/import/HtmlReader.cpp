@@ -278,7 +278,12 @@ public:
     }
 
 private:
-    enum class TKind { Bold, Italic, Underline, Link };
+    enum class TKind { Bold, Italic, Underline, Span, Link };
+    // An open format: its kind and the RTF control words that set it.
+    struct TOpen {
+        TKind Kind;
+        AnsiString Control;
+    };
 
     void Tag(const TTag& tag) {
         const AnsiString& n = tag.Name;
@@ -291,6 +296,7 @@ private:
         if (n == "b" || n == "strong") Format(tag, TKind::Bold, "\\b ");
         else if (n == "i" || n == "em" || n == "cite") Format(tag, TKind::Italic, "\\i ");
         else if (n == "u" || n == "ins") Format(tag, TKind::Underline, "\\ul ");
+        else if (n == "span" || n == "font") Format(tag, TKind::Span, StyleControls(tag.Attribute("style")));
         else if (n == "a") Link(tag);
         else if (n == "br" && !tag.Closing) {
             body_ += "\\line ";
@@ -305,10 +311,33 @@ private:
         }
     }
 
-    void Format(const TTag& tag, TKind kind, const char* control) {
+    // The bold, italic and underline that a style attribute sets.
+    static AnsiString StyleControls(const AnsiString& style) {
+        AnsiString css;
+        for (char c : style)
+            if (!std::isspace(static_cast<unsigned char>(c))) css += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        AnsiString out;
+        const size_t weight = css.find("font-weight:");
+        if (weight != AnsiString::npos) {
+            const AnsiString value = css.substr(weight + 12, css.find(';', weight) - weight - 12);
+            const bool bold = value == "bold" || value == "bolder" ||
+                              (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])) && std::atoi(value.c_str()) >= 600);
+            out += bold ? "\\b " : "\\b0 ";
+        }
+        if (css.find("font-style:italic") != AnsiString::npos || css.find("font-style:oblique") != AnsiString::npos)
+            out += "\\i ";
+        else if (css.find("font-style:normal") != AnsiString::npos)
+            out += "\\i0 ";
+        if (css.find("text-decoration:underline") != AnsiString::npos ||
+            css.find("text-decoration-line:underline") != AnsiString::npos)
+            out += "\\ul ";
+        return out;
+    }
+
+    void Format(const TTag& tag, TKind kind, const AnsiString& control) {
         if (tag.Closing) {
             for (size_t k = stack_.size(); k-- > 0;) {
-                if (stack_[k] == kind) {
+                if (stack_[k].Kind == kind) {
                     Close(k);
                     return;
                 }
@@ -316,15 +345,14 @@ private:
             return;
         }
         if (stack_.size() >= MaxFormatDepth) return;
-        stack_.push_back(kind);
-        body_ += "{";
-        body_ += control;
+        stack_.push_back({kind, control});
+        body_ += "{" + control;
     }
 
     void Link(const TTag& tag) {
         if (tag.Closing) {
             for (size_t k = stack_.size(); k-- > 0;) {
-                if (stack_[k] == TKind::Link) {
+                if (stack_[k].Kind == TKind::Link) {
                     Close(k);
                     return;
                 }
@@ -337,40 +365,41 @@ private:
         if (!IsSafeLink(target)) return;
         // Links do not nest: an open one closes first.
         for (size_t k = stack_.size(); k-- > 0;) {
-            if (stack_[k] == TKind::Link) {
+            if (stack_[k].Kind == TKind::Link) {
                 Close(k);
                 break;
             }
         }
-        stack_.push_back(TKind::Link);
+        stack_.push_back({TKind::Link, AnsiString()});
         body_ += "{\\field{\\*\\fldinst HYPERLINK \"" + InstructionSafe(target) + "\"}{\\fldrslt ";
     }
 
     // Closes the format at k and everything opened after it, opening the
     // later ones again.
     void Close(size_t k) {
-        std::vector<TKind> reopen(stack_.begin() + static_cast<std::ptrdiff_t>(k) + 1, stack_.end());
-        for (size_t j = stack_.size(); j-- > k;) body_ += stack_[j] == TKind::Link ? "}}" : "}";
+        std::vector<TOpen> reopen(stack_.begin() + static_cast<std::ptrdiff_t>(k) + 1, stack_.end());
+        for (size_t j = stack_.size(); j-- > k;) body_ += stack_[j].Kind == TKind::Link ? "}}" : "}";
         stack_.resize(k);
-        for (TKind kind : reopen) {
-            if (kind == TKind::Link) continue;
-            stack_.push_back(kind);
-            body_ += kind == TKind::Bold ? "{\\b " : kind == TKind::Italic ? "{\\i " : "{\\ul ";
+        Reopen(reopen);
+    }
+
+    // Opens the formats again (links do not go on past their end).
+    void Reopen(const std::vector<TOpen>& formats) {
+        for (const TOpen& open : formats) {
+            if (open.Kind == TKind::Link) continue;
+            stack_.push_back(open);
+            body_ += "{" + open.Control;
         }
     }
 
     void Paragraph() {
         if (!started_ || atParStart_) return;
         // A paragraph ends outside the open formats, which go on after it.
-        std::vector<TKind> open = stack_;
-        for (size_t j = stack_.size(); j-- > 0;) body_ += stack_[j] == TKind::Link ? "}}" : "}";
+        std::vector<TOpen> open = stack_;
+        for (size_t j = stack_.size(); j-- > 0;) body_ += stack_[j].Kind == TKind::Link ? "}}" : "}";
         stack_.clear();
         body_ += "\\par ";
-        for (TKind kind : open) {
-            if (kind == TKind::Link) continue;
-            stack_.push_back(kind);
-            body_ += kind == TKind::Bold ? "{\\b " : kind == TKind::Italic ? "{\\i " : "{\\ul ";
-        }
+        Reopen(open);
         atParStart_ = true;
         atLineStart_ = true;
     }
@@ -433,7 +462,7 @@ private:
     AnsiString base_;
     const THtmlPictureOptions& options_;
     AnsiString body_;
-    std::vector<TKind> stack_;
+    std::vector<TOpen> stack_;
     int skip_ = 0;
     bool started_ = false;
     bool atParStart_ = true;

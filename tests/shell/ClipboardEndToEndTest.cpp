@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,10 +86,14 @@ pid_t StartPeer(const std::string& mode, const std::string& outBase) {
     _exit(0);
 }
 
-std::string WindowOf(pid_t pid) {
+// The program's main window that is not one of those known already.
+std::string NewMainWindow(const std::vector<std::string>& known) {
     for (int i = 0; i < 300; ++i) {
-        std::string found = Xdo("search --onlyvisible --pid " + std::to_string(pid) + " --name \"Quorvane Word Processor\"");
-        if (!found.empty()) return found.substr(0, found.find('\n'));
+        std::istringstream found(Xdo("search --onlyvisible --name \"Quorvane Word Processor\""));
+        std::string window;
+        while (std::getline(found, window)) {
+            if (!window.empty() && std::find(known.begin(), known.end(), window) == known.end()) return window;
+        }
         std::this_thread::sleep_for(100ms);
     }
     return std::string();
@@ -104,12 +109,23 @@ pid_t StartZqv(const std::string& file, const std::string& sandbox) {
     return pid;
 }
 
+// Clicks into the window's text and types the keys there.
 void Keys(const std::string& window, const std::string& keys) {
-    Xdo("windowactivate --sync " + window);
+    Xdo("windowraise " + window);
+    Xdo("mousemove --window " + window + " 300 250 click 1");
     Xdo("windowfocus --sync " + window);
     std::this_thread::sleep_for(300ms);
-    Xdo("key --window " + window + " --delay 150 " + keys);
+    Xdo("key --delay 150 " + keys);
     std::this_thread::sleep_for(800ms);
+}
+
+// The two programs side by side, so that a click lands in the one meant.
+void PlaceSideBySide(const std::string& left, const std::string& right) {
+    Xdo("windowsize " + left + " 620 600");
+    Xdo("windowsize " + right + " 620 600");
+    Xdo("windowmove " + left + " 0 0");
+    Xdo("windowmove " + right + " 640 0");
+    std::this_thread::sleep_for(1000ms);
 }
 
 TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
@@ -117,15 +133,15 @@ TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
     const std::string source = TextFile("source.rtf", "{\\rtf1\\ansi Hello {\\b bold} world\\par Second\\par}");
     const std::string target = TextFile("target.rtf", "{\\rtf1\\ansi Target\\par}");
     const pid_t first = StartZqv(source, SandboxFile("first"));
-    const pid_t second = StartZqv(target, SandboxFile("second"));
-    const std::string firstWindow = WindowOf(first);
-    const std::string secondWindow = WindowOf(second);
+    const std::string firstWindow = NewMainWindow({});
     ASSERT_FALSE(firstWindow.empty()) << "the first program did not show";
+    const pid_t second = StartZqv(target, SandboxFile("second"));
+    const std::string secondWindow = NewMainWindow({firstWindow});
     ASSERT_FALSE(secondWindow.empty()) << "the second program did not show";
     std::this_thread::sleep_for(2000ms);
+    PlaceSideBySide(firstWindow, secondWindow);
 
     // The first line copied in the first program.
-    Xdo("mousemove --window " + firstWindow + " 400 300 click 1");
     Keys(firstWindow, "ctrl+Home shift+End ctrl+c");
 
     // The text edit pastes it as formatted text and as text.
@@ -140,7 +156,6 @@ TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
     EXPECT_EQ(html.find("font-weight:", html.find("world")), std::string::npos) << html;
 
     // The second program pastes it at the end of its line.
-    Xdo("mousemove --window " + secondWindow + " 400 300 click 1");
     Keys(secondWindow, "ctrl+Home End ctrl+v Return");
 
     // Cut in the first program: the line is gone there.
@@ -162,12 +177,14 @@ TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(pasted, target, prompts));
     const std::vector<std::string> texts = Paragraphs(pasted);
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "TargetHello bold world");
+    ASSERT_GE(texts.size(), 2u) << (texts.empty() ? "" : texts[0]);
+    // Whole words pasted after a word get a blank before them (smart cut
+    // and paste is on).
+    EXPECT_EQ(texts[0], "Target Hello bold world");
     EXPECT_EQ(texts[1], "From peer side");
-    EXPECT_TRUE(BoldAt(pasted, 0, 12));
-    EXPECT_FALSE(BoldAt(pasted, 0, 7));
-    EXPECT_FALSE(BoldAt(pasted, 0, 18));
+    EXPECT_TRUE(BoldAt(pasted, 0, 13));
+    EXPECT_FALSE(BoldAt(pasted, 0, 8));
+    EXPECT_FALSE(BoldAt(pasted, 0, 19));
     EXPECT_TRUE(BoldAt(pasted, 1, 5));
     EXPECT_FALSE(BoldAt(pasted, 1, 1));
 

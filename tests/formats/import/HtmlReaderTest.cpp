@@ -108,6 +108,22 @@ TEST(HtmlReader, InlineFormatsOpenAndClose) {
     EXPECT_EQ(format(0, 4), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(format(1, 0), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(format(1, 1), (std::vector<bool>{false, true, false}));
+
+    // Styles of spans, as other programs write them.
+    const TRead styled = Read(
+        "<b>a<span style=\"font-weight:400\">b</span></b><span style=\" font-weight:700; font-style:italic;\">c</span>"
+        "<span style=\"text-decoration: underline\">d</span><span>e</span>");
+    ASSERT_EQ(styled.Texts, std::vector<std::string>{"abcde"});
+    auto styledFormat = [&](Integer offset) {
+        TCharFormat f;
+        styled.Doc->GetCharFormatAtPos(0, offset, f);
+        return std::vector<bool>{f[csBold] != 0, f[csItalic] != 0, f[csUnderline] != 0};
+    };
+    EXPECT_EQ(styledFormat(0), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(styledFormat(1), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(styledFormat(2), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(styledFormat(3), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(styledFormat(4), (std::vector<bool>{false, false, false}));
 }
 
 TEST(HtmlReader, BoundsHold) {
