@@ -122,7 +122,11 @@ void ExecuteEditCommand(TCommandManager&, Integer id) {
             if (Copy(*doc)) Delete(*doc, true);
             break;
         case cmPaste:
-        case pmPasteAsEnvironment: Paste(*doc, id); break;
+        case pmPasteAsEnvironment:
+        case pmPasteAsNewRows:
+        case pmPasteAsNewColumns:
+        case pmPasteCells:
+        case pmPasteAsCellContents: Paste(*doc, id); break;
         case cmUndo:
             if (doc->CanUndo()) doc->Undo(true);
             break;

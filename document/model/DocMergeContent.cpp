@@ -15,11 +15,10 @@
 #include "document/model/operations/InsDelOperation.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
+#include "document/model/FormatRecords.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
-
-namespace {
 
 // The objects moved so far, by their handle in the source.
 class TObjectMover {
@@ -88,8 +87,6 @@ private:
     std::map<Cardinal, Cardinal> moved_;
 };
 
-}  // namespace
-
 bool IsParagraphMarkCode(Byte code) {
     return code == ccParEnd || code == ccSectionBreak || code == ccCellEnd || code == ccRowEnd;
 }
@@ -99,35 +96,39 @@ bool HasParagraphText(const TPar& par) {
     return chars > 1 || (chars == 1 && !IsParagraphMarkCode(par.Codes.Data()[0]));
 }
 
-void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream) {
-    const Integer count = source.StoryCounts[stMain];
-    wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, std::max<Integer>(count - 1, 0));
-    if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
-
-    std::vector<Integer> styleMap;
+TContentMerger::TContentMerger(TDoc& target, TDoc& source)
+    : target_(target), source_(source), mover_(std::make_unique<TObjectMover>(target, source)) {
     for (Integer i = 0; i < source.Styles->Count(); ++i) {
         const TStyle* style = source.Styles->Get(i);
-        Integer index = Styles->IndexOfName(style->StoredName);
-        if (index < 0) index = Styles->IndexOfDisplayName(style->DisplayName);
-        styleMap.push_back(std::max<Integer>(index, 0));
+        Integer index = target.Styles->IndexOfName(style->StoredName);
+        if (index < 0) index = target.Styles->IndexOfDisplayName(style->DisplayName);
+        styleMap_.push_back(std::max<Integer>(index, 0));
     }
+}
 
-    TObjectMover mover(*this, source);
-    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
-        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
-    TParFormat last = UndefinedParFormat;
-    for (Integer p = 0; p <= wholeParagraphs && p < count; ++p) {
-        TPar& par = *source.Par(p);
+TContentMerger::~TContentMerger() = default;
+
+Integer TContentMerger::Append(TMemory& stream, Integer first, Integer whole, bool trailing, Byte flags,
+                               Integer tableLevel) {
+    const bool flatten = (flags & cmFlattenTables) != 0;
+    const bool cellsOnly = (flags & cmCellsOnly) != 0;
+    const Integer count = source_.StoryCounts[stMain];
+    Integer parEnds = 0;
+    const Integer end = std::min(first + whole + (trailing ? 1 : 0), count);
+    for (Integer p = std::max<Integer>(first, 0); p < end; ++p) {
+        TPar& par = *source_.Par(p);
         par.NormalizeContent();
-        const bool whole = p < wholeParagraphs;
+        const bool isWhole = p < first + whole;
+        // Flattened, a row's end paragraph goes (it holds nothing else).
+        if (flatten && isWhole && source_.IsRowEndPar(p)) continue;
         // The trailing paragraph goes without its mark (a read document's
         // last paragraph may have none).
         const Integer chars = par.Codes.Size();
         const bool marked = chars > 0 && IsParagraphMarkCode(par.Codes.Data()[chars - 1]);
-        const Integer end = whole || !marked ? par.Content.Size() : par.StreamOffsetOfChar(chars - 1);
+        const Integer stop = isWhole || !marked ? par.Content.Size() : par.StreamOffsetOfChar(chars - 1);
         const TContentStream content(par.Content);
         TContentItem item;
-        for (Integer offset = 0; offset < end && content.ItemAt(offset, item); offset += item.Length) {
+        for (Integer offset = 0; offset < stop && content.ItemAt(offset, item); offset += item.Length) {
             if (!item.IsTag) {
                 stream.AppendData(par.Content.Data() + offset, item.Length);
                 continue;
@@ -137,10 +138,24 @@ void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& 
                 // A section break of the pasted text ends its paragraph
                 // only: the sections stay this document's.
                 case tcSectionBreak: AppendContentTag(stream, tcSpecialChar, ccParEnd); continue;
-                case tcRowEnd: value = mover.Row(value); break;
-                case tcShape: value = mover.Shape(value); break;
+                case tcCellEnd:
+                    if (flatten) {
+                        AppendContentTag(stream, tcSpecialChar, ccParEnd);
+                        continue;
+                    }
+                    break;
+                case tcRowEnd:
+                    // A row end that closes a cell's paragraph (as some
+                    // readers leave it) ends the cell only.
+                    if (cellsOnly) {
+                        AppendContentTag(stream, tcCellEnd, 0);
+                        continue;
+                    }
+                    value = flatten ? 0 : mover_->Row(value);
+                    break;
+                case tcShape: value = mover_->Shape(value); break;
                 case tcOpenObject:
-                case tcCloseObject: value = mover.Field(value); break;
+                case tcCloseObject: value = mover_->Field(value); break;
                 default: break;
             }
             if (value == 0 && item.Code >= tcRowEnd) {
@@ -150,19 +165,45 @@ void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& 
             }
             AppendContentTag(stream, static_cast<Word>(item.Code), value);
         }
-        if (!whole) break;
+        if (!isWhole) break;
         TParFormat format = par.Format;
-        if (format[psStyle] >= 0 && format[psStyle] < static_cast<Integer>(styleMap.size()))
-            format[psStyle] = styleMap[static_cast<size_t>(format[psStyle])];
+        if (format[psStyle] >= 0 && format[psStyle] < static_cast<Integer>(styleMap_.size()))
+            format[psStyle] = styleMap_[static_cast<size_t>(format[psStyle])];
         else
             format[psStyle] = 0;
-        format[psList] = mover.List(format[psList]);
+        format[psList] = mover_->List(format[psList]);
         if (format[psList] == 0) format[psListLevel] = 0;
+        if (flatten || tableLevel >= 0) format[psTableLevel] = std::max<Integer>(tableLevel, 0);
         stream.AppendByte(StreamParEnd);
-        if (!(format == last)) {
-            stream.AppendByte(StreamParFormat);
-            stream.AppendData(&format, sizeof(TParFormat));
-            last = format;
-        }
+        stream.AppendByte(StreamParFormat);
+        stream.AppendData(&format, sizeof(TParFormat));
+        ++parEnds;
     }
+    return parEnds;
+}
+
+Integer TContentMerger::AppendRow(TMemory& stream, Integer first, Integer last, Integer rowEnd, bool rowEndHasText) {
+    Integer parEnds = Append(stream, first, last - first + 1, false, cmCellsOnly, 1);
+    const TTableRow* row = source_.GetTableRow(rowEnd);
+    if (row == nullptr) return parEnds;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
+    AppendContentTag(stream, tcRowEnd, mover_->Row(row->Handle()));
+    TParFormat format = source_.Par(rowEnd)->Format;
+    format[psTableLevel] = 1;
+    if (rowEndHasText) format[psStyle] = 0;
+    stream.AppendByte(StreamParEnd);
+    stream.AppendByte(StreamParFormat);
+    stream.AppendData(&format, sizeof(TParFormat));
+    return parEnds + 1;
+}
+
+void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream) {
+    const Integer count = source.StoryCounts[stMain];
+    wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, std::max<Integer>(count - 1, 0));
+    if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
+    TContentMerger merger(*this, source);
+    merger.Append(stream, 0, wholeParagraphs, true, 0, -1);
 }

@@ -122,7 +122,42 @@ public:
         DecideAsText(format);
         if (!PrepareScratch(format)) return;
         DeleteSelection();
-        PasteNormal();
+        const Integer mode = ChooseMode();
+        bool done = false;
+        switch (mode) {
+            case pmPasteAsNewRows: done = PasteAsNewRows(doc_, *scratch_, at_); break;
+            case pmPasteAsNewColumns: done = PasteAsNewColumns(doc_, *scratch_, at_); break;
+            case pmPasteCells: done = PasteCells(doc_, *scratch_, at_); break;
+            case pmPasteAsCellContents:
+                PasteAsCellContents(doc_, *scratch_, at_);
+                done = true;
+                break;
+            default: break;
+        }
+        if (!done) PasteNormal();
+    }
+
+    // A table's content, or content pasted into a table, takes a table
+    // mode: by the kind of the copied table selection, else new rows for a
+    // whole table and cell contents for anything else.
+    Integer ChooseMode() const {
+        const Integer command = data_.CommandId;
+        if (asText_ || picture_ || !scratch_) return command;
+        if (command >= pmPasteAsNewRows && command <= pmPasteAsCellContents) return command;
+        const bool inTable = doc_.Par(at_.Par)->Format[psTableLevel] != 0;
+        if (command != pmPaste || !inTable || (doc_.HasSelection() && !(data_.Flags & pfAtCaret))) return command;
+        const Byte kind = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : 255;
+        switch (kind) {
+            case 0: return pmPasteCells;
+            case 1: {
+                const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc_, at_.Par);
+                const bool firstRow = !rows.empty() && at_.Par <= rows.front().EndPar;
+                return firstRow ? pmPasteAsNewColumns : pmPasteCells;
+            }
+            case 2:
+            case 3: return doc_.IsRowEndPar(at_.Par) ? pmPasteCells : pmPasteAsNewRows;
+            default: return IsContentOneTable(*scratch_) ? pmPasteAsNewRows : pmPasteAsCellContents;
+        }
     }
 
 private:
