@@ -4,6 +4,8 @@
 
 #include "panels/ClipboardManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,6 +39,8 @@ constexpr const char* MimeColumnBlock = "application/x-qrv-column-block";
 constexpr const char* MimeTableSelection = "application/x-qrv-table-selection-type";
 constexpr const char* MimeNonWholeWords = "application/x-qrv-non-whole-words";
 constexpr const char* MimeLocale = "application/x-qrv-locale";
+// The process that made the copy.
+constexpr const char* MimeCopySource = "application/x-qrv-copy-source";
 constexpr const char* MimeSourceUrls[] = {"text/x-moz-url-priv", "chromium/x-source-url"};
 constexpr const char* PictureTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
 
@@ -119,6 +123,8 @@ Integer HistoryLength() { return std::clamp<Integer>(Options.General.DocsToKeep,
 
 bool HistoryOn() { return (Options.Edit.Flags & efClipboardHistory) != 0; }
 
+AnsiString CopySourceMark() { return std::to_string(getpid()); }
+
 }  // namespace
 
 TClipboardManager::TClipboardManager() = default;
@@ -131,7 +137,8 @@ TClipboardManager& GetClipboardManager() {
 
 bool TClipboardManager::Open() {
     if (isOpen_) return true;
-    entries_ = ReadSystemClipboard();
+    types_ = ReadSystemClipboardTypes();
+    read_.clear();
     ListFormats();
     isOpen_ = true;
     return true;
@@ -139,14 +146,16 @@ bool TClipboardManager::Open() {
 
 void TClipboardManager::Close() {
     isOpen_ = false;
-    entries_.clear();
+    types_.clear();
+    read_.clear();
     formats_.clear();
 }
 
-const TClipboardEntry* TClipboardManager::Entry(const char* type) const {
-    for (const TClipboardEntry& e : entries_)
-        if (e.Type == type) return &e;
-    return nullptr;
+const AnsiString* TClipboardManager::Entry(const char* type) {
+    if (std::find(types_.begin(), types_.end(), type) == types_.end()) return nullptr;
+    auto it = read_.find(type);
+    if (it == read_.end()) it = read_.emplace(type, ReadSystemClipboardData(type)).first;
+    return &it->second;
 }
 
 void TClipboardManager::ListFormats() {
@@ -154,8 +163,7 @@ void TClipboardManager::ListFormats() {
     auto add = [this](Integer format) {
         if (std::find(formats_.begin(), formats_.end(), format) == formats_.end()) formats_.push_back(format);
     };
-    for (const TClipboardEntry& e : entries_) {
-        const AnsiString& t = e.Type;
+    for (const AnsiString& t : types_) {
         if (t == MimeRtf || t == MimeRtfAlias) add(cfRtf);
         else if (t == MimeHtml) add(cfHtml);
         else if (t == MimeText || t == MimeTextUtf8) {
@@ -184,7 +192,7 @@ AnsiString TClipboardManager::GetFormatData(Integer format) {
     const TClipboardScope scope(*this);
     auto first = [this](std::initializer_list<const char*> types) -> AnsiString {
         for (const char* type : types)
-            if (const TClipboardEntry* e = Entry(type)) return e->Data;
+            if (const AnsiString* e = Entry(type)) return *e;
         return AnsiString();
     };
     switch (format) {
@@ -203,7 +211,7 @@ AnsiString TClipboardManager::GetFormatData(Integer format) {
         case cfBitmap:
         case cfDib:
             for (const char* type : PictureTypes)
-                if (const TClipboardEntry* e = Entry(type)) return e->Data;
+                if (const AnsiString* e = Entry(type)) return *e;
             return AnsiString();
         default: return AnsiString();
     }
@@ -236,6 +244,12 @@ Integer TClipboardManager::GetPreferredFormat() {
     }
 }
 
+bool TClipboardManager::HoldsOwnCopy() {
+    const TClipboardScope scope(*this);
+    const AnsiString* e = Entry(MimeCopySource);
+    return e != nullptr && *e == CopySourceMark();
+}
+
 Byte TClipboardManager::GetTableSelectionType() {
     const AnsiString data = GetFormatData(cfTableSelectionType);
     return data.empty() ? 255 : static_cast<Byte>(data[0]);
@@ -249,8 +263,8 @@ void TClipboardManager::ReadHtmlSource() {
     // The desktop's form carries the address beside the page; the
     // exchange form inside its header.
     for (const char* type : MimeSourceUrls) {
-        if (const TClipboardEntry* e = Entry(type)) {
-            AnsiString url = TextToUtf8(e->Data);
+        if (const AnsiString* e = Entry(type)) {
+            AnsiString url = TextToUtf8(*e);
             url = url.substr(0, url.find_first_of("\r\n"));
             SourceUrl = url;
             break;
@@ -302,6 +316,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         const LongWord language = static_cast<LongWord>(doc.TypingFormat[csLanguage]);
         out.push_back({MimeLocale, AnsiString(reinterpret_cast<const char*>(&language), 4)});
     }
+    out.push_back({MimeCopySource, CopySourceMark()});
     WriteSystemClipboard(out);
     LastCopySourceFormat = doc.FormatIndex;
     Close();

@@ -6,6 +6,7 @@
 // the Paste button's list offers (kept in the user data folder, so that it
 // outlives the program's run).
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     Integer GetPreferredFormat();
     // The table selection byte the program's copy left (255 when none).
     Byte GetTableSelectionType();
+    // The content was put there by this running program's copy (anything
+    // else is outside content).
+    bool HoldsOwnCopy();
     // The offered formats, in the order the clipboard lists them.
     const std::vector<Integer>& Formats();
 
@@ -121,12 +125,14 @@ public:
 
 private:
     void ListFormats();
-    const TClipboardEntry* Entry(const char* type) const;
+    // The bytes of the type (read once per Open); nullptr when not offered.
+    const AnsiString* Entry(const char* type);
     void LoadHistory();
     void SaveHistory() const;
     WideString MakeCaption(Integer format);
 
-    TClipboardEntries entries_;
+    std::vector<AnsiString> types_;
+    std::map<AnsiString, AnsiString> read_;
     std::vector<Integer> formats_;
     bool isOpen_ = false;
     bool openedForCall_ = false;

@@ -4,6 +4,7 @@
 // document afterwards. Paragraph styles are matched by stored name, then
 // by display name; a style this document lacks becomes "Normal".
 
+#include <cctype>
 #include <map>
 
 #include "document/model/AutoList.h"
@@ -14,6 +15,7 @@
 #include "document/model/Shape.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "document/model/FormatRecords.h"
 #include "foundation/styles/FormatUtils.h"
@@ -52,6 +54,7 @@ public:
         TField* field = source_.Objects.FindAs<TField>(handle);
         if (!field || (field->Kind != fkField && field->Kind != fkBookmark && field->Kind != fkShapeAnchor))
             return Remember(handle, 0);
+        if (Outside && !IsSafeOutsideLink(*field)) return Remember(handle, 0);
         std::unique_ptr<TField> owned = source_.Fields.Extract(field);
         if (!owned) return Remember(handle, 0);
         source_.Objects.Remove(field);
@@ -76,7 +79,27 @@ public:
         return static_cast<Integer>(Remember(key, added));
     }
 
+    // Content from another program: its links may only lead to web pages,
+    // mail, FTP or a bookmark; others (local files and programs, scripts)
+    // stay as text.
+    bool Outside = false;
+
 private:
+    static bool IsSafeOutsideLink(const TField& field) {
+        if (field.Kind != fkField || field.FieldType != ftHYPERLINK) return true;
+        AnsiString target, bookmark;
+        WideString tooltip;
+        ParseHyperlinkInstruction(field.Instruction, target, bookmark, tooltip);
+        if (target.empty()) return true;
+        AnsiString scheme;
+        for (char c : target) {
+            if (c == ':') break;
+            scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (scheme.size() == target.size()) return false;
+        return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp";
+    }
+
     Cardinal Remember(Cardinal from, Cardinal to) {
         moved_[from] = to;
         return to;
@@ -96,8 +119,9 @@ bool HasParagraphText(const TPar& par) {
     return chars > 1 || (chars == 1 && !IsParagraphMarkCode(par.Codes.Data()[0]));
 }
 
-TContentMerger::TContentMerger(TDoc& target, TDoc& source)
+TContentMerger::TContentMerger(TDoc& target, TDoc& source, bool outside)
     : target_(target), source_(source), mover_(std::make_unique<TObjectMover>(target, source)) {
+    mover_->Outside = outside;
     for (Integer i = 0; i < source.Styles->Count(); ++i) {
         const TStyle* style = source.Styles->Get(i);
         Integer index = target.Styles->IndexOfName(style->StoredName);
@@ -198,12 +222,12 @@ Integer TContentMerger::AppendRow(TMemory& stream, Integer first, Integer last, 
     return parEnds + 1;
 }
 
-void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream) {
+void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream, bool outside) {
     const Integer count = source.StoryCounts[stMain];
     wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, std::max<Integer>(count - 1, 0));
     if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
     for (int slot = 0; slot < CharFormatSlotCount; ++slot)
         AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
-    TContentMerger merger(*this, source);
+    TContentMerger merger(*this, source, outside);
     merger.Append(stream, 0, wholeParagraphs, true, 0, -1);
 }

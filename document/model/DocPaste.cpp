@@ -120,16 +120,19 @@ public:
         }
         if (data_.Source == psClipboard && !clipboard_.CanPaste()) return;
         DecideAsText(format);
+        // What another program put on the clipboard, and history entries
+        // taken from it, are outside content.
+        outside_ = (data_.Source == psClipboard && !clipboard_.HoldsOwnCopy()) || data_.Source == psHistoryItem;
         if (!PrepareScratch(format)) return;
         DeleteSelection();
         const Integer mode = ChooseMode();
         bool done = false;
         switch (mode) {
-            case pmPasteAsNewRows: done = PasteAsNewRows(doc_, *scratch_, at_); break;
-            case pmPasteAsNewColumns: done = PasteAsNewColumns(doc_, *scratch_, at_); break;
-            case pmPasteCells: done = PasteCells(doc_, *scratch_, at_); break;
+            case pmPasteAsNewRows: done = PasteAsNewRows(doc_, *scratch_, at_, outside_); break;
+            case pmPasteAsNewColumns: done = PasteAsNewColumns(doc_, *scratch_, at_, outside_); break;
+            case pmPasteCells: done = PasteCells(doc_, *scratch_, at_, outside_); break;
             case pmPasteAsCellContents:
-                PasteAsCellContents(doc_, *scratch_, at_);
+                PasteAsCellContents(doc_, *scratch_, at_, outside_);
                 done = true;
                 break;
             default: break;
@@ -333,7 +336,7 @@ private:
             stream.AppendByte(StreamParEnd);
             ++parEnds;
         }
-        doc_.MergeDocumentContent(*scratch_, wholeParagraphs_, stream);
+        doc_.MergeDocumentContent(*scratch_, wholeParagraphs_, stream, outside_);
         if (stream.Size() == 0) return;
         // The text after the insertion point keeps its own format.
         for (int slot = 0; slot < CharFormatSlotCount; ++slot)
@@ -379,6 +382,7 @@ private:
     Integer wholeParagraphs_ = 0;
     bool asText_ = false;
     bool picture_ = false;
+    bool outside_ = false;
     WideString text_;
     AnsiString html_;
     AnsiString sourceUrl_;

@@ -14,10 +14,6 @@ struct TDocPosition;
 class TObjectMover;
 class TPar;
 
-// Paragraphs of a source document (a paste's scratch document) as an
-// insertion stream for a target: the objects the stream names move to the
-// target (the same object once, however often it is named); styles are
-// matched by name.
 // Flags of TContentMerger::Append: cell and row ends become paragraph ends
 // and row-end paragraphs go; row ends that close a paragraph with text
 // become cell ends.
@@ -26,9 +22,14 @@ enum : Byte {
     cmCellsOnly = 0x02,
 };
 
+// Paragraphs of a source document (a paste's scratch document) as an
+// insertion stream for a target: the objects the stream names move to the
+// target (the same object once, however often it is named); styles are
+// matched by name. Content from another program (outside) keeps only its
+// links to web pages, mail, FTP and bookmarks.
 class TContentMerger {
 public:
-    TContentMerger(TDoc& target, TDoc& source);
+    TContentMerger(TDoc& target, TDoc& source, bool outside);
     ~TContentMerger();
     TContentMerger(const TContentMerger&) = delete;
     TContentMerger& operator=(const TContentMerger&) = delete;
@@ -76,14 +77,15 @@ std::vector<TTableRowSpan> GetContentRowSpans(const TDoc& scratch);
 bool IsContentOneTable(const TDoc& scratch);
 // Appends count empty copies of the caret's row after its table.
 void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count);
-// The modes, at the caret's cell; false when the content or the caret is
+// The modes, at the caret's cell (outside: content from another program,
+// see TContentMerger); false when the content or the caret is
 // not in a table as the mode needs. New columns and cells are refused with
 // a message (nothing changed, true) when a row would get more cells than
 // a row holds.
-bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at);
-bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at);
-bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at);
-void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at);
+bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
 
 // Codes that end a paragraph (mark, section break, cell and row end).
 bool IsParagraphMarkCode(Byte code);

@@ -139,7 +139,7 @@ void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count) {
     doc.ClearTableCache();
 }
 
-bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
+bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
     const std::vector<TTableRowSpan> content = GetContentRowSpans(scratch);
     const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, at.Par);
     const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return at.Par <= r.EndPar; });
@@ -149,7 +149,7 @@ bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
     const TCharFormat after = FormatAt(doc, start.Par, 0);
     TMemory stream;
     AppendCharFormat(stream, DefaultCharFormat);
-    TContentMerger merger(doc, scratch);
+    TContentMerger merger(doc, scratch, outside);
     Integer parEnds = 0;
     for (const TTableRowSpan& row : content) {
         if (row.Cells.empty()) continue;
@@ -163,7 +163,7 @@ bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
     return true;
 }
 
-bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
+bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
     const std::vector<TTableRowSpan> content = GetContentRowSpans(scratch);
     std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, at.Par);
     const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return at.Par <= r.EndPar; });
@@ -181,7 +181,7 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
         AddRowsForTable(doc, at.Par, missing);
         rows = GetTableRowSpans(doc, at.Par);
     }
-    TContentMerger merger(doc, scratch);
+    TContentMerger merger(doc, scratch, outside);
     for (Integer r = static_cast<Integer>(content.size()) - 1; r >= 0; --r) {
         const size_t target = static_cast<size_t>(rowIndex + r);
         if (target >= rows.size()) continue;
@@ -194,7 +194,7 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
     return true;
 }
 
-bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
+bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
     const std::vector<TTableRowSpan> content = GetContentRowSpans(scratch);
     std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, at.Par);
     if (content.empty() || rows.empty()) return false;
@@ -209,7 +209,7 @@ bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
         AddRowsForTable(doc, at.Par, static_cast<Integer>(content.size() - rows.size()));
         rows = GetTableRowSpans(doc, at.Par);
     }
-    TContentMerger merger(doc, scratch);
+    TContentMerger merger(doc, scratch, outside);
     for (Integer r = static_cast<Integer>(std::min(rows.size(), content.size())) - 1; r >= 0; --r) {
         const TTableRowSpan& row = rows[static_cast<size_t>(r)];
         const TTableRowSpan& pasted = content[static_cast<size_t>(r)];
@@ -265,14 +265,14 @@ bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
     return true;
 }
 
-void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at) {
+void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
     const Integer count = scratch.StoryCounts[stMain];
     if (count <= 0) return;
     doc.UpdateTypingFormat(at, true);
     const TCharFormat after = doc.AfterCaretFormat;
     TMemory stream;
     AppendCharFormat(stream, DefaultCharFormat);
-    TContentMerger merger(doc, scratch);
+    TContentMerger merger(doc, scratch, outside);
     const Integer parEnds = merger.Append(stream, 0, count - 1, true, cmFlattenTables, doc.Par(at.Par)->Format[psTableLevel]);
     AppendCharFormat(stream, after);
     doc.InsertContent(stream, at, parEnds, static_cast<Byte>(doc.GetStoryOfPar(at.Par)), TDoc::icHasFormat);

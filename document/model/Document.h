@@ -1000,8 +1000,10 @@ public:
     // Appends to stream the source's first wholeParagraphs paragraphs of
     // the main text with their ends and the next one's content without its
     // end, and moves the objects those refer to (rows, shapes, fields,
-    // lists) into this document; styles are matched by name.
-    void MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream);
+    // lists) into this document; styles are matched by name. Content from
+    // another program (outside) keeps only links to web pages, mail, FTP
+    // and bookmarks.
+    void MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream, bool outside);
 
     // --- Typing, deleting and replacing ----------------------------------------
     // (DocDeletion.cpp, DocTyping.cpp) Run inside an open operation and fill

@@ -208,11 +208,11 @@ AnsiString ReadLocalFile(const AnsiString& path, size_t limit) {
     return AnsiString(reinterpret_cast<const char*>(memory.Data()), static_cast<size_t>(memory.Size()));
 }
 
-// Link targets that open a page, a mail or a file; anything else (scripts
-// among them) is no link.
+// Link targets that open a page or a mail; anything else (local files and
+// programs, scripts) is no link.
 bool IsSafeLink(const AnsiString& url) {
     const AnsiString scheme = SchemeOf(url);
-    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp" || scheme == "file";
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp";
 }
 
 // The address as it may stand in a field instruction between quotes.

@@ -1,7 +1,7 @@
 #pragma once
 // The HTML reader of the paste: the least of a page that pasted formatted
 // text needs. Text with its paragraphs and line breaks, bold, italic and
-// underline, links (web, mail and file addresses only; other schemes stay
+// underline, links (web, mail and FTP addresses only; other schemes stay
 // plain text) and PNG or JPEG pictures named by "img" elements. The page
 // is turned into RTF, which the RTF reader reads with its own bounds.
 // Scripts, styles, the head and comments are left out.

@@ -17,7 +17,6 @@ namespace {
 
 struct TPrivateClipboard {
     TClipboardEntries Entries;
-    bool Owned = false;
 };
 
 std::map<AnsiString, TPrivateClipboard>& PrivateClipboards() {
@@ -42,31 +41,39 @@ QClipboard* DesktopClipboard() {
 
 }  // namespace
 
-TClipboardEntries ReadSystemClipboard() {
+std::vector<AnsiString> ReadSystemClipboardTypes() {
+    std::vector<AnsiString> out;
     QClipboard* board = DesktopClipboard();
-    if (board == nullptr) return PrivateClipboards()[SandboxRoot()].Entries;
-    TClipboardEntries out;
+    if (board == nullptr) {
+        for (const TClipboardEntry& e : PrivateClipboards()[SandboxRoot()].Entries) out.push_back(e.Type);
+        return out;
+    }
     const QMimeData* data = board->mimeData();
     if (data == nullptr) return out;
-    for (const QString& type : data->formats()) {
-        const QByteArray bytes = data->data(type);
-        out.push_back({type.toStdString(), AnsiString(bytes.constData(), static_cast<size_t>(bytes.size()))});
-    }
-    // Pictures offered only as an image (another program's copied picture)
-    // come out as PNG.
-    if (data->hasImage() && !data->hasFormat(QStringLiteral("image/png"))) {
-        const QByteArray png = data->data(QStringLiteral("image/png"));
-        if (!png.isEmpty()) out.push_back({"image/png", AnsiString(png.constData(), static_cast<size_t>(png.size()))});
-    }
+    for (const QString& type : data->formats()) out.push_back(type.toStdString());
+    // A picture offered only as an image (another program's copied
+    // picture) is handed out as PNG.
+    if (data->hasImage() && !data->hasFormat(QStringLiteral("image/png"))) out.push_back("image/png");
     return out;
+}
+
+AnsiString ReadSystemClipboardData(const AnsiString& type) {
+    QClipboard* board = DesktopClipboard();
+    if (board == nullptr) {
+        for (const TClipboardEntry& e : PrivateClipboards()[SandboxRoot()].Entries)
+            if (e.Type == type) return e.Data;
+        return AnsiString();
+    }
+    const QMimeData* data = board->mimeData();
+    if (data == nullptr) return AnsiString();
+    const QByteArray bytes = data->data(QString::fromStdString(type));
+    return AnsiString(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 void WriteSystemClipboard(const TClipboardEntries& entries) {
     QClipboard* board = DesktopClipboard();
     if (board == nullptr) {
-        TPrivateClipboard& mine = PrivateClipboards()[SandboxRoot()];
-        mine.Entries = entries;
-        mine.Owned = true;
+        PrivateClipboards()[SandboxRoot()].Entries = entries;
         ++g_sequence;
         return;
     }
@@ -74,12 +81,6 @@ void WriteSystemClipboard(const TClipboardEntries& entries) {
     for (const TClipboardEntry& e : entries)
         data->setData(QString::fromStdString(e.Type), QByteArray(e.Data.data(), static_cast<qsizetype>(e.Data.size())));
     board->setMimeData(data);
-}
-
-bool OwnsSystemClipboard() {
-    QClipboard* board = DesktopClipboard();
-    if (board == nullptr) return PrivateClipboards()[SandboxRoot()].Owned;
-    return board->ownsClipboard();
 }
 
 Cardinal SystemClipboardSequence() {

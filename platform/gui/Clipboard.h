@@ -16,11 +16,11 @@ struct TClipboardEntry {
 
 using TClipboardEntries = std::vector<TClipboardEntry>;
 
-// Everything the clipboard offers now (empty when nothing or no display).
-TClipboardEntries ReadSystemClipboard();
-// Replaces the clipboard's content; the program owns the clipboard after it.
+// The media types the clipboard offers now, in the owner's order (empty
+// when nothing or no display), and the bytes of one of them.
+std::vector<AnsiString> ReadSystemClipboardTypes();
+AnsiString ReadSystemClipboardData(const AnsiString& type);
+// Replaces the clipboard's content.
 void WriteSystemClipboard(const TClipboardEntries& entries);
-// True while what the clipboard holds was put there by this process.
-bool OwnsSystemClipboard();
 // Counts every change of the clipboard's content seen by this process.
 Cardinal SystemClipboardSequence();

@@ -22,6 +22,7 @@
 #include "document/structure/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
@@ -55,10 +56,18 @@ class Paste : public ::testing::Test {
 protected:
     void SetUp() override {
         doc = std::make_unique<TDoc>(false);
-        savedEditFlags = Options.Edit.Flags;
+        saved = Options;
         Options.Edit.Flags &= ~0x20;  // no smart spacing unless a test asks
     }
-    void TearDown() override { Options.Edit.Flags = savedEditFlags; }
+    void TearDown() override { Options = saved; }
+    // The targets of the document's hyperlinks.
+    std::vector<std::string> Links() {
+        doc->UpdateFieldIndex();
+        std::vector<std::string> out;
+        for (Integer i = 0; i < doc->Fields.Count(); ++i)
+            if (doc->Fields[i]->Kind == fkField) out.push_back(WideToUtf8(doc->Fields[i]->Instruction));
+        return out;
+    }
 
     // The paragraphs' code arrays without their marks.
     std::vector<std::string> Texts() const {
@@ -102,7 +111,7 @@ protected:
     }
 
     std::unique_ptr<TDoc> doc;
-    Integer savedEditFlags = 0;
+    TOptions saved;
 };
 
 TEST_F(Paste, EachSourceGoesInAsItShouldAndUndoesInOneStep) {
@@ -307,6 +316,58 @@ TEST_F(Paste, UriListsNameOnlyThisMachinesFiles) {
         ParseUriList("# comment\r\nfile:///tmp/a%20b.png\r\nfile://localhost/x\r\nfile://other/y\r\n"
                      "http://example.com/z\r\n/abs/path\r\nrelative\r\nfile:///bad%00name\r\n");
     EXPECT_EQ(files, (std::vector<AnsiString>{"/tmp/a b.png", "/x", "/abs/path"}));
+}
+
+TEST_F(Paste, LinksFromOtherProgramsOnlyLeadToPagesAndMail) {
+    const AnsiString rtf =
+        "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt web}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"file:///bin/sh\"}{\\fldrslt shell}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt script}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"run.sh\"}{\\fldrslt file}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.example\"}{\\fldrslt mail}}}";
+    SetStoryText(*doc, {""});
+    CaretAt(0, 0);
+    WriteSystemClipboard({{MimeRtf, rtf}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"web shell script file mail"});
+    EXPECT_EQ(Links(), (std::vector<std::string>{"HYPERLINK \"http://example.com/\"", "HYPERLINK \"mailto:a@b.example\""}));
+
+    // The program's own copy keeps every link it had.
+    doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {""});
+    CaretAt(0, 0);
+    TMemory own;
+    own.AppendString(rtf);
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &own;
+    doc->PerformOperation(otPaste, {&data});
+    EXPECT_EQ(Links().size(), 5u);
+    doc->Select(0, 0, 0, doc->GetParLength(0) - 1, 0);
+    ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+    CaretAt(0, doc->GetParLength(0) - 1);
+    Run();
+    EXPECT_EQ(Links().size(), 10u);
+}
+
+TEST_F(Paste, AHistoryEntryPastesWhatTheClipboardHeld) {
+    Options.Edit.Flags |= 0x800;
+    Options.General.DocsToKeep = 5;
+    TClipboardManager& clipboard = GetClipboardManager();
+    WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi {\\b old}}"}, {MimeText, "old"}});
+    clipboard.CaptureClipboardChange();
+    WriteSystemClipboard({{MimeText, "new"}});
+    clipboard.CaptureClipboardChange();
+    ASSERT_EQ(clipboard.History().size(), 2u);
+    SetStoryText(*doc, {"ab"});
+    CaretAt(0, 1);
+    clipboard.PastingHistoryItem = clipboard.History()[1].get();
+    Run(pmPaste, psHistoryItem);
+    clipboard.PastingHistoryItem = nullptr;
+    EXPECT_EQ(Texts(), std::vector<std::string>{"aoldb"});
+    EXPECT_NE(FormatAt(0, 1)[csBold], 0);
+    doc->Undo(true);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ab"});
 }
 
 }  // namespace
