@@ -17,6 +17,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
+#include "panels/ClipboardManager.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
@@ -326,6 +327,12 @@ bool TEnabledTest::File(Integer id) {
 
 bool TEnabledTest::Paste(Integer id) {
     if (!NotRowEndsOnly()) return false;
+    {
+        TClipboardManager& clipboard = GetClipboardManager();
+        const TClipboardScope open(clipboard);
+        m_.ClipboardHasData = clipboard.PastingHistoryItem != nullptr || clipboard.CanPaste();
+        m_.ClipboardTableShape = clipboard.GetTableSelectionType();
+    }
     if (!Need(m_.ClipboardHasData, 9)) return false;
     if (id == 3360 || id == 3380 || id == 3400) return true;
     if (m_.ClipboardTableShape == 255 || Sel() || !doc_->IsSelectionInOneTable()) return false;

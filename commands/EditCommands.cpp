@@ -1,8 +1,9 @@
 // The handler of the edit commands (ids 3000 to 5999) the typing keys run:
 // Enter, line break, Tab and the nonbreaking space typed as text, Delete
-// and Backspace, undo and redo; the structure commands of the range go on
-// to their own handler. Typed characters and deletions are typing
-// steps: the newest history entry is marked for the group-undo rule.
+// and Backspace, undo and redo, and the clipboard's cut, copy and paste;
+// the structure commands of the range go on to their own handler. Typed
+// characters and deletions are typing steps: the newest history entry is
+// marked for the group-undo rule.
 
 #include "commands/CommandHandlers.h"
 #include "commands/CommandManager.h"
@@ -11,6 +12,10 @@
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/PasteData.h"
+#include "foundation/forms/MessageDlg.h"
+#include "panels/ClipboardManager.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -82,6 +87,25 @@ void Delete(TDoc& doc, bool forward) {
     DeleteStep(doc, start, end, TDoc::dfListJoinFormat, true);
 }
 
+// Copy and cut: the selection on the clipboard, then (cut) deleted as one
+// step.
+bool Copy(TDoc& doc) {
+    try {
+        return GetClipboardManager().CopySelection(doc);
+    } catch (const Exception&) {
+        ShowErrorMessage(
+            "Error copying data to the clipboard. This error might be caused by lack of system resources.");
+        return false;
+    }
+}
+
+void Paste(TDoc& doc, Integer id) {
+    TPasteData data;
+    data.CommandId = id;
+    if (GetClipboardManager().PastingHistoryItem) data.Source = psHistoryItem;
+    doc.PerformOperation(otPaste, {&data});
+}
+
 }  // namespace
 
 void ExecuteEditCommand(TCommandManager&, Integer id) {
@@ -94,6 +118,16 @@ void ExecuteEditCommand(TCommandManager&, Integer id) {
         case cmNonbreakingSpace: TypeCode(*doc, SpecialChars[id - cmParagraphEnd]); break;
         case cmDelete: Delete(*doc, true); break;
         case cmBackspace: Delete(*doc, false); break;
+        case cmCopy: Copy(*doc); break;
+        case cmCut:
+            if (Copy(*doc)) Delete(*doc, true);
+            break;
+        case cmPaste:
+        case pmPasteAsEnvironment:
+        case pmPasteAsNewRows:
+        case pmPasteAsNewColumns:
+        case pmPasteCells:
+        case pmPasteAsCellContents: Paste(*doc, id); break;
         case cmUndo:
             if (doc->CanUndo()) doc->Undo(true);
             break;

@@ -7,6 +7,7 @@
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "panels/ClipboardManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
@@ -213,6 +214,7 @@ void TMainForm::Idle() {
     }
     ShowQueuedMessageDlg();
     if (instanceServer_) instanceServer_->ServeRequests(0);
+    GetClipboardManager().CaptureClipboardChange();
 }
 
 void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {

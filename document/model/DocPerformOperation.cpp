@@ -13,6 +13,7 @@
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/PasteData.h"
 #include "document/model/Section.h"
 #include "document/model/ShapeFormatting.h"
 #include "document/model/TextConversion.h"
@@ -107,6 +108,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otInsertTypedText:
         case otDeleteRanges:
         case otReplaceRangeWithText:
+        case otPaste:
         case otMoveOrCopyFragment:
         case otJoinParagraphs:
         case otSortParagraphs:
@@ -234,6 +236,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (p.Ptr<TDocPosition>(0) && p.Ptr<TDocPosition>(1) && p.Ptr<TMemory>(2))
                     ReplaceRangeWithText(*p.Ptr<TDocPosition>(0), *p.Ptr<TDocPosition>(1), *p.Ptr<TMemory>(2),
                                          p.WordAt(3));
+                break;
+            case otPaste:
+                if (p.Ptr<TPasteData>(0)) Paste(*p.Ptr<TPasteData>(0));
                 break;
             case otMoveOrCopyFragment:
                 if (p.Ptr<TCompoundFragment>(0) && p.Ptr<TDocPosition>(3))

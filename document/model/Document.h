@@ -61,6 +61,7 @@ struct TFormatShapesData;
 struct TGenerateTOC_Options;
 struct TTocRequest;
 struct TInsertNote_Options;
+struct TPasteData;
 
 // Stories, in the order of the paragraph list.
 enum : Integer {
@@ -1044,6 +1045,18 @@ public:
     // Sections made for the stream of the next InsertContent; its
     // sub-operation takes them over.
     std::vector<std::unique_ptr<TSection>> PendingSections;
+
+    // (DocPaste.cpp) The paste (operation type otPaste): the content is read
+    // into a headless scratch document and moved in from there, so the
+    // whole paste is one undoable step.
+    void Paste(const TPasteData& data);
+    // Appends to stream the source's first wholeParagraphs paragraphs of
+    // the main text with their ends and the next one's content without its
+    // end, and moves the objects those refer to (rows, shapes, fields,
+    // lists) into this document; styles are matched by name. Content from
+    // another program (outside) keeps only links to web pages, mail, FTP
+    // and bookmarks.
+    void MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream, bool outside);
 
     // --- Typing, deleting and replacing ----------------------------------------
     // (DocDeletion.cpp, DocTyping.cpp) Run inside an open operation and fill

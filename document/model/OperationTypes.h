@@ -22,7 +22,7 @@ enum : Byte {
     otUpdateStyleFromSelection = 11, // int style (-1 the selection's); no scroll
     otInsertTypedContent = 12,       // TMemory stream, int paragraph ends, word flags
     otInsertTypedText = 13,          // TMemory text, word flags
-    otPaste = 14,
+    otPaste = 14,                    // TPasteData
     otPasteClipBank = 15,
     otDeleteRanges = 16,             // fragment or nullptr, TDocPosition start, TDocPosition end, word flags
     otReplaceRangeWithText = 17,     // TDocPosition start, TDocPosition end, TMemory text, word flags

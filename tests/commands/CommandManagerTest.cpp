@@ -12,6 +12,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "panels/ClipboardManager.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
 #include "tests/commands/CommandTestSupport.h"
@@ -104,7 +105,7 @@ TEST(CommandManager, EditMessagesRunTheirCommandsAndOthersPassUntouched) {
     TFormattedDoc d({{T("ab")}});
     TCommandLog log(&d.doc);
     d.Select(0, 0, 0, 1);
-    GetCommandManager().ClipboardHasData = true;
+    WriteSystemClipboard({{MimeText, "text"}});
     struct TCase {
         Cardinal Msg;
         Integer Command;

@@ -15,6 +15,7 @@
 #include "document/model/Shape.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
+#include "panels/ClipboardManager.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -110,7 +111,7 @@ struct TStateDoc {
                 CurrentDocProject = std::make_unique<TDocProject>();
                 CurrentDocProject->ProjectFileName = "Book.qdpr";
                 break;
-            case Clipboard: GetCommandManager().ClipboardHasData = true; break;
+            case Clipboard: WriteSystemClipboard({{MimeText, "text"}}); break;
             case RowEnds:
             case InTable: {
                 Integer rows = 2;
@@ -131,7 +132,7 @@ struct TStateDoc {
         target.reset();
         GetDocDispatcher().ActiveDoc = savedActive;
         GetCommandManager().MouseMode = mmEditing;
-        GetCommandManager().ClipboardHasData = false;
+        WriteSystemClipboard({});
         CurrentDocProject.reset();
     }
     void Select(Integer sp, Integer so, Integer ep, Integer eo) {

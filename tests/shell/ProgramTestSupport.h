@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -34,6 +35,19 @@ inline std::string BuildPath(const std::string& name) {
 }
 
 inline std::string ZqvPath() { return BuildPath("zqv"); }
+
+inline bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// Runs xdotool with the arguments (a shell word list) and gives its output.
+inline std::string Xdo(const std::string& args) {
+    std::string out;
+    if (FILE* p = popen(("xdotool " + args + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), p) != nullptr) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
 
 inline bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 

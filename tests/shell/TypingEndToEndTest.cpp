@@ -22,19 +22,6 @@ using namespace qrv::test;
 
 namespace {
 
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-// Runs xdotool with the arguments (a shell word list) and gives its output.
-std::string Xdo(const std::string& args) {
-    std::string out;
-    if (FILE* p = popen(("xdotool " + args + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof(buffer), p) != nullptr) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
-
 // The document's paragraphs of the main text as UTF-16.
 std::vector<std::u16string> Paragraphs(const TDoc& doc) {
     std::vector<std::u16string> out;

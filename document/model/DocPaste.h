@@ -1,0 +1,96 @@
+#pragma once
+// Pieces of the paste shared by its modes and its tests: reading bytes into
+// a scratch document and adding a picture to it, and the files of a
+// "text/uri-list".
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TMemory;
+struct TDocPosition;
+class TObjectMover;
+class TPar;
+
+// Flags of TContentMerger::Append: cell and row ends become paragraph ends
+// and row-end paragraphs go; row ends that close a paragraph with text
+// become cell ends.
+enum : Byte {
+    cmFlattenTables = 0x01,
+    cmCellsOnly = 0x02,
+};
+
+// Paragraphs of a source document (a paste's scratch document) as an
+// insertion stream for a target: the objects the stream names move to the
+// target (the same object once, however often it is named); styles are
+// matched by name. Content from another program (outside) keeps only its
+// links to web pages, mail, FTP and bookmarks.
+class TContentMerger {
+public:
+    TContentMerger(TDoc& target, TDoc& source, bool outside);
+    ~TContentMerger();
+    TContentMerger(const TContentMerger&) = delete;
+    TContentMerger& operator=(const TContentMerger&) = delete;
+
+    // Appends paragraphs first .. first + whole - 1 with their ends and
+    // formats, then (trailing) the next one's content without its mark.
+    // tableLevel >= 0 (or cmFlattenTables) gives the whole paragraphs that
+    // table level. Returns the paragraph ends appended.
+    Integer Append(TMemory& stream, Integer first, Integer whole, bool trailing, Byte flags, Integer tableLevel);
+    // The cells in paragraphs first..last, then a row-end paragraph with
+    // the row that ends in paragraph rowEnd (moved to the target).
+    Integer AppendRow(TMemory& stream, Integer first, Integer last, Integer rowEnd, bool rowEndHasText);
+
+private:
+    TDoc& target_;
+    TDoc& source_;
+    std::unique_ptr<TObjectMover> mover_;
+    std::vector<Integer> styleMap_;
+};
+
+// Reads the bytes into the fresh headless document in the format (fi*),
+// showing nothing; false when they could not be read.
+bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format);
+// Appends the picture of the file (or of the bytes) at the end of the
+// scratch document's main text, scaled down to fit width x height twips.
+bool AppendPictureToScratch(TDoc& scratch, const AnsiString& fileName, Integer width, Integer height);
+bool AppendPictureBytesToScratch(TDoc& scratch, const AnsiString& bytes, Integer width, Integer height);
+// Table paste modes. A cell's paragraphs; a row's first paragraph, cells
+// and row-end paragraph.
+struct TCellSpan {
+    Integer First = 0;
+    Integer Last = 0;
+};
+struct TTableRowSpan {
+    Integer First = 0;
+    std::vector<TCellSpan> Cells;
+    Integer EndPar = 0;
+};
+// The rows of the table that holds the paragraph; of the table at the
+// start of a scratch document.
+std::vector<TTableRowSpan> GetTableRowSpans(const TDoc& doc, Integer par);
+std::vector<TTableRowSpan> GetContentRowSpans(const TDoc& scratch);
+// The scratch document's main text is one table (and an empty paragraph
+// after it).
+bool IsContentOneTable(const TDoc& scratch);
+// Appends count empty copies of the caret's row after its table.
+void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count);
+// The modes, at the caret's cell (outside: content from another program,
+// see TContentMerger); false when the content or the caret is
+// not in a table as the mode needs. New columns and cells are refused with
+// a message (nothing changed, true) when a row would get more cells than
+// a row holds.
+bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+
+// Codes that end a paragraph (mark, section break, cell and row end).
+bool IsParagraphMarkCode(Byte code);
+// The paragraph holds anything besides its mark.
+bool HasParagraphText(const TPar& par);
+// The local files a URI list names ("file://" addresses of this machine
+// and absolute paths, percent escapes decoded); other lines are left out.
+std::vector<AnsiString> ParseUriList(const AnsiString& list);

@@ -1,0 +1,279 @@
+// The table modes of the paste: a pasted table's rows before the caret's
+// row, its cells as new columns at the caret's cell, its cells over the
+// cells from the caret's on, or its text as the caret cell's contents.
+// Rows are added after the target table when the pasted rows need more.
+// Each runs inside the paste's one operation; rows are worked from the
+// last to the first, so that the places of those before stay.
+
+#include <algorithm>
+
+#include "document/model/ContentStream.h"
+#include "document/model/DocPaste.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/operations/InsDelOperation.h"
+#include "document/structure/ChangeRowRecordOperation.h"
+#include "document/structure/TableRow.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/FormatUtils.h"
+
+namespace {
+
+constexpr const char* TooManyColumnsMessage = "This operation would exceed the maximum number of columns in a table row.";
+
+void AppendCharFormat(TMemory& stream, const TCharFormat& format) {
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
+}
+
+void AppendParEnd(TMemory& stream, const TParFormat& format) {
+    stream.AppendByte(StreamParEnd);
+    stream.AppendByte(StreamParFormat);
+    stream.AppendData(&format, sizeof(TParFormat));
+}
+
+bool EndsCell(const TDoc& doc, Integer par) {
+    const TMemory& codes = doc.Par(par)->Codes;
+    return codes.Size() > 0 && codes.Data()[codes.Size() - 1] == ccCellEnd;
+}
+
+// The rows of the first table from paragraph first on (the whole table
+// when first is inside it).
+std::vector<TTableRowSpan> RowsFrom(const TDoc& doc, Integer first) {
+    std::vector<TTableRowSpan> rows;
+    TTableRowSpan row;
+    Integer cellStart = -1;
+    for (Integer p = first; p < doc.StoryCounts[stMain]; ++p) {
+        if (doc.Par(p)->Format[psTableLevel] == 0) {
+            if (!rows.empty() || !row.Cells.empty() || cellStart >= 0) break;
+            continue;
+        }
+        if (row.Cells.empty() && cellStart < 0) row.First = p;
+        const TMemory& codes = doc.Par(p)->Codes;
+        if (codes.Size() > 0 && codes.Data()[codes.Size() - 1] == ccRowEnd) {
+            // Some readers end the last cell's paragraph with the row end.
+            if (codes.Size() > 1 || cellStart >= 0) row.Cells.push_back({cellStart < 0 ? p : cellStart, p});
+            row.EndPar = p;
+            rows.push_back(row);
+            row = TTableRowSpan{};
+            cellStart = -1;
+            continue;
+        }
+        if (cellStart < 0) cellStart = p;
+        if (EndsCell(doc, p)) {
+            row.Cells.push_back({cellStart, p});
+            cellStart = -1;
+        }
+    }
+    return rows;
+}
+
+TCharFormat FormatAt(const TDoc& doc, Integer par, Integer offset) {
+    TCharFormat format;
+    doc.GetCharFormatAtPos(par, offset, format);
+    return format;
+}
+
+// The pasted cell's text over the target cell's (the cell's end stays).
+void ReplaceCellText(TDoc& doc, TContentMerger& merger, const TCellSpan& target, const TCellSpan& source) {
+    TDocPosition start, end;
+    MakeDocPosition(target.First, 0, start);
+    MakeDocPosition(target.Last, doc.GetParLength(target.Last) - 1, end);
+    const TCharFormat after = FormatAt(doc, end.Par, end.Offset);
+    if (CompareDocPositions(start, end) < 0) doc.DeleteRanges(nullptr, start, end, 0);
+    TMemory stream;
+    AppendCharFormat(stream, DefaultCharFormat);
+    const Integer parEnds = merger.Append(stream, source.First, source.Last - source.First, true, 0, 1);
+    AppendCharFormat(stream, after);
+    doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
+}
+
+}  // namespace
+
+std::vector<TTableRowSpan> GetTableRowSpans(const TDoc& doc, Integer par) {
+    TDocRange table;
+    if (!doc.GetTableRange(par, table)) return {};
+    return RowsFrom(doc, table.Start.Par);
+}
+
+std::vector<TTableRowSpan> GetContentRowSpans(const TDoc& scratch) { return RowsFrom(scratch, 0); }
+
+bool IsContentOneTable(const TDoc& scratch) {
+    const Integer count = scratch.StoryCounts[stMain];
+    if (count < 2) return false;
+    const Integer last = count - 1;
+    const Integer through = scratch.Par(last)->Format[psTableLevel] == 0 && !HasParagraphText(*scratch.Par(last)) ? last - 1 : last;
+    for (Integer p = 0; p <= through; ++p)
+        if (scratch.Par(p)->Format[psTableLevel] == 0) return false;
+    return true;
+}
+
+void AddRowsForTable(TDoc& doc, Integer caretPar, Integer count) {
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, caretPar);
+    if (rows.empty() || count <= 0) return;
+    const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return caretPar <= r.EndPar; });
+    const TTableRowSpan& model = caretRow == rows.end() ? rows.back() : *caretRow;
+    const TTableRow* modelRow = doc.GetTableRow(model.EndPar);
+    if (modelRow == nullptr) return;
+    TMemory stream;
+    Integer parEnds = 0;
+    for (Integer n = 0; n < count; ++n) {
+        for (const TCellSpan& cell : model.Cells) {
+            AppendCharFormat(stream, FormatAt(doc, cell.First, 0));
+            AppendContentTag(stream, tcCellEnd, 0);
+            AppendParEnd(stream, doc.Par(cell.Last)->Format);
+        }
+        auto row = std::make_unique<TTableRow>();
+        row->Record = modelRow->Record;
+        row->Record.PreviousRow = nullptr;
+        row->Record.NextRow = nullptr;
+        AppendCharFormat(stream, FormatAt(doc, model.EndPar, 0));
+        AppendContentTag(stream, tcRowEnd, doc.AddTableRow(std::move(row))->Handle());
+        AppendParEnd(stream, doc.Par(model.EndPar)->Format);
+        parEnds += static_cast<Integer>(model.Cells.size()) + 1;
+    }
+    TDocPosition after;
+    MakeDocPosition(rows.back().EndPar + 1, 0, after);
+    AppendCharFormat(stream, FormatAt(doc, after.Par, 0));
+    doc.InsertContent(stream, after, parEnds, static_cast<Byte>(doc.GetStoryOfPar(caretPar)), TDoc::icHasFormat);
+    doc.ClearTableCache();
+}
+
+bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
+    const std::vector<TTableRowSpan> content = GetContentRowSpans(scratch);
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, at.Par);
+    const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return at.Par <= r.EndPar; });
+    if (content.empty() || caretRow == rows.end()) return false;
+    TDocPosition start;
+    MakeDocPosition(caretRow->First, 0, start);
+    const TCharFormat after = FormatAt(doc, start.Par, 0);
+    TMemory stream;
+    AppendCharFormat(stream, DefaultCharFormat);
+    TContentMerger merger(doc, scratch, outside);
+    Integer parEnds = 0;
+    for (const TTableRowSpan& row : content) {
+        if (row.Cells.empty()) continue;
+        const bool shared = row.Cells.back().Last == row.EndPar;
+        parEnds += merger.AppendRow(stream, row.Cells.front().First, shared ? row.EndPar : row.Cells.back().Last,
+                                    row.EndPar, shared);
+    }
+    AppendCharFormat(stream, after);
+    doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
+    doc.ClearTableCache();
+    return true;
+}
+
+bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
+    const std::vector<TTableRowSpan> content = GetContentRowSpans(scratch);
+    std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, at.Par);
+    const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return at.Par <= r.EndPar; });
+    if (content.empty() || caretRow == rows.end()) return false;
+    const Integer rowIndex = static_cast<Integer>(caretRow - rows.begin());
+    const Integer cellIndex = doc.GetCellIndex(at.Par);
+    for (const TTableRowSpan& row : content) {
+        if (cellIndex + static_cast<Integer>(row.Cells.size()) > MaxTableCells) {
+            ShowInfoMessage(TooManyColumnsMessage);
+            return true;
+        }
+    }
+    const Integer missing = rowIndex + static_cast<Integer>(content.size()) - static_cast<Integer>(rows.size());
+    if (missing > 0) {
+        AddRowsForTable(doc, at.Par, missing);
+        rows = GetTableRowSpans(doc, at.Par);
+    }
+    TContentMerger merger(doc, scratch, outside);
+    for (Integer r = static_cast<Integer>(content.size()) - 1; r >= 0; --r) {
+        const size_t target = static_cast<size_t>(rowIndex + r);
+        if (target >= rows.size()) continue;
+        const std::vector<TCellSpan>& cells = content[static_cast<size_t>(r)].Cells;
+        for (Integer c = static_cast<Integer>(cells.size()) - 1; c >= 0; --c) {
+            const size_t cell = static_cast<size_t>(cellIndex + c);
+            if (cell < rows[target].Cells.size()) ReplaceCellText(doc, merger, rows[target].Cells[cell], cells[static_cast<size_t>(c)]);
+        }
+    }
+    return true;
+}
+
+bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
+    const std::vector<TTableRowSpan> content = GetContentRowSpans(scratch);
+    std::vector<TTableRowSpan> rows = GetTableRowSpans(doc, at.Par);
+    if (content.empty() || rows.empty()) return false;
+    const Integer cellIndex = doc.GetCellIndex(at.Par);
+    for (size_t r = 0; r < std::min(rows.size(), content.size()); ++r) {
+        if (rows[r].Cells.size() + content[r].Cells.size() > static_cast<size_t>(MaxTableCells)) {
+            ShowInfoMessage(TooManyColumnsMessage);
+            return true;
+        }
+    }
+    if (content.size() > rows.size()) {
+        AddRowsForTable(doc, at.Par, static_cast<Integer>(content.size() - rows.size()));
+        rows = GetTableRowSpans(doc, at.Par);
+    }
+    TContentMerger merger(doc, scratch, outside);
+    for (Integer r = static_cast<Integer>(std::min(rows.size(), content.size())) - 1; r >= 0; --r) {
+        const TTableRowSpan& row = rows[static_cast<size_t>(r)];
+        const TTableRowSpan& pasted = content[static_cast<size_t>(r)];
+        const TTableRow* targetRow = doc.GetTableRow(row.EndPar);
+        const TTableRow* sourceRow = scratch.GetTableRow(pasted.EndPar);
+        if (targetRow == nullptr || sourceRow == nullptr || pasted.Cells.empty()) continue;
+        const Integer at_cell = std::min<Integer>(cellIndex, static_cast<Integer>(row.Cells.size()));
+        TDocPosition start;
+        MakeDocPosition(at_cell < static_cast<Integer>(row.Cells.size()) ? row.Cells[static_cast<size_t>(at_cell)].First
+                                                                          : row.EndPar,
+                        0, start);
+        const TCharFormat after = FormatAt(doc, start.Par, 0);
+        TMemory stream;
+        AppendCharFormat(stream, DefaultCharFormat);
+        const Integer first = pasted.Cells.front().First;
+        const Integer parEnds = merger.Append(stream, first, pasted.Cells.back().Last - first + 1, false, cmCellsOnly, 1);
+        AppendCharFormat(stream, after);
+        // The row's new cells: the pasted ones with their widths at the
+        // place, the cells after them moved right by their total width.
+        TRowRecord record = targetRow->Record;
+        const TRowRecord& source = sourceRow->Record;
+        const Integer added = std::min<Integer>(static_cast<Integer>(pasted.Cells.size()), source.UsedCells());
+        const Integer old = record.UsedCells();
+        // Rows whose edges are not set yet (spread evenly when laid out)
+        // stay so, with every edge unset.
+        bool unset = record.Left == UndefinedAttr || source.Left == UndefinedAttr;
+        for (Integer k = 0; k < old; ++k) unset = unset || record.Cells[k].Right == UndefinedAttr;
+        for (Integer k = 0; k < added; ++k) unset = unset || source.Cells[k].Right == UndefinedAttr;
+        Integer shift = 0;
+        TTableCell inserted[MaxTableCells];
+        Integer x = unset ? 0 : record.CellLeft(at_cell);
+        for (Integer k = 0; k < added; ++k) {
+            inserted[k] = source.Cells[k];
+            const Integer width = unset ? 0 : source.Cells[k].Right - source.CellLeft(k);
+            x += width;
+            shift += width;
+            inserted[k].Right = unset ? UndefinedAttr : x;
+        }
+        for (Integer k = old - 1; k >= at_cell; --k) {
+            record.Cells[k + added] = record.Cells[k];
+            record.Cells[k + added].Right = unset ? UndefinedAttr : record.Cells[k].Right + shift;
+        }
+        for (Integer k = 0; k < added; ++k) record.Cells[at_cell + k] = inserted[k];
+        if (unset)
+            for (Integer k = 0; k < at_cell; ++k) record.Cells[k].Right = UndefinedAttr;
+        record.CellCount = old + added;
+        doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
+        auto change = std::make_unique<TChangeRowRecordOperation>(&doc, row.EndPar + parEnds, record);
+        change->Redo();
+        doc.AddSubOperation(std::move(change));
+    }
+    doc.ClearTableCache();
+    return true;
+}
+
+void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) {
+    const Integer count = scratch.StoryCounts[stMain];
+    if (count <= 0) return;
+    doc.UpdateTypingFormat(at, true);
+    const TCharFormat after = doc.AfterCaretFormat;
+    TMemory stream;
+    AppendCharFormat(stream, DefaultCharFormat);
+    TContentMerger merger(doc, scratch, outside);
+    const Integer parEnds = merger.Append(stream, 0, count - 1, true, cmFlattenTables, doc.Par(at.Par)->Format[psTableLevel]);
+    AppendCharFormat(stream, after);
+    doc.InsertContent(stream, at, parEnds, static_cast<Byte>(doc.GetStoryOfPar(at.Par)), TDoc::icHasFormat);
+}

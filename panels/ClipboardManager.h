@@ -1,0 +1,166 @@
+#pragma once
+// TClipboardManager: the program's one clipboard service. It tells what the
+// clipboard holds (in the numbered formats the paste code asks for), hands
+// out the bytes of one format, puts a document's selection on the clipboard
+// in every format the program writes, and keeps the clipboard history that
+// the Paste button's list offers (kept in the user data folder, so that it
+// outlives the program's run).
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Clipboard.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TCompoundFragment;
+
+// Clipboard formats. The numbered ones keep the values of the exchange
+// formats they stand for; the named ones are the program's own.
+enum : Integer {
+    cfText = 1,          // 8-bit text in code page 1252
+    cfBitmap = 2,        // a picture (PNG, BMP, JPEG or GIF bytes)
+    cfDib = 8,
+    cfUnicodeText = 13,  // UTF-16 little-endian text, no terminating zero
+    cfEnhMetafile = 14,
+    cfFiles = 15,        // a list of file addresses ("text/uri-list")
+    cfLocale = 16,       // four bytes: the language of the copied text
+    cfRtf = 0xC001,      // "Rich Text Format"
+    cfHtml = 0xC002,     // "HTML Format": the HTML page or fragment
+    cfColumnBlock = 0xC003,
+    cfTableSelectionType = 0xC004,  // one byte: 0 cells, 1 columns, 2 rows, 3 table
+    cfNonWholeWords = 0xC005,
+    cfInternetShortcut = 0xC006,    // "FileContents" of a dragged link
+};
+
+// Content kinds.
+enum : Byte {
+    ckNone = 0,
+    ckText = 1,
+    ckRtf = 2,
+    ckPicture = 3,
+    ckFiles = 4,
+};
+
+// The media types the program writes and reads for its formats.
+extern const char* const MimeRtf;
+extern const char* const MimeHtml;
+extern const char* const MimeText;
+extern const char* const MimePng;
+extern const char* const MimeUriList;
+
+struct TClipHistoryItem {
+    Integer Format = 0;
+    AnsiString DataFileName;
+    WideString Caption;
+    AnsiString HtmlText;
+    AnsiString SourceUrl;
+};
+
+class TClipboardManager {
+public:
+    TClipboardManager();
+    ~TClipboardManager();
+    TClipboardManager(const TClipboardManager&) = delete;
+    TClipboardManager& operator=(const TClipboardManager&) = delete;
+
+    // Takes what the clipboard holds now (a second Open before Close keeps
+    // the first look). True when open.
+    bool Open();
+    void Close();
+    bool IsOpen() const { return isOpen_; }
+
+    // On the open clipboard (opened for the call when it is not).
+    bool HasFormat(Integer format);
+    // The bytes of the format; empty when it is not offered.
+    AnsiString GetFormatData(Integer format);
+    Byte GetContentKind();
+    bool CanPaste() { return GetContentKind() != ckNone; }
+    bool HoldsPlainText() { return GetContentKind() == ckText; }
+    // cfUnicodeText, cfText, cfInternetShortcut, or -1.
+    Integer GetTextFormat();
+    // The best format for the content kind.
+    Integer GetPreferredFormat();
+    // The table selection byte the program's copy left (255 when none).
+    Byte GetTableSelectionType();
+    // The content was put there by this running program's copy (anything
+    // else is outside content).
+    bool HoldsOwnCopy();
+    // The offered formats, in the order the clipboard lists them.
+    const std::vector<Integer>& Formats();
+
+    // The HTML text and its source address (cleared by whoever used them).
+    void ReadHtmlSource();
+    AnsiString HtmlText;
+    AnsiString SourceUrl;
+
+    // Puts the document's selection on the clipboard as RTF, HTML and
+    // UTF-16 text (a single inline picture as a picture instead of text),
+    // with the marker formats. False when there is nothing to copy.
+    bool CopySelection(TDoc& doc);
+    // Plain text only (the calculator's result, an address).
+    void SetText(const WideString& text);
+    // The format index of the document last copied from.
+    Integer LastCopySourceFormat = -1;
+
+    // The clipboard history, newest first. A change of the clipboard seen
+    // since the last call adds an entry when the history is switched on
+    // ("Edit" flag 0x800) and "DocsToKeep" allows any.
+    void CaptureClipboardChange();
+    void AddHistoryItem();
+    const std::vector<std::unique_ptr<TClipHistoryItem>>& History();
+    // Cuts the history to "DocsToKeep" entries, or empties it when the
+    // option is off.
+    void TrimHistory();
+    void ClearHistory();
+    // The entry being pasted, or nullptr; its bytes.
+    TClipHistoryItem* PastingHistoryItem = nullptr;
+    AnsiString LoadHistoryData(const TClipHistoryItem& item) const;
+    // Pastes the entry into the command target and moves it to the front.
+    void PasteHistoryItem(Integer index);
+
+    // The folder of the history's files and its list.
+    static AnsiString HistoryFolder();
+
+private:
+    void ListFormats();
+    // The bytes of the type (read once per Open); nullptr when not offered.
+    const AnsiString* Entry(const char* type);
+    void LoadHistory();
+    void SaveHistory() const;
+    WideString MakeCaption(Integer format);
+
+    std::vector<AnsiString> types_;
+    std::map<AnsiString, AnsiString> read_;
+    std::vector<Integer> formats_;
+    bool isOpen_ = false;
+    bool openedForCall_ = false;
+    Cardinal seenSequence_ = 0;
+    AnsiString lastCapturedContent_;
+    Integer lastCapturedFormat_ = -1;
+    std::vector<std::unique_ptr<TClipHistoryItem>> history_;
+    bool historyLoaded_ = false;
+    AnsiString historyRoot_;
+    Integer captionCounter_ = 0;
+};
+
+TClipboardManager& GetClipboardManager();
+
+// Opens the manager for a scope and closes it however the scope is left
+// (only when this scope opened it).
+class TClipboardScope {
+public:
+    explicit TClipboardScope(TClipboardManager& manager) : manager_(manager), opened_(!manager.IsOpen()) {
+        manager_.Open();
+    }
+    ~TClipboardScope() {
+        if (opened_) manager_.Close();
+    }
+    TClipboardScope(const TClipboardScope&) = delete;
+    TClipboardScope& operator=(const TClipboardScope&) = delete;
+
+private:
+    TClipboardManager& manager_;
+    bool opened_;
+};

@@ -1,0 +1,218 @@
+// The table modes of the paste on a 3x3 table: a 2x2 table pasted as new
+// rows, as new columns, over the cells from the caret's on (adding a row
+// where the table ends), and as the caret cell's contents; the paste
+// command chooses the mode from the copied table selection's kind; a row
+// that would get too many cells refuses; each is undone in one step.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/PasteData.h"
+#include "document/structure/TableRow.h"
+#include "foundation/system/Memory.h"
+#include "foundation/settings/Options.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+using TCells = std::vector<std::vector<std::string>>;
+
+AnsiString TableRtf(const TCells& rows, const char* after) {
+    AnsiString rtf = "{\\rtf1\\ansi ";
+    for (const auto& row : rows) {
+        rtf += "\\trowd";
+        for (size_t c = 0; c < row.size(); ++c) rtf += "\\cellx" + std::to_string(1000 * (c + 1));
+        rtf += "\\pard\\intbl ";
+        for (const std::string& cell : row) rtf += cell + "\\cell ";
+        rtf += "\\row ";
+    }
+    return rtf + "\\pard " + after + "\\par}";
+}
+
+class PasteTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedEditFlags = Options.Edit.Flags;
+        Options.Edit.Flags &= ~0x20;
+        Reset();
+    }
+    void TearDown() override { Options.Edit.Flags = savedEditFlags; }
+
+    // A 3x3 table made as the table command makes it, before "after".
+    void Reset() {
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"after"});
+        doc->Select(0, 0, 0, 0, 0);
+        Integer rows = 3, columns = 3;
+        doc->PerformOperation(otInsertTable, {&rows, &columns, nullptr});
+        const std::vector<TTableRowSpan> spans = GetTableRowSpans(*doc, 0);
+        ASSERT_EQ(spans.size(), 3u);
+        for (Integer r = 2; r >= 0; --r) {
+            for (Integer c = 2; c >= 0; --c) {
+                const Integer par = spans[size_t(r)].Cells[size_t(c)].First;
+                doc->Select(par, 0, par, 0, 0);
+                MakeDocPosition(par, 0, doc->Caret);
+                TMemory text;
+                text.AppendString(std::string(1, char('a' + c)) + std::to_string(r + 1));
+                Word flags = 0;
+                doc->PerformOperation(otInsertTypedText, {&text, &flags});
+            }
+        }
+        doc->ClearUndo();
+        ASSERT_EQ(Cells(), Original());
+    }
+    static TCells Original() { return {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}; }
+
+    // Each cell's paragraphs' texts joined by "|".
+    TCells Cells() const {
+        TCells out;
+        for (const TTableRowSpan& row : GetTableRowSpans(*doc, 0)) {
+            out.emplace_back();
+            for (const TCellSpan& cell : row.Cells) {
+                std::string text;
+                for (Integer p = cell.First; p <= cell.Last; ++p) {
+                    std::string codes = CodesOf(*doc, p);
+                    codes.pop_back();
+                    text += (p > cell.First ? "|" : "") + codes;
+                }
+                out.back().push_back(text);
+            }
+        }
+        return out;
+    }
+    // The caret in row r, cell c, at offset.
+    void CaretIn(size_t r, size_t c, Integer offset = 0) {
+        const TCellSpan cell = GetTableRowSpans(*doc, 0)[r].Cells[c];
+        doc->Select(cell.First, offset, cell.First, offset, 0);
+        doc->Caret.Par = cell.First;
+        doc->Caret.Offset = offset;
+    }
+    void Run(Integer command) {
+        TPasteData data;
+        data.CommandId = command;
+        doc->PerformOperation(otPaste, {&data});
+    }
+    void CopyTable(const TCells& rows, int kind) {
+        TClipboardEntries entries{{MimeRtf, TableRtf(rows, "")}};
+        if (kind >= 0) entries.push_back({"application/x-qrv-table-selection-type", AnsiString(1, char(kind))});
+        WriteSystemClipboard(entries);
+    }
+
+    std::unique_ptr<TDoc> doc;
+    Integer savedEditFlags = 0;
+};
+
+TEST_F(PasteTables, EachModeOnAThreeByThreeTable) {
+    const TCells pasted = {{"X", "Y"}, {"Z", "W"}};
+    struct TCase {
+        const char* Name;
+        Integer Command;
+        size_t Row, Cell;
+        Integer Offset;
+        TCells After;
+    } cases[] = {
+        {"as new rows before the caret's row", pmPasteAsNewRows, 1, 1, 0,
+         {{"a1", "b1", "c1"}, {"X", "Y"}, {"Z", "W"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}},
+        {"as new columns at the caret's cell", pmPasteAsNewColumns, 0, 1, 0,
+         {{"a1", "X", "Y", "b1", "c1"}, {"a2", "Z", "W", "b2", "c2"}, {"a3", "b3", "c3"}}},
+        {"over the cells from the caret's", pmPasteCells, 1, 1, 0,
+         {{"a1", "b1", "c1"}, {"a2", "X", "Y"}, {"a3", "Z", "W"}}},
+        {"over the cells, a row added", pmPasteCells, 2, 0, 0,
+         {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"X", "Y", "c3"}, {"Z", "W", ""}}},
+        {"as the cell's contents", pmPasteAsCellContents, 1, 1, 1,
+         {{"a1", "b1", "c1"}, {"a2", "bX|Y|Z|W|2", "c2"}, {"a3", "b3", "c3"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        CopyTable(pasted, -1);
+        CaretIn(c.Row, c.Cell, c.Offset);
+        Run(c.Command);
+        EXPECT_EQ(Cells(), c.After);
+        EXPECT_EQ(CodesOf(*doc, doc->StoryCounts[stMain] - 1).substr(0, 5), "after");
+        // Every row's record has as many cells as its text.
+        for (const TTableRowSpan& row : GetTableRowSpans(*doc, 0)) {
+            const TTableRow* record = doc->GetTableRow(row.EndPar);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->Record.UsedCells(), static_cast<Integer>(row.Cells.size()));
+            // Edges either all unset (spread evenly when laid out) or
+            // growing from left to right.
+            const TRowRecord& r = record->Record;
+            const bool unset = r.Cells[0].Right == UndefinedAttr;
+            for (Integer k = 1; k < r.UsedCells(); ++k) {
+                if (unset) EXPECT_EQ(r.Cells[k].Right, UndefinedAttr);
+                else EXPECT_GT(r.Cells[k].Right, r.Cells[k - 1].Right);
+            }
+        }
+        ASSERT_TRUE(doc->CanUndo());
+        doc->Undo(true);
+        EXPECT_EQ(Cells(), Original());
+        for (const TTableRowSpan& row : GetTableRowSpans(*doc, 0))
+            EXPECT_EQ(doc->GetTableRow(row.EndPar)->Record.UsedCells(), 3);
+        EXPECT_FALSE(doc->CanUndo());
+    }
+}
+
+TEST_F(PasteTables, PasteChoosesTheModeFromTheCopiedSelection) {
+    const TCells pasted = {{"X", "Y"}};
+    struct TCase {
+        const char* Name;
+        int Kind;
+        size_t Row, Cell;
+        TCells After;
+    } cases[] = {
+        {"cells go over cells", 0, 1, 1, {{"a1", "b1", "c1"}, {"a2", "X", "Y"}, {"a3", "b3", "c3"}}},
+        {"columns in the first row are new columns", 1, 0, 2,
+         {{"a1", "b1", "X", "Y", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}},
+        {"columns below it go over cells", 1, 1, 0, {{"a1", "b1", "c1"}, {"X", "Y", "c2"}, {"a3", "b3", "c3"}}},
+        {"whole rows are new rows", 2, 2, 1, {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"X", "Y"}, {"a3", "b3", "c3"}}},
+        {"a table from elsewhere is new rows", -1, 0, 0,
+         {{"X", "Y"}, {"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        CopyTable(pasted, c.Kind);
+        CaretIn(c.Row, c.Cell);
+        Run(pmPaste);
+        EXPECT_EQ(Cells(), c.After);
+    }
+    // Text pasted into a cell stays in the cell.
+    Reset();
+    WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi one\\par two}"}});
+    CaretIn(0, 0, 2);
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"a1one|two", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}));
+}
+
+TEST_F(PasteTables, TooManyColumnsAreRefused) {
+    TCells wide(1);
+    for (int i = 0; i < 62; ++i) wide[0].push_back("w");
+    CopyTable(wide, 1);
+    CaretIn(0, 0);
+    QueueModalAnswer(1);
+    Run(pmPasteAsNewColumns);
+    EXPECT_FALSE(HasModalAnswer()) << "the refusal was not shown";
+    ClearModalAnswers();
+    EXPECT_EQ(Cells(), Original());
+    CaretIn(0, 2);
+    QueueModalAnswer(1);
+    Run(pmPasteCells);
+    EXPECT_FALSE(HasModalAnswer()) << "the refusal was not shown";
+    ClearModalAnswers();
+    EXPECT_EQ(Cells(), Original());
+}
+
+}  // namespace

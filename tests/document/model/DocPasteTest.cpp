@@ -1,0 +1,373 @@
+// The paste from the clipboard (the sandbox's private clipboard) into a
+// document: RTF keeps its formats, plain text takes the format at the
+// caret, HTML brings its bold words, links and pictures, a file list its
+// pictures and the names of other files, RTF in memory and files go in as
+// the clipboard's content does; every paste is one step that one undo
+// takes back. Copying a selection and pasting it elsewhere gives the same
+// text and formats.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/PasteData.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
+#include "panels/ClipboardManager.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+AnsiString Bytes(const std::vector<Byte>& v) { return AnsiString(v.begin(), v.end()); }
+
+AnsiString Base64(const AnsiString& bytes) {
+    static const char* Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    AnsiString out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned n = (Byte(bytes[i]) << 16) | (Byte(bytes[i + 1]) << 8) | Byte(bytes[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out += Digits[(n >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = Byte(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= Byte(bytes[i + 1]) << 8;
+        out += Digits[(n >> 18) & 63];
+        out += Digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? Digits[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+class Paste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = std::make_unique<TDoc>(false);
+        saved = Options;
+        Options.Edit.Flags &= ~0x20;  // no smart spacing unless a test asks
+    }
+    void TearDown() override { Options = saved; }
+    // The targets of the document's hyperlinks.
+    std::vector<std::string> Links() {
+        doc->UpdateFieldIndex();
+        std::vector<std::string> out;
+        for (Integer i = 0; i < doc->Fields.Count(); ++i)
+            if (doc->Fields[i]->Kind == fkField) out.push_back(WideToUtf8(doc->Fields[i]->Instruction));
+        return out;
+    }
+
+    // The paragraphs' code arrays without their marks.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (Integer i = 0; i < doc->StoryCounts[stMain]; ++i) {
+            std::string codes = CodesOf(*doc, i);
+            codes.pop_back();
+            out.push_back(codes);
+        }
+        return out;
+    }
+    void CaretAt(Integer par, Integer offset) {
+        doc->Select(par, offset, par, offset, 0);
+        doc->Caret.Par = par;
+        doc->Caret.Offset = offset;
+    }
+    void Run(Integer command = pmPaste, Byte source = psClipboard) {
+        TPasteData data;
+        data.CommandId = command;
+        data.Source = source;
+        doc->PerformOperation(otPaste, {&data});
+    }
+    TCharFormat FormatAt(Integer par, Integer offset) const {
+        TCharFormat f;
+        doc->GetCharFormatAtPos(par, offset, f);
+        return f;
+    }
+    void MakeBold(Integer par, Integer from, Integer to) {
+        TDocRange range;
+        MakeDocRange(par, from, par, to, range);
+        TCharFormat bold = UndefinedCharFormat;
+        bold[csBold] = 1;
+        Byte flags = 0;
+        doc->PerformOperation(otFormatFont, {nullptr, &range, &bold, &flags});
+    }
+    Integer ShapeCount() const {
+        Integer n = 0;
+        for (Integer p = 0; p < doc->StoryCounts[stMain]; ++p)
+            for (char c : CodesOf(*doc, p)) n += c == ccShape;
+        return n;
+    }
+
+    std::unique_ptr<TDoc> doc;
+    TOptions saved;
+};
+
+TEST_F(Paste, EachSourceGoesInAsItShouldAndUndoesInOneStep) {
+    const AnsiString png = Bytes(PngBytes(4, 3, [](int, int) { return 0xFF0000u; }));
+    const std::string picture = WriteSandboxFile("red.png", std::vector<Byte>(png.begin(), png.end()));
+    const std::string note = WriteSandboxFile("notes.txt", {'h', 'i'});
+    struct TCase {
+        const char* Name;
+        TClipboardEntries Clipboard;
+        Integer Command;
+        std::vector<std::string> After;
+        // A character that must be bold afterwards (-1: none) and one that
+        // must not.
+        Integer BoldAt, PlainAt;
+        Integer Shapes;
+    } cases[] = {
+        {"RTF keeps its bold word",
+         {{MimeRtf, "{\\rtf1\\ansi {\\b big} red}"}},
+         pmPaste,
+         {"abbig redcd"},
+         2,
+         6,
+         0},
+        {"RTF paragraphs split the target paragraph",
+         {{MimeRtf, "{\\rtf1\\ansi one\\par two}"}},
+         pmPaste,
+         {"abone", "twocd"},
+         -1,
+         2,
+         0},
+        {"plain text takes the format at the caret",
+         {{MimeText, "x\r\ny"}},
+         pmPaste,
+         {"abx", "ycd"},
+         -1,
+         2,
+         0},
+        {"RTF with text as environment is the text only",
+         {{MimeRtf, "{\\rtf1\\ansi {\\b big}}"}, {MimeText, "big"}},
+         pmPasteAsEnvironment,
+         {"abbigcd"},
+         -1,
+         2,
+         0},
+        {"HTML brings its bold word and its picture",
+         {{MimeHtml, "<html><body><!--StartFragment--><p>Hi <b>there</b><img src=\"data:image/png;base64," +
+                         Base64(png) + "\"></p><!--EndFragment--></body></html>"},
+          {MimeText, "Hi there"}},
+         pmPaste,
+         {"abHi there\ncd"},
+         5,
+         2,
+         1},
+        {"a file list gives pictures and names",
+         {{MimeUriList, "file://" + picture + "\r\n" + note + "\r\n"}},
+         pmPaste,
+         {"ab\n", note + "cd"},
+         -1,
+         0,
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"abcd"});
+        CaretAt(0, 2);
+        WriteSystemClipboard(c.Clipboard);
+        const Cardinal before = doc->GetLastOperationId();
+        Run(c.Command);
+        EXPECT_EQ(Texts(), c.After);
+        EXPECT_NE(doc->GetLastOperationId(), before);
+        if (c.BoldAt >= 0) {
+            EXPECT_NE(FormatAt(0, c.BoldAt)[csBold], 0);
+        }
+        EXPECT_EQ(FormatAt(0, c.PlainAt)[csBold], 0);
+        EXPECT_EQ(ShapeCount(), c.Shapes);
+        ASSERT_TRUE(doc->CanUndo());
+        doc->Undo(true);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"abcd"});
+        EXPECT_FALSE(doc->CanUndo());
+    }
+}
+
+TEST_F(Paste, PlainTextTakesTheBoldAroundTheCaret) {
+    SetStoryText(*doc, {"abcd"});
+    MakeBold(0, 0, 4);
+    CaretAt(0, 2);
+    WriteSystemClipboard({{MimeText, "xy"}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"abxycd"});
+    EXPECT_NE(FormatAt(0, 2)[csBold], 0);
+    EXPECT_NE(FormatAt(0, 3)[csBold], 0);
+}
+
+TEST_F(Paste, RtfDoesNotLendItsFormatToTheTextAfterIt) {
+    SetStoryText(*doc, {"abcd"});
+    CaretAt(0, 2);
+    WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi {\\b X}}"}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"abXcd"});
+    EXPECT_NE(FormatAt(0, 2)[csBold], 0);
+    EXPECT_EQ(FormatAt(0, 3)[csBold], 0);
+    EXPECT_EQ(FormatAt(0, 4)[csBold], 0);
+}
+
+TEST_F(Paste, ReplacesTheSelection) {
+    SetStoryText(*doc, {"one two three"});
+    doc->Select(0, 4, 0, 7, 0);
+    WriteSystemClipboard({{MimeText, "2"}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"one 2 three"});
+    doc->Undo(true);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"one two three"});
+}
+
+TEST_F(Paste, NothingPasteableChangesNothing) {
+    SetStoryText(*doc, {"abcd"});
+    CaretAt(0, 1);
+    for (const TClipboardEntries& board :
+         {TClipboardEntries{}, TClipboardEntries{{"application/x-unknown", "zz"}},
+          TClipboardEntries{{MimeRtf, "not rtf at all"}}, TClipboardEntries{{MimePng, "not a picture"}},
+          TClipboardEntries{{MimeText, ""}}}) {
+        WriteSystemClipboard(board);
+        Run();
+        EXPECT_EQ(Texts(), std::vector<std::string>{"abcd"});
+        EXPECT_FALSE(doc->CanUndo());
+    }
+}
+
+TEST_F(Paste, RtfInMemoryAndFilesGoInLikeTheClipboard) {
+    SetStoryText(*doc, {"abcd"});
+    CaretAt(0, 4);
+    TMemory rtf;
+    rtf.AppendString("{\\rtf1\\ansi {\\i it}}");
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &rtf;
+    doc->PerformOperation(otPaste, {&data});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"abcdit"});
+    EXPECT_NE(FormatAt(0, 4)[csItalic], 0);
+
+    const std::string file = WriteSandboxFile("part.rtf", {'{', '\\', 'r', 't', 'f', '1', ' ', 'Z', '}'});
+    TPasteData fromFile;
+    fromFile.Source = psFile;
+    fromFile.FileName = file;
+    doc->PerformOperation(otPaste, {&fromFile});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"abcditZ"});
+}
+
+TEST_F(Paste, SmartSpacingPutsOneBlankBetweenWords) {
+    Options.Edit.Flags |= 0x20;
+    SetStoryText(*doc, {"one three"});
+    CaretAt(0, 3);
+    WriteSystemClipboard({{MimeText, "two"}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"one two three"});
+}
+
+TEST_F(Paste, CopiedTextPastesBackWithItsFormats) {
+    SetStoryText(*doc, {"plain bold", "second"});
+    MakeBold(0, 6, 10);
+    doc->Select(0, 2, 1, 3, 0);
+    ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+    // The clipboard offers RTF, HTML and the text.
+    TClipboardManager& clipboard = GetClipboardManager();
+    EXPECT_TRUE(clipboard.HasFormat(cfRtf));
+    EXPECT_TRUE(clipboard.HasFormat(cfHtml));
+    EXPECT_EQ(clipboard.GetFormatData(cfUnicodeText),
+              AnsiString(reinterpret_cast<const char*>(u"ain bold\r\nsec"), 26));
+    EXPECT_NE(clipboard.GetFormatData(cfHtml).find("<b>bold</b>"), AnsiString::npos);
+    EXPECT_TRUE(clipboard.HasFormat(cfNonWholeWords));
+
+    CaretAt(1, 6);
+    Run();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"plain bold", "secondain bold", "sec"}));
+    EXPECT_NE(FormatAt(1, 10)[csBold], 0);
+    EXPECT_EQ(FormatAt(1, 7)[csBold], 0);
+}
+
+TEST_F(Paste, LinksAndBookmarksMoveWithThePastedText) {
+    SetStoryText(*doc, {"ab"});
+    CaretAt(0, 1);
+    WriteSystemClipboard({{MimeRtf,
+                           "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}"
+                           "{\\fldrslt here}} {\\*\\bkmkstart mark}x{\\*\\bkmkend mark}}"}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"asee here xb"});
+    doc->UpdateFieldIndex();
+    Integer links = 0, marks = 0;
+    for (Integer i = 0; i < doc->Fields.Count(); ++i) {
+        const TField* f = doc->Fields[i];
+        if (f->Kind == fkField && f->FieldType == ftHYPERLINK) ++links;
+        if (f->Kind == fkBookmark) ++marks;
+        EXPECT_EQ(doc->Objects.Find(f->Handle()), f);
+    }
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(marks, 1);
+}
+
+TEST_F(Paste, UriListsNameOnlyThisMachinesFiles) {
+    const std::vector<AnsiString> files =
+        ParseUriList("# comment\r\nfile:///tmp/a%20b.png\r\nfile://localhost/x\r\nfile://other/y\r\n"
+                     "http://example.com/z\r\n/abs/path\r\nrelative\r\nfile:///bad%00name\r\n");
+    EXPECT_EQ(files, (std::vector<AnsiString>{"/tmp/a b.png", "/x", "/abs/path"}));
+}
+
+TEST_F(Paste, LinksFromOtherProgramsOnlyLeadToPagesAndMail) {
+    const AnsiString rtf =
+        "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt web}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"file:///bin/sh\"}{\\fldrslt shell}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt script}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"run.sh\"}{\\fldrslt file}} "
+        "{\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.example\"}{\\fldrslt mail}}}";
+    SetStoryText(*doc, {""});
+    CaretAt(0, 0);
+    WriteSystemClipboard({{MimeRtf, rtf}});
+    Run();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"web shell script file mail"});
+    EXPECT_EQ(Links(), (std::vector<std::string>{"HYPERLINK \"http://example.com/\"", "HYPERLINK \"mailto:a@b.example\""}));
+
+    // The program's own copy keeps every link it had.
+    doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {""});
+    CaretAt(0, 0);
+    TMemory own;
+    own.AppendString(rtf);
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &own;
+    doc->PerformOperation(otPaste, {&data});
+    EXPECT_EQ(Links().size(), 5u);
+    doc->Select(0, 0, 0, doc->GetParLength(0) - 1, 0);
+    ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+    CaretAt(0, doc->GetParLength(0) - 1);
+    Run();
+    EXPECT_EQ(Links().size(), 10u);
+}
+
+TEST_F(Paste, AHistoryEntryPastesWhatTheClipboardHeld) {
+    Options.Edit.Flags |= 0x800;
+    Options.General.DocsToKeep = 5;
+    TClipboardManager& clipboard = GetClipboardManager();
+    WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi {\\b old}}"}, {MimeText, "old"}});
+    clipboard.CaptureClipboardChange();
+    WriteSystemClipboard({{MimeText, "new"}});
+    clipboard.CaptureClipboardChange();
+    ASSERT_EQ(clipboard.History().size(), 2u);
+    SetStoryText(*doc, {"ab"});
+    CaretAt(0, 1);
+    clipboard.PastingHistoryItem = clipboard.History()[1].get();
+    Run(pmPaste, psHistoryItem);
+    clipboard.PastingHistoryItem = nullptr;
+    EXPECT_EQ(Texts(), std::vector<std::string>{"aoldb"});
+    EXPECT_NE(FormatAt(0, 1)[csBold], 0);
+    doc->Undo(true);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ab"});
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The clipboard manager over the sandbox's private clipboard: what a
+// clipboard holds (content kinds and the preferred format), the history of
+// clipboard contents (newest first, as many as "DocsToKeep" allows, the
+// same content twice kept once, a file list always anew, captions) and the
+// history kept across a restart of the program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/system/Memory.h"
+#include "panels/ClipboardManager.h"
+#include "platform/sys/Files.h"
+
+namespace {
+
+class Clipboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = Options;
+        Options.Edit.Flags |= 0x800;
+        Options.General.DocsToKeep = 3;
+    }
+    void TearDown() override { Options = saved; }
+
+    static void Put(const TClipboardEntries& entries, TClipboardManager& manager) {
+        WriteSystemClipboard(entries);
+        manager.CaptureClipboardChange();
+    }
+    static std::vector<std::string> Captions(TClipboardManager& manager) {
+        std::vector<std::string> out;
+        for (const auto& item : manager.History()) out.push_back(WideToUtf8(item->Caption));
+        return out;
+    }
+    TOptions saved;
+};
+
+TEST_F(Clipboard, ContentKindsAndPreferredFormats) {
+    TClipboardManager manager;
+    struct TCase {
+        const char* Name;
+        TClipboardEntries Entries;
+        Byte Kind;
+        Integer Preferred;
+    } cases[] = {
+        {"nothing", {}, ckNone, -1},
+        {"text", {{MimeText, "a"}}, ckText, cfUnicodeText},
+        {"RTF anywhere", {{MimeText, "a"}, {MimePng, "p"}, {MimeRtf, "{\\rtf1}"}}, ckRtf, cfRtf},
+        {"text then a picture", {{MimeText, "a"}, {MimePng, "p"}}, ckPicture, cfBitmap},
+        {"a picture then text", {{MimePng, "p"}, {MimeText, "a"}}, ckPicture, cfBitmap},
+        {"files", {{MimeUriList, "file:///x"}}, ckFiles, cfFiles},
+        {"HTML with text", {{MimeHtml, "<b>a</b>"}, {MimeText, "a"}}, ckText, cfHtml},
+        {"unknown types", {{"application/x-other", "z"}}, ckNone, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSystemClipboard(c.Entries);
+        EXPECT_EQ(manager.GetContentKind(), c.Kind);
+        EXPECT_EQ(manager.GetPreferredFormat(), c.Preferred);
+        EXPECT_EQ(manager.CanPaste(), c.Kind != ckNone);
+    }
+}
+
+TEST_F(Clipboard, TextComesAsUtf16AndFromOtherProgramsUtf16Html) {
+    TClipboardManager manager;
+    WriteSystemClipboard({{MimeText, "\xC3\xA9t\xC3\xA9"}});
+    const AnsiString wide = manager.GetFormatData(cfUnicodeText);
+    EXPECT_EQ(wide, AnsiString(reinterpret_cast<const char*>(u"\u00E9t\u00E9"), 6));
+    EXPECT_EQ(manager.GetFormatData(cfText), "\xE9t\xE9");
+    // Some programs give HTML as UTF-16 with a byte-order mark.
+    const std::u16string page = u"<b>\u00E9</b>";
+    AnsiString bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(page.data()), page.size() * 2);
+    WriteSystemClipboard({{MimeHtml, bytes}});
+    EXPECT_EQ(manager.GetFormatData(cfHtml), "<b>\xC3\xA9</b>");
+}
+
+TEST_F(Clipboard, HistoryKeepsTheNewestAsManyAsAllowed) {
+    TClipboardManager manager;
+    Put({{MimeText, "first"}}, manager);
+    Put({{MimeText, "second"}}, manager);
+    // The same content again is not a new entry.
+    Put({{MimeText, "second"}}, manager);
+    EXPECT_EQ(Captions(manager), (std::vector<std::string>{"\"second\"", "\"first\""}));
+    Put({{MimeText, "third"}}, manager);
+    Put({{MimeText, "  fourth line\r\nmore"}}, manager);
+    EXPECT_EQ(Captions(manager), (std::vector<std::string>{"\"fourth line\"", "\"third\"", "\"second\""}));
+    // The dropped entry's file is gone with it.
+    for (const auto& item : manager.History()) EXPECT_TRUE(FileExists(item->DataFileName)) << item->DataFileName;
+    // A file list counts as new every time.
+    Put({{MimeUriList, "file:///a.png"}}, manager);
+    Put({{MimeUriList, "file:///a.png"}}, manager);
+    EXPECT_EQ(Captions(manager), (std::vector<std::string>{"Clip 2", "Clip 1", "\"fourth line\""}));
+}
+
+TEST_F(Clipboard, HistoryCaptionsAndTheirLimits) {
+    TClipboardManager manager;
+    const std::string longText(100, 'x');
+    Put({{MimeText, longText}}, manager);
+    Put({{MimePng, "\x89PNG"}}, manager);
+    Put({{MimeText, std::string(75, 'y')}}, manager);
+    EXPECT_EQ(Captions(manager), (std::vector<std::string>{"\"" + std::string(75, 'y') + "...\"", "Clip 1 (picture)",
+                                                           "\"" + std::string(75, 'x') + "...\""}));
+}
+
+TEST_F(Clipboard, HistoryOffOrZeroKeepsNothing) {
+    TClipboardManager manager;
+    Options.General.DocsToKeep = 0;
+    Put({{MimeText, "a"}}, manager);
+    EXPECT_TRUE(manager.History().empty());
+    Options.General.DocsToKeep = 3;
+    Options.Edit.Flags &= ~0x800;
+    Put({{MimeText, "b"}}, manager);
+    EXPECT_TRUE(manager.History().empty());
+    // Switching it off empties a history that exists.
+    Options.Edit.Flags |= 0x800;
+    Put({{MimeText, "c"}}, manager);
+    ASSERT_EQ(manager.History().size(), 1u);
+    Options.Edit.Flags &= ~0x800;
+    manager.TrimHistory();
+    EXPECT_TRUE(manager.History().empty());
+}
+
+TEST_F(Clipboard, HistorySurvivesARestart) {
+    AnsiString firstFile;
+    {
+        TClipboardManager manager;
+        Put({{MimeText, "kept one"}}, manager);
+        Put({{MimeRtf, "{\\rtf1 kept two}"}, {MimeText, "kept two"}}, manager);
+        firstFile = manager.History()[1]->DataFileName;
+    }
+    TClipboardManager again;
+    ASSERT_EQ(again.History().size(), 2u);
+    EXPECT_EQ(Captions(again), (std::vector<std::string>{"\"kept two\"", "\"kept one\""}));
+    EXPECT_EQ(again.History()[0]->Format, cfRtf);
+    EXPECT_EQ(again.LoadHistoryData(*again.History()[0]), "{\\rtf1 kept two}");
+    EXPECT_EQ(again.History()[1]->DataFileName, firstFile);
+    // A damaged list loses nothing else: lines naming files elsewhere or
+    // missing ones are left out.
+    TMemory list;
+    list.AppendString("13\t../../etc/passwd\tx\n13\tmissing.dat\ty\n" + AnsiString("13\t") +
+                      firstFile.substr(firstFile.find_last_of('/') + 1) + "\t\"kept one\"\t\t\n");
+    list.SaveToFile(TClipboardManager::HistoryFolder() + "History.lst");
+    TClipboardManager third;
+    EXPECT_EQ(Captions(third), std::vector<std::string>{"\"kept one\""});
+}
+
+}  // namespace
