@@ -11,8 +11,8 @@
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/operations/FormatRowsOperation.h"
 #include "document/model/operations/InsDelOperation.h"
-#include "document/structure/ChangeRowRecordOperation.h"
 #include "document/structure/TableRow.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatUtils.h"
@@ -257,9 +257,13 @@ bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool ou
             for (Integer k = 0; k < at_cell; ++k) record.Cells[k].Right = UndefinedAttr;
         record.CellCount = old + added;
         doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
-        auto change = std::make_unique<TChangeRowRecordOperation>(&doc, row.EndPar + parEnds, record);
-        change->Redo();
-        doc.AddSubOperation(std::move(change));
+        const Integer rowEnd = row.EndPar + parEnds;
+        if (TTableRow* target = doc.GetTableRow(rowEnd)) {
+            auto change = std::make_unique<TFormatRowsOperation>(&doc, rowEnd);
+            change->Entries.push_back({target->Handle(), record});
+            change->Redo();
+            doc.AddSubOperation(std::move(change));
+        }
     }
     doc.ClearTableCache();
     return true;
