@@ -215,6 +215,9 @@ void TOpeningDriver::CompleteDocument() {
     doc.StoryCounts[stMain] = doc.ParCount();
     AppendStories();
     RunRepairPasses(context_);
+    // The lists get their labels now, before anything shows, prints or
+    // writes the document.
+    if (doc.Lists.Count() > 0) doc.RenumberLists();
     doc.SetFlag(sfSectionRangesStale, true);
 }
 

@@ -170,3 +170,29 @@ TEST(OpeningDriver, AReadDocumentNamesItsFileAndEndsItsText) {
     EXPECT_EQ(MainText(doc), "One\nTwo\n");
     EXPECT_EQ(options.ParagraphCount, 2);
 }
+
+// The labels of the lists a reader made are there before the document is
+// first shown, printed or written, whatever the format.
+TEST(OpeningDriver, ReadListsAreNumberedBeforeTheFirstView) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\fi-360\\li720 one\\par\\pard\\ls1\\fi-360\\li720 two\\par"
+        "\\pard\\ls1\\fi-360\\li720 three\\par}";
+    const std::string path = WriteSandboxFile("list.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window);
+        TDoc doc{window};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, path, prompts));
+        for (Integer p = 0; p < 3; ++p) {
+            const TPar* label = doc.Par(p)->LabelPar;
+            ASSERT_NE(label, nullptr) << p;
+            // "1." and the tab after it.
+            EXPECT_EQ(label->Codes.Size(), 3) << p;
+            EXPECT_EQ(doc.Par(p)->ListNumber, p + 1);
+        }
+    }
+}

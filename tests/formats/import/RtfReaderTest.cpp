@@ -238,6 +238,9 @@ void BuildFullDocument(TSaveDoc& d) {
 TEST(RtfReader, WhatTheWriterWritesReadsBackToTheSameBytes) {
     TSaveDoc d;
     BuildFullDocument(d);
+    // Its lists numbered, as a read document's are: the writer writes the
+    // labels it has.
+    d.doc->RenumberLists();
     const std::string first = qrv::test::WriteRtfToMemory(*d.doc);
     ASSERT_FALSE(first.empty());
     TDoc read{true};
