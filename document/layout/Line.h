@@ -183,6 +183,12 @@ Integer BoundedStrLen(const Byte* bytes, Integer max);
 // widths[i] = positions[i + 1] - positions[i] for i below n.
 void PositionsToWidths(const Integer* positions, Integer* widths, Integer n);
 
+// The text an automatic note mark at content offset at shows: that of the
+// reference object that opens right before it, or for the note's own mark
+// (in its own object or first in the note's text) that of the note's
+// reference; empty when none.
+AnsiString AutoNoteMarkText(const TDoc& doc, const Byte* content, Integer at);
+
 namespace qrv {
 
 // The character format that fitting follows through the format tags; its

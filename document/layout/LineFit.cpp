@@ -793,26 +793,10 @@ void TFill::CloseObject(LongWord value) {
     else line_.FootnoteMark = field;
 }
 
-// The text an automatic note mark shows: that of the reference object that
-// opens right before it, or for the note's own mark that of the note's
-// reference.
 AnsiString TFill::NoteMarkText() const {
-    if (doc_ == nullptr) return {};
-    for (Integer p = pos_; p >= ContentTagSize && span_.Ptr[p - 1] == 1 && span_.Ptr[p - ContentTagSize] == 0;
-         p -= ContentTagSize) {
-        const Byte* tag = span_.Ptr + p - ContentTagSize;
-        if (tag[1] != tcOpenObject) continue;
-        const TField* field = doc_->Objects.FindAs<TField>(ReadValue(tag));
-        if (field == nullptr) continue;
-        if (field->Kind == fkNoteReference) return field->MarkText;
-        if (field->Kind == fkNoteOwnMark) {
-            const TField* note = field->Parent;
-            while (note != nullptr && note->Kind != fkNoteText) note = note->Parent;
-            if (note != nullptr && note->Reference != nullptr) return note->Reference->MarkText;
-        }
-    }
-    return {};
+    return doc_ == nullptr ? AnsiString() : AutoNoteMarkText(*doc_, span_.Ptr, pos_);
 }
+
 
 void TFill::Run() {
     line_.CharCount = 0;
@@ -890,6 +874,25 @@ void TFill::Run() {
 }
 
 }  // namespace
+
+AnsiString AutoNoteMarkText(const TDoc& doc, const Byte* content, Integer at) {
+    for (Integer p = at; p >= ContentTagSize && content[p - 1] == 1 && content[p - ContentTagSize] == 0;
+         p -= ContentTagSize) {
+        const Byte* tag = content + p - ContentTagSize;
+        if (tag[1] != tcOpenObject) continue;
+        const TField* field = doc.Objects.FindAs<TField>(ReadValue(tag));
+        if (field == nullptr) continue;
+        if (field->Kind == fkNoteReference) return field->MarkText;
+        // A mark right at the start of a note's text is the note's own.
+        if (field->Kind == fkNoteText && field->Reference != nullptr) return field->Reference->MarkText;
+        if (field->Kind == fkNoteOwnMark) {
+            const TField* note = field->Parent;
+            while (note != nullptr && note->Kind != fkNoteText) note = note->Parent;
+            if (note != nullptr && note->Reference != nullptr) return note->Reference->MarkText;
+        }
+    }
+    return {};
+}
 
 void TLine::Fill(TContentSpan& span, TWrapContext* wrap) {
     TFill fill(*this, span, wrap);

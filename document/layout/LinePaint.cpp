@@ -492,6 +492,12 @@ void TLinePainter::PaintItems() {
             case ccNoBreakHyphen: DrawMark(index, "-", color_); break;
             case ccEmDash: DrawMark(index, "\x97", color_); break;
             case ccEnDash: DrawMark(index, "\x96", color_); break;
+            case ccAutoNoteMark: {
+                const AnsiString text =
+                    AutoNoteMarkText(doc_, line_.Par->Content.Data(), line_.StreamStart + offset);
+                DrawMark(index, text.empty() ? "?" : text.c_str(), color_);
+                break;
+            }
             case ccOptionalHyphen:
                 if (index == line_.CharCount - 1 && line_.Widths.size() > static_cast<std::size_t>(index) &&
                     line_.Widths[static_cast<std::size_t>(index)] > 0)

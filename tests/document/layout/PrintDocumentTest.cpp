@@ -107,6 +107,27 @@ TEST_F(PrintDocumentTest, ThirtyPagesWithTheirTextInOrder) {
         for (const TPdfWord& w : page.Words) all += w.Text + " ";
     EXPECT_NE(all.find("A note."), std::string::npos);
     EXPECT_NE(all.find("Cell four"), std::string::npos);
+    // Each note shows its number at its reference and before its text.
+    Integer references = 0, ownMarks = 0;
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    for (const TPdfPage& page : printed) {
+        for (std::size_t w = 0; w < page.Words.size(); ++w) {
+            const std::string& t = page.Words[w].Text;
+            // The raised mark is a word of its own or stuck to the last one.
+            // (A number after the page's last body paragraph that starts
+            // "A note." is the note's own mark.)
+            if (t.rfind("document.", 0) == 0 &&
+                (number(t.substr(9)) || (w + 1 < page.Words.size() && number(page.Words[w + 1].Text) &&
+                                         (w + 2 >= page.Words.size() || page.Words[w + 2].Text != "A"))))
+                ++references;
+            if (w + 2 < page.Words.size() && number(t) && page.Words[w + 1].Text == "A" && page.Words[w + 2].Text == "note.")
+                ++ownMarks;
+        }
+    }
+    EXPECT_EQ(references, 30);
+    EXPECT_EQ(ownMarks, 30);
 }
 
 TEST_F(PrintDocumentTest, PageOneLooksLikeTheScreen) {
