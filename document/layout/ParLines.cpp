@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr Integer NoNextX = 0x7FFFFFFF;
-
 bool Overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }

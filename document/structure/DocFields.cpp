@@ -27,12 +27,6 @@ namespace {
 // Option of the index-entry list: alphabetical instead of by location.
 constexpr Integer SortIndexEntriesFlag = 0x40000;
 
-// Operation kinds (display names) of the field operations.
-constexpr Byte okOperation = 0;
-constexpr Byte okFormatHyperlinks = 44;
-constexpr Byte okDeactivateHyperlinks = 45;
-constexpr Byte okRemoveFields = 48;
-
 constexpr Integer AfterAllMarkers = 0x7FFFFFFF;
 
 int Compare(const TDocPosition& a, const TDocPosition& b) {

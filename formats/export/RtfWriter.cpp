@@ -235,7 +235,6 @@ private:
     std::vector<TSavedFormats> stack_;
     std::vector<TField*> openObjects_;
     std::vector<const TShape*> listPictures_;
-    Integer sectionStartPar_ = 0;  // first paragraph of the section where the range starts
     const TSection* startSection_ = nullptr;
 };
 

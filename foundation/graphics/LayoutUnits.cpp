@@ -1,5 +1,8 @@
 #include "foundation/graphics/LayoutUnits.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "document/model/Document.h"
 
 namespace {
@@ -13,11 +16,16 @@ Integer Scale(const TDoc* doc, Integer percent) {
 Integer ZoomedPercentX(const TDoc* doc) { return doc != nullptr ? Scale(doc, doc->ZoomPercent) : 0; }
 Integer ZoomedPercentY(const TDoc* doc) { return doc != nullptr ? Scale(doc, doc->LayoutZoom) : 0; }
 
+// Values past the integer range (an unbounded width, say) stay at its end.
+Integer Saturated(Int64 v) {
+    return static_cast<Integer>(std::clamp<Int64>(v, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
+}
+
 Integer ToUnits(Integer v, Integer percent) {
     if (v < 0) return 1 - ToUnits(1 - v, percent);
-    if (percent == 0) return v * 16;
+    if (percent == 0) return Saturated(static_cast<Int64>(v) * 16);
     const Int64 product = static_cast<Int64>(v) * percent;
-    return static_cast<Integer>(product / 100 + (product % 100 >= 50 ? 1 : 0));
+    return Saturated(product / 100 + (product % 100 >= 50 ? 1 : 0));
 }
 
 Integer FromUnits(Integer v, Integer percent) {

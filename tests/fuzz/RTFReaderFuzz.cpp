@@ -30,8 +30,10 @@ struct TDocumentUnit {
     }
 };
 
+// Never destroyed: at exit the platform's font table may already be gone,
+// and the managers' fonts must not be deleted after it.
 TDocumentUnit& Unit() {
-    static TDocumentUnit unit;
+    static TDocumentUnit& unit = *new TDocumentUnit;
     return unit;
 }
 

@@ -31,8 +31,6 @@ constexpr Integer TocTitleStyleId = 91;
 constexpr Integer Toc1StyleId = 19;
 // A line holds at most this many positions of its heading.
 constexpr Integer MaxTocLineLength = 256;
-// The leader value that keeps each line's own leader.
-constexpr Integer OwnLeader = 255;
 // "Quorvane is removing a Table of Contents ..." among the optional messages.
 constexpr Byte RemoveTocBookmarksQuestion = 16;
 
@@ -299,8 +297,8 @@ private:
         StyleFormats(doc_, Toc1StyleId + level - 1, tableLevel_, charFormat, parFormat);
         if (options_.PageNum && options_.RightAlign) {
             const Integer own = parFormat[psTabTable];
-            const Integer leader = options_.TabLeader < 0 || options_.TabLeader == OwnLeader ? LastTabLeader(own)
-                                                                                               : options_.TabLeader;
+            // The stored leader 255 reads back as -1: each line keeps its own.
+            const Integer leader = options_.TabLeader < 0 ? LastTabLeader(own) : options_.TabLeader;
             if (TabManager && TocTabNeeded(own, tabPosition_, leader)) {
                 TTabTable table;
                 table.AddTab(MakeTabStop(tabPosition_, tkRight, leader));

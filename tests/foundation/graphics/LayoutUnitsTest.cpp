@@ -9,7 +9,8 @@ TEST(LayoutUnits, SixteenthsWithoutScaling) {
     };
     // Negative values mirror around half a pixel: -1 pixel is -31
     // sixteenths, and -16 sixteenths still round to 0.
-    const Case to[] = {{0, 0}, {1, 16}, {5, 80}, {-1, -31}, {-2, -47}};
+    // An unbounded width (the largest value) stays the largest value.
+    const Case to[] = {{0, 0}, {1, 16}, {5, 80}, {-1, -31}, {-2, -47}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const Case& c : to) EXPECT_EQ(ToLayoutUnitsX(c.pixels, nullptr), c.units) << c.pixels;
     const Case from[] = {{0, 0}, {1, 8}, {0, 7}, {2, 24}, {1, 23}, {-1, -31}, {0, -16}, {-1, -23}, {0, -8}, {-2, -47}};
     for (const Case& c : from) {
