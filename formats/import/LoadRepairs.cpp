@@ -445,7 +445,8 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
     };
     // Every base chain is followed once; a chain that comes back to a style
     // on it is cut where it closes: that style is based on the first style
-    // instead (on none when the first style is on the loop).
+    // instead (on none when the first style's own chain leads to it, which
+    // would close the loop again).
     std::vector<Byte> state(static_cast<std::size_t>(count), 0);  // 0 new, 1 on the walk, 2 done
     std::vector<Integer> walk;
     for (Integer i = 0; i < count; ++i) {
@@ -456,8 +457,8 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
             walk.push_back(at);
             const Integer next = base(at);
             if (next >= 0 && state[static_cast<std::size_t>(next)] == 1) {
-                const bool firstOnLoop = std::find(std::find(walk.begin(), walk.end(), next), walk.end(), 0) != walk.end();
-                styles.Get(at)->BaseStyle = firstOnLoop || at == 0 ? -1 : 0;
+                const bool fromFirst = std::find(walk.begin(), walk.end(), 0) != walk.end();
+                styles.Get(at)->BaseStyle = fromFirst ? -1 : 0;
                 break;
             }
         }

@@ -78,6 +78,27 @@ TEST(LoadRepairs, StyleLoopsAreCutAndTogglesTakeTheOppositeOfTheBase) {
     EXPECT_EQ(styles.Get(6)->CharFormat[csBold], 1);
 }
 
+// The first style leads into a loop that does not hold it: the loop is cut
+// to no base, not to the first style, which would close it again.
+TEST(LoadRepairs, ALoopReachedFromTheFirstStyleIsCutToNoBase) {
+    TSaveDoc d;
+    TStyleList styles(d.doc.get());
+    for (const Integer base : {1, 2, 1}) {
+        auto style = std::make_unique<TStyle>(&styles);
+        style->CharFormat = UndefinedCharFormat;
+        style->ParFormat = UndefinedParFormat;
+        style->BaseStyle = base;
+        styles.Add(std::move(style));
+    }
+    ResolveStyleInheritance(styles, DefaultCharFormat, DefaultParFormat);
+    for (Integer i = 0; i < styles.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Chain(styles, i).size(), std::size_t(styles.Count())) << "the chain ends";
+    }
+    EXPECT_EQ(styles.Get(2)->BaseStyle, -1);
+    EXPECT_EQ(styles.Get(0)->BaseStyle, 1);
+}
+
 TEST(LoadRepairs, BookmarksThatClashWithTheTargetAreRenamedAndFollowed) {
     const std::string forty(40, 'L');
     const std::string rtf =
