@@ -3,19 +3,11 @@
 // document must end with a paragraph.
 // Seeds: *.docx
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include "document/model/Document.h"
 #include "formats/export/Zip.h"
-#include "formats/import/DocOpeningOptions.h"
-#include "formats/import/LoadPrompts.h"
-#include "foundation/fonts/FontManager.h"
-#include "foundation/styles/StyleManager.h"
-#include "foundation/styles/TabManager.h"
-#include "platform/text/CharSets.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/DocumentLoadFuzz.h"
 
 namespace qrv::fuzz {
 
@@ -54,21 +46,6 @@ std::vector<Bytes> MakeSeeds() {
 }  // namespace qrv::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace qrv::fuzz;
-    if (size > 4 << 20) return 0;
-    static TFontManager fonts(ANSI_CHARSET);
-    static TStyleManager styles;
-    static TTabManager tabs;
-    FontManager = &fonts;
-    StyleManager = &styles;
-    TabManager = &tabs;
-    const std::string path = WriteScratchFile("input.docx", data, size);
-    TDoc doc(true);
-    AnsiString message;
-    const TLoadPrompts prompts = SilentLoadPrompts(message);
-    TDocOpeningOptions options;
-    options.FileName = path;
-    options.Format = fiDocx;
-    if (doc.Load(options, prompts) && doc.ParCount() == 0) std::abort();
+    qrv::fuzz::LoadDocumentFile(data, size, "input.docx", fiDocx);
     return 0;
 }
