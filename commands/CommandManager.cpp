@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"

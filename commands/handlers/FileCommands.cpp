@@ -2,7 +2,7 @@
 // and saving the target document, printing, print preview, and the
 // document-project question after a close.
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"

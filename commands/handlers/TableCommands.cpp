@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"

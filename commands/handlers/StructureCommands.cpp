@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"

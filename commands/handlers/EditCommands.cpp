@@ -5,7 +5,7 @@
 // characters and deletions are typing steps: the newest history entry is
 // marked for the group-undo rule.
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"

@@ -2,7 +2,7 @@
 // editing, switching between a page's header and footer, "Same as
 // Previous", and the white space between pages.
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"

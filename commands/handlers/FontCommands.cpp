@@ -4,7 +4,7 @@
 // slots start unchanged and applies it to the selection in one operation,
 // or, while the Format Brush is the mouse tool, stores it in the brush.
 
-#include "commands/CommandHandlers.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
