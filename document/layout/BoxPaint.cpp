@@ -1,6 +1,8 @@
 // TBox::Paint: a box subtree of a page on a device context. Cells paint
 // their selection highlight and shading, text boxes their lines, other
-// boxes their children; tables then draw their borders (the stronger of
+// boxes their children (a page its header and footer layer under the body,
+// each layer's floating shapes behind and in front of its text); tables
+// then draw their borders (the stronger of
 // two borders on a shared edge on top), note areas their separator,
 // sections the lines between columns, and a page on the screen its text
 // boundaries. Header and footer areas are laid out again for the page they
@@ -19,9 +21,11 @@
 #include "document/layout/Paginator.h"
 #include "document/layout/TableBox.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "foundation/graphics/ServiceBitmap.h"
@@ -85,9 +89,10 @@ struct TBorderSegment {
 
 class TBoxPainter {
 public:
-    TBoxPainter(TBox& box, HDC dc, Integer x, Integer y, const TCompoundFragment* fragment)
-        : box_(box), doc_(*box.Doc), dc_(dc), x_(x), y_(y), fragment_(fragment) {}
+    TBoxPainter(TBox& box, HDC dc, Integer x, Integer y, const TCompoundFragment* fragment, bool reflowed = false)
+        : box_(box), doc_(*box.Doc), dc_(dc), x_(x), y_(y), fragment_(fragment), reflowed_(reflowed) {}
     void Run();
+    void ReflowHeaderFooter();
 
 private:
     bool OnScreen() const { return !doc_.Printing; }
@@ -100,7 +105,8 @@ private:
     void PaintNoteSeparator();
     void PaintColumnLines();
     void PaintPageAids();
-    void ReflowHeaderFooter();
+    bool IsShownHeaderFooter() const;
+    void PaintPageShapes(const std::vector<TShape*>& shapes, bool headerFooter, bool behind);
 
     TBox& box_;
     TDoc& doc_;
@@ -108,6 +114,8 @@ private:
     Integer x_;
     Integer y_;
     const TCompoundFragment* fragment_;
+    // The page laid this header or footer area out for itself already.
+    bool reflowed_;
     RECT rect_{};
 };
 
@@ -126,9 +134,7 @@ void TBoxPainter::Run() {
     // edge: their lower half lies below the box.
     if (box_.Kind == bkTableBox) clipRect.bottom += BorderReachBelow();
     clip.Intersect(clipRect);
-    if (box_.Area == HeaderFooterArea && box_.Page != nullptr && fragment_ == nullptr &&
-        (&box_ == box_.Page->HeaderBox || &box_ == box_.Page->FooterBox))
-        ReflowHeaderFooter();
+    if (IsShownHeaderFooter() && !reflowed_) ReflowHeaderFooter();
     if (box_.Flags & bfText) PaintLines();
     else {
         if (box_.Kind == bkCellBox) PaintCellBackground();
@@ -138,6 +144,11 @@ void TBoxPainter::Run() {
     if (box_.Area == 1 || box_.Area == 2) PaintNoteSeparator();
     if ((box_.Flags & bfSection) && box_.ColumnLineBottom > 0) PaintColumnLines();
     if (box_.Kind == bkPage && OnScreen()) PaintPageAids();
+}
+
+bool TBoxPainter::IsShownHeaderFooter() const {
+    return box_.Area == HeaderFooterArea && box_.Page != nullptr && fragment_ == nullptr &&
+           (&box_ == box_.Page->HeaderBox || &box_ == box_.Page->FooterBox);
 }
 
 void TBoxPainter::ReflowHeaderFooter() {
@@ -189,18 +200,56 @@ void TBoxPainter::PaintCellBackground() {
 }
 
 void TBoxPainter::PaintChildren() {
-    auto paint = [&](TBox* child) {
-        child->Paint(dc_, x_ + child->PixelRect.left, y_ + child->PixelRect.top, fragment_);
+    auto paint = [&](TBox* child, bool reflowed) {
+        const Integer x = x_ + child->PixelRect.left, y = y_ + child->PixelRect.top;
+        if (child->Doc != nullptr) TBoxPainter(*child, dc_, x, y, fragment_, reflowed).Run();
     };
     if (box_.Kind != bkPage) {
-        for (TBox* child : box_.Children) paint(child);
+        for (TBox* child : box_.Children) paint(child, false);
         return;
     }
-    // Header and footer areas first, then the body.
+    // The header and footer layer lies under the body: its shapes behind
+    // the text, its areas, its shapes in front; then the body's shapes
+    // behind the text, the body and the body's shapes in front. A header's
+    // shapes are placed while its area is laid out for this page, so the
+    // areas are laid out before any shape is drawn.
+    std::vector<TShape*> shapes;
+    for (TShape* shape : static_cast<TPage&>(box_).Shapes) shapes.push_back(shape);
+    std::stable_sort(shapes.begin(), shapes.end(), CompareShapeZOrder);
     for (TBox* child : box_.Children)
-        if (child->Area == HeaderFooterArea) paint(child);
+        if (child->Area == HeaderFooterArea && child->Doc != nullptr) {
+            TBoxPainter area(*child, dc_, 0, 0, fragment_);
+            if (area.IsShownHeaderFooter()) area.ReflowHeaderFooter();
+        }
+    PaintPageShapes(shapes, true, true);
     for (TBox* child : box_.Children)
-        if (child->Area != HeaderFooterArea) paint(child);
+        if (child->Area == HeaderFooterArea) paint(child, true);
+    PaintPageShapes(shapes, true, false);
+    PaintPageShapes(shapes, false, true);
+    for (TBox* child : box_.Children)
+        if (child->Area != HeaderFooterArea) paint(child, false);
+    PaintPageShapes(shapes, false, false);
+}
+
+// One pass over the page's shapes: those of the header and footer layer or
+// of the body, behind the text or in front of it, each picture drawn into
+// its rectangle. A partial paint leaves the shapes alone.
+void TBoxPainter::PaintPageShapes(const std::vector<TShape*>& shapes, bool headerFooter, bool behind) {
+    if (fragment_ != nullptr) return;
+    for (TShape* shape : shapes) {
+        if (!shape->Graphic || (shape->Layer == HeaderFooterLayer) != headerFooter || shape->IsBehindText() != behind)
+            continue;
+        const RECT& r = shape->PageRect;
+        TPictureRequest request;
+        request.DC = dc_;
+        request.Rect = RECT{static_cast<int>(x_ + doc_.TwipsToPixelsX(r.left)), static_cast<int>(y_ + doc_.TwipsToPixelsY(r.top)),
+                            static_cast<int>(x_ + doc_.TwipsToPixelsX(r.right)),
+                            static_cast<int>(y_ + doc_.TwipsToPixelsY(r.bottom))};
+        request.Background = qrv::PaletteColor(3);
+        if (doc_.Printing) request.Flags |= prPrinting;
+        else if (doc_.SelectedShapes.IndexOf(shape) >= 0) request.Flags |= prSelected;
+        shape->Graphic->Paint(request);
+    }
 }
 
 void TBoxPainter::PaintTableBorders() {

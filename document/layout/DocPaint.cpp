@@ -12,9 +12,7 @@
 #include "document/layout/Page.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/CompoundFragment.h"
-#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/Shape.h"
 #include "foundation/graphics/ServiceBitmap.h"
 #include "platform/sys/Ticks.h"
 
@@ -91,24 +89,6 @@ void Tint(HDC dc, TServiceBitmap* buffer, const std::vector<RECT>& rects, COLORR
     }
 }
 
-// The page's floating shapes of one layer (behind the text or in front of
-// it), each picture drawn into its rectangle; the page's top-left corner
-// is at x, y of the DC.
-void PaintPageShapes(TDoc& doc, const TPage& page, HDC dc, Integer x, Integer y, bool behind) {
-    for (TShape* shape : page.Shapes) {
-        if (!shape->Graphic || shape->IsBehindText() != behind) continue;
-        const RECT& r = shape->PageRect;
-        TPictureRequest request;
-        request.DC = dc;
-        request.Rect = RECT{static_cast<int>(x + doc.TwipsToPixelsX(r.left)), static_cast<int>(y + doc.TwipsToPixelsY(r.top)),
-                            static_cast<int>(x + doc.TwipsToPixelsX(r.right)), static_cast<int>(y + doc.TwipsToPixelsY(r.bottom))};
-        request.Background = qrv::PaletteColor(3);
-        if (doc.Printing) request.Flags |= prPrinting;
-        else if (doc.SelectedShapes.IndexOf(shape) >= 0) request.Flags |= prSelected;
-        shape->Graphic->Paint(request);
-    }
-}
-
 COLORREF LightLayer(COLORREF c) {
     auto up = [](int v) { return std::min(208, v + (255 - v) / 3); };
     return RGB(up(Channel(c, 0)), up(Channel(c, 8)), up(Channel(c, 16)));
@@ -174,9 +154,7 @@ void TDoc::Paint(HDC dc, const TCompoundFragment* partial) {
         const Integer w = r.right - r.left, h = r.bottom - r.top;
         if (y >= client.cy || y + h <= 0) continue;
         if (print && partial == nullptr) qrv::FillSolid(target, RECT{x, y, x + w, y + h}, qrv::PaletteColor(3));
-        if (partial == nullptr) PaintPageShapes(*this, *page, target, x, y, true);
         page->Paint(target, x, y, partial);
-        if (partial == nullptr) PaintPageShapes(*this, *page, target, x, y, false);
         if (print && partial == nullptr) qrv::FrameSolid(target, RECT{x - 1, y - 1, x + w + 1, y + h + 1}, qrv::PaletteColor(6));
     }
 
@@ -203,9 +181,7 @@ void TDoc::PaintPage(HDC dc, Integer index, Integer x, Integer y) {
     TPage* page = Pages[index];
     page->UpdatePixelRects();
     UpdateRect = RECT{x, y, x + page->PixelRect.right - page->PixelRect.left, y + page->PixelRect.bottom - page->PixelRect.top};
-    PaintPageShapes(*this, *page, dc, x, y, true);
     page->Paint(dc, x, y, nullptr);
-    PaintPageShapes(*this, *page, dc, x, y, false);
 }
 
 // The window paints through TDoc::Paint when it is told its area is out of

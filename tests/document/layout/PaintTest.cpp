@@ -734,6 +734,46 @@ TEST_F(FloatingShapePaintTest, AShapeOfTheHeaderStandsOnEveryPageWithTheHeaderTe
     Options.View.Flags = 0;
 }
 
+// The header and footer layer lies under the body: a header's picture in
+// front of the text still shows the body's text over it, while a body
+// picture in front of the text hides the text under it.
+TEST_F(FloatingShapePaintTest, TheHeaderLayerLiesUnderTheBodyText) {
+    TPar* header = AddHeaderFooter(hfOddHeader, "Head");
+    TPar* first = AddPar({{{}, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}});
+    for (int i = 0; i < 12; ++i) AddPar({{{}, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW " + std::to_string(i + 1)}});
+    TShape* headerShape = AddFloatingShape(header, RECT{0, 1200, 2160, 2200}, wtNone, 0x00A000, ContentTagSize);
+    TShape* bodyShape = AddFloatingShape(first, RECT{2880, 1200, 5040, 2200}, wtNone, 0xC00000);
+    bodyShape->Props->SetProp(spPosRelV, 0);
+    Layout(100, SIZE{404, 308});
+    ASSERT_GE(doc_->Pages.Count(), 1);
+    ASSERT_GE(doc_->Pages[0]->Shapes.IndexOf(headerShape), 0);
+    ASSERT_GE(doc_->Pages[0]->Shapes.IndexOf(bodyShape), 0);
+    auto picture = Render();
+    const RECT page = doc_->GetPageRect(0);
+    // Dark (text) and filled pixels inside the middle of a shape's rectangle.
+    auto count = [&](const TShape& shape, COLORREF fill, Integer& dark, Integer& filled) {
+        const RECT& r = shape.PageRect;
+        dark = filled = 0;
+        const int left = page.left - doc_->ScrollOrigin.x + doc_->TwipsToPixelsX(r.left) + 2;
+        const int right = page.left - doc_->ScrollOrigin.x + doc_->TwipsToPixelsX(r.right) - 2;
+        const int top = page.top - doc_->ScrollOrigin.y + doc_->TwipsToPixelsY(r.top) + 2;
+        const int bottom = page.top - doc_->ScrollOrigin.y + doc_->TwipsToPixelsY(r.bottom) - 2;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const COLORREF p = PixelAt(*picture, x, y);
+                if (p == fill) ++filled;
+                else if (GetRValue(p) < 100 && GetGValue(p) < 100 && GetBValue(p) < 100) ++dark;
+            }
+    };
+    Integer dark = 0, filled = 0;
+    count(*headerShape, 0x00A000, dark, filled);
+    EXPECT_GT(filled, 0) << "the header's picture is drawn";
+    EXPECT_GT(dark, 20) << "the body's text is drawn over it";
+    count(*bodyShape, 0xC00000, dark, filled);
+    EXPECT_GT(filled, 0);
+    EXPECT_EQ(dark, 0) << "a body picture in front of the text covers it";
+}
+
 TEST_F(FloatingShapePaintTest, AShapeOfTheFooterFollowsItsParagraphToTheFootOfThePage) {
     TPar* footer = AddHeaderFooter(hfOddFooter, "Footer");
     AddPar({{{}, "A page with a footer picture."}});
