@@ -11,15 +11,25 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/FormatBrush.h"
+#include "document/model/FormatStyleListInfo.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableEditing.h"
+#include "document/structure/TableRow.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "foundation/styles/Style.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/styles/StyleList.h"
 #include "tests/document/model/FormattingTestSupport.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/document/structure/ListTestSupport.h"
 
@@ -46,6 +56,17 @@ struct TDocState {
         BreakKind = doc.Sections[0]->Format.BreakKind;
         TabInterval = doc.DefaultTabInterval;
         for (Integer i = 0; i < doc.Fields.Count(); ++i) Instructions.push_back(doc.Fields[i]->Instruction);
+        for (Integer i = 0; i < doc.Styles->Count(); ++i) {
+            StyleNames.push_back(doc.Styles->Get(i)->StoredName);
+            StyleChars.push_back(doc.Styles->Get(i)->CharFormat);
+        }
+        for (Integer i = 0; i < doc.Lists.Count(); ++i) LabelSizes.push_back(doc.Lists[i]->Levels[0].CharFormat[csSize]);
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i) Pictures.push_back(doc.Shapes[i]->Graphic.get());
+        for (Integer p = 0; p < doc.ParCount(); ++p) {
+            const TMemory& codes = doc.Par(p)->Codes;
+            if (codes.Size() > 0 && codes.Data()[codes.Size() - 1] == ccRowEnd)
+                if (const TTableRow* row = doc.GetTableRow(p)) RowHeights.push_back(row->Record.Height);
+        }
     }
     std::vector<std::string> Contents;
     TFormatSnapshot Formats;
@@ -55,6 +76,11 @@ struct TDocState {
     Integer BreakKind = 0;
     Integer TabInterval = 0;
     std::vector<WideString> Instructions;
+    std::vector<AnsiString> StyleNames;
+    std::vector<TCharFormat> StyleChars;
+    std::vector<Integer> LabelSizes;
+    std::vector<const TDocGraphic*> Pictures;
+    std::vector<Integer> RowHeights;
     bool operator==(const TDocState&) const = default;
 };
 
@@ -117,6 +143,13 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
     TAutoList* list = nullptr;
     TField* field = nullptr;
     WideString romanPages = u"PAGE \\* roman";
+    std::unique_ptr<TFormatStyleListInfo> styleList;
+    Integer pagesBefore = 0;
+    Byte eightColours = 2;
+    Byte grow = 1;
+    TFormatRowsRequest rows;
+    TFontManager fonts{ANSI_CHARSET};
+    TTabManager tabManager;
     auto CharSlot = [&](Integer par, Integer offset, int slot) {
         TCharFormat f;
         doc->GetCharFormatAtPos(par, offset, f);
@@ -304,6 +337,86 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
          },
          [&] { return std::vector<void*>{field, &romanPages}; },
          [&] { EXPECT_EQ(field->Instruction, romanPages); }},
+        {"update style from selection", otUpdateStyleFromSelection,
+         [&] {
+             quote = AddStyle("Quote");
+             Select(0, 0, 0, 10);
+             doc->PerformOperation(otApplyStyle, {&quote, &noFlags});
+             doc->PerformOperation(otFormatFont, {nullptr, &firstPar, &bold, &noFlags});
+             Select(0, 0, 0, 10);
+         },
+         [&] { return std::vector<void*>{&quote}; },
+         [&] { EXPECT_EQ(doc->Styles->Get(quote)->CharFormat[csBold], 1); }},
+        {"change style list", otChangeStyleList,
+         [&] {
+             quote = AddStyle("Quote");
+             styleList = std::make_unique<TFormatStyleListInfo>();
+             styleList->NewStyles = std::make_unique<TStyleList>(doc.get());
+             for (Integer i = 0; i < doc->Styles->Count(); ++i)
+                 styleList->NewStyles->Add(std::make_unique<TStyle>(styleList->NewStyles.get(), *doc->Styles->Get(i)));
+             styleList->NewStyles->Get(quote)->StoredName = "Citation";
+         },
+         [&] { return std::vector<void*>{&styleList}; },
+         [&] { EXPECT_EQ(doc->Styles->Get(quote)->StoredName, "Citation"); }},
+        {"shrink one page", otShrinkOnePage,
+         [&] {
+             // Pages need the fonts to measure lines.
+             FontManager = &fonts;
+             TabManager = &tabManager;
+             std::vector<std::string> lines;
+             for (int i = 0; i < 50; ++i) lines.push_back("line " + std::to_string(i));
+             SetStoryText(*doc, lines);
+             doc->SetFlag(sfSectionRangesStale, true);
+             doc->Paginate(0, 0x7FFFFFFF);
+             pagesBefore = doc->Pages.Count();
+             ASSERT_EQ(pagesBefore, 2);
+         },
+         [] { return std::vector<void*>{}; },
+         [&] {
+             doc->Paginate(0, 0x7FFFFFFF);
+             EXPECT_LT(doc->Pages.Count(), pagesBefore);
+         }},
+        {"reduce picture colours", otReducePictureColors,
+         [&] {
+             TShape* shape = doc->CreateShapeFromFile(
+                 WriteSandboxFile("rich.png", PngBytes(32, 32, [](int x, int y) { return unsigned(x * 8) | unsigned(y * 8) << 8; })),
+                 pkDetect, cfSilent);
+             ASSERT_NE(shape, nullptr);
+             shape->AnchorPar = doc->Par(0);
+             doc->SelectedShapes.Add(shape);
+         },
+         [&] { return std::vector<void*>{&eightColours}; },
+         [&] { EXPECT_LE(doc->Shapes[0]->Graphic->GetColorCount(), 8); }},
+        {"resize list label fonts", otResizeListLabelFonts,
+         [&] {
+             list = AddList(*doc);
+             PutInList(*doc, 0, list, 0);
+             Select(0, 0, 0, 5);
+         },
+         [&] { return std::vector<void*>{&grow}; },
+         [&] { EXPECT_GT(list->Levels[0].CharFormat[csSize], 20); }},
+        {"set table properties", otSetTableProperties,
+         [&] {
+             Select(1, 0, 1, 0);
+             doc->PerformOperation(otInsertTable, {&two, &two, nullptr});
+             Integer rowEnd = 0;
+             while (rowEnd < doc->ParCount() && doc->Par(rowEnd)->Codes.Data()[doc->Par(rowEnd)->Codes.Size() - 1] != ccRowEnd)
+                 ++rowEnd;
+             TTableRow* row = doc->GetTableRow(rowEnd);
+             ASSERT_NE(row, nullptr);
+             rows.Rows = {row};
+             rows.Records = {row->Record};
+             rows.Records[0].Height = -720;
+             rows.TablePar = rowEnd;
+         },
+         [&] { return std::vector<void*>{&rows}; },
+         [&] { EXPECT_EQ(rows.Rows[0]->Record.Height, -720); }},
+        {"overtype a multiple selection", otBeginOvertypeMulSelection, [&] { Select(0, 0, 0, 5); },
+         [] { return std::vector<void*>{}; },
+         [&] {
+             doc->UpdateFieldIndex();
+             EXPECT_GE(doc->Fields.Count(), 1);
+         }},
         {"insert table", otInsertTable, [&] { Select(1, 0, 1, 0); },
          [&] { return std::vector<void*>{&two, &two, nullptr}; },
          [&] { EXPECT_GT(doc->ParCount(), 3); }},
@@ -336,6 +449,9 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         c.check();
         doc->Undo(true);
         EXPECT_TRUE(TDocState(*doc) == before) << "a second undo does not restore the document";
+        doc->FreePages();
+        FontManager = nullptr;
+        TabManager = nullptr;
     }
 }
 
