@@ -757,6 +757,74 @@ void TPaginator::ReflowHeaderFooterArea(TPage& page, TBox& area) {
     page_ = nullptr;
 }
 
+// Column balancing on a page with shapes: the same search for the
+// smallest height at which the section still ends on this page, with the
+// shapes the section's text places laid out anew in every trial. Shapes
+// anchored in the text still to come whose position follows their column,
+// character, paragraph or line are taken off the page, so that each trial
+// places them where its columns put their anchors; a trial that places a
+// shape flows again at the same height around it. The section is then
+// flowed at the height found, its shapes placed as in the trials.
+Integer TPaginator::BalanceColumnsAroundShapes(Integer h) {
+    auto restoreKeepingShapes = [this] {
+        page_->Flags |= bfKeepShapes;
+        page_->RestoreCheckpoint();
+        page_->Flags &= static_cast<Word>(~bfKeepShapes);
+    };
+    std::vector<std::pair<TShape*, RECT>> saved;
+    for (TShape* shape : page_->Shapes) saved.emplace_back(shape, shape->PageRect);
+    restoreKeepingShapes();
+    TResumePoint resume;
+    FindResumePoint(resume);
+    const Integer lastPar = lastSection_->LastPar;
+    auto followsText = [](const TShape* shape) {
+        const Integer h = shape->Props->GetProp(spPosRelH), v = shape->Props->GetProp(spPosRelV);
+        return h == 2 || h == 3 || v == 2 || v == 3;
+    };
+    std::vector<TShape*> kept;
+    for (TShape* shape : page_->Shapes) {
+        const Integer anchor = shape->AnchorPar ? shape->AnchorPar->Index : -1;
+        if (shape->Layer != HeaderFooterLayer && anchor >= resume.Par && anchor <= lastPar && followsText(shape)) continue;
+        kept.push_back(shape);
+    }
+    auto startTrial = [&] {
+        restoreKeepingShapes();
+        page_->Shapes.Clear();
+        for (TShape* shape : kept) page_->Shapes.Add(shape);
+    };
+    // Each repeat places one more shape; a trial cannot need more.
+    const Integer repeats = 1 + static_cast<Integer>(saved.size());
+    balancing_ = true;
+    doc_.SetFlag(sfBalancingColumns, true);
+    Integer low = 1;
+    while (h > low) {
+        const Integer mid = (low + h) / 2;
+        if (mid < 1 || mid == h) break;
+        startTrial();
+        Integer trial = FlowSection(mid);
+        for (Integer i = 0; trial == 2 && i < repeats; ++i) {
+            restoreKeepingShapes();
+            trial = FlowSection(mid);
+        }
+        if (trial == 0) h = mid;
+        else low = mid + 1;
+    }
+    balancing_ = false;
+    doc_.SetFlag(sfBalancingColumns, false);
+    // The shapes that stayed on the page keep their rectangles; those taken
+    // off are placed by the last flow, beside their anchors in the balanced
+    // columns.
+    for (auto& [shape, rect] : saved)
+        if (std::find(kept.begin(), kept.end(), shape) != kept.end()) shape->PageRect = rect;
+    startTrial();
+    Integer result = FlowSection(h);
+    for (Integer i = 0; result == 2 && i < repeats; ++i) {
+        restoreKeepingShapes();
+        result = FlowSection(h);
+    }
+    return result;
+}
+
 Integer TPaginator::FlowPageSection() {
     page_->SaveCheckpoint();
     Integer result = FlowSection(UnlimitedHeight);
@@ -775,21 +843,25 @@ Integer TPaginator::FlowPageSection() {
         // Balancing: the smallest height at which the section still ends
         // on this page.
         Integer h = box->Height();
-        page_->RestoreCheckpoint();
-        balancing_ = true;
-        doc_.SetFlag(sfBalancingColumns, true);
-        Integer low = 1;
-        while (h > low) {
-            const Integer mid = (low + h) / 2;
-            if (mid < 1 || mid == h) break;
-            const Integer trial = FlowSection(mid);
+        if (page_->Shapes.Empty()) {
             page_->RestoreCheckpoint();
-            if (trial == 0) h = mid;
-            else low = mid + 1;
+            balancing_ = true;
+            doc_.SetFlag(sfBalancingColumns, true);
+            Integer low = 1;
+            while (h > low) {
+                const Integer mid = (low + h) / 2;
+                if (mid < 1 || mid == h) break;
+                const Integer trial = FlowSection(mid);
+                page_->RestoreCheckpoint();
+                if (trial == 0) h = mid;
+                else low = mid + 1;
+            }
+            balancing_ = false;
+            doc_.SetFlag(sfBalancingColumns, false);
+            result = FlowSection(h);
+        } else {
+            result = BalanceColumnsAroundShapes(h);
         }
-        balancing_ = false;
-        doc_.SetFlag(sfBalancingColumns, false);
-        result = FlowSection(h);
         box = sectionBox();
     }
     if (box && box->IsEmpty()) {

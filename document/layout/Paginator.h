@@ -91,6 +91,9 @@ private:
     // 0: the section ended on the page with room for the next; 1: the
     // page is done.
     Integer FlowPageSection();
+    // Balances the columns of a section with shapes on its page; h is the
+    // height of the unbalanced section.
+    Integer BalanceColumnsAroundShapes(Integer h);
     Integer FlowSection(Integer maxHeight);
     // Flows the paragraphs of the range into the container (tables outside
     // cells through TTableLayout); advances range.Start past what was

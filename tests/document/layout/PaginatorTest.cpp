@@ -222,6 +222,47 @@ TEST_F(PaginatorTest, ColumnsBeforeAContinuousBreakAreBalanced) {
     EXPECT_EQ(after->Box->GetColumnBox()->ColumnIndex, -1);
 }
 
+// A picture placed by its paragraph in balanced columns: the columns are
+// balanced as without it, and the picture stands beside its paragraph in
+// the column the balancing gave that paragraph.
+TEST_F(PaginatorTest, BalancedColumnsPlaceTheirPicturesBesideTheirAnchors) {
+    TSection* first = doc_.Sections[0];
+    first->Format.ColumnCount = 2;
+    first->Format.EqualColumns = 1;
+    first->Format.ColumnSpacing = 720;
+    AddSection(sbContinuous);
+    AddFillers(7);
+    TPar* anchorPar = AddPar("a", first);
+    AddPar("after");
+    auto owned = std::make_unique<TShape>(&doc_);
+    TShape* shape = owned.get();
+    shape->Props->WrapType = wtNone;
+    shape->Props->SetProp(spPosRelH, 2);  // the column
+    shape->Props->SetProp(spPosRelV, 2);  // the paragraph
+    shape->Props->PositionRect = RECT{0, 0, 600, LineTwips};
+    doc_.Objects.Add(shape);
+    doc_.Shapes.Add(std::move(owned));
+    anchorPar->NormalizeContent();
+    shape->AnchorPar = anchorPar;
+    shape->AnchorOffset = 0;
+    anchorPar->AnchoredObjects = std::make_unique<TList<TShape>>();
+    anchorPar->AnchoredObjects->Add(shape);
+    PaginateAll();
+    ASSERT_EQ(doc_.Pages.Count(), 1);
+    Integer perColumn[2] = {0, 0};
+    for (Integer i = 0; i < 8; ++i) ++perColumn[doc_.Par(i)->Lines->First()->Box->GetColumnBox()->ColumnIndex];
+    EXPECT_EQ(perColumn[0], 4);
+    EXPECT_EQ(perColumn[1], 4);
+    ASSERT_EQ(doc_.Pages[0]->Shapes.IndexOf(shape), 0);
+    const TLine* line = anchorPar->Lines->First();
+    const TBox* column = line->Box->GetColumnBox();
+    ASSERT_EQ(column->ColumnIndex, 1);
+    Integer columnLeft = 0;
+    for (const TBox* b = column; b != nullptr && b->Kind != bkPage; b = b->Parent) columnLeft += b->Rect.left;
+    EXPECT_GE(shape->PageRect.left, columnLeft) << "in the right-hand column";
+    EXPECT_EQ(shape->PageRect.top, line->Box->LineTopOnPage(*line)) << "at its paragraph";
+}
+
 TEST_F(PaginatorTest, HeaderAndFooterTakeTheirSpace) {
     TSection& s = *doc_.Sections[0];
     AddFillers(20);
