@@ -185,6 +185,8 @@ void CollectListPars(const TDoc& doc, Integer from, Integer handle, Integer leve
         MakeDocRange(p, 0, p, doc.GetParLength(p), whole);
         out.InsertItem(out.GetCount(), whole);
     }
+    // Drops the empty range the fragment started with.
+    out.Normalize();
 }
 
 // Start new list: the caret's paragraph and the paragraphs of its list

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
 #include "document/model/CompoundFragment.h"
@@ -19,7 +20,10 @@
 namespace {
 
 constexpr Integer cmPictureFormat = 15000;
+constexpr Integer cmSelectPicture = 15045;
+constexpr Integer cmCopyPicture = 15046;
 constexpr Integer cmDeletePicture = 15047;
+constexpr Integer cmSelectHorizontalLine = 15115;
 constexpr Integer cmDeleteHorizontalLine = 15120;
 constexpr Integer cmTwoColors = 15050;
 constexpr Integer cmColorsLast = 15057;
@@ -142,10 +146,61 @@ void ChangeOrder(TDoc& doc, Integer id) {
     doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
 }
 
-// The selected pictures (or lines) go with the selection's text: floating
-// ones picked by clicking go with their anchors' marks.
+// The selected pictures (or horizontal lines) become the selection: the
+// inline ones as their characters, the floating ones (pictures only) as
+// the selected floating shapes.
+void SelectPictures(TDoc& doc, bool horizontalLines) {
+    const std::vector<TShape*> shapes = SelectedPictures(doc, horizontalLines);
+    if (shapes.empty()) return;
+    TPooledFragment ranges;
+    std::vector<TShape*> floating;
+    for (TShape* shape : shapes) {
+        if (shape->Props->WrapType != wtInline || shape->AnchorField) {
+            floating.push_back(shape);
+            continue;
+        }
+        const Integer par = doc.Pars.IndexOf(shape->AnchorPar);
+        TDocRange range;
+        MakeDocRange(par, shape->AnchorOffset, par, shape->AnchorOffset + 1, range);
+        ranges->InsertItem(ranges->GetCount(), range);
+    }
+    // Drops the empty range the fragment started with.
+    ranges->Normalize();
+    if (ranges->IsEmpty()) {
+        doc.Deselect(0);
+    } else {
+        doc.Selection->Assign(*ranges);
+        doc.MoveCaretToSelectionStart();
+    }
+    // A new selection lets go of the floating shapes: they are picked again
+    // after it.
+    doc.SelectionChanged();
+    doc.SelectedShapes.Clear();
+    if (!horizontalLines)
+        for (TShape* shape : floating) doc.SelectedShapes.Add(shape);
+}
+
+// The selected pictures go to the clipboard; the selection stays.
+void CopyPictures(TDoc& doc) {
+    if (SelectedPictures(doc, false).empty()) return;
+    TPooledFragment saved;
+    saved->Assign(*doc.Selection);
+    const TDocPosition caret = doc.Caret;
+    std::vector<TShape*> shapes;
+    for (Integer i = 0; i < doc.SelectedShapes.Count(); ++i) shapes.push_back(doc.SelectedShapes[i]);
+    SelectPictures(doc, false);
+    GetCommandManager().Execute(cmCopy);
+    doc.Selection->Assign(*saved);
+    doc.Caret = caret;
+    doc.SelectionChanged();
+    doc.SelectedShapes.Clear();
+    for (TShape* shape : shapes) doc.SelectedShapes.Add(shape);
+}
+
+// Only the selected pictures (or lines) go, not the text around them.
 void DeletePictures(TDoc& doc, bool horizontalLines) {
     if (SelectedPictures(doc, horizontalLines).empty()) return;
+    SelectPictures(doc, horizontalLines);
     TDocPosition start = doc.Caret, end = doc.Caret;
     Word flags = TDoc::dfShapes;
     doc.PerformOperation(otDeleteRanges, {doc.HasSelection() ? doc.Selection : nullptr, &start, &end, &flags});
@@ -170,6 +225,9 @@ bool ExecutePictureCommand(TDoc& doc, Integer id) {
     }
     switch (id) {
         case cmPictureFormat: FormatPictures(doc); return true;
+        case cmSelectPicture: SelectPictures(doc, false); return true;
+        case cmSelectHorizontalLine: SelectPictures(doc, true); return true;
+        case cmCopyPicture: CopyPictures(doc); return true;
         case cmDeletePicture: DeletePictures(doc, false); return true;
         case cmDeleteHorizontalLine: DeletePictures(doc, true); return true;
         default: return false;

@@ -260,6 +260,32 @@ TEST(PictureCommands, ALayoutThatIsThereAlreadyIsNoUndoStep) {
     EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
 }
 
+TEST(PictureCommands, SelectingAndDeletingPicturesLeaveTheOtherSelectedText) {
+    TShapeDoc d;
+    const std::string text = d.Text(0);
+    // The picture and the word "more" selected together.
+    const auto selectBoth = [&] {
+        d.doc->Selection->SetCount(2);
+        MakeDocRange(0, 2, 0, 3, *d.doc->Selection->GetItem(0));
+        MakeDocRange(1, 0, 1, 4, *d.doc->Selection->GetItem(1));
+        d.doc->MoveCaretToSelectionStart();
+        d.doc->SelectionChanged();
+    };
+    selectBoth();
+    GetCommandManager().Execute(15045);
+    ASSERT_EQ(d.doc->Selection->GetCount(), 1);
+    EXPECT_EQ(d.doc->Selection->GetItem(0)->Start.Offset, 2);
+    EXPECT_EQ(d.doc->Selection->GetItem(0)->End.Offset, 3);
+
+    selectBoth();
+    GetCommandManager().Execute(15047);
+    EXPECT_EQ(d.Text(0), "a picture here");
+    EXPECT_EQ(d.Text(1), "more");
+    ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.Text(0), text);
+}
+
 TEST(PageCommands, SectionBreakKindsAndMergingSections) {
     struct TCase {
         const char* Name;

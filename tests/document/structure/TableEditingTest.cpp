@@ -777,6 +777,10 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
         Caret(1);
         Integer two = 2, three = 3;
         doc->PerformOperation(otInsertTable, {&two, &three});
+        // Rows of their own heights, at least and exact, for distributing
+        // rows; the rows inserted later copy them.
+        for (Integer p = 0; p < doc->ParCount(); ++p)
+            if (TTableRow* row = doc->IsRowEndPar(p) ? doc->GetTableRow(p) : nullptr) row->Record.Height = p % 2 ? 300 : -500;
         std::vector<TModel> history{ReadTable()};
         std::size_t at = 0;
         ASSERT_EQ(history[0], (TModel{{"", "", ""}, {"", "", ""}}));
