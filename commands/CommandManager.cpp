@@ -42,6 +42,7 @@ TCommandManager::TCommandManager() {
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
+    Handlers[crParagraph] = ExecuteParagraphCommand;
     Handlers[crCharacter] = ExecuteFontCommand;
     Handlers[crObjects] = ExecuteTableCommand;
 }

@@ -17,10 +17,16 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id);
 bool ExecuteStructureCommand(TDoc& doc, Integer id);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
+// 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).
+void ExecuteParagraphCommand(TCommandManager& manager, Integer id);
 // 12000 to 14999: character commands (FontCommands.cpp).
 void ExecuteFontCommand(TCommandManager& manager, Integer id);
 // 15000 to 17999: the table commands of the objects range (TableCommands.cpp).
 void ExecuteTableCommand(TCommandManager& manager, Integer id);
+// The picture commands (PictureCommands.cpp) and the section and page
+// commands (PageCommands.cpp) of that range; false for other ids.
+bool ExecutePictureCommand(TDoc& doc, Integer id);
+bool ExecutePageCommand(TDoc& doc, Integer id);
 
 // Asks the main window for a refresh of menus, bars and status bar.
 void RequestCommandUIUpdate();

@@ -13,6 +13,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "dialogs/FormatDialogs.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -20,6 +21,7 @@
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
 #include "foundation/settings/Options.h"
+#include "shell/DocDisp.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr Integer cmInsertRowsAbove = 15910;
 constexpr Integer cmInsertRowsBelow = 15911;
 constexpr Integer cmInsertColumnsLeft = 15920;
 constexpr Integer cmInsertColumnsRight = 15921;
+constexpr Integer cmInsertCells = 15930;
 constexpr Integer cmSelectCell = 15951;
 constexpr Integer cmSelectColumn = 15952;
 constexpr Integer cmSelectRow = 15953;
@@ -38,12 +41,19 @@ constexpr Integer cmSplitTable = 16112;
 constexpr Integer cmCellAlignFirst = 16120;
 constexpr Integer cmCellAlignLast = 16128;
 constexpr Integer cmDeleteCells = 16150;
+constexpr Integer cmDistributeRows = 16155;
 constexpr Integer cmDistributeColumns = 16156;
+constexpr Integer cmTableProperties = 16000;
+constexpr Integer cmGridlines = 16100;
 constexpr Integer cmTableToText = 16160;
 constexpr Integer cmHeaderRows = 16190;
 
-// Internal "Flags": the Delete Cells dialog's choice of shifting left.
+// Internal "Flags": the Delete Cells dialog's choice of shifting left, the
+// Insert Cells dialog's of shifting down.
 constexpr Integer ShiftCellsLeftFlag = 0x2000;
+constexpr Integer ShiftCellsDownFlag = 0x4000;
+// View "Flags": table gridlines.
+constexpr Word GridlinesFlag = 0x0004;
 // The separator of paragraphs as cells.
 constexpr Integer ParagraphSeparator = 2;
 
@@ -190,6 +200,38 @@ void ToggleHeaderRows(TDoc& doc) {
     doc.PerformOperation(otSetTableProperties, {&touched.Request});
 }
 
+void InsertCells(TDoc& doc) {
+    bool shiftDown = (Options.Internal.Flags & ShiftCellsDownFlag) != 0;
+    if (!ExecuteInsertCellsDialog(shiftDown)) return;
+    if (shiftDown) Options.Internal.Flags |= ShiftCellsDownFlag;
+    else Options.Internal.Flags &= ~ShiftCellsDownFlag;
+    Byte down = shiftDown ? 1 : 0;
+    doc.PerformOperation(otInsertTableCells, {&down});
+}
+
+// The rows of the selection's table, edited in the Table Properties dialog
+// and written back in one step.
+void TableProperties(TDoc& doc) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return;
+    TFormatRowsRequest request;
+    request.TablePar = map.Range.Start.Par;
+    for (const TTableMapRow& row : map.Rows) {
+        if (!row.Row) continue;
+        request.Rows.push_back(row.Row);
+        request.Records.push_back(row.Row->Record);
+    }
+    if (request.Rows.empty() || !ExecuteTablePropertiesDialog(doc, request.Records)) return;
+    doc.PerformOperation(otSetTableProperties, {&request});
+}
+
+// The gridlines are painted, not laid out: every window paints again.
+void ToggleGridlines() {
+    Options.View.Flags ^= GridlinesFlag;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) dispatcher.Docs[i]->InvalidateWindow();
+}
+
 void TableToText(TDoc& doc) {
     Integer separator = Options.Internal.TableToTextCellSep;
     if (separator != ParagraphSeparator && separator < 32) separator = 9;
@@ -216,10 +258,16 @@ void ExecuteTableCommand(TCommandManager&, Integer id) {
         case cmSplitTable: Run(*doc, otSplitTable); break;
         case cmDeleteCells: DeleteCells(*doc); break;
         case cmDistributeColumns: Run(*doc, otDistributeColumnsEvenly); break;
+        case cmDistributeRows: Run(*doc, otDistributeRowsEvenly); break;
+        case cmInsertCells: InsertCells(*doc); break;
+        case cmTableProperties: TableProperties(*doc); break;
+        case cmGridlines: ToggleGridlines(); break;
         case cmTableToText: TableToText(*doc); break;
         case cmHeaderRows: ToggleHeaderRows(*doc); break;
         default:
             if (id >= cmCellAlignFirst && id <= cmCellAlignLast) AlignCells(*doc, id);
+            else if (!ExecutePictureCommand(*doc, id)) ExecutePageCommand(*doc, id);
             break;
     }
+    RequestCommandUIUpdate();
 }

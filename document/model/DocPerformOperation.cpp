@@ -127,8 +127,11 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otUpdateFields:
         case otRemoveFields:
         case otChangeSectionBreak:
+        case otMergeSections:
         case otApplyListToSelection:
         case otRemoveListFromSelection:
+        case otConvertToManualList:
+        case otChangeListDefinition:
         case otReducePictureColors:
         case otResizeListLabelFonts:
         case otInsertTable:
@@ -139,6 +142,9 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otSplitTable:
         case otDeleteTableCells:
         case otDistributeColumnsEvenly:
+        case otDistributeRowsEvenly:
+        case otInsertTableCells:
+        case otAdjustTableAt:
         case otInsertTableRowsAbove:
         case otInsertTableRowsBelow:
         case otInsertTableColumnsLeft:
@@ -291,10 +297,20 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 if (const TList<TField>* fields = p.Ptr<TList<TField>>(0)) RemoveFields(*fields);
                 break;
             case otChangeSectionBreak: ChangeSectionBreak(p.Int(0), p.ByteAt(1)); break;
+            case otMergeSections:
+                if (p.Ptr<TSection>(0) && p.Ptr<TSection>(1) && p.Ptr<TSection>(0) != p.Ptr<TSection>(1))
+                    RemoveSectionBreak(p.Ptr<TSection>(0), p.Ptr<TSection>(1));
+                break;
             case otApplyListToSelection:
                 if (p.Ptr<TAutoList>(0)) ApplyListToSelection(p.Ptr<TAutoList>(0));
                 break;
             case otRemoveListFromSelection: RemoveListFromSelection(); break;
+            case otConvertToManualList:
+                if (p.Ptr<TAutoList>(0)) ConvertListLabelsToText(p.Ptr<TAutoList>(0));
+                break;
+            case otChangeListDefinition:
+                if (p.Ptr<TAutoList>(0) && p.Ptr<TAutoList>(1)) FormatList(p.Ptr<TAutoList>(0), *p.Ptr<TAutoList>(1));
+                break;
             case otReducePictureColors: ReducePictureColors(p.ByteAt(0)); break;
             case otResizeListLabelFonts: {
                 bool changed = false;
@@ -311,6 +327,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otSplitTable: SplitTable(*this); break;
             case otDeleteTableCells: DeleteTableCells(*this, p.ByteAt(0)); break;
             case otDistributeColumnsEvenly: DistributeColumnsEvenly(*this); break;
+            case otDistributeRowsEvenly: DistributeRowsEvenly(*this); break;
+            case otInsertTableCells: InsertCells(*this, p.ByteAt(0) != 0); break;
+            case otAdjustTableAt: AlignTableWithPrevious(*this, p.Int(0)); break;
             case otInsertTableRowsAbove:
             case otInsertTableRowsBelow: InsertRows(*this, type == otInsertTableRowsAbove); break;
             case otInsertTableColumnsLeft:

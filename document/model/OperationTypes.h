@@ -54,7 +54,7 @@ enum : Byte {
     otRemoveFields = 42,             // TList<TField>
     otChangeSectionBreak = 43,       // int paragraph, byte break kind
     otLinkHeadersToPrevious = 44,
-    otMergeSections = 45,
+    otMergeSections = 45,            // TSection target, TSection source (adjacent)
     otInsertSymbol = 46,
     otFormatPageNumbers = 47,        // byte number format, int start
     otAddEnvelope = 48,
@@ -64,10 +64,10 @@ enum : Byte {
     otRemoveListFromSelection = 52,
     otRemoveListDefinition = 53,
     otApplyListTemplate = 54,
-    otConvertToManualList = 55,
+    otConvertToManualList = 55,      // TAutoList
     otReducePictureColors = 56,      // byte colour depth
     otResizeListLabelFonts = 57,     // byte grow
-    otChangeListDefinition = 58,
+    otChangeListDefinition = 58,     // TAutoList, TAutoList new definition (gets the old one)
     otInsertNote = 59,               // TInsertNote_Options
     otConvertNotes = 60,             // std::vector<TField*> note texts
     otInsertTable = 61,              // int rows, int columns, std::vector<TRowRecord> or nullptr
@@ -84,8 +84,8 @@ enum : Byte {
     otInsertTableRowsBelow = 72,
     otInsertTableColumnsLeft = 73,
     otInsertTableColumnsRight = 74,
-    otInsertTableCells = 75,
-    otAdjustTableAt = 76,
+    otInsertTableCells = 75,         // byte shift down (else right)
+    otAdjustTableAt = 76,            // int first paragraph of the rows aligned with the row above
     otConvertTableToText = 77,       // int cell separator (2 paragraphs, else a character)
     otConvertTextToTable = 78,       // int columns, int rows, int separator (2 paragraphs)
     otChangeDocProps = 79,           // TDocProps

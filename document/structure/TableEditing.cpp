@@ -1,6 +1,7 @@
 #include "document/structure/TableEditing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -509,4 +510,291 @@ void GoToPreviousCell(TDoc& doc, Integer par) {
     const TTableMapRow& target = map.Rows[row];
     if (cell >= target.Cells()) return;
     EnterCell(doc, target.CellFirst[cell], target.CellLast[cell]);
+}
+
+namespace {
+
+// A new empty cell paragraph before paragraph before, with the formats of
+// paragraph model.
+void InsertEmptyCellBefore(TDoc& doc, Integer before, Integer model) {
+    TCharFormat chars;
+    CharFormatAtStart(doc, model, chars);
+    TParFormat format = doc.Par(model)->Format;
+    format[psTableLevel] = 1;
+    TMemory stream;
+    AppendCellPar(stream, chars, format);
+    InsertParsBefore(doc, stream, before, 1);
+}
+
+// The selected cells that are proper cells (no row ends, no covered
+// cells).
+std::vector<TCellRef> ProperSelectedCells(const TDoc& doc, const TTableMap& map) {
+    std::vector<TCellRef> cells = SelectedCells(doc, map);
+    std::erase_if(cells, [&](const TCellRef& c) {
+        const TTableMapRow& row = map.Rows[c.Row];
+        return c.Cell >= row.UsableCells() || row.Record.Cells[c.Cell].IsContinuation();
+    });
+    return cells;
+}
+
+void InsertCellsRight(TDoc& doc, const TTableMap& map) {
+    const std::vector<TCellRef> selected = SelectedCells(doc, map);
+    // Per row: the first selected cell (the cell count for a row end) and
+    // how many cells it gets.
+    struct TRun {
+        Integer Row = 0;
+        Integer First = 0;
+        Integer Count = 0;
+    };
+    std::vector<TRun> runs;
+    for (const TCellRef& ref : selected) {
+        const TTableMapRow& row = map.Rows[ref.Row];
+        if (!row.Row || row.UsableCells() == 0) continue;
+        const Integer cell = std::min(ref.Cell, row.UsableCells());
+        if (runs.empty() || runs.back().Row != ref.Row) runs.push_back({ref.Row, cell, 0});
+        TRun& run = runs.back();
+        run.First = std::min(run.First, cell);
+        if (cell < row.UsableCells() || run.Count == 0) ++run.Count;
+    }
+    for (TRun& run : runs) {
+        if (run.Count == 0) run.Count = 1;
+        if (map.Rows[run.Row].UsableCells() + run.Count > MaxTableCells) {
+            ShowInfoMessage(ColumnLimitMessage);
+            return;
+        }
+    }
+    if (runs.empty()) return;
+    TTableRecords records(map);
+    Integer caretPar = -1;
+    {
+        TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+        for (std::size_t i = runs.size(); i-- > 0;) {
+            const TRun& run = runs[i];
+            const TTableMapRow& row = map.Rows[run.Row];
+            TRowRecord* rec = records.Of(row.Row);
+            if (!rec) continue;
+            const Integer cells = row.UsableCells();
+            const Integer at = run.First;
+            const Integer model = std::min(at, cells - 1);
+            const Integer width = std::max<Integer>(rec->Cells[model].Right - rec->CellLeft(model), 1);
+            const Integer modelLast = row.CellLast[model];
+            TCharFormat chars;
+            CharFormatAtMark(doc, modelLast, chars);
+            TParFormat format = doc.Par(modelLast)->Format;
+            format[psTableLevel] = 1;
+            TMemory stream;
+            for (Integer n = 0; n < run.Count; ++n) AppendCellPar(stream, chars, format);
+            const Integer before = at < cells ? row.CellFirst[at] : row.End;
+            InsertParsBefore(doc, stream, before, run.Count);
+            if (caretPar >= 0) caretPar += run.Count;
+            if (i == 0) caretPar = before;
+
+            const TTableCell copy = rec->Cells[model];
+            const Integer start = rec->CellLeft(at);
+            for (Integer c = cells - 1; c >= at; --c) {
+                rec->Cells[c + run.Count] = rec->Cells[c];
+                rec->Cells[c + run.Count].Right += run.Count * width;
+            }
+            for (Integer n = 0; n < run.Count; ++n) {
+                rec->Cells[at + n] = copy;
+                rec->Cells[at + n].MergeFirst = rec->Cells[at + n].Merged = false;
+                rec->Cells[at + n].Right = start + width * (n + 1);
+            }
+            rec->CellCount = cells + run.Count;
+        }
+        records.Write(doc, map.Range.Start.Par);
+    }
+    NormalizeTable(doc, map.Range.Start.Par);
+    EndWithCaret(doc, caretPar >= 0 ? caretPar : map.Range.Start.Par);
+}
+
+void InsertCellsDown(TDoc& doc, const TTableMap& map) {
+    const std::vector<TCellRef> selected = ProperSelectedCells(doc, map);
+    if (selected.empty()) return;
+    const Integer tablePar = map.Range.Start.Par;
+    const Integer rowCount = static_cast<Integer>(map.Rows.size());
+    // Per column of the selection (its top cell): the cells down to the
+    // table's end with the same edges, and how far its contents move.
+    struct TColumn {
+        std::vector<TCellRef> Chain;
+        Integer Shift = 0;
+    };
+    std::vector<TColumn> columns;
+    for (const TCellRef& ref : selected) {
+        const TRowRecord& top = map.Rows[ref.Row].Record;
+        const Integer left = top.CellLeft(ref.Cell), right = top.Cells[ref.Cell].Right;
+        bool known = false;
+        for (TColumn& column : columns) {
+            const TCellRef& head = column.Chain.front();
+            const TRowRecord& r = map.Rows[head.Row].Record;
+            if (SameEdge(r.CellLeft(head.Cell), left) && SameEdge(r.Cells[head.Cell].Right, right)) {
+                ++column.Shift;
+                known = true;
+            }
+        }
+        if (known) continue;
+        TColumn column;
+        column.Shift = 1;
+        column.Chain.push_back(ref);
+        for (Integer r = ref.Row + 1; r < rowCount; ++r) {
+            const TTableMapRow& row = map.Rows[r];
+            const Integer c = CellWithLeft(row.Record, left);
+            if (c < 0 || c >= row.UsableCells() || !SameEdge(row.Record.Cells[c].Right, right) ||
+                row.Record.Cells[c].IsContinuation())
+                return;
+            column.Chain.push_back({r, c});
+        }
+        columns.push_back(std::move(column));
+    }
+    const Integer added = static_cast<Integer>(SelectedRows(doc, map).size());
+    {
+        TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+        TStateFlagScope structure(doc, TDoc::sfTableStructureEditing);
+        // The appended rows copy the last row, so every column runs on
+        // through them at the same index.
+        for (Integer n = 0; n < added; ++n) {
+            TTableMap now;
+            if (!now.Read(doc, tablePar)) return;
+            const TTableMapRow& last = now.Rows.back();
+            TCharFormat chars;
+            CharFormatAtStart(doc, last.First, chars);
+            TParFormat format = doc.Par(last.First)->Format;
+            format[psTableLevel] = 1;
+            AppendRowAfterTable(doc, now, chars, format);
+        }
+        for (TColumn& column : columns) {
+            const Integer cell = column.Chain.back().Cell;
+            for (Integer n = 0; n < added; ++n) column.Chain.push_back({rowCount + n, cell});
+            const Integer length = static_cast<Integer>(column.Chain.size());
+            // Bottom up: the cell's content goes shift rows down, in place
+            // of what is there (moved on already or empty), and the cell
+            // is left with one empty paragraph.
+            for (Integer i = length - 1; i >= column.Shift; --i) {
+                const TCellRef from = column.Chain[i - column.Shift];
+                const TCellRef to = column.Chain[i];
+                TTableMap now;
+                now.Read(doc, tablePar);
+                InsertEmptyCellBefore(doc, now.Rows[from.Row].CellFirst[from.Cell], now.Rows[from.Row].CellFirst[from.Cell]);
+                now.Read(doc, tablePar);
+                const TTableMapRow& source = now.Rows[from.Row];
+                doc.MoveParagraphRange(source.CellFirst[from.Cell + 1], source.CellLast[from.Cell + 1],
+                                       now.Rows[to.Row].CellFirst[to.Cell]);
+                doc.ClearTableCache();
+                now.Read(doc, tablePar);
+                const TTableMapRow& target = now.Rows[to.Row];
+                DeleteWholePars(doc, target.CellFirst[to.Cell + 1], target.CellLast[to.Cell + 1]);
+            }
+        }
+    }
+    NormalizeTable(doc, tablePar);
+    TTableMap after;
+    if (!after.Read(doc, tablePar)) return;
+    TPostActions& post = doc.GetPostActions();
+    post.Selection->Clear();
+    for (const TColumn& column : columns) {
+        for (Integer i = 0; i < column.Shift; ++i) {
+            const TCellRef ref = column.Chain[i];
+            if (ref.Row >= static_cast<Integer>(after.Rows.size()) || ref.Cell >= after.Rows[ref.Row].Cells()) continue;
+            TDocRange range;
+            const Integer first = after.Rows[ref.Row].CellFirst[ref.Cell];
+            const Integer last = after.Rows[ref.Row].CellLast[ref.Cell];
+            MakeDocRange(first, 0, last, doc.GetParLength(last), range);
+            post.Selection->InsertItem(post.Selection->GetCount(), range);
+        }
+    }
+    if (!post.Selection->IsEmpty()) {
+        doc.NormalizeFragment(*post.Selection);
+        post.CaretTarget = post.Selection->GetItem(0)->Start;
+    }
+}
+
+}  // namespace
+
+void InsertCells(TDoc& doc, bool shiftDown) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return;
+    if (shiftDown && !doc.IsOnlyRowEndsSelected()) InsertCellsDown(doc, map);
+    else InsertCellsRight(doc, map);
+}
+
+void DistributeRowsEvenly(TDoc& doc) {
+    TTableMap map;
+    if (!ReadSelectionTable(doc, map)) return;
+    std::vector<Integer> rows;
+    if (doc.HasSelection()) {
+        rows = SelectedRows(doc, map);
+    } else {
+        for (Integer r = 0; r < static_cast<Integer>(map.Rows.size()); ++r) rows.push_back(r);
+    }
+    // The mean height of each row's pieces, averaged over the rows, and
+    // the largest mean content height.
+    Integer sum = 0, measured = 0, content = 0;
+    for (Integer r : rows) {
+        const TTableMapRow& row = map.Rows[r];
+        if (!row.Row) continue;
+        const TRowHeights h = MeasureLaidOutRow(doc, row.Row, row.First, row.End);
+        if (h.Pieces > 0) {
+            sum += (h.Height + h.Pieces / 2) / h.Pieces;
+            content = std::max(content, (h.Content + h.Pieces / 2) / h.Pieces);
+            ++measured;
+        } else if (row.Row->Record.Height != 0) {
+            sum += std::abs(row.Row->Record.Height);
+            ++measured;
+        }
+    }
+    if (measured == 0) return;
+    const Integer height = std::max((sum + measured / 2) / measured, content);
+    if (height <= 0) return;
+    TFormatRowsRequest request;
+    request.TablePar = map.Range.Start.Par;
+    for (Integer r : rows) {
+        TTableRow* row = map.Rows[r].Row;
+        if (!row) continue;
+        TRowRecord record = row->Record;
+        record.Height = record.Height < 0 ? -height : height;
+        request.Rows.push_back(row);
+        request.Records.push_back(record);
+    }
+    FormatRows(doc, request);
+}
+
+bool AlignTableWithPrevious(TDoc& doc, Integer par) {
+    TTableMap map;
+    if (!map.Read(doc, par)) return false;
+    const Integer first = map.RowOf(par);
+    if (first <= 0 || map.Rows[first].First != par) return false;
+    const TTableMapRow& above = map.Rows[first - 1];
+    const TTableMapRow& lower = map.Rows[first];
+    if (!above.Row || !lower.Row || above.UsableCells() == 0 || lower.UsableCells() == 0) return false;
+    const TRowRecord& up = above.Record;
+    const TRowRecord& shape = lower.Record;
+    const Integer cells = lower.UsableCells();
+    // The lower rows must share one shape.
+    for (std::size_t r = static_cast<std::size_t>(first) + 1; r < map.Rows.size(); ++r) {
+        const TTableMapRow& row = map.Rows[r];
+        if (!row.Row || row.UsableCells() != cells || row.Record.Left != shape.Left) return false;
+        for (Integer c = 0; c < cells; ++c)
+            if (row.Record.Cells[c].Right != shape.Cells[c].Right) return false;
+    }
+    const Integer upCells = above.UsableCells();
+    const Integer upLast = up.Cells[upCells - 1].Right;
+    const Integer lowLast = shape.Cells[cells - 1].Right;
+    const Integer a = upLast - up.Left;
+    const Integer b = lowLast - shape.Left;
+    if (a <= 0 || b <= 0) return false;
+    if (upCells != cells && std::abs(a - b) >= MulDiv(a, 10, 100)) return false;
+    TFormatRowsRequest request;
+    request.TablePar = map.Range.Start.Par;
+    for (std::size_t r = static_cast<std::size_t>(first); r < map.Rows.size(); ++r) {
+        TRowRecord record = map.Rows[r].Row->Record;
+        record.Left = up.Left;
+        for (Integer c = 0; c < cells; ++c) {
+            if (upCells == cells) record.Cells[c].Right = up.Cells[c].Right;
+            else if (c == cells - 1) record.Cells[c].Right = upLast;
+            else record.Cells[c].Right = upLast - MulDiv(lowLast - shape.Cells[c].Right, a, b);
+        }
+        request.Rows.push_back(map.Rows[r].Row);
+        request.Records.push_back(record);
+    }
+    return FormatRows(doc, request);
 }

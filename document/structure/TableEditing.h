@@ -51,6 +51,39 @@ enum : Byte {
 };
 void DeleteTableCells(TDoc& doc, Byte mode);
 
+// Inserts empty cells at the selected cells (the caret's without a
+// selection). Shifting right, each selected row gets as many new cells as
+// it has selected, left of the first of them (after its last cell when
+// only row ends are selected); shifting down, the contents of each
+// selected column move down by the number of its selected cells, into as
+// many rows appended to the table, and the emptied cells become the
+// selection. Nothing changes, after the column-limit message, when a row
+// would pass 63 cells, or when a column below the selection does not run
+// straight to the table's end.
+void InsertCells(TDoc& doc, bool shiftDown);
+
+// What layout gave a row: the number of its pieces (one per page it lies
+// on), and the sums over them of the row's height and of the height its
+// content takes. No pieces when the row is not laid out.
+struct TRowHeights {
+    Integer Pieces = 0;
+    Integer Height = 0;
+    Integer Content = 0;
+};
+TRowHeights MeasureLaidOutRow(const TDoc& doc, const TTableRow* row, Integer first, Integer end);
+
+// Gives the selected rows (every row of the caret's table without a
+// selection) one height: the average of their laid-out heights, at least
+// the tallest content. Exact heights stay exact; a row without a layout
+// counts with the height of its record.
+void DistributeRowsEvenly(TDoc& doc);
+
+// The rows from par's row to the end of its table take the column edges of
+// the row above when they all share one shape and are about as wide:
+// equal cell counts take its edges, others its left and right edge with
+// the inner edges scaled. False when nothing changed.
+bool AlignTableWithPrevious(TDoc& doc, Integer par);
+
 // Gives the selected cells of each row (all cells without a selection)
 // equal widths between the row's first and last of them; true when
 // normalisation deleted rows.

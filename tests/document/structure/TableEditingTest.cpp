@@ -554,11 +554,158 @@ TEST_F(TableEditing, NormalisingRepairsTheRowRecords) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000^/360", "0:1000,2000v"}));
 }
 
+TEST_F(TableEditing, InsertingCells) {
+    const std::vector<std::string> threeCells = {"before", "a|", "b|", "c|", "#0:1000,2500,3000",
+                                                 "d|",     "e|", "f|", "#0:1000,2500,3000", "after"};
+    Build(threeCells);  // for the ranges below
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Selection;  // one empty range: the caret there
+        Byte ShiftDown;
+        std::vector<std::string> Texts;
+        std::vector<std::string> Rows;
+    };
+    const Case cases[] = {
+        {"a cell shifting right widens only its row", {Range(2, 0, 2, 0)}, 0,
+         {"before", "a|", "|", "b|", "c|", "#", "d|", "e|", "f|", "#", "after"},
+         {"0:1000,2500,4000,4500", "0:1000,2500,3000"}},
+        {"two cells of a row shifting right", {Range(1, 0, 2)}, 0,
+         {"before", "|", "|", "a|", "b|", "c|", "#", "d|", "e|", "f|", "#", "after"},
+         {"0:1000,2000,3000,4500,5000", "0:1000,2500,3000"}},
+        {"cells of two rows shifting right", {Range(3, 0, 3, 1), Range(7, 0, 7, 1)}, 0,
+         {"before", "a|", "b|", "|", "c|", "#", "d|", "e|", "|", "f|", "#", "after"},
+         {"0:1000,2500,3000,3500", "0:1000,2500,3000,3500"}},
+        {"at a row end, after the row's last cell", {Range(4, 0, 4, 0)}, 0,
+         {"before", "a|", "b|", "c|", "|", "#", "d|", "e|", "f|", "#", "after"},
+         {"0:1000,2500,3000,3500", "0:1000,2500,3000"}},
+        {"a cell shifting down moves its column down into a new row", {Range(2, 0, 2, 0)}, 1,
+         {"before", "a|", "|", "c|", "#", "d|", "b|", "f|", "#", "|", "e|", "|", "#", "after"},
+         {"0:1000,2500,3000", "0:1000,2500,3000", "0:1000,2500,3000"}},
+        {"two rows of a column shifting down", {Range(1, 0, 1, 1), Range(5, 0, 5, 1)}, 1,
+         {"before", "|", "b|", "c|", "#", "|", "e|", "f|", "#", "a|", "|", "|", "#", "d|", "|", "|", "#", "after"},
+         {"0:1000,2500,3000", "0:1000,2500,3000", "0:1000,2500,3000", "0:1000,2500,3000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(threeCells);
+        if (IsDocRangeEmpty(c.Selection.front())) Caret(c.Selection.front().Start.Par);
+        else SelectRanges(c.Selection);
+        Byte down = c.ShiftDown;
+        Perform(otInsertTableCells, {&down});
+        EXPECT_EQ(Texts(), c.Texts);
+        EXPECT_EQ(Rows(), c.Rows);
+    }
+}
+
+TEST_F(TableEditing, InsertingCellsShiftingDownSelectsTheEmptiedCells) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
+    Caret(1);
+    Byte down = 1;
+    doc->PerformOperation(otInsertTableCells, {&down});
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(Spans(*doc->Selection), "1:0-1:1");
+}
+
+TEST_F(TableEditing, InsertingCellsIsRefusedWhereTheyCannotGo) {
+    TMessagesOff quiet;
+    // A row of 63 cells takes no cell more.
+    std::vector<std::string> pars{"before"};
+    std::string row = "#0:";
+    for (Integer c = 0; c < MaxTableCells; ++c) {
+        pars.push_back("|");
+        row += (c ? "," : "") + std::to_string(100 * (c + 1));
+    }
+    pars.push_back(row);
+    pars.push_back("after");
+    Build(pars);
+    Caret(1);
+    const TState full = State();
+    Byte right = 0;
+    Perform(otInsertTableCells, {&right});
+    EXPECT_TRUE(State() == full);
+    // Below the cell the column does not go on straight: contents would
+    // have nowhere to go.
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "#0:2000", "after"});
+    Caret(1);
+    const TState uneven = State();
+    Byte down = 1;
+    Perform(otInsertTableCells, {&down});
+    EXPECT_TRUE(State() == uneven);
+}
+
+TEST_F(TableEditing, DistributingRows) {
+    struct Case {
+        const char* Name;
+        std::vector<Integer> Heights;  // of the three rows before
+        std::vector<TDocRange> Selection;
+        std::vector<Integer> Expected;
+    };
+    const std::vector<std::string> threeRows = {"before", "a|", "#0:1000", "b|", "#0:1000", "c|", "#0:1000", "after"};
+    Build(threeRows);
+    const Case cases[] = {
+        {"every row of the table gets the mean height", {300, 600, 900}, {}, {600, 600, 600}},
+        {"exact heights stay exact", {-300, 600, -900}, {}, {-600, 600, -600}},
+        {"only the selected rows", {300, 900, 200}, {Range(1, 0, 3)}, {600, 600, 200}},
+        {"rows without a height count as not measured", {0, 400, 800}, {}, {600, 600, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(threeRows);
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r]->Record.Height = c.Heights[r];
+        if (c.Selection.empty()) Caret(1);
+        else SelectRanges(c.Selection);
+        Perform(otDistributeRowsEvenly);
+        std::vector<Integer> heights;
+        for (const TTableRow* row : rows) heights.push_back(row->Record.Height);
+        EXPECT_EQ(heights, c.Expected);
+    }
+}
+
+TEST_F(TableEditing, AligningRowsWithTheRowAbove) {
+    struct Case {
+        const char* Name;
+        std::string Upper;  // the upper row's row end
+        std::vector<std::string> Lower;  // the lower rows' row ends (two cells each)
+        std::vector<std::string> Expected;  // all rows afterwards
+    };
+    const Case cases[] = {
+        {"equal cell counts take the edges above", "#100:3000,6000", {"#0:2900,5900", "#0:2900,5900"},
+         {"100:3000,6000", "100:3000,6000", "100:3000,6000"}},
+        {"other counts about as wide take the outer edges, inner ones scaled", "#0:3000,6000,9000",
+         {"#0:4250,8500"}, {"0:3000,6000,9000", "0:4500,9000"}},
+        {"other counts much narrower stay", "#0:3000,6000,9000", {"#0:4000,8000"},
+         {"0:3000,6000,9000", "0:4000,8000"}},
+        {"lower rows of different shapes stay", "#0:3000,6000", {"#0:2900,5900", "#0:2000,5900"},
+         {"0:3000,6000", "0:2900,5900", "0:2000,5900"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> pars{"before"};
+        const std::size_t upperCells = std::count(c.Upper.begin(), c.Upper.end(), ',') + 1;
+        for (std::size_t i = 0; i < upperCells; ++i) pars.push_back("|");
+        pars.push_back(c.Upper);
+        const Integer lowerFirst = static_cast<Integer>(pars.size());
+        for (const std::string& lower : c.Lower) {
+            pars.push_back("|");
+            pars.push_back("|");
+            pars.push_back(lower);
+        }
+        pars.push_back("after");
+        Build(pars);
+        Caret(lowerFirst);
+        Integer at = lowerFirst;
+        Perform(otAdjustTableAt, {&at});
+        EXPECT_EQ(Rows(), c.Expected);
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Seeded runs of table edits against a plain model of the cell texts:
+// Seeded runs of table edits (typing, rows, columns, cells inserted and
+// deleted, merges and splits, conversions, distributing rows and columns,
+// aligning rows with the row above, Tab) against a plain model of the cell texts:
 // after every step (and every undo and redo) the table holds the model's
 // texts, each row's record matches its cells, edges rise from left to
 // right, and normalising again changes nothing.
@@ -630,6 +777,10 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
         Caret(1);
         Integer two = 2, three = 3;
         doc->PerformOperation(otInsertTable, {&two, &three});
+        // Rows of their own heights, at least and exact, for distributing
+        // rows; the rows inserted later copy them.
+        for (Integer p = 0; p < doc->ParCount(); ++p)
+            if (TTableRow* row = doc->IsRowEndPar(p) ? doc->GetTableRow(p) : nullptr) row->Record.Height = p % 2 ? 300 : -500;
         std::vector<TModel> history{ReadTable()};
         std::size_t at = 0;
         ASSERT_EQ(history[0], (TModel{{"", "", ""}, {"", "", ""}}));
@@ -639,7 +790,7 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             TModel model = history[at];
             const Integer undoBefore = doc->UndoIndex;
-            int kind = pick(14);
+            int kind = pick(18);
             // Between a merge and its split the rows differ in their cells,
             // which the model's columns do not follow: on or back.
             bool rectangular = true;
@@ -745,6 +896,36 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
                         break;
                     }
                     case 9: doc->PerformOperation(otDistributeColumnsEvenly, {}); break;
+                    case 14: doc->PerformOperation(otDistributeRowsEvenly, {}); break;
+                    case 15: {
+                        // A cell shifting right: the row has one cell more.
+                        if (columns >= 8) continue;
+                        Byte right = 0;
+                        doc->PerformOperation(otInsertTableCells, {&right});
+                        model[r].insert(model[r].begin() + c, "");
+                        break;
+                    }
+                    case 16: {
+                        // A cell shifting down: its column moves down into a
+                        // new last row; nothing when the column is not straight.
+                        Byte down = 1;
+                        doc->PerformOperation(otInsertTableCells, {&down});
+                        if (doc->UndoIndex == undoBefore) break;
+                        model.push_back(std::vector<std::string>(columns));
+                        for (std::size_t below = model.size() - 1; below > static_cast<std::size_t>(r); --below)
+                            model[below][c] = model[below - 1][c];
+                        model[r][c] = "";
+                        break;
+                    }
+                    case 17: {
+                        // The rows from here down take the edges of the row above.
+                        if (r == 0) continue;
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        Integer first = map.Rows[r].First;
+                        doc->PerformOperation(otAdjustTableAt, {&first});
+                        break;
+                    }
                     case 13:
                         // Tab: in the last cell it adds a row.
                         doc->PerformOperation(otTableEditAtCaret, {});

@@ -1,0 +1,67 @@
+// The section and page commands of the objects range: section break
+// kinds, merging a section with its neighbour, the page numbering format,
+// inserting page numbers and the columns dialog. Each change is one
+// operation of the target document.
+
+#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FormatDialogs.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
+
+namespace {
+
+constexpr Integer cmColumns = 15600;
+constexpr Integer cmMergeWithPrevious = 15641;
+constexpr Integer cmMergeWithNext = 15642;
+constexpr Integer cmBreakContinuous = 15650;
+constexpr Integer cmBreakOddPage = 15653;
+constexpr Integer cmPageNumbering = 15700;
+constexpr Integer cmInsertPageNumbers = 15750;
+
+TSection* CaretSection(TDoc& doc) {
+    doc.UpdateSectionRanges();
+    return doc.GetSectionOfPar(doc.Caret.Par);
+}
+
+// The section break after the caret's section goes: 15641 keeps the
+// caret's section's formatting for both, 15642 the next section's.
+void MergeSections(TDoc& doc, Integer id) {
+    TSection* here = CaretSection(doc);
+    if (!here || here->Index + 1 >= doc.Sections.Count()) return;
+    TSection* next = doc.Sections[here->Index + 1];
+    TSection* target = id == cmMergeWithPrevious ? next : here;
+    TSection* source = id == cmMergeWithPrevious ? here : next;
+    doc.PerformOperation(otMergeSections, {target, source});
+}
+
+// The page numbering of the section at the selection start (of the page
+// whose header or footer is edited).
+void FormatPageNumbering(TDoc& doc) {
+    doc.UpdateSectionRanges();
+    TSection* section = doc.EditedHeaderFooter ? doc.GetSectionOfPage(doc.EditedHeaderFooterPage)
+                                               : doc.GetSectionOfPar(doc.GetSelectionStartPar());
+    if (!section) return;
+    Byte format = section->PageNumberFormat;
+    Integer start = section->PageNumberStart;
+    if (ExecutePageNumberingDialog(doc, format, start)) doc.PerformOperation(otFormatPageNumbers, {&format, &start});
+}
+
+}  // namespace
+
+bool ExecutePageCommand(TDoc& doc, Integer id) {
+    if (id >= cmBreakContinuous && id <= cmBreakOddPage) {
+        Integer par = doc.Caret.Par;
+        Byte kind = static_cast<Byte>(id - cmBreakContinuous);
+        doc.PerformOperation(otChangeSectionBreak, {&par, &kind});
+        return true;
+    }
+    switch (id) {
+        case cmMergeWithPrevious:
+        case cmMergeWithNext: MergeSections(doc, id); return true;
+        case cmPageNumbering: FormatPageNumbering(doc); return true;
+        case cmInsertPageNumbers: doc.InsertPageNumbers(); return true;
+        case cmColumns: ExecuteColumnsDialog(doc); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,337 @@
+// The table, picture and section commands run through the command manager
+// on a small document: the table, shapes or sections after each, and undo
+// giving back the document exactly.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/structure/TableMap.h"
+#include "foundation/settings/Options.h"
+#include "tests/commands/CommandDocFixture.h"
+#include "tests/document/structure/SectionTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Each row of the table at paragraph 1 as "left:right,right,.../height"
+// followed by its cell texts.
+std::vector<std::string> TableRows(TDoc& doc) {
+    std::vector<std::string> out;
+    TTableMap map;
+    if (!map.Read(doc, 1)) return out;
+    for (const TTableMapRow& row : map.Rows) {
+        const TRowRecord& r = row.Row->Record;
+        std::string s = std::to_string(r.Left) + ":";
+        for (Integer c = 0; c < r.UsedCells(); ++c) s += (c ? "," : "") + std::to_string(r.Cells[c].Right);
+        if (r.Height) s += "/" + std::to_string(r.Height);
+        for (Integer c = 0; c < row.Cells(); ++c) {
+            std::string text = CodesOf(doc, row.CellFirst[c]);
+            text.pop_back();
+            s += " [" + text + "]";
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The document with a 2 x 3 table between "before" and "after", cells
+// a..f, 1000 twips wide.
+struct TTableDoc : TCommandDocFixture {
+    TTableDoc() : TCommandDocFixture({"before", "after"}) {
+        Caret(1, 0);
+        Integer rows = 2, columns = 3;
+        doc->PerformOperation(otInsertTable, {&rows, &columns});
+        TTableMap map;
+        EXPECT_TRUE(map.Read(*doc, 1));
+        const char* texts = "abcdef";
+        for (Integer r = 0; r < 2; ++r) {
+            TRowRecord& rec = map.Rows[r].Row->Record;
+            rec.Left = 0;
+            for (Integer c = 0; c < 3; ++c) rec.Cells[c].Right = 1000 * (c + 1);
+        }
+        for (Integer r = 1; r >= 0; --r) {
+            for (Integer c = 2; c >= 0; --c) {
+                TDocPosition at{map.Rows[r].CellFirst[c], 0, 0, 0};
+                doc->Caret = at;
+                TMemory text;
+                text.AppendByte(Byte(texts[r * 3 + c]));
+                Word flags = 0;
+                doc->PerformOperation(otInsertTypedText, {&text, &flags});
+            }
+        }
+        doc->ClearUndo();
+    }
+    // The paragraph of cell (row, cell).
+    Integer CellPar(Integer row, Integer cell) {
+        TTableMap map;
+        EXPECT_TRUE(map.Read(*doc, 1));
+        return map.Rows[row].CellFirst[cell];
+    }
+    // The whole state, row records included.
+    std::pair<TDocState, std::vector<std::string>> State() { return {TDocState(*doc), TableRows(*doc)}; }
+};
+
+TEST(TableCommands, CellsRowsAndPropertiesThroughTheTableMenu) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TTableDoc&)> Prepare;
+        Integer Id;
+        std::vector<std::string> Rows;  // afterwards
+    };
+    const auto caretIn = [](Integer row, Integer cell) {
+        return [=](TTableDoc& d) { d.Caret(d.CellPar(row, cell), 0); };
+    };
+    const std::vector<TCase> cases = {
+        {"insert a cell shifting right", [&](TTableDoc& d) {
+             Options.Internal.Flags &= ~0x4000;
+             caretIn(0, 1)(d);
+         }, 15930, {"0:1000,2000,3000,4000 [a] [] [b] [c]", "0:1000,2000,3000 [d] [e] [f]"}},
+        {"insert a cell shifting down", [&](TTableDoc& d) {
+             Options.Internal.Flags |= 0x4000;
+             caretIn(0, 1)(d);
+         }, 15930, {"0:1000,2000,3000 [a] [] [c]", "0:1000,2000,3000 [d] [b] [f]", "0:1000,2000,3000 [] [e] []"}},
+        {"distribute rows evenly", [&](TTableDoc& d) {
+             TTableMap map;
+             map.Read(*d.doc, 1);
+             map.Rows[0].Row->Record.Height = 400;
+             map.Rows[1].Row->Record.Height = -800;
+             caretIn(0, 0)(d);
+         }, 16155, {"0:1000,2000,3000/600 [a] [b] [c]", "0:1000,2000,3000/-600 [d] [e] [f]"}},
+        {"distribute columns evenly", [&](TTableDoc& d) {
+             TTableMap map;
+             map.Read(*d.doc, 1);
+             map.Rows[0].Row->Record.Cells[0].Right = 400;
+             caretIn(1, 0)(d);
+         }, 16156, {"0:1000,2000,3000 [a] [b] [c]", "0:1000,2000,3000 [d] [e] [f]"}},
+    };
+    const Integer savedFlags = Options.Internal.Flags;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTableDoc d;
+        c.Prepare(d);
+        const auto before = d.State();
+        ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id)) << GetCommandManager().GetDisabledReasonText();
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(TableRows(*d.doc), c.Rows);
+        const auto after = d.State();
+        ASSERT_EQ(d.doc->UndoHistory.Count(), 1) << "one undo step";
+        d.doc->Undo(true);
+        EXPECT_TRUE(d.State() == before) << "undo gives back the document";
+        d.doc->Redo();
+        EXPECT_TRUE(d.State() == after) << "redo repeats the command";
+    }
+    Options.Internal.Flags = savedFlags;
+}
+
+TEST(TableCommands, DialogDefaultsAndTheGridlinesOption) {
+    TTableDoc d;
+    d.Caret(d.CellPar(0, 0), 0);
+    // The properties dialog's default answer keeps every row as it is.
+    const auto before = d.State();
+    GetCommandManager().Execute(16000);
+    EXPECT_TRUE(d.State() == before);
+    EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
+    // Gridlines flip the view option.
+    const Word flags = Options.View.Flags;
+    GetCommandManager().Execute(16100);
+    EXPECT_EQ(Options.View.Flags, flags ^ 0x0004);
+    GetCommandManager().Execute(16100);
+    EXPECT_EQ(Options.View.Flags, flags);
+    // The choice of the Insert Cells dialog is remembered.
+    const Integer savedFlags = Options.Internal.Flags;
+    Options.Internal.Flags |= 0x4000;
+    GetCommandManager().Execute(15930);
+    EXPECT_NE(Options.Internal.Flags & 0x4000, 0);
+    Options.Internal.Flags = savedFlags;
+}
+
+// A document with an inline picture in the first paragraph and two
+// floating shapes anchored to it.
+struct TShapeDoc : TCommandDocFixture {
+    TShapeDoc() : TCommandDocFixture({"a picture here", "more"}) {
+        auto owned = std::make_unique<TShape>(doc.get());
+        owned->Props->Width = 1440;
+        owned->Props->Height = 720;
+        inlinePicture = doc->AddShape(std::move(owned));
+        TMemory stream;
+        AppendContentTag(stream, tcShape, inlinePicture->Handle());
+        TDocPosition at{0, 2, 0, 0};
+        doc->OpenOperation(nullptr);
+        doc->InsertContent(stream, at, 0, stMain, TDoc::icObjectsRegistered);
+        doc->CloseOperation();
+        doc->Par(0)->NormalizeContent();
+        for (Integer z = 0; z < 2; ++z) {
+            auto shape = std::make_unique<TShape>(doc.get());
+            shape->Props->WrapType = wtSquare;
+            shape->Props->ZOrder = z;
+            shape->Props->Width = shape->Props->Height = 720;
+            shape->Props->PositionRect = RECT{0, 0, 720, 720};
+            shape->AnchorPar = doc->Par(0);
+            floating.push_back(doc->AddShape(std::move(shape)));
+        }
+        doc->ClearUndo();
+    }
+    void SelectInline() { Select(0, 2, 0, 3); }
+    void SelectFloating(Integer index) {
+        doc->Deselect(slNoUIUpdate);
+        doc->SelectedShapes.Clear();
+        doc->SelectedShapes.Add(floating[std::size_t(index)]);
+    }
+    // What the commands change of a shape.
+    static std::string Describe(const TShape* s) {
+        const TShapeProps& p = *s->Props;
+        return "wrap " + std::to_string(p.WrapType) + " z " + std::to_string(p.ZOrder) + " behind " +
+               std::to_string(p.HasProp(spBehindDocument) ? p.GetProp(spBehindDocument) : 0) + " h " +
+               std::to_string(p.HasProp(spPosH) ? p.GetProp(spPosH) : 0) + " v " +
+               std::to_string(p.HasProp(spPosV) ? p.GetProp(spPosV) : 0);
+    }
+    std::vector<std::string> Shapes() const {
+        return {Describe(inlinePicture), Describe(floating[0]), Describe(floating[1])};
+    }
+    TShape* inlinePicture = nullptr;
+    std::vector<TShape*> floating;
+};
+
+TEST(PictureCommands, WrappingPositionAndOrderChangeTheShapesInOneStep) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TShapeDoc&)> Select;
+        Integer Id;
+        std::vector<std::string> Shapes;  // inline picture, floating 0, floating 1 afterwards
+    };
+    const auto inlinePicture = [](TShapeDoc& d) { d.SelectInline(); };
+    const auto floating = [](Integer i) { return [=](TShapeDoc& d) { d.SelectFloating(i); }; };
+    const std::string plain = "wrap 0 z 0 behind 0 h 0 v 0";
+    const std::string first = "wrap 2 z 0 behind 0 h 0 v 0";
+    const std::string second = "wrap 2 z 1 behind 0 h 0 v 0";
+    const std::vector<TCase> cases = {
+        {"square wrapping makes the inline picture float on top", inlinePicture, 15082,
+         {"wrap 2 z 2 behind 0 h 0 v 0", first, second}},
+        {"behind the text", floating(0), 15084, {plain, "wrap 3 z 0 behind 1 h 0 v 0", second}},
+        {"in front of the text", floating(1), 15085, {plain, first, "wrap 3 z 1 behind 0 h 0 v 0"}},
+        {"top and bottom", floating(0), 15083, {plain, "wrap 1 z 0 behind 0 h 0 v 0", second}},
+        {"tight", floating(0), 15086, {plain, "wrap 4 z 0 behind 1 h 0 v 0", second}},
+        {"top left preset", floating(1), 15097, {plain, first, "wrap 2 z 1 behind 0 h 1 v 1"}},
+        {"centre preset", floating(1), 15101, {plain, first, "wrap 2 z 1 behind 0 h 2 v 2"}},
+        {"bottom right preset", floating(0), 15105, {plain, "wrap 2 z 0 behind 0 h 3 v 3", second}},
+        {"bring forward", floating(0), 15090, {plain, "wrap 2 z 1 behind 0 h 0 v 0", "wrap 2 z 0 behind 0 h 0 v 0"}},
+        {"send to back", floating(1), 15093, {plain, "wrap 2 z 1 behind 0 h 0 v 0", "wrap 2 z 0 behind 0 h 0 v 0"}},
+        {"in line with the text brings a floating shape into the text", floating(1), 15081,
+         {plain, first, "wrap 0 z 1 behind 0 h 0 v 0"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShapeDoc d;
+        c.Select(d);
+        const std::vector<std::string> before = d.Shapes();
+        const TDocState text(*d.doc);
+        ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id)) << GetCommandManager().GetDisabledReasonText();
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(d.Shapes(), c.Shapes);
+        ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+        d.doc->Undo(true);
+        EXPECT_EQ(d.Shapes(), before) << "undo";
+        EXPECT_TRUE(TDocState(*d.doc) == text) << "undo gives back the text";
+        d.doc->Redo();
+        EXPECT_EQ(d.Shapes(), c.Shapes) << "redo";
+    }
+}
+
+TEST(PictureCommands, ALayoutThatIsThereAlreadyIsNoUndoStep) {
+    TShapeDoc d;
+    d.SelectFloating(0);
+    GetCommandManager().Execute(15082);
+    EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
+    d.SelectInline();
+    GetCommandManager().Execute(15081);
+    EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
+}
+
+TEST(PictureCommands, SelectingAndDeletingPicturesLeaveTheOtherSelectedText) {
+    TShapeDoc d;
+    const std::string text = d.Text(0);
+    // The picture and the word "more" selected together.
+    const auto selectBoth = [&] {
+        d.doc->Selection->SetCount(2);
+        MakeDocRange(0, 2, 0, 3, *d.doc->Selection->GetItem(0));
+        MakeDocRange(1, 0, 1, 4, *d.doc->Selection->GetItem(1));
+        d.doc->MoveCaretToSelectionStart();
+        d.doc->SelectionChanged();
+    };
+    selectBoth();
+    GetCommandManager().Execute(15045);
+    ASSERT_EQ(d.doc->Selection->GetCount(), 1);
+    EXPECT_EQ(d.doc->Selection->GetItem(0)->Start.Offset, 2);
+    EXPECT_EQ(d.doc->Selection->GetItem(0)->End.Offset, 3);
+
+    selectBoth();
+    GetCommandManager().Execute(15047);
+    EXPECT_EQ(d.Text(0), "a picture here");
+    EXPECT_EQ(d.Text(1), "more");
+    ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+    d.doc->Undo(true);
+    EXPECT_EQ(d.Text(0), text);
+}
+
+TEST(PageCommands, SectionBreakKindsAndMergingSections) {
+    struct TCase {
+        const char* Name;
+        Integer CaretPar;
+        Integer Id;
+        std::vector<std::string> Text;  // afterwards
+        std::vector<Integer> Breaks;    // the break kind of every section
+    };
+    const std::vector<TCase> cases = {
+        {"continuous", 0, 15650, {"one|0", "two|2", "three"}, {0, 2, 1}},
+        {"odd page", 0, 15653, {"one|3", "two|2", "three"}, {3, 2, 1}},
+        {"even page on the second break", 1, 15652, {"one|1", "two|2", "three"}, {1, 2, 1}},
+        {"next page", 1, 15651, {"one|1", "two|1", "three"}, {1, 1, 1}},
+        {"merge keeping the first section's formatting", 0, 15641, {"one", "two|1", "three"}, {1, 1}},
+        {"merge keeping the second section's formatting", 0, 15642, {"one", "two|2", "three"}, {2, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSectionDoc s({"one|1", "two|2", "three"});
+        TCommandTargetScope target(s.doc.get());
+        s.doc->SetCaretAt(c.CaretPar, 0, -1, 0);
+        s.doc->SelectionChanged();
+        // The derived page metrics as undo computes them again.
+        s.doc->UpdateSectionPixelMetrics();
+        const TDocSnapshot before(*s.doc);
+        ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id)) << GetCommandManager().GetDisabledReasonText();
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(s.MainText(), c.Text);
+        std::vector<Integer> breaks;
+        for (Integer i = 0; i < s.doc->SectionIndex.Count(); ++i) breaks.push_back(s.doc->SectionIndex[i]->Format.BreakKind);
+        EXPECT_EQ(breaks, c.Breaks);
+        const TDocSnapshot after(*s.doc);
+        s.doc->Undo(true);
+        EXPECT_TRUE(TDocSnapshot(*s.doc) == before) << "undo gives back the document";
+        s.doc->Redo();
+        EXPECT_TRUE(TDocSnapshot(*s.doc) == after) << "redo repeats the command";
+    }
+}
+
+TEST(PageCommands, PageNumberingWithTheDialogsDefaultChangesNothing) {
+    TSectionDoc s({"one|1", "two"});
+    TCommandTargetScope target(s.doc.get());
+    s.doc->SetCaretAt(1, 0, -1, 0);
+    const TDocSnapshot before(*s.doc);
+    GetCommandManager().Execute(15700);
+    EXPECT_TRUE(TDocSnapshot(*s.doc) == before);
+}
+
+}  // namespace
