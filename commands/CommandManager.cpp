@@ -44,6 +44,8 @@ TCommandManager::TCommandManager() {
     Handlers[crView] = ExecuteViewCommand;
     Handlers[crCharacter] = ExecuteFontCommand;
     Handlers[crObjects] = ExecuteTableCommand;
+    Handlers[crWindow] = ExecuteWindowCommand;
+    Handlers[crHelp] = ExecuteHelpCommand;
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

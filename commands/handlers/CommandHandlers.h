@@ -10,6 +10,12 @@ class TDoc;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
 void ExecuteFileCommand(TCommandManager& manager, Integer id);
+// The tools commands of that range: word count, options, mouse tools,
+// spelling switches (ToolsCommands.cpp); false for other ids.
+bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
+// Lays the active mouse tool (Format Brush, Highlight, Font color) on the
+// target document's new selection; nothing without a selection.
+void ApplyMouseToolToSelection(TCommandManager& manager);
 // 3000 to 5999: the edit commands of the typing keys (EditCommands.cpp).
 void ExecuteEditCommand(TCommandManager& manager, Integer id);
 // The commands of that range that act on links, tables of contents,
@@ -21,6 +27,10 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id);
 void ExecuteFontCommand(TCommandManager& manager, Integer id);
 // 15000 to 17999: the table commands of the objects range (TableCommands.cpp).
 void ExecuteTableCommand(TCommandManager& manager, Integer id);
+// 90000 to 92999: window commands (WindowCommands.cpp).
+void ExecuteWindowCommand(TCommandManager& manager, Integer id);
+// 100000 to 102999: help commands (HelpCommands.cpp).
+void ExecuteHelpCommand(TCommandManager& manager, Integer id);
 
 // Asks the main window for a refresh of menus, bars and status bar.
 void RequestCommandUIUpdate();
