@@ -330,6 +330,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
     }
     CloseAll();
     CurrentDocProject = std::move(project);
+    if (TMainForm* main = GetMainForm()) main->UpdateProjectCaption();
 
     // The entries: "*" marks the active one; a bare name lies in the
     // project's folder.

@@ -36,6 +36,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
@@ -159,6 +160,10 @@ void TogglePrintPreview(TCommandManager& manager, TDoc& doc) {
     doc.SetPrintPreview(!doc.PrintPreview);
 }
 
+void UpdateProjectCaption() {
+    if (TMainForm* main = GetMainForm()) main->UpdateProjectCaption();
+}
+
 // Closes the open project: asks whether to save it first (Cancel keeps it
 // open); keepDocuments leaves its documents open.
 void CloseProject(bool keepDocuments) {
@@ -174,6 +179,7 @@ void CloseProject(bool keepDocuments) {
     if (!keepDocuments) {
         for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) dispatcher.CloseDocument(dispatcher.Docs[i], true);
     }
+    UpdateProjectCaption();
 }
 
 // The project save dialog with a proposed name; the chosen file or empty.
@@ -191,6 +197,7 @@ void NewProject(TCommandManager& manager) {
     if (CurrentDocProject) return;
     CurrentDocProject = std::make_unique<TDocProject>();
     CurrentDocProject->ProjectFileName = file;
+    UpdateProjectCaption();
 }
 
 // Saves every document that needs it, then writes the project file.
@@ -208,6 +215,7 @@ void SaveProjectAs() {
     if (file.empty() || SameTextNoCase(file, CurrentDocProject->ProjectFileName)) return;
     CurrentDocProject->ProjectFileName = file;
     SaveProject();
+    UpdateProjectCaption();
 }
 
 void OpenProject() {
@@ -375,7 +383,9 @@ void SelectAllDocuments(bool select) {
     if (select) {
         for (TDoc* doc : dispatcher.Docs) dispatcher.SelectedDocuments.Add(doc);
     }
-    GetCommandManager().State |= TCommandManager::sbDocumentsChanged;
+    if (TMainForm* main = GetMainForm()) {
+        if (TDocBar* bar = main->DocBar()) bar->Refresh();
+    }
 }
 
 // The commands that need a target document; false for other ids.

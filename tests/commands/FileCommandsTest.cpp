@@ -30,6 +30,8 @@
 #include "platform/sys/ShellOpen.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
+#include "shell/ExOpenDialog.h"
+#include "shell/Main.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/formats/export/SaveTestSupport.h"
@@ -348,6 +350,18 @@ TEST(FileCommands, EachCommandLeavesTheDocumentsFilesAndOptionsAsTheUserExpects)
          }},
         {"Save as Zip cancelled writes nothing", {{"A.rtf", true}}, [] { QueueFileDialogAnswer(""); }, {202}, {"A.rtf"},
          {}, [] { EXPECT_FALSE(FileExists(CaseFile("A.zip"))); }},
+        {"Zip of one document proposes its name with \".zip\"", {{"Letter.doc", true}},
+         [] { QueueFileDialogAnswer(""); }, {202}, {"Letter.doc"}, {},
+         [] { EXPECT_EQ(GetMainDialogs().SaveAsZipDlg.FileName, "Letter.zip"); }},
+        {"Zip of three documents proposes a name with their number", {{"A.rtf"}, {"B.rtf"}, {"C.rtf"}},
+         [] { QueueFileDialogAnswer(""); }, {225}, {"A.rtf", "B.rtf", "C.rtf"}, {},
+         [] { EXPECT_EQ(GetMainDialogs().SaveAsZipDlg.FileName, "3_Documents.zip"); }},
+        {"New project proposes \"New project\" in the documents folder", {{"A.rtf"}},
+         [] { QueueFileDialogAnswer(""); }, {1311}, {"A.rtf"}, {},
+         [] {
+             EXPECT_EQ(GetMainDialogs().SaveDocProjectDlg.FileName, GetDefaultDocFolder(Options) + "New project");
+             EXPECT_EQ(CurrentDocProject, nullptr);
+         }},
         {"Word count shows the report", {{"A.rtf"}}, [] { QueueModalAnswer(mrOK); }, {600}, {"A.rtf"}, {}, nullptr},
         {"Options accepted as they open change nothing", {{"A.rtf"}}, nullptr, {640}, {"A.rtf"}, {}, nullptr},
         {"The Format Brush picks up the caret's format, again switches it off", {{"A.rtf"}}, nullptr, {702},
@@ -461,6 +475,30 @@ TEST(FileCommands, SaveToBackupsCopiesTheDocumentIntoTheBackupFolder) {
     EXPECT_NE(ReadWholeFile(files[0]).find("Some text of Report.rtf"), std::string::npos);
     EXPECT_TRUE(doc->Modified) << "the document itself is not saved";
     EXPECT_FALSE(FileExists(doc->FileName));
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's caption names the open project while there is one.
+TEST(FileCommands, TheMainWindowCaptionNamesTheOpenProject) {
+    TFileCommandsFixture fixture;
+    fixture.Open({"A.rtf"});
+    TMainForm main;
+    SetMainForm(&main);
+    main.MainCaption = "Quorvane Word Processor";
+    QueueFileDialogAnswer(CaseFile("Book.qdpr"));
+    GetCommandManager().Execute(1311);
+    EXPECT_EQ(main.Caption(), "Quorvane Word Processor - [Project \"Book\"]");
+    QueueFileDialogAnswer(CaseFile("Novel.qdpr"));
+    GetCommandManager().Execute(1314);
+    EXPECT_EQ(main.Caption(), "Quorvane Word Processor - [Project \"Novel\"]");
+    QueueModalAnswer(mrNo);
+    GetCommandManager().Execute(1316);
+    EXPECT_EQ(main.Caption(), "Quorvane Word Processor");
+    EXPECT_FALSE(HasModalAnswer());
+    SetMainForm(nullptr);
 }
 
 }  // namespace
