@@ -45,6 +45,8 @@ TCommandManager::TCommandManager() {
     Handlers[crParagraph] = ExecuteParagraphCommand;
     Handlers[crCharacter] = ExecuteFontCommand;
     Handlers[crObjects] = ExecuteTableCommand;
+    Handlers[crWindow] = ExecuteWindowCommand;
+    Handlers[crHelp] = ExecuteHelpCommand;
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

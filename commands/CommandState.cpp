@@ -305,9 +305,9 @@ bool TEnabledTest::File(Integer id) {
         case 1420: return dispatcher.Docs.Count() > 1;
         default: break;
     }
-    // The document bar's selection and the writing-time records are not
-    // kept yet: those commands have nothing to act on.
-    if (In(id, 1400, 1401) || In(id, 1421, 1428)) return false;
+    if (In(id, 1421, 1428)) return dispatcher.SelectedDocuments.Count() > 1;
+    // The writing-time records are not kept yet: nothing to reset.
+    if (In(id, 1400, 1401)) return false;
     if (!doc_) return false;
     static constexpr Integer DocumentNoObjects[] = {702, 704, 705, 800, 850, 860, 863, 870, 890};
     if (OneOf(id, DocumentNoObjects)) return NoObjects();
@@ -554,10 +554,16 @@ bool TEnabledTest::Window(Integer id) {
     const Integer open = GetDocDispatcher().Docs.Count();
     if (In(id, 90105, 90113)) return Need(open >= id - 90104, 105);
     if (id == 90400) return Need(open >= 2, 29);
-    // No window is minimised by "Minimize all" yet.
-    if (id == 90080) return Fail(85);
     if (!doc_) return false;
-    if (id == 90060) return Need(doc_->Window != nullptr, 84);
+    if (id == 90060 || id == 90080) {
+        bool found = false;
+        for (TDoc* doc : GetDocDispatcher().Docs) {
+            const TDocForm* window = doc->Window;
+            if (window && (id == 90060 ? !window->Minimized : window->MinimizedByCommand)) found = true;
+        }
+        return Need(found, id == 90060 ? 84 : 85);
+    }
+    if (In(id, 90160, 90162)) return doc_->Window && doc_->Window->WindowState() != id - 90160;
     return true;
 }
 

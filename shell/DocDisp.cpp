@@ -132,6 +132,8 @@ void TDocDispatcher::Activate(TDoc* doc) {
     ActiveDoc = doc;
     if (TDocForm* window = doc->Window) {
         window->Active = true;
+        // A minimised window comes back when it is activated.
+        if (window->Minimized) window->SetWindowState(window->Maximized ? 2 : 0);
         if (window->HandleAllocated()) {
             // Another maximised window hands the area over to this one.
             for (TDoc* other : Docs) {
@@ -328,6 +330,7 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
     }
     CloseAll();
     CurrentDocProject = std::move(project);
+    if (TMainForm* main = GetMainForm()) main->UpdateProjectCaption();
 
     // The entries: "*" marks the active one; a bare name lies in the
     // project's folder.

@@ -195,6 +195,17 @@ public:
     void SwapSideBySide();
     bool IsSideBySide() const { return (Flags & dfSideBySide) != 0; }
 
+    // Zip archives of documents (DocDispZip.cpp). One file per document
+    // holding it as it is now: its own file when that is up to date, else
+    // a copy in the temporary folder (object 1 in the list); false when a
+    // copy cannot be written.
+    bool PrepareFilesForSending(const std::vector<TDoc*>& docs, TStringList& files) const;
+    // Deletes the copies of the list (object 1).
+    static void DeleteTemporaryCopies(const TStringList& files);
+    // Writes the documents into the archive, each under its file name;
+    // false (and no archive left) when one could not be written.
+    bool SaveDocumentsAsZip(const std::vector<TDoc*>& docs, const AnsiString& archive) const;
+
     // Whether the document is a restored safe copy of a crashed run.
     bool IsRestoredCopy(const TDoc* doc) const;
 

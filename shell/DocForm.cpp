@@ -108,6 +108,23 @@ void TDocForm::Embed(TWinControl* client, const RECT& bounds) {
     SetVisible(true);
 }
 
+void TDocForm::SetWindowState(Byte state) {
+    Minimized = state == 1;
+    if (state != 1) Maximized = state == 2;
+    if (Minimized) {
+        SetVisible(false);
+        return;
+    }
+    if (Maximized && Parent() != nullptr) {
+        const RECT area = Parent()->ClientRect();
+        SetBounds(0, 0, area.right, area.bottom);
+    } else if (NormalBounds.right > NormalBounds.left) {
+        SetBounds(NormalBounds.left, NormalBounds.top, NormalBounds.right - NormalBounds.left,
+                  NormalBounds.bottom - NormalBounds.top);
+    }
+    SetVisible(true);
+}
+
 // --- Arrangement -------------------------------------------------------------
 
 RECT TDocForm::ContentRect() const {

@@ -167,6 +167,15 @@ public:
     bool Maximized = false;
     // The bounds it returns to when it is no longer maximised.
     RECT NormalBounds{};
+    // Minimised: hidden until it is restored (Maximized is kept for then).
+    // "Minimize all" marks the windows it minimised and remembers the
+    // state each had before.
+    bool Minimized = false;
+    bool MinimizedByCommand = false;
+    Byte StateBeforeMinimizeAll = 0;
+    // 0 normal, 1 minimised, 2 maximised.
+    Byte WindowState() const { return Minimized ? 1 : Maximized ? 2 : 0; }
+    void SetWindowState(Byte state);
 
     // Keyboard state: the goal column of vertical moves (document pixels)
     // and the pixel x of the box of the line it was taken in, the caret

@@ -7,6 +7,7 @@
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
@@ -180,6 +181,17 @@ void TMainForm::TileHorizontally() {
 
 void TMainForm::TileVertically() {
     if (client_) Tile(client_->ClientRect(), VisibleDocWindows(), false);
+}
+
+void TMainForm::UpdateProjectCaption() {
+    if (!CurrentDocProject) {
+        SetCaption(MainCaption);
+        return;
+    }
+    const AnsiString& path = CurrentDocProject->ProjectFileName;
+    const std::size_t slash = path.find_last_of('/');
+    const AnsiString name = StripFileExt(slash == AnsiString::npos ? path : path.substr(slash + 1));
+    SetCaption(Format("%s - [Project \"%s\"]", MainCaption, name));
 }
 
 void TMainForm::ActivateNext() {

@@ -33,6 +33,11 @@ public:
     void UpdateSafeCopyTimer();
     static void SaveSafeCopies();
 
+    // The caption: MainCaption, with the open document project's name
+    // (without folder and extension) as "%s - [Project \"%s\"]".
+    void UpdateProjectCaption();
+    AnsiString MainCaption;
+
     // Sets the flag that the idle handler's next pass refreshes by.
     void RequestUIUpdate() { UIUpdatePending = true; }
     // Carries out a pending refresh at once.

@@ -83,7 +83,8 @@ int ProgramMain(int argc, char** argv) {
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
-        mainForm.SetCaption(kProgramTitle);
+        mainForm.MainCaption = kProgramTitle;
+        mainForm.UpdateProjectCaption();
         RECT work;
         GetWorkArea(work);
         mainForm.SetBounds(work.left + 40, work.top + 40, (work.right - work.left) * 3 / 4,

@@ -10,6 +10,12 @@ class TDoc;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
 void ExecuteFileCommand(TCommandManager& manager, Integer id);
+// The tools commands of that range: word count, options, mouse tools,
+// spelling switches (ToolsCommands.cpp); false for other ids.
+bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
+// Lays the active mouse tool (Format Brush, Highlight, Font color) on the
+// target document's new selection; nothing without a selection.
+void ApplyMouseToolToSelection(TCommandManager& manager);
 // 3000 to 5999: the edit commands of the typing keys (EditCommands.cpp).
 void ExecuteEditCommand(TCommandManager& manager, Integer id);
 // The commands of that range that act on links, tables of contents,
@@ -27,6 +33,10 @@ void ExecuteTableCommand(TCommandManager& manager, Integer id);
 // commands (PageCommands.cpp) of that range; false for other ids.
 bool ExecutePictureCommand(TDoc& doc, Integer id);
 bool ExecutePageCommand(TDoc& doc, Integer id);
+// 90000 to 92999: window commands (WindowCommands.cpp).
+void ExecuteWindowCommand(TCommandManager& manager, Integer id);
+// 100000 to 102999: help commands (HelpCommands.cpp).
+void ExecuteHelpCommand(TCommandManager& manager, Integer id);
 
 // Asks the main window for a refresh of menus, bars and status bar.
 void RequestCommandUIUpdate();

@@ -1,29 +1,97 @@
-// The handler of the file and program commands (ids 100 to 2999): closing
-// and saving the target document, printing, print preview, and the
-// document-project question after a close.
+// The handler of the file and program commands (ids 100 to 2999): new
+// documents (of a format or from a template), opening, closing one or all
+// documents, the save commands, backups, document properties, page
+// settings and orientation, printing and print preview, the recent-file
+// lists, document projects, exit and the commands the document bar
+// applies to its selected documents. The tools commands of the range go to
+// ToolsCommands.cpp.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
+#include "dialogs/DocPropFrm.h"
+#include "dialogs/PageSettingsDlg.h"
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
+#include "document/structure/SectionFormatChange.h"
+#include "formats/export/DocSavingOptions.h"
 #include "formats/export/WebPageExport.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "foundation/app/PathMacros.h"
+#include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/FileList.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/ShellOpen.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
+#include "shell/DocTemplates.h"
+#include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
+#include "shell/ShellDialogs.h"
 
 namespace {
 
 constexpr Word ResultYes = 6;
+constexpr Word ResultRetry = 4;
+
+constexpr Integer cmNewFromTemplate = 105;
+constexpr Integer cmViewBackups = 122;
+constexpr Integer cmBackupOptions = 123;
+constexpr Integer cmEditTemplate = 125;
+constexpr Integer cmSaveAsZip = 202;
+constexpr Integer cmSaveCopyAs = 203;
+constexpr Integer cmSaveAsTemplate = 205;
+constexpr Integer cmSaveAllAsZip = 225;
+constexpr Integer cmSaveToBackups = 235;
+constexpr Integer cmDocumentProperties = 240;
+constexpr Integer cmPageSettings = 260;
+constexpr Integer cmToggleOrientation = 265;
+constexpr Integer cmRemoveObsoleteInsertedDocs = 345;
+constexpr Integer cmRemoveAllInsertedDocs = 346;
+constexpr Integer cmRemoveObsoleteInsertedPictures = 349;
+constexpr Integer cmRemoveAllInsertedPictures = 350;
+constexpr Integer cmRemoveObsoleteOpenFolders = 351;
+constexpr Integer cmRemoveAllOpenFolders = 352;
+constexpr Integer cmClearClipboardHistory = 355;
+constexpr Integer cmNewOfFormatFirst = 1000;
+constexpr Integer cmNewOfFormatLast = 1099;
+constexpr Integer cmNewProject = 1311;
+constexpr Integer cmOpenProject = 1312;
+constexpr Integer cmSaveProjectAs = 1314;
+constexpr Integer cmSelectAllDocuments = 1420;
+constexpr Integer cmDeselectAllDocuments = 1421;
+constexpr Integer cmZipSelectedDocuments = 1422;
+constexpr Integer cmCloseSelectedDocuments = 1427;
+constexpr Integer cmProjectFromSelection = 1428;
+
+// General "Flags": a new document always starts from the template chooser.
+constexpr Byte AlwaysChooseTemplateFlag = 0x02;
+// Hot-key manager state: the command runs from a hot key.
+constexpr Byte HotKeyRunningBit = 0x02;
+
+AnsiString FileNameOnly(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
 
 // The project's name as questions show it: without folder and extension.
 AnsiString ProjectDisplayName() {
-    const AnsiString& path = CurrentDocProject->ProjectFileName;
-    const std::size_t slash = path.find_last_of('/');
-    return StripFileExt(slash == AnsiString::npos ? path : path.substr(slash + 1));
+    return StripFileExt(FileNameOnly(CurrentDocProject->ProjectFileName));
 }
 
 // After a close: with a project open and no document left, offers to close
@@ -42,11 +110,58 @@ void CloseTargetDocument(TCommandManager& manager, TDoc& doc) {
     AskToCloseProject(manager);
 }
 
+// Closes the documents after every one of them agreed (each may offer to
+// save first); the first refusal closes none. keep stays open.
+bool CloseDocuments(std::vector<TDoc*> docs, const TDoc* keep) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (TDoc* doc : docs) {
+        if (doc != keep && !dispatcher.QueryCloseDocument(doc)) return false;
+    }
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        if (*it != keep && dispatcher.Docs.IndexOf(*it) >= 0) dispatcher.CloseDocument(*it, true);
+    }
+    if (TMainForm* main = GetMainForm()) main->UpdateUI();
+    return true;
+}
+
+std::vector<TDoc*> OpenDocuments() {
+    std::vector<TDoc*> docs;
+    for (TDoc* doc : GetDocDispatcher().Docs) docs.push_back(doc);
+    return docs;
+}
+
+std::vector<TDoc*> SelectedDocuments() {
+    std::vector<TDoc*> docs;
+    for (TDoc* doc : GetDocDispatcher().SelectedDocuments) docs.push_back(doc);
+    return docs;
+}
+
+// Close All: Ctrl held down (not from a hot key) keeps the target open.
+void CloseAllDocuments(TCommandManager& manager, TDoc* target) {
+    const bool fromHotKey = (GetHotKeyManager().State & HotKeyRunningBit) != 0;
+    const bool keepTarget = !fromHotKey && GetKeyState(VK_CONTROL) < 0;
+    if (CloseDocuments(OpenDocuments(), keepTarget ? target : nullptr)) AskToCloseProject(manager);
+}
+
+// Saves each modified document, then the open project; false at the first
+// save that fails or is cancelled.
+bool SaveAll() {
+    for (TDoc* doc : OpenDocuments()) {
+        if (doc->Modified && doc->Save() != 0) return false;
+    }
+    if (CurrentDocProject) return CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName);
+    return true;
+}
+
 // Leaves header and footer editing before print preview starts, then
 // switches print preview over.
 void TogglePrintPreview(TCommandManager& manager, TDoc& doc) {
     if (!doc.PrintPreview && doc.EditedHeaderFooter) manager.Execute(cmHeaderFooter);
     doc.SetPrintPreview(!doc.PrintPreview);
+}
+
+void UpdateProjectCaption() {
+    if (TMainForm* main = GetMainForm()) main->UpdateProjectCaption();
 }
 
 // Closes the open project: asks whether to save it first (Cancel keeps it
@@ -59,17 +174,239 @@ void CloseProject(bool keepDocuments) {
         mbYes | mbNo | mbCancel);
     if (answer == IDCANCEL) return;
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    if (answer == ResultYes) {
-        for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) {
-            TDoc* doc = dispatcher.Docs[i];
-            if (doc->Modified && doc->Save() != 0) return;
-        }
-        if (!CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return;
-    }
+    if (answer == ResultYes && !SaveAll()) return;
     CurrentDocProject.reset();
     if (!keepDocuments) {
         for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) dispatcher.CloseDocument(dispatcher.Docs[i], true);
     }
+    UpdateProjectCaption();
+}
+
+// The project save dialog with a proposed name; the chosen file or empty.
+AnsiString AskProjectFileName(const AnsiString& proposal) {
+    TExOpenDialog& dialog = GetMainDialogs().SaveDocProjectDlg;
+    dialog.FileName = proposal;
+    if (!dialog.Execute()) return AnsiString();
+    return dialog.FileName;
+}
+
+void NewProject(TCommandManager& manager) {
+    const AnsiString file = AskProjectFileName(GetDefaultDocFolder(Options) + "New project");
+    if (file.empty()) return;
+    manager.Execute(cmCloseProject);
+    if (CurrentDocProject) return;
+    CurrentDocProject = std::make_unique<TDocProject>();
+    CurrentDocProject->ProjectFileName = file;
+    UpdateProjectCaption();
+}
+
+// Saves every document that needs it, then writes the project file.
+void SaveProject() {
+    if (!CurrentDocProject) return;
+    for (TDoc* doc : OpenDocuments()) {
+        if (doc->Modified && doc->Save() != 0) return;
+    }
+    CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName);
+}
+
+void SaveProjectAs() {
+    if (!CurrentDocProject) return;
+    const AnsiString file = AskProjectFileName(CurrentDocProject->ProjectFileName);
+    if (file.empty() || SameTextNoCase(file, CurrentDocProject->ProjectFileName)) return;
+    CurrentDocProject->ProjectFileName = file;
+    SaveProject();
+    UpdateProjectCaption();
+}
+
+void OpenProject() {
+    TExOpenDialog& dialog = GetMainDialogs().OpenDocProjectDlg;
+    dialog.FileName.clear();
+    if (!dialog.Execute()) return;
+    GetDocDispatcher().OpenFile(dialog.FileName);
+}
+
+// A project file of the documents selected on the document bar, the active
+// one starred; unsaved new documents are saved first. No project opens.
+void ProjectFromSelection() {
+    const AnsiString file = AskProjectFileName(GetDefaultDocFolder(Options) + "New project");
+    if (file.empty()) return;
+    const std::vector<TDoc*> docs = SelectedDocuments();
+    for (TDoc* doc : docs) {
+        if (doc->Flag(sfUntitled) && doc->Save() != 0) return;
+    }
+    AnsiString text;
+    for (TDoc* doc : docs) {
+        if (!FileExists(doc->FileName)) continue;
+        if (!text.empty()) text += "\r\n";
+        if (doc == GetDocDispatcher().ActiveDoc) text += "*";
+        text += EncodePortablePath(doc->FileName);
+    }
+    while (!SaveStringToFile(file, text)) {
+        if (ShowMessageDlg(Format("Error writing file \"%s\".", file), mtError, mbCancel | mbRetry) != ResultRetry) return;
+    }
+}
+
+// The zip save dialog proposes the document's name with ".zip", or
+// "<n>_Documents.zip" for several; the documents go into the chosen file.
+void SaveAsZip(const std::vector<TDoc*>& docs) {
+    if (docs.empty()) return;
+    TExOpenDialog& dialog = GetMainDialogs().SaveAsZipDlg;
+    dialog.FileName = docs.size() == 1 ? StripFileExt(FileNameOnly(docs[0]->FileName)) + ".zip"
+                                       : Format("%d_Documents.zip", static_cast<Integer>(docs.size()));
+    if (!dialog.Execute()) return;
+    GetDocDispatcher().SaveDocumentsAsZip(docs, dialog.FileName);
+}
+
+// Opens the template chooser; true with the chosen name.
+bool ChooseTemplate(const char* title, AnsiString& name) {
+    name = Options.Internal.LastUsedDocTemplate;
+    if (!SelectTemplate(name, title)) return false;
+    Options.Internal.LastUsedDocTemplate = name;
+    return true;
+}
+
+void NewFromTemplate() {
+    AnsiString name;
+    if (ChooseTemplate("Create Document From Template", name)) GetDocDispatcher().NewDocument(name, -1, true);
+}
+
+void NewDocument() {
+    if ((Options.General.Flags & AlwaysChooseTemplateFlag) != 0) NewFromTemplate();
+    else GetDocDispatcher().NewDocument();
+}
+
+// Opens a template file itself for editing.
+void EditTemplate() {
+    AnsiString name;
+    if (!ChooseTemplate("Choose Document Template", name)) return;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.OpenDocument(dispatcher.GetTemplatesFolder() + name, fiDetect, 0);
+}
+
+void ViewBackups() {
+    AnsiString folder;
+    GetBackupFolder(folder);
+    if (folder.empty()) return;
+    CreateFolderPath(folder);
+    ShellOpen(folder);
+}
+
+// A copy of the document as it is now goes into the backup folder, named
+// after its file (an RTF name for documents read from ODT or Write).
+void SaveToBackups(TDoc& doc) {
+    const AnsiString copy = MakeTempFileNameForFormat(0);
+    if (doc.SaveCopyToFile(copy, false) != 0) {
+        DeleteFile(copy);
+        return;
+    }
+    AnsiString name = doc.FileName;
+    if (doc.FormatIndex == fiOdt || doc.FormatIndex == fiWrite) name = StripFileExt(name) + ".rtf";
+    doc.ForcesBackup = true;
+    doc.CreateBackup(name, copy, true);
+    doc.ForcesBackup = false;
+    DeleteFile(copy);
+}
+
+void EditDocumentProperties(TDoc& doc) {
+    TDocProps props = doc.Props;
+    if (ExecuteDocPropertiesDialog(props)) doc.PerformOperation(otChangeDocProps, {&props});
+}
+
+// The whole section that holds the caret.
+TDocRange CaretSectionRange(TDoc& doc) {
+    TSection* section = doc.GetSectionOfPar(std::clamp<Integer>(doc.Caret.Par, 0, doc.ParCount() - 1));
+    TDocRange range;
+    MakeDocRange(section->FirstPar, 0, section->LastPar, doc.GetParLength(section->LastPar), range);
+    return range;
+}
+
+void PageSettings(TDoc& doc) {
+    doc.UpdateSectionRanges();
+    const Integer par = doc.HasSelection() ? doc.Selection->GetItem(0)->Start.Par : doc.Caret.Par;
+    TSectionFormatChange change;
+    change.Part = scPageParams;
+    change.PageParams = doc.GetSectionOfPar(std::clamp<Integer>(par, 0, doc.ParCount() - 1))->PageParams;
+    Byte applyTo = atWholeDocument;
+    if (!ExecutePageSettingsDialog(doc, change.PageParams, applyTo)) return;
+    doc.ApplySectionFormat(applyTo, nullptr, change);
+}
+
+// Turns the pages of the selected sections, of the caret's section, or of
+// the whole document, whichever the selection offers first.
+void ToggleOrientation(TDoc& doc) {
+    TStringList choices;
+    Byte choice = 255;
+    doc.GetApplyToChoices(0, choices, choice);
+    const auto offered = [&choices](Byte mode) {
+        for (Integer i = 0; i < choices.Count(); ++i) {
+            if (reinterpret_cast<std::intptr_t>(choices.GetObject(i)) == mode) return true;
+        }
+        return false;
+    };
+    const Byte mode = offered(atSelectedSections) ? atSelectedSections
+                      : offered(atThisSection)    ? atThisSection
+                                                  : atWholeDocument;
+    TSectionFormatChange change;
+    change.Part = scPageParams;
+    // Every measure open: the change turns the pages.
+    for (Integer TPageParams::*word : {&TPageParams::PageWidth, &TPageParams::PageHeight, &TPageParams::LeftMargin,
+                                       &TPageParams::RightMargin, &TPageParams::TopMargin, &TPageParams::BottomMargin,
+                                       &TPageParams::HeaderDistance, &TPageParams::FooterDistance})
+        change.PageParams.*word = UndefinedAttr;
+    TPageParams caret;
+    doc.GetCaretPageParams(caret);
+    change.PageParams.Landscape = caret.Landscape;
+    TDocRange range;
+    if (mode == atThisSection) {
+        range = CaretSectionRange(doc);
+    } else if (mode == atSelectedSections) {
+        const TDocRange& first = *doc.Selection->GetItem(0);
+        const TDocRange& last = *doc.Selection->GetItem(doc.Selection->GetCount() - 1);
+        TSection* from = doc.GetSectionOfPar(first.Start.Par);
+        TSection* to = doc.GetSectionOfPar(last.End.Par);
+        TDocRange sections;
+        MakeDocRange(from->FirstPar, 0, to->LastPar, doc.GetParLength(to->LastPar), sections);
+        doc.ExpandRangeToPageGroups(sections, range);
+    }
+    doc.ApplySectionFormat(mode, mode == atWholeDocument ? nullptr : &range, change);
+}
+
+void TrimList(TFileList& list, bool all, TCommandManager& manager) {
+    if (all) list.TrimToCount(0);
+    else list.RemoveMissing();
+    manager.State |= TCommandManager::sbRecentChanged;
+}
+
+void SelectAllDocuments(bool select) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    dispatcher.SelectedDocuments.Clear();
+    if (select) {
+        for (TDoc* doc : dispatcher.Docs) dispatcher.SelectedDocuments.Add(doc);
+    }
+    if (TMainForm* main = GetMainForm()) {
+        if (TDocBar* bar = main->DocBar()) bar->Refresh();
+    }
+}
+
+// The commands that need a target document; false for other ids.
+bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
+    switch (id) {
+        case cmCloseDocument: CloseTargetDocument(manager, doc); break;
+        case cmSave: doc.Save(); break;
+        case cmSaveAs: doc.SaveAs(doc.FileName, true, AnsiString()); break;
+        case cmSaveCopyAs: doc.SaveCopyAs(); break;
+        case cmSaveAsTemplate: doc.SaveAsTemplate(); break;
+        case cmSaveAsWebPage: SaveDocumentAsWebPage(doc); break;
+        case cmSaveToBackups: SaveToBackups(doc); break;
+        case cmDocumentProperties: EditDocumentProperties(doc); break;
+        case cmPageSettings: PageSettings(doc); break;
+        case cmToggleOrientation: ToggleOrientation(doc); break;
+        case cmPrint: PrintDocument(doc); break;
+        case cmPrintPreview:
+        case cmClosePrintPreview: TogglePrintPreview(manager, doc); break;
+        default: return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -80,29 +417,58 @@ void RequestCommandUIUpdate() {
 
 void ExecuteFileCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (id >= cmNewOfFormatFirst && id <= cmNewOfFormatLast) {
+        // A format that documents cannot be saved in gives the default one.
+        dispatcher.NewDocument(AnsiString(), DefaultNewDocFormat(id - cmNewOfFormatFirst));
+        RequestCommandUIUpdate();
+        return;
+    }
     switch (id) {
+        case cmNewDocument: NewDocument(); break;
+        case cmNewFromTemplate: NewFromTemplate(); break;
+        case cmOpenDocument: RunOpenDocumentDialog(); break;
+        case cmViewBackups: ViewBackups(); break;
+        case cmBackupOptions: ShowBackupFilesDialog(Options.LoadSave); break;
+        case cmEditTemplate: EditTemplate(); break;
+        case cmCloseAll: CloseAllDocuments(manager, doc); break;
+        case cmSaveAll: SaveAll(); break;
         case cmRemoveObsoleteRecent:
-        case cmRemoveAllRecent: {
-            TFileList& recent = GetDocDispatcher().RecentDocuments();
-            if (id == cmRemoveAllRecent) recent.TrimToCount(0);
-            else recent.RemoveMissing();
-            manager.State |= TCommandManager::sbRecentChanged;
+        case cmRemoveAllRecent: TrimList(dispatcher.RecentDocuments(), id == cmRemoveAllRecent, manager); break;
+        case cmRemoveObsoleteInsertedDocs:
+        case cmRemoveAllInsertedDocs:
+            TrimList(dispatcher.RecentInsertedDocuments(), id == cmRemoveAllInsertedDocs, manager);
             break;
-        }
+        case cmRemoveObsoleteInsertedPictures:
+        case cmRemoveAllInsertedPictures:
+            TrimList(dispatcher.RecentInsertedPictures(), id == cmRemoveAllInsertedPictures, manager);
+            break;
+        case cmRemoveObsoleteOpenFolders:
+        case cmRemoveAllOpenFolders: TrimList(dispatcher.OpenFolders(), id == cmRemoveAllOpenFolders, manager); break;
+        case cmClearClipboardHistory: GetClipboardManager().ClearHistory(); break;
+        case cmExit:
+            if (TMainForm* main = GetMainForm()) main->Close();
+            break;
+        case cmNewProject: NewProject(manager); break;
+        case cmOpenProject: OpenProject(); break;
+        case cmSaveProject: SaveProject(); break;
+        case cmSaveProjectAs: SaveProjectAs(); break;
         case cmCloseProject:
         case cmCloseProjectKeepDocs: CloseProject(id == cmCloseProjectKeepDocs); break;
+        case cmSelectAllDocuments:
+        case cmDeselectAllDocuments: SelectAllDocuments(id == cmSelectAllDocuments); break;
+        case cmCloseSelectedDocuments:
+            if (CloseDocuments(SelectedDocuments(), nullptr)) AskToCloseProject(manager);
+            break;
+        case cmProjectFromSelection: ProjectFromSelection(); break;
+        case cmSaveAllAsZip: SaveAsZip(OpenDocuments()); break;
+        case cmZipSelectedDocuments: SaveAsZip(SelectedDocuments()); break;
+        case cmSaveAsZip:
+            if (doc) SaveAsZip({doc});
+            break;
         default:
-            if (!doc) break;
-            switch (id) {
-                case cmCloseDocument: CloseTargetDocument(manager, *doc); return;
-                case cmSave: doc->Save(); break;
-                case cmSaveAs: doc->SaveAs(doc->FileName, true, AnsiString()); break;
-                case cmSaveAsWebPage: SaveDocumentAsWebPage(*doc); break;
-                case cmPrint: PrintDocument(*doc); break;
-                case cmPrintPreview:
-                case cmClosePrintPreview: TogglePrintPreview(manager, *doc); break;
-                default: break;
-            }
+            if (ExecuteToolsCommand(manager, id)) break;
+            if (doc && ExecuteDocumentCommand(manager, *doc, id) && id == cmCloseDocument) return;
             break;
     }
     RequestCommandUIUpdate();

@@ -112,26 +112,6 @@ Integer PageNumberAt(TDoc& doc, const TDocPosition& pos, TSection*& numbering) {
     return ApplySectionNumbering(doc, numbering, number);
 }
 
-// Word and character counts of the main text and the notes. Words are runs
-// of characters other than blanks; characters leave out paragraph marks.
-void CountWordsAndChars(TDoc& doc, Integer& words, Integer& chars) {
-    doc.PushStateFlagOn(sfWholeDocStats);
-    words = 0;
-    chars = 0;
-    const Integer last = doc.GetStoryLastPar(stEndnotes);
-    for (Integer p = 0; p <= last && p < doc.ParCount(); ++p) {
-        const WideString text = doc.GetTextW(TTextPart{p, 0, std::max<Integer>(doc.GetParLength(p) - 1, 0)}, gtBlanks);
-        bool inWord = false;
-        for (char16_t c : text) {
-            const bool blank = c == u' ' || c < 32;
-            if (!blank && !inWord) ++words;
-            inWord = !blank;
-            if (c >= 32 || c == 9) ++chars;
-        }
-    }
-    doc.PopStateFlag();
-}
-
 WideString Fill(const char* pattern, const AnsiString& value) {
     AnsiString text = pattern;
     const auto at = text.find("%s");
@@ -350,6 +330,24 @@ TDocPosition ReplaceResultText(TDoc& doc, const TDocPosition& start, const TDocP
 }
 
 }  // namespace
+
+void CountWordsAndChars(TDoc& doc, Integer& words, Integer& chars) {
+    doc.PushStateFlagOn(sfWholeDocStats);
+    words = 0;
+    chars = 0;
+    const Integer last = doc.GetStoryLastPar(stEndnotes);
+    for (Integer p = 0; p <= last && p < doc.ParCount(); ++p) {
+        const WideString text = doc.GetTextW(TTextPart{p, 0, std::max<Integer>(doc.GetParLength(p) - 1, 0)}, gtBlanks);
+        bool inWord = false;
+        for (char16_t c : text) {
+            const bool blank = c == u' ' || c < 32;
+            if (!blank && !inWord) ++words;
+            inWord = !blank;
+            if (c >= 32 || c == 9) ++chars;
+        }
+    }
+    doc.PopStateFlag();
+}
 
 void ComputeFieldResult(TDoc& doc, TField* field, TField_UpdatedValue_Info& info) {
     info.Field = field;

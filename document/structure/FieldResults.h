@@ -24,6 +24,11 @@ Integer PlacedPageOf(const TDoc& doc, const TDocPosition& pos);
 // style (pn*).
 Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style);
 
+// Word and character counts of the main text and the notes (the "NUMWORDS"
+// and "NUMCHARS" fields, the word count): words are runs of characters
+// other than blanks; characters leave out paragraph marks.
+void CountWordsAndChars(TDoc& doc, Integer& words, Integer& chars);
+
 // One field whose result is to change.
 struct TField_UpdatedValue_Info {
     TField* Field = nullptr;

@@ -199,7 +199,8 @@ TEST(CommandState, EachRuleEnablesOrGivesItsReason) {
         {Caret, 15810, 74}, {FormatBrush, 15800, 23}, {PrintPreview, 16100, 26}, {NoDocument, 16119, On},
         {Caret, 16110, 49},
         // Window and help commands.
-        {Caret, 90400, 29}, {Caret, 90105, 105}, {NoDocument, 90060, 0}, {NoDocument, 101210, On},
+        {Caret, 90400, 29}, {Caret, 90105, 105}, {NoDocument, 90060, 0}, {Caret, 90080, 85},
+        {NoDocument, 101210, On},
         // Value commands.
         {NoDocument, 200100, On}, {NoDocument, cmSetZoom, 0}, {Caret, cmSetZoom, On},
         {FloatingShape, 203500, 108}, {RowEnds, 212100, 8}, {FormatBrush, 209150, 23}, {FormatBrush, 209050, On},

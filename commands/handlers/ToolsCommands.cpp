@@ -1,0 +1,145 @@
+// The tools commands of the file range: word count, the Options dialog,
+// the mouse tools of the toolbar (with what the Format Brush picks up),
+// and the spelling switches.
+
+#include <algorithm>
+
+#include "commands/handlers/CommandHandlers.h"
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/FormatUtils.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/ShellDialogs.h"
+
+namespace {
+
+constexpr Integer cmWordCount = 600;
+constexpr Integer cmOptions = 640;
+constexpr Integer cmMouseToolFirst = 700;
+constexpr Integer cmMouseToolLast = 706;
+constexpr Integer cmHighlightTool = 704;
+constexpr Integer cmFontColorTool = 705;
+constexpr Integer cmSpellAsYouType = 825;
+constexpr Integer cmUnderlineMisspellings = 828;
+constexpr Integer cmSpellcheckOptions = 831;
+constexpr Integer cmApplyHighlight = 12500;
+constexpr Integer cmApplyFormatBrush = 15550;
+constexpr Integer cmApplyFontColor = 12520;
+
+// The Options dialog's Spellcheck page; -1 opens the page shown last.
+constexpr Integer SpellcheckPage = 5;
+constexpr Integer LastOptionsPage = -1;
+
+// Spellcheck "Flags2": checking as you type, underlining misspellings.
+constexpr Word SpellAsYouTypeFlag = 0x80;
+constexpr Word UnderlineMisspellingsFlag = 0x100;
+// Edit "Flags": Zariz Araz on; switched off together with checking as you
+// type.
+constexpr Integer ZarizArazFlag = 0x1000;
+constexpr Integer ZarizArazOffWithSpellFlag = 0x2000;
+constexpr Byte ZarizArazNeedsSpellMessage = 40;
+constexpr Byte ZarizArazAgainMessage = 41;
+constexpr Word ResultYes = 6;
+
+void RepaintAllWindows() {
+    for (TDoc* doc : GetDocDispatcher().Docs) {
+        if (doc->Window) doc->Window->InvalidateView();
+    }
+}
+
+// What the Format Brush picks up at the caret: the character and the
+// paragraph format (the paragraph format also into the paragraph-format
+// clipboard); without a selected paragraph end only the character format
+// is laid on later.
+void PickUpFormatBrush(TCommandManager& manager, TDoc& doc) {
+    TCharFormat chars;
+    doc.GetCharFormatAtPos(doc.Caret, chars);
+    manager.FormatBrush.CharFormat = chars;
+    manager.FormatBrushHoldsFormat = true;
+    const TParFormat& par = doc.Par(std::min(doc.Caret.Par, doc.ParCount() - 1))->Format;
+    CopyParFormatToClipboard(par, AnsiString());
+    bool crossesParagraphEnd = false;
+    if (doc.Selection) {
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
+            const TDocRange& r = *doc.Selection->GetItem(i);
+            if (r.Start.Par != r.End.Par || r.End.Offset >= doc.GetParLength(r.End.Par)) crossesParagraphEnd = true;
+        }
+    }
+    manager.FormatBrush.ParFormat = crossesParagraphEnd ? par : UndefinedParFormat;
+}
+
+void SelectMouseTool(TCommandManager& manager, TDoc* doc, Integer id) {
+    const Byte tool = static_cast<Byte>(id - cmMouseToolFirst);
+    // With the Format Brush on, Highlight and Font color take their colour
+    // out of the brush instead of replacing it.
+    if (manager.FormatBrushActive() && (id == cmHighlightTool || id == cmFontColorTool)) {
+        manager.FormatBrush.CharFormat[id == cmHighlightTool ? csHighlight : csColor] = UndefinedAttr;
+        return;
+    }
+    manager.MouseMode = manager.MouseMode == tool ? Byte(mmEditing) : tool;
+    if (!doc) return;
+    if (manager.MouseMode == mmFormatBrush) PickUpFormatBrush(manager, *doc);
+    if (doc->HasSelection() && (manager.MouseMode == mmHighlight || manager.MouseMode == mmFontColor))
+        ApplyMouseToolToSelection(manager);
+}
+
+// Switching checking as you type off also switches Zariz Araz off (after
+// asking); switching it on again offers Zariz Araz back when it went off
+// that way. False when the user kept it on.
+bool ToggleSpellAsYouType() {
+    const bool on = (Options.SpellFlags & SpellAsYouTypeFlag) != 0;
+    if (on && (Options.Edit.Flags & ZarizArazFlag) != 0) {
+        const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[ZarizArazNeedsSpellMessage].Text,
+                                                   mtConfirmation, ZarizArazNeedsSpellMessage);
+        if (answer != ResultYes) return false;
+        Options.Edit.Flags = (Options.Edit.Flags & ~ZarizArazFlag) | ZarizArazOffWithSpellFlag;
+    }
+    Options.SpellFlags ^= SpellAsYouTypeFlag;
+    RepaintAllWindows();
+    if (!on && (Options.Edit.Flags & (ZarizArazFlag | ZarizArazOffWithSpellFlag)) == ZarizArazOffWithSpellFlag) {
+        const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[ZarizArazAgainMessage].Text, mtConfirmation,
+                                                   ZarizArazAgainMessage);
+        if (answer == ResultYes) Options.Edit.Flags = (Options.Edit.Flags | ZarizArazFlag) & ~ZarizArazOffWithSpellFlag;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ApplyMouseToolToSelection(TCommandManager& manager) {
+    TDoc* doc = GetCommandTargetDoc();
+    if (!doc || !doc->HasSelection()) return;
+    switch (manager.MouseMode) {
+        case mmFormatBrush: manager.Execute(cmApplyFormatBrush); break;
+        case mmHighlight: manager.Execute(cmApplyHighlight); break;
+        case mmFontColor: manager.Execute(cmApplyFontColor); break;
+        default: break;
+    }
+}
+
+bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
+    TDoc* doc = GetCommandTargetDoc();
+    if (id >= cmMouseToolFirst && id <= cmMouseToolLast) {
+        SelectMouseTool(manager, doc, id);
+        return true;
+    }
+    switch (id) {
+        case cmWordCount:
+            if (doc) ShowDocumentStatistics(*doc);
+            return true;
+        case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
+        case cmUnderlineMisspellings:
+            Options.SpellFlags ^= UnderlineMisspellingsFlag;
+            RepaintAllWindows();
+            return true;
+        case cmSpellAsYouType:
+            ToggleSpellAsYouType();
+            return true;
+        default: return false;
+    }
+}
