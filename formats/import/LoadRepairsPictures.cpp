@@ -124,9 +124,11 @@ TShape* ShapeOfLink(TDoc& doc, const AnsiString& address, TPictureDownloads& dow
 // The first argument of the instruction that is not a switch.
 AnsiString LinkAddress(const WideString& instruction) {
     const std::unique_ptr<TWideStringList> parts = SplitFieldInstruction(instruction);
-    for (Integer i = 1; i < parts->Count(); ++i) {
-        const WideString& part = parts->Get(i);
-        if (!part.empty() && part[0] != u'\\') return qrv::FromWide(part, CP_UTF8);
+    for (Integer i = 0; i < parts->Count(); ++i) {
+        WideString part = parts->Get(i);
+        if (part.empty() || part[0] == u'\\') continue;
+        if (part.size() >= 2 && part.front() == u'"' && part.back() == u'"') part = part.substr(1, part.size() - 2);
+        return qrv::FromWide(part, CP_UTF8);
     }
     return AnsiString();
 }

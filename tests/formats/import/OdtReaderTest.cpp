@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "document/model/AutoList.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
@@ -409,4 +411,103 @@ TEST_F(OdtReader, CorpusTextsMatchPandoc) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     ExpectCorpusWordsMatchPandoc("odt", "odt", OdtFilter, OdtDifferences);
+}
+
+namespace {
+
+// The paragraph of the main text whose text is the given one, or -1.
+Integer FindPar(const TDoc& doc, const std::string& text) {
+    const std::vector<std::string> texts = ParTexts(doc);
+    for (Integer i = 0; i < Integer(texts.size()) && i <= doc.GetStoryLastPar(stMain); ++i)
+        if (texts[std::size_t(i)] == text) return i;
+    return -1;
+}
+
+std::string Label(const TDoc& doc, Integer par) { return qrv::FromWide(doc.Par(par)->GetListLabelText(), CP_UTF8); }
+
+}  // namespace
+
+TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    struct Case {
+        const char* file;
+        std::function<void(TDoc&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"pandoc__listContinueNumbering.odt",
+         [](TDoc& d) {
+             // Continued lists go on counting, a new list of another style
+             // starts again from 1.
+             const char* const items[] = {"1", "2", "3", "4", "1", "2", "3"};
+             std::vector<std::string> labels;
+             for (Integer p = 0; p <= d.GetStoryLastPar(stMain); ++p) {
+                 const std::string text = ParTexts(d)[std::size_t(p)];
+                 if (text.rfind("Some text (", 0) == 0) labels.push_back(Label(d, p));
+             }
+             ASSERT_EQ(labels.size(), std::size(items));
+             for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], std::string(items[i]) + ". ") << i;
+         }},
+        {"pandoc__imageWithCaption.odt",
+         [](TDoc& d) {
+             ASSERT_EQ(d.Shapes.Count(), 1);
+             const TShape& shape = *d.Shapes[0];
+             EXPECT_EQ(shape.Props->WrapType, wtInline);
+             EXPECT_GT(shape.Props->Width, 0);
+             d.Par(0)->NormalizeContent();
+             Integer found = -1;
+             for (Integer p = 0; p <= d.GetStoryLastPar(stMain); ++p)
+                 for (Integer i = 0; i < d.Par(p)->Codes.Size(); ++i)
+                     if (d.Par(p)->Codes.Data()[i] == ccShape) found = p;
+             EXPECT_GE(found, 0) << "the picture stands in the main text";
+         }},
+        {"odfpy__headerfooter.odt",
+         [](TDoc& d) {
+             const std::vector<std::string> texts = ParTexts(d);
+             EXPECT_EQ(std::vector<std::string>(texts.begin() + d.GetStoryFirstPar(stHeadersFooters),
+                                                texts.begin() + d.GetStoryLastPar(stHeadersFooters) + 1),
+                       (std::vector<std::string>{"Header\t1\tTest", "Footer\t1\tBottom"}));
+             const TSection& section = *d.Sections.Get(0);
+             EXPECT_NE(section.HeaderFooters[hfOddHeader], nullptr);
+             EXPECT_NE(section.HeaderFooters[hfOddFooter], nullptr);
+         }},
+        {"odfdo__dormeur_notes.odt",
+         [](TDoc& d) {
+             Integer references = 0, endnotes = 0;
+             for (Integer i = 0; i < d.Fields.Count(); ++i) {
+                 references += d.Fields[i]->Kind == fkNoteReference;
+                 endnotes += d.Fields[i]->Kind == fkNoteText && d.Fields[i]->NoteKind == nkEndnote;
+             }
+             EXPECT_EQ(references, 3);
+             EXPECT_EQ(endnotes, 1);
+             EXPECT_GT(d.StoryCounts[stFootnotes], 0);
+             EXPECT_GT(d.StoryCounts[stEndnotes], 0);
+         }},
+        {"odfdo__lpod_styles.odt",
+         [](TDoc& d) {
+             // The outline numbering is the first list and numbers the
+             // headings by their levels.
+             ASSERT_GE(d.Lists.Count(), 1);
+             const struct {
+                 const char* Text;
+                 Integer Level;
+             } headings[] = {{"Title One", 0}, {"Title Two", 1}, {"Title Three", 2}};
+             for (const auto& h : headings) {
+                 SCOPED_TRACE(h.Text);
+                 const Integer p = FindPar(d, h.Text);
+                 ASSERT_GE(p, 0);
+                 EXPECT_EQ(d.Par(p)->Format[psList], Integer(d.Lists[0]->Handle()));
+                 EXPECT_EQ(d.Par(p)->Format[psListLevel], h.Level);
+                 EXPECT_EQ(d.Par(p)->Format[psOutlineLevel], h.Level);
+                 EXPECT_FALSE(Label(d, p).empty());
+             }
+             EXPECT_EQ(Label(d, FindPar(d, "Title One")), "1. ");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TDoc d{false};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(d, CorpusPath(std::string("odt/") + c.file), shown));
+        c.check(d);
+    }
 }
