@@ -21,6 +21,7 @@
 #include "formats/import/LoadContext.h"
 #include "formats/import/OdfValues.h"
 #include "formats/import/OdtReader.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -271,6 +272,15 @@ void TOdtReader::ReadHyperlink(TXML* node) {
     const AnsiString bookmark = hash == WideString::npos ? AnsiString() : qrv::FromWide(href.substr(hash + 1), CP_UTF8);
     TField* field = CreateImportedField(context_, BuildHyperlinkInstruction(target, bookmark, WideString()), ftHYPERLINK, false);
     if (field != nullptr) linkDepths_.emplace_back(field, tocDepth_);
+    // A link shows in the link format of the options; the entries of a
+    // table of contents keep their own.
+    const TCharFormat savedRun = runFormat_, savedBase = baseFormat_;
+    if (field != nullptr && !insideToc_) {
+        const TCharFormat& link = Options.Edit.HyperlinkFormat;
+        for (Integer slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (link[slot] != UndefinedAttr) runFormat_[slot] = link[slot];
+        FlushCharFormat();
+    }
     TPar* start = context_.CurPar;
     const Integer before = start->Codes.Size();
     ReadChildren(node);
@@ -279,6 +289,9 @@ void TOdtReader::ReadHyperlink(TXML* node) {
         start->Content.AppendByte(' ');
         start->Codes.AppendByte(' ');
     }
+    runFormat_ = savedRun;
+    baseFormat_ = savedBase;
+    FlushCharFormat();
     CloseObject(field);
 }
 

@@ -10,12 +10,14 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
 #include "document/structure/Field.h"
 #include "formats/import/OdfValues.h"
 #include "platform/text/CharSets.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
+#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -161,7 +163,9 @@ TEST_F(OdtReader, ListsNestAndContinue) {
 }
 
 TEST_F(OdtReader, NotesFieldsAndMasterPages) {
-    ASSERT_TRUE(Open(MakeOdt(
+    const TCharFormat savedLink = Options.Edit.HyperlinkFormat;
+    Options.Edit.HyperlinkFormat[csUnderline] = 1;
+    const bool opened = Open(MakeOdt(
         "<text:p>see<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
         "<text:note-body><text:p>the note</text:p></text:note-body></text:note>"
         "<text:note text:note-class=\"endnote\"><text:note-citation text:label=\"*\">*</text:note-citation>"
@@ -174,8 +178,12 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
         "</style:page-layout>",
         "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header><text:p>Head "
         "<text:page-number/></text:p></style:header><style:footer-left><text:p>Left foot</text:p></style:footer-left>"
-        "</style:master-page>")));
+        "</style:master-page>"));
+    Options.Edit.HyperlinkFormat = savedLink;
+    ASSERT_TRUE(opened);
     EXPECT_EQ(Story(stMain), (std::vector<std::string>{"see^16* page ilink"}));
+    EXPECT_EQ(FormatAt(0, 12)[csUnderline], 1) << "a link takes the options' link format";
+    EXPECT_EQ(FormatAt(0, 8)[csUnderline], 0);
     EXPECT_EQ(Story(stFootnotes), (std::vector<std::string>{"^16the note"}));
     EXPECT_EQ(Story(stEndnotes), (std::vector<std::string>{"* "}));  // an empty note keeps its mark and a blank
     EXPECT_EQ(Story(stHeadersFooters), (std::vector<std::string>{"Head  ", "Left foot"}));
@@ -358,6 +366,19 @@ TEST_F(OdtReader, OutlineLinksAndChapterFieldsFindTheirHeadings) {
     ASSERT_EQ(bookmarks.count("h3"), 1u);
     EXPECT_EQ(texts[std::size_t(bookmarks["h2"])], "Introduction");
     EXPECT_EQ(texts[std::size_t(bookmarks["h3"])], "Details");
+
+    // Written as RTF, the table of contents ends with its entries, so the
+    // text after it is no part of its result.
+    const std::string rtf = WriteRtfToMemory(doc);
+    const std::string path = WriteSandboxFile("toc.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    TDoc again{true};
+    TRecordedPrompts shown;
+    ASSERT_TRUE(LoadFile(again, path, shown));
+    again.UpdateFieldIndex();
+    std::vector<Integer> tocEnds;
+    for (Integer i = 0; i < again.Fields.Count(); ++i)
+        if (again.Fields[i]->Kind == fkField && again.Fields[i]->FieldType == ftTOC) tocEnds.push_back(again.Fields[i]->Range.End.Par);
+    EXPECT_EQ(tocEnds, std::vector<Integer>{2});
 }
 
 TEST_F(OdtReader, DamagedContentIsRefusedWithAMessage) {
@@ -511,3 +532,4 @@ TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
         c.check(d);
     }
 }
+
