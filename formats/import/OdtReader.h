@@ -24,6 +24,7 @@ class TAutoList;
 class TField;
 class TPar;
 class TSection;
+class TShape;
 struct TLoadContext;
 
 class TOdtReader {
@@ -81,6 +82,7 @@ private:
     void ReadNote(TXML* node, bool endnote);
     void ReadFrame(TXML* node);
     void ReadImage(TXML* image, Integer width, Integer height);
+    TShape* PackagePicture(AnsiString href);
     void ReadSection(TXML* node);
     void ReadBookmark(TXML* node);
     bool ReadField(TXML* node);

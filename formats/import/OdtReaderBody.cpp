@@ -26,7 +26,9 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
@@ -509,6 +511,20 @@ void TOdtReader::ReadListLevel(TXML* node, TAutoList& list) {
         level.LevelText = text;
         level.NumberFormat = lnfFirstBullet;
     } else if (image) {
+        // The picture's label is as high as the picture: the smallest size
+        // whose font (85 percent of it) is at least the picture's height.
+        WideString href;
+        if (node->GetAttribute("xlink:href", href)) {
+            if (TShape* picture = PackagePicture(qrv::FromWide(href, CP_UTF8))) {
+                level.PictureBullet = picture;
+                const Integer height = TwipsToPixels(picture->Props->Height);
+                for (Integer points = 2; points <= 2000; ++points)
+                    if (-HalfPointsToFontHeight(PercentOf(2 * points, 85)) >= height) {
+                        level.CharFormat[csSize] = 2 * points;
+                        break;
+                    }
+            }
+        }
         level.LevelText = WideString(1, WideChar(0xF0B7));
         level.NumberFormat = lnfFirstBullet;
     } else {
@@ -680,6 +696,30 @@ void TOdtReader::ReadFrame(TXML* node) {
     if (box != XmlNilNode) ReadChildren(box);
 }
 
+// A picture shape of the package entry that href names, or nullptr.
+// Entries are named from the package's root; a path that leaves the
+// package or names another place is not looked for.
+TShape* TOdtReader::PackagePicture(AnsiString href) {
+    while (href.rfind("./", 0) == 0) href.erase(0, 2);
+    if (href.empty() || href[0] == '/' || href.find("..") != AnsiString::npos || href.find(':') != AnsiString::npos)
+        return nullptr;
+    TUnpackedZip* zip = context_.Package.Zip();
+    if (zip == nullptr) return nullptr;
+    const std::size_t dot = href.rfind('.');
+    const std::size_t slash = href.rfind('/');
+    const bool hasExtension = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash);
+    const AnsiString file = MakeTempFileName(hasExtension ? href.substr(dot) : AnsiString(".tmp"));
+    TShape* shape = nullptr;
+    try {
+        if (zip->ExtractFile(context_.Package.Folder() + href, file))
+            shape = context_.Doc.CreateShapeFromFile(file, pkDetect, cfSilent | cfLazy);
+    } catch (const Exception&) {
+        shape = nullptr;
+    }
+    DeleteFile(file);
+    return shape;
+}
+
 // The picture of a frame (an embedded object's replacement picture too)
 // goes inline into the paragraph at the frame's size; a web address
 // becomes a linked picture that the repairs fetch.
@@ -700,29 +740,12 @@ void TOdtReader::ReadImage(TXML* image, Integer width, Integer height) {
         AppendContentTag(par->Content, tcCloseObject, field->Handle());
         return;
     }
-    // Entries are named from the package's root; a path that leaves the
-    // package or names another place is not looked for.
-    while (href.rfind("./", 0) == 0) href.erase(0, 2);
-    if (href.empty() || href[0] == '/' || href.find("..") != AnsiString::npos || href.find(':') != AnsiString::npos) return;
-    TUnpackedZip* zip = context_.Package.Zip();
-    if (zip == nullptr) return;
-    const std::size_t dot = href.rfind('.');
-    const std::size_t slash = href.rfind('/');
-    const bool hasExtension = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash);
-    const AnsiString file = MakeTempFileName(hasExtension ? href.substr(dot) : AnsiString(".tmp"));
-    TShape* shape = nullptr;
-    try {
-        if (zip->ExtractFile(context_.Package.Folder() + href, file))
-            shape = doc.CreateShapeFromFile(file, pkDetect, cfSilent | cfLazy);
-    } catch (const Exception&) {
-        shape = nullptr;
-    }
-    DeleteFile(file);
+    TShape* shape = PackagePicture(href);
     if (shape == nullptr) return;
     TShapeProps& props = *shape->Props;
     const auto scale = [](Integer goal, Integer natural) {
         if (natural <= 0) return 100;
-        return static_cast<Integer>(std::clamp<long long>(static_cast<long long>(goal) * 100 / natural, 1, 1000));
+        return static_cast<Integer>(std::clamp<long long>((static_cast<long long>(goal) * 100 + natural / 2) / natural, 1, 1000));
     };
     props.ScaleX = scale(width, props.Width);
     props.ScaleY = scale(height, props.Height);

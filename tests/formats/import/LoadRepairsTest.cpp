@@ -227,7 +227,16 @@ TEST(LoadRepairs, LinkedPicturesAreFetchedOnceOrKeepTheirField) {
         bytes.assign(png.begin(), png.end());
         return true;
     });
-    const Word savedFlags = Options.LoadSave.Flags;
+    // The options and the network come back however the test ends.
+    struct TRestore {
+        Word Flags = Options.LoadSave.Flags;
+        TWebFetcher Fetcher;
+        ~TRestore() {
+            Options.LoadSave.Flags = Flags;
+            SetWebFetcher(Fetcher);
+        }
+    } restore{Options.LoadSave.Flags, previous};
+    const Word savedFlags = restore.Flags;
     const auto field = [](const std::string& address) {
         return "{\\field{\\*\\fldinst INCLUDEPICTURE \"" + address + "\" \\\\d}{\\fldrslt x}}";
     };
@@ -270,8 +279,6 @@ TEST(LoadRepairs, LinkedPicturesAreFetchedOnceOrKeepTheirField) {
         EXPECT_EQ(pictures, c.shapes);
         EXPECT_EQ(pictures + kept, Integer(std::count(c.body.begin(), c.body.end(), '{')) / 3);
     }
-    Options.LoadSave.Flags = savedFlags;
-    SetWebFetcher(previous);
 }
 
 TEST(LoadRepairs, FloatingPicturesStandBehindTheTextOnlyWithoutWrapping) {

@@ -213,14 +213,28 @@ TEST_F(OdtReader, FramesBringTheirPicturesInline) {
         "<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame>"
         "<draw:frame><draw:image xlink:href=\"Pictures/p.png\"/></draw:frame>d</text:p>"
         "<text:p>e<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"https://example.org/p.png\"/>"
-        "</draw:frame></text:p>",
-        std::string(), std::string(), std::string(), std::string(),
+        "</draw:frame></text:p>"
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>item</text:p></text:list-item></text:list>",
+        "<text:list-style style:name=\"L1\"><text:list-level-style-image text:level=\"1\" xlink:href=\"Pictures/p.png\"/>"
+        "<text:list-level-style-image text:level=\"2\" xlink:href=\"Pictures/missing.png\"/></text:list-style>",
+        std::string(), std::string(), std::string(),
         {{"Pictures/p.png", picture}, {"ObjectReplacements/Object 1", picture}})));
-    const std::vector<std::string> codes{"a\nb", "\n", "cd", "e "};
-    for (Integer p = 0; p < 4; ++p)
+    const std::vector<std::string> codes{"a\nb", "\n", "cd", "e ", "item"};
+    for (Integer p = 0; p < 5; ++p)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Par(p)->Codes.Data()), std::size_t(doc.Par(p)->Codes.Size() - 1)),
                   codes[std::size_t(p)]) << p;
-    ASSERT_EQ(doc.Shapes.Count(), 2);
+    // A picture bullet is a shape of its own, out of the text, and sizes
+    // its label to the picture's height; a missing one leaves a plain
+    // bullet.
+    ASSERT_EQ(doc.Lists.Count(), 1);
+    const TListLevel& pictured = doc.Lists[0]->Levels[0];
+    ASSERT_NE(pictured.PictureBullet, nullptr);
+    EXPECT_EQ(pictured.NumberFormat, lnfFirstBullet);
+    EXPECT_GE(pictured.CharFormat[csSize], 4);
+    EXPECT_LE(pictured.CharFormat[csSize], 12);
+    EXPECT_EQ(doc.Lists[0]->Levels[1].PictureBullet, nullptr);
+    EXPECT_EQ(doc.Lists[0]->Levels[1].LevelText, WideString(1, WideChar(0xF0B7)));
+    ASSERT_EQ(doc.Shapes.Count(), 3);
     const struct {
         Integer ScaleX, ScaleY;
     } scales[] = {{600, 600}, {1000, 100}};  // 720 x 360 twips, and 1200 x 60 limited to 1000 percent
