@@ -28,7 +28,7 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 void EndTextWithParagraphMark(TLoadContext& context);
 // The passes after reading, in order: unique bookmark names, the removal
 // list, the style pass, the old-style lists pass, the list-level pass,
-// linked pictures stored in the file, the shapes pass and the tables pass.
+// linked pictures, the shapes pass and the tables pass.
 void RunRepairPasses(TLoadContext& context);
 
 // Linked pictures (INCLUDEPICTURE fields): a picture the file holds keeps
