@@ -1581,6 +1581,10 @@ void TRtfWriter::Paragraph(Integer index, Integer start, Integer end) {
         } else if (item.Code == tcOpenObject && start == 0) {
             auto* field = doc_.Objects.FindAs<TField>(item.Value);
             if (field != nullptr && !(partial && field->Kind == fkShapeAnchor)) ObjectStart(field, format);
+        } else if (item.Code == tcCloseObject && start == 0) {
+            // An object whose result ended with the paragraph before (a
+            // table of contents) closes before this paragraph's text.
+            if (auto* field = doc_.Objects.FindAs<TField>(item.Value)) ObjectEnd(field);
         }
         at += item.Length;
     }

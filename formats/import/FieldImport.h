@@ -10,6 +10,10 @@
 class TField;
 struct TLoadContext;
 
+// The field type of a linked picture (INCLUDEPICTURE), which the readers
+// make and the repairs after reading fetch.
+constexpr Byte IncludePictureFieldType = 67;
+
 // Type 255 asks for the type of the instruction's first word. A new field
 // (owned by the document) opened at the end of CurPar, or nullptr for an
 // empty instruction, an unknown word, or an index entry or table of

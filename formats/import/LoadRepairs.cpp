@@ -258,84 +258,6 @@ void MakeBookmarkNamesUnique(TLoadContext& context) {
     doc.SetFlag(sfFieldIndexStale, true);
 }
 
-// A run of table paragraphs with no row end in it (a damaged or cut
-// table) becomes ordinary paragraphs; rows take the first row's cell
-// paddings and alignment (when as wide), a row of only continued merges
-// gets a height, and header rows run only from the table's first row.
-void RepairTables(TLoadContext& context) {
-    TDoc& doc = context.Doc;
-    if (!doc.Flag(sfTablesNeedRepair)) return;
-    doc.SetFlag(sfTablesNeedRepair, false);
-    for (Integer story = 0; story < StoryCount; ++story) {
-        if (doc.StoryCounts[story] == 0) continue;
-        const Integer last = doc.GetStoryLastPar(story);
-        for (Integer p = doc.GetStoryFirstPar(story); p <= last;) {
-            if (!doc.IsTablePar(p)) {
-                ++p;
-                continue;
-            }
-            const auto endsRow = [&](Integer k) { return EndsWithCode(*doc.Par(k), 1u << ccRowEnd); };
-            Integer end = p;
-            while (end <= last && doc.IsTablePar(end) && !endsRow(end)) ++end;
-            if (end > last || !doc.IsTablePar(end)) {
-                for (Integer k = p; k < end; ++k) doc.Par(k)->Format[psTableLevel] = 0;
-                doc.ClearTableCache();
-            }
-            p = end + 1;
-        }
-    }
-    doc.ClearTableCache();
-    for (Integer p = 0; p < doc.ParCount();) {
-        TDocRange range;
-        std::vector<TTableRow*> rows;
-        if (!doc.IsTablePar(p) || !doc.GetTableRowList(p, range, rows) || rows.empty()) {
-            ++p;
-            continue;
-        }
-        const TRowRecord& first = rows.front()->Record;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            TRowRecord& row = rows[r]->Record;
-            if (r > 0) {
-                for (int k = 0; k < 4; ++k) row.Margins[k] = first.Margins[k];
-                const TRowRecord& above = rows[r - 1]->Record;
-                bool continues = false;
-                for (Integer c = 0; c < row.UsedCells(); ++c) continues = continues || row.Cells[c].IsContinuation();
-                row.HeaderRow = above.HeaderRow && (row.HeaderRow || continues);
-                if (row.PreferredWidth == first.PreferredWidth && row.LayoutWidth == first.LayoutWidth)
-                    row.Alignment = first.Alignment;
-            }
-            bool allContinued = row.UsedCells() > 0;
-            for (Integer c = 0; c < row.UsedCells(); ++c) allContinued = allContinued && row.Cells[c].IsContinuation();
-            if (row.Height == 0 && allContinued) row.Height = 180;
-        }
-        p = std::max(p + 1, range.End.Par + 1);
-    }
-}
-
-// An INCLUDEPICTURE field whose picture the file holds keeps the picture
-// and loses its markers: the picture is not fetched again.
-void LoadLinkedPictures(TLoadContext& context) {
-    constexpr Byte IncludePictureType = 67;
-    TDoc& doc = context.Doc;
-    std::vector<TField*> stored;
-    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
-        TField* f = doc.Fields[i];
-        if (f->Kind == fkField && f->FieldType == IncludePictureType) stored.push_back(f);
-    }
-    if (stored.empty()) return;
-    doc.UpdateFieldIndex();
-    std::vector<std::pair<TField*, TDocRange>> removals;
-    for (TField* f : stored) {
-        const TDocRange range = f->Range;
-        if (range.Start.Par < 0 || range.Start.Par >= doc.ParCount()) continue;
-        const TMemory& codes = doc.Par(range.Start.Par)->Codes;
-        if (range.Start.Offset < 0 || range.Start.Offset >= codes.Size() || codes.Data()[range.Start.Offset] != ccShape)
-            continue;
-        removals.emplace_back(f, range);
-    }
-    for (auto it = removals.rbegin(); it != removals.rend(); ++it) doc.RemoveField(it->first, it->second);
-}
-
 void RepairListLevels(TLoadContext& context) {
     for (Integer i = 0; i < context.Doc.Lists.Count(); ++i) {
         TAutoList* list = context.Doc.Lists[i];
@@ -352,46 +274,6 @@ void RepairListLevels(TLoadContext& context) {
             if (qrv::FontCharsetOfIndex(font) == SYMBOL_CHARSET)
                 level.LevelText[0] = static_cast<WideChar>(level.LevelText[0] + 0xF000);
         }
-    }
-}
-
-// A wrap polygon keeps no vertex equal to the one before it, and no last
-// vertex that repeats the first (files close the outline that way).
-void CleanWrapPolygon(TMemory& polygon) {
-    const Integer count = polygon.Size() / 8;
-    if (count < 2) return;
-    std::vector<Integer> v(static_cast<std::size_t>(2 * count));
-    std::memcpy(v.data(), polygon.Data(), v.size() * sizeof(Integer));
-    std::vector<Integer> kept;
-    for (std::size_t i = 0; i < v.size(); i += 2) {
-        const std::size_t n = kept.size();
-        if (n >= 2 && kept[n - 2] == v[i] && kept[n - 1] == v[i + 1]) continue;
-        kept.push_back(v[i]);
-        kept.push_back(v[i + 1]);
-    }
-    const std::size_t n = kept.size();
-    if (n >= 4 && kept[n - 2] == kept[0] && kept[n - 1] == kept[1]) kept.resize(n - 2);
-    polygon.Clear();
-    polygon.AppendData(kept.data(), static_cast<Integer>(kept.size() * sizeof(Integer)));
-}
-
-// Every shape states its type first (a picture frame when it had none);
-// pictures of RTF-based formats keep their aspect ratio, and floating
-// pictures without a placement get one at the origin.
-void RepairShapes(TLoadContext& context) {
-    const Integer format = context.Options.Format;
-    for (Integer i = context.Doc.Shapes.Count() - 1; i >= 0; --i) {
-        TShape* shape = context.Doc.Shapes[i];
-        TShapeProps& props = *shape->Props;
-        const Integer type = props.HasProp(spShapeType) ? props.GetProp(spShapeType) : 75;
-        props.RemoveProp(spShapeType);
-        props.SetProp(spShapeType, type);
-        if (type != 75) continue;
-        if (props.WrapType != wtInline && !props.HasProp(spLayoutInCell)) props.SetProp(spLayoutInCell, 1);
-        if (props.WrapType == wtTight || props.WrapType == wtThrough) CleanWrapPolygon(props.Polygon);
-        else props.Polygon.Clear();
-        if ((format == fiRtf || format == fiEncrypted || format == fiWrite) && !props.HasProp(spLockAspectRatio))
-            props.SetProp(spLockAspectRatio, 1);
     }
 }
 
@@ -508,16 +390,4 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
             ownPar[slot] = v != UndefinedAttr ? v : fromPar[slot];
         }
     }
-}
-
-void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder) {
-    if (border.Style == 0 && defaultBorder) border = *defaultBorder;
-    if (border.Style == 0) {
-        border.Style = 255;
-        border.Width = 0;
-        return;
-    }
-    if (border.Style == 255) return;
-    if (border.Style > 1) border.Style = 1;
-    border.Width = std::clamp(border.Width, 10, 120);
 }

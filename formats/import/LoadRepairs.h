@@ -28,11 +28,25 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 void EndTextWithParagraphMark(TLoadContext& context);
 // The passes after reading, in order: unique bookmark names, the removal
 // list, the style pass, the old-style lists pass, the list-level pass,
-// linked pictures stored in the file, the shapes pass and the tables pass.
+// linked pictures, the shapes pass and the tables pass.
 void RunRepairPasses(TLoadContext& context);
 
+// Linked pictures (INCLUDEPICTURE fields): a picture the file holds keeps
+// its place and loses the field; otherwise the picture is read from the
+// local file or, with the option that allows it, downloaded (HTTP and
+// HTTPS only, each address once per load) and takes the field's place. A
+// picture that cannot be had leaves the field and its text as they are.
+void LoadLinkedPictures(TLoadContext& context);
+// Every shape states its type first (a picture frame when it had none);
+// floating pictures get a placement and their wrapping's behind-document
+// setting, pictures of RTF-based formats keep their aspect ratio.
+void RepairShapes(TLoadContext& context);
+// Tables whose rows, cells and borders the layout can trust (when a
+// reader asked for it by the tables-need-repair flag).
+void RepairTables(TLoadContext& context);
+
 // A border of style 0 takes the default (when given) or becomes none
-// (255) of width 0; other styles above 1 become 1; widths are kept in
+// (255) of width 0; a drawn border keeps its kind; widths are kept in
 // 10..120 twips.
 void NormalizeBorder(TTableBorder& border, const TTableBorder* defaultBorder);
 

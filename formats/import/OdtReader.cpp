@@ -18,7 +18,11 @@
 #include "formats/import/LoadContext.h"
 #include "formats/import/OdfValues.h"
 #include "foundation/fonts/FontManager.h"
+#include "formats/import/LoadRepairs.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/system/AppDataFolders.h"
 #include "platform/rtl/Exceptions.h"
@@ -99,6 +103,8 @@ bool TOdtReader::ReadPackage() {
     ReadMeta(meta->FindChild("office:meta"));
 
     DropEmptyLastSection(context_);
+    BindOutlineLinks();
+    if (chapterFields_) RetargetChapterFields();
     doc.SetFlag(sfFieldIndexStale, true);
     return true;
 }
@@ -338,7 +344,9 @@ void TOdtReader::ReadStyle(TXML* node, bool automatic, bool prefixed) {
     if (list == nullptr) return;
     TStyle style;
     style.Name = prefixed ? u"_zqv_" + name : name;
+    if (!node->GetAttribute("style:display-name", style.DisplayName) || style.DisplayName.empty()) style.DisplayName = name;
     node->GetAttribute("style:parent-style-name", style.Parent);
+    node->GetAttribute("style:next-style-name", style.Next);
     node->GetAttribute("style:master-page-name", style.MasterPage);
     Undefine(style.OwnChar);
     Undefine(style.OwnPar);
@@ -446,7 +454,82 @@ void TOdtReader::ReadStyles() {
         for (Integer i = 0; i < automatic->Count(); ++i)
             if (automatic->Child(i)->Tag == "style:style") ReadStyle(automatic->Child(i), true, root == styles_);
     }
+    // The outline numbering reaches the automatic styles through their
+    // parents, so it comes before they are resolved.
+    ReadOutlineStyle(common->FindChild("text:outline-style"));
+    FillStyleSheet();
     ResolveStyles(autoParStyles_, &parStyles_);
+}
+
+// The outline numbering becomes the document's first list; every common
+// style with an outline level is a member at that level. An outline that
+// numbers no level links no style: its headings would get empty labels.
+void TOdtReader::ReadOutlineStyle(TXML* node) {
+    if (node == XmlNilNode) return;
+    TDoc& doc = context_.Doc;
+    auto made = std::make_unique<TAutoList>();
+    for (Integer i = 0; i < node->Count(); ++i)
+        if (node->Child(i)->Tag == "text:outline-level-style") ReadListLevel(node->Child(i), *made);
+    TAutoList* list = made.get();
+    doc.Objects.Add(list);
+    doc.Lists.Add(std::move(made));
+    WideString name;
+    node->GetAttribute("style:name", name);
+    madeLists_.push_back(list);
+    listNames_.emplace_back(WideString(), name);
+    bool numbers = false;
+    for (const TListLevel& level : list->Levels)
+        numbers = numbers || (level.NumberFormat != lnfNoNumber && !level.LevelText.empty());
+    if (!numbers) return;
+    outlineList_ = list;
+    for (TStyle& style : parStyles_) {
+        const Integer outline = style.OwnPar[psOutlineLevel];
+        if (outline == UndefinedAttr || outline < 0 || outline >= 9) continue;
+        for (TParFormat* format : {&style.OwnPar, &style.Par}) {
+            (*format)[psList] = static_cast<Integer>(list->Handle());
+            (*format)[psListLevel] = outline;
+        }
+        const TParFormat& level = list->Levels[outline].ParFormat;
+        if (level[psLeftIndent] != UndefinedAttr) style.Par[psLeftIndent] = level[psLeftIndent];
+        if (level[psFirstIndent] != UndefinedAttr) style.Par[psFirstIndent] = level[psFirstIndent];
+    }
+}
+
+// The common paragraph styles become the document's style sheet, each
+// with what it sets itself (a relative size as the size it comes to), its
+// base and its next style; the file's default style is "Normal".
+void TOdtReader::FillStyleSheet() {
+    if (parStyles_.empty()) return;
+    TDoc& doc = context_.Doc;
+    TStyleList sheet(&doc);
+    const auto indexOf = [&](const WideString& name) -> Integer {
+        const TStyle* found = FindStyle(parStyles_, false, name);
+        return found ? static_cast<Integer>(found - parStyles_.data()) : -1;
+    };
+    for (const TStyle& read : parStyles_) {
+        auto style = std::make_unique<::TStyle>(&sheet);
+        const WideString& shown = read.Name == u"Standard" ? WideString(u"Normal") : read.DisplayName;
+        style->StoredName = style->DisplayName = WideToAnsiCP(shown, 1252);
+        style->BaseStyle = indexOf(read.Parent);
+        style->NextStyle = std::max<Integer>(0, indexOf(read.Next));
+        style->CharFormat = read.OwnChar;
+        if (style->CharFormat[csSize] != UndefinedAttr && style->CharFormat[csSize] < 0)
+            style->CharFormat[csSize] = read.Char[csSize];
+        style->ParFormat = read.OwnPar;
+        if (style->ParFormat[psTabTable] != UndefinedAttr && style->ParFormat[psTabTable] >= 0)
+            style->ParFormat[psTabTable] = read.Par[psTabTable];
+        sheet.Add(std::move(style));
+    }
+    ResolveStyleInheritance(sheet, context_.CurCharFormat, context_.CurParFormat);
+    doc.Styles->Assign(sheet);
+}
+
+Integer TOdtReader::StyleSheetIndex(const TStyle* style) const {
+    if (style == nullptr) return 0;
+    if (style >= parStyles_.data() && style < parStyles_.data() + parStyles_.size())
+        return static_cast<Integer>(style - parStyles_.data());
+    const TStyle* parent = FindStyle(parStyles_, false, style->Parent);
+    return parent ? static_cast<Integer>(parent - parStyles_.data()) : 0;
 }
 
 WideString TOdtReader::DataStyleToFormat(const WideString& name) const {

@@ -24,6 +24,7 @@ class TAutoList;
 class TField;
 class TPar;
 class TSection;
+class TShape;
 struct TLoadContext;
 
 class TOdtReader {
@@ -40,7 +41,9 @@ public:
 private:
     struct TStyle {
         WideString Name;
+        WideString DisplayName;
         WideString Parent;
+        WideString Next;
         WideString MasterPage;
         TCharFormat OwnChar{};
         TParFormat OwnPar{};
@@ -56,6 +59,11 @@ private:
     void ReadStyles();
     void ReadStyle(TXML* node, bool automatic, bool prefixed);
     void ResolveStyles(TStyles& styles, const TStyles* parents);
+    void ReadOutlineStyle(TXML* node);
+    void FillStyleSheet();
+    // The index in the document's style list of a common paragraph style,
+    // or of an automatic style's parent; 0 for none.
+    Integer StyleSheetIndex(const TStyle* style) const;
     const TStyle* FindStyle(const TStyles& styles, bool prefixed, const WideString& name) const;
     void ReadNoteConfiguration(TXML* node);
     void ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr);
@@ -73,6 +81,8 @@ private:
     void ReadListLevel(TXML* node, TAutoList& list);
     void ReadNote(TXML* node, bool endnote);
     void ReadFrame(TXML* node);
+    void ReadImage(TXML* image, Integer width, Integer height);
+    TShape* PackagePicture(AnsiString href);
     void ReadSection(TXML* node);
     void ReadBookmark(TXML* node);
     bool ReadField(TXML* node);
@@ -90,6 +100,8 @@ private:
     TPar* StoryPar(Integer index) const;
     void CloseObject(TField* object);
     void EndWithSectionBreak(TPar* par, TSection* section);
+    void BindOutlineLinks();
+    void RetargetChapterFields();
 
     TLoadContext& context_;
     TObjectList<TXML> trees_;
@@ -124,4 +136,12 @@ private:
     // Per list made here: its xml:id and list style name.
     std::vector<std::pair<WideString, WideString>> listNames_;
     std::vector<TAutoList*> madeLists_;
+    // The outline depth of the last table of contents, the one in force
+    // for each link made, and whether a chapter field was read.
+    Integer tocDepth_ = 9;
+    bool insideToc_ = false;
+    std::vector<std::pair<TField*, Integer>> linkDepths_;
+    bool chapterFields_ = false;
+    // The outline numbering when it numbers the headings.
+    TAutoList* outlineList_ = nullptr;
 };

@@ -3,21 +3,34 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "formats/export/UnpackedZip.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/OdfValues.h"
 #include "formats/import/OdtReader.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
+#include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -260,6 +273,16 @@ void TOdtReader::ReadHyperlink(TXML* node) {
     const AnsiString target = qrv::FromWide(href.substr(0, hash), CP_UTF8);
     const AnsiString bookmark = hash == WideString::npos ? AnsiString() : qrv::FromWide(href.substr(hash + 1), CP_UTF8);
     TField* field = CreateImportedField(context_, BuildHyperlinkInstruction(target, bookmark, WideString()), ftHYPERLINK, false);
+    if (field != nullptr) linkDepths_.emplace_back(field, tocDepth_);
+    // A link shows in the link format of the options; the entries of a
+    // table of contents keep their own.
+    const TCharFormat savedRun = runFormat_, savedBase = baseFormat_;
+    if (field != nullptr && !insideToc_) {
+        const TCharFormat& link = Options.Edit.HyperlinkFormat;
+        for (Integer slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (link[slot] != UndefinedAttr) runFormat_[slot] = link[slot];
+        FlushCharFormat();
+    }
     TPar* start = context_.CurPar;
     const Integer before = start->Codes.Size();
     ReadChildren(node);
@@ -268,6 +291,9 @@ void TOdtReader::ReadHyperlink(TXML* node) {
         start->Content.AppendByte(' ');
         start->Codes.AppendByte(' ');
     }
+    runFormat_ = savedRun;
+    baseFormat_ = savedBase;
+    FlushCharFormat();
     CloseObject(field);
 }
 
@@ -312,7 +338,13 @@ void TOdtReader::ReadParagraph(TXML* node) {
     if (!style && !parStyles_.empty()) style = &parStyles_.front();
     TParFormat format = style ? style->Par : context_.CurParFormat;
     format[psOutlineLevel] = outline;
-    format[psStyle] = DefaultParFormat[psStyle];
+    format[psStyle] = StyleSheetIndex(style);
+    // Only headings are numbered by the outline; a plain paragraph of a
+    // heading style is not.
+    if (outline == 9 && outlineList_ != nullptr && format[psList] == static_cast<Integer>(outlineList_->Handle())) {
+        format[psList] = DefaultParFormat[psList];
+        format[psListLevel] = DefaultParFormat[psListLevel];
+    }
     baseFormat_ = style ? style->Char : context_.CurCharFormat;
 
     // List membership and the level's indents.
@@ -479,6 +511,20 @@ void TOdtReader::ReadListLevel(TXML* node, TAutoList& list) {
         level.LevelText = text;
         level.NumberFormat = lnfFirstBullet;
     } else if (image) {
+        // The picture's label is as high as the picture: the smallest size
+        // whose font (85 percent of it) is at least the picture's height.
+        WideString href;
+        if (node->GetAttribute("xlink:href", href)) {
+            if (TShape* picture = PackagePicture(qrv::FromWide(href, CP_UTF8))) {
+                level.PictureBullet = picture;
+                const Integer height = TwipsToPixels(picture->Props->Height);
+                for (Integer points = 2; points <= 2000; ++points)
+                    if (-HalfPointsToFontHeight(PercentOf(2 * points, 85)) >= height) {
+                        level.CharFormat[csSize] = 2 * points;
+                        break;
+                    }
+            }
+        }
         level.LevelText = WideString(1, WideChar(0xF0B7));
         level.NumberFormat = lnfFirstBullet;
     } else {
@@ -641,9 +687,70 @@ void TOdtReader::ReadNote(TXML* node, bool endnote) {
 // --- Frames and sections ---------------------------------------------------------------
 
 void TOdtReader::ReadFrame(TXML* node) {
+    WideString width, height;
+    TXML* image = node->FindChild("draw:image");
+    if (node->GetAttribute("svg:width", width) && node->GetAttribute("svg:height", height))
+        ReadImage(image, OdfLengthToTwips(qrv::FromWide(width, CP_UTF8)), OdfLengthToTwips(qrv::FromWide(height, CP_UTF8)));
     // The text of a text box follows the paragraph that holds it.
     TXML* box = node->FindChild("draw:text-box");
     if (box != XmlNilNode) ReadChildren(box);
+}
+
+// A picture shape of the package entry that href names, or nullptr.
+// Entries are named from the package's root; a path that leaves the
+// package or names another place is not looked for.
+TShape* TOdtReader::PackagePicture(AnsiString href) {
+    while (href.rfind("./", 0) == 0) href.erase(0, 2);
+    if (href.empty() || href[0] == '/' || href.find("..") != AnsiString::npos || href.find(':') != AnsiString::npos)
+        return nullptr;
+    TUnpackedZip* zip = context_.Package.Zip();
+    if (zip == nullptr) return nullptr;
+    const std::size_t dot = href.rfind('.');
+    const std::size_t slash = href.rfind('/');
+    const bool hasExtension = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash);
+    const AnsiString file = MakeTempFileName(hasExtension ? href.substr(dot) : AnsiString(".tmp"));
+    TShape* shape = nullptr;
+    try {
+        if (zip->ExtractFile(context_.Package.Folder() + href, file))
+            shape = context_.Doc.CreateShapeFromFile(file, pkDetect, cfSilent | cfLazy);
+    } catch (const Exception&) {
+        shape = nullptr;
+    }
+    DeleteFile(file);
+    return shape;
+}
+
+// The picture of a frame (an embedded object's replacement picture too)
+// goes inline into the paragraph at the frame's size; a web address
+// becomes a linked picture that the repairs fetch.
+void TOdtReader::ReadImage(TXML* image, Integer width, Integer height) {
+    WideString wideHref;
+    if (!image->GetAttribute("xlink:href", wideHref) || wideHref.empty()) return;
+    AnsiString href = qrv::FromWide(wideHref, CP_UTF8);
+    TDoc& doc = context_.Doc;
+    TPar* par = context_.CurPar;
+    AnsiString lower = href.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) {
+        TField* field = doc.AddField(std::make_unique<TField>(fkField, IncludePictureFieldType));
+        field->Instruction = u"INCLUDEPICTURE \"" + EscapeFieldArgument(wideHref) + u"\"";
+        AppendContentTag(par->Content, tcOpenObject, field->Handle());
+        par->Content.AppendByte(' ');
+        par->Codes.AppendByte(' ');
+        AppendContentTag(par->Content, tcCloseObject, field->Handle());
+        return;
+    }
+    TShape* shape = PackagePicture(href);
+    if (shape == nullptr) return;
+    TShapeProps& props = *shape->Props;
+    const auto scale = [](Integer goal, Integer natural) {
+        if (natural <= 0) return 100;
+        return static_cast<Integer>(std::clamp<long long>((static_cast<long long>(goal) * 100 + natural / 2) / natural, 1, 1000));
+    };
+    props.ScaleX = scale(width, props.Width);
+    props.ScaleY = scale(height, props.Height);
+    AppendContentTag(par->Content, tcShape, shape->Handle());
+    par->Codes.AppendByte(ccShape);
 }
 
 void TOdtReader::ReadSection(TXML* node) {
@@ -885,10 +992,19 @@ bool TOdtReader::ReadField(TXML* node) {
             WideString level = u"1";
             node->GetAttribute("text:outline-level", level);
             instruction = u"STYLEREF \"Heading " + level + u"\"";
+            chapterFields_ = true;
         }
         if (node->Tag == "text:table-of-content") {
-            // Its entries are paragraphs of their own.
-            ReadChildren(node->FindChild("text:index-body"));
+            // Its entries are the field's result, paragraphs of their own;
+            // the links they hold go to headings down to its depth.
+            instruction = u"TOC \\h \\o \"1-9\"";
+            tocDepth_ = std::clamp<Integer>(IntegerOr(node->FindChild("text:table-of-content-source"), "text:outline-level", 9), 0, 9);
+            TField* field = CreateImportedField(context_, instruction, f.Type, false);
+            const bool saved = insideToc_;
+            insideToc_ = true;
+            if (field == nullptr) ReadChildren(node->FindChild("text:index-body"));
+            else ReadFieldResult(node->FindChild("text:index-body"), field);
+            insideToc_ = saved;
             return true;
         }
         TField* field = CreateImportedField(context_, instruction, f.Type, false);
@@ -897,4 +1013,100 @@ bool TOdtReader::ReadField(TXML* node) {
         return true;
     }
     return false;
+}
+
+// --- After the body --------------------------------------------------------------------
+
+// A link to a heading names the heading's text and "|outline", which no
+// bookmark holds: each such link, in order, gets a new bookmark "h" and a
+// number at the start of the next heading within its depth.
+void TOdtReader::BindOutlineLinks() {
+    TDoc& doc = context_.Doc;
+    std::set<WideString> names;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkBookmark) names.insert(doc.Fields[i]->Instruction);
+    struct TLink {
+        TField* Field;
+        Integer Depth;
+        AnsiString Target;
+        WideString Tip;
+    };
+    std::vector<TLink> links;
+    for (const auto& [field, depth] : linkDepths_) {
+        AnsiString target, bookmark;
+        WideString tip;
+        ParseHyperlinkInstruction(field->Instruction, target, bookmark, tip);
+        const std::size_t n = bookmark.size();
+        if (n <= 8 || bookmark.compare(n - 8, 8, "|outline") != 0 || names.count(qrv::ToWide(bookmark, CP_UTF8)) != 0)
+            continue;
+        links.push_back({field, depth, target, tip});
+    }
+    std::size_t next = 0;
+    Integer number = 0;
+    // The reader's paragraphs are the main text's until the driver adds
+    // the other stories.
+    const Integer last = doc.ParCount() - 1;
+    for (Integer p = 0; p <= last && next < links.size(); ++p) {
+        TPar* par = doc.Par(p);
+        const Integer outline = par->Format[psOutlineLevel];
+        if (outline == UndefinedAttr || outline >= links[next].Depth) continue;
+        WideString name;
+        do {
+            const std::string digits = std::to_string(++number);
+            name = u"h" + WideString(digits.begin(), digits.end());
+        } while (names.count(name) != 0);
+        names.insert(name);
+        auto made = std::make_unique<TField>(fkBookmark, 0);
+        made->Instruction = name;
+        TField* bookmark = doc.AddField(std::move(made));
+        TMemory tags;
+        AppendContentTag(tags, tcOpenObject, bookmark->Handle());
+        AppendContentTag(tags, tcCloseObject, bookmark->Handle());
+        par->Content.InsertData(tags.Data(), 0, tags.Size());
+        const TLink& link = links[next++];
+        link.Field->Instruction = BuildHyperlinkInstruction(link.Target, qrv::FromWide(name, CP_UTF8), link.Tip);
+    }
+    if (number > 0) doc.SetFlag(sfFieldIndexStale, true);
+}
+
+// A chapter field names "Heading" and its level; it comes to name the
+// style that most headings of that level use.
+void TOdtReader::RetargetChapterFields() {
+    TDoc& doc = context_.Doc;
+    const TStyleList& styles = *doc.Styles;
+    std::vector<Integer> uses(static_cast<std::size_t>(styles.Count()), 0);
+    // The reader's paragraphs are the main text's until the driver adds
+    // the other stories.
+    const Integer last = doc.ParCount() - 1;
+    for (Integer p = 0; p <= last; ++p) {
+        const Integer index = doc.Par(p)->Format[psStyle];
+        if (index >= 0 && index < styles.Count()) ++uses[static_cast<std::size_t>(index)];
+    }
+    Integer picked[9];
+    Integer best[9];
+    std::fill(std::begin(picked), std::end(picked), -1);
+    std::fill(std::begin(best), std::end(best), 0);
+    for (Integer i = styles.Count() - 1; i >= 0; --i) {
+        TParFormat resolved;
+        styles.Get(i)->GetEffectiveFormats(nullptr, &resolved, 0);
+        const Integer outline = resolved[psOutlineLevel];
+        if (outline < 0 || outline >= 9) continue;
+        if (picked[outline] < 0 || uses[static_cast<std::size_t>(i)] > best[outline]) {
+            picked[outline] = i;
+            best[outline] = uses[static_cast<std::size_t>(i)];
+        }
+    }
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        TField* field = doc.Fields[i];
+        if (field->Kind != fkField || field->FieldType != ftSTYLEREF) continue;
+        Integer index = -1;
+        bool insertNumber = false;
+        AnsiString name;
+        ParseStyleRefInstruction(&styles, field->Instruction, index, insertNumber, name);
+        if (index < 0) continue;
+        const AnsiString& shown = styles.Get(index)->DisplayName;
+        const Integer level = shown.empty() ? -1 : shown.back() - '1';
+        if (level < 0 || level > 8 || picked[level] < 0) continue;
+        field->Instruction = u"STYLEREF \"" + AnsiToWideCP(styles.Get(picked[level])->DisplayName, 1252) + u"\"";
+    }
 }

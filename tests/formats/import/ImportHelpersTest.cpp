@@ -55,7 +55,8 @@ TEST(LoadRepairs, BordersAreNormalised) {
     };
     const TTableBorder fallback{30, 1, 0};
     for (const Case& c : {Case{"thin", {2, 1, 0}, false, 1, 10}, Case{"thick", {200, 1, 0}, false, 1, 120},
-                          Case{"double becomes single", {40, 7, 0}, false, 1, 40},
+                          Case{"double stays double", {40, 3, 0}, false, 3, 40},
+                          Case{"dotted keeps its kind", {200, 7, 0}, false, 7, 120},
                           Case{"none stays", {40, 255, 0}, false, 255, 40},
                           Case{"unset without default", {40, 0, 0}, false, 255, 0},
                           Case{"unset takes the default", {40, 0, 0}, true, 1, 30}}) {

@@ -4,18 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadRepairs.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/settings/Options.h"
 #include "foundation/text/WideStringList.h"
+#include "platform/sys/WebDownload.h"
+#include "platform/text/CodePage.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -23,6 +30,7 @@ namespace {
 
 using qrv::test::TRecordedPrompts;
 using qrv::test::TSaveDoc;
+using qrv::test::PngBytes;
 
 bool LoadRtf(TDoc& doc, const std::string& rtf, const TWideStringList* reserved = nullptr) {
     const std::string path = qrv::test::WriteSandboxFile("repair.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
@@ -32,6 +40,24 @@ bool LoadRtf(TDoc& doc, const std::string& rtf, const TWideStringList* reserved 
     options.Format = fiRtf;
     options.ReservedBookmarkNames = reserved;
     return doc.Load(options, prompts.Prompts);
+}
+
+// Bytes as RTF picture data.
+std::string Hex(const std::vector<Byte>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const Byte b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::string FieldInstructions(const TDoc& doc) {
+    std::string out;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkField) out += qrv::FromWide(doc.Fields[i]->Instruction, CP_UTF8) + ";";
+    return out;
 }
 
 // The chain of bases from a style, cut when it comes back (a loop left
@@ -179,6 +205,157 @@ TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
              EXPECT_EQ(rows[1]->Record.Height, 180);
              EXPECT_FALSE(rows[2]->Record.HeaderRow);
              EXPECT_FALSE(rows[3]->Record.HeaderRow) << "no header row after a body row";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{false};
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "}"));
+        c.check(doc);
+    }
+}
+
+
+TEST(LoadRepairs, LinkedPicturesAreFetchedOnceOrKeepTheirField) {
+    const std::vector<Byte> png = PngBytes(4, 2, [](int, int) { return 0x0000FFu; });
+    const std::string local = qrv::test::WriteSandboxFile("linked picture.png", png);
+    std::map<std::string, int> asked;
+    const TWebFetcher previous = SetWebFetcher([&](const AnsiString& url, const TWebDownloadLimits&, AnsiString& bytes) {
+        ++asked[url];
+        if (url.find("missing") != AnsiString::npos) return false;
+        bytes.assign(png.begin(), png.end());
+        return true;
+    });
+    // The options and the network come back however the test ends.
+    struct TRestore {
+        Word Flags = Options.LoadSave.Flags;
+        TWebFetcher Fetcher;
+        ~TRestore() {
+            Options.LoadSave.Flags = Flags;
+            SetWebFetcher(Fetcher);
+        }
+    } restore{Options.LoadSave.Flags, previous};
+    const Word savedFlags = restore.Flags;
+    const auto field = [](const std::string& address) {
+        return "{\\field{\\*\\fldinst INCLUDEPICTURE \"" + address + "\" \\\\d}{\\fldrslt x}}";
+    };
+    struct Case {
+        const char* name;
+        bool downloads;
+        std::string body;
+        Integer shapes;
+        std::string fields;
+        std::map<std::string, int> asked;
+    };
+    const std::string web = "https://example.org/p.png";
+    const std::vector<Case> cases = {
+        {"each web address is fetched once", true, field(web) + " " + field(web) + " " + field("http://example.org/missing.png"),
+         2, "INCLUDEPICTURE \"http://example.org/missing.png\" \\d;", {{web, 1}, {"http://example.org/missing.png", 1}}},
+        {"without the download option the web is not asked", false, field(web), 0, "INCLUDEPICTURE \"" + web + "\" \\d;", {}},
+        {"a local file is read", false, field("file://" + local), 1, "", {}},
+        {"a missing local file keeps the field", false, field("/no/such/picture.png"), 0,
+         "INCLUDEPICTURE \"/no/such/picture.png\" \\d;", {}},
+        {"other schemes are not fetched", true, field("ftp://example.org/p.png"), 0,
+         "INCLUDEPICTURE \"ftp://example.org/p.png\" \\d;", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        Options.LoadSave.Flags = c.downloads ? Word(savedFlags | 0x0200) : Word(savedFlags & ~0x0200);
+        TSaveDoc d;
+        TDoc doc{false};
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "\\par}"));
+        EXPECT_EQ(doc.Shapes.Count(), c.shapes);
+        EXPECT_EQ(FieldInstructions(doc), c.fields);
+        EXPECT_EQ(asked, c.asked);
+        // A picture takes the place of the field's first character.
+        const TMemory& codes = doc.Par(0)->Codes;
+        Integer pictures = 0, kept = 0;
+        for (Integer i = 0; i < codes.Size(); ++i) {
+            pictures += codes.Data()[i] == ccShape;
+            kept += codes.Data()[i] == 'x';
+        }
+        EXPECT_EQ(pictures, c.shapes);
+        EXPECT_EQ(pictures + kept, Integer(std::count(c.body.begin(), c.body.end(), '{')) / 3);
+    }
+}
+
+TEST(LoadRepairs, FloatingPicturesStandBehindTheTextOnlyWithoutWrapping) {
+    const std::string pict = "{\\pict\\pngblip\\picwgoal300\\pichgoal150 " + Hex(PngBytes(4, 2, [](int, int) { return 0u; })) + "}";
+    const auto shape = [&](int wrap) {
+        return "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright300\\shpbottom150\\shpwr" + std::to_string(wrap) +
+               "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\sp{\\sn pib}{\\sv " + pict + "}}}}";
+    };
+    const struct {
+        const char* name;
+        int wrap;
+        bool behind;
+    } cases[] = {{"square", 2, false}, {"top and bottom", 1, false}, {"no wrapping", 3, true}, {"tight", 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{false};
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi a" + shape(c.wrap) + "b\\par}"));
+        ASSERT_EQ(doc.Shapes.Count(), 1);
+        const TShapeProps& props = *doc.Shapes[0]->Props;
+        EXPECT_EQ(props.WrapType, c.wrap);
+        EXPECT_EQ(props.HasProp(spBehindDocument), c.behind);
+        EXPECT_EQ(props.PairId(0), spShapeType);
+    }
+}
+
+TEST(LoadRepairs, TablesLineUpKeepTheirBorderKindsAndEndTheirStories) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::function<void(TDoc&)> check;
+    };
+    const auto row = [](const std::string& cells) { return "\\trowd" + cells + "\\intbl a\\cell b\\cell\\row"; };
+    const std::vector<Case> cases = {
+        {"edges within three twips of the grid line up",
+         row("\\cellx1000\\cellx2000") + row("\\cellx1002\\cellx2000") + row("\\cellx1000\\cellx1998") + "\\pard end\\par",
+         [](TDoc& doc) {
+             TDocRange range;
+             std::vector<TTableRow*> rows;
+             ASSERT_TRUE(doc.GetTableRowList(0, range, rows));
+             ASSERT_EQ(rows.size(), 3u);
+             for (const TTableRow* r : rows) {
+                 EXPECT_EQ(r->Record.Cells[0].Right, 1000);
+                 EXPECT_EQ(r->Record.Cells[1].Right, 2000);
+             }
+         }},
+        {"borders keep their kind, widths are bounded and missing ones are none",
+         row("\\clbrdrt\\brdrdb\\brdrw15\\clbrdrl\\brdrs\\brdrw2\\clbrdrb\\brdrdot\\brdrw200\\cellx1000\\cellx2000") +
+             "\\pard end\\par",
+         [](TDoc& doc) {
+             TDocRange range;
+             std::vector<TTableRow*> rows;
+             ASSERT_TRUE(doc.GetTableRowList(0, range, rows));
+             const TTableBorder* b = rows[0]->Record.Cells[0].Borders;
+             EXPECT_EQ(b[tbTop].Style, 3) << "a double border stays double";
+             EXPECT_EQ(b[tbTop].Width, 15);
+             EXPECT_EQ(b[tbLeft].Width, 10);
+             EXPECT_EQ(b[tbBottom].Style, 6);
+             EXPECT_EQ(b[tbBottom].Width, 120);
+             EXPECT_EQ(b[tbRight].Style, 255);
+             EXPECT_EQ(rows[0]->Record.Cells[1].Borders[tbTop].Style, 255);
+         }},
+        {"a table at the end of a footnote gets a plain paragraph after it",
+         "text{\\footnote\\pard\\plain\\chftn " + row("\\cellx1000\\cellx2000") + "}\\par",
+         [](TDoc& doc) {
+             ASSERT_EQ(doc.StoryCounts[stFootnotes], 4);
+             const Integer last = doc.GetStoryLastPar(stFootnotes);
+             EXPECT_EQ(doc.Par(last - 1)->Codes.Data()[0], ccRowEnd);
+             EXPECT_EQ(doc.Par(last)->Format[psTableLevel], 0);
+             EXPECT_EQ(doc.Par(last)->Codes.Size(), 1);
+             EXPECT_EQ(doc.Par(last)->Codes.Data()[0], ccParEnd);
+             // The note's text still ends in its story, now after the table.
+             doc.UpdateFieldIndex();
+             for (Integer i = 0; i < doc.Fields.Count(); ++i)
+                 if (doc.Fields[i]->Kind == fkNoteText) {
+                     EXPECT_EQ(doc.Fields[i]->Range.End.Par, last);
+                 }
          }},
     };
     for (const Case& c : cases) {

@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "document/model/AutoList.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/StyleList.h"
 #include "document/structure/Field.h"
 #include "formats/import/OdfValues.h"
 #include "platform/text/CharSets.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
+#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -22,15 +29,18 @@ const char* const Namespaces =
     "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
 
 // An ODT package: the body of office:text, content.xml's automatic styles,
 // and styles.xml's common styles, automatic styles and master styles.
 std::string MakeOdt(const std::string& body, const std::string& automatic = std::string(),
                     const std::string& styles = std::string(), const std::string& stylesAutomatic = std::string(),
-                    const std::string& masters = std::string()) {
-    return MakePackage(
-        "test.odt",
+                    const std::string& masters = std::string(),
+                    const std::map<std::string, std::string>& files = std::map<std::string, std::string>()) {
+    std::map<std::string, std::string> parts = files;
+    parts.insert(
         {{"mimetype", "application/vnd.oasis.opendocument.text"},
          {"content.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content " + std::string(Namespaces) +
                              "><office:automatic-styles>" + automatic +
@@ -40,6 +50,7 @@ std::string MakeOdt(const std::string& body, const std::string& automatic = std:
                             "><office:styles>" + styles + "</office:styles><office:automatic-styles>" + stylesAutomatic +
                             "</office:automatic-styles><office:master-styles>" + masters +
                             "</office:master-styles></office:document-styles>"}});
+    return MakePackage("test.odt", parts);
 }
 
 class OdtReader : public testing::Test {
@@ -152,7 +163,9 @@ TEST_F(OdtReader, ListsNestAndContinue) {
 }
 
 TEST_F(OdtReader, NotesFieldsAndMasterPages) {
-    ASSERT_TRUE(Open(MakeOdt(
+    const TCharFormat savedLink = Options.Edit.HyperlinkFormat;
+    Options.Edit.HyperlinkFormat[csUnderline] = 1;
+    const bool opened = Open(MakeOdt(
         "<text:p>see<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
         "<text:note-body><text:p>the note</text:p></text:note-body></text:note>"
         "<text:note text:note-class=\"endnote\"><text:note-citation text:label=\"*\">*</text:note-citation>"
@@ -165,8 +178,12 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
         "</style:page-layout>",
         "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header><text:p>Head "
         "<text:page-number/></text:p></style:header><style:footer-left><text:p>Left foot</text:p></style:footer-left>"
-        "</style:master-page>")));
+        "</style:master-page>"));
+    Options.Edit.HyperlinkFormat = savedLink;
+    ASSERT_TRUE(opened);
     EXPECT_EQ(Story(stMain), (std::vector<std::string>{"see^16* page ilink"}));
+    EXPECT_EQ(FormatAt(0, 12)[csUnderline], 1) << "a link takes the options' link format";
+    EXPECT_EQ(FormatAt(0, 8)[csUnderline], 0);
     EXPECT_EQ(Story(stFootnotes), (std::vector<std::string>{"^16the note"}));
     EXPECT_EQ(Story(stEndnotes), (std::vector<std::string>{"* "}));  // an empty note keeps its mark and a blank
     EXPECT_EQ(Story(stHeadersFooters), (std::vector<std::string>{"Head  ", "Left foot"}));
@@ -182,6 +199,200 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
     for (Integer i = 0; i < doc.Fields.Count(); ++i)
         if (doc.Fields.Get(i)->Kind == fkField) instructions.push_back(qrv::FromWide(doc.Fields.Get(i)->Instruction, CP_UTF8));
     EXPECT_EQ(instructions, (std::vector<std::string>{"PAGE", "PAGE \\* roman", "HYPERLINK \"https://example.org/\" \\l \"part\""}));
+}
+
+TEST_F(OdtReader, FramesBringTheirPicturesInline) {
+    const std::vector<Byte> png = PngBytes(8, 4, [](int, int) { return 0x00FF00u; });
+    const std::string picture(png.begin(), png.end());
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p>a<draw:frame svg:width=\"0.5in\" svg:height=\"0.25in\"><draw:image xlink:href=\"Pictures/p.png\"/>"
+        "</draw:frame>b</text:p>"
+        "<text:p><draw:frame svg:width=\"60pt\" svg:height=\"3pt\"><draw:object xlink:href=\"./Object 1\"/>"
+        "<draw:image xlink:href=\"./ObjectReplacements/Object 1\"/></draw:frame></text:p>"
+        "<text:p>c<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"../outside.png\"/></draw:frame>"
+        "<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame>"
+        "<draw:frame><draw:image xlink:href=\"Pictures/p.png\"/></draw:frame>d</text:p>"
+        "<text:p>e<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"https://example.org/p.png\"/>"
+        "</draw:frame></text:p>"
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>item</text:p></text:list-item></text:list>",
+        "<text:list-style style:name=\"L1\"><text:list-level-style-image text:level=\"1\" xlink:href=\"Pictures/p.png\"/>"
+        "<text:list-level-style-image text:level=\"2\" xlink:href=\"Pictures/missing.png\"/></text:list-style>",
+        std::string(), std::string(), std::string(),
+        {{"Pictures/p.png", picture}, {"ObjectReplacements/Object 1", picture}})));
+    const std::vector<std::string> codes{"a\nb", "\n", "cd", "e ", "item"};
+    for (Integer p = 0; p < 5; ++p)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Par(p)->Codes.Data()), std::size_t(doc.Par(p)->Codes.Size() - 1)),
+                  codes[std::size_t(p)]) << p;
+    // A picture bullet is a shape of its own, out of the text, and sizes
+    // its label to the picture's height; a missing one leaves a plain
+    // bullet.
+    ASSERT_EQ(doc.Lists.Count(), 1);
+    const TListLevel& pictured = doc.Lists[0]->Levels[0];
+    ASSERT_NE(pictured.PictureBullet, nullptr);
+    EXPECT_EQ(pictured.NumberFormat, lnfFirstBullet);
+    EXPECT_GE(pictured.CharFormat[csSize], 4);
+    EXPECT_LE(pictured.CharFormat[csSize], 12);
+    EXPECT_EQ(doc.Lists[0]->Levels[1].PictureBullet, nullptr);
+    EXPECT_EQ(doc.Lists[0]->Levels[1].LevelText, WideString(1, WideChar(0xF0B7)));
+    ASSERT_EQ(doc.Shapes.Count(), 3);
+    const struct {
+        Integer ScaleX, ScaleY;
+    } scales[] = {{600, 600}, {1000, 100}};  // 720 x 360 twips, and 1200 x 60 limited to 1000 percent
+    for (Integer i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TShapeProps& props = *doc.Shapes[i]->Props;
+        EXPECT_EQ(props.Width, 120);
+        EXPECT_EQ(props.WrapType, wtInline);
+        EXPECT_EQ(props.ScaleX, scales[i].ScaleX);
+        EXPECT_EQ(props.ScaleY, scales[i].ScaleY);
+    }
+    // A picture on the web stays a linked picture while downloads are off.
+    ASSERT_EQ(doc.Fields.Count(), 1);
+    EXPECT_EQ(qrv::FromWide(doc.Fields[0]->Instruction, CP_UTF8), "INCLUDEPICTURE \"https://example.org/p.png\"");
+}
+
+TEST_F(OdtReader, ParagraphStylesBecomeTheStyleSheet) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:h text:outline-level=\"1\" text:style-name=\"P1\">Head</text:h><text:p text:style-name=\"Standard\">body</text:p>"
+        "<text:p text:style-name=\"Quote\">quoted</text:p><text:p text:style-name=\"Unknown\">plain</text:p>",
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Heading_20_1\">"
+        "<style:paragraph-properties fo:text-align=\"center\"/></style:style>",
+        "<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"10pt\"/></style:default-style>"
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"12pt\"/>"
+        "</style:style>"
+        "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" "
+        "style:parent-style-name=\"Standard\" style:next-style-name=\"Standard\" style:default-outline-level=\"1\">"
+        "<style:text-properties fo:font-weight=\"bold\" fo:font-size=\"150%\"/></style:style>"
+        "<style:style style:name=\"Quote\" style:family=\"paragraph\" style:parent-style-name=\"Quote\">"
+        "<style:paragraph-properties fo:margin-left=\"1in\"/></style:style>")));
+    const TStyleList& styles = *doc.Styles;
+    ASSERT_GE(styles.Count(), 3);
+    const struct {
+        const char* Name;
+        Integer Base, Next, Size, Bold, Outline;
+    } expected[] = {{"Normal", -1, 0, 24, UndefinedAttr, UndefinedAttr},
+                    {"Heading 1", 0, 0, 36, 1, 0},
+                    {"Quote", -1, 0, UndefinedAttr, UndefinedAttr, UndefinedAttr}};
+    for (Integer i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].Name);
+        const TStyle& style = *styles.Get(i);
+        EXPECT_EQ(style.DisplayName, expected[i].Name);
+        EXPECT_EQ(style.BaseStyle, expected[i].Base) << "a style based on itself has no base";
+        EXPECT_EQ(style.NextStyle, expected[i].Next);
+        EXPECT_EQ(style.CharFormat[csSize], expected[i].Size) << "a relative size is kept as the size it comes to";
+        EXPECT_EQ(style.CharFormat[csBold], expected[i].Bold);
+        EXPECT_EQ(style.ParFormat[psOutlineLevel], expected[i].Outline);
+        EXPECT_EQ(style.ParFormat[psStyle], i);
+    }
+    // Paragraphs name their style (an automatic style its parent) and keep
+    // their formats in full.
+    const Integer parStyles[] = {1, 0, 2, 0};
+    for (Integer p = 0; p < 4; ++p) EXPECT_EQ(doc.Par(p)->Format[psStyle], parStyles[p]) << p;
+    EXPECT_EQ(doc.Par(0)->Format[psAlignment], 1);
+    EXPECT_EQ(FormatAt(0, 1)[csBold], 1);
+    EXPECT_EQ(FormatAt(0, 1)[csSize], 36);
+    EXPECT_EQ(doc.Par(2)->Format[psLeftIndent], 1440);
+}
+
+TEST_F(OdtReader, OutlineNumberingNumbersTheHeadingStyles) {
+    const std::string styles =
+        "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" "
+        "style:default-outline-level=\"1\"/>"
+        "<style:style style:name=\"Heading_20_2\" style:display-name=\"Heading 2\" style:family=\"paragraph\" "
+        "style:default-outline-level=\"2\"/>";
+    const std::string body =
+        "<text:h text:outline-level=\"1\" text:style-name=\"Heading_20_1\">One</text:h><text:p>text</text:p>"
+        "<text:h text:outline-level=\"2\" text:style-name=\"Heading_20_2\">One.one</text:h>";
+    const std::string numbered =
+        "<text:outline-style style:name=\"Outline\"><text:outline-level-style text:level=\"1\" style:num-format=\"1\" "
+        "style:num-suffix=\".\"/><text:outline-level-style text:level=\"2\" style:num-format=\"1\" text:display-levels=\"2\">"
+        "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+        "<style:list-level-label-alignment fo:margin-left=\"0.5in\" fo:text-indent=\"-0.5in\"/></style:list-level-properties>"
+        "</text:outline-level-style></text:outline-style>";
+    const std::string unnumbered =
+        "<text:outline-style style:name=\"Outline\"><text:outline-level-style text:level=\"1\" style:num-format=\"\"/>"
+        "<text:outline-level-style text:level=\"2\" style:num-format=\"\"/></text:outline-style>";
+    {
+        SCOPED_TRACE("numbered");
+        ASSERT_TRUE(Open(MakeOdt(body, std::string(), styles + numbered)));
+        ASSERT_GE(doc.Lists.Count(), 1);
+        const TAutoList& outline = *doc.Lists[0];
+        EXPECT_EQ(outline.Levels[0].LevelText, (WideString{0, u'.'}));
+        EXPECT_EQ(outline.Levels[1].LevelText, (WideString{0, u'.', 1}));
+        const Integer handle = Integer(outline.Handle());
+        const struct {
+            Integer List, Level, Left;
+        } pars[] = {{handle, 0, 0}, {UndefinedAttr, UndefinedAttr, 0}, {handle, 1, 720}};
+        for (Integer p = 0; p < 3; ++p) {
+            SCOPED_TRACE(p);
+            const Integer list = doc.Par(p)->Format[psList];
+            EXPECT_EQ(list == 0 ? UndefinedAttr : list, pars[p].List);
+            if (pars[p].List != UndefinedAttr) {
+                EXPECT_EQ(doc.Par(p)->Format[psListLevel], pars[p].Level);
+            }
+            EXPECT_EQ(doc.Par(p)->Format[psLeftIndent], pars[p].Left);
+        }
+        EXPECT_EQ(doc.Styles->Get(1)->ParFormat[psList], handle);
+    }
+    {
+        SCOPED_TRACE("without numbers the headings stay out of the list");
+        TDoc other{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(other, MakeOdt(body, std::string(), styles + unnumbered), shown, fiOdt));
+        for (Integer p = 0; p < 3; ++p) {
+            const Integer list = other.Par(p)->Format[psList];
+            EXPECT_TRUE(list == 0 || list == UndefinedAttr) << p;
+        }
+    }
+}
+
+TEST_F(OdtReader, OutlineLinksAndChapterFieldsFindTheirHeadings) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:table-of-content text:name=\"Contents\"><text:table-of-content-source text:outline-level=\"2\"/>"
+        "<text:index-body><text:p><text:a xlink:href=\"#Introduction|outline\">Introduction</text:a></text:p>"
+        "<text:p><text:a xlink:href=\"#Details|outline\">Details</text:a></text:p></text:index-body>"
+        "</text:table-of-content>"
+        "<text:h text:outline-level=\"3\" text:style-name=\"Sub\">Too deep</text:h>"
+        "<text:h text:outline-level=\"1\">Introduction</text:h>"
+        "<text:p><text:bookmark text:name=\"h1\"/>body <text:chapter text:outline-level=\"2\">x</text:chapter></text:p>"
+        "<text:h text:outline-level=\"2\" text:style-name=\"Sub\">Details</text:h>"
+        "<text:h text:outline-level=\"2\" text:style-name=\"Sub\">More</text:h>",
+        std::string(),
+        "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" "
+        "style:default-outline-level=\"1\"/>"
+        "<style:style style:name=\"Heading_20_2\" style:display-name=\"Heading 2\" style:family=\"paragraph\" "
+        "style:default-outline-level=\"2\"/>"
+        "<style:style style:name=\"Sub\" style:family=\"paragraph\" style:default-outline-level=\"2\"/>")));
+    std::vector<std::string> instructions;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkField) instructions.push_back(qrv::FromWide(doc.Fields[i]->Instruction, CP_UTF8));
+    EXPECT_EQ(instructions, (std::vector<std::string>{"TOC \\h \\o \"1-9\"", "HYPERLINK \\l \"h2\"",
+                                                      "HYPERLINK \\l \"h3\"", "STYLEREF \"Sub\""}));
+    // The new bookmarks stand at the start of the headings within the
+    // depth; "h1" was taken.
+    doc.UpdateFieldIndex();
+    std::map<std::string, Integer> bookmarks;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i)
+        if (doc.Fields[i]->Kind == fkBookmark)
+            bookmarks[qrv::FromWide(doc.Fields[i]->Instruction, CP_UTF8)] = doc.Fields[i]->Range.Start.Par;
+    const std::vector<std::string> texts = ParTexts(doc);
+    ASSERT_EQ(bookmarks.count("h2"), 1u);
+    ASSERT_EQ(bookmarks.count("h3"), 1u);
+    EXPECT_EQ(texts[std::size_t(bookmarks["h2"])], "Introduction");
+    EXPECT_EQ(texts[std::size_t(bookmarks["h3"])], "Details");
+
+    // Written as RTF, the table of contents ends with its entries, so the
+    // text after it is no part of its result.
+    const std::string rtf = WriteRtfToMemory(doc);
+    const std::string path = WriteSandboxFile("toc.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    TDoc again{true};
+    TRecordedPrompts shown;
+    ASSERT_TRUE(LoadFile(again, path, shown));
+    again.UpdateFieldIndex();
+    std::vector<Integer> tocEnds;
+    for (Integer i = 0; i < again.Fields.Count(); ++i)
+        if (again.Fields[i]->Kind == fkField && again.Fields[i]->FieldType == ftTOC) tocEnds.push_back(again.Fields[i]->Range.End.Par);
+    EXPECT_EQ(tocEnds, std::vector<Integer>{2});
 }
 
 TEST_F(OdtReader, DamagedContentIsRefusedWithAMessage) {
@@ -236,3 +447,103 @@ TEST_F(OdtReader, CorpusTextsMatchPandoc) {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
     ExpectCorpusWordsMatchPandoc("odt", "odt", OdtFilter, OdtDifferences);
 }
+
+namespace {
+
+// The paragraph of the main text whose text is the given one, or -1.
+Integer FindPar(const TDoc& doc, const std::string& text) {
+    const std::vector<std::string> texts = ParTexts(doc);
+    for (Integer i = 0; i < Integer(texts.size()) && i <= doc.GetStoryLastPar(stMain); ++i)
+        if (texts[std::size_t(i)] == text) return i;
+    return -1;
+}
+
+std::string Label(const TDoc& doc, Integer par) { return qrv::FromWide(doc.Par(par)->GetListLabelText(), CP_UTF8); }
+
+}  // namespace
+
+TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    struct Case {
+        const char* file;
+        std::function<void(TDoc&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"pandoc__listContinueNumbering.odt",
+         [](TDoc& d) {
+             // Continued lists go on counting, a new list of another style
+             // starts again from 1.
+             const char* const items[] = {"1", "2", "3", "4", "1", "2", "3"};
+             std::vector<std::string> labels;
+             for (Integer p = 0; p <= d.GetStoryLastPar(stMain); ++p) {
+                 const std::string text = ParTexts(d)[std::size_t(p)];
+                 if (text.rfind("Some text (", 0) == 0) labels.push_back(Label(d, p));
+             }
+             ASSERT_EQ(labels.size(), std::size(items));
+             for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], std::string(items[i]) + ". ") << i;
+         }},
+        {"pandoc__imageWithCaption.odt",
+         [](TDoc& d) {
+             ASSERT_EQ(d.Shapes.Count(), 1);
+             const TShape& shape = *d.Shapes[0];
+             EXPECT_EQ(shape.Props->WrapType, wtInline);
+             EXPECT_GT(shape.Props->Width, 0);
+             d.Par(0)->NormalizeContent();
+             Integer found = -1;
+             for (Integer p = 0; p <= d.GetStoryLastPar(stMain); ++p)
+                 for (Integer i = 0; i < d.Par(p)->Codes.Size(); ++i)
+                     if (d.Par(p)->Codes.Data()[i] == ccShape) found = p;
+             EXPECT_GE(found, 0) << "the picture stands in the main text";
+         }},
+        {"odfpy__headerfooter.odt",
+         [](TDoc& d) {
+             const std::vector<std::string> texts = ParTexts(d);
+             EXPECT_EQ(std::vector<std::string>(texts.begin() + d.GetStoryFirstPar(stHeadersFooters),
+                                                texts.begin() + d.GetStoryLastPar(stHeadersFooters) + 1),
+                       (std::vector<std::string>{"Header\t1\tTest", "Footer\t1\tBottom"}));
+             const TSection& section = *d.Sections.Get(0);
+             EXPECT_NE(section.HeaderFooters[hfOddHeader], nullptr);
+             EXPECT_NE(section.HeaderFooters[hfOddFooter], nullptr);
+         }},
+        {"odfdo__dormeur_notes.odt",
+         [](TDoc& d) {
+             Integer references = 0, endnotes = 0;
+             for (Integer i = 0; i < d.Fields.Count(); ++i) {
+                 references += d.Fields[i]->Kind == fkNoteReference;
+                 endnotes += d.Fields[i]->Kind == fkNoteText && d.Fields[i]->NoteKind == nkEndnote;
+             }
+             EXPECT_EQ(references, 3);
+             EXPECT_EQ(endnotes, 1);
+             EXPECT_GT(d.StoryCounts[stFootnotes], 0);
+             EXPECT_GT(d.StoryCounts[stEndnotes], 0);
+         }},
+        {"odfdo__lpod_styles.odt",
+         [](TDoc& d) {
+             // The outline numbering is the first list and numbers the
+             // headings by their levels.
+             ASSERT_GE(d.Lists.Count(), 1);
+             const struct {
+                 const char* Text;
+                 Integer Level;
+             } headings[] = {{"Title One", 0}, {"Title Two", 1}, {"Title Three", 2}};
+             for (const auto& h : headings) {
+                 SCOPED_TRACE(h.Text);
+                 const Integer p = FindPar(d, h.Text);
+                 ASSERT_GE(p, 0);
+                 EXPECT_EQ(d.Par(p)->Format[psList], Integer(d.Lists[0]->Handle()));
+                 EXPECT_EQ(d.Par(p)->Format[psListLevel], h.Level);
+                 EXPECT_EQ(d.Par(p)->Format[psOutlineLevel], h.Level);
+                 EXPECT_FALSE(Label(d, p).empty());
+             }
+             EXPECT_EQ(Label(d, FindPar(d, "Title One")), "1. ");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TDoc d{false};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(d, CorpusPath(std::string("odt/") + c.file), shown));
+        c.check(d);
+    }
+}
+
