@@ -10,8 +10,14 @@ class TDoc;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
 void ExecuteFileCommand(TCommandManager& manager, Integer id);
-// 3000 to 5999: the edit commands of the typing keys (EditCommands.cpp).
+// 3000 to 5999: the edit commands (EditCommands.cpp).
 void ExecuteEditCommand(TCommandManager& manager, Integer id);
+// The commands of that range that select, reshape paragraphs, search and
+// switch options (SelectionCommands.cpp), and those that insert dates,
+// fields, symbols, lines, files and bookmarks (InsertCommands.cpp); false
+// for other ids.
+bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id);
+bool ExecuteInsertCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The commands of that range that act on links, tables of contents,
 // indexes and notes (StructureCommands.cpp); false for other ids.
 bool ExecuteStructureCommand(TDoc& doc, Integer id);
