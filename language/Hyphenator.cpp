@@ -36,6 +36,13 @@ bool ReadFile(const AnsiString& path, AnsiString& out) {
     return static_cast<std::streamoff>(out.size()) == size;
 }
 
+// ISO 8859-1 bytes are the first 256 code points.
+WideString Latin1ToWide(const AnsiString& text) {
+    WideString out;
+    for (char c : text) out += static_cast<WideChar>(static_cast<unsigned char>(c));
+    return out;
+}
+
 // "en-US" -> "en_US".
 AnsiString FileTag(const AnsiString& tag) {
     AnsiString out = tag;
@@ -83,7 +90,7 @@ bool THyphenator::LoadPatterns(const AnsiString& text) {
             continue;
         }
         if (line.find('/') != AnsiString::npos || std::isupper(static_cast<unsigned char>(line[0]))) continue;
-        const WideString units = utf8 ? Utf8ToWide(line) : AnsiToWideCP(line, 28591);
+        const WideString units = utf8 ? Utf8ToWide(line) : Latin1ToWide(line);
         WideString letters;
         std::vector<Byte> values(1, 0);
         for (WideChar c : units) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/layout/DocPrint.h"
+#include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocContentOperations.h"
 #include "document/model/Document.h"
@@ -36,17 +37,17 @@ namespace {
 // What the operations change: content, formats, sections with their pages
 // and numbering, styles and the hyphenation settings.
 struct TDocState {
-    explicit TDocState(TDoc& doc) : Formats(doc) {
-        for (Integer p = 0; p < doc.ParCount(); ++p) Streams.push_back(ContentOf(doc, p));
+    explicit TDocState(TDoc& doc) : Codes(AllCodesOf(doc)), Formats(doc) {
         doc.UpdateSectionRanges();
-        for (TSection* s : doc.Sections) {
+        for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+            const TSection* s = doc.Sections[i];
             Pages.push_back(s->PageParams.PageWidth);
             Numbering.push_back(s->PageNumberFormat * 100000 + s->PageNumberStart);
         }
         Styles = doc.Styles ? doc.Styles->Count() : 0;
         Hyphenation = {doc.HyphenationOptions, doc.HyphenationZone, doc.HyphenationLimit};
     }
-    std::vector<std::string> Streams;
+    std::vector<std::string> Codes;
     TFormatSnapshot Formats;
     std::vector<Integer> Pages;
     std::vector<Integer> Numbering;
@@ -198,7 +199,7 @@ TEST_F(DocSymbolsEnvelopes, AnEnvelopeIsASectionOfItsOwnWithBothAddresses) {
     EXPECT_GT(doc->Par(first + 1)->Format[psSpaceBefore], 0);
     EXPECT_LT(doc->Par(first + 1)->Format[psSpaceBefore], 2970);
     // Every header and footer of the envelope is its own, empty.
-    for (TField* hf : envelope.HeaderFooters) EXPECT_NE(hf, nullptr);
+    for (const TField* hf : envelope.HeaderFooters) EXPECT_NE(hf, nullptr);
     // The first page is never an envelope; the last one is.
     doc->PaginateAll();
     EXPECT_EQ(CountEnvelopePages(*doc), 1);
@@ -261,8 +262,9 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationPutsAnOptionalHyphenAtTheProposedPo
     ASSERT_GT(doc->Par(0)->GetLineCount(), 1);
     const Integer undoIndex = doc->UndoIndex;
     QueueModalAnswer(1);
-    HyphenateManually(*doc, 1, 360, 0);
+    HyphenateManually(*doc, 1, 720, 2);
     EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(doc->HyphenationZone, 720);
     const std::string text = Codes(0);
     // The dialog proposes the last point: before "ation".
     EXPECT_NE(text.find(std::string("hyphen") + char(ccOptionalHyphen) + "ation"), std::string::npos);
