@@ -18,6 +18,10 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id);
 // for other ids.
 bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id);
 bool ExecuteInsertCommand(TCommandManager& manager, TDoc& doc, Integer id);
+// The commands of that range on the selection's hyperlinks, tables of
+// contents, fields, indexes and notes, locking, and those that run other
+// commands (ReferenceCommands.cpp); false for other ids.
+bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The commands of that range that act on links, tables of contents,
 // indexes and notes (StructureCommands.cpp); false for other ids.
 bool ExecuteStructureCommand(TDoc& doc, Integer id);

@@ -338,7 +338,8 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
             if (doc->CanRedo()) doc->RedoAll();
             break;
         default:
-            if (!ExecuteSelectionCommand(manager, *doc, id) && !ExecuteInsertCommand(manager, *doc, id))
+            if (!ExecuteSelectionCommand(manager, *doc, id) && !ExecuteInsertCommand(manager, *doc, id) &&
+                !ExecuteReferenceCommand(manager, *doc, id))
                 ExecuteStructureCommand(*doc, id);
             break;
     }

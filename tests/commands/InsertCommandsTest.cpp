@@ -121,6 +121,17 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
              EXPECT_EQ(d.FirstPar(), DateText(language, formats.DefaultDateFormat) + "some text");
              EXPECT_TRUE(d.FieldKinds().empty());
          }},
+        {"the date and time dialog's preset format",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = false;
+         },
+         3520,
+         [](TInsertDoc& d) {
+             const Integer language = d.doc->GetLanguageAt(0, 0);
+             const TLangDateTimeFormatInfo formats(language, AnsiString(), -1, -1, -1);
+             EXPECT_EQ(d.FirstPar(), DateText(language, formats.LastDateFormat) + "some text");
+         }},
         {"current time as text",
          [](TInsertDoc& d) {
              d.Caret(0, 0);
@@ -285,6 +296,102 @@ TEST(InsertCommands, BookmarkSortOrderAndLinkHistory) {
     GetCommandManager().Execute(4548);
     EXPECT_EQ(d.doc->LinkHistoryPos, -1);
     EXPECT_EQ(d.doc->LinkHistory.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A document with a hyperlink over "visit" and a PAGE field after "now ".
+struct TMarkedDoc : TInsertDoc {
+    TMarkedDoc() : TInsertDoc({"visit us now ", "end"}) {
+        Select(0, 0, 0, 5);
+        WideString instruction = u"HYPERLINK \"https://example.org/\"";
+        WideString display;
+        doc->PerformOperation(otInsertHyperlinkField, {&instruction, &display});
+        Caret(0, 13);
+        Byte page = ftPAGE;
+        AnsiString none;
+        doc->PerformOperation(otInsertField, {&page, &none});
+        doc->ClearUndo();
+    }
+};
+
+TEST(ReferenceCommands, MarkedObjectsOfTheSelectionAreSelectedConvertedAndDeleted) {
+    struct TCase {
+        const char* Name;
+        TDocPosition Caret;
+        Integer Id;
+        std::function<void(TMarkedDoc&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"select the hyperlink at the caret", {0, 2, 0, 0}, 4550,
+         [](TMarkedDoc& d) {
+             ASSERT_TRUE(d.doc->HasSelection());
+             const TDocRange r = *d.doc->Selection->GetItem(0);
+             EXPECT_EQ(r.Start.Offset, 0);
+             EXPECT_GE(r.End.Offset, 5);
+         }},
+        {"delete the hyperlink with its text", {0, 2, 0, 0}, 4565,
+         [](TMarkedDoc& d) {
+             EXPECT_EQ(d.FirstPar().substr(0, 8), " us now ");
+             EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE});
+         }},
+        {"a field becomes its text", {0, 13, 0, 0}, 4920,
+         [](TMarkedDoc& d) {
+             EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftHYPERLINK});
+             EXPECT_GT(d.FirstPar().size(), std::string("visit us now ").size());
+         }},
+        {"delete a field with its result", {0, 13, 0, 0}, 4925,
+         [](TMarkedDoc& d) {
+             EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftHYPERLINK});
+             EXPECT_EQ(d.FirstPar(), "visit us now ");
+         }},
+        {"lock the selection", {0, 6, 0, 0}, 5350,
+         [](TMarkedDoc& d) {
+             d.doc->UpdateFieldIndex();
+             EXPECT_EQ(d.doc->LockMarkerList.Count(), 1);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMarkedDoc d;
+        if (c.Id == 5350) d.Select(0, 6, 0, 8);
+        else d.Caret(c.Caret.Par, c.Caret.Offset);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(c.Id);
+        c.Check(d);
+        if (c.Id == 4550) continue;
+        ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+    }
+}
+
+// Reference marks of notes in the document.
+Integer ReferenceMarkCount(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    Integer n = 0;
+    for (TField* f : doc.ObjectList) n += f->Kind == fkNoteReference ? 1 : 0;
+    return n;
+}
+
+TEST(ReferenceCommands, DeletingFootnotesTakesTheirReferenceMarks) {
+    TInsertDoc d({"one two"});
+    d.Caret(0, 3);
+    GetCommandManager().Execute(5051);
+    ASSERT_EQ(d.doc->StoryCounts[stFootnotes], 1);
+    d.Select(0, 0, 0, d.doc->GetParLength(0) - 1);
+    const TDocContent before(*d.doc);
+    ASSERT_EQ(ReferenceMarkCount(*d.doc), 1);
+    GetCommandManager().Execute(5063);
+    EXPECT_EQ(ReferenceMarkCount(*d.doc), 0);
+    EXPECT_EQ(d.FirstPar(), "one two");
+    GetCommandManager().Execute(3840);
+    EXPECT_EQ(ReferenceMarkCount(*d.doc), 1);
+    EXPECT_TRUE(TDocContent(*d.doc) == before);
 }
 
 }  // namespace
