@@ -338,3 +338,44 @@ TEST(EditCommands, OptionSwitchesFlipTheirEditFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the document's tables start (their first paragraphs).
+std::vector<Integer> TableStarts(const TDoc& doc) {
+    std::vector<Integer> starts;
+    for (Integer p = 0; p < doc.ParCount(); ++p)
+        if (doc.IsTablePar(p) && (p == 0 || !doc.IsTablePar(p - 1))) starts.push_back(p);
+    return starts;
+}
+
+TEST(EditCommands, BreaksAtTablesSplitTheTableFirstAndUndoWithTheSplit) {
+    struct TCase {
+        const char* Name;
+        Integer Row;  // the table row of the caret (its first cell)
+        Integer Id;
+        Integer Tables;
+    } cases[] = {
+        {"Enter at the very start of a table splits it off the text before", 0, 3000, 1},
+        {"a page break in a table's second row splits the table there", 1, 3002, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d({"before", "after"});
+        d.Caret(1, 0);
+        Integer rows = 2, columns = 2;
+        d.doc->PerformOperation(otInsertTable, {&rows, &columns});
+        ASSERT_EQ(TableStarts(*d.doc), std::vector<Integer>{1});
+        // Each row: two cell paragraphs and the row end.
+        d.Caret(1 + 3 * c.Row, 0);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(static_cast<Integer>(TableStarts(*d.doc).size()), c.Tables);
+        EXPECT_NE(d.doc->UndoIndex, undoIndex);
+        GetCommandManager().Execute(3840);
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "one undo does not take the split back";
+    }
+}
+
+}  // namespace
