@@ -214,6 +214,9 @@ public:
     // Whether the Format Brush takes over the formatting of the command.
     static bool IsFormatBrushCommand(Integer id);
 
+    // Typed characters replace the one after the caret (command 3720).
+    bool OverwriteMode = false;
+
     // Tick count of the last Execute or ExecuteWithData.
     Cardinal LastActivityTick = 0;
     Cardinal ActivityCount = 0;

@@ -489,6 +489,14 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         text.AppendData(units, static_cast<Integer>(count * sizeof(WideChar)));
         flags = TDoc::iptWideText;
     }
+    // Overwrite mode: the character after the caret is typed over, not a
+    // paragraph mark or a break.
+    if (GetCommandManager().OverwriteMode && !Doc->HasSelection()) {
+        const TDocPosition caret = Doc->Caret;
+        const TMemory& codes = Doc->Par(caret.Par)->Codes;
+        if (caret.Offset + 1 < codes.Size() && codes.Data()[caret.Offset] >= 32)
+            Doc->Select(caret.Par, caret.Offset, caret.Par, caret.Offset + 1, slNoUIUpdate);
+    }
     const Cardinal before = Doc->GetLastOperationId();
     Doc->PerformOperation(otInsertTypedText, {&text, &flags});
     if (Doc->GetLastOperationId() != before && Doc->UndoIndex >= 0) {

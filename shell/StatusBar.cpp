@@ -162,7 +162,7 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
             return Format("Page %d/%s   Sec %d/%d", page, count, sec, sections);
         }
         case sbModified: return doc.Modified ? "Modified" : "";
-        case sbInsertMode: return "Ins";
+        case sbInsertMode: return GetCommandManager().OverwriteMode ? "Ovr" : "Ins";
         case sbLanguage: {
             TCharFormat format;
             doc.GetCharFormatAtPos(doc.Caret.Par, doc.Caret.Offset, format);

@@ -16,8 +16,18 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
 // Lays the active mouse tool (Format Brush, Highlight, Font color) on the
 // target document's new selection; nothing without a selection.
 void ApplyMouseToolToSelection(TCommandManager& manager);
-// 3000 to 5999: the edit commands of the typing keys (EditCommands.cpp).
+// 3000 to 5999: the edit commands (EditCommands.cpp).
 void ExecuteEditCommand(TCommandManager& manager, Integer id);
+// The commands of that range that select, reshape paragraphs, search and
+// switch options (SelectionCommands.cpp), and those that insert dates,
+// fields, symbols, lines, files and bookmarks (InsertCommands.cpp); false
+// for other ids.
+bool ExecuteSelectionCommand(TCommandManager& manager, TDoc& doc, Integer id);
+bool ExecuteInsertCommand(TCommandManager& manager, TDoc& doc, Integer id);
+// The commands of that range on the selection's hyperlinks, tables of
+// contents, fields, indexes and notes, locking, and those that run other
+// commands (ReferenceCommands.cpp); false for other ids.
+bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The commands of that range that act on links, tables of contents,
 // indexes and notes (StructureCommands.cpp); false for other ids.
 bool ExecuteStructureCommand(TDoc& doc, Integer id);

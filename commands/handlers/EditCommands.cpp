@@ -1,46 +1,172 @@
-// The handler of the edit commands (ids 3000 to 5999) the typing keys run:
-// Enter, line break, Tab and the nonbreaking space typed as text, Delete
-// and Backspace, undo and redo, and the clipboard's cut, copy and paste;
-// the structure commands of the range go on to their own handler. Typed
-// characters and deletions are typing steps: the newest history entry is
-// marked for the group-undo rule.
+// The handler of the edit commands (ids 3000 to 5999): typing of breaks,
+// section breaks and special characters, the deletion commands (Delete,
+// Backspace, words and lines), the clipboard's cut, copy and paste, and
+// undo and redo. The selection, paragraph and find commands of the range
+// run in SelectionCommands.cpp, the insertion commands in
+// InsertCommands.cpp and the structure commands in StructureCommands.cpp.
+// Typed characters and deletions are typing steps: the newest history
+// entry is marked for the group-undo rule.
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
 
 constexpr Integer cmParagraphEnd = 3000;
-constexpr Integer cmLineBreak = 3001;
-constexpr Integer cmTab = 3003;
-constexpr Integer cmNonbreakingSpace = 3007;
+constexpr Integer cmPageBreak = 3002;
+constexpr Integer cmLastSpecialChar = 3027;
+constexpr Integer cmLastAnsiSpecialChar = 3024;
+constexpr Integer cmColumnBreak = 3022;
+constexpr Integer cmFirstSectionBreak = 3080;
+constexpr Integer cmLastSectionBreak = 3083;
 constexpr Integer cmDelete = 3200;
 constexpr Integer cmBackspace = 3220;
+constexpr Integer cmDeletePrevWord = 3240;
+constexpr Integer cmDeleteNextWord = 3260;
+constexpr Integer cmDeleteLine = 3280;
+constexpr Integer cmDeleteToLineStart = 3300;
+constexpr Integer cmDeleteToLineEnd = 3320;
 constexpr Integer cmUndo = 3840;
 constexpr Integer cmRedo = 3860;
+constexpr Integer cmUndoAll = 3880;
+constexpr Integer cmRedoAll = 3900;
+constexpr Integer cmSplitTable = 16112;
+constexpr Integer cmDeleteCells = 16150;
 
-// The codes the break and special-character commands type, by id - 3000.
-constexpr Byte SpecialChars[] = {13, 11, 12, 9, 169, 174, 153, 160};
+// The codes the break and special-character commands type, by id - 3000:
+// the paragraph end, line break, page break and column break (entries 0,
+// 1, 2 and 22) are content codes; the others 8-bit characters of the
+// document's code page, the last three UTF-16 spaces.
+constexpr Word SpecialChars[] = {13,  11,  12,  9,   169, 174, 153, 160, 16,  31,     133,    151,   150,   39,
+                                 145, 146, 147, 148, 171, 187, 132, 147, 15,  167,    182,    0x2003, 0x2002, 0x2005};
+static_assert(sizeof(SpecialChars) / sizeof(SpecialChars[0]) == cmLastSpecialChar - cmParagraphEnd + 1);
+
+// "Smart space management" in the "Edit" flags.
+constexpr Integer efSmartSpaces = 0x20;
+
+const char* const NoteEndMessage =
+    "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
+    "delete the corresponding footnote/endnote reference mark in the document main text. The note itself will be "
+    "removed automatically.";
+
+Word SmartSpaceFlag() { return (Options.Edit.Flags & efSmartSpaces) ? TDoc::dfSmartSpacing : 0; }
 
 Byte CodeAt(const TDoc& doc, const TDocPosition& pos) {
     const TMemory& codes = doc.Par(pos.Par)->Codes;
     return pos.Offset >= 0 && pos.Offset < codes.Size() ? codes.Data()[pos.Offset] : 0;
 }
 
-void TypeCode(TDoc& doc, Byte code) {
-    TMemory text;
-    text.AppendByte(code);
+bool IsNoteStory(Integer story) { return story == stFootnotes || story == stEndnotes; }
+
+// The start of a single selected range, else the caret.
+TDocPosition CommandPosition(const TDoc& doc) {
+    if (doc.HasSelection()) return doc.Selection->GetItem(0)->Start;
+    return doc.Caret;
+}
+
+// A range that ends at the end of a non-table paragraph followed by a table
+// keeps that paragraph's mark: its end moves back by one character.
+void PullSelectionEndBeforeTable(TDoc& doc) {
+    if (!doc.HasSelection()) return;
+    const Integer count = doc.Selection->GetCount();
+    const TDocRange last = *doc.Selection->GetItem(count - 1);
+    const Integer par = last.End.Par - 1;
+    if (last.End.Offset != 0 || par < 0 || par + 1 >= doc.ParCount()) return;
+    if (doc.IsTablePar(par) || !doc.IsTablePar(par + 1)) return;
+    if (CompareDocPositions(last.Start, TDocPosition{par, doc.GetParLength(par) - 1, 0, 0}) >= 0) return;
+    doc.Select(last.Start.Par, last.Start.Offset, par, doc.GetParLength(par) - 1, slNoUIUpdate);
+}
+
+// Several ranges become the first one.
+void ReduceToFirstRange(TDoc& doc) {
+    if (!doc.HasSelection() || doc.Selection->GetCount() < 2) return;
+    const TDocRange first = *doc.Selection->GetItem(0);
+    doc.Select(first.Start.Par, first.Start.Offset, first.End.Par, first.End.Offset, slNoUIUpdate);
+}
+
+bool AtTableStart(const TDoc& doc) {
+    const TDocPosition caret = doc.Caret;
+    if (caret.Offset != 0 || !doc.IsTablePar(caret.Par)) return false;
+    return caret.Par == doc.GetStoryFirstPar(doc.GetStoryOfPar(caret.Par)) || !doc.IsTablePar(caret.Par - 1);
+}
+
+// The history entry made by the last command, marked to undo together with
+// the one before it.
+void ChainToPrevious(TDoc& doc, Cardinal before) {
+    if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
+}
+
+// Splits the table at the caret first when the position is in a table;
+// true when it did.
+bool SplitTableFirst(TCommandManager& manager, TDoc& doc) {
+    if (!doc.IsTablePar(CommandPosition(doc).Par)) return false;
+    const Cardinal before = doc.GetLastOperationId();
+    manager.Execute(cmSplitTable);
+    return doc.GetLastOperationId() != before;
+}
+
+void TypeText(TDoc& doc, const TMemory& text) {
     Word flags = 0;
-    doc.PerformOperation(otInsertTypedText, {&text, &flags});
+    doc.PerformOperation(otInsertTypedText, {const_cast<TMemory*>(&text), &flags});
+}
+
+// Paragraph end, line break, page break and column break.
+void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
+    if (id == cmParagraphEnd && !doc.HasSelection() && AtTableStart(doc)) {
+        manager.Execute(cmSplitTable);
+        return;
+    }
+    PullSelectionEndBeforeTable(doc);
+    const bool pageOrColumn = id == cmPageBreak || id == cmColumnBreak;
+    const bool split = pageOrColumn && SplitTableFirst(manager, doc);
+    const bool severalRanges = doc.HasSelection() && doc.Selection->GetCount() > 1;
+    ReduceToFirstRange(doc);
+    TMemory text;
+    if (pageOrColumn && !severalRanges && CommandPosition(doc).Offset > 0) text.AppendByte(13);
+    text.AppendByte(static_cast<Byte>(SpecialChars[id - cmParagraphEnd]));
+    if (id == cmPageBreak) text.AppendByte(13);
+    const Cardinal before = doc.GetLastOperationId();
+    TypeText(doc, text);
+    if (split) ChainToPrevious(doc, before);
+}
+
+// Any other special character: pasted as one character in the typing
+// format, the typed-character mark set during the paste.
+void TypeSpecialChar(TDoc& doc, Integer id) {
+    TPasteData data;
+    data.Source = psCharacter;
+    data.CommandId = pmPaste;
+    data.CharCode = SpecialChars[id - cmParagraphEnd];
+    data.CharIsAnsi = id <= cmLastAnsiSpecialChar ? 1 : 0;
+    const TStateFlagScope typed(doc, TDoc::sfTypedCharCode);
+    const Cardinal before = doc.GetLastOperationId();
+    doc.PerformOperation(otPaste, {&data});
+    if (doc.GetLastOperationId() != before && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->CharStep = 1;
+}
+
+// A form feed, a zero and the break kind type a section break.
+void TypeSectionBreak(TCommandManager& manager, TDoc& doc, Integer id) {
+    PullSelectionEndBeforeTable(doc);
+    const bool split = SplitTableFirst(manager, doc);
+    TMemory text;
+    text.AppendByte(12);
+    text.AppendByte(0);
+    text.AppendByte(static_cast<Byte>(id - cmFirstSectionBreak));
+    const Cardinal before = doc.GetLastOperationId();
+    TypeText(doc, text);
+    if (split) ChainToPrevious(doc, before);
 }
 
 // Deletes start..end (or the selection) as one step; a single character
@@ -59,8 +185,8 @@ void DeleteStep(TDoc& doc, TDocPosition start, TDocPosition end, Word flags, boo
 
 void Delete(TDoc& doc, bool forward) {
     if (doc.HasSelection()) {
-        DeleteStep(doc, doc.Caret, doc.Caret, static_cast<Word>(TDoc::dfReplaceMode | (forward ? TDoc::dfShapes : 0)),
-                   false);
+        DeleteStep(doc, doc.Caret, doc.Caret,
+                   static_cast<Word>(TDoc::dfReplaceMode | (forward ? TDoc::dfShapes : 0) | SmartSpaceFlag()), false);
         return;
     }
     const TDocPosition caret = doc.Caret;
@@ -69,13 +195,16 @@ void Delete(TDoc& doc, bool forward) {
     if (forward) {
         const bool lastPar = caret.Par >= doc.GetStoryLastPar(story);
         if (caret.Offset >= doc.GetParLength(caret.Par) - 1) {
-            // The story's last paragraph mark stays.
-            if (lastPar) return;
+            // The story's last paragraph mark stays; a note's is explained.
+            if (lastPar) {
+                if (IsNoteStory(story)) ShowInfoMessage(NoteEndMessage);
+                return;
+            }
             MakeDocPosition(caret.Par + 1, 0, end);
         } else {
             MakeDocPosition(caret.Par, caret.Offset + 1, end);
         }
-        DeleteStep(doc, start, end, TDoc::dfReplaceMode, true);
+        DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfReplaceMode | SmartSpaceFlag()), true);
         return;
     }
     if (caret.Offset > 0) {
@@ -84,7 +213,58 @@ void Delete(TDoc& doc, bool forward) {
         if (caret.Par <= doc.GetStoryFirstPar(story)) return;
         MakeDocPosition(caret.Par - 1, doc.GetParLength(caret.Par - 1) - 1, start);
     }
-    DeleteStep(doc, start, end, TDoc::dfListJoinFormat, true);
+    DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfListJoinFormat | SmartSpaceFlag()), true);
+}
+
+void Backspace(TCommandManager& manager, TDoc& doc) {
+    if (doc.HasSelection() && doc.IsCellSelection(*doc.Selection)) {
+        manager.Execute(cmDeleteCells);
+        return;
+    }
+    Delete(doc, false);
+}
+
+// The laid-out line that holds the position: its first character and its
+// length; false when the paragraph has no lines.
+bool LineAt(TDoc& doc, const TDocPosition& pos, Integer& start, Integer& length, bool& last) {
+    doc.EnsureParLaidOut(pos.Par);
+    const TPar* par = doc.Par(pos.Par);
+    if (par->GetLineCount() == 0) return false;
+    const Integer index = par->FindLineOfChar(pos.Offset, 0, false);
+    if (index < 0 || index >= par->GetLineCount()) return false;
+    const TLine* line = (*par->Lines)[index];
+    start = line->FirstChar;
+    length = line->CharCount;
+    last = index == par->GetLineCount() - 1 || start + length >= par->Codes.Size();
+    return true;
+}
+
+// Delete previous or next word, the line, or to the line's start or end.
+void DeleteWordOrLine(TDoc& doc, Integer id) {
+    const TDocPosition pos = CommandPosition(doc);
+    TDocPosition start = pos, end = pos;
+    if (id == cmDeletePrevWord) {
+        start = doc.GetPrevWordStart(pos);
+    } else if (id == cmDeleteNextWord) {
+        end = doc.GetNextWordStart(pos);
+    } else {
+        Integer lineStart = 0, length = 0;
+        bool last = false;
+        if (!LineAt(doc, pos, lineStart, length, last)) return;
+        Integer lineEnd = lineStart + length;
+        const Byte endCode = lineEnd > 0 ? CodeAt(doc, TDocPosition{pos.Par, lineEnd - 1, 0, 0}) : 0;
+        // The paragraph mark, and a line's own break, stay.
+        if (last || endCode == ccLineBreak || endCode == ccPageBreak || endCode == ccColumnBreak) --lineEnd;
+        if (id != cmDeleteToLineEnd) start.Offset = lineStart;
+        if (id != cmDeleteToLineStart) end.Offset = lineEnd;
+    }
+    if (CompareDocPositions(start, end) >= 0) return;
+    if (doc.HasSelection()) {
+        doc.Deselect(slNoUIUpdate);
+        doc.Caret = pos;
+    }
+    const Word replace = id == cmDeletePrevWord ? 0 : TDoc::dfReplaceMode;
+    DeleteStep(doc, start, end, static_cast<Word>(replace | SmartSpaceFlag()), false);
 }
 
 // Copy and cut: the selection on the clipboard, then (cut) deleted as one
@@ -99,6 +279,13 @@ bool Copy(TDoc& doc) {
     }
 }
 
+void Cut(TCommandManager& manager, TDoc& doc) {
+    const Byte kind = doc.HasSelection() ? doc.GetTableSelectionKind() : 255;
+    if (!Copy(doc)) return;
+    if (kind >= 1 && kind <= 3) manager.Execute(cmDeleteCells);
+    else Delete(doc, true);
+}
+
 void Paste(TDoc& doc, Integer id) {
     TPasteData data;
     data.CommandId = id;
@@ -108,20 +295,30 @@ void Paste(TDoc& doc, Integer id) {
 
 }  // namespace
 
-void ExecuteEditCommand(TCommandManager&, Integer id) {
+void ExecuteEditCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
     if (doc == nullptr) return;
+    if (id != cmUndo && id != cmRedo && id != cmUndoAll && id != cmRedoAll) doc->EndOvertypeMulSelection();
+    if (id >= cmParagraphEnd && id <= cmLastSpecialChar) {
+        const Word code = SpecialChars[id - cmParagraphEnd];
+        if (code == 13 || code == 11 || id == cmPageBreak || id == cmColumnBreak) TypeBreak(manager, *doc, id);
+        else TypeSpecialChar(*doc, id);
+        return;
+    }
+    if (id >= cmFirstSectionBreak && id <= cmLastSectionBreak) {
+        TypeSectionBreak(manager, *doc, id);
+        return;
+    }
     switch (id) {
-        case cmParagraphEnd:
-        case cmLineBreak:
-        case cmTab:
-        case cmNonbreakingSpace: TypeCode(*doc, SpecialChars[id - cmParagraphEnd]); break;
         case cmDelete: Delete(*doc, true); break;
-        case cmBackspace: Delete(*doc, false); break;
+        case cmBackspace: Backspace(manager, *doc); break;
+        case cmDeletePrevWord:
+        case cmDeleteNextWord:
+        case cmDeleteLine:
+        case cmDeleteToLineStart:
+        case cmDeleteToLineEnd: DeleteWordOrLine(*doc, id); break;
         case cmCopy: Copy(*doc); break;
-        case cmCut:
-            if (Copy(*doc)) Delete(*doc, true);
-            break;
+        case cmCut: Cut(manager, *doc); break;
         case cmPaste:
         case pmPasteAsEnvironment:
         case pmPasteAsNewRows:
@@ -134,6 +331,16 @@ void ExecuteEditCommand(TCommandManager&, Integer id) {
         case cmRedo:
             if (doc->CanRedo()) doc->Redo();
             break;
-        default: ExecuteStructureCommand(*doc, id); break;
+        case cmUndoAll:
+            if (doc->CanUndo()) doc->UndoAll();
+            break;
+        case cmRedoAll:
+            if (doc->CanRedo()) doc->RedoAll();
+            break;
+        default:
+            if (!ExecuteSelectionCommand(manager, *doc, id) && !ExecuteInsertCommand(manager, *doc, id) &&
+                !ExecuteReferenceCommand(manager, *doc, id))
+                ExecuteStructureCommand(*doc, id);
+            break;
     }
 }

@@ -1,11 +1,14 @@
 // TDoc: operations on document-wide settings that dialogs and commands run:
-// the page numbering of a section and the hyphenation settings.
+// the page numbering of a section and the hyphenation settings; and the
+// symbol insertion of the symbols dialog, a paste of one character.
 
 #include <memory>
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocContentOperations.h"
 #include "document/model/Document.h"
+#include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "document/model/operations/ChangeHyphOptionsOperation.h"
@@ -49,4 +52,14 @@ void TDoc::ChangeHyphOptions(Integer options, Integer zone, Integer limit) {
     sub->Redo();
     AddSubOperation(std::move(sub));
     KeepCaretAndSelection(*this);
+}
+
+void InsertSymbol(TDoc& doc, Integer charCode, const AnsiString& fontName, Byte charIsAnsi) {
+    TPasteData data;
+    data.Source = psCharacter;
+    data.CommandId = pmPaste;
+    data.CharCode = charCode;
+    data.FontName = fontName;
+    data.CharIsAnsi = charIsAnsi;
+    doc.Paste(data);
 }

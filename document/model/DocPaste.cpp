@@ -22,6 +22,7 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "formats/import/LoadPrompts.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -107,6 +108,10 @@ public:
     TPasteRun(TDoc& doc, const TPasteData& data) : doc_(doc), data_(data), clipboard_(GetClipboardManager()) {}
 
     void Run() {
+        if (data_.Source == psCharacter) {
+            PasteCharacter();
+            return;
+        }
         std::optional<TClipboardScope> open;
         if (data_.Source == psClipboard) open.emplace(clipboard_);
         item_ = data_.Source == psHistoryItem ? clipboard_.PastingHistoryItem : nullptr;
@@ -290,6 +295,29 @@ private:
         DeleteSelection();
         PasteNormal();
         return true;
+    }
+
+    // One character over the selection or at the caret, in the typing
+    // format with the named font. Codes that are no character (0, past
+    // 8 bits for an 8-bit code, past 16 bits) paste nothing.
+    void PasteCharacter() {
+        const Integer code = data_.CharCode;
+        if (code <= 0 || code > (data_.CharIsAnsi ? 0xFF : 0xFFFF)) return;
+        DeleteSelection();
+        doc_.UpdateTypingFormat(at_, true);
+        if (!data_.FontName.empty() && FontManager) {
+            const Integer font = FontManager->GetFontIndex(data_.FontName, AnyCharset, false);
+            if (font >= 0) doc_.TypingFormat[csFont] = font;
+        }
+        TMemory text;
+        Word flags = 0;
+        if (data_.CharIsAnsi) {
+            text.AppendByte(static_cast<Byte>(code));
+        } else {
+            text.AppendWideString(WideString(1, static_cast<WideChar>(code)));
+            flags = TDoc::iptWideText;
+        }
+        doc_.InsertPlainText(text, at_, flags);
     }
 
     void DeleteSelection() {

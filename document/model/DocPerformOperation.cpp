@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocContentOperations.h"
 #include "document/model/DocMoveFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
@@ -111,6 +112,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otPaste:
         case otMoveOrCopyFragment:
         case otJoinParagraphs:
+        case otSplitParagraphs:
         case otSortParagraphs:
         case otMoveParagraphs:
         case otConvertText:
@@ -154,6 +156,8 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otChangeDocProps:
         case otLockSelection:
         case otFormatPageNumbers:
+        case otInsertSymbol:
+        case otAddEnvelope:
         case otChangeHyphOptions:
         case otFormatShapes:
         case otBuildTableOfContents:
@@ -251,6 +255,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                     MoveOrCopyFragment(*this, *p.Ptr<TCompoundFragment>(0), *p.Ptr<TDocPosition>(3), p.WordAt(4));
                 break;
             case otJoinParagraphs: JoinParagraphs(p.Int(0), p.Int(1)); break;
+            case otSplitParagraphs: SplitParagraphs(*this, p.Int(0), p.Int(1)); break;
             case otSortParagraphs: SortParagraphs(p.Int(0), p.Int(1), p.ByteAt(2)); break;
             case otMoveParagraphs: MoveParagraphs(p.Int(0)); break;
             case otConvertText: {
@@ -343,6 +348,14 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otBeginOvertypeMulSelection: BeginOvertypeMulSelection(); break;
             case otFormatPageNumbers: FormatPageNumbers(p.ByteAt(0), p.Int(1)); break;
             case otChangeHyphOptions: ChangeHyphOptions(p.Int(0), p.Int(1), p.Int(2)); break;
+            case otInsertSymbol:
+                InsertSymbol(*this, p.Int(0), p.Ptr<AnsiString>(1) ? *p.Ptr<AnsiString>(1) : AnsiString(), p.ByteAt(2));
+                break;
+            case otAddEnvelope:
+                if (p.Ptr<AnsiString>(0))
+                    AddEnvelope(*this, *p.Ptr<AnsiString>(0),
+                                p.Ptr<AnsiString>(1) ? *p.Ptr<AnsiString>(1) : AnsiString(), p.ByteAt(2));
+                break;
             case otFormatShapes:
                 if (p.Ptr<TList<TShape>>(0) && p.Ptr<TFormatShapesData>(2))
                     FormatShapes(*p.Ptr<TList<TShape>>(0), p.ByteAt(1), *p.Ptr<TFormatShapesData>(2));

@@ -28,7 +28,7 @@ enum : Byte {
     otReplaceRangeWithText = 17,     // TDocPosition start, TDocPosition end, TMemory text, word flags
     otMoveOrCopyFragment = 18,
     otJoinParagraphs = 19,           // int first, int last
-    otSplitParagraphs = 20,
+    otSplitParagraphs = 20,          // int first, int last
     otSortParagraphs = 21,           // int first, int last, byte options
     otMoveParagraphs = 22,           // int direction
     otConvertText = 23,              // fragment or nullptr, TDocRange or nullptr, byte mode, TConvertTextParams
@@ -55,9 +55,9 @@ enum : Byte {
     otChangeSectionBreak = 43,       // int paragraph, byte break kind
     otLinkHeadersToPrevious = 44,
     otMergeSections = 45,            // TSection target, TSection source (adjacent)
-    otInsertSymbol = 46,
+    otInsertSymbol = 46,             // int character code, AnsiString font name, byte 8-bit code
     otFormatPageNumbers = 47,        // byte number format, int start
-    otAddEnvelope = 48,
+    otAddEnvelope = 48,              // AnsiString delivery address, AnsiString return address, byte flag
     otChangeHyphOptions = 49,        // int options, int zone, int limit
     otSetFieldResults = 50,          // std::vector<TField*>, byte field type, std::vector<WideString> arguments
     otApplyListToSelection = 51,     // TAutoList

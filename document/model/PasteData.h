@@ -12,6 +12,7 @@ enum : Byte {
     psHistoryItem = 1,  // the clipboard history's entry being pasted
     psFile = 2,         // FileName
     psRtfMemory = 3,    // RtfData
+    psCharacter = 4,    // CharCode in FontName (a symbol)
 };
 
 // Flags.
@@ -47,4 +48,10 @@ struct TPasteData {
     Integer FileFormat = 7;
     // psRtfMemory: the RTF text (observed).
     const TMemory* RtfData = nullptr;
+    // psCharacter: the code, 8-bit in the font's character set when
+    // CharIsAnsi, else UTF-16; the font's face name (empty: the typing
+    // font).
+    Integer CharCode = 0;
+    AnsiString FontName;
+    Byte CharIsAnsi = 0;
 };

@@ -962,10 +962,20 @@ void TRtfReader::EndFieldInstruction(const TGroup& group) {
 }
 
 void TRtfReader::EndPicture(const TGroup& group) {
-    if (group.SkipText || pictureFormat_ < 0 || hexData_.empty()) return;
+    if (group.SkipText) return;
+    const bool hasData = pictureFormat_ >= 0 && !hexData_.empty();
+    if (!hasData && picProps_.empty()) return;
     auto shape = std::make_unique<TShape>(&doc_);
     TShapeProps& props = *shape->Props;
     if (!picProps_.empty()) props.LoadFromRtf(picProps_);
+    if (!hasData) {
+        // A horizontal line needs no picture data: it shows its fill
+        // colour. Any other picture without data is dropped.
+        if (!shape->IsHorizontalRule()) return;
+        shape->MakeFillColorPicture();
+        PlaceInlineShape(std::move(shape));
+        return;
+    }
     const bool raster = pictureFormat_ == dgPng || pictureFormat_ == dgJpeg;
     props.Width = goalW_ > 0 ? goalW_ : raster ? picW_ * 15 : picW_ * 1440 / 2540;
     props.Height = goalH_ > 0 ? goalH_ : raster ? picH_ * 15 : picH_ * 1440 / 2540;

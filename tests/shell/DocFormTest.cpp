@@ -776,3 +776,21 @@ TEST_F(DocWindowTest, SplitPanesScrollApartAndShowTheSameText) {
 }
 
 }  // namespace
+
+TEST_F(DocWindowTest, InsertSwitchesToOverwriteModeWhichTypesOverTextButNotTheParagraphMark) {
+    TDoc* doc = Open(RtfOf({"abcd", "next"}));
+    PutCaret(doc, 0, 1);
+    Press(VK_INSERT);
+    ASSERT_TRUE(GetCommandManager().OverwriteMode);
+    InjectText("XYZW");
+    Pump();
+    // "bcd" went, then the fourth character went in before the mark.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc->Par(0)->Codes.Data()), 5), "aXYZW");
+    EXPECT_EQ(doc->ParCount(), 2);
+    Press(VK_INSERT);
+    EXPECT_FALSE(GetCommandManager().OverwriteMode);
+    PutCaret(doc, 1, 0);
+    InjectText("Q");
+    Pump();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc->Par(1)->Codes.Data()), 5), "Qnext");
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
@@ -105,6 +106,10 @@ TEST_F(TStatusBarFixture, TheSectionsDescribeTheActiveDocument) {
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbModified).Text, "Modified");
     EXPECT_EQ(bar.Panel(TStatusBar::sbPageAndSection).Text, "Sec 1/1");
+    GetCommandManager().OverwriteMode = true;
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbInsertMode).Text, "Ovr");
+    GetCommandManager().OverwriteMode = false;
     // Widths only grow, and each holds its text.
     for (int i = 0; i < TStatusBar::SectionCount; ++i) EXPECT_GE(bar.Panel(i).Width, TStatusBar::MinimumWidth(i)) << i;
 

@@ -1,0 +1,296 @@
+// The insertion commands of the edit range: date and time (as text or as
+// a field that updates itself), page-number fields, the symbols map, a
+// horizontal line, a picture or a document from a file, fields, and
+// bookmarks (new, previous, next, their sort order) and the hyperlink
+// history. Dialogs run through their entry points (dialogs/).
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "commands/handlers/CommandHandlers.h"
+#include "commands/CommandManager.h"
+#include "dialogs/DialogEntryPoints.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/PasteData.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "foundation/forms/StrEdit.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/DateTimeFormatInfo.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/text/Locale.h"
+#include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
+
+namespace {
+
+constexpr Integer cmInsertDateTime = 3520;
+constexpr Integer cmInsertDate = 3540;
+constexpr Integer cmInsertTime = 3560;
+constexpr Integer cmInsertPageNumber = 3570;
+constexpr Integer cmInsertPageCount = 3571;
+constexpr Integer cmInsertSymbol = 3580;
+constexpr Integer cmInsertHorizontalLine = 3590;
+constexpr Integer cmInsertPicture = 3600;
+constexpr Integer cmInsertFile = 3620;
+constexpr Integer cmInsertField = 3630;
+constexpr Integer cmFirstDateTimeFormat = 4260;
+constexpr Integer cmLastDateTimeFormat = 4300;
+constexpr Integer cmPreviousBookmark = 4510;
+constexpr Integer cmNextBookmark = 4511;
+constexpr Integer cmNewBookmark = 4531;
+constexpr Integer cmSortBookmarksByName = 4534;
+constexpr Integer cmSortBookmarksByLocation = 4535;
+constexpr Integer cmNewBookmarkAlias = 4537;
+constexpr Integer cmCloseLinkHistory = 4548;
+
+// "Smart space management" in the "Edit" flags.
+constexpr Integer efSmartSpaces = 0x20;
+// "Internal" flags: horizontal lines without the dialog; bookmarks sorted
+// by name.
+constexpr Integer ifHorizontalLineWithoutDialog = 0x08;
+constexpr Integer ifBookmarksByName = 0x20000;
+
+constexpr Integer BookmarkNameLimit = 40;
+
+// The date and time choices of a language, from the stored options.
+TLangDateTimeFormatInfo LanguageFormats(Integer language) {
+    for (const TDateTimeLanguage& stored : Options.DateTime.Languages)
+        if (stored.Lang == language)
+            return TLangDateTimeFormatInfo(language, stored.Overrides, stored.LastDateFmt, stored.DefTimeFmt,
+                                           stored.DefDateFmt);
+    return TLangDateTimeFormatInfo(language, AnsiString(), -1, -1, -1);
+}
+
+// The case option of the date and time text: 1 upper, 2 lower, 3 first
+// character upper, 4 every word's first character upper.
+WideString ApplyDateCase(const WideString& text, Byte caseFormat, Integer language) {
+    const LCID locale = static_cast<LCID>(language);
+    switch (caseFormat) {
+        case 1: return qrv::LocaleUpperCase(locale, text);
+        case 2: return qrv::LocaleLowerCase(locale, text);
+        case 3:
+            return text.empty() ? text : qrv::LocaleUpperCase(locale, text.substr(0, 1)) + text.substr(1);
+        case 4: {
+            WideString out = qrv::LocaleLowerCase(locale, text);
+            bool wordStart = true;
+            for (WideChar& c : out) {
+                if (wordStart && c != u' ' && c != 0xA0) c = qrv::LocaleUpperCase(locale, WideString(1, c))[0];
+                wordStart = c == u' ' || c == 0xA0;
+            }
+            return out;
+        }
+        default: return text;
+    }
+}
+
+// The field switch of a case option.
+const char* CaseSwitch(Byte caseFormat) {
+    switch (caseFormat) {
+        case 1: return "Upper";
+        case 2: return "Lower";
+        case 3: return "FirstCap";
+        case 4: return "Caps";
+        default: return nullptr;
+    }
+}
+
+// Date and time: the format chosen in the dialog (3520), the language's
+// default date (3540) or time (3560) format, or the format of the list
+// (4260 ..); as a field when the options ask for one that updates itself,
+// else as text.
+void InsertDateTime(TDoc& doc, Integer id) {
+    Integer language = doc.GetCurrentLanguage();
+    const TLangDateTimeFormatInfo initial = LanguageFormats(language);
+    Integer index = initial.LastDateFormat;
+    if (id == cmInsertDateTime) {
+        if (!ExecuteDateTimeDialog(language, index)) return;
+    } else if (id == cmInsertDate) {
+        index = initial.DefaultDateFormat;
+    } else if (id == cmInsertTime) {
+        index = initial.DefaultTimeFormat;
+    } else {
+        index = id - cmFirstDateTimeFormat;
+    }
+    const TLangDateTimeFormatInfo formats = LanguageFormats(language);
+    if (index < 0 || index >= formats.FormatCount()) return;
+    const AnsiString picture = formats.Format(index);
+    const Byte caseFormat = Options.DateTime.LastUsedCaseFormat;
+    if (Options.DateTime.UpdateDateTime) {
+        Byte kind = index < formats.DateFormatCount() ? ftDATE : ftTIME;
+        AnsiString instruction = "\\@ \"" + WideToUtf8(EscapeFieldArgument(Utf8ToWide(picture))) + "\"";
+        if (const char* name = CaseSwitch(caseFormat)) instruction += AnsiString(" \\* ") + name;
+        doc.PerformOperation(otInsertField, {&kind, &instruction});
+        return;
+    }
+    const WideString text =
+        ApplyDateCase(Utf8ToWide(FormatDateTimeForLanguage(picture, language, Now())), caseFormat, language);
+    if (text.empty()) return;
+    TMemory bytes;
+    bytes.AppendWideString(text);
+    Word flags = TDoc::iptWideText | ((Options.Edit.Flags & efSmartSpaces) ? TDoc::icSmartSpacing : 0);
+    doc.PerformOperation(otInsertTypedText, {&bytes, &flags});
+}
+
+void InsertFieldOfKind(TDoc& doc, Byte kind, const AnsiString& tail) {
+    AnsiString instruction = tail;
+    doc.PerformOperation(otInsertField, {&kind, &instruction});
+}
+
+// The largest text width among the sections of the selected ranges, else
+// the text width of the caret's section.
+Integer AvailableTextWidth(TDoc& doc) {
+    doc.UpdateSectionRanges();
+    Integer width = 0;
+    if (doc.HasSelection()) {
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
+            const TDocRange& range = *doc.Selection->GetItem(i);
+            for (Integer p = range.Start.Par; p <= range.End.Par && p < doc.ParCount(); ++p) {
+                const TSection* section = doc.GetSectionOfPar(p);
+                if (!section) continue;
+                width = std::max(width, section->PageParams.TextWidth);
+                p = std::max(p, section->LastPar);
+            }
+        }
+    }
+    if (width > 0) return width;
+    const TSection* section = doc.GetSectionOfPar(doc.Caret.Par);
+    return section ? section->PageParams.TextWidth : 0;
+}
+
+// A horizontal line: a picture-less shape with the horizontal-rule
+// property, pasted as RTF on a paragraph of its own.
+void InsertHorizontalLine(TDoc& doc) {
+    AnsiString properties = Options.Internal.HRProps + "{\\sp{\\sn fHorizRule}{\\sv 1}}";
+    const bool ask = (Options.Internal.Flags & ifHorizontalLineWithoutDialog) == 0;
+    if (ask && !ExecuteHorizontalLineDialog(properties, AvailableTextWidth(doc))) return;
+    AnsiString before, after;
+    if (!doc.HasSelection()) {
+        const TDocPosition caret = doc.Caret;
+        if (caret.Offset > 0) before = "\\\r";
+        if (caret.Offset < doc.GetParLength(caret.Par) - 1) after = "\\\r\\\r";
+    }
+    const AnsiString rtf = "{\\rtf1\\ansi" + before + "{\\pict{\\*\\picprop" + properties + "}}" + after + "}";
+    TMemory data;
+    data.AppendString(rtf);
+    TPasteData paste;
+    paste.Source = psRtfMemory;
+    paste.CommandId = pmPaste;
+    paste.RtfData = &data;
+    doc.PerformOperation(otPaste, {&paste});
+}
+
+// A file of the dialog pasted as its content (a picture file as its
+// picture); kind is the format index the file is read with.
+void PasteFileAt(TDoc& doc, const AnsiString& file, Integer kind) {
+    TPasteData paste;
+    paste.Source = psFile;
+    paste.CommandId = pmPaste;
+    paste.FileName = file;
+    paste.FileFormat = kind;
+    doc.PerformOperation(otPaste, {&paste});
+}
+
+void InsertPicture(TDoc& doc) {
+    TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
+    dialog.FileName.clear();
+    if (!dialog.Execute()) return;
+    PasteFileAt(doc, dialog.FileName, 7);
+}
+
+// Each chosen document pasted in turn (only the first over a multiple
+// selection), read with the format of the chosen filter entry.
+void InsertFile(TDoc& doc) {
+    TExOpenDialog& dialog = GetMainDialogs().OpenDocDlg;
+    dialog.FileName.clear();
+    if (!dialog.Execute()) return;
+    const Integer kind = dialog.FilterIndex - 1;
+    const bool several = doc.HasSelection() && doc.Selection->GetCount() > 1;
+    for (const AnsiString& file : dialog.Files) {
+        PasteFileAt(doc, file, kind);
+        if (several) break;
+    }
+}
+
+void InsertFieldFromDialog(TDoc& doc) {
+    Byte kind = ftPAGE;
+    AnsiString instruction;
+    if (!ExecuteFieldDialog(kind, instruction)) return;
+    InsertFieldOfKind(doc, kind, instruction);
+}
+
+// At most 40 characters of the selected text, or of the sentence at the
+// caret, without what a name cannot hold.
+AnsiString ProposedBookmarkName(TDoc& doc) {
+    TDocRange range;
+    if (doc.HasSelection()) range = *doc.Selection->GetItem(0);
+    else range = doc.GetSentenceAt(doc.Caret);
+    WideString text = doc.GetRangeTextW(range, gtBlanks);
+    WideString name;
+    for (WideChar c : text) {
+        if (name.size() >= BookmarkNameLimit) break;
+        if (c < 32) continue;
+        name += c;
+    }
+    while (!name.empty() && name.back() == u' ') name.pop_back();
+    while (!name.empty() && name.front() == u' ') name.erase(0, 1);
+    return WideToUtf8(name);
+}
+
+void NewBookmark(TDoc& doc) {
+    AnsiString name = ProposedBookmarkName(doc);
+    const Integer savedLimit = StrEditMaxLength;
+    StrEditMaxLength = BookmarkNameLimit;
+    const bool chosen = ExecuteStrEditDialog(name, "New bookmark", nullptr);
+    StrEditMaxLength = savedLimit;
+    if (!chosen) return;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    if (name.empty()) return;
+    doc.PerformOperation(otAddBookmark, {&name});
+    doc.UpdateFieldIndex();
+    RequestCommandUIUpdate();
+}
+
+void SortBookmarks(bool byName) {
+    if (byName) Options.Internal.Flags |= ifBookmarksByName;
+    else Options.Internal.Flags &= ~ifBookmarksByName;
+    RequestCommandUIUpdate();
+}
+
+}  // namespace
+
+bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
+    if (id == cmInsertDateTime || id == cmInsertDate || id == cmInsertTime ||
+        (id >= cmFirstDateTimeFormat && id <= cmLastDateTimeFormat)) {
+        InsertDateTime(doc, id);
+        return true;
+    }
+    switch (id) {
+        case cmInsertPageNumber: InsertFieldOfKind(doc, ftPAGE, AnsiString()); return true;
+        case cmInsertPageCount: InsertFieldOfKind(doc, ftNUMPAGES, AnsiString()); return true;
+        case cmInsertSymbol: ShowSymbolsForm(doc); return true;
+        case cmInsertHorizontalLine: InsertHorizontalLine(doc); return true;
+        case cmInsertPicture: InsertPicture(doc); return true;
+        case cmInsertFile: InsertFile(doc); return true;
+        case cmInsertField: InsertFieldFromDialog(doc); return true;
+        case cmPreviousBookmark: doc.GoToPreviousBookmark(); return true;
+        case cmNextBookmark: doc.GoToNextBookmark(); return true;
+        case cmNewBookmark:
+        case cmNewBookmarkAlias: NewBookmark(doc); return true;
+        case cmSortBookmarksByName:
+        case cmSortBookmarksByLocation: SortBookmarks(id == cmSortBookmarksByName); return true;
+        case cmCloseLinkHistory:
+            doc.LinkHistory.Clear();
+            doc.LinkHistoryPos = -1;
+            RequestCommandUIUpdate();
+            return true;
+        default: return false;
+    }
+}

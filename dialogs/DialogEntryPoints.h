@@ -1,0 +1,43 @@
+#pragma once
+// The entry points of the dialogs the edit and insert commands open. Until
+// each dialog exists its entry point gives the answer the dialog gives
+// when the user accepts it as it opens (or, for the dialogs that only show
+// something, does nothing); the commands run their effect with that
+// answer.
+
+#include <vector>
+
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+// The Find/Replace dialog on its Find (0) or Replace (1) page.
+void ShowFindReplaceDialog(Byte page);
+// A find command of the Find/Replace form (0 find next, 1 replace next,
+// 2 repeat the last, 3 replace all following); false when the form holds
+// nothing to find.
+bool RunFindCommand(Byte command);
+// The Go To dialog.
+void ShowGoToDialog();
+// The Paste Special dialog: true with the clipboard format to paste (0:
+// the best one, the dialog's first entry).
+bool ExecutePasteSpecialDialog(Integer& format);
+// The symbols map, a window of its own that inserts what the user picks
+// through InsertSymbol (DocContentOperations.h).
+void ShowSymbolsForm(TDoc& doc);
+// The Date & Time dialog on a language and a format index (both preset by
+// the caller): true with the chosen ones.
+bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex);
+// The Field dialog on a field kind and its instruction tail: true with the
+// chosen ones.
+bool ExecuteFieldDialog(Byte& kind, AnsiString& instruction);
+// The Horizontal Line dialog on the shape properties (RTF) and the width
+// available: true with the properties to insert.
+bool ExecuteHorizontalLineDialog(AnsiString& properties, Integer availableWidth);
+// The manual hyphenation dialog on a word, its candidate hyphenation
+// positions (character indexes the hyphen goes before), the number of its
+// characters on the lines before and its length from there: the position
+// chosen, -1 to leave the word as it is, -2 to cancel the run.
+Integer ExecuteManualHyphenationDialog(const WideString& word, const std::vector<Integer>& candidates,
+                                       Integer charsBefore, Integer length);

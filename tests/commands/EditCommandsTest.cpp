@@ -1,0 +1,381 @@
+// The edit commands run through the command manager as menus and keys run
+// them, one row per command on a small document: the text afterwards, the
+// selection or caret, and one undo giving the document back exactly (every
+// character and every format).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/commands/CommandTestSupport.h"
+#include "tests/document/model/FormattingTestSupport.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// The paragraphs' codes joined by "|", the special codes by name and the
+// paragraph marks left out.
+std::string Text(const TDoc& doc) {
+    std::string out;
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        if (p > 0) out += '|';
+        for (char c : CodesOf(doc, p)) {
+            switch (static_cast<Byte>(c)) {
+                case ccParEnd: break;
+                case ccSectionBreak: out += "<sect>"; break;
+                case ccColumnBreak: out += "<col>"; break;
+                case ccLineBreak: out += "<br>"; break;
+                case ccPageBreak: out += "<page>"; break;
+                case ccTab: out += "<tab>"; break;
+                case ccNoBreakSpace: out += "<nbsp>"; break;
+                case ccNoBreakHyphen: out += "<nbhy>"; break;
+                case ccEmDash: out += "<emdash>"; break;
+                case ccEnDash: out += "<endash>"; break;
+                case ccOptionalHyphen: out += "<opthy>"; break;
+                case ccEnSpace: out += "<ensp>"; break;
+                case ccEmSpace: out += "<emsp>"; break;
+                case ccQuarterEmSpace: out += "<qsp>"; break;
+                default: out += c; break;
+            }
+        }
+    }
+    return out;
+}
+
+// "p:o" for the caret, "p:o-p:o" for a one-range selection.
+std::string Where(const TDoc& doc) {
+    auto at = [](const TDocPosition& p) { return std::to_string(p.Par) + ":" + std::to_string(p.Offset); };
+    if (!doc.HasSelection()) return at(doc.Caret);
+    const TDocRange r = *doc.Selection->GetItem(0);
+    return at(r.Start) + "-" + at(r.End);
+}
+
+// Everything an undo must give back: every character with its format and
+// every paragraph's format (how the content stream spells the formats out
+// may differ), and the sections.
+struct TDocContent {
+    explicit TDocContent(const TDoc& doc) : Codes(AllCodesOf(doc)), Formats(doc) { Sections = doc.Sections.Count(); }
+    std::vector<std::string> Codes;
+    TFormatSnapshot Formats;
+    Integer Sections = 0;
+    bool operator==(const TDocContent&) const = default;
+};
+
+// A document with an undo history, the target of every command.
+struct TEditDoc {
+    std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(false);
+    TCommandTargetScope target{doc.get()};
+
+    explicit TEditDoc(const std::vector<std::string>& pars) { SetStoryText(*doc, pars); }
+    ~TEditDoc() { ClearModalAnswers(); }
+    void Caret(Integer par, Integer offset) {
+        doc->Deselect(slNoUIUpdate);
+        doc->SetCaretAt(par, offset, -1, 0);
+    }
+    void Select(Integer sp, Integer so, Integer ep, Integer eo) {
+        doc->Select(sp, so, ep, eo, slNoUIUpdate);
+        MakeDocPosition(sp, so, doc->Caret);
+    }
+};
+
+struct TEditCase {
+    const char* Name;
+    std::vector<std::string> Pars;
+    std::function<void(TEditDoc&)> Prepare;
+    Integer Id;
+    std::string Text;   // afterwards
+    std::string Where;  // caret or selection afterwards; empty: not checked
+};
+
+void RunCases(const std::vector<TEditCase>& cases) {
+    for (const TEditCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d(c.Pars);
+        c.Prepare(d);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(Text(*d.doc), c.Text);
+        if (!c.Where.empty()) {
+            EXPECT_EQ(Where(*d.doc), c.Where);
+        }
+        EXPECT_FALSE(HasModalAnswer()) << "an expected message did not show";
+        if (d.doc->UndoIndex == undoIndex) {
+            EXPECT_TRUE(TDocContent(*d.doc) == before) << "the document changed without a history entry";
+            continue;
+        }
+        const TDocContent after(*d.doc);
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+        GetCommandManager().Execute(3860);
+        EXPECT_TRUE(TDocContent(*d.doc) == after) << "redo does not repeat the command";
+    }
+}
+
+const std::vector<std::string> TwoPars = {"one two three", "four five"};
+
+auto CaretAt(Integer par, Integer offset) {
+    return [=](TEditDoc& d) { d.Caret(par, offset); };
+}
+auto Selecting(Integer sp, Integer so, Integer ep, Integer eo) {
+    return [=](TEditDoc& d) { d.Select(sp, so, ep, eo); };
+}
+
+TEST(EditCommands, BreaksAndSpecialCharacters) {
+    RunCases({
+        {"Enter splits the paragraph", TwoPars, CaretAt(0, 3), 3000, "one| two three|four five", "1:0"},
+        {"Enter over a selection replaces it", TwoPars, Selecting(0, 3, 0, 7), 3000, "one| three|four five", "1:0"},
+        {"line break", TwoPars, CaretAt(0, 3), 3001, "one<br> two three|four five", "0:4"},
+        {"page break inside a paragraph gets a paragraph end before and after", TwoPars, CaretAt(0, 3), 3002,
+         "one|<page>| two three|four five", "2:0"},
+        {"page break at a paragraph's start only one after", TwoPars, CaretAt(1, 0), 3002,
+         "one two three|<page>|four five", "2:0"},
+        {"column break inside a paragraph gets a paragraph end before", TwoPars, CaretAt(0, 3), 3022,
+         "one|<col> two three|four five", "1:1"},
+        {"tab", TwoPars, CaretAt(0, 3), 3003, "one<tab> two three|four five", "0:4"},
+        {"copyright sign", TwoPars, CaretAt(0, 3), 3004, "one\xA9 two three|four five", "0:4"},
+        {"nonbreaking space", TwoPars, CaretAt(0, 3), 3007, "one<nbsp> two three|four five", "0:4"},
+        {"nonbreaking hyphen", TwoPars, CaretAt(0, 3), 3008, "one<nbhy> two three|four five", "0:4"},
+        {"optional hyphen", TwoPars, CaretAt(0, 3), 3009, "one<opthy> two three|four five", "0:4"},
+        {"ellipsis", TwoPars, CaretAt(0, 3), 3010, "one\x85 two three|four five", "0:4"},
+        {"long dash", TwoPars, CaretAt(0, 3), 3011, "one<emdash> two three|four five", "0:4"},
+        {"short dash over a selection", TwoPars, Selecting(0, 3, 0, 4), 3012, "one<endash>two three|four five",
+         "0:4"},
+        {"apostrophe (no menu entry)", TwoPars, CaretAt(0, 3), 3013, "one' two three|four five", "0:4"},
+        {"left French quote", TwoPars, CaretAt(0, 0), 3018, "\xABone two three|four five", "0:1"},
+        {"em space", TwoPars, CaretAt(0, 3), 3025, "one<emsp> two three|four five", "0:4"},
+        {"en space", TwoPars, CaretAt(0, 3), 3026, "one<ensp> two three|four five", "0:4"},
+        {"quarter em space", TwoPars, CaretAt(0, 3), 3027, "one<qsp> two three|four five", "0:4"},
+        {"section break (next page)", TwoPars, CaretAt(0, 3), 3081, "one<sect>| two three|four five", "1:0"},
+    });
+}
+
+TEST(EditCommands, SectionBreaksStartSectionsOfTheirKind) {
+    for (Integer kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        TEditDoc d(TwoPars);
+        d.Caret(1, 0);
+        GetCommandManager().Execute(3080 + kind);
+        d.doc->UpdateSectionRanges();
+        ASSERT_EQ(d.doc->Sections.Count(), 2);
+        EXPECT_EQ(d.doc->GetSectionOfPar(0)->Format.BreakKind, kind);
+        GetCommandManager().Execute(3840);
+        d.doc->UpdateSectionRanges();
+        EXPECT_EQ(d.doc->Sections.Count(), 1);
+    }
+}
+
+TEST(EditCommands, Deletions) {
+    RunCases({
+        {"Delete takes the character after the caret", TwoPars, CaretAt(0, 3), 3200, "onetwo three|four five", "0:3"},
+        {"Delete at a paragraph's end joins the next one", TwoPars, CaretAt(0, 13), 3200,
+         "one two threefour five", "0:13"},
+        {"Delete at the story's end does nothing", TwoPars, CaretAt(1, 9), 3200, "one two three|four five", "1:9"},
+        {"Delete takes the selection", TwoPars, Selecting(0, 3, 0, 7), 3200, "one three|four five", "0:3"},
+        {"Backspace takes the character before the caret", TwoPars, CaretAt(0, 3), 3220,
+         "on two three|four five", "0:2"},
+        {"Backspace at a paragraph's start joins it to the one before", TwoPars, CaretAt(1, 0), 3220,
+         "one two threefour five", "0:13"},
+        {"Backspace at the story's start does nothing", TwoPars, CaretAt(0, 0), 3220, "one two three|four five",
+         "0:0"},
+        {"delete previous word", TwoPars, CaretAt(0, 7), 3240, "one  three|four five", "0:4"},
+        {"delete previous word from inside it", TwoPars, CaretAt(0, 6), 3240, "one o three|four five", "0:4"},
+        {"delete next word with its blank", TwoPars, CaretAt(0, 4), 3260, "one three|four five", "0:4"},
+        {"delete next word from a selection's start", TwoPars, Selecting(0, 4, 0, 6), 3260,
+         "one three|four five", "0:4"},
+        {"delete the line keeps the paragraph mark", TwoPars, CaretAt(0, 5), 3280, "|four five", "0:0"},
+        {"delete to the line's start", TwoPars, CaretAt(0, 7), 3300, " three|four five", "0:0"},
+        {"delete to the line's end", TwoPars, CaretAt(0, 4), 3320, "one |four five", "0:4"},
+        {"delete to the line's end at its end does nothing", TwoPars, CaretAt(0, 13), 3320,
+         "one two three|four five", "0:13"},
+    });
+}
+
+TEST(EditCommands, DeleteAtTheEndOfANoteExplainsAndKeepsTheMark) {
+    TEditDoc d({"main"});
+    SetStoryText(*d.doc, {"main"}, {"note"});
+    d.Caret(1, 4);
+    const TDocContent before(*d.doc);
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(3200);
+    EXPECT_FALSE(HasModalAnswer()) << "no message about the note's last mark";
+    EXPECT_TRUE(TDocContent(*d.doc) == before);
+}
+
+TEST(EditCommands, SelectionCommands) {
+    RunCases({
+        {"select all takes the caret's story", TwoPars, CaretAt(0, 5), 3740, "one two three|four five",
+         "0:0-1:10"},
+        {"select word", TwoPars, CaretAt(0, 5), 3760, "one two three|four five", "0:4-0:7"},
+        {"select word at a paragraph's end takes the word before", TwoPars, CaretAt(0, 13), 3760,
+         "one two three|four five", "0:8-0:13"},
+        {"select line", TwoPars, CaretAt(1, 2), 3780, "one two three|four five", "1:0-1:10"},
+        {"select sentence", {"One two. Three four.", "x"}, CaretAt(0, 12), 3785, "One two. Three four.|x",
+         "0:9-0:20"},
+        {"select paragraph", TwoPars, CaretAt(0, 5), 3800, "one two three|four five", "0:0-0:14"},
+        {"select section", TwoPars, CaretAt(1, 3), 3810, "one two three|four five", "0:0-1:10"},
+        {"invert selection", TwoPars, Selecting(0, 0, 0, 4), 3745, "one two three|four five", "0:4-1:10"},
+    });
+}
+
+TEST(EditCommands, ParagraphCommands) {
+    RunCases({
+        {"duplicate a word after itself", TwoPars, Selecting(0, 4, 0, 7), 3500, "one twotwo three|four five", ""},
+        {"duplicate a whole paragraph", TwoPars, Selecting(0, 0, 1, 0), 3500,
+         "one two three|one two three|four five", ""},
+        {"duplicate the story's last paragraph", TwoPars, Selecting(1, 0, 1, 9), 3500,
+         "one two three|four five|four five", "1:0-1:9"},
+        {"join paragraphs", TwoPars, Selecting(0, 2, 1, 2), 3920, "one two three four five", ""},
+        {"sort ascending", {"pear", "apple", "fig"}, Selecting(0, 0, 2, 3), 3930, "apple|fig|pear", ""},
+        {"sort descending", {"pear", "apple", "fig"}, Selecting(0, 0, 2, 3), 3931, "pear|fig|apple", ""},
+        {"move paragraph down", {"a", "b", "c"}, CaretAt(0, 0), 3936, "b|a|c", ""},
+        {"move paragraph up", {"a", "b", "c"}, CaretAt(2, 0), 3935, "a|c|b", ""},
+        {"upper case", TwoPars, Selecting(0, 4, 0, 7), 3980, "one TWO three|four five", "0:4-0:7"},
+        {"lower case", {"ONE TWO"}, Selecting(0, 0, 0, 3), 4000, "one TWO", "0:0-0:3"},
+        {"invert case", {"One"}, Selecting(0, 0, 0, 3), 4020, "oNE", "0:0-0:3"},
+        {"sentence case", {"ONE TWO. THREE"}, Selecting(0, 0, 0, 14), 4025, "One two. Three", "0:0-0:14"},
+    });
+}
+
+// The fonts the layout measures with, for a test's length.
+struct TSharedManagersScope {
+    TSharedManagersScope() { CreateSharedManagers(); }
+    ~TSharedManagersScope() { FreeSharedManagers(); }
+};
+
+TEST(EditCommands, SplitParagraphsMakesEachLaidOutLineAParagraph) {
+    TSharedManagersScope fonts;
+    TEditDoc d({"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda", "end"});
+    // A page three words wide.
+    TPageParams params = d.doc->Sections[0]->PageParams;
+    params.RightMargin = params.PageWidth - params.LeftMargin - 1600;
+    params.TextWidth = 1600;
+    TDocRange all;
+    d.doc->GetDocumentRange(all);
+    d.doc->PerformOperation(otChangePageParams, {&params, &all});
+    d.Caret(0, 3);
+    d.doc->EnsureParLaidOut(1);
+    const TDocContent before(*d.doc);
+    const Integer lines = d.doc->Par(0)->GetLineCount();
+    ASSERT_GT(lines, 2);
+    GetCommandManager().Execute(3925);
+    EXPECT_EQ(d.doc->ParCount(), lines + 1);
+    std::string joined;
+    for (Integer p = 0; p < lines; ++p) {
+        EXPECT_EQ(d.doc->Par(p)->GetLineCount(), 1) << p;
+        joined += CodesOf(*d.doc, p).substr(0, CodesOf(*d.doc, p).size() - 1);
+    }
+    EXPECT_EQ(joined, "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+    EXPECT_EQ(Where(*d.doc), "0:0-" + std::to_string(lines - 1) + ":" +
+                                 std::to_string(d.doc->GetParLength(lines - 1)));
+    GetCommandManager().Execute(3840);
+    EXPECT_TRUE(TDocContent(*d.doc) == before);
+}
+
+TEST(EditCommands, UndoAllAndRedoAll) {
+    TEditDoc d(TwoPars);
+    d.Caret(0, 3);
+    const TDocContent start(*d.doc);
+    for (Integer id : {3003, 3000, 3001}) GetCommandManager().Execute(id);
+    const TDocContent end(*d.doc);
+    GetCommandManager().Execute(3880);
+    EXPECT_TRUE(TDocContent(*d.doc) == start);
+    EXPECT_FALSE(d.doc->CanUndo());
+    GetCommandManager().Execute(3900);
+    EXPECT_TRUE(TDocContent(*d.doc) == end);
+    EXPECT_FALSE(d.doc->CanRedo());
+}
+
+TEST(EditCommands, InsertKeyTogglesOverwriteMode) {
+    TEditDoc d(TwoPars);
+    TCommandManager& m = GetCommandManager();
+    m.Execute(3720);
+    EXPECT_TRUE(m.OverwriteMode);
+    m.Execute(3720);
+    EXPECT_FALSE(m.OverwriteMode);
+}
+
+TEST(EditCommands, OptionSwitchesFlipTheirEditFlags) {
+    TEditDoc d(TwoPars);
+    const Integer saved = Options.Edit.Flags;
+    struct TCase {
+        Integer Id;
+        Integer Flag;
+    } cases[] = {{3486, 0x200}, {3675, 0x200000}, {5801, 0x20000}, {5802, 0x40000}, {5803, 0x80000}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Options.Edit.Flags = 0;
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(Options.Edit.Flags, c.Flag);
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(Options.Edit.Flags, 0);
+    }
+    // Highlighting instances goes off with a word about where it comes back.
+    Options.Edit.Flags = 0;
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(5800);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Options.Edit.Flags, 0x10000);
+    GetCommandManager().Execute(5800);
+    EXPECT_EQ(Options.Edit.Flags, 0);
+    Options.Edit.Flags = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the document's tables start (their first paragraphs).
+std::vector<Integer> TableStarts(const TDoc& doc) {
+    std::vector<Integer> starts;
+    for (Integer p = 0; p < doc.ParCount(); ++p)
+        if (doc.IsTablePar(p) && (p == 0 || !doc.IsTablePar(p - 1))) starts.push_back(p);
+    return starts;
+}
+
+TEST(EditCommands, BreaksAtTablesSplitTheTableFirstAndUndoWithTheSplit) {
+    struct TCase {
+        const char* Name;
+        Integer Row;  // the table row of the caret (its first cell)
+        Integer Id;
+        Integer Tables;
+    } cases[] = {
+        {"Enter at the very start of a table splits it off the text before", 0, 3000, 1},
+        {"a page break in a table's second row splits the table there", 1, 3002, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d({"before", "after"});
+        d.Caret(1, 0);
+        Integer rows = 2, columns = 2;
+        d.doc->PerformOperation(otInsertTable, {&rows, &columns});
+        ASSERT_EQ(TableStarts(*d.doc), std::vector<Integer>{1});
+        // Each row: two cell paragraphs and the row end.
+        d.Caret(1 + 3 * c.Row, 0);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(static_cast<Integer>(TableStarts(*d.doc).size()), c.Tables);
+        EXPECT_NE(d.doc->UndoIndex, undoIndex);
+        GetCommandManager().Execute(3840);
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "one undo does not take the split back";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// The insert and reference commands run through the command manager, one
+// row per command on a small document: what went in (text, fields,
+// bookmarks, pictures), the caret, and one undo giving the document back
+// exactly. Dialogs answer as they do when accepted as they open.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/DateTimeFormatInfo.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/text/Locale.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/FormattingTestSupport.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Everything an undo must give back: every character with its format,
+// every paragraph's format, the fields and bookmarks.
+struct TDocContent {
+    explicit TDocContent(TDoc& doc) : Codes(AllCodesOf(doc)), Formats(doc) {
+        doc.UpdateFieldIndex();
+        Fields = doc.ObjectList.Count();
+        Bookmarks = doc.BookmarkNames.Count();
+    }
+    std::vector<std::string> Codes;
+    TFormatSnapshot Formats;
+    Integer Fields = 0;
+    Integer Bookmarks = 0;
+    bool operator==(const TDocContent&) const = default;
+};
+
+struct TInsertDoc {
+    std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(false);
+    TCommandTargetScope target{doc.get()};
+    TOptions saved = Options;
+
+    explicit TInsertDoc(const std::vector<std::string>& pars) { SetStoryText(*doc, pars); }
+    ~TInsertDoc() {
+        ClearModalAnswers();
+        Options = saved;
+    }
+    void Caret(Integer par, Integer offset) {
+        doc->Deselect(slNoUIUpdate);
+        doc->SetCaretAt(par, offset, -1, 0);
+    }
+    void Select(Integer sp, Integer so, Integer ep, Integer eo) {
+        doc->Select(sp, so, ep, eo, slNoUIUpdate);
+        MakeDocPosition(sp, so, doc->Caret);
+    }
+    // The main text's first paragraph without its mark, as UTF-8.
+    std::string FirstPar() const {
+        TDocRange range;
+        MakeDocRange(0, 0, 0, doc->GetParLength(0) - 1, range);
+        return WideToUtf8(doc->GetRangeTextW(range, 0));
+    }
+    // The kinds of the document's fields in text order.
+    std::vector<Integer> FieldKinds() const {
+        doc->UpdateFieldIndex();
+        std::vector<Integer> kinds;
+        for (TField* f : doc->ObjectList)
+            if (f->Kind == fkField) kinds.push_back(f->FieldType);
+        return kinds;
+    }
+};
+
+// The date or time text a format of the document's language gives now.
+std::string DateText(Integer language, Integer index) {
+    const TLangDateTimeFormatInfo formats(language, AnsiString(), -1, -1, -1);
+    return FormatDateTimeForLanguage(formats.Format(index), language, Now());
+}
+
+struct TInsertCase {
+    const char* Name;
+    std::function<void(TInsertDoc&)> Prepare;
+    Integer Id;
+    std::function<void(TInsertDoc&)> Check;
+};
+
+TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
+    const std::string picture = WriteSandboxFile("dot.png", PngBytes(4, 3, [](int, int) { return 0x00FF00u; }));
+    const std::string inserted = SandboxFile("inserted.rtf");
+    {
+        std::ofstream(inserted, std::ios::binary) << "{\\rtf1\\ansi Inserted {\\b words}\\par}";
+    }
+    const std::vector<TInsertCase> cases = {
+        {"page number field", [](TInsertDoc& d) { d.Caret(0, 4); }, 3570,
+         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE}); }},
+        {"number of pages field", [](TInsertDoc& d) { d.Caret(0, 4); }, 3571,
+         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftNUMPAGES}); }},
+        {"field from the dialog's first choice", [](TInsertDoc& d) { d.Caret(0, 0); }, 3630,
+         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE}); }},
+        {"current date as text",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = false;
+         },
+         3540,
+         [](TInsertDoc& d) {
+             const Integer language = d.doc->GetLanguageAt(0, 0);
+             const TLangDateTimeFormatInfo formats(language, AnsiString(), -1, -1, -1);
+             EXPECT_EQ(d.FirstPar(), DateText(language, formats.DefaultDateFormat) + "some text");
+             EXPECT_TRUE(d.FieldKinds().empty());
+         }},
+        {"the date and time dialog's preset format",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = false;
+         },
+         3520,
+         [](TInsertDoc& d) {
+             const Integer language = d.doc->GetLanguageAt(0, 0);
+             const TLangDateTimeFormatInfo formats(language, AnsiString(), -1, -1, -1);
+             EXPECT_EQ(d.FirstPar(), DateText(language, formats.LastDateFormat) + "some text");
+         }},
+        {"current time as text",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = false;
+         },
+         3560,
+         [](TInsertDoc& d) {
+             const Integer language = d.doc->GetLanguageAt(0, 0);
+             const TLangDateTimeFormatInfo formats(language, AnsiString(), -1, -1, -1);
+             EXPECT_EQ(d.FirstPar(), DateText(language, formats.DefaultTimeFormat) + "some text");
+         }},
+        {"a format of the list in upper case",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = false;
+             Options.DateTime.LastUsedCaseFormat = 1;
+         },
+         4262,
+         [](TInsertDoc& d) {
+             const std::string expected = WideToUtf8(
+                 qrv::LocaleUpperCase(1033, Utf8ToWide(DateText(d.doc->GetLanguageAt(0, 0), 2))));
+             EXPECT_EQ(d.FirstPar(), expected + "some text");
+         }},
+        {"date as a field that updates itself",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = true;
+         },
+         3540,
+         [](TInsertDoc& d) {
+             ASSERT_EQ(d.FieldKinds(), std::vector<Integer>{ftDATE});
+             d.doc->UpdateFieldIndex();
+             EXPECT_EQ(d.doc->ObjectList[0]->Instruction.find(u"\\@ \""), 5u) << WideToUtf8(
+                 d.doc->ObjectList[0]->Instruction);
+         }},
+        {"time as a field", [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             Options.DateTime.UpdateDateTime = true;
+         },
+         3560, [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftTIME}); }},
+        {"new bookmark named after the selection, blanks as underscores",
+         [](TInsertDoc& d) {
+             d.Select(0, 0, 0, 9);
+             QueueModalAnswer(1);
+         },
+         4531,
+         [](TInsertDoc& d) {
+             EXPECT_FALSE(HasModalAnswer());
+             EXPECT_TRUE(d.doc->BookmarkExists("some_text"));
+         }},
+        {"picture from a file",
+         [&](TInsertDoc& d) {
+             d.Caret(0, 4);
+             QueueFileDialogAnswer(picture);
+         },
+         3600,
+         [](TInsertDoc& d) {
+             EXPECT_EQ(d.doc->Shapes.Count(), 1);
+             EXPECT_EQ(CodesOf(*d.doc, 0)[4], char(ccShape));
+         }},
+        {"a document from a file",
+         [&](TInsertDoc& d) {
+             d.Caret(0, 0);
+             QueueFileDialogAnswer(inserted);
+         },
+         3620, [](TInsertDoc& d) { EXPECT_EQ(CodesOf(*d.doc, 0).substr(0, 14), "Inserted words"); }},
+        {"horizontal line without the dialog on a paragraph of its own",
+         [](TInsertDoc& d) {
+             d.Caret(0, 4);
+             Options.Internal.Flags |= 0x08;
+         },
+         3590,
+         [](TInsertDoc& d) {
+             ASSERT_EQ(d.doc->Shapes.Count(), 1);
+             EXPECT_TRUE(d.doc->Shapes[0]->IsHorizontalRule());
+             EXPECT_EQ(CodesOf(*d.doc, 0), std::string("some") + char(ccParEnd));
+         }},
+    };
+    for (const TInsertCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"some text", "more"});
+        c.Prepare(d);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(c.Id);
+        c.Check(d);
+        ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
+        const TDocContent after(*d.doc);
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+        GetCommandManager().Execute(3860);
+        EXPECT_TRUE(TDocContent(*d.doc) == after) << "redo does not repeat the command";
+    }
+}
+
+TEST(InsertCommands, CancelledDialogsInsertNothing) {
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        std::function<void()> Answer;
+    };
+    const std::vector<TCase> cases = {
+        {"bookmark name cancelled", 4531, [] { QueueModalAnswer(2); }},
+        {"no picture chosen", 3600, [] { QueueFileDialogAnswer(""); }},
+        {"no document chosen", 3620, [] { QueueFileDialogAnswer(""); }},
+        {"symbols map only opens", 3580, [] {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"some text"});
+        d.Select(0, 0, 0, 4);
+        c.Answer();
+        const TDocContent before(*d.doc);
+        GetCommandManager().Execute(c.Id);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_FALSE(d.doc->CanUndo());
+    }
+}
+
+TEST(InsertCommands, BookmarkNamesAreProposedFromTheSentenceAndCutAtFortyCharacters) {
+    TInsertDoc d({"A rather long sentence that goes well beyond forty characters. Next one."});
+    d.Caret(0, 5);
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(4531);
+    d.doc->UpdateFieldIndex();
+    ASSERT_EQ(d.doc->BookmarkNames.Count(), 1);
+    const std::string name = WideToUtf8(d.doc->BookmarkNames.Get(0));
+    EXPECT_EQ(name, "A_rather_long_sentence_that_goes_well_be");
+    EXPECT_EQ(name.size(), 40u);
+}
+
+TEST(InsertCommands, PreviousAndNextBookmarkGoRoundInTextOrder) {
+    TInsertDoc d({"alpha beta gamma"});
+    for (auto [start, name] : {std::pair{0, "first"}, std::pair{11, "second"}}) {
+        d.Select(0, start, 0, start + 4);
+        AnsiString n = name;
+        d.doc->PerformOperation(otAddBookmark, {&n});
+    }
+    d.Caret(0, 6);
+    GetCommandManager().Execute(4511);
+    EXPECT_EQ(d.doc->Caret.Offset, 11);
+    GetCommandManager().Execute(4511);
+    EXPECT_EQ(d.doc->Caret.Offset, 0);
+    GetCommandManager().Execute(4510);
+    EXPECT_EQ(d.doc->Caret.Offset, 11);
+}
+
+TEST(InsertCommands, BookmarkSortOrderAndLinkHistory) {
+    TInsertDoc d({"text"});
+    d.Select(0, 0, 0, 4);
+    AnsiString name = "mark";
+    d.doc->PerformOperation(otAddBookmark, {&name});
+    d.doc->UpdateFieldIndex();
+    Options.Internal.Flags = 0;
+    GetCommandManager().Execute(4534);
+    EXPECT_EQ(Options.Internal.Flags & 0x20000, 0x20000);
+    GetCommandManager().Execute(4535);
+    EXPECT_EQ(Options.Internal.Flags & 0x20000, 0);
+    d.doc->LinkHistoryPos = 0;
+    GetCommandManager().Execute(4548);
+    EXPECT_EQ(d.doc->LinkHistoryPos, -1);
+    EXPECT_EQ(d.doc->LinkHistory.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A document with a hyperlink over "visit" and a PAGE field after "now ".
+struct TMarkedDoc : TInsertDoc {
+    TMarkedDoc() : TInsertDoc({"visit us now ", "end"}) {
+        Select(0, 0, 0, 5);
+        WideString instruction = u"HYPERLINK \"https://example.org/\"";
+        WideString display;
+        doc->PerformOperation(otInsertHyperlinkField, {&instruction, &display});
+        Caret(0, 13);
+        Byte page = ftPAGE;
+        AnsiString none;
+        doc->PerformOperation(otInsertField, {&page, &none});
+        doc->ClearUndo();
+    }
+};
+
+TEST(ReferenceCommands, MarkedObjectsOfTheSelectionAreSelectedConvertedAndDeleted) {
+    struct TCase {
+        const char* Name;
+        TDocPosition Caret;
+        Integer Id;
+        std::function<void(TMarkedDoc&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"select the hyperlink at the caret", {0, 2, 0, 0}, 4550,
+         [](TMarkedDoc& d) {
+             ASSERT_TRUE(d.doc->HasSelection());
+             const TDocRange r = *d.doc->Selection->GetItem(0);
+             EXPECT_EQ(r.Start.Offset, 0);
+             EXPECT_GE(r.End.Offset, 5);
+         }},
+        {"delete the hyperlink with its text", {0, 2, 0, 0}, 4565,
+         [](TMarkedDoc& d) {
+             EXPECT_EQ(d.FirstPar().substr(0, 8), " us now ");
+             EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE});
+         }},
+        {"a field becomes its text", {0, 13, 0, 0}, 4920,
+         [](TMarkedDoc& d) {
+             EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftHYPERLINK});
+             EXPECT_GT(d.FirstPar().size(), std::string("visit us now ").size());
+         }},
+        {"delete a field with its result", {0, 13, 0, 0}, 4925,
+         [](TMarkedDoc& d) {
+             EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftHYPERLINK});
+             EXPECT_EQ(d.FirstPar(), "visit us now ");
+         }},
+        {"lock the selection", {0, 6, 0, 0}, 5350,
+         [](TMarkedDoc& d) {
+             d.doc->UpdateFieldIndex();
+             EXPECT_EQ(d.doc->LockMarkerList.Count(), 1);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMarkedDoc d;
+        if (c.Id == 5350) d.Select(0, 6, 0, 8);
+        else d.Caret(c.Caret.Par, c.Caret.Offset);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(c.Id);
+        c.Check(d);
+        if (c.Id == 4550) continue;
+        ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+    }
+}
+
+// Reference marks of notes in the document.
+Integer ReferenceMarkCount(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    Integer n = 0;
+    for (TField* f : doc.ObjectList) n += f->Kind == fkNoteReference ? 1 : 0;
+    return n;
+}
+
+TEST(ReferenceCommands, DeletingFootnotesTakesTheirReferenceMarks) {
+    TInsertDoc d({"one two"});
+    d.Caret(0, 3);
+    GetCommandManager().Execute(5051);
+    ASSERT_EQ(d.doc->StoryCounts[stFootnotes], 1);
+    d.Select(0, 0, 0, d.doc->GetParLength(0) - 1);
+    const TDocContent before(*d.doc);
+    ASSERT_EQ(ReferenceMarkCount(*d.doc), 1);
+    GetCommandManager().Execute(5063);
+    EXPECT_EQ(ReferenceMarkCount(*d.doc), 0);
+    EXPECT_EQ(d.FirstPar(), "one two");
+    GetCommandManager().Execute(3840);
+    EXPECT_EQ(ReferenceMarkCount(*d.doc), 1);
+    EXPECT_TRUE(TDocContent(*d.doc) == before);
+}
+
+}  // namespace
