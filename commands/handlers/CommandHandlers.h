@@ -17,6 +17,11 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id);
 bool ExecuteStructureCommand(TDoc& doc, Integer id);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
+// The zoom one step of 10 % in or out from percent: the next multiple of
+// 10 within the zoom limits.
+Integer SteppedZoom(Integer percent, bool zoomIn);
+// Whether the main window is in full-screen mode (command 7000).
+bool IsFullScreen();
 // 12000 to 14999: character commands (FontCommands.cpp).
 void ExecuteFontCommand(TCommandManager& manager, Integer id);
 // 15000 to 17999: the table commands of the objects range (TableCommands.cpp).
