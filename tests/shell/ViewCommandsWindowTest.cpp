@@ -1,14 +1,19 @@
 // The view commands as the user sees them in a document window: the
 // formatting marks appear and go, the ruler takes its strip above the text,
-// zooming changes the size of the page on screen and draft view paints the
-// text without the page.
+// zooming changes the size of the page on screen, draft view paints the
+// text without the page, split view's panes, and full screen with its
+// placements put back.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "shell/Main.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/shell/DocWindowFixture.h"
@@ -132,6 +137,113 @@ TEST_F(ViewCommandsWindowTest, DraftViewPaintsTheTextWithoutThePage) {
     Run(8101);
     EXPECT_EQ(doc_->ViewMode, vmPrintLayout);
     EXPECT_EQ(Pixels(area), layout);
+}
+
+TEST_F(ViewCommandsWindowTest, SplitViewPanesSwapSwitchAndClose) {
+    Run(8125);
+    ASSERT_TRUE(doc_->IsSplitView());
+    EXPECT_EQ(GetCommandManager().GetCheckState(8125), TCommandManager::csChecked);
+    EXPECT_FALSE(form_->SplitSideBySide);
+    Run(8130);
+    EXPECT_TRUE(form_->SplitSideBySide) << "split vertically puts the panes beside each other";
+    Run(8129);
+    EXPECT_FALSE(form_->SplitSideBySide);
+
+    doc_->SplitPosition = 3000;
+    form_->Relayout();
+    const RECT live = form_->ActivePaneRect;
+    Run(8126);
+    EXPECT_TRUE(form_->SecondPaneActive);
+    EXPECT_EQ(doc_->SplitPosition, 7000);
+    EXPECT_EQ(form_->ActivePaneRect.bottom - form_->ActivePaneRect.top, live.bottom - live.top)
+        << "the live pane keeps its size on the other side";
+    EXPECT_GT(form_->ActivePaneRect.top, live.top);
+
+    Run(8133);
+    EXPECT_FALSE(form_->SecondPaneActive);
+    Run(8128);
+    EXPECT_FALSE(doc_->IsSplitView());
+    EXPECT_FALSE(GetCommandManager().IsEnabled(8126));
+}
+
+// Two documents in windows of a shown main window.
+class FullScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearModalAnswers();
+        Options.Internal.Flags = 0x1000;
+        Options.Internal.SideBySideZoom = 80;
+        Options.Internal.NewDocMaximize = false;
+        SetMainForm(&main_);
+        main_.SetBounds(10, 20, 900, 700);
+        main_.Show();
+        main_.ArrangeControls();
+        d_.WindowClient = main_.Client();
+        for (const char* name : {"a.txt", "b.txt"}) {
+            const std::string path = qrv::test::SandboxFile(name);
+            std::ofstream(path, std::ios::binary) << "Text of " << name;
+            ASSERT_TRUE(d_.OpenDocument(path, fiDetect, 0));
+        }
+        a_ = d_.Docs[0];
+        b_ = d_.Docs[1];
+    }
+    void TearDown() override {
+        if (IsFullScreen()) GetCommandManager().Execute(7000);
+        d_.CloseAll();
+        d_.WindowClient = nullptr;
+        SetMainForm(nullptr);
+        ClearModalAnswers();
+    }
+    static RECT Placement(const TControl& c) {
+        return RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+    }
+    static bool Same(const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    }
+    TMainForm main_;
+    TDocDispatcher& d_ = GetDocDispatcher();
+    TDoc* a_ = nullptr;
+    TDoc* b_ = nullptr;
+};
+
+TEST_F(FullScreenTest, TheActiveWindowFillsTheScreenAndEverythingComesBack) {
+    d_.Activate(b_);
+    const RECT mainBefore = Placement(main_);
+    const RECT windowBefore = Placement(*b_->Window);
+    ASSERT_FALSE(b_->Window->Maximized);
+    GetCommandManager().Execute(7000);
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_EQ(GetCommandManager().GetCheckState(7000), TCommandManager::csChecked);
+    EXPECT_EQ(main_.WindowState(), TWindowState::wsMaximized);
+    EXPECT_TRUE(b_->Window->Maximized);
+    GetCommandManager().Execute(7000);
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_EQ(main_.WindowState(), TWindowState::wsNormal);
+    EXPECT_TRUE(Same(Placement(main_), mainBefore));
+    EXPECT_FALSE(b_->Window->Maximized);
+    EXPECT_TRUE(Same(Placement(*b_->Window), windowBefore));
+    EXPECT_EQ(d_.ActiveDoc, b_);
+}
+
+TEST_F(FullScreenTest, DocumentsSideBySideStaySideBySide) {
+    d_.ViewSideBySide(a_, b_);
+    ASSERT_TRUE(d_.IsSideBySide());
+    GetCommandManager().Execute(7000);
+    EXPECT_TRUE(d_.IsSideBySide()) << "the pair is shown side by side in full screen again";
+    EXPECT_FALSE(a_->Window->Maximized);
+    GetCommandManager().Execute(7000);
+    EXPECT_TRUE(d_.IsSideBySide());
+    EXPECT_EQ(d_.SideBySide[0], a_);
+    EXPECT_EQ(d_.SideBySide[1], b_);
+}
+
+TEST_F(FullScreenTest, AWindowClosedInFullScreenIsForgotten) {
+    GetCommandManager().Execute(7000);
+    TDoc* closing = a_;
+    d_.CloseDocument(closing, true);
+    GetCommandManager().Execute(7000);
+    EXPECT_FALSE(IsFullScreen());
+    EXPECT_EQ(d_.Docs.Count(), 1);
 }
 
 }  // namespace
