@@ -727,6 +727,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     switch (id) {
         case cmPrintPreview: return Checked(doc->PrintPreview);
         case cmHeaderFooter: return Checked(doc->EditedHeaderFooter != nullptr);
+        case cmSameAsPrevious: return Checked(IsEditedHeaderFooterLinked(*doc));
         case 5350: return Checked(doc->LockMarkerList.Count() > 0);
         case 8100: return Checked(doc->ViewMode == vmDraft);
         case 8101: return Checked(doc->ViewMode == vmPrintLayout);

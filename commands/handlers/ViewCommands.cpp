@@ -6,6 +6,7 @@
 // then re-arrange or repaint the windows that show it.
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "commands/handlers/CommandHandlers.h"
@@ -13,6 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "panels/ViewDialogs.h"
@@ -74,6 +76,19 @@ void SwitchHeaderFooter(TDoc& doc) {
             return;
         }
     }
+}
+
+// "Same as Previous": unlinking the edited header or footer from the
+// previous section's needs no question; replacing one of the section's own
+// by the previous section's asks first, since its text goes.
+void SameAsPrevious(TDoc& doc) {
+    constexpr Byte RemoveOwnHeaderQuestion = 20;
+    constexpr Word ResultYes = 6;
+    if (!IsEditedHeaderFooterLinked(doc) &&
+        ShowOptionalMessageDlg(OptionalMessageTable[RemoveOwnHeaderQuestion].Text, mtConfirmation,
+                               RemoveOwnHeaderQuestion) != ResultYes)
+        return;
+    doc.PerformOperation(otLinkHeadersToPrevious);
 }
 
 // The open documents, and the target when it is not among them.
@@ -355,6 +370,14 @@ bool ExecuteOptionCommand(Integer id) {
 
 }  // namespace
 
+bool IsEditedHeaderFooterLinked(TDoc& doc) {
+    if (!doc.EditedHeaderFooter) return false;
+    const TSection* section = doc.GetSectionOfPage(doc.EditedHeaderFooterPage);
+    if (!section) return false;
+    return std::find(std::begin(section->HeaderFooters), std::end(section->HeaderFooters), doc.EditedHeaderFooter) ==
+           std::end(section->HeaderFooters);
+}
+
 bool IsFullScreen() {
     return FullScreen().On;
 }
@@ -416,7 +439,7 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
         case 6196: SetZoom(manager, SteppedZoom(doc->ZoomPercent, id == 6196), zmPercent); break;
         case cmHeaderFooter: ToggleHeaderFooter(manager, *doc); break;
         case cmSwitchHeaderFooter: SwitchHeaderFooter(*doc); break;
-        case cmSameAsPrevious: doc->PerformOperation(otLinkHeadersToPrevious); break;
+        case cmSameAsPrevious: SameAsPrevious(*doc); break;
         case 7410: manager.Execute(cmHeaderFooter); break;
         case 8050: doc->ScrollToNextSelectedPart(); break;
         case 8100: doc->SetViewMode(vmDraft); break;

@@ -26,7 +26,7 @@ namespace {
 struct TViewDoc {
     std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(false);
     TCommandTargetScope target{doc.get()};
-    TViewOptions savedView = Options.View;
+    TOptions savedOptions = Options;
     TViewBars savedBars = GetOptionsHolder().ViewBars;
     TViewBars savedPreviewBars = GetOptionsHolder().PreviewBars;
 
@@ -38,7 +38,7 @@ struct TViewDoc {
         GetOptionsHolder().PreviewBars = TViewBars{};
     }
     ~TViewDoc() {
-        Options.View = savedView;
+        Options = savedOptions;
         GetOptionsHolder().ViewBars = savedBars;
         GetOptionsHolder().PreviewBars = savedPreviewBars;
         GetCommandManager().MouseMode = mmEditing;

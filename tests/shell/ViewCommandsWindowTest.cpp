@@ -15,6 +15,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "shell/Main.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "shell/StatusBar.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/shell/DocWindowFixture.h"
 
@@ -24,9 +25,10 @@ class ViewCommandsWindowTest : public qrv::test::DocWindowFixture {
 protected:
     void SetUp() override {
         DocWindowFixture::SetUp();
-        savedFlags_ = Options.View.Flags;
+        savedOptions_ = Options;
         savedBars_ = GetOptionsHolder().ViewBars;
         Options.View.Flags = 0;
+        Options.Internal.NewDocViewMode = vmPrintLayout;
         GetOptionsHolder().ViewBars = TViewBars{};
         GetOptionsHolder().ViewBars.ScrollBars = 2;
         Open(qrv::test::MixedRtf);
@@ -36,7 +38,7 @@ protected:
     }
     void TearDown() override {
         DocWindowFixture::TearDown();
-        Options.View.Flags = savedFlags_;
+        Options = savedOptions_;
         GetOptionsHolder().ViewBars = savedBars_;
     }
     static void Run(Integer id) {
@@ -84,7 +86,7 @@ protected:
         ASSERT_EQ(doc_->ZoomPercent, percent);
     }
 
-    Word savedFlags_ = 0;
+    TOptions savedOptions_;
     TViewBars savedBars_;
 };
 
@@ -167,10 +169,12 @@ TEST_F(ViewCommandsWindowTest, SplitViewPanesSwapSwitchAndClose) {
 }
 
 // Two documents in windows of a shown main window.
-class FullScreenTest : public ::testing::Test {
+class MainWindowViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearModalAnswers();
+        savedOptions_ = Options;
+        Options.Internal.NewDocViewMode = vmPrintLayout;
         Options.Internal.Flags = 0x1000;
         Options.Internal.SideBySideZoom = 80;
         Options.Internal.NewDocMaximize = false;
@@ -188,11 +192,13 @@ protected:
         b_ = d_.Docs[1];
     }
     void TearDown() override {
+        GetOptionsHolder().ViewBars = savedBars_;
         if (IsFullScreen()) GetCommandManager().Execute(7000);
         d_.CloseAll();
         d_.WindowClient = nullptr;
         SetMainForm(nullptr);
         ClearModalAnswers();
+        Options = savedOptions_;
     }
     static RECT Placement(const TControl& c) {
         return RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
@@ -200,13 +206,15 @@ protected:
     static bool Same(const RECT& x, const RECT& y) {
         return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
     }
+    TOptions savedOptions_;
+    TViewBars savedBars_ = GetOptionsHolder().ViewBars;
     TMainForm main_;
     TDocDispatcher& d_ = GetDocDispatcher();
     TDoc* a_ = nullptr;
     TDoc* b_ = nullptr;
 };
 
-TEST_F(FullScreenTest, TheActiveWindowFillsTheScreenAndEverythingComesBack) {
+TEST_F(MainWindowViewTest, TheActiveWindowFillsTheScreenAndEverythingComesBack) {
     d_.Activate(b_);
     const RECT mainBefore = Placement(main_);
     const RECT windowBefore = Placement(*b_->Window);
@@ -225,7 +233,7 @@ TEST_F(FullScreenTest, TheActiveWindowFillsTheScreenAndEverythingComesBack) {
     EXPECT_EQ(d_.ActiveDoc, b_);
 }
 
-TEST_F(FullScreenTest, DocumentsSideBySideStaySideBySide) {
+TEST_F(MainWindowViewTest, DocumentsSideBySideStaySideBySide) {
     d_.ViewSideBySide(a_, b_);
     ASSERT_TRUE(d_.IsSideBySide());
     GetCommandManager().Execute(7000);
@@ -237,13 +245,30 @@ TEST_F(FullScreenTest, DocumentsSideBySideStaySideBySide) {
     EXPECT_EQ(d_.SideBySide[1], b_);
 }
 
-TEST_F(FullScreenTest, AWindowClosedInFullScreenIsForgotten) {
+TEST_F(MainWindowViewTest, AWindowClosedInFullScreenIsForgotten) {
     GetCommandManager().Execute(7000);
     TDoc* closing = a_;
     d_.CloseDocument(closing, true);
     GetCommandManager().Execute(7000);
     EXPECT_FALSE(IsFullScreen());
     EXPECT_EQ(d_.Docs.Count(), 1);
+}
+
+TEST_F(MainWindowViewTest, TheStatusBarHidesAndTheDocumentsGetItsRoom) {
+    GetOptionsHolder().ViewBars.StatusBar = true;
+    main_.ArrangeControls();
+    ASSERT_TRUE(main_.StatusBar()->Visible());
+    const int height = main_.Client()->Height();
+    GetCommandManager().Execute(6140);
+    EXPECT_FALSE(main_.StatusBar()->Visible());
+    EXPECT_EQ(main_.Client()->Height(), height + main_.StatusBar()->BarHeight());
+    main_.BeginProgress(10, "Working");
+    EXPECT_TRUE(main_.StatusBar()->Visible()) << "progress shows without the bar";
+    main_.EndProgress(false);
+    EXPECT_FALSE(main_.StatusBar()->Visible());
+    GetCommandManager().Execute(6140);
+    EXPECT_TRUE(main_.StatusBar()->Visible());
+    EXPECT_EQ(main_.Client()->Height(), height);
 }
 
 }  // namespace
