@@ -11,6 +11,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
@@ -73,6 +74,27 @@ void SwitchHeaderFooter(TDoc& doc) {
             TField* other = s->HeaderFooters[OtherSide[hf]];
             if (!other) other = doc.SectionIndex.First()->HeaderFooters[OtherSide[hf]];
             if (other) doc.SetEditedHeaderFooter(other, doc.EditedHeaderFooterPage);
+            return;
+        }
+    }
+}
+
+// Header (or footer) editing moves to the nearest page before or after the
+// edited one that shows another header (footer) object or belongs to
+// another section; pages without one of their own are passed over.
+void ShowNeighbourHeaderFooter(TDoc& doc, bool next) {
+    TField* edited = doc.EditedHeaderFooter;
+    const Integer page = doc.EditedHeaderFooterPage;
+    if (next && !doc.PaginationComplete) doc.Paginate(0, 0x7FFFFFFF);
+    if (!edited || page < 0 || page >= doc.Pages.Count()) return;
+    const TPage* current = doc.Pages[page];
+    const bool footer = current->FooterObject == edited;
+    const Integer step = next ? 1 : -1;
+    for (Integer p = page + step; p >= 0 && p < doc.Pages.Count(); p += step) {
+        const TPage* other = doc.Pages[p];
+        TField* object = footer ? other->FooterObject : other->HeaderObject;
+        if (object && (object != edited || other->Section != current->Section)) {
+            doc.SetEditedHeaderFooter(object, p);
             return;
         }
     }
@@ -440,6 +462,8 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
         case cmHeaderFooter: ToggleHeaderFooter(manager, *doc); break;
         case cmSwitchHeaderFooter: SwitchHeaderFooter(*doc); break;
         case cmSameAsPrevious: SameAsPrevious(*doc); break;
+        case 7400:
+        case 7401: ShowNeighbourHeaderFooter(*doc, id == 7401); break;
         case 7410: manager.Execute(cmHeaderFooter); break;
         case 8050: doc->ScrollToNextSelectedPart(); break;
         case 8100: doc->SetViewMode(vmDraft); break;

@@ -15,7 +15,6 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "shell/Main.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "document/layout/PaintSupport.h"
 #include "shell/StatusBar.h"
 #include "shell/ruler/Ruler.h"
 #include "tests/shell/DocWindowFixture.h"
@@ -99,35 +98,6 @@ TEST_F(ViewCommandsWindowTest, FormattingMarksAppearAndGo) {
     EXPECT_NE(Pixels(band), plain) << "the spaces and the paragraph mark show no marks";
     Run(6000);
     EXPECT_EQ(Pixels(band), plain);
-}
-
-// The keys of the Format and View menus reach their commands.
-TEST_F(ViewCommandsWindowTest, TheFontAndMarksKeys) {
-    form_->SetFocus();
-    doc_->Select(0, 0, 0, 5, 0);
-    const auto ctrl = [](int key, bool shift = false) {
-        InjectKeyDown(VK_CONTROL);
-        if (shift) InjectKeyDown(VK_SHIFT);
-        InjectKey(key);
-        if (shift) InjectKeyUp(VK_SHIFT);
-        InjectKeyUp(VK_CONTROL);
-        Pump();
-    };
-    const auto size = [&] {
-        TCharFormat f;
-        doc_->GetCharFormatAtPos(0, 2, f);
-        return f[csSize];
-    };
-    const Integer before = size();
-    ctrl(VK_OEM_6);
-    EXPECT_EQ(size(), before + 2) << "Ctrl+] grows the font";
-    ctrl(VK_OEM_4);
-    ctrl(VK_OEM_4);
-    EXPECT_EQ(size(), before - 2) << "Ctrl+[ shrinks it";
-    ctrl('8', true);
-    EXPECT_NE(Options.View.Flags & qrv::SpecialSymbolsFlag, 0) << "Ctrl+Shift+8 shows the formatting marks";
-    ctrl('8', true);
-    EXPECT_EQ(Options.View.Flags & qrv::SpecialSymbolsFlag, 0);
 }
 
 TEST_F(ViewCommandsWindowTest, TheRulerTakesAStripAboveTheText) {

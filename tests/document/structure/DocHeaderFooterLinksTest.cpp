@@ -139,4 +139,22 @@ TEST_F(SameAsPrevious, TheCommandAsksOnlyBeforeRemovingTheSectionsOwnHeader) {
     EXPECT_EQ(manager.GetCheckState(cmSameAsPrevious), TCommandManager::csChecked);
 }
 
+// "Show previous" and "Show next" move editing between the pages of the
+// two sections, which show one header; past the ends nothing moves.
+TEST_F(SameAsPrevious, ShowPreviousAndNextMoveBetweenTheSectionsPages) {
+    BuildTwoSections();
+    TCommandTargetScope target(doc.get());
+    TCommandManager& manager = GetCommandManager();
+    const struct TStep {
+        Integer Id;
+        Integer Page;
+    } steps[] = {{7401, 1}, {7400, 0}, {7400, 0}, {7401, 1}, {7401, 1}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Id);
+        manager.Execute(step.Id);
+        EXPECT_EQ(doc->EditedHeaderFooterPage, step.Page);
+        EXPECT_EQ(doc->EditedHeaderFooter, header_);
+    }
+}
+
 }  // namespace
