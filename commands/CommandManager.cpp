@@ -27,6 +27,17 @@ constexpr Integer FormatBrushCommands[] = {
     12171, 12180, 12200, 12210, 12215, 12520, 12150, 212100, 212200, 12285, 209050, 212400, 212500};
 
 TDoc* CommandTargetOverride = nullptr;
+// Commands that run other commands: only the outermost one is the user's
+// action.
+int CommandNesting = 0;
+
+struct TCommandNesting {
+    TCommandNesting() { ++CommandNesting; }
+    ~TCommandNesting() { --CommandNesting; }
+    TCommandNesting(const TCommandNesting&) = delete;
+    TCommandNesting& operator=(const TCommandNesting&) = delete;
+    bool Outermost() const { return CommandNesting == 1; }
+};
 std::vector<TDoc*> CommandTargetStack;
 
 }  // namespace
@@ -87,19 +98,21 @@ void TCommandManager::MarkActivity() {
 }
 
 void TCommandManager::Execute(Integer id) {
+    const TCommandNesting nesting;
     BeginCommand(GetCommandTargetDoc());
     const TCommandRangeIndex range = CommandRangeOf(id);
     if (range != CommandRangeCount && Handlers[range] && IsEnabled(id)) Handlers[range](*this, id);
-    MarkActivity();
+    if (nesting.Outermost()) MarkActivity();
 }
 
 void TCommandManager::ExecuteWithData(Integer id, const void* data) {
+    const TCommandNesting nesting;
     TDoc* doc = GetCommandTargetDoc();
     BeginCommand(doc);
     if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
         ExecuteValueCommand(*doc, id, data);
     }
-    MarkActivity();
+    if (nesting.Outermost()) MarkActivity();
 }
 
 void TCommandManager::HandleClick(Integer tag, bool fromPopup) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -657,6 +658,35 @@ Byte ZoomCheckState(Integer id, const TDoc& doc) {
 // View option: the white space between pages is hidden.
 constexpr Word HideWhiteSpaceFlag = 0x0008;
 
+// The view bars the document shows (print preview keeps its own).
+const TViewBars& CurrentViewBars(const TDoc* doc) {
+    const TOptionsHolder& holder = GetOptionsHolder();
+    return doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars;
+}
+
+// The radio groups of view settings: the first id of the group an id
+// belongs to, and the setting the group shows (-1 for other ids).
+Integer ViewGroupFirst(Integer id) {
+    constexpr Integer Firsts[] = {6070, 6075, 6078, 6120, 6505, 6520, 6560};
+    Integer first = -1;
+    for (Integer f : Firsts) {
+        if (id >= f) first = f;
+    }
+    return first;
+}
+
+Integer ViewGroupSetting(Integer id) {
+    const TViewOptions& v = Options.View;
+    if (In(id, 6070, 6072)) return v.Toolbars;
+    if (In(id, 6075, 6077)) return v.ToolbarAlign;
+    if (In(id, 6078, 6079)) return v.ToolbarStyle;
+    if (In(id, 6120, 6125)) return v.DocBarAlign;
+    if (In(id, 6505, 6506)) return v.ControlBoardAlign - 3;
+    if (In(id, 6520, 6528)) return v.DocMapLevels;
+    if (In(id, 6560, 6564)) return v.DocMapFontSize;
+    return -1;
+}
+
 }  // namespace
 
 Byte TCommandManager::GetCheckState(Integer id) {
@@ -672,19 +702,38 @@ Byte TCommandManager::GetCheckState(Integer id) {
     switch (id) {
         case 828: return Checked((Options.SpellFlags & 0x100) != 0);
         case 825: return Checked((Options.SpellFlags & SpellAsYouTypeFlag) != 0);
-        case 6060: return Checked(GetOptionsHolder().ViewBars.Ruler);
-        case 6065: return Checked(GetOptionsHolder().ViewBars.VerRuler);
-        case 6140: return Checked(GetOptionsHolder().ViewBars.StatusBar);
+        case 6060: return Checked(CurrentViewBars(doc).Ruler);
+        case 6065: return Checked(CurrentViewBars(doc).VerRuler);
+        case 6080: return Checked((CurrentViewBars(doc).ScrollBars & 1) != 0);
+        case 6081: return Checked((CurrentViewBars(doc).ScrollBars & 2) != 0);
+        case 6140: return Checked(CurrentViewBars(doc).StatusBar);
         case cmToggleWhiteSpace: return Checked((Options.View.Flags & HideWhiteSpaceFlag) != 0);
+        case 6000: return Checked((Options.View.Flags & 0x0040) != 0);
+        case 6020: return Checked((Options.View.Flags & 0x0020) != 0);
+        case 6131: return Checked((Options.View.Flags & 0x0080) != 0);
+        case 6132: return Checked((Options.View.Flags & 0x0400) != 0);
+        case 6133: return Checked((Options.View.Flags & 0x0800) == 0);
+        case 6510: return Checked((Options.View.Flags & 0x0200) != 0);
+        case 8131: return Checked((Options.View.Flags & 0x2000) != 0);
+        case 8132: return Checked((Options.View.Flags & 0x4000) != 0);
+        case 6100: return Checked(Options.View.DocBar);
+        case 7000: return Checked(IsFullScreen());
+        case 6500: return Checked(Options.View.ControlBoard);
         case 15830: return Checked(FormatBrushActive());
         case 90400: return Checked(GetDocDispatcher().SideBySide[0] != nullptr);
         default: break;
     }
     if (!doc) return csUnchecked;
     if (In(id, 6170, 6174)) return ZoomCheckState(id, *doc);
+    if (const Integer group = ViewGroupSetting(id); group >= 0) return Checked(group == id - ViewGroupFirst(id));
+    if (In(id, 6470, 6495)) {
+        const Integer page = id - 6470;
+        return Checked(page >= 16 || (Options.View.DisabledControlBoardTabs & (Integer(1) << page)) == 0);
+    }
     switch (id) {
         case cmPrintPreview: return Checked(doc->PrintPreview);
         case cmHeaderFooter: return Checked(doc->EditedHeaderFooter != nullptr);
+        case cmSameAsPrevious: return Checked(IsEditedHeaderFooterLinked(*doc));
         case 5350: return Checked(doc->LockMarkerList.Count() > 0);
         case 8100: return Checked(doc->ViewMode == vmDraft);
         case 8101: return Checked(doc->ViewMode == vmPrintLayout);

@@ -45,8 +45,6 @@ constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmHorizontalLineFormat = 15110;
 constexpr Integer cmPageSettings = 260;
 constexpr Integer cmApplyFormatBrush = 15550;
-constexpr Integer cmHighlight = 12500;
-constexpr Integer cmFontColor = 12520;
 constexpr Integer cmOpenAddress = 202500;
 
 // Mouse states that a release ends.

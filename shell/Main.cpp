@@ -7,6 +7,7 @@
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Gdi.h"
@@ -63,6 +64,18 @@ protected:
     }
 };
 
+namespace {
+
+// The status bar follows the view bars of the active document's view
+// (print preview keeps its own); progress always shows.
+bool StatusBarWanted(bool progress) {
+    const TDoc* doc = GetActiveDoc();
+    const TOptionsHolder& holder = GetOptionsHolder();
+    return progress || (doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars).StatusBar;
+}
+
+}  // namespace
+
 TMainForm* GetMainForm() {
     return mainForm;
 }
@@ -95,9 +108,8 @@ void TMainForm::BuildControls() {
     statusBar_->SetParent(this);
     docBar_ = std::make_unique<TDocBar>();
     docBar_->SetParent(this);
-    ArrangeControls();
     client_->SetVisible(true);
-    statusBar_->SetVisible(true);
+    ArrangeControls();
 }
 
 TWinControl* TMainForm::Client() const {
@@ -127,7 +139,9 @@ void TMainForm::ArrangeControls() {
     if (!HandleAllocated()) return;
     if (!client_) BuildControls();
     const RECT r = ClientRect();
-    const int barHeight = statusBar_->BarHeight();
+    const bool statusShown = StatusBarWanted(ProgressActive);
+    statusBar_->SetVisible(statusShown);
+    const int barHeight = statusShown ? statusBar_->BarHeight() : 0;
     const int menuHeight = menu_->Bar().BarHeight();
     menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
@@ -231,6 +245,7 @@ void TMainForm::Idle() {
 
 void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {
     ProgressActive = true;
+    if (statusBar_ && !statusBar_->Visible()) ArrangeControls();
     ProgressMax = maximum;
     ProgressPosition = 0;
     ProgressMessage = message;
@@ -249,6 +264,7 @@ void TMainForm::EndProgress(bool showFull) {
     if (showFull) SetProgressPosition(ProgressMax);
     ProgressActive = false;
     if (statusBar_) statusBar_->SetMessage(0, AnsiString());
+    if (statusBar_ && statusBar_->Visible() != StatusBarWanted(false)) ArrangeControls();
 }
 
 bool TMainForm::PublishInstance() {

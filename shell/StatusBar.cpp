@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "document/model/Section.h"
 #include "foundation/app/SharedManagers.h"
@@ -26,7 +27,6 @@ constexpr int ProgressBlocks = 20;
 constexpr COLORREF WarningColor = 0x0000FF;
 constexpr COLORREF SeparatorColor = 0x808080;
 constexpr int FirstRightSection = TStatusBar::sbDraftView;
-constexpr Integer ZoomStep = 10;
 // More pages than this are counted while the layout still runs.
 constexpr Integer PageCountLimit = 1000;
 
@@ -37,7 +37,6 @@ constexpr Integer cmZoomDialog = 6200;
 constexpr Integer cmDraftView = 8100;
 constexpr Integer cmPrintLayoutView = 8101;
 constexpr Integer cmDraftWrappedView = 8102;
-constexpr Integer cmLanguage = 12440;
 
 struct TSectionInfo {
     const char* Name;
@@ -303,10 +302,8 @@ void SetZoomByCommand(Integer percent) {
 void TStatusBar::StepZoom(bool zoomIn) {
     const TDoc* doc = GetActiveDoc();
     if (doc == nullptr) return;
-    const Integer now = doc->ZoomPercent;
-    const Integer next = zoomIn ? std::min(MaxZoom, (now / ZoomStep + 1) * ZoomStep)
-                                : std::max(MinZoom, ((now + ZoomStep - 1) / ZoomStep - 1) * ZoomStep);
-    if (next != now) SetZoomByCommand(next);
+    const Integer next = SteppedZoom(doc->ZoomPercent, zoomIn);
+    if (next != doc->ZoomPercent) SetZoomByCommand(next);
 }
 
 void TStatusBar::ClickSection(Byte section, POINT point) {

@@ -35,6 +35,14 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id);
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).
 void ExecuteParagraphCommand(TCommandManager& manager, Integer id);
+// The zoom one step of 10 % in or out from percent: the next multiple of
+// 10 within the zoom limits.
+Integer SteppedZoom(Integer percent, bool zoomIn);
+// Whether the edited header or footer is the previous section's, shown by
+// the section of its page ("Same as Previous" is on).
+bool IsEditedHeaderFooterLinked(TDoc& doc);
+// Whether the main window is in full-screen mode (command 7000).
+bool IsFullScreen();
 // 12000 to 14999: character commands (FontCommands.cpp).
 void ExecuteFontCommand(TCommandManager& manager, Integer id);
 // 15000 to 17999: the table commands of the objects range (TableCommands.cpp).

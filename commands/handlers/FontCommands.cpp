@@ -1,15 +1,40 @@
-// The handler of the character commands (ids 12000 to 14999): the toggles
-// of bold, italic, the underline styles, strike-through, capitals and
-// shadow, and super- and subscript. Each builds a change record whose
-// slots start unchanged and applies it to the selection in one operation,
-// or, while the Format Brush is the mouse tool, stores it in the brush.
+// The handler of the character commands (ids 12000 to 14999): the font
+// dialog, copying and pasting the character format, the toggles of bold,
+// italic, the underline styles, strike-through, capitals and shadow, super-
+// and subscript, size, spacing and offset steps, scaling, resetting the
+// character format, the language, highlight and font colour. Most build a
+// change record whose slots start unchanged and apply it to the selection
+// in one operation, or, while the Format Brush is the mouse tool, store it
+// in the brush; the steps and the reset run operations of their own.
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "dialogs/FntFormat.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/LangManager.h"
+#include "language/LangPickers.h"
 
 namespace {
+
+// History names of the operations these commands run (the operation
+// kinds of Operation.h).
+constexpr Byte HighlightKind = 11;
+constexpr Byte FontColorKind = 12;
+constexpr Byte ChangeLanguageKind = 39;
+// Steps of a character attribute: half-points of the size (2000 goes to the
+// next standard size; 2000 + p scales by p percent), twips of spacing,
+// points of offset.
+constexpr Integer SizeStep = 2;
+constexpr Integer NextStandardSize = 2000;
+constexpr Integer SpacingStep = 2;
+constexpr Integer OffsetStep = 1;
+// Help topics of the font dialog and of the language picker.
+constexpr Integer FontHelpTopic = 9000;
+constexpr Integer FormatBrushHelpTopic = 9100;
+constexpr Integer LanguageHelpTopic = 16000;
 
 bool IsUnderlineCommand(Integer id) {
     return id >= cmUnderline && id <= 12169;
@@ -81,23 +106,132 @@ void ToggleScript(Integer script, bool brush, const TCharFormat& reference, TCha
     }
 }
 
+// The slot and step of the commands that step one attribute of each run
+// of the selection; false for other ids.
+bool StepOf(Integer id, Integer& slot, Integer& step) {
+    switch (id) {
+        case cmShrinkFont: slot = csSize, step = -SizeStep; return true;
+        case cmGrowFont: slot = csSize, step = SizeStep; return true;
+        case cmShrinkFontPredefined: slot = csSize, step = -NextStandardSize; return true;
+        case cmGrowFontPredefined: slot = csSize, step = NextStandardSize; return true;
+        case cmCompressText: slot = csSpacing, step = -SpacingStep; return true;
+        case cmExpandText: slot = csSpacing, step = SpacingStep; return true;
+        case cmOffsetUp: slot = csOffset, step = OffsetStep; return true;
+        case cmOffsetDown: slot = csOffset, step = -OffsetStep; return true;
+        default: return false;
+    }
+}
+
+void StepAttribute(TDoc& doc, Integer slot, Integer step) {
+    doc.PerformOperation(otStepFontAttribute, {&slot, &step});
+}
+
+// The colour a colour tool applies: its colour, or automatic (none) when
+// the selection already carries that colour.
+Integer ToolColor(const TDoc& doc, int slot, Integer color) {
+    return doc.HasSelection() && doc.CommonCharFormat[slot] == color ? AutoColor : color;
+}
+
+// Formats the selection with what the change record sets, under the
+// history name given (255: the operation's own).
+void ApplyChange(TDoc& doc, TCharFormat& change, Byte flags, Byte kind) {
+    ClearCharAttrsEqualTo(change, doc.CommonCharFormat);
+    doc.NextOperationKind = kind;
+    doc.PerformOperation(otFormatFont, {doc.Selection, nullptr, &change, &flags});
+    // A change that recorded nothing leaves the name unused.
+    doc.NextOperationKind = 255;
+}
+
+void ChooseLanguage(TDoc& doc) {
+    Integer language = doc.CommonCharFormat[csLanguage];
+    if (!ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageHelpTopic)) return;
+    TCharFormat change = UndefinedCharFormat;
+    change[csLanguage] = language;
+    ApplyChange(doc, change, 0, ChangeLanguageKind);
+}
+
 }  // namespace
 
 void ExecuteFontCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
+    if (id == cmClearRecentLanguages) {
+        GetLangManager().ClearHistory();
+        RequestCommandUIUpdate();
+        return;
+    }
     if (!doc) return;
     doc->EndOvertypeMulSelection();
     const bool brush = manager.FormatBrushActive() && TCommandManager::IsFormatBrushCommand(id);
     const TCharFormat& reference = brush ? manager.FormatBrush.CharFormat : doc->CommonCharFormat;
     TCharFormat change = brush ? manager.FormatBrush.CharFormat : UndefinedCharFormat;
     Byte flags = 0;
+    Byte kind = 255;
+    Integer slot = 0;
+    Integer step = 0;
 
-    if (const int slot = ToggleSlotOf(id); slot >= 0) {
-        Toggle(id, slot, brush, reference, change);
-    } else if (id == cmSuperscript || id == cmSubscript) {
-        ToggleScript(id == cmSuperscript ? 1 : 2, brush, reference, change);
-    } else {
+    if (const int toggled = ToggleSlotOf(id); toggled >= 0) {
+        Toggle(id, toggled, brush, reference, change);
+    } else if (StepOf(id, slot, step)) {
+        StepAttribute(*doc, slot, step);
+        RequestCommandUIUpdate();
         return;
+    } else {
+        switch (id) {
+            case cmFontFormat:
+                change = reference;
+                if (!ExecuteFontFormatDialog(change, brush ? ffmMixedValues : ffmPlain,
+                                             brush ? FormatBrushHelpTopic : FontHelpTopic))
+                    return;
+                break;
+            case cmCopyFontFormat:
+                manager.FormatBrush.CharFormat = doc->CommonCharFormat;
+                manager.FormatBrushHoldsFormat = true;
+                RequestCommandUIUpdate();
+                return;
+            case cmPasteFontFormat: change = manager.FormatBrush.CharFormat; break;
+            case cmSuperscript:
+            case cmSubscript: ToggleScript(id == cmSuperscript ? 1 : 2, brush, reference, change); break;
+            case cmScaleFont: {
+                Integer percent = 100;
+                if (!ExecuteFontScalingDialog(percent)) return;
+                StepAttribute(*doc, csSize, NextStandardSize + percent);
+                RequestCommandUIUpdate();
+                return;
+            }
+            case cmShrinkPageCount:
+                if (doc->EditedHeaderFooter) manager.Execute(cmHeaderFooter);
+                doc->PerformOperation(otShrinkOnePage);
+                RequestCommandUIUpdate();
+                return;
+            case cmResetFontFormat: {
+                Byte characters = 1;
+                doc->PerformOperation(otReapplyStyleFormats, {doc->Selection, nullptr, &characters});
+                RequestCommandUIUpdate();
+                return;
+            }
+            case cmLanguage:
+                ChooseLanguage(*doc);
+                RequestCommandUIUpdate();
+                return;
+            case cmDefaultLanguage: ShowDefaultLanguageDialog(); return;
+            case cmHighlight:
+                change[csHighlight] = ToolColor(*doc, csHighlight, Options.Internal.HiliteCol);
+                // The tool leaves the text it marked unselected.
+                flags = fnNoReselect;
+                kind = HighlightKind;
+                break;
+            case cmFontColor:
+                change[csColor] = ToolColor(*doc, csColor, Options.Internal.FontCol);
+                if (!doc->HasSelection()) flags = fnNoReselect;
+                kind = FontColorKind;
+                break;
+            default:
+                // The other ids (the underline colour button, the font and
+                // size boxes without a tool band, the find and replace
+                // patterns without the Find/Replace form) change nothing.
+                RequestCommandUIUpdate();
+                return;
+        }
     }
 
     if (brush) {
@@ -105,7 +239,6 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
         RequestCommandUIUpdate();
         return;
     }
-    ClearCharAttrsEqualTo(change, doc->CommonCharFormat);
-    doc->PerformOperation(otFormatFont, {doc->Selection, nullptr, &change, &flags});
+    ApplyChange(*doc, change, flags, kind);
     RequestCommandUIUpdate();
 }

@@ -20,6 +20,7 @@
 #include "document/structure/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/LayoutUnits.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/GdiText.h"
 
 namespace {
@@ -50,7 +51,7 @@ public:
 private:
     Integer CharX(Integer n) { return x_ + doc_.ApplyZoom(line_.GetCharX(n)); }
     Integer ZoomedUnits(Integer units) const { return doc_.ApplyZoom(FromLayoutUnitsY(units, &doc_)); }
-    bool Marks() const { return options_.ShowMarks && !doc_.Printing; }
+    bool Marks() const { return (Options.View.Flags & qrv::SpecialSymbolsFlag) != 0 && !doc_.Printing; }
     void LoadStartFormat() {
         doc_.GetLineCharFormat(line_.StartFormat, format_);
         color_ = TextColor();

@@ -45,6 +45,8 @@ public:
     // Moves or adds the language to the front of the recent languages,
     // keeping at most MaxHistory.
     void AddToHistory(LANGID lang);
+    // Forgets every recent language.
+    void ClearHistory() { history_.clear(); }
     // Fills the rectangle with the canvas brush and draws the language's
     // name vertically centred; with `separator`, two lines in the font
     // colour at its bottom mark the end of the recent languages.

@@ -479,8 +479,10 @@ TEST_F(PrinterModeTest, DrawsNoSelectionMarksOrSpellingButTabLeaders) {
     auto spelling = Render();
     EXPECT_GT(CountExactDifferences(*spelling, *plain), 5) << "the screen shows spelling marks";
     doc_->Select(0, 0, 1, 8, 0);
-    qrv::PaintOptions().ShowMarks = true;
+    const Word savedViewFlags = Options.View.Flags;
+    Options.View.Flags |= qrv::SpecialSymbolsFlag;
     auto screen = Render();
+    Options.View.Flags = savedViewFlags;
     doc_->Printing = true;
     auto printer = Render();
     doc_->Printing = false;

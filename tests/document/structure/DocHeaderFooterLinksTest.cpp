@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandManager.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/document/structure/PagedDocSupport.h"
 
 using namespace qrv::test;
@@ -105,6 +107,54 @@ TEST_F(SameAsPrevious, UnlinkingCopiesTheHeaderAndLinkingRemovesTheCopy) {
     EXPECT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
     EXPECT_EQ(doc->StoryCounts[stHeadersFooters], storyPars);
     EXPECT_EQ(ObjectText(header_), "Top");
+}
+
+// The command asks before the section's own header gives way to the
+// previous section's (its text goes), and unlinks without a question.
+TEST_F(SameAsPrevious, TheCommandAsksOnlyBeforeRemovingTheSectionsOwnHeader) {
+    constexpr int Yes = 6;
+    constexpr int No = 7;
+    BuildTwoSections();
+    TCommandTargetScope target(doc.get());
+    TCommandManager& manager = GetCommandManager();
+    ASSERT_EQ(manager.GetCheckState(cmSameAsPrevious), TCommandManager::csChecked);
+
+    QueueModalAnswer(No);
+    manager.Execute(cmSameAsPrevious);
+    EXPECT_TRUE(HasModalAnswer()) << "unlinking asked a question";
+    ClearModalAnswers();
+    TField* own = second_->HeaderFooters[hfOddHeader];
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(manager.GetCheckState(cmSameAsPrevious), TCommandManager::csUnchecked);
+
+    QueueModalAnswer(No);
+    manager.Execute(cmSameAsPrevious);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], own) << "No keeps the section's own header";
+
+    QueueModalAnswer(Yes);
+    manager.Execute(cmSameAsPrevious);
+    EXPECT_EQ(second_->HeaderFooters[hfOddHeader], nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, header_);
+    EXPECT_EQ(manager.GetCheckState(cmSameAsPrevious), TCommandManager::csChecked);
+}
+
+// "Show previous" and "Show next" move editing between the pages of the
+// two sections, which show one header; past the ends nothing moves.
+TEST_F(SameAsPrevious, ShowPreviousAndNextMoveBetweenTheSectionsPages) {
+    BuildTwoSections();
+    TCommandTargetScope target(doc.get());
+    TCommandManager& manager = GetCommandManager();
+    const struct TStep {
+        Integer Id;
+        Integer Page;
+    } steps[] = {{7401, 1}, {7400, 0}, {7400, 0}, {7401, 1}, {7401, 1}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Id);
+        manager.Execute(step.Id);
+        EXPECT_EQ(doc->EditedHeaderFooterPage, step.Page);
+        EXPECT_EQ(doc->EditedHeaderFooter, header_);
+    }
 }
 
 }  // namespace
