@@ -148,10 +148,26 @@ void TDocxReader::ReadListLevel(TXML* lvl, TAutoList& list) {
             DocxListNumberFormat(value, level.NumberFormat);
         } else if (tag == "w:pPr") {
             ReadParProps(p, level.ParFormat);
+            level.ParFormat[psStyle] = UndefinedAttr;
             level.ParFormat[psList] = UndefinedAttr;
             level.ParFormat[psListLevel] = UndefinedAttr;
         } else if (tag == "w:rPr") {
             ReadRunProps(p, level.CharFormat);
+        } else if (tag == "w:lvlPicBulletId") {
+            WideString id;
+            p->GetWordAttributeW("val", id);
+            for (Integer k = numberingPart_.Root->Count() - 1; k >= 0 && !id.empty(); --k) {
+                TXML* bullet = numberingPart_.Root->Child(k);
+                WideString bulletId;
+                if (bullet->Tag != "w:numPicBullet" || !bullet->GetWordAttributeW("numPicBulletId", bulletId) ||
+                    bulletId != id)
+                    continue;
+                readingBullet_ = true;
+                TShape* shape = ReadVmlShape(bullet->FindChild("w:pict"));
+                readingBullet_ = false;
+                if (shape != nullptr) level.PictureBullet = shape;
+                break;
+            }
         } else if (tag == "w:start") {
             level.Start = std::clamp<Integer>(NumberOr(p, "val", 1), 0, 32767);
         } else if (tag == "w:suff" && p->GetWordAttribute("val", value)) {
@@ -172,6 +188,9 @@ void TDocxReader::ReadNumbering(TXML* root) {
         list->SingleLevel = type == "singleLevel" ? 1 : 0;
         for (Integer k = 0; k < node->Count(); ++k)
             if (node->Child(k)->Tag == "w:lvl") ReadListLevel(node->Child(k), *list);
+        WideString link;
+        if (node->FindChild("w:numStyleLink")->GetWordAttributeW("val", link) && !link.empty())
+            abstractStyleLinks_[list->ListId] = link;
         abstractLists_.push_back(std::move(list));
     }
     for (Integer i = 0; i < root->Count(); ++i) {
@@ -186,6 +205,8 @@ void TDocxReader::ReadNumbering(TXML* root) {
                 break;
             }
         list->ListId = numId;
+        if (const auto link = abstractStyleLinks_.find(abstractId); link != abstractStyleLinks_.end())
+            styleLinkedLists_.push_back(TStyleLinkedList{list.get(), link->second, node});
         for (Integer k = 0; k < node->Count(); ++k) {
             TXML* override = node->Child(k);
             if (override->Tag != "w:lvlOverride") continue;

@@ -20,6 +20,9 @@
 #include "document/structure/TableRow.h"
 #include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
@@ -103,10 +106,13 @@ protected:
     void SetUp() override {
         FontManager = &fonts_;
         TabManager = &tabs_;
+        previousStyles_ = StyleManager;
+        StyleManager = &styles_;
     }
     void TearDown() override {
         FontManager = nullptr;
         TabManager = nullptr;
+        StyleManager = previousStyles_;
     }
     bool Open(const std::string& path) { return LoadFile(doc, path, prompts); }
     TCharFormat FormatAt(Integer par, Integer index) const {
@@ -118,6 +124,8 @@ protected:
 
     TFontManager fonts_{ANSI_CHARSET};
     TTabManager tabs_;
+    TStyleManager styles_;
+    TStyleManager* previousStyles_ = nullptr;
     TDoc doc{true};
     TRecordedPrompts prompts;
 };
@@ -451,6 +459,232 @@ TEST_F(DocxReader, PicturesInlineFloatingLinkedAndTextBoxes) {
     EXPECT_EQ(qrv::FromWide(linked->Instruction, CP_UTF8), "INCLUDEPICTURE \"file:///pictures/my picture.png\"");
     EXPECT_EQ(doc.Shapes[2]->Props->ScaleX, 120);
     EXPECT_EQ(doc.Shapes[2]->Props->ScaleY, 100);
+}
+
+namespace {
+
+// A package with styles, numbering and theme parts named by their content
+// types.
+std::string MakeStyledDocx(const std::string& body, const std::string& styles, const std::string& numbering = "",
+                           const std::string& fontScheme = "") {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
+        "<Override PartName=\"/word/theme/theme1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/></Types>";
+    return MakePackage(
+        "styled.docx",
+        {{"[Content_Types].xml", types},
+         {"word/document.xml", "<w:document " + std::string(WordNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
+         {"word/styles.xml", "<w:styles " + std::string(WordNamespaces) + ">" + styles + "</w:styles>"},
+         {"word/numbering.xml", "<w:numbering " + std::string(WordNamespaces) + ">" + numbering + "</w:numbering>"},
+         {"word/theme/theme1.xml",
+          "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:fontScheme>" +
+              fontScheme + "</a:fontScheme></a:themeElements></a:theme>"}});
+}
+
+std::string Par(const std::string& style, const std::string& text, const std::string& props = "") {
+    const std::string styleProp = style.empty() ? "" : "<w:pStyle w:val=\"" + style + "\"/>";
+    return "<w:p><w:pPr>" + styleProp + props + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+}  // namespace
+
+TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
+    const std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/><w:sz w:val=\"22\"/></w:rPr>"
+        "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"character\" w:styleId=\"Emph\"><w:name w:val=\"Emphasis\"/><w:rPr><w:i/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:next w:val=\"Normal\"/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/></w:pPr>"
+        "<w:rPr><w:rFonts w:asciiTheme=\"majorHAnsi\"/><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:pPr><w:jc w:val=\"both\"/></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"My Title\"/><w:basedOn w:val=\"Heading1\"/>"
+        "<w:next w:val=\"Nowhere\"/><w:pPr><w:keepNext/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/><w:noProof/></w:rPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/></w:style>";
+    ASSERT_TRUE(Open(MakeStyledDocx(Par("Heading1", "H") + Par("", "n") + Par("Title", "T") + Par("Unknown", "u") +
+                                        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>e</w:t></w:r></w:p>",
+                                    styles, "",
+                                    "<a:majorFont><a:latin typeface=\"Cambria\"/></a:majorFont>"
+                                    "<a:minorFont><a:latin typeface=\"Calibri\"/></a:minorFont>")));
+    ASSERT_EQ(ParTexts(doc), (std::vector<std::string>{"H", "n", "T", "u", "e"}));
+    const TStyleList& list = *doc.Styles;
+    ASSERT_EQ(list.Count(), 3);  // the table style is not a paragraph style
+    // The default style comes first; the others follow in file order.
+    EXPECT_EQ(list.Get(0)->StoredName, "Normal");
+    EXPECT_EQ(list.Get(1)->DisplayName, "Heading 1");
+    EXPECT_EQ(list.Get(1)->BuiltInId, 1);
+    EXPECT_EQ(list.Get(2)->StoredName, "My Title");
+    const std::vector<Integer> parStyles{1, 0, 2, 0, 0};
+    for (Integer p = 0; p < Integer(parStyles.size()); ++p)
+        EXPECT_EQ(doc.Par(p)->Format[psStyle], parStyles[size_t(p)]) << "paragraph " << p;
+    EXPECT_EQ(list.Get(1)->BaseStyle, 0);
+    EXPECT_EQ(list.Get(1)->NextStyle, 0);
+    EXPECT_EQ(list.Get(2)->BaseStyle, 1);
+    EXPECT_EQ(list.Get(2)->NextStyle, 2);  // a next style that names none is the style itself
+
+    // Each style holds what differs from its base; the document defaults
+    // are the root style's.
+    const TStyle& normal = *list.Get(0);
+    EXPECT_EQ(normal.CharFormat[csSize], 22);
+    EXPECT_EQ(FontName(normal.CharFormat[csFont]), "Calibri");
+    EXPECT_EQ(normal.ParFormat[psAlignment], 3);
+    EXPECT_EQ(normal.ParFormat[psSpaceAfter], 160);
+    const TStyle& heading = *list.Get(1);
+    EXPECT_EQ(heading.CharFormat[csBold], 1);
+    EXPECT_EQ(heading.CharFormat[csSize], 32);
+    EXPECT_EQ(FontName(heading.CharFormat[csFont]), "Cambria");
+    EXPECT_EQ(heading.ParFormat[psKeepWithNext], 1);
+    EXPECT_EQ(heading.ParFormat[psAlignment], UndefinedAttr);
+    EXPECT_EQ(heading.ParFormat[psOutlineLevel], 0);
+    const TStyle& title = *list.Get(2);
+    EXPECT_EQ(title.CharFormat[csBold], 0);  // bold again under a bold base: a toggle
+    EXPECT_EQ(title.CharFormat[csSize], UndefinedAttr);
+    EXPECT_EQ(title.CharFormat[csLanguage], UndefinedAttr);  // no proofing does nothing in a style
+    EXPECT_EQ(title.ParFormat[psKeepWithNext], UndefinedAttr);  // not a toggle: kept from the base
+
+    // The text shows the styles' formats.
+    const TCharFormat h = FormatAt(0, 0);
+    EXPECT_EQ(h[csBold], 1);
+    EXPECT_EQ(h[csSize], 32);
+    EXPECT_EQ(FontName(h[csFont]), "Cambria");
+    EXPECT_EQ(doc.Par(0)->Format[psKeepWithNext], 1);
+    EXPECT_EQ(doc.Par(0)->Format[psOutlineLevel], 0);
+    const TCharFormat n = FormatAt(1, 0);
+    EXPECT_EQ(n[csSize], 22);
+    EXPECT_EQ(FontName(n[csFont]), "Calibri");
+    EXPECT_EQ(doc.Par(1)->Format[psAlignment], 3);
+    EXPECT_EQ(doc.Par(1)->Format[psSpaceAfter], 160);
+    const TCharFormat t = FormatAt(2, 0);
+    EXPECT_EQ(t[csBold], 0);
+    EXPECT_EQ(t[csSize], 32);
+    EXPECT_EQ(doc.Par(2)->Format[psKeepWithNext], 1);
+    EXPECT_EQ(FormatAt(4, 0)[csItalic], 1);
+}
+
+TEST_F(DocxReader, TableStylesGiveFirstRowAndBandFormats) {
+    const std::string styles =
+        "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
+        "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:color w:val=\"00FF00\"/></w:rPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"FF0000\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:name w:val=\"Banded\"/><w:basedOn w:val=\"Base\"/>"
+        "<w:pPr><w:jc w:val=\"right\"/><w:spacing w:after=\"0\"/></w:pPr>"
+        "<w:tblStylePr w:type=\"band1Horz\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
+        "<w:tcPr><w:shd w:val=\"clear\" w:fill=\"0000FF\"/></w:tcPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"lastRow\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"FFFFFF\"/></w:tcPr></w:tblStylePr>"
+        "</w:style>";
+    const auto row = [](const std::string& cnf, const std::string& cells) {
+        return "<w:tr><w:trPr><w:cnfStyle w:val=\"" + cnf + "\"/></w:trPr>" + cells + "</w:tr>";
+    };
+    const auto cell = [](const std::string& text, const std::string& props = "") {
+        return "<w:tc><w:p><w:pPr>" + props + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p></w:tc>";
+    };
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"Banded\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/>"
+        "<w:gridCol w:w=\"1000\"/></w:tblGrid>" +
+            row("100000000000", cell("head") + cell("head2")) +
+            row("000000100000", cell("band") + cell("own", "<w:jc w:val=\"both\"/>")) +
+            row("000000000000", cell("plain") + cell("plain2")) + "</w:tbl>" + Par("", "after"),
+        styles)));
+    ASSERT_EQ(doc.TableRows.Count(), 3);
+    const struct {
+        Integer Par;
+        Integer Row;
+        Integer Back;
+        Integer Bold;
+        Integer Alignment;
+    } cases[] = {
+        {0, 0, 0x0000FF, 1, 2},   // first row: its bold and shading, the derived style's alignment
+        {3, 1, 0xFF0000, 0, 0},   // a band: its shading and alignment
+        {4, 1, 0xFF0000, 0, 3},   // the paragraph's own alignment comes first
+        {6, 2, AutoColor, 0, 2},  // no condition: the styles alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Par);
+        const TRowRecord& record = doc.TableRows.Get(c.Row)->Record;
+        EXPECT_EQ(record.Cells[0].BackColor, c.Back);
+        const TCharFormat f = FormatAt(c.Par, 0);
+        EXPECT_EQ(f[csBold], c.Bold);
+        EXPECT_EQ(f[csColor], 0x00FF00);  // the base style's colour everywhere
+        EXPECT_EQ(doc.Par(c.Par)->Format[psAlignment], c.Alignment);
+        EXPECT_EQ(doc.Par(c.Par)->Format[psSpaceAfter], 0);  // the table style before the document defaults
+    }
+    // After the table: neither the table's formats nor its spacing.
+    EXPECT_EQ(FormatAt(9, 0)[csColor], AutoColor);
+    EXPECT_EQ(doc.Par(9)->Format[psSpaceAfter], 200);
+}
+
+TEST_F(DocxReader, ListsTakeTheDefinitionOfTheirNumberingStyle) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"numbering\" w:styleId=\"Outline\"><w:name w:val=\"Outline\"/>"
+        "<w:pPr><w:numPr><w:numId w:val=\"6\"/></w:numPr></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Item\"><w:name w:val=\"Item\"/>"
+        "<w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"5\"/></w:numPr></w:pPr></w:style>";
+    const std::string numbering =
+        "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"2\"><w:styleLink w:val=\"Outline\"/>"
+        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
+        "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2)\"/>"
+        "<w:pPr><w:ind w:left=\"1440\" w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        "<w:num w:numId=\"6\"><w:abstractNumId w:val=\"2\"/></w:num>"
+        "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\">"
+        "<w:numFmt w:val=\"decimal\"/></w:lvl></w:lvlOverride></w:num>";
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        Par("", "one", "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"5\"/></w:numPr>") +
+            Par("Item", "styled") +
+            Par("", "overridden", "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"7\"/></w:numPr>") +
+            Par("Item", "no list", "<w:numPr><w:numId w:val=\"0\"/></w:numPr>"),
+        styles, numbering)));
+    const TAutoList* linked = doc.Par(0)->GetList();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->Levels[0].NumberFormat, lnfUpperRoman);
+    EXPECT_EQ(linked->Levels[1].NumberFormat, lnfLowerLetter);
+    // A paragraph of a list style: the style's list and level with the
+    // level's indents.
+    ASSERT_NE(doc.Par(1)->GetList(), nullptr);
+    EXPECT_EQ(doc.Par(1)->Format[psList], doc.Par(0)->Format[psList]);
+    EXPECT_EQ(doc.Par(1)->Format[psListLevel], 1);
+    EXPECT_EQ(doc.Par(1)->Format[psLeftIndent], 1440);
+    const TStyle& item = *doc.Styles->Get(doc.Par(1)->Format[psStyle]);
+    EXPECT_EQ(item.ParFormat[psList], doc.Par(1)->Format[psList]);
+    EXPECT_EQ(item.ParFormat[psListLevel], 1);
+    // A level override keeps its own format over the linked definition.
+    ASSERT_NE(doc.Par(2)->GetList(), nullptr);
+    EXPECT_EQ(doc.Par(2)->GetList()->Levels[0].NumberFormat, lnfDecimal);
+    EXPECT_EQ(doc.Par(2)->GetList()->Levels[1].NumberFormat, lnfLowerLetter);
+    // A list number 0 takes the style's list away.
+    EXPECT_EQ(doc.Par(3)->GetList(), nullptr);
+}
+
+TEST_F(DocxReader, LinksInATableOfContentsKeepTheTableLook) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
+        "<w:rPr><w:color w:val=\"0000FF\"/><w:u w:val=\"single\"/><w:i/></w:rPr></w:style>";
+    const std::string link = "<w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>entry</w:t></w:r>";
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> TOC \\o \"1-3\" </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + link +
+            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p><w:p>" + link + "</w:p>",
+        styles)));
+    const TCharFormat inToc = FormatAt(0, 0), outside = FormatAt(1, 0);
+    EXPECT_EQ(inToc[csUnderline], 0);
+    EXPECT_EQ(inToc[csColor], AutoColor);
+    EXPECT_EQ(inToc[csItalic], 1);
+    EXPECT_EQ(outside[csUnderline], 1);
+    EXPECT_EQ(outside[csColor], 0xFF0000);
 }
 
 TEST_F(DocxReader, CorpusTextsMatchPandoc) {
