@@ -33,6 +33,8 @@ namespace {
 constexpr Integer MaxElementDepth = 256;
 // Base-style chains followed at most.
 constexpr Integer MaxStyleDepth = 32;
+// The kind of a "clear" tab stop while formats are merged.
+constexpr Integer ClearTabKind = 5;
 // Complex fields open at once; a deeper "begin" is read as plain text.
 constexpr std::size_t MaxFieldDepth = 17;
 
@@ -254,7 +256,8 @@ bool TDocxReader::ReadPackage() {
             parDefaults[slot] = UndefinedAttr;
         for (Integer i = 0; i < doc.Styles->Count(); ++i) {
             MergeUndefined(doc.Styles->Get(i)->CharFormat, charDefaults);
-            MergeUndefined(doc.Styles->Get(i)->ParFormat, parDefaults);
+            MergeDocxParFormat(doc.Styles->Get(i)->ParFormat, parDefaults);
+            DropClearTabs(doc.Styles->Get(i)->ParFormat);
         }
     }
     return true;
@@ -367,7 +370,7 @@ void TDocxReader::ReadStyles(TXML* root) {
         Integer steps = 0;
         for (Integer b = style.BaseStyle; b >= 0 && b < count && b != i && steps < count; b = list.Get(b)->BaseStyle, ++steps) {
             MergeUndefined(style.CharFormat, ownChar[static_cast<std::size_t>(b)]);
-            MergeUndefined(style.ParFormat, ownPar[static_cast<std::size_t>(b)]);
+            MergeDocxParFormat(style.ParFormat, ownPar[static_cast<std::size_t>(b)]);
         }
     }
     doc.Styles->Assign(list);
@@ -514,13 +517,14 @@ void TDocxReader::ReadParagraph(TXML* node) {
         const bool ownList = format[psList] != UndefinedAttr;
         TParFormat styleFormat = style->ParFormat;
         styleFormat[psStyle] = UndefinedAttr;
-        MergeUndefined(format, styleFormat);
+        MergeDocxParFormat(format, styleFormat);
         if (!ownList) MergeListLevel(format);
         styleChar = style->CharFormat;
     }
     if (walk_.TableDepth == 1) TableStyleParProps(format);
-    MergeUndefined(format, context_.CurParFormat);
+    MergeDocxParFormat(format, context_.CurParFormat);
     MergeUndefined(format, DefaultParFormat);
+    DropClearTabs(format);
     if (format[psList] == 0) format[psListLevel] = 0;
     format[psStyle] = style ? styleIndex : 0;
     // A table level is given when the table ends.
@@ -852,7 +856,8 @@ void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
     }
 }
 
-// Tab stops; "clear" stops, which only hide a style's stop, are left out.
+// Tab stops; a "clear" stop (kind 5) hides the stop a style or list level
+// has at its position until the formats are merged.
 void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
     TTabTable& table = context_.ReadTabs;
     table.Clear();
@@ -868,6 +873,7 @@ void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
         else if (value == "decimal") kind = tkDecimal;
         else if (value == "left" || value == "start") kind = tkLeft;
         else if (value == "right" || value == "end") kind = tkRight;
+        else if (value == "clear") kind = ClearTabKind;
         if (kind < 0) continue;
         tab->GetWordAttribute("leader", leaderName);
         Integer leader = 0;
@@ -883,6 +889,34 @@ void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
     table.Sort();
     format[psTabTable] = TabManager != nullptr ? TabManager->GetTableIndex(table) : UndefinedAttr;
     table.Clear();
+}
+
+void TDocxReader::MergeDocxParFormat(TParFormat& target, const TParFormat& source) {
+    Integer& tabs = target[psTabTable];
+    const Integer from = source[psTabTable];
+    if (tabs != UndefinedAttr && from != UndefinedAttr && from >= 0 && from != tabs && TabManager != nullptr) {
+        const TTabTable* own = TabManager->Table(tabs);
+        const TTabTable* other = TabManager->Table(from);
+        if (own != nullptr && other != nullptr) {
+            TTabTable merged;
+            merged.Assign(*own);
+            for (const Cardinal stop : other->Stops())
+                if (!own->HasTabAt(TabStopPosition(stop))) merged.AddTab(stop);
+            merged.Sort();
+            tabs = TabManager->GetTableIndex(merged);
+        }
+    }
+    MergeUndefined(target, source);
+}
+
+void TDocxReader::DropClearTabs(TParFormat& format) {
+    const Integer index = format[psTabTable];
+    const TTabTable* table = TabManager != nullptr && index != UndefinedAttr ? TabManager->Table(index) : nullptr;
+    if (table == nullptr) return;
+    TTabTable kept;
+    for (const Cardinal stop : table->Stops())
+        if (TabStopKind(stop) != ClearTabKind) kept.AddTab(stop);
+    if (kept.Count() != table->Count()) format[psTabTable] = TabManager->GetTableIndex(kept);
 }
 
 // --- Story paragraphs ------------------------------------------------------------------

@@ -127,6 +127,11 @@ private:
     void ReadRunProps(TXML* props, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
     void ReadTabs(TXML* tabs, TParFormat& format);
+    // Undefined slots of target take the source's; defined tab tables of
+    // both merge, the target's stops (its "clear" stops among them) first.
+    static void MergeDocxParFormat(TParFormat& target, const TParFormat& source);
+    // The "clear" stops leave the format's tab table once merged.
+    static void DropClearTabs(TParFormat& format);
 
     // Paragraphs of the story being read.
     void StartPar(const TParFormat& format);

@@ -111,9 +111,10 @@ void TDocxReader::MergeListLevel(TParFormat& format) const {
     if (handle == UndefinedAttr || handle == 0 || format[psListLevel] == UndefinedAttr) return;
     for (const auto& [id, list] : lists_) {
         if (static_cast<Integer>(list->Handle()) != handle) continue;
-        const TParFormat& level = list->UsedLevel(format[psListLevel]).ParFormat;
-        for (std::size_t i = 0; i < std::size(format.Slot); ++i)
-            if (format.Slot[i] == UndefinedAttr && i != psList && i != psListLevel) format.Slot[i] = level.Slot[i];
+        TParFormat level = list->UsedLevel(format[psListLevel]).ParFormat;
+        level[psList] = UndefinedAttr;
+        level[psListLevel] = UndefinedAttr;
+        MergeDocxParFormat(format, level);
         return;
     }
 }
@@ -149,6 +150,7 @@ void TDocxReader::ReadListLevel(TXML* lvl, TAutoList& list) {
         } else if (tag == "w:pPr") {
             ReadParProps(p, level.ParFormat);
             level.ParFormat[psStyle] = UndefinedAttr;
+            DropClearTabs(level.ParFormat);
             level.ParFormat[psList] = UndefinedAttr;
             level.ParFormat[psListLevel] = UndefinedAttr;
         } else if (tag == "w:rPr") {

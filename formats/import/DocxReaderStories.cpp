@@ -164,8 +164,7 @@ void TDocxReader::TableStyleParProps(TParFormat& format) {
         std::fill(std::begin(from.Slot), std::end(from.Slot), UndefinedAttr);
         ReadParProps(props, from);
         from[psStyle] = UndefinedAttr;
-        for (std::size_t i = 0; i < std::size(format.Slot); ++i)
-            if (format.Slot[i] == UndefinedAttr) format.Slot[i] = from.Slot[i];
+        MergeDocxParFormat(format, from);
     }
 }
 

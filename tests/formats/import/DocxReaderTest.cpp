@@ -7,12 +7,15 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
@@ -24,6 +27,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/formats/import/PackageTestSupport.h"
@@ -567,6 +571,49 @@ TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
     EXPECT_EQ(t[csSize], 32);
     EXPECT_EQ(doc.Par(2)->Format[psKeepWithNext], 1);
     EXPECT_EQ(FormatAt(4, 0)[csItalic], 1);
+
+    // Without a styles part: ten points and the one "Normal" style.
+    TDoc plain{true};
+    TRecordedPrompts shown;
+    ASSERT_TRUE(LoadFile(plain, MakeDocx("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), shown));
+    TCharFormat x{};
+    plain.GetCharFormatAtPos(0, 0, x);
+    EXPECT_EQ(x[csSize], 20);
+    ASSERT_EQ(plain.Styles->Count(), 1);
+    EXPECT_EQ(plain.Styles->Get(0)->StoredName, "Normal");
+    EXPECT_EQ(plain.Par(0)->Format[psStyle], 0);
+}
+
+// A paragraph's stops join its style's; a "clear" stop hides the style's
+// stop at its position, in the style sheet as in the text.
+TEST_F(DocxReader, TabStopsMergeWithTheStyles) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"center\" w:pos=\"1440\"/></w:tabs></w:pPr>"
+        "</w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Less\"><w:name w:val=\"Less\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:pPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"1440\"/></w:tabs></w:pPr></w:style>";
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        Par("", "more", "<w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"right\" w:pos=\"3000\"/></w:tabs>") +
+            Par("", "same") + Par("Less", "less") +
+            Par("", "none", "<w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"clear\" w:pos=\"1440\"/></w:tabs>"),
+        styles)));
+    const auto stops = [&](Integer index) {
+        std::vector<std::pair<Integer, Integer>> out;
+        if (const TTabTable* table = tabs_.Table(index))
+            for (const Cardinal stop : table->Stops()) out.emplace_back(TabStopPosition(stop), TabStopKind(stop));
+        return out;
+    };
+    using Stops = std::vector<std::pair<Integer, Integer>>;
+    EXPECT_EQ(stops(doc.Par(0)->Format[psTabTable]), (Stops{{1440, tkCentre}, {3000, tkRight}}));
+    EXPECT_EQ(stops(doc.Par(1)->Format[psTabTable]), (Stops{{720, tkLeft}, {1440, tkCentre}}));
+    EXPECT_EQ(stops(doc.Par(2)->Format[psTabTable]), (Stops{{720, tkLeft}}));
+    EXPECT_EQ(stops(doc.Par(3)->Format[psTabTable]), Stops{});
+    const Integer less = doc.Styles->IndexOfName("Less");
+    ASSERT_GE(less, 0);
+    TParFormat effective;
+    doc.Styles->Get(less)->GetEffectiveFormats(nullptr, &effective, 0);
+    EXPECT_EQ(stops(effective[psTabTable]), (Stops{{720, tkLeft}}));
 }
 
 TEST_F(DocxReader, TableStylesGiveFirstRowAndBandFormats) {
@@ -685,6 +732,168 @@ TEST_F(DocxReader, LinksInATableOfContentsKeepTheTableLook) {
     EXPECT_EQ(inToc[csItalic], 1);
     EXPECT_EQ(outside[csUnderline], 1);
     EXPECT_EQ(outside[csColor], 0xFF0000);
+}
+
+TEST_F(DocxReader, HorizontalRulesAndPictureBullets) {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/></Types>";
+    const std::string vml = "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+    const std::string body =
+        "<w:p><w:r><w:pict><v:rect style=\"width:100pt;height:1.5pt\" o:hralign=\"center\" o:hrpct=\"500\" "
+        "o:hr=\"t\" fillcolor=\"#A0B0C0\" stroked=\"f\"/></w:pict></w:r></w:p>"
+        "<w:p><w:r><w:pict><v:rect o:hr=\"t\" fillcolor=\"Red\"/></w:pict></w:r></w:p>"
+        "<w:p><w:r><w:pict><v:rect style=\"width:10pt\"/></w:pict></w:r></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+    const std::string numbering =
+        "<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape style=\"width:6.75pt;height:6.75pt\">"
+        "<v:imagedata r:id=\"rIdB\"/></v:shape></w:pict></w:numPicBullet>"
+        "<w:numPicBullet w:numPicBulletId=\"1\"><w:pict><v:shape><v:imagedata r:id=\"rIdOut\"/></v:shape></w:pict>"
+        "</w:numPicBullet>"
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"o\"/>"
+        "<w:lvlPicBulletId w:val=\"0\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/>"
+        "<w:lvlPicBulletId w:val=\"1\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
+    const std::vector<Byte> png = PngBytes(12, 12, [](int, int) { return 0x00FF00u; });
+    ASSERT_TRUE(Open(MakePackage(
+        "rules.docx",
+        {{"[Content_Types].xml", types},
+         {"word/document.xml", "<w:document " + std::string(WordNamespaces) + " " + vml + "><w:body>" + body +
+                                   "</w:body></w:document>"},
+         {"word/numbering.xml", "<w:numbering " + std::string(WordNamespaces) + " " + vml + ">" + numbering + "</w:numbering>"},
+         {"word/_rels/numbering.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rIdB\" Type=\"image\" Target=\"media/b.png\"/>"
+          "<Relationship Id=\"rIdOut\" Type=\"image\" Target=\"http://example.org/b.png\" TargetMode=\"External\"/>"
+          "</Relationships>"},
+         {"word/media/b.png", std::string(png.begin(), png.end())}})));
+    EXPECT_EQ(ParTexts(doc), (std::vector<std::string>{"", "", "", "item"}));
+    const auto shapeAt = [&](Integer par) -> const TShape* {
+        const TPar* p = doc.Par(par);
+        if (p->Codes.Size() == 0 || p->Codes.Data()[0] != ccShape) return nullptr;
+        TContentItem item;
+        if (!TContentStream(p->Content).ItemAt(p->StreamOffsetOfChar(0), item)) return nullptr;
+        return doc.Objects.FindAs<TShape>(item.Value);
+    };
+    const TShape* first = shapeAt(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsHorizontalRule());
+    const TShapeProps& a = *first->Props;
+    EXPECT_EQ(a.GetProp(spWidthHR), 2000);
+    EXPECT_EQ(a.GetProp(spHeightHR), 30);
+    EXPECT_EQ(a.GetProp(spPctHR), 500);
+    EXPECT_EQ(a.GetProp(spAlignHR), 1);
+    EXPECT_EQ(a.GetProp(spFillColor), 0xC0B0A0);
+    const TShape* second = shapeAt(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Props->GetProp(spPctHR), 1000);  // a full-width rule
+    EXPECT_EQ(second->Props->GetProp(spAlignHR), 0);
+    EXPECT_FALSE(second->Props->HasProp(spWidthHR));
+    EXPECT_EQ(second->Props->GetProp(spFillColor), 0x0000FF);
+    EXPECT_EQ(shapeAt(2), nullptr);  // a rectangle that is neither picture nor rule
+    // The bullet's picture comes from the numbering part; a bullet
+    // picture outside the package is none and adds no field.
+    const TAutoList* list = doc.Par(3)->GetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->Levels[0].PictureBullet, nullptr);
+    EXPECT_NE(list->Levels[0].PictureBullet->Graphic, nullptr);
+    EXPECT_EQ(list->Levels[0].PictureBullet->Props->ScaleX, 75);
+    EXPECT_EQ(list->Levels[1].PictureBullet, nullptr);
+    EXPECT_EQ(FirstField(doc, fkField), nullptr);
+}
+
+// What corpus files carry besides their text: each file and a check of
+// the structure it is known for.
+TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const auto parWith = [](const TDoc& d, const std::string& text) {
+        const std::vector<std::string> texts = ParTexts(d);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(text) != std::string::npos) return Integer(i);
+        return Integer(-1);
+    };
+    const struct {
+        const char* File;
+        std::function<void(const TDoc&)> Check;
+    } cases[] = {
+        {"pandoc__lists_restarting.docx",
+         [&](const TDoc& d) {
+             // The first list starts at 2, the one after the interruption
+             // at 1.
+             const std::vector<std::pair<std::string, Integer>> numbers{{"Foo", 2}, {"Bar", 3}, {"Baz", 4}, {"Bop.", 1}};
+             for (const auto& [text, number] : numbers) {
+                 const Integer p = parWith(d, text);
+                 ASSERT_GE(p, 0) << text;
+                 ASSERT_NE(d.Par(p)->GetList(), nullptr) << text;
+                 EXPECT_EQ(d.Par(p)->ListNumber, number) << text;
+             }
+             EXPECT_EQ(d.Par(parWith(d, "Interruption"))->GetList(), nullptr);
+         }},
+        {"Open-Xml-PowerTools__HC029-Table-Merged-Cells.docx",
+         [](const TDoc& d) {
+             bool first = false, continued = false, wide = false;
+             for (Integer r = 0; r < d.TableRows.Count(); ++r) {
+                 const TRowRecord& row = d.TableRows.Get(r)->Record;
+                 for (Integer c = 0; c < row.CellCount; ++c) {
+                     first |= row.Cells[c].MergeFirst;
+                     continued |= row.Cells[c].Merged && !row.Cells[c].MergeFirst;
+                     const Integer left = c == 0 ? row.Left : row.Cells[c - 1].Right;
+                     wide |= row.Cells[c].Right - left > 5000;  // a cell over two grid columns
+                 }
+             }
+             EXPECT_TRUE(first);
+             EXPECT_TRUE(continued);
+             EXPECT_TRUE(wide);
+             // The first row's conditional format of the table style.
+             const TPar* head = d.Par(0);
+             EXPECT_EQ(head->Format[psTableLevel], 1);
+         }},
+        {"Open-Xml-PowerTools__HC022-Table-Of-Contents.docx",
+         [](const TDoc& d) {
+             bool toc = false;
+             for (Integer i = 0; i < d.Fields.Count(); ++i)
+                 toc |= d.Fields.Get(i)->Kind == fkField && d.Fields.Get(i)->FieldType == ftTOC;
+             EXPECT_TRUE(toc);
+         }},
+        {"docx4j__odd_even_different_first_page.docx",
+         [](const TDoc& d) {
+             const TSection& section = *d.Sections.Get(0);
+             EXPECT_EQ(section.PageParams.DifferentOddEven, 1);
+             EXPECT_EQ(section.PageParams.DifferentFirstPage, 1);
+             // The file has no even or first-page footer.
+             for (const int slot : {hfOddHeader, hfEvenHeader, hfFirstHeader, hfOddFooter})
+                 EXPECT_NE(section.HeaderFooters[slot], nullptr) << "slot " << slot;
+             for (const int slot : {hfEvenFooter, hfFirstFooter}) EXPECT_EQ(section.HeaderFooters[slot], nullptr) << "slot " << slot;
+         }},
+        {"pandoc__notes.docx",
+         [](const TDoc& d) {
+             EXPECT_GT(d.StoryCounts[stFootnotes], 0);
+             EXPECT_GT(d.StoryCounts[stEndnotes], 0);
+         }},
+        {"mammoth.js__text-box.docx",
+         [&](const TDoc& d) {
+             const Integer p = parWith(d, "Datum plane");
+             ASSERT_GE(p, 0);
+             EXPECT_LE(p, d.GetStoryLastPar(stMain));
+         }},
+        {"poi__VariousPictures.docx",
+         [](const TDoc& d) {
+             Integer pictures = 0;
+             for (Integer i = 0; i < d.Shapes.Count(); ++i)
+                 pictures += d.Shapes[i]->Graphic && d.Shapes[i]->Graphic->Kind != dgNone ? 1 : 0;
+             EXPECT_GE(pictures, 5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDoc read{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(read, CorpusPath(std::string("docx/") + c.File), shown));
+        c.Check(read);
+    }
 }
 
 TEST_F(DocxReader, CorpusTextsMatchPandoc) {
