@@ -24,6 +24,8 @@
 #include "foundation/styles/TabManager.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
+#include "foundation/text/CodePages.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -263,8 +265,29 @@ bool TDocxReader::ReadPackage() {
     return true;
 }
 
-// The theme's minor and major Latin typefaces, which run fonts may name.
+// The theme's minor and major Latin typefaces, which run fonts may name,
+// and its colours, under the names runs give them.
 void TDocxReader::ReadTheme(TXML* root) {
+    static const struct {
+        const char* Scheme;
+        const char* Names[2];
+    } colors[] = {{"a:dk1", {"dark1", "text1"}},        {"a:lt1", {"light1", "background1"}},
+                  {"a:dk2", {"dark2", "text2"}},        {"a:lt2", {"light2", "background2"}},
+                  {"a:accent1", {"accent1", ""}},       {"a:accent2", {"accent2", ""}},
+                  {"a:accent3", {"accent3", ""}},       {"a:accent4", {"accent4", ""}},
+                  {"a:accent5", {"accent5", ""}},       {"a:accent6", {"accent6", ""}},
+                  {"a:hlink", {"hyperlink", ""}},       {"a:folHlink", {"followedHyperlink", ""}}};
+    TXML* scheme = root->FindChild("a:themeElements")->FindChild("a:clrScheme");
+    for (const auto& color : colors) {
+        TXML* entry = scheme->FindChild(color.Scheme);
+        WideString value;
+        if (!entry->FindChild("a:srgbClr")->GetAttribute("val", value) &&
+            !entry->FindChild("a:sysClr")->GetAttribute("lastClr", value))
+            continue;
+        const Integer rgb = DocxColor(qrv::FromWide(value, CP_UTF8));
+        for (const char* name : color.Names)
+            if (*name != '\0') themeColors_[name] = rgb;
+    }
     TXML* fonts = root->FindChild("a:themeElements")->FindChild("a:fontScheme");
     const auto typeface = [&](const char* tag) {
         WideString name;
@@ -644,28 +667,75 @@ void TDocxReader::ReadRun(TXML* node) {
     }
 }
 
+// Text goes in runs by the code page each script needs: ASCII and the
+// font's own code page as bytes in the font; a run of another script (Greek,
+// Cyrillic, Central European, ...) as bytes in the font's variant of that
+// character set; special characters as their codes; what no single-byte
+// code page holds as UTF-16 characters.
 void TDocxReader::ReadText(const WideString& text) {
     // Text inside a field instruction belongs to the instruction.
     for (const TFieldLevel& level : walk_.Fields)
         if (level.Collecting) return;
+    if (text.empty()) return;
     TPar* par = context_.CurPar;
-    for (const WideChar c : text) {
-        if (c == u'\r' || c == u'\n') {
-            AppendSpecial(ccLineBreak);
-        } else if (c == u'\t') {
-            AppendSpecial(ccTab);
-        } else if (c < 32) {
-            continue;
-        } else if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
-            par->Content.AppendByte(static_cast<Byte>(c));
-            par->Codes.AppendByte(static_cast<Byte>(c));
-        } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
-            AppendSpecial(code);
-        } else {
-            AppendWide(c);
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFFF));
+    std::string converted(static_cast<std::size_t>(length), '\0');
+    std::vector<int> runEnds;
+    std::vector<Integer> codePages;
+    SplitWideTextByCodePage(text.data(), converted.data(), length, runEnds, codePages);
+    const Integer savedFont = walk_.RunFormat[csFont];
+    const Integer runFont = savedFont != UndefinedAttr ? savedFont : walk_.ParRunBase[csFont];
+    const int fontCodePage = runFont >= 0 && runFont != UndefinedAttr
+                                 ? CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(runFont)))
+                                 : 1252;
+    int start = 0;
+    for (std::size_t r = 0; r < runEnds.size(); ++r) {
+        const int end = runEnds[r];
+        int byteCodePage = fontCodePage == 42 ? 0 : fontCodePage;
+        const Integer runCodePage = codePages[r];
+        bool switched = false;
+        if (byteCodePage != 0 && runCodePage != NoCodePage && runCodePage > 0 && runCodePage != fontCodePage && FontManager != nullptr &&
+            runFont >= 0 && runFont != UndefinedAttr) {
+            const Integer variant = FontManager->GetFontIndexForCharset(qrv::FontIdOfIndex(runFont),
+                                                                        CodePageToCharset(static_cast<int>(runCodePage)));
+            if (variant >= 0 && qrv::FontCharsetOfIndex(variant) == CodePageToCharset(static_cast<int>(runCodePage))) {
+                walk_.RunFormat[csFont] = variant;
+                byteCodePage = static_cast<int>(runCodePage);
+                switched = true;
+            }
         }
+        for (int k = start; k < end; ++k) {
+            const WideChar c = text[static_cast<std::size_t>(k)];
+            if (c == u'\r' || c == u'\n') {
+                AppendSpecial(ccLineBreak);
+            } else if (c == u'\t') {
+                AppendSpecial(ccTab);
+            } else if (c < 32) {
+                continue;
+            } else if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
+                par->Content.AppendByte(static_cast<Byte>(c));
+                par->Codes.AppendByte(static_cast<Byte>(c));
+            } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
+                AppendSpecial(code);
+            } else {
+                // A byte only where it reads back as the character.
+                AnsiString byte;
+                if (c >= 128 && byteCodePage != 0) byte = qrv::FromWide(std::u16string_view(&c, 1), static_cast<unsigned>(byteCodePage));
+                if (byte.size() == 1 && static_cast<Byte>(byte[0]) >= 128 &&
+                    qrv::ToWide(byte, static_cast<unsigned>(byteCodePage)) == WideString(1, c)) {
+                    WriteDifferences();
+                    par->Content.AppendByte(static_cast<Byte>(byte[0]));
+                    par->Codes.AppendByte(static_cast<Byte>(byte[0]));
+                } else {
+                    AppendWide(c);
+                }
+            }
+        }
+        if (switched) walk_.RunFormat[csFont] = savedFont;
+        start = end;
     }
-    if (!text.empty()) ClosePendingMark();
+    WriteDifferences();
+    ClosePendingMark();
 }
 
 void TDocxReader::ReadSymbol(TXML* node) {
@@ -742,6 +812,9 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             format[csSize] = number;
         } else if (name == "color" && p->GetWordAttribute("val", value)) {
             format[csColor] = DocxColor(value);
+        } else if (name == "color" && p->GetWordAttribute("themeColor", value)) {
+            // A colour named only by the theme.
+            if (const auto theme = themeColors_.find(value); theme != themeColors_.end()) format[csColor] = theme->second;
         } else if (name == "highlight" && p->GetWordAttribute("val", value)) {
             Integer color = AutoColor;
             DocxHiliteColor(value, color);

@@ -238,5 +238,7 @@ private:
     // Font indexes of the theme's minor and major Latin typefaces (-1 none).
     Integer themeMinorFont_ = -1;
     Integer themeMajorFont_ = -1;
+    // The theme's colours by the names runs give them ("accent1", "text1").
+    std::map<AnsiString, Integer> themeColors_;
     Integer depth_ = 0;
 };

@@ -140,7 +140,7 @@ TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
     ASSERT_TRUE(Open(MakeDocx(
         "<w:p><w:r><w:t xml:space=\"preserve\">Hello </w:t></w:r><w:r><w:t>world</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:noBreakHyphen/><w:t>d</w:t></w:r></w:p>"
-        "<w:p><w:r><w:t>\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD</w:t></w:r></w:p>"
+        "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t>\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD caf\xC3\xA9</w:t></w:r></w:p>"
         "<w:p><w:ins><w:r><w:t>kept</w:t></w:r></w:ins><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
         "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r>"
@@ -148,9 +148,20 @@ TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
         "<w:p><w:r><w:t>x</w:t><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:r></w:p>"
         "<w:sectPr/>")));
-    const std::vector<std::string> expected{"Hello world", "a\tb\nc^12d", "\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD",
+    const std::vector<std::string> expected{"Hello world", "a\tb\nc^12d", "\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD caf\xC3\xA9",
                                             "kept7", "cell", "", "x"};
     EXPECT_EQ(ParTexts(doc), expected);
+    // Cyrillic as bytes in the font's Cyrillic variant, the CJK character
+    // as UTF-16, the accented letter as a byte of the font itself.
+    const TMemory& codes = doc.Par(2)->Codes;
+    ASSERT_EQ(codes.Size(), 11);  // with the paragraph mark
+    EXPECT_EQ(codes.Data()[0], 0xCF);
+    EXPECT_EQ(FontName(FormatAt(2, 0)[csFont]), "Arial");
+    EXPECT_EQ(qrv::FontCharsetOfIndex(FormatAt(2, 0)[csFont]), RUSSIAN_CHARSET);
+    EXPECT_EQ(codes.Data()[4], ccWideChar);
+    EXPECT_EQ(codes.Data()[9], 0xE9);
+    EXPECT_EQ(qrv::FontCharsetOfIndex(FormatAt(2, 9)[csFont]), ANSI_CHARSET);
+    EXPECT_EQ(qrv::FontIdOfIndex(FormatAt(2, 9)[csFont]), qrv::FontIdOfIndex(FormatAt(2, 0)[csFont]));
 }
 
 TEST_F(DocxReader, RunsCarryTheirFormatsOverTheStyles) {
@@ -470,7 +481,7 @@ namespace {
 // A package with styles, numbering and theme parts named by their content
 // types.
 std::string MakeStyledDocx(const std::string& body, const std::string& styles, const std::string& numbering = "",
-                           const std::string& fontScheme = "") {
+                           const std::string& themeElements = "") {
     const std::string types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -489,8 +500,8 @@ std::string MakeStyledDocx(const std::string& body, const std::string& styles, c
          {"word/styles.xml", "<w:styles " + std::string(WordNamespaces) + ">" + styles + "</w:styles>"},
          {"word/numbering.xml", "<w:numbering " + std::string(WordNamespaces) + ">" + numbering + "</w:numbering>"},
          {"word/theme/theme1.xml",
-          "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:fontScheme>" +
-              fontScheme + "</a:fontScheme></a:themeElements></a:theme>"}});
+          "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>" +
+              themeElements + "</a:themeElements></a:theme>"}});
 }
 
 std::string Par(const std::string& style, const std::string& text, const std::string& props = "") {
@@ -514,11 +525,17 @@ TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
         "<w:next w:val=\"Nowhere\"/><w:pPr><w:keepNext/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/><w:noProof/></w:rPr></w:style>"
         "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/></w:style>";
     ASSERT_TRUE(Open(MakeStyledDocx(Par("Heading1", "H") + Par("", "n") + Par("Title", "T") + Par("Unknown", "u") +
-                                        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>e</w:t></w:r></w:p>",
+                                        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>e</w:t></w:r>"
+                                        "<w:r><w:rPr><w:color w:themeColor=\"accent2\"/></w:rPr><w:t>c</w:t></w:r>"
+                                        "<w:r><w:rPr><w:color w:themeColor=\"text1\"/></w:rPr><w:t>d</w:t></w:r>"
+                                        "<w:r><w:rPr><w:color w:val=\"00FF00\" w:themeColor=\"accent2\"/></w:rPr>"
+                                        "<w:t>v</w:t></w:r></w:p>",
                                     styles, "",
-                                    "<a:majorFont><a:latin typeface=\"Cambria\"/></a:majorFont>"
-                                    "<a:minorFont><a:latin typeface=\"Calibri\"/></a:minorFont>")));
-    ASSERT_EQ(ParTexts(doc), (std::vector<std::string>{"H", "n", "T", "u", "e"}));
+                                    "<a:clrScheme><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000080\"/></a:dk1>"
+                                    "<a:accent2><a:srgbClr val=\"C0504D\"/></a:accent2></a:clrScheme>"
+                                    "<a:fontScheme><a:majorFont><a:latin typeface=\"Cambria\"/></a:majorFont>"
+                                    "<a:minorFont><a:latin typeface=\"Calibri\"/></a:minorFont></a:fontScheme>")));
+    ASSERT_EQ(ParTexts(doc), (std::vector<std::string>{"H", "n", "T", "u", "ecdv"}));
     const TStyleList& list = *doc.Styles;
     ASSERT_EQ(list.Count(), 3);  // the table style is not a paragraph style
     // The default style comes first; the others follow in file order.
@@ -571,6 +588,10 @@ TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
     EXPECT_EQ(t[csSize], 32);
     EXPECT_EQ(doc.Par(2)->Format[psKeepWithNext], 1);
     EXPECT_EQ(FormatAt(4, 0)[csItalic], 1);
+    // Theme colours, where a run names no colour of its own.
+    EXPECT_EQ(FormatAt(4, 1)[csColor], 0x4D50C0);
+    EXPECT_EQ(FormatAt(4, 2)[csColor], 0x800000);
+    EXPECT_EQ(FormatAt(4, 3)[csColor], 0x00FF00);
 
     // Without a styles part: ten points and the one "Normal" style.
     TDoc plain{true};
