@@ -601,8 +601,9 @@ void TDocxReader::ReadRun(TXML* node) {
             // Entries of a table of contents keep the look of the table,
             // not that of the links they are.
             WideString name;
-            FindStyle(charStyle)->FindChild("w:name")->GetWordAttributeW("val", name);
-            if ((name == u"Hyperlink" || charStyle == u"Hyperlink") && InTocField()) {
+            const bool inToc = InTocField();
+            if (inToc) FindStyle(charStyle)->FindChild("w:name")->GetWordAttributeW("val", name);
+            if (inToc && (name == u"Hyperlink" || charStyle == u"Hyperlink")) {
                 styleChar[csUnderline] = UndefinedAttr;
                 styleChar[csColor] = UndefinedAttr;
             }
