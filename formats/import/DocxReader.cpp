@@ -16,10 +16,16 @@
 #include "formats/import/FieldImport.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/fonts/FontManager.h"
+#include "formats/import/LoadRepairs.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
+#include "foundation/text/CodePages.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -29,6 +35,8 @@ namespace {
 constexpr Integer MaxElementDepth = 256;
 // Base-style chains followed at most.
 constexpr Integer MaxStyleDepth = 32;
+// The kind of a "clear" tab stop while formats are merged.
+constexpr Integer ClearTabKind = 5;
 // Complex fields open at once; a deeper "begin" is read as plain text.
 constexpr std::size_t MaxFieldDepth = 17;
 
@@ -208,11 +216,14 @@ bool TDocxReader::ReadPackage() {
     footnoteProps_ = doc.Sections.Get(0)->Footnotes;
     endnoteProps_ = doc.Sections.Get(0)->Endnotes;
     ReadSettings(partOf("wordprocessingml.settings+xml"));
+    ReadTheme(partOf("officedocument.theme+xml"));
     ReadDocProps(partOf("package.core-properties+xml"), partOf("extended-properties+xml"));
-    ReadNumbering(partOf("wordprocessingml.numbering+xml"));
+    // Picture bullets name their pictures among the numbering part's
+    // relationships.
+    numberingPart_ = storyPartOf("wordprocessingml.numbering+xml");
+    walk_.Story = &numberingPart_;
+    ReadNumbering(numberingPart_.Root);
 
-    Undefine(defaults_.Char);
-    Undefine(defaults_.Par);
     AnsiString stylesName = FindPartByType(contentTypes, "wordprocessingml.styles+xml");
     if (stylesName.empty()) {
         AnsiString mainName = FindMainPart(contentTypes);
@@ -221,8 +232,10 @@ bool TDocxReader::ReadPackage() {
     }
     stylesRoot_ = LoadPart(stylesName);
     ReadStyles(stylesRoot_);
-    MergeUndefined(defaults_.Char, context_.CurCharFormat);
-    MergeUndefined(defaults_.Par, context_.CurParFormat);
+    LinkListStyles();
+    MergeUndefined(context_.CurCharFormat, DefaultCharFormat);
+    MergeUndefined(context_.CurParFormat, DefaultParFormat);
+    if (doc.Styles->Count() == 0 && StyleManager) StyleManager->EnsureNormalStyle(*doc.Styles);
 
     context_.CurPar = doc.Par(doc.ParCount() - 1);
     walk_.Story = &main_;
@@ -234,25 +247,202 @@ bool TDocxReader::ReadPackage() {
     ClosePendingMark();
     CloseOpenObjects(context_);
     doc.SetFlag(sfFieldIndexStale, true);
+    // The style sheet shows what the text shows: the document defaults
+    // fill what the file's styles leave open (the style pass then keeps
+    // only the differences).
+    if (!styleIds_.empty()) {
+        TCharFormat charDefaults = context_.CurCharFormat;
+        charDefaults[csCharStyle] = UndefinedAttr;
+        TParFormat parDefaults = context_.CurParFormat;
+        for (const int slot : {psStyle, psOutlineLevel, psList, psListLevel, psTableLevel, psCollapsed})
+            parDefaults[slot] = UndefinedAttr;
+        for (Integer i = 0; i < doc.Styles->Count(); ++i) {
+            MergeUndefined(doc.Styles->Get(i)->CharFormat, charDefaults);
+            MergeDocxParFormat(doc.Styles->Get(i)->ParFormat, parDefaults);
+            DropClearTabs(doc.Styles->Get(i)->ParFormat);
+        }
+    }
     return true;
 }
 
-// The document defaults and the styles, each with its base styles applied.
+// The theme's minor and major Latin typefaces, which run fonts may name,
+// and its colours, under the names runs give them.
+void TDocxReader::ReadTheme(TXML* root) {
+    static const struct {
+        const char* Scheme;
+        const char* Names[2];
+    } colors[] = {{"a:dk1", {"dark1", "text1"}},        {"a:lt1", {"light1", "background1"}},
+                  {"a:dk2", {"dark2", "text2"}},        {"a:lt2", {"light2", "background2"}},
+                  {"a:accent1", {"accent1", ""}},       {"a:accent2", {"accent2", ""}},
+                  {"a:accent3", {"accent3", ""}},       {"a:accent4", {"accent4", ""}},
+                  {"a:accent5", {"accent5", ""}},       {"a:accent6", {"accent6", ""}},
+                  {"a:hlink", {"hyperlink", ""}},       {"a:folHlink", {"followedHyperlink", ""}}};
+    TXML* scheme = root->FindChild("a:themeElements")->FindChild("a:clrScheme");
+    for (const auto& color : colors) {
+        TXML* entry = scheme->FindChild(color.Scheme);
+        WideString value;
+        if (!entry->FindChild("a:srgbClr")->GetAttribute("val", value) &&
+            !entry->FindChild("a:sysClr")->GetAttribute("lastClr", value))
+            continue;
+        const Integer rgb = DocxColor(qrv::FromWide(value, CP_UTF8));
+        for (const char* name : color.Names)
+            if (*name != '\0') themeColors_[name] = rgb;
+    }
+    TXML* fonts = root->FindChild("a:themeElements")->FindChild("a:fontScheme");
+    const auto typeface = [&](const char* tag) {
+        WideString name;
+        fonts->FindChild(tag)->FindChild("a:latin")->GetAttribute("typeface", name);
+        if (name.empty() || !FontManager) return -1;
+        return FontManager->GetFontIndex(qrv::FromWide(name, CP_ACP), FontManager->DefaultCharset(), false);
+    };
+    themeMinorFont_ = typeface("a:minorFont");
+    themeMajorFont_ = typeface("a:majorFont");
+}
+
+// The document defaults become the running formats; the paragraph styles
+// fill the document's style sheet, each with its base styles resolved
+// (toggles first, then every slot the style leaves open taken from its
+// chain), so that the style pass after reading keeps only differences.
+// Character styles stay with the reader, numbering styles give the lists
+// that style-linked lists take.
 void TDocxReader::ReadStyles(TXML* root) {
+    TDoc& doc = context_.Doc;
+    context_.CurCharFormat[csSize] = 20;
     TXML* docDefaults = root->FindChild("w:docDefaults");
-    ReadRunProps(docDefaults->FindChild("w:rPrDefault")->FindChild("w:rPr"), defaults_.Char);
-    ReadParProps(docDefaults->FindChild("w:pPrDefault")->FindChild("w:pPr"), defaults_.Par);
+    ReadRunProps(docDefaults->FindChild("w:rPrDefault")->FindChild("w:rPr"), context_.CurCharFormat);
+    ReadParProps(docDefaults->FindChild("w:pPrDefault")->FindChild("w:pPr"), context_.CurParFormat);
+    context_.CurParFormat[psStyle] = DefaultParFormat[psStyle];
+    if (root != XmlNilNode) {
+        const AnsiString language = qrv::FromWide(docDefaults->FindChild("zqv:defLang")->Text, CP_UTF8);
+        doc.DefaultFormat[csLanguage] = std::clamp<Integer>(std::atoi(language.c_str()), 0, 0xFFFF);
+    }
+
+    struct TReadStyle {
+        std::unique_ptr<TStyle> Style;
+        WideString Id, Base, Next;
+    };
+    std::vector<TReadStyle> read;
+    std::size_t defaultAt = SIZE_MAX;
+    readingStyle_ = true;
     for (Integer i = 0; i < root->Count(); ++i) {
-        const TXML* style = root->Child(i);
+        TXML* node = root->Child(i);
         AnsiString type, isDefault;
         WideString id;
-        if (!IsWordTag(style, "style") || !style->GetWordAttributeW("styleId", id)) continue;
-        style->GetWordAttribute("type", type);
-        style->GetWordAttribute("default", isDefault);
-        if (type == "paragraph" && (isDefault == "1" || isDefault == "true") && defaultParStyle_.empty())
-            defaultParStyle_ = id;
-        StyleFormats(id, root, 0);
+        if (!IsWordTag(node, "style")) continue;
+        node->GetWordAttributeW("styleId", id);
+        node->GetWordAttribute("type", type);
+        if (type == "numbering") {
+            Integer numId = 0;
+            if (DocxNumber(node->FindChild("w:pPr")->FindChild("w:numPr")->FindChild("w:numId"), "val", numId))
+                numberingStyleLists_[id] = numId;
+            continue;
+        }
+        if (!type.empty() && type != "paragraph") continue;
+        TReadStyle style;
+        style.Style = std::make_unique<TStyle>(doc.Styles.get());
+        style.Style->CharFormat = UndefinedCharFormat;
+        style.Style->ParFormat = UndefinedParFormat;
+        style.Id = id;
+        node->FindChild("w:basedOn")->GetWordAttributeW("val", style.Base);
+        node->FindChild("w:next")->GetWordAttributeW("val", style.Next);
+        WideString name;
+        node->FindChild("w:name")->GetWordAttributeW("val", name);
+        style.Style->StoredName = style.Style->DisplayName = qrv::FromWide(name.empty() ? id : name, CP_ACP);
+        ReadParProps(node->FindChild("w:pPr"), style.Style->ParFormat);
+        ReadRunProps(node->FindChild("w:rPr"), style.Style->CharFormat);
+        style.Style->ParFormat[psStyle] = UndefinedAttr;
+        style.Style->CharFormat[csCharStyle] = UndefinedAttr;
+        const AnsiString hotKey = qrv::FromWide(node->FindChild("zqv:hotKey")->Text, CP_UTF8);
+        style.Style->HotKey = std::atoi(hotKey.c_str());
+        node->GetWordAttribute("default", isDefault);
+        if (defaultAt == SIZE_MAX && (isDefault == "1" || isDefault == "true")) defaultAt = read.size();
+        read.push_back(std::move(style));
     }
+    readingStyle_ = false;
+    // Paragraphs without a style of their own have the default style,
+    // which the style sheet keeps first.
+    if (defaultAt != SIZE_MAX && defaultAt > 0)
+        std::rotate(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(defaultAt),
+                    read.begin() + static_cast<std::ptrdiff_t>(defaultAt) + 1);
+    for (const TReadStyle& style : read) styleIds_.push_back(style.Id);
+
+    TStyleList list(&doc);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        TStyle& style = *read[i].Style;
+        style.BaseStyle = read[i].Base.empty() ? -1 : StyleIndex(read[i].Base);
+        style.NextStyle = read[i].Next.empty() ? -1 : StyleIndex(read[i].Next);
+        if (style.NextStyle < 0) style.NextStyle = static_cast<Integer>(i);
+        list.Add(std::move(read[i].Style));
+    }
+    TCharFormat runningChar = context_.CurCharFormat;
+    TParFormat runningPar = context_.CurParFormat;
+    MergeUndefined(runningChar, DefaultCharFormat);
+    MergeUndefined(runningPar, DefaultParFormat);
+    ResolveStyleInheritance(list, runningChar, runningPar);
+    // Every slot a style leaves open takes the value of the nearest style
+    // of its chain that has one (the chains end: loops are cut above).
+    const Integer count = list.Count();
+    std::vector<TCharFormat> ownChar(static_cast<std::size_t>(count));
+    std::vector<TParFormat> ownPar(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i) {
+        ownChar[static_cast<std::size_t>(i)] = list.Get(i)->CharFormat;
+        ownPar[static_cast<std::size_t>(i)] = list.Get(i)->ParFormat;
+    }
+    for (Integer i = 0; i < count; ++i) {
+        TStyle& style = *list.Get(i);
+        Integer steps = 0;
+        for (Integer b = style.BaseStyle; b >= 0 && b < count && b != i && steps < count; b = list.Get(b)->BaseStyle, ++steps) {
+            MergeUndefined(style.CharFormat, ownChar[static_cast<std::size_t>(b)]);
+            MergeDocxParFormat(style.ParFormat, ownPar[static_cast<std::size_t>(b)]);
+        }
+    }
+    doc.Styles->Assign(list);
+    context_.StylesHoldDifferences = false;
+
+    // Character styles, with their own base chains.
+    for (Integer i = 0; i < root->Count(); ++i) {
+        const TXML* node = root->Child(i);
+        AnsiString type;
+        WideString id;
+        if (IsWordTag(node, "style") && node->GetWordAttribute("type", type) && type == "character" &&
+            node->GetWordAttributeW("styleId", id))
+            StyleFormats(id, root, 0);
+    }
+}
+
+// The index of the document style with the style id (the last one with
+// it), -1 when there is none.
+Integer TDocxReader::StyleIndex(const WideString& id) const {
+    for (std::size_t i = styleIds_.size(); i-- > 0;)
+        if (styleIds_[i] == id) return static_cast<Integer>(i);
+    return -1;
+}
+
+// A list whose definition names a numbering style takes the definition of
+// that style's list (keeping its own number and level overrides).
+void TDocxReader::LinkListStyles() {
+    for (const TStyleLinkedList& linked : styleLinkedLists_) {
+        const auto style = numberingStyleLists_.find(linked.Link);
+        if (style == numberingStyleLists_.end()) continue;
+        const auto source = lists_.find(style->second);
+        if (source == lists_.end() || source->second == linked.List) continue;
+        const Integer id = linked.List->ListId;
+        linked.List->Assign(*source->second);
+        linked.List->ListId = id;
+        for (Integer k = 0; k < linked.Num->Count(); ++k) {
+            TXML* override = linked.Num->Child(k);
+            if (override->Tag != "w:lvlOverride") continue;
+            TXML* lvl = override->FindChild("w:lvl");
+            if (lvl != XmlNilNode) ReadListLevel(lvl, *linked.List);
+        }
+    }
+}
+
+// Whether an open field around the text is a table of contents.
+bool TDocxReader::InTocField() const {
+    for (const TFieldLevel& level : walk_.Fields)
+        if (level.Field != nullptr && level.Field->Kind == fkField && level.Field->FieldType == ftTOC) return true;
+    return false;
 }
 
 const TDocxReader::TStyleFormats* TDocxReader::StyleFormats(const WideString& id, TXML* root, Integer depth) {
@@ -331,32 +521,41 @@ void TDocxReader::ReadElement(TXML* node) {
 void TDocxReader::ReadParagraph(TXML* node) {
     if (walk_.InParagraph) return;
     walk_.InParagraph = true;
+    const std::string savedCnf = cnfBits_;
     TXML* props = node->FindChild("w:pPr");
+    AddCnfBits(props);
+    // Direct properties first, then those of the paragraph's own list
+    // level, the style, the style's list level, the table style and the
+    // document defaults.
     TParFormat format;
     Undefine(format);
     ReadParProps(props, format);
     MergeListLevel(format);
-    WideString styleId;
-    props->FindChild("w:pStyle")->GetWordAttributeW("val", styleId);
-    const TStyleFormats* style = StyleFormats(styleId.empty() ? defaultParStyle_ : styleId, XmlNilNode, 0);
-    if (!style && !styleId.empty()) style = StyleFormats(defaultParStyle_, XmlNilNode, 0);
+    const TStyleList& styles = *context_.Doc.Styles;
+    const Integer styleIndex = format[psStyle] == UndefinedAttr ? 0 : std::max<Integer>(0, format[psStyle]);
+    const TStyle* style = styleIndex < styles.Count() ? styles.Get(styleIndex) : nullptr;
     TCharFormat styleChar;
     Undefine(styleChar);
     if (style) {
         const bool ownList = format[psList] != UndefinedAttr;
-        MergeUndefined(format, style->Par);
+        TParFormat styleFormat = style->ParFormat;
+        styleFormat[psStyle] = UndefinedAttr;
+        MergeDocxParFormat(format, styleFormat);
         if (!ownList) MergeListLevel(format);
-        styleChar = style->Char;
+        styleChar = style->CharFormat;
     }
-    MergeUndefined(format, defaults_.Par);
+    if (walk_.TableDepth == 1) TableStyleParProps(format);
+    MergeDocxParFormat(format, context_.CurParFormat);
     MergeUndefined(format, DefaultParFormat);
-    // Styles are applied as the paragraph's own formats; a table level is
-    // given when the table ends.
-    format[psStyle] = DefaultParFormat[psStyle];
+    DropClearTabs(format);
+    if (format[psList] == 0) format[psListLevel] = 0;
+    format[psStyle] = style ? styleIndex : 0;
+    // A table level is given when the table ends.
     format[psTableLevel] = DefaultParFormat[psTableLevel];
 
     walk_.ParRunBase = styleChar;
-    MergeUndefined(walk_.ParRunBase, defaults_.Char);
+    if (walk_.TableDepth == 1) TableStyleRunProps(walk_.ParRunBase);
+    MergeUndefined(walk_.ParRunBase, context_.CurCharFormat);
     MergeUndefined(walk_.ParRunBase, DefaultCharFormat);
     walk_.ParRunBase[csCharStyle] = DefaultCharFormat[csCharStyle];
     walk_.Emitted = DefaultCharFormat;
@@ -387,6 +586,7 @@ void TDocxReader::ReadParagraph(TXML* node) {
         par->Codes.AppendByte(ccParEnd);
     }
     StartPar(format);
+    cnfBits_ = savedCnf;
     walk_.InParagraph = false;
 }
 
@@ -396,7 +596,19 @@ void TDocxReader::ReadRun(TXML* node) {
     TXML* props = node->FindChild("w:rPr");
     WideString charStyle;
     if (props->FindChild("w:rStyle")->GetWordAttributeW("val", charStyle) && !charStyle.empty()) {
-        if (const TStyleFormats* style = StyleFormats(charStyle, XmlNilNode, 0)) Overlay(walk_.RunFormat, style->Char);
+        if (const TStyleFormats* style = StyleFormats(charStyle, XmlNilNode, 0)) {
+            TCharFormat styleChar = style->Char;
+            // Entries of a table of contents keep the look of the table,
+            // not that of the links they are.
+            WideString name;
+            const bool inToc = InTocField();
+            if (inToc) FindStyle(charStyle)->FindChild("w:name")->GetWordAttributeW("val", name);
+            if (inToc && (name == u"Hyperlink" || charStyle == u"Hyperlink")) {
+                styleChar[csUnderline] = UndefinedAttr;
+                styleChar[csColor] = UndefinedAttr;
+            }
+            Overlay(walk_.RunFormat, styleChar);
+        }
     }
     ReadRunProps(props, walk_.RunFormat);
     walk_.RunFormat[csCharStyle] = DefaultCharFormat[csCharStyle];
@@ -456,28 +668,75 @@ void TDocxReader::ReadRun(TXML* node) {
     }
 }
 
+// Text goes in runs by the code page each script needs: ASCII and the
+// font's own code page as bytes in the font; a run of another script (Greek,
+// Cyrillic, Central European, ...) as bytes in the font's variant of that
+// character set; special characters as their codes; what no single-byte
+// code page holds as UTF-16 characters.
 void TDocxReader::ReadText(const WideString& text) {
     // Text inside a field instruction belongs to the instruction.
     for (const TFieldLevel& level : walk_.Fields)
         if (level.Collecting) return;
+    if (text.empty()) return;
     TPar* par = context_.CurPar;
-    for (const WideChar c : text) {
-        if (c == u'\r' || c == u'\n') {
-            AppendSpecial(ccLineBreak);
-        } else if (c == u'\t') {
-            AppendSpecial(ccTab);
-        } else if (c < 32) {
-            continue;
-        } else if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
-            par->Content.AppendByte(static_cast<Byte>(c));
-            par->Codes.AppendByte(static_cast<Byte>(c));
-        } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
-            AppendSpecial(code);
-        } else {
-            AppendWide(c);
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFFF));
+    std::string converted(static_cast<std::size_t>(length), '\0');
+    std::vector<int> runEnds;
+    std::vector<Integer> codePages;
+    SplitWideTextByCodePage(text.data(), converted.data(), length, runEnds, codePages);
+    const Integer savedFont = walk_.RunFormat[csFont];
+    const Integer runFont = savedFont != UndefinedAttr ? savedFont : walk_.ParRunBase[csFont];
+    const int fontCodePage = runFont >= 0 && runFont != UndefinedAttr
+                                 ? CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(runFont)))
+                                 : 1252;
+    int start = 0;
+    for (std::size_t r = 0; r < runEnds.size(); ++r) {
+        const int end = runEnds[r];
+        int byteCodePage = fontCodePage == 42 ? 0 : fontCodePage;
+        const Integer runCodePage = codePages[r];
+        bool switched = false;
+        if (byteCodePage != 0 && runCodePage != NoCodePage && runCodePage > 0 && runCodePage != fontCodePage && FontManager != nullptr &&
+            runFont >= 0 && runFont != UndefinedAttr) {
+            const Integer variant = FontManager->GetFontIndexForCharset(qrv::FontIdOfIndex(runFont),
+                                                                        CodePageToCharset(static_cast<int>(runCodePage)));
+            if (variant >= 0 && qrv::FontCharsetOfIndex(variant) == CodePageToCharset(static_cast<int>(runCodePage))) {
+                walk_.RunFormat[csFont] = variant;
+                byteCodePage = static_cast<int>(runCodePage);
+                switched = true;
+            }
         }
+        for (int k = start; k < end; ++k) {
+            const WideChar c = text[static_cast<std::size_t>(k)];
+            if (c == u'\r' || c == u'\n') {
+                AppendSpecial(ccLineBreak);
+            } else if (c == u'\t') {
+                AppendSpecial(ccTab);
+            } else if (c < 32) {
+                continue;
+            } else if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
+                par->Content.AppendByte(static_cast<Byte>(c));
+                par->Codes.AppendByte(static_cast<Byte>(c));
+            } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
+                AppendSpecial(code);
+            } else {
+                // A byte only where it reads back as the character.
+                AnsiString byte;
+                if (c >= 128 && byteCodePage != 0) byte = qrv::FromWide(std::u16string_view(&c, 1), static_cast<unsigned>(byteCodePage));
+                if (byte.size() == 1 && static_cast<Byte>(byte[0]) >= 128 &&
+                    qrv::ToWide(byte, static_cast<unsigned>(byteCodePage)) == WideString(1, c)) {
+                    WriteDifferences();
+                    par->Content.AppendByte(static_cast<Byte>(byte[0]));
+                    par->Codes.AppendByte(static_cast<Byte>(byte[0]));
+                } else {
+                    AppendWide(c);
+                }
+            }
+        }
+        if (switched) walk_.RunFormat[csFont] = savedFont;
+        start = end;
     }
-    if (!text.empty()) ClosePendingMark();
+    WriteDifferences();
+    ClosePendingMark();
 }
 
 void TDocxReader::ReadSymbol(TXML* node) {
@@ -530,21 +789,23 @@ void TDocxReader::WriteDifferences() {
 }
 
 void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
+    // In a style, a true toggle is the opposite of what the base gives.
+    const auto toggle = [&](const TXML* p) { return DocxOnOff(p) ? (readingStyle_ ? ToggleAttr : 1) : 0; };
     for (Integer i = 0; i < props->Count(); ++i) {
         const TXML* p = props->Child(i);
         const AnsiString name = p->Tag.compare(0, 2, "w:") == 0 ? p->Tag.substr(2) : AnsiString();
         Integer number = 0;
         AnsiString value;
-        if (name == "b") format[csBold] = OnOff(p);
-        else if (name == "i") format[csItalic] = OnOff(p);
-        else if (name == "strike") format[csStrike] = OnOff(p);
-        else if (name == "dstrike") format[csDoubleStrike] = OnOff(p);
-        else if (name == "smallCaps") format[csSmallCaps] = OnOff(p);
-        else if (name == "caps") format[csAllCaps] = OnOff(p);
-        else if (name == "shadow") format[csShadow] = OnOff(p);
-        else if (name == "outline") format[csOutline] = OnOff(p);
-        else if (name == "emboss") format[csEmboss] = OnOff(p);
-        else if (name == "imprint") format[csEngrave] = OnOff(p);
+        if (name == "b") format[csBold] = toggle(p);
+        else if (name == "i") format[csItalic] = toggle(p);
+        else if (name == "strike") format[csStrike] = toggle(p);
+        else if (name == "dstrike") format[csDoubleStrike] = toggle(p);
+        else if (name == "smallCaps") format[csSmallCaps] = toggle(p);
+        else if (name == "caps") format[csAllCaps] = toggle(p);
+        else if (name == "shadow") format[csShadow] = toggle(p);
+        else if (name == "outline") format[csOutline] = toggle(p);
+        else if (name == "emboss") format[csEmboss] = toggle(p);
+        else if (name == "imprint") format[csEngrave] = toggle(p);
         else if (name == "u") {
             if (p->GetWordAttribute("val", value)) DocxUnderlineType(value, format[csUnderline]);
             if (p->GetWordAttribute("color", value)) format[csUnderlineColor] = DocxColor(value);
@@ -552,6 +813,9 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             format[csSize] = number;
         } else if (name == "color" && p->GetWordAttribute("val", value)) {
             format[csColor] = DocxColor(value);
+        } else if (name == "color" && p->GetWordAttribute("themeColor", value)) {
+            // A colour named only by the theme.
+            if (const auto theme = themeColors_.find(value); theme != themeColors_.end()) format[csColor] = theme->second;
         } else if (name == "highlight" && p->GetWordAttribute("val", value)) {
             Integer color = AutoColor;
             DocxHiliteColor(value, color);
@@ -569,7 +833,7 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             format[csSpacing] = number;
         } else if ((name == "kern" || name == "kerning") && DocxNumber(p, "val", number)) {
             format[csKerning] = std::clamp<Integer>(number, 0, 3276);
-        } else if (name == "noProof" && DocxOnOff(p)) {
+        } else if (name == "noProof" && !readingStyle_ && DocxOnOff(p)) {
             format[csLanguage] = 1024;
         } else if (name == "w" && DocxNumber(p, "val", number) && number >= 1 && number <= 600) {
             format[csScale] = number;
@@ -577,6 +841,13 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             if ((p->GetWordAttribute("ascii", value) && !value.empty()) ||
                 (p->GetWordAttribute("hAnsi", value) && !value.empty())) {
                 const Integer index = FontManager->GetFontIndex(value, FontManager->DefaultCharset(), false);
+                if (index >= 0) format[csFont] = index;
+            }
+            // A theme font, named as well, takes the place of the name.
+            if (p->GetWordAttribute("asciiTheme", value) || p->GetWordAttribute("hAnsiTheme", value)) {
+                const Integer index = value == "minorHAnsi"   ? themeMinorFont_
+                                      : value == "majorHAnsi" ? themeMajorFont_
+                                                              : -1;
                 if (index >= 0) format[csFont] = index;
             }
         }
@@ -589,6 +860,7 @@ void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
         const AnsiString name = p->Tag.compare(0, 2, "w:") == 0 ? p->Tag.substr(2) : AnsiString();
         Integer number = 0;
         AnsiString value;
+        WideString wide;
         if (name == "jc" && p->GetWordAttribute("val", value)) {
             if (value == "left" || value == "start") format[psAlignment] = 0;
             else if (value == "center") format[psAlignment] = 1;
@@ -641,10 +913,13 @@ void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
             format[psContextualSpacing] = OnOff(p);
         } else if (name == "outlineLvl" && DocxNumber(p, "val", number) && number >= 0 && number <= 9) {
             format[psOutlineLevel] = number;
+        } else if (name == "pStyle" && p->GetWordAttributeW("val", wide)) {
+            format[psStyle] = std::max<Integer>(0, StyleIndex(wide));
         } else if (name == "numPr") {
             Integer numId = 0;
-            if (DocxNumber(p->FindChild("w:numId"), "val", numId)) {
-                format[psList] = ListHandle(numId);
+            const bool hasList = DocxNumber(p->FindChild("w:numId"), "val", numId);
+            if (hasList) format[psList] = ListHandle(numId);
+            if (hasList || readingStyle_) {
                 Integer level = 0;
                 DocxNumber(p->FindChild("w:ilvl"), "val", level);
                 format[psListLevel] = std::clamp<Integer>(level, 0, ListLevelCount - 1);
@@ -655,7 +930,8 @@ void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {
     }
 }
 
-// Tab stops; "clear" stops, which only hide a style's stop, are left out.
+// Tab stops; a "clear" stop (kind 5) hides the stop a style or list level
+// has at its position until the formats are merged.
 void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
     TTabTable& table = context_.ReadTabs;
     table.Clear();
@@ -671,6 +947,7 @@ void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
         else if (value == "decimal") kind = tkDecimal;
         else if (value == "left" || value == "start") kind = tkLeft;
         else if (value == "right" || value == "end") kind = tkRight;
+        else if (value == "clear") kind = ClearTabKind;
         if (kind < 0) continue;
         tab->GetWordAttribute("leader", leaderName);
         Integer leader = 0;
@@ -686,6 +963,34 @@ void TDocxReader::ReadTabs(TXML* tabs, TParFormat& format) {
     table.Sort();
     format[psTabTable] = TabManager != nullptr ? TabManager->GetTableIndex(table) : UndefinedAttr;
     table.Clear();
+}
+
+void TDocxReader::MergeDocxParFormat(TParFormat& target, const TParFormat& source) {
+    Integer& tabs = target[psTabTable];
+    const Integer from = source[psTabTable];
+    if (tabs != UndefinedAttr && from != UndefinedAttr && from >= 0 && from != tabs && TabManager != nullptr) {
+        const TTabTable* own = TabManager->Table(tabs);
+        const TTabTable* other = TabManager->Table(from);
+        if (own != nullptr && other != nullptr) {
+            TTabTable merged;
+            merged.Assign(*own);
+            for (const Cardinal stop : other->Stops())
+                if (!own->HasTabAt(TabStopPosition(stop))) merged.AddTab(stop);
+            merged.Sort();
+            tabs = TabManager->GetTableIndex(merged);
+        }
+    }
+    MergeUndefined(target, source);
+}
+
+void TDocxReader::DropClearTabs(TParFormat& format) {
+    const Integer index = format[psTabTable];
+    const TTabTable* table = TabManager != nullptr && index != UndefinedAttr ? TabManager->Table(index) : nullptr;
+    if (table == nullptr) return;
+    TTabTable kept;
+    for (const Cardinal stop : table->Stops())
+        if (TabStopKind(stop) != ClearTabKind) kept.AddTab(stop);
+    if (kept.Count() != table->Count()) format[psTabTable] = TabManager->GetTableIndex(kept);
 }
 
 // --- Story paragraphs ------------------------------------------------------------------

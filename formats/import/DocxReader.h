@@ -5,9 +5,12 @@
 // capitals, colour, highlight, fonts, sizes, super- and subscript,
 // paragraph alignment, indents, spacing and tab stops. Paragraph and
 // character styles, linked through their base styles, and the document
-// defaults are applied to the text as formats of its own. Also read:
-// tables (rows, cells, grid, merged cells, borders, shading, margins; a
-// table inside a cell becomes paragraphs of that cell), sections (page
+// defaults (with the theme's fonts) are applied to the text as formats of
+// its own; the paragraph styles also fill the document's style sheet and
+// each paragraph keeps the index of its style. Also read:
+// tables (rows, cells, grid, merged cells, borders, shading, margins,
+// table styles with their first-row, banding and corner formats; a table
+// inside a cell becomes paragraphs of that cell), sections (page
 // size, margins, columns, breaks, page numbers, line numbers), headers and
 // footers, footnotes and endnotes, lists from the numbering part, fields
 // (simple and complex), hyperlinks, bookmarks, the settings part and the
@@ -107,8 +110,12 @@ private:
     void ReadListLevel(TXML* lvl, TAutoList& list);
     Integer ListHandle(Integer numId) const;
     void MergeListLevel(TParFormat& format) const;
+    void ReadTheme(TXML* root);
     void ReadStyles(TXML* root);
+    void LinkListStyles();
+    Integer StyleIndex(const WideString& id) const;
     const TStyleFormats* StyleFormats(const WideString& id, TXML* root, Integer depth);
+    bool InTocField() const;
     void ReadElement(TXML* node);
     void ReadParagraph(TXML* node);
     void ReadRun(TXML* node);
@@ -120,6 +127,11 @@ private:
     void ReadRunProps(TXML* props, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
     void ReadTabs(TXML* tabs, TParFormat& format);
+    // Undefined slots of target take the source's; defined tab tables of
+    // both merge, the target's stops (its "clear" stops among them) first.
+    static void MergeDocxParFormat(TParFormat& target, const TParFormat& source);
+    // The "clear" stops leave the format's tab table once merged.
+    static void DropClearTabs(TParFormat& format);
 
     // Paragraphs of the story being read.
     void StartPar(const TParFormat& format);
@@ -144,6 +156,12 @@ private:
     void ApplyTableProps(TXML* props, TRowRecord& record, TTableState& table, Integer depth);
     void ApplyRowProps(TXML* props, TRowRecord& record);
     void ApplyCellProps(TXML* props, TTableCell& cell);
+    // Conditional formats: the '1' positions of a "cnfStyle" join cnfBits_;
+    // the table-style entries that apply to the current scope.
+    void AddCnfBits(TXML* props);
+    std::vector<TXML*> TableStyleEntries() const;
+    void TableStyleParProps(TParFormat& format);
+    void TableStyleRunProps(TCharFormat& format);
     TXML* FindStyle(const WideString& id) const;
     void ReadSectionProps(TXML* props, TSection& section);
     void ReadHeaderFooterReference(TXML* node, bool footer);
@@ -155,6 +173,7 @@ private:
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
     void ReadVml(TXML* pict);
+    TShape* ReadVmlShape(TXML* pict);
     void ReadTextBox(TXML* content);
     void AppendStoryPar(TPar* par);
     TWalkState SaveWalk();
@@ -168,6 +187,7 @@ private:
     TXML* stylesRoot_ = nullptr;
     TXML* footnotesRoot_ = nullptr;
     TXML* endnotesRoot_ = nullptr;
+    TPart numberingPart_;
     TPart footnotesPart_;
     TPart endnotesPart_;
     // Lists by their number in the file (observed; the document owns them).
@@ -195,7 +215,30 @@ private:
     std::set<WideString> bookmarkNames_;
     std::map<WideString, TStyleFormats> styles_;
     std::map<WideString, bool> stylesInProgress_;
-    TStyleFormats defaults_{};
-    WideString defaultParStyle_;
+    // The style ids of the document's styles, by index.
+    std::vector<WideString> styleIds_;
+    // Numbering styles: their list number by style id.
+    std::map<WideString, Integer> numberingStyleLists_;
+    // The style link of each abstract list that names one, and the lists
+    // (with their "num" element) that take a linked definition.
+    std::map<Integer, WideString> abstractStyleLinks_;
+    struct TStyleLinkedList {
+        TAutoList* List;
+        WideString Link;
+        TXML* Num;
+    };
+    std::vector<TStyleLinkedList> styleLinkedLists_;
+    // Set while a style's own formats are read: true toggles are stored as
+    // the toggle value, an absent list number leaves the list undefined.
+    bool readingStyle_ = false;
+    // Set while the picture of a list's picture bullet is read.
+    bool readingBullet_ = false;
+    // The conditional-format bits of the current row, cell and paragraph.
+    std::string cnfBits_;
+    // Font indexes of the theme's minor and major Latin typefaces (-1 none).
+    Integer themeMinorFont_ = -1;
+    Integer themeMajorFont_ = -1;
+    // The theme's colours by the names runs give them ("accent1", "text1").
+    std::map<AnsiString, Integer> themeColors_;
     Integer depth_ = 0;
 };

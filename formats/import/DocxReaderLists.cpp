@@ -111,9 +111,10 @@ void TDocxReader::MergeListLevel(TParFormat& format) const {
     if (handle == UndefinedAttr || handle == 0 || format[psListLevel] == UndefinedAttr) return;
     for (const auto& [id, list] : lists_) {
         if (static_cast<Integer>(list->Handle()) != handle) continue;
-        const TParFormat& level = list->UsedLevel(format[psListLevel]).ParFormat;
-        for (std::size_t i = 0; i < std::size(format.Slot); ++i)
-            if (format.Slot[i] == UndefinedAttr && i != psList && i != psListLevel) format.Slot[i] = level.Slot[i];
+        TParFormat level = list->UsedLevel(format[psListLevel]).ParFormat;
+        level[psList] = UndefinedAttr;
+        level[psListLevel] = UndefinedAttr;
+        MergeDocxParFormat(format, level);
         return;
     }
 }
@@ -148,10 +149,27 @@ void TDocxReader::ReadListLevel(TXML* lvl, TAutoList& list) {
             DocxListNumberFormat(value, level.NumberFormat);
         } else if (tag == "w:pPr") {
             ReadParProps(p, level.ParFormat);
+            level.ParFormat[psStyle] = UndefinedAttr;
+            DropClearTabs(level.ParFormat);
             level.ParFormat[psList] = UndefinedAttr;
             level.ParFormat[psListLevel] = UndefinedAttr;
         } else if (tag == "w:rPr") {
             ReadRunProps(p, level.CharFormat);
+        } else if (tag == "w:lvlPicBulletId") {
+            WideString id;
+            p->GetWordAttributeW("val", id);
+            for (Integer k = numberingPart_.Root->Count() - 1; k >= 0 && !id.empty(); --k) {
+                TXML* bullet = numberingPart_.Root->Child(k);
+                WideString bulletId;
+                if (bullet->Tag != "w:numPicBullet" || !bullet->GetWordAttributeW("numPicBulletId", bulletId) ||
+                    bulletId != id)
+                    continue;
+                readingBullet_ = true;
+                TShape* shape = ReadVmlShape(bullet->FindChild("w:pict"));
+                readingBullet_ = false;
+                if (shape != nullptr) level.PictureBullet = shape;
+                break;
+            }
         } else if (tag == "w:start") {
             level.Start = std::clamp<Integer>(NumberOr(p, "val", 1), 0, 32767);
         } else if (tag == "w:suff" && p->GetWordAttribute("val", value)) {
@@ -172,6 +190,9 @@ void TDocxReader::ReadNumbering(TXML* root) {
         list->SingleLevel = type == "singleLevel" ? 1 : 0;
         for (Integer k = 0; k < node->Count(); ++k)
             if (node->Child(k)->Tag == "w:lvl") ReadListLevel(node->Child(k), *list);
+        WideString link;
+        if (node->FindChild("w:numStyleLink")->GetWordAttributeW("val", link) && !link.empty())
+            abstractStyleLinks_[list->ListId] = link;
         abstractLists_.push_back(std::move(list));
     }
     for (Integer i = 0; i < root->Count(); ++i) {
@@ -186,6 +207,8 @@ void TDocxReader::ReadNumbering(TXML* root) {
                 break;
             }
         list->ListId = numId;
+        if (const auto link = abstractStyleLinks_.find(abstractId); link != abstractStyleLinks_.end())
+            styleLinkedLists_.push_back(TStyleLinkedList{list.get(), link->second, node});
         for (Integer k = 0; k < node->Count(); ++k) {
             TXML* override = node->Child(k);
             if (override->Tag != "w:lvlOverride") continue;

@@ -12,6 +12,7 @@
 #include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "formats/export/DOCX.h"
+#include "formats/export/HTML.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/import/DocxReader.h"
 #include "formats/import/LoadContext.h"
@@ -57,6 +58,8 @@ TShape* TDocxReader::PictureSource(TXML* node, const char* idAttribute) {
     if (!FindRelationship(*walk_.Story, id, target, external) || target.empty()) return nullptr;
     TDoc& doc = context_.Doc;
     if (external) {
+        // A picture bullet is only ever a picture of the package.
+        if (readingBullet_) return nullptr;
         // "%20" in the target is a blank.
         WideString path;
         for (std::size_t i = 0; i < target.size(); ++i) {
@@ -191,12 +194,19 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     AppendContentTag(par->Content, tcCloseObject, holder->Handle());
 }
 
-// A VML picture: "v:shape" or "v:rect" with its image data and the size
-// of its style.
+// A VML shape of a run: its picture, or a horizontal rule; either goes
+// into the text like a character.
 void TDocxReader::ReadVml(TXML* pict) {
+    if (TShape* shape = ReadVmlShape(pict)) PlaceInline(shape);
+}
+
+// A VML picture ("v:shape" or "v:rect" with its image data, scaled to the
+// size of its style) or, without one, a horizontal rule ("o:hr"); nullptr
+// when it is neither.
+TShape* TDocxReader::ReadVmlShape(TXML* pict) {
     TXML* element = pict->FindChild("v:shape");
     if (element == XmlNilNode) element = pict->FindChild("v:rect");
-    if (element == XmlNilNode) return;
+    if (element == XmlNilNode) return nullptr;
     WideString style;
     element->GetAttribute("style", style);
     long long width = 0, height = 0;
@@ -219,13 +229,46 @@ void TDocxReader::ReadVml(TXML* pict) {
         (name == "width" ? width : height) = emu;
     }
     TShape* shape = PictureSource(element->FindChild("v:imagedata"), "r:id");
-    if (shape == nullptr) return;
-    TShapeProps& props = *shape->Props;
-    if (width > 0) props.ScaleX = ScaleFor(width, props.Width);
-    if (height > 0) props.ScaleY = ScaleFor(height, props.Height);
-    WideString lock;
-    if (element->FindChild("o:lock")->GetAttribute("aspectratio", lock) && lock == u"t") props.SetProp(spLockAspectRatio, 1);
-    PlaceInline(shape);
+    if (shape != nullptr) {
+        TShapeProps& props = *shape->Props;
+        if (width > 0) props.ScaleX = ScaleFor(width, props.Width);
+        if (height > 0) props.ScaleY = ScaleFor(height, props.Height);
+        WideString lock;
+        if (element->FindChild("o:lock")->GetAttribute("aspectratio", lock) && lock == u"t")
+            props.SetProp(spLockAspectRatio, 1);
+        return shape;
+    }
+    WideString rule;
+    if (!element->GetAttribute("o:hr", rule) || rule != u"t") return nullptr;
+    TShape* made = context_.Doc.AddShape(std::make_unique<TShape>(&context_.Doc));
+    TShapeProps& props = *made->Props;
+    constexpr long long emuPerPoint = 12700;
+    if (width > 0) props.SetProp(spWidthHR, static_cast<Integer>(std::min<long long>(width * 20 / emuPerPoint, 31680 * 4)));
+    if (height > 0) props.SetProp(spHeightHR, static_cast<Integer>(std::min<long long>(height * 20 / emuPerPoint, 31680)));
+    WideString value;
+    Integer percent = 1000;
+    if (element->GetAttribute("o:hrpct", value)) {
+        const AnsiString number = qrv::FromWide(value, CP_UTF8);
+        char* end = nullptr;
+        const long parsed = std::strtol(number.c_str(), &end, 10);
+        percent = end == number.c_str() ? UndefinedAttr : static_cast<Integer>(std::clamp<long>(parsed, 0, 1000));
+    }
+    props.SetProp(spPctHR, percent);
+    element->GetAttribute("o:hralign", value);
+    props.SetProp(spAlignHR, value == u"center" ? 1 : value == u"right" ? 2 : 0);
+    if (element->GetAttribute("fillcolor", value) && !value.empty()) {
+        AnsiString color = qrv::FromWide(value, CP_UTF8);
+        if (color[0] == '#' && color.size() > 6) {
+            props.SetProp(spFillColor, DocxColor(color.substr(1, 6)));
+        } else {
+            std::transform(color.begin(), color.end(), color.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+            for (const THtmlColor& named : HtmlColors)
+                if (color == named.Name) props.SetProp(spFillColor, named.Value);
+        }
+    }
+    made->MakeFillColorPicture();
+    return made;
 }
 
 // A text box's paragraphs flow into the text where it is anchored: the

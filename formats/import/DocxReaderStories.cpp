@@ -115,6 +115,65 @@ TXML* TDocxReader::FindStyle(const WideString& id) const {
     return XmlNilNode;
 }
 
+// --- Table styles -----------------------------------------------------------------------
+
+void TDocxReader::AddCnfBits(TXML* props) {
+    AnsiString bits;
+    if (!props->FindChild("w:cnfStyle")->GetWordAttribute("val", bits)) return;
+    if (cnfBits_.empty()) {
+        cnfBits_ = bits;
+        return;
+    }
+    for (std::size_t i = 0; i < std::min(bits.size(), cnfBits_.size()); ++i)
+        if (bits[i] == '1') cnfBits_[i] = '1';
+}
+
+// The entries of the table's styles that apply where the conditional bits
+// point, strongest first: the conditional entries of each style (first
+// row, last row, first and last column, banding, corners), then the
+// styles themselves, the most derived first.
+std::vector<TXML*> TDocxReader::TableStyleEntries() const {
+    std::vector<TXML*> entries;
+    if (walk_.Tables.empty()) return entries;
+    static const char* const kinds[] = {"firstRow",  "lastRow",   "firstCol",  "lastCol", "band1Vert", "band2Vert",
+                                        "band1Horz", "band2Horz", "neCell",    "nwCell",  "seCell",    "swCell"};
+    const std::vector<TXML*>& styles = walk_.Tables.back().Styles;
+    std::vector<TXML*> conditional;
+    for (TXML* style : styles) {
+        for (Integer i = 0; i < style->Count(); ++i) {
+            TXML* entry = style->Child(i);
+            AnsiString type;
+            if (entry->Tag != "w:tblStylePr" || !entry->GetWordAttribute("type", type)) continue;
+            for (std::size_t k = 0; k < std::size(kinds); ++k)
+                if (k < cnfBits_.size() && cnfBits_[k] == '1' && type == kinds[k]) conditional.push_back(entry);
+        }
+    }
+    // Corners before rows and columns, rows before banding: later kinds
+    // of the list are the more particular ones.
+    for (auto it = conditional.rbegin(); it != conditional.rend(); ++it) entries.push_back(*it);
+    for (auto it = styles.rbegin(); it != styles.rend(); ++it) entries.push_back(*it);
+    return entries;
+}
+
+// Slots the paragraph leaves open take the strongest entry's value.
+void TDocxReader::TableStyleParProps(TParFormat& format) {
+    for (TXML* entry : TableStyleEntries()) {
+        TXML* props = entry->FindChild("w:pPr");
+        if (props == XmlNilNode) continue;
+        TParFormat from;
+        std::fill(std::begin(from.Slot), std::end(from.Slot), UndefinedAttr);
+        ReadParProps(props, from);
+        from[psStyle] = UndefinedAttr;
+        MergeDocxParFormat(format, from);
+    }
+}
+
+// The run properties of the entries, the strongest applied last.
+void TDocxReader::TableStyleRunProps(TCharFormat& format) {
+    const std::vector<TXML*> entries = TableStyleEntries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) ReadRunProps((*it)->FindChild("w:rPr"), format);
+}
+
 void TDocxReader::ReadTable(TXML* node) {
     if (flatTables_) {
         for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
@@ -278,6 +337,12 @@ void TDocxReader::ReadRow(TXML* node) {
     const std::size_t styleCount = table.Styles.size();
     ApplyTableProps(node->FindChild("w:tblPrEx"), record, table, 0);
     TXML* rowProps = node->FindChild("w:trPr");
+    const std::string savedCnf = cnfBits_;
+    AddCnfBits(rowProps);
+    {
+        const std::vector<TXML*> entries = TableStyleEntries();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) ApplyRowProps((*it)->FindChild("w:trPr"), record);
+    }
     ApplyRowProps(rowProps, record);
     const Integer skipped = std::clamp<Integer>(NumberOr(rowProps->FindChild("w:gridBefore"), "val", 0), 0,
                                                 static_cast<Integer>(table.GridCols.size()));
@@ -291,6 +356,7 @@ void TDocxReader::ReadRow(TXML* node) {
     TTableState& after = walk_.Tables.back();
     after.Styles.resize(std::min(styleCount, after.Styles.size()));
 
+    cnfBits_ = savedCnf;
     std::unique_ptr<TTableRow> row = std::move(after.Row);
     if (row->Record.CellCount == 0) return;
     TPar* par = context_.CurPar;
@@ -313,6 +379,12 @@ void TDocxReader::ReadCell(TXML* node) {
     TTableCell& cell = record.Cells[index];
     InitCellRecord(cell);
     TXML* props = node->FindChild("w:tcPr");
+    const std::string savedCnf = cnfBits_;
+    AddCnfBits(props);
+    {
+        const std::vector<TXML*> entries = TableStyleEntries();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) ApplyCellProps((*it)->FindChild("w:tcPr"), cell);
+    }
     ApplyCellProps(props, cell);
     const Integer span = std::clamp<Integer>(NumberOr(props->FindChild("w:gridSpan"), "val", 1), 1, 63);
     Integer right = index == 0 ? record.Left : record.Cells[index - 1].Right;
@@ -344,6 +416,7 @@ void TDocxReader::ReadCell(TXML* node) {
         AppendContentTag(last->Content, tcCellEnd, 0);
         last->Codes.Data()[last->Codes.Size() - 1] = ccCellEnd;
     }
+    cnfBits_ = savedCnf;
     walk_.Tables.back().Row->Record.CellCount = index + 1;
 }
 

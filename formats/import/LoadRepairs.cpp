@@ -48,8 +48,36 @@ void RemoveListedFields(TLoadContext& context) {
     context.RemovalList.clear();
 }
 
+// Every document has "Normal"; styles read as full formats keep only what
+// differs from their base; languages are inherited, built-in headings
+// carry their outline levels and list references are a list or none; a
+// paragraph of a heading style has the heading's outline level, and one
+// of a list style without a list of its own takes the style's list.
 void RepairStyles(TLoadContext& context) {
-    if (StyleManager) StyleManager->EnsureNormalStyle(*context.Doc.Styles);
+    TDoc& doc = context.Doc;
+    TStyleList& styles = *doc.Styles;
+    if (StyleManager) StyleManager->EnsureNormalStyle(styles);
+    if (!context.StylesHoldDifferences) ReduceStylesToDifferences(styles);
+    for (Integer i = 0; i < styles.Count(); ++i) {
+        TStyle& style = *styles.Get(i);
+        style.CharFormat[csLanguage] = UndefinedAttr;
+        if (style.IsHeading()) style.ParFormat[psOutlineLevel] = style.BuiltInId - 1;
+        Integer& list = style.ParFormat[psList];
+        if (list == UndefinedAttr) list = 0;
+        Integer& level = style.ParFormat[psListLevel];
+        if (list != 0 && (level < 0 || level >= ListLevelCount)) level = 0;
+    }
+    for (Integer p = 0; p < doc.ParCount(); ++p) {
+        TParFormat& f = doc.Par(p)->Format;
+        const Integer index = f[psStyle];
+        if (index < 0 || index >= styles.Count()) continue;
+        const TStyle& style = *styles.Get(index);
+        if (style.HasList() && f[psList] == UndefinedAttr) {
+            f[psList] = style.ParFormat[psList];
+            f[psListLevel] = style.ParFormat[psListLevel];
+        }
+        if (style.IsHeading()) f[psOutlineLevel] = style.BuiltInId - 1;
+    }
 }
 
 WideString LevelTextOf(const AnsiString& text, const TListLevel& level) {
@@ -389,5 +417,31 @@ void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar,
             if (v == ToggleAttr) v = opposite(fromPar[slot]);
             ownPar[slot] = v != UndefinedAttr ? v : fromPar[slot];
         }
+    }
+}
+
+void ReduceStylesToDifferences(TStyleList& styles) {
+    const Integer count = styles.Count();
+    // All effective formats first: a style reduced already would change
+    // what the styles based on it inherit.
+    std::vector<TCharFormat> effectiveChar(static_cast<std::size_t>(count));
+    std::vector<TParFormat> effectivePar(static_cast<std::size_t>(count));
+    for (Integer i = 0; i < count; ++i)
+        styles.Get(i)->GetEffectiveFormats(&effectiveChar[static_cast<std::size_t>(i)],
+                                           &effectivePar[static_cast<std::size_t>(i)], efKeepLanguage);
+    TCharFormat defaultChar;
+    TParFormat defaultPar;
+    TStyle(nullptr).GetEffectiveFormats(&defaultChar, &defaultPar, efKeepLanguage);
+    for (Integer i = 0; i < count; ++i) {
+        TStyle& style = *styles.Get(i);
+        const Integer base = style.BaseStyle;
+        const bool hasBase = base >= 0 && base < count && base != i;
+        TCharFormat baseChar = hasBase ? effectiveChar[static_cast<std::size_t>(base)] : defaultChar;
+        TParFormat basePar = hasBase ? effectivePar[static_cast<std::size_t>(base)] : defaultPar;
+        basePar[psStyle] = UndefinedAttr;
+        basePar[psList] = UndefinedAttr;
+        basePar[psListLevel] = UndefinedAttr;
+        ClearCharAttrsEqualTo(style.CharFormat, baseChar);
+        ClearParAttrsEqualTo(style.ParFormat, basePar);
     }
 }

@@ -59,3 +59,9 @@ constexpr Integer ToggleAttr = 129;
 // the opposite of the first value defined along the base chain, or of the
 // running formats given when none defines it.
 void ResolveStyleInheritance(TStyleList& styles, const TCharFormat& runningChar, const TParFormat& runningPar);
+// Styles that hold full formats keep only their differences: every
+// attribute equal to what the base style gives (the model's defaults for
+// a style without base) becomes inherited. The style's own index, list and
+// list level are always kept. The style pass runs it for every reader that
+// clears TLoadContext::StylesHoldDifferences.
+void ReduceStylesToDifferences(TStyleList& styles);

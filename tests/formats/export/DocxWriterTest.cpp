@@ -25,6 +25,8 @@
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/export/XML.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
 #include "platform/rtl/FileStream.h"
@@ -372,6 +374,89 @@ TEST_F(DocxWriter, TheShowcaseIsASoundPackageThatReadsBackTheSame) {
     EXPECT_TRUE(shape->Props->ZoomToFit);
     EXPECT_TRUE(firstRow->Record.Cells[1].RelativeWidth);
     EXPECT_FALSE(firstRow->Record.Cells[0].RelativeWidth);
+}
+
+// The style sheet travels: every style comes back under its name with its
+// base, next style and hot key, gives what it gave on every slot it set
+// itself, and every paragraph keeps its style.
+TEST_F(DocxWriter, StylesReadBackWithTheirBasesAndFormats) {
+    TSaveDoc d;
+    TStyleList& styles = *d.doc->Styles;
+    ASSERT_EQ(styles.Count(), 1);
+    styles.Get(0)->CharFormat[csSize] = 22;
+    styles.Get(0)->ParFormat[psSpaceAfter] = 120;
+    TStyle* heading = d.AddStyle("heading 1");
+    heading->BaseStyle = 0;
+    heading->BuiltInId = 1;
+    heading->CharFormat[csBold] = 1;
+    heading->CharFormat[csSize] = 32;
+    heading->ParFormat[psKeepWithNext] = 1;
+    heading->ParFormat[psOutlineLevel] = 0;
+    TStyle* quote = d.AddStyle("Body Quote");
+    quote->BaseStyle = 0;
+    quote->NextStyle = styles.Count() - 1;
+    quote->CharFormat[csItalic] = 1;
+    quote->ParFormat[psLeftIndent] = 720;
+    quote->ParFormat[psFirstIndent] = 0;
+    const Integer headingIndex = styles.IndexOfBuiltIn(1);
+    ASSERT_GE(headingIndex, 0);
+    TStyle* loud = d.AddStyle("Loud Heading");
+    loud->BaseStyle = headingIndex;
+    loud->NextStyle = 0;
+    loud->HotKey = 0x0231;
+    loud->CharFormat[csColor] = 0x0000FF;
+    loud->CharFormat[csBold] = 0;
+    loud->ParFormat[psSpaceBefore] = 240;
+    for (const Integer style : {headingIndex, styles.Count() - 2, styles.Count() - 1, Integer(0)}) {
+        TPar* par = d.NewPar();
+        TCharFormat chars;
+        styles.Get(style)->GetEffectiveFormats(&chars, &par->Format, 0);
+        par->Format[psStyle] = style;
+        par->Format[psTableLevel] = 0;
+        par->Format[psCollapsed] = 0;
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+            if (slot != csLanguage && slot != csCharStyle && chars[slot] != DefaultCharFormat[slot]) d.Attr(Word(slot), chars[slot]);
+        d.Text(styles.Get(style)->StoredName).End();
+    }
+    TDoc read{true};
+    RoundTrip(d, read, "styles.docx");
+    const TStyleList& back = *read.Styles;
+    // Names without regard to case: the reader gives built-in styles
+    // their canonical names.
+    const auto nameOf = [](const TStyleList& list, Integer index) {
+        AnsiString name = index >= 0 && index < list.Count() ? list.Get(index)->StoredName : AnsiString("(none)");
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(Byte(c))); });
+        return name;
+    };
+    for (Integer i = 0; i < styles.Count(); ++i) {
+        const TStyle& original = *styles.Get(i);
+        SCOPED_TRACE(original.StoredName);
+        const Integer at = back.IndexOfName(original.StoredName);
+        ASSERT_GE(at, 0);
+        const TStyle& again = *back.Get(at);
+        EXPECT_EQ(nameOf(back, again.BaseStyle), nameOf(styles, original.BaseStyle));
+        EXPECT_EQ(nameOf(back, again.NextStyle), nameOf(styles, original.NextStyle < 0 ? i : original.NextStyle));
+        EXPECT_EQ(again.HotKey, original.HotKey);
+        TCharFormat charsBefore, charsAfter;
+        TParFormat parBefore, parAfter;
+        original.GetEffectiveFormats(&charsBefore, &parBefore, 0);
+        again.GetEffectiveFormats(&charsAfter, &parAfter, 0);
+        for (int slot = 0; slot < CharFormatSlotCount; ++slot) {
+            if (slot != csLanguage && slot != csCharStyle && original.CharFormat[slot] != UndefinedAttr) {
+                EXPECT_EQ(charsAfter[slot], charsBefore[slot]) << "character slot " << slot;
+            }
+        }
+        for (int slot = 0; slot < ParFormatSlotCount; ++slot) {
+            if (slot != psStyle && slot != psList && slot != psListLevel && original.ParFormat[slot] != UndefinedAttr) {
+                EXPECT_EQ(parAfter[slot], parBefore[slot]) << "paragraph slot " << slot;
+            }
+        }
+    }
+    ASSERT_EQ(read.ParCount(), d.doc->ParCount());
+    for (Integer p = 0; p < d.doc->ParCount(); ++p) {
+        EXPECT_EQ(nameOf(back, read.Par(p)->Format[psStyle]), nameOf(styles, d.doc->Par(p)->Format[psStyle])) << p;
+        ExpectSameCharFormats(*d.doc, p, read, p);
+    }
 }
 
 namespace {

@@ -7,12 +7,15 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
@@ -20,7 +23,11 @@
 #include "document/structure/TableRow.h"
 #include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/formats/import/PackageTestSupport.h"
@@ -103,10 +110,13 @@ protected:
     void SetUp() override {
         FontManager = &fonts_;
         TabManager = &tabs_;
+        previousStyles_ = StyleManager;
+        StyleManager = &styles_;
     }
     void TearDown() override {
         FontManager = nullptr;
         TabManager = nullptr;
+        StyleManager = previousStyles_;
     }
     bool Open(const std::string& path) { return LoadFile(doc, path, prompts); }
     TCharFormat FormatAt(Integer par, Integer index) const {
@@ -118,6 +128,8 @@ protected:
 
     TFontManager fonts_{ANSI_CHARSET};
     TTabManager tabs_;
+    TStyleManager styles_;
+    TStyleManager* previousStyles_ = nullptr;
     TDoc doc{true};
     TRecordedPrompts prompts;
 };
@@ -128,7 +140,7 @@ TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
     ASSERT_TRUE(Open(MakeDocx(
         "<w:p><w:r><w:t xml:space=\"preserve\">Hello </w:t></w:r><w:r><w:t>world</w:t></w:r></w:p>"
         "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:noBreakHyphen/><w:t>d</w:t></w:r></w:p>"
-        "<w:p><w:r><w:t>\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD</w:t></w:r></w:p>"
+        "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr><w:t>\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD caf\xC3\xA9</w:t></w:r></w:p>"
         "<w:p><w:ins><w:r><w:t>kept</w:t></w:r></w:ins><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
         "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r>"
@@ -136,9 +148,20 @@ TEST_F(DocxReader, ParagraphsKeepTheirTextAndSpecialCharacters) {
         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
         "<w:p><w:r><w:t>x</w:t><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:r></w:p>"
         "<w:sectPr/>")));
-    const std::vector<std::string> expected{"Hello world", "a\tb\nc^12d", "\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD",
+    const std::vector<std::string> expected{"Hello world", "a\tb\nc^12d", "\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD caf\xC3\xA9",
                                             "kept7", "cell", "", "x"};
     EXPECT_EQ(ParTexts(doc), expected);
+    // Cyrillic as bytes in the font's Cyrillic variant, the CJK character
+    // as UTF-16, the accented letter as a byte of the font itself.
+    const TMemory& codes = doc.Par(2)->Codes;
+    ASSERT_EQ(codes.Size(), 11);  // with the paragraph mark
+    EXPECT_EQ(codes.Data()[0], 0xCF);
+    EXPECT_EQ(FontName(FormatAt(2, 0)[csFont]), "Arial");
+    EXPECT_EQ(qrv::FontCharsetOfIndex(FormatAt(2, 0)[csFont]), RUSSIAN_CHARSET);
+    EXPECT_EQ(codes.Data()[4], ccWideChar);
+    EXPECT_EQ(codes.Data()[9], 0xE9);
+    EXPECT_EQ(qrv::FontCharsetOfIndex(FormatAt(2, 9)[csFont]), ANSI_CHARSET);
+    EXPECT_EQ(qrv::FontIdOfIndex(FormatAt(2, 9)[csFont]), qrv::FontIdOfIndex(FormatAt(2, 0)[csFont]));
 }
 
 TEST_F(DocxReader, RunsCarryTheirFormatsOverTheStyles) {
@@ -451,6 +474,447 @@ TEST_F(DocxReader, PicturesInlineFloatingLinkedAndTextBoxes) {
     EXPECT_EQ(qrv::FromWide(linked->Instruction, CP_UTF8), "INCLUDEPICTURE \"file:///pictures/my picture.png\"");
     EXPECT_EQ(doc.Shapes[2]->Props->ScaleX, 120);
     EXPECT_EQ(doc.Shapes[2]->Props->ScaleY, 100);
+}
+
+namespace {
+
+// A package with styles, numbering and theme parts named by their content
+// types.
+std::string MakeStyledDocx(const std::string& body, const std::string& styles, const std::string& numbering = "",
+                           const std::string& themeElements = "") {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
+        "<Override PartName=\"/word/theme/theme1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/></Types>";
+    return MakePackage(
+        "styled.docx",
+        {{"[Content_Types].xml", types},
+         {"word/document.xml", "<w:document " + std::string(WordNamespaces) + "><w:body>" + body + "</w:body></w:document>"},
+         {"word/styles.xml", "<w:styles " + std::string(WordNamespaces) + ">" + styles + "</w:styles>"},
+         {"word/numbering.xml", "<w:numbering " + std::string(WordNamespaces) + ">" + numbering + "</w:numbering>"},
+         {"word/theme/theme1.xml",
+          "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>" +
+              themeElements + "</a:themeElements></a:theme>"}});
+}
+
+std::string Par(const std::string& style, const std::string& text, const std::string& props = "") {
+    const std::string styleProp = style.empty() ? "" : "<w:pStyle w:val=\"" + style + "\"/>";
+    return "<w:p><w:pPr>" + styleProp + props + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+}  // namespace
+
+TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
+    const std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/><w:sz w:val=\"22\"/></w:rPr>"
+        "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"character\" w:styleId=\"Emph\"><w:name w:val=\"Emphasis\"/><w:rPr><w:i/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:next w:val=\"Normal\"/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/></w:pPr>"
+        "<w:rPr><w:rFonts w:asciiTheme=\"majorHAnsi\"/><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:pPr><w:jc w:val=\"both\"/></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"My Title\"/><w:basedOn w:val=\"Heading1\"/>"
+        "<w:next w:val=\"Nowhere\"/><w:pPr><w:keepNext/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/><w:noProof/></w:rPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/></w:style>";
+    ASSERT_TRUE(Open(MakeStyledDocx(Par("Heading1", "H") + Par("", "n") + Par("Title", "T") + Par("Unknown", "u") +
+                                        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>e</w:t></w:r>"
+                                        "<w:r><w:rPr><w:color w:themeColor=\"accent2\"/></w:rPr><w:t>c</w:t></w:r>"
+                                        "<w:r><w:rPr><w:color w:themeColor=\"text1\"/></w:rPr><w:t>d</w:t></w:r>"
+                                        "<w:r><w:rPr><w:color w:val=\"00FF00\" w:themeColor=\"accent2\"/></w:rPr>"
+                                        "<w:t>v</w:t></w:r></w:p>",
+                                    styles, "",
+                                    "<a:clrScheme><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000080\"/></a:dk1>"
+                                    "<a:accent2><a:srgbClr val=\"C0504D\"/></a:accent2></a:clrScheme>"
+                                    "<a:fontScheme><a:majorFont><a:latin typeface=\"Cambria\"/></a:majorFont>"
+                                    "<a:minorFont><a:latin typeface=\"Calibri\"/></a:minorFont></a:fontScheme>")));
+    ASSERT_EQ(ParTexts(doc), (std::vector<std::string>{"H", "n", "T", "u", "ecdv"}));
+    const TStyleList& list = *doc.Styles;
+    ASSERT_EQ(list.Count(), 3);  // the table style is not a paragraph style
+    // The default style comes first; the others follow in file order.
+    EXPECT_EQ(list.Get(0)->StoredName, "Normal");
+    EXPECT_EQ(list.Get(1)->DisplayName, "Heading 1");
+    EXPECT_EQ(list.Get(1)->BuiltInId, 1);
+    EXPECT_EQ(list.Get(2)->StoredName, "My Title");
+    const std::vector<Integer> parStyles{1, 0, 2, 0, 0};
+    for (Integer p = 0; p < Integer(parStyles.size()); ++p)
+        EXPECT_EQ(doc.Par(p)->Format[psStyle], parStyles[size_t(p)]) << "paragraph " << p;
+    EXPECT_EQ(list.Get(1)->BaseStyle, 0);
+    EXPECT_EQ(list.Get(1)->NextStyle, 0);
+    EXPECT_EQ(list.Get(2)->BaseStyle, 1);
+    EXPECT_EQ(list.Get(2)->NextStyle, 2);  // a next style that names none is the style itself
+
+    // Each style holds what differs from its base; the document defaults
+    // are the root style's.
+    const TStyle& normal = *list.Get(0);
+    EXPECT_EQ(normal.CharFormat[csSize], 22);
+    EXPECT_EQ(FontName(normal.CharFormat[csFont]), "Calibri");
+    EXPECT_EQ(normal.ParFormat[psAlignment], 3);
+    EXPECT_EQ(normal.ParFormat[psSpaceAfter], 160);
+    const TStyle& heading = *list.Get(1);
+    EXPECT_EQ(heading.CharFormat[csBold], 1);
+    EXPECT_EQ(heading.CharFormat[csSize], 32);
+    EXPECT_EQ(FontName(heading.CharFormat[csFont]), "Cambria");
+    EXPECT_EQ(heading.ParFormat[psKeepWithNext], 1);
+    EXPECT_EQ(heading.ParFormat[psAlignment], UndefinedAttr);
+    EXPECT_EQ(heading.ParFormat[psOutlineLevel], 0);
+    const TStyle& title = *list.Get(2);
+    EXPECT_EQ(title.CharFormat[csBold], 0);  // bold again under a bold base: a toggle
+    EXPECT_EQ(title.CharFormat[csSize], UndefinedAttr);
+    EXPECT_EQ(title.CharFormat[csLanguage], UndefinedAttr);  // no proofing does nothing in a style
+    EXPECT_EQ(title.ParFormat[psKeepWithNext], UndefinedAttr);  // not a toggle: kept from the base
+
+    // The text shows the styles' formats.
+    const TCharFormat h = FormatAt(0, 0);
+    EXPECT_EQ(h[csBold], 1);
+    EXPECT_EQ(h[csSize], 32);
+    EXPECT_EQ(FontName(h[csFont]), "Cambria");
+    EXPECT_EQ(doc.Par(0)->Format[psKeepWithNext], 1);
+    EXPECT_EQ(doc.Par(0)->Format[psOutlineLevel], 0);
+    const TCharFormat n = FormatAt(1, 0);
+    EXPECT_EQ(n[csSize], 22);
+    EXPECT_EQ(FontName(n[csFont]), "Calibri");
+    EXPECT_EQ(doc.Par(1)->Format[psAlignment], 3);
+    EXPECT_EQ(doc.Par(1)->Format[psSpaceAfter], 160);
+    const TCharFormat t = FormatAt(2, 0);
+    EXPECT_EQ(t[csBold], 0);
+    EXPECT_EQ(t[csSize], 32);
+    EXPECT_EQ(doc.Par(2)->Format[psKeepWithNext], 1);
+    EXPECT_EQ(FormatAt(4, 0)[csItalic], 1);
+    // Theme colours, where a run names no colour of its own.
+    EXPECT_EQ(FormatAt(4, 1)[csColor], 0x4D50C0);
+    EXPECT_EQ(FormatAt(4, 2)[csColor], 0x800000);
+    EXPECT_EQ(FormatAt(4, 3)[csColor], 0x00FF00);
+
+    // Without a styles part: ten points and the one "Normal" style.
+    TDoc plain{true};
+    TRecordedPrompts shown;
+    ASSERT_TRUE(LoadFile(plain, MakeDocx("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), shown));
+    TCharFormat x{};
+    plain.GetCharFormatAtPos(0, 0, x);
+    EXPECT_EQ(x[csSize], 20);
+    ASSERT_EQ(plain.Styles->Count(), 1);
+    EXPECT_EQ(plain.Styles->Get(0)->StoredName, "Normal");
+    EXPECT_EQ(plain.Par(0)->Format[psStyle], 0);
+}
+
+// A paragraph's stops join its style's; a "clear" stop hides the style's
+// stop at its position, in the style sheet as in the text.
+TEST_F(DocxReader, TabStopsMergeWithTheStyles) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"center\" w:pos=\"1440\"/></w:tabs></w:pPr>"
+        "</w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Less\"><w:name w:val=\"Less\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:pPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"1440\"/></w:tabs></w:pPr></w:style>";
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        Par("", "more", "<w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"right\" w:pos=\"3000\"/></w:tabs>") +
+            Par("", "same") + Par("Less", "less") +
+            Par("", "none", "<w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"clear\" w:pos=\"1440\"/></w:tabs>"),
+        styles)));
+    const auto stops = [&](Integer index) {
+        std::vector<std::pair<Integer, Integer>> out;
+        if (const TTabTable* table = tabs_.Table(index))
+            for (const Cardinal stop : table->Stops()) out.emplace_back(TabStopPosition(stop), TabStopKind(stop));
+        return out;
+    };
+    using Stops = std::vector<std::pair<Integer, Integer>>;
+    EXPECT_EQ(stops(doc.Par(0)->Format[psTabTable]), (Stops{{1440, tkCentre}, {3000, tkRight}}));
+    EXPECT_EQ(stops(doc.Par(1)->Format[psTabTable]), (Stops{{720, tkLeft}, {1440, tkCentre}}));
+    EXPECT_EQ(stops(doc.Par(2)->Format[psTabTable]), (Stops{{720, tkLeft}}));
+    EXPECT_EQ(stops(doc.Par(3)->Format[psTabTable]), Stops{});
+    const Integer less = doc.Styles->IndexOfName("Less");
+    ASSERT_GE(less, 0);
+    TParFormat effective;
+    doc.Styles->Get(less)->GetEffectiveFormats(nullptr, &effective, 0);
+    EXPECT_EQ(stops(effective[psTabTable]), (Stops{{720, tkLeft}}));
+}
+
+TEST_F(DocxReader, TableStylesGiveFirstRowAndBandFormats) {
+    const std::string styles =
+        "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
+        "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:color w:val=\"00FF00\"/></w:rPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"FF0000\"/></w:tcPr>"
+        "</w:tblStylePr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:name w:val=\"Banded\"/><w:basedOn w:val=\"Base\"/>"
+        "<w:pPr><w:jc w:val=\"right\"/><w:spacing w:after=\"0\"/></w:pPr>"
+        "<w:tblStylePr w:type=\"band1Horz\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
+        "<w:tcPr><w:shd w:val=\"clear\" w:fill=\"0000FF\"/></w:tcPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"lastRow\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"FFFFFF\"/></w:tcPr></w:tblStylePr>"
+        "</w:style>";
+    const auto row = [](const std::string& cnf, const std::string& cells) {
+        return "<w:tr><w:trPr><w:cnfStyle w:val=\"" + cnf + "\"/></w:trPr>" + cells + "</w:tr>";
+    };
+    const auto cell = [](const std::string& text, const std::string& props = "") {
+        return "<w:tc><w:p><w:pPr>" + props + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p></w:tc>";
+    };
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"Banded\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/>"
+        "<w:gridCol w:w=\"1000\"/></w:tblGrid>" +
+            row("100000000000", cell("head") + cell("head2")) +
+            row("000000100000", cell("band") + cell("own", "<w:jc w:val=\"both\"/>")) +
+            row("000000000000", cell("plain") + cell("plain2")) + "</w:tbl>" + Par("", "after"),
+        styles)));
+    ASSERT_EQ(doc.TableRows.Count(), 3);
+    const struct {
+        Integer Par;
+        Integer Row;
+        Integer Back;
+        Integer Bold;
+        Integer Alignment;
+    } cases[] = {
+        {0, 0, 0x0000FF, 1, 2},   // first row: its bold and shading, the derived style's alignment
+        {3, 1, 0xFF0000, 0, 0},   // a band: its shading and alignment
+        {4, 1, 0xFF0000, 0, 3},   // the paragraph's own alignment comes first
+        {6, 2, AutoColor, 0, 2},  // no condition: the styles alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Par);
+        const TRowRecord& record = doc.TableRows.Get(c.Row)->Record;
+        EXPECT_EQ(record.Cells[0].BackColor, c.Back);
+        const TCharFormat f = FormatAt(c.Par, 0);
+        EXPECT_EQ(f[csBold], c.Bold);
+        EXPECT_EQ(f[csColor], 0x00FF00);  // the base style's colour everywhere
+        EXPECT_EQ(doc.Par(c.Par)->Format[psAlignment], c.Alignment);
+        EXPECT_EQ(doc.Par(c.Par)->Format[psSpaceAfter], 0);  // the table style before the document defaults
+    }
+    // After the table: neither the table's formats nor its spacing.
+    EXPECT_EQ(FormatAt(9, 0)[csColor], AutoColor);
+    EXPECT_EQ(doc.Par(9)->Format[psSpaceAfter], 200);
+}
+
+TEST_F(DocxReader, ListsTakeTheDefinitionOfTheirNumberingStyle) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"numbering\" w:styleId=\"Outline\"><w:name w:val=\"Outline\"/>"
+        "<w:pPr><w:numPr><w:numId w:val=\"6\"/></w:numPr></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Item\"><w:name w:val=\"Item\"/>"
+        "<w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"5\"/></w:numPr></w:pPr></w:style>";
+    const std::string numbering =
+        "<w:abstractNum w:abstractNumId=\"1\"><w:numStyleLink w:val=\"Outline\"/></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"2\"><w:styleLink w:val=\"Outline\"/>"
+        "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1.\"/></w:lvl>"
+        "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2)\"/>"
+        "<w:pPr><w:ind w:left=\"1440\" w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        "<w:num w:numId=\"6\"><w:abstractNumId w:val=\"2\"/></w:num>"
+        "<w:num w:numId=\"7\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\">"
+        "<w:numFmt w:val=\"decimal\"/></w:lvl></w:lvlOverride></w:num>";
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        Par("", "one", "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"5\"/></w:numPr>") +
+            Par("Item", "styled") +
+            Par("", "overridden", "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"7\"/></w:numPr>") +
+            Par("Item", "no list", "<w:numPr><w:numId w:val=\"0\"/></w:numPr>"),
+        styles, numbering)));
+    const TAutoList* linked = doc.Par(0)->GetList();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->Levels[0].NumberFormat, lnfUpperRoman);
+    EXPECT_EQ(linked->Levels[1].NumberFormat, lnfLowerLetter);
+    // A paragraph of a list style: the style's list and level with the
+    // level's indents.
+    ASSERT_NE(doc.Par(1)->GetList(), nullptr);
+    EXPECT_EQ(doc.Par(1)->Format[psList], doc.Par(0)->Format[psList]);
+    EXPECT_EQ(doc.Par(1)->Format[psListLevel], 1);
+    EXPECT_EQ(doc.Par(1)->Format[psLeftIndent], 1440);
+    const TStyle& item = *doc.Styles->Get(doc.Par(1)->Format[psStyle]);
+    EXPECT_EQ(item.ParFormat[psList], doc.Par(1)->Format[psList]);
+    EXPECT_EQ(item.ParFormat[psListLevel], 1);
+    // A level override keeps its own format over the linked definition.
+    ASSERT_NE(doc.Par(2)->GetList(), nullptr);
+    EXPECT_EQ(doc.Par(2)->GetList()->Levels[0].NumberFormat, lnfDecimal);
+    EXPECT_EQ(doc.Par(2)->GetList()->Levels[1].NumberFormat, lnfLowerLetter);
+    // A list number 0 takes the style's list away.
+    EXPECT_EQ(doc.Par(3)->GetList(), nullptr);
+}
+
+TEST_F(DocxReader, LinksInATableOfContentsKeepTheTableLook) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
+        "<w:rPr><w:color w:val=\"0000FF\"/><w:u w:val=\"single\"/><w:i/></w:rPr></w:style>";
+    const std::string link = "<w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>entry</w:t></w:r>";
+    ASSERT_TRUE(Open(MakeStyledDocx(
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> TOC \\o \"1-3\" </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + link +
+            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p><w:p>" + link + "</w:p>",
+        styles)));
+    const TCharFormat inToc = FormatAt(0, 0), outside = FormatAt(1, 0);
+    EXPECT_EQ(inToc[csUnderline], 0);
+    EXPECT_EQ(inToc[csColor], AutoColor);
+    EXPECT_EQ(inToc[csItalic], 1);
+    EXPECT_EQ(outside[csUnderline], 1);
+    EXPECT_EQ(outside[csColor], 0xFF0000);
+}
+
+TEST_F(DocxReader, HorizontalRulesAndPictureBullets) {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/></Types>";
+    const std::string vml = "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+    const std::string body =
+        "<w:p><w:r><w:pict><v:rect style=\"width:100pt;height:1.5pt\" o:hralign=\"center\" o:hrpct=\"500\" "
+        "o:hr=\"t\" fillcolor=\"#A0B0C0\" stroked=\"f\"/></w:pict></w:r></w:p>"
+        "<w:p><w:r><w:pict><v:rect o:hr=\"t\" fillcolor=\"Red\"/></w:pict></w:r></w:p>"
+        "<w:p><w:r><w:pict><v:rect style=\"width:10pt\"/></w:pict></w:r></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+    const std::string numbering =
+        "<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape style=\"width:6.75pt;height:6.75pt\">"
+        "<v:imagedata r:id=\"rIdB\"/></v:shape></w:pict></w:numPicBullet>"
+        "<w:numPicBullet w:numPicBulletId=\"1\"><w:pict><v:shape><v:imagedata r:id=\"rIdOut\"/></v:shape></w:pict>"
+        "</w:numPicBullet>"
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"o\"/>"
+        "<w:lvlPicBulletId w:val=\"0\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/>"
+        "<w:lvlPicBulletId w:val=\"1\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
+    const std::vector<Byte> png = PngBytes(12, 12, [](int, int) { return 0x00FF00u; });
+    ASSERT_TRUE(Open(MakePackage(
+        "rules.docx",
+        {{"[Content_Types].xml", types},
+         {"word/document.xml", "<w:document " + std::string(WordNamespaces) + " " + vml + "><w:body>" + body +
+                                   "</w:body></w:document>"},
+         {"word/numbering.xml", "<w:numbering " + std::string(WordNamespaces) + " " + vml + ">" + numbering + "</w:numbering>"},
+         {"word/_rels/numbering.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rIdB\" Type=\"image\" Target=\"media/b.png\"/>"
+          "<Relationship Id=\"rIdOut\" Type=\"image\" Target=\"http://example.org/b.png\" TargetMode=\"External\"/>"
+          "</Relationships>"},
+         {"word/media/b.png", std::string(png.begin(), png.end())}})));
+    EXPECT_EQ(ParTexts(doc), (std::vector<std::string>{"", "", "", "item"}));
+    const auto shapeAt = [&](Integer par) -> const TShape* {
+        const TPar* p = doc.Par(par);
+        if (p->Codes.Size() == 0 || p->Codes.Data()[0] != ccShape) return nullptr;
+        TContentItem item;
+        if (!TContentStream(p->Content).ItemAt(p->StreamOffsetOfChar(0), item)) return nullptr;
+        return doc.Objects.FindAs<TShape>(item.Value);
+    };
+    const TShape* first = shapeAt(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsHorizontalRule());
+    const TShapeProps& a = *first->Props;
+    EXPECT_EQ(a.GetProp(spWidthHR), 2000);
+    EXPECT_EQ(a.GetProp(spHeightHR), 30);
+    EXPECT_EQ(a.GetProp(spPctHR), 500);
+    EXPECT_EQ(a.GetProp(spAlignHR), 1);
+    EXPECT_EQ(a.GetProp(spFillColor), 0xC0B0A0);
+    const TShape* second = shapeAt(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Props->GetProp(spPctHR), 1000);  // a full-width rule
+    EXPECT_EQ(second->Props->GetProp(spAlignHR), 0);
+    EXPECT_FALSE(second->Props->HasProp(spWidthHR));
+    EXPECT_EQ(second->Props->GetProp(spFillColor), 0x0000FF);
+    EXPECT_EQ(shapeAt(2), nullptr);  // a rectangle that is neither picture nor rule
+    // The bullet's picture comes from the numbering part; a bullet
+    // picture outside the package is none and adds no field.
+    const TAutoList* list = doc.Par(3)->GetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->Levels[0].PictureBullet, nullptr);
+    EXPECT_NE(list->Levels[0].PictureBullet->Graphic, nullptr);
+    EXPECT_EQ(list->Levels[0].PictureBullet->Props->ScaleX, 75);
+    EXPECT_EQ(list->Levels[1].PictureBullet, nullptr);
+    EXPECT_EQ(FirstField(doc, fkField), nullptr);
+}
+
+// What corpus files carry besides their text: each file and a check of
+// the structure it is known for.
+TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const auto parWith = [](const TDoc& d, const std::string& text) {
+        const std::vector<std::string> texts = ParTexts(d);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(text) != std::string::npos) return Integer(i);
+        return Integer(-1);
+    };
+    const struct {
+        const char* File;
+        std::function<void(const TDoc&)> Check;
+    } cases[] = {
+        {"pandoc__lists_restarting.docx",
+         [&](const TDoc& d) {
+             // The first list starts at 2, the one after the interruption
+             // at 1.
+             const std::vector<std::pair<std::string, Integer>> numbers{{"Foo", 2}, {"Bar", 3}, {"Baz", 4}, {"Bop.", 1}};
+             for (const auto& [text, number] : numbers) {
+                 const Integer p = parWith(d, text);
+                 ASSERT_GE(p, 0) << text;
+                 ASSERT_NE(d.Par(p)->GetList(), nullptr) << text;
+                 EXPECT_EQ(d.Par(p)->ListNumber, number) << text;
+             }
+             EXPECT_EQ(d.Par(parWith(d, "Interruption"))->GetList(), nullptr);
+         }},
+        {"Open-Xml-PowerTools__HC029-Table-Merged-Cells.docx",
+         [](const TDoc& d) {
+             bool first = false, continued = false, wide = false;
+             for (Integer r = 0; r < d.TableRows.Count(); ++r) {
+                 const TRowRecord& row = d.TableRows.Get(r)->Record;
+                 for (Integer c = 0; c < row.CellCount; ++c) {
+                     first |= row.Cells[c].MergeFirst;
+                     continued |= row.Cells[c].Merged && !row.Cells[c].MergeFirst;
+                     const Integer left = c == 0 ? row.Left : row.Cells[c - 1].Right;
+                     wide |= row.Cells[c].Right - left > 5000;  // a cell over two grid columns
+                 }
+             }
+             EXPECT_TRUE(first);
+             EXPECT_TRUE(continued);
+             EXPECT_TRUE(wide);
+             // The first row's conditional format of the table style.
+             const TPar* head = d.Par(0);
+             EXPECT_EQ(head->Format[psTableLevel], 1);
+         }},
+        {"Open-Xml-PowerTools__HC022-Table-Of-Contents.docx",
+         [](const TDoc& d) {
+             bool toc = false;
+             for (Integer i = 0; i < d.Fields.Count(); ++i)
+                 toc |= d.Fields.Get(i)->Kind == fkField && d.Fields.Get(i)->FieldType == ftTOC;
+             EXPECT_TRUE(toc);
+         }},
+        {"docx4j__odd_even_different_first_page.docx",
+         [](const TDoc& d) {
+             const TSection& section = *d.Sections.Get(0);
+             EXPECT_EQ(section.PageParams.DifferentOddEven, 1);
+             EXPECT_EQ(section.PageParams.DifferentFirstPage, 1);
+             // The file has no even or first-page footer.
+             for (const int slot : {hfOddHeader, hfEvenHeader, hfFirstHeader, hfOddFooter})
+                 EXPECT_NE(section.HeaderFooters[slot], nullptr) << "slot " << slot;
+             for (const int slot : {hfEvenFooter, hfFirstFooter}) EXPECT_EQ(section.HeaderFooters[slot], nullptr) << "slot " << slot;
+         }},
+        {"pandoc__notes.docx",
+         [](const TDoc& d) {
+             EXPECT_GT(d.StoryCounts[stFootnotes], 0);
+             EXPECT_GT(d.StoryCounts[stEndnotes], 0);
+         }},
+        {"mammoth.js__text-box.docx",
+         [&](const TDoc& d) {
+             const Integer p = parWith(d, "Datum plane");
+             ASSERT_GE(p, 0);
+             EXPECT_LE(p, d.GetStoryLastPar(stMain));
+         }},
+        {"poi__VariousPictures.docx",
+         [](const TDoc& d) {
+             Integer pictures = 0;
+             for (Integer i = 0; i < d.Shapes.Count(); ++i)
+                 pictures += d.Shapes[i]->Graphic && d.Shapes[i]->Graphic->Kind != dgNone ? 1 : 0;
+             EXPECT_GE(pictures, 5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDoc read{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(read, CorpusPath(std::string("docx/") + c.File), shown));
+        c.Check(read);
+    }
 }
 
 TEST_F(DocxReader, CorpusTextsMatchPandoc) {

@@ -125,6 +125,79 @@ TEST(LoadRepairs, ALoopReachedFromTheFirstStyleIsCutToNoBase) {
     EXPECT_EQ(styles.Get(0)->BaseStyle, 1);
 }
 
+// A stylesheet of full formats, as RTF writers give it: each style keeps
+// what differs from its base, the first style what differs from the
+// model's defaults; a heading has its outline level, languages are
+// inherited.
+TEST(LoadRepairs, StylesReadWithFullFormatsKeepOnlyTheirDifferences) {
+    TSaveDoc d;
+    TDoc doc{true};
+    ASSERT_TRUE(LoadRtf(doc,
+                        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs24\\lang1031\\qj Normal;}"
+                        "{\\s1\\sbasedon0\\snext0\\f0\\fs32\\b\\lang1031\\qj\\keepn heading 1;}"
+                        "{\\s2\\sbasedon1\\f0\\fs32\\b\\i\\lang1031\\qj\\keepn Quote;}}"
+                        "\\pard\\s1\\f0\\fs32\\b\\qj\\keepn Title\\par\\pard\\s0 body\\par}"));
+    const TStyleList& styles = *doc.Styles;
+    const Integer normal = styles.IndexOfName("Normal"), heading = styles.IndexOfName("heading 1"),
+                  quote = styles.IndexOfName("Quote");
+    ASSERT_GE(normal, 0);
+    ASSERT_GE(heading, 0);
+    ASSERT_GE(quote, 0);
+    const struct {
+        Integer Style;
+        bool Char;
+        int Slot;
+        Integer Value;
+    } cases[] = {
+        {normal, false, psAlignment, 3},
+        {normal, true, csSize, UndefinedAttr},  // the model's default size
+        {normal, true, csLanguage, UndefinedAttr},
+        {heading, true, csSize, 32},
+        {heading, true, csBold, 1},
+        {heading, true, csFont, UndefinedAttr},
+        {heading, false, psAlignment, UndefinedAttr},
+        {heading, false, psKeepWithNext, 1},
+        {heading, false, psOutlineLevel, 0},
+        {quote, true, csItalic, 1},
+        {quote, true, csBold, UndefinedAttr},
+        {quote, true, csSize, UndefinedAttr},
+        {quote, false, psKeepWithNext, UndefinedAttr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(styles.Get(c.Style)->StoredName + " slot " + std::to_string(c.Slot));
+        EXPECT_EQ(c.Char ? styles.Get(c.Style)->CharFormat[c.Slot] : styles.Get(c.Style)->ParFormat[c.Slot], c.Value);
+    }
+    // What the styles give is unchanged.
+    TCharFormat effective;
+    styles.Get(quote)->GetEffectiveFormats(&effective, nullptr, 0);
+    EXPECT_EQ(effective[csSize], 32);
+    EXPECT_EQ(effective[csBold], 1);
+    EXPECT_EQ(doc.Par(0)->Format[psOutlineLevel], 0);
+}
+
+// A style's own list stays even where its base has the same one.
+TEST(LoadRepairs, TheReductionKeepsAStylesOwnList) {
+    TSaveDoc d;
+    TStyleList styles(d.doc.get());
+    for (const Integer base : {-1, 0}) {
+        auto style = std::make_unique<TStyle>(&styles);
+        style->CharFormat = DefaultCharFormat;
+        style->ParFormat = DefaultParFormat;
+        style->ParFormat[psList] = 7;
+        style->ParFormat[psListLevel] = 2;
+        style->BaseStyle = base;
+        styles.Add(std::move(style));
+    }
+    ReduceStylesToDifferences(styles);
+    for (Integer i = 0; i < styles.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(styles.Get(i)->ParFormat[psList], 7);
+        EXPECT_EQ(styles.Get(i)->ParFormat[psListLevel], 2);
+        EXPECT_EQ(styles.Get(i)->ParFormat[psStyle], i);
+        EXPECT_EQ(styles.Get(i)->CharFormat[csSize], UndefinedAttr);
+    }
+}
+
 TEST(LoadRepairs, BookmarksThatClashWithTheTargetAreRenamedAndFollowed) {
     const std::string forty(40, 'L');
     const std::string rtf =

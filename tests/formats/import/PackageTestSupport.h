@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "document/model/FormatRecords.h"
 #include "formats/export/Zip.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -36,25 +39,31 @@ inline std::string MakePackage(const std::string& name, const std::map<std::stri
     return path;
 }
 
-// The paragraph texts as UTF-8: wide characters decoded, tabs and line
-// breaks as "\t" and "\n", other special characters as "^" and the code
-// (as a blank without codes).
+// The paragraph texts as UTF-8: bytes decoded in the code page of their
+// font's character set, wide characters as they are, tabs and line breaks
+// as "\t" and "\n", other special characters as "^" and the code (as a
+// blank without codes).
 inline std::vector<std::string> ParTexts(const TDoc& doc, bool codes = true) {
     std::vector<std::string> pars;
     for (Integer i = 0; i < doc.ParCount(); ++i) {
         const TPar* p = doc.Par(i);
         std::u16string text;
         const Byte* c = p->Content.Data();
+        Integer font = 0;
         for (Integer k = 0; k < p->Content.Size();) {
             if (c[k] != 0) {
-                text += char16_t(c[k++]);
+                const int codePage = FontManager != nullptr ? CharsetToCodePage(int(qrv::FontCharsetOfIndex(font))) : 1252;
+                if (c[k] < 128 || codePage <= 0 || codePage == 42) text += char16_t(c[k]);
+                else text += qrv::ToWide(AnsiString(1, char(c[k])), unsigned(codePage));
+                ++k;
                 continue;
             }
             if (k + 8 > p->Content.Size()) break;
             const Word code = Word(c[k + 1] | (c[k + 2] << 8));
             const LongWord value = c[k + 3] | (c[k + 4] << 8) | (c[k + 5] << 16) | (LongWord(c[k + 6]) << 24);
             k += 8;
-            if (code == tcWideChar) text += char16_t(value);
+            if (code == csFont) font = Integer(value);
+            else if (code == tcWideChar) text += char16_t(value);
             else if (code == tcSpecialChar && value == ccTab) text += u'\t';
             else if (code == tcSpecialChar && value == ccLineBreak) text += u'\n';
             else if (code == tcSpecialChar && value != ccParEnd)
