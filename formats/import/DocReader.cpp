@@ -16,8 +16,12 @@
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadPrompts.h"
+#include "formats/import/LoadRepairs.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/tables/CodeTables.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
@@ -166,18 +170,13 @@ bool TDocReader::ReadDocument() {
     }
     TDoc& doc = context_.Doc;
     std::vector<Byte> dop;
-    if (TableBlock(0x150, 0x192, dop)) {
-        const Integer tab = Get16(dop, 0x0A);
-        if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
-        // The document's dates.
-        if (word97_ && dop.size() >= 32) {
-            doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
-            doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
-            doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
-        }
-    }
+    if (TableBlock(0x150, 0x192, dop)) ReadDop(dop);
     if (word97_) {
         ReadFonts();
+        ReadLists();
+    }
+    ReadDocumentStrings();
+    if (word97_) {
         ReadStyles();
         TableBlock(0xFA, 0xFA, chpxBin_);
         TableBlock(0x102, 0x102, papxBin_);
@@ -185,15 +184,43 @@ bool TDocReader::ReadDocument() {
     ReadPieces();
     ReadSections();
 
+    ReadEvents();
+
     char_ = emitted_ = baseChar_ = DefaultCharFormat;
     par_ = DefaultParFormat;
     context_.CurPar = doc.Par(doc.ParCount() - 1);
-    ReadText(std::max<Integer>(0, Fib32(0x34, 0x4C)));
+    ReadRange(0, StoryLength(dsMain));
     CloseOpenObjects(context_);
-
     DropEmptyLastSection(context_);
+    TPar* const mainPar = context_.CurPar;
+    ReadNotes(false);
+    ReadNotes(true);
+    ReadHeaders();
+    context_.CurPar = mainPar;
     doc.SetFlag(sfFieldIndexStale, true);
     return true;
+}
+
+// The document properties: default tab, dates, facing pages and mirrored
+// margins, hyphenation of capitals and the hyphenation zone.
+void TDocReader::ReadDop(const std::vector<Byte>& dop) {
+    TDoc& doc = context_.Doc;
+    const Integer tab = Get16(dop, 0x0A);
+    if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
+    // The document's dates.
+    if (word97_ && dop.size() >= 32) {
+        doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
+        doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
+        doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
+    }
+    if (dop.size() < 8) return;
+    TPageParams& first = doc.Sections.Get(0)->PageParams;
+    first.DifferentOddEven = (dop[0] & 1) ? 1 : 0;
+    first.MirrorMargins = (dop[6] & 0x20) ? 1 : 0;
+    if (dop[5] & 0x08) doc.HyphenationOptions |= 1;
+    else doc.HyphenationOptions &= ~1;
+    const Integer zone = Get16(dop, 0x0E);
+    if (zone > 0 && zone <= 31680) doc.HyphenationZone = zone;
 }
 
 // The font table: each record's name found or added in the font manager.
@@ -226,7 +253,8 @@ void TDocReader::ReadStyles() {
     const Integer headerLength = Get16(stsh, 0);
     const Integer count = Get16(stsh, 2);
     const Integer baseLength = Get16(stsh, 4);
-    std::vector<Integer> bases;
+    std::vector<Integer> bases, nexts, builtIns;
+    std::vector<WideString> names;
     Int64 at = 2 + Int64(headerLength);
     for (Integer istd = 0; istd < count && at + 2 <= Int64(stsh.size()); ++istd) {
         const Integer length = Get16(stsh, at);
@@ -238,6 +266,9 @@ void TDocReader::ReadStyles() {
         if (length == 0 || at > Int64(stsh.size())) {
             styles_.push_back(style);
             bases.push_back(-1);
+            nexts.push_back(-1);
+            builtIns.push_back(-1);
+            names.emplace_back();
             continue;
         }
         const std::vector<Byte> std(stsh.begin() + entry, stsh.begin() + at);
@@ -246,6 +277,15 @@ void TDocReader::ReadStyles() {
         style.Paragraph = kind == 1;
         const Int64 name = Int64(baseLength) + 2;
         const Integer nameLength = Get16(std, name);
+        WideString styleName;
+        for (Integer k = 0; k < nameLength && name + 2 + 2 * Int64(k) + 2 <= Int64(std.size()); ++k)
+            styleName += WideChar(Get16(std, name + 2 + 2 * Int64(k)));
+        // Alias names after a comma are dropped.
+        if (const std::size_t comma = styleName.find(u','); comma != WideString::npos) styleName.resize(comma);
+        names.push_back(styleName);
+        const Integer sti = Get16(std, 2) & 0x0FFF;
+        builtIns.push_back(sti < 91 ? sti : -1);
+        nexts.push_back(Get16(std, 6) >> 4);
         Int64 upx = name + 2 + 2 * Int64(nameLength) + 2;
         auto nextUpx = [&](std::vector<Byte>& out) {
             if (upx % 2) ++upx;
@@ -278,6 +318,50 @@ void TDocReader::ReadStyles() {
         if (resolved[i].Paragraph && resolved[i].Char[csSize] == UndefinedAttr) resolved[i].Char[csSize] = 20;
     }
     styles_ = std::move(resolved);
+    FillStyleSheet(bases, nexts, builtIns, names);
+}
+
+// The paragraph styles become the document's style sheet, in the file's
+// order, with their complete formats (the repairs reduce them to what each
+// adds to its base); each keeps its file number.
+void TDocReader::FillStyleSheet(const std::vector<Integer>& bases, const std::vector<Integer>& nexts,
+                                const std::vector<Integer>& builtIns, const std::vector<WideString>& names) {
+    TDoc& doc = context_.Doc;
+    TStyleList list(&doc);
+    const auto indexOf = [&](Integer istd) -> Integer {
+        if (istd < 0 || istd >= Integer(styles_.size()) || !styles_[std::size_t(istd)].Paragraph) return -1;
+        return styles_[std::size_t(istd)].Index;
+    };
+    for (std::size_t istd = 0; istd < styles_.size(); ++istd) {
+        TDocStyle& read = styles_[istd];
+        if (!read.Paragraph) continue;
+        read.Index = list.Count();
+        auto style = std::make_unique<TStyle>(&list);
+        style->SourceNumber = Integer(istd);
+        const Integer sti = builtIns[istd];
+        if (sti >= 0 && sti < BuiltInStyleCount) {
+            style->BuiltInId = sti;
+            style->StoredName = BuiltInStyleName(sti);
+            style->DisplayName = BuiltInStyleDisplayName(sti);
+        } else {
+            style->StoredName = style->DisplayName = qrv::FromWide(names[istd], CP_UTF8);
+        }
+        if (style->StoredName.empty()) style->StoredName = style->DisplayName = Format("Style %d", Integer(istd));
+        style->CharFormat = read.Char;
+        style->ParFormat = read.Par;
+        list.Add(std::move(style));
+    }
+    if (list.Count() == 0) return;
+    for (std::size_t istd = 0; istd < styles_.size(); ++istd) {
+        if (!styles_[istd].Paragraph) continue;
+        TStyle* style = list.Get(styles_[istd].Index);
+        style->BaseStyle = indexOf(bases[istd]);
+        style->NextStyle = indexOf(nexts[istd]);
+        style->ParFormat[psStyle] = styles_[istd].Index;
+    }
+    ResolveStyleInheritance(list, DefaultCharFormat, DefaultParFormat);
+    doc.Styles->Assign(list);
+    context_.StylesHoldDifferences = false;
 }
 
 // The pieces of the text: from the piece table of the Clx, or one 8-bit
@@ -400,6 +484,7 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 break;
             }
             case 0x0800: deleted_ = b != 0; break;
+            case sprmCFSpec: special_ = b != 0; break;
             case 0x0835: out[csBold] = toggle(b, csBold); break;
             case 0x0836: out[csItalic] = toggle(b, csItalic); break;
             case 0x0837: out[csStrike] = toggle(b, csStrike); break;
@@ -459,6 +544,12 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case 0x2406: out[psKeepWithNext] = g[op] ? 1 : 0; break;
             case 0x2407: out[psPageBreakBefore] = g[op] ? 1 : 0; break;
             case 0x2431: out[psWidowControl] = g[op] ? 1 : 0; break;
+            case sprmPIlvl: out[psListLevel] = g[op] <= 8 ? g[op] : 0; break;
+            case sprmPIlfo: ApplyListReference(Get16(g, Int64(op)), out); break;
+            case sprmPOutLvl: out[psOutlineLevel] = g[op] <= 9 ? g[op] : 9; break;
+            case 0x246D: out[psContextualSpacing] = g[op] ? 1 : 0; break;
+            case sprmPFNoAutoHyph: out[psNoHyphenation] = g[op] ? 1 : 0; break;
+            case sprmPFNoLineNumb: out[psNoLineNumbers] = g[op] ? 1 : 0; break;
             case 0x2416: inTable_ = g[op] != 0; break;
             case 0x2417: rowEnd_ = g[op] != 0; break;
             case 0xD608: {
@@ -546,7 +637,7 @@ void TDocReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     TParFormat format = par_;
     if (inTable_) format[psTableLevel] = 1;
     par->Format = format;
-    context_.AppendPar(DefaultParFormat);
+    NewPar();
     emitted_ = DefaultCharFormat;
     FlushFormats();
 }
@@ -623,7 +714,8 @@ void TDocReader::Character(WideChar c, Integer cp) {
         case 9: special(ccTab); return;
         case 11: special(ccLineBreak); return;
         case 12:
-            if (nextSection_ < Integer(sectionCps_.size()) - 1 && cp + 1 == sectionCps_[std::size_t(nextSection_)] && !inTable_) {
+            if (story_ == dsMain && nextSection_ < Integer(sectionCps_.size()) - 1 &&
+                cp + 1 == sectionCps_[std::size_t(nextSection_)] && !inTable_) {
                 TDoc& doc = context_.Doc;
                 TSection* ended = doc.Sections.Get(doc.Sections.Count() - 1);
                 EndParagraph(ccSectionBreak, tcSectionBreak, ended->Handle());
@@ -635,11 +727,15 @@ void TDocReader::Character(WideChar c, Integer cp) {
                 ApplySectionSprms({}, *section);
                 ++nextSection_;
             } else {
-                special(inTable_ ? ccLineBreak : ccPageBreak);
+                special(inTable_ || story_ != dsMain ? ccLineBreak : ccPageBreak);
             }
             return;
         case 13: EndParagraph(ccParEnd, tcSpecialChar, ccParEnd); return;
-        case 14: special(inTable_ ? ccLineBreak : ccColumnBreak); return;
+        case 14: special(inTable_ || story_ != dsMain ? ccLineBreak : ccColumnBreak); return;
+        case 2:
+            // An automatically numbered note mark.
+            if (special_) special(ccAutoNoteMark);
+            return;
         case 19:
         case 20:
         case 21: FieldMark(static_cast<Byte>(c)); return;
@@ -659,12 +755,19 @@ void TDocReader::Character(WideChar c, Integer cp) {
     }
 }
 
-void TDocReader::ReadText(Integer cpEnd) {
-    for (const TPiece& piece : pieces_) {
+void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
+    parRun_.FcStart = parRun_.FcEnd = charRun_.FcStart = charRun_.FcEnd = -1;
+    nextEvent_ = std::size_t(std::lower_bound(events_.begin(), events_.end(), cpStart,
+                                              [](const TEvent& e, Integer cp) { return e.Cp < cp; }) -
+                             events_.begin());
+    auto first = std::upper_bound(pieces_.begin(), pieces_.end(), cpStart,
+                                  [](Integer cp, const TPiece& piece) { return cp < piece.CpEnd; });
+    for (; first != pieces_.end(); ++first) {
+        const TPiece& piece = *first;
         if (piece.CpStart >= cpEnd) break;
         const Integer last = std::min(piece.CpEnd, cpEnd);
         const Integer width = piece.Compressed ? 1 : 2;
-        for (Integer cp = piece.CpStart; cp < last; ++cp) {
+        for (Integer cp = std::max(piece.CpStart, cpStart); cp < last; ++cp) {
             const Int64 fc = Int64(piece.Fc) + Int64(cp - piece.CpStart) * width;
             if (fc < 0 || fc + width > Int64(word_.size())) return;
             if (word97_ && (fc < parRun_.FcStart || fc >= parRun_.FcEnd)) {
@@ -677,6 +780,7 @@ void TDocReader::ReadText(Integer cpEnd) {
                     baseChar_ = style ? style->Char : DefaultCharFormat;
                     MergeUndefined(par_, DefaultParFormat);
                     MergeUndefined(baseChar_, DefaultCharFormat);
+                    par_[psStyle] = style ? style->Index : 0;
                     inTable_ = rowEnd_ = false;
                     ApplyParSprms(parRun_.Grpprl, par_, true);
                     charRun_.FcStart = charRun_.FcEnd = -1;
@@ -686,11 +790,12 @@ void TDocReader::ReadText(Integer cpEnd) {
             }
             if (word97_ && (fc < charRun_.FcStart || fc >= charRun_.FcEnd)) {
                 char_ = baseChar_;
-                deleted_ = false;
+                deleted_ = special_ = false;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
                 FlushFormats();
             }
+            if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cp) ProcessEvents(cp);
             WideChar c = 0;
             if (width == 2) {
                 c = WideChar(Get16(word_, fc));
@@ -705,9 +810,15 @@ void TDocReader::ReadText(Integer cpEnd) {
                 }
             }
             // Deleted revision text is left out, but a section still ends.
-            const bool sectionEnd = c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
+            const bool sectionEnd = story_ == dsMain && c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
                                     cp + 1 == sectionCps_[std::size_t(nextSection_)];
             if (!deleted_ || sectionEnd) Character(c, cp);
+            if (referenceToClose_ != nullptr) {
+                AppendContentTag(context_.CurPar->Content, tcCloseObject, referenceToClose_->Handle());
+                referenceToClose_ = nullptr;
+            }
         }
     }
+    // What ends at the range's end (a bookmark around the last word).
+    if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cpEnd) ProcessEvents(cpEnd);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
 
 #include "document/structure/TableRow.h"
@@ -55,6 +57,64 @@ TEST_F(DocReader, CorpusDocumentsOpenOrAreRefused) {
         TRecordedPrompts prompts;
         if (LoadFile(doc, entry.path().string(), prompts)) EXPECT_GT(doc.ParCount(), 0);
         else EXPECT_FALSE(prompts.Shown.empty());
+    }
+}
+
+namespace {
+
+// The standard output of a command ("" when it cannot run).
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool Installed(const char* program) { return !CommandOutput(std::string("command -v ") + program + " 2>/dev/null").empty(); }
+
+// Files whose main text differs from both other readers', and why.
+const std::map<std::string, const char*> DocKnownDifferences = {
+    {"tika__testWORD_various.doc", "both print list and note numbers, and note, header and text-box texts after the main text"},
+    {"poi__Fuzzed.doc", "antiword prints list numbers and a word per picture; catdoc prints field instructions"},
+    {"poi__Bug33519.doc", "fast-saved eight times: catdoc prints text no piece uses, antiword leaves table rows out"},
+    {"node-word-extractor__test01.doc", "both print deleted revision text"},
+    {"node-word-extractor__test07.doc", "antiword prints list numbers; catdoc prints form-field instructions"},
+    {"node-word-extractor__bigfile-01.doc", "antiword prints note numbers; catdoc prints hyperlink instructions"},
+    {"poi__Bug60942.doc", "antiword orders table words by its column layout; catdoc prints field instructions"},
+    {"poi__MarkAuthorsTable.doc", "both print deleted revision text"},
+    {"poi__test-fields.doc", "both print field instructions or note texts inside the main text"},
+};
+
+}  // namespace
+
+// The words of each corpus document's main text equal those that antiword
+// or catdoc extract (where installed; either one agreeing is enough).
+TEST_F(DocReader, MainTextsEqualWhatOtherProgramsExtract) {
+    if (!Installed("antiword") || !Installed("catdoc")) GTEST_SKIP() << "antiword or catdoc is not installed";
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc"))) {
+        const std::string name = entry.path().filename().string();
+        if (DocKnownDifferences.count(name) > 0 || name.find('\'') != std::string::npos) continue;
+        SCOPED_TRACE(name);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        if (!LoadFile(doc, entry.path().string(), prompts)) continue;
+        const std::string path = "'" + entry.path().string() + "'";
+        const std::vector<std::u16string> ours = MainWords(doc);
+        const std::vector<std::u16string> anti = Words(CommandOutput("antiword -w 0 -m UTF-8.txt " + path + " 2>/dev/null"));
+        const std::vector<std::u16string> cat = Words(CommandOutput("catdoc -w -d utf-8 " + path + " 2>/dev/null"));
+        if (ours == anti || ours == cat) continue;
+        std::size_t at = 0;
+        while (at < ours.size() && at < anti.size() && ours[at] == anti[at]) ++at;
+        const auto show = [](const std::vector<std::u16string>& w, std::size_t i) {
+            std::string text;
+            for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) text += qrv::FromWide(w[k], CP_UTF8) + " ";
+            return i < w.size() ? text : std::string("(end)");
+        };
+        ADD_FAILURE() << "differs from antiword at word " << at << ": ours \"" << show(ours, at) << "\", antiword's \""
+                      << show(anti, at) << "\" (" << ours.size() << ", " << anti.size() << " and " << cat.size() << " words)";
     }
 }
 
