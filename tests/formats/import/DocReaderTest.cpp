@@ -176,6 +176,65 @@ TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
     EXPECT_EQ(table.Par(0)->Codes.Data()[table.Par(0)->Codes.Size() - 1], ccCellEnd);
 }
 
+// Formats, list numbers, table cells and the texts of the other stories of
+// a few corpus files, each where it belongs.
+TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
+    const char* const various = "doc/tika__testWORD_various.doc";
+    const struct {
+        const char* File;
+        const char* Par;     // the start of the paragraph's text
+        Integer Offset;      // the character looked at
+        int Slot;            // a character slot, or -1
+        Integer Value;
+        Integer Story;       // the story that holds the paragraph
+        const char* Label;   // the list label, or nullptr
+    } cases[] = {
+        {various, "Bold italic", 0, csBold, 1, stMain, nullptr},
+        {various, "Bold italic", 5, csItalic, 1, stMain, nullptr},
+        {various, "Bold italic", 12, csUnderline, 1, stMain, nullptr},
+        // The heading's size, as the DOCX saved from the same source has it.
+        {"doc/node-word-extractor__test04.doc", "\tMoli", 2, csSize, 48, stMain, nullptr},
+        {various, "Number bullet 1", 0, -1, 0, stMain, "1) "},
+        {various, "Number bullet 3", 0, -1, 0, stMain, "3) "},
+        {various, "Row 2 Col 3", 0, -1, 0, stMain, nullptr},
+        {various, " \t This is a footnote.", 0, -1, 0, stFootnotes, nullptr},
+        {various, "This is the header text", 0, -1, 0, stHeadersFooters, nullptr},
+        {various, "This is the footer text", 0, -1, 0, stHeadersFooters, nullptr},
+    };
+    std::map<std::string, std::unique_ptr<TDoc>> docs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + ": " + c.Par);
+        std::unique_ptr<TDoc>& doc = docs[c.File];
+        if (!doc) {
+            doc = std::make_unique<TDoc>(true);
+            TRecordedPrompts prompts;
+            ASSERT_TRUE(LoadFile(*doc, CorpusPath(c.File), prompts));
+        }
+        const Integer par = FindPar(*doc, c.Par);
+        ASSERT_GE(par, 0);
+        EXPECT_EQ(doc->GetStoryOfPar(par), c.Story);
+        if (c.Slot >= 0) {
+            TCharFormat f{};
+            doc->GetCharFormatAtPos(par, c.Offset, f);
+            EXPECT_EQ(f[c.Slot], c.Value);
+        }
+        if (c.Label != nullptr) {
+            EXPECT_EQ(qrv::FromWide(doc->Par(par)->GetListLabelText(), CP_UTF8), c.Label);
+        }
+    }
+    // The table's cells: a paragraph each, in reading order, ending in cell marks.
+    TDoc& doc = *docs[various];
+    const Integer first = FindPar(doc, "Row 1 Col 1");
+    ASSERT_GE(first, 0);
+    const std::vector<std::string> pars = ParTexts(doc, false);
+    const std::vector<std::string> cells(pars.begin() + first, pars.begin() + first + 3);
+    EXPECT_EQ(cells, (std::vector<std::string>{"Row 1 Col 1", "Row 1 Col 2", "Row 1 Col 3"}));
+    for (Integer p = first; p < first + 3; ++p) {
+        EXPECT_EQ(doc.Par(p)->Format[psTableLevel], 1);
+        EXPECT_EQ(doc.Par(p)->Codes.Data()[doc.Par(p)->Codes.Size() - 1], ccCellEnd);
+    }
+}
+
 TEST_F(DocReader, EncryptedDocumentsAreRefusedWithTheirOwnMessage) {
     TDoc doc{true};
     TRecordedPrompts prompts;
