@@ -485,6 +485,8 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             }
             case 0x0800: deleted_ = b != 0; break;
             case sprmCFSpec: special_ = b != 0; break;
+            case sprmCPicLocation: picLocation_ = Get32(g, Int64(op)); break;
+            case 0x080A: ole_ = b != 0; break;
             case 0x0835: out[csBold] = toggle(b, csBold); break;
             case 0x0836: out[csItalic] = toggle(b, csItalic); break;
             case 0x0837: out[csStrike] = toggle(b, csStrike); break;
@@ -736,6 +738,12 @@ void TDocReader::Character(WideChar c, Integer cp) {
             // An automatically numbered note mark.
             if (special_) special(ccAutoNoteMark);
             return;
+        case 1:
+            if (special_) InlinePicture();
+            return;
+        case 8:
+            if (special_) DrawnObject(cp);
+            return;
         case 19:
         case 20:
         case 21: FieldMark(static_cast<Byte>(c)); return;
@@ -790,7 +798,8 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
             }
             if (word97_ && (fc < charRun_.FcStart || fc >= charRun_.FcEnd)) {
                 char_ = baseChar_;
-                deleted_ = special_ = false;
+                deleted_ = special_ = ole_ = false;
+                picLocation_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
                 FlushFormats();

@@ -21,6 +21,9 @@
 #include "platform/rtl/SysTypes.h"
 
 class TCompoundFile;
+class TShape;
+class TShapeProps;
+struct TDrawingRecord;
 class TField;
 struct TListLevel;
 class TPar;
@@ -90,6 +93,14 @@ private:
     void NewPar();
     TPar* PreviousPar() const;
 
+    // --- Pictures (DocReaderPictures.cpp) ---
+    void InlinePicture();
+    void DrawnObject(Integer cp);
+    TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
+    TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);
+    void ShapeProperties(const std::vector<Byte>& bytes, const TDrawingRecord& table, bool floating, TShapeProps& props,
+                         Integer& blip);
+
     // --- Lists and document properties (DocReaderLists.cpp) ---
     void ReadLists();
     // One list level record at at; false when it does not fit in block.
@@ -157,6 +168,10 @@ private:
     // The current character run is a special character (pictures, note
     // marks, field marks).
     bool special_ = false;
+    // The current character run's picture: its place in the Data stream;
+    // an embedded object (not read).
+    Integer picLocation_ = -1;
+    bool ole_ = false;
     std::vector<TEvent> events_;
     std::size_t nextEvent_ = 0;
     std::vector<WideString> bookmarkNames_;

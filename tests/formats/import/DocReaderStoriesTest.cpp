@@ -11,11 +11,16 @@
 #include <random>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
@@ -311,6 +316,71 @@ TEST_F(DocReaderRoundTrip, CollapsedHeadingsKeepTheirStateAndLeaveNoBookmark) {
     EXPECT_EQ(read.Par(0)->Format[psCollapsed], 1);
     EXPECT_NE(read.Par(1)->Format[psCollapsed], 1);
     EXPECT_TRUE(FieldsOfKind(read, fkBookmark).empty());
+}
+
+// Pictures come back as shapes with their sizes and scales: an inline one
+// in the text, floating ones (main text and header) with their anchors,
+// wrapping and rectangles.
+TEST_F(DocReaderRoundTrip, PicturesReadBackInlineAndFloating) {
+    const std::string file = SandboxFile("picture.png");
+    const std::vector<Byte> png = PngBytes(6, 4, [](int x, int) { return x < 3 ? 0x336699u : 0xCC0000u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* inlined = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    TShape* floating = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    TShape* inHeader = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_TRUE(inlined != nullptr && floating != nullptr && inHeader != nullptr);
+    inlined->Props->ScaleX = 250;
+    inlined->Props->ScaleY = 50;
+    const struct {
+        TShape* Shape;
+        Integer Wrap;
+        RECT Rect;
+    } floats[] = {{floating, wtSquare, RECT{100, 200, 700, 800}}, {inHeader, wtTopBottom, RECT{0, 0, 90, 60}}};
+    std::vector<TField*> anchors;
+    for (const auto& f : floats) {
+        f.Shape->Props->SetFloating(*f.Shape, f.Wrap);
+        f.Shape->Props->WrapType = f.Wrap;
+        f.Shape->Props->PositionRect = f.Rect;
+        anchors.push_back(d.Field(fkShapeAnchor));
+        anchors.back()->AnchoredShape = f.Shape->Handle();
+    }
+    d.NewPar();
+    d.Text("inline ").Char(tcShape, inlined->Handle(), ccShape).Text(" and ").Open(anchors[0]).Close(anchors[0]).Text("floating").End();
+    TField* header = d.Field(fkHeaderFooter);
+    d.doc->Sections.Get(0)->HeaderFooters[hfOddHeader] = header;
+    d.NewPar(stHeadersFooters);
+    d.Open(header).Text("head ").Open(anchors[1]).Close(anchors[1]).Text("er").Close(header).End();
+    d.doc->SetFlag(sfSectionRangesStale, true);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+
+    // The inline picture stands where it stood.
+    EXPECT_EQ(ParTexts(read, false)[0], "inline  and floating");
+    const TPar* par = read.Par(0);
+    const Byte* codes = par->Codes.Data();
+    ASSERT_GT(par->Codes.Size(), 7);
+    EXPECT_EQ(codes[7], ccShape);
+    std::vector<TShape*> shapes;
+    for (Integer i = 0; i < read.Shapes.Count(); ++i) shapes.push_back(read.Shapes[i]);
+    ASSERT_EQ(shapes.size(), 3u);
+    const auto inlineRead = std::find_if(shapes.begin(), shapes.end(), [](TShape* s) { return s->Props->WrapType == wtInline; });
+    ASSERT_NE(inlineRead, shapes.end());
+    EXPECT_EQ((*inlineRead)->Props->ScaleX, 250);
+    EXPECT_EQ((*inlineRead)->Props->ScaleY, 50);
+    EXPECT_EQ((*inlineRead)->Props->Width, inlined->Props->Width);
+    ASSERT_NE((*inlineRead)->Graphic, nullptr);
+    EXPECT_EQ((*inlineRead)->Graphic->Kind, dgPng);
+    for (const auto& f : floats) {
+        SCOPED_TRACE(f.Wrap);
+        const auto found = std::find_if(shapes.begin(), shapes.end(), [&](TShape* s) { return s->Props->WrapType == f.Wrap; });
+        ASSERT_NE(found, shapes.end());
+        const RECT& r = (*found)->Props->PositionRect;
+        EXPECT_EQ(std::vector<Integer>({Integer(r.left), Integer(r.top), Integer(r.right), Integer(r.bottom)}),
+                  std::vector<Integer>({Integer(f.Rect.left), Integer(f.Rect.top), Integer(f.Rect.right), Integer(f.Rect.bottom)}));
+        // Anchored by an object of the text.
+        const std::vector<TField*> holders = FieldsOfKind(read, fkShapeAnchor);
+        EXPECT_TRUE(std::any_of(holders.begin(), holders.end(), [&](TField* h) { return h->AnchoredShape == (*found)->Handle(); }));
+    }
 }
 
 // Seeded damage to a file with notes, headers, bookmarks and lists never

@@ -9,6 +9,9 @@
 #include <map>
 #include <random>
 
+#include "document/model/DocGraphic.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/CompoundFile.h"
 #include "foundation/fonts/FontManager.h"
@@ -232,6 +235,27 @@ TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
     for (Integer p = first; p < first + 3; ++p) {
         EXPECT_EQ(doc.Par(p)->Format[psTableLevel], 1);
         EXPECT_EQ(doc.Par(p)->Codes.Data()[doc.Par(p)->Codes.Size() - 1], ccCellEnd);
+    }
+}
+
+// The pictures of corpus files become shapes with an image the program
+// shows (JPEG, PNG, a metafile).
+TEST_F(DocReader, PicturesOfCorpusFilesBecomeShapes) {
+    const struct {
+        const char* File;
+        Integer Shapes;
+    } cases[] = {{"doc/poi__two_images.doc", 2}, {"doc/poi__vector_image.doc", 1}, {"doc/poi__Fuzzed.doc", 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, CorpusPath(c.File), prompts));
+        EXPECT_EQ(doc.Shapes.Count(), c.Shapes);
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+            ASSERT_NE(doc.Shapes[i]->Graphic, nullptr);
+            EXPECT_NE(doc.Shapes[i]->Graphic->Kind, dgNone);
+            EXPECT_GT(doc.Shapes[i]->Props->Width, 0);
+        }
     }
 }
 
