@@ -192,6 +192,7 @@ bool TDocReader::ReadDocument() {
     ReadRange(0, StoryLength(dsMain));
     CloseOpenObjects(context_);
     DropEmptyLastSection(context_);
+    BindPictureBullets();
     TPar* const mainPar = context_.CurPar;
     ReadNotes(false);
     ReadNotes(true);

@@ -180,6 +180,12 @@ private:
     std::vector<std::pair<TField*, Integer>> openBookmarks_;
     std::vector<Integer> noteAuto_[2];
     std::vector<TField*> noteRefs_[2];
+    // Inside the "_PictureBullets" bookmark (the end entry it waits for,
+    // -1 outside): its pictures are the list levels' picture bullets, in
+    // order, and stay out of the text.
+    Integer pictureBulletsEnd_ = -1;
+    std::vector<TShape*> pictureBullets_;
+    void BindPictureBullets();
     // A note reference spans one character: its end tag follows it.
     TField* referenceToClose_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -15,6 +16,7 @@
 #include "document/structure/Field.h"
 #include "formats/import/DocReader.h"
 #include "formats/import/LoadContext.h"
+#include "formats/import/LoadRepairs.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/Exceptions.h"
@@ -245,9 +247,30 @@ void TDocReader::InlinePicture() {
         shown.ZoomToFit = true;
         shown.FitPercent = shown.ScaleX;
     }
+    if (pictureBulletsEnd_ >= 0) {
+        pictureBullets_.push_back(shape);
+        return;
+    }
     TPar* par = context_.CurPar;
     AppendContentTag(par->Content, tcShape, shape->Handle());
     par->Codes.AppendByte(ccShape);
+}
+
+// The list levels marked for a picture bullet take the picture of that
+// number.
+void TDocReader::BindPictureBullets() {
+    TDoc& doc = context_.Doc;
+    for (Integer i = 0; i < doc.Lists.Count(); ++i) {
+        TAutoList* list = doc.Lists.Get(i);
+        for (int level = 0; level < (list->SingleLevel ? 1 : ListLevelCount); ++level) {
+            TListLevel& l = list->Levels[level];
+            if ((l.ReaderFlag & ListLevelPendingPicture) == 0) continue;
+            if (l.ReaderValue >= 0 && l.ReaderValue < Integer(pictureBullets_.size())) {
+                l.PictureBullet = pictureBullets_[std::size_t(l.ReaderValue)];
+                l.ReaderFlag &= Byte(~ListLevelPendingPicture);
+            }
+        }
+    }
 }
 
 // A drawn object at cp: its anchor record, its shape in the drawing

@@ -153,6 +153,10 @@ void TDocReader::ProcessEvents(Integer cp) {
 // Bookmarks of the main text and the notes (not of headers and footers).
 void TDocReader::BookmarkStart(Integer index) {
     if (story_ == dsHeaders || index >= Integer(bookmarkNames_.size()) || bookmarkNames_[std::size_t(index)].empty()) return;
+    if (story_ == dsMain && bookmarkNames_[std::size_t(index)] == u"_PictureBullets") {
+        pictureBulletsEnd_ = bookmarkEndOf_[std::size_t(index)];
+        return;
+    }
     auto made = std::make_unique<TField>(fkBookmark, 0);
     made->Instruction = bookmarkNames_[std::size_t(index)];
     TField* bookmark = context_.Doc.AddField(std::move(made));
@@ -165,6 +169,10 @@ void TDocReader::BookmarkStart(Integer index) {
 // paragraph when it has text or the bookmark began there, else at the end
 // of the paragraph before.
 void TDocReader::BookmarkEnd(Integer index) {
+    if (index == pictureBulletsEnd_) {
+        pictureBulletsEnd_ = -1;
+        return;
+    }
     const auto found = std::find_if(openBookmarks_.rbegin(), openBookmarks_.rend(),
                                     [&](const auto& open) { return open.second == index; });
     if (found == openBookmarks_.rend()) return;

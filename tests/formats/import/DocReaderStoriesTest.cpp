@@ -383,6 +383,40 @@ TEST_F(DocReaderRoundTrip, PicturesReadBackInlineAndFloating) {
     }
 }
 
+// A picture bullet travels hidden in its own bookmark: it comes back as
+// the level's picture, not as text, and the bookmark is gone.
+TEST_F(DocReaderRoundTrip, PictureBulletsComeBackToTheirLevels) {
+    const std::string file = SandboxFile("bullet.png");
+    const std::vector<Byte> png = PngBytes(4, 4, [](int, int) { return 0xCC0000u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* bullet = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(bullet, nullptr);
+    TAutoList* list = AddList(lnfFirstBullet, u"\u00B7", 1);
+    list->SingleLevel = 1;
+    list->Levels[0].PictureBullet = bullet;
+    for (const char* text : {"item", "next"}) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = Integer(list->Handle());
+        par->Format[psListLevel] = 0;
+        d.Text(text).End();
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    EXPECT_EQ(StoryTexts(read, stMain), (std::vector<std::string>{"item", "next"}));
+    for (Integer p = 0; p < read.ParCount(); ++p)
+        for (Integer k = 0; k < read.Par(p)->Codes.Size(); ++k) EXPECT_NE(read.Par(p)->Codes.Data()[k], ccShape) << p;
+    const Integer handle = read.Par(0)->Format[psList];
+    const TAutoList* readList = nullptr;
+    for (Integer i = 0; i < read.Lists.Count(); ++i)
+        if (Integer(read.Lists.Get(i)->Handle()) == handle) readList = read.Lists.Get(i);
+    ASSERT_NE(readList, nullptr);
+    const TShape* picture = readList->Levels[0].PictureBullet;
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->Graphic, nullptr);
+    EXPECT_EQ(picture->Graphic->Kind, dgPng);
+    EXPECT_TRUE(FieldsOfKind(read, fkBookmark).empty());
+}
+
 // Seeded damage to a file with notes, headers, bookmarks and lists never
 // crashes the reader: each damaged copy opens or is refused with a
 // message, and an opened one has its main text.
