@@ -197,6 +197,11 @@ TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
         {various, "Bold italic", 12, csUnderline, 1, stMain, nullptr},
         // The heading's size, as the DOCX saved from the same source has it.
         {"doc/node-word-extractor__test04.doc", "\tMoli", 2, csSize, 48, stMain, nullptr},
+        // Word 95: colours and bold.
+        {"doc/poi__Word95.doc", "Paragraph 3.", 22, csColor, 0x0000FF, stMain, nullptr},
+        {"doc/poi__Word95.doc", "Paragraph 3.", 41, csColor, 0xFF0000, stMain, nullptr},
+        {"doc/poi__Word95.doc", "Paragraph 3.", 46, csBold, 1, stMain, nullptr},
+        {"doc/poi__Word95.doc", "Paragraph 3.", 17, csBold, 0, stMain, nullptr},
         {various, "Number bullet 1", 0, -1, 0, stMain, "1) "},
         {various, "Number bullet 3", 0, -1, 0, stMain, "3) "},
         {various, "Row 2 Col 3", 0, -1, 0, stMain, nullptr},
