@@ -22,6 +22,8 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "foundation/tables/CodeTables.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
@@ -83,8 +85,8 @@ struct TWord6Sprm {
 constexpr TWord6Sprm Word6Sprms[] = {
     {2, 0, 2},       {3, 0, -1},      {4, 0, 1},       {5, 0x2403, 1},  {6, 0, 1},       {7, 0x2405, 1},
     {8, 0x2406, 1},  {9, 0x2407, 1},  {10, 0, 1},      {11, 0, 1},      {12, 0, -1},     {13, 0, 1},
-    {14, 0x240C, 1}, {15, 0, -1},     {16, 0x840E, 2}, {17, 0x840F, 2}, {18, 0, 2},      {19, 0x8411, 2},
-    {20, 0x6412, 4}, {21, 0xA413, 2}, {22, 0xA414, 2}, {24, 0x2416, 1}, {25, 0x2417, 1}, {26, 0, 2},
+    {14, 0x240C, 1}, {15, 0xC60D, -1},     {16, 0x840E, 2}, {17, 0x840F, 2}, {18, 0, 2},      {19, 0x8411, 2},
+    {20, 0x6412, 4}, {21, 0xA413, 2}, {22, 0xA414, 2}, {23, 0xC615, -1}, {24, 0x2416, 1}, {25, 0x2417, 1}, {26, 0, 2},
     {27, 0, 2},      {28, 0, 2},      {29, 0, 1},      {30, 0, 2},      {31, 0, 2},      {32, 0, 2},
     {33, 0, 2},      {34, 0, 2},      {35, 0, 2},      {36, 0, 2},      {37, 0, 1},      {38, 0, 2},
     {39, 0, 2},      {40, 0, 2},      {41, 0, 2},      {42, 0, 2},      {43, 0, 2},      {44, 0x242A, 1},
@@ -136,7 +138,9 @@ std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
         if (sprm->Word97 != 0) {
             out.push_back(Byte(sprm->Word97 & 0xFF));
             out.push_back(Byte(sprm->Word97 >> 8));
-            out.insert(out.end(), g.begin() + Int64(operand), g.begin() + Int64(operand + length));
+            // A variable operand keeps its length byte.
+            const std::size_t from = sprm->Size == -1 ? operand - 1 : operand;
+            out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
         }
         at = operand + length;
     }
@@ -641,6 +645,8 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case 0x2406: out[psKeepWithNext] = g[op] ? 1 : 0; break;
             case 0x2407: out[psPageBreakBefore] = g[op] ? 1 : 0; break;
             case 0x2431: out[psWidowControl] = g[op] ? 1 : 0; break;
+            case sprmPChgTabsPapx:
+            case sprmPChgTabs: ChangeTabs(g, op, opcode == sprmPChgTabs, out); break;
             case sprmPIlvl: out[psListLevel] = g[op] <= 8 ? g[op] : 0; break;
             case sprmPIlfo: ApplyListReference(Get16(g, Int64(op)), out); break;
             case sprmPOutLvl: out[psOutlineLevel] = g[op] <= 9 ? g[op] : 9; break;
@@ -661,6 +667,49 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             default: break;
         }
     });
+}
+
+// Tab changes: positions deleted (with the closeness given beside each
+// for sprmPChgTabs), then stops added (a stop of kind 6 only clears its
+// position: the list stop it stands for is implied).
+void TDocReader::ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format) {
+    if (TabManager == nullptr || op >= g.size()) return;
+    TTabTable& table = context_.ReadTabs;
+    table.Clear();
+    const Integer current = format[psTabTable];
+    if (current != UndefinedAttr && current >= 0)
+        if (const TTabTable* had = TabManager->Table(current)) table.Assign(*had);
+    const std::size_t end = std::min<std::size_t>(g.size(), op + 1 + g[op]);
+    std::size_t at = op + 1;
+    if (at >= end) return;
+    const std::size_t deleted = g[at++];
+    const std::size_t closeAt = at + 2 * deleted;
+    for (std::size_t i = 0; i < deleted && at + 2 * i + 2 <= end; ++i) {
+        const Integer position = Signed16(g, Int64(at + 2 * i));
+        const Integer close = withClose && closeAt + 2 * i + 2 <= end ? Get16(g, Int64(closeAt + 2 * i)) : 0;
+        for (Integer k = table.Count() - 1; k >= 0; --k) {
+            const Integer stop = TabStopPosition(table.Stop(k));
+            if (stop >= position - close && stop <= position + close) table.DeleteTabAt(stop);
+        }
+    }
+    at += 2 * deleted * (withClose ? 2 : 1);
+    if (at < end) {
+        const std::size_t added = g[at++];
+        const std::size_t kinds = at + 2 * added;
+        for (std::size_t i = 0; i < added && kinds + i < end; ++i) {
+            const Integer position = Signed16(g, Int64(at + 2 * i));
+            const Byte tbd = g[kinds + i];
+            const Integer kind = tbd & 7;
+            if (kind == 6 || position < 0) continue;
+            Integer leader = (tbd >> 3) & 7;
+            if (leader & 4) leader = 3;
+            table.DeleteTabAt(position);
+            table.AddTab(MakeTabStop(position, kind > 4 ? tkLeft : kind, leader));
+        }
+    }
+    table.Sort();
+    format[psTabTable] = table.Count() > 0 ? TabManager->GetTableIndex(table) : -1;
+    table.Clear();
 }
 
 void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) {

@@ -110,6 +110,7 @@ private:
     void ReadSummaryInformation();
     void ApplyCharSprms(const std::vector<Byte>& grpprl, TCharFormat& target, const TCharFormat& base);
     void ApplyParSprms(const std::vector<Byte>& grpprl, TParFormat& target, bool direct);
+    void ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format);
     void ApplySectionSprms(const std::vector<Byte>& grpprl, TSection& section);
     void ReadRange(Integer cpStart, Integer cpEnd);
     void Character(WideChar c, Integer cp);

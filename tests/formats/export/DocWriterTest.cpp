@@ -118,10 +118,8 @@ void ExpectSameMainText(const TDoc& written, const TDoc& read) {
         SCOPED_TRACE("paragraph " + std::to_string(p));
         const TPar* a = written.Par(p);
         const TPar* b = read.Par(p);
-        // The reader leaves pictures out.
-        std::vector<TCharOf> ca = CharsOf(a);
+        const std::vector<TCharOf> ca = CharsOf(a);
         const std::vector<TCharOf> cb = CharsOf(b);
-        ca.erase(std::remove_if(ca.begin(), ca.end(), [](const TCharOf& c) { return c.Code == ccShape; }), ca.end());
         ASSERT_EQ(ca.size(), cb.size());
         for (std::size_t i = 0; i < ca.size(); ++i) {
             SCOPED_TRACE("character " + std::to_string(i));
@@ -796,7 +794,8 @@ TEST_F(DocWriter, InlinePicturesGoToTheDataStreamWithTheirSizes) {
         EXPECT_NE(word.find(std::string("\x03\x6A\x00\x00\x00\x00\x55\x08\x01", 9)), std::string::npos);
         TDoc read{true};
         ASSERT_TRUE(ReadBack(bytes, read));
-        EXPECT_EQ(qrv::test::MainText(read).substr(0, 10), "see  here\n");
+        // The picture comes back where it stood.
+        EXPECT_EQ(qrv::test::MainText(read).substr(0, 13), "see ^10 here\n");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
@@ -278,6 +279,32 @@ TEST_F(DocReaderRoundTrip, StylesFillTheStyleSheet) {
     styles.Get(readQuote)->GetEffectiveFormats(&c, &p, 0);
     EXPECT_EQ(c[csItalic], 1);
     EXPECT_EQ(p[psLeftIndent], 720);
+}
+
+// Tab stops of paragraphs come back with their positions, kinds and
+// leaders; a paragraph without stops has none.
+TEST_F(DocReaderRoundTrip, TabStopsReadBack) {
+    const std::vector<std::vector<Cardinal>> tables = {
+        {MakeTabStop(720, tkLeft, 0), MakeTabStop(2880, tkCentre, 1), MakeTabStop(5040, tkRight, 2)},
+        {MakeTabStop(1440, tkDecimal, 3)},
+        {},
+    };
+    for (const auto& stops : tables) {
+        TPar* par = d.NewPar();
+        TTabTable table;
+        for (const Cardinal stop : stops) table.AddTab(stop);
+        par->Format[psTabTable] = stops.empty() ? -1 : tabs_.GetTableIndex(table);
+        d.Text("a").Special(ccTab).Text("b").End();
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Integer index = read.Par(Integer(i))->Format[psTabTable];
+        std::vector<Cardinal> stops;
+        if (index >= 0 && index != UndefinedAttr) stops = tabs_.Table(index)->Stops();
+        EXPECT_EQ(stops, tables[i]);
+    }
 }
 
 // Title, subject, author, keywords, comments and last author, with
