@@ -1,7 +1,8 @@
 // The Word DOC reader: every corpus document opens or is refused with a
-// message, DOC files read as the DOCX files saved from the same source,
-// Word 6 and Word 95 files, formats and tables of a Word 97 file, the
-// encrypted refusal, and damaged compound files.
+// message, main texts equal what antiword or catdoc extract, DOC files read
+// as the DOCX files saved from the same source, Word 6 and Word 95 files,
+// formats, list labels, tables, notes, headers and pictures of corpus
+// files, the encrypted refusal, and damaged files.
 
 #include <gtest/gtest.h>
 
@@ -275,20 +276,27 @@ TEST_F(DocReader, EncryptedDocumentsAreRefusedWithTheirOwnMessage) {
 // Seeded damage (bytes overwritten, the file cut short) never crashes the
 // compound file or the reader: each damaged file opens or is refused.
 TEST_F(DocReader, DamagedFilesOpenOrAreRefused) {
-    const std::vector<Byte> original = ReadWholeFile(CorpusPath("doc/node-word-extractor__test04.doc"));
-    std::mt19937 random(20261217);
-    for (int round = 0; round < 60; ++round) {
-        std::vector<Byte> bytes = original;
-        if (round % 3 == 0) bytes.resize(random() % bytes.size());
-        for (int k = 0; k < 1 + round % 8; ++k)
-            if (!bytes.empty()) bytes[random() % bytes.size()] = Byte(random());
-        const std::string path = WriteSandboxFile("damaged.doc", bytes);
-        TDoc doc{true};
-        TRecordedPrompts prompts;
-        if (LoadFile(doc, path, prompts)) {
-            EXPECT_GT(doc.ParCount(), 0);
+    // Files with tables, notes, headers, lists, pictures, and a Word 95 one.
+    for (const char* name : {"node-word-extractor__test04", "tika__testWORD_various", "poi__Fuzzed", "poi__two_images",
+                             "poi__Word95"}) {
+        SCOPED_TRACE(name);
+        const std::vector<Byte> original = ReadWholeFile(CorpusPath(std::string("doc/") + name + ".doc"));
+        ASSERT_FALSE(original.empty());
+        std::mt19937 random(20261217);
+        for (int round = 0; round < 60; ++round) {
+            std::vector<Byte> bytes = original;
+            if (round % 3 == 0) bytes.resize(random() % bytes.size());
+            for (int k = 0; k < 1 + round % 8; ++k)
+                if (!bytes.empty()) bytes[random() % bytes.size()] = Byte(random());
+            const std::string path = WriteSandboxFile("damaged.doc", bytes);
+            TDoc doc{true};
+            TRecordedPrompts prompts;
+            if (LoadFile(doc, path, prompts)) {
+                EXPECT_GT(doc.ParCount(), 0);
+            }
         }
     }
+    const std::vector<Byte> original = ReadWholeFile(CorpusPath("doc/node-word-extractor__test04.doc"));
     TCompoundFile loop;
     std::vector<Byte> looped = original;
     // Every FAT entry points at itself: every chain loops at once.
