@@ -16,8 +16,14 @@
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadPrompts.h"
+#include "formats/import/LoadRepairs.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "foundation/tables/CodeTables.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/rtl/Exceptions.h"
@@ -65,6 +71,80 @@ void ForEachSprm(const std::vector<Byte>& g, Visit visit) {
         visit(opcode, op, length);
         at = op + std::size_t(length);
     }
+}
+
+// The Word 97 code of a Word 6/95 property code whose operand has the
+// same layout, with the operand's length (-1: a length byte precedes the
+// operand, -2: a 16-bit length word does); 0 for codes the reader does not
+// act on (skipped by their length: size), -3 for codes of unknown length.
+struct TWord6Sprm {
+    Byte Code;
+    Word Word97;
+    Integer Size;
+};
+constexpr TWord6Sprm Word6Sprms[] = {
+    {2, 0, 2},       {3, 0, -1},      {4, 0, 1},       {5, 0x2403, 1},  {6, 0, 1},       {7, 0x2405, 1},
+    {8, 0x2406, 1},  {9, 0x2407, 1},  {10, 0, 1},      {11, 0, 1},      {12, 0, -1},     {13, 0, 1},
+    {14, 0x240C, 1}, {15, 0xC60D, -1},     {16, 0x840E, 2}, {17, 0x840F, 2}, {18, 0, 2},      {19, 0x8411, 2},
+    {20, 0x6412, 4}, {21, 0xA413, 2}, {22, 0xA414, 2}, {23, 0xC615, -1}, {24, 0x2416, 1}, {25, 0x2417, 1}, {26, 0, 2},
+    {27, 0, 2},      {28, 0, 2},      {29, 0, 1},      {30, 0, 2},      {31, 0, 2},      {32, 0, 2},
+    {33, 0, 2},      {34, 0, 2},      {35, 0, 2},      {36, 0, 2},      {37, 0, 1},      {38, 0, 2},
+    {39, 0, 2},      {40, 0, 2},      {41, 0, 2},      {42, 0, 2},      {43, 0, 2},      {44, 0x242A, 1},
+    {45, 0, 2},      {46, 0, 2},      {47, 0, 2},      {48, 0, 2},      {49, 0, 2},      {50, 0, 1},
+    {51, 0x2431, 1}, {65, 0x0800, 1}, {66, 0, 1},      {67, 0, 1},      {69, 0, 2},      {70, 0, 4},
+    {71, 0, 1},      {72, 0, 2},      {73, 0, 3},      {74, 0, -1},     {75, 0x080A, 1}, {80, 0x4A30, 2},
+    {81, 0, -1},     {83, 0, 0},      {85, 0x0835, 1}, {86, 0x0836, 1}, {87, 0x0837, 1}, {88, 0x0838, 1},
+    {89, 0x0839, 1}, {90, 0x083A, 1}, {91, 0x083B, 1}, {92, 0, 1},      {93, 0x4A4F, 2}, {94, 0x2A3E, 1},
+    {95, 0, 3},      {96, 0x8840, 2}, {97, 0, 2},      {98, 0x2A42, 1}, {99, 0x4A43, 2}, {100, 0, 1},
+    {101, 0, 2},     {102, 0, 1},     {104, 0x2A48, 1}, {107, 0, 2},    {109, 0, 2},     {117, 0x0855, 1},
+    {118, 0, 1},     {119, 0, 1},     {120, 0, 12},    {136, 0, 3},     {137, 0, 3},     {138, 0, 1},
+    {139, 0, 1},     {140, 0, 2},     {141, 0, 2},     {142, 0x3009, 1}, {143, 0x300A, 1}, {144, 0x500B, 2},
+    {145, 0x900C, 2}, {146, 0, 1},    {147, 0x300E, 1}, {148, 0, 2},    {149, 0, 2},     {150, 0x3011, 1},
+    {151, 0, 1},     {152, 0, 1},     {153, 0, 1},     {154, 0, 2},     {155, 0, 2},     {156, 0xB017, 2},
+    {157, 0xB018, 2}, {158, 0, 1},    {159, 0, 1},     {160, 0, 2},     {161, 0x501C, 2}, {162, 0x301D, 1},
+    {164, 0xB01F, 2}, {165, 0xB020, 2}, {166, 0xB021, 2}, {167, 0xB022, 2}, {168, 0x9023, 2}, {169, 0x9024, 2},
+    {170, 0, 2},     {182, 0, 2},     {183, 0, 2},     {184, 0, 2},     {185, 0, 1},     {186, 0, 1},
+    {187, 0, 12},    {188, 0, -2},    {189, 0, 2},     {190, 0xD608, -2}, {191, 0, -1},  {192, 0, 4},
+    {193, 0, 5},     {194, 0, 4},     {195, 0, 2},     {196, 0, 4},     {197, 0, 2},     {198, 0, 2},
+    {199, 0, 5},     {200, 0, 4},
+};
+
+// A Word 6/95 property list as the Word 97 list of the properties the
+// reader knows; the walk stops at a code of unknown length or at an
+// operand that runs past the end.
+std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
+    std::vector<Byte> out;
+    std::size_t at = 0;
+    while (at < g.size()) {
+        const Byte code = g[at];
+        const TWord6Sprm* sprm = nullptr;
+        for (const TWord6Sprm& s : Word6Sprms)
+            if (s.Code == code) sprm = &s;
+        if (sprm == nullptr) break;
+        std::size_t operand = at + 1, length = 0;
+        if (sprm->Size == -1) {
+            if (operand >= g.size()) break;
+            length = g[operand];
+            ++operand;
+        } else if (sprm->Size == -2) {
+            // The length word, then one byte less than it counts: the
+            // operand of the Word 97 code in the same layout.
+            if (operand + 2 > g.size()) break;
+            length = std::size_t(Get16(g, Int64(operand))) + 1;
+        } else {
+            length = std::size_t(sprm->Size);
+        }
+        if (operand + length > g.size()) break;
+        if (sprm->Word97 != 0) {
+            out.push_back(Byte(sprm->Word97 & 0xFF));
+            out.push_back(Byte(sprm->Word97 >> 8));
+            // A variable operand keeps its length byte.
+            const std::size_t from = sprm->Size == -1 ? operand - 1 : operand;
+            out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
+        }
+        at = operand + length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -166,50 +246,79 @@ bool TDocReader::ReadDocument() {
     }
     TDoc& doc = context_.Doc;
     std::vector<Byte> dop;
-    if (TableBlock(0x150, 0x192, dop)) {
-        const Integer tab = Get16(dop, 0x0A);
-        if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
-        // The document's dates.
-        if (word97_ && dop.size() >= 32) {
-            doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
-            doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
-            doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
-        }
-    }
-    if (word97_) {
-        ReadFonts();
-        ReadStyles();
-        TableBlock(0xFA, 0xFA, chpxBin_);
-        TableBlock(0x102, 0x102, papxBin_);
-    }
+    if (TableBlock(0x150, 0x192, dop)) ReadDop(dop);
+    ReadFonts();
+    ReadLists();
+    ReadDocumentStrings();
+    ReadStyles();
+    TableBlock(0xB8, 0xFA, chpxBin_);
+    TableBlock(0xC0, 0x102, papxBin_);
     ReadPieces();
     ReadSections();
+
+    ReadEvents();
 
     char_ = emitted_ = baseChar_ = DefaultCharFormat;
     par_ = DefaultParFormat;
     context_.CurPar = doc.Par(doc.ParCount() - 1);
-    ReadText(std::max<Integer>(0, Fib32(0x34, 0x4C)));
+    ReadRange(0, StoryLength(dsMain));
     CloseOpenObjects(context_);
-
     DropEmptyLastSection(context_);
+    BindPictureBullets();
+    TPar* const mainPar = context_.CurPar;
+    ReadNotes(false);
+    ReadNotes(true);
+    ReadHeaders();
+    context_.CurPar = mainPar;
     doc.SetFlag(sfFieldIndexStale, true);
     return true;
+}
+
+// The document properties: default tab, dates, facing pages and mirrored
+// margins, hyphenation of capitals and the hyphenation zone.
+void TDocReader::ReadDop(const std::vector<Byte>& dop) {
+    TDoc& doc = context_.Doc;
+    const Integer tab = Get16(dop, 0x0A);
+    if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
+    // The document's dates.
+    if (word97_ && dop.size() >= 32) {
+        doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
+        doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
+        doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
+    }
+    if (dop.size() < 8) return;
+    TPageParams& first = doc.Sections.Get(0)->PageParams;
+    first.DifferentOddEven = (dop[0] & 1) ? 1 : 0;
+    first.MirrorMargins = (dop[6] & 0x20) ? 1 : 0;
+    if (dop[5] & 0x08) doc.HyphenationOptions |= 1;
+    else doc.HyphenationOptions &= ~1;
+    const Integer zone = Get16(dop, 0x0E);
+    if (zone > 0 && zone <= 31680) doc.HyphenationZone = zone;
 }
 
 // The font table: each record's name found or added in the font manager.
 void TDocReader::ReadFonts() {
     std::vector<Byte> sttb;
     if (!TableBlock(0xD0, 0x112, sttb) || FontManager == nullptr) return;
-    const Integer count = Get16(sttb, 0);
-    std::size_t at = 4;
-    for (Integer i = 0; i < count && at < sttb.size(); ++i) {
+    // Word 97: a count, records from byte 4 with UTF-16 names at 40; Word
+    // 6/95: the table's length, records from byte 2 with 8-bit names at 6.
+    const Integer count = word97_ ? Get16(sttb, 0) : 0x7FFF;
+    const std::size_t end = word97_ ? sttb.size() : std::min<std::size_t>(sttb.size(), std::size_t(Get16(sttb, 0)));
+    std::size_t at = word97_ ? 4 : 2;
+    for (Integer i = 0; i < count && at < end; ++i) {
         const std::size_t length = std::size_t(sttb[at]) + 1;
-        if (at + length > sttb.size()) break;
+        if (at + length > end) break;
         WideString name;
-        for (std::size_t k = at + 40; k + 1 < at + length; k += 2) {
-            const WideChar c = WideChar(Get16(sttb, Int64(k)));
-            if (c == 0) break;
-            name += c;
+        if (word97_) {
+            for (std::size_t k = at + 40; k + 1 < at + length; k += 2) {
+                const WideChar c = WideChar(Get16(sttb, Int64(k)));
+                if (c == 0) break;
+                name += c;
+            }
+        } else {
+            AnsiString narrow;
+            for (std::size_t k = at + 6; k < at + length && sttb[k] != 0; ++k) narrow += char(sttb[k]);
+            name = qrv::ToWide(narrow, 1252);
         }
         const Integer index = name.empty() ? -1 : FontManager->GetFontIndex(qrv::FromWide(name, CP_UTF8), FontManager->DefaultCharset(), false);
         fonts_.push_back(index);
@@ -226,7 +335,8 @@ void TDocReader::ReadStyles() {
     const Integer headerLength = Get16(stsh, 0);
     const Integer count = Get16(stsh, 2);
     const Integer baseLength = Get16(stsh, 4);
-    std::vector<Integer> bases;
+    std::vector<Integer> bases, nexts, builtIns;
+    std::vector<WideString> names;
     Int64 at = 2 + Int64(headerLength);
     for (Integer istd = 0; istd < count && at + 2 <= Int64(stsh.size()); ++istd) {
         const Integer length = Get16(stsh, at);
@@ -238,15 +348,33 @@ void TDocReader::ReadStyles() {
         if (length == 0 || at > Int64(stsh.size())) {
             styles_.push_back(style);
             bases.push_back(-1);
+            nexts.push_back(-1);
+            builtIns.push_back(-1);
+            names.emplace_back();
             continue;
         }
         const std::vector<Byte> std(stsh.begin() + entry, stsh.begin() + at);
         const Integer kind = Get16(std, 4) & 0x0F;
         const Integer base = Get16(std, 4) >> 4;
         style.Paragraph = kind == 1;
+        // The name: UTF-16 with a 16-bit count (Word 97) or 8-bit with a
+        // count byte (Word 6/95), and its terminating zero.
         const Int64 name = Int64(baseLength) + 2;
-        const Integer nameLength = Get16(std, name);
-        Int64 upx = name + 2 + 2 * Int64(nameLength) + 2;
+        const Integer nameLength = word97_ ? Get16(std, name) : (name < Int64(std.size()) ? std[std::size_t(name)] : 0);
+        WideString styleName;
+        if (word97_) {
+            for (Integer k = 0; k < nameLength && name + 2 + 2 * Int64(k) + 2 <= Int64(std.size()); ++k)
+                styleName += WideChar(Get16(std, name + 2 + 2 * Int64(k)));
+        } else if (name + 1 + nameLength <= Int64(std.size())) {
+            styleName = qrv::ToWide(AnsiString(reinterpret_cast<const char*>(std.data() + name + 1), std::size_t(nameLength)), 1252);
+        }
+        // Alias names after a comma are dropped.
+        if (const std::size_t comma = styleName.find(u','); comma != WideString::npos) styleName.resize(comma);
+        names.push_back(styleName);
+        const Integer sti = Get16(std, 2) & 0x0FFF;
+        builtIns.push_back(sti < 91 ? sti : -1);
+        nexts.push_back(Get16(std, 6) >> 4);
+        Int64 upx = word97_ ? name + 2 + 2 * Int64(nameLength) + 2 : name + 1 + nameLength + 1;
         auto nextUpx = [&](std::vector<Byte>& out) {
             if (upx % 2) ++upx;
             out.clear();
@@ -256,12 +384,13 @@ void TDocReader::ReadStyles() {
             upx += 2 + size;
             return true;
         };
+        const auto asWord97 = [&](std::vector<Byte> g) { return word97_ ? g : Word97Grpprl(g); };
         std::vector<Byte> grpprl;
         if (kind == 1 && nextUpx(grpprl) && grpprl.size() >= 2) {
-            ApplyParSprms(std::vector<Byte>(grpprl.begin() + 2, grpprl.end()), style.Par, false);
-            if (nextUpx(grpprl)) ApplyCharSprms(grpprl, style.Char, DefaultCharFormat);
+            ApplyParSprms(asWord97(std::vector<Byte>(grpprl.begin() + 2, grpprl.end())), style.Par, false);
+            if (nextUpx(grpprl)) ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         } else if (kind == 2 && nextUpx(grpprl)) {
-            ApplyCharSprms(grpprl, style.Char, DefaultCharFormat);
+            ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         }
         styles_.push_back(style);
         bases.push_back(base == 4095 ? -1 : base);
@@ -278,6 +407,50 @@ void TDocReader::ReadStyles() {
         if (resolved[i].Paragraph && resolved[i].Char[csSize] == UndefinedAttr) resolved[i].Char[csSize] = 20;
     }
     styles_ = std::move(resolved);
+    FillStyleSheet(bases, nexts, builtIns, names);
+}
+
+// The paragraph styles become the document's style sheet, in the file's
+// order, with their complete formats (the repairs reduce them to what each
+// adds to its base); each keeps its file number.
+void TDocReader::FillStyleSheet(const std::vector<Integer>& bases, const std::vector<Integer>& nexts,
+                                const std::vector<Integer>& builtIns, const std::vector<WideString>& names) {
+    TDoc& doc = context_.Doc;
+    TStyleList list(&doc);
+    const auto indexOf = [&](Integer istd) -> Integer {
+        if (istd < 0 || istd >= Integer(styles_.size()) || !styles_[std::size_t(istd)].Paragraph) return -1;
+        return styles_[std::size_t(istd)].Index;
+    };
+    for (std::size_t istd = 0; istd < styles_.size(); ++istd) {
+        TDocStyle& read = styles_[istd];
+        if (!read.Paragraph) continue;
+        read.Index = list.Count();
+        auto style = std::make_unique<TStyle>(&list);
+        style->SourceNumber = Integer(istd);
+        const Integer sti = builtIns[istd];
+        if (sti >= 0 && sti < BuiltInStyleCount) {
+            style->BuiltInId = sti;
+            style->StoredName = BuiltInStyleName(sti);
+            style->DisplayName = BuiltInStyleDisplayName(sti);
+        } else {
+            style->StoredName = style->DisplayName = qrv::FromWide(names[istd], CP_UTF8);
+        }
+        if (style->StoredName.empty()) style->StoredName = style->DisplayName = Format("Style %d", Integer(istd));
+        style->CharFormat = read.Char;
+        style->ParFormat = read.Par;
+        list.Add(std::move(style));
+    }
+    if (list.Count() == 0) return;
+    for (std::size_t istd = 0; istd < styles_.size(); ++istd) {
+        if (!styles_[istd].Paragraph) continue;
+        TStyle* style = list.Get(styles_[istd].Index);
+        style->BaseStyle = indexOf(bases[istd]);
+        style->NextStyle = indexOf(nexts[istd]);
+        style->ParFormat[psStyle] = styles_[istd].Index;
+    }
+    ResolveStyleInheritance(list, DefaultCharFormat, DefaultParFormat);
+    doc.Styles->Assign(list);
+    context_.StylesHoldDifferences = false;
 }
 
 // The pieces of the text: from the piece table of the Clx, or one 8-bit
@@ -331,8 +504,10 @@ void TDocReader::ReadSections() {
 
 // The run of a bin table's disk page that holds fc; false when none does.
 bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer fc, TRun& run) const {
-    if (bin.size() < 12) return false;
-    const Integer n = Integer((bin.size() - 4) / 8);
+    // Page numbers of 4 bytes (Word 97) or 2 (Word 6/95).
+    const Integer pageSize = word97_ ? 4 : 2;
+    if (bin.size() < std::size_t(8 + pageSize)) return false;
+    const Integer n = Integer((bin.size() - 4) / std::size_t(4 + pageSize));
     Integer entry = -1;
     for (Integer i = 0; i < n; ++i)
         if (fc >= Get32(bin, 4 * i) && fc < Get32(bin, 4 * (i + 1))) {
@@ -340,7 +515,8 @@ bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer f
             break;
         }
     if (entry < 0) return false;
-    const Int64 page = Int64(LongWord(Get32(bin, 4 * (n + 1) + 4 * entry))) * 512;
+    const Int64 pageAt = 4 * Int64(n + 1) + Int64(pageSize) * entry;
+    const Int64 page = Int64(word97_ ? LongWord(Get32(bin, pageAt)) : LongWord(Get16(bin, pageAt))) * 512;
     if (page < 0 || page + 512 > Int64(word_.size())) return false;
     const std::vector<Byte> fkp(word_.begin() + page, word_.begin() + page + 512);
     const Integer runs = fkp[511];
@@ -351,11 +527,17 @@ bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer f
         run.FcEnd = end;
         run.Grpprl.clear();
         run.Istd = 0;
-        const std::size_t slot = std::size_t(4 * (runs + 1) + (paragraph ? 13 : 1) * i);
+        const std::size_t slot = std::size_t(4 * (runs + 1) + (paragraph ? (word97_ ? 13 : 7) : 1) * i);
         if (slot >= 511) return true;
         const std::size_t offset = std::size_t(fkp[slot]) * 2;
         if (offset == 0 || offset >= 511) return true;
-        if (paragraph) {
+        if (paragraph && !word97_) {
+            // A count of words, the 8-bit style number and the list.
+            const std::size_t cb = std::size_t(fkp[offset]) * 2, at = offset + 1;
+            if (cb < 1 || at + cb > 511) return true;
+            run.Istd = fkp[at];
+            run.Grpprl = Word97Grpprl(std::vector<Byte>(fkp.begin() + Int64(at + 1), fkp.begin() + Int64(at + cb)));
+        } else if (paragraph) {
             std::size_t cb = std::size_t(fkp[offset]) * 2, at = offset + 1;
             if (cb == 0 && offset + 1 < 511) {
                 cb = std::size_t(fkp[offset + 1]) * 2;
@@ -376,6 +558,7 @@ bool TDocReader::FindRun(const std::vector<Byte>& bin, bool paragraph, Integer f
             const std::size_t cb = fkp[offset];
             if (offset + 1 + cb > 511) return true;
             run.Grpprl.assign(fkp.begin() + Int64(offset + 1), fkp.begin() + Int64(offset + 1 + cb));
+            if (!word97_) run.Grpprl = Word97Grpprl(run.Grpprl);
         }
         return true;
     }
@@ -400,6 +583,9 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 break;
             }
             case 0x0800: deleted_ = b != 0; break;
+            case sprmCFSpec: special_ = b != 0; break;
+            case sprmCPicLocation: picLocation_ = Get32(g, Int64(op)); break;
+            case 0x080A: ole_ = b != 0; break;
             case 0x0835: out[csBold] = toggle(b, csBold); break;
             case 0x0836: out[csItalic] = toggle(b, csItalic); break;
             case 0x0837: out[csStrike] = toggle(b, csStrike); break;
@@ -459,6 +645,14 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case 0x2406: out[psKeepWithNext] = g[op] ? 1 : 0; break;
             case 0x2407: out[psPageBreakBefore] = g[op] ? 1 : 0; break;
             case 0x2431: out[psWidowControl] = g[op] ? 1 : 0; break;
+            case sprmPChgTabsPapx:
+            case sprmPChgTabs: ChangeTabs(g, op, opcode == sprmPChgTabs, out); break;
+            case sprmPIlvl: out[psListLevel] = g[op] <= 8 ? g[op] : 0; break;
+            case sprmPIlfo: ApplyListReference(Get16(g, Int64(op)), out); break;
+            case sprmPOutLvl: out[psOutlineLevel] = g[op] <= 9 ? g[op] : 9; break;
+            case 0x246D: out[psContextualSpacing] = g[op] ? 1 : 0; break;
+            case sprmPFNoAutoHyph: out[psNoHyphenation] = g[op] ? 1 : 0; break;
+            case sprmPFNoLineNumb: out[psNoLineNumbers] = g[op] ? 1 : 0; break;
             case 0x2416: inTable_ = g[op] != 0; break;
             case 0x2417: rowEnd_ = g[op] != 0; break;
             case 0xD608: {
@@ -475,18 +669,62 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
     });
 }
 
+// Tab changes: positions deleted (with the closeness given beside each
+// for sprmPChgTabs), then stops added (a stop of kind 6 only clears its
+// position: the list stop it stands for is implied).
+void TDocReader::ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format) {
+    if (TabManager == nullptr || op >= g.size()) return;
+    TTabTable& table = context_.ReadTabs;
+    table.Clear();
+    const Integer current = format[psTabTable];
+    if (current != UndefinedAttr && current >= 0)
+        if (const TTabTable* had = TabManager->Table(current)) table.Assign(*had);
+    const std::size_t end = std::min<std::size_t>(g.size(), op + 1 + g[op]);
+    std::size_t at = op + 1;
+    if (at >= end) return;
+    const std::size_t deleted = g[at++];
+    const std::size_t closeAt = at + 2 * deleted;
+    for (std::size_t i = 0; i < deleted && at + 2 * i + 2 <= end; ++i) {
+        const Integer position = Signed16(g, Int64(at + 2 * i));
+        const Integer close = withClose && closeAt + 2 * i + 2 <= end ? Get16(g, Int64(closeAt + 2 * i)) : 0;
+        for (Integer k = table.Count() - 1; k >= 0; --k) {
+            const Integer stop = TabStopPosition(table.Stop(k));
+            if (stop >= position - close && stop <= position + close) table.DeleteTabAt(stop);
+        }
+    }
+    at += 2 * deleted * (withClose ? 2 : 1);
+    if (at < end) {
+        const std::size_t added = g[at++];
+        const std::size_t kinds = at + 2 * added;
+        for (std::size_t i = 0; i < added && kinds + i < end; ++i) {
+            const Integer position = Signed16(g, Int64(at + 2 * i));
+            const Byte tbd = g[kinds + i];
+            const Integer kind = tbd & 7;
+            if (kind == 6 || position < 0) continue;
+            Integer leader = (tbd >> 3) & 7;
+            if (leader & 4) leader = 3;
+            table.DeleteTabAt(position);
+            table.AddTab(MakeTabStop(position, kind > 4 ? tkLeft : kind, leader));
+        }
+    }
+    table.Sort();
+    format[psTabTable] = table.Count() > 0 ? TabManager->GetTableIndex(table) : -1;
+    table.Clear();
+}
+
 void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) {
     // The section properties of the file's section, from its property
     // block in the main stream.
     const std::size_t index = std::size_t(context_.Doc.Sections.Count() - 1);
     TPageParams& pp = section.PageParams;
     pp.LeftMargin = pp.RightMargin = 1800;
-    if (!word97_ || index >= sectionSepx_.size()) return;
+    if (index >= sectionSepx_.size()) return;
     const Integer fc = sectionSepx_[index];
     if (fc < 0 || Int64(fc) + 2 > Int64(word_.size())) return;
     const Integer cb = Get16(word_, fc);
     if (Int64(fc) + 2 + cb > Int64(word_.size())) return;
-    const std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+    std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+    if (!word97_) g = Word97Grpprl(g);
     // Without a break code the section starts on a new page.
     if (index > 0) context_.Doc.Sections.Get(Integer(index) - 1)->Format.BreakKind = sbNewPage;
     // The first page number counts only when numbering restarts.
@@ -546,7 +784,7 @@ void TDocReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     TParFormat format = par_;
     if (inTable_) format[psTableLevel] = 1;
     par->Format = format;
-    context_.AppendPar(DefaultParFormat);
+    NewPar();
     emitted_ = DefaultCharFormat;
     FlushFormats();
 }
@@ -623,7 +861,8 @@ void TDocReader::Character(WideChar c, Integer cp) {
         case 9: special(ccTab); return;
         case 11: special(ccLineBreak); return;
         case 12:
-            if (nextSection_ < Integer(sectionCps_.size()) - 1 && cp + 1 == sectionCps_[std::size_t(nextSection_)] && !inTable_) {
+            if (story_ == dsMain && nextSection_ < Integer(sectionCps_.size()) - 1 &&
+                cp + 1 == sectionCps_[std::size_t(nextSection_)] && !inTable_) {
                 TDoc& doc = context_.Doc;
                 TSection* ended = doc.Sections.Get(doc.Sections.Count() - 1);
                 EndParagraph(ccSectionBreak, tcSectionBreak, ended->Handle());
@@ -635,11 +874,21 @@ void TDocReader::Character(WideChar c, Integer cp) {
                 ApplySectionSprms({}, *section);
                 ++nextSection_;
             } else {
-                special(inTable_ ? ccLineBreak : ccPageBreak);
+                special(inTable_ || story_ != dsMain ? ccLineBreak : ccPageBreak);
             }
             return;
         case 13: EndParagraph(ccParEnd, tcSpecialChar, ccParEnd); return;
-        case 14: special(inTable_ ? ccLineBreak : ccColumnBreak); return;
+        case 14: special(inTable_ || story_ != dsMain ? ccLineBreak : ccColumnBreak); return;
+        case 2:
+            // An automatically numbered note mark.
+            if (special_) special(ccAutoNoteMark);
+            return;
+        case 1:
+            if (special_) InlinePicture();
+            return;
+        case 8:
+            if (special_) DrawnObject(cp);
+            return;
         case 19:
         case 20:
         case 21: FieldMark(static_cast<Byte>(c)); return;
@@ -659,15 +908,22 @@ void TDocReader::Character(WideChar c, Integer cp) {
     }
 }
 
-void TDocReader::ReadText(Integer cpEnd) {
-    for (const TPiece& piece : pieces_) {
+void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
+    parRun_.FcStart = parRun_.FcEnd = charRun_.FcStart = charRun_.FcEnd = -1;
+    nextEvent_ = std::size_t(std::lower_bound(events_.begin(), events_.end(), cpStart,
+                                              [](const TEvent& e, Integer cp) { return e.Cp < cp; }) -
+                             events_.begin());
+    auto first = std::upper_bound(pieces_.begin(), pieces_.end(), cpStart,
+                                  [](Integer cp, const TPiece& piece) { return cp < piece.CpEnd; });
+    for (; first != pieces_.end(); ++first) {
+        const TPiece& piece = *first;
         if (piece.CpStart >= cpEnd) break;
         const Integer last = std::min(piece.CpEnd, cpEnd);
         const Integer width = piece.Compressed ? 1 : 2;
-        for (Integer cp = piece.CpStart; cp < last; ++cp) {
+        for (Integer cp = std::max(piece.CpStart, cpStart); cp < last; ++cp) {
             const Int64 fc = Int64(piece.Fc) + Int64(cp - piece.CpStart) * width;
             if (fc < 0 || fc + width > Int64(word_.size())) return;
-            if (word97_ && (fc < parRun_.FcStart || fc >= parRun_.FcEnd)) {
+            if (fc < parRun_.FcStart || fc >= parRun_.FcEnd) {
                 if (FindRun(papxBin_, true, Integer(fc), parRun_)) {
                     const TDocStyle* style = parRun_.Istd >= 0 && parRun_.Istd < Integer(styles_.size()) &&
                                                      styles_[std::size_t(parRun_.Istd)].Paragraph
@@ -677,6 +933,7 @@ void TDocReader::ReadText(Integer cpEnd) {
                     baseChar_ = style ? style->Char : DefaultCharFormat;
                     MergeUndefined(par_, DefaultParFormat);
                     MergeUndefined(baseChar_, DefaultCharFormat);
+                    par_[psStyle] = style ? style->Index : 0;
                     inTable_ = rowEnd_ = false;
                     ApplyParSprms(parRun_.Grpprl, par_, true);
                     charRun_.FcStart = charRun_.FcEnd = -1;
@@ -684,13 +941,15 @@ void TDocReader::ReadText(Integer cpEnd) {
                     parRun_.FcStart = parRun_.FcEnd = -1;
                 }
             }
-            if (word97_ && (fc < charRun_.FcStart || fc >= charRun_.FcEnd)) {
+            if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;
-                deleted_ = false;
+                deleted_ = special_ = ole_ = false;
+                picLocation_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
                 FlushFormats();
             }
+            if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cp) ProcessEvents(cp);
             WideChar c = 0;
             if (width == 2) {
                 c = WideChar(Get16(word_, fc));
@@ -705,9 +964,15 @@ void TDocReader::ReadText(Integer cpEnd) {
                 }
             }
             // Deleted revision text is left out, but a section still ends.
-            const bool sectionEnd = c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
+            const bool sectionEnd = story_ == dsMain && c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
                                     cp + 1 == sectionCps_[std::size_t(nextSection_)];
             if (!deleted_ || sectionEnd) Character(c, cp);
+            if (referenceToClose_ != nullptr) {
+                AppendContentTag(context_.CurPar->Content, tcCloseObject, referenceToClose_->Handle());
+                referenceToClose_ = nullptr;
+            }
         }
     }
+    // What ends at the range's end (a bookmark around the last word).
+    if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cpEnd) ProcessEvents(cpEnd);
 }

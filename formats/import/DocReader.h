@@ -21,7 +21,11 @@
 #include "platform/rtl/SysTypes.h"
 
 class TCompoundFile;
+class TShape;
+class TShapeProps;
+struct TDrawingRecord;
 class TField;
+struct TListLevel;
 class TPar;
 class TSection;
 struct TLoadContext;
@@ -49,18 +53,66 @@ private:
         Integer Istd = 0;
     };
 
+    // The stories of the file in CP order.
+    enum : Integer { dsMain = 0, dsFootnotes = 1, dsHeaders = 2, dsComments = 3, dsEndnotes = 4, dsTextBoxes = 5 };
+    // A bookmark start or end, a note reference: what happens at a CP of
+    // the text (in this order when several fall on one CP).
+    enum : Byte { evBookmarkStart = 0, evBookmarkEnd = 1, evFootnoteRef = 2, evEndnoteRef = 3 };
+    struct TEvent {
+        Integer Cp = 0;
+        Byte Kind = 0;
+        Integer Index = 0;
+    };
+
     bool ReadDocument();
     Integer Fib32(Integer word6, Integer word97) const;
     bool TableBlock(Integer fcOffset6, Integer fcOffset97, std::vector<Byte>& out) const;
+    void ReadDop(const std::vector<Byte>& dop);
     void ReadFonts();
     void ReadPieces();
     void ReadSections();
     bool FindRun(const std::vector<Byte>& bin, bool paragraph, Integer fc, TRun& run) const;
     void ReadStyles();
+    void FillStyleSheet(const std::vector<Integer>& bases, const std::vector<Integer>& nexts,
+                        const std::vector<Integer>& builtIns, const std::vector<WideString>& names);
+
+    // --- Stories, notes, headers, bookmarks (DocReaderStories.cpp) ---
+    Integer StoryStart(Integer story) const;
+    Integer StoryLength(Integer story) const;
+    // The strings of a string table (bookmark names, document strings).
+    std::vector<WideString> ReadStringTable(const std::vector<Byte>& sttb) const;
+    void ReadEvents();
+    void ProcessEvents(Integer cp);
+    void BookmarkStart(Integer index);
+    void BookmarkEnd(Integer index);
+    void NoteReference(bool endnote, Integer index);
+    // [cpStart, cpEnd) as a story of its own whose paragraphs go to pars.
+    void ReadAside(Integer cpStart, Integer cpEnd, std::vector<TPar*>& pars);
+    void ReadNotes(bool endnote);
+    void ReadHeaders();
+    void NewPar();
+    TPar* PreviousPar() const;
+
+    // --- Pictures (DocReaderPictures.cpp) ---
+    void InlinePicture();
+    void DrawnObject(Integer cp);
+    TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
+    TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);
+    void ShapeProperties(const std::vector<Byte>& bytes, const TDrawingRecord& table, bool floating, TShapeProps& props,
+                         Integer& blip);
+
+    // --- Lists and document properties (DocReaderLists.cpp) ---
+    void ReadLists();
+    // One list level record at at; false when it does not fit in block.
+    bool ReadListLevel(const std::vector<Byte>& block, std::size_t& at, TListLevel& level, bool override);
+    void ApplyListReference(Integer lfo, TParFormat& format);
+    void ReadDocumentStrings();
+    void ReadSummaryInformation();
     void ApplyCharSprms(const std::vector<Byte>& grpprl, TCharFormat& target, const TCharFormat& base);
     void ApplyParSprms(const std::vector<Byte>& grpprl, TParFormat& target, bool direct);
+    void ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format);
     void ApplySectionSprms(const std::vector<Byte>& grpprl, TSection& section);
-    void ReadText(Integer cpEnd);
+    void ReadRange(Integer cpStart, Integer cpEnd);
     void Character(WideChar c, Integer cp);
     void FlushFormats();
     void EndParagraph(Byte code, Word tag, Cardinal value);
@@ -84,6 +136,8 @@ private:
     // styles); the text takes them as its own.
     struct TDocStyle {
         bool Paragraph = false;
+        // Paragraph styles: the index in the document's style list.
+        Integer Index = 0;
         TCharFormat Char{};
         TParFormat Par{};
     };
@@ -107,6 +161,34 @@ private:
         Integer StartLength = 0;
     };
     std::vector<TFieldLevel> fields_;
+
+    // The story being read and, outside the main text, where its
+    // paragraphs go.
+    Integer story_ = dsMain;
+    std::vector<TPar*>* storyPars_ = nullptr;
+    // The current character run is a special character (pictures, note
+    // marks, field marks).
+    bool special_ = false;
+    // The current character run's picture: its place in the Data stream;
+    // an embedded object (not read).
+    Integer picLocation_ = -1;
+    bool ole_ = false;
+    std::vector<TEvent> events_;
+    std::size_t nextEvent_ = 0;
+    std::vector<WideString> bookmarkNames_;
+    std::vector<Integer> bookmarkEndOf_;
+    // The bookmarks opened, with the end entry each waits for.
+    std::vector<std::pair<TField*, Integer>> openBookmarks_;
+    std::vector<Integer> noteAuto_[2];
+    std::vector<TField*> noteRefs_[2];
+    // Inside the "_PictureBullets" bookmark (the end entry it waits for,
+    // -1 outside): its pictures are the list levels' picture bullets, in
+    // order, and stay out of the text.
+    Integer pictureBulletsEnd_ = -1;
+    std::vector<TShape*> pictureBullets_;
+    void BindPictureBullets();
+    // A note reference spans one character: its end tag follows it.
+    TField* referenceToClose_ = nullptr;
 };
 
 // The compound-file probe of format detection: a file is a Word document

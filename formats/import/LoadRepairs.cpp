@@ -208,6 +208,63 @@ void MergeOldStyleLists(TLoadContext& context) {
 // A bookmark whose name the target document already uses gets the base of
 // its name, "_zqv" and the next free number (40 characters at most), and
 // page and note references and links inside the document follow it.
+// The program's own bookmarks in Word documents: the caret position
+// ("_CursorPos_" paragraph "_" offset), the writing target
+// ("_WritingTarget_", which the document does not keep yet) and headings
+// shown collapsed ("_collapsedh_" number). Each is taken out after use.
+void ReadOwnBookmarks(TLoadContext& context) {
+    if (context.Options.Format != fiDoc) return;
+    TDoc& doc = context.Doc;
+    const auto startsWith = [](const WideString& name, const char16_t* prefix) {
+        return name.rfind(prefix, 0) == 0;
+    };
+    std::vector<TField*> own;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        TField* field = doc.Fields[i];
+        if (field->Kind != fkBookmark) continue;
+        const WideString& name = field->Instruction;
+        if (startsWith(name, u"_CursorPos_") || startsWith(name, u"_WritingTarget_") || startsWith(name, u"_collapsedh_"))
+            own.push_back(field);
+    }
+    if (own.empty()) return;
+    doc.UpdateFieldIndex();
+    const auto parts = [](const WideString& name) {
+        std::vector<WideString> split(1);
+        for (const WideChar c : name) {
+            if (c == u'_') split.emplace_back();
+            else split.back() += c;
+        }
+        return split;
+    };
+    const auto number = [](const WideString& text) {
+        Integer value = 0;
+        for (const WideChar c : text) {
+            if (c < u'0' || c > u'9') return 0;
+            value = std::min<Integer>(value * 10 + (c - u'0'), 0x3FFFFFFF);
+        }
+        return value;
+    };
+    bool caretTaken = false;
+    std::vector<TDocRange> ranges;
+    for (TField* field : own) ranges.push_back(field->Range);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const WideString& name = own[i]->Instruction;
+        if (startsWith(name, u"_CursorPos_") && !caretTaken) {
+            const std::vector<WideString> split = parts(name);
+            if (split.size() == 4) {
+                context.CaretPar = number(split[2]);
+                context.CaretOffset = number(split[3]);
+            }
+            caretTaken = true;
+        } else if (startsWith(name, u"_collapsedh_") && context.Options.ReservedBookmarkNames == nullptr) {
+            // Not for a document read to be inserted into another.
+            const Integer par = ranges[i].Start.Par;
+            if (par >= 0 && par < doc.ParCount()) doc.Par(par)->Format[psCollapsed] = 1;
+        }
+    }
+    for (std::size_t i = own.size(); i-- > 0;) doc.RemoveField(own[i], ranges[i]);
+}
+
 void MakeBookmarkNamesUnique(TLoadContext& context) {
     const TWideStringList* reserved = context.Options.ReservedBookmarkNames;
     if (reserved == nullptr || reserved->Count() == 0) return;
@@ -335,6 +392,7 @@ void EndTextWithParagraphMark(TLoadContext& context) {
 }
 
 void RunRepairPasses(TLoadContext& context) {
+    ReadOwnBookmarks(context);
     MakeBookmarkNamesUnique(context);
     RemoveListedFields(context);
     RepairStyles(context);

@@ -26,7 +26,8 @@ void RemoveTrailingEmptyPar(TLoadContext& context);
 // end when the document has a window; a headless document (paste,
 // previews) keeps it open and counts one paragraph less.
 void EndTextWithParagraphMark(TLoadContext& context);
-// The passes after reading, in order: unique bookmark names, the removal
+// The passes after reading, in order: the program's own bookmarks of Word
+// documents, unique bookmark names, the removal
 // list, the style pass, the old-style lists pass, the list-level pass,
 // linked pictures, the shapes pass and the tables pass.
 void RunRepairPasses(TLoadContext& context);

@@ -29,24 +29,16 @@
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 namespace {
 
 using qrv::test::TRecordedPrompts;
+using qrv::test::ReadBack;
 using qrv::test::TSaveDoc;
-
-std::vector<Byte> WriteDocToMemory(TDoc& doc) {
-    TMemory memory;
-    TDocSavingOptions request;
-    request.Target = svMemory;
-    request.Memory = &memory;
-    request.Format = fiDoc;
-    doc.GetMainTextRange(request.Range);
-    if (doc.WriteDocument(request) != 0) return {};
-    return std::vector<Byte>(memory.Data(), memory.Data() + memory.Size());
-}
+using qrv::test::WriteDocToMemory;
 
 Integer Get16(const std::vector<Byte>& b, std::size_t at) { return Integer(b[at] | (b[at + 1] << 8)); }
 LongWord Get32(const std::vector<Byte>& b, std::size_t at) {
@@ -73,16 +65,6 @@ struct TWrittenDoc {
     }
     LongWord PieceFc() const { return Get32(Block(418), 15); }
 };
-
-// Reads the bytes as a DOC file (the reader reads files only).
-bool ReadBack(const std::vector<Byte>& bytes, TDoc& into) {
-    const std::string path = qrv::test::SandboxFile("written.doc");
-    TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
-    TRecordedPrompts prompts;
-    const bool ok = qrv::test::LoadFile(into, path, prompts, fiDoc);
-    EXPECT_TRUE(prompts.Shown.empty()) << prompts.Shown.front();
-    return ok;
-}
 
 // Per character of a paragraph: the code and the character format in
 // effect (the stream's tags over the default format).
@@ -136,16 +118,16 @@ void ExpectSameMainText(const TDoc& written, const TDoc& read) {
         SCOPED_TRACE("paragraph " + std::to_string(p));
         const TPar* a = written.Par(p);
         const TPar* b = read.Par(p);
-        // The reader leaves note marks and pictures out.
-        std::vector<TCharOf> ca = CharsOf(a);
+        const std::vector<TCharOf> ca = CharsOf(a);
         const std::vector<TCharOf> cb = CharsOf(b);
-        ca.erase(std::remove_if(ca.begin(), ca.end(), [](const TCharOf& c) { return c.Code == ccAutoNoteMark || c.Code == ccShape; }), ca.end());
         ASSERT_EQ(ca.size(), cb.size());
         for (std::size_t i = 0; i < ca.size(); ++i) {
             SCOPED_TRACE("character " + std::to_string(i));
             EXPECT_EQ(ca[i].Code, cb[i].Code);
             EXPECT_EQ(ca[i].Wide, cb[i].Wide);
             if (ca[i].Code == ccParEnd || ca[i].Code == ccCellEnd || ca[i].Code == ccRowEnd || ca[i].Code == ccSectionBreak) continue;
+            // A note mark comes back in the note reference style (raised).
+            if (ca[i].Code == ccAutoNoteMark) continue;
             for (const int slot : kReadCharSlots) EXPECT_EQ(ca[i].Format[slot], cb[i].Format[slot]) << "slot " << slot;
             EXPECT_EQ(FontName(ca[i].Format[csFont]), FontName(cb[i].Format[csFont]));
         }
@@ -371,7 +353,7 @@ TEST_F(DocWriter, NotesHeadersAndBookmarksHaveTheirTables) {
     EXPECT_EQ(Get32(written.Word, 28), 1536 + ccpText + ccpFtn + ccpHdd + 1);
     TDoc read{true};
     ASSERT_TRUE(ReadBack(written.Bytes, read));
-    EXPECT_EQ(qrv::test::MainText(read).substr(0, 16), "textmarked more\n");
+    EXPECT_EQ(qrv::test::MainText(read).substr(0, 19), "textmarked^16 more\n");
 }
 
 TEST_F(DocWriter, StyleSheetNumbersTheStylesAndReadsBackTheirFormats) {
@@ -812,7 +794,8 @@ TEST_F(DocWriter, InlinePicturesGoToTheDataStreamWithTheirSizes) {
         EXPECT_NE(word.find(std::string("\x03\x6A\x00\x00\x00\x00\x55\x08\x01", 9)), std::string::npos);
         TDoc read{true};
         ASSERT_TRUE(ReadBack(bytes, read));
-        EXPECT_EQ(qrv::test::MainText(read).substr(0, 10), "see  here\n");
+        // The picture comes back where it stood.
+        EXPECT_EQ(qrv::test::MainText(read).substr(0, 13), "see ^10 here\n");
     }
 }
 

@@ -1,12 +1,18 @@
 // The Word DOC reader: every corpus document opens or is refused with a
-// message, DOC files read as the DOCX files saved from the same source,
-// Word 6 and Word 95 files, formats and tables of a Word 97 file, the
-// encrypted refusal, and damaged compound files.
+// message, main texts equal what antiword or catdoc extract, DOC files read
+// as the DOCX files saved from the same source, Word 6 and Word 95 files,
+// formats, list labels, tables, notes, headers and pictures of corpus
+// files, the encrypted refusal, and damaged files.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
 
+#include "document/model/DocGraphic.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/CompoundFile.h"
 #include "foundation/fonts/FontManager.h"
@@ -55,6 +61,64 @@ TEST_F(DocReader, CorpusDocumentsOpenOrAreRefused) {
         TRecordedPrompts prompts;
         if (LoadFile(doc, entry.path().string(), prompts)) EXPECT_GT(doc.ParCount(), 0);
         else EXPECT_FALSE(prompts.Shown.empty());
+    }
+}
+
+namespace {
+
+// The standard output of a command ("" when it cannot run).
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool Installed(const char* program) { return !CommandOutput(std::string("command -v ") + program + " 2>/dev/null").empty(); }
+
+// Files whose main text differs from both other readers', and why.
+const std::map<std::string, const char*> DocKnownDifferences = {
+    {"tika__testWORD_various.doc", "both print list and note numbers, and note, header and text-box texts after the main text"},
+    {"poi__Fuzzed.doc", "antiword prints list numbers and a word per picture; catdoc prints field instructions"},
+    {"poi__Bug33519.doc", "fast-saved eight times: catdoc prints text no piece uses, antiword leaves table rows out"},
+    {"node-word-extractor__test01.doc", "both print deleted revision text"},
+    {"node-word-extractor__test07.doc", "antiword prints list numbers; catdoc prints form-field instructions"},
+    {"node-word-extractor__bigfile-01.doc", "antiword prints note numbers; catdoc prints hyperlink instructions"},
+    {"poi__Bug60942.doc", "antiword orders table words by its column layout; catdoc prints field instructions"},
+    {"poi__MarkAuthorsTable.doc", "both print deleted revision text"},
+    {"poi__test-fields.doc", "both print field instructions or note texts inside the main text"},
+};
+
+}  // namespace
+
+// The words of each corpus document's main text equal those that antiword
+// or catdoc extract (where installed; either one agreeing is enough).
+TEST_F(DocReader, MainTextsEqualWhatOtherProgramsExtract) {
+    if (!Installed("antiword") || !Installed("catdoc")) GTEST_SKIP() << "antiword or catdoc is not installed";
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc"))) {
+        const std::string name = entry.path().filename().string();
+        if (DocKnownDifferences.count(name) > 0 || name.find('\'') != std::string::npos) continue;
+        SCOPED_TRACE(name);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        if (!LoadFile(doc, entry.path().string(), prompts)) continue;
+        const std::string path = "'" + entry.path().string() + "'";
+        const std::vector<std::u16string> ours = MainWords(doc);
+        const std::vector<std::u16string> anti = Words(CommandOutput("antiword -w 0 -m UTF-8.txt " + path + " 2>/dev/null"));
+        const std::vector<std::u16string> cat = Words(CommandOutput("catdoc -w -d utf-8 " + path + " 2>/dev/null"));
+        if (ours == anti || ours == cat) continue;
+        std::size_t at = 0;
+        while (at < ours.size() && at < anti.size() && ours[at] == anti[at]) ++at;
+        const auto show = [](const std::vector<std::u16string>& w, std::size_t i) {
+            std::string text;
+            for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) text += qrv::FromWide(w[k], CP_UTF8) + " ";
+            return i < w.size() ? text : std::string("(end)");
+        };
+        ADD_FAILURE() << "differs from antiword at word " << at << ": ours \"" << show(ours, at) << "\", antiword's \""
+                      << show(anti, at) << "\" (" << ours.size() << ", " << anti.size() << " and " << cat.size() << " words)";
     }
 }
 
@@ -116,6 +180,91 @@ TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
     EXPECT_EQ(table.Par(0)->Codes.Data()[table.Par(0)->Codes.Size() - 1], ccCellEnd);
 }
 
+// Formats, list numbers, table cells and the texts of the other stories of
+// a few corpus files, each where it belongs.
+TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
+    const char* const various = "doc/tika__testWORD_various.doc";
+    const struct {
+        const char* File;
+        const char* Par;     // the start of the paragraph's text
+        Integer Offset;      // the character looked at
+        int Slot;            // a character slot, or -1
+        Integer Value;
+        Integer Story;       // the story that holds the paragraph
+        const char* Label;   // the list label, or nullptr
+    } cases[] = {
+        {various, "Bold italic", 0, csBold, 1, stMain, nullptr},
+        {various, "Bold italic", 5, csItalic, 1, stMain, nullptr},
+        {various, "Bold italic", 12, csUnderline, 1, stMain, nullptr},
+        // The heading's size, as the DOCX saved from the same source has it.
+        {"doc/node-word-extractor__test04.doc", "\tMoli", 2, csSize, 48, stMain, nullptr},
+        // Word 95: colours and bold.
+        {"doc/poi__Word95.doc", "Paragraph 3.", 22, csColor, 0x0000FF, stMain, nullptr},
+        {"doc/poi__Word95.doc", "Paragraph 3.", 41, csColor, 0xFF0000, stMain, nullptr},
+        {"doc/poi__Word95.doc", "Paragraph 3.", 46, csBold, 1, stMain, nullptr},
+        {"doc/poi__Word95.doc", "Paragraph 3.", 17, csBold, 0, stMain, nullptr},
+        {various, "Number bullet 1", 0, -1, 0, stMain, "1) "},
+        {various, "Number bullet 3", 0, -1, 0, stMain, "3) "},
+        {various, "Row 2 Col 3", 0, -1, 0, stMain, nullptr},
+        {various, " \t This is a footnote.", 0, -1, 0, stFootnotes, nullptr},
+        {various, "This is the header text", 0, -1, 0, stHeadersFooters, nullptr},
+        {various, "This is the footer text", 0, -1, 0, stHeadersFooters, nullptr},
+    };
+    std::map<std::string, std::unique_ptr<TDoc>> docs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + ": " + c.Par);
+        std::unique_ptr<TDoc>& doc = docs[c.File];
+        if (!doc) {
+            doc = std::make_unique<TDoc>(true);
+            TRecordedPrompts prompts;
+            ASSERT_TRUE(LoadFile(*doc, CorpusPath(c.File), prompts));
+        }
+        const Integer par = FindPar(*doc, c.Par);
+        ASSERT_GE(par, 0);
+        EXPECT_EQ(doc->GetStoryOfPar(par), c.Story);
+        if (c.Slot >= 0) {
+            TCharFormat f{};
+            doc->GetCharFormatAtPos(par, c.Offset, f);
+            EXPECT_EQ(f[c.Slot], c.Value);
+        }
+        if (c.Label != nullptr) {
+            EXPECT_EQ(qrv::FromWide(doc->Par(par)->GetListLabelText(), CP_UTF8), c.Label);
+        }
+    }
+    // The table's cells: a paragraph each, in reading order, ending in cell marks.
+    TDoc& doc = *docs[various];
+    const Integer first = FindPar(doc, "Row 1 Col 1");
+    ASSERT_GE(first, 0);
+    const std::vector<std::string> pars = ParTexts(doc, false);
+    const std::vector<std::string> cells(pars.begin() + first, pars.begin() + first + 3);
+    EXPECT_EQ(cells, (std::vector<std::string>{"Row 1 Col 1", "Row 1 Col 2", "Row 1 Col 3"}));
+    for (Integer p = first; p < first + 3; ++p) {
+        EXPECT_EQ(doc.Par(p)->Format[psTableLevel], 1);
+        EXPECT_EQ(doc.Par(p)->Codes.Data()[doc.Par(p)->Codes.Size() - 1], ccCellEnd);
+    }
+}
+
+// The pictures of corpus files become shapes with an image the program
+// shows (JPEG, PNG, a metafile).
+TEST_F(DocReader, PicturesOfCorpusFilesBecomeShapes) {
+    const struct {
+        const char* File;
+        Integer Shapes;
+    } cases[] = {{"doc/poi__two_images.doc", 2}, {"doc/poi__vector_image.doc", 1}, {"doc/poi__Fuzzed.doc", 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, CorpusPath(c.File), prompts));
+        EXPECT_EQ(doc.Shapes.Count(), c.Shapes);
+        for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+            ASSERT_NE(doc.Shapes[i]->Graphic, nullptr);
+            EXPECT_NE(doc.Shapes[i]->Graphic->Kind, dgNone);
+            EXPECT_GT(doc.Shapes[i]->Props->Width, 0);
+        }
+    }
+}
+
 TEST_F(DocReader, EncryptedDocumentsAreRefusedWithTheirOwnMessage) {
     TDoc doc{true};
     TRecordedPrompts prompts;
@@ -127,20 +276,27 @@ TEST_F(DocReader, EncryptedDocumentsAreRefusedWithTheirOwnMessage) {
 // Seeded damage (bytes overwritten, the file cut short) never crashes the
 // compound file or the reader: each damaged file opens or is refused.
 TEST_F(DocReader, DamagedFilesOpenOrAreRefused) {
-    const std::vector<Byte> original = ReadWholeFile(CorpusPath("doc/node-word-extractor__test04.doc"));
-    std::mt19937 random(20261217);
-    for (int round = 0; round < 60; ++round) {
-        std::vector<Byte> bytes = original;
-        if (round % 3 == 0) bytes.resize(random() % bytes.size());
-        for (int k = 0; k < 1 + round % 8; ++k)
-            if (!bytes.empty()) bytes[random() % bytes.size()] = Byte(random());
-        const std::string path = WriteSandboxFile("damaged.doc", bytes);
-        TDoc doc{true};
-        TRecordedPrompts prompts;
-        if (LoadFile(doc, path, prompts)) {
-            EXPECT_GT(doc.ParCount(), 0);
+    // Files with tables, notes, headers, lists, pictures, and a Word 95 one.
+    for (const char* name : {"node-word-extractor__test04", "tika__testWORD_various", "poi__Fuzzed", "poi__two_images",
+                             "poi__Word95"}) {
+        SCOPED_TRACE(name);
+        const std::vector<Byte> original = ReadWholeFile(CorpusPath(std::string("doc/") + name + ".doc"));
+        ASSERT_FALSE(original.empty());
+        std::mt19937 random(20261217);
+        for (int round = 0; round < 60; ++round) {
+            std::vector<Byte> bytes = original;
+            if (round % 3 == 0) bytes.resize(random() % bytes.size());
+            for (int k = 0; k < 1 + round % 8; ++k)
+                if (!bytes.empty()) bytes[random() % bytes.size()] = Byte(random());
+            const std::string path = WriteSandboxFile("damaged.doc", bytes);
+            TDoc doc{true};
+            TRecordedPrompts prompts;
+            if (LoadFile(doc, path, prompts)) {
+                EXPECT_GT(doc.ParCount(), 0);
+            }
         }
     }
+    const std::vector<Byte> original = ReadWholeFile(CorpusPath("doc/node-word-extractor__test04.doc"));
     TCompoundFile loop;
     std::vector<Byte> looped = original;
     // Every FAT entry points at itself: every chain loops at once.

@@ -1,0 +1,41 @@
+#pragma once
+// Test support for the Word DOC writer and reader: a document written as
+// DOC into memory, and DOC bytes read back into a document.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "formats/export/DocSavingOptions.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace qrv::test {
+
+// The main text as a DOC file in memory; empty when the writer failed.
+inline std::vector<Byte> WriteDocToMemory(TDoc& doc) {
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    request.Format = fiDoc;
+    doc.GetMainTextRange(request.Range);
+    if (doc.WriteDocument(request) != 0) return {};
+    return std::vector<Byte>(memory.Data(), memory.Data() + memory.Size());
+}
+
+// Reads the bytes as a DOC file (the reader reads files only); no message
+// may be shown.
+inline bool ReadBack(const std::vector<Byte>& bytes, TDoc& into) {
+    const std::string path = SandboxFile("written.doc");
+    TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+    TRecordedPrompts prompts;
+    const bool ok = LoadFile(into, path, prompts, fiDoc);
+    EXPECT_TRUE(prompts.Shown.empty()) << prompts.Shown.front();
+    return ok;
+}
+
+}  // namespace qrv::test

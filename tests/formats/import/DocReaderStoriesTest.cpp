@@ -1,0 +1,482 @@
+// The Word DOC reader on documents built here and written by the DOC
+// writer: notes, headers and footers, bookmarks, lists, the style sheet,
+// the document's strings and the program's own bookmarks read back as
+// they were written; damaged copies of such a file open or are refused.
+
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <functional>
+#include <random>
+
+#include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/DocTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+class DocReaderRoundTrip : public testing::Test {
+protected:
+    void SetUp() override { TabManager = &tabs_; }
+    void TearDown() override { TabManager = nullptr; }
+
+    // The texts of the paragraphs of a story.
+    static std::vector<std::string> StoryTexts(const TDoc& doc, Integer story) {
+        const std::vector<std::string> all = ParTexts(doc, false);
+        const Integer first = doc.GetStoryFirstPar(story);
+        std::vector<std::string> texts;
+        for (Integer i = first; i < first + doc.StoryCounts[story] && i < Integer(all.size()); ++i) texts.push_back(all[std::size_t(i)]);
+        return texts;
+    }
+    static std::vector<TField*> FieldsOfKind(TDoc& doc, Byte kind) {
+        std::vector<TField*> found;
+        for (Integer i = 0; i < doc.Fields.Count(); ++i)
+            if (doc.Fields[i] != nullptr && doc.Fields[i]->Kind == kind) found.push_back(doc.Fields[i]);
+        return found;
+    }
+    // The text between an object's tags (its paragraphs joined by "\n").
+    static std::string TextOf(TDoc& doc, const TField* field) {
+        doc.UpdateFieldIndex();
+        const std::vector<std::string> all = ParTexts(doc, false);
+        const TDocRange& r = field->Range;
+        std::string text;
+        for (Integer p = r.Start.Par; p <= r.End.Par && p < Integer(all.size()); ++p) {
+            WideString wide = qrv::ToWide(all[std::size_t(p)], CP_UTF8);
+            const Integer from = p == r.Start.Par ? r.Start.Offset : 0;
+            const Integer to = p == r.End.Par ? r.End.Offset : Integer(wide.size());
+            if (p > r.Start.Par) text += "\n";
+            if (to > from) text += qrv::FromWide(wide.substr(std::size_t(from), std::size_t(to - from)), CP_UTF8);
+        }
+        return text;
+    }
+    TAutoList* AddList(Integer format, const WideString& text, Integer start) {
+        auto owned = std::make_unique<TAutoList>();
+        TAutoList* list = owned.get();
+        d.doc->Objects.Add(list);
+        d.doc->Lists.Add(std::move(owned));
+        for (int level = 0; level < ListLevelCount; ++level) {
+            list->Levels[level].NumberFormat = format;
+            list->Levels[level].Start = start;
+            list->Levels[level].LevelText = level == 0 ? text : WideString(1, WideChar(level)) + u")";
+        }
+        return list;
+    }
+
+    TTabManager tabs_;
+    TSaveDoc d;
+};
+
+}  // namespace
+
+// Every story kind the writer keeps aside comes back in its story, with its
+// text, and linked as it was: notes with their references, headers and
+// footers in their section's slot.
+TEST_F(DocReaderRoundTrip, NotesHeadersAndFootersReadBackInTheirStories) {
+    d.NewPar();
+    d.Text("Body with a note");
+    d.Note(nkFootnote, "the footnote");
+    d.Text(" and an endnote");
+    d.Note(nkEndnote, "the endnote");
+    d.Text(" and another");
+    d.Note(nkFootnote, "second footnote");
+    d.End();
+    d.NewPar();
+    d.Text("Last paragraph").End();
+    d.HeaderFooter(hfOddHeader, "the header");
+    d.HeaderFooter(hfOddFooter, "the footer");
+    d.HeaderFooter(hfFirstHeader, "first page header");
+    d.doc->SetFlag(sfSectionRangesStale, true);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+
+    EXPECT_EQ(StoryTexts(read, stMain), (std::vector<std::string>{"Body with a note  and an endnote  and another ", "Last paragraph"}));
+    EXPECT_EQ(StoryTexts(read, stFootnotes), (std::vector<std::string>{"the footnote", "second footnote"}));
+    EXPECT_EQ(StoryTexts(read, stEndnotes), (std::vector<std::string>{"the endnote"}));
+    const std::vector<TField*> notes = FieldsOfKind(read, fkNoteText);
+    ASSERT_EQ(notes.size(), 3u);
+    const struct {
+        std::string Text;
+        Byte Kind;
+    } expected[] = {{"the footnote", nkFootnote}, {"second footnote", nkFootnote}, {"the endnote", nkEndnote}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.Text);
+        const auto note = std::find_if(notes.begin(), notes.end(), [&](TField* n) { return TextOf(read, n) == e.Text; });
+        ASSERT_NE(note, notes.end());
+        EXPECT_EQ((*note)->NoteKind, e.Kind);
+        ASSERT_NE((*note)->Reference, nullptr);
+        EXPECT_EQ((*note)->Reference->Note, *note);
+        EXPECT_NE((*note)->Reference->Flags & ffAutoNumbered, 0);
+        // The reference stands in the main text around its mark.
+        EXPECT_LT((*note)->Reference->Range.Start.Par, read.StoryCounts[stMain]);
+    }
+
+    const TSection* section = read.Sections.Get(0);
+    const struct {
+        int Slot;
+        const char* Text;
+    } stories[] = {{hfOddHeader, "the header"}, {hfOddFooter, "the footer"}, {hfFirstHeader, "first page header"},
+                   {hfEvenHeader, nullptr}, {hfEvenFooter, nullptr}, {hfFirstFooter, nullptr}};
+    for (const auto& s : stories) {
+        SCOPED_TRACE(s.Slot);
+        const TField* story = section->HeaderFooters[s.Slot];
+        if (s.Text == nullptr) {
+            EXPECT_EQ(story, nullptr);
+            continue;
+        }
+        ASSERT_NE(story, nullptr);
+        Integer first = 0, last = 0;
+        ASSERT_TRUE(read.GetHeaderFooterSpan(story, first, last));
+        EXPECT_EQ(first, last);
+        EXPECT_EQ(ParTexts(read, false)[std::size_t(first)], s.Text);
+    }
+    EXPECT_EQ(read.StoryCounts[stHeadersFooters], 3);
+}
+
+// Bookmarks keep their names and their spans, one inside a paragraph, one
+// over a paragraph end, one empty.
+TEST_F(DocReaderRoundTrip, BookmarksReadBackWithTheirSpans) {
+    TField* inner = d.Field(fkBookmark);
+    inner->Instruction = u"inner";
+    TField* across = d.Field(fkBookmark);
+    across->Instruction = u"across";
+    TField* empty = d.Field(fkBookmark);
+    empty->Instruction = u"empty";
+    d.NewPar();
+    d.Text("one ").Open(inner).Text("two").Close(inner).Text(" ").Open(across).Text("three").End();
+    d.NewPar();
+    d.Text("four").Close(across).Text(" ").Open(empty).Close(empty).Text("five").End();
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    const std::vector<TField*> marks = FieldsOfKind(read, fkBookmark);
+    const struct {
+        const char16_t* Name;
+        const char* Text;
+    } cases[] = {{u"inner", "two"}, {u"across", "three\nfour"}, {u"empty", ""}};
+    ASSERT_EQ(marks.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qrv::FromWide(c.Name, CP_UTF8));
+        const auto mark = std::find_if(marks.begin(), marks.end(), [&](TField* m) { return m->Instruction == c.Name; });
+        ASSERT_NE(mark, marks.end());
+        EXPECT_EQ(TextOf(read, *mark), c.Text);
+    }
+}
+
+// List paragraphs refer to lists with the levels they were written with;
+// two paragraphs of one list share it.
+TEST_F(DocReaderRoundTrip, ListsReadBackWithTheirLevels) {
+    TAutoList* roman = AddList(lnfUpperRoman, WideString(1, WideChar(0)) + u".", 3);
+    TAutoList* bullets = AddList(lnfFirstBullet, u"\u2022", 1);
+    bullets->SingleLevel = 1;
+    const struct {
+        TAutoList* List;
+        Integer Level;
+        const char* Text;
+    } pars[] = {{roman, 0, "first"}, {roman, 1, "nested"}, {roman, 0, "second"}, {nullptr, 0, "plain"}, {bullets, 0, "dot"}};
+    for (const auto& p : pars) {
+        TPar* par = d.NewPar();
+        if (p.List != nullptr) {
+            par->Format[psList] = Integer(p.List->Handle());
+            par->Format[psListLevel] = p.Level;
+            par->Format[psFirstIndent] = -360;
+            par->Format[psLeftIndent] = 720 * (p.Level + 1);
+        }
+        d.Text(p.Text).End();
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    ASSERT_GE(read.StoryCounts[stMain], Integer(std::size(pars)));
+    const auto listOf = [&](Integer par) -> const TAutoList* {
+        const Integer handle = read.Par(par)->Format[psList];
+        for (Integer i = 0; i < read.Lists.Count(); ++i)
+            if (Integer(read.Lists.Get(i)->Handle()) == handle) return read.Lists.Get(i);
+        return nullptr;
+    };
+    for (Integer i = 0; i < Integer(std::size(pars)); ++i) {
+        SCOPED_TRACE(pars[i].Text);
+        const TAutoList* list = listOf(i);
+        if (pars[i].List == nullptr) {
+            EXPECT_EQ(list, nullptr);
+            continue;
+        }
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(read.Par(i)->Format[psListLevel], pars[i].Level);
+        EXPECT_EQ(list->SingleLevel, pars[i].List->SingleLevel);
+        const TListLevel& level = list->UsedLevel(pars[i].Level);
+        const TListLevel& wrote = pars[i].List->UsedLevel(pars[i].Level);
+        EXPECT_EQ(level.NumberFormat, wrote.NumberFormat);
+        EXPECT_EQ(level.Start, wrote.Start);
+        EXPECT_EQ(level.LevelText, wrote.LevelText);
+        EXPECT_EQ(read.Par(i)->Format[psLeftIndent], 720 * (pars[i].Level + 1));
+    }
+    EXPECT_EQ(listOf(0), listOf(2));
+    EXPECT_NE(listOf(0), listOf(4));
+}
+
+// The paragraph styles fill the document's style sheet with their names,
+// built-in ids, bases and formats, and each paragraph names its style.
+TEST_F(DocReaderRoundTrip, StylesFillTheStyleSheet) {
+    TStyle* heading = d.AddStyle("heading 1");
+    heading->BuiltInId = 1;
+    heading->BaseStyle = 0;
+    heading->CharFormat[csBold] = 1;
+    heading->CharFormat[csSize] = 32;
+    heading->ParFormat[psSpaceBefore] = 240;
+    TStyle* quote = d.AddStyle("Quote");
+    quote->BaseStyle = 0;
+    quote->ParFormat[psLeftIndent] = 720;
+    quote->CharFormat[csItalic] = 1;
+    const Integer headingIndex = d.doc->Styles->Count() - 2, quoteIndex = headingIndex + 1;
+    for (const auto& [style, text] : {std::pair{headingIndex, "Title"}, std::pair{quoteIndex, "Said"}, std::pair{0, "Body"}}) {
+        TPar* par = d.NewPar();
+        TCharFormat c{};
+        d.doc->Styles->Get(style)->GetEffectiveFormats(&c, &par->Format, 0);
+        par->Format[psStyle] = style;
+        par->Format[psTableLevel] = 0;
+        for (const int slot : {csBold, csItalic, csSize})
+            if (c[slot] != DefaultCharFormat[slot]) d.Attr(Word(slot), c[slot]);
+        d.Text(text).End();
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    const TStyleList& styles = *read.Styles;
+    const auto find = [&](const char* name) -> Integer {
+        for (Integer i = 0; i < styles.Count(); ++i)
+            if (strcasecmp(styles.Get(i)->StoredName.c_str(), name) == 0) return i;
+        return -1;
+    };
+    const Integer readHeading = find("heading 1"), readQuote = find("Quote"), normal = find("Normal");
+    ASSERT_GE(readHeading, 0);
+    ASSERT_GE(readQuote, 0);
+    ASSERT_GE(normal, 0);
+    EXPECT_EQ(styles.Get(readHeading)->BuiltInId, 1);
+    EXPECT_EQ(styles.Get(readQuote)->BuiltInId, -1);
+    EXPECT_EQ(styles.Get(readQuote)->BaseStyle, normal);
+    const struct {
+        Integer Par, Style;
+    } cases[] = {{0, readHeading}, {1, readQuote}, {2, normal}};
+    for (const auto& c : cases) EXPECT_EQ(read.Par(c.Par)->Format[psStyle], c.Style) << c.Par;
+    TCharFormat c{};
+    TParFormat p{};
+    styles.Get(readHeading)->GetEffectiveFormats(&c, &p, 0);
+    EXPECT_EQ(c[csBold], 1);
+    EXPECT_EQ(c[csSize], 32);
+    EXPECT_EQ(p[psSpaceBefore], 240);
+    styles.Get(readQuote)->GetEffectiveFormats(&c, &p, 0);
+    EXPECT_EQ(c[csItalic], 1);
+    EXPECT_EQ(p[psLeftIndent], 720);
+}
+
+// Tab stops of paragraphs come back with their positions, kinds and
+// leaders; a paragraph without stops has none.
+TEST_F(DocReaderRoundTrip, TabStopsReadBack) {
+    const std::vector<std::vector<Cardinal>> tables = {
+        {MakeTabStop(720, tkLeft, 0), MakeTabStop(2880, tkCentre, 1), MakeTabStop(5040, tkRight, 2)},
+        {MakeTabStop(1440, tkDecimal, 3)},
+        {},
+    };
+    for (const auto& stops : tables) {
+        TPar* par = d.NewPar();
+        TTabTable table;
+        for (const Cardinal stop : stops) table.AddTab(stop);
+        par->Format[psTabTable] = stops.empty() ? -1 : tabs_.GetTableIndex(table);
+        d.Text("a").Special(ccTab).Text("b").End();
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Integer index = read.Par(Integer(i))->Format[psTabTable];
+        std::vector<Cardinal> stops;
+        if (index >= 0 && index != UndefinedAttr) stops = tabs_.Table(index)->Stops();
+        EXPECT_EQ(stops, tables[i]);
+    }
+}
+
+// Title, subject, author, keywords, comments and last author, with
+// characters beyond Latin-1.
+TEST_F(DocReaderRoundTrip, DocumentStringsReadBack) {
+    d.NewPar();
+    d.Text("text").End();
+    TDocProps& props = d.doc->Props;
+    props.Title = u"The title \u0416";
+    props.Subject = u"Subject";
+    props.Author = u"An Author";
+    props.Keywords = u"one, two";
+    props.Comments = u"Said \u201Cthis\u201D";
+    props.LastAuthor = u"Someone Else";
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    EXPECT_EQ(read.Props.Title, props.Title);
+    EXPECT_EQ(read.Props.Subject, props.Subject);
+    EXPECT_EQ(read.Props.Author, props.Author);
+    EXPECT_EQ(read.Props.Keywords, props.Keywords);
+    EXPECT_EQ(read.Props.Comments, props.Comments);
+    EXPECT_EQ(read.Props.LastAuthor, props.LastAuthor);
+}
+
+// The program's own bookmarks do what they stand for and are not left in
+// the document: a collapsed heading stays collapsed.
+TEST_F(DocReaderRoundTrip, CollapsedHeadingsKeepTheirStateAndLeaveNoBookmark) {
+    TPar* heading = d.NewPar();
+    heading->Format[psOutlineLevel] = 0;
+    heading->Format[psCollapsed] = 1;
+    d.Text("Heading").End();
+    d.NewPar();
+    d.Text("Body").End();
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    EXPECT_EQ(read.Par(0)->Format[psCollapsed], 1);
+    EXPECT_NE(read.Par(1)->Format[psCollapsed], 1);
+    EXPECT_TRUE(FieldsOfKind(read, fkBookmark).empty());
+}
+
+// Pictures come back as shapes with their sizes and scales: an inline one
+// in the text, floating ones (main text and header) with their anchors,
+// wrapping and rectangles.
+TEST_F(DocReaderRoundTrip, PicturesReadBackInlineAndFloating) {
+    const std::string file = SandboxFile("picture.png");
+    const std::vector<Byte> png = PngBytes(6, 4, [](int x, int) { return x < 3 ? 0x336699u : 0xCC0000u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* inlined = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    TShape* floating = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    TShape* inHeader = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_TRUE(inlined != nullptr && floating != nullptr && inHeader != nullptr);
+    inlined->Props->ScaleX = 250;
+    inlined->Props->ScaleY = 50;
+    const struct {
+        TShape* Shape;
+        Integer Wrap;
+        RECT Rect;
+    } floats[] = {{floating, wtSquare, RECT{100, 200, 700, 800}}, {inHeader, wtTopBottom, RECT{0, 0, 90, 60}}};
+    std::vector<TField*> anchors;
+    for (const auto& f : floats) {
+        f.Shape->Props->SetFloating(*f.Shape, f.Wrap);
+        f.Shape->Props->WrapType = f.Wrap;
+        f.Shape->Props->PositionRect = f.Rect;
+        anchors.push_back(d.Field(fkShapeAnchor));
+        anchors.back()->AnchoredShape = f.Shape->Handle();
+    }
+    d.NewPar();
+    d.Text("inline ").Char(tcShape, inlined->Handle(), ccShape).Text(" and ").Open(anchors[0]).Close(anchors[0]).Text("floating").End();
+    TField* header = d.Field(fkHeaderFooter);
+    d.doc->Sections.Get(0)->HeaderFooters[hfOddHeader] = header;
+    d.NewPar(stHeadersFooters);
+    d.Open(header).Text("head ").Open(anchors[1]).Close(anchors[1]).Text("er").Close(header).End();
+    d.doc->SetFlag(sfSectionRangesStale, true);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+
+    // The inline picture stands where it stood.
+    EXPECT_EQ(ParTexts(read, false)[0], "inline  and floating");
+    const TPar* par = read.Par(0);
+    const Byte* codes = par->Codes.Data();
+    ASSERT_GT(par->Codes.Size(), 7);
+    EXPECT_EQ(codes[7], ccShape);
+    std::vector<TShape*> shapes;
+    for (Integer i = 0; i < read.Shapes.Count(); ++i) shapes.push_back(read.Shapes[i]);
+    ASSERT_EQ(shapes.size(), 3u);
+    const auto inlineRead = std::find_if(shapes.begin(), shapes.end(), [](TShape* s) { return s->Props->WrapType == wtInline; });
+    ASSERT_NE(inlineRead, shapes.end());
+    EXPECT_EQ((*inlineRead)->Props->ScaleX, 250);
+    EXPECT_EQ((*inlineRead)->Props->ScaleY, 50);
+    EXPECT_EQ((*inlineRead)->Props->Width, inlined->Props->Width);
+    ASSERT_NE((*inlineRead)->Graphic, nullptr);
+    EXPECT_EQ((*inlineRead)->Graphic->Kind, dgPng);
+    for (const auto& f : floats) {
+        SCOPED_TRACE(f.Wrap);
+        const auto found = std::find_if(shapes.begin(), shapes.end(), [&](TShape* s) { return s->Props->WrapType == f.Wrap; });
+        ASSERT_NE(found, shapes.end());
+        const RECT& r = (*found)->Props->PositionRect;
+        EXPECT_EQ(std::vector<Integer>({Integer(r.left), Integer(r.top), Integer(r.right), Integer(r.bottom)}),
+                  std::vector<Integer>({Integer(f.Rect.left), Integer(f.Rect.top), Integer(f.Rect.right), Integer(f.Rect.bottom)}));
+        // Anchored by an object of the text.
+        const std::vector<TField*> holders = FieldsOfKind(read, fkShapeAnchor);
+        EXPECT_TRUE(std::any_of(holders.begin(), holders.end(), [&](TField* h) { return h->AnchoredShape == (*found)->Handle(); }));
+    }
+}
+
+// A picture bullet travels hidden in its own bookmark: it comes back as
+// the level's picture, not as text, and the bookmark is gone.
+TEST_F(DocReaderRoundTrip, PictureBulletsComeBackToTheirLevels) {
+    const std::string file = SandboxFile("bullet.png");
+    const std::vector<Byte> png = PngBytes(4, 4, [](int, int) { return 0xCC0000u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* bullet = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(bullet, nullptr);
+    TAutoList* list = AddList(lnfFirstBullet, u"\u00B7", 1);
+    list->SingleLevel = 1;
+    list->Levels[0].PictureBullet = bullet;
+    for (const char* text : {"item", "next"}) {
+        TPar* par = d.NewPar();
+        par->Format[psList] = Integer(list->Handle());
+        par->Format[psListLevel] = 0;
+        d.Text(text).End();
+    }
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    EXPECT_EQ(StoryTexts(read, stMain), (std::vector<std::string>{"item", "next"}));
+    for (Integer p = 0; p < read.ParCount(); ++p)
+        for (Integer k = 0; k < read.Par(p)->Codes.Size(); ++k) EXPECT_NE(read.Par(p)->Codes.Data()[k], ccShape) << p;
+    const Integer handle = read.Par(0)->Format[psList];
+    const TAutoList* readList = nullptr;
+    for (Integer i = 0; i < read.Lists.Count(); ++i)
+        if (Integer(read.Lists.Get(i)->Handle()) == handle) readList = read.Lists.Get(i);
+    ASSERT_NE(readList, nullptr);
+    const TShape* picture = readList->Levels[0].PictureBullet;
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->Graphic, nullptr);
+    EXPECT_EQ(picture->Graphic->Kind, dgPng);
+    EXPECT_TRUE(FieldsOfKind(read, fkBookmark).empty());
+}
+
+// Seeded damage to a file with notes, headers, bookmarks and lists never
+// crashes the reader: each damaged copy opens or is refused with a
+// message, and an opened one has its main text.
+TEST_F(DocReaderRoundTrip, DamagedFilesOpenOrAreRefused) {
+    TAutoList* list = AddList(lnfDecimal, WideString(1, WideChar(0)) + u".", 1);
+    TField* mark = d.Field(fkBookmark);
+    mark->Instruction = u"mark";
+    for (int i = 0; i < 6; ++i) {
+        TPar* par = d.NewPar();
+        if (i % 2) {
+            par->Format[psList] = Integer(list->Handle());
+            par->Format[psListLevel] = 0;
+        }
+        if (i == 1) d.Open(mark);
+        d.Text("paragraph " + std::to_string(i));
+        if (i == 3) d.Close(mark);
+        d.Note(i % 3 ? nkFootnote : nkEndnote, "note " + std::to_string(i));
+        d.End();
+    }
+    d.HeaderFooter(hfOddHeader, "header");
+    d.doc->SetFlag(sfSectionRangesStale, true);
+    const std::vector<Byte> original = WriteDocToMemory(*d.doc);
+    ASSERT_FALSE(original.empty());
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 80; ++round) {
+        std::vector<Byte> bytes = original;
+        if (round % 4 == 0) bytes.resize(512 + random() % (bytes.size() - 512));
+        for (int k = 0; k < 1 + round % 12; ++k) bytes[512 + random() % (bytes.size() - 512)] = Byte(random());
+        const std::string path = SandboxFile("damaged.doc");
+        TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        if (LoadFile(doc, path, prompts, fiDoc)) EXPECT_GT(doc.ParCount(), 0);
+        else EXPECT_FALSE(prompts.Shown.empty());
+    }
+}
