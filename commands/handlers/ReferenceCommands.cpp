@@ -50,8 +50,6 @@ constexpr Integer cmLockSelection = 5350;
 constexpr Integer cmIncludeInLockedSelection = 5351;
 constexpr Integer cmCopyParagraphFormat = 9020;
 constexpr Integer cmPasteParagraphFormat = 9040;
-constexpr Integer cmCopyFontFormat = 12020;
-constexpr Integer cmPasteFontFormat = 12040;
 
 // The operation sub-kind under which a conversion to text that precedes a
 // deletion is named.
