@@ -134,6 +134,7 @@ void ExecuteEditCommand(TCommandManager&, Integer id) {
         case cmRedo:
             if (doc->CanRedo()) doc->Redo();
             break;
+        case cmSavePictureAs: doc->SavePictures(); break;
         default: ExecuteStructureCommand(*doc, id); break;
     }
 }
