@@ -127,7 +127,7 @@ TEST_F(DocReader, EncryptedDocumentsAreRefusedWithTheirOwnMessage) {
 // Seeded damage (bytes overwritten, the file cut short) never crashes the
 // compound file or the reader: each damaged file opens or is refused.
 TEST_F(DocReader, DamagedFilesOpenOrAreRefused) {
-    const std::vector<Byte> original = ReadWholeFile(CorpusPath("doc/node-word-extractor__test04.doc"));
+    const std::vector<Byte> original = ReadFileBytes(CorpusPath("doc/node-word-extractor__test04.doc"));
     std::mt19937 random(20261217);
     for (int round = 0; round < 60; ++round) {
         std::vector<Byte> bytes = original;
