@@ -25,6 +25,9 @@ constexpr Integer cmSaveProject = 1313;
 constexpr Integer cmCloseProject = 1315;
 constexpr Integer cmCloseProjectKeepDocs = 1316;
 
+// Picture commands.
+constexpr Integer cmSavePictureAs = 3700;
+
 // View commands.
 constexpr Integer cmHeaderFooter = 7200;
 constexpr Integer cmSameAsPrevious = 7340;

@@ -2,6 +2,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -99,4 +102,60 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+}
+
+void WriteJpeg(TBitmap& bitmap, TStream& stream, int quality) {
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    if (width <= 0 || height <= 0) Abort();
+    // The rows as red, green, blue from a 24-bit copy: palette pictures and
+    // 32-bit ones read alike (converting the copy keeps a two-colour
+    // picture's own colours).
+    TBitmap rgb;
+    rgb.SetPixelFormat(bitmap.PixelFormat());
+    rgb.SetSize(width, height);
+    if (bitmap.BitsPerPixel() <= 8) rgb.SetPalette(bitmap.Palette());
+    for (int y = 0; y < height; ++y) std::memcpy(rgb.ScanLine(y), bitmap.ScanLine(y), static_cast<std::size_t>(bitmap.RowBytes()));
+    rgb.SetPixelFormat(TPixelFormat::pf24bit);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+
+    jpeg_compress_struct info{};
+    TJpegError error{};
+    info.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = OnJpegError;
+    error.mgr.output_message = OnJpegMessage;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        Abort();
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality < 0 ? 0 : quality > 100 ? 100 : quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const auto* pixels = static_cast<const Byte*>(rgb.ScanLine(static_cast<int>(info.next_scanline)));
+        for (int x = 0; x < width; ++x) {
+            row[static_cast<std::size_t>(x) * 3] = pixels[x * 3 + 2];
+            row[static_cast<std::size_t>(x) * 3 + 1] = pixels[x * 3 + 1];
+            row[static_cast<std::size_t>(x) * 3 + 2] = pixels[x * 3];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    struct TFree {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    const std::unique_ptr<unsigned char, TFree> owned(buffer);
+    if (size > 0x7FFFFFFF) Abort();
+    stream.WriteBuffer(buffer, static_cast<Integer>(size));
 }

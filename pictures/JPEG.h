@@ -1,5 +1,6 @@
 #pragma once
-// TJPEGImage: a bitmap read from a baseline or progressive JPEG stream.
+// TJPEGImage: a bitmap read from a baseline or progressive JPEG stream;
+// WriteJpeg encodes any bitmap as a baseline JPEG.
 // Grey pictures and colour pictures both come out as 24-bit bitmaps; CMYK
 // and other colour spaces are converted to RGB by the decoder.
 
@@ -14,3 +15,11 @@ public:
     // could describe; the picture is then left empty.
     void LoadFromStream(TStream& stream);
 };
+
+// The quality WriteJpeg uses unless told otherwise (0 to 100).
+constexpr int DefaultJpegQuality = 90;
+
+// Writes the bitmap (any pixel format; the bitmap is not changed) as a
+// baseline colour JPEG at the stream's position. Raises EAbort when the
+// encoder fails and EWriteError when the stream takes less.
+void WriteJpeg(TBitmap& bitmap, TStream& stream, int quality = DefaultJpegQuality);

@@ -671,3 +671,13 @@ void TPNGImage::SaveToStream(TStream& stream) {
     list.Create<TChunkIEND>();
     for (const auto& chunk : list.Chunks()) chunk->WriteChunk(stream);
 }
+
+void WritePng(TBitmap& bitmap, TStream& stream) {
+    TPNGImage png;
+    png.SetPixelFormat(bitmap.PixelFormat());
+    png.SetSize(bitmap.Width(), bitmap.Height());
+    if (bitmap.BitsPerPixel() <= 8) png.SetPalette(bitmap.Palette());
+    const std::size_t bytes = static_cast<std::size_t>(std::min(png.RowBytes(), bitmap.RowBytes()));
+    for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(png.ScanLine(y), bitmap.ScanLine(y), bytes);
+    png.SaveToStream(stream);
+}

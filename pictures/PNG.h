@@ -19,3 +19,8 @@ public:
     // converts the picture itself to 24 bits.
     void SaveToStream(TStream& stream);
 };
+
+// Writes any bitmap as PNG at the stream's position, in its own pixel
+// format (1-, 4- and 8-bit pictures with their palette); the bitmap is not
+// changed.
+void WritePng(TBitmap& bitmap, TStream& stream);

@@ -60,7 +60,7 @@ TMainDialogs::TMainDialogs() {
     SetUp(SaveAsDlg, "Save Document As", SaveAsFilter(), "rtf", SaveDialogOptions, &d.SaveFolders());
     SetUp(SaveAsZipDlg, "Save Document(s) As Zip...", "Zip Files (*.zip)|*.zip|", "zip", SaveDialogOptions,
           &d.SaveFolders());
-    SetUp(SaveAsWebDlg, "Save Document As Web Page...", "Web Page (*.htm; *.html)|*.htm;*.html", "htm",
+    SetUp(SaveAsWebDlg, "Save Document As Web Page...", "Web Page (*.htm; *.html)|*.htm;*.html|XHTML Page (*.xhtml)|*.xhtml", "htm",
           SaveDialogOptions, &d.SaveFolders());
     SetUp(SaveAsEbookDlg, "Save Document As eBook...", "eBook (*.epub)|*.epub", "epub", SaveDialogOptions,
           &d.SaveFolders());
@@ -69,8 +69,11 @@ TMainDialogs::TMainDialogs() {
     SetUp(SaveDocProjectDlg, "Save Document Project As...", ProjectFilter, "qdpr", SaveDialogOptions,
           &d.SaveFolders());
     SetUp(OpenPicDlg, "Open Picture", PictureFilter, "", OpenDialogOptions, &d.PictureFolders());
-    SetUp(SavePictDlg, "Save Picture As", "Bitmaps (*.bmp)|*.bmp|PNG Images (*.png)|*.png|JPEG Images (*.jpg)|*.jpg",
-          "bmp", SaveDialogOptions, &d.PictureFolders());
+    // Entry n writes export kind n - 1 (TIFF, the seventh, has no encoder).
+    SetUp(SavePictDlg, "Save Picture As",
+          "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Windows Metafiles (*.wmf)|*.wmf|"
+          "JPEG Images (*.jpg)|*.jpg|GIF Images (*.gif)|*.gif|PNG Images (*.png)|*.png",
+          "", SaveDialogOptions, &d.PictureFolders());
     // The zip, web-page, eBook and project dialogs have nothing to preview.
     for (TExOpenDialog* dialog : {&SaveAsZipDlg, &SaveAsWebDlg, &SaveAsEbookDlg, &OpenDocProjectDlg, &SaveDocProjectDlg})
         dialog->HasPreview = false;

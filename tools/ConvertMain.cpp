@@ -1,7 +1,8 @@
 // convert IN OUT [--times]: opens IN through the opening driver in the
 // format it detects and saves OUT through the save driver in the format of
-// OUT's extension (.rtf, .doc, .docx, .txt, or .htm and .html for a web
-// page with its pictures in a folder beside it), with no display and no
+// OUT's extension (.rtf, .doc, .docx, .txt, .htm and .html for a web
+// page with its pictures in a folder beside it, .xhtml and .xht for the
+// same page as XHTML), with no display and no
 // user settings. OUT may be a .pdf: the document is printed to that file
 // through the print job. Exit status 0 on success; otherwise one line
 // naming the file and the reason, and OUT is not written. --times reports
@@ -49,7 +50,7 @@ Integer FormatOfExtension(const std::string& path) {
     if (ext == "doc") return fiDoc;
     if (ext == "docx") return fiDocx;
     if (ext == "txt") return fiText;
-    if (ext == "htm" || ext == "html") return WebPageFormat;
+    if (ext == "htm" || ext == "html" || ext == "xhtml" || ext == "xht") return WebPageFormat;
     return -1;
 }
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     }
     const bool pdf = IsPdfName(out);
     const Integer format = pdf ? fiRtf : FormatOfExtension(out);
-    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm, .html or .pdf)");
+    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm, .html, .xhtml, .xht or .pdf)");
     if (!FileExists(in)) return Fail(in, "no such file");
 
     // Nothing may ask: messages the drivers show directly are dropped, the

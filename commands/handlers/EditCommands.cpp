@@ -337,6 +337,7 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
         case cmRedoAll:
             if (doc->CanRedo()) doc->RedoAll();
             break;
+        case cmSavePictureAs: doc->SavePictures(); break;
         default:
             if (!ExecuteSelectionCommand(manager, *doc, id) && !ExecuteInsertCommand(manager, *doc, id) &&
                 !ExecuteReferenceCommand(manager, *doc, id))

@@ -14,6 +14,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/app/PathMacros.h"
+#include "pictures/BMP.h"
 #include "pictures/ColorReduction.h"
 #include "pictures/GIF.h"
 #include "pictures/JPEG.h"
@@ -44,61 +45,6 @@ LongWord ReadBE32(const Byte* p) {
     return (LongWord(p[0]) << 24) | (LongWord(p[1]) << 16) | (LongWord(p[2]) << 8) | LongWord(p[3]);
 }
 
-LongWord ReadLE32(const std::vector<Byte>& b, std::size_t at) {
-    return LongWord(b[at]) | (LongWord(b[at + 1]) << 8) | (LongWord(b[at + 2]) << 16) | (LongWord(b[at + 3]) << 24);
-}
-
-// An uncompressed Windows bitmap file (1, 4, 8, 24 or 32 bits, rows
-// bottom-up or top-down); EAbort for anything else or damaged headers.
-std::unique_ptr<TBitmap> ReadBmp(const std::vector<Byte>& b) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') Abort();
-    const LongWord offBits = ReadLE32(b, 10);
-    const LongWord headerSize = ReadLE32(b, 14);
-    if (headerSize < 40 || 14 + Int64(headerSize) > Int64(b.size())) Abort();
-    const Integer width = static_cast<Integer>(ReadLE32(b, 18));
-    Integer height = static_cast<Integer>(ReadLE32(b, 22));
-    const Word bits = static_cast<Word>(b[28] | (b[29] << 8));
-    const LongWord compression = ReadLE32(b, 30);
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || (compression != 0 && compression != 3)) Abort();
-    TPixelFormat format;
-    switch (bits) {
-    case 1: format = TPixelFormat::pf1bit; break;
-    case 4: format = TPixelFormat::pf4bit; break;
-    case 8: format = TPixelFormat::pf8bit; break;
-    case 24: format = TPixelFormat::pf24bit; break;
-    case 32: format = TPixelFormat::pf32bit; break;
-    default: Abort();
-    }
-    if (compression == 3 && bits != 32) Abort();
-    const Int64 rowBytes = ((Int64(width) * bits + 31) / 32) * 4;
-    if (rowBytes * height > (Int64(1) << 30) || offBits + rowBytes * height > Int64(b.size())) Abort();
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(format);
-    if (bits <= 8) {
-        LongWord colors = ReadLE32(b, 46);
-        if (colors == 0 || colors > (1u << bits)) colors = 1u << bits;
-        const std::size_t at = 14 + headerSize;
-        if (at + colors * 4 > b.size()) Abort();
-        std::vector<RGBQUAD> palette(colors);
-        for (LongWord i = 0; i < colors; ++i) {
-            palette[i].rgbBlue = b[at + i * 4];
-            palette[i].rgbGreen = b[at + i * 4 + 1];
-            palette[i].rgbRed = b[at + i * 4 + 2];
-            palette[i].rgbReserved = 0;
-        }
-        bitmap->SetPalette(palette);
-    }
-    bitmap->SetSize(width, height);
-    const std::size_t copy = static_cast<std::size_t>(std::min<Int64>(rowBytes, bitmap->RowBytes()));
-    for (Integer y = 0; y < height; ++y) {
-        const Integer fileRow = topDown ? y : height - 1 - y;
-        std::memcpy(bitmap->ScanLine(y), b.data() + offBits + rowBytes * fileRow, copy);
-    }
-    return bitmap;
-}
-
 template <typename TImage>
 std::unique_ptr<TBitmap> ReadWith(const std::vector<Byte>& bytes) {
     auto image = std::make_unique<TImage>();
@@ -114,14 +60,8 @@ std::unique_ptr<TBitmap> ReadWith(const std::vector<Byte>& bytes) {
 void StoreAsPng(TDocGraphic& graphic, TBitmap& bitmap) {
     std::unique_ptr<TBitmap> copy = CopyBitmapAs24Bit(bitmap);
     ConvertToPalettedBitmap(*copy);
-    TPNGImage png;
-    png.SetPixelFormat(copy->PixelFormat());
-    png.SetSize(copy->Width(), copy->Height());
-    if (copy->PixelFormat() != TPixelFormat::pf24bit) png.SetPalette(copy->Palette());
-    const std::size_t bytes = static_cast<std::size_t>(std::min(png.RowBytes(), copy->RowBytes()));
-    for (int y = 0; y < copy->Height(); ++y) std::memcpy(png.ScanLine(y), copy->ScanLine(y), bytes);
     TMemoryStream stream;
-    png.SaveToStream(stream);
+    WritePng(*copy, stream);
     graphic.Kind = dgPng;
     graphic.SetSource(AnsiString(), stream.Memory(), static_cast<Integer>(stream.Size()));
 }
@@ -305,8 +245,7 @@ TShape* TDoc::CreateShapeFromFile(const AnsiString& fileName, Integer kind, Byte
     return AddShape(std::move(shape));
 }
 
-void TDoc::ReducePictureColors(Integer n) {
-    const Integer target = Integer(1) << (n + 1);
+std::vector<TShape*> TDoc::CollectSelectedShapes() const {
     std::vector<TShape*> shapes;
     for (Integer i = 0; i < SelectedShapes.Count(); ++i) shapes.push_back(SelectedShapes[i]);
     for (Integer i = 0; i < Shapes.Count(); ++i) {
@@ -323,6 +262,12 @@ void TDoc::ReducePictureColors(Integer n) {
             }
         }
     }
+    return shapes;
+}
+
+void TDoc::ReducePictureColors(Integer n) {
+    const Integer target = Integer(1) << (n + 1);
+    const std::vector<TShape*> shapes = CollectSelectedShapes();
     for (TShape* shape : shapes) {
         TDocGraphic& old = *shape->Graphic;
         if (old.GetColorCount() <= target) continue;

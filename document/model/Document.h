@@ -625,6 +625,13 @@ public:
     // The "Add To Clip Library" dialog: the selection written as a text clip
     // below the clip-library folder.
     void AddToClipLibrary();
+    // The "Save Picture As" dialog for the picture (ask), or the next free
+    // name of the dialog's numbered series (no ask); true when written.
+    // Write errors are raised. (formats/export/DocSavePictures.cpp)
+    bool SavePictureAs(TShape* picture, bool ask);
+    // The selected pictures: the first through the dialog, the others under
+    // the next names of its series.
+    void SavePictures();
     // From the main window's timer: writes the safe copy when one is due.
     void SaveSafeCopy();
     // Closes and deletes the safe copy, if any.
@@ -1008,6 +1015,9 @@ public:
     // 2^(n+1) colours to that many, one picture sub-operation each in the
     // open operation.
     void ReducePictureColors(Integer n);
+    // The selected shapes: the floating ones selected as objects, then the
+    // inline ones inside the selected ranges, in shape order.
+    std::vector<TShape*> CollectSelectedShapes() const;
 
     // --- Insertion and deletion ------------------------------------------------
     // (DocInsertion.cpp) Every insertion of text goes through InsertContent

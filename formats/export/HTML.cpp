@@ -3,7 +3,10 @@
 #include "formats/export/HTML.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "document/structure/TableRow.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -92,6 +95,178 @@ AnsiString HtmlAttributeText(const AnsiString& utf8) {
 }
 
 AnsiString HtmlAttributeText(const WideString& text) { return HtmlAttributeText(WideToUtf8(text)); }
+
+namespace {
+
+// The named entities the HTML writers use and the characters they stand for.
+struct TNamedEntity {
+    const char* Name;
+    Cardinal Code;
+};
+constexpr TNamedEntity NamedEntities[] = {
+    {"bdquo", 0x201E}, {"hellip", 0x2026}, {"ldquo", 0x201C}, {"lsquo", 0x2018}, {"nbsp", 0xA0},
+    {"rdquo", 0x201D}, {"rsquo", 0x2019},  {"shy", 0xAD},
+};
+
+bool IsXmlEntityName(std::string_view name) {
+    return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+}
+
+bool IsVoidElement(std::string_view name) {
+    for (const char* element : {"br", "hr", "img", "meta", "link", "input", "col", "area", "base", "param"})
+        if (name == element) return true;
+    return false;
+}
+
+bool IsNameChar(char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '-' || ch == '_' || ch == ':' || ch == '.';
+}
+
+// Appends the reference that starts at html[i] ("&") and returns the index
+// after what it consumed.
+std::size_t AppendXmlReference(const AnsiString& html, std::size_t i, AnsiString& out) {
+    std::size_t end = i + 1;
+    if (end < html.size() && html[end] == '#') {
+        ++end;
+        const bool hex = end < html.size() && (html[end] == 'x' || html[end] == 'X');
+        if (hex) ++end;
+        const std::size_t digits = end;
+        while (end < html.size() && (hex ? std::isxdigit(static_cast<unsigned char>(html[end])) : std::isdigit(static_cast<unsigned char>(html[end]))) != 0)
+            ++end;
+        if (end > digits && end - digits <= 7 && end < html.size() && html[end] == ';') {
+            const unsigned long code = std::strtoul(html.substr(digits, end - digits).c_str(), nullptr, hex ? 16 : 10);
+            const bool allowed = code == 9 || code == 10 || code == 13 || (code >= 0x20 && code < 0xD800) ||
+                                 (code >= 0xE000 && code < 0xFFFE) || (code >= 0x10000 && code <= 0x10FFFF);
+            if (allowed) out += html.substr(i, end + 1 - i);
+            return end + 1;
+        }
+        out += "&amp;";
+        return i + 1;
+    }
+    while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end])) != 0) ++end;
+    if (end > i + 1 && end < html.size() && html[end] == ';') {
+        const std::string_view name(html.data() + i + 1, end - i - 1);
+        if (IsXmlEntityName(name)) {
+            out += html.substr(i, end + 1 - i);
+            return end + 1;
+        }
+        for (const TNamedEntity& entity : NamedEntities) {
+            if (name == entity.Name) {
+                out += "&#" + std::to_string(entity.Code) + ";";
+                return end + 1;
+            }
+        }
+    }
+    out += "&amp;";
+    return i + 1;
+}
+
+// Appends the text bytes html[from, to) without the characters XML
+// forbids, references made XML's.
+void AppendXmlText(const AnsiString& html, std::size_t from, std::size_t to, AnsiString& out) {
+    for (std::size_t i = from; i < to;) {
+        const auto ch = static_cast<unsigned char>(html[i]);
+        if (ch == '&') {
+            i = AppendXmlReference(html, i, out);
+            if (i > to) i = to;
+        } else if (ch < 0x20 && ch != 9 && ch != 10 && ch != 13) {
+            ++i;
+        } else if (ch == 0xEF && i + 2 < to && static_cast<unsigned char>(html[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(html[i + 2]) & 0xFE) == 0xBE) {
+            i += 3;  // U+FFFE and U+FFFF
+        } else {
+            out += static_cast<char>(ch);
+            ++i;
+        }
+    }
+}
+
+// Appends the tag that starts at html[i] ("<") in its XHTML form and
+// returns the index after it.
+std::size_t AppendXhtmlTag(const AnsiString& html, std::size_t i, AnsiString& out) {
+    if (i + 1 < html.size() && (html[i + 1] == '!' || html[i + 1] == '?' || html[i + 1] == '/')) {
+        const std::size_t close = html.find('>', i);
+        const std::size_t end = close == AnsiString::npos ? html.size() : close + 1;
+        out += html.substr(i, end - i);
+        return end;
+    }
+    std::size_t at = i + 1;
+    const std::size_t nameStart = at;
+    while (at < html.size() && IsNameChar(html[at])) ++at;
+    const std::string_view name(html.data() + nameStart, at - nameStart);
+    out += "<";
+    out += name;
+    bool selfClosed = false;
+    while (at < html.size()) {
+        const char ch = html[at];
+        if (ch == '>') {
+            ++at;
+            break;
+        }
+        if (ch == '/' ) {
+            selfClosed = true;
+            ++at;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(ch)) != 0) {
+            ++at;
+            continue;
+        }
+        const std::size_t attrStart = at;
+        while (at < html.size() && IsNameChar(html[at])) ++at;
+        if (at == attrStart) {
+            ++at;  // a stray character inside the tag
+            continue;
+        }
+        const AnsiString attribute = html.substr(attrStart, at - attrStart);
+        AnsiString value = attribute;
+        if (at < html.size() && html[at] == '=') {
+            ++at;
+            value.clear();
+            if (at < html.size() && (html[at] == '"' || html[at] == '\'')) {
+                const char quote = html[at++];
+                const std::size_t close = html.find(quote, at);
+                const std::size_t end = close == AnsiString::npos ? html.size() : close;
+                value = html.substr(at, end - at);
+                at = close == AnsiString::npos ? end : end + 1;
+            } else {
+                const std::size_t valueStart = at;
+                while (at < html.size() && html[at] != '>' && std::isspace(static_cast<unsigned char>(html[at])) == 0) ++at;
+                value = html.substr(valueStart, at - valueStart);
+            }
+        }
+        AnsiString escaped;
+        for (const char c : value) {
+            if (c == '"') escaped += "&quot;";
+            else if (c == '<') escaped += "&lt;";
+            else escaped += c;
+        }
+        out += " " + attribute + "=\"";
+        AppendXmlText(escaped, 0, escaped.size(), out);
+        out += "\"";
+    }
+    out += selfClosed || IsVoidElement(name) ? " />" : ">";
+    return at;
+}
+
+}  // namespace
+
+AnsiString HtmlToXhtml(const AnsiString& html) {
+    AnsiString out;
+    out.reserve(html.size() + html.size() / 8);
+    std::size_t text = 0;
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] != '<') {
+            ++i;
+            continue;
+        }
+        AppendXmlText(html, text, i, out);
+        i = AppendXhtmlTag(html, i, out);
+        text = i;
+    }
+    AppendXmlText(html, text, html.size(), out);
+    return out;
+}
 
 AnsiString HtmlPathForLink(const AnsiString& path) {
     AnsiString out;

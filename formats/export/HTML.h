@@ -47,6 +47,14 @@ AnsiString HtmlEscapeText(const WideString& text);
 // quote become entities, the rest is UTF-8.
 AnsiString HtmlAttributeText(const WideString& text);
 AnsiString HtmlAttributeText(const AnsiString& utf8);
+// The same markup as XHTML: empty elements (br, hr, img, meta, link,
+// input, col, area, base, param) closed with " />", attribute values
+// quoted, every named entity but the five XML knows written as a numeric
+// reference (an unknown name or a bare "&" becomes "&amp;"), and the
+// characters XML forbids (control characters other than tab, line feed and
+// carriage return, U+FFFE, U+FFFF) left out. The markup must be whole tags:
+// text never holds a raw "<".
+AnsiString HtmlToXhtml(const AnsiString& html);
 // Blanks as "%20", backslashes as "/".
 AnsiString HtmlPathForLink(const AnsiString& path);
 

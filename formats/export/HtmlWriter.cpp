@@ -129,8 +129,12 @@ public:
     void Run();
 
 private:
-    void Put(const char* text) { out_.PutBytes(text, static_cast<Integer>(std::char_traits<char>::length(text))); }
-    void Put(const AnsiString& text) { out_.PutText(text); }
+    // Every piece of markup goes out through here, as XHTML when the page
+    // is one.
+    void Put(const char* text) { Put(AnsiString(text)); }
+    void Put(const AnsiString& text) { out_.PutText(web_.Xhtml ? HtmlToXhtml(text) : text); }
+    // Markup written as it is (the XHTML prologue).
+    void PutRaw(const char* text) { out_.PutBytes(text, static_cast<Integer>(std::char_traits<char>::length(text))); }
 
     // --- Frame and default style ---
     void ComputeBodyStyle();
@@ -217,7 +221,14 @@ private:
 
 void THtmlWriter::Run() {
     ComputeBodyStyle();
-    Put("<html>\r\n");
+    if (web_.Xhtml) {
+        PutRaw("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n");
+    } else {
+        Put("<html>\r\n");
+    }
     WriteHead();
     WriteBodyTag();
     if (web_.Fragment) Put("<!--StartFragment-->\r\n\r\n");
@@ -336,28 +347,30 @@ void THtmlWriter::ComputeBodyStyle() {
 }
 
 void THtmlWriter::WriteHead() {
-    Put("<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n");
+    Put(web_.Xhtml ? "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\">\r\n"
+                   : "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n");
     Put("<meta name=Generator content=\"Quorvane Word Processor 4.0.2.2, https://quorvane.example/\">\r\n");
     const TDocProps& props = doc_.Props;
     if (!props.Title.empty()) Put("<title>" + HtmlEscapeText(props.Title) + "</title>\r\n");
     if (!props.Author.empty()) Put("<meta name=\"Author\" content=\"" + HtmlAttributeText(props.Author) + "\">\r\n");
     if (!props.Keywords.empty())
         Put("<meta name=\"keywords\" content=\"" + HtmlAttributeText(props.Keywords) + "\">\r\n");
-    if (!bodyStyle_.empty()) Put("<style>p{" + bodyStyle_ + "}</style>\r\n");
+    if (!bodyStyle_.empty()) Put((web_.Xhtml ? "<style type=\"text/css\">p{" : "<style>p{") + bodyStyle_ + "}</style>\r\n");
     Put("</head>\r\n");
 }
 
+// The element is put out whole: the XHTML form is made tag by tag.
 void THtmlWriter::WriteBodyTag() {
-    Put("<body");
-    if (web_.BackColor != NoWebBackColor) Put(" bgcolor=" + ColorToHtml(web_.BackColor));
+    AnsiString tag = "<body";
+    if (web_.BackColor != NoWebBackColor) tag += " bgcolor=" + ColorToHtml(web_.BackColor);
     if (!web_.BackPicture.empty() && !web_.BackPictureName.empty() && !web_.BaseFolder.empty() &&
         FileExists(web_.BackPicture)) {
         const AnsiString target = web_.BaseFolder + web_.BackPictureName;
         ForceDirectories(target.substr(0, target.rfind('/')));
         if (CopyFile(web_.BackPicture, target, false))
-            Put(" background=\"" + HtmlAttributeText(HtmlPathForLink(PictureSource(web_.BackPictureName))) + "\"");
+            tag += " background=\"" + HtmlAttributeText(HtmlPathForLink(PictureSource(web_.BackPictureName))) + "\"";
     }
-    Put(">\r\n");
+    Put(tag + ">\r\n");
 }
 
 // --- Body -------------------------------------------------------------------------------
@@ -1171,6 +1184,7 @@ Byte WriteHtml(TWritingContext& context) {
         TWebPageExport own;
         if (active == nullptr && context.ToFile()) {
             own.BackColor = NoWebBackColor;
+            own.Xhtml = IsXhtmlFileName(context.Doc.FileName);
             own.Prepare(context.Doc, context.Doc.FileName, Options.SaveAsWeb.SepFolder);
         }
         const TWebLayoutScope layout(context.Doc);

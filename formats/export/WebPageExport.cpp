@@ -15,6 +15,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "formats/export/SaveAsWeb.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -119,8 +120,14 @@ TWebPageExportScope::TWebPageExportScope(const TWebPageExport& page) : previous_
 
 TWebPageExportScope::~TWebPageExportScope() { activeExport = previous_; }
 
+bool IsXhtmlFileName(const AnsiString& pageFile) {
+    const AnsiString ext = LowerExtension(pageFile);
+    return ext == ".xhtml" || ext == ".xht";
+}
+
 Integer SaveDocumentAsWebPageTo(TDoc& doc, const AnsiString& pageFile) {
     TWebPageExport page;
+    page.Xhtml = IsXhtmlFileName(pageFile);
     page.BackColor = Options.SaveAsWeb.BackColor;
     page.BackPicture = Options.SaveAsWeb.BackImage;
     page.SmartColors = Options.SmartColors;
@@ -176,8 +183,6 @@ void SaveDocumentAsWebPage(TDoc& doc) {
     TExOpenDialog& dialog = GetMainDialogs().SaveAsWebDlg;
     dialog.FileName = proposal;
     if (!dialog.Execute()) return;
-    if (doc.Props.Title.empty()) doc.Props.Title = Utf8ToWide(doc.GetTitleFromText(AnsiString(), true));
-    if (doc.Props.Author.empty()) doc.Props.Author = Utf8ToWide(Options.SaveAsWeb.Author);
-    if (doc.Props.Keywords.empty()) doc.Props.Keywords = Utf8ToWide(Options.SaveAsWeb.Keywords);
-    SaveDocumentAsWebPageTo(doc, dialog.FileName);
+    AnsiString pageFile = dialog.FileName;
+    if (ExecuteSaveAsWebForm(doc, pageFile)) SaveDocumentAsWebPageTo(doc, pageFile);
 }

@@ -42,6 +42,8 @@ public:
     bool Fragment = false;
     // Text is painted in the colour scheme's colours ("SmrtClrs").
     bool SmartColors = false;
+    // The page is written as XHTML (well-formed XML) rather than HTML.
+    bool Xhtml = false;
 
     // The name beside the page of a registered picture (with the folder
     // prefix); empty for a picture that was not registered.
@@ -81,13 +83,20 @@ private:
     const TWebPageExport* previous_;
 };
 
-// Writes the document's main text as a web page into pageFile, with the
+// Whether a page file is to be XHTML: its extension is ".xhtml" or ".xht"
+// (in any case).
+bool IsXhtmlFileName(const AnsiString& pageFile);
+
+// Writes the document's main text as a web page into pageFile (XHTML when
+// its name says so), with the
 // pictures beside it, taking keywords, author, picture folder and
 // background from the Save As Web Page options. 0 on success, 2 on
 // failure (the reason was shown).
 Integer SaveDocumentAsWebPageTo(TDoc& doc, const AnsiString& pageFile);
 
 // The Save As Web Page command: proposes the document's name with ".htm",
-// asks for the file and saves the page with continuous note numbers and
-// all headings expanded (both are put back afterwards).
+// asks for the file, then shows the "Save As Web Page" form (title,
+// keywords, author, picture folder, background, browser preview) and on
+// Save writes the page with continuous note numbers and all headings
+// expanded (both are put back afterwards).
 void SaveDocumentAsWebPage(TDoc& doc);

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableMap.h"
 #include "foundation/settings/Options.h"
@@ -26,6 +29,7 @@
 #include "shell/DocProject.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/formats/export/SaveTestSupport.h"
 
@@ -212,10 +216,39 @@ TEST(FileCommands, SaveAsWebPageWritesThePageAndKeepsTheDocumentAsItWas) {
     const Byte view = doc->ViewMode;
     const std::string page = SandboxFile("Letter.htm");
     QueueFileDialogAnswer(page);
+    QueueModalAnswer(1);  // the "Save As Web Page" form, saved as filled
     GetCommandManager().Execute(cmSaveAsWebPage);
     EXPECT_NE(qrv::test::ReadWholeFile(page).find("<p>Some text</p>"), std::string::npos);
     EXPECT_EQ(doc->FileName, SandboxFile("Letter.rtf")) << "a web page is an export";
     EXPECT_EQ(doc->ViewMode, view) << "the view comes back after the write";
+}
+
+// "Save picture as..." is there for a selected inline picture and saves
+// it under the name the dialog was given.
+TEST(EditCommands, SavePictureAsWritesTheSelectedPicture) {
+    TOpenDocs docs;
+    TDoc* doc = docs.Open("Pictures.rtf");
+    EXPECT_FALSE(GetCommandManager().IsEnabled(cmSavePictureAs));
+    const std::string source = qrv::test::WriteSandboxFile("in.png", qrv::test::PngBytes(5, 4, [](int x, int) { return x ? 0xFFu : 0u; }));
+    TShape* shape = doc->CreateShapeFromFile(source, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    // The paragraph holds the picture, which is selected.
+    TPar* par = doc->Par(0);
+    par->Content.Clear();
+    par->Codes.Clear();
+    AppendContentTag(par->Content, tcShape, shape->Handle());
+    par->Codes.AppendByte(ccShape);
+    AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+    par->Codes.AppendByte(ccParEnd);
+    par->Flags &= static_cast<Word>(~pfNormalized);
+    par->NormalizeContent();
+    doc->Selection->SetSingleRange(0, 0, 0, 1);
+    ASSERT_TRUE(GetCommandManager().IsEnabled(cmSavePictureAs));
+    const std::string target = SandboxFile("saved/Shot.png");
+    std::filesystem::create_directories(SandboxFile("saved"));
+    QueueFileDialogAnswer(target);
+    GetCommandManager().Execute(cmSavePictureAs);
+    EXPECT_EQ(qrv::test::ReadFileBytes(target), qrv::test::ReadFileBytes(source));
 }
 
 TEST(FileCommands, CloseAsksToSaveAModifiedDocumentAndCancelKeepsItOpen) {

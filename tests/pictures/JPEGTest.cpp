@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "pictures/JPEG.h"
 #include "platform/rtl/Exceptions.h"
@@ -59,6 +60,53 @@ TEST(JPEGImage, DamagedBytesAbortAndLeaveThePictureEmpty) {
         EXPECT_THROW(LoadBytes(image, bytes), EAbort) << bytes.size();
         EXPECT_EQ(image.Width(), 0);
     }
+}
+
+// Pictures of every pixel format encoded and decoded again: the same size
+// and, away from block edges, the same colours.
+TEST(JPEGImage, WrittenPicturesDecodeToTheirColours) {
+    const int w = 32, h = 16;
+    auto rich = MakeBitmap(w, h, [&](int x, int y) { return Quadrants(x, y, w, h); });
+    auto paletted = MakeBitmap(w, h, [&](int x, int y) { return Quadrants(x, y, w, h); });
+    paletted->SetPixelFormat(TPixelFormat::pf8bit);
+    paletted->SetPalette({{0, 0, 0xFF, 0}, {0, 0xFF, 0, 0}, {0xFF, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) static_cast<Byte*>(paletted->ScanLine(y))[x] = Byte((y >= h / 2) * 2 + (x >= w / 2));
+    // Two colours that are neither black nor white: a 1-bit picture must
+    // keep them.
+    auto mono = MakeBitmap(w, h, [&](int x, int) { return x < w / 2 ? 0x0000FFu : 0xFFFF00u; });
+    mono->SetPixelFormat(TPixelFormat::pf1bit);
+    mono->SetPalette({{0xFF, 0, 0, 0}, {0, 0xFF, 0xFF, 0}});
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Byte*>(mono->ScanLine(y));
+        std::memset(row, 0, std::size_t(mono->RowBytes()));
+        for (int x = w / 2; x < w; ++x) row[x / 8] |= Byte(0x80 >> (x % 8));
+    }
+    {
+        TMemoryStream stream;
+        WriteJpeg(*mono, stream);
+        TJPEGImage image;
+        LoadBytes(image, StreamBytes(stream));
+        EXPECT_TRUE(Near(PixelAt(image, 4, 4), 0x0000FFu)) << std::hex << PixelAt(image, 4, 4);
+        EXPECT_TRUE(Near(PixelAt(image, 27, 4), 0xFFFF00u)) << std::hex << PixelAt(image, 27, 4);
+    }
+    for (TBitmap* source : {rich.get(), paletted.get()}) {
+        SCOPED_TRACE(source->BitsPerPixel());
+        TMemoryStream stream;
+        WriteJpeg(*source, stream);
+        TJPEGImage image;
+        LoadBytes(image, StreamBytes(stream));
+        ASSERT_EQ(image.Width(), w);
+        ASSERT_EQ(image.Height(), h);
+        EXPECT_TRUE(Near(PixelAt(image, 4, 3), 0xFF0000u)) << std::hex << PixelAt(image, 4, 3);
+        EXPECT_TRUE(Near(PixelAt(image, 27, 3), 0x00FF00u));
+        EXPECT_TRUE(Near(PixelAt(image, 4, 12), 0x0000FFu));
+        EXPECT_TRUE(Near(PixelAt(image, 27, 12), 0xFFFFFFu));
+    }
+    TBitmap empty;
+    TMemoryStream stream;
+    EXPECT_THROW(WriteJpeg(empty, stream), EAbort);
+    EXPECT_EQ(stream.Size(), 0);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(DocGraphicTest, SourceFileIsAPrivateCopyRemovedWithThePicture) {
         g.SetSource(source, nullptr, 0);
         copy = g.FileName;
         EXPECT_NE(copy, source);
-        EXPECT_EQ(ReadWholeFile(copy), bytes);
+        EXPECT_EQ(ReadFileBytes(copy), bytes);
         EXPECT_EQ(g.ReadSourceBytes(), bytes);
         g.SetUnloaded(false);
         EXPECT_FALSE(g.Unloaded);

@@ -128,7 +128,8 @@ inline std::string WriteSandboxFile(const std::string& name, const std::vector<B
     return path;
 }
 
-inline std::vector<Byte> ReadWholeFile(const std::string& path) {
+// The bytes of a file (the save tests' ReadWholeFile gives a file as a string).
+inline std::vector<Byte> ReadFileBytes(const std::string& path) {
     TFileStream in(path, fmOpenRead | fmShareDenyNone);
     std::vector<Byte> bytes(std::size_t(in.Size()));
     if (!bytes.empty()) in.ReadBuffer(bytes.data(), Integer(bytes.size()));

@@ -121,6 +121,30 @@ void ExpectWellFormed(const std::vector<std::string>& report) {
     for (const std::string& line : report) EXPECT_EQ(line.find("Traceback"), std::string::npos) << line;
 }
 
+// Python's XML parser over a page: "ok" and the root element's tag (with
+// its namespace), or the parser's error.
+const char* const kXmlChecker = R"(
+import sys
+import xml.etree.ElementTree as ET
+try:
+    root = ET.parse(sys.argv[1]).getroot()
+    print('ok ' + root.tag)
+except ET.ParseError as e:
+    print('error: %s' % e)
+)";
+
+std::string ParseXml(const std::string& page) {
+    const std::string script = qrv::test::SandboxFile("check_xml.py");
+    const std::string path = qrv::test::SandboxFile("checked.xhtml");
+    TSafeFileStream::WriteFile(script, kXmlChecker, std::char_traits<char>::length(kXmlChecker));
+    TSafeFileStream::WriteFile(path, page.data(), page.size());
+    std::string out = CommandOutput("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1");
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+constexpr const char* kXhtmlRoot = "ok {http://www.w3.org/1999/xhtml}html";
+
 // The text a browser shows, as another program reads it, without white
 // space (no-break spaces included), table rules and picture marks;
 // nullopt without pandoc.
@@ -208,6 +232,33 @@ TEST(Html, TextAndAttributesAreEscaped) {
     for (const auto& c : cases) EXPECT_EQ(HtmlEscapeText(c.text), c.escaped) << c.name;
     EXPECT_EQ(HtmlAttributeText(AnsiString("a\"b<c>&d")), "a&quot;b&lt;c&gt;&amp;d");
     EXPECT_EQ(HtmlPathForLink("My Docs\\a b.htm"), "My%20Docs/a%20b.htm");
+}
+
+TEST(Html, MarkupBecomesXhtml) {
+    const struct {
+        const char* name;
+        const char* html;
+        const char* xhtml;
+    } cases[] = {
+        {"empty elements are closed", "a<br>b<hr align=\"left\" size=\"1\">", "a<br />b<hr align=\"left\" size=\"1\" />"},
+        {"an image keeps its attributes", "<img border=\"0\" src=\"a%20b.png\" width=\"8\">",
+         "<img border=\"0\" src=\"a%20b.png\" width=\"8\" />"},
+        {"unquoted values are quoted", "<body bgcolor=#ff00ff><meta name=Generator content=\"x, y\">",
+         "<body bgcolor=\"#ff00ff\"><meta name=\"Generator\" content=\"x, y\" />"},
+        {"named entities become numeric", "a&nbsp;b&ldquo;q&rdquo;&shy;&hellip;", "a&#160;b&#8220;q&#8221;&#173;&#8230;"},
+        {"the five XML entities stay", "&amp;&lt;&gt;&quot;&apos;", "&amp;&lt;&gt;&quot;&apos;"},
+        {"numeric references stay", "&#8209;&#x41;", "&#8209;&#x41;"},
+        {"a bare or unknown ampersand is escaped", "a & b &bogus; &#;", "a &amp; b &amp;bogus; &amp;#;"},
+        {"entities inside attribute values", "<a title=\"x&nbsp;y &amp; z\">", "<a title=\"x&#160;y &amp; z\">"},
+        {"end tags and comments unchanged", "<p>t</p><!--StartFragment-->", "<p>t</p><!--StartFragment-->"},
+        {"characters XML forbids are left out", "a\x01\x0b" "b\tc\xEF\xBF\xBE" "d&#1;e", "ab\tcde"},
+        {"an element already closed stays closed once", "<br/><br />", "<br /><br />"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HtmlToXhtml(c.html), c.xhtml) << c.name;
+    EXPECT_TRUE(IsXhtmlFileName("a/page.XHTML"));
+    EXPECT_TRUE(IsXhtmlFileName("page.xht"));
+    EXPECT_FALSE(IsXhtmlFileName("page.htm"));
+    EXPECT_FALSE(IsXhtmlFileName("page.xhtml/x"));
 }
 
 TEST(Html, ParagraphFormatsAndBordersAsCss) {
@@ -581,6 +632,31 @@ TEST(HtmlWriter, SavedPageWithItsPicturesShowsTheDocumentsText) {
     EXPECT_EQ(*shown, expected);
 }
 
+// The same page as XHTML: an XML parser reads it, and another program
+// shows the same text as from the HTML page.
+TEST(HtmlWriter, XhtmlPageIsXmlWithTheSameText) {
+    TSaveDoc d;
+    const std::string expected = BuildShowcase(d, qrv::test::SandboxFile("dot.png"));
+    d.doc->Props.Author = u"Jo & \u201CQ\u201D";
+    d.doc->Props.Keywords = u"a<b";
+    const std::string pagePath = qrv::test::SandboxFile("report.xhtml");
+    ASSERT_EQ(SaveDocumentAsWebPageTo(*d.doc, pagePath), 0);
+    const std::string page = qrv::test::FileBytes(pagePath);
+    EXPECT_EQ(page.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << page.substr(0, 200);
+    EXPECT_NE(page.find("<img border=\"0\" src=\"report_files/Img000001.png\" width=\"8\" height=\"6\" />"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("&nbsp;"), std::string::npos) << "XML knows no such entity";
+    EXPECT_EQ(qrv::test::FileBytes(qrv::test::SandboxFile("report_files/Img000001.png")),
+              qrv::test::FileBytes(qrv::test::SandboxFile("dot.png")));
+    if (PythonAvailable()) {
+        EXPECT_EQ(ParseXml(page), kXhtmlRoot) << page;
+    }
+    const std::optional<std::string> shown = ShownText(pagePath);
+    if (!shown) GTEST_SKIP() << "pandoc is not installed";
+    EXPECT_EQ(*shown, expected);
+}
+
 TEST(HtmlWriter, SecondSaveRemovesTheOldPictureFolder) {
     TSaveDoc d;
     BuildShowcase(d, qrv::test::SandboxFile("dot.png"));
@@ -623,6 +699,7 @@ TEST(HtmlWriter, SaveAsWebPageCommandAsksForTheFileAndKeepsNoteNumbering) {
     EXPECT_FALSE(FileExists(qrv::test::SandboxFile("notes.htm"))) << "cancelled: nothing written";
 
     QueueFileDialogAnswer(qrv::test::SandboxFile("notes.htm"));
+    QueueModalAnswer(1);  // the "Save As Web Page" form, saved as filled
     SaveDocumentAsWebPage(*d.doc);
     const std::string html = qrv::test::FileBytes(qrv::test::SandboxFile("notes.htm"));
     EXPECT_NE(html.find("<title>Text with a note</title>"), std::string::npos) << "the title comes from the text" << html;
@@ -659,7 +736,7 @@ std::string ParagraphText(const TPar& par) {
 }
 
 // Documents read from RTF files of other programs: every page parses with
-// every element closed and shows the text of every paragraph outside
+// every element closed (and as XML when written as XHTML) and shows the text of every paragraph outside
 // tables, in order (capitals as the page shows them).
 TEST(HtmlWriter, CorpusPagesShowEveryParagraph) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
@@ -688,6 +765,9 @@ TEST(HtmlWriter, CorpusPagesShowEveryParagraph) {
         const std::string page = qrv::test::SandboxFile("corpus.htm");
         ASSERT_EQ(SaveDocumentAsWebPageTo(doc, page), 0);
         ExpectWellFormed(ParsePage(qrv::test::FileBytes(page)));
+        const std::string xhtml = qrv::test::SandboxFile("corpus.xhtml");
+        ASSERT_EQ(SaveDocumentAsWebPageTo(doc, xhtml), 0);
+        EXPECT_EQ(ParseXml(qrv::test::FileBytes(xhtml)), kXhtmlRoot);
         const std::optional<std::string> shown = ShownText(page);
         ASSERT_TRUE(shown.has_value());
         const std::string text = normal(*shown);
@@ -786,6 +866,9 @@ TEST(HtmlWriter, RandomDocumentsGiveWellFormedPagesOfTheirText) {
         }
         const std::string html = WriteHtmlToMemory(*d.doc);
         ExpectWellFormed(ParsePage(html));
+        TWebPageExport xhtml;
+        xhtml.Xhtml = true;
+        EXPECT_EQ(ParseXml(WriteHtmlToMemory(*d.doc, &xhtml)), kXhtmlRoot);
         if (!pandoc) continue;
         const std::string path = qrv::test::SandboxFile("random.htm");
         TSafeFileStream::WriteFile(path, html.data(), html.size());

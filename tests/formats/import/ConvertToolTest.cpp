@@ -190,3 +190,45 @@ TEST(ConvertTool, RtfBecomesAWebPageWithItsPictureBesideIt) {
     EXPECT_NE(page.str().find("src=\"page_files/Img000001.png\""), std::string::npos) << page.str();
     EXPECT_TRUE(FileExists(SandboxFile("page_files/Img000001.png")));
 }
+
+// The same page as XHTML: an XML parser reads it, and another program
+// shows the same text as from the HTML page.
+TEST(ConvertTool, RtfBecomesAnXhtmlPageWithTheSameText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string source = Quote(CorpusPath("rtf/rtf.js__simplepngbin.rtf"));
+    const std::string html = SandboxFile("same.htm");
+    const std::string xhtml = SandboxFile("page.xhtml");
+    ASSERT_EQ(RunConverter(source + " " + Quote(html)).Status, 0);
+    const TRun run = RunConverter(source + " " + Quote(xhtml));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(xhtml, std::ios::binary);
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_EQ(page.str().rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
+    EXPECT_NE(page.str().find("<img border=\"0\" src=\"page_files/Img000001.png\""), std::string::npos) << page.str();
+    if (FileExists("/usr/bin/python3")) {
+        TRun parsed;
+        const std::string script = "import sys, xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).getroot().tag)";
+        FILE* pipe = ::popen(("/usr/bin/python3 -c " + Quote(script) + " " + Quote(xhtml) + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char chunk[512];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) parsed.Output.append(chunk, n);
+        ::pclose(pipe);
+        EXPECT_EQ(parsed.Output, "{http://www.w3.org/1999/xhtml}html\n");
+    }
+    if (!FileExists("/usr/bin/pandoc")) GTEST_SKIP() << "pandoc is not installed";
+    const auto shown = [](const std::string& path) {
+        std::string out;
+        if (FILE* pipe = ::popen(("/usr/bin/pandoc -f html -t plain " + Quote(path) + " 2>/dev/null").c_str(), "r")) {
+            char chunk[4096];
+            std::size_t n = 0;
+            while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+            ::pclose(pipe);
+        }
+        return out;
+    };
+    const std::string text = shown(xhtml);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text, shown(html));
+}

@@ -280,7 +280,7 @@ TEST_F(DocReader, DamagedFilesOpenOrAreRefused) {
     for (const char* name : {"node-word-extractor__test04", "tika__testWORD_various", "poi__Fuzzed", "poi__two_images",
                              "poi__Word95"}) {
         SCOPED_TRACE(name);
-        const std::vector<Byte> original = ReadWholeFile(CorpusPath(std::string("doc/") + name + ".doc"));
+        const std::vector<Byte> original = ReadFileBytes(CorpusPath(std::string("doc/") + name + ".doc"));
         ASSERT_FALSE(original.empty());
         std::mt19937 random(20261217);
         for (int round = 0; round < 60; ++round) {
@@ -296,7 +296,7 @@ TEST_F(DocReader, DamagedFilesOpenOrAreRefused) {
             }
         }
     }
-    const std::vector<Byte> original = ReadWholeFile(CorpusPath("doc/node-word-extractor__test04.doc"));
+    const std::vector<Byte> original = ReadFileBytes(CorpusPath("doc/node-word-extractor__test04.doc"));
     TCompoundFile loop;
     std::vector<Byte> looped = original;
     // Every FAT entry points at itself: every chain loops at once.

@@ -1,0 +1,119 @@
+// The "Save Picture As" dialog and Save Pictures: the selected pictures
+// written in one of the export kinds under the dialog's numbered names.
+
+#include <algorithm>
+#include <vector>
+
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "formats/export/PictureExport.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
+#include "shell/ExOpenDialog.h"
+#include "shell/Main.h"
+
+namespace {
+
+// The selected shapes that hold a picture (horizontal rules are not
+// pictures).
+std::vector<TShape*> SelectedPictures(const TDoc& doc) {
+    std::vector<TShape*> pictures;
+    for (TShape* shape : doc.CollectSelectedShapes()) {
+        if (shape->IsHorizontalRule() || !shape->Graphic || shape->Graphic->Kind == dgNone) continue;
+        if (std::find(pictures.begin(), pictures.end(), shape) == pictures.end()) pictures.push_back(shape);
+    }
+    return pictures;
+}
+
+AnsiString FolderOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+AnsiString NameOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+// The folder of the dialog's last file, else the user's pictures folder,
+// else the current folder; with a trailing "/".
+AnsiString PictureFolder(const AnsiString& lastFile) {
+    AnsiString folder = FolderOf(lastFile);
+    if (folder.empty() || !DirectoryExists(folder)) {
+        folder = GetSpecialFolderPath(CSIDL_MYPICTURES);
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+    }
+    if (folder.empty() || !DirectoryExists(folder)) folder = GetCurrentFolder();
+    return folder;
+}
+
+// The remembered filter entry as a writable kind (PNG when it names none).
+Integer RememberedKind() {
+    const Integer kind = Options.Internal.SavePictDlgFilter - 1;
+    return kind >= 0 && kind < WritablePictureExportKinds ? kind : pxPng;
+}
+
+}  // namespace
+
+bool TDoc::SavePictureAs(TShape* picture, bool ask) {
+    if (picture == nullptr) return false;
+    TExOpenDialog& dialog = GetMainDialogs().SavePictDlg;
+    const AnsiString folder = PictureFolder(dialog.FileName);
+    TPictureNameSeries series = TPictureNameSeries::FromOptions();
+    Integer kind = RememberedKind();
+    AnsiString fileName;
+    if (ask) {
+        dialog.FilterIndex = kind + 1;
+        dialog.FileName = folder + series.Name(PictureExportExtension(kind));
+        dialog.InitialDir = folder;
+        if (!dialog.Execute()) return false;
+        fileName = dialog.FileName;
+        // The name's own extension decides the kind; a name without one
+        // gets the chosen filter's.
+        const Integer named = PictureExportKindOfFile(fileName);
+        if (named >= 0) {
+            kind = named;
+        } else {
+            kind = dialog.FilterIndex >= 1 && dialog.FilterIndex <= WritablePictureExportKinds ? dialog.FilterIndex - 1 : kind;
+            fileName += AnsiString(".") + PictureExportExtension(kind);
+        }
+        Options.Internal.SavePictDlgFilter = kind + 1;
+        series.TakeChosenName(StripFileExt(NameOf(fileName)), SelectedPictures(*this).size() == 1);
+    } else {
+        const AnsiString first = series.Name(PictureExportExtension(kind));
+        fileName = folder + first;
+        while (FileExists(fileName)) {
+            series.Advance();
+            const AnsiString next = series.Name(PictureExportExtension(kind));
+            // A series whose names do not change cannot give a free name.
+            if (next == first) return false;
+            fileName = folder + next;
+        }
+    }
+    series.Advance();
+    series.ToOptions();
+    dialog.FileName = fileName;
+    ExportPicture(*this, *picture, fileName, kind);
+    return true;
+}
+
+void TDoc::SavePictures() {
+    const std::vector<TShape*> pictures = SelectedPictures(*this);
+    if (pictures.empty()) return;
+    TMainForm* main = pictures.size() > 1 ? GetMainForm() : nullptr;
+    struct TProgress {
+        TMainForm* Main;
+        ~TProgress() {
+            if (Main != nullptr) Main->EndProgress(false);
+        }
+    } progress{main};
+    if (main != nullptr) main->BeginProgress(static_cast<Integer>(pictures.size()), "Saving pictures...");
+    if (!SavePictureAs(pictures.front(), true)) return;
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        if (main != nullptr) main->SetProgressPosition(static_cast<Integer>(i));
+        if (!SavePictureAs(pictures[i], false)) return;
+    }
+}

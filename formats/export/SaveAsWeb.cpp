@@ -1,0 +1,212 @@
+// The "Save As Web Page" dialog: page file, title, keywords, author,
+// picture folder and background, and the preview in the browser.
+
+#include "formats/export/SaveAsWeb.h"
+
+#include <memory>
+
+#include "document/model/Document.h"
+#include "formats/export/HTML.h"
+#include "formats/export/WebPageExport.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/sys/SpecialFolders.h"
+#include "shell/ExOpenDialog.h"
+
+namespace {
+
+AnsiString previewFolder;
+
+int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
+
+AnsiString NameOf(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const AnsiString& LastWebPreviewFolder() { return previewFolder; }
+
+TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile)
+    : TStdDlgForm(420, 330), doc_(doc), pageFile_(pageFile) {
+    SetCaption("Save As Web Page");
+    SetHelpTopic(3100);
+    const auto label = [this](TLabel& l, const char* caption, int left, int top, int width) {
+        l.SetParent(this);
+        l.SetCaption(caption);
+        l.SetBounds(Design(left), Design(top), Design(width), Design(16));
+    };
+    const auto edit = [this](TEditW& e, int left, int top, int width) {
+        e.SetParent(this);
+        e.SetBounds(Design(left), Design(top), Design(width), Design(21));
+    };
+    const auto button = [this](TButton& b, const char* caption, int left, int top, int width) {
+        b.SetParent(this);
+        b.SetCaption(caption);
+        b.SetBounds(Design(left), Design(top), Design(width), Design(23));
+    };
+    label(FileNameLbl, "File name:", 10, 10, 400);
+    edit(HTMLFileNameEdt, 10, 28, 366);
+    HTMLFileNameEdt.ReadOnly = true;
+    button(ChangeFileNameBtn, "...", 382, 27, 28);
+    label(TitleLbl, "&Title:", 10, 58, 90);
+    edit(TitleEdt, 100, 56, 310);
+    label(KeywordsLbl, "&Keywords:", 10, 86, 90);
+    edit(KeywordsEdt, 100, 84, 310);
+    label(AuthorLbl, "&Author:", 10, 114, 90);
+    edit(AuthorEdt, 100, 112, 310);
+    SepFldrChkBx.SetParent(this);
+    SepFldrChkBx.SetCaption("Store pictures in a &separate folder");
+    SepFldrChkBx.SetBounds(Design(10), Design(142), Design(400), Design(18));
+    label(BackgroundLbl, "Background", 10, 170, 400);
+    label(ColorLbl, "&Color:", 20, 192, 80);
+    BkColorCmbBx.SetParent(this);
+    BkColorCmbBx.Style = TComboBoxStyle::csDropDownList;
+    BkColorCmbBx.SetBounds(Design(100), Design(190), Design(150), Design(21));
+    label(PictLbl, "&Picture:", 20, 222, 80);
+    edit(PictEdit, 100, 220, 310);
+    PictEdit.ReadOnly = true;
+    button(BrowsePictBtn, "&Browse...", 100, 248, 90);
+    button(ClearPictBtn, "Cl&ear", 196, 248, 90);
+    button(PagePreviewBtn, "Preview in Bro&wser...", 10, 296, 150);
+    if (TDlgButton* save = Buttons->Buttons[0]) save->SetCaption("Save");
+
+    HTMLFileNameEdt.SetText(pageFile_);
+    TitleEdt.SetWideText(!doc_.Props.Title.empty() ? doc_.Props.Title
+                                                   : Utf8ToWide(doc_.GetTitleFromText(AnsiString(), true)));
+    KeywordsEdt.SetWideText(Utf8ToWide(Options.SaveAsWeb.Keywords));
+    AuthorEdt.SetWideText(Utf8ToWide(Options.SaveAsWeb.Author));
+    SepFldrChkBx.SetChecked(Options.SaveAsWeb.SepFolder);
+    BkColorCmbBx.AddItem("(None)", static_cast<std::intptr_t>(NoWebBackColor));
+    for (const THtmlColor& color : HtmlColors) BkColorCmbBx.AddItem(color.Name, color.Value);
+    const Integer back = Options.SaveAsWeb.BackColor;
+    int chosen = 0;
+    for (int i = 0; i < BkColorCmbBx.Count(); ++i)
+        if (static_cast<Integer>(BkColorCmbBx.Object(i)) == back) chosen = i;
+    if (chosen == 0 && back != NoWebBackColor) {
+        BkColorCmbBx.AddItem(ColorToHtml(back), back);
+        chosen = BkColorCmbBx.Count() - 1;
+    }
+    BkColorCmbBx.SetItemIndex(chosen);
+    ShowPicture();
+
+    ChangeFileNameBtn.OnClick = [this](TButton&) { ChangeFileNameBtnClick(); };
+    SepFldrChkBx.OnClick = [this](TCheckBox&) { SepFldrChkBxClick(); };
+    BkColorCmbBx.OnChange = [this](TComboBox&) { BkColorCmbBxChange(); };
+    BrowsePictBtn.OnClick = [this](TButton&) { BrowsePictBtnClick(); };
+    ClearPictBtn.OnClick = [this](TButton&) { ClearPictBtnClick(); };
+    PagePreviewBtn.OnClick = [this](TButton&) { PagePreviewBtnClick(); };
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+    filled_ = true;
+}
+
+void TSaveAsWebForm::ShowPicture() {
+    const AnsiString& picture = Options.SaveAsWeb.BackImage;
+    PictEdit.SetWideText(Utf8ToWide(picture.empty() ? AnsiString("(None)") : picture));
+    ClearPictBtn.SetEnabled(!picture.empty());
+}
+
+void TSaveAsWebForm::ChangeFileNameBtnClick() {
+    TExOpenDialog& dialog = GetMainDialogs().SaveAsWebDlg;
+    dialog.FileName = pageFile_;
+    if (!dialog.Execute()) return;
+    pageFile_ = dialog.FileName;
+    HTMLFileNameEdt.SetText(pageFile_);
+}
+
+void TSaveAsWebForm::SepFldrChkBxClick() {
+    if (filled_) Options.SaveAsWeb.SepFolder = SepFldrChkBx.Checked();
+}
+
+void TSaveAsWebForm::BkColorCmbBxChange() {
+    if (!filled_ || BkColorCmbBx.ItemIndex() < 0) return;
+    Options.SaveAsWeb.BackColor = static_cast<Integer>(BkColorCmbBx.Object(BkColorCmbBx.ItemIndex()));
+}
+
+void TSaveAsWebForm::BrowsePictBtnClick() {
+    TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
+    const AnsiString ownName = dialog.FileName;
+    const AnsiString folder = GetCurrentDirectory();
+    const AnsiString& current = Options.SaveAsWeb.BackImage;
+    dialog.FileName = current;
+    if (current.empty()) {
+        dialog.InitialDir = GetSpecialFolderPath(CSIDL_MYPICTURES);
+        if (!DirectoryExists(dialog.InitialDir)) dialog.InitialDir.clear();
+    }
+    const bool chosen = dialog.Execute();
+    const AnsiString picked = dialog.FileName;
+    dialog.FileName = ownName;
+    SetCurrentDirectory(folder);
+    if (!chosen) return;
+    Options.SaveAsWeb.BackImage = picked;
+    ShowPicture();
+}
+
+void TSaveAsWebForm::ClearPictBtnClick() {
+    Options.SaveAsWeb.BackImage.clear();
+    ShowPicture();
+}
+
+void TSaveAsWebForm::ApplyEntries() {
+    Options.SaveAsWeb.Keywords = WideToUtf8(KeywordsEdt.WideText());
+    Options.SaveAsWeb.Author = WideToUtf8(AuthorEdt.WideText());
+    doc_.Props.Title = TitleEdt.WideText();
+    doc_.Props.Keywords = KeywordsEdt.WideText();
+    doc_.Props.Author = AuthorEdt.WideText();
+}
+
+bool TSaveAsWebForm::Validate() {
+    ApplyEntries();
+    const AnsiString& picture = Options.SaveAsWeb.BackImage;
+    if (!picture.empty() && !FileExists(picture)) {
+        ShowWarningMessage(Format("Cannot open file \"%s\".", picture));
+        PictEdit.SetFocus();
+        return false;
+    }
+    return true;
+}
+
+void TSaveAsWebForm::PagePreviewBtnClick() {
+    if (!Validate()) return;
+    if (!previewFolder.empty()) DeleteFolderTree(previewFolder);
+    previewFolder = CreateTempSubfolder();
+    if (previewFolder.empty()) {
+        ShowErrorMessage("Cannot create a folder for the preview.");
+        return;
+    }
+    const AnsiString page = previewFolder + "/" + NameOf(pageFile_);
+    if (SaveDocumentAsWebPageTo(doc_, page) != 0) return;
+    if (ShellOpen(page) <= 32) ShowErrorMessage(Format("Unable to open \"%s\".", page));
+}
+
+void TSaveAsWebForm::DlgButtonClick(TControl& sender) {
+    auto* button = dynamic_cast<TDlgButton*>(&sender);
+    TStdDlgForm::DlgButtonClick(sender);
+    if (button == nullptr || button->Kind != 0) return;
+    if (!Validate()) ModalResult = 0;
+}
+
+bool ExecuteSaveAsWebForm(TDoc& doc, AnsiString& pageFile) {
+    const TSaveAsWebOptions saved = Options.SaveAsWeb;
+    auto form = std::make_unique<TSaveAsWebForm>(doc, pageFile);
+    if (form->ShowModal() != 1) {
+        Options.SaveAsWeb = saved;
+        return false;
+    }
+    // Also when the dialog was accepted without its Save button.
+    form->ApplyEntries();
+    pageFile = form->PageFile();
+    return true;
+}

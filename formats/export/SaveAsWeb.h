@@ -1,0 +1,82 @@
+#pragma once
+// TSaveAsWebForm, the "Save As Web Page" dialog in front of the web-page
+// export: the page file, its title, keywords and author, whether pictures
+// go into a folder of their own, and the page background (a colour and a
+// picture); it can show the page in the browser before it is saved.
+//
+// The dialog edits the "SaveAsWeb" options directly; whoever shows it
+// keeps a copy of them to put back when it is cancelled. Saving or
+// previewing sets the document's title, keywords and author.
+
+#include "foundation/controls/EditW.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Label.h"
+
+class TDoc;
+
+class TSaveAsWebForm : public TStdDlgForm {
+public:
+    // Filled from the options and the document (its own title, else the
+    // title its text proposes) for the page file.
+    TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile);
+
+    // The page file chosen (the name in HTMLFileNameEdt).
+    const AnsiString& PageFile() const { return pageFile_; }
+
+    // Save (OK) closes the dialog only when the entries are valid.
+    void DlgButtonClick(TControl& sender) override;
+
+    void ChangeFileNameBtnClick();
+    void SepFldrChkBxClick();
+    void BkColorCmbBxChange();
+    void BrowsePictBtnClick();
+    void ClearPictBtnClick();
+    // Saves the page into a new temporary folder (the previous preview's
+    // folder is removed) and hands it to the desktop's opener.
+    void PagePreviewBtnClick();
+
+    TLabel FileNameLbl;
+    TEditW HTMLFileNameEdt;  // read-only
+    TButton ChangeFileNameBtn;
+    TLabel TitleLbl;
+    TEditW TitleEdt;
+    TLabel KeywordsLbl;
+    TEditW KeywordsEdt;
+    TLabel AuthorLbl;
+    TEditW AuthorEdt;
+    TCheckBox SepFldrChkBx;
+    TLabel BackgroundLbl;
+    TLabel ColorLbl;
+    // "(None)" (no colour), then the named HTML colours, and the colour of
+    // the options when it is none of them; each item's object its value.
+    TComboBox BkColorCmbBx;
+    TLabel PictLbl;
+    TEditW PictEdit;  // read-only: the picture file or "(None)"
+    TButton BrowsePictBtn;
+    TButton ClearPictBtn;
+    TButton PagePreviewBtn;
+
+    // The keywords and author into the options, the title, keywords and
+    // author into the document's properties.
+    void ApplyEntries();
+
+private:
+    // ApplyEntries; false (after the warning, focus on the picture) when
+    // the background picture is missing.
+    bool Validate();
+    void ShowPicture();
+
+    TDoc& doc_;
+    AnsiString pageFile_;
+    bool filled_ = false;
+};
+
+// Shows the dialog for the page file; true with the (possibly changed)
+// page file on Save. On Cancel the options are as they were before.
+bool ExecuteSaveAsWebForm(TDoc& doc, AnsiString& pageFile);
+
+// The folder of the last browser preview ("" before the first).
+const AnsiString& LastWebPreviewFolder();

@@ -1,0 +1,22 @@
+#pragma once
+// Metafiles made from bitmaps: an enhanced metafile (EMF) or a placeable
+// Windows metafile (WMF) that draws the bitmap stretched over the given
+// size, so that other programs place it at that size.
+
+#include <vector>
+
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/SysTypes.h"
+
+// An enhanced metafile of three records (header, one stretched device-
+// independent bitmap, end) whose frame is widthTwips x heightTwips (at
+// least one twip each) and whose bounds are the bitmap's pixels.
+std::vector<Byte> BitmapToMetafile(TBitmap& bitmap, Integer widthTwips, Integer heightTwips);
+
+// A placeable Windows metafile (the 22-byte placeable header, then the
+// metafile header, window origin and extent, one stretched bitmap record
+// and the end record) whose box is widthTwips x heightTwips. The box is
+// kept in 16-bit units: above 32767 twips the units per inch shrink so
+// that it fits. Raises Exception when the bitmap is wider or higher than
+// 32767 pixels, which the records cannot hold.
+std::vector<Byte> BitmapToWinMetafile(TBitmap& bitmap, Integer widthTwips, Integer heightTwips);
