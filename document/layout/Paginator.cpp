@@ -614,9 +614,26 @@ bool TPaginator::PlaceAnchoredShapes(TBox* textBox, const TLine& line) {
         }
         RECT rect{};
         shape->RelativeToPageRect(frame, relative, rect, *shape->Props);
-        // Kept within the page, or within its cell's width.
         const Integer w = rect.right - rect.left;
         const Integer h = rect.bottom - rect.top;
+        // The draft views have no page to spread shapes over: a shape goes
+        // down below every shape of its cell (or of the text outside
+        // tables) that it would cover.
+        if (!IsPrintLayout()) {
+            const TBox* scope = inTable ? textBox : nullptr;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const TShape* other : page_->Shapes) {
+                    const RECT& o = other->PageRect;
+                    const bool covers = rect.left < o.right && o.left < rect.right && rect.top < o.bottom && o.top < rect.bottom;
+                    if (other == shape || other->Box != scope || !covers) continue;
+                    rect.top = other->PageRect.bottom;
+                    rect.bottom = rect.top + h;
+                    moved = true;
+                }
+            }
+        }
+        // Kept within the page, or within its cell's width.
         const Integer containerWidth = inTable ? textBox->Width() : frame.PageWidth;
         rect.left = std::clamp<Integer>(rect.left, 0, std::max<Integer>(0, containerWidth - w));
         if (!inTable && !footer) rect.top = std::clamp<Integer>(rect.top, 0, std::max<Integer>(0, frame.PageHeight - h));

@@ -263,6 +263,46 @@ TEST_F(PaginatorTest, BalancedColumnsPlaceTheirPicturesBesideTheirAnchors) {
     EXPECT_EQ(shape->PageRect.top, line->Box->LineTopOnPage(*line)) << "at its paragraph";
 }
 
+// In the draft views shapes that would cover each other stand one below
+// the other; in print layout they keep their places.
+TEST_F(PaginatorTest, DraftViewsMoveCoveringShapesDown) {
+    TPar* par = AddPar("a");
+    AddFillers(3);
+    par->NormalizeContent();
+    par->AnchoredObjects = std::make_unique<TList<TShape>>();
+    std::vector<TShape*> shapes;
+    for (int i = 0; i < 3; ++i) {
+        auto owned = std::make_unique<TShape>(&doc_);
+        TShape* shape = owned.get();
+        shape->Props->WrapType = wtNone;
+        shape->Props->SetProp(spPosRelH, 0);
+        shape->Props->SetProp(spPosRelV, 0);
+        shape->Props->PositionRect = RECT{i * 200, 0, i * 200 + 1000, 500};
+        doc_.Objects.Add(shape);
+        doc_.Shapes.Add(std::move(owned));
+        shape->AnchorPar = par;
+        shape->AnchorOffset = 0;
+        par->AnchoredObjects->Add(shape);
+        shapes.push_back(shape);
+    }
+    struct Case {
+        Byte ViewMode;
+        Integer Tops[3];
+    };
+    for (const Case c : {Case{vmPrintLayout, {0, 0, 0}}, Case{vmDraft, {0, 500, 1000}}}) {
+        SCOPED_TRACE(int(c.ViewMode));
+        doc_.ViewMode = c.ViewMode;
+        PaginateAll();
+        ASSERT_EQ(doc_.Pages[0]->Shapes.Count(), 3);
+        const Integer base = shapes[0]->PageRect.top;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(shapes[i]->PageRect.top - base, c.Tops[i]) << i;
+            EXPECT_EQ(shapes[i]->PageRect.bottom - shapes[i]->PageRect.top, 500) << i;
+        }
+    }
+    doc_.ViewMode = vmPrintLayout;
+}
+
 TEST_F(PaginatorTest, HeaderAndFooterTakeTheirSpace) {
     TSection& s = *doc_.Sections[0];
     AddFillers(20);
