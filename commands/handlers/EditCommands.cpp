@@ -108,8 +108,9 @@ void Paste(TDoc& doc, Integer id) {
 
 }  // namespace
 
-void ExecuteEditCommand(TCommandManager&, Integer id) {
+void ExecuteEditCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
+    if (ExecuteClipBankCommand(manager, doc, id)) return;
     if (doc == nullptr) return;
     switch (id) {
         case cmParagraphEnd:
