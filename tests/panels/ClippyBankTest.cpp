@@ -12,7 +12,9 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
+#include "document/model/Section.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
@@ -189,6 +191,22 @@ TEST_F(ClippyBank, IsKeptInItsFileAcrossARestart) {
     SelectRanges(*source, {{2, 5, 2, 5}});
     bank.PasteInto(*source);
     EXPECT_EQ(Texts(*source), (std::vector<std::string>{"alpha beta", "gamma", "deltaalpha", "gamma"}));
+}
+
+TEST_F(ClippyBank, AScratchCopyTakesThePageSetupOfTheSourceSection) {
+    source->UpdateSectionRanges();
+    TPageParams wide = source->Sections[0]->PageParams;
+    wide.LeftMargin += 720;
+    TDocRange all;
+    MakeDocRange(0, 0, 2, 5, all);
+    source->PerformOperation(otChangePageParams, {&wide, &all});
+    SelectRanges(*source, {{1, 0, 1, 5}});
+    TClippyBank scratch(source.get());
+    EXPECT_TRUE(scratch.IsEmpty());
+    scratch.AppendSelection(*source);
+    EXPECT_EQ(Texts(scratch.ClipDoc()), (std::vector<std::string>{"gamma"}));
+    scratch.ClipDoc().UpdateSectionRanges();
+    EXPECT_EQ(scratch.ClipDoc().Sections[0]->PageParams.LeftMargin, wide.LeftMargin);
 }
 
 }  // namespace
