@@ -20,6 +20,7 @@
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 
@@ -383,10 +384,11 @@ bool TEnabledTest::Edit(Integer id) {
         case 3440:
         case 3445: return Sel() ? NotRowEndsOnly() : Need(Objects(), 7);
         case 3480: {
-            // The saved bank is read on this first look, so that it can be
+            // A saved bank is read on this first look, so that it can be
             // pasted after a restart before anything else touches it.
             TClipboardManager& clipboard = GetClipboardManager();
             if (clipboard.IsClippyBankDoc(doc_)) return false;
+            if (!clipboard.HasClippyBank() && !FileExists(GetClippyBankFileName())) return Fail(20);
             const TClippyBank& bank = clipboard.GetClippyBank();
             return Need(!bank.IsEmpty() || bank.ClipDoc().Shapes.Count() > 0, 20);
         }

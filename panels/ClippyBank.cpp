@@ -127,21 +127,24 @@ void TClippyBank::Mark(TDoc& doc) {
 }
 
 std::unique_ptr<TClippyBank> TClippyBank::LoadClippyBank() {
-    auto bank = std::make_unique<TClippyBank>(nullptr);
     const AnsiString file = GetClippyBankFileName();
-    if (!FileExists(file)) return bank;
-    auto doc = std::make_unique<TDoc>(true);
-    AnsiString message;
-    TDocOpeningOptions opening;
-    opening.Source = dsFile;
-    opening.Format = fiDetect;
-    opening.FileName = file;
-    if (!doc->Load(opening, SilentLoadPrompts(message))) return bank;
-    if (doc->StoryCounts[stMain] == 0 || doc->GetParLength(0) == 0) doc->InitNewDocument();
-    bank->clipDoc_ = std::move(doc);
-    Mark(*bank->clipDoc_);
-    return bank;
+    if (FileExists(file)) {
+        auto doc = std::make_unique<TDoc>(true);
+        AnsiString message;
+        TDocOpeningOptions opening;
+        opening.Source = dsFile;
+        opening.Format = fiDetect;
+        opening.FileName = file;
+        if (doc->Load(opening, SilentLoadPrompts(message))) {
+            if (doc->StoryCounts[stMain] == 0 || doc->GetParLength(0) == 0) doc->InitNewDocument();
+            Mark(*doc);
+            return std::unique_ptr<TClippyBank>(new TClippyBank(std::move(doc)));
+        }
+    }
+    return std::make_unique<TClippyBank>(nullptr);
 }
+
+TClippyBank::TClippyBank(std::unique_ptr<TDoc> doc) : clipDoc_(std::move(doc)) {}
 
 bool TClippyBank::IsEmpty() const {
     return clipDoc_->StoryCounts[stMain] <= 1 && clipDoc_->GetParLength(0) <= 1;

@@ -52,6 +52,7 @@ public:
     bool Save() const;
 
 private:
+    explicit TClippyBank(std::unique_ptr<TDoc> doc);
     static std::unique_ptr<TDoc> MakeFromTemplate();
     static void Mark(TDoc& doc);
 
