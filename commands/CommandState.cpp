@@ -19,7 +19,9 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
 #include "panels/ClipboardManager.h"
+#include "panels/ClippyBank.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 
@@ -343,8 +345,11 @@ bool TEnabledTest::Paste(Integer id) {
 bool TEnabledTest::Edit(Integer id) {
     static constexpr Integer Always[] = {3370, 3485, 3486, 4548, 5105, 5215};
     if (OneOf(id, Always)) return true;
-    // There is no Rizuda Zida document and no clip library yet.
-    if (id == 3460) return Fail(20);
+    // There is no clip library yet.
+    if (id == 3460) {
+        TClipboardManager& clipboard = GetClipboardManager();
+        return Need(clipboard.HasClippyBank() && clipboard.GetClippyBank().HasContent(), 20);
+    }
     if (id == 5205 || id == 5210 || id == 5212 || id == 5213) return Fail(76);
     if (!doc_) return false;
     static constexpr Integer NotInHeaderFooter[] = {3002, 3022, 3080, 3081, 3082, 3083, 3805, 3810};
@@ -379,7 +384,15 @@ bool TEnabledTest::Edit(Integer id) {
         case 3670: return true;
         case 3440:
         case 3445: return Sel() ? NotRowEndsOnly() : Need(Objects(), 7);
-        case 3480: return Fail(20);
+        case 3480: {
+            // A saved bank is read on this first look, so that it can be
+            // pasted after a restart before anything else touches it.
+            TClipboardManager& clipboard = GetClipboardManager();
+            if (clipboard.IsClippyBankDoc(doc_)) return false;
+            if (!clipboard.HasClippyBank() && !FileExists(GetClippyBankFileName())) return Fail(20);
+            const TClippyBank& bank = clipboard.GetClippyBank();
+            return Need(!bank.IsEmpty() || bank.ClipDoc().Shapes.Count() > 0, 20);
+        }
         case 3500:
             return NoObjects() && Need(Sel(), 7) && Need(!SelectionTouchesNoteEnd(), 16) && NotRowEndsOnly();
         case 5200: return Fail(76);
@@ -701,6 +714,8 @@ Byte TCommandManager::GetCheckState(Integer id) {
     if (CommandRangeOf(id) == crParagraph) return ParagraphCheckState(id, pars);
     switch (id) {
         case 828: return Checked((Options.SpellFlags & 0x100) != 0);
+        case 3485: return Checked(GetClipboardManager().ClippyBankCollects);
+        case 3486: return Checked((Options.Edit.Flags & 0x200) != 0);
         case 825: return Checked((Options.SpellFlags & SpellAsYouTypeFlag) != 0);
         case 6060: return Checked(CurrentViewBars(doc).Ruler);
         case 6065: return Checked(CurrentViewBars(doc).VerRuler);

@@ -18,7 +18,10 @@
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
+#include "panels/ClippyBank.h"
 #include "panels/HtmlClip.h"
+#include "document/model/PasteData.h"
+#include "document/model/OperationTypes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
@@ -319,6 +322,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     out.push_back({MimeCopySource, CopySourceMark()});
     WriteSystemClipboard(out);
     LastCopySourceFormat = doc.FormatIndex;
+    copiedFromClippyBank_ = IsClippyBankDoc(&doc);
     Close();
     return true;
 }
@@ -465,7 +469,8 @@ void TClipboardManager::CaptureClipboardChange() {
     const Cardinal sequence = SystemClipboardSequence();
     if (sequence == seenSequence_) return;
     seenSequence_ = sequence;
-    if (!HistoryOn() || HistoryLength() <= 0) return;
+    const bool history = HistoryOn() && HistoryLength() > 0;
+    if (!history && !ClippyBankCollects) return;
     const TClipboardScope scope(*this);
     if (!CanPaste()) return;
     Integer format = GetPreferredFormat();
@@ -474,7 +479,35 @@ void TClipboardManager::CaptureClipboardChange() {
     if (format == lastCapturedFormat_ && format != cfFiles && data == lastCapturedContent_) return;
     lastCapturedFormat_ = format;
     lastCapturedContent_ = data;
-    AddHistoryItem();
+    if (history) AddHistoryItem();
+    // A copy made inside the Rizuda Zida is not collected into it again.
+    if (ClippyBankCollects && !(HoldsOwnCopy() && copiedFromClippyBank_)) CollectIntoClippyBank();
+}
+
+TClippyBank& TClipboardManager::GetClippyBank() {
+    if (!clippyBank_) clippyBank_ = TClippyBank::LoadClippyBank();
+    return *clippyBank_;
+}
+
+bool TClipboardManager::IsClippyBankDoc(const TDoc* doc) const {
+    return doc != nullptr && clippyBank_ && doc == &clippyBank_->ClipDoc();
+}
+
+bool TClipboardManager::SaveClippyBank(bool skipEmpty) {
+    if (!clippyBank_ || !clippyBank_->ClipDoc().Modified) return true;
+    if (skipEmpty && clippyBank_->IsEmpty()) return true;
+    return clippyBank_->Save();
+}
+
+// The clipboard's content appended at the end of the Rizuda Zida, formatted
+// or (with "Edit" flag 0x200) as plain text in the format at its end.
+void TClipboardManager::CollectIntoClippyBank() {
+    constexpr Integer efCollectPlainText = 0x200;
+    TClippyBank& bank = GetClippyBank();
+    bank.PrepareAppend();
+    TPasteData paste;
+    paste.CommandId = (Options.Edit.Flags & efCollectPlainText) != 0 ? pmPasteAsEnvironment : pmPaste;
+    bank.ClipDoc().PerformOperation(otPaste, {&paste});
 }
 
 AnsiString TClipboardManager::LoadHistoryData(const TClipHistoryItem& item) const {

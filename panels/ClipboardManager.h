@@ -15,6 +15,7 @@
 
 class TDoc;
 class TCompoundFragment;
+class TClippyBank;
 
 // Clipboard formats. The numbered ones keep the values of the exchange
 // formats they stand for; the named ones are the program's own.
@@ -123,6 +124,17 @@ public:
     // The folder of the history's files and its list.
     static AnsiString HistoryFolder();
 
+    // The Rizuda Zida, loaded on first use; HasClippyBank: loaded already.
+    TClippyBank& GetClippyBank();
+    bool HasClippyBank() const { return clippyBank_ != nullptr; }
+    bool IsClippyBankDoc(const TDoc* doc) const;
+    // Writes a modified Rizuda Zida to its file (with skipEmpty not when it
+    // is empty); false when that failed.
+    bool SaveClippyBank(bool skipEmpty);
+    // Clipboard changes go into the Rizuda Zida too (the run-time switch
+    // of its collection command: off at start, not saved).
+    bool ClippyBankCollects = false;
+
 private:
     void ListFormats();
     // The bytes of the type (read once per Open); nullptr when not offered.
@@ -130,6 +142,7 @@ private:
     void LoadHistory();
     void SaveHistory() const;
     WideString MakeCaption(Integer format);
+    void CollectIntoClippyBank();
 
     std::vector<AnsiString> types_;
     std::map<AnsiString, AnsiString> read_;
@@ -143,6 +156,9 @@ private:
     bool historyLoaded_ = false;
     AnsiString historyRoot_;
     Integer captionCounter_ = 0;
+    std::unique_ptr<TClippyBank> clippyBank_;
+    // The program's own copy on the clipboard was made in the Rizuda Zida.
+    bool copiedFromClippyBank_ = false;
 };
 
 TClipboardManager& GetClipboardManager();

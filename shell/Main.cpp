@@ -313,6 +313,7 @@ bool TMainForm::CloseQuery() {
     }
     // The open project keeps the documents as they are now.
     if (CurrentDocProject && !CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
+    if (!GetClipboardManager().SaveClippyBank(false)) ShowErrorMessage("The Rizuda Zida could not be saved.");
     Terminating = true;
     return true;
 }
@@ -333,4 +334,5 @@ void TMainForm::UpdateSafeCopyTimer() {
 void TMainForm::SaveSafeCopies() {
     const TDocDispatcher& dispatcher = GetDocDispatcher();
     for (Integer i = 0; i < dispatcher.Docs.Count(); ++i) dispatcher.Docs[i]->SaveSafeCopy();
+    GetClipboardManager().SaveClippyBank(true);
 }

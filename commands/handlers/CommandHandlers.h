@@ -31,6 +31,9 @@ bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The commands of that range that act on links, tables of contents,
 // indexes and notes (StructureCommands.cpp); false for other ids.
 bool ExecuteStructureCommand(TDoc& doc, Integer id);
+// The Rizuda Zida's commands of that range on the command target (nullptr:
+// none) (ClipBankCommands.cpp); false for other ids.
+bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).

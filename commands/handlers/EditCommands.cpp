@@ -297,6 +297,7 @@ void Paste(TDoc& doc, Integer id) {
 
 void ExecuteEditCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
+    if (ExecuteClipBankCommand(manager, doc, id)) return;
     if (doc == nullptr) return;
     if (id != cmUndo && id != cmRedo && id != cmUndoAll && id != cmRedoAll) doc->EndOvertypeMulSelection();
     if (id >= cmParagraphEnd && id <= cmLastSpecialChar) {

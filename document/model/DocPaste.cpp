@@ -4,9 +4,11 @@
 // open operation of type otPaste. Plain text goes in typed, in the format at
 // the caret. The table paste modes live in DocPasteTables.cpp.
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -129,6 +131,10 @@ public:
         // taken from it, are outside content.
         outside_ = (data_.Source == psClipboard && !clipboard_.HoldsOwnCopy()) || data_.Source == psHistoryItem;
         if (!PrepareScratch(format)) return;
+        if (IntoSelectedCells()) {
+            if (asText_) TextIntoScratch();
+            if (PasteIntoSelectedCells(doc_, *scratch_, outside_)) return;
+        }
         DeleteSelection();
         const Integer mode = ChooseMode();
         bool done = false;
@@ -169,6 +175,39 @@ public:
     }
 
 private:
+    // A cell selection takes the content cell by cell.
+    bool IntoSelectedCells() const {
+        const Integer command = data_.CommandId;
+        if (command != pmPaste && command != pmPasteTableOverCells && command != pmPasteIntoSelectedCells) return false;
+        return !picture_ && (data_.Flags & pfAtCaret) == 0 && doc_.HasSelection() &&
+               doc_.IsCellSelection(*doc_.Selection);
+    }
+
+    // Plain text as scratch paragraphs, one a line; when every line holds
+    // a tab, one a value.
+    void TextIntoScratch() {
+        WideString text;
+        for (size_t i = 0; i < text_.size(); ++i) {
+            if (text_[i] == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n') continue;
+            text += text_[i] == u'\n' ? u'\r' : text_[i];
+        }
+        while (!text.empty() && text.back() == u'\r') text.pop_back();
+        bool tabs = !text.empty();
+        size_t start = 0;
+        while (tabs && start <= text.size()) {
+            const size_t end = std::min(text.find(u'\r', start), text.size());
+            tabs = text.substr(start, end - start).find(u'\t') != WideString::npos;
+            start = end + 1;
+        }
+        if (tabs) std::replace(text.begin(), text.end(), u'\t', u'\r');
+        scratch_ = std::make_unique<TDoc>(true);
+        scratch_->InitNewDocument();
+        TMemory typed;
+        typed.AppendWideString(text);
+        Word flags = TDoc::iptWideText;
+        scratch_->PerformOperation(otInsertTypedText, {&typed, &flags});
+    }
+
     void DecideAsText(Integer format) {
         if (data_.Source == psHistoryItem) {
             asText_ = IsTextFormat(item_->Format);
@@ -458,11 +497,32 @@ std::vector<AnsiString> ParseUriList(const AnsiString& list) {
     return out;
 }
 
+namespace {
+
+// Each range of a multiple selection (not a cell selection) is replaced by
+// the content, from the last range to the first so that the earlier ones
+// keep their positions; no spaces are adjusted.
+void PasteIntoRanges(TDoc& doc, const TPasteData& data) {
+    std::vector<TDocRange> ranges;
+    for (Integer i = 0; i < doc.Selection->GetCount(); ++i) ranges.push_back(*doc.Selection->GetItem(i));
+    TPasteData one = data;
+    one.Flags |= pfNotWholeWords;
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        doc.Select(it->Start.Par, it->Start.Offset, it->End.Par, it->End.Offset, 0);
+        doc.Caret = it->End;
+        TPasteRun(doc, one).Run();
+    }
+}
+
+}  // namespace
+
 void TDoc::Paste(const TPasteData& data) {
-    TPasteRun run(*this, data);
+    const bool ranges = HasSelection() && Selection->GetCount() > 1 && (data.Flags & pfAtCaret) == 0 &&
+                        !IsCellSelection(*Selection);
     PushStateFlagOn(sfPasteRunning);
     try {
-        run.Run();
+        if (ranges) PasteIntoRanges(*this, data);
+        else TPasteRun(*this, data).Run();
     } catch (...) {
         PopStateFlag();
         throw;

@@ -86,6 +86,12 @@ bool PasteAsNewRows(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outsi
 bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
 bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
 void PasteAsCellContents(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+// The cells of the document's cell selection, in reading order.
+std::vector<TCellSpan> GetSelectedCells(const TDoc& doc);
+// The content's cells (a table) or paragraphs, in reading order, into the
+// selected cells, the first again after the last when there are more
+// cells; false when there is no cell selection or no content.
+bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside);
 
 // Codes that end a paragraph (mark, section break, cell and row end).
 bool IsParagraphMarkCode(Byte code);
@@ -94,3 +100,11 @@ bool HasParagraphText(const TPar& par);
 // The local files a URI list names ("file://" addresses of this machine
 // and absolute paths, percent escapes decoded); other lines are left out.
 std::vector<AnsiString> ParseUriList(const AnsiString& list);
+
+// The clip document's main text without its final paragraph mark as RTF
+// appended to out; false when nothing could be written.
+bool WriteClipDocumentRtf(TDoc& clip, TMemory& out);
+// Pastes the whole clip document over every range of the target's
+// selection (or at its caret), last range first, inside the open
+// operation.
+void PasteClipDocument(TDoc& target, TDoc& clip);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
@@ -266,6 +267,48 @@ bool PasteAsNewColumns(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool ou
         }
     }
     doc.ClearTableCache();
+    return true;
+}
+
+std::vector<TCellSpan> GetSelectedCells(const TDoc& doc) {
+    std::vector<TCellSpan> out;
+    if (!doc.HasSelection()) return out;
+    const TCompoundFragment& selection = *doc.Selection;
+    for (const TTableRowSpan& row : GetTableRowSpans(doc, selection.GetItem(0)->Start.Par)) {
+        for (const TCellSpan& cell : row.Cells) {
+            TDocPosition first, last;
+            MakeDocPosition(cell.First, 0, first);
+            MakeDocPosition(cell.Last, doc.GetParLength(cell.Last), last);
+            for (Integer i = 0; i < selection.GetCount(); ++i) {
+                const TDocRange& range = *selection.GetItem(i);
+                if (CompareDocPositions(first, range.End) < 0 && CompareDocPositions(last, range.Start) > 0) {
+                    out.push_back(cell);
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside) {
+    const std::vector<TCellSpan> targets = GetSelectedCells(doc);
+    std::vector<TCellSpan> sources;
+    if (IsContentOneTable(scratch)) {
+        for (const TTableRowSpan& row : GetContentRowSpans(scratch))
+            sources.insert(sources.end(), row.Cells.begin(), row.Cells.end());
+    } else {
+        Integer count = scratch.StoryCounts[stMain];
+        // The empty paragraph that ends the content is no value of its own.
+        if (count > 1 && !HasParagraphText(*scratch.Par(count - 1))) --count;
+        for (Integer p = 0; p < count; ++p) sources.push_back({p, p});
+    }
+    if (targets.empty() || sources.empty()) return false;
+    TContentMerger merger(doc, scratch, outside);
+    for (size_t k = targets.size(); k-- > 0;) ReplaceCellText(doc, merger, targets[k], sources[k % sources.size()]);
+    doc.ClearTableCache();
+    MakeDocPosition(targets.front().First, 0, doc.Caret);
+    doc.Select(targets.front().First, 0, targets.front().First, 0, 0);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/DocContentOperations.h"
 #include "document/model/DocMoveFragment.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Operation.h"
@@ -110,6 +111,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otDeleteRanges:
         case otReplaceRangeWithText:
         case otPaste:
+        case otPasteClipBank:
         case otMoveOrCopyFragment:
         case otJoinParagraphs:
         case otSplitParagraphs:
@@ -249,6 +251,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             case otPaste:
                 if (p.Ptr<TPasteData>(0)) Paste(*p.Ptr<TPasteData>(0));
+                break;
+            case otPasteClipBank:
+                if (p.Ptr<TDoc>(0)) PasteClipDocument(*this, *p.Ptr<TDoc>(0));
                 break;
             case otMoveOrCopyFragment:
                 if (p.Ptr<TCompoundFragment>(0) && p.Ptr<TDocPosition>(3))

@@ -23,7 +23,7 @@ enum : Byte {
     otInsertTypedContent = 12,       // TMemory stream, int paragraph ends, word flags
     otInsertTypedText = 13,          // TMemory text, word flags
     otPaste = 14,                    // TPasteData
-    otPasteClipBank = 15,
+    otPasteClipBank = 15,            // TDoc clip document
     otDeleteRanges = 16,             // fragment or nullptr, TDocPosition start, TDocPosition end, word flags
     otReplaceRangeWithText = 17,     // TDocPosition start, TDocPosition end, TMemory text, word flags
     otMoveOrCopyFragment = 18,

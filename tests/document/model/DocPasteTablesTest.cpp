@@ -197,6 +197,50 @@ TEST_F(PasteTables, PasteChoosesTheModeFromTheCopiedSelection) {
     EXPECT_EQ(Cells(), (TCells{{"a1one|two", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}));
 }
 
+TEST_F(PasteTables, ASelectionOfCellsTakesTheContentCellByCell) {
+    struct TCase {
+        const char* Name;
+        TClipboardEntries Clipboard;
+        size_t FirstRow, LastRow, FirstCell, LastCell;
+        TCells After;
+    } cases[] = {
+        {"a table over a block of cells", {{MimeRtf, TableRtf({{"X", "Y"}, {"Z", "W"}}, "")}}, 0, 1, 1, 2,
+         {{"a1", "X", "Y"}, {"a2", "Z", "W"}, {"a3", "b3", "c3"}}},
+        {"fewer pasted cells start again from the first", {{MimeRtf, TableRtf({{"X", "Y"}}, "")}}, 1, 2, 0, 2,
+         {{"a1", "b1", "c1"}, {"X", "Y", "X"}, {"Y", "X", "Y"}}},
+        {"tab-separated values one a cell", {{MimeText, "1\t2\t3"}}, 0, 1, 0, 2,
+         {{"1", "2", "3"}, {"1", "2", "3"}, {"a3", "b3", "c3"}}},
+        {"lines one a cell, cycling", {{MimeText, "p\r\nq\r\n"}}, 2, 2, 0, 2,
+         {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"p", "q", "p"}}},
+        {"a single cell", {{MimeText, "only"}}, 1, 1, 1, 1, {{"a1", "b1", "c1"}, {"a2", "only", "c2"}, {"a3", "b3", "c3"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        WriteSystemClipboard(c.Clipboard);
+        const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+        for (size_t r = c.FirstRow; r <= c.LastRow; ++r) {
+            const TCellSpan& from = rows[r].Cells[c.FirstCell];
+            const TCellSpan& to = rows[r].Cells[c.LastCell];
+            TDocRange range;
+            MakeDocRange(from.First, 0, to.Last, doc->GetParLength(to.Last), range);
+            if (r == c.FirstRow) {
+                doc->Select(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 0);
+                doc->Caret = range.End;
+            } else {
+                doc->Selection->InsertItem(doc->Selection->GetCount(), range);
+            }
+        }
+        ASSERT_TRUE(doc->IsCellSelection(*doc->Selection));
+        Run(pmPaste);
+        EXPECT_EQ(Cells(), c.After);
+        EXPECT_EQ(CodesOf(*doc, doc->StoryCounts[stMain] - 1).substr(0, 5), "after");
+        ASSERT_TRUE(doc->CanUndo());
+        doc->Undo(true);
+        EXPECT_EQ(Cells(), Original());
+    }
+}
+
 TEST_F(PasteTables, TooManyColumnsAreRefused) {
     TCells wide(1);
     for (int i = 0; i < 62; ++i) wide[0].push_back("w");

@@ -227,6 +227,34 @@ TEST_F(Paste, ReplacesTheSelection) {
     EXPECT_EQ(Texts(), std::vector<std::string>{"one two three"});
 }
 
+TEST_F(Paste, EveryRangeOfAMultipleSelectionGetsTheContent) {
+    struct TCase {
+        const char* Name;
+        TClipboardEntries Clipboard;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"text", {{MimeText, "2"}}, {"2 two 2", "x2z"}},
+        {"RTF", {{MimeRtf, "{\\rtf1 {\\b 2}}"}}, {"2 two 2", "x2z"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"one two three", "xyz"});
+        doc->Select(0, 0, 0, 3, 0);
+        TDocRange second, third;
+        MakeDocRange(0, 8, 0, 13, second);
+        MakeDocRange(1, 1, 1, 2, third);
+        doc->Selection->InsertItem(1, second);
+        doc->Selection->InsertItem(2, third);
+        WriteSystemClipboard(c.Clipboard);
+        Run();
+        EXPECT_EQ(Texts(), c.Expected);
+        doc->Undo(true);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"one two three", "xyz"}));
+        EXPECT_FALSE(doc->CanUndo());
+    }
+}
+
 TEST_F(Paste, NothingPasteableChangesNothing) {
     SetStoryText(*doc, {"abcd"});
     CaretAt(0, 1);

@@ -122,6 +122,8 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
     Byte leftIndentMode = spmLeftIndent;
     TMemory typed;
     typed.AppendString("xy");
+    TDoc clip(true);
+    SetStoryText(clip, {"xy"});
     TDocPosition from = Pos(0, 0);
     TDocPosition to = Pos(0, 6);
     AnsiString bookmark = "mark";
@@ -220,6 +222,13 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
              doc->Deselect(0);
          },
          [&] { return std::vector<void*>{&typed, &noWordFlags}; },
+         [&] { EXPECT_EQ(TextOf(*doc, 2), "deltaxy"); }},
+        {"paste a clip document", otPasteClipBank,
+         [&] {
+             doc->Caret = Pos(2, 5);
+             doc->Deselect(0);
+         },
+         [&] { return std::vector<void*>{&clip}; },
          [&] { EXPECT_EQ(TextOf(*doc, 2), "deltaxy"); }},
         {"delete ranges", otDeleteRanges, [] {},
          [&] { return std::vector<void*>{nullptr, &from, &to, &noWordFlags}; },

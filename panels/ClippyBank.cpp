@@ -1,0 +1,219 @@
+// The clip documents: the Rizuda Zida and the scratch copies of a
+// selection. Content travels between documents as RTF in memory, written by
+// the RTF writer and read by the paste, so that a copy keeps what a copy
+// through the clipboard keeps.
+
+#include "panels/ClippyBank.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
+#include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/PasteData.h"
+#include "document/model/Section.h"
+#include "document/model/TemplateDoc.h"
+#include "formats/export/DocSavingOptions.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
+#include "platform/sys/Files.h"
+
+namespace {
+
+constexpr Byte ParagraphEndCode = 13;
+
+// The range of the main text; with the final paragraph mark or without it.
+TDocRange MainText(TDoc& doc, bool withFinalMark) {
+    const Integer last = std::max<Integer>(doc.StoryCounts[stMain] - 1, 0);
+    const Integer length = doc.GetParLength(last);
+    TDocRange range;
+    MakeDocRange(0, 0, last, withFinalMark ? length : std::max<Integer>(length - 1, 0), range);
+    return range;
+}
+
+bool WriteRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Memory = &out;
+    saving.Range = range;
+    saving.Format = fiRtf;
+    saving.Options = soCopy;
+    return doc.WriteDocument(saving) == 0 && out.Size() > 0;
+}
+
+bool LoadRtf(TDoc& doc, const TMemory& rtf) {
+    AnsiString message;
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = rtf.Data();
+    opening.DataSize = static_cast<Cardinal>(rtf.Size());
+    return doc.Load(opening, SilentLoadPrompts(message));
+}
+
+// Pastes RTF at the document's caret, leaving its selection.
+void PasteRtfAtCaret(TDoc& doc, const TMemory& rtf) {
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &rtf;
+    data.Flags = pfAtCaret | pfNotWholeWords;
+    doc.PerformOperation(otPaste, {&data});
+}
+
+void TypeParagraphEnd(TDoc& doc) {
+    TMemory text;
+    text.AppendByte(ParagraphEndCode);
+    Word flags = 0;
+    doc.PerformOperation(otInsertTypedText, {&text, &flags});
+}
+
+void CaretToEnd(TDoc& doc) {
+    const Integer last = doc.StoryCounts[stMain] - 1;
+    const Integer offset = std::max<Integer>(doc.GetParLength(last) - 1, 0);
+    doc.Select(last, offset, last, offset, 0);
+    MakeDocPosition(last, offset, doc.Caret);
+}
+
+}  // namespace
+
+AnsiString GetClippyBankFileName() { return GetAppFolder(4) + "Rizuda Zida.rtf"; }
+
+TClippyBank::TClippyBank(TDoc* source) {
+    if (!source) {
+        clipDoc_ = MakeFromTemplate();
+    } else {
+        clipDoc_ = std::make_unique<TDoc>(true);
+        clipDoc_->InitNewDocument();
+        const Integer at = source->HasSelection() ? source->Selection->GetItem(0)->Start.Par : source->Caret.Par;
+        source->UpdateSectionRanges();
+        if (TSection* section = source->GetSectionOfPar(at)) {
+            TPageParams params = section->PageParams;
+            TDocRange all = MainText(*clipDoc_, true);
+            clipDoc_->PerformOperation(otChangePageParams, {&params, &all});
+        }
+    }
+    Mark(*clipDoc_);
+}
+
+TClippyBank::~TClippyBank() = default;
+
+std::unique_ptr<TDoc> TClippyBank::MakeFromTemplate() {
+    auto doc = std::make_unique<TDoc>(true);
+    TMemory rtf;
+    {
+        TTemplateDoc model = doc->OpenTemplate(ClippyBankTemplateName);
+        if (model) WriteRtf(*model.Doc, MainText(*model.Doc, true), rtf);
+    }
+    if (rtf.Size() == 0 || !LoadRtf(*doc, rtf)) {
+        doc = std::make_unique<TDoc>(true);
+        doc->InitNewDocument();
+    }
+    return doc;
+}
+
+void TClippyBank::Mark(TDoc& doc) {
+    doc.FileName = GetClippyBankFileName();
+    doc.FormatIndex = fiRtf;
+    doc.SetFlag(sfUntitled, false);
+    doc.SetModified(false);
+}
+
+std::unique_ptr<TClippyBank> TClippyBank::LoadClippyBank() {
+    const AnsiString file = GetClippyBankFileName();
+    if (FileExists(file)) {
+        auto doc = std::make_unique<TDoc>(true);
+        AnsiString message;
+        TDocOpeningOptions opening;
+        opening.Source = dsFile;
+        opening.Format = fiDetect;
+        opening.FileName = file;
+        if (doc->Load(opening, SilentLoadPrompts(message))) {
+            if (doc->StoryCounts[stMain] == 0 || doc->GetParLength(0) == 0) doc->InitNewDocument();
+            Mark(*doc);
+            return std::unique_ptr<TClippyBank>(new TClippyBank(std::move(doc)));
+        }
+    }
+    return std::make_unique<TClippyBank>(nullptr);
+}
+
+TClippyBank::TClippyBank(std::unique_ptr<TDoc> doc) : clipDoc_(std::move(doc)) {}
+
+bool TClippyBank::IsEmpty() const {
+    return clipDoc_->StoryCounts[stMain] <= 1 && clipDoc_->GetParLength(0) <= 1;
+}
+
+bool TClippyBank::HasContent() const {
+    if (!IsEmpty()) return true;
+    return clipDoc_->Par(0)->Format[psList] != 0 || clipDoc_->BookmarkNames.Count() > 0 ||
+           clipDoc_->Shapes.Count() > 0;
+}
+
+void TClippyBank::PrepareAppend() {
+    CaretToEnd(*clipDoc_);
+    const Integer last = clipDoc_->StoryCounts[stMain] - 1;
+    if (clipDoc_->GetParLength(last) > 1) TypeParagraphEnd(*clipDoc_);
+}
+
+void TClippyBank::AppendSelection(TDoc& source) {
+    if (!source.HasSelection()) return;
+    // The ranges are gathered in an intermediate document first, so that
+    // the bank gets them in one paste.
+    TDoc gathered(true);
+    gathered.InitNewDocument();
+    const TCompoundFragment& selection = *source.Selection;
+    const bool multiple = selection.GetCount() > 1;
+    for (Integer i = 0; i < selection.GetCount(); ++i) {
+        const TDocRange range = *selection.GetItem(i);
+        if (IsDocRangeEmpty(range)) continue;
+        // A table paragraph's own range alone ends a row: nothing to copy.
+        if (range.Start.Par == range.End.Par && source.IsRowEndPar(range.Start.Par)) continue;
+        if (multiple && gathered.Caret.Offset > 0) TypeParagraphEnd(gathered);
+        TMemory rtf;
+        if (!WriteRtf(source, range, rtf)) continue;
+        PasteRtfAtCaret(gathered, rtf);
+        CaretToEnd(gathered);
+    }
+    const TDocRange all = MainText(gathered, false);
+    TMemory rtf;
+    if (IsDocRangeEmpty(all) || !WriteRtf(gathered, all, rtf)) return;
+    PasteRtfAtCaret(*clipDoc_, rtf);
+    clipDoc_->SetModified(true);
+}
+
+void TClippyBank::PasteInto(TDoc& target) const {
+    target.PerformOperation(otPasteClipBank, {clipDoc_.get()});
+}
+
+void TClippyBank::Empty() {
+    if (!HasContent()) return;
+    std::unique_ptr<TDoc> fresh = MakeFromTemplate();
+    TDocProps& props = fresh->Props;
+    props.Title.clear();
+    props.Subject.clear();
+    props.Keywords.clear();
+    props.Comments.clear();
+    if (!props.Author.empty()) props.Author = Utf8ToWide(Options.General.UsrName);
+    clipDoc_ = std::move(fresh);
+    Mark(*clipDoc_);
+    clipDoc_->SetModified(true);
+}
+
+bool TClippyBank::Save() const {
+    TDocSavingOptions saving;
+    saving.Target = svFile;
+    saving.Range = MainText(*clipDoc_, true);
+    saving.Format = fiRtf;
+    // Kept out of the recent files: the bank's own state is reset below.
+    saving.Options = soCopy;
+    if (clipDoc_->WriteDocument(saving) != 0) return false;
+    clipDoc_->SetModified(false);
+    return true;
+}

@@ -1,0 +1,212 @@
+// The Rizuda Zida: appending selections (a new paragraph only after text,
+// each range of a multiple selection a paragraph of its own), pasting it
+// over every range of a selection in one undoable step, emptying it, the
+// collection of clipboard changes (a copy made inside the bank and the
+// same content twice collected once) and the bank kept across a restart.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Document.h"
+#include "document/model/Section.h"
+#include "foundation/settings/Options.h"
+#include "panels/ClipboardManager.h"
+#include "panels/ClippyBank.h"
+#include "platform/sys/Files.h"
+#include "shell/DocDisp.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+struct TRange {
+    Integer StartPar, StartOffset, EndPar, EndOffset;
+};
+
+std::vector<std::string> Texts(const TDoc& doc) {
+    std::vector<std::string> out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        std::string codes = CodesOf(doc, i);
+        codes.pop_back();
+        out.push_back(codes);
+    }
+    return out;
+}
+
+void SelectRanges(TDoc& doc, const std::vector<TRange>& ranges) {
+    const TRange& first = ranges.front();
+    doc.Select(first.StartPar, first.StartOffset, first.EndPar, first.EndOffset, 0);
+    MakeDocPosition(first.EndPar, first.EndOffset, doc.Caret);
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        TDocRange range;
+        MakeDocRange(ranges[i].StartPar, ranges[i].StartOffset, ranges[i].EndPar, ranges[i].EndOffset, range);
+        doc.Selection->InsertItem(static_cast<Integer>(i), range);
+    }
+}
+
+class ClippyBank : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The program's start writes the bank's template.
+        GetDocDispatcher().InstallTemplates();
+        saved = Options;
+        Options.Edit.Flags &= ~0x20;  // no smart spacing
+        source = std::make_unique<TDoc>(false);
+        SetStoryText(*source, {"alpha beta", "gamma", "delta"});
+    }
+    void TearDown() override { Options = saved; }
+
+    TOptions saved;
+    std::unique_ptr<TDoc> source;
+};
+
+TEST_F(ClippyBank, AppendingPutsEachSelectionInAParagraphOfItsOwn) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Bank;
+        std::vector<TRange> Selection;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"an empty bank takes the text as it is", {""}, {{0, 0, 0, 5}}, {"alpha"}},
+        {"an empty last paragraph gets no extra mark", {"old", ""}, {{0, 6, 0, 10}}, {"old", "beta"}},
+        {"a last paragraph with text is followed by a new one", {"old"}, {{0, 0, 0, 5}}, {"old", "alpha"}},
+        {"two ranges give two paragraphs", {""}, {{0, 0, 0, 5}, {2, 0, 2, 5}}, {"alpha", "delta"}},
+        {"a range over two paragraphs keeps the break", {"old"}, {{0, 6, 1, 5}}, {"old", "beta", "gamma"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClippyBank bank(nullptr);
+        SetStoryText(bank.ClipDoc(), c.Bank);
+        SelectRanges(*source, c.Selection);
+        bank.PrepareAppend();
+        bank.AppendSelection(*source);
+        EXPECT_EQ(Texts(bank.ClipDoc()), c.Expected);
+        EXPECT_TRUE(bank.ClipDoc().Modified);
+        EXPECT_EQ(Texts(*source), (std::vector<std::string>{"alpha beta", "gamma", "delta"}));
+    }
+}
+
+TEST_F(ClippyBank, PastingReplacesEveryRangeLastToFirstInOneStep) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Bank;
+        std::vector<TRange> Selection;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"at the caret", {"XY"}, {{1, 2, 1, 2}}, {"alpha beta", "gaXYmma", "delta"}},
+        {"over one range", {"XY"}, {{0, 0, 0, 5}}, {"XY beta", "gamma", "delta"}},
+        {"over three ranges", {"XY"}, {{0, 0, 0, 5}, {1, 0, 1, 1}, {2, 4, 2, 5}}, {"XY beta", "XYamma", "deltXY"}},
+        {"two paragraphs over two ranges",
+         {"X", "Y"},
+         {{0, 6, 0, 10}, {2, 0, 2, 5}},
+         {"alpha X", "Y", "gamma", "X", "Y"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        TClippyBank bank(nullptr);
+        SetStoryText(bank.ClipDoc(), c.Bank);
+        SelectRanges(*source, c.Selection);
+        bank.PasteInto(*source);
+        EXPECT_EQ(Texts(*source), c.Expected);
+        source->Undo(true);
+        EXPECT_EQ(Texts(*source), (std::vector<std::string>{"alpha beta", "gamma", "delta"}));
+        EXPECT_FALSE(source->CanUndo());
+        EXPECT_EQ(Texts(bank.ClipDoc()), c.Bank);
+    }
+}
+
+TEST_F(ClippyBank, EmptyingClearsTextAndPropertiesAndDisablesItsCommand) {
+    Options.General.UsrName = "Ann";
+    TClipboardManager& clipboard = GetClipboardManager();
+    TClippyBank& bank = clipboard.GetClippyBank();
+    SetStoryText(bank.ClipDoc(), {"one", "two"});
+    TDocProps& props = bank.ClipDoc().Props;
+    props.Title = u"t";
+    props.Subject = u"s";
+    props.Keywords = u"k";
+    props.Comments = u"c";
+    props.Author = u"someone";
+    EXPECT_TRUE(bank.HasContent());
+    EXPECT_TRUE(GetCommandManager().IsEnabled(3460));
+    GetCommandManager().Execute(3460);
+    TClippyBank& after = clipboard.GetClippyBank();
+    EXPECT_TRUE(after.IsEmpty());
+    EXPECT_FALSE(after.HasContent());
+    EXPECT_TRUE(after.ClipDoc().Props.Title.empty());
+    EXPECT_TRUE(after.ClipDoc().Props.Subject.empty());
+    EXPECT_TRUE(after.ClipDoc().Props.Keywords.empty());
+    EXPECT_TRUE(after.ClipDoc().Props.Comments.empty());
+    EXPECT_FALSE(GetCommandManager().IsEnabled(3460));
+}
+
+TEST_F(ClippyBank, CollectsEachNewClipboardContentOnceAndNotItsOwnCopies) {
+    TClipboardManager manager;
+    manager.ClippyBankCollects = true;
+    TDoc& bankDoc = manager.GetClippyBank().ClipDoc();
+    SetStoryText(bankDoc, {""});
+    auto put = [&](const char* text) {
+        WriteSystemClipboard({{MimeText, text}});
+        manager.CaptureClipboardChange();
+    };
+    put("one");
+    put("one");
+    put("two");
+    EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"one", "two"}));
+    // A copy made inside the bank is not collected again.
+    bankDoc.Select(0, 0, 0, 3, 0);
+    ASSERT_TRUE(manager.CopySelection(bankDoc));
+    manager.CaptureClipboardChange();
+    EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"one", "two"}));
+    // With the switch off nothing is collected.
+    manager.ClippyBankCollects = false;
+    put("three");
+    EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(ClippyBank, IsKeptInItsFileAcrossARestart) {
+    {
+        TClipboardManager first;
+        TClippyBank& bank = first.GetClippyBank();
+        SelectRanges(*source, {{0, 0, 0, 5}, {1, 0, 1, 5}});
+        bank.PrepareAppend();
+        bank.AppendSelection(*source);
+        ASSERT_TRUE(first.SaveClippyBank(false));
+        EXPECT_FALSE(bank.ClipDoc().Modified);
+    }
+    ASSERT_TRUE(FileExists(GetClippyBankFileName()));
+    TClipboardManager second;
+    EXPECT_FALSE(second.HasClippyBank());
+    TClippyBank& bank = second.GetClippyBank();
+    EXPECT_EQ(Texts(bank.ClipDoc()), (std::vector<std::string>{"alpha", "gamma"}));
+    EXPECT_FALSE(bank.ClipDoc().Modified);
+    SetUp();
+    SelectRanges(*source, {{2, 5, 2, 5}});
+    bank.PasteInto(*source);
+    EXPECT_EQ(Texts(*source), (std::vector<std::string>{"alpha beta", "gamma", "deltaalpha", "gamma"}));
+}
+
+TEST_F(ClippyBank, AScratchCopyTakesThePageSetupOfTheSourceSection) {
+    source->UpdateSectionRanges();
+    TPageParams wide = source->Sections[0]->PageParams;
+    wide.LeftMargin += 720;
+    TDocRange all;
+    MakeDocRange(0, 0, 2, 5, all);
+    source->PerformOperation(otChangePageParams, {&wide, &all});
+    SelectRanges(*source, {{1, 0, 1, 5}});
+    TClippyBank scratch(source.get());
+    EXPECT_TRUE(scratch.IsEmpty());
+    scratch.AppendSelection(*source);
+    EXPECT_EQ(Texts(scratch.ClipDoc()), (std::vector<std::string>{"gamma"}));
+    scratch.ClipDoc().UpdateSectionRanges();
+    EXPECT_EQ(scratch.ClipDoc().Sections[0]->PageParams.LeftMargin, wide.LeftMargin);
+}
+
+}  // namespace
