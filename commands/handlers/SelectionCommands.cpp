@@ -30,7 +30,6 @@ namespace {
 
 constexpr Integer cmDuplicate = 3500;
 constexpr Integer cmPasteSpecial = 3400;
-constexpr Integer cmCollectPlainText = 3486;
 constexpr Integer cmFind = 3640;
 constexpr Integer cmReplace = 3641;
 constexpr Integer cmFindNext = 3645;
@@ -68,7 +67,6 @@ constexpr Integer cmHoverPreviews = 5803;
 
 // "Edit" flags the commands flip.
 constexpr Integer efSmartSpaces = 0x20;
-constexpr Integer efCollectPlainText = 0x200;
 constexpr Integer efInstancesOff = 0x10000;
 constexpr Integer efInstancesExactMatch = 0x20000;
 constexpr Integer efEnterSelectsInstances = 0x40000;
@@ -262,7 +260,6 @@ bool ExecuteSelectionCommand(TCommandManager&, TDoc& doc, Integer id) {
             doc.PerformOperation(otPaste, {&data});
             return true;
         }
-        case cmCollectPlainText: FlipEditFlag(efCollectPlainText); return true;
         case cmDuplicate: Duplicate(doc); return true;
         case cmFind:
         case cmReplace: ShowFindReplaceDialog(static_cast<Byte>(id - cmFind)); return true;
