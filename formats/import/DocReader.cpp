@@ -30,6 +30,17 @@
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
 
+Integer Get32(const std::vector<Byte>& b, Int64 at) {
+    if (at < 0 || at + 4 > Int64(b.size())) return 0;
+    const auto i = std::size_t(at);
+    return Integer(LongWord(b[i]) | (LongWord(b[i + 1]) << 8) | (LongWord(b[i + 2]) << 16) | (LongWord(b[i + 3]) << 24));
+}
+
+Integer Get16(const std::vector<Byte>& b, Int64 at) {
+    if (at < 0 || at + 2 > Int64(b.size())) return 0;
+    return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
+}
+
 namespace {
 
 constexpr Word Word97Ident = 0xA5EC;
@@ -43,17 +54,6 @@ template <typename Format>
 void MergeUndefined(Format& target, const Format& source) {
     for (std::size_t i = 0; i < std::size(target.Slot); ++i)
         if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
-}
-
-Integer Get32(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 4 > Int64(b.size())) return 0;
-    const auto i = std::size_t(at);
-    return Integer(LongWord(b[i]) | (LongWord(b[i + 1]) << 8) | (LongWord(b[i + 2]) << 16) | (LongWord(b[i + 3]) << 24));
-}
-
-Integer Get16(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 2 > Int64(b.size())) return 0;
-    return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
 }
 
 Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }

@@ -30,6 +30,11 @@ class TPar;
 class TSection;
 struct TLoadContext;
 
+// Little-endian 32- and 16-bit values of a stream read into memory; 0 for
+// a position whose value does not lie wholly inside it.
+Integer Get32(const std::vector<Byte>& b, Int64 at);
+Integer Get16(const std::vector<Byte>& b, Int64 at);
+
 class TDocReader {
 public:
     explicit TDocReader(TLoadContext& context);

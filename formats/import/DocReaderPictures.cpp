@@ -33,17 +33,6 @@ namespace {
 
 using TRecord = TDrawingRecord;
 
-Integer Get32(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 4 > Int64(b.size())) return 0;
-    const auto i = std::size_t(at);
-    return Integer(LongWord(b[i]) | (LongWord(b[i + 1]) << 8) | (LongWord(b[i + 2]) << 16) | (LongWord(b[i + 3]) << 24));
-}
-
-Integer Get16(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 2 > Int64(b.size())) return 0;
-    return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
-}
-
 // The record at at, inside [at, limit); false when its header does not fit
 // (its body is cut at limit).
 bool RecordAt(const std::vector<Byte>& b, std::size_t at, std::size_t limit, TRecord& r) {

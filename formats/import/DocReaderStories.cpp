@@ -17,17 +17,6 @@
 
 namespace {
 
-Integer Get32(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 4 > Int64(b.size())) return 0;
-    const auto i = std::size_t(at);
-    return Integer(LongWord(b[i]) | (LongWord(b[i + 1]) << 8) | (LongWord(b[i + 2]) << 16) | (LongWord(b[i + 3]) << 24));
-}
-
-Integer Get16(const std::vector<Byte>& b, Int64 at) {
-    if (at < 0 || at + 2 > Int64(b.size())) return 0;
-    return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
-}
-
 // The CPs of a PLC whose entries carry dataSize bytes each: count + 1 of
 // them (none when the block is too short).
 std::vector<Integer> PlcCps(const std::vector<Byte>& plc, Integer dataSize, Integer& count) {
