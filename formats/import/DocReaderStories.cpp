@@ -17,6 +17,13 @@
 
 namespace {
 
+// A position of a story made absolute: the story's start and a position
+// read from the file add without overflowing; a sum past any text stays
+// past it.
+Integer StoryPosition(Integer base, Integer offset) {
+    return Integer(std::clamp<Int64>(Int64(base) + offset, 0, 0x3FFFFFFF));
+}
+
 // The CPs of a PLC whose entries carry dataSize bytes each: count + 1 of
 // them (none when the block is too short).
 std::vector<Integer> PlcCps(const std::vector<Byte>& plc, Integer dataSize, Integer& count) {
@@ -285,7 +292,7 @@ void TDocReader::ReadNotes(bool endnote) {
         // The story's last character is the mark that ends every story.
         const Integer to = std::clamp<Integer>(cps[std::size_t(j) + 1], from, std::max<Integer>(length - 1, from));
         std::vector<TPar*> pars;
-        ReadAside(base + from, base + to, pars);
+        ReadAside(StoryPosition(base, from), StoryPosition(base, to), pars);
         if (pars.empty() || (pars.size() == 1 && pars[0]->Codes.Size() == 0)) {
             for (TPar* par : pars) ReleasePar(par);
             pars.clear();
@@ -329,7 +336,7 @@ void TDocReader::ReadHeaders() {
         if (section >= doc.Sections.Count()) break;
         if (cps[i + 1] <= cps[i]) continue;
         std::vector<TPar*> pars;
-        ReadAside(base + cps[i], base + cps[i + 1], pars);
+        ReadAside(StoryPosition(base, cps[i]), StoryPosition(base, cps[i + 1]), pars);
         // Each story ends with a mark of its own after its last paragraph.
         if (pars.size() > 1 && IsBlankPar(pars.back())) {
             ReleasePar(pars.back());
