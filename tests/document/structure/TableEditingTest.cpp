@@ -61,6 +61,19 @@ TRowRecord Proper(TRowRecord r) {
 
 class TableEditing : public qrv::test::TableFixture {
 protected:
+    // A table of one row of the most cells a row may have, between two
+    // paragraphs.
+    void BuildFullRow() {
+        std::vector<std::string> pars{"before"};
+        std::string row = "#0:";
+        for (Integer c = 0; c < MaxTableCells; ++c) {
+            pars.push_back("|");
+            row += (c ? "," : "") + std::to_string(100 * (c + 1));
+        }
+        pars.push_back(row);
+        pars.push_back("after");
+        Build(pars);
+    }
     struct TState {
         std::vector<std::string> Texts;
         std::vector<TRowRecord> Records;
@@ -217,15 +230,7 @@ TEST_F(TableEditing, InsertingColumns) {
 
 TEST_F(TableEditing, AColumnIntoARowOfSixtyThreeCellsIsRefused) {
     TMessagesOff quiet;
-    std::vector<std::string> pars{"before"};
-    std::string row = "#0:";
-    for (Integer c = 0; c < MaxTableCells; ++c) {
-        pars.push_back("|");
-        row += (c ? "," : "") + std::to_string(100 * (c + 1));
-    }
-    pars.push_back(row);
-    pars.push_back("after");
-    Build(pars);
+    BuildFullRow();
     Caret(1);
     const auto before = State();
     Perform(otInsertTableColumnsRight);
@@ -609,15 +614,7 @@ TEST_F(TableEditing, InsertingCellsShiftingDownSelectsTheEmptiedCells) {
 TEST_F(TableEditing, InsertingCellsIsRefusedWhereTheyCannotGo) {
     TMessagesOff quiet;
     // A row of 63 cells takes no cell more.
-    std::vector<std::string> pars{"before"};
-    std::string row = "#0:";
-    for (Integer c = 0; c < MaxTableCells; ++c) {
-        pars.push_back("|");
-        row += (c ? "," : "") + std::to_string(100 * (c + 1));
-    }
-    pars.push_back(row);
-    pars.push_back("after");
-    Build(pars);
+    BuildFullRow();
     Caret(1);
     const TState full = State();
     Byte right = 0;
