@@ -171,6 +171,13 @@ void TBoxPainter::ReflowHeaderFooter() {
 void TBoxPainter::PaintLines() {
     const Integer left = x_ + box_.PixelInsets.left;
     const Integer top = y_ + box_.PixelInsets.top;
+    // Lines in a shaded cell lie on its shading (a selected cell's
+    // highlight is drawn over the text's own colours like any selection).
+    Integer background = AutoColor;
+    for (TBox* b = &box_; b != nullptr && background == AutoColor; b = b->Parent)
+        if (b->Kind == bkCellBox) background = CellShading(static_cast<TCellBox&>(*b));
+    const COLORREF band =
+        background == AutoColor ? qrv::PaletteColor(3) : static_cast<COLORREF>(background);
     for (TLine* line : box_.Lines) {
         if (line == nullptr) continue;
         if (fragment_ != nullptr) {
@@ -184,9 +191,9 @@ void TBoxPainter::PaintLines() {
             if (!meets) continue;
             // The line's band is painted afresh.
             const Integer lineTop = top + doc_.TwipsToPixelsY(line->Top);
-            qrv::FillSolid(dc_, RECT{x_, lineTop, rect_.right, lineTop + line->GetPixelHeight()}, qrv::PaletteColor(3));
+            qrv::FillSolid(dc_, RECT{x_, lineTop, rect_.right, lineTop + line->GetPixelHeight()}, band);
         }
-        line->Paint(dc_, left, top + doc_.TwipsToPixelsY(line->Top));
+        line->Paint(dc_, left, top + doc_.TwipsToPixelsY(line->Top), static_cast<COLORREF>(background));
     }
 }
 

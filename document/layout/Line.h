@@ -128,8 +128,10 @@ public:
     // --- Painting (LinePaint.cpp) -----------------------------------------------
     // Draws the line with its top-left at x, y of the DC (the box's left
     // inset included) at the document's zoom; on the screen the selection's
-    // rectangles go to the document's selection region.
-    void Paint(HDC dc, Integer x, Integer y);
+    // rectangles go to the document's selection region. The background is
+    // the shading the line lies on (a table cell's), AutoColor for the page:
+    // text colours are kept readable on it.
+    void Paint(HDC dc, Integer x, Integer y, COLORREF background = static_cast<COLORREF>(AutoColor));
 
     // --- Metrics and queries (Line.cpp) ----------------------------------------
     // Alignment, then the height from the metrics, line spacing and the

@@ -43,8 +43,8 @@ bool IsHeavy(Integer style) { return style == 20 || style == 23 || style == 25 |
 // The state of the line being painted.
 class TLinePainter {
 public:
-    TLinePainter(TLine& line, HDC dc, Integer x, Integer y)
-        : line_(line), doc_(*line.Doc()), dc_(dc), x_(x), y_(y), options_(qrv::PaintOptions()) {}
+    TLinePainter(TLine& line, HDC dc, Integer x, Integer y, COLORREF background)
+        : line_(line), doc_(*line.Doc()), dc_(dc), x_(x), y_(y), options_(qrv::PaintOptions()), shading_(background) {}
 
     void Run();
 
@@ -671,7 +671,7 @@ void TLinePainter::PaintSpellingMarks() {
 
 }  // namespace
 
-void TLine::Paint(HDC dc, Integer x, Integer y) {
+void TLine::Paint(HDC dc, Integer x, Integer y, COLORREF background) {
     if (Par == nullptr || Doc() == nullptr || CharCount <= 0) return;
-    TLinePainter(*this, dc, x, y).Run();
+    TLinePainter(*this, dc, x, y, background).Run();
 }

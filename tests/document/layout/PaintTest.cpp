@@ -1041,6 +1041,38 @@ TEST_F(ReadDocumentPaintTest, AnRtfTableIsLaidOutAndPaintedWithItsCellsSideBySid
     EXPECT_GT(dark, 10);
 }
 
+// Text on a dark cell shading stays readable: white text stays white, and
+// automatic text turns light, instead of both being darkened as if they
+// stood on the white page.
+TEST_F(ReadDocumentPaintTest, TextOnADarkCellShadingIsPaintedLight) {
+    for (const char* color : {"\\cf2 ", "\\cf0 "}) {
+        SCOPED_TRACE(color);
+        const std::string rtf =
+            std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}"
+                        "{\\colortbl;\\red0\\green0\\blue128;\\red255\\green255\\blue255;}"
+                        "\\paperw5760\\paperh4320\\margl720\\margr720\\margt720\\margb720 "
+                        "\\trowd\\trgaph108\\clcbpat1\\cellx4320\\pard\\intbl\\fs32 ") +
+            color + "HEADER\\cell\\row\\pard After.\\par}";
+        Load(qrv::test::WriteSandboxFile("shaded.rtf", std::vector<Byte>(rtf.begin(), rtf.end())));
+        Layout(100, SIZE{404, 308});
+        auto picture = Render();
+        const TLine* line = doc_->Par(0)->Lines->First();
+        POINT origin{line->Box->PixelInsets.left, line->Box->PixelInsets.top};
+        line->Box->OffsetToRoot(origin);
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line->Top) - doc_->ScrollOrigin.y;
+        const Integer left = origin.x - doc_->ScrollOrigin.x;
+        Integer light = 0, navy = 0;
+        for (Integer y = top; y < top + line->GetPixelHeight(); ++y)
+            for (Integer x = left; x < left + 80; ++x) {
+                const COLORREF c = PixelAt(*picture, x, y);
+                light += GetRValue(c) > 200 && GetGValue(c) > 200 ? 1 : 0;
+                navy += c == RGB(0, 0, 128) ? 1 : 0;
+            }
+        EXPECT_GT(navy, 100) << "the cell is shaded";
+        EXPECT_GT(light, 20) << "the text is light on the shading";
+    }
+}
+
 // A picture another program stored in an RTF file shows in its line.
 TEST_F(ReadDocumentPaintTest, ThePictureOfAnRtfFileIsPaintedInItsLine) {
     if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
