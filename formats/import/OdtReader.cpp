@@ -252,7 +252,12 @@ void TOdtReader::ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr) 
             chr[csOutline] = value == "true";
             if (value == "true") chr[csShadow] = 0;
         } else if (name == "style:text-position") {
-            chr[csScript] = value.rfind("super", 0) == 0 ? 1 : value.rfind("sub", 0) == 0 ? 2 : 0;
+            // A keyword, or the raise as a percentage of the font size.
+            Integer script = 0;
+            if (value.rfind("super", 0) == 0) script = 1;
+            else if (value.rfind("sub", 0) == 0) script = 2;
+            else if (const double raise = ParseOdfLength(value).Number; raise != 0) script = raise > 0 ? 1 : 2;
+            chr[csScript] = script;
         } else if (name == "style:text-scale") {
             chr[csScale] = std::clamp<Integer>(static_cast<Integer>(std::lround(ParseOdfLength(value).Number)), 1, 600);
         } else if (name == "style:text-underline-color") chr[csUnderlineColor] = OdfColorToColorRef(value);

@@ -125,6 +125,25 @@ TEST_F(OdtReader, TextSpacesSpansAndHeadings) {
     EXPECT_EQ(doc.Par(2)->Format[psAlignment], 1);
 }
 
+// A text position is a keyword or a raise as a percentage of the font
+// size: a raised run is superscript, a lowered one subscript.
+TEST_F(OdtReader, TextPositionsBecomeSuperAndSubscript) {
+    const struct {
+        const char* position;
+        Integer script;
+    } cases[] = {{"super 58%", 1}, {"sub 58%", 2}, {"33% 58%", 1}, {"-33% 58%", 2}, {"0% 100%", 0}, {"0%", 0}};
+    std::string spans, styles;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        spans += "<text:span text:style-name=\"T" + std::to_string(i) + "\">x</text:span>";
+        styles += "<style:style style:name=\"T" + std::to_string(i) +
+                  "\" style:family=\"text\"><style:text-properties style:text-position=\"" + cases[i].position +
+                  "\"/></style:style>";
+    }
+    ASSERT_TRUE(Open(MakeOdt("<text:p>" + spans + "</text:p>", styles, "")));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatAt(0, static_cast<Integer>(i))[csScript], cases[i].script) << cases[i].position;
+}
+
 TEST_F(OdtReader, ListsNestAndContinue) {
     ASSERT_TRUE(Open(MakeOdt(
         "<text:list text:style-name=\"L1\" xml:id=\"first\"><text:list-item><text:p>one</text:p>"
