@@ -31,6 +31,7 @@ private:
     void WriteLabel(const TPar& par);
     void WriteCodes(Integer parIndex, Integer start, Integer end);
     void WriteSpecial(Integer parIndex, Byte code);
+    void PutWideAsAnsi(const TPar& par, Integer charIndex);
     void PutChar(WideChar ch);
     void PutBreak();
 
@@ -108,11 +109,34 @@ void TTextWriter::WriteCodes(Integer parIndex, Integer start, Integer end) {
             const Integer run = std::max<Integer>(1, CountPlainBytes(codes + i, end - i));
             c_.Buffer.PutBytes(codes + i, run);
             i += run;
+        } else if (codes[i] == ccWideChar) {
+            PutWideAsAnsi(par, i);
+            ++i;
         } else {
             WriteSpecial(parIndex, codes[i]);
             ++i;
         }
     }
+}
+
+// Readers keep every character beyond ASCII as a UTF-16 character, so one
+// that the system code page has is written as its byte there; only a
+// character outside the code page becomes "?".
+void TTextWriter::PutWideAsAnsi(const TPar& par, Integer charIndex) {
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    if (stream.ItemAt(stream.OffsetOfChar(charIndex, par.Codes.Size()), item) && item.IsTag &&
+        item.Code == tcWideChar) {
+        const WideChar unit = static_cast<WideChar>(item.Value);
+        char bytes[2];
+        bool lost = false;
+        const int n = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, 2, nullptr, &lost);
+        if (n > 0 && !lost) {
+            c_.Buffer.PutBytes(reinterpret_cast<const Byte*>(bytes), n);
+            return;
+        }
+    }
+    c_.Buffer.PutByte('?');
 }
 
 void TTextWriter::WriteSpecial(Integer parIndex, Byte code) {
@@ -148,7 +172,6 @@ void TTextWriter::WriteSpecial(Integer parIndex, Byte code) {
         case ccOptionalHyphen:
             if (simple_) c_.Buffer.PutByte('-');
             break;
-        case ccWideChar: c_.Buffer.PutByte('?'); break;
         default: break;
     }
 }

@@ -15,6 +15,7 @@
 
 using qrv::test::AddList;
 using qrv::test::CodesOfPar;
+using qrv::test::FillCodes;
 using qrv::test::PutInList;
 using qrv::test::SetCodeParagraphs;
 
@@ -124,6 +125,24 @@ TEST(TextWriterTest, RulesOfPlainText) {
             doc.RenumberLists();
         }
         EXPECT_EQ(WriteCase(doc, c), c.Expected);
+    }
+}
+
+// The readers of Word and OpenDocument files keep letters beyond ASCII as
+// UTF-16 characters: those of the system code page are written as its
+// bytes, the others as "?".
+TEST(TextWriterTest, UnicodeCharactersOfTheCodePageAreWrittenAsItsBytes) {
+    const struct {
+        WideChar wide;
+        const char* expected;
+    } cases[] = {{u'\x00e9', "x\xe9y"}, {u'\x2019', "x\x92y"}, {u'\x20ac', "x\x80y"}, {u'\x03b1', "x?y"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.wide));
+        TDoc doc(true);
+        FillCodes(*doc.Par(0), "x\x11y", c.wide);
+        doc.SetFlag(sfSectionRangesStale, true);
+        const TWriteCase write{"", {}, true, 0, ""};
+        EXPECT_EQ(WriteCase(doc, write), c.expected);
     }
 }
 
