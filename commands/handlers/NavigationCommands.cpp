@@ -23,6 +23,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/gui/User.h"
+#include "shell/DocForm.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ void NavigateNotes(TDoc& doc, Integer id) {
 }
 
 // Between a note and its reference mark: the selection's first note of the
-// kind.
+// kind. In split view the pane that shows the other end is taken.
 void SwitchNoteAndReference(TDoc& doc, Integer id) {
     doc.CollectSelectionFields(AnyFieldType);
     const TList<TField>& notes = doc.SelectionFieldLists[id == cmSwitchFootnote ? sflFootnotes : sflEndnotes];
@@ -361,7 +362,9 @@ void SwitchNoteAndReference(TDoc& doc, Integer id) {
     const Integer story = id == cmSwitchFootnote ? stFootnotes : stEndnotes;
     const bool inStory = doc.GetStoryOfPar(doc.Caret.Par) == story;
     if (inStory && note->Reference == nullptr) return;
-    PutCaret(doc, doc.GetFieldRange(inStory ? note->Reference : note).Start);
+    const TDocPosition target = doc.GetFieldRange(inStory ? note->Reference : note).Start;
+    if (doc.Window) doc.Window->SwitchPaneBeforeJump(target);
+    PutCaret(doc, target);
     doc.ScrollCaretIntoView(0);
 }
 

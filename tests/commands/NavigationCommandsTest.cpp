@@ -25,9 +25,11 @@
 #include "document/structure/Field.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
+#include "foundation/tables/MenuResources.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -451,6 +453,21 @@ TEST(NavigationCommands, CollapsedBodiesLeaveThePagesAndComeBackExpanded) {
     for (Integer p = 0; p < 6; ++p) EXPECT_TRUE(IsLaidOut(*d.doc, p)) << p;
 }
 
+TEST(NavigationCommands, CollapsingHeadingsOnSeveralPagesLaysOutFromTheFirstOfThem) {
+    const std::string twoPages =
+        RtfHead +
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}\\fs24"
+        "\\pard\\s1\\outlinelevel0 Chapter one\\par\\pard\\s0 Intro text\\par"
+        "\\pard\\pagebb\\s1\\outlinelevel0 Chapter two\\par\\pard\\s0 Closing words\\par}";
+    TNavDoc d(twoPages);
+    d.doc->PaginateAll();
+    ASSERT_EQ(d.doc->Pages.Count(), 2);
+    GetCommandManager().Execute(5812);
+    std::vector<bool> shown;
+    for (Integer p = 0; p < 4; ++p) shown.push_back(IsLaidOut(*d.doc, p));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST(NavigationCommands, CollapsedHeadingsStayCollapsedInTheSavedDocument) {
     for (const Integer format : {fiRtf, fiDoc}) {
         SCOPED_TRACE(format);
@@ -526,25 +543,51 @@ TEST(NavigationCommands, TheNavigationKeysRunTheirCommands) {
     EXPECT_EQ(keys.FindCommandByKey(MakeKeyCode(hkCtrl, VK_NEXT)), 4226);
 }
 
-TEST(NavigationCommands, CentringScrollsTheDocumentWidthIntoTheMiddleOfTheWindow) {
-    TSharedManagersScope fonts;
-    ClearModalAnswers();
+// A document opened in a window of a shown main window.
+struct TWindowDoc {
+    TSharedManagersScope managers;
+    TOptions savedOptions = Options;
     TMainForm main;
-    SetMainForm(&main);
-    main.SetBounds(0, 0, 900, 700);
-    main.Show();
-    main.ArrangeControls();
     TDocDispatcher& dispatcher = GetDocDispatcher();
-    dispatcher.WindowClient = main.Client();
-    const std::string path = SandboxFile("wide.rtf");
-    std::ofstream(path, std::ios::binary) << HeadingsRtf;
-    ASSERT_TRUE(dispatcher.OpenDocument(path, fiDetect, 0));
-    TDoc* doc = dispatcher.ActiveDoc;
-    ASSERT_NE(doc, nullptr);
-    doc->SetViewMode(vmPrintLayout);
-    doc->ZoomMode = zmPercent;
+    TDoc* doc = nullptr;
+
+    explicit TWindowDoc(const std::string& rtf) {
+        ClearModalAnswers();
+        SetMainForm(&main);
+        main.SetBounds(0, 0, 900, 700);
+        main.Show();
+        main.ArrangeControls();
+        dispatcher.WindowClient = main.Client();
+        const std::string path = SandboxFile("window.rtf");
+        std::ofstream(path, std::ios::binary) << rtf;
+        EXPECT_TRUE(dispatcher.OpenDocument(path, fiDetect, 0));
+        doc = dispatcher.ActiveDoc;
+        if (doc == nullptr || doc->Window == nullptr) {
+            ADD_FAILURE() << "no document window";
+            return;
+        }
+        doc->SetViewMode(vmPrintLayout);
+        doc->ZoomMode = zmPercent;
+        doc->SetZoom(100);
+        doc->PaginateAll();
+        doc->ArrangePages();
+    }
+    ~TWindowDoc() {
+        dispatcher.CloseAll();
+        dispatcher.WindowClient = nullptr;
+        SetMainForm(nullptr);
+        ClearModalAnswers();
+        Options = savedOptions;
+    }
+    TWindowDoc(const TWindowDoc&) = delete;
+    TWindowDoc& operator=(const TWindowDoc&) = delete;
+};
+
+TEST(NavigationCommands, CentringScrollsTheDocumentWidthIntoTheMiddleOfTheWindow) {
+    TWindowDoc w(HeadingsRtf);
+    ASSERT_NE(w.doc, nullptr);
+    TDoc* doc = w.doc;
     doc->SetZoom(400);
-    doc->PaginateAll();
     doc->ArrangePages();
     const SIZE client = doc->GetWindowClientSize();
     ASSERT_GT(doc->DocumentExtent.cx, client.cx) << "the page must be wider than the window";
@@ -553,10 +596,76 @@ TEST(NavigationCommands, CentringScrollsTheDocumentWidthIntoTheMiddleOfTheWindow
     GetCommandManager().Execute(4220);
     EXPECT_EQ(doc->ScrollOrigin.x, (doc->DocumentExtent.cx - client.cx) / 2);
     EXPECT_EQ(doc->ScrollOrigin.y, top);
-    dispatcher.CloseAll();
-    dispatcher.WindowClient = nullptr;
-    SetMainForm(nullptr);
-    ClearModalAnswers();
+}
+
+// A footnote at the top of a page full of lines: its text stands at the
+// page's bottom.
+std::string NoteAtTheTopRtf() {
+    std::string rtf = RtfHead + "\\fs24\\pard Ref{\\super\\chftn{\\footnote\\pard\\plain\\fs20{\\super\\chftn} the note}}"
+                                " here\\par";
+    for (int i = 0; i < 25; ++i) rtf += "\\pard filler line " + std::to_string(i) + "\\par";
+    return rtf + "}";
+}
+
+TEST(NavigationCommands, InSplitViewTheJumpToTheNoteTakesThePaneThatShowsIt) {
+    for (const bool otherShowsNote : {true, false}) {
+        SCOPED_TRACE(otherShowsNote ? "the other pane shows the note" : "neither pane shows it");
+        TWindowDoc w(NoteAtTheTopRtf());
+        ASSERT_NE(w.doc, nullptr);
+        TDoc* doc = w.doc;
+        TDocForm* window = doc->Window;
+        window->SetSplit(true, false);
+        ASSERT_LT(doc->GetWindowClientSize().cy, doc->DocumentExtent.cy / 2);
+        // The other pane at the end of the page, or at its top as well.
+        const Integer paneHeight = window->InactivePaneRect.bottom - window->InactivePaneRect.top;
+        window->OtherPane.ScrollOrigin = POINT{0, otherShowsNote ? doc->DocumentExtent.cy - paneHeight : 0};
+        const TDocRange mark = ReferenceOf(*doc, nkFootnote, 0);
+        doc->Deselect(0);
+        doc->SetCaretAt(mark.Start.Par, mark.Start.Offset, -1, 0);
+        ASSERT_EQ(doc->ScrollOrigin.y, 0);
+        GetCommandManager().Execute(5075);
+        EXPECT_EQ(At(doc->Caret), At(NoteTextStart(*doc, nkFootnote, 0)));
+        EXPECT_EQ(window->SecondPaneActive, otherShowsNote);
+        EXPECT_GT(doc->ScrollOrigin.y, 0) << "the note shows";
+        EXPECT_EQ(window->OtherPane.ScrollOrigin.y, 0) << "the pane at the mark keeps its place";
+    }
+}
+
+TEST(NavigationCommands, TheFootnoteMenuSwitchesBetweenTheMarkAndTheNote) {
+    TNavDoc d(NotesRtf);
+    TCommandManager& m = GetCommandManager();
+    TPopupMenu footnote;
+    LoadMenuFromResource(footnote, "FOOTNOTE");
+    m.BindMenu(footnote);
+    TMenuItem* toggle = FindMenuItemByTag(footnote, 5075);
+    ASSERT_NE(toggle, nullptr);
+    m.UpdateMenu(footnote, false);
+    EXPECT_FALSE(toggle->Enabled) << "no footnote at the text's start";
+    d.Caret(ReferenceOf(*d.doc, nkFootnote, 1).Start);
+    m.UpdateMenu(footnote, false);
+    ASSERT_TRUE(toggle->Enabled);
+    m.HandleClick(5075, true);
+    EXPECT_EQ(At(d.doc->Caret), At(NoteTextStart(*d.doc, nkFootnote, 1)));
+}
+
+TEST(NavigationCommands, TheHeadingMenuOffersWhatTheHeadingsAllow) {
+    TNavDoc h(HeadingsRtf);
+    TCommandManager& m = GetCommandManager();
+    TPopupMenu heading;
+    LoadMenuFromResource(heading, "HEADING");
+    m.BindMenu(heading);
+    auto enabled = [&] {
+        m.UpdateMenu(heading, false);
+        std::vector<bool> out;
+        for (Integer id : {5810, 5811, 5812, 5813}) out.push_back(FindMenuItemByTag(heading, id)->Enabled);
+        return out;
+    };
+    h.Caret(2, 1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false}));
+    m.HandleClick(5810, true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, true, true}));
+    m.HandleClick(5812, true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false, true}));
 }
 
 TEST(NavigationCommands, AnOpenedDocumentsFootnotesAndHeadings) {
