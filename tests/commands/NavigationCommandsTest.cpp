@@ -523,24 +523,27 @@ TEST(NavigationCommands, TheBrowseKindIsChosenCheckedAndFindAsksForTheFindDialog
     EXPECT_EQ(manager.State & 0x04, 0u) << "the browsing state outlives the browse";
 }
 
-TEST(NavigationCommands, GoBackReturnsToTheLastChange) {
-    TNavDoc d(HeadingsRtf);
-    d.Caret(3, 4);
-    GetCommandManager().Execute(3003);  // a tab typed at "Body|"
-    d.Caret(0, 0);
-    GetCommandManager().Execute(3820);
-    EXPECT_EQ(Where(*d.doc), "3:5");
-}
-
 TEST(NavigationCommands, TheNavigationKeysRunTheirCommands) {
     // F5, Alt with the keypad's 5 without NumLock (Clear), Ctrl+PgUp, Ctrl+PgDn.
     constexpr Byte vkF5 = VK_F1 + 4;
     constexpr Byte vkClear = 0x0C;
     THotKeyManager& keys = GetHotKeyManager();
-    EXPECT_EQ(keys.FindCommandByKey(MakeKeyCode(0, vkF5)), 3820);
     EXPECT_EQ(keys.FindCommandByKey(MakeKeyCode(hkAlt, vkClear)), 4220);
-    EXPECT_EQ(keys.FindCommandByKey(MakeKeyCode(hkCtrl, VK_PRIOR)), 4225);
-    EXPECT_EQ(keys.FindCommandByKey(MakeKeyCode(hkCtrl, VK_NEXT)), 4226);
+    TNavDoc d(HeadingsRtf);
+    Options.Internal.NavObjType = 2;
+    d.Caret(3, 4);
+    GetCommandManager().Execute(3003);
+    d.Caret(0, 3);
+    TKeyShiftState ctrl;
+    ctrl.Ctrl = true;
+    EXPECT_TRUE(keys.ProcessKey(ctrl, VK_NEXT));
+    EXPECT_EQ(Where(*d.doc), "2:0") << "Ctrl+PgDn: the next heading";
+    EXPECT_TRUE(keys.ProcessKey(ctrl, VK_NEXT));
+    EXPECT_EQ(Where(*d.doc), "4:0");
+    EXPECT_TRUE(keys.ProcessKey(ctrl, VK_PRIOR));
+    EXPECT_EQ(Where(*d.doc), "2:0") << "Ctrl+PgUp: the heading before";
+    EXPECT_TRUE(keys.ProcessKey(TKeyShiftState{}, vkF5));
+    EXPECT_EQ(Where(*d.doc), "3:5") << "F5: back to the tab typed";
 }
 
 // A document opened in a window of a shown main window.
