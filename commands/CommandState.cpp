@@ -710,6 +710,8 @@ Byte TCommandManager::GetCheckState(Integer id) {
     const TParFormat& pars = fromBrush ? FormatBrush.ParFormat : defaults ? DefaultParFormat : doc->CommonParFormat;
 
     if (In(id, 700, 706)) return Checked(MouseMode == id - 700);
+    // The browse-object kinds: the one Ctrl+PgUp and Ctrl+PgDn browse by.
+    if (In(id, 4230, 4242)) return Checked(Options.Internal.NavObjType == id - 4230);
     if (CommandRangeOf(id) == crCharacter) return CharacterCheckState(id, chars);
     if (CommandRangeOf(id) == crParagraph) return ParagraphCheckState(id, pars);
     switch (id) {

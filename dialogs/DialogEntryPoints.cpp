@@ -7,6 +7,8 @@ void ShowFindReplaceDialog(Byte) {}
 
 bool RunFindCommand(Byte) { return false; }
 
+bool RunFindInDirection(bool) { return false; }
+
 void ShowGoToDialog() {}
 
 bool ExecutePasteSpecialDialog(Integer& format) {

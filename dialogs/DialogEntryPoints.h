@@ -18,6 +18,10 @@ void ShowFindReplaceDialog(Byte page);
 // 2 repeat the last, 3 replace all following); false when the form holds
 // nothing to find.
 bool RunFindCommand(Byte command);
+// One search of the Find/Replace form backwards or forwards, its own
+// direction put back afterwards (browsing by "Find"); false when the form
+// holds nothing to find.
+bool RunFindInDirection(bool backwards);
 // The Go To dialog.
 void ShowGoToDialog();
 // The Paste Special dialog: true with the clipboard format to paste (0:

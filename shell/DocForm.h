@@ -305,6 +305,10 @@ public:
     // The other pane becomes the active one; keepSelection carries the
     // active pane's selection and caret over.
     void SwitchPane(bool keepSelection);
+    // Before a jump to target: when the other pane shows it and the active
+    // one does not, the other pane becomes the active one (the selection
+    // and caret carried over), so that the jump lands where it is seen.
+    void SwitchPaneBeforeJump(const TDocPosition& target);
     // Draws the other pane's picture into the given DC at its place.
     void PaintInactivePane(HDC dc, const RECT& area);
 

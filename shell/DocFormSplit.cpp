@@ -112,6 +112,27 @@ void TDocForm::SwitchPane(bool keepSelection) {
     InvalidateView();
 }
 
+void TDocForm::SwitchPaneBeforeJump(const TDocPosition& target) {
+    if (!Split || Doc == nullptr) return;
+    TDoc& doc = *Doc;
+    // Where the caret would stand at the target, in document pixels.
+    const TDocPosition caret = doc.Caret;
+    const POINT caretAt{doc.CaretX, doc.CaretY};
+    MakeDocPosition(target.Par, target.Offset, doc.Caret);
+    doc.EnsurePosPaginated(doc.Caret, false);
+    doc.CalcCaretPos();
+    const POINT at{doc.CaretX, doc.CaretY};
+    doc.Caret = caret;
+    doc.CaretX = caretAt.x;
+    doc.CaretY = caretAt.y;
+    auto shows = [&at](const POINT& origin, const SIZE& size) {
+        return at.x >= origin.x && at.x < origin.x + size.cx && at.y >= origin.y && at.y < origin.y + size.cy;
+    };
+    const SIZE other{InactivePaneRect.right - InactivePaneRect.left, InactivePaneRect.bottom - InactivePaneRect.top};
+    if (shows(doc.ScrollOrigin, ClientSize) || !shows(OtherPane.ScrollOrigin, other)) return;
+    SwitchPane(true);
+}
+
 void TDocForm::PaintInactivePane(HDC dc, const RECT& area) {
     const SIZE size{area.right - area.left, area.bottom - area.top};
     if (!IsReady() || !Split || size.cx <= 0 || size.cy <= 0 || Doc->PaintingSuspended) return;

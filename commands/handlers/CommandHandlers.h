@@ -31,6 +31,10 @@ bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The commands of that range that act on links, tables of contents,
 // indexes and notes (StructureCommands.cpp); false for other ids.
 bool ExecuteStructureCommand(TDoc& doc, Integer id);
+// The commands of that range that move through the document: go back,
+// centring, browsing by object, note navigation, collapsing headings
+// (NavigationCommands.cpp); false for other ids.
+bool ExecuteNavigationCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The Rizuda Zida's commands of that range on the command target (nullptr:
 // none) (ClipBankCommands.cpp); false for other ids.
 bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id);

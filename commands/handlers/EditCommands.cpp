@@ -3,7 +3,8 @@
 // Backspace, words and lines), the clipboard's cut, copy and paste, and
 // undo and redo. The selection, paragraph and find commands of the range
 // run in SelectionCommands.cpp, the insertion commands in
-// InsertCommands.cpp and the structure commands in StructureCommands.cpp.
+// InsertCommands.cpp, the structure commands in StructureCommands.cpp and
+// the navigation commands in NavigationCommands.cpp.
 // Typed characters and deletions are typing steps: the newest history
 // entry is marked for the group-undo rule.
 
@@ -341,7 +342,7 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
         case cmSavePictureAs: doc->SavePictures(); break;
         default:
             if (!ExecuteSelectionCommand(manager, *doc, id) && !ExecuteInsertCommand(manager, *doc, id) &&
-                !ExecuteReferenceCommand(manager, *doc, id))
+                !ExecuteReferenceCommand(manager, *doc, id) && !ExecuteNavigationCommand(manager, *doc, id))
                 ExecuteStructureCommand(*doc, id);
             break;
     }

@@ -486,6 +486,10 @@ public:
     // Footnotes become endnotes and endnotes footnotes, with the other note
     // text style; the caret goes to the first one.
     void ConvertNotes(const std::vector<TField*>& notes);
+    // The note texts of a note story (stFootnotes or stEndnotes) in story
+    // order: the note found at offset 0 of the story's first paragraph,
+    // then the next one after its last paragraph, and so on.
+    void ListStoryNotes(TList<TField>& list, Integer story);
 
     // --- Tables of contents and indexes -----------------------------------------
     // (document/structure/contents/) Record into the open operation.

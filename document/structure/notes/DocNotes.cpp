@@ -193,3 +193,21 @@ void TDoc::ConvertNotes(const std::vector<TField*>& notes) {
     post.Selection->Clear();
     post.CaretTarget = GetFieldRange(notes.front()).Start;
 }
+
+void TDoc::ListStoryNotes(TList<TField>& list, Integer story) {
+    list.Clear();
+    if (story != stFootnotes && story != stEndnotes) return;
+    UpdateFieldIndex();
+    const Integer first = GetStoryFirstPar(story);
+    const Integer last = GetStoryLastPar(story);
+    // The field index runs in text order; a note found skips the
+    // paragraphs it takes.
+    Integer next = first;
+    for (TField* f : ObjectList) {
+        if (f->Kind != fkNoteText || f->Range.Start.Offset != 0) continue;
+        const Integer par = f->Range.Start.Par;
+        if (par < next || par > last) continue;
+        list.Add(f);
+        next = std::max(par + 1, f->Range.End.Par + (f->Range.End.Offset > 0 ? 1 : 0));
+    }
+}
