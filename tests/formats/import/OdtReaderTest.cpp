@@ -1,6 +1,6 @@
 // The ODT reader: lengths and colours, text and spaces, styles with
 // relative sizes, lists, notes, fields, master pages with headers and
-// footers, and the corpus against pandoc's reading.
+// footers, tables, and the corpus against pandoc's reading.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 #include "formats/import/OdfValues.h"
 #include "platform/text/CharSets.h"
 #include "foundation/fonts/FontManager.h"
@@ -31,7 +32,8 @@ const char* const Namespaces =
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
     "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"";
 
 // An ODT package: the body of office:text, content.xml's automatic styles,
 // and styles.xml's common styles, automatic styles and master styles.
@@ -199,6 +201,215 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
     for (Integer i = 0; i < doc.Fields.Count(); ++i)
         if (doc.Fields.Get(i)->Kind == fkField) instructions.push_back(qrv::FromWide(doc.Fields.Get(i)->Instruction, CP_UTF8));
     EXPECT_EQ(instructions, (std::vector<std::string>{"PAGE", "PAGE \\* roman", "HYPERLINK \"https://example.org/\" \\l \"part\""}));
+}
+
+namespace {
+
+// The last character code of a paragraph and its table level.
+std::pair<int, int> ParEnd(const TDoc& doc, Integer par) {
+    const TPar* p = doc.Par(par);
+    return {p->Codes.Size() ? p->Codes.Data()[p->Codes.Size() - 1] : -1, p->Format[psTableLevel]};
+}
+
+// The texts of a story's table cells, row by row (a cell's paragraphs
+// joined by "|").
+std::vector<std::vector<std::string>> RowTexts(const TDoc& doc, Integer story) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string cell;
+    const std::vector<std::string> texts = ParTexts(doc);
+    for (Integer p = doc.GetStoryFirstPar(story); p <= doc.GetStoryLastPar(story); ++p) {
+        const Integer end = ParEnd(doc, p).first;
+        if (end == ccRowEnd) {
+            rows.emplace_back();
+            continue;
+        }
+        if (!doc.IsTablePar(p)) continue;
+        cell += (cell.empty() ? "" : "|") + texts[std::size_t(p)];
+        if (end == ccCellEnd) {
+            rows.back().push_back(cell);
+            cell.clear();
+        }
+    }
+    rows.pop_back();
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(OdtReader, TablesBecomeRowsOfCells) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p>before</text:p>"
+        "<table:table table:style-name=\"T\"><table:table-column table:style-name=\"T.A\" table:number-columns-repeated=\"2\"/>"
+        "<table:table-column table:style-name=\"T.C\"/>"
+        "<table:table-header-rows><table:table-row table:style-name=\"T.R\">"
+        "<table:table-cell table:style-name=\"T.A1\" table:number-rows-spanned=\"2\"><text:p>a1</text:p><text:p>a1b</text:p>"
+        "</table:table-cell><table:table-cell table:style-name=\"T.B1\" table:number-columns-spanned=\"2\">"
+        "<table:table><table:table-row><table:table-cell><text:p>inner</text:p></table:table-cell></table:table-row>"
+        "</table:table><text:p>b1</text:p></table:table-cell><table:covered-table-cell/></table:table-row>"
+        "</table:table-header-rows>"
+        "<table:table-row><table:covered-table-cell/><table:table-cell/><table:table-cell><text:p>c2</text:p>"
+        "</table:table-cell></table:table-row></table:table>"
+        "<text:p>after</text:p>",
+        "<style:style style:name=\"T\" style:family=\"table\"><style:table-properties style:width=\"3in\" "
+        "fo:margin-left=\"0.1in\" table:align=\"left\"/></style:style>"
+        "<style:style style:name=\"T.A\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"0.5in\" style:rel-column-width=\"1*\"/></style:style>"
+        "<style:style style:name=\"T.C\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"2in\"/></style:style>"
+        "<style:style style:name=\"T.R\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"0.5in\" "
+        "fo:keep-together=\"always\" fo:background-color=\"#00ff00\"/></style:style>"
+        "<style:style style:name=\"T.A1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:border=\"1pt double #0000ff\" fo:padding=\"0.1in\" fo:background-color=\"#ff0000\"/></style:style>"
+        "<style:style style:name=\"T.B1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:border-left=\"none\" fo:border-bottom=\"0.5pt dashed #000000\" style:vertical-align=\"middle\"/></style:style>")));
+    const std::vector<std::string> texts{"before", "a1", "a1b", "inner", "b1", "", "", "", "c2", "", "after"};
+    EXPECT_EQ(ParTexts(doc), texts);
+    // Cell ends, row ends alone in their paragraph, the table level on
+    // every paragraph of the table and on none after it; the nested table
+    // is paragraphs of its cell.
+    const std::vector<std::pair<int, int>> ends{{ccParEnd, 0}, {ccParEnd, 1},  {ccCellEnd, 1}, {ccParEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccCellEnd, 1}, {ccCellEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccParEnd, 0}};
+    for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(doc, i), ends[size_t(i)]) << "paragraph " << i;
+    ASSERT_EQ(doc.TableRows.Count(), 2);
+    // Columns of 720, 720 and 2880 twips from the table's left margin.
+    const TRowRecord& first = doc.TableRows.Get(0)->Record;
+    ASSERT_EQ(first.CellCount, 2);
+    EXPECT_EQ(first.Left, 144);
+    EXPECT_EQ(first.Cells[0].Right, 864);
+    EXPECT_EQ(first.Cells[1].Right, 4464) << "a cell spanning two columns is as wide as both";
+    EXPECT_TRUE(first.HeaderRow);
+    EXPECT_TRUE(first.KeepTogether);
+    EXPECT_EQ(first.Height, -720);
+    const TTableCell& spanning = first.Cells[0];
+    EXPECT_TRUE(spanning.MergeFirst && spanning.Merged);
+    EXPECT_EQ(spanning.BackColor, 0x0000FF);
+    EXPECT_EQ(spanning.Borders[tbTop].Style, 3);
+    EXPECT_EQ(spanning.Borders[tbTop].Width, 20);
+    EXPECT_EQ(spanning.Borders[tbTop].Color, 0xFF0000);
+    EXPECT_EQ(spanning.Margins[tbLeft], 144);
+    EXPECT_EQ(spanning.Margins[tbBottom], 144);
+    const TTableCell& wide = first.Cells[1];
+    EXPECT_EQ(wide.VerticalAlignment, 1);
+    EXPECT_EQ(wide.Borders[tbLeft].Style, 255);
+    EXPECT_EQ(wide.Borders[tbBottom].Style, 7);
+    EXPECT_EQ(wide.BackColor, 0x00FF00) << "a cell without a background takes its row's";
+    const TRowRecord& second = doc.TableRows.Get(1)->Record;
+    ASSERT_EQ(second.CellCount, 3);
+    EXPECT_TRUE(second.Cells[0].Merged && !second.Cells[0].MergeFirst);
+    EXPECT_EQ(second.Cells[0].Right, 864);
+    EXPECT_EQ(second.Cells[0].BackColor, 0x0000FF) << "a continued cell looks like the cell it continues";
+    EXPECT_EQ(second.Cells[1].Right, 1584);
+    EXPECT_EQ(second.Cells[1].BackColor, AutoColor);
+    EXPECT_EQ(second.Cells[2].Right, 4464);
+    EXPECT_EQ(second.Height, 0);
+}
+
+TEST_F(OdtReader, TablesStandWhereverTheirStoryIs) {
+    const std::string oneCell =
+        "<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell></table:table-row>"
+        "</table:table>";
+    struct Case {
+        const char* Name;
+        std::string Body, Automatic, StylesAutomatic, Masters;
+        std::function<void(const TDoc&)> Check;
+    };
+    const std::vector<Case> cases = {
+        {"a table in a text box follows the paragraph that holds it",
+         "<text:p>x<draw:frame><draw:text-box>" + oneCell + "</draw:text-box></draw:frame>y</text:p>", "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(ParTexts(d), (std::vector<std::string>{"xy", "cell", ""}));
+             EXPECT_EQ(RowTexts(d, stMain), (std::vector<std::vector<std::string>>{{"cell"}}));
+         }},
+        {"without columns the first row's cells share the width",
+         "<table:table><table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+         "<table:table-cell table:number-columns-spanned=\"2\"><text:p>b</text:p></table:table-cell><table:covered-table-cell/>"
+         "</table:table-row></table:table>",
+         "", "", "",
+         [](const TDoc& d) {
+             ASSERT_EQ(d.TableRows.Count(), 1);
+             const TRowRecord& row = d.TableRows.Get(0)->Record;
+             ASSERT_EQ(row.CellCount, 2);
+             const Integer column = row.Cells[0].Right - row.Left;
+             EXPECT_GT(column, 1000);
+             EXPECT_NEAR(row.Cells[1].Right - row.Left, 3 * column, TableEdgeTolerance);
+         }},
+        {"covered cells the file leaves out still continue the span above",
+         "<table:table><table:table-column table:number-columns-repeated=\"2\"/><table:table-row>"
+         "<table:table-cell table:number-rows-spanned=\"2\"><text:p>a</text:p></table:table-cell>"
+         "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>"
+         "<table:table-row><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row></table:table>",
+         "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stMain), (std::vector<std::vector<std::string>>{{"a", "b"}, {"", "c"}}));
+             ASSERT_EQ(d.TableRows.Count(), 2);
+             EXPECT_TRUE(d.TableRows.Get(1)->Record.Cells[0].IsContinuation());
+             EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].Right, d.TableRows.Get(0)->Record.Cells[1].Right);
+         }},
+        {"repeated rows and cells are each a row and a cell",
+         "<table:table><table:table-row table:number-rows-repeated=\"3\"><table:table-cell "
+         "table:number-columns-repeated=\"2\"><text:p>r</text:p></table:table-cell></table:table-row></table:table>",
+         "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stMain),
+                       (std::vector<std::vector<std::string>>{{"r", "r"}, {"r", "r"}, {"r", "r"}}));
+         }},
+        {"a table in a footnote is the note's",
+         "<text:p>n<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>" +
+             oneCell + "</text:note-body></text:note></text:p>",
+         "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stFootnotes), (std::vector<std::vector<std::string>>{{"^16cell"}}));
+             EXPECT_EQ(d.TableRows.Count(), 1);
+             EXPECT_EQ(ParEnd(d, 0), (std::pair<int, int>{ccParEnd, 0}));
+         }},
+        {"a table in a header is the header's",
+         "<text:p>body</text:p>", "",
+         "<style:page-layout style:name=\"pm1\"/>",
+         "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header>" + oneCell +
+             "</style:header></style:master-page>",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stHeadersFooters), (std::vector<std::vector<std::string>>{{"cell"}}));
+             EXPECT_NE(d.Sections.Get(0)->HeaderFooters[hfOddHeader], nullptr);
+         }},
+        {"a table that starts a page right after a table gets a paragraph between them for the break",
+         oneCell + "<table:table table:style-name=\"Wide\"><table:table-row><table:table-cell><text:p>next</text:p>"
+                   "</table:table-cell></table:table-row></table:table><text:p>end</text:p>",
+         "<style:style style:name=\"Wide\" style:family=\"table\" style:master-page-name=\"Landscape\"/>",
+         "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"11in\" "
+         "fo:page-height=\"8.5in\" style:print-orientation=\"landscape\"/></style:page-layout>",
+         "<style:master-page style:name=\"Standard\"/><style:master-page style:name=\"Landscape\" "
+         "style:page-layout-name=\"pm2\"/>",
+         [](const TDoc& d) {
+             EXPECT_EQ(ParTexts(d), (std::vector<std::string>{"cell", "", "", "next", "", "end"}));
+             EXPECT_EQ(ParEnd(d, 1), (std::pair<int, int>{ccRowEnd, 1}));
+             EXPECT_EQ(ParEnd(d, 2), (std::pair<int, int>{ccSectionBreak, 0}));
+             EXPECT_EQ(d.TableRows.Count(), 2);
+             ASSERT_EQ(d.Sections.Count(), 2);
+             EXPECT_EQ(d.Sections.Get(1)->PageParams.PageWidth, 15840);
+             EXPECT_EQ(d.Sections.Get(1)->PageParams.Landscape, 1);
+         }},
+        {"a section right after a table and one ending with a table keep the rows whole",
+         oneCell + "<text:section text:style-name=\"S\"><text:p>in</text:p>" + oneCell + "</text:section><text:p>out</text:p>",
+         "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties>"
+         "<style:columns fo:column-count=\"2\"/></style:section-properties></style:style>",
+         "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(ParTexts(d), (std::vector<std::string>{"cell", "", "", "in", "cell", "", "", "out"}));
+             const std::vector<int> ends{ccCellEnd, ccRowEnd, ccSectionBreak, ccParEnd, ccCellEnd, ccRowEnd, ccSectionBreak};
+             for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(d, i).first, ends[size_t(i)]) << i;
+             EXPECT_EQ(d.TableRows.Count(), 2);
+             ASSERT_EQ(d.Sections.Count(), 3);
+             EXPECT_EQ(d.Sections.Get(1)->Format.ColumnCount, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc d{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(d, MakeOdt(c.Body, c.Automatic, std::string(), c.StylesAutomatic, c.Masters), shown, fiOdt));
+        c.Check(d);
+    }
 }
 
 TEST_F(OdtReader, FramesBringTheirPicturesInline) {
@@ -494,6 +705,42 @@ TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
                  for (Integer i = 0; i < d.Par(p)->Codes.Size(); ++i)
                      if (d.Par(p)->Codes.Data()[i] == ccShape) found = p;
              EXPECT_GE(found, 0) << "the picture stands in the main text";
+         }},
+        {"pandoc__tableWithSpans.odt",
+         [](TDoc& d) {
+             // Spans over columns are wide cells, spans over rows merges
+             // whose rows below hold their continuing cells.
+             const std::vector<std::vector<std::string>> rows{{"H1 Rowspan 2", "H1-2", "H1-3"},
+                                                              {"", "H2-2/3"},
+                                                              {"B1-1", "B1-2", "Rowspan 3"},
+                                                              {"B2-1", "B2-2", ""},
+                                                              {"Columnspan 2", ""},
+                                                              {"B4-1", "Columnspan & Rowspan 2"},
+                                                              {"B5-1", ""}};
+             EXPECT_EQ(RowTexts(d, stMain), rows);
+             ASSERT_EQ(d.TableRows.Count(), 7);
+             const TRowRecord& top = d.TableRows.Get(0)->Record;
+             EXPECT_TRUE(top.HeaderRow);
+             EXPECT_TRUE(top.Cells[0].MergeFirst);
+             EXPECT_TRUE(d.TableRows.Get(1)->Record.Cells[0].IsContinuation());
+             EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].Right, top.Cells[2].Right);
+             EXPECT_EQ(d.TableRows.Get(4)->Record.Cells[0].Right, top.Cells[1].Right);
+             EXPECT_TRUE(d.TableRows.Get(6)->Record.Cells[1].IsContinuation());
+             EXPECT_EQ(top.Cells[2].Borders[tbTop].Style, 1);
+             EXPECT_EQ(top.Cells[2].Borders[tbTop].Width, 10);
+         }},
+        {"tika__testODTStyles3.odt",
+         [](TDoc& d) {
+             const std::vector<std::vector<std::string>> rows = RowTexts(d, stMain);
+             ASSERT_EQ(rows.size(), 7u);
+             EXPECT_EQ(rows[0], std::vector<std::string>{"Publicatie Onbekwaamverklaring tov Belgisch Staatsblad"});
+             EXPECT_EQ(rows[1], (std::vector<std::string>{"Identificatie vredegerecht",
+                                                          "Vredegerecht van het kanton Houthalen-Helchteren"}));
+             EXPECT_EQ(rows[5], (std::vector<std::string>{"Onderwerp: (1 keuze)|Aanstelling|Vervanging|Opheffing",
+                                                          "Opheffing"}));
+             const TRowRecord& first = d.TableRows.Get(0)->Record;
+             EXPECT_EQ(first.Cells[0].BackColor, 0xBFBFBF);
+             EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].BackColor, AutoColor);
          }},
         {"odfpy__headerfooter.odt",
          [](TDoc& d) {
