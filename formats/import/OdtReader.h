@@ -90,7 +90,7 @@ private:
     bool ReadField(TXML* node);
     void ReadFieldResult(TXML* node, TField* field);
     void ReadMasterPage(const WideString& name, TSection& section);
-    void ReadHeaderFooter(TXML* node, Integer slot, TSection& section);
+    void ReadHeaderFooter(TXML* node, Integer slot, TSection& section, const TSection* previous);
     void ReadColumns(TXML* props, TSection& section);
 
     // Tables (OdtReaderTables.cpp). A cell that spans rows leaves a cover
@@ -168,6 +168,8 @@ private:
     // text).
     std::vector<TPar*>* storyPars_ = nullptr;
     WideString pendingMasterPage_;
+    // Whether a section has taken a master page yet.
+    bool masterPageRead_ = false;
     // The start of a note's text, given to its first paragraph.
     bool hasNoteMark_ = false;
     TMemory noteMarkContent_;

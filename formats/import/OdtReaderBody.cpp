@@ -30,6 +30,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
+#include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 
@@ -171,7 +172,12 @@ void TOdtReader::InsertText(const WideString& text) {
 void TOdtReader::ReadChildren(TXML* node) {
     if (depth_ >= MaxDepth) return;
     ++depth_;
+    // The body's elements are the steps of the progress display.
+    const bool progress = depth_ == 1 && context_.Progress && node->Count() > 0;
+    if (progress)
+        context_.Doc.BeginProgress(node->Count(), Format("Loading document \"%s\" ...", context_.Options.FileName));
     for (Integer i = 0; i < node->Count(); ++i) {
+        if (progress && i > 0) context_.Doc.SetProgressPosition(i - 1);
         TXML* child = node->Child(i);
         const AnsiString& tag = child->Tag;
         if (tag == "content:zqv") {
@@ -249,6 +255,7 @@ void TOdtReader::ReadChildren(TXML* node) {
                 ReadChildren(child);
         }
     }
+    if (progress) context_.Doc.SetProgressPosition(node->Count() - 1);
     --depth_;
 }
 
@@ -388,8 +395,11 @@ void TOdtReader::ReadParagraph(TXML* node) {
     TDoc& doc = context_.Doc;
     if (mode_ == 0) {
         if (pendingMasterPage_.empty()) {
-            // Inside a table only the table itself starts a page.
+            // Inside a table only the table itself starts a page; a page
+            // break before the paragraph starts the default page.
             if (style && !style->MasterPage.empty() && tableDepth_ == 0) pendingMasterPage_ = style->MasterPage;
+            else if (format[psPageBreakBefore] == 1 && tableDepth_ == 0 && (masterPageRead_ || StoryParCount() == 1))
+                pendingMasterPage_ = u"Standard";
             else if (StoryParCount() == 1) pendingMasterPage_ = u"Standard";
         }
         if (!pendingMasterPage_.empty()) {
@@ -880,14 +890,15 @@ void TOdtReader::ReadColumns(TXML* props, TSection& section) {
 
 void TOdtReader::ReadMasterPage(const WideString& name, TSection& section) {
     TDoc& doc = context_.Doc;
+    masterPageRead_ = true;
     const Integer count = doc.Sections.Count();
     const TSection* previous = nullptr;
     if (&section != doc.Sections.Get(0)) previous = doc.Sections.Get(&section == doc.Sections.Get(count - 1) ? count - 2 : count - 1);
     TXML* master = styles_->FindChild("office:master-styles")->FindChildWithAttribute("style:master-page", "style:name", name);
-    ReadHeaderFooter(master->FindChild("style:header"), hfOddHeader, section);
-    ReadHeaderFooter(master->FindChild("style:header-left"), hfEvenHeader, section);
-    ReadHeaderFooter(master->FindChild("style:footer"), hfOddFooter, section);
-    ReadHeaderFooter(master->FindChild("style:footer-left"), hfEvenFooter, section);
+    ReadHeaderFooter(master->FindChild("style:header"), hfOddHeader, section, previous);
+    ReadHeaderFooter(master->FindChild("style:header-left"), hfEvenHeader, section, previous);
+    ReadHeaderFooter(master->FindChild("style:footer"), hfOddFooter, section, previous);
+    ReadHeaderFooter(master->FindChild("style:footer-left"), hfEvenFooter, section, previous);
     if (&section == doc.Sections.Get(0) && (section.HeaderFooters[hfEvenHeader] || section.HeaderFooters[hfEvenFooter]))
         section.PageParams.DifferentOddEven = 1;
     WideString layoutName;
@@ -930,10 +941,23 @@ void TOdtReader::ReadMasterPage(const WideString& name, TSection& section) {
     pp.TextWidth = std::max<Integer>(pp.PageWidth - pp.LeftMargin - pp.RightMargin, 144);
 }
 
-void TOdtReader::ReadHeaderFooter(TXML* node, Integer slot, TSection& section) {
+void TOdtReader::ReadHeaderFooter(TXML* node, Integer slot, TSection& section, const TSection* previous) {
     section.HeaderFooters[slot] = nullptr;
-    if (node == XmlNilNode) return;
     TDoc& doc = context_.Doc;
+    if (node == XmlNilNode) {
+        // A section without a header of its own shows the one before it:
+        // a page without one gets an empty one.
+        if (previous == nullptr || previous->HeaderFooters[slot] == nullptr) return;
+        TPar* par = AcquirePar(&doc);
+        par->Format = DefaultParFormat;
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        TField* object = doc.AddField(std::make_unique<TField>(fkHeaderFooter, 0));
+        EncloseStory({par}, *object);
+        section.HeaderFooters[slot] = object;
+        context_.HeaderFooterPars.push_back(par);
+        return;
+    }
     TPar* savedPar = context_.CurPar;
     std::vector<TPar*>* savedStory = storyPars_;
     std::vector<TField*> savedOpen = std::move(context_.OpenObjects);

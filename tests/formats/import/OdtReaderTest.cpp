@@ -33,7 +33,8 @@ const char* const Namespaces =
     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
     "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
     "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"";
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
 
 // An ODT package: the body of office:text, content.xml's automatic styles,
 // and styles.xml's common styles, automatic styles and master styles.
@@ -555,6 +556,56 @@ TEST_F(OdtReader, OutlineNumberingNumbersTheHeadingStyles) {
             EXPECT_TRUE(list == 0 || list == UndefinedAttr) << p;
         }
     }
+}
+
+// Each master page a paragraph starts is a section of its own; a page
+// break before a paragraph starts the default page; a page without a
+// header after one with a header shows none.
+TEST_F(OdtReader, MasterPagesAndPageBreaksStartSections) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p>one</text:p><text:p text:style-name=\"Plain\">two</text:p><text:p text:style-name=\"P1\">three</text:p>"
+        "<text:p>four</text:p>",
+        "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/>"
+        "</style:style>",
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+        "<style:style style:name=\"Plain\" style:family=\"paragraph\" style:master-page-name=\"Bare\"/>",
+        "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\"/></style:page-layout>"
+        "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"29.7cm\" "
+        "style:print-orientation=\"landscape\"/></style:page-layout>",
+        "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header><text:p>Head</text:p>"
+        "</style:header></style:master-page><style:master-page style:name=\"Bare\" style:page-layout-name=\"pm2\"/>")));
+    EXPECT_EQ(Story(stMain), (std::vector<std::string>{"one", "two", "three", "four"}));
+    const std::vector<int> ends{ccSectionBreak, ccSectionBreak, ccParEnd, ccParEnd};
+    for (Integer i = 0; i < 4; ++i) EXPECT_EQ(doc.Par(i)->Codes.Data()[doc.Par(i)->Codes.Size() - 1], ends[size_t(i)]) << i;
+    ASSERT_EQ(doc.Sections.Count(), 3);
+    const struct {
+        Integer Width, Landscape;
+    } pages[] = {{11906, 0}, {16838, 1}, {11906, 0}};
+    for (Integer i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TSection& section = *doc.Sections.Get(i);
+        EXPECT_EQ(section.PageParams.PageWidth, pages[i].Width);
+        EXPECT_EQ(section.PageParams.Landscape, pages[i].Landscape);
+        EXPECT_NE(section.HeaderFooters[hfOddHeader], nullptr) << "every section has a header of its own";
+        EXPECT_EQ(section.HeaderFooters[hfOddFooter], nullptr) << "no page had a footer to end";
+    }
+    EXPECT_EQ(Story(stHeadersFooters), (std::vector<std::string>{"Head", "", "Head"}));
+}
+
+TEST_F(OdtReader, LineBreaksAndDatePictures) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p text:style-name=\"J\">a<text:line-break/>b</text:p><text:p>c<text:line-break/>d</text:p>"
+        "<text:p text:style-name=\"J\">e<text:tab/>f<text:line-break/>g</text:p>"
+        "<text:p><text:date style:data-style-name=\"N1\">1.2.2026</text:date></text:p>",
+        "<style:style style:name=\"J\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/>"
+        "</style:style>"
+        "<number:date-style style:name=\"N1\"><number:day/><number:text>.</number:text><number:month "
+        "number:style=\"short\"/><number:text>. </number:text><number:year/></number:date-style>")));
+    // A justified line that a break ends gets a tab before the break,
+    // unless it has one already.
+    EXPECT_EQ(Story(stMain), (std::vector<std::string>{"a\t\nb", "c\nd", "e\tf\ng", "1.2.2026"}));
+    ASSERT_EQ(doc.Fields.Count(), 1);
+    EXPECT_EQ(qrv::FromWide(doc.Fields[0]->Instruction, CP_UTF8), "DATE \\@ \"dd.M. yyyy\"");
 }
 
 TEST_F(OdtReader, OutlineLinksAndChapterFieldsFindTheirHeadings) {
