@@ -122,8 +122,8 @@ private:
     void ReadTable(TXML* node);
     void ReadTableColumns(TXML* node, TTableState& table);
     void ReadTableRows(TXML* node, bool header);
-    void ReadTableRow(TXML* node, bool header);
-    void ReadTableCell(TXML* node);
+    void ReadTableRow(TXML* node, bool header, bool copy);
+    void ReadTableCell(TXML* node, bool copy);
     void ReadCoveredCell();
     void AddContinuedCell(Integer column);
     void EndCell(Integer firstPar);
@@ -191,4 +191,6 @@ private:
     // as that cell's paragraphs.
     std::unique_ptr<TTableState> table_;
     Integer tableDepth_ = 0;
+    // The cells that repeated rows and cells may still add.
+    Integer repeatBudget_ = 10000;
 };

@@ -4,7 +4,9 @@
 // the layout have rows. Cells spanning columns are one cell as wide as
 // its columns (the covered cells after it add nothing); cells spanning
 // rows are vertical merges whose covered cells below become continuing
-// cells. A table inside a cell is read as that cell's paragraphs.
+// cells. A repeated row or cell is repeated without its text (the
+// format's writers repeat only empty ones), within a budget per document.
+// A table inside a cell is read as that cell's paragraphs.
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +24,7 @@
 
 namespace {
 
-// Grid columns and repeated rows followed at most.
+// Grid columns and repeats of one row followed at most.
 constexpr Integer MaxGridColumns = 1024;
 constexpr Integer MaxRowRepeats = 100;
 constexpr Integer MaxTwips = 31680;
@@ -284,12 +286,14 @@ void TOdtReader::ReadTableRows(TXML* node, bool header) {
             ReadTableRows(child, header);
         } else if (tag == "table:table-row") {
             const Integer repeat = Count(child, "table:number-rows-repeated", MaxRowRepeats);
-            for (Integer k = 0; k < repeat; ++k) ReadTableRow(child, header);
+            ReadTableRow(child, header, false);
+            for (Integer k = 1; k < repeat && repeatBudget_ > 0; ++k) ReadTableRow(child, header, true);
         }
     }
 }
 
-void TOdtReader::ReadTableRow(TXML* node, bool header) {
+// A repeated row (copy) has the first one's cells without their text.
+void TOdtReader::ReadTableRow(TXML* node, bool header, bool copy) {
     TTableState& table = *table_;
     table.Row = std::make_unique<TTableRow>();
     TRowRecord& record = table.Row->Record;
@@ -314,7 +318,8 @@ void TOdtReader::ReadTableRow(TXML* node, bool header) {
         TXML* child = node->Child(i);
         if (child->Tag == "table:table-cell") {
             const Integer repeat = Count(child, "table:number-columns-repeated", MaxTableCells);
-            for (Integer k = 0; k < repeat; ++k) ReadTableCell(child);
+            ReadTableCell(child, copy);
+            for (Integer k = 1; k < repeat && repeatBudget_ > 0; ++k) ReadTableCell(child, true);
         } else if (child->Tag == "table:covered-table-cell") {
             const Integer repeat = Count(child, "table:number-columns-repeated", MaxTableCells);
             for (Integer k = 0; k < repeat; ++k) ReadCoveredCell();
@@ -401,7 +406,8 @@ void TOdtReader::AddContinuedCell(Integer column) {
     ++record.CellCount;
 }
 
-void TOdtReader::ReadTableCell(TXML* node) {
+void TOdtReader::ReadTableCell(TXML* node, bool copy) {
+    if (copy) --repeatBudget_;
     TTableState& table = *table_;
     TRowRecord& record = table.Row->Record;
     const Integer element = table.Column++;
@@ -423,7 +429,7 @@ void TOdtReader::ReadTableCell(TXML* node) {
             AppendContentTag(last->Content, tcSpecialChar, ccParEnd);
             last->Codes.Data()[n - 1] = ccParEnd;
         }
-        ReadChildren(node);
+        if (!copy) ReadChildren(node);
         EndCell(firstPar);
         table.EdgeColumn = start + span;
         record.Cells[MaxTableCells - 1].Right = table.Edge(table.EdgeColumn);
@@ -451,7 +457,7 @@ void TOdtReader::ReadTableCell(TXML* node) {
     }
     table.EdgeColumn = start + span;
 
-    ReadChildren(node);
+    if (!copy) ReadChildren(node);
     EndCell(firstPar);
     record.Cells[record.CellCount++] = cell;
 }

@@ -347,13 +347,13 @@ TEST_F(OdtReader, TablesStandWhereverTheirStoryIs) {
              EXPECT_TRUE(d.TableRows.Get(1)->Record.Cells[0].IsContinuation());
              EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].Right, d.TableRows.Get(0)->Record.Cells[1].Right);
          }},
-        {"repeated rows and cells are each a row and a cell",
+        {"repeated rows and cells are rows and cells of their own, without the text",
          "<table:table><table:table-row table:number-rows-repeated=\"3\"><table:table-cell "
          "table:number-columns-repeated=\"2\"><text:p>r</text:p></table:table-cell></table:table-row></table:table>",
          "", "", "",
          [](const TDoc& d) {
              EXPECT_EQ(RowTexts(d, stMain),
-                       (std::vector<std::vector<std::string>>{{"r", "r"}, {"r", "r"}, {"r", "r"}}));
+                       (std::vector<std::vector<std::string>>{{"r", ""}, {"", ""}, {"", ""}}));
          }},
         {"a table in a footnote is the note's",
          "<text:p>n<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>" +
