@@ -390,6 +390,18 @@ TEST_F(OdtReader, TablesStandWhereverTheirStoryIs) {
              EXPECT_EQ(d.Sections.Get(1)->PageParams.PageWidth, 15840);
              EXPECT_EQ(d.Sections.Get(1)->PageParams.Landscape, 1);
          }},
+        {"a section or a page style inside a cell starts nothing there",
+         "<table:table><table:table-row><table:table-cell><text:p>a</text:p><text:section text:style-name=\"S\">"
+         "<text:p text:style-name=\"Plain\">b</text:p></text:section></table:table-cell></table:table-row></table:table>"
+         "<text:p>c</text:p>",
+         "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties>"
+         "<style:columns fo:column-count=\"2\"/></style:section-properties></style:style>"
+         "<style:style style:name=\"Plain\" style:family=\"paragraph\" style:master-page-name=\"Standard\"/>",
+         "", "<style:master-page style:name=\"Standard\"/>",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stMain), (std::vector<std::vector<std::string>>{{"a|b"}}));
+             EXPECT_EQ(d.Sections.Count(), 1);
+         }},
         {"a section right after a table and one ending with a table keep the rows whole",
          oneCell + "<text:section text:style-name=\"S\"><text:p>in</text:p>" + oneCell + "</text:section><text:p>out</text:p>",
          "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties>"
