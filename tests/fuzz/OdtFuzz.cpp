@@ -1,6 +1,6 @@
 // ODT packages opened through the document load: content, styles, lists,
-// notes, sections and master pages. A refusal is a normal outcome; a read
-// document must end with a paragraph.
+// notes, tables, sections and master pages. A refusal is a normal outcome;
+// a read document must end with a paragraph.
 // Seeds: *.odt
 
 #include <fstream>
