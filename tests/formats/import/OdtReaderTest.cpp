@@ -708,7 +708,7 @@ const std::map<std::string, const char*> OdtDifferences = {
     {"odfdo__lpod_styles.odt", "the entries of a table of contents are kept; pandoc drops them"},
     {"odfdo__doc_with_toc.odt", "the entries of a table of contents are kept; pandoc drops them"},
     {"odfpy__api-for-odfpy.odt", "the table of contents is kept; pandoc stops reading after the title page"},
-    {"pandoc__tableWithSpans.odt", "the table's header rows are kept; pandoc's table head is left out by the filter"},
+    {"pandoc__tableWithSpans.odt", "the text of the table's header rows is kept; pandoc reads their cells as empty"},
     {"pandoc__formula.odt", "embedded formula objects are not read"},
     {"tika__testODFwithOOo3.odt", "embedded formula objects are not read"},
     {"pandoc__imageWithCaption.odt", "a picture's caption in its frame is kept; pandoc drops the frame"},
