@@ -244,7 +244,7 @@ void TOdtReader::ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr) 
             if (distance >= 15 && distance <= 31680) context_.Doc.DefaultTabInterval = distance;
         } else if (name == "style:text-line-through-style") {
             chr[csStrike] = value != "none";
-            chr[csDoubleStrike] = 0;
+            if (value == "none") chr[csDoubleStrike] = 0;
         } else if (name == "style:text-line-through-type") {
             chr[csStrike] = value != "double" && value != "none";
             chr[csDoubleStrike] = value == "double";
@@ -563,7 +563,7 @@ WideString TOdtReader::DataStyleToFormat(const WideString& name) const {
             part->GetAttribute("number:textual", textual);
             picture += textual == u"true" ? (brief ? u"MMM" : u"MMMM") : (brief ? u"M" : u"MM");
         } else if (tag == "number:seconds") picture += brief ? u"s" : u"ss";
-        else if (tag == "number:text") picture += part->Text;
+        else if (tag == "number:text") picture += part->FindChild("content:zqv")->Text;
         else if (tag == "number:year") picture += brief ? u"yy" : u"yyyy";
     }
     return picture;

@@ -5,9 +5,10 @@
 // own, the default page layout with its headers and footers, paragraphs
 // and headings, spans, spaces, tabs and line breaks, lists with their list
 // styles, footnotes and endnotes, hyperlinks, bookmarks, fields, the text
-// of text boxes (as paragraphs after the one that holds them), sections
-// with columns, and the document properties. Tables are read as the
-// paragraphs of their cells, as the format's reader always did.
+// of text boxes (as paragraphs after the one that holds them), tables
+// (rows, cells with their spans, column widths, borders, padding and
+// backgrounds; a table inside a cell as that cell's paragraphs), sections
+// with columns, and the document properties.
 //
 // The package is outside input: broken markup refuses the document with
 // "Error opening document".
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "document/model/FormatRecords.h"
+#include "document/structure/TableRow.h"
 #include "formats/export/XML.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
@@ -88,8 +90,46 @@ private:
     bool ReadField(TXML* node);
     void ReadFieldResult(TXML* node, TField* field);
     void ReadMasterPage(const WideString& name, TSection& section);
-    void ReadHeaderFooter(TXML* node, Integer slot, TSection& section);
+    void ReadHeaderFooter(TXML* node, Integer slot, TSection& section, const TSection* previous);
     void ReadColumns(TXML* props, TSection& section);
+
+    // Tables (OdtReaderTables.cpp). A cell that spans rows leaves a cover
+    // on each of its columns for the rows below it.
+    struct TCover {
+        Integer RowsLeft = 0;
+        Integer Span = 1;
+        bool Start = false;  // the first column of the spanning cell
+        bool SetInRow = false;
+        TTableCell Cell{};
+    };
+    struct TTableState {
+        std::unique_ptr<TTableRow> Template;
+        // x of each grid column's right side; columns past them are
+        // DefaultWidth wide.
+        std::vector<Integer> Edges;
+        Integer DefaultWidth = 1440;
+        std::unique_ptr<TTableRow> Row;
+        Integer RowBackColor = 0;
+        // The grid column of the next cell element, and where the row's
+        // last cell ends.
+        Integer Column = 0;
+        Integer EdgeColumn = 0;
+        std::vector<TCover> Covers;
+        Integer Rows = 0;
+        Integer Edge(Integer column) const;
+        TCover* CoverAt(Integer column);
+    };
+    void ReadTable(TXML* node);
+    void ReadTableColumns(TXML* node, TTableState& table);
+    void ReadTableRows(TXML* node, bool header);
+    void ReadTableRow(TXML* node, bool header, bool copy);
+    void ReadTableCell(TXML* node, bool copy);
+    void ReadCoveredCell();
+    void AddContinuedCell(Integer column);
+    void EndCell(Integer firstPar);
+    void EndTableBefore();
+    TXML* FindTableStyle(const WideString& name) const;
+    void ApplyCellProperties(TXML* props, TTableCell& cell);
 
     void InsertText(const WideString& text);
     void AppendSpecial(Byte code);
@@ -128,6 +168,8 @@ private:
     // text).
     std::vector<TPar*>* storyPars_ = nullptr;
     WideString pendingMasterPage_;
+    // Whether a section has taken a master page yet.
+    bool masterPageRead_ = false;
     // The start of a note's text, given to its first paragraph.
     bool hasNoteMark_ = false;
     TMemory noteMarkContent_;
@@ -144,4 +186,11 @@ private:
     bool chapterFields_ = false;
     // The outline numbering when it numbers the headings.
     TAutoList* outlineList_ = nullptr;
+    // The table being read as a table (nullptr: none), and how many
+    // tables hold the element being read; a table inside a cell is read
+    // as that cell's paragraphs.
+    std::unique_ptr<TTableState> table_;
+    Integer tableDepth_ = 0;
+    // The cells that repeated rows and cells may still add.
+    Integer repeatBudget_ = 10000;
 };

@@ -30,6 +30,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
+#include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 
@@ -65,6 +66,12 @@ const char* NumberSwitch(const TXML* node) {
     }
 }
 
+// The paragraph's last character code, 0 for an empty one.
+Byte LastCode(const TPar* par) {
+    const Integer n = par->Codes.Size();
+    return n == 0 ? 0 : par->Codes.Data()[n - 1];
+}
+
 }  // namespace
 
 // --- Paragraphs of the story -----------------------------------------------------------
@@ -98,7 +105,8 @@ void TOdtReader::EndParagraph() {
 
 // The paragraph's end becomes a break that ends the section.
 void TOdtReader::EndWithSectionBreak(TPar* par, TSection* section) {
-    if (par->Codes.Size() == 0 || par->Content.Size() < ContentTagSize) return;
+    const Integer n = par->Codes.Size();
+    if (n == 0 || par->Codes.Data()[n - 1] != ccParEnd || par->Content.Size() < ContentTagSize) return;
     par->Content.SetSize(par->Content.Size() - ContentTagSize);
     AppendContentTag(par->Content, tcSectionBreak, section->Handle());
     par->Codes.Data()[par->Codes.Size() - 1] = ccSectionBreak;
@@ -164,7 +172,12 @@ void TOdtReader::InsertText(const WideString& text) {
 void TOdtReader::ReadChildren(TXML* node) {
     if (depth_ >= MaxDepth) return;
     ++depth_;
+    // The body's elements are the steps of the progress display.
+    const bool progress = depth_ == 1 && context_.Progress && node->Count() > 0;
+    if (progress)
+        context_.Doc.BeginProgress(node->Count(), Format("Loading document \"%s\" ...", context_.Options.FileName));
     for (Integer i = 0; i < node->Count(); ++i) {
+        if (progress && i > 0) context_.Doc.SetProgressPosition(i - 1);
         TXML* child = node->Child(i);
         const AnsiString& tag = child->Tag;
         if (tag == "content:zqv") {
@@ -185,6 +198,13 @@ void TOdtReader::ReadChildren(TXML* node) {
         } else if (tag == "text:tab") {
             AppendSpecial(ccTab);
         } else if (tag == "text:line-break") {
+            // A justified line ending in a break would be spread out to
+            // the margin; a tab before the break keeps it as it is.
+            const TPar* par = context_.CurPar;
+            const Byte* codes = par->Codes.Data();
+            if (par->Format[psAlignment] == 3 && par->Format[psTabTable] < 0 &&
+                std::find(codes, codes + par->Codes.Size(), ccTab) == codes + par->Codes.Size())
+                AppendSpecial(ccTab);
             AppendSpecial(ccLineBreak);
         } else if (tag == "text:bookmark" || tag == "text:bookmark-start" || tag == "text:bookmark-end") {
             ReadBookmark(child);
@@ -202,20 +222,12 @@ void TOdtReader::ReadChildren(TXML* node) {
             if (child->GetAttribute("text:note-class", noteClass)) ReadNote(child, noteClass != u"footnote");
         } else if (tag == "draw:frame") {
             ReadFrame(child);
-        } else if (tag == "table:table" || tag == "table:table-row" || tag == "table:table-cell" ||
-                   tag == "table:table-header-rows" || tag == "table:table-rows") {
-            // Tables are read as the paragraphs of their cells; a table
-            // whose style starts a page starts a section.
-            WideString styleName;
-            if (child->GetAttribute("table:style-name", styleName) && mode_ == 0) {
-                TXML* style = content_->FindChild("office:automatic-styles")
-                                  ->FindChildWithAttribute("style:style", "style:name", styleName);
-                WideString master, breakBefore;
-                if (style->GetAttribute("style:master-page-name", master) && !master.empty()) pendingMasterPage_ = master;
-                else if (style->FindChild("style:table-properties")->GetAttribute("fo:break-before", breakBefore) &&
-                         breakBefore == u"page")
-                    pendingMasterPage_ = u"Standard";
-            }
+        } else if (tag == "table:table") {
+            if (insideParagraph_) deferred_.push_back(child);
+            else ReadTable(child);
+        } else if (tag == "table:table-row" || tag == "table:table-cell" || tag == "table:table-header-rows" ||
+                   tag == "table:table-rows" || tag == "table:table-row-group") {
+            // The rows and cells of a table inside a cell.
             ReadChildren(child);
         } else if (tag == "text:section") {
             ReadSection(child);
@@ -235,10 +247,15 @@ void TOdtReader::ReadChildren(TXML* node) {
                 tag == "text:author-initials" || tag == "text:sender-firstname" || tag == "text:sender-lastname" ||
                 tag == "text:sender-company" || tag == "text:bibliography-mark" || tag == "text:numbered-paragraph" ||
                 tag == "draw:g" || tag == "draw:text-box" || tag == "office:annotation-end" ||
-                tag == "text:change-start" || tag == "text:change-end")
+                tag == "text:change-start" || tag == "text:change-end" || tag == "text:editing-cycles" ||
+                tag == "text:editing-duration" || tag == "text:image-count" || tag == "text:index-title" ||
+                tag == "text:object-count" || tag == "text:page-continuation" || tag == "text:paragraph-count" ||
+                tag == "text:printed-by" || tag == "text:sequence-ref" || tag == "text:table-count" ||
+                tag == "text:template-name" || tag == "text:user-defined" || tag.rfind("text:sender-", 0) == 0)
                 ReadChildren(child);
         }
     }
+    if (progress) context_.Doc.SetProgressPosition(node->Count() - 1);
     --depth_;
 }
 
@@ -378,13 +395,35 @@ void TOdtReader::ReadParagraph(TXML* node) {
     TDoc& doc = context_.Doc;
     if (mode_ == 0) {
         if (pendingMasterPage_.empty()) {
-            if (style && !style->MasterPage.empty()) pendingMasterPage_ = style->MasterPage;
+            // Inside a table only the table itself starts a page; a page
+            // break before the paragraph starts the default page.
+            if (style && !style->MasterPage.empty() && tableDepth_ == 0) pendingMasterPage_ = style->MasterPage;
+            else if (format[psPageBreakBefore] == 1 && tableDepth_ == 0 && (masterPageRead_ || StoryParCount() == 1))
+                pendingMasterPage_ = u"Standard";
             else if (StoryParCount() == 1) pendingMasterPage_ = u"Standard";
         }
         if (!pendingMasterPage_.empty()) {
+            if (StoryParCount() > 1 && LastCode(StoryPar(StoryParCount() - 2)) == ccRowEnd) {
+                // After a table the break needs a paragraph of its own:
+                // an empty one goes between, and this paragraph moves on.
+                TPar* moved = context_.CurPar;
+                TMemory content, codes;
+                content.Assign(moved->Content);
+                codes.Assign(moved->Codes);
+                const TCharFormat emitted = emitted_;
+                moved->Content.Clear();
+                moved->Codes.Clear();
+                moved->Format = DefaultParFormat;
+                EndParagraph();
+                par = context_.CurPar;
+                par->Format = format;
+                par->Content.Assign(content);
+                par->Codes.Assign(codes);
+                emitted_ = emitted;
+            }
             if (StoryParCount() > 1) {
                 TPar* before = StoryPar(StoryParCount() - 2);
-                if (before->Codes.Size() > 0 && before->Codes.Data()[before->Codes.Size() - 1] != ccSectionBreak) {
+                if (LastCode(before) == ccParEnd) {
                     EndWithSectionBreak(before, doc.Sections.Get(doc.Sections.Count() - 1));
                     auto made = std::make_unique<TSection>(&doc);
                     made->SetDefaults();
@@ -416,6 +455,7 @@ void TOdtReader::ReadParagraph(TXML* node) {
         deferred_.clear();
         for (TXML* element : elements) {
             if (element->Tag == "text:list") ReadList(element);
+            else if (element->Tag == "table:table") ReadTable(element);
             else ReadParagraph(element);
         }
         currentList_ = list;
@@ -619,6 +659,9 @@ void TOdtReader::ReadNote(TXML* node, bool endnote) {
     const Integer savedLevel = listLevel_;
     currentList_ = nullptr;
     listLevel_ = -1;
+    std::unique_ptr<TTableState> savedTable = std::move(table_);
+    const Integer savedTableDepth = tableDepth_;
+    tableDepth_ = 0;
     mode_ = endnote ? 2 : 1;
     std::vector<TPar*> pars;
     storyPars_ = &pars;
@@ -660,8 +703,12 @@ void TOdtReader::ReadNote(TXML* node, bool endnote) {
         storyPars_ = savedStory;
         context_.CurPar = savedPar;
         context_.OpenObjects = std::move(savedOpen);
+        table_ = std::move(savedTable);
+        tableDepth_ = savedTableDepth;
         throw;
     }
+    table_ = std::move(savedTable);
+    tableDepth_ = savedTableDepth;
     if (!pars.empty() && pars.back()->Codes.Size() == 0) {
         ReleasePar(pars.back());
         pars.pop_back();
@@ -755,15 +802,17 @@ void TOdtReader::ReadImage(TXML* image, Integer width, Integer height) {
 
 void TOdtReader::ReadSection(TXML* node) {
     TDoc& doc = context_.Doc;
-    if (insideSection_ || mode_ != 0 || storyPars_ != nullptr) {
+    if (insideSection_ || mode_ != 0 || storyPars_ != nullptr || tableDepth_ > 0) {
         ReadChildren(node);
         return;
     }
+    EndTableBefore();
     insideSection_ = true;
     const Integer before = StoryParCount();
     ReadChildren(node);
     insideSection_ = false;
     if (StoryParCount() == before) return;
+    EndTableBefore();
     TSection* section = doc.Sections.Get(doc.Sections.Count() - 1);
     if (before > 1) {
         TPar* previous = StoryPar(before - 2);
@@ -841,14 +890,15 @@ void TOdtReader::ReadColumns(TXML* props, TSection& section) {
 
 void TOdtReader::ReadMasterPage(const WideString& name, TSection& section) {
     TDoc& doc = context_.Doc;
+    masterPageRead_ = true;
     const Integer count = doc.Sections.Count();
     const TSection* previous = nullptr;
     if (&section != doc.Sections.Get(0)) previous = doc.Sections.Get(&section == doc.Sections.Get(count - 1) ? count - 2 : count - 1);
     TXML* master = styles_->FindChild("office:master-styles")->FindChildWithAttribute("style:master-page", "style:name", name);
-    ReadHeaderFooter(master->FindChild("style:header"), hfOddHeader, section);
-    ReadHeaderFooter(master->FindChild("style:header-left"), hfEvenHeader, section);
-    ReadHeaderFooter(master->FindChild("style:footer"), hfOddFooter, section);
-    ReadHeaderFooter(master->FindChild("style:footer-left"), hfEvenFooter, section);
+    ReadHeaderFooter(master->FindChild("style:header"), hfOddHeader, section, previous);
+    ReadHeaderFooter(master->FindChild("style:header-left"), hfEvenHeader, section, previous);
+    ReadHeaderFooter(master->FindChild("style:footer"), hfOddFooter, section, previous);
+    ReadHeaderFooter(master->FindChild("style:footer-left"), hfEvenFooter, section, previous);
     if (&section == doc.Sections.Get(0) && (section.HeaderFooters[hfEvenHeader] || section.HeaderFooters[hfEvenFooter]))
         section.PageParams.DifferentOddEven = 1;
     WideString layoutName;
@@ -891,16 +941,33 @@ void TOdtReader::ReadMasterPage(const WideString& name, TSection& section) {
     pp.TextWidth = std::max<Integer>(pp.PageWidth - pp.LeftMargin - pp.RightMargin, 144);
 }
 
-void TOdtReader::ReadHeaderFooter(TXML* node, Integer slot, TSection& section) {
+void TOdtReader::ReadHeaderFooter(TXML* node, Integer slot, TSection& section, const TSection* previous) {
     section.HeaderFooters[slot] = nullptr;
-    if (node == XmlNilNode) return;
     TDoc& doc = context_.Doc;
+    if (node == XmlNilNode) {
+        // A section without a header of its own shows the one before it:
+        // a page without one gets an empty one.
+        if (previous == nullptr || previous->HeaderFooters[slot] == nullptr) return;
+        TPar* par = AcquirePar(&doc);
+        par->Format = DefaultParFormat;
+        AppendContentTag(par->Content, tcSpecialChar, ccParEnd);
+        par->Codes.AppendByte(ccParEnd);
+        TField* object = doc.AddField(std::make_unique<TField>(fkHeaderFooter, 0));
+        EncloseStory({par}, *object);
+        section.HeaderFooters[slot] = object;
+        context_.HeaderFooterPars.push_back(par);
+        return;
+    }
     TPar* savedPar = context_.CurPar;
     std::vector<TPar*>* savedStory = storyPars_;
     std::vector<TField*> savedOpen = std::move(context_.OpenObjects);
     context_.OpenObjects.clear();
     const bool savedInside = insideParagraph_;
     insideParagraph_ = false;
+    // A table of the story is its own, whatever the body is reading.
+    std::unique_ptr<TTableState> savedTable = std::move(table_);
+    const Integer savedTableDepth = tableDepth_;
+    tableDepth_ = 0;
     mode_ = 3;
     std::vector<TPar*> pars;
     storyPars_ = &pars;
@@ -913,9 +980,13 @@ void TOdtReader::ReadHeaderFooter(TXML* node, Integer slot, TSection& section) {
         storyPars_ = savedStory;
         context_.CurPar = savedPar;
         context_.OpenObjects = std::move(savedOpen);
+        table_ = std::move(savedTable);
+        tableDepth_ = savedTableDepth;
         mode_ = 0;
         throw;
     }
+    table_ = std::move(savedTable);
+    tableDepth_ = savedTableDepth;
     if (!pars.empty() && pars.back()->Codes.Size() == 0) {
         ReleasePar(pars.back());
         pars.pop_back();

@@ -1,6 +1,6 @@
 // ODT packages opened through the document load: content, styles, lists,
-// notes, sections and master pages. A refusal is a normal outcome; a read
-// document must end with a paragraph.
+// notes, tables, sections and master pages. A refusal is a normal outcome;
+// a read document must end with a paragraph.
 // Seeds: *.odt
 
 #include <fstream>
@@ -24,7 +24,13 @@ std::vector<Bytes> MakeSeeds() {
         "<text:list text:style-name=\"L1\"><text:list-item><text:list><text:list-item><text:p>x</text:p>"
         "</text:list-item></text:list></text:list-item></text:list><text:section><text:p>s</text:p></text:section>"
         "<table:table><table:table-row><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>"
-        "</table:table></office:text></office:body></office:document-content>";
+        "</table:table><table:table><table:table-column table:number-columns-repeated=\"3\"/><table:table-header-rows>"
+        "<table:table-row><table:table-cell table:number-rows-spanned=\"2\"><text:p>r</text:p></table:table-cell>"
+        "<table:table-cell table:number-columns-spanned=\"2\"><table:table><table:table-row><table:table-cell>"
+        "<text:p>in</text:p></table:table-cell></table:table-row></table:table></table:table-cell><table:covered-table-cell/>"
+        "</table:table-row></table:table-header-rows><table:table-row table:number-rows-repeated=\"2\"><table:covered-table-cell/>"
+        "<table:table-cell table:number-columns-repeated=\"2\"/></table:table-row></table:table>"
+        "</office:text></office:body></office:document-content>";
     const char* const styles =
         "<office:document-styles><office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\" "
         "style:parent-style-name=\"Standard\"><style:text-properties fo:font-size=\"50%\"/></style:style>"

@@ -11,8 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "document/structure/TableRow.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/sys/Files.h"
+#include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 using namespace qrv::test;
 
@@ -86,6 +91,33 @@ TEST(ConvertTool, WriteAndTextFilesBecomeRtfWithTheirText) {
         }
         DeleteFile(out);
     }
+}
+
+// An ODT file's table stays a table: the RTF file read again has its rows
+// and cells.
+TEST(ConvertTool, OdtTablesStayTablesInRtf) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("table.rtf");
+    const TRun run = RunConverter(Quote(CorpusPath("odt/pandoc__tableWithSpans.odt")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    TFontManager fonts{ANSI_CHARSET};
+    TTabManager tabs;
+    FontManager = &fonts;
+    TabManager = &tabs;
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    const bool opened = LoadFile(doc, out, prompts);
+    if (opened) {
+        EXPECT_EQ(doc.TableRows.Count(), 7);
+        const Integer cells[] = {3, 2, 3, 3, 2, 2, 2};
+        for (Integer r = 0; r < std::min<Integer>(doc.TableRows.Count(), 7); ++r)
+            EXPECT_EQ(doc.TableRows.Get(r)->Record.CellCount, cells[r]) << "row " << r;
+        EXPECT_NE(MainText(doc).find("Columnspan & Rowspan 2"), std::string::npos);
+    }
+    FontManager = nullptr;
+    TabManager = nullptr;
+    EXPECT_TRUE(opened);
+    DeleteFile(out);
 }
 
 TEST(ConvertTool, RtfFilesBecomePlainText) {

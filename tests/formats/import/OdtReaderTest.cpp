@@ -1,6 +1,6 @@
 // The ODT reader: lengths and colours, text and spaces, styles with
 // relative sizes, lists, notes, fields, master pages with headers and
-// footers, and the corpus against pandoc's reading.
+// footers, tables, and the corpus against pandoc's reading.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableRow.h"
 #include "formats/import/OdfValues.h"
 #include "platform/text/CharSets.h"
 #include "foundation/fonts/FontManager.h"
@@ -31,7 +32,9 @@ const char* const Namespaces =
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
     "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\"";
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
 
 // An ODT package: the body of office:text, content.xml's automatic styles,
 // and styles.xml's common styles, automatic styles and master styles.
@@ -220,6 +223,227 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
     EXPECT_EQ(instructions, (std::vector<std::string>{"PAGE", "PAGE \\* roman", "HYPERLINK \"https://example.org/\" \\l \"part\""}));
 }
 
+namespace {
+
+// The last character code of a paragraph and its table level.
+std::pair<int, int> ParEnd(const TDoc& doc, Integer par) {
+    const TPar* p = doc.Par(par);
+    return {p->Codes.Size() ? p->Codes.Data()[p->Codes.Size() - 1] : -1, p->Format[psTableLevel]};
+}
+
+// The texts of a story's table cells, row by row (a cell's paragraphs
+// joined by "|").
+std::vector<std::vector<std::string>> RowTexts(const TDoc& doc, Integer story) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string cell;
+    const std::vector<std::string> texts = ParTexts(doc);
+    for (Integer p = doc.GetStoryFirstPar(story); p <= doc.GetStoryLastPar(story); ++p) {
+        const Integer end = ParEnd(doc, p).first;
+        if (end == ccRowEnd) {
+            rows.emplace_back();
+            continue;
+        }
+        if (!doc.IsTablePar(p)) continue;
+        cell += (cell.empty() ? "" : "|") + texts[std::size_t(p)];
+        if (end == ccCellEnd) {
+            rows.back().push_back(cell);
+            cell.clear();
+        }
+    }
+    rows.pop_back();
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(OdtReader, TablesBecomeRowsOfCells) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p>before</text:p>"
+        "<table:table table:style-name=\"T\"><table:table-column table:style-name=\"T.A\" table:number-columns-repeated=\"2\"/>"
+        "<table:table-column table:style-name=\"T.C\"/>"
+        "<table:table-header-rows><table:table-row table:style-name=\"T.R\">"
+        "<table:table-cell table:style-name=\"T.A1\" table:number-rows-spanned=\"2\"><text:p>a1</text:p><text:p>a1b</text:p>"
+        "</table:table-cell><table:table-cell table:style-name=\"T.B1\" table:number-columns-spanned=\"2\">"
+        "<table:table><table:table-row><table:table-cell><text:p>inner</text:p></table:table-cell></table:table-row>"
+        "</table:table><text:p>b1</text:p></table:table-cell><table:covered-table-cell/></table:table-row>"
+        "</table:table-header-rows>"
+        "<table:table-row><table:covered-table-cell/><table:table-cell/><table:table-cell><text:p>c2</text:p>"
+        "</table:table-cell></table:table-row></table:table>"
+        "<text:p>after</text:p>",
+        "<style:style style:name=\"T\" style:family=\"table\"><style:table-properties style:width=\"3in\" "
+        "fo:margin-left=\"0.1in\" table:align=\"left\"/></style:style>"
+        "<style:style style:name=\"T.A\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"0.5in\" style:rel-column-width=\"1*\"/></style:style>"
+        "<style:style style:name=\"T.C\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"2in\"/></style:style>"
+        "<style:style style:name=\"T.R\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"0.5in\" "
+        "fo:keep-together=\"always\" fo:background-color=\"#00ff00\"/></style:style>"
+        "<style:style style:name=\"T.A1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:border=\"1pt double #0000ff\" fo:padding=\"0.1in\" fo:background-color=\"#ff0000\"/></style:style>"
+        "<style:style style:name=\"T.B1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:border-left=\"none\" fo:border-bottom=\"0.5pt dashed #000000\" style:vertical-align=\"middle\"/></style:style>")));
+    const std::vector<std::string> texts{"before", "a1", "a1b", "inner", "b1", "", "", "", "c2", "", "after"};
+    EXPECT_EQ(ParTexts(doc), texts);
+    // Cell ends, row ends alone in their paragraph, the table level on
+    // every paragraph of the table and on none after it; the nested table
+    // is paragraphs of its cell.
+    const std::vector<std::pair<int, int>> ends{{ccParEnd, 0}, {ccParEnd, 1},  {ccCellEnd, 1}, {ccParEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccCellEnd, 1}, {ccCellEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccParEnd, 0}};
+    for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(doc, i), ends[size_t(i)]) << "paragraph " << i;
+    ASSERT_EQ(doc.TableRows.Count(), 2);
+    // Columns of 720, 720 and 2880 twips from the table's left margin.
+    const TRowRecord& first = doc.TableRows.Get(0)->Record;
+    ASSERT_EQ(first.CellCount, 2);
+    EXPECT_EQ(first.Left, 144);
+    EXPECT_EQ(first.Cells[0].Right, 864);
+    EXPECT_EQ(first.Cells[1].Right, 4464) << "a cell spanning two columns is as wide as both";
+    EXPECT_TRUE(first.HeaderRow);
+    EXPECT_TRUE(first.KeepTogether);
+    EXPECT_EQ(first.Height, -720);
+    const TTableCell& spanning = first.Cells[0];
+    EXPECT_TRUE(spanning.MergeFirst && spanning.Merged);
+    EXPECT_EQ(spanning.BackColor, 0x0000FF);
+    EXPECT_EQ(spanning.Borders[tbTop].Style, 3);
+    EXPECT_EQ(spanning.Borders[tbTop].Width, 20);
+    EXPECT_EQ(spanning.Borders[tbTop].Color, 0xFF0000);
+    EXPECT_EQ(spanning.Margins[tbLeft], 144);
+    EXPECT_EQ(spanning.Margins[tbBottom], 144);
+    const TTableCell& wide = first.Cells[1];
+    EXPECT_EQ(wide.VerticalAlignment, 1);
+    EXPECT_EQ(wide.Borders[tbLeft].Style, 255);
+    EXPECT_EQ(wide.Borders[tbBottom].Style, 7);
+    EXPECT_EQ(wide.BackColor, 0x00FF00) << "a cell without a background takes its row's";
+    const TRowRecord& second = doc.TableRows.Get(1)->Record;
+    ASSERT_EQ(second.CellCount, 3);
+    EXPECT_TRUE(second.Cells[0].Merged && !second.Cells[0].MergeFirst);
+    EXPECT_EQ(second.Cells[0].Right, 864);
+    EXPECT_EQ(second.Cells[0].BackColor, 0x0000FF) << "a continued cell looks like the cell it continues";
+    EXPECT_EQ(second.Cells[1].Right, 1584);
+    EXPECT_EQ(second.Cells[1].BackColor, AutoColor);
+    EXPECT_EQ(second.Cells[2].Right, 4464);
+    EXPECT_EQ(second.Height, 0);
+}
+
+TEST_F(OdtReader, TablesStandWhereverTheirStoryIs) {
+    const std::string oneCell =
+        "<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell></table:table-row>"
+        "</table:table>";
+    struct Case {
+        const char* Name;
+        std::string Body, Automatic, StylesAutomatic, Masters;
+        std::function<void(const TDoc&)> Check;
+    };
+    const std::vector<Case> cases = {
+        {"a table in a text box follows the paragraph that holds it",
+         "<text:p>x<draw:frame><draw:text-box>" + oneCell + "</draw:text-box></draw:frame>y</text:p>", "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(ParTexts(d), (std::vector<std::string>{"xy", "cell", ""}));
+             EXPECT_EQ(RowTexts(d, stMain), (std::vector<std::vector<std::string>>{{"cell"}}));
+         }},
+        {"without columns the first row's cells share the width",
+         "<table:table><table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+         "<table:table-cell table:number-columns-spanned=\"2\"><text:p>b</text:p></table:table-cell><table:covered-table-cell/>"
+         "</table:table-row></table:table>",
+         "", "", "",
+         [](const TDoc& d) {
+             ASSERT_EQ(d.TableRows.Count(), 1);
+             const TRowRecord& row = d.TableRows.Get(0)->Record;
+             ASSERT_EQ(row.CellCount, 2);
+             const Integer column = row.Cells[0].Right - row.Left;
+             EXPECT_GT(column, 1000);
+             EXPECT_NEAR(row.Cells[1].Right - row.Left, 3 * column, TableEdgeTolerance);
+         }},
+        {"covered cells the file leaves out still continue the span above",
+         "<table:table><table:table-column table:number-columns-repeated=\"2\"/><table:table-row>"
+         "<table:table-cell table:number-rows-spanned=\"2\"><text:p>a</text:p></table:table-cell>"
+         "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row>"
+         "<table:table-row><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row></table:table>",
+         "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stMain), (std::vector<std::vector<std::string>>{{"a", "b"}, {"", "c"}}));
+             ASSERT_EQ(d.TableRows.Count(), 2);
+             EXPECT_TRUE(d.TableRows.Get(1)->Record.Cells[0].IsContinuation());
+             EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].Right, d.TableRows.Get(0)->Record.Cells[1].Right);
+         }},
+        {"repeated rows and cells are rows and cells of their own, without the text",
+         "<table:table><table:table-row table:number-rows-repeated=\"3\"><table:table-cell "
+         "table:number-columns-repeated=\"2\"><text:p>r</text:p></table:table-cell></table:table-row></table:table>",
+         "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stMain),
+                       (std::vector<std::vector<std::string>>{{"r", ""}, {"", ""}, {"", ""}}));
+         }},
+        {"a table in a footnote is the note's",
+         "<text:p>n<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>" +
+             oneCell + "</text:note-body></text:note></text:p>",
+         "", "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stFootnotes), (std::vector<std::vector<std::string>>{{"^16cell"}}));
+             EXPECT_EQ(d.TableRows.Count(), 1);
+             EXPECT_EQ(ParEnd(d, 0), (std::pair<int, int>{ccParEnd, 0}));
+         }},
+        {"a table in a header is the header's",
+         "<text:p>body</text:p>", "",
+         "<style:page-layout style:name=\"pm1\"/>",
+         "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header>" + oneCell +
+             "</style:header></style:master-page>",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stHeadersFooters), (std::vector<std::vector<std::string>>{{"cell"}}));
+             EXPECT_NE(d.Sections.Get(0)->HeaderFooters[hfOddHeader], nullptr);
+         }},
+        {"a table that starts a page right after a table gets a paragraph between them for the break",
+         oneCell + "<table:table table:style-name=\"Wide\"><table:table-row><table:table-cell><text:p>next</text:p>"
+                   "</table:table-cell></table:table-row></table:table><text:p>end</text:p>",
+         "<style:style style:name=\"Wide\" style:family=\"table\" style:master-page-name=\"Landscape\"/>",
+         "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"11in\" "
+         "fo:page-height=\"8.5in\" style:print-orientation=\"landscape\"/></style:page-layout>",
+         "<style:master-page style:name=\"Standard\"/><style:master-page style:name=\"Landscape\" "
+         "style:page-layout-name=\"pm2\"/>",
+         [](const TDoc& d) {
+             EXPECT_EQ(ParTexts(d), (std::vector<std::string>{"cell", "", "", "next", "", "end"}));
+             EXPECT_EQ(ParEnd(d, 1), (std::pair<int, int>{ccRowEnd, 1}));
+             EXPECT_EQ(ParEnd(d, 2), (std::pair<int, int>{ccSectionBreak, 0}));
+             EXPECT_EQ(d.TableRows.Count(), 2);
+             ASSERT_EQ(d.Sections.Count(), 2);
+             EXPECT_EQ(d.Sections.Get(1)->PageParams.PageWidth, 15840);
+             EXPECT_EQ(d.Sections.Get(1)->PageParams.Landscape, 1);
+         }},
+        {"a section or a page style inside a cell starts nothing there",
+         "<table:table><table:table-row><table:table-cell><text:p>a</text:p><text:section text:style-name=\"S\">"
+         "<text:p text:style-name=\"Plain\">b</text:p></text:section></table:table-cell></table:table-row></table:table>"
+         "<text:p>c</text:p>",
+         "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties>"
+         "<style:columns fo:column-count=\"2\"/></style:section-properties></style:style>"
+         "<style:style style:name=\"Plain\" style:family=\"paragraph\" style:master-page-name=\"Standard\"/>",
+         "", "<style:master-page style:name=\"Standard\"/>",
+         [](const TDoc& d) {
+             EXPECT_EQ(RowTexts(d, stMain), (std::vector<std::vector<std::string>>{{"a|b"}}));
+             EXPECT_EQ(d.Sections.Count(), 1);
+         }},
+        {"a section right after a table and one ending with a table keep the rows whole",
+         oneCell + "<text:section text:style-name=\"S\"><text:p>in</text:p>" + oneCell + "</text:section><text:p>out</text:p>",
+         "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties>"
+         "<style:columns fo:column-count=\"2\"/></style:section-properties></style:style>",
+         "", "",
+         [](const TDoc& d) {
+             EXPECT_EQ(ParTexts(d), (std::vector<std::string>{"cell", "", "", "in", "cell", "", "", "out"}));
+             const std::vector<int> ends{ccCellEnd, ccRowEnd, ccSectionBreak, ccParEnd, ccCellEnd, ccRowEnd, ccSectionBreak};
+             for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(d, i).first, ends[size_t(i)]) << i;
+             EXPECT_EQ(d.TableRows.Count(), 2);
+             ASSERT_EQ(d.Sections.Count(), 3);
+             EXPECT_EQ(d.Sections.Get(1)->Format.ColumnCount, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc d{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(d, MakeOdt(c.Body, c.Automatic, std::string(), c.StylesAutomatic, c.Masters), shown, fiOdt));
+        c.Check(d);
+    }
+}
+
 TEST_F(OdtReader, FramesBringTheirPicturesInline) {
     const std::vector<Byte> png = PngBytes(8, 4, [](int, int) { return 0x00FF00u; });
     const std::string picture(png.begin(), png.end());
@@ -365,6 +589,56 @@ TEST_F(OdtReader, OutlineNumberingNumbersTheHeadingStyles) {
     }
 }
 
+// Each master page a paragraph starts is a section of its own; a page
+// break before a paragraph starts the default page; a page without a
+// header after one with a header shows none.
+TEST_F(OdtReader, MasterPagesAndPageBreaksStartSections) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p>one</text:p><text:p text:style-name=\"Plain\">two</text:p><text:p text:style-name=\"P1\">three</text:p>"
+        "<text:p>four</text:p>",
+        "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/>"
+        "</style:style>",
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+        "<style:style style:name=\"Plain\" style:family=\"paragraph\" style:master-page-name=\"Bare\"/>",
+        "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\"/></style:page-layout>"
+        "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"29.7cm\" "
+        "style:print-orientation=\"landscape\"/></style:page-layout>",
+        "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header><text:p>Head</text:p>"
+        "</style:header></style:master-page><style:master-page style:name=\"Bare\" style:page-layout-name=\"pm2\"/>")));
+    EXPECT_EQ(Story(stMain), (std::vector<std::string>{"one", "two", "three", "four"}));
+    const std::vector<int> ends{ccSectionBreak, ccSectionBreak, ccParEnd, ccParEnd};
+    for (Integer i = 0; i < 4; ++i) EXPECT_EQ(doc.Par(i)->Codes.Data()[doc.Par(i)->Codes.Size() - 1], ends[size_t(i)]) << i;
+    ASSERT_EQ(doc.Sections.Count(), 3);
+    const struct {
+        Integer Width, Landscape;
+    } pages[] = {{11906, 0}, {16838, 1}, {11906, 0}};
+    for (Integer i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TSection& section = *doc.Sections.Get(i);
+        EXPECT_EQ(section.PageParams.PageWidth, pages[i].Width);
+        EXPECT_EQ(section.PageParams.Landscape, pages[i].Landscape);
+        EXPECT_NE(section.HeaderFooters[hfOddHeader], nullptr) << "every section has a header of its own";
+        EXPECT_EQ(section.HeaderFooters[hfOddFooter], nullptr) << "no page had a footer to end";
+    }
+    EXPECT_EQ(Story(stHeadersFooters), (std::vector<std::string>{"Head", "", "Head"}));
+}
+
+TEST_F(OdtReader, LineBreaksAndDatePictures) {
+    ASSERT_TRUE(Open(MakeOdt(
+        "<text:p text:style-name=\"J\">a<text:line-break/>b</text:p><text:p>c<text:line-break/>d</text:p>"
+        "<text:p text:style-name=\"J\">e<text:tab/>f<text:line-break/>g</text:p>"
+        "<text:p><text:date style:data-style-name=\"N1\">1.2.2026</text:date></text:p>",
+        "<style:style style:name=\"J\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/>"
+        "</style:style>"
+        "<number:date-style style:name=\"N1\"><number:day/><number:text>.</number:text><number:month "
+        "number:style=\"short\"/><number:text>. </number:text><number:year/></number:date-style>")));
+    // A justified line that a break ends gets a tab before the break,
+    // unless it has one already.
+    EXPECT_EQ(Story(stMain), (std::vector<std::string>{"a\t\nb", "c\nd", "e\tf\ng", "1.2.2026"}));
+    ASSERT_EQ(doc.Fields.Count(), 1);
+    EXPECT_EQ(qrv::FromWide(doc.Fields[0]->Instruction, CP_UTF8), "DATE \\@ \"dd.M. yyyy\"");
+}
+
 TEST_F(OdtReader, OutlineLinksAndChapterFieldsFindTheirHeadings) {
     ASSERT_TRUE(Open(MakeOdt(
         "<text:table-of-content text:name=\"Contents\"><text:table-of-content-source text:outline-level=\"2\"/>"
@@ -453,7 +727,7 @@ const std::map<std::string, const char*> OdtDifferences = {
     {"odfdo__lpod_styles.odt", "the entries of a table of contents are kept; pandoc drops them"},
     {"odfdo__doc_with_toc.odt", "the entries of a table of contents are kept; pandoc drops them"},
     {"odfpy__api-for-odfpy.odt", "the table of contents is kept; pandoc stops reading after the title page"},
-    {"pandoc__tableWithSpans.odt", "the table's header rows are kept; pandoc's table head is left out by the filter"},
+    {"pandoc__tableWithSpans.odt", "the text of the table's header rows is kept; pandoc reads their cells as empty"},
     {"pandoc__formula.odt", "embedded formula objects are not read"},
     {"tika__testODFwithOOo3.odt", "embedded formula objects are not read"},
     {"pandoc__imageWithCaption.odt", "a picture's caption in its frame is kept; pandoc drops the frame"},
@@ -513,6 +787,42 @@ TEST_F(OdtReader, CorpusFilesKeepTheirFormats) {
                  for (Integer i = 0; i < d.Par(p)->Codes.Size(); ++i)
                      if (d.Par(p)->Codes.Data()[i] == ccShape) found = p;
              EXPECT_GE(found, 0) << "the picture stands in the main text";
+         }},
+        {"pandoc__tableWithSpans.odt",
+         [](TDoc& d) {
+             // Spans over columns are wide cells, spans over rows merges
+             // whose rows below hold their continuing cells.
+             const std::vector<std::vector<std::string>> rows{{"H1 Rowspan 2", "H1-2", "H1-3"},
+                                                              {"", "H2-2/3"},
+                                                              {"B1-1", "B1-2", "Rowspan 3"},
+                                                              {"B2-1", "B2-2", ""},
+                                                              {"Columnspan 2", ""},
+                                                              {"B4-1", "Columnspan & Rowspan 2"},
+                                                              {"B5-1", ""}};
+             EXPECT_EQ(RowTexts(d, stMain), rows);
+             ASSERT_EQ(d.TableRows.Count(), 7);
+             const TRowRecord& top = d.TableRows.Get(0)->Record;
+             EXPECT_TRUE(top.HeaderRow);
+             EXPECT_TRUE(top.Cells[0].MergeFirst);
+             EXPECT_TRUE(d.TableRows.Get(1)->Record.Cells[0].IsContinuation());
+             EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].Right, top.Cells[2].Right);
+             EXPECT_EQ(d.TableRows.Get(4)->Record.Cells[0].Right, top.Cells[1].Right);
+             EXPECT_TRUE(d.TableRows.Get(6)->Record.Cells[1].IsContinuation());
+             EXPECT_EQ(top.Cells[2].Borders[tbTop].Style, 1);
+             EXPECT_EQ(top.Cells[2].Borders[tbTop].Width, 10);
+         }},
+        {"tika__testODTStyles3.odt",
+         [](TDoc& d) {
+             const std::vector<std::vector<std::string>> rows = RowTexts(d, stMain);
+             ASSERT_EQ(rows.size(), 7u);
+             EXPECT_EQ(rows[0], std::vector<std::string>{"Publicatie Onbekwaamverklaring tov Belgisch Staatsblad"});
+             EXPECT_EQ(rows[1], (std::vector<std::string>{"Identificatie vredegerecht",
+                                                          "Vredegerecht van het kanton Houthalen-Helchteren"}));
+             EXPECT_EQ(rows[5], (std::vector<std::string>{"Onderwerp: (1 keuze)|Aanstelling|Vervanging|Opheffing",
+                                                          "Opheffing"}));
+             const TRowRecord& first = d.TableRows.Get(0)->Record;
+             EXPECT_EQ(first.Cells[0].BackColor, 0xBFBFBF);
+             EXPECT_EQ(d.TableRows.Get(1)->Record.Cells[1].BackColor, AutoColor);
          }},
         {"odfpy__headerfooter.odt",
          [](TDoc& d) {
