@@ -126,6 +126,8 @@ private:
     void WriteDifferences();
     void ReadRunProps(TXML* props, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
+    void ThemeColor(const TXML* node, const char* nameAttribute, const char* tintAttribute, const char* shadeAttribute,
+                    Integer& slot) const;
     void ReadTabs(TXML* tabs, TParFormat& format);
     // Undefined slots of target take the source's; defined tab tables of
     // both merge, the target's stops (its "clear" stops among them) first.
@@ -173,6 +175,9 @@ private:
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
     void ReadVml(TXML* pict);
+    void ReadAlternateContent(TXML* node);
+    // The text boxes of the shapes below a node, each read where it stands.
+    void ReadTextBoxes(TXML* shapes);
     TShape* ReadVmlShape(TXML* pict);
     void ReadTextBox(TXML* content);
     void AppendStoryPar(TPar* par);
