@@ -13,10 +13,12 @@
 // inside a cell becomes paragraphs of that cell), sections (page
 // size, margins, columns, breaks, page numbers, line numbers), headers and
 // footers, footnotes and endnotes, lists from the numbering part, fields
-// (simple and complex), hyperlinks, bookmarks, the settings part and the
-// document properties. Elements the reader does not know have their
-// children read, so text inside containers (content controls, inserted
-// text) is kept; unknown leaves (deleted text, pictures) are dropped.
+// (simple and complex), hyperlinks, bookmarks, pictures and horizontal
+// rules, the text of text boxes (flowing into the text at their anchor),
+// the settings part and the document properties. Elements the reader does
+// not know have their children read, so text inside containers (content
+// controls, inserted text) is kept; unknown leaves (deleted text,
+// equations) are dropped.
 //
 // The package is outside input: part names and relationship targets from
 // the file are kept inside the unpacked folder, and broken markup refuses
