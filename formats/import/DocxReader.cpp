@@ -3,6 +3,8 @@
 #include "formats/import/DocxReader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "document/model/AutoList.h"
@@ -74,6 +76,59 @@ bool WordNumber(const TXML* node, const char* name, Integer& value) {
 }
 
 Integer OnOff(const TXML* node) { return DocxOnOff(node) ? 1 : 0; }
+
+// A theme colour's tint or shade: two hexadecimal digits, the share of the
+// colour kept (255 all of it); false when the attribute is absent or no
+// such number.
+bool TintShareOf(const TXML* node, const char* name, double& share) {
+    AnsiString text;
+    if (!node->GetWordAttribute(name, text) || text.empty() || text.size() > 2) return false;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 16);
+    if (*end != '\0' || !std::isxdigit(static_cast<unsigned char>(text[0]))) return false;
+    share = static_cast<double>(value) / 255.0;
+    return true;
+}
+
+double HueToChannel(double p, double q, double t) {
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+    if (t < 0.5) return q;
+    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+    return p;
+}
+
+// A colour (0x00BBGGRR) with its lightness changed, hue and saturation
+// kept: a shade scales the lightness by its share, a tint moves it toward
+// white by the share it does not keep (as theme colours are lightened and
+// darkened).
+Integer TintedColor(Integer color, double tint, double shade) {
+    const double r = (color & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0, b = ((color >> 16) & 0xFF) / 255.0;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    double lightness = (high + low) / 2, hue = 0, saturation = 0;
+    if (high > low) {
+        const double d = high - low;
+        saturation = lightness > 0.5 ? d / (2 - high - low) : d / (high + low);
+        if (high == r) hue = (g - b) / d + (g < b ? 6 : 0);
+        else if (high == g) hue = (b - r) / d + 2;
+        else hue = (r - g) / d + 4;
+        hue /= 6;
+    }
+    lightness = std::clamp(lightness * shade * tint + (1 - tint), 0.0, 1.0);
+    double channels[3] = {lightness, lightness, lightness};
+    if (saturation > 0) {
+        const double q = lightness < 0.5 ? lightness * (1 + saturation) : lightness + saturation - lightness * saturation;
+        const double p = 2 * lightness - q;
+        channels[0] = HueToChannel(p, q, hue + 1.0 / 3);
+        channels[1] = HueToChannel(p, q, hue);
+        channels[2] = HueToChannel(p, q, hue - 1.0 / 3);
+    }
+    Integer result = 0;
+    for (int k = 0; k < 3; ++k)
+        result |= static_cast<Integer>(std::lround(std::clamp(channels[k], 0.0, 1.0) * 255)) << (8 * k);
+    return result;
+}
 
 // The folder of a part name ("word/document.xml" gives "word/").
 AnsiString PartFolder(const AnsiString& partName) {
@@ -212,6 +267,19 @@ bool TDocxReader::ReadPackage() {
     endnotesPart_ = storyPartOf("wordprocessingml.endnotes+xml");
     footnotesRoot_ = footnotesPart_.Root;
     endnotesRoot_ = endnotesPart_.Root;
+    // A separator note without a separator of its own is no standard
+    // separator line.
+    const auto customSeparator = [](TXML* root, const char* tag) {
+        for (Integer i = 0; i < root->Count(); ++i) {
+            TXML* note = root->Child(i);
+            AnsiString type;
+            if (note->Tag == tag && note->GetWordAttribute("type", type) && type == "separator")
+                return note->FindChild("w:p")->FindChild("w:r")->FindChild("w:separator") == XmlNilNode;
+        }
+        return false;
+    };
+    if (customSeparator(footnotesRoot_, "w:footnote")) doc.NoteSeparatorFlags &= ~1;
+    if (customSeparator(endnotesRoot_, "w:endnote")) doc.NoteSeparatorFlags &= ~2;
 
     footnoteProps_ = doc.Sections.Get(0)->Footnotes;
     endnoteProps_ = doc.Sections.Get(0)->Endnotes;
@@ -530,6 +598,8 @@ void TDocxReader::ReadParagraph(TXML* node) {
     TParFormat format;
     Undefine(format);
     ReadParProps(props, format);
+    // A heading whose body is collapsed.
+    if (props->FindChild("w15:collapsed") != XmlNilNode) format[psCollapsed] = 1;
     MergeListLevel(format);
     const TStyleList& styles = *context_.Doc.Styles;
     const Integer styleIndex = format[psStyle] == UndefinedAttr ? 0 : std::max<Integer>(0, format[psStyle]);
@@ -648,12 +718,7 @@ void TDocxReader::ReadRun(TXML* node) {
         } else if (tag == "w:pict" || tag == "w:object") {
             ReadVml(child);
         } else if (tag == "mc:AlternateContent") {
-            TXML* fallback = child->FindChild("mc:Fallback");
-            TXML* box = fallback->FindChild("w:pict")->FindChild("v:shape")->FindChild("v:textbox")->FindChild("w:txbxContent");
-            if (box != XmlNilNode) ReadTextBox(box);
-            else if (fallback->FindChild("w:pict") != XmlNilNode) ReadVml(fallback->FindChild("w:pict"));
-            else if (fallback->FindChild("w:drawing") != XmlNilNode) ReadDrawing(fallback->FindChild("w:drawing"));
-            else ReadElement(child);
+            ReadAlternateContent(child);
         } else if (tag == "w:pgNum") {
             if (CreateImportedField(context_, u"PAGE", ftPAGE, false) != nullptr) {
                 TField* field = context_.OpenObjects.back();
@@ -809,13 +874,14 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
         else if (name == "u") {
             if (p->GetWordAttribute("val", value)) DocxUnderlineType(value, format[csUnderline]);
             if (p->GetWordAttribute("color", value)) format[csUnderlineColor] = DocxColor(value);
+            else ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csUnderlineColor]);
         } else if (name == "sz" && DocxNumber(p, "val", number) && number > 1 && number <= 2000) {
             format[csSize] = number;
         } else if (name == "color" && p->GetWordAttribute("val", value)) {
             format[csColor] = DocxColor(value);
-        } else if (name == "color" && p->GetWordAttribute("themeColor", value)) {
+        } else if (name == "color") {
             // A colour named only by the theme.
-            if (const auto theme = themeColors_.find(value); theme != themeColors_.end()) format[csColor] = theme->second;
+            ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csColor]);
         } else if (name == "highlight" && p->GetWordAttribute("val", value)) {
             Integer color = AutoColor;
             DocxHiliteColor(value, color);
@@ -823,8 +889,10 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
         } else if (name == "shd") {
             AnsiString pattern;
             p->GetWordAttribute("val", pattern);
-            if (p->GetWordAttribute(pattern == "solid" ? "color" : "fill", value))
-                format[csHighlight] = DocxColor(value);
+            const bool solid = pattern == "solid";
+            if (p->GetWordAttribute(solid ? "color" : "fill", value)) format[csHighlight] = DocxColor(value);
+            else if (solid) ThemeColor(p, "themeColor", "themeTint", "themeShade", format[csHighlight]);
+            else ThemeColor(p, "themeFill", "themeFillTint", "themeFillShade", format[csHighlight]);
         } else if (name == "vertAlign" && p->GetWordAttribute("val", value)) {
             format[csScript] = value == "superscript" ? 1 : value == "subscript" ? 2 : 0;
         } else if (name == "position" && DocxNumber(p, "val", number)) {
@@ -835,6 +903,15 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             format[csKerning] = std::clamp<Integer>(number, 0, 3276);
         } else if (name == "noProof" && !readingStyle_ && DocxOnOff(p)) {
             format[csLanguage] = 1024;
+        } else if (name == "lang" && p->GetWordAttribute("val", value)) {
+            const Integer language = LanguageTagToLangId(value);
+            if (language > 1024) format[csLanguage] = language;
+        } else if (p->Tag == "zqv:hilite") {
+            // The program's own highlight colour, a decimal colour value.
+            const AnsiString text = qrv::FromWide(p->Text, CP_UTF8);
+            char* end = nullptr;
+            const long long color = std::strtoll(text.c_str(), &end, 10);
+            format[csHighlight] = end == text.c_str() || color < 0 || color > 0xFFFFFF ? AutoColor : static_cast<Integer>(color);
         } else if (name == "w" && DocxNumber(p, "val", number) && number >= 1 && number <= 600) {
             format[csScale] = number;
         } else if (name == "rFonts" && FontManager) {
@@ -852,6 +929,19 @@ void TDocxReader::ReadRunProps(TXML* props, TCharFormat& format) {
             }
         }
     }
+}
+
+// A colour given by its name in the theme, with the element's tint or
+// shade; the slot is left as it was when the theme has no such colour.
+void TDocxReader::ThemeColor(const TXML* node, const char* nameAttribute, const char* tintAttribute,
+                             const char* shadeAttribute, Integer& slot) const {
+    AnsiString name;
+    if (!node->GetWordAttribute(nameAttribute, name)) return;
+    const auto theme = themeColors_.find(name);
+    if (theme == themeColors_.end()) return;
+    double tint = 1, shade = 1;
+    const bool tinted = TintShareOf(node, tintAttribute, tint), shaded = TintShareOf(node, shadeAttribute, shade);
+    slot = tinted || shaded ? TintedColor(theme->second, tint, shade) : theme->second;
 }
 
 void TDocxReader::ReadParProps(TXML* props, TParFormat& format) {

@@ -13,10 +13,12 @@
 // inside a cell becomes paragraphs of that cell), sections (page
 // size, margins, columns, breaks, page numbers, line numbers), headers and
 // footers, footnotes and endnotes, lists from the numbering part, fields
-// (simple and complex), hyperlinks, bookmarks, the settings part and the
-// document properties. Elements the reader does not know have their
-// children read, so text inside containers (content controls, inserted
-// text) is kept; unknown leaves (deleted text, pictures) are dropped.
+// (simple and complex), hyperlinks, bookmarks, pictures and horizontal
+// rules, the text of text boxes (flowing into the text at their anchor),
+// the settings part and the document properties. Elements the reader does
+// not know have their children read, so text inside containers (content
+// controls, inserted text) is kept; unknown leaves (deleted text,
+// equations) are dropped.
 //
 // The package is outside input: part names and relationship targets from
 // the file are kept inside the unpacked folder, and broken markup refuses
@@ -126,6 +128,8 @@ private:
     void WriteDifferences();
     void ReadRunProps(TXML* props, TCharFormat& format);
     void ReadParProps(TXML* props, TParFormat& format);
+    void ThemeColor(const TXML* node, const char* nameAttribute, const char* tintAttribute, const char* shadeAttribute,
+                    Integer& slot) const;
     void ReadTabs(TXML* tabs, TParFormat& format);
     // Undefined slots of target take the source's; defined tab tables of
     // both merge, the target's stops (its "clear" stops among them) first.
@@ -173,6 +177,9 @@ private:
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
     void ReadVml(TXML* pict);
+    void ReadAlternateContent(TXML* node);
+    // The text boxes of the shapes below a node, each read where it stands.
+    void ReadTextBoxes(TXML* shapes);
     TShape* ReadVmlShape(TXML* pict);
     void ReadTextBox(TXML* content);
     void AppendStoryPar(TPar* par);

@@ -58,6 +58,14 @@ void TDocxReader::ReadSettings(TXML* root) {
         const AnsiString& tag = p->Tag;
         if (tag == "w:defaultTabStop") {
             doc.DefaultTabInterval = std::clamp<Integer>(NumberOr(p, "val", 720), 15, 31680);
+        } else if (tag == "w:autoHyphenation") {
+            if (DocxOnOff(p)) doc.HyphenationOptions |= 2;
+            else doc.HyphenationOptions &= ~2;
+        } else if (tag == "w:zoom") {
+            AnsiString mode;
+            p->GetWordAttribute("val", mode);
+            doc.ZoomMode = mode == "bestFit" ? zmPageWidth : mode == "textFit" ? zmTextWidth : mode == "fullPage" ? zmWholePage : zmPercent;
+            doc.ZoomPercent = std::clamp<Integer>(NumberOr(p, "percent", 100), 10, 500);
         } else if (tag == "w:hyphenationZone") {
             doc.HyphenationZone = std::clamp<Integer>(NumberOr(p, "val", 360), 0, 31680);
         } else if (tag == "w:doNotHyphenateCaps") {

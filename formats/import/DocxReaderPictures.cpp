@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -38,6 +39,22 @@ long long EmuOr(const TXML* node, const char* name, long long fallback) {
     char* end = nullptr;
     const long long value = std::strtoll(narrow.c_str(), &end, 10);
     return end == narrow.c_str() ? fallback : std::clamp<long long>(value, -(1LL << 40), 1LL << 40);
+}
+
+// Shapes nested inside each other (groups, text boxes) followed at most.
+constexpr Integer MaxShapeDepth = 32;
+
+// The text-box contents ("w:txbxContent") below node, in document order: a
+// DrawingML shape's ("wps:txbx") and a VML shape's ("v:textbox") of any
+// kind (rectangles and groups as well). A text box inside another one is
+// found when that one's text is read.
+void CollectTextBoxes(TXML* node, std::vector<TXML*>& boxes, Integer depth = 0) {
+    if (depth > MaxShapeDepth) return;
+    for (Integer i = 0; i < node->Count(); ++i) {
+        TXML* child = node->Child(i);
+        if (child->Tag == "w:txbxContent") boxes.push_back(child);
+        else CollectTextBoxes(child, boxes, depth + 1);
+    }
 }
 
 // The scale in percent that shows a picture of natural twips at emu.
@@ -111,7 +128,12 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     TXML* blip = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic")->FindChild("pic:blipFill")->FindChild("a:blip");
     TShape* shape = PictureSource(blip, "r:embed");
     if (shape == nullptr) shape = PictureSource(blip, "r:link");
-    if (shape == nullptr) return;
+    if (shape == nullptr) {
+        // A drawing shape that is no picture keeps the text of its text
+        // boxes.
+        ReadTextBoxes(frame->FindChild("a:graphic"));
+        return;
+    }
     TShapeProps& props = *shape->Props;
     WideString lock;
     if (frame->FindChild("wp:cNvGraphicFramePr")->FindChild("a:graphicFrameLocks")->GetAttribute("noChangeAspect", lock))
@@ -195,9 +217,40 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
 }
 
 // A VML shape of a run: its picture, or a horizontal rule; either goes
-// into the text like a character.
+// into the text like a character. The text of its text boxes flows into
+// the text.
 void TDocxReader::ReadVml(TXML* pict) {
     if (TShape* shape = ReadVmlShape(pict)) PlaceInline(shape);
+    ReadTextBoxes(pict);
+}
+
+// The alternative content of a run: the fallback's VML shape (a picture, a
+// rule, text boxes) or drawing; without either, the text boxes of the
+// first choice, so that their text is not lost; else the content is walked
+// (a DrawingML picture of the choice is not kept).
+void TDocxReader::ReadAlternateContent(TXML* node) {
+    TXML* fallback = node->FindChild("mc:Fallback");
+    if (TXML* pict = fallback->FindChild("w:pict"); pict != XmlNilNode) {
+        ReadVml(pict);
+        return;
+    }
+    if (TXML* drawing = fallback->FindChild("w:drawing"); drawing != XmlNilNode) {
+        ReadDrawing(drawing);
+        return;
+    }
+    std::vector<TXML*> boxes;
+    CollectTextBoxes(node->FindChild("mc:Choice"), boxes);
+    if (boxes.empty()) {
+        ReadElement(node);
+        return;
+    }
+    for (TXML* box : boxes) ReadTextBox(box);
+}
+
+void TDocxReader::ReadTextBoxes(TXML* shapes) {
+    std::vector<TXML*> boxes;
+    CollectTextBoxes(shapes, boxes);
+    for (TXML* box : boxes) ReadTextBox(box);
 }
 
 // A VML picture ("v:shape" or "v:rect" with its image data, scaled to the

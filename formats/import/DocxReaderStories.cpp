@@ -578,14 +578,20 @@ void TDocxReader::ReadNoteReference(TXML* node, bool endnote) {
                 content = child;
         }
     std::vector<TPar*> pars;
+    // A note's tables are tables, also when its reference stands in a text
+    // box.
+    const bool savedFlat = flatTables_;
     inNote_ = true;
+    flatTables_ = false;
     try {
         if (content != XmlNilNode) ReadStory(content, part, pars);
     } catch (...) {
         inNote_ = false;
+        flatTables_ = savedFlat;
         throw;
     }
     inNote_ = false;
+    flatTables_ = savedFlat;
     if (pars.empty()) {
         TPar* blank = AcquirePar(&doc);
         blank->Format = DefaultParFormat;

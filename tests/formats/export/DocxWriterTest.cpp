@@ -854,6 +854,34 @@ TEST_F(DocxWriter, PartsHoldWhatTheirCasesNeed) {
     }
 }
 
+// What a saved document keeps besides its text comes back when it is
+// opened again: zoom, automatic hyphenation, a note separator that is no
+// line, a collapsed heading and a language.
+TEST_F(DocxWriter, SettingsSeparatorsCollapsedHeadingsAndLanguagesReadBack) {
+    TSaveDoc d;
+    d.doc->ZoomMode = zmPageWidth;
+    d.doc->ZoomPercent = 140;
+    d.doc->HyphenationOptions |= 2;
+    d.doc->NoteSeparatorFlags = 2;
+    TPar* heading = d.NewPar();
+    heading->Format[psOutlineLevel] = 0;
+    heading->Format[psCollapsed] = 1;
+    d.Attr(csLanguage, 0x0407).Text("Kopf").End();
+    d.NewPar();
+    d.Text("body").End();
+    TDoc read{true};
+    RoundTrip(d, read, "settings.docx");
+    EXPECT_EQ(read.ZoomMode, zmPageWidth);
+    EXPECT_EQ(read.ZoomPercent, 140);
+    EXPECT_EQ(read.HyphenationOptions & 2, 2);
+    EXPECT_EQ(read.NoteSeparatorFlags, 2);
+    EXPECT_EQ(read.Par(0)->Format[psCollapsed], 1);
+    EXPECT_LE(read.Par(1)->Format[psCollapsed], 0);
+    TCharFormat f{};
+    read.GetCharFormatAtPos(0, 0, f);
+    EXPECT_EQ(f[csLanguage], 0x0407);
+}
+
 // Without notes and with the standard separators there are no note
 // parts; a copy carries no caret position.
 TEST_F(DocxWriter, NotePartsAndTheCaretOnlyWhenTheyAreNeeded) {

@@ -120,6 +120,25 @@ TEST(ConvertTool, OdtTablesStayTablesInRtf) {
     DeleteFile(out);
 }
 
+// The text of a DOCX file's text boxes (a VML rectangle's, a DrawingML
+// shape's) stays in the RTF written from it.
+TEST(ConvertTool, DocxTextBoxesStayInTheRtf) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string out = SandboxFile("boxes.rtf");
+    const TRun run = RunConverter(Quote(CorpusPath("docx/tika__testWORD_2006ml.docx")) + " " + Quote(out));
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    for (const char* text : {"This is an engaging title page", "This is a text box", "This is text within a shape"})
+        EXPECT_NE(bytes.str().find(text), std::string::npos) << text;
+    const std::string text = TextByPandoc(out);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("This is an engaging title page"), std::string::npos) << text.substr(0, 400);
+    }
+    DeleteFile(out);
+}
+
 TEST(ConvertTool, RtfFilesBecomePlainText) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     const std::string out = SandboxFile("out.txt");

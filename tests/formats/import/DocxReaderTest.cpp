@@ -511,6 +511,210 @@ std::string Par(const std::string& style, const std::string& text, const std::st
 
 }  // namespace
 
+namespace {
+
+// A DrawingML shape ("wps:wsp") with the given text-box paragraphs.
+std::string DrawingTextBox(const std::string& pars) {
+    return "<w:drawing><wp:anchor><wp:extent cx=\"914400\" cy=\"228600\"/><a:graphic><a:graphicData><wps:wsp>"
+           "<wps:spPr/><wps:txbx><w:txbxContent>" + pars + "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData>"
+           "</a:graphic></wp:anchor></w:drawing>";
+}
+
+std::string BoxPar(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
+
+}  // namespace
+
+// Text boxes of DrawingML and VML shapes of every kind, alone, as the
+// choice or fallback of alternate content, grouped and nested: their
+// paragraphs flow into the text at the anchor, read once each.
+TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
+    const struct {
+        const char* Name;
+        std::string Run;
+        std::vector<std::string> Texts;
+    } cases[] = {
+        {"a drawing shape without alternate content", DrawingTextBox(BoxPar("in box")), {"ain box", "b"}},
+        {"a choice without fallback",
+         "<mc:AlternateContent><mc:Choice Requires=\"wps\">" + DrawingTextBox(BoxPar("p1") + BoxPar("p2")) +
+             "</mc:Choice></mc:AlternateContent>",
+         {"ap1", "p2", "b"}},
+        {"a VML rectangle as the fallback, the choice left",
+         "<mc:AlternateContent><mc:Choice Requires=\"wps\">" + DrawingTextBox(BoxPar("choice")) +
+             "</mc:Choice><mc:Fallback><w:pict><v:rect><v:textbox><w:txbxContent>" + BoxPar("fallback") +
+             "</w:txbxContent></v:textbox></v:rect></w:pict></mc:Fallback></mc:AlternateContent>",
+         {"afallback", "b"}},
+        {"a VML rounded rectangle in a run",
+         "<w:pict><v:roundrect><v:textbox><w:txbxContent>" + BoxPar("round") +
+             "</w:txbxContent></v:textbox></v:roundrect></w:pict>",
+         {"around", "b"}},
+        {"a group of two drawing shapes",
+         "<w:drawing><wp:anchor><a:graphic><a:graphicData><wpg:wgp><wps:wsp><wps:txbx><w:txbxContent>" + BoxPar("one") +
+             "</w:txbxContent></wps:txbx></wps:wsp><wps:wsp><wps:txbx><w:txbxContent>" + BoxPar("two") +
+             "</w:txbxContent></wps:txbx></wps:wsp></wpg:wgp></a:graphicData></a:graphic></wp:anchor></w:drawing>",
+         {"aone", "two", "b"}},
+        {"a VML group",
+         "<w:pict><v:group><v:shape><v:textbox><w:txbxContent>" + BoxPar("g1") +
+             "</w:txbxContent></v:textbox></v:shape><v:oval><v:textbox><w:txbxContent>" + BoxPar("g2") +
+             "</w:txbxContent></v:textbox></v:oval></v:group></w:pict>",
+         {"ag1", "g2", "b"}},
+        {"a text box inside a text box",
+         DrawingTextBox("<w:p><w:r><w:t>out</w:t>" + DrawingTextBox(BoxPar("in")) + "<w:t>er</w:t></w:r></w:p>"),
+         {"aoutin", "er", "b"}},
+        {"a table in a text box", DrawingTextBox("<w:tbl><w:tr><w:tc>" + BoxPar("cell") + "</w:tc></w:tr></w:tbl>"),
+         {"acell", "b"}},
+        {"a shape without text", "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:spPr/></wps:wsp>"
+                                 "</a:graphicData></a:graphic></wp:anchor></w:drawing>",
+         {"ab"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(read, MakeDocx("<w:p><w:r><w:t>a</w:t>" + c.Run + "<w:t>b</w:t></w:r></w:p>"), shown));
+        std::vector<std::string> texts = ParTexts(read);
+        texts.resize(std::min<std::size_t>(texts.size(), read.GetStoryLastPar(stMain) + 1));
+        if (!texts.empty() && texts.back().empty()) texts.pop_back();
+        EXPECT_EQ(texts, c.Texts);
+        EXPECT_EQ(read.Shapes.Count(), 0);
+        EXPECT_EQ(read.TableRows.Count(), 0);
+    }
+}
+
+// A note whose reference stands in a text box keeps its table as a table;
+// the text box's own table became paragraphs.
+TEST_F(DocxReader, ANoteReferencedInATextBoxKeepsItsTable) {
+    ASSERT_TRUE(Open(MakeStoriesDocx(
+        "<w:p><w:r><w:t>a</w:t>" +
+            DrawingTextBox("<w:p><w:r><w:t>box</w:t><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+                           "<w:tbl><w:tr><w:tc>" + BoxPar("flat") + "</w:tc></w:tr></w:tbl>") +
+            "</w:r></w:p>",
+        "", "<w:footnote w:id=\"1\"><w:tbl><w:tr><w:tc>" + BoxPar("in note") + "</w:tc></w:tr></w:tbl></w:footnote>")));
+    ASSERT_EQ(doc.TableRows.Count(), 1);
+    EXPECT_EQ(doc.StoryCounts[stFootnotes] > 0, true);
+    const std::vector<std::string> texts = ParTexts(doc);
+    EXPECT_EQ(texts[0], "abox^16");
+    EXPECT_EQ(texts[1], "flat");
+    bool noteCell = false;
+    for (Integer i = doc.GetStoryLastPar(stMain) + 1; i < doc.ParCount(); ++i)
+        noteCell |= texts[std::size_t(i)].find("in note") != std::string::npos && doc.Par(i)->Format[psTableLevel] == 1;
+    EXPECT_TRUE(noteCell);
+}
+
+namespace {
+
+const char* const ThemeColors =
+    "<a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+    "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:accent1><a:srgbClr val=\"5B9BD5\"/></a:accent1>"
+    "<a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2></a:clrScheme>";
+
+// A colour 0x00BBGGRR of six hexadecimal digits, red first.
+Integer Rgb(unsigned value) { return Integer(((value & 0xFF) << 16) | (value & 0xFF00) | (value >> 16)); }
+
+bool NearColor(Integer a, Integer b) {
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(((a >> (8 * k)) & 0xFF) - ((b >> (8 * k)) & 0xFF)) > 1) return false;
+    return true;
+}
+
+}  // namespace
+
+// Colours runs name only by the theme, lightened or darkened: the values
+// are those Word writes beside such names (within one step per channel).
+TEST_F(DocxReader, ThemeColoursTakeTheirTintsAndShades) {
+    const struct {
+        const char* Props;
+        int Slot;
+        Integer Expected;
+    } cases[] = {
+        {"<w:color w:themeColor=\"accent1\"/>", csColor, Rgb(0x5B9BD5)},
+        {"<w:color w:themeColor=\"accent1\" w:themeShade=\"BF\"/>", csColor, Rgb(0x2E74B5)},
+        {"<w:color w:themeColor=\"accent1\" w:themeShade=\"7F\"/>", csColor, Rgb(0x1F4D78)},
+        {"<w:color w:themeColor=\"text1\" w:themeTint=\"D9\"/>", csColor, Rgb(0x262626)},
+        {"<w:color w:themeColor=\"text1\" w:themeTint=\"A6\"/>", csColor, Rgb(0x595959)},
+        {"<w:color w:themeColor=\"accent2\" w:themeTint=\"66\"/>", csColor, Rgb(0xF7CAAC)},
+        {"<w:color w:themeColor=\"background1\" w:themeShade=\"FF\"/>", csColor, Rgb(0xFFFFFF)},
+        // A colour of its own wins; a tint that is no number is none.
+        {"<w:color w:val=\"112233\" w:themeColor=\"accent1\" w:themeShade=\"BF\"/>", csColor, Rgb(0x112233)},
+        {"<w:color w:themeColor=\"accent1\" w:themeShade=\"xy\"/>", csColor, Rgb(0x5B9BD5)},
+        {"<w:color w:themeColor=\"accent9\"/>", csColor, AutoColor},
+        {"<w:u w:val=\"single\" w:themeColor=\"accent2\"/>", csUnderlineColor, Rgb(0xED7D31)},
+        {"<w:shd w:val=\"clear\" w:themeFill=\"accent1\" w:themeFillShade=\"BF\"/>", csHighlight, Rgb(0x2E74B5)},
+        {"<w:shd w:val=\"solid\" w:themeColor=\"accent2\"/>", csHighlight, Rgb(0xED7D31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Props);
+        TDoc read{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(read,
+                             MakeStyledDocx("<w:p><w:r><w:rPr>" + std::string(c.Props) + "</w:rPr><w:t>x</w:t></w:r></w:p>",
+                                            "", "", ThemeColors),
+                             shown));
+        TCharFormat f{};
+        read.GetCharFormatAtPos(0, 0, f);
+        EXPECT_TRUE(NearColor(f[c.Slot], c.Expected)) << std::hex << f[c.Slot] << " for " << c.Expected;
+        if (c.Expected == AutoColor) {
+            EXPECT_EQ(f[c.Slot], AutoColor);
+        }
+    }
+}
+
+// The settings part (automatic hyphenation, zoom), a separator note
+// without a separator line, and what paragraphs and runs carry besides
+// their looks: languages, the program's own highlight and a collapsed
+// heading.
+TEST_F(DocxReader, SettingsSeparatorsLanguagesAndCollapsedHeadings) {
+    const auto open = [](TDoc& read, const std::string& settings, const std::string& separator, const std::string& body) {
+        const std::string types =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+            "<Override PartName=\"/word/settings.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+            "<Override PartName=\"/word/footnotes.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml\"/></Types>";
+        TRecordedPrompts shown;
+        return LoadFile(read,
+                        MakePackage("settings.docx",
+                                    {{"[Content_Types].xml", types},
+                                     {"word/document.xml", "<w:document " + std::string(WordNamespaces) + "><w:body>" + body +
+                                                               "</w:body></w:document>"},
+                                     {"word/settings.xml", "<w:settings " + std::string(WordNamespaces) + ">" + settings +
+                                                               "</w:settings>"},
+                                     {"word/footnotes.xml", "<w:footnotes " + std::string(WordNamespaces) +
+                                                                "><w:footnote w:type=\"separator\" w:id=\"0\">" + separator +
+                                                                "</w:footnote></w:footnotes>"}}),
+                        shown);
+    };
+    TDoc read{true};
+    ASSERT_TRUE(open(read, "<w:zoom w:val=\"bestFit\" w:percent=\"140\"/><w:autoHyphenation/>", "<w:p/>",
+                     "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/><w15:collapsed/></w:pPr><w:r><w:rPr><w:lang w:val=\"de-DE\"/>"
+                     "</w:rPr><w:t>Kopf</w:t></w:r><w:r><w:rPr><!-- zqv:hilite=65280 --><w:lang w:val=\"x\"/></w:rPr>"
+                     "<w:t>y</w:t></w:r></w:p><w:p><w:r><w:t>body</w:t></w:r></w:p>"));
+    EXPECT_EQ(read.ZoomMode, zmPageWidth);
+    EXPECT_EQ(read.ZoomPercent, 140);
+    EXPECT_EQ(read.HyphenationOptions & 2, 2);
+    EXPECT_EQ(read.NoteSeparatorFlags, 2);  // the footnotes' separator is no line, the endnotes' is
+    EXPECT_EQ(read.Par(0)->Format[psCollapsed], 1);
+    EXPECT_LE(read.Par(1)->Format[psCollapsed], 0);
+    TCharFormat f{};
+    read.GetCharFormatAtPos(0, 0, f);
+    EXPECT_EQ(f[csLanguage], 0x0407);
+    read.GetCharFormatAtPos(0, 4, f);
+    EXPECT_EQ(f[csHighlight], 0x00FF00);
+    const Integer unknown = f[csLanguage];
+    read.GetCharFormatAtPos(1, 0, f);
+    EXPECT_EQ(unknown, f[csLanguage]);  // an unknown language tag is none
+
+    TDoc standard{true};
+    ASSERT_TRUE(open(standard, "<w:zoom w:percent=\"abc\"/><w:autoHyphenation w:val=\"0\"/>",
+                     "<w:p><w:r><w:separator/></w:r></w:p>", "<w:p><w:r><w:t>x</w:t></w:r></w:p>"));
+    EXPECT_EQ(standard.ZoomMode, zmPercent);
+    EXPECT_EQ(standard.ZoomPercent, 100);
+    EXPECT_EQ(standard.HyphenationOptions & 2, 0);
+    EXPECT_EQ(standard.NoteSeparatorFlags, 3);
+}
+
 TEST_F(DocxReader, StylesFillTheStyleSheetWithTheirDifferences) {
     const std::string styles =
         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/><w:sz w:val=\"22\"/></w:rPr>"
@@ -900,6 +1104,22 @@ TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
              ASSERT_GE(p, 0);
              EXPECT_LE(p, d.GetStoryLastPar(stMain));
          }},
+        {"tika__testWORD_2006ml.docx",
+         [&](const TDoc& d) {
+             // Text boxes of a VML rectangle, a VML shape and a DrawingML
+             // shape's choice, each read once.
+             for (const char* text : {"This is an engaging title page", "This is a text box", "This is text within a shape"}) {
+                 const Integer p = parWith(d, text);
+                 ASSERT_GE(p, 0) << text;
+                 EXPECT_LE(p, d.GetStoryLastPar(stMain)) << text;
+                 EXPECT_EQ(parWith(d, text), p);
+             }
+             Integer boxes = 0;
+             for (const std::string& text : ParTexts(d)) boxes += text.find("This is a text box") != std::string::npos;
+             EXPECT_EQ(boxes, 1);
+         }},
+        {"Open-Xml-PowerTools__HC031-Complicated-Document.docx",
+         [&](const TDoc& d) { EXPECT_GE(parWith(d, "Here is a text box."), 0); }},
         {"poi__VariousPictures.docx",
          [](const TDoc& d) {
              Integer pictures = 0;

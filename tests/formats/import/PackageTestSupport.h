@@ -184,8 +184,10 @@ function OrderedList(l) return BulletList(l) end
 // Files where the reader and pandoc differ, and why.
 inline const std::map<std::string, const char*> DocxKnownDifferences = {
     {"node-word-extractor__test01.docx", "the emoji of an alternate content's fallback is kept; pandoc drops it"},
-    {"tika__testWORD_2006ml.docx", "equations are not read yet; pandoc writes them as text"},
-    {"Open-Xml-PowerTools__HC031-Complicated-Document.docx", "equations are not read yet"},
+    {"tika__testWORD_2006ml.docx",
+     "text boxes' text flows into the text, pandoc drops it; equations are left out, pandoc writes them as TeX"},
+    {"Open-Xml-PowerTools__HC031-Complicated-Document.docx",
+     "text boxes' text flows into the text, pandoc drops it; equations are left out, pandoc writes them as TeX"},
     {"poi__ExternalEntityInText.docx", "pandoc refuses the external entity; the reader keeps the text unresolved"},
     {"mammoth.js__strict-format.docx", "pandoc reads nothing of the strict format"},
     {"poi__bug65649.docx", "34 words more than pandoc in a table of 20,000 words"},
