@@ -203,7 +203,12 @@ void TOdtReader::ApplyProperties(TXML* node, TParFormat& par, TCharFormat& chr) 
         else if (name == "fo:keep-together") par[psKeepTogether] = value == "always";
         else if (name == "fo:keep-with-next") par[psKeepWithNext] = value == "always";
         else if (name == "fo:language") {
+            WideString country;
             if (value == "zxx") chr[csLanguage] = 1024;
+            else if (node->GetAttribute("fo:country", country) && !country.empty()) {
+                const LANGID language = LanguageTagToLangId(value + "-" + Narrow(country));
+                if (language != 0) chr[csLanguage] = language;
+            }
         } else if (name == "fo:letter-spacing") chr[csSpacing] = value == "normal" ? 0 : OdfLengthToTwips(value);
         else if (name == "fo:line-height") {
             const TOdfLength length = ParseOdfLength(value);

@@ -147,6 +147,32 @@ TEST_F(OdtReader, TextPositionsBecomeSuperAndSubscript) {
         EXPECT_EQ(FormatAt(0, static_cast<Integer>(i))[csScript], cases[i].script) << cases[i].position;
 }
 
+// A language is taken with its country; "zxx" (no language) is 1024 with
+// or without one, and a language alone leaves the run's language as it is.
+TEST_F(OdtReader, LanguagesNeedTheirCountry) {
+    const struct {
+        const char* attributes;
+        Integer language;
+    } cases[] = {{"fo:language=\"de\" fo:country=\"DE\"", 0x0407},
+                 {"fo:language=\"fr\" fo:country=\"CA\"", 0x0C0C},
+                 {"fo:language=\"en\" fo:country=\"GB\"", 0x0809},
+                 {"fo:language=\"zxx\" fo:country=\"none\"", 1024},
+                 {"fo:language=\"zxx\"", 1024},
+                 {"fo:language=\"de\"", 0x0409},
+                 {"fo:language=\"qq\" fo:country=\"QQ\"", 0x0409}};
+    std::string spans, styles;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        spans += "<text:span text:style-name=\"T" + std::to_string(i) + "\">x</text:span>";
+        styles += "<style:style style:name=\"T" + std::to_string(i) +
+                  "\" style:family=\"text\"><style:text-properties " + cases[i].attributes + "/></style:style>";
+    }
+    ASSERT_TRUE(Open(MakeOdt("<text:p>" + spans + "</text:p>", styles,
+                             "<style:default-style style:family=\"paragraph\"><style:text-properties "
+                             "fo:language=\"en\" fo:country=\"US\"/></style:default-style>")));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FormatAt(0, static_cast<Integer>(i))[csLanguage], cases[i].language) << cases[i].attributes;
+}
+
 TEST_F(OdtReader, ListsNestAndContinue) {
     ASSERT_TRUE(Open(MakeOdt(
         "<text:list text:style-name=\"L1\" xml:id=\"first\"><text:list-item><text:p>one</text:p>"
