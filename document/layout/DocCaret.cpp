@@ -257,9 +257,10 @@ void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretF
     MakeDocPosition(par, std::clamp(offset, 0, GetParLength(par)), pos);
     pos.Line = lineHint;
     // A document whose layout has not begun keeps the position until it
-    // is laid out.
+    // is laid out; what is typed there takes the formats found there.
     if (Pages.Count() == 0) {
         Caret = pos;
+        TakeCaretCommonFormats();
         return;
     }
     EnsurePosPaginated(pos, lineHint < 0);
@@ -267,6 +268,7 @@ void TDoc::SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretF
     if (!target->Lines || target->Lines->Count() == 0 || !target->Lines->First()->Box) {
         Caret = pos;
         Caret.Line = lineHint;
+        TakeCaretCommonFormats();
         return;
     }
     SetCaret(pos, caretFlags);

@@ -279,6 +279,12 @@ void TDoc::StoreSelectionBase() {
     SplitRangesAtCellBorders(*MultiSelectionBase());
 }
 
+void TDoc::TakeCaretCommonFormats() {
+    if (!Selection->IsEmpty()) return;
+    CommonParFormat = Par(Caret.Par)->Format;
+    if (!CaretFormatFixed) GetCharFormatAtPos(Caret, CommonCharFormat);
+}
+
 void TDoc::SelectionChanged() {
     // What touches the selection is collected again when asked next.
     SelectionFieldListsCurrent = false;
@@ -300,8 +306,7 @@ void TDoc::SelectionChanged() {
         GetFragmentParFormat(Selection, *Selection->GetItem(0), CommonParFormat);
         GetFragmentCharFormat(Selection, *Selection->GetItem(0), CommonCharFormat);
     } else {
-        CommonParFormat = Par(Caret.Par)->Format;
-        if (!CaretFormatFixed) GetCharFormatAtPos(Caret, CommonCharFormat);
+        TakeCaretCommonFormats();
     }
 
     if (!KeepFindScope) FindInSelection[0] = FindInSelection[1] = 0;

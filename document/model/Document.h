@@ -20,6 +20,7 @@
 #include "document/model/DocProps.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/TemplateDoc.h"
+#include "document/model/WritingTarget.h"
 #include "document/structure/TableRow.h"
 #include "foundation/system/Memory.h"
 #include "foundation/styles/StyleList.h"
@@ -696,6 +697,8 @@ public:
     // The document window; nullptr when headless or detached.
     TDocForm* Window = nullptr;
     TDocProps Props;
+    // The writing target stored with the document (none: Target 0).
+    TWritingTarget WritingTarget;
     // The objects content tags and format slots refer to.
     TDocObjectTable Objects;
     std::unique_ptr<TStyleList> Styles;
@@ -848,6 +851,8 @@ public:
     TCharFormat CommonCharFormat{};
     // Set by commands while they run: the common character format stays.
     bool CaretFormatFixed = false;
+    // With nothing selected: the common formats become those at the caret.
+    void TakeCaretCommonFormats();
     // The find scope is the selection (two bytes of the find feature); the
     // find feature keeps them while it moves the selection itself.
     Byte FindInSelection[2] = {0, 0};

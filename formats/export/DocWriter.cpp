@@ -397,7 +397,6 @@ void TDocWriter::OwnBookmarks() {
         for (TShape* picture : pictureBullets_) InlineShape(*picture, true);
         bookmarkEnds_.push_back(Cp());
     }
-    constexpr Word kLoadSaveKeepCaret = 0x0008;
     const bool keepCaret = (Options.LoadSave.Flags & kLoadSaveKeepCaret) != 0 && (c_.Options.Options & soCopy) == 0;
     if (!doc_.Flag(sfWritingSafeCopy) && !keepCaret) return;
     const TDocPosition& caret = doc_.EditedHeaderFooter != nullptr ? doc_.CaretBeforeHeaderFooter : doc_.Caret;

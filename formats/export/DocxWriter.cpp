@@ -32,9 +32,6 @@
 
 namespace {
 
-// "LoadSave" flag: the caret position travels with the document.
-constexpr Word kLoadSaveKeepCaret = 0x0008;
-
 constexpr const char* XmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
 
 struct TDefaultRow {

@@ -40,9 +40,8 @@
 
 namespace {
 
-// "LoadSave" flags the writer reads.
+// "LoadSave" flag the writer reads besides kLoadSaveKeepCaret.
 constexpr Word kLoadSaveNativePictures = 0x0001;
-constexpr Word kLoadSaveKeepCaret = 0x0008;
 
 // The 16 basic highlight colours (0x00BBGGRR).
 constexpr Integer kBasicHighlights[16] = {

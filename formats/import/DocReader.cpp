@@ -423,7 +423,15 @@ void TDocReader::FillStyleSheet(const std::vector<Integer>& bases, const std::ve
     };
     for (std::size_t istd = 0; istd < styles_.size(); ++istd) {
         TDocStyle& read = styles_[istd];
-        if (!read.Paragraph) continue;
+        if (!read.Paragraph) {
+            // Character styles stay with the reader; the repairs look
+            // some of them up by name.
+            const Integer sti = builtIns[istd];
+            const AnsiString name = sti >= 0 && sti < BuiltInStyleCount ? AnsiString(BuiltInStyleName(sti))
+                                                                          : qrv::FromWide(names[istd], CP_UTF8);
+            if (!name.empty()) context_.ReadCharStyles.push_back({name, read.Char});
+            continue;
+        }
         read.Index = list.Count();
         auto style = std::make_unique<TStyle>(&list);
         style->SourceNumber = Integer(istd);

@@ -472,9 +472,14 @@ void TDocxReader::ReadStyles(TXML* root) {
         const TXML* node = root->Child(i);
         AnsiString type;
         WideString id;
-        if (IsWordTag(node, "style") && node->GetWordAttribute("type", type) && type == "character" &&
-            node->GetWordAttributeW("styleId", id))
-            StyleFormats(id, root, 0);
+        if (!IsWordTag(node, "style") || !node->GetWordAttribute("type", type) || type != "character" ||
+            !node->GetWordAttributeW("styleId", id))
+            continue;
+        const TStyleFormats* formats = StyleFormats(id, root, 0);
+        if (formats == nullptr) continue;
+        WideString name;
+        node->FindChild("w:name")->GetWordAttributeW("val", name);
+        context_.ReadCharStyles.push_back({qrv::FromWide(name.empty() ? id : name, CP_ACP), formats->Char});
     }
 }
 

@@ -104,6 +104,8 @@ void TDocxReader::ReadDocProps(TXML* core, TXML* extended) {
     };
     context_.CaretPar = number("zqv:caretPosPar");
     context_.CaretOffset = number("zqv:caretPosChar");
+    context_.Doc.WritingTarget =
+        TWritingTarget{number("zqv:wrtTargType"), number("zqv:wrtTarg"), number("zqv:wrtTargRelTo")};
 }
 
 // The paragraph format slot of a list: the handle of the file's list with

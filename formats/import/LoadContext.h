@@ -19,6 +19,14 @@ class TField;
 class TPar;
 struct TLoadPrompts;
 
+// A character style of the file as a reader found it: its name and the
+// format it sets (the document keeps no character styles; the repairs look
+// some of them up by name).
+struct TReadCharStyle {
+    AnsiString Name;
+    TCharFormat Format{};
+};
+
 struct TLoadContext {
     TLoadContext(TDoc& doc, TDocOpeningOptions& options, const TLoadPrompts& prompts);
     ~TLoadContext();
@@ -67,6 +75,8 @@ struct TLoadContext {
     Integer CaretOffset = 0;
     TParFormat CurParFormat{};
     TCharFormat CurCharFormat{};
+    // The file's character styles, in the file's order.
+    std::vector<TReadCharStyle> ReadCharStyles;
     // The template of the format (Write and plain text from a file), or
     // nullptr; kept alive by FormatDocKeeper when the load opened it.
     TDoc* FormatDoc = nullptr;

@@ -48,11 +48,33 @@ void RemoveListedFields(TLoadContext& context) {
     context.RemovalList.clear();
 }
 
+// A row-end paragraph has the one format of row ends, whatever the file
+// gave it, and no character format before its mark.
+void TakeRowEndFormat(TPar& par) {
+    par.Format = DefaultParFormat;
+    par.Format[psTableLevel] = 1;
+    const TContentStream stream(par.Content);
+    TContentItem item;
+    TMemory kept;
+    Integer at = 0;
+    for (; stream.ItemAt(at, item); at += item.Length) {
+        const bool attribute = item.IsTag && item.Code <= tcLastAttribute;
+        const bool marker = item.IsTag && (item.Code == tcOpenObject || item.Code == tcCloseObject);
+        if (!attribute && !marker) break;
+        if (marker) kept.AppendData(par.Content.Data() + at, item.Length);
+    }
+    if (kept.Size() == at) return;
+    kept.AppendData(par.Content.Data() + at, par.Content.Size() - at);
+    par.Content.Assign(kept);
+    par.Flags &= static_cast<Word>(~pfNormalized);
+}
+
 // Every document has "Normal"; styles read as full formats keep only what
 // differs from their base; languages are inherited, built-in headings
 // carry their outline levels and list references are a list or none; a
 // paragraph of a heading style has the heading's outline level, and one
-// of a list style without a list of its own takes the style's list.
+// of a list style without a list of its own takes the style's list; row
+// ends take the row-end format.
 void RepairStyles(TLoadContext& context) {
     TDoc& doc = context.Doc;
     TStyleList& styles = *doc.Styles;
@@ -68,7 +90,12 @@ void RepairStyles(TLoadContext& context) {
         if (list != 0 && (level < 0 || level >= ListLevelCount)) level = 0;
     }
     for (Integer p = 0; p < doc.ParCount(); ++p) {
-        TParFormat& f = doc.Par(p)->Format;
+        TPar& par = *doc.Par(p);
+        if (par.Codes.Size() > 0 && par.Codes.Data()[0] == ccRowEnd) {
+            TakeRowEndFormat(par);
+            continue;
+        }
+        TParFormat& f = par.Format;
         const Integer index = f[psStyle];
         if (index < 0 || index >= styles.Count()) continue;
         const TStyle& style = *styles.Get(index);
@@ -210,8 +237,8 @@ void MergeOldStyleLists(TLoadContext& context) {
 // page and note references and links inside the document follow it.
 // The program's own bookmarks in Word documents: the caret position
 // ("_CursorPos_" paragraph "_" offset), the writing target
-// ("_WritingTarget_", which the document does not keep yet) and headings
-// shown collapsed ("_collapsedh_" number). Each is taken out after use.
+// ("_WritingTarget_" kind "_" target "_" relative-to) and headings shown
+// collapsed ("_collapsedh_" number). Each is taken out after use.
 void ReadOwnBookmarks(TLoadContext& context) {
     if (context.Options.Format != fiDoc) return;
     TDoc& doc = context.Doc;
@@ -236,15 +263,19 @@ void ReadOwnBookmarks(TLoadContext& context) {
         }
         return split;
     };
+    // A decimal number, with a minus sign or not; anything else gives 0.
     const auto number = [](const WideString& text) {
+        const bool negative = !text.empty() && text[0] == u'-';
         Integer value = 0;
-        for (const WideChar c : text) {
+        for (std::size_t k = negative ? 1 : 0; k < text.size(); ++k) {
+            const WideChar c = text[k];
             if (c < u'0' || c > u'9') return 0;
             value = std::min<Integer>(value * 10 + (c - u'0'), 0x3FFFFFFF);
         }
-        return value;
+        return negative ? -value : value;
     };
     bool caretTaken = false;
+    bool targetTaken = false;
     std::vector<TDocRange> ranges;
     for (TField* field : own) ranges.push_back(field->Range);
     for (std::size_t i = 0; i < own.size(); ++i) {
@@ -256,6 +287,11 @@ void ReadOwnBookmarks(TLoadContext& context) {
                 context.CaretOffset = number(split[3]);
             }
             caretTaken = true;
+        } else if (startsWith(name, u"_WritingTarget_") && !targetTaken) {
+            const std::vector<WideString> split = parts(name);
+            if (split.size() == 5)
+                doc.WritingTarget = TWritingTarget{number(split[2]), number(split[3]), number(split[4])};
+            targetTaken = true;
         } else if (startsWith(name, u"_collapsedh_") && context.Options.ReservedBookmarkNames == nullptr) {
             // Not for a document read to be inserted into another.
             const Integer par = ranges[i].Start.Par;
@@ -399,6 +435,7 @@ void RunRepairPasses(TLoadContext& context) {
     MergeOldStyleLists(context);
     RepairListLevels(context);
     LoadLinkedPictures(context);
+    ApplyNoteReferenceStyles(context);
     RepairShapes(context);
     RepairTables(context);
 }

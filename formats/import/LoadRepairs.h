@@ -29,7 +29,8 @@ void EndTextWithParagraphMark(TLoadContext& context);
 // The passes after reading, in order: the program's own bookmarks of Word
 // documents, unique bookmark names, the removal
 // list, the style pass, the old-style lists pass, the list-level pass,
-// linked pictures, the shapes pass and the tables pass.
+// linked pictures, note reference styles, the shapes pass and the tables
+// pass.
 void RunRepairPasses(TLoadContext& context);
 
 // Linked pictures (INCLUDEPICTURE fields): a picture the file holds keeps
@@ -38,6 +39,12 @@ void RunRepairPasses(TLoadContext& context);
 // HTTPS only, each address once per load) and takes the field's place. A
 // picture that cannot be had leaves the field and its text as they are.
 void LoadLinkedPictures(TLoadContext& context);
+// The file's "Footnote Reference" and "Endnote Reference" character
+// styles (TLoadContext::ReadCharStyles) give the document its note mark
+// formats; then the automatic number (or the superscript mark of its own)
+// at the start of each note's text of that kind becomes the note's own
+// mark object.
+void ApplyNoteReferenceStyles(TLoadContext& context);
 // Every shape states its type first (a picture frame when it had none);
 // floating pictures get a placement and their wrapping's behind-document
 // setting, pictures of RTF-based formats keep their aspect ratio.

@@ -2,6 +2,9 @@
 
 #include "formats/import/OpeningDriver.h"
 
+#include <algorithm>
+
+#include "document/layout/PageParams.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -15,6 +18,7 @@
 #include "formats/import/DocxReader.h"
 #include "formats/import/OdtReader.h"
 #include "formats/import/WriReader.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/ResConst.h"
@@ -207,8 +211,11 @@ void TOpeningDriver::CompleteDocument() {
     if (options.Source == dsFile) {
         doc.FileName = context_.OriginalName.empty() ? options.FileName : context_.OriginalName;
         doc.Props.FileSize = copyPath_.empty() ? static_cast<Integer>(context_.Input.InputSize) : 0;
+        // A file that stores no creation date was made when the file was.
+        if (doc.Props.CreationTime == 0) doc.Props.CreationTime = GetFileCreationTime(options.FileName);
         KeepDocumentFile();
     }
+    AlignLaterSections();
     RemoveTrailingEmptyPar(context_);
     options.ParagraphCount = doc.ParCount();
     EndTextWithParagraphMark(context_);
@@ -219,6 +226,59 @@ void TOpeningDriver::CompleteDocument() {
     // writes the document.
     if (doc.Lists.Count() > 0) doc.RenumberLists();
     doc.SetFlag(sfSectionRangesStale, true);
+    PlaceCaret();
+    SetUpView();
+}
+
+// The caret a reader found stays only when the option keeps caret
+// positions with documents; it is brought inside the text and notes.
+void TOpeningDriver::PlaceCaret() {
+    TDoc& doc = context_.Doc;
+    Integer& par = context_.CaretPar;
+    Integer& offset = context_.CaretOffset;
+    if ((Options.LoadSave.Flags & kLoadSaveKeepCaret) == 0) {
+        par = offset = 0;
+        return;
+    }
+    TDocRange text;
+    doc.GetTextAndNotesRange(text);
+    par = std::clamp<Integer>(par, 0, std::max<Integer>(text.End.Par, 0));
+    offset = std::clamp<Integer>(offset, 0, std::max<Integer>(doc.GetParLength(par) - 1, 0));
+}
+
+// Pages are made afresh from the read sections at the zoom the document
+// opens with, and the caret goes where it was found. The view is not
+// touched meanwhile: the window lays out and paints when it is shown.
+void TOpeningDriver::SetUpView() {
+    TDoc& doc = context_.Doc;
+    TStateFlagScope noWindowWork(doc, sfNoWindowWork);
+    TStateFlagScope noArranging(doc, sfNoArrangeControls);
+    if (!doc.Flag(sfHeadless)) {
+        for (Integer i = 0; i < doc.Sections.Count(); ++i) ValidatePageParams(doc.Sections[i]->PageParams);
+        // A default zoom of the options: a percent, or -n for zoom mode n.
+        const Integer zoom = Options.View.DefZoom;
+        if (zoom > 0) doc.SetZoomValues(zoom, zmPercent);
+        else if (zoom < 0) doc.ZoomMode = static_cast<Byte>(-zoom);
+    }
+    doc.ResetPagination();
+    doc.SetZoom(doc.ZoomPercent);
+    doc.SetCaretAt(context_.CaretPar, context_.CaretOffset, 0, 0);
+}
+
+// Mirrored margins and different odd and even pages are settings of the
+// whole document, which the first section holds; the sections after it
+// follow it, and none of them has a negative margin.
+void TOpeningDriver::AlignLaterSections() {
+    TDoc& doc = context_.Doc;
+    if (doc.Sections.Count() < 2) return;
+    const TPageParams& first = doc.Sections[0]->PageParams;
+    for (Integer i = 1; i < doc.Sections.Count(); ++i) {
+        TPageParams& p = doc.Sections[i]->PageParams;
+        p.MirrorMargins = first.MirrorMargins;
+        p.DifferentOddEven = first.DifferentOddEven;
+        for (Integer* margin : {&p.LeftMargin, &p.RightMargin, &p.TopMargin, &p.BottomMargin})
+            *margin = std::max<Integer>(*margin, 0);
+    }
 }
 
 // The stories a reader kept aside follow the main text in story order.

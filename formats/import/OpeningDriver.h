@@ -33,7 +33,10 @@ private:
     void TakeFormatTemplate();
     void KeepDocumentFile();
     void CompleteDocument();
+    void AlignLaterSections();
     void AppendStories();
+    void PlaceCaret();
+    void SetUpView();
     void EndProgress();
 
     TLoadContext context_;

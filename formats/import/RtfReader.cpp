@@ -844,12 +844,11 @@ void TRtfReader::EndStyle() {
     text8_.clear();
     CommitTabs(read->Style->ParFormat);
     if (read->CharStyle) {
+        context_.ReadCharStyles.push_back({name, read->Style->CharFormat});
         if (SameTextIgnoringCase(name, "footnote reference")) {
             footnoteRefStyle_ = read->Number;
-            doc_.FootnoteRefFormat = read->Style->CharFormat;
         } else if (SameTextIgnoringCase(name, "endnote reference")) {
             endnoteRefStyle_ = read->Number;
-            doc_.EndnoteRefFormat = read->Style->CharFormat;
         } else {
             charStyles_.emplace_back(read->Number, read->Style->CharFormat);
         }

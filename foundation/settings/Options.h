@@ -180,6 +180,10 @@ struct TEditOptions {
     }
 };
 
+// TLoadSaveOptions::Flags: the caret position is stored with a document
+// and put back when the document is opened.
+constexpr Word kLoadSaveKeepCaret = 0x0008;
+
 struct TLoadSaveOptions {
     Word Flags = 0;
     Integer BackupMaxFiles = 0;

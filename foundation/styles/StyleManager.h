@@ -16,6 +16,8 @@ enum : Integer {
     bsHeading1 = 1,
     bsHeader = 31,
     bsFooter = 32,
+    bsFootnoteReference = 38,
+    bsEndnoteReference = 42,
 };
 
 // The fixed stored name and the interface name of built-in style id

@@ -794,3 +794,25 @@ TEST_F(DocWindowTest, InsertSwitchesToOverwriteModeWhichTypesOverTextButNotThePa
     Pump();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc->Par(1)->Codes.Data()), 5), "Qnext");
 }
+
+// A character typed into a freshly opened document, before any click or
+// key moved the caret, takes the format of the text where the caret
+// stands (it once got an all-zero format: size 0, scale 0, language 0).
+TEST_F(DocWindowTest, TextTypedBeforeTheCaretMovedTakesTheFormatThere) {
+    TDoc* doc = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs28\\lang1033 Big words\\par}",
+                     "big.rtf");
+    InjectText("x");
+    Pump();
+    ASSERT_EQ(ParText(*doc, 0), u"xBig words");
+    TCharFormat typed;
+    doc->GetCharFormatAtPos(0, 0, typed);
+    EXPECT_EQ(typed[csSize], 28);
+    EXPECT_EQ(typed[csScale], 100);
+    EXPECT_EQ(typed[csLanguage], 1033);
+    ASSERT_EQ(doc->Save(), 0);
+    std::ifstream in(doc->FileName, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("xBig words"), std::string::npos) << saved;
+    for (const char* zero : {"\\fs0", "\\charscalex0", "\\lang0"})
+        EXPECT_EQ(saved.find(zero), std::string::npos) << zero << " in " << saved;
+}

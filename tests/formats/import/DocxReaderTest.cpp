@@ -23,6 +23,7 @@
 #include "document/structure/TableRow.h"
 #include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
@@ -256,6 +257,34 @@ TField* FirstField(TDoc& doc, Byte kind) {
 }
 
 }  // namespace
+
+// The program's own extended properties give the caret (kept with the
+// option that keeps caret positions) and the document's writing target.
+TEST_F(DocxReader, TheOwnExtendedPropertiesGiveTheCaretAndTheWritingTarget) {
+    const std::string types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/docProps/app.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/></Types>";
+    const std::string app =
+        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+        "xmlns:zqv=\"urn:zqv\"><zqv:caretPosPar>1</zqv:caretPosPar><zqv:caretPosChar>2</zqv:caretPosChar>"
+        "<zqv:wrtTargType>1</zqv:wrtTargType><zqv:wrtTarg>800</zqv:wrtTarg>"
+        "<zqv:wrtTargRelTo>50</zqv:wrtTargRelTo></Properties>";
+    const Word saved = Options.LoadSave.Flags;
+    Options.LoadSave.Flags = kLoadSaveKeepCaret;
+    const bool read = Open(MakePackage("props.docx", {{"[Content_Types].xml", types},
+                                                      {"word/document.xml", Document("<w:p><w:r><w:t>one</w:t></w:r></w:p>"
+                                                                                     "<w:p><w:r><w:t>two</w:t></w:r></w:p>")},
+                                                      {"docProps/app.xml", app}}));
+    Options.LoadSave.Flags = saved;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(doc.Caret.Par, 1);
+    EXPECT_EQ(doc.Caret.Offset, 2);
+    EXPECT_EQ(doc.WritingTarget, (TWritingTarget{1, 800, 50}));
+}
 
 TEST_F(DocxReader, TablesBecomeRowsOfCells) {
     ASSERT_TRUE(Open(MakeDocx(

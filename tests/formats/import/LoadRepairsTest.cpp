@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "foundation/text/WideStringList.h"
 #include "platform/sys/WebDownload.h"
 #include "platform/text/CodePage.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -31,6 +33,11 @@ namespace {
 using qrv::test::TRecordedPrompts;
 using qrv::test::TSaveDoc;
 using qrv::test::PngBytes;
+
+struct TCaretAt {
+    Integer Par;
+    Integer Offset;
+};
 
 bool LoadRtf(TDoc& doc, const std::string& rtf, const TWideStringList* reserved = nullptr) {
     const std::string path = qrv::test::WriteSandboxFile("repair.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
@@ -229,6 +236,108 @@ TEST(LoadRepairs, BookmarksThatClashWithTheTargetAreRenamedAndFollowed) {
     EXPECT_NE(instructions[1].find("Intro_zqv4"), std::string::npos) << instructions[1];
 }
 
+// The program's own bookmarks of a Word document give the caret (kept
+// only with the option that keeps caret positions, and brought inside the
+// text), the writing target and the collapsed headings; none of them stays
+// a bookmark.
+TEST(LoadRepairs, TheProgramsOwnBookmarksGiveTheCaretTheWritingTargetAndCollapsedHeadings) {
+    const struct TCase {
+        const char* Caret;
+        const char* Target;
+        bool KeepCaret;
+        TCaretAt Expected;
+        TWritingTarget ExpectedTarget;
+    } cases[] = {
+        {"_CursorPos_1_4", "_WritingTarget_1_500_-20", true, {1, 4}, {1, 500, -20}},
+        {"_CursorPos_1_4", "_WritingTarget_2_1200_0", false, {0, 0}, {2, 1200, 0}},
+        // Past the text: the last paragraph's last character but its mark.
+        {"_CursorPos_9_99", "_WritingTarget_1_500", true, {1, 16}, {}},
+        // A malformed number counts 0; a name of other parts is no caret.
+        {"_CursorPos_1_x", "_WritingTarget_a_7_1", true, {1, 0}, {0, 7, 1}},
+        {"_CursorPos_1_2_3", "_WritingTarget_", true, {0, 0}, {}},
+    };
+    const Word saved = Options.LoadSave.Flags;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Caret + std::string(" ") + c.Target);
+        TSaveDoc d;
+        const auto bookmark = [&](const char* name) {
+            TField* field = d.Field(fkBookmark);
+            field->Instruction = WideString(name, name + std::strlen(name));
+            return field;
+        };
+        TField* collapsed = bookmark("_collapsedh_1");
+        TField* caret = bookmark(c.Caret);
+        TField* target = bookmark(c.Target);
+        d.NewPar()->Format[psOutlineLevel] = 0;
+        d.Open(collapsed).Text("heading").Close(collapsed).End();
+        d.NewPar();
+        d.Text("second paragraph").Open(caret).Close(caret).Open(target).Close(target).End();
+        Options.LoadSave.Flags = 0;
+        const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(*d.doc);
+        ASSERT_FALSE(bytes.empty());
+        Options.LoadSave.Flags = c.KeepCaret ? kLoadSaveKeepCaret : 0;
+        TDoc read{true};
+        ASSERT_TRUE(qrv::test::ReadBack(bytes, read));
+        EXPECT_EQ(read.Caret.Par, c.Expected.Par);
+        EXPECT_EQ(read.Caret.Offset, c.Expected.Offset);
+        EXPECT_EQ(read.WritingTarget, c.ExpectedTarget);
+        EXPECT_EQ(read.Par(0)->Format[psCollapsed], 1);
+        for (Integer i = 0; i < read.Fields.Count(); ++i) {
+            const WideString& name = read.Fields[i]->Instruction;
+            EXPECT_NE(read.Fields[i]->Kind, fkBookmark) << std::string(name.begin(), name.end());
+        }
+    }
+    Options.LoadSave.Flags = saved;
+}
+
+// The file's note reference styles give the document its note mark
+// formats, and each note's text starts with the note's own mark (its
+// automatic number, or the superscript mark of its own), which follows the
+// reference's number and format from then on.
+TEST(LoadRepairs, NoteReferenceStylesGiveTheMarkFormatsAndTheNotesTheirOwnMarks) {
+    const std::string styles =
+        "{\\stylesheet{\\*\\cs17 \\super\\fs30 footnote reference;}{\\*\\cs18 \\super\\b endnote reference;}}";
+    const struct TCase {
+        const char* Name;
+        std::string Rtf;
+        Integer Story;
+        Integer FootnoteSize;
+        Integer EndnoteBold;
+        // The characters of the own mark in the note's first paragraph
+        // (-1: there is none).
+        Integer MarkStart, MarkEnd;
+    } cases[] = {
+        {"footnote", styles + "a{\\cs17\\chftn}{\\footnote\\pard {\\cs17\\chftn} Note}", stFootnotes, 30, 1, 0, 1},
+        {"endnote", styles + "a{\\cs18\\chftn}{\\footnote\\ftnalt\\pard {\\cs18\\chftn} End}", stEndnotes, 30, 1, 0, 1},
+        {"mark of its own", styles + "a{\\cs17\\super **}{\\footnote\\pard Say {\\super **} here}", stFootnotes, 30,
+         1, 4, 6},
+        {"no styles", "a{\\chftn}{\\footnote\\pard {\\chftn} Note}", stFootnotes, UndefinedAttr, UndefinedAttr, -1, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSaveDoc d;
+        TDoc doc{true};
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.Rtf + "\\par}"));
+        EXPECT_EQ(doc.FootnoteRefFormat[csSize], c.FootnoteSize);
+        EXPECT_EQ(doc.FootnoteRefFormat[csScript], 1);
+        EXPECT_EQ(doc.EndnoteRefFormat[csBold], c.EndnoteBold);
+        ASSERT_GT(doc.StoryCounts[c.Story], 0);
+        doc.UpdateFieldIndex();
+        std::vector<const TField*> own;
+        for (Integer i = 0; i < doc.Fields.Count(); ++i)
+            if (doc.Fields[i]->Kind == fkNoteOwnMark) own.push_back(doc.Fields[i]);
+        if (c.MarkStart < 0) {
+            EXPECT_TRUE(own.empty());
+            continue;
+        }
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_EQ(own[0]->Range.Start.Par, doc.GetStoryFirstPar(c.Story));
+        EXPECT_EQ(own[0]->Range.Start.Offset, c.MarkStart);
+        EXPECT_EQ(own[0]->Range.End.Par, doc.GetStoryFirstPar(c.Story));
+        EXPECT_EQ(own[0]->Range.End.Offset, c.MarkEnd);
+    }
+}
+
 TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
     struct Case {
         const char* name;
@@ -263,6 +372,21 @@ TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
              EXPECT_EQ(doc.Par(0)->Codes.Data()[1], ccCellEnd);
              EXPECT_EQ(doc.Par(1)->Format[psTableLevel], 1);
              EXPECT_EQ(doc.Par(1)->Codes.Data()[0], ccRowEnd) << "the row end is a paragraph of its own";
+         }},
+        {"a row end has the row-end format and no character format before its mark",
+         "\\trowd\\cellx1000\\pard\\intbl\\qc\\li400\\fs40\\b a\\cell\\row\\pard end\\par",
+         [](const TDoc& doc) {
+             const TPar& rowEnd = *doc.Par(1);
+             ASSERT_EQ(rowEnd.Codes.Data()[0], ccRowEnd);
+             TParFormat expected = DefaultParFormat;
+             expected[psTableLevel] = 1;
+             for (Integer slot = 0; slot < ParFormatSlotCount; ++slot)
+                 EXPECT_EQ(rowEnd.Format[slot], expected[slot]) << slot;
+             TCharFormat mark;
+             doc.GetCharFormatAtPos(1, 0, mark);
+             EXPECT_NE(mark[csSize], 40);
+             EXPECT_NE(mark[csBold], 1);
+             EXPECT_EQ(doc.Par(0)->Format[psAlignment], 1) << "the cell keeps its own";
          }},
         {"rows of continued merges get a height; header rows run from the top",
          "\\trowd\\trhdr\\clvmgf\\cellx1000\\intbl a\\cell\\row\\trowd\\clvmrg\\cellx1000\\intbl\\cell\\row"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document/model/Section.h"
+#include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/FileStream.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -166,6 +168,8 @@ TEST(OpeningDriver, AReadDocumentNamesItsFileAndEndsItsText) {
     ASSERT_TRUE(doc.Load(options, prompts.Prompts));
     EXPECT_EQ(doc.FileName, path);
     EXPECT_EQ(doc.Props.FileSize, Integer(wri.Build().size()));
+    // Write files store no creation date: the file's is taken.
+    EXPECT_DOUBLE_EQ(doc.Props.CreationTime, GetFileCreationTime(path));
     // With a window the last paragraph gets its mark.
     EXPECT_EQ(MainText(doc), "One\nTwo\n");
     EXPECT_EQ(options.ParagraphCount, 2);
@@ -194,5 +198,96 @@ TEST(OpeningDriver, ReadListsAreNumberedBeforeTheFirstView) {
             EXPECT_EQ(label->Codes.Size(), 3) << p;
             EXPECT_EQ(doc.Par(p)->ListNumber, p + 1);
         }
+    }
+}
+
+// The caret a file stores is placed only with the option that keeps caret
+// positions, inside the text (never on a paragraph mark past its end); the
+// caret's formats are those of the text there, ready for typing.
+TEST(OpeningDriver, TheStoredCaretIsPlacedInsideTheTextWhenTheOptionKeepsIt) {
+    const struct {
+        const char* Stored;
+        bool Keep;
+        Integer Par, Offset;
+    } cases[] = {
+        {"\\dskparnr1\\dskcharnr3", true, 1, 3},
+        {"\\dskparnr1\\dskcharnr3", false, 0, 0},
+        {"\\dskparnr9\\dskcharnr99", true, 1, 9},
+        {"\\dskparnr-2\\dskcharnr-5", true, 0, 0},
+    };
+    const Word saved = Options.LoadSave.Flags;
+    for (const auto& c : cases) {
+        for (const bool window : {false, true}) {
+            SCOPED_TRACE(std::string(c.Stored) + (c.Keep ? " kept" : " not kept") + (window ? " window" : " headless"));
+            Options.LoadSave.Flags = c.Keep ? kLoadSaveKeepCaret : 0;
+            const std::string rtf = std::string("{\\rtf1\\ansi{\\info") + c.Stored +
+                                    "}\\pard\\fs20 one\\par\\pard\\fs32 two words\\par}";
+            const std::string path = WriteSandboxFile("caret.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+            TDoc doc{!window};
+            TRecordedPrompts prompts;
+            ASSERT_TRUE(LoadFile(doc, path, prompts));
+            EXPECT_EQ(doc.Caret.Par, c.Par);
+            EXPECT_EQ(doc.Caret.Offset, c.Offset);
+            EXPECT_EQ(doc.CommonCharFormat[csSize], c.Par == 0 ? 20 : 32);
+        }
+    }
+    Options.LoadSave.Flags = saved;
+}
+
+// A document with a window opens at the default zoom of the options (a
+// percent, or -n for zoom mode n), else at its own, with its pages made
+// sound; a headless one keeps the zoom the file gives.
+TEST(OpeningDriver, TheDefaultZoomAndSoundPagesForADocumentWithAWindow) {
+    const struct {
+        Integer DefZoom;
+        bool Window;
+        Integer Percent;
+        Byte Mode;
+    } cases[] = {
+        {150, true, 150, 0},
+        {0, true, 120, 0},
+        {150, false, 120, 0},
+        {-2, true, UndefinedAttr, 2},
+    };
+    const Integer saved = Options.View.DefZoom;
+    const std::string rtf = "{\\rtf1\\ansi\\viewscale120\\paperw100 text\\par}";
+    const std::string path = WriteSandboxFile("zoom.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.DefZoom) + (c.Window ? " window" : " headless"));
+        Options.View.DefZoom = c.DefZoom;
+        TDoc doc{!c.Window};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, path, prompts));
+        // A zoom mode fits the window, whatever its size is.
+        if (c.Percent != UndefinedAttr) {
+            EXPECT_EQ(doc.ZoomPercent, c.Percent);
+        }
+        EXPECT_EQ(doc.ZoomMode, c.Mode);
+        if (c.Window) {
+            EXPECT_EQ(doc.Sections[0]->PageParams.PageWidth, 1440);
+        }
+    }
+    Options.View.DefZoom = saved;
+}
+
+// Mirrored margins and different odd and even pages hold for the whole
+// document: every section follows the first; no later section keeps a
+// negative margin.
+TEST(OpeningDriver, LaterSectionsFollowTheFirstInDocumentWideSettings) {
+    const std::string rtf =
+        "{\\rtf1\\ansi\\margmirror\\facingp\\sectd one\\sect\\sectd\\margtsxn-720\\margbsxn-100 two\\sect"
+        "\\sectd three\\par}";
+    const std::string path = WriteSandboxFile("sections.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    ASSERT_EQ(doc.Sections.Count(), 3);
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const TPageParams& p = doc.Sections[i]->PageParams;
+        EXPECT_EQ(p.MirrorMargins, 1);
+        EXPECT_EQ(p.DifferentOddEven, 1);
+        EXPECT_GE(p.TopMargin, 0);
+        EXPECT_GE(p.BottomMargin, 0);
     }
 }
