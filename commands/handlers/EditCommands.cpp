@@ -56,6 +56,8 @@ static_assert(sizeof(SpecialChars) / sizeof(SpecialChars[0]) == cmLastSpecialCha
 
 // "Smart space management" in the "Edit" flags.
 constexpr Integer efSmartSpaces = 0x20;
+// "Format without selection": kept off while a carried format is applied.
+constexpr Integer efFormatWithoutSelection = 0x80;
 
 const char* const NoteEndMessage =
     "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
@@ -123,6 +125,58 @@ void TypeText(TDoc& doc, const TMemory& text) {
     doc.PerformOperation(otInsertTypedText, {const_cast<TMemory*>(&text), &flags});
 }
 
+// The character format a typed paragraph end carries into the new
+// paragraph: the format at the selection's start, else the typing format.
+// It is carried only when the typing ends at the paragraph's mark, so that
+// the new paragraph is empty; a paragraph split in its middle keeps the
+// formats of the text that moves down.
+struct TCarriedFormat {
+    bool Carries = false;
+    TCharFormat Format{};
+    Integer Style = 0;
+};
+
+TCarriedFormat CaptureCarriedFormat(TDoc& doc) {
+    TCarriedFormat carried;
+    const TDocPosition start = CommandPosition(doc);
+    const TDocPosition end = doc.HasSelection() ? doc.Selection->GetItem(0)->End : doc.Caret;
+    if (end.Offset < doc.GetParLength(end.Par) - 1) return carried;
+    if (doc.HasSelection()) {
+        doc.GetCharFormatAtPos(start, carried.Format);
+    } else {
+        doc.UpdateTypingFormat(doc.Caret, false);
+        carried.Format = doc.TypingFormat;
+    }
+    carried.Style = doc.Par(start.Par)->Format[psStyle];
+    carried.Carries = true;
+    return carried;
+}
+
+// The new paragraph (the caret's, still of the style typing started in)
+// takes the carried format, undone together with the paragraph end.
+void ApplyCarriedFormat(TDoc& doc, const TCarriedFormat& carried) {
+    const TDocPosition caret = doc.Caret;
+    if (caret.Offset != 0 || doc.GetParLength(caret.Par) != 1) return;
+    if (doc.Par(caret.Par)->Format[psStyle] != carried.Style) return;
+    TDocRange mark;
+    MakeDocRange(caret.Par, 0, caret.Par, 1, mark);
+    TCharFormat format = carried.Format;
+    Byte flags = 0;
+    const Cardinal before = doc.GetLastOperationId();
+    {
+        struct TRestoreEditFlags {
+            decltype(Options.Edit.Flags) Saved = Options.Edit.Flags;
+            ~TRestoreEditFlags() { Options.Edit.Flags = Saved; }
+        } restore;
+        Options.Edit.Flags &= ~efFormatWithoutSelection;
+        doc.PerformOperation(otFormatFont, {nullptr, &mark, &format, &flags});
+    }
+    ChainToPrevious(doc, before);
+    doc.Deselect(slNoUIUpdate);
+    doc.Caret = caret;
+    doc.UpdateTypingFormat(caret, true);
+}
+
 // Paragraph end, line break, page break and column break.
 void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     if (id == cmParagraphEnd && !doc.HasSelection() && AtTableStart(doc)) {
@@ -134,6 +188,8 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     const bool split = pageOrColumn && SplitTableFirst(manager, doc);
     const bool severalRanges = doc.HasSelection() && doc.Selection->GetCount() > 1;
     ReduceToFirstRange(doc);
+    TCarriedFormat carried;
+    if (id == cmParagraphEnd) carried = CaptureCarriedFormat(doc);
     TMemory text;
     if (pageOrColumn && !severalRanges && CommandPosition(doc).Offset > 0) text.AppendByte(13);
     text.AppendByte(static_cast<Byte>(SpecialChars[id - cmParagraphEnd]));
@@ -141,6 +197,7 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     const Cardinal before = doc.GetLastOperationId();
     TypeText(doc, text);
     if (split) ChainToPrevious(doc, before);
+    if (carried.Carries && doc.GetLastOperationId() != before) ApplyCarriedFormat(doc, carried);
 }
 
 // Any other special character: pasted as one character in the typing

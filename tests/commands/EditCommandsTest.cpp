@@ -19,6 +19,8 @@
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -376,6 +378,105 @@ TEST(EditCommands, BreaksAtTablesSplitTheTableFirstAndUndoWithTheSplit) {
         GetCommandManager().Execute(3840);
         EXPECT_TRUE(TDocContent(*d.doc) == before) << "one undo does not take the split back";
     }
+}
+
+}  // namespace
+
+namespace {
+
+void Type(TDoc& doc, const std::string& s) {
+    TMemory text;
+    for (char c : s) text.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    doc.PerformOperation(otInsertTypedText, {&text, &flags});
+}
+
+Integer BoldAt(const TDoc& doc, Integer par, Integer offset) {
+    TCharFormat f;
+    doc.GetCharFormatAtPos(par, offset, f);
+    return f[csBold];
+}
+
+// What the user sees after Enter: the format of what is typed into the new
+// paragraph, also after the caret left it and came back, and one undo
+// taking the Enter back.
+TEST(EditCommands, EnterCarriesTheCharacterFormatIntoTheNewParagraph) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TEditDoc&)> Prepare;  // on "abc" in a non-bold paragraph
+        std::string Text;                        // after Enter and typing "d"
+        Integer Bold;                            // of "d"
+    };
+    const std::vector<TCase> cases = {
+        {"bold switched on at the end goes on in the new paragraph",
+         [](TEditDoc& d) {
+             d.Caret(0, 3);
+             GetCommandManager().Execute(12120);
+         },
+         "abc|d", 1},
+        {"bold switched off at the end of a bold paragraph stays off",
+         [](TEditDoc& d) {
+             d.Select(0, 0, 0, 4);
+             GetCommandManager().Execute(12120);
+             d.Caret(0, 3);
+             GetCommandManager().Execute(12120);
+         },
+         "abc|d", 0},
+        {"Enter over a selection to the end carries the format at its start",
+         [](TEditDoc& d) {
+             d.Select(0, 0, 0, 3);
+             GetCommandManager().Execute(12120);
+             d.Select(0, 1, 0, 4);
+         },
+         "a|d", 1},
+        {"a paragraph split in its middle keeps the moved text's format",
+         [](TEditDoc& d) {
+             d.Select(0, 0, 0, 1);
+             GetCommandManager().Execute(12120);
+             d.Caret(0, 1);
+         },
+         "a|dbc", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d({"abc"});
+        c.Prepare(d);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(3000);
+        const TDocContent afterEnter(*d.doc);
+        // The caret leaves the new paragraph and comes back.
+        d.Caret(0, 0);
+        d.Caret(1, 0);
+        Type(*d.doc, "d");
+        EXPECT_EQ(Text(*d.doc), c.Text);
+        EXPECT_EQ(BoldAt(*d.doc, 1, 1), c.Bold);
+        GetCommandManager().Execute(3840);
+        EXPECT_TRUE(TDocContent(*d.doc) == afterEnter);
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "Enter took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+    }
+}
+
+TEST(EditCommands, EnterIntoTheNextStyleCarriesNoFormat) {
+    TEditDoc d({"Title"});
+    // A style followed by the default style, as headings are.
+    for (const char* name : {"Normal", "Heading"}) {
+        auto style = std::make_unique<TStyle>(d.doc->Styles.get());
+        style->StoredName = style->DisplayName = name;
+        style->NextStyle = 0;
+        d.doc->Styles->Add(std::move(style));
+    }
+    d.doc->Par(0)->Format[psStyle] = 1;
+    d.Caret(0, 5);
+    GetCommandManager().Execute(12120);
+    GetCommandManager().Execute(3000);
+    ASSERT_EQ(d.doc->Par(1)->Format[psStyle], 0);
+    d.Caret(0, 0);
+    d.Caret(1, 0);
+    Type(*d.doc, "x");
+    EXPECT_EQ(BoldAt(*d.doc, 1, 0), 0);
 }
 
 }  // namespace
