@@ -58,6 +58,8 @@ static_assert(sizeof(SpecialChars) / sizeof(SpecialChars[0]) == cmLastSpecialCha
 constexpr Integer efSmartSpaces = 0x20;
 // "Format without selection": kept off while a carried format is applied.
 constexpr Integer efFormatWithoutSelection = 0x80;
+// "Join tables after a deletion" in the "Autocorrect" flags.
+constexpr Word acJoinTables = 0x800;
 
 const char* const NoteEndMessage =
     "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
@@ -241,45 +243,90 @@ void DeleteStep(TDoc& doc, TDocPosition start, TDocPosition end, Word flags, boo
     else if (code > 32) step->CharStep = 1;
 }
 
-void Delete(TDoc& doc, bool forward) {
+bool OnlyMark(const TDoc& doc, Integer par) { return doc.GetParLength(par) == 1; }
+
+// Whether deleting the single selected range leaves two tables next to
+// each other: it runs over whole paragraphs, not all of them table
+// paragraphs, between a table paragraph before and one after.
+bool SelectionDeletionJoinsTables(const TDoc& doc) {
+    if (doc.Selection->GetCount() != 1) return false;
+    const TDocRange r = *doc.Selection->GetItem(0);
+    const Integer first = r.Start.Par;
+    const Integer last = r.End.Offset == 0 && r.End.Par > first ? r.End.Par - 1 : r.End.Par;
+    const Integer story = doc.GetStoryOfPar(first);
+    if (r.Start.Offset != 0 || first <= doc.GetStoryFirstPar(story) || last >= doc.GetStoryLastPar(story))
+        return false;
+    if (r.End.Offset != 0 && r.End.Offset < doc.GetParLength(last) - 1) return false;
+    if (!doc.IsTablePar(first - 1) || !doc.IsTablePar(last + 1)) return false;
+    for (Integer p = first; p <= last; ++p)
+        if (!doc.IsTablePar(p)) return true;
+    return false;
+}
+
+// Delete and Backspace: true when the deletion leaves two tables next to
+// each other.
+bool Delete(TDoc& doc, bool forward) {
     if (doc.HasSelection()) {
+        const bool joins = SelectionDeletionJoinsTables(doc);
         DeleteStep(doc, doc.Caret, doc.Caret,
                    static_cast<Word>(TDoc::dfReplaceMode | (forward ? TDoc::dfShapes : 0) | SmartSpaceFlag()), false);
-        return;
+        return joins;
     }
     const TDocPosition caret = doc.Caret;
     const Integer story = doc.GetStoryOfPar(caret.Par);
     TDocPosition start = caret, end = caret;
+    bool joins = false;
     if (forward) {
         const bool lastPar = caret.Par >= doc.GetStoryLastPar(story);
         if (caret.Offset >= doc.GetParLength(caret.Par) - 1) {
             // The story's last paragraph mark stays; a note's is explained.
             if (lastPar) {
                 if (IsNoteStory(story)) ShowInfoMessage(NoteEndMessage);
-                return;
+                return false;
             }
             MakeDocPosition(caret.Par + 1, 0, end);
         } else {
             MakeDocPosition(caret.Par, caret.Offset + 1, end);
         }
+        // An empty paragraph between two tables.
+        joins = caret.Offset == 0 && caret.Par > 0 && !lastPar && OnlyMark(doc, caret.Par) &&
+                !doc.IsTablePar(caret.Par) && doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par + 1);
         DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfReplaceMode | SmartSpaceFlag()), true);
-        return;
+        return joins;
     }
     if (caret.Offset > 0) {
         MakeDocPosition(caret.Par, caret.Offset - 1, start);
     } else {
-        if (caret.Par <= doc.GetStoryFirstPar(story)) return;
+        if (caret.Par <= doc.GetStoryFirstPar(story)) return false;
         MakeDocPosition(caret.Par - 1, doc.GetParLength(caret.Par - 1) - 1, start);
+        // At a table's start after an empty paragraph that follows a table.
+        joins = caret.Par >= doc.GetStoryFirstPar(story) + 2 && doc.IsTablePar(caret.Par) &&
+                OnlyMark(doc, caret.Par - 1) && !doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par - 2);
     }
     DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfListJoinFormat | SmartSpaceFlag()), true);
+    return joins;
 }
 
-void Backspace(TCommandManager& manager, TDoc& doc) {
+bool Backspace(TCommandManager& manager, TDoc& doc) {
     if (doc.HasSelection() && doc.IsCellSelection(*doc.Selection)) {
         manager.Execute(cmDeleteCells);
-        return;
+        return false;
     }
-    Delete(doc, false);
+    return Delete(doc, false);
+}
+
+// After a deletion that left two tables next to each other, the rows of the
+// lower one are aligned with the upper one's ("join tables after a
+// deletion" of the autocorrect options), undone with the deletion.
+void JoinTablesAtCaret(TDoc& doc) {
+    if (!(Options.AutocorrectFlags & acJoinTables) || doc.HasSelection()) return;
+    Integer par = doc.Caret.Par;
+    if (doc.Caret.Offset != 0 || par <= 0 || !doc.IsTablePar(par) || !doc.IsTablePar(par - 1)) return;
+    TDocRange row;
+    if (!doc.GetRowRange(par, row) || row.Start.Par != par) return;
+    const Cardinal before = doc.GetLastOperationId();
+    doc.PerformOperation(otAdjustTableAt, {&par});
+    ChainToPrevious(doc, before);
 }
 
 // The laid-out line that holds the position: its first character and its
@@ -337,11 +384,12 @@ bool Copy(TDoc& doc) {
     }
 }
 
-void Cut(TCommandManager& manager, TDoc& doc) {
+bool Cut(TCommandManager& manager, TDoc& doc) {
     const Byte kind = doc.HasSelection() ? doc.GetTableSelectionKind() : 255;
-    if (!Copy(doc)) return;
-    if (kind >= 1 && kind <= 3) manager.Execute(cmDeleteCells);
-    else Delete(doc, true);
+    if (!Copy(doc)) return false;
+    if (kind < 1 || kind > 3) return Delete(doc, true);
+    manager.Execute(cmDeleteCells);
+    return false;
 }
 
 void Paste(TDoc& doc, Integer id) {
@@ -368,16 +416,17 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
         TypeSectionBreak(manager, *doc, id);
         return;
     }
+    bool joinTables = false;
     switch (id) {
-        case cmDelete: Delete(*doc, true); break;
-        case cmBackspace: Backspace(manager, *doc); break;
+        case cmDelete: joinTables = Delete(*doc, true); break;
+        case cmBackspace: joinTables = Backspace(manager, *doc); break;
         case cmDeletePrevWord:
         case cmDeleteNextWord:
         case cmDeleteLine:
         case cmDeleteToLineStart:
         case cmDeleteToLineEnd: DeleteWordOrLine(*doc, id); break;
         case cmCopy: Copy(*doc); break;
-        case cmCut: Cut(manager, *doc); break;
+        case cmCut: joinTables = Cut(manager, *doc); break;
         case cmPaste:
         case pmPasteAsEnvironment:
         case pmPasteAsNewRows:
@@ -403,4 +452,5 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
                 ExecuteStructureCommand(*doc, id);
             break;
     }
+    if (joinTables) JoinTablesAtCaret(*doc);
 }

@@ -16,6 +16,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/structure/TableRow.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -477,6 +478,80 @@ TEST(EditCommands, EnterIntoTheNextStyleCarriesNoFormat) {
     d.Caret(1, 0);
     Type(*d.doc, "x");
     EXPECT_EQ(BoldAt(*d.doc, 1, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two 2x2 tables with an empty paragraph between them; the lower table's
+// cells are 100 twips narrower than the upper one's.
+struct TTwoTablesDoc : TEditDoc {
+    Integer Between = -1;
+    TTwoTablesDoc() : TEditDoc({"before", "", "after"}) {
+        Integer rows = 2, columns = 2;
+        Caret(2, 0);
+        doc->PerformOperation(otInsertTable, {&rows, &columns});
+        Caret(1, 0);
+        doc->PerformOperation(otInsertTable, {&rows, &columns});
+        const std::vector<Integer> starts = TableStarts(*doc);
+        EXPECT_EQ(starts.size(), 2u);
+        Between = starts.back() - 1;
+        EXPECT_EQ(doc->GetParLength(Between), 1);
+        for (Integer p = starts.front(); p < doc->ParCount(); ++p) {
+            if (!doc->IsTablePar(p) || !doc->IsRowEndPar(p)) continue;
+            TRowRecord& record = doc->GetTableRow(p)->Record;
+            record.Left = 0;
+            record.Cells[0].Right = p < Between ? 3000 : 2900;
+            record.Cells[1].Right = p < Between ? 6000 : 5900;
+        }
+        doc->ClearUndo();
+    }
+    // The first cell's right edge of every row.
+    std::vector<Integer> FirstEdges() const {
+        std::vector<Integer> edges;
+        for (Integer p = 0; p < doc->ParCount(); ++p)
+            if (doc->IsTablePar(p) && doc->IsRowEndPar(p)) edges.push_back(doc->GetTableRow(p)->Record.Cells[0].Right);
+        return edges;
+    }
+};
+
+TEST(EditCommands, DeletingTheParagraphBetweenTwoTablesJoinsThem) {
+    struct TCase {
+        const char* Name;
+        bool JoinOption;  // "join tables after a deletion"
+        Integer Id;
+        bool CaretAfter;  // the caret at the lower table's start, else in the empty paragraph
+        bool Select;      // the empty paragraph selected
+        bool Aligned;
+    } cases[] = {
+        {"Delete in the empty paragraph", true, 3200, false, false, true},
+        {"Backspace at the lower table's start", true, 3220, true, false, true},
+        {"Delete of the selected paragraph", true, 3200, false, true, true},
+        {"without the option the rows keep their edges", false, 3200, false, false, false},
+    };
+    const Word saved = Options.AutocorrectFlags;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTwoTablesDoc d;
+        Options.AutocorrectFlags = c.JoinOption ? Word(saved | 0x800) : Word(saved & ~0x800);
+        if (c.Select) d.Select(d.Between, 0, d.Between, 1);
+        else d.Caret(c.CaretAfter ? d.Between + 1 : d.Between, 0);
+        const std::vector<Integer> edges = d.FirstEdges();
+        ASSERT_EQ(edges, (std::vector<Integer>{3000, 3000, 2900, 2900}));
+        const TDocContent before(*d.doc);
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(TableStarts(*d.doc).size(), 1u) << "the paragraph between stays";
+        EXPECT_EQ(Text(*d.doc).substr(0, 7), "before|");
+        const std::vector<Integer> after = d.FirstEdges();
+        const Integer lower = c.Aligned ? 3000 : 2900;
+        EXPECT_EQ(after, (std::vector<Integer>{3000, 3000, lower, lower}));
+        GetCommandManager().Execute(3840);
+        EXPECT_FALSE(d.doc->CanUndo()) << "the deletion and the join are one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_EQ(d.FirstEdges(), edges);
+    }
+    Options.AutocorrectFlags = saved;
 }
 
 }  // namespace
