@@ -487,3 +487,41 @@ TEST(ReferenceCommands, LockedFragmentCommandsWaitForAHighlightedRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The XE fields of the document: their instructions in text order.
+std::vector<std::string> IndexEntries(TDoc& doc) {
+    doc.UpdateIndexEntryList();
+    std::vector<std::string> out;
+    for (TField* f : doc.IndexEntryList) out.push_back(WideToUtf8(f->Instruction));
+    return out;
+}
+
+TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
+    struct TCase {
+        const char* Name;
+        TDocPosition Start, End;  // the selection; equal: the caret
+        Integer Id;
+        std::vector<std::string> Entries;
+    } cases[] = {
+        {"the selected text, without its blanks", {0, 4, 0, 0}, {0, 12, 0, 0}, 5300, {"XE \"quoted\""}},
+        {"the word at the caret", {0, 16, 0, 0}, {0, 16, 0, 0}, 5300, {"XE \"text\""}},
+        {"a quote in the text is escaped", {0, 12, 0, 0}, {0, 13, 0, 0}, 5301, {"XE \"\\\"\""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"some quoted \" text here"});
+        if (CompareDocPositions(c.Start, c.End) == 0) d.Caret(c.Start.Par, c.Start.Offset);
+        else d.Select(c.Start.Par, c.Start.Offset, c.End.Par, c.End.Offset);
+        const TDocContent before(*d.doc);
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(IndexEntries(*d.doc), c.Entries);
+        ASSERT_TRUE(d.doc->CanUndo());
+        GetCommandManager().Execute(3840);
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_TRUE(IndexEntries(*d.doc).empty());
+    }
+}
+
+}  // namespace
