@@ -13,6 +13,8 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableConversion.h"
 #include "foundation/settings/Options.h"
@@ -20,6 +22,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
+#include "panels/SelPanel.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
@@ -186,6 +189,7 @@ private:
     bool SelectionSpansParagraphs() const;
     bool SelectionHoldsCode(Byte code) const;
     bool InlinePictureSelected() const;
+    bool SelectedPictureHasWrapPolygon() const;
     bool PicturesSelected() const { return Objects() || InlinePictureSelected(); }
     bool CaretParHoldsSectionBreak() const;
     bool SelectionTouchesNoteEnd() const;
@@ -230,6 +234,12 @@ bool TEnabledTest::InlinePictureSelected() const {
     for (Integer i = 0; i < RangeCount(); ++i) {
         if (doc_->IsShapeRange(*doc_->Selection->GetItem(i))) return true;
     }
+    return false;
+}
+
+bool TEnabledTest::SelectedPictureHasWrapPolygon() const {
+    for (const TShape* shape : SelectedPictures(*doc_, false))
+        if (shape->Props->HasWrapPolygon()) return true;
     return false;
 }
 
@@ -441,9 +451,13 @@ bool TEnabledTest::Edit(Integer id) {
         case 5351:
             return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) && NoObjects() && Need(Sel(), 7);
         case 5352:
-        case 5353: return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) && Fail(101);
+        case 5353:
+            return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) &&
+                   Need(!GetSelPanel().HighlightedFragments(*doc_).empty(), 101);
         case 5354:
-        case 5355: return Need(doc_->LockMarkerList.Count() > 0, 100) && Fail(101);
+        case 5355:
+            return Need(doc_->LockMarkerList.Count() > 0, 100) &&
+                   Need(!GetSelPanel().HighlightedFragments(*doc_).empty(), 101);
         default: return NoObjects();
     }
 }
@@ -532,7 +546,7 @@ bool TEnabledTest::ObjectCommands(Integer id) {
         if (!Need(PicturesSelected(), 87)) return false;
         if (In(id, 15090, 15093) || id == 15095 || id == 15096) return Need(Objects(), 88);
         if (id == 15088) return Need(doc_->SelectedShapes.Count() + (InlinePictureSelected() ? 1 : 0) == 1, 109);
-        if (id == 15089) return Fail(110);
+        if (id == 15089) return Need(SelectedPictureHasWrapPolygon(), 110);
         return true;
     }
     if (In(id, 15050, 15057)) return Need(PicturesSelected(), 87);
@@ -700,6 +714,42 @@ Integer ViewGroupSetting(Integer id) {
     return -1;
 }
 
+// Whether a picture's layout is the one a wrapping, anchoring or position
+// command sets.
+bool HasLayoutOf(const TShapeProps& p, Integer id) {
+    const bool behind = p.HasProp(spBehindDocument) && p.GetProp(spBehindDocument) != 0;
+    const Integer base = p.HasProp(spPosRelV) ? p.GetProp(spPosRelV) : 0;
+    switch (id) {
+        case 15081: return p.WrapType == wtInline;
+        case 15082: return p.WrapType == wtSquare;
+        case 15083: return p.WrapType == wtTopBottom;
+        case 15084: return p.WrapType == wtNone && behind;
+        case 15085: return p.WrapType == wtNone && !behind;
+        case 15086: return p.WrapType == wtTight;
+        case 15087: return p.WrapType == wtThrough;
+        case 15095: return base == 2 || base == 3;
+        case 15096: return base != 2 && base != 3;
+        default: {
+            const Integer n = id - 15097;
+            return p.HasProp(spPosH) && p.GetProp(spPosH) == n / 3 + 1 && p.HasProp(spPosV) &&
+                   p.GetProp(spPosV) == n % 3 + 1;
+        }
+    }
+}
+
+// Checked when every selected picture (for the anchoring and position
+// commands every selected floating one) has the id's layout, mixed when
+// only some have.
+Byte PictureLayoutCheckState(const TDoc& doc, Integer id) {
+    Integer with = 0, without = 0;
+    for (const TShape* shape : SelectedPictures(doc, false)) {
+        if (id >= 15095 && shape->Props->WrapType == wtInline) continue;
+        ++(HasLayoutOf(*shape->Props, id) ? with : without);
+    }
+    if (with == 0) return TCommandManager::csUnchecked;
+    return without == 0 ? TCommandManager::csChecked : TCommandManager::csMixed;
+}
+
 }  // namespace
 
 Byte TCommandManager::GetCheckState(Integer id) {
@@ -742,6 +792,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     }
     if (!doc) return csUnchecked;
     if (In(id, 6170, 6174)) return ZoomCheckState(id, *doc);
+    if (In(id, 15081, 15087) || In(id, 15095, 15105)) return PictureLayoutCheckState(*doc, id);
     if (const Integer group = ViewGroupSetting(id); group >= 0) return Checked(group == id - ViewGroupFirst(id));
     if (In(id, 6470, 6495)) {
         const Integer page = id - 6470;
@@ -757,6 +808,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
         case 8102: return Checked(doc->ViewMode == vmDraftWrapped);
         case 8120: return Checked(doc->SpotlightMode);
         case 8125: return Checked(doc->IsSplitView());
+        case 15088: return Checked(doc->WrapEditingShape != nullptr);
         default: return csUnchecked;
     }
 }

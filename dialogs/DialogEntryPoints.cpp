@@ -22,6 +22,8 @@ bool ExecuteDateTimeDialog(Integer&, Integer&) { return true; }
 
 bool ExecuteFieldDialog(Byte&, AnsiString&) { return true; }
 
+Integer ExecuteXEDialog(WideString&) { return xeMark; }
+
 bool ExecuteHorizontalLineDialog(AnsiString&, Integer) { return true; }
 
 Integer ExecuteManualHyphenationDialog(const WideString&, const std::vector<Integer>& candidates, Integer, Integer) {

@@ -36,6 +36,15 @@ bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex);
 // The Field dialog on a field kind and its instruction tail: true with the
 // chosen ones.
 bool ExecuteFieldDialog(Byte& kind, AnsiString& instruction);
+// Answers of the Mark Index Entry dialog.
+enum : Integer {
+    xeCancel = 2,
+    xeMark = 1,     // mark this entry
+    xeMarkAll = 8,  // mark every occurrence of the text
+};
+// The Mark Index Entry dialog on an XE instruction: the answer, with the
+// instruction as edited.
+Integer ExecuteXEDialog(WideString& instruction);
 // The Horizontal Line dialog on the shape properties (RTF) and the width
 // available: true with the properties to insert.
 bool ExecuteHorizontalLineDialog(AnsiString& properties, Integer availableWidth);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialogs/ListGallery.h"
 #include "document/layout/DocPrint.h"
 #include "foundation/app/App.h"
 #include "foundation/app/CommandLine.h"
@@ -143,6 +144,7 @@ int ProgramMain(int argc, char** argv) {
 
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
+    GetListGallery().Free();
     FreeSharedManagers();
     FreeHelpManager();
     RunQueuedProgram();

@@ -3,10 +3,13 @@
 // and acts on GetCommandTargetDoc; TCommandManager::Execute calls them
 // after the enabled test.
 
+#include <vector>
+
 #include "platform/rtl/SysTypes.h"
 
 class TCommandManager;
 class TDoc;
+class TShape;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
 void ExecuteFileCommand(TCommandManager& manager, Integer id);
@@ -57,6 +60,9 @@ void ExecuteTableCommand(TCommandManager& manager, Integer id);
 // The picture commands (PictureCommands.cpp) and the section and page
 // commands (PageCommands.cpp) of that range; false for other ids.
 bool ExecutePictureCommand(TDoc& doc, Integer id);
+// The selected pictures, or horizontal lines: the floating shapes picked
+// and the inline ones in the selection (PictureCommands.cpp).
+std::vector<TShape*> SelectedPictures(const TDoc& doc, bool horizontalLines);
 bool ExecutePageCommand(TDoc& doc, Integer id);
 // 90000 to 92999: window commands (WindowCommands.cpp).
 void ExecuteWindowCommand(TCommandManager& manager, Integer id);

@@ -56,6 +56,10 @@ static_assert(sizeof(SpecialChars) / sizeof(SpecialChars[0]) == cmLastSpecialCha
 
 // "Smart space management" in the "Edit" flags.
 constexpr Integer efSmartSpaces = 0x20;
+// "Format without selection": kept off while a carried format is applied.
+constexpr Integer efFormatWithoutSelection = 0x80;
+// "Join tables after a deletion" in the "Autocorrect" flags.
+constexpr Word acJoinTables = 0x800;
 
 const char* const NoteEndMessage =
     "The last paragraph mark of a footnote/endnote cannot be deleted.\rTo remove a whole footnote/endnote, you must "
@@ -123,6 +127,58 @@ void TypeText(TDoc& doc, const TMemory& text) {
     doc.PerformOperation(otInsertTypedText, {const_cast<TMemory*>(&text), &flags});
 }
 
+// The character format a typed paragraph end carries into the new
+// paragraph: the format at the selection's start, else the typing format.
+// It is carried only when the typing ends at the paragraph's mark, so that
+// the new paragraph is empty; a paragraph split in its middle keeps the
+// formats of the text that moves down.
+struct TCarriedFormat {
+    bool Carries = false;
+    TCharFormat Format{};
+    Integer Style = 0;
+};
+
+TCarriedFormat CaptureCarriedFormat(TDoc& doc) {
+    TCarriedFormat carried;
+    const TDocPosition start = CommandPosition(doc);
+    const TDocPosition end = doc.HasSelection() ? doc.Selection->GetItem(0)->End : doc.Caret;
+    if (end.Offset < doc.GetParLength(end.Par) - 1) return carried;
+    if (doc.HasSelection()) {
+        doc.GetCharFormatAtPos(start, carried.Format);
+    } else {
+        doc.UpdateTypingFormat(doc.Caret, false);
+        carried.Format = doc.TypingFormat;
+    }
+    carried.Style = doc.Par(start.Par)->Format[psStyle];
+    carried.Carries = true;
+    return carried;
+}
+
+// The new paragraph (the caret's, still of the style typing started in)
+// takes the carried format, undone together with the paragraph end.
+void ApplyCarriedFormat(TDoc& doc, const TCarriedFormat& carried) {
+    const TDocPosition caret = doc.Caret;
+    if (caret.Offset != 0 || doc.GetParLength(caret.Par) != 1) return;
+    if (doc.Par(caret.Par)->Format[psStyle] != carried.Style) return;
+    TDocRange mark;
+    MakeDocRange(caret.Par, 0, caret.Par, 1, mark);
+    TCharFormat format = carried.Format;
+    Byte flags = 0;
+    const Cardinal before = doc.GetLastOperationId();
+    {
+        struct TRestoreEditFlags {
+            decltype(Options.Edit.Flags) Saved = Options.Edit.Flags;
+            ~TRestoreEditFlags() { Options.Edit.Flags = Saved; }
+        } restore;
+        Options.Edit.Flags &= ~efFormatWithoutSelection;
+        doc.PerformOperation(otFormatFont, {nullptr, &mark, &format, &flags});
+    }
+    ChainToPrevious(doc, before);
+    doc.Deselect(slNoUIUpdate);
+    doc.Caret = caret;
+    doc.UpdateTypingFormat(caret, true);
+}
+
 // Paragraph end, line break, page break and column break.
 void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     if (id == cmParagraphEnd && !doc.HasSelection() && AtTableStart(doc)) {
@@ -134,6 +190,8 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     const bool split = pageOrColumn && SplitTableFirst(manager, doc);
     const bool severalRanges = doc.HasSelection() && doc.Selection->GetCount() > 1;
     ReduceToFirstRange(doc);
+    TCarriedFormat carried;
+    if (id == cmParagraphEnd) carried = CaptureCarriedFormat(doc);
     TMemory text;
     if (pageOrColumn && !severalRanges && CommandPosition(doc).Offset > 0) text.AppendByte(13);
     text.AppendByte(static_cast<Byte>(SpecialChars[id - cmParagraphEnd]));
@@ -141,6 +199,7 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     const Cardinal before = doc.GetLastOperationId();
     TypeText(doc, text);
     if (split) ChainToPrevious(doc, before);
+    if (carried.Carries && doc.GetLastOperationId() != before) ApplyCarriedFormat(doc, carried);
 }
 
 // Any other special character: pasted as one character in the typing
@@ -184,45 +243,90 @@ void DeleteStep(TDoc& doc, TDocPosition start, TDocPosition end, Word flags, boo
     else if (code > 32) step->CharStep = 1;
 }
 
-void Delete(TDoc& doc, bool forward) {
+bool OnlyMark(const TDoc& doc, Integer par) { return doc.GetParLength(par) == 1; }
+
+// Whether deleting the single selected range leaves two tables next to
+// each other: it runs over whole paragraphs, not all of them table
+// paragraphs, between a table paragraph before and one after.
+bool SelectionDeletionJoinsTables(const TDoc& doc) {
+    if (doc.Selection->GetCount() != 1) return false;
+    const TDocRange r = *doc.Selection->GetItem(0);
+    const Integer first = r.Start.Par;
+    const Integer last = r.End.Offset == 0 && r.End.Par > first ? r.End.Par - 1 : r.End.Par;
+    const Integer story = doc.GetStoryOfPar(first);
+    if (r.Start.Offset != 0 || first <= doc.GetStoryFirstPar(story) || last >= doc.GetStoryLastPar(story))
+        return false;
+    if (r.End.Offset != 0 && r.End.Offset < doc.GetParLength(last) - 1) return false;
+    if (!doc.IsTablePar(first - 1) || !doc.IsTablePar(last + 1)) return false;
+    for (Integer p = first; p <= last; ++p)
+        if (!doc.IsTablePar(p)) return true;
+    return false;
+}
+
+// Delete and Backspace: true when the deletion leaves two tables next to
+// each other.
+bool Delete(TDoc& doc, bool forward) {
     if (doc.HasSelection()) {
+        const bool joins = SelectionDeletionJoinsTables(doc);
         DeleteStep(doc, doc.Caret, doc.Caret,
                    static_cast<Word>(TDoc::dfReplaceMode | (forward ? TDoc::dfShapes : 0) | SmartSpaceFlag()), false);
-        return;
+        return joins;
     }
     const TDocPosition caret = doc.Caret;
     const Integer story = doc.GetStoryOfPar(caret.Par);
     TDocPosition start = caret, end = caret;
+    bool joins = false;
     if (forward) {
         const bool lastPar = caret.Par >= doc.GetStoryLastPar(story);
         if (caret.Offset >= doc.GetParLength(caret.Par) - 1) {
             // The story's last paragraph mark stays; a note's is explained.
             if (lastPar) {
                 if (IsNoteStory(story)) ShowInfoMessage(NoteEndMessage);
-                return;
+                return false;
             }
             MakeDocPosition(caret.Par + 1, 0, end);
         } else {
             MakeDocPosition(caret.Par, caret.Offset + 1, end);
         }
+        // An empty paragraph between two tables.
+        joins = caret.Offset == 0 && caret.Par > 0 && !lastPar && OnlyMark(doc, caret.Par) &&
+                !doc.IsTablePar(caret.Par) && doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par + 1);
         DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfReplaceMode | SmartSpaceFlag()), true);
-        return;
+        return joins;
     }
     if (caret.Offset > 0) {
         MakeDocPosition(caret.Par, caret.Offset - 1, start);
     } else {
-        if (caret.Par <= doc.GetStoryFirstPar(story)) return;
+        if (caret.Par <= doc.GetStoryFirstPar(story)) return false;
         MakeDocPosition(caret.Par - 1, doc.GetParLength(caret.Par - 1) - 1, start);
+        // At a table's start after an empty paragraph that follows a table.
+        joins = caret.Par >= doc.GetStoryFirstPar(story) + 2 && doc.IsTablePar(caret.Par) &&
+                OnlyMark(doc, caret.Par - 1) && !doc.IsTablePar(caret.Par - 1) && doc.IsTablePar(caret.Par - 2);
     }
     DeleteStep(doc, start, end, static_cast<Word>(TDoc::dfListJoinFormat | SmartSpaceFlag()), true);
+    return joins;
 }
 
-void Backspace(TCommandManager& manager, TDoc& doc) {
+bool Backspace(TCommandManager& manager, TDoc& doc) {
     if (doc.HasSelection() && doc.IsCellSelection(*doc.Selection)) {
         manager.Execute(cmDeleteCells);
-        return;
+        return false;
     }
-    Delete(doc, false);
+    return Delete(doc, false);
+}
+
+// After a deletion that left two tables next to each other, the rows of the
+// lower one are aligned with the upper one's ("join tables after a
+// deletion" of the autocorrect options), undone with the deletion.
+void JoinTablesAtCaret(TDoc& doc) {
+    if (!(Options.AutocorrectFlags & acJoinTables) || doc.HasSelection()) return;
+    Integer par = doc.Caret.Par;
+    if (doc.Caret.Offset != 0 || par <= 0 || !doc.IsTablePar(par) || !doc.IsTablePar(par - 1)) return;
+    TDocRange row;
+    if (!doc.GetRowRange(par, row) || row.Start.Par != par) return;
+    const Cardinal before = doc.GetLastOperationId();
+    doc.PerformOperation(otAdjustTableAt, {&par});
+    ChainToPrevious(doc, before);
 }
 
 // The laid-out line that holds the position: its first character and its
@@ -280,11 +384,12 @@ bool Copy(TDoc& doc) {
     }
 }
 
-void Cut(TCommandManager& manager, TDoc& doc) {
+bool Cut(TCommandManager& manager, TDoc& doc) {
     const Byte kind = doc.HasSelection() ? doc.GetTableSelectionKind() : 255;
-    if (!Copy(doc)) return;
-    if (kind >= 1 && kind <= 3) manager.Execute(cmDeleteCells);
-    else Delete(doc, true);
+    if (!Copy(doc)) return false;
+    if (kind < 1 || kind > 3) return Delete(doc, true);
+    manager.Execute(cmDeleteCells);
+    return false;
 }
 
 void Paste(TDoc& doc, Integer id) {
@@ -311,16 +416,17 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
         TypeSectionBreak(manager, *doc, id);
         return;
     }
+    bool joinTables = false;
     switch (id) {
-        case cmDelete: Delete(*doc, true); break;
-        case cmBackspace: Backspace(manager, *doc); break;
+        case cmDelete: joinTables = Delete(*doc, true); break;
+        case cmBackspace: joinTables = Backspace(manager, *doc); break;
         case cmDeletePrevWord:
         case cmDeleteNextWord:
         case cmDeleteLine:
         case cmDeleteToLineStart:
         case cmDeleteToLineEnd: DeleteWordOrLine(*doc, id); break;
         case cmCopy: Copy(*doc); break;
-        case cmCut: Cut(manager, *doc); break;
+        case cmCut: joinTables = Cut(manager, *doc); break;
         case cmPaste:
         case pmPasteAsEnvironment:
         case pmPasteAsNewRows:
@@ -346,4 +452,5 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
                 ExecuteStructureCommand(*doc, id);
             break;
     }
+    if (joinTables) JoinTablesAtCaret(*doc);
 }

@@ -17,6 +17,7 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/ListGallery.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -91,33 +92,6 @@ enum : Integer {
     lkOutline = 2,
 };
 
-// The list gallery's default entry of a kind. Level n is indented by
-// (n + 1) * 360 twips with a 360-twip hang.
-std::unique_ptr<TAutoList> MakeDefaultList(Integer kind) {
-    auto list = std::make_unique<TAutoList>();
-    list->SingleLevel = kind == lkOutline ? 0 : 1;
-    for (int level = 0; level < ListLevelCount; ++level) {
-        TListLevel& l = list->Levels[level];
-        l.ParFormat[psFirstIndent] = -IndentStep;
-        l.ParFormat[psLeftIndent] = IndentStep * (level + 1);
-        switch (kind) {
-            case lkBullets:
-                l.NumberFormat = lnfFirstBullet;
-                l.LevelText.assign(1, u'\x2022');
-                break;
-            case lkNumbering: l.LevelText = WideString{WideChar(0), u'.'}; break;
-            default:
-                // 1., 1.1., 1.1.1., ...
-                for (int n = 0; n <= level; ++n) {
-                    l.LevelText.push_back(WideChar(n));
-                    l.LevelText.push_back(u'.');
-                }
-                break;
-        }
-    }
-    return list;
-}
-
 TAutoList* ListOfHandle(const TDoc& doc, Integer handle) {
     if (handle == 0 || handle == UndefinedAttr) return nullptr;
     return doc.Objects.FindAs<TAutoList>(Cardinal(handle));
@@ -157,6 +131,8 @@ void RemoveList(TDoc& doc) { doc.PerformOperation(otRemoveListFromSelection, {})
 // the list goes.
 void ToggleDefaultList(TCommandManager& manager, TDoc& doc, Integer kind) {
     if (!doc.ConfirmDirectListFormatting()) return;
+    LoadListGallery();
+    const TAutoList* entry = GetListGallery().DefaultEntry(kind);
     const Integer handle = doc.CommonParFormat[psList];
     const TAutoList* current = CurrentList(doc);
     const Integer level = CurrentLevel(doc);
@@ -168,8 +144,13 @@ void ToggleDefaultList(TCommandManager& manager, TDoc& doc, Integer kind) {
             default: apply = !current || current->SingleLevel != 0; break;
         }
     }
-    if (apply) ApplyList(doc, EqualOrAddedList(doc, MakeDefaultList(kind)));
-    else RemoveList(doc);
+    if (apply && entry != nullptr) {
+        auto list = std::make_unique<TAutoList>();
+        list->Assign(*entry);
+        ApplyList(doc, EqualOrAddedList(doc, std::move(list)));
+    } else {
+        RemoveList(doc);
+    }
 }
 
 // The paragraphs of the caret's story from paragraph from on that carry the

@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Shape.h"
@@ -34,37 +35,12 @@ constexpr Integer cmWrapBehind = 15084;
 constexpr Integer cmWrapInFront = 15085;
 constexpr Integer cmWrapTight = 15086;
 constexpr Integer cmWrapThrough = 15087;
+constexpr Integer cmEditWrapPoints = 15088;
 constexpr Integer cmResetWrapPoints = 15089;
 constexpr Integer cmBringForward = 15090;
 constexpr Integer cmSendToBack = 15093;
 constexpr Integer cmPositionFirst = 15097;
 constexpr Integer cmPositionLast = 15105;
-
-// The selected pictures (or horizontal lines): the floating ones picked
-// by clicking, then the inline ones inside the selected ranges.
-std::vector<TShape*> SelectedPictures(const TDoc& doc, bool horizontalLines) {
-    std::vector<TShape*> out;
-    auto wanted = [&](const TShape* shape) {
-        return !(shape->Flags & shDeleted) && shape->IsHorizontalRule() == horizontalLines;
-    };
-    for (Integer i = 0; i < doc.SelectedShapes.Count(); ++i)
-        if (wanted(doc.SelectedShapes[i])) out.push_back(doc.SelectedShapes[i]);
-    for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
-        TShape* shape = doc.Shapes[i];
-        if (shape->AnchorField || !shape->AnchorPar || !wanted(shape)) continue;
-        const Integer par = doc.Pars.IndexOf(shape->AnchorPar);
-        for (Integer k = 0; k < doc.Selection->GetCount(); ++k) {
-            const TDocRange& r = *doc.Selection->GetItem(k);
-            const bool afterStart = par > r.Start.Par || (par == r.Start.Par && shape->AnchorOffset >= r.Start.Offset);
-            const bool beforeEnd = par < r.End.Par || (par == r.End.Par && shape->AnchorOffset < r.End.Offset);
-            if (afterStart && beforeEnd) {
-                out.push_back(shape);
-                break;
-            }
-        }
-    }
-    return out;
-}
 
 // Runs the property change on the shapes whose new properties differ.
 void ChangeShapes(TDoc& doc, const std::vector<TShape*>& shapes, const std::vector<std::unique_ptr<TShapeProps>>& props) {
@@ -102,6 +78,9 @@ void ChangeLayout(Integer id, TShape& shape, TShapeProps& props) {
         case cmWrapBehind: wrap = wtNone, props.SetProp(spBehindDocument, 1); break;
         case cmWrapTight:
         case cmWrapThrough:
+            // A picture that starts wrapping tightly gets a polygon around
+            // its content.
+            if (!tightOrThrough && !props.HasWrapPolygon() && shape.Graphic) shape.Graphic->TraceWrapPolygon(props.Polygon);
             wrap = id == cmWrapTight ? wtTight : wtThrough;
             props.SetProp(spBehindDocument, 1);
             break;
@@ -197,6 +176,23 @@ void CopyPictures(TDoc& doc) {
     for (TShape* shape : shapes) doc.SelectedShapes.Add(shape);
 }
 
+// Starts or ends editing the wrap points of the one selected picture; a
+// picture that does not wrap tightly or through is made to wrap tightly
+// first.
+void EditWrapPoints(TDoc& doc) {
+    const std::vector<TShape*> shapes = SelectedPictures(doc, false);
+    if (shapes.size() != 1) return;
+    TShape* shape = shapes.front();
+    if (shape->Props->WrapType != wtTight && shape->Props->WrapType != wtThrough) LayoutPictures(doc, cmWrapTight);
+    if (doc.WrapEditingShape == shape) {
+        doc.WrapEditingShape = nullptr;
+    } else {
+        SelectPictures(doc, false);
+        doc.WrapEditingShape = shape;
+    }
+    doc.InvalidateWindow();
+}
+
 // Only the selected pictures (or lines) go, not the text around them.
 void DeletePictures(TDoc& doc, bool horizontalLines) {
     if (SelectedPictures(doc, horizontalLines).empty()) return;
@@ -207,6 +203,32 @@ void DeletePictures(TDoc& doc, bool horizontalLines) {
 }
 
 }  // namespace
+
+// The selected pictures (or horizontal lines): the floating ones picked
+// by clicking, then the inline ones inside the selected ranges.
+std::vector<TShape*> SelectedPictures(const TDoc& doc, bool horizontalLines) {
+    std::vector<TShape*> out;
+    auto wanted = [&](const TShape* shape) {
+        return !(shape->Flags & shDeleted) && shape->IsHorizontalRule() == horizontalLines;
+    };
+    for (Integer i = 0; i < doc.SelectedShapes.Count(); ++i)
+        if (wanted(doc.SelectedShapes[i])) out.push_back(doc.SelectedShapes[i]);
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+        TShape* shape = doc.Shapes[i];
+        if (shape->AnchorField || !shape->AnchorPar || !wanted(shape)) continue;
+        const Integer par = doc.Pars.IndexOf(shape->AnchorPar);
+        for (Integer k = 0; k < doc.Selection->GetCount(); ++k) {
+            const TDocRange& r = *doc.Selection->GetItem(k);
+            const bool afterStart = par > r.Start.Par || (par == r.Start.Par && shape->AnchorOffset >= r.Start.Offset);
+            const bool beforeEnd = par < r.End.Par || (par == r.End.Par && shape->AnchorOffset < r.End.Offset);
+            if (afterStart && beforeEnd) {
+                out.push_back(shape);
+                break;
+            }
+        }
+    }
+    return out;
+}
 
 bool ExecutePictureCommand(TDoc& doc, Integer id) {
     if (id >= cmTwoColors && id <= cmColorsLast) {
@@ -225,6 +247,7 @@ bool ExecutePictureCommand(TDoc& doc, Integer id) {
     }
     switch (id) {
         case cmPictureFormat: FormatPictures(doc); return true;
+        case cmEditWrapPoints: EditWrapPoints(doc); return true;
         case cmSelectPicture: SelectPictures(doc, false); return true;
         case cmSelectHorizontalLine: SelectPictures(doc, true); return true;
         case cmCopyPicture: CopyPictures(doc); return true;

@@ -17,6 +17,7 @@
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
 #include "panels/ClipboardManager.h"
+#include "panels/SelPanel.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ constexpr Integer cmIndexToText = 5334;
 constexpr Integer cmDeleteIndex = 5335;
 constexpr Integer cmLockSelection = 5350;
 constexpr Integer cmIncludeInLockedSelection = 5351;
+constexpr Integer cmExcludeFromLockedSelection = 5352;
+constexpr Integer cmDeleteLockedFragment = 5353;
+constexpr Integer cmCopyLockedFragment = 5354;
+constexpr Integer cmReselectLockedFragment = 5355;
+constexpr Integer cmBackspace = 3220;
+constexpr Integer cmEditHeaderFooter = 7200;
 constexpr Integer cmCopyParagraphFormat = 9020;
 constexpr Integer cmPasteParagraphFormat = 9040;
 
@@ -220,7 +227,42 @@ void SaveSelection(TCommandManager& manager, TDoc& doc, bool toClipLibrary) {
     manager.State &= ~sbSavingSelection;
 }
 
+// The commands on the locked fragments highlighted in the Selection page:
+// unlock them, delete them (as Backspace deletes a selection), copy them
+// keeping the selection, or select them again with the caret at the first.
+// Unlocking and deleting change the page's rows, so no row stays
+// highlighted after them.
+void LockedFragmentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
+    const TObjects fragments = GetSelPanel().HighlightedFragments(doc);
+    if (fragments.empty()) return;
+    switch (id) {
+        case cmExcludeFromLockedSelection: {
+            TList<TField> unlock;
+            for (TField* f : fragments) unlock.Add(f);
+            doc.PerformOperation(otLockSelection, {&unlock});
+            GetSelPanel().HighlightedRows.clear();
+            return;
+        }
+        case cmDeleteLockedFragment:
+            SelectMarkedObjects(doc, fragments);
+            manager.Execute(cmBackspace);
+            GetSelPanel().HighlightedRows.clear();
+            return;
+        case cmCopyLockedFragment: CopyMarkedObjects(manager, doc, fragments); break;
+        default: {
+            if (doc.EditedHeaderFooter) manager.Execute(cmEditHeaderFooter);
+            SelectMarkedObjects(doc, fragments);
+            doc.Caret = doc.Selection->GetItem(0)->Start;
+            doc.ScrollCaretIntoView(0);
+            break;
+        }
+    }
+    doc.InvalidateWindow();
+    RequestCommandUIUpdate();
+}
+
 }  // namespace
+
 
 bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id) {
     switch (id) {
@@ -260,6 +302,10 @@ bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id) {
             doc.PerformOperation(otLockSelection, {locked.Count() > 0 ? &locked : nullptr});
             return true;
         }
+        case cmExcludeFromLockedSelection:
+        case cmDeleteLockedFragment:
+        case cmCopyLockedFragment:
+        case cmReselectLockedFragment: LockedFragmentCommand(manager, doc, id); return true;
         default: return false;
     }
 }

@@ -3,18 +3,23 @@
 // contents, indexes, footnotes and endnotes. The dialogs that would ask
 // for options first are not there yet: their commands run with the options
 // kept from the last use ("Internal\TOC"), an index instruction without
-// switches, and automatically numbered footnotes.
+// switches, and automatically numbered footnotes; a new index entry is
+// marked as the Mark Index Entry dialog's entry point answers.
 
 #include <vector>
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "dialogs/DialogEntryPoints.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/contents/TocRequest.h"
 #include "document/structure/notes/InsertNoteOptions.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -36,6 +41,8 @@ constexpr Integer cmConvertToEndnote = 5058;
 constexpr Integer cmSwapNotes = 5059;
 constexpr Integer cmIndex = 5295;
 constexpr Integer cmUpdateIndex = 5331;
+constexpr Integer cmNewIndexEntry = 5300;
+constexpr Integer cmNewIndexEntryAlias = 5301;
 
 TTocRequest TocRequest(bool update) {
     TTocRequest request;
@@ -63,6 +70,43 @@ void BuildIndex(TDoc& doc) {
     TField* index = doc.FindFieldAtCaret(nullptr, ftINDEX);
     WideString instruction = index ? index->Instruction : WideString(u"INDEX");
     doc.PerformOperation(otBuildIndex, {&instruction});
+}
+
+// The text an index entry is made for: the selected text when it lies in
+// one paragraph, else the word at the caret; without the blanks around it.
+WideString IndexEntryText(const TDoc& doc) {
+    WideString text;
+    if (doc.HasSelection() && doc.Selection->GetCount() == 1 &&
+        doc.Selection->GetItem(0)->Start.Par == doc.Selection->GetItem(0)->End.Par) {
+        text = doc.GetRangeTextW(*doc.Selection->GetItem(0), 0);
+    } else {
+        text = doc.GetTextW(doc.GetWordAt(doc.Caret), 0);
+    }
+    const auto blank = [](char16_t c) { return c <= u' ' || c == u'\x00A0'; };
+    while (!text.empty() && blank(text.back())) text.pop_back();
+    std::size_t first = 0;
+    while (first < text.size() && blank(text[first])) ++first;
+    return text.substr(first);
+}
+
+// New index entry: an XE field for the text at the caret, or for every
+// occurrence of it.
+void NewIndexEntry(TDoc& doc) {
+    const WideString text = IndexEntryText(doc);
+    WideString instruction = u"XE \"" + EscapeFieldArgument(text) + u"\"";
+    const Integer answer = ExecuteXEDialog(instruction);
+    if (answer == xeMark) {
+        doc.PerformOperation(otMarkIndexEntry, {&instruction});
+        doc.UpdateIndexEntryList();
+        RequestCommandUIUpdate();
+    } else if (answer == xeMarkAll && !text.empty()) {
+        doc.UpdateIndexEntryList();
+        const Integer before = doc.IndexEntryList.Count();
+        std::vector<WideString> texts{text}, instructions{instruction};
+        doc.PerformOperation(otMarkIndexEntries, {&texts, &instructions});
+        doc.UpdateIndexEntryList();
+        ShowInfoMessage(Format("New entries added: %d", doc.IndexEntryList.Count() - before));
+    }
 }
 
 void UpdateTocPageNumbers(TDoc& doc) {
@@ -107,6 +151,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmSwapNotes: ConvertNotes(doc, sflNotes); return true;
         case cmIndex:
         case cmUpdateIndex: BuildIndex(doc); return true;
+        case cmNewIndexEntry:
+        case cmNewIndexEntryAlias: NewIndexEntry(doc); return true;
         default: return false;
     }
 }

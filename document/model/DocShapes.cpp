@@ -80,6 +80,7 @@ TShape* TDoc::CopyShape(const TShape& source) {
 void TDoc::RemoveShape(TShape* shape) {
     if (!shape) return;
     if (shape->Graphic) shape->Graphic->SetUnloaded(true);
+    if (WrapEditingShape == shape) WrapEditingShape = nullptr;
     SelectedShapes.Remove(shape);
     WhollySelectedParShapes.Remove(shape);
     Objects.Remove(shape);

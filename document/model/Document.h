@@ -844,6 +844,9 @@ public:
     // Floating shapes picked by clicking, and those anchored to wholly
     // selected paragraphs (observed).
     TList<TShape> SelectedShapes;
+    // The picture whose wrap points are being edited (observed; nullptr
+    // when none). Removing the shape ends the editing.
+    TShape* WrapEditingShape = nullptr;
     TList<TShape> WhollySelectedParShapes;
     // The format the selection has in common (UndefinedAttr where it
     // differs), or the caret's.

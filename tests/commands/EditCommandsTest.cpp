@@ -16,9 +16,12 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/structure/TableRow.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -376,6 +379,179 @@ TEST(EditCommands, BreaksAtTablesSplitTheTableFirstAndUndoWithTheSplit) {
         GetCommandManager().Execute(3840);
         EXPECT_TRUE(TDocContent(*d.doc) == before) << "one undo does not take the split back";
     }
+}
+
+}  // namespace
+
+namespace {
+
+void Type(TDoc& doc, const std::string& s) {
+    TMemory text;
+    for (char c : s) text.AppendByte(static_cast<Byte>(c));
+    Word flags = 0;
+    doc.PerformOperation(otInsertTypedText, {&text, &flags});
+}
+
+Integer BoldAt(const TDoc& doc, Integer par, Integer offset) {
+    TCharFormat f;
+    doc.GetCharFormatAtPos(par, offset, f);
+    return f[csBold];
+}
+
+// What the user sees after Enter: the format of what is typed into the new
+// paragraph, also after the caret left it and came back, and one undo
+// taking the Enter back.
+TEST(EditCommands, EnterCarriesTheCharacterFormatIntoTheNewParagraph) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TEditDoc&)> Prepare;  // on "abc" in a non-bold paragraph
+        std::string Text;                        // after Enter and typing "d"
+        Integer Bold;                            // of "d"
+    };
+    const std::vector<TCase> cases = {
+        {"bold switched on at the end goes on in the new paragraph",
+         [](TEditDoc& d) {
+             d.Caret(0, 3);
+             GetCommandManager().Execute(12120);
+         },
+         "abc|d", 1},
+        {"bold switched off at the end of a bold paragraph stays off",
+         [](TEditDoc& d) {
+             d.Select(0, 0, 0, 4);
+             GetCommandManager().Execute(12120);
+             d.Caret(0, 3);
+             GetCommandManager().Execute(12120);
+         },
+         "abc|d", 0},
+        {"Enter over a selection to the end carries the format at its start",
+         [](TEditDoc& d) {
+             d.Select(0, 0, 0, 3);
+             GetCommandManager().Execute(12120);
+             d.Select(0, 1, 0, 4);
+         },
+         "a|d", 1},
+        {"a paragraph split in its middle keeps the moved text's format",
+         [](TEditDoc& d) {
+             d.Select(0, 0, 0, 1);
+             GetCommandManager().Execute(12120);
+             d.Caret(0, 1);
+         },
+         "a|dbc", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d({"abc"});
+        c.Prepare(d);
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        GetCommandManager().Execute(3000);
+        const TDocContent afterEnter(*d.doc);
+        // The caret leaves the new paragraph and comes back.
+        d.Caret(0, 0);
+        d.Caret(1, 0);
+        Type(*d.doc, "d");
+        EXPECT_EQ(Text(*d.doc), c.Text);
+        EXPECT_EQ(BoldAt(*d.doc, 1, 1), c.Bold);
+        GetCommandManager().Execute(3840);
+        EXPECT_TRUE(TDocContent(*d.doc) == afterEnter);
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "Enter took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+    }
+}
+
+TEST(EditCommands, EnterIntoTheNextStyleCarriesNoFormat) {
+    TEditDoc d({"Title"});
+    // A style followed by the default style, as headings are.
+    for (const char* name : {"Normal", "Heading"}) {
+        auto style = std::make_unique<TStyle>(d.doc->Styles.get());
+        style->StoredName = style->DisplayName = name;
+        style->NextStyle = 0;
+        d.doc->Styles->Add(std::move(style));
+    }
+    d.doc->Par(0)->Format[psStyle] = 1;
+    d.Caret(0, 5);
+    GetCommandManager().Execute(12120);
+    GetCommandManager().Execute(3000);
+    ASSERT_EQ(d.doc->Par(1)->Format[psStyle], 0);
+    d.Caret(0, 0);
+    d.Caret(1, 0);
+    Type(*d.doc, "x");
+    EXPECT_EQ(BoldAt(*d.doc, 1, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two 2x2 tables with an empty paragraph between them; the lower table's
+// cells are 100 twips narrower than the upper one's.
+struct TTwoTablesDoc : TEditDoc {
+    Integer Between = -1;
+    TTwoTablesDoc() : TEditDoc({"before", "", "after"}) {
+        Integer rows = 2, columns = 2;
+        Caret(2, 0);
+        doc->PerformOperation(otInsertTable, {&rows, &columns});
+        Caret(1, 0);
+        doc->PerformOperation(otInsertTable, {&rows, &columns});
+        const std::vector<Integer> starts = TableStarts(*doc);
+        EXPECT_EQ(starts.size(), 2u);
+        Between = starts.back() - 1;
+        EXPECT_EQ(doc->GetParLength(Between), 1);
+        for (Integer p = starts.front(); p < doc->ParCount(); ++p) {
+            if (!doc->IsTablePar(p) || !doc->IsRowEndPar(p)) continue;
+            TRowRecord& record = doc->GetTableRow(p)->Record;
+            record.Left = 0;
+            record.Cells[0].Right = p < Between ? 3000 : 2900;
+            record.Cells[1].Right = p < Between ? 6000 : 5900;
+        }
+        doc->ClearUndo();
+    }
+    // The first cell's right edge of every row.
+    std::vector<Integer> FirstEdges() const {
+        std::vector<Integer> edges;
+        for (Integer p = 0; p < doc->ParCount(); ++p)
+            if (doc->IsTablePar(p) && doc->IsRowEndPar(p)) edges.push_back(doc->GetTableRow(p)->Record.Cells[0].Right);
+        return edges;
+    }
+};
+
+TEST(EditCommands, DeletingTheParagraphBetweenTwoTablesJoinsThem) {
+    struct TCase {
+        const char* Name;
+        bool JoinOption;  // "join tables after a deletion"
+        Integer Id;
+        bool CaretAfter;  // the caret at the lower table's start, else in the empty paragraph
+        bool Select;      // the empty paragraph selected
+        bool Aligned;
+    } cases[] = {
+        {"Delete in the empty paragraph", true, 3200, false, false, true},
+        {"Backspace at the lower table's start", true, 3220, true, false, true},
+        {"Delete of the selected paragraph", true, 3200, false, true, true},
+        {"without the option the rows keep their edges", false, 3200, false, false, false},
+    };
+    const Word saved = Options.AutocorrectFlags;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTwoTablesDoc d;
+        Options.AutocorrectFlags = c.JoinOption ? Word(saved | 0x800) : Word(saved & ~0x800);
+        if (c.Select) d.Select(d.Between, 0, d.Between, 1);
+        else d.Caret(c.CaretAfter ? d.Between + 1 : d.Between, 0);
+        const std::vector<Integer> edges = d.FirstEdges();
+        ASSERT_EQ(edges, (std::vector<Integer>{3000, 3000, 2900, 2900}));
+        const TDocContent before(*d.doc);
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(TableStarts(*d.doc).size(), 1u) << "the paragraph between stays";
+        EXPECT_EQ(Text(*d.doc).substr(0, 7), "before|");
+        const std::vector<Integer> after = d.FirstEdges();
+        const Integer lower = c.Aligned ? 3000 : 2900;
+        EXPECT_EQ(after, (std::vector<Integer>{3000, 3000, lower, lower}));
+        GetCommandManager().Execute(3840);
+        EXPECT_FALSE(d.doc->CanUndo()) << "the deletion and the join are one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_EQ(d.FirstEdges(), edges);
+    }
+    Options.AutocorrectFlags = saved;
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
+#include "panels/ClipboardManager.h"
+#include "panels/SelPanel.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/DateTime.h"
@@ -392,6 +395,133 @@ TEST(ReferenceCommands, DeletingFootnotesTakesTheirReferenceMarks) {
     GetCommandManager().Execute(3840);
     EXPECT_EQ(ReferenceMarkCount(*d.doc), 1);
     EXPECT_TRUE(TDocContent(*d.doc) == before);
+}
+
+}  // namespace
+
+namespace {
+
+// "alpha beta gamma" with "alpha" and "gamma" locked; the Selection page
+// highlights the second fragment.
+struct TLockedDoc : TInsertDoc {
+    TLockedDoc() : TInsertDoc({"alpha beta gamma", "end"}) {
+        doc->Select(0, 0, 0, 5, slNoUIUpdate);
+        doc->Selection->InsertItem(1, TDocRange{{0, 11, 0, 0}, {0, 16, 0, 0}});
+        doc->SelectionChanged();
+        doc->PerformOperation(otLockSelection, {nullptr});
+        doc->ClearUndo();
+        Caret(1, 1);
+        GetSelPanel().HighlightedRows = {1};
+    }
+    ~TLockedDoc() { GetSelPanel().HighlightedRows.clear(); }
+    std::vector<std::string> Locked() {
+        doc->UpdateFieldIndex();
+        std::vector<std::string> texts;
+        for (TField* f : doc->LockMarkerList) {
+            const TDocRange r = doc->GetFieldRange(f);
+            texts.push_back(FirstPar().substr(r.Start.Offset, r.End.Offset - r.Start.Offset));
+        }
+        return texts;
+    }
+};
+
+TEST(ReferenceCommands, LockedFragmentsHighlightedInTheSelectionPage) {
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        std::string Text;                 // the first paragraph afterwards
+        std::vector<std::string> Locked;  // the locked texts afterwards
+        std::string Where;                // caret "p:o", or the selection "p:o-p:o"
+        bool Undoable;
+    };
+    const std::vector<TCase> cases = {
+        {"exclude from the locked selection", 5352, "alpha beta gamma", {"alpha"}, "", true},
+        {"delete the fragment", 5353, "alpha beta ", {"alpha"}, "0:11", true},
+        {"copy the fragment keeps the caret", 5354, "alpha beta gamma", {"alpha", "gamma"}, "1:1", false},
+        {"reselect the fragment", 5355, "alpha beta gamma", {"alpha", "gamma"}, "0:11-0:16", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSystemClipboard({});
+        TLockedDoc d;
+        ASSERT_EQ(d.Locked(), (std::vector<std::string>{"alpha", "gamma"}));
+        const TDocContent before(*d.doc);
+        const Integer undoIndex = d.doc->UndoIndex;
+        ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id)) << GetCommandManager().GetDisabledReasonText();
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(d.FirstPar(), c.Text);
+        EXPECT_EQ(d.Locked(), c.Locked);
+        if (!c.Where.empty()) {
+            auto at = [](const TDocPosition& p) { return std::to_string(p.Par) + ":" + std::to_string(p.Offset); };
+            const std::string where = d.doc->HasSelection() ? at(d.doc->Selection->GetItem(0)->Start) + "-" +
+                                                                  at(d.doc->Selection->GetItem(0)->End)
+                                                            : at(d.doc->Caret);
+            EXPECT_EQ(where, c.Where);
+        }
+        if (c.Id == 5354) {
+            EXPECT_EQ(ReadSystemClipboardData(MimeText), "gamma");
+        }
+        if (!c.Undoable) {
+            EXPECT_EQ(d.doc->UndoIndex, undoIndex);
+            continue;
+        }
+        ASSERT_NE(d.doc->UndoIndex, undoIndex) << "nothing was recorded";
+        GetCommandManager().Execute(3840);
+        EXPECT_EQ(d.doc->UndoIndex, undoIndex) << "the command took more than one undo";
+        EXPECT_TRUE(TDocContent(*d.doc) == before) << "undo does not give the document back";
+        EXPECT_EQ(d.Locked(), (std::vector<std::string>{"alpha", "gamma"}));
+    }
+}
+
+TEST(ReferenceCommands, LockedFragmentCommandsWaitForAHighlightedRow) {
+    TLockedDoc d;
+    for (Integer id : {5352, 5353, 5354, 5355}) {
+        SCOPED_TRACE(id);
+        GetSelPanel().HighlightedRows = {1};
+        EXPECT_TRUE(GetCommandManager().IsEnabled(id));
+        // A row past the fragments counts as none.
+        GetSelPanel().HighlightedRows = {2};
+        EXPECT_FALSE(GetCommandManager().IsEnabled(id));
+        EXPECT_EQ(GetCommandManager().GetDisabledReasonText(), "no fragment selected in the Control Board above");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The XE fields of the document: their instructions in text order.
+std::vector<std::string> IndexEntries(TDoc& doc) {
+    doc.UpdateIndexEntryList();
+    std::vector<std::string> out;
+    for (TField* f : doc.IndexEntryList) out.push_back(WideToUtf8(f->Instruction));
+    return out;
+}
+
+TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
+    struct TCase {
+        const char* Name;
+        TDocPosition Start, End;  // the selection; equal: the caret
+        Integer Id;
+        std::vector<std::string> Entries;
+    } cases[] = {
+        {"the selected text, without its blanks", {0, 4, 0, 0}, {0, 12, 0, 0}, 5300, {"XE \"quoted\""}},
+        {"the word at the caret", {0, 16, 0, 0}, {0, 16, 0, 0}, 5300, {"XE \"text\""}},
+        {"a quote in the text is escaped", {0, 12, 0, 0}, {0, 13, 0, 0}, 5301, {"XE \"\\\"\""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"some quoted \" text here"});
+        if (CompareDocPositions(c.Start, c.End) == 0) d.Caret(c.Start.Par, c.Start.Offset);
+        else d.Select(c.Start.Par, c.Start.Offset, c.End.Par, c.End.Offset);
+        const TDocContent before(*d.doc);
+        GetCommandManager().Execute(c.Id);
+        EXPECT_EQ(IndexEntries(*d.doc), c.Entries);
+        ASSERT_TRUE(d.doc->CanUndo());
+        GetCommandManager().Execute(3840);
+        EXPECT_TRUE(TDocContent(*d.doc) == before);
+        EXPECT_TRUE(IndexEntries(*d.doc).empty());
+    }
 }
 
 }  // namespace

@@ -15,11 +15,13 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/structure/TableMap.h"
 #include "foundation/settings/Options.h"
 #include "tests/commands/CommandDocFixture.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"
 
 using namespace qrv::test;
@@ -248,6 +250,98 @@ TEST(PictureCommands, WrappingPositionAndOrderChangeTheShapesInOneStep) {
         d.doc->Redo();
         EXPECT_EQ(d.Shapes(), c.Shapes) << "redo";
     }
+}
+
+// The first floating shape made a picture: a dark block in the middle of
+// a white square.
+void GivePicture(TShape& shape) {
+    shape.Graphic = std::make_unique<TDocGraphic>(&shape);
+    shape.Graphic->Kind = dgPng;
+    const std::vector<Byte> png = PngBytes(80, 80, [](int x, int y) {
+        return x >= 20 && x < 60 && y >= 20 && y < 60 ? 0x000000u : 0xFFFFFFu;
+    });
+    shape.Graphic->SetSource("", png.data(), Integer(png.size()));
+}
+
+TEST(PictureCommands, TightWrappingTracesWrapPointsThatCanBeEditedAndReset) {
+    TShapeDoc d;
+    TShape& picture = *d.floating[0];
+    GivePicture(picture);
+    d.SelectFloating(0);
+    TCommandManager& m = GetCommandManager();
+    EXPECT_FALSE(m.IsEnabled(15089)) << "no wrap points to reset";
+    EXPECT_EQ(m.GetDisabledReasonText(), "selected picture has no wrap points");
+
+    // Tight wrapping traces the polygon in the same step.
+    d.RunAndReplay(15086);
+    EXPECT_EQ(picture.Props->WrapType, wtTight);
+    EXPECT_TRUE(picture.Props->HasWrapPolygon());
+    d.doc->Undo(true);
+    EXPECT_EQ(picture.Props->Polygon.Size(), 0);
+    d.doc->Redo();
+    const std::string traced(reinterpret_cast<const char*>(picture.Props->Polygon.Data()),
+                             static_cast<std::size_t>(picture.Props->Polygon.Size()));
+
+    // Through keeps the traced points.
+    m.Execute(15087);
+    EXPECT_EQ(picture.Props->WrapType, wtThrough);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(picture.Props->Polygon.Data()),
+                          static_cast<std::size_t>(picture.Props->Polygon.Size())),
+              traced);
+
+    ASSERT_TRUE(m.IsEnabled(15089));
+    d.RunAndReplay(15089);
+    EXPECT_EQ(picture.Props->Polygon.Size(), 0);
+}
+
+TEST(PictureCommands, EditingWrapPointsMakesASquarePictureTightAndSwitchesOff) {
+    TShapeDoc d;
+    TShape& picture = *d.floating[0];
+    GivePicture(picture);
+    d.SelectFloating(0);
+    TCommandManager& m = GetCommandManager();
+    EXPECT_EQ(m.GetCheckState(15088), TCommandManager::csUnchecked);
+    d.RunAndReplay(15088);
+    EXPECT_EQ(picture.Props->WrapType, wtTight);
+    EXPECT_TRUE(picture.Props->HasWrapPolygon());
+    EXPECT_EQ(d.doc->WrapEditingShape, &picture);
+    EXPECT_EQ(m.GetCheckState(15088), TCommandManager::csChecked);
+    // Again: the editing ends, nothing else changes.
+    d.RunAndReplay(15088, false);
+    EXPECT_EQ(d.doc->WrapEditingShape, nullptr);
+    EXPECT_EQ(m.GetCheckState(15088), TCommandManager::csUnchecked);
+    // A picture that is removed ends the editing.
+    m.Execute(15088);
+    ASSERT_EQ(d.doc->WrapEditingShape, &picture);
+    d.doc->RemoveShape(&picture);
+    EXPECT_EQ(d.doc->WrapEditingShape, nullptr);
+}
+
+TEST(PictureCommands, TheLayoutItemsAreCheckedByTheSelectedPictures) {
+    TCommandManager& m = GetCommandManager();
+    const Byte on = TCommandManager::csChecked, off = TCommandManager::csUnchecked, mixed = TCommandManager::csMixed;
+    TShapeDoc d;
+    d.SelectFloating(0);
+    EXPECT_EQ(m.GetCheckState(15082), on);
+    EXPECT_EQ(m.GetCheckState(15081), off);
+    EXPECT_EQ(m.GetCheckState(15096), on) << "fixed on the page";
+    EXPECT_EQ(m.GetCheckState(15095), off);
+    m.Execute(15098);
+    EXPECT_EQ(m.GetCheckState(15098), on);
+    EXPECT_EQ(m.GetCheckState(15097), off);
+    m.Execute(15084);
+    EXPECT_EQ(m.GetCheckState(15084), on);
+    EXPECT_EQ(m.GetCheckState(15085), off);
+    // Two pictures of different wrapping.
+    d.doc->SelectedShapes.Add(d.floating[1]);
+    EXPECT_EQ(m.GetCheckState(15084), mixed);
+    EXPECT_EQ(m.GetCheckState(15082), mixed);
+    EXPECT_EQ(m.GetCheckState(15086), off);
+    // An inline picture has no anchoring.
+    d.SelectInline();
+    EXPECT_EQ(m.GetCheckState(15081), on);
+    EXPECT_EQ(m.GetCheckState(15095), off);
+    EXPECT_EQ(m.GetCheckState(15096), off);
 }
 
 TEST(PictureCommands, ALayoutThatIsThereAlreadyIsNoUndoStep) {

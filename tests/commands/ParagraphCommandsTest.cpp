@@ -13,6 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -235,6 +236,36 @@ TEST(ParagraphCommands, BulletsNumberingAndOutlineListsToggle) {
         d.RunAndReplay(c.Id);
         EXPECT_EQ(Kinds(d), c.Expected);
     }
+}
+
+TEST(ParagraphCommands, ListCommandsApplyTheGallerysDefaultOfTheirKind) {
+    const TInternalOptions saved = Options.Internal;
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        Integer* Default;
+        Integer Index;
+        Integer Level;
+        WideString Text;  // of the level; placeholders as level numbers
+    } cases[] = {
+        {"the second numbering", 9321, &Options.Internal.DefNumList, 1, 0, WideString{WideChar(0), u')'}},
+        {"the first outline list", 9322, &Options.Internal.DefOutlList, 0, 3, WideString{u'(', WideChar(3), u')'}},
+        {"the fourth outline list", 9322, &Options.Internal.DefOutlList, 3, 0,
+         WideString(u"Article ") + WideChar(0) + u'.'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.Internal = saved;
+        *c.Default = c.Index;
+        TCommandDocFixture d({"one", "two"});
+        d.Caret(0, 0);
+        d.RunAndReplay(c.Id);
+        const TAutoList* list = ListOf(d, 0);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Levels[c.Level].LevelText, c.Text);
+        EXPECT_EQ(d.doc->Lists.Count(), 1);
+    }
+    Options.Internal = saved;
 }
 
 TEST(ParagraphCommands, TheDefaultListIsSharedByLaterParagraphs) {

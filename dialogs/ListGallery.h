@@ -1,0 +1,61 @@
+#pragma once
+// The list gallery: the program-wide preset lists that the bullets,
+// numbering and outline commands apply by default (and that the
+// bullets-and-numbering dialog will offer). Its entries are the list
+// definitions of one window-less document, owned here and kept for the
+// rest of the run; it is read from the setting "ListGallery" (RTF text)
+// or, when that is missing or unreadable, from the built-in resource
+// "LSTGAL". The entries fall into three kinds (TAutoList::GetListKind:
+// simple bulleted, simple numbered, outline), each with a default entry
+// whose index in its kind is the option "DefBulList", "DefNumList" or
+// "DefOutlList".
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/SysTypes.h"
+
+class TAutoList;
+class TDoc;
+
+class TListGallery {
+public:
+    static constexpr Integer KindCount = 3;
+
+    TListGallery();
+    ~TListGallery();
+    TListGallery(const TListGallery&) = delete;
+    TListGallery& operator=(const TListGallery&) = delete;
+
+    // Reads the gallery once per run (nothing when it is there);
+    // useDefault ignores the setting and reads the built-in gallery.
+    void Load(bool useDefault);
+    // Drops the gallery (at shutdown, or before the built-in one is read
+    // again).
+    void Free();
+    bool IsLoaded() const { return doc_ != nullptr; }
+
+    // The document whose lists are the entries; nullptr before Load.
+    TDoc* Document() const { return doc_.get(); }
+    // The entries of a kind (0 bulleted, 1 numbered, 2 outline) in gallery
+    // order; observed, owned by the gallery document.
+    const std::vector<TAutoList*>& EntriesOfKind(Integer kind) const;
+    // The kind's default entry; nullptr when the kind has none or the
+    // gallery is not loaded.
+    TAutoList* DefaultEntry(Integer kind) const;
+    // The index of the first entry equal to the list, -1 for none.
+    Integer FindIdentical(const TAutoList& list) const;
+
+private:
+    bool ReadRtf(const Byte* data, std::size_t size);
+    void ReadBuiltIn();
+    void RebuildKinds();
+
+    std::unique_ptr<TDoc> doc_;
+    std::vector<TAutoList*> kinds_[KindCount];
+};
+
+// The one gallery.
+TListGallery& GetListGallery();
+// GetListGallery().Load(useDefault).
+void LoadListGallery(bool useDefault = false);

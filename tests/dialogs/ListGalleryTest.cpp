@@ -1,0 +1,147 @@
+// The list gallery: the built-in gallery's kinds and entries, the gallery
+// a setting holds, and the defaults per kind.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/ListGallery.h"
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+
+namespace {
+
+// The gallery dropped before and after, the "ListGallery" setting and the
+// defaults put back.
+struct TGalleryScope {
+    TInternalOptions saved = Options.Internal;
+    TGalleryScope() { GetListGallery().Free(); }
+    ~TGalleryScope() {
+        GetListGallery().Free();
+        Store("");
+        Options.Internal = saved;
+    }
+    static void Store(const AnsiString& rtf) {
+        TSettingsStorage& store = GetOptionsHolder().GetStorage();
+        store.Prefix = TOptionsHolder::RootPath;
+        store.WriteLongString("ListGallery", rtf);
+    }
+};
+
+std::string Narrow(const WideString& text) {
+    std::string out;
+    for (char16_t c : text) out += c < 32 ? static_cast<char>('0' + c) : static_cast<char>(c);
+    return out;
+}
+
+std::vector<std::size_t> KindCounts() {
+    std::vector<std::size_t> counts;
+    for (Integer k = 0; k < TListGallery::KindCount; ++k) counts.push_back(GetListGallery().EntriesOfKind(k).size());
+    return counts;
+}
+
+TEST(ListGallery, TheBuiltInGalleryHoldsTwentyListsOfThreeKinds) {
+    TGalleryScope scope;
+    LoadListGallery(true);
+    ASSERT_TRUE(GetListGallery().IsLoaded());
+    EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{8, 7, 5}));
+    const TListGallery& g = GetListGallery();
+
+    const TAutoList& bullet = *g.EntriesOfKind(0)[0];
+    EXPECT_TRUE(bullet.SingleLevel);
+    EXPECT_TRUE(bullet.IsLevelBullet(0));
+    EXPECT_EQ(bullet.Levels[0].ParFormat[psFirstIndent], -360);
+    EXPECT_EQ(bullet.Levels[0].ParFormat[psLeftIndent], 720);
+
+    struct TCase {
+        const char* Name;
+        Integer Kind, Entry, Level;
+        std::string Text;  // placeholders as digits
+        Integer NumberFormat, Alignment, FirstIndent, LeftIndent;
+    } cases[] = {
+        {"\"1.\"", 1, 0, 0, "0.", lnfDecimal, 0, -360, 720},
+        {"\"a)\"", 1, 4, 0, "0)", 4, 0, -360, 720},
+        {"upper Roman, right-aligned", 1, 2, 0, "0.", 1, 2, -360, 720},
+        {"\"1)\" outline, third level", 2, 0, 2, "2)", 2, 0, -360, 1080},
+        {"\"1.1.\" outline, fourth level", 2, 1, 3, "0.1.2.3.", lnfDecimal, 0, -648, 1728},
+        {"\"Article\" outline, first level", 2, 3, 0, "Article 0.", 1, 0, 0, 0},
+        {"\"Section\" outline, second level", 2, 3, 1, "Section 0.1", 22, 0, 0, 0},
+        {"\"I.\" outline, last level", 2, 4, 8, "(8)", 2, 0, 0, 5760},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TListLevel& level = g.EntriesOfKind(c.Kind)[static_cast<std::size_t>(c.Entry)]->Levels[c.Level];
+        EXPECT_EQ(Narrow(level.LevelText), c.Text);
+        EXPECT_EQ(level.NumberFormat, c.NumberFormat);
+        EXPECT_EQ(level.Alignment, c.Alignment);
+        EXPECT_EQ(level.ParFormat[psFirstIndent], c.FirstIndent);
+        EXPECT_EQ(level.ParFormat[psLeftIndent], c.LeftIndent);
+    }
+    EXPECT_TRUE(g.EntriesOfKind(2)[3]->Levels[1].LegalNumbering);
+    EXPECT_TRUE(g.EntriesOfKind(2)[2]->IsAllBullets());
+    EXPECT_EQ(g.FindIdentical(*g.EntriesOfKind(1)[1]), 9);
+}
+
+// One list of each kind in a gallery of its own; without the outline
+// list, a gallery that lacks a kind.
+const char* const OwnGallery =
+    "{\\rtf1{\\*\\listtable"
+    "{\\list\\listsimple{\\listlevel\\levelnfc23{\\leveltext \\'01-;}{\\levelnumbers ;}\\fi-200\\li400}\\listid1}"
+    "{\\list\\listsimple{\\listlevel\\levelnfc4{\\leveltext \\'02\\'00>;}{\\levelnumbers \\'01;}\\fi-200\\li400}"
+    "\\listid2}"
+    "%s}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}"
+    "{\\listoverride\\listid3\\ls3}}\\par}";
+
+AnsiString Gallery(bool withOutline) {
+    std::string outline;
+    if (withOutline) {
+        outline = "{\\list";
+        for (int n = 0; n < 9; ++n) outline += "{\\listlevel\\levelnfc0{\\leveltext \\'02\\'0" + std::to_string(n) +
+                                               ".;}{\\levelnumbers \\'01;}\\li" + std::to_string(360 * n) + "}";
+        outline += "\\listid3}";
+    }
+    char buffer[2048];
+    std::snprintf(buffer, sizeof buffer, OwnGallery, outline.c_str());
+    return buffer;
+}
+
+TEST(ListGallery, TheSettingsGalleryIsUsedWhenItHasEveryKind) {
+    struct TCase {
+        const char* Name;
+        AnsiString Stored;
+        std::vector<std::size_t> Counts;
+    } cases[] = {
+        {"a gallery of its own", Gallery(true), {1, 1, 1}},
+        {"without an outline list the built-in gallery", Gallery(false), {8, 7, 5}},
+        {"unreadable text the built-in gallery", "not rtf", {8, 7, 5}},
+        {"nothing stored the built-in gallery", "", {8, 7, 5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGalleryScope scope;
+        TGalleryScope::Store(c.Stored);
+        LoadListGallery();
+        EXPECT_EQ(KindCounts(), c.Counts);
+    }
+}
+
+TEST(ListGallery, DefaultsPastTheirKindStartAgainAtTheFirstEntry) {
+    TGalleryScope scope;
+    Options.Internal.DefBulList = 3;
+    Options.Internal.DefNumList = 7;
+    Options.Internal.DefOutlList = -1;
+    LoadListGallery(true);
+    EXPECT_EQ(Options.Internal.DefBulList, 3);
+    EXPECT_EQ(Options.Internal.DefNumList, 0);
+    EXPECT_EQ(Options.Internal.DefOutlList, 0);
+    EXPECT_EQ(GetListGallery().DefaultEntry(0), GetListGallery().EntriesOfKind(0)[3]);
+    // Loading again keeps the gallery read first.
+    TDoc* first = GetListGallery().Document();
+    LoadListGallery();
+    EXPECT_EQ(GetListGallery().Document(), first);
+}
+
+}  // namespace
