@@ -11,12 +11,14 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/ContentStream.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "formats/export/DocSavingOptions.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/Memory.h"
@@ -25,6 +27,7 @@
 #include "panels/HtmlClip.h"
 #include "document/model/PasteData.h"
 #include "document/model/OperationTypes.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
@@ -357,6 +360,12 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     } else {
         const TDocRange range = *selection.GetItem(0);
         rtf = WriteRange(doc, range, fiRtf, 0);
+        if (!rtf.empty() && RangeEndsAfterMark(doc, range)) {
+            TMemory kept;
+            kept.AppendString(rtf);
+            KeepFinalParagraphMark(kept);
+            rtf = MemoryToString(kept);
+        }
         html = BuildHtmlClip(doc, range);
     }
     if (text.empty() && rtf.empty()) return false;
@@ -382,6 +391,23 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     LastCopySourceFormat = doc.FormatIndex;
     copiedFromClippyBank_ = IsClippyBankDoc(&doc);
     Close();
+    return true;
+}
+
+bool TClipboardManager::QueryKeepEncryptedCopy() {
+    constexpr Byte EncryptedCopyQuestion = 12;
+    if (LastCopySourceFormat != fiEncrypted) return true;
+    {
+        const TClipboardScope scope(*this);
+        if (!HoldsOwnCopy()) return true;
+    }
+    const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[EncryptedCopyQuestion].Text, mtWarning,
+                                               EncryptedCopyQuestion);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDNO) {
+        WriteSystemClipboard({});
+        Close();
+    }
     return true;
 }
 

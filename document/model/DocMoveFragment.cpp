@@ -7,6 +7,7 @@
 #include "document/model/DocMoveFragment.h"
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
@@ -60,6 +61,7 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
         if (CutsTableStructure(doc, range)) continue;
         TMemory rtf;
         if (!WriteRangeRtf(doc, range, rtf)) continue;
+        if (RangeEndsAfterMark(doc, range)) KeepFinalParagraphMark(rtf);
         // Whole words dropped between words get their blanks adjusted.
         TPooledFragment one;
         one->SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);

@@ -105,6 +105,11 @@ void PasteColumnBlock(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool out
 
 // Codes that end a paragraph (mark, section break, cell and row end).
 bool IsParagraphMarkCode(Byte code);
+// A range that ends right after a paragraph mark, written as RTF, ends
+// with that mark; read back, a last mark only closes the last paragraph,
+// so one more "\par" goes before the RTF's closing brace to keep it.
+bool RangeEndsAfterMark(const TDoc& doc, const TDocRange& range);
+void KeepFinalParagraphMark(TMemory& rtf);
 // The range ends at or in the last paragraph mark of a footnote or endnote
 // body, which neither typing nor a paste may replace (DocTyping.cpp).
 bool RangeTouchesNoteEnd(const TDoc& doc, const TDocRange& range);

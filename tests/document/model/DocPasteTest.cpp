@@ -458,3 +458,12 @@ TEST_F(Paste, ACopiedPictureAloneGoesAsThePictureAndNotAsText) {
     EXPECT_TRUE(clipboard.HasFormat(cfUnicodeText));
     EXPECT_FALSE(clipboard.HasFormat(cfBitmap));
 }
+
+TEST_F(Paste, ACopiedWholeParagraphPastesWithItsMark) {
+    SetStoryText(*doc, {"one", "two"});
+    doc->Select(0, 0, 1, 0, 0);
+    ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+    CaretAt(1, 0);
+    Run();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "one", "two"}));
+}
