@@ -43,8 +43,8 @@ bool In(Integer id, Integer first, Integer last) {
 // The toggle and radio commands whose items show a check mark.
 bool IsCheckCommand(Integer id) {
     static constexpr Integer Single[] = {290, 291, 825, 828, 875, 3485, 3486, 3675, 4534, 4535, 5315, 5316, 6000,
-                                         6020, 6131, 6132, 6500, 6505, 6506, 6510, 7000, 7200, 7300, 7340, 8110,
-                                         8120, 8125, 15088, 15095, 15096, 16100};
+                                         6020, 6131, 6132, 6400, 6500, 6505, 6506, 6510, 7000, 7200, 7300, 7340,
+                                         8110, 8120, 8125, 15088, 15095, 15096, 16100};
     if (std::find(std::begin(Single), std::end(Single), id) != std::end(Single)) return true;
     return In(id, 700, 706) || In(id, 3670, 3672) || In(id, 5801, 5803) || In(id, 6070, 6072) || In(id, 6075, 6079) ||
            In(id, 6120, 6125) || In(id, 6170, 6190) || In(id, 6470, 6495) || In(id, 6520, 6528) ||
@@ -208,6 +208,8 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             break;
         }
         case cmPaste: item.Caption = WithHotKey(*this, GetClipboardCommandCaption(cmPaste), id); break;
+        // The Rizuda Zida's window, checked while it shows.
+        case 6400: item.Caption = WithHotKey(*this, "Rizuda Zida", id); break;
         case 660:
             item.Caption = WithHotKey(*this, IsPortableMode() ? "Install to PC..." : "Install to Removable Drive...", id);
             break;

@@ -25,6 +25,7 @@
 #include "panels/SelPanel.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
+#include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 
@@ -767,6 +768,7 @@ Byte TCommandManager::GetCheckState(Integer id) {
     switch (id) {
         case 828: return Checked((Options.SpellFlags & 0x100) != 0);
         case 3485: return Checked(GetClipboardManager().ClippyBankCollects);
+        case 6400: return Checked(IsClippyBankWindowShown());
         case 3486: return Checked((Options.Edit.Flags & 0x200) != 0);
         case 825: return Checked((Options.SpellFlags & SpellAsYouTypeFlag) != 0);
         case 6060: return Checked(CurrentViewBars(doc).Ruler);

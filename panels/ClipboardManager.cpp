@@ -11,9 +11,14 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
 #include "formats/export/DocSavingOptions.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/Memory.h"
@@ -22,6 +27,7 @@
 #include "panels/HtmlClip.h"
 #include "document/model/PasteData.h"
 #include "document/model/OperationTypes.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
@@ -284,26 +290,83 @@ void TClipboardManager::ReadHtmlSource() {
     while (!SourceUrl.empty() && SourceUrl.front() == ' ') SourceUrl.erase(0, 1);
 }
 
+namespace {
+
+// The media type of picture bytes by their signature; nullptr for others.
+const char* PictureType(const std::vector<Byte>& bytes) {
+    auto starts = [&](const char* magic, size_t n) {
+        return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+    };
+    if (starts("\x89PNG", 4)) return "image/png";
+    if (starts("\xFF\xD8", 2)) return "image/jpeg";
+    if (starts("GIF8", 4)) return "image/gif";
+    if (starts("BM", 2)) return "image/bmp";
+    return nullptr;
+}
+
+// A selection of exactly one inline picture (not a horizontal rule): the
+// picture's stored bytes and their media type; empty otherwise.
+TClipboardEntry SelectedPicture(const TDoc& doc) {
+    const TCompoundFragment& selection = *doc.Selection;
+    if (selection.GetCount() != 1) return {};
+    const TDocRange& r = *selection.GetItem(0);
+    if (r.Start.Par != r.End.Par || r.End.Offset != r.Start.Offset + 1) return {};
+    const TMemory& codes = doc.Par(r.Start.Par)->Codes;
+    if (r.Start.Offset < 0 || r.Start.Offset >= codes.Size() || codes.Data()[r.Start.Offset] != ccShape) return {};
+    const std::vector<TShape*> shapes = doc.CollectSelectedShapes();
+    if (shapes.size() != 1 || !shapes[0]->Graphic || shapes[0]->IsHorizontalRule()) return {};
+    const std::vector<Byte> bytes = shapes[0]->Graphic->ReadSourceBytes();
+    const char* type = PictureType(bytes);
+    if (type == nullptr) return {};
+    return {type, AnsiString(bytes.begin(), bytes.end())};
+}
+
+}  // namespace
+
 bool TClipboardManager::CopySelection(TDoc& doc) {
     if (!doc.HasSelection()) return false;
     const TCompoundFragment& selection = *doc.Selection;
     TClipboardEntries out;
-    // The ranges' text, one range after another on lines of its own.
+    // One picture goes as the picture instead of as text.
+    const TClipboardEntry picture = SelectedPicture(doc);
     WideString text;
     AnsiString rtf;
     AnsiString html;
+    // The ranges' text, one a line (a column block's empty lines too).
+    bool firstLine = true;
     for (Integer i = 0; i < selection.GetCount(); ++i) {
         const TDocRange range = *selection.GetItem(i);
-        if (IsDocRangeEmpty(range)) continue;
-        const AnsiString part = WriteRange(doc, range, fiText, soUtf16Text);
-        if (!text.empty()) text += u"\r\n";
-        text += BytesToWide(part);
-        // RTF and HTML carry the first range with its formatting; further
-        // ranges of a multiple selection travel as text.
-        if (rtf.empty()) {
-            rtf = WriteRange(doc, range, fiRtf, 0);
-            html = BuildHtmlClip(doc, range);
+        const bool empty = IsDocRangeEmpty(range);
+        if (empty && !selection.ColumnBlock) continue;
+        if (!firstLine) text += u"\r\n";
+        firstLine = false;
+        if (!empty) text += BytesToWide(WriteRange(doc, range, fiText, soUtf16Text));
+    }
+    const bool wholeColumns = doc.IsCellSelection(selection) && doc.GetTableSelectionKind() == 1;
+    if (selection.GetCount() > 1 || wholeColumns) {
+        // Several ranges (a column block, one a line) or whole columns go
+        // through a clip document: each range a paragraph of its own, only
+        // the selected columns of the table.
+        TClippyBank gathered(&doc);
+        gathered.AppendSelection(doc);
+        TDoc& clip = gathered.ClipDoc();
+        const Integer last = clip.StoryCounts[stMain] - 1;
+        TDocRange range;
+        MakeDocRange(0, 0, last, std::max<Integer>(clip.GetParLength(last) - 1, 0), range);
+        if (!IsDocRangeEmpty(range)) {
+            rtf = WriteRange(clip, range, fiRtf, 0);
+            html = BuildHtmlClip(clip, range);
         }
+    } else {
+        const TDocRange range = *selection.GetItem(0);
+        rtf = WriteRange(doc, range, fiRtf, 0);
+        if (!rtf.empty() && RangeEndsAfterMark(doc, range)) {
+            TMemory kept;
+            kept.AppendString(rtf);
+            KeepFinalParagraphMark(kept);
+            rtf = MemoryToString(kept);
+        }
+        html = BuildHtmlClip(doc, range);
     }
     if (text.empty() && rtf.empty()) return false;
     if (!rtf.empty()) {
@@ -311,8 +374,12 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         out.push_back({MimeRtfAlias, rtf});
     }
     if (!html.empty()) out.push_back({MimeHtml, html});
-    if (!text.empty()) out.push_back({MimeText, WideToUtf8(text)});
-    if (selection.GetCount() != 1 || !doc.IsFragmentWholeWords(selection)) out.push_back({MimeNonWholeWords, "1"});
+    if (!picture.Data.empty()) out.push_back(picture);
+    else if (!text.empty()) out.push_back({MimeText, WideToUtf8(text)});
+    if (selection.ColumnBlock) out.push_back({MimeColumnBlock, "1"});
+    if (!picture.Data.empty() || selection.ColumnBlock || selection.GetCount() != 1 ||
+        !doc.IsFragmentWholeWords(selection))
+        out.push_back({MimeNonWholeWords, "1"});
     if (doc.IsCellSelection(selection))
         out.push_back({MimeTableSelection, AnsiString(1, static_cast<char>(doc.GetTableSelectionKind()))});
     if (doc.TypingFormat[csLanguage] != UndefinedAttr) {
@@ -324,6 +391,23 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     LastCopySourceFormat = doc.FormatIndex;
     copiedFromClippyBank_ = IsClippyBankDoc(&doc);
     Close();
+    return true;
+}
+
+bool TClipboardManager::QueryKeepEncryptedCopy() {
+    constexpr Byte EncryptedCopyQuestion = 12;
+    if (LastCopySourceFormat != fiEncrypted) return true;
+    {
+        const TClipboardScope scope(*this);
+        if (!HoldsOwnCopy()) return true;
+    }
+    const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[EncryptedCopyQuestion].Text, mtWarning,
+                                               EncryptedCopyQuestion);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDNO) {
+        WriteSystemClipboard({});
+        Close();
+    }
     return true;
 }
 

@@ -104,6 +104,11 @@ public:
     void SetText(const WideString& text);
     // The format index of the document last copied from.
     Integer LastCopySourceFormat = -1;
+    // Asked when the main window is about to close: when the clipboard
+    // still holds this program's copy out of an encrypted document, asks
+    // (optional message 12) whether to leave that plain text to other
+    // programs; No empties the clipboard. False when the user cancels.
+    bool QueryKeepEncryptedCopy();
 
     // The clipboard history, newest first. A change of the clipboard seen
     // since the last call adds an entry when the history is switched on

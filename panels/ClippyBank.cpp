@@ -6,6 +6,8 @@
 #include "panels/ClippyBank.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
@@ -17,6 +19,7 @@
 #include "document/model/PasteData.h"
 #include "document/model/Section.h"
 #include "document/model/TemplateDoc.h"
+#include "document/structure/TableEditing.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
@@ -80,6 +83,66 @@ void CaretToEnd(TDoc& doc) {
     const Integer offset = std::max<Integer>(doc.GetParLength(last) - 1, 0);
     doc.Select(last, offset, last, offset, 0);
     MakeDocPosition(last, offset, doc.Caret);
+}
+
+// Each range in turn, those of a multiple selection each in a paragraph of
+// its own; every line of a column block, an empty one too, is one.
+void GatherRanges(TDoc& source, TDoc& gathered) {
+    const TCompoundFragment& selection = *source.Selection;
+    const bool multiple = selection.GetCount() > 1;
+    const bool block = selection.ColumnBlock && multiple;
+    for (Integer i = 0; i < selection.GetCount(); ++i) {
+        const TDocRange range = *selection.GetItem(i);
+        if (block && i > 0) TypeParagraphEnd(gathered);
+        if (IsDocRangeEmpty(range)) continue;
+        // A table paragraph's own range alone ends a row: nothing to copy.
+        if (range.Start.Par == range.End.Par && source.IsRowEndPar(range.Start.Par)) continue;
+        if (multiple && !block && gathered.Caret.Offset > 0) TypeParagraphEnd(gathered);
+        TMemory rtf;
+        if (!WriteRtf(source, range, rtf)) continue;
+        PasteRtfAtCaret(gathered, rtf);
+        CaretToEnd(gathered);
+    }
+}
+
+// Whole columns: the table is copied whole, then the copy's cells that
+// match no selected cell (by row and cell index) are deleted, so that only
+// the selected columns are left.
+void GatherColumns(TDoc& source, TDoc& gathered) {
+    const Integer at = source.Selection->GetItem(0)->Start.Par;
+    TDocRange table{};
+    if (!source.GetTableRange(at, table)) return;
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(source, at);
+    std::set<std::pair<size_t, size_t>> selected;
+    for (const TCellSpan& cell : GetSelectedCells(source))
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].Cells.size(); ++c)
+                if (rows[r].Cells[c].First == cell.First) selected.insert({r, c});
+    TDocRange whole;
+    MakeDocRange(table.Start.Par, 0, table.End.Par, source.GetParLength(table.End.Par), whole);
+    TMemory rtf;
+    if (!WriteRtf(source, whole, rtf)) return;
+    PasteRtfAtCaret(gathered, rtf);
+    const std::vector<TTableRowSpan> copy = GetContentRowSpans(gathered);
+    TPooledFragment others;
+    bool any = false;
+    for (size_t r = 0; r < copy.size(); ++r) {
+        for (size_t c = 0; c < copy[r].Cells.size(); ++c) {
+            if (selected.count({r, c}) != 0) continue;
+            const TCellSpan& cell = copy[r].Cells[c];
+            TDocRange range;
+            MakeDocRange(cell.First, 0, cell.Last, gathered.GetParLength(cell.Last), range);
+            if (any) others->InsertItem(others->GetCount(), range);
+            else *others->GetItem(0) = range;
+            any = true;
+        }
+    }
+    if (any) {
+        gathered.Selection->Assign(*others);
+        Byte mode = dtcShiftLeft;
+        gathered.PerformOperation(otDeleteTableCells, {&mode});
+    }
+    CaretToEnd(gathered);
 }
 
 }  // namespace
@@ -169,18 +232,8 @@ void TClippyBank::AppendSelection(TDoc& source) {
     TDoc gathered(true);
     gathered.InitNewDocument();
     const TCompoundFragment& selection = *source.Selection;
-    const bool multiple = selection.GetCount() > 1;
-    for (Integer i = 0; i < selection.GetCount(); ++i) {
-        const TDocRange range = *selection.GetItem(i);
-        if (IsDocRangeEmpty(range)) continue;
-        // A table paragraph's own range alone ends a row: nothing to copy.
-        if (range.Start.Par == range.End.Par && source.IsRowEndPar(range.Start.Par)) continue;
-        if (multiple && gathered.Caret.Offset > 0) TypeParagraphEnd(gathered);
-        TMemory rtf;
-        if (!WriteRtf(source, range, rtf)) continue;
-        PasteRtfAtCaret(gathered, rtf);
-        CaretToEnd(gathered);
-    }
+    if (source.IsCellSelection(selection) && source.GetTableSelectionKind() == 1) GatherColumns(source, gathered);
+    else GatherRanges(source, gathered);
     const TDocRange all = MainText(gathered, false);
     TMemory rtf;
     if (IsDocRangeEmpty(all) || !WriteRtf(gathered, all, rtf)) return;

@@ -21,6 +21,8 @@
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
 #include "foundation/system/Memory.h"
+#include "panels/ClipboardManager.h"
+#include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
@@ -124,7 +126,7 @@ void TDocDispatcher::ShowDocWindow(TDoc* doc) {
 }
 
 void TDocDispatcher::Activate(TDoc* doc) {
-    if (Docs.IndexOf(doc) < 0) return;
+    if (Docs.IndexOf(doc) < 0 && !(GetClipboardManager().IsClippyBankDoc(doc) && doc->Window != nullptr)) return;
     if (ActiveDoc != nullptr && ActiveDoc != doc && ActiveDoc->Window != nullptr) {
         ActiveDoc->Window->Active = false;
         ActiveDoc->Window->InvalidateView();
@@ -284,7 +286,7 @@ bool ChangesNeedSaving(const TDoc& doc) {
 }  // namespace
 
 bool TDocDispatcher::QueryCloseDocument(TDoc* doc) {
-    if (!ChangesNeedSaving(*doc)) return true;
+    if (GetClipboardManager().IsClippyBankDoc(doc) || !ChangesNeedSaving(*doc)) return true;
     Activate(doc);
     const Word answer = ShowOptionalMessageDlg(Format(OptionalMessageTable[SaveChangesQuestion].Text, doc->FileName),
                                                mtConfirmation, SaveChangesQuestion);
@@ -394,6 +396,10 @@ bool TDocDispatcher::OpenProject(const AnsiString& given) {
 void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
     (void)forced;
     if (doc == nullptr) return;
+    if (GetClipboardManager().IsClippyBankDoc(doc)) {
+        ShowClippyBankWindow(false);
+        return;
+    }
     if (IsSideBySide() && (doc == SideBySide[0] || doc == SideBySide[1])) ViewSideBySide(nullptr, nullptr);
     const bool wasActive = ActiveDoc == doc;
     if (Docs.Count() == 1 && doc->Window != nullptr && !TDoc::IsApplicationShuttingDown())

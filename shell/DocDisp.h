@@ -178,11 +178,13 @@ public:
     // cancelled or the save failed.
     bool QueryCloseDocument(TDoc* doc);
     // Removes and frees the document (and its window). Forced: its close
-    // questions are skipped.
+    // questions are skipped. The Rizuda Zida's window is hidden instead
+    // (its clipboard manager keeps and saves it, without asking).
     void CloseDocument(TDoc* doc, bool forced);
     // Closes every document, last to first.
     void CloseAll();
-    // Makes the document the active one and shows its window in front.
+    // Makes the document the active one and shows its window in front (an
+    // open document, or the Rizuda Zida while its window shows).
     void Activate(TDoc* doc);
     // With a first document: shows the pair side by side in the two halves
     // of the document area (beside each other, or stacked with the option
@@ -221,11 +223,13 @@ public:
     // Where new document windows go: the main window's client area, or
     // none (headless).
     TWinControl* WindowClient = nullptr;
+    // Places the document's new window in the client area (cascaded) and
+    // activates it.
+    void ShowDocWindow(TDoc* doc);
 
 private:
     TDoc* Adopt(std::unique_ptr<TDoc> doc);
     bool CopyTemplate(TDoc& doc, const AnsiString& templateName, Integer format, bool chosen);
-    void ShowDocWindow(TDoc* doc);
     std::vector<std::unique_ptr<TDoc>> owned_;
     TList<TDoc> restored_;
     Integer windowsPlaced_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/Format.h"
+#include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -311,9 +312,13 @@ bool TMainForm::CloseQuery() {
     for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) {
         if (!dispatcher.QueryCloseDocument(dispatcher.Docs[i])) return false;
     }
+    if (!GetClipboardManager().QueryKeepEncryptedCopy()) return false;
     // The open project keeps the documents as they are now.
     if (CurrentDocProject && !CurrentDocProject->SaveToFile(CurrentDocProject->ProjectFileName)) return false;
     if (!GetClipboardManager().SaveClippyBank(false)) ShowErrorMessage("The Rizuda Zida could not be saved.");
+    // The next start shows the Rizuda Zida's window again when it shows now.
+    if (IsClippyBankWindowShown()) Options.View.Flags |= ClippyBankWindowFlag;
+    else Options.View.Flags &= static_cast<Word>(~ClippyBankWindowFlag);
     Terminating = true;
     return true;
 }

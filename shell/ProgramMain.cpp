@@ -19,6 +19,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
 #include "platform/text/Locale.h"
+#include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
 
@@ -97,6 +98,7 @@ int ProgramMain(int argc, char** argv) {
         mainForm.PrintMode = HasSwitch(swPrint) || HasSwitch(swPrintTo);
         mainForm.PublishInstance();
         mainForm.UpdateSafeCopyTimer();
+        if ((Options.View.Flags & ClippyBankWindowFlag) != 0) ShowClippyBankWindow(true);
         dispatcher.StartSession();
         mainForm.UpdateUI();
         if (StartMode == 2) {
@@ -138,6 +140,8 @@ int ProgramMain(int argc, char** argv) {
         app.MainForm = nullptr;
         dispatcher.RememberSession();
         dispatcher.CloseAll();
+        // No document window outlives the main window's client area.
+        ShowClippyBankWindow(false);
         dispatcher.WindowClient = nullptr;
         SetMainForm(nullptr);
     }

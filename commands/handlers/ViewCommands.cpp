@@ -19,6 +19,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "panels/ViewDialogs.h"
+#include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -423,6 +424,11 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
     }
     if (id == 6500) {
         ToggleControlBoard(manager, doc);
+        RequestCommandUIUpdate();
+        return;
+    }
+    if (id == 6400) {
+        ShowClippyBankWindow(!IsClippyBankWindowShown());
         RequestCommandUIUpdate();
         return;
     }

@@ -28,6 +28,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/tables/PaperSizes.h"
+#include "panels/ClippyBank.h"
 #include "pictures/ColorReduction.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -788,8 +789,18 @@ TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
         ShowErrorMessage("Cannot initialize printer.");
         return TPrintResult::NoPrinter;
     }
-    doc.Props.PrintTime = Now();
-    const TPrintResult result = RunPrintJob(doc, choices, dc);
+    // A selection prints from a copy of it; the document itself is not
+    // printed, so its "last printed" time stays.
+    std::unique_ptr<TClippyBank> copy;
+    TDoc* printed = &doc;
+    if (choices.Selection && doc.HasSelection()) {
+        copy = std::make_unique<TClippyBank>(&doc);
+        copy->AppendSelection(doc);
+        printed = &copy->ClipDoc();
+    } else {
+        doc.Props.PrintTime = Now();
+    }
+    const TPrintResult result = RunPrintJob(*printed, choices, dc);
     // A file that could not be written is not reported as printed.
     const bool unwritten = result == TPrintResult::Printed && !choices.OutputFile.empty() && SpooledDocumentCount(dc) == 0;
     DeleteDC(dc);

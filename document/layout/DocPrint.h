@@ -31,6 +31,9 @@ struct TPrintChoices {
     // Pairs of 0-based page indexes; empty prints every page but the
     // attached envelopes.
     std::vector<Integer> Ranges;
+    // The selection alone: its copy in a scratch clip document is printed
+    // (every page of it) instead of the document.
+    bool Selection = false;
     Byte Filter = pfAllPages;
     bool Reverse = false;
     bool TwoSided = false;

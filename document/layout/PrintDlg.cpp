@@ -75,7 +75,7 @@ TPrintDlgForm::TPrintDlgForm(TDoc& doc, TStringList& answers) : TStdDlgForm(470,
     CurrentRad.SetEnabled(doc.Caret.Page < printable_);
     place(SelectionRad, 10, 174, 220, 18);
     SelectionRad.SetCaption("&Selection");
-    SelectionRad.SetEnabled(false);
+    SelectionRad.SetEnabled(doc.HasSelection());
     place(PagesRad, 10, 194, 80, 18);
     PagesRad.SetCaption("Pa&ges:");
     range_ = {&AllRad, &CurrentRad, &SelectionRad, &PagesRad};
@@ -237,6 +237,7 @@ bool TPrintDlgForm::ConfirmPaperForTwoSided() {
 bool TPrintDlgForm::Confirm() {
     if (!LoadDuplexAnswers()) return false;
     Choices.Ranges.clear();
+    Choices.Selection = SelectionRad.Checked();
     if (PagesRad.Checked()) {
         if (!ParsePageRanges(PagesEdt.Text().substr(0, 1024), doc_.Pages.Count(), Choices.Ranges)) {
             ShowWarningMessage("Page range is invalid.");

@@ -2,10 +2,15 @@
 // insertion stream for this one. The objects the stream's tags and
 // paragraph formats name move with it: their handles are handles of this
 // document afterwards. Paragraph styles are matched by stored name, then
-// by display name; a style this document lacks becomes "Normal".
+// by display name; MergeDocumentContent imports the styles of whole pasted
+// paragraphs that this document lacks, other unmatched ones become
+// "Normal".
 
+#include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
@@ -18,6 +23,7 @@
 #include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "document/model/FormatRecords.h"
+#include "document/model/FormatStyleListInfo.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -112,6 +118,13 @@ private:
 
 bool IsParagraphMarkCode(Byte code) {
     return code == ccParEnd || code == ccSectionBreak || code == ccCellEnd || code == ccRowEnd;
+}
+
+bool EndsWithRowEnd(const TDoc& doc) {
+    const Integer count = doc.StoryCounts[stMain];
+    if (count <= 0) return false;
+    const TMemory& codes = doc.Par(count - 1)->Codes;
+    return codes.Size() > 0 && codes.Data()[codes.Size() - 1] == ccRowEnd;
 }
 
 bool HasParagraphText(const TPar& par) {
@@ -222,10 +235,43 @@ Integer TContentMerger::AppendRow(TMemory& stream, Integer first, Integer last, 
     return parEnds + 1;
 }
 
+namespace {
+
+// The styles of the moved paragraphs (the whole ones; the trailing one
+// takes the format of the paragraph it joins) that this document has under
+// no stored or display name are imported, as one change of the style list,
+// so that the pasted text keeps its styles.
+void ImportUnmatchedStyles(TDoc& target, const TDoc& source, Integer wholeParagraphs) {
+    std::vector<Integer> chosen;
+    for (Integer p = 0; p < wholeParagraphs; ++p) {
+        const Integer index = source.Par(p)->Format[psStyle];
+        if (index <= 0 || index >= source.Styles->Count()) continue;
+        if (std::find(chosen.begin(), chosen.end(), index) != chosen.end()) continue;
+        const TStyle* style = source.Styles->Get(index);
+        if (target.Styles->IndexOfName(style->StoredName) >= 0 ||
+            target.Styles->IndexOfDisplayName(style->DisplayName) >= 0)
+            continue;
+        chosen.push_back(index);
+    }
+    if (chosen.empty()) return;
+    auto copy = std::make_unique<TStyleList>(&target);
+    copy->Assign(*target.Styles);
+    TImportStylesInfo request(source.Styles.get());
+    request.Chosen = std::move(chosen);
+    request.ReplaceChosenOnly = 1;
+    if (!copy->ImportStyles(request, false) || request.Added.empty()) return;
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->NewStyles = std::move(copy);
+    target.ChangeStyleList(nullptr, nullptr, std::move(info));
+}
+
+}  // namespace
+
 void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream, bool outside) {
     const Integer count = source.StoryCounts[stMain];
-    wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, std::max<Integer>(count - 1, 0));
+    wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, EndsWithRowEnd(source) ? count : std::max<Integer>(count - 1, 0));
     if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
+    ImportUnmatchedStyles(*this, source, wholeParagraphs);
     for (int slot = 0; slot < CharFormatSlotCount; ++slot)
         AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
     TContentMerger merger(*this, source, outside);

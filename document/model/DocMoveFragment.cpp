@@ -1,85 +1,49 @@
 // Moving or copying selected text to a drop position (text dragged with
-// the mouse): the text is read as an insertion stream with its character
-// and paragraph formats, the source is deleted for a move, and the stream
-// goes in at the drop position, all in the one open operation, so that a
-// single undo puts everything back.
+// the mouse): each range is written as RTF, deleted where it was for a
+// move, and pasted at the drop position, all in the one open operation, so
+// that a single undo puts everything back. Through RTF the text keeps what
+// a copy and paste keeps: formats, styles, fields, pictures and tables.
 
 #include "document/model/DocMoveFragment.h"
 
-#include <algorithm>
-
 #include "document/model/CompoundFragment.h"
-#include "document/model/ContentStream.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
-#include "document/model/operations/InsDelOperation.h"
-#include "foundation/styles/FormatUtils.h"
+#include "formats/export/DocSavingOptions.h"
+#include "foundation/system/Memory.h"
 
 namespace {
 
-// Codes a moved or copied range may not hold: table structure, section
-// breaks, shapes and automatic note marks belong to objects that one plain
-// stream cannot carry.
-bool IsStructuralCode(Byte code) {
-    return code == ccSectionBreak || code == ccCellEnd || code == ccRowEnd || code == ccShape ||
-           code == ccAutoNoteMark;
-}
-
-// The stream bytes of characters from..to of the paragraph; false when they
-// hold a marker of an object.
-bool AppendSpan(const TPar& par, Integer from, Integer to, TMemory& out) {
-    const Integer count = par.Codes.Size();
-    const Integer a = from >= count ? par.Content.Size() : par.StreamOffsetOfChar(from);
-    const Integer b = to >= count ? par.Content.Size() : par.StreamOffsetOfChar(to);
-    const TContentStream stream(par.Content);
-    TContentItem item;
-    for (Integer offset = a; offset < b && stream.ItemAt(offset, item); offset += item.Length) {
-        if (item.IsTag && (item.Code == tcOpenObject || item.Code == tcCloseObject)) return false;
+// A range that ends a table cell or row, or cuts through a row, cannot go
+// in at another place as it is.
+bool CutsTableStructure(const TDoc& doc, const TDocRange& range) {
+    if (doc.RangeCutsTableRow(range)) return true;
+    for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
+        const TPar& par = *doc.Par(p);
+        const Integer from = p == range.Start.Par ? range.Start.Offset : 0;
+        const Integer to = p == range.End.Par ? range.End.Offset : par.Codes.Size();
+        for (Integer i = from; i < to && i < par.Codes.Size(); ++i) {
+            const Byte code = par.Codes.Data()[i];
+            if (code == ccCellEnd || code == ccRowEnd) return true;
+        }
     }
-    out.AppendData(par.Content.Data() + a, b - a);
-    return true;
+    return false;
 }
 
-void AppendFormat(TMemory& out, const TCharFormat& format) {
-    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
-        AppendContentTag(out, static_cast<Word>(slot), static_cast<LongWord>(format[slot]));
+bool WriteRangeRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Memory = &out;
+    saving.Range = range;
+    saving.Format = fiRtf;
+    saving.Options = soCopy;
+    return doc.WriteDocument(saving) == 0 && out.Size() > 0;
 }
 
 }  // namespace
-
-bool BuildFragmentStream(TDoc& doc, const TDocRange& range, TMemory& out, Integer& parEnds) {
-    out.Clear();
-    parEnds = 0;
-    if (range.Start.Par < 0 || range.End.Par >= doc.ParCount() || CompareDocPositions(range.Start, range.End) >= 0)
-        return false;
-    if (doc.GetStoryOfPar(range.Start.Par) != doc.GetStoryOfPar(range.End.Par)) return false;
-    for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
-        const TPar& par = *doc.Par(p);
-        if (par.Format[psTableLevel] != 0) return false;
-        const Integer from = p == range.Start.Par ? range.Start.Offset : 0;
-        const Integer to = p == range.End.Par ? range.End.Offset : par.Codes.Size();
-        for (Integer i = from; i < to && i < par.Codes.Size(); ++i)
-            if (IsStructuralCode(par.Codes.Data()[i])) return false;
-    }
-    // The text starts in its own format whatever the drop position has.
-    TCharFormat format{};
-    doc.GetCharFormatAtPos(range.Start.Par, range.Start.Offset, format);
-    AppendFormat(out, format);
-    for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
-        TPar& par = *doc.Par(p);
-        par.NormalizeContent();
-        const Integer from = p == range.Start.Par ? range.Start.Offset : 0;
-        const Integer to = p == range.End.Par ? range.End.Offset : par.Codes.Size();
-        if (!AppendSpan(par, from, to, out)) return false;
-        if (p == range.End.Par) break;
-        out.AppendByte(StreamParEnd);
-        out.AppendByte(StreamParFormat);
-        out.AppendData(&par.Format, sizeof(TParFormat));
-        ++parEnds;
-    }
-    return true;
-}
 
 void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, Word flags) {
     const bool move = (flags & mfMove) != 0;
@@ -90,19 +54,21 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
     // goes in at the drop point before the ones after it.
     for (Integer i = ranges.GetCount() - 1; i >= 0; --i) {
         const TDocRange range = *ranges.GetItem(i);
-        if (IsDocRangeEmpty(range)) continue;
+        if (IsDocRangeEmpty(range) || range.Start.Par < 0 || range.End.Par >= doc.ParCount()) continue;
         if (CompareDocPositions(target, range.Start) > 0 && CompareDocPositions(target, range.End) < 0) continue;
+        if (doc.GetStoryOfPar(range.Start.Par) != doc.GetStoryOfPar(range.End.Par)) continue;
         if (doc.GetStoryOfPar(target.Par) != doc.GetStoryOfPar(range.Start.Par) && move) continue;
-        TMemory stream;
-        Integer parEnds = 0;
-        if (!BuildFragmentStream(doc, range, stream, parEnds)) continue;
-        // The text after the drop point keeps its own format.
-        TCharFormat after{};
-        doc.GetCharFormatAtPos(target.Par, target.Offset, after);
-        AppendFormat(stream, after);
+        if (CutsTableStructure(doc, range)) continue;
+        TMemory rtf;
+        if (!WriteRangeRtf(doc, range, rtf)) continue;
+        if (RangeEndsAfterMark(doc, range)) KeepFinalParagraphMark(rtf);
+        // Whole words dropped between words get their blanks adjusted.
+        TPooledFragment one;
+        one->SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
+        const bool wholeWords = smart && ranges.GetCount() == 1 && doc.IsFragmentWholeWords(*one);
         if (move) {
             doc.DeleteRanges(nullptr, range.Start, range.End,
-                         static_cast<Word>(TDoc::dfKeepFollowingMark | (smart ? TDoc::dfSmartSpacing : 0)));
+                             static_cast<Word>(TDoc::dfKeepFollowingMark | (smart ? TDoc::dfSmartSpacing : 0)));
             // The drop point follows the text taken out before it.
             if (CompareDocPositions(target, range.End) >= 0) {
                 if (target.Par == range.End.Par) {
@@ -112,20 +78,15 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
                 }
             }
         }
-        doc.InsertContent(stream, target, parEnds, static_cast<Byte>(doc.GetStoryOfPar(target.Par)),
-                      static_cast<Word>(TDoc::icHasFormat | TDoc::icSelectInserted));
-        // One blank between the dropped words and the text after them.
+        doc.Caret = target;
+        TPasteData data;
+        data.Source = psRtfMemory;
+        data.RtfData = &rtf;
+        data.Flags = static_cast<Byte>(pfAtCaret | (wholeWords ? 0 : pfNotWholeWords));
+        doc.Paste(data);
+        // The dropped text becomes the selection.
         TPostActions& post = doc.GetPostActions();
-        if (smart && post.HasCaretTarget()) {
-            // The dropped text stays selected.
-            TCompoundFragment* selected = AcquireCompoundFragment();
-            selected->Assign(*post.Selection);
-            const TDocPosition caret = post.CaretTarget;
-            TDoc::TSpaceAdjustment adjusted{};
-            doc.AdjustSpacesAtBoundary(caret, adjusted);
-            post.Selection->Assign(*selected);
-            post.CaretTarget = caret;
-            ReleaseCompoundFragment(selected);
-        }
+        if (post.HasCaretTarget() && CompareDocPositions(target, post.CaretTarget) < 0)
+            post.Selection->SetSingleRange(target.Par, target.Offset, post.CaretTarget.Par, post.CaretTarget.Offset);
     }
 }

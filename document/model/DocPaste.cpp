@@ -21,9 +21,12 @@
 #include "document/model/PostActions.h"
 #include "document/model/Shape.h"
 #include "document/model/operations/InsDelOperation.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "formats/import/LoadPrompts.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
@@ -132,7 +135,7 @@ public:
         outside_ = (data_.Source == psClipboard && !clipboard_.HoldsOwnCopy()) || data_.Source == psHistoryItem;
         if (!PrepareScratch(format)) return;
         if (IntoSelectedCells()) {
-            if (asText_) TextIntoScratch();
+            if (asText_) TextIntoScratch(true);
             if (PasteIntoSelectedCells(doc_, *scratch_, outside_)) return;
         }
         DeleteSelection();
@@ -146,6 +149,11 @@ public:
                 PasteAsCellContents(doc_, *scratch_, at_, outside_);
                 done = true;
                 break;
+            case pmPasteColumnBlock:
+                if (asText_) TextIntoScratch(false);
+                PasteColumnBlock(doc_, *scratch_, at_, outside_);
+                done = true;
+                break;
             default: break;
         }
         if (!done) PasteNormal();
@@ -156,6 +164,11 @@ public:
     // whole table and cell contents for anything else.
     Integer ChooseMode() const {
         const Integer command = data_.CommandId;
+        // A copied column block goes in line under line (not in the
+        // headers and footers, nor into the Rizuda Zida).
+        if (data_.Source == psClipboard && !picture_ && doc_.EditedHeaderFooter == nullptr &&
+            !clipboard_.IsClippyBankDoc(&doc_) && clipboard_.HasFormat(cfColumnBlock))
+            return pmPasteColumnBlock;
         if (asText_ || picture_ || !scratch_) return command;
         if (command >= pmPasteAsNewRows && command <= pmPasteAsCellContents) return command;
         const bool inTable = doc_.Par(at_.Par)->Format[psTableLevel] != 0;
@@ -183,16 +196,16 @@ private:
                doc_.IsCellSelection(*doc_.Selection);
     }
 
-    // Plain text as scratch paragraphs, one a line; when every line holds
-    // a tab, one a value.
-    void TextIntoScratch() {
+    // Plain text as scratch paragraphs, one a line; with splitTabs, when
+    // every line holds a tab, one a value.
+    void TextIntoScratch(bool splitTabs) {
         WideString text;
         for (size_t i = 0; i < text_.size(); ++i) {
             if (text_[i] == u'\r' && i + 1 < text_.size() && text_[i + 1] == u'\n') continue;
             text += text_[i] == u'\n' ? u'\r' : text_[i];
         }
         while (!text.empty() && text.back() == u'\r') text.pop_back();
-        bool tabs = !text.empty();
+        bool tabs = splitTabs && !text.empty();
         size_t start = 0;
         while (tabs && start <= text.size()) {
             const size_t end = std::min(text.find(u'\r', start), text.size());
@@ -296,7 +309,9 @@ private:
     bool Loaded(bool ok) {
         if (!ok) return false;
         const Integer count = scratch_->StoryCounts[stMain];
-        wholeParagraphs_ = std::max<Integer>(count - 1, 0);
+        // A last paragraph that ends a table row is whole: without its
+        // mark the row would lose its end.
+        wholeParagraphs_ = EndsWithRowEnd(*scratch_) ? count : std::max<Integer>(count - 1, 0);
         // One empty paragraph is nothing to paste.
         return count > 1 || HasParagraphText(*scratch_->Par(0));
     }
@@ -357,6 +372,17 @@ private:
             flags = TDoc::iptWideText;
         }
         doc_.InsertPlainText(text, at_, flags);
+        // A private-use character means a glyph of its font only: a SYMBOL
+        // field around it names the character and the font.
+        const TPostActions& post = doc_.GetPostActions();
+        if (!data_.CharIsAnsi && code >= 0xE000 && code <= 0xF8FF && !data_.FontName.empty() && post.HasCaretTarget() &&
+            CompareDocPositions(at_, post.CaretTarget) < 0) {
+            const TDocPosition end = post.CaretTarget;
+            auto symbol = std::make_unique<TField>(fkField, ftSYMBOL);
+            symbol->Instruction = Utf8ToWide(BuildSymbolInstruction(code, data_.FontName));
+            doc_.InsertFieldObject(doc_.AddField(std::move(symbol)), at_, end);
+            doc_.GetPostActions().CaretTarget = end;
+        }
     }
 
     void DeleteSelection() {
@@ -395,7 +421,7 @@ private:
         // Content that ends in a table starts on a paragraph of its own.
         Integer parEnds = wholeParagraphs_;
         const Integer last = scratch_->StoryCounts[stMain] - 1;
-        const bool endsInTable = last > 0 && scratch_->Par(last - 1)->Format[psTableLevel] != 0;
+        const bool endsInTable = EndsWithRowEnd(*scratch_) || (last > 0 && scratch_->Par(last - 1)->Format[psTableLevel] != 0);
         if (endsInTable && at_.Offset > 0) {
             for (int slot = 0; slot < CharFormatSlotCount; ++slot)
                 AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(doc_.TypingFormat[slot]));
@@ -517,6 +543,16 @@ void PasteIntoRanges(TDoc& doc, const TPasteData& data) {
 }  // namespace
 
 void TDoc::Paste(const TPasteData& data) {
+    // The paste would replace the mark that keeps a note's body apart.
+    if ((data.Flags & pfAtCaret) == 0 && HasSelection()) {
+        for (Integer i = 0; i < Selection->GetCount(); ++i) {
+            if (!RangeTouchesNoteEnd(*this, *Selection->GetItem(i))) continue;
+            ShowInfoMessage(
+                "This operation is not possible when the selection includes the last paragraph mark of a "
+                "footnote/endnote.");
+            return;
+        }
+    }
     const bool ranges = HasSelection() && Selection->GetCount() > 1 && (data.Flags & pfAtCaret) == 0 &&
                         !IsCellSelection(*Selection);
     PushStateFlagOn(sfPasteRunning);

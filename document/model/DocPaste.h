@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/model/DocPosition.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
 class TMemory;
-struct TDocPosition;
 class TObjectMover;
 class TPar;
 
@@ -93,8 +93,29 @@ std::vector<TCellSpan> GetSelectedCells(const TDoc& doc);
 // cells; false when there is no cell selection or no content.
 bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside);
 
+// Column blocks. The places under the start, one a line: the start, then
+// in each following line of its story (of its cell in a table; text stops
+// before a table) the character nearest to the start's horizontal place;
+// at most count, fewer when the lines run out (document/layout).
+std::vector<TDocPosition> GetColumnBlockTargets(TDoc& doc, const TDocPosition& start, Integer count);
+// Pastes the content's paragraphs (the lines of a copied column block) one
+// under the other from at, adding paragraph ends when the story or cell
+// has fewer lines; the lines go in from the last to the first.
+void PasteColumnBlock(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside);
+
 // Codes that end a paragraph (mark, section break, cell and row end).
 bool IsParagraphMarkCode(Byte code);
+// A range that ends right after a paragraph mark, written as RTF, ends
+// with that mark; read back, a last mark only closes the last paragraph,
+// so one more "\par" goes before the RTF's closing brace to keep it.
+bool RangeEndsAfterMark(const TDoc& doc, const TDocRange& range);
+void KeepFinalParagraphMark(TMemory& rtf);
+// The range ends at or in the last paragraph mark of a footnote or endnote
+// body, which neither typing nor a paste may replace (DocTyping.cpp).
+bool RangeTouchesNoteEnd(const TDoc& doc, const TDocRange& range);
+// The document's main text ends with a table row's end (a read table
+// with nothing after it).
+bool EndsWithRowEnd(const TDoc& doc);
 // The paragraph holds anything besides its mark.
 bool HasParagraphText(const TPar& par);
 // The local files a URI list names ("file://" addresses of this machine

@@ -1,5 +1,6 @@
 // The paste of a whole clip document (the Rizuda Zida) into a document, the
-// body of operation otPasteClipBank: the clip document's main text goes in
+// body of operation otPasteClipBank, and the RTF of ranges that end with a
+// paragraph mark: the clip document's main text goes in
 // as RTF over the selection (each range of a multiple selection, as every
 // paste does), inside the one open operation, so it undoes in one step.
 
@@ -10,6 +11,22 @@
 #include "document/model/PasteData.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/system/Memory.h"
+
+bool RangeEndsAfterMark(const TDoc& doc, const TDocRange& range) {
+    if (range.End.Par < 0 || range.End.Par >= doc.ParCount()) return false;
+    return (range.End.Offset == 0 && range.End.Par > range.Start.Par) ||
+           range.End.Offset >= doc.GetParLength(range.End.Par);
+}
+
+void KeepFinalParagraphMark(TMemory& rtf) {
+    const Byte* data = rtf.Data();
+    Integer brace = rtf.Size() - 1;
+    while (brace >= 0 && data[brace] != '}') --brace;
+    if (brace < 0) return;
+    const AnsiString tail(reinterpret_cast<const char*>(data) + brace, static_cast<size_t>(rtf.Size() - brace));
+    rtf.SetSize(brace);
+    rtf.AppendString("\\par " + tail);
+}
 
 bool WriteClipDocumentRtf(TDoc& clip, TMemory& out) {
     const Integer last = clip.StoryCounts[stMain] - 1;

@@ -8,6 +8,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/operations/FastReplaceTextOperation2.h"
 #include "document/model/Par.h"
@@ -33,28 +34,6 @@ Integer AnsiCodePageOf(Integer language) {
     return text.empty() ? 0 : std::atoi(text.c_str());
 }
 
-// The range ends at or in the last paragraph mark of a footnote or endnote
-// body (a body ends where the story ends or the next paragraph opens the
-// next note).
-bool TouchesNoteEnd(const TDoc& doc, const TDocRange& range) {
-    const Integer story = doc.GetStoryOfPar(range.End.Par);
-    if (story != stFootnotes && story != stEndnotes) return false;
-    if (range.End.Offset < Length(doc, range.End.Par) - 1) return false;
-    const Integer next = range.End.Par + 1;
-    if (next > doc.GetStoryLastPar(story)) return true;
-    const TContentStream stream(doc.Par(next)->Content);
-    TContentItem item;
-    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
-        if (!item.IsTag) return false;
-        if (item.Code == tcOpenObject) {
-            const TField* field = doc.Objects.FindAs<TField>(item.Value);
-            if (field && field->Kind == fkNoteText) return true;
-        }
-        if (item.Code >= tcSpecialChar && item.Code <= tcShape) return false;
-    }
-    return false;
-}
-
 bool IsSingleCR(const TMemory& text, bool wide) {
     if (wide) return text.Size() == 2 && text.Data()[0] == CR && text.Data()[1] == 0;
     return text.Size() == 1 && text.Data()[0] == CR;
@@ -70,6 +49,29 @@ bool TextHasCR(const TMemory& text, bool wide) {
 
 }  // namespace
 
+// The range ends at or in the last paragraph mark of a footnote or endnote
+// body (a body ends where the story ends or the next paragraph opens the
+// next note).
+bool RangeTouchesNoteEnd(const TDoc& doc, const TDocRange& range) {
+    const Integer story = doc.GetStoryOfPar(range.End.Par);
+    if (story != stFootnotes && story != stEndnotes) return false;
+    if (range.End.Offset < doc.GetParLength(range.End.Par) - 1) return false;
+    const Integer next = range.End.Par + 1;
+    if (next > doc.GetStoryLastPar(story)) return true;
+    const TContentStream stream(doc.Par(next)->Content);
+    TContentItem item;
+    for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+        if (!item.IsTag) return false;
+        if (item.Code == tcOpenObject) {
+            const TField* field = doc.Objects.FindAs<TField>(item.Value);
+            if (field && field->Kind == fkNoteText) return true;
+        }
+        if (item.Code >= tcSpecialChar && item.Code <= tcShape) return false;
+    }
+    return false;
+}
+
+
 // Decides what the typing goes into: the selection's first range (true) or
 // the caret. A range that cuts a table row types at its end unless it is one
 // whole cell, which loses its cell end; several ranges, or one that reaches
@@ -82,7 +84,7 @@ static bool PrepareTyping(TDoc& doc) {
         doc.Deselect(slNoUIUpdate);
     };
     if (!doc.HasSelection()) return false;
-    if (selection.GetCount() > 1 || TouchesNoteEnd(doc, first)) {
+    if (selection.GetCount() > 1 || RangeTouchesNoteEnd(doc, first)) {
         caretToEndOfFirst();
         return false;
     }

@@ -33,6 +33,7 @@ enum : Integer {
     pmPasteTableOverCells = 3390,
     pmPasteIntoSelectedCells = 3391,
     pmPasteIntoRanges = 3392,
+    pmPasteColumnBlock = 3399,
 };
 
 struct TPasteData {

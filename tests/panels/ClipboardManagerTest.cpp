@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "document/model/Document.h"
+#include "formats/export/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/system/Memory.h"
 #include "panels/ClipboardManager.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/sys/Files.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
 
 namespace {
 
@@ -146,6 +153,39 @@ TEST_F(Clipboard, HistorySurvivesARestart) {
     list.SaveToFile(TClipboardManager::HistoryFolder() + "History.lst");
     TClipboardManager third;
     EXPECT_EQ(Captions(third), std::vector<std::string>{"\"kept one\""});
+}
+
+
+TEST_F(Clipboard, ClosingAsksBeforeLeavingAnEncryptedDocumentsTextToOthers) {
+    struct TCase {
+        const char* Name;
+        Byte FormatIndex;
+        int Answer;  // 0: no question is expected
+        bool Closes;
+        bool LeftOnClipboard;
+    } cases[] = {
+        {"an ordinary document asks nothing", fiRtf, 0, true, true},
+        {"yes leaves the text", fiEncrypted, IDYES, true, true},
+        {"no empties the clipboard", fiEncrypted, IDNO, true, false},
+        {"cancel keeps the program running", fiEncrypted, IDCANCEL, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc(true);
+        SetStoryText(doc, {"secret words"});
+        doc.FormatIndex = c.FormatIndex;
+        doc.Select(0, 0, 0, 6, 0);
+        TClipboardManager& manager = GetClipboardManager();
+        ASSERT_TRUE(manager.CopySelection(doc));
+        if (c.Answer != 0) QueueModalAnswer(c.Answer);
+        EXPECT_EQ(manager.QueryKeepEncryptedCopy(), c.Closes);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(manager.HasFormat(cfUnicodeText), c.LeftOnClipboard);
+        ClearModalAnswers();
+    }
+    // Another program's copy is not the program's to wipe.
+    WriteSystemClipboard({{MimeText, "theirs"}});
+    EXPECT_TRUE(GetClipboardManager().QueryKeepEncryptedCopy());
 }
 
 }  // namespace

@@ -19,11 +19,13 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/structure/Field.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
 #include "language/Hyphenator.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
@@ -131,6 +133,28 @@ TEST_F(DocSymbolsEnvelopes, SymbolsGoInAsOneCharacterInTheirFont) {
             EXPECT_EQ(f[csFont], FontManager->GetFontIndex(c.Font, AnyCharset, false));
         }
     }
+}
+
+TEST_F(DocSymbolsEnvelopes, APrivateUseSymbolBecomesASymbolField) {
+    Text({"abc"});
+    Caret(0, 1);
+    Integer code = 0xF041;
+    AnsiString font = "DejaVu Sans";
+    Byte ansi = 0;
+    PerformUndoRedo([&] { doc->PerformOperation(otInsertSymbol, {&code, &font, &ansi}); });
+    doc->UpdateFieldIndex();
+    std::vector<std::string> symbols;
+    for (Integer i = 0; i < doc->Fields.Count(); ++i)
+        if (doc->Fields[i]->Kind == fkField && doc->Fields[i]->FieldType == ftSYMBOL)
+            symbols.push_back(WideToUtf8(doc->Fields[i]->Instruction));
+    EXPECT_EQ(symbols, std::vector<std::string>{"SYMBOL 61505 \\f \"DejaVu Sans\" \\u"});
+    // Outside the private use area a character stays a character.
+    code = 0x2014;
+    doc->PerformOperation(otInsertSymbol, {&code, &font, &ansi});
+    doc->UpdateFieldIndex();
+    Integer fields = 0;
+    for (Integer i = 0; i < doc->Fields.Count(); ++i) fields += doc->Fields[i]->FieldType == ftSYMBOL;
+    EXPECT_EQ(fields, 1);
 }
 
 TEST_F(DocSymbolsEnvelopes, CodesThatAreNoCharacterInsertNothing) {

@@ -15,6 +15,7 @@
 #include "document/layout/TwoSidePrint.h"
 #include "document/layout/TwoSidePrnOptions.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/settings/Options.h"
@@ -482,6 +483,40 @@ TEST(TwoSidePrintFrmTest, StepTexts) {
     const AnsiString several = TwoSidedStepText(4, 1, TDuplexAnswers{0, 0, 2});
     EXPECT_NE(several.find("the 4 page(s) is complete"), std::string::npos);
     EXPECT_NE(several.find("facing DOWN"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qrv::test
+
+namespace qrv::test {
+namespace {
+
+// Printing the selection prints a copy of the selected text alone, from
+// the top of a page, and leaves the document's "last printed" time.
+TEST_F(PrintJobTest, TheSelectionAlonePrints) {
+    TDoc& doc = LoadRtf(PagesRtf(3));
+    // The word "P2" of the second page.
+    Integer par = -1;
+    size_t at = std::string::npos;
+    for (Integer p = 0; p < doc.StoryCounts[stMain] && at == std::string::npos; ++p) {
+        const TMemory& codes = doc.Par(p)->Codes;
+        at = std::string(reinterpret_cast<const char*>(codes.Data()), size_t(codes.Size())).find("P2");
+        par = p;
+    }
+    ASSERT_NE(at, std::string::npos);
+    doc.Select(par, Integer(at), par, Integer(at) + 2, 0);
+    const TDateTime printedBefore = doc.Props.PrintTime;
+    TPrintChoices choices;
+    choices.OutputFile = SandboxFile("selection.pdf");
+    choices.Selection = true;
+    ASSERT_EQ(PrintWithChoices(doc, choices), TPrintResult::Printed);
+    EXPECT_EQ(PageWords(choices.OutputFile), (Words{{"P2"}}));
+    EXPECT_EQ(doc.Props.PrintTime, printedBefore);
+    // Without a selection the whole document prints.
+    doc.Select(0, 0, 0, 0, 0);
+    choices.OutputFile = SandboxFile("whole.pdf");
+    ASSERT_EQ(PrintWithChoices(doc, choices), TPrintResult::Printed);
+    EXPECT_EQ(PageWords(choices.OutputFile), (Words{{"P1"}, {"P2"}, {"P3"}}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Text dropped at another place: moved (deleted where it was) or copied,
 // within a paragraph and across paragraphs, forwards and backwards, as one
-// operation that one undo takes back; ranges holding the drop point or
-// objects a plain stream cannot carry stay where they are.
+// operation that one undo takes back, with its formats and its links;
+// ranges holding the drop point or ending a table cell stay where they are.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,10 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/PasteData.h"
+#include "document/structure/Field.h"
+#include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -90,7 +94,7 @@ TEST_F(MoveFragment, DropsThatChangeNothing) {
     Drop(0, 4, 0, 8, 0, 6, true);
     EXPECT_EQ(Texts(), std::vector<std::string>{"one two three"});
     EXPECT_FALSE(doc->CanUndo());
-    // Text that ends a table cell does not travel as plain text.
+    // Text that ends a table cell stays in its cell.
     SetStoryText(*doc, {"cell#", "after"});
     Drop(0, 0, 0, 5, 1, 0, true);
     EXPECT_EQ(CodesOf(*doc, 0), std::string("cell\x04"));
@@ -114,6 +118,32 @@ TEST_F(MoveFragment, TheMovedTextKeepsItsFormatAndTheTextAfterTheDropKeepsItsOwn
     EXPECT_EQ(format[csBold], 1);
     doc->GetCharFormatAtPos(0, 5, format);
     EXPECT_EQ(format[csBold], 0);
+}
+
+TEST_F(MoveFragment, ALinkMovesWithItsText) {
+    SetStoryText(*doc, {"start", ""});
+    TMemory rtf;
+    rtf.AppendString("{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt here}} now}");
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &rtf;
+    data.Flags = pfAtCaret | pfNotWholeWords;
+    MakeDocPosition(1, 0, doc->Caret);
+    doc->Select(1, 0, 1, 0, 0);
+    doc->PerformOperation(otPaste, {&data});
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"start", "see here now"}));
+    doc->ClearUndo();
+    // "see here" before "start", its link with it.
+    Drop(1, 0, 1, 8, 0, 0, true);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"see herestart", " now"}));
+    doc->UpdateFieldIndex();
+    std::vector<std::string> links;
+    for (Integer i = 0; i < doc->Fields.Count(); ++i)
+        if (doc->Fields[i]->Kind == fkField) links.push_back(WideToUtf8(doc->Fields[i]->Instruction));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].find("http://example.com/"), std::string::npos);
+    doc->Undo(true);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"start", "see here now"}));
 }
 
 }  // namespace

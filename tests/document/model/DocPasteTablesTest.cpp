@@ -260,3 +260,49 @@ TEST_F(PasteTables, TooManyColumnsAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(PasteTables, CopiedWholeColumnsKeepOnlyThoseColumns) {
+    struct TCase {
+        const char* Name;
+        std::vector<size_t> Columns;
+        TCells Copied;
+    } cases[] = {
+        {"the middle column", {1}, {{"b1"}, {"b2"}, {"b3"}}},
+        {"the first and the last", {0, 2}, {{"a1", "c1"}, {"a2", "c2"}, {"a3", "c3"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        // One range a selected cell, row by row, as a column selection is.
+        const std::vector<TTableRowSpan> spans = GetTableRowSpans(*doc, 0);
+        TCompoundFragment cells;
+        cells.SetCount(static_cast<Integer>(spans.size() * c.Columns.size()));
+        Integer n = 0;
+        for (const TTableRowSpan& row : spans) {
+            for (size_t column : c.Columns) {
+                const TCellSpan& cell = row.Cells[column];
+                MakeDocRange(cell.First, 0, cell.Last, doc->GetParLength(cell.Last), *cells.GetItem(n++));
+            }
+        }
+        doc->Selection->Assign(cells);
+        ASSERT_EQ(doc->GetTableSelectionKind(), 1);
+        ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+        EXPECT_EQ(GetClipboardManager().GetTableSelectionType(), 1);
+
+        // Pasted into an empty document the copy is a table of those
+        // columns alone.
+        doc = std::make_unique<TDoc>(false);
+        Run(pmPaste);
+        EXPECT_EQ(Cells(), c.Copied);
+        for (const TTableRowSpan& row : GetTableRowSpans(*doc, 0))
+            EXPECT_EQ(doc->GetTableRow(row.EndPar)->Record.UsedCells(), static_cast<Integer>(c.Columns.size()));
+    }
+}
+
+TEST_F(PasteTables, ATableWithNothingAfterItKeepsItsLastRow) {
+    doc = std::make_unique<TDoc>(false);
+    WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi \\trowd\\cellx1000\\cellx2000\\intbl x1\\cell y1\\cell\\row "
+                                    "\\trowd\\cellx1000\\cellx2000\\intbl x2\\cell y2\\cell\\row}"}});
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"x1", "y1"}, {"x2", "y2"}}));
+}

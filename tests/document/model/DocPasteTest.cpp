@@ -21,6 +21,7 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
@@ -399,3 +400,70 @@ TEST_F(Paste, AHistoryEntryPastesWhatTheClipboardHeld) {
 }
 
 }  // namespace
+
+TEST_F(Paste, PastedParagraphsBringTheStylesTheDocumentLacks) {
+    SetStoryText(*doc, {"ab"});
+    doc->ClearUndo();
+    const Integer styles = doc->Styles->Count();
+    CaretAt(0, 1);
+    WriteSystemClipboard({{MimeRtf,
+                           "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s7\\b Fancy Quote;}}"
+                           "\\pard\\s7 quoted\\par\\pard\\s0 tail}"}});
+    Run();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"aquoted", "tailb"}));
+    const Integer style = doc->Par(0)->Format[psStyle];
+    ASSERT_GE(style, 0);
+    ASSERT_LT(style, doc->Styles->Count());
+    EXPECT_EQ(doc->Styles->Get(style)->StoredName, "Fancy Quote");
+    // A style the document has already is not taken a second time.
+    CaretAt(1, 0);
+    Run();
+    EXPECT_EQ(doc->Styles->Count(), styles + 1);
+    doc->Undo(true);
+    doc->Undo(true);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ab"});
+    EXPECT_EQ(doc->Styles->Count(), styles);
+}
+
+TEST_F(Paste, ACopiedPictureAloneGoesAsThePictureAndNotAsText) {
+    const AnsiString png = Bytes(PngBytes(4, 3, [](int, int) { return 0x00FF00u; }));
+    const std::string file = WriteSandboxFile("green.png", std::vector<Byte>(png.begin(), png.end()));
+    SetStoryText(*doc, {"ab"});
+    CaretAt(0, 1);
+    TPasteData fromFile;
+    fromFile.Source = psFile;
+    fromFile.FileName = file;
+    doc->PerformOperation(otPaste, {&fromFile});
+    ASSERT_EQ(ShapeCount(), 1);
+    doc->Select(0, 1, 0, 2, 0);
+    TClipboardManager& clipboard = GetClipboardManager();
+    ASSERT_TRUE(clipboard.CopySelection(*doc));
+    EXPECT_TRUE(clipboard.HasFormat(cfRtf));
+    EXPECT_TRUE(clipboard.HasFormat(cfBitmap));
+    EXPECT_FALSE(clipboard.HasFormat(cfUnicodeText));
+    EXPECT_TRUE(clipboard.HasFormat(cfNonWholeWords));
+    EXPECT_EQ(clipboard.GetFormatData(cfBitmap), png);
+
+    // The picture format alone pastes the picture.
+    doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"xy"});
+    CaretAt(0, 1);
+    TPasteData data;
+    data.Format = cfBitmap;
+    doc->PerformOperation(otPaste, {&data});
+    EXPECT_EQ(ShapeCount(), 1);
+    // Text next to the picture is copied as text again.
+    doc->Select(0, 0, 0, 3, 0);
+    ASSERT_TRUE(clipboard.CopySelection(*doc));
+    EXPECT_TRUE(clipboard.HasFormat(cfUnicodeText));
+    EXPECT_FALSE(clipboard.HasFormat(cfBitmap));
+}
+
+TEST_F(Paste, ACopiedWholeParagraphPastesWithItsMark) {
+    SetStoryText(*doc, {"one", "two"});
+    doc->Select(0, 0, 1, 0, 0);
+    ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+    CaretAt(1, 0);
+    Run();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "one", "two"}));
+}

@@ -13,6 +13,9 @@
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "document/structure/notes/InsertNoteOptions.h"
+#include "document/model/PasteData.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/document/structure/PagedDocSupport.h"
 
 using namespace qrv::test;
@@ -92,6 +95,28 @@ TEST_F(Notes, InsertedNotesFollowTheirMarksAndAreNumbered) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"first sentence", "second sentence"}));
     EXPECT_EQ(doc->StoryCounts[stFootnotes], 0);
     EXPECT_TRUE(References().empty());
+}
+
+TEST_F(Notes, APasteOverANotesLastMarkIsRefused) {
+    Add("first sentence");
+    Layout();
+    Insert(0, 5);
+    TypeText("note text");
+    const Integer note = doc->GetStoryFirstPar(stFootnotes);
+    const std::vector<std::string> before = Texts(stFootnotes);
+    WriteSystemClipboard({{MimeText, "pasted"}});
+    TPasteData data;
+    // Up to the body's last mark: refused with a message, nothing changed.
+    doc->Select(note, 2, note, doc->GetParLength(note), slNoUIUpdate);
+    QueueModalAnswer(1);
+    doc->PerformOperation(otPaste, {&data});
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Texts(stFootnotes), before);
+    // Inside the body the paste goes in.
+    doc->Select(note, 2, note, 6, slNoUIUpdate);
+    doc->PerformOperation(otPaste, {&data});
+    EXPECT_EQ(NoteTexts(stFootnotes), std::vector<std::string>{"pasted text"});
+    ClearModalAnswers();
 }
 
 TEST_F(Notes, ANoteOverASelectionReplacesTheText) {

@@ -1,0 +1,94 @@
+// The Rizuda Zida's window (command 6400): shown, it is the document the
+// commands act on (a paste goes into the bank, and undoes there) without
+// becoming one of the open documents; closing its window hides it and
+// leaves its text; shown again, the text is still there.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "panels/ClipboardManager.h"
+#include "panels/ClippyBank.h"
+#include "shell/ClippyBankWindow.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "tests/shell/DocWindowFixture.h"
+
+namespace {
+
+constexpr Integer cmShowClippyBank = 6400;
+constexpr Integer cmPaste = 3360;
+
+class ClippyBankWindowTest : public qrv::test::DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        GetDocDispatcher().InstallTemplates();
+        Open(qrv::test::MixedRtf);
+    }
+    void TearDown() override {
+        ShowClippyBankWindow(false);
+        DocWindowFixture::TearDown();
+    }
+    static std::string Text(const TDoc& doc) {
+        std::string out;
+        for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+            const TPar* p = doc.Par(i);
+            out.append(reinterpret_cast<const char*>(p->Codes.Data()), static_cast<size_t>(p->Codes.Size()));
+        }
+        return out;
+    }
+};
+
+TEST_F(ClippyBankWindowTest, ShownItTakesThePasteAndClosedItKeepsItsText) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TCommandManager& commands = GetCommandManager();
+    const Integer docs = dispatcher.Docs.Count();
+    const std::string before = Text(*doc_);
+    EXPECT_NE(commands.GetCheckState(cmShowClippyBank), 0);
+
+    commands.Execute(cmShowClippyBank);
+    Pump();
+    TDoc& bank = GetClipboardManager().GetClippyBank().ClipDoc();
+    ASSERT_NE(bank.Window, nullptr);
+    EXPECT_TRUE(bank.Window->Visible());
+    EXPECT_EQ(dispatcher.ActiveDoc, &bank);
+    EXPECT_EQ(dispatcher.Docs.Count(), docs);
+    EXPECT_EQ(commands.GetCheckState(cmShowClippyBank), 0);
+
+    // What the user pastes now goes into the bank, and undoes there.
+    WriteSystemClipboard({{MimeText, "collected words"}});
+    commands.Execute(cmPaste);
+    Pump();
+    EXPECT_NE(Text(bank).find("collected words"), std::string::npos);
+    EXPECT_EQ(Text(*doc_), before);
+    EXPECT_TRUE(bank.CanUndo());
+    bank.Undo(true);
+    EXPECT_EQ(Text(bank).find("collected words"), std::string::npos);
+    commands.Execute(cmPaste);
+    Pump();
+
+    // Closing the window hides it: the document comes back in front, the
+    // bank keeps its text, and no open document was added or closed.
+    ASSERT_TRUE(bank.Window->Close());
+    Pump();
+    EXPECT_EQ(bank.Window, nullptr);
+    EXPECT_EQ(dispatcher.ActiveDoc, doc_);
+    EXPECT_EQ(dispatcher.Docs.Count(), docs);
+    EXPECT_NE(Text(GetClipboardManager().GetClippyBank().ClipDoc()).find("collected words"), std::string::npos);
+    EXPECT_NE(commands.GetCheckState(cmShowClippyBank), 0);
+
+    commands.Execute(cmShowClippyBank);
+    Pump();
+    ASSERT_NE(bank.Window, nullptr);
+    EXPECT_NE(Text(bank).find("collected words"), std::string::npos);
+    commands.Execute(cmShowClippyBank);
+    Pump();
+    EXPECT_EQ(bank.Window, nullptr);
+    EXPECT_EQ(dispatcher.ActiveDoc, doc_);
+}
+
+}  // namespace
