@@ -41,6 +41,12 @@ Integer Get16(const std::vector<Byte>& b, Int64 at) {
     return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
 }
 
+Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
+
+Integer FileColor(LongWord value) { return (value & 0xFF000000u) ? AutoColor : Integer(value & 0xFFFFFF); }
+
+Integer IcoColor(Integer ico) { return ico >= 0 && ico < BasicColorCount ? Integer(BasicColors[ico]) : AutoColor; }
+
 namespace {
 
 constexpr Word Word97Ident = 0xA5EC;
@@ -55,8 +61,6 @@ void MergeUndefined(Format& target, const Format& source) {
     for (std::size_t i = 0; i < std::size(target.Slot); ++i)
         if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
 }
-
-Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
 
 // Calls visit(opcode, operand offset, operand length) for each property of
 // a Word 97 property list, stopping where one would run past the end.
@@ -95,19 +99,23 @@ constexpr TWord6Sprm Word6Sprms[] = {
     {71, 0, 1},      {72, 0, 2},      {73, 0, 3},      {74, 0, -1},     {75, 0x080A, 1}, {80, 0x4A30, 2},
     {81, 0, -1},     {83, 0, 0},      {85, 0x0835, 1}, {86, 0x0836, 1}, {87, 0x0837, 1}, {88, 0x0838, 1},
     {89, 0x0839, 1}, {90, 0x083A, 1}, {91, 0x083B, 1}, {92, 0, 1},      {93, 0x4A4F, 2}, {94, 0x2A3E, 1},
-    {95, 0, 3},      {96, 0x8840, 2}, {97, 0, 2},      {98, 0x2A42, 1}, {99, 0x4A43, 2}, {100, 0, 1},
-    {101, 0, 2},     {102, 0, 1},     {104, 0x2A48, 1}, {107, 0, 2},    {109, 0, 2},     {117, 0x0855, 1},
-    {118, 0, 1},     {119, 0, 1},     {120, 0, 12},    {136, 0, 3},     {137, 0, 3},     {138, 0, 1},
+    {95, 0, 3},      {96, 0x8840, 2}, {97, 0x486D, 2},      {98, 0x2A42, 1}, {99, 0x4A43, 2}, {100, 0, 1},
+    {101, 0x4845, 2},     {102, 0, 1},     {104, 0x2A48, 1}, {107, 0x484B, 2},    {109, 0, 2},     {117, 0x0855, 1},
+    {118, 0, 1},     {119, 0, 1},     {120, 0, 12},    {136, 0xF203, 3},     {137, 0xF204, 3},     {138, 0x3005, 1},
     {139, 0, 1},     {140, 0, 2},     {141, 0, 2},     {142, 0x3009, 1}, {143, 0x300A, 1}, {144, 0x500B, 2},
     {145, 0x900C, 2}, {146, 0, 1},    {147, 0x300E, 1}, {148, 0, 2},    {149, 0, 2},     {150, 0x3011, 1},
-    {151, 0, 1},     {152, 0, 1},     {153, 0, 1},     {154, 0, 2},     {155, 0, 2},     {156, 0xB017, 2},
-    {157, 0xB018, 2}, {158, 0, 1},    {159, 0, 1},     {160, 0, 2},     {161, 0x501C, 2}, {162, 0x301D, 1},
+    {151, 0x3012, 1},     {152, 0x3013, 1},     {153, 0, 1},     {154, 0x5015, 2},     {155, 0x9016, 2},     {156, 0xB017, 2},
+    {157, 0xB018, 2}, {158, 0x3019, 1},    {159, 0, 1},     {160, 0x501B, 2},     {161, 0x501C, 2}, {162, 0x301D, 1},
     {164, 0xB01F, 2}, {165, 0xB020, 2}, {166, 0xB021, 2}, {167, 0xB022, 2}, {168, 0x9023, 2}, {169, 0x9024, 2},
-    {170, 0, 2},     {182, 0, 2},     {183, 0, 2},     {184, 0, 2},     {185, 0, 1},     {186, 0, 1},
-    {187, 0, 12},    {188, 0, -2},    {189, 0, 2},     {190, 0xD608, -2}, {191, 0, -1},  {192, 0, 4},
-    {193, 0, 5},     {194, 0, 4},     {195, 0, 2},     {196, 0, 4},     {197, 0, 2},     {198, 0, 2},
+    {170, 0, 2},     {182, 0x5400, 2},     {183, 0x9601, 2},     {184, 0x9602, 2},     {185, 0x3403, 1},     {186, 0x3404, 1},
+    {187, 0xD605, 12},    {188, 0, -2},    {189, 0x9407, 2},     {190, 0xD608, -2}, {191, 0xD609, -1},  {192, 0, 4},
+    {193, 0, 5},     {194, 0x7621, 4},     {195, 0x5622, 2},     {196, 0x7623, 4},     {197, 0, 2},     {198, 0, 2},
     {199, 0, 5},     {200, 0, 4},
 };
+
+// A note number format the model knows (Word's codes are its own), else
+// decimal numbers.
+Integer NoteNumberFormat(Integer nfc) { return (nfc >= nfDecimal && nfc <= nfLowerLetter) || nfc == nfSymbols ? nfc : nfDecimal; }
 
 // A Word 6/95 property list as the Word 97 list of the properties the
 // reader knows; the walk stops at a code of unknown length or at an
@@ -138,8 +146,10 @@ std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
         if (sprm->Word97 != 0) {
             out.push_back(Byte(sprm->Word97 & 0xFF));
             out.push_back(Byte(sprm->Word97 >> 8));
-            // A variable operand keeps its length byte.
+            // A variable operand keeps its length byte; a fixed one that is
+            // variable in Word 97 gets one.
             const std::size_t from = sprm->Size == -1 ? operand - 1 : operand;
+            if (sprm->Size > 0 && (sprm->Word97 >> 13) == 6) out.push_back(Byte(length));
             out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
         }
         at = operand + length;
@@ -274,26 +284,52 @@ bool TDocReader::ReadDocument() {
     return true;
 }
 
-// The document properties: default tab, dates, facing pages and mirrored
-// margins, hyphenation of capitals and the hyphenation zone.
+// The document properties: default tab, zoom, default language, dates,
+// facing pages and mirrored margins, note settings and hyphenation.
 void TDocReader::ReadDop(const std::vector<Byte>& dop) {
     TDoc& doc = context_.Doc;
     const Integer tab = Get16(dop, 0x0A);
     if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
-    // The document's dates.
-    if (word97_ && dop.size() >= 32) {
+    // The zoom: the percent in bits 3-11, the kind in 12-13 (percent,
+    // whole page, page width, text width).
+    const Integer zoom = Get16(dop, 0x52);
+    if (dop.size() >= 0x54) {
+        const Integer percent = (zoom >> 3) & 0x1FF;
+        static const Byte modes[4] = {zmPercent, zmWholePage, zmPageWidth, zmTextWidth};
+        doc.ZoomPercent = percent < MinZoom || percent > MaxZoom ? 100 : percent;
+        doc.ZoomMode = modes[(zoom >> 12) & 3];
+    }
+    // The program's own files keep the document language in a spare word;
+    // other writers leave it 0.
+    if (const Integer language = Get16(dop, 0x12); language != 0) doc.DefaultFormat[csLanguage] = language;
+    if (dop.size() >= 32) {
         doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
         doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
         doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
     }
     if (dop.size() < 8) return;
-    TPageParams& first = doc.Sections.Get(0)->PageParams;
+    TSection& section = *doc.Sections.Get(0);
+    TPageParams& first = section.PageParams;
     first.DifferentOddEven = (dop[0] & 1) ? 1 : 0;
     first.MirrorMargins = (dop[6] & 0x20) ? 1 : 0;
     if (dop[5] & 0x08) doc.HyphenationOptions |= 1;
     else doc.HyphenationOptions &= ~1;
+    if (dop[5] & 0x10) doc.HyphenationOptions |= 2;
+    else doc.HyphenationOptions &= ~2;
     const Integer zone = Get16(dop, 0x0E);
     if (zone > 0 && zone <= 31680) doc.HyphenationZone = zone;
+    doc.HyphenationLimit = std::clamp<Integer>(Get16(dop, 0x10), 0, 32767);
+    // The note settings: positions, start numbers and restarts, and the
+    // number formats (Word 97 in words of their own).
+    const Integer footnotes = Get16(dop, 0x02), endnotes = Get16(dop, 0x34), endnoteFlags = Get16(dop, 0x36);
+    section.Footnotes.Position = (dop[0] >> 5) & 3;
+    section.Footnotes.StartNumber = std::clamp<Integer>(footnotes >> 2, 1, 16383);
+    section.Footnotes.Restart = Byte(std::min(footnotes & 3, 2));
+    section.Footnotes.NumberFormat = NoteNumberFormat(word97_ ? Get16(dop, 0x1EC) : (endnoteFlags >> 2) & 0x0F);
+    section.Endnotes.Position = endnoteFlags & 3;
+    section.Endnotes.StartNumber = std::clamp<Integer>(endnotes >> 2, 1, 16383);
+    section.Endnotes.Restart = Byte(std::min(endnotes & 3, 2));
+    section.Endnotes.NumberFormat = NoteNumberFormat(word97_ ? Get16(dop, 0x1EE) : (endnoteFlags >> 6) & 0x0F);
 }
 
 // The font table: each record's name found or added in the font manager.
@@ -608,25 +644,34 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
                 break;
             }
-            case 0x2A42: out[csColor] = b < BasicColorCount ? Integer(BasicColors[b]) : AutoColor; break;
-            case 0x6870: {
-                const LongWord rgb = LongWord(Get32(g, Int64(op)));
-                out[csColor] = (rgb & 0xFF000000u) ? AutoColor : Integer(rgb & 0xFFFFFF);
-                break;
-            }
-            case 0x2A0C: out[csHighlight] = b < BasicColorCount ? Integer(BasicColors[b]) : AutoColor; break;
+            case 0x2A42: out[csColor] = IcoColor(b); break;
+            case 0x6870: out[csColor] = FileColor(LongWord(Get32(g, Int64(op)))); break;
+            case 0x2A0C: out[csHighlight] = IcoColor(b & 0x1F); break;
             case 0x8840: out[csSpacing] = std::clamp<Integer>(Signed16(g, Int64(op)), -1584, 1584); break;
+            case 0x486D: out[csLanguage] = NormalizeLangId(Get16(g, Int64(op))); break;
+            case 0x4845: out[csOffset] = Signed16(g, Int64(op)) / 2; break;
+            case 0x484B: out[csKerning] = std::clamp<Integer>(Get16(g, Int64(op)), 0, 3276); break;
+            case 0x4852:
+                if (const Integer scale = Get16(g, Int64(op)); scale >= 1 && scale <= 600) out[csScale] = scale;
+                break;
+            case 0x6877: out[csUnderlineColor] = FileColor(LongWord(Get32(g, Int64(op)))); break;
+            case 0xCA71:
+                // A clear shading of automatic foreground: its background
+                // is the highlight.
+                if (op + 11 <= g.size() && LongWord(Get32(g, Int64(op + 1))) == 0xFF000000u && Get16(g, Int64(op + 9)) == 0)
+                    out[csHighlight] = FileColor(LongWord(Get32(g, Int64(op + 5))));
+                break;
             default: break;
         }
     });
 }
 
 void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool direct) {
-    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
-        if (!direct && (opcode == 0x2416 || opcode == 0x2417 || opcode == 0xD608)) return;
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer length) {
+        if (!direct && (opcode == 0x2416 || opcode == 0x2417)) return;
         switch (opcode) {
             case 0x2403:
-            case 0x2461: out[psAlignment] = std::min<Integer>(g[op], 3); break;
+            case 0x2461: out[psAlignment] = g[op] <= 3 ? g[op] : 0; break;
             case 0x840F:
             case 0x845E: out[psLeftIndent] = std::clamp<Integer>(Signed16(g, Int64(op)), -31680, 31680); break;
             case 0x840E:
@@ -655,16 +700,9 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case sprmPFNoLineNumb: out[psNoLineNumbers] = g[op] ? 1 : 0; break;
             case 0x2416: inTable_ = g[op] != 0; break;
             case 0x2417: rowEnd_ = g[op] != 0; break;
-            case 0xD608: {
-                // The row's cell edges.
-                const std::size_t at = op + 2;
-                const Integer cells = at < g.size() ? std::min<Integer>(g[at], MaxTableCells) : 0;
-                cellEdges_.clear();
-                for (Integer i = 0; i <= cells && at + 1 + 2 * std::size_t(i) + 2 <= g.size(); ++i)
-                    cellEdges_.push_back(Signed16(g, Int64(at + 1 + 2 * std::size_t(i))));
+            default:
+                if (direct) row_.Apply(opcode, g, op, std::size_t(length));
                 break;
-            }
-            default: break;
         }
     });
 }
@@ -727,6 +765,12 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
     if (!word97_) g = Word97Grpprl(g);
     // Without a break code the section starts on a new page.
     if (index > 0) context_.Doc.Sections.Get(Integer(index) - 1)->Format.BreakKind = sbNewPage;
+    // Note settings start as the first section's.
+    if (index > 0) {
+        const TSection& first = *context_.Doc.Sections.Get(0);
+        section.Footnotes = first.Footnotes;
+        section.Endnotes = first.Endnotes;
+    }
     // The first page number counts only when numbering restarts.
     bool restart = false;
     ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
@@ -752,6 +796,29 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
                 break;
             case sprmSPgnStart97:
                 if (restart) section.PageNumberStart = std::clamp<Integer>(word, 0, 32767);
+                break;
+            case 0x303B: section.Footnotes.Position = std::min<Integer>(g[op], npEndOfDocument); break;
+            case 0x303C: section.Footnotes.Restart = Byte(std::min<Integer>(g[op], nrEachPage)); break;
+            case 0x303E: section.Endnotes.Restart = Byte(std::min<Integer>(g[op], nrEachPage)); break;
+            case 0x503F: section.Footnotes.StartNumber = std::clamp<Integer>(word, 1, 16383); break;
+            case 0x5040: section.Footnotes.NumberFormat = NoteNumberFormat(word); break;
+            case 0x5041: section.Endnotes.StartNumber = std::clamp<Integer>(word, 1, 16383); break;
+            case 0x5042: section.Endnotes.NumberFormat = NoteNumberFormat(word); break;
+            case 0x3012: pp.NoEndnotes = g[op] ? 0 : 1; break;
+            case 0x5015: pp.LineNumberCountBy = word <= 100 ? word : 0; break;
+            case 0x3013: pp.LineNumberRestart = Byte(std::min<Integer>(g[op], lnContinuous)); break;
+            case 0x9016: pp.LineNumberDistance = word <= 31680 ? word : 0; break;
+            case 0x501B: pp.LineNumberStart = word + 1 <= 32767 ? word + 1 : 1; break;
+            case 0x3005: section.Format.EqualColumns = g[op] ? 1 : 0; break;
+            case 0x3019: section.Format.LineBetween = g[op] ? 1 : 0; break;
+            case 0xF203:
+            case 0xF204:
+                // A column's width or the space after it: the column's
+                // number, then the value.
+                if (g[op] < MaxSectionColumns) {
+                    TColumnRecord& column = section.Format.Columns[g[op]];
+                    (opcode == 0xF203 ? column.Width : column.SpaceAfter) = std::clamp<Integer>(Get16(g, Int64(op + 1)), 0, 31680);
+                }
                 break;
             case 0x500B: section.Format.ColumnCount = std::clamp<Integer>(word + 1, 1, MaxSectionColumns); break;
             case 0x900C: section.Format.ColumnSpacing = std::clamp<Integer>(word, 0, 31680); break;
@@ -789,16 +856,10 @@ void TDocReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     FlushFormats();
 }
 
-// A row end: the row's cells and their edges.
+// A row end: the row its paragraph properties define.
 void TDocReader::EndRow() {
     auto row = std::make_unique<TTableRow>();
-    TRowRecord& record = row->Record;
-    MakeDefaultRowRecord(std::clamp<Integer>(cellsInRow_, 1, MaxTableCells), record);
-    if (cellEdges_.size() >= 2) {
-        record.Left = cellEdges_[0];
-        for (Integer i = 0; i < record.CellCount && i + 1 < Integer(cellEdges_.size()); ++i)
-            record.Cells[i].Right = std::max<Integer>(cellEdges_[std::size_t(i) + 1], record.CellLeft(i) + 15);
-    }
+    row_.Make(cellsInRow_, row->Record);
     TTableRow* added = context_.Doc.AddTableRow(std::move(row));
     EndParagraph(ccRowEnd, tcRowEnd, added->Handle());
     cellsInRow_ = 0;
@@ -935,6 +996,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                     MergeUndefined(baseChar_, DefaultCharFormat);
                     par_[psStyle] = style ? style->Index : 0;
                     inTable_ = rowEnd_ = false;
+                    row_.Reset(word97_);
                     ApplyParSprms(parRun_.Grpprl, par_, true);
                     charRun_.FcStart = charRun_.FcEnd = -1;
                 } else {

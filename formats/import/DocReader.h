@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/model/FormatRecords.h"
+#include "formats/import/DocRowProps.h"
 #include "formats/import/FormatDetection.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -34,6 +35,12 @@ struct TLoadContext;
 // a position whose value does not lie wholly inside it.
 Integer Get32(const std::vector<Byte>& b, Int64 at);
 Integer Get16(const std::vector<Byte>& b, Int64 at);
+Integer Signed16(const std::vector<Byte>& b, Int64 at);
+// A colour as the file stores it in 32 bits (0x00BBGGRR, the high byte set
+// for automatic), and a colour number of Word's 17 colours (automatic
+// beyond them).
+Integer FileColor(LongWord value);
+Integer IcoColor(Integer ico);
 
 class TDocReader {
 public:
@@ -121,6 +128,7 @@ private:
     void Character(WideChar c, Integer cp);
     void FlushFormats();
     void EndParagraph(Byte code, Word tag, Cardinal value);
+
     void EndRow();
     void FieldMark(Byte mark);
 
@@ -156,7 +164,9 @@ private:
     bool inTable_ = false, rowEnd_ = false;
     // The current character run is deleted revision text.
     bool deleted_ = false;
-    std::vector<Integer> cellEdges_;
+    // The row the paragraph properties of the current paragraph define.
+    TDocRowProps row_;
+    // The cell ends read in the current row.
     Integer cellsInRow_ = 0;
     struct TFieldLevel {
         TField* Field = nullptr;
