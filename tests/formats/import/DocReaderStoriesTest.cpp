@@ -329,6 +329,95 @@ TEST_F(DocReaderRoundTrip, DocumentStringsReadBack) {
     EXPECT_EQ(read.Props.LastAuthor, props.LastAuthor);
 }
 
+// The document's settings and each section's own: zoom, default
+// language, hyphenation, note settings (from the document properties for
+// the first section, from the section properties for each), line numbers,
+// columns and the endnote flag.
+TEST_F(DocReaderRoundTrip, DocumentAndSectionSettingsReadBack) {
+    d.NewPar();
+    d.Text("first").EndSection();
+    d.NewPar();
+    d.Text("second").End();
+    TDoc& doc = *d.doc;
+    doc.ZoomPercent = 150;
+    doc.ZoomMode = zmPageWidth;
+    doc.DefaultFormat[csLanguage] = 0x0407;
+    doc.HyphenationOptions = 1;
+    doc.HyphenationZone = 500;
+    doc.HyphenationLimit = 3;
+    TSection& first = *doc.Sections.Get(0);
+    TSection& second = *doc.Sections.Get(1);
+    first.Footnotes = TNoteSettings{npBeneathText, nfLowerRoman, 5, nrEachPage};
+    first.Endnotes = TNoteSettings{npEndOfDocument, nfUpperLetter, 2, nrEachSection};
+    second.Footnotes = TNoteSettings{npBottomOfPage, nfSymbols, 1, nrEachSection};
+    second.Endnotes = first.Endnotes;
+    second.PageParams.LineNumberCountBy = 5;
+    second.PageParams.LineNumberRestart = lnContinuous;
+    second.PageParams.LineNumberDistance = 300;
+    second.PageParams.LineNumberStart = 10;
+    second.PageParams.NoEndnotes = 1;
+    second.Format.ColumnCount = 2;
+    second.Format.EqualColumns = 0;
+    second.Format.Columns[0] = TColumnRecord{0, 3000, 500};
+    second.Format.Columns[1] = TColumnRecord{0, 4000, 0};
+    second.Format.LineBetween = 1;
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(doc), read));
+    EXPECT_EQ(read.ZoomPercent, 150);
+    EXPECT_EQ(read.ZoomMode, zmPageWidth);
+    EXPECT_EQ(read.DefaultFormat[csLanguage], 0x0407);
+    EXPECT_EQ(read.HyphenationZone, 500);
+    EXPECT_EQ(read.HyphenationLimit, 3);
+    EXPECT_EQ(read.HyphenationOptions & 1, 1);
+    ASSERT_EQ(read.Sections.Count(), 2);
+    const TSection& a = *read.Sections.Get(0);
+    const TSection& b = *read.Sections.Get(1);
+    EXPECT_EQ(a.Footnotes, first.Footnotes);
+    EXPECT_EQ(a.Endnotes.NumberFormat, nfUpperLetter);
+    EXPECT_EQ(a.Endnotes.StartNumber, 2);
+    EXPECT_EQ(a.Endnotes.Restart, nrEachSection);
+    EXPECT_EQ(b.Footnotes, second.Footnotes);
+    EXPECT_EQ(a.PageParams.NoEndnotes, 0);
+    EXPECT_EQ(b.PageParams.NoEndnotes, 1);
+    EXPECT_EQ(b.PageParams.LineNumberCountBy, 5);
+    EXPECT_EQ(b.PageParams.LineNumberRestart, lnContinuous);
+    EXPECT_EQ(b.PageParams.LineNumberDistance, 300);
+    EXPECT_EQ(b.PageParams.LineNumberStart, 10);
+    EXPECT_EQ(a.PageParams.LineNumberCountBy, 0);
+    EXPECT_EQ(b.Format.ColumnCount, 2);
+    EXPECT_EQ(b.Format.EqualColumns, 0);
+    EXPECT_EQ(b.Format.Columns[0].Width, 3000);
+    EXPECT_EQ(b.Format.Columns[0].SpaceAfter, 500);
+    EXPECT_EQ(b.Format.Columns[1].Width, 4000);
+    EXPECT_EQ(b.Format.LineBetween, 1);
+
+    // A zoom the program does not offer opens at 100 percent.
+    doc.ZoomPercent = 5;
+    doc.ZoomMode = zmPercent;
+    TDoc small{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(doc), small));
+    EXPECT_EQ(small.ZoomPercent, 100);
+}
+
+// Character formats beyond the basic ones read back: language, raised
+// text, kerning, scale, underline colour and a highlight of any colour.
+TEST_F(DocReaderRoundTrip, CharacterFormatsReadBack) {
+    d.NewPar();
+    d.Attr(csLanguage, 0x040C).Attr(csOffset, 3).Attr(csKerning, 24).Attr(csScale, 150);
+    d.Attr(csUnderline, 1).Attr(csUnderlineColor, 0x00FF00).Attr(csHighlight, 0x123456);
+    d.Text("formatted").End();
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    TCharFormat f{};
+    read.GetCharFormatAtPos(0, 2, f);
+    const struct {
+        int Slot;
+        Integer Value;
+    } expected[] = {{csLanguage, 0x040C}, {csOffset, 3},  {csKerning, 24},
+                    {csScale, 150},       {csUnderline, 1}, {csUnderlineColor, 0x00FF00}, {csHighlight, 0x123456}};
+    for (const auto& e : expected) EXPECT_EQ(f[e.Slot], e.Value) << "slot " << e.Slot;
+}
+
 // The program's own bookmarks do what they stand for and are not left in
 // the document: a collapsed heading stays collapsed.
 TEST_F(DocReaderRoundTrip, CollapsedHeadingsKeepTheirStateAndLeaveNoBookmark) {
