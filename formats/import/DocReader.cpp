@@ -117,11 +117,11 @@ constexpr TWord6Sprm Word6Sprms[] = {
 // decimal numbers.
 Integer NoteNumberFormat(Integer nfc) { return (nfc >= nfDecimal && nfc <= nfLowerLetter) || nfc == nfSymbols ? nfc : nfDecimal; }
 
-// A Word 6/95 property list as the Word 97 list of the properties the
-// reader knows; the walk stops at a code of unknown length or at an
-// operand that runs past the end.
-std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
-    std::vector<Byte> out;
+// Calls visit(property, operand offset, operand length) for each property
+// of a Word 6/95 property list; the walk stops at a code of unknown length
+// or at an operand that runs past the end.
+template <typename Visit>
+void ForEachWord6Sprm(const std::vector<Byte>& g, Visit visit) {
     std::size_t at = 0;
     while (at < g.size()) {
         const Byte code = g[at];
@@ -143,17 +143,25 @@ std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
             length = std::size_t(sprm->Size);
         }
         if (operand + length > g.size()) break;
-        if (sprm->Word97 != 0) {
-            out.push_back(Byte(sprm->Word97 & 0xFF));
-            out.push_back(Byte(sprm->Word97 >> 8));
-            // A variable operand keeps its length byte; a fixed one that is
-            // variable in Word 97 gets one.
-            const std::size_t from = sprm->Size == -1 ? operand - 1 : operand;
-            if (sprm->Size > 0 && (sprm->Word97 >> 13) == 6) out.push_back(Byte(length));
-            out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
-        }
+        visit(*sprm, operand, length);
         at = operand + length;
     }
+}
+
+// A Word 6/95 property list as the Word 97 list of the properties the
+// reader knows.
+std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
+    std::vector<Byte> out;
+    ForEachWord6Sprm(g, [&](const TWord6Sprm& sprm, std::size_t operand, std::size_t length) {
+        if (sprm.Word97 == 0) return;
+        out.push_back(Byte(sprm.Word97 & 0xFF));
+        out.push_back(Byte(sprm.Word97 >> 8));
+        // A variable operand keeps its length byte; a fixed one that is
+        // variable in Word 97 gets one.
+        const std::size_t from = sprm.Size == -1 ? operand - 1 : operand;
+        if (sprm.Size > 0 && (sprm.Word97 >> 13) == 6) out.push_back(Byte(length));
+        out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
+    });
     return out;
 }
 
@@ -750,6 +758,26 @@ void TDocReader::ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool wit
     table.Clear();
 }
 
+// The property block of a section in the main stream; empty when it does
+// not lie there.
+std::vector<Byte> TDocReader::SectionGrpprl(std::size_t index) const {
+    if (index >= sectionSepx_.size()) return {};
+    const Integer fc = sectionSepx_[index];
+    if (fc < 0 || Int64(fc) + 2 > Int64(word_.size())) return {};
+    const Integer cb = Get16(word_, fc);
+    if (Int64(fc) + 2 + cb > Int64(word_.size())) return {};
+    return std::vector<Byte>(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+}
+
+Integer TDocReader::Word6HeaderBits(std::size_t section) const {
+    Integer bits = 0;
+    const std::vector<Byte> g = SectionGrpprl(section);
+    ForEachWord6Sprm(g, [&](const TWord6Sprm& sprm, std::size_t operand, std::size_t) {
+        if (sprm.Code == 153) bits = g[operand];
+    });
+    return bits;
+}
+
 void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) {
     // The section properties of the file's section, from its property
     // block in the main stream.
@@ -757,11 +785,7 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
     TPageParams& pp = section.PageParams;
     pp.LeftMargin = pp.RightMargin = 1800;
     if (index >= sectionSepx_.size()) return;
-    const Integer fc = sectionSepx_[index];
-    if (fc < 0 || Int64(fc) + 2 > Int64(word_.size())) return;
-    const Integer cb = Get16(word_, fc);
-    if (Int64(fc) + 2 + cb > Int64(word_.size())) return;
-    std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+    std::vector<Byte> g = SectionGrpprl(index);
     if (!word97_) g = Word97Grpprl(g);
     // Without a break code the section starts on a new page.
     if (index > 0) context_.Doc.Sections.Get(Integer(index) - 1)->Format.BreakKind = sbNewPage;

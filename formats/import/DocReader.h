@@ -102,6 +102,7 @@ private:
     void ReadAside(Integer cpStart, Integer cpEnd, std::vector<TPar*>& pars);
     void ReadNotes(bool endnote);
     void ReadHeaders();
+    std::vector<Integer> WidenWord6Headers(const std::vector<Integer>& cps) const;
     void NewPar();
     TPar* PreviousPar() const;
 
@@ -124,6 +125,10 @@ private:
     void ApplyParSprms(const std::vector<Byte>& grpprl, TParFormat& target, bool direct);
     void ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format);
     void ApplySectionSprms(const std::vector<Byte>& grpprl, TSection& section);
+    std::vector<Byte> SectionGrpprl(std::size_t index) const;
+    // The header and footer presence bits of a Word 6/95 section (even,
+    // odd header, even, odd footer, first-page header and footer).
+    Integer Word6HeaderBits(std::size_t section) const;
     void ReadRange(Integer cpStart, Integer cpEnd);
     void Character(WideChar c, Integer cp);
     void FlushFormats();

@@ -318,15 +318,39 @@ void TDocReader::ReadNotes(bool endnote) {
 // The header story: six entries of note separators, then six per section
 // (even and odd header, even and odd footer, first-page header and
 // footer); an entry whose story is empty leaves the slot free.
+// Word 6/95 files list only the stories that exist; the table becomes six
+// entries for the note separators and six per section, an empty story (the
+// next entry's position) standing for each missing one. Which exist say the
+// presence bits of the document properties and of each section.
+std::vector<Integer> TDocReader::WidenWord6Headers(const std::vector<Integer>& cps) const {
+    if (cps.empty()) return cps;
+    std::vector<Integer> wide;
+    std::size_t next = 0;
+    const auto take = [&](Integer bits) {
+        for (Integer kind = 0; kind < HeaderFooterCount; ++kind) {
+            const Integer at = cps[std::min(next, cps.size() - 1)];
+            wide.push_back(at);
+            if ((bits & (1 << kind)) && next + 1 < cps.size()) ++next;
+        }
+    };
+    std::vector<Byte> dop;
+    TableBlock(0x150, 0x192, dop);
+    take(dop.size() > 1 ? dop[1] & 0xE0 : 0);
+    for (std::size_t section = 0; section < sectionSepx_.size(); ++section) take(Word6HeaderBits(section));
+    wide.insert(wide.end(), cps.begin() + Int64(std::min(next, cps.size() - 1)), cps.end());
+    return wide;
+}
+
 void TDocReader::ReadHeaders() {
     const Integer length = StoryLength(dsHeaders);
-    if (length == 0 || !word97_) return;
+    if (length == 0) return;
     std::vector<Byte> plc;
     TableBlock(0xB0, 0xF2, plc);
     std::vector<Integer> cps;
     for (std::size_t at = 0; at + 4 <= plc.size(); at += 4) cps.push_back(std::clamp<Integer>(Get32(plc, Int64(at)), 0, length));
-    if (cps.size() < 7) return;
     TDoc& doc = context_.Doc;
+    if (!word97_) cps = WidenWord6Headers(cps);
+    if (cps.size() < 7) return;
     if (cps[1] - cps[0] == 2) doc.NoteSeparatorFlags &= ~1;
     if (cps.size() > 4 && cps[4] - cps[3] == 2) doc.NoteSeparatorFlags &= ~2;
     const Integer base = StoryStart(dsHeaders);

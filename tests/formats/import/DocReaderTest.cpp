@@ -13,6 +13,8 @@
 #include "document/model/DocGraphic.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/CompoundFile.h"
 #include "foundation/fonts/FontManager.h"
@@ -156,6 +158,39 @@ TEST_F(DocReader, Word6AndWord95FilesOpenWithTheirText) {
         pars.resize(std::min<std::size_t>(pars.size(), std::size_t(doc.GetStoryLastPar(stMain) + 1)));
         EXPECT_EQ(pars, c.Pars);
     }
+}
+
+// Word 6/95 files list only the header and footer stories that exist;
+// each still lands in its own slot (the odd footer of a section without
+// even or first-page stories, the six stories of one that has all).
+TEST_F(DocReader, Word6HeadersAndFootersTakeTheirSlots) {
+    const struct {
+        const char* File;
+        int Slot;
+        const char* Text;  // the start of the story's first paragraph
+    } cases[] = {
+        {"doc/poi__Bug60942.doc", hfOddFooter, "11, rue Guilloud"},
+        {"doc/poi__Bug60942.doc", hfOddHeader, ""},
+        {"doc/poi__Word6_sections2.doc", hfOddFooter, "g:\\1998\\publicat"},
+        {"doc/poi__Word6_sections2.doc", hfFirstHeader, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Slot));
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, CorpusPath(c.File), prompts));
+        const TField* story = doc.Sections.Get(0)->HeaderFooters[c.Slot];
+        ASSERT_NE(story, nullptr);
+        Integer first = 0, last = 0;
+        ASSERT_TRUE(doc.GetHeaderFooterSpan(story, first, last));
+        EXPECT_EQ(doc.GetStoryOfPar(first), stHeadersFooters);
+        EXPECT_EQ(ParTexts(doc, false)[std::size_t(first)].rfind(c.Text, 0), 0u) << ParTexts(doc, false)[std::size_t(first)];
+    }
+    // Slots without a story stay empty.
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, CorpusPath("doc/poi__Bug60942.doc"), prompts));
+    for (const int slot : {hfEvenHeader, hfEvenFooter, hfFirstHeader, hfFirstFooter}) EXPECT_EQ(doc.Sections.Get(0)->HeaderFooters[slot], nullptr) << slot;
 }
 
 TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
