@@ -88,7 +88,7 @@ struct TWord6Sprm {
 };
 constexpr TWord6Sprm Word6Sprms[] = {
     {2, 0, 2},       {3, 0, -1},      {4, 0, 1},       {5, 0x2403, 1},  {6, 0, 1},       {7, 0x2405, 1},
-    {8, 0x2406, 1},  {9, 0x2407, 1},  {10, 0, 1},      {11, 0, 1},      {12, 0, -1},     {13, 0, 1},
+    {8, 0x2406, 1},  {9, 0x2407, 1},  {10, 0, 1},      {11, 0, 1},      {12, 0xC63E, -1},     {13, 0x263F, 1},
     {14, 0x240C, 1}, {15, 0xC60D, -1},     {16, 0x840E, 2}, {17, 0x840F, 2}, {18, 0, 2},      {19, 0x8411, 2},
     {20, 0x6412, 4}, {21, 0xA413, 2}, {22, 0xA414, 2}, {23, 0xC615, -1}, {24, 0x2416, 1}, {25, 0x2417, 1}, {26, 0, 2},
     {27, 0, 2},      {28, 0, 2},      {29, 0, 1},      {30, 0, 2},      {31, 0, 2},      {32, 0, 2},
@@ -675,9 +675,23 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
 }
 
 void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool direct) {
+    // Word 6 numbering, made once the list level is known.
+    std::size_t numbering = 0, numberingLength = 0;
+    bool skipNumbering = false;
     ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer length) {
         if (!direct && (opcode == 0x2416 || opcode == 0x2417)) return;
         switch (opcode) {
+            case 0xC63E:
+                if (!word97_) {
+                    numbering = op + 1;
+                    numberingLength = std::size_t(length - 1);
+                }
+                break;
+            case 0x263F:
+                if (word97_) break;
+                out[psListLevel] = g[op] >= 1 && g[op] <= 9 ? g[op] - 1 : 0;
+                skipNumbering = g[op] == 12;
+                break;
             case 0x2403:
             case 0x2461: out[psAlignment] = g[op] <= 3 ? g[op] : 0; break;
             case 0x840F:
@@ -713,6 +727,7 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
                 break;
         }
     });
+    if (numbering != 0 && !skipNumbering) Word6Numbering(std::vector<Byte>(g.begin() + Int64(numbering), g.begin() + Int64(numbering + numberingLength)), out);
 }
 
 // Tab changes: positions deleted (with the closeness given beside each

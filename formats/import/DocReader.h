@@ -42,6 +42,12 @@ Integer Signed16(const std::vector<Byte>& b, Int64 at);
 Integer FileColor(LongWord value);
 Integer IcoColor(Integer ico);
 
+// The numbering record of a Word 6/95 paragraph (sprmPAnld's operand) as
+// a list level, with the paragraph's indents and the file's fonts; the
+// label's characters are the record's last 32 bytes.
+constexpr std::size_t Word6NumberingTextSize = 32;
+TListLevel Word6ListLevel(const std::vector<Byte>& anld, const TParFormat& par, const std::vector<Integer>& fonts);
+
 class TDocReader {
 public:
     explicit TDocReader(TLoadContext& context);
@@ -119,6 +125,7 @@ private:
     // One list level record at at; false when it does not fit in block.
     bool ReadListLevel(const std::vector<Byte>& block, std::size_t& at, TListLevel& level, bool override);
     void ApplyListReference(Integer lfo, TParFormat& format);
+    void Word6Numbering(const std::vector<Byte>& anld, TParFormat& format);
     void ReadDocumentStrings();
     void ReadSummaryInformation();
     void ApplyCharSprms(const std::vector<Byte>& grpprl, TCharFormat& target, const TCharFormat& base);

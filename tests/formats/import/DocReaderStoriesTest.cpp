@@ -21,6 +21,8 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "formats/import/DocReader.h"
+#include "formats/import/LoadRepairs.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
@@ -327,6 +329,68 @@ TEST_F(DocReaderRoundTrip, DocumentStringsReadBack) {
     EXPECT_EQ(read.Props.Keywords, props.Keywords);
     EXPECT_EQ(read.Props.Comments, props.Comments);
     EXPECT_EQ(read.Props.LastAuthor, props.LastAuthor);
+}
+
+// The numbering record of a Word 6/95 paragraph becomes a list level:
+// its texts around the number, format, alignment, start, attributes where
+// set, the previous levels' flag and the paragraph's indents.
+TEST_F(DocReaderRoundTrip, Word6NumberingRecordsBecomeListLevels) {
+    const auto anld = [](Byte nfc, const std::string& text, Byte before, Byte after) {
+        std::vector<Byte> a(20 + Word6NumberingTextSize, 0);
+        a[0] = nfc;
+        a[1] = before;
+        a[2] = after;
+        a[10] = 3;  // start
+        std::copy(text.begin(), text.end(), a.begin() + 20);
+        return a;
+    };
+    TParFormat par = DefaultParFormat;
+    par[psFirstIndent] = -360;
+    par[psLeftIndent] = 720;
+    const std::vector<Integer> fonts = {7, 8};
+    const struct {
+        const char* Name;
+        std::vector<Byte> Record;
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"a number in parentheses", anld(lnfDecimal, "()", 1, 2), "(", ")"},
+        {"a zero byte after the number is a full stop", anld(lnfUpperRoman, "", 0, 1), "", "."},
+        {"nothing after the number", anld(lnfLowerLetter, "Item ", 5, 5), "Item ", ""},
+        {"counts past the record", anld(lnfDecimal, "", 40, 200), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TListLevel level = Word6ListLevel(c.Record, par, fonts);
+        EXPECT_EQ(level.TextBefore, c.Before);
+        EXPECT_EQ(level.TextAfter, c.After);
+        EXPECT_EQ(level.NumberFormat, c.Record[0]);
+        EXPECT_EQ(level.Start, 3);
+        EXPECT_EQ(level.ParFormat[psFirstIndent], -360);
+        EXPECT_EQ(level.ParFormat[psLeftIndent], 720);
+        EXPECT_EQ(level.CharFormat[csBold], UndefinedAttr);
+        EXPECT_EQ(level.ReaderFlag, 0);
+    }
+    // Centred, bold (set) and not italic (set), underlined, red, the
+    // second font, 12 points, with the previous levels' numbers.
+    std::vector<Byte> styled = anld(lnfDecimal, ".", 0, 1);
+    styled[3] = 1 | 0x04 | 0x10 | 0x20;
+    styled[4] = 0x02 | 0x08;
+    styled[5] = Byte(1 | (6 << 3));
+    styled[6] = 1;
+    styled[8] = 24;
+    const TListLevel level = Word6ListLevel(styled, par, fonts);
+    EXPECT_EQ(level.Alignment, 1);
+    EXPECT_EQ(level.CharFormat[csBold], 1);
+    EXPECT_EQ(level.CharFormat[csItalic], 0);
+    EXPECT_EQ(level.CharFormat[csUnderline], 1);
+    EXPECT_EQ(level.CharFormat[csColor], 0x0000FF);
+    EXPECT_EQ(level.CharFormat[csFont], 8);
+    EXPECT_EQ(level.CharFormat[csSize], 24);
+    EXPECT_EQ(level.CharFormat[csSmallCaps], UndefinedAttr);
+    EXPECT_NE(level.ReaderFlag & ListLevelIncludesPrevious, 0);
+    // A cut record gives a plain level.
+    EXPECT_EQ(Word6ListLevel(std::vector<Byte>(10, 0xFF), par, fonts).TextBefore, "");
 }
 
 // The document's settings and each section's own: zoom, default
