@@ -279,6 +279,7 @@ bool TDocReader::ReadDocument() {
     char_ = emitted_ = baseChar_ = DefaultCharFormat;
     par_ = DefaultParFormat;
     context_.CurPar = doc.Par(doc.ParCount() - 1);
+    ReadTextBoxes();
     ReadRange(0, StoryLength(dsMain));
     CloseOpenObjects(context_);
     DropEmptyLastSection(context_);
@@ -720,7 +721,7 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case 0x246D: out[psContextualSpacing] = g[op] ? 1 : 0; break;
             case sprmPFNoAutoHyph: out[psNoHyphenation] = g[op] ? 1 : 0; break;
             case sprmPFNoLineNumb: out[psNoLineNumbers] = g[op] ? 1 : 0; break;
-            case 0x2416: inTable_ = g[op] != 0; break;
+            case 0x2416: inTable_ = g[op] != 0 && !flatTables_; break;
             case 0x2417: rowEnd_ = g[op] != 0; break;
             default:
                 if (direct) row_.Apply(opcode, g, op, std::size_t(length));
@@ -950,6 +951,11 @@ void TDocReader::Character(WideChar c, Integer cp) {
     };
     switch (c) {
         case 7:
+            // Tables read as paragraphs: a cell ends one, a row adds none.
+            if (flatTables_) {
+                if (!rowEnd_) EndParagraph(ccParEnd, tcSpecialChar, ccParEnd);
+                return;
+            }
             if (rowEnd_) EndRow();
             else if (inTable_ && cellsInRow_ < MaxTableCells - 1) {
                 ++cellsInRow_;

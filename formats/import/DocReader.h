@@ -72,7 +72,7 @@ private:
     };
 
     // The stories of the file in CP order.
-    enum : Integer { dsMain = 0, dsFootnotes = 1, dsHeaders = 2, dsComments = 3, dsEndnotes = 4, dsTextBoxes = 5 };
+    enum : Integer { dsMain = 0, dsFootnotes = 1, dsHeaders = 2, dsComments = 3, dsEndnotes = 4, dsTextBoxes = 5, dsHeaderTextBoxes = 6 };
     // A bookmark start or end, a note reference: what happens at a CP of
     // the text (in this order when several fall on one CP).
     enum : Byte { evBookmarkStart = 0, evBookmarkEnd = 1, evFootnoteRef = 2, evEndnoteRef = 3 };
@@ -108,6 +108,10 @@ private:
     void ReadAside(Integer cpStart, Integer cpEnd, std::vector<TPar*>& pars);
     void ReadNotes(bool endnote);
     void ReadHeaders();
+    // The text boxes of the main text and of the headers, read before the
+    // text; each flows into the text at the drawn object that names it.
+    void ReadTextBoxes();
+    void PlaceTextBox(bool header, Integer index);
     std::vector<Integer> WidenWord6Headers(const std::vector<Integer>& cps) const;
     void NewPar();
     TPar* PreviousPar() const;
@@ -117,8 +121,9 @@ private:
     void DrawnObject(Integer cp);
     TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
     TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);
+    // textBox, when given, receives the number of the shape's text box.
     void ShapeProperties(const std::vector<Byte>& bytes, const TDrawingRecord& table, bool floating, TShapeProps& props,
-                         Integer& blip);
+                         Integer& blip, Integer* textBox = nullptr);
 
     // --- Lists and document properties (DocReaderLists.cpp) ---
     void ReadLists();
@@ -189,6 +194,18 @@ private:
     };
     std::vector<TFieldLevel> fields_;
 
+    // The paragraphs of each text box of the main text [0] and of the
+    // headers [1] not placed yet; released with the reader.
+    struct TTextBoxes {
+        std::vector<std::vector<TPar*>> Boxes[2];
+        TTextBoxes() = default;
+        TTextBoxes(const TTextBoxes&) = delete;
+        TTextBoxes& operator=(const TTextBoxes&) = delete;
+        ~TTextBoxes();
+    };
+    TTextBoxes textBoxes_;
+    // Tables read as plain paragraphs (text boxes).
+    bool flatTables_ = false;
     // The story being read and, outside the main text, where its
     // paragraphs go.
     Integer story_ = dsMain;

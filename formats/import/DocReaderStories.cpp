@@ -45,9 +45,9 @@ bool IsBlankPar(const TPar* par) { return par->Codes.Size() == 1 && par->Codes.D
 // --- Stories ---------------------------------------------------------------------------
 
 Integer TDocReader::StoryLength(Integer story) const {
-    static const Integer word6[] = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C};
-    static const Integer word97[] = {0x4C, 0x50, 0x54, 0x5C, 0x60, 0x64};
-    if (story < 0 || story > dsTextBoxes) return 0;
+    static const Integer word6[] = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C, 0x50};
+    static const Integer word97[] = {0x4C, 0x50, 0x54, 0x5C, 0x60, 0x64, 0x68};
+    if (story < 0 || story > dsHeaderTextBoxes) return 0;
     return std::max<Integer>(0, Fib32(word6[story], word97[story]));
 }
 
@@ -373,4 +373,68 @@ void TDocReader::ReadHeaders() {
         context_.HeaderFooterPars.insert(context_.HeaderFooterPars.end(), pars.begin(), pars.end());
     }
     story_ = dsMain;
+}
+
+// --- Text boxes ------------------------------------------------------------------------
+
+TDocReader::TTextBoxes::~TTextBoxes() {
+    for (auto& boxes : Boxes)
+        for (auto& box : boxes)
+            for (TPar* par : box) ReleasePar(par);
+}
+
+// Each text box of a text-box story is the range between two entries of
+// its table, read as a story of its own with its tables as paragraphs.
+void TDocReader::ReadTextBoxes() {
+    if (!word97_) return;
+    for (const bool header : {false, true}) {
+        const Integer story = header ? dsHeaderTextBoxes : dsTextBoxes;
+        const Integer length = StoryLength(story);
+        if (length == 0) continue;
+        std::vector<Byte> plc;
+        if (header) TableBlock(0x26A, 0x26A, plc);
+        else TableBlock(0x25A, 0x25A, plc);
+        Integer count = 0;
+        const std::vector<Integer> cps = PlcCps(plc, 22, count);
+        const Integer base = StoryStart(story);
+        story_ = story;
+        flatTables_ = true;
+        for (Integer i = 0; i < count; ++i) {
+            const Integer from = std::clamp<Integer>(cps[std::size_t(i)], 0, length);
+            const Integer to = std::clamp<Integer>(cps[std::size_t(i) + 1], from, length);
+            std::vector<TPar*>& pars = textBoxes_.Boxes[header ? 1 : 0].emplace_back();
+            if (to > from) ReadAside(StoryPosition(base, from), StoryPosition(base, to), pars);
+        }
+        flatTables_ = false;
+        story_ = dsMain;
+    }
+}
+
+// A text box's paragraphs flow into the text at its drawn object: the
+// first continues the anchoring paragraph, the rest follow it (in the
+// anchor's table when it stands in one), and the anchoring paragraph's own
+// rest follows them. Each box is placed once.
+void TDocReader::PlaceTextBox(bool header, Integer index) {
+    auto& boxes = textBoxes_.Boxes[header ? 1 : 0];
+    if (index < 0 || index >= Integer(boxes.size()) || boxes[std::size_t(index)].empty()) return;
+    std::vector<TPar*> pars = std::move(boxes[std::size_t(index)]);
+    boxes[std::size_t(index)].clear();
+    const Integer level = inTable_ ? 1 : 0;
+    for (TPar* par : pars) par->Format[psTableLevel] = level;
+    TPar* holder = context_.CurPar;
+    ContinueWithTextBoxPar(*holder, pars.front());
+    for (std::size_t i = 1; i < pars.size(); ++i) {
+        TPar* par = pars[i];
+        if (storyPars_ != nullptr) {
+            storyPars_->push_back(par);
+        } else {
+            TDoc& doc = context_.Doc;
+            par->Index = doc.ParCount();
+            doc.Pars.Add(par);
+        }
+        context_.CurPar = par;
+    }
+    NewPar();
+    emitted_ = DefaultCharFormat;
+    FlushFormats();
 }

@@ -215,8 +215,8 @@ TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
     EXPECT_EQ(table.Par(0)->Codes.Data()[table.Par(0)->Codes.Size() - 1], ccCellEnd);
 }
 
-// Formats, list numbers, table cells and the texts of the other stories of
-// a few corpus files, each where it belongs.
+// Formats, list numbers, table cells, text boxes and the texts of the other
+// stories of a few corpus files, each where it belongs.
 TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
     const char* const various = "doc/tika__testWORD_various.doc";
     const struct {
@@ -244,6 +244,9 @@ TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
         {various, " \t This is a footnote.", 0, -1, 0, stFootnotes, nullptr},
         {various, "This is the header text", 0, -1, 0, stHeadersFooters, nullptr},
         {various, "This is the footer text", 0, -1, 0, stHeadersFooters, nullptr},
+        // Text boxes flow into the main text at their anchors.
+        {various, "Here is a text box", 0, -1, 0, stMain, nullptr},
+        {"doc/poi__test-fields.doc", "Field in text box: 2", 0, -1, 0, stMain, nullptr},
     };
     std::map<std::string, std::unique_ptr<TDoc>> docs;
     for (const auto& c : cases) {
