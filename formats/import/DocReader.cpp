@@ -165,6 +165,18 @@ std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
     return out;
 }
 
+// The property of a piece modifier that holds one: its 7-bit index names
+// a Word 97 code of a 1-byte operand, the index being the Word 6/95 code of
+// the same property.
+std::vector<Byte> SinglePropertyModifier(Integer prm, bool word97) {
+    const Byte index = Byte((prm >> 1) & 0x7F), value = Byte(prm >> 8);
+    if (!word97) return Word97Grpprl({index, value});
+    for (const TWord6Sprm& s : Word6Sprms)
+        if (s.Code == index && s.Size == 1 && s.Word97 != 0 && SprmOperandLength(s.Word97, {}, 0) == 1)
+            return {Byte(s.Word97 & 0xFF), Byte(s.Word97 >> 8), value};
+    return {};
+}
+
 }  // namespace
 
 // --- Probe -----------------------------------------------------------------------------
@@ -505,8 +517,16 @@ void TDocReader::ReadPieces() {
     const bool complex = (Get16(word_, 0x0A) & 0x0004) != 0;
     std::vector<Byte> clx;
     if ((word97_ || complex) && TableBlock(0x160, 0x1A2, clx)) {
+        // The property lists of the modifiers, then the piece table.
+        std::vector<std::vector<Byte>> prcs;
         std::size_t at = 0;
-        while (at < clx.size() && clx[at] == 1) at += 3 + std::size_t(Get16(clx, Int64(at + 1)));
+        while (at < clx.size() && clx[at] == 1) {
+            const std::size_t size = std::size_t(Get16(clx, Int64(at + 1)));
+            if (at + 3 + size > clx.size()) break;
+            prcs.emplace_back(clx.begin() + Int64(at + 3), clx.begin() + Int64(at + 3 + size));
+            if (!word97_) prcs.back() = Word97Grpprl(prcs.back());
+            at += 3 + size;
+        }
         if (at + 5 <= clx.size() && clx[at] == 2) {
             const Int64 lcb = LongWord(Get32(clx, Int64(at + 1)));
             const std::size_t start = at + 5;
@@ -519,6 +539,12 @@ void TDocReader::ReadPieces() {
                     const LongWord fc = LongWord(Get32(clx, Int64(start) + 4 * (n + 1) + 8 * i + 2));
                     piece.Compressed = !word97_ || (fc & 0x40000000u) != 0;
                     piece.Fc = Integer(piece.Compressed && word97_ ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
+                    const Integer prm = Get16(clx, Int64(start) + 4 * (n + 1) + 8 * i + 6);
+                    if (prm & 1) {
+                        if (std::size_t(prm >> 1) < prcs.size()) piece.Modifier = prcs[std::size_t(prm >> 1)];
+                    } else if (prm != 0) {
+                        piece.Modifier = SinglePropertyModifier(prm, word97_);
+                    }
                     if (piece.CpEnd > piece.CpStart && piece.CpStart >= 0) pieces_.push_back(piece);
                 }
             }
@@ -1021,9 +1047,13 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                              events_.begin());
     auto first = std::upper_bound(pieces_.begin(), pieces_.end(), cpStart,
                                   [](Integer cp, const TPiece& piece) { return cp < piece.CpEnd; });
+    bool modified = false;
     for (; first != pieces_.end(); ++first) {
         const TPiece& piece = *first;
         if (piece.CpStart >= cpEnd) break;
+        // A piece with a modifier (or after one) reads its properties anew.
+        if (modified || !piece.Modifier.empty()) parRun_.FcStart = parRun_.FcEnd = charRun_.FcStart = charRun_.FcEnd = -1;
+        modified = !piece.Modifier.empty();
         const Integer last = std::min(piece.CpEnd, cpEnd);
         const Integer width = piece.Compressed ? 1 : 2;
         for (Integer cp = std::max(piece.CpStart, cpStart); cp < last; ++cp) {
@@ -1047,6 +1077,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                 } else {
                     parRun_.FcStart = parRun_.FcEnd = -1;
                 }
+                if (modified) ApplyParSprms(piece.Modifier, par_, true);
             }
             if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;
@@ -1054,6 +1085,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                 picLocation_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
+                if (modified) ApplyCharSprms(piece.Modifier, char_, baseChar_);
                 FlushFormats();
             }
             if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cp) ProcessEvents(cp);

@@ -62,6 +62,9 @@ private:
         Integer CpStart = 0, CpEnd = 0;
         Integer Fc = 0;
         bool Compressed = true;
+        // The properties the piece's modifier applies over the disk
+        // pages' (a Word 97 property list; empty: none).
+        std::vector<Byte> Modifier;
     };
     // A run of a formatted disk page: its file positions and its
     // property block (empty: the defaults).

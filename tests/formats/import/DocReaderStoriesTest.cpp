@@ -21,6 +21,9 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "formats/export/CompoundFileWriter.h"
+#include "formats/export/WinWord.h"
+#include "formats/import/CompoundFile.h"
 #include "formats/import/DocReader.h"
 #include "formats/import/LoadRepairs.h"
 #include "tests/document/model/PictureTestSupport.h"
@@ -329,6 +332,79 @@ TEST_F(DocReaderRoundTrip, DocumentStringsReadBack) {
     EXPECT_EQ(read.Props.Keywords, props.Keywords);
     EXPECT_EQ(read.Props.Comments, props.Comments);
     EXPECT_EQ(read.Props.LastAuthor, props.LastAuthor);
+}
+
+// A piece's modifier applies its properties over the disk pages': one
+// property held in the piece table itself, or a property list of the
+// piece table's own (a number past them changes nothing).
+TEST_F(DocReaderRoundTrip, PieceModifiersApplyToTheirPieces) {
+    d.NewPar();
+    d.Text("plain words").End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(file.Open(written));
+    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    const auto put16 = [](std::vector<Byte>& b, std::size_t at, Integer v) {
+        b[at] = Byte(v & 0xFF);
+        b[at + 1] = Byte((v >> 8) & 0xFF);
+    };
+    const auto put32 = [&](std::vector<Byte>& b, std::size_t at, Integer v) {
+        put16(b, at, v & 0xFFFF);
+        put16(b, at + 2, Integer(LongWord(v) >> 16));
+    };
+    const std::size_t fcClx = std::size_t(Get32(word, 0x1A2)), lcbClx = std::size_t(Get32(word, 0x1A6));
+    const std::vector<Byte> clx(table.begin() + Int64(fcClx), table.begin() + Int64(fcClx + lcbClx));
+    ASSERT_EQ(clx[0], 2);
+    const std::size_t pieces = std::size_t((Get32(clx, 1) - 4) / 12);
+    ASSERT_GE(pieces, 1u);
+    // The file with a new Clx (at the table stream's end) whose pieces all
+    // carry prm after the property lists prcs.
+    const auto withModifier = [&](Integer prm, const std::vector<std::vector<Byte>>& prcs) {
+        std::vector<Byte> newClx;
+        for (const std::vector<Byte>& g : prcs) {
+            newClx.push_back(1);
+            newClx.push_back(Byte(g.size()));
+            newClx.push_back(0);
+            newClx.insert(newClx.end(), g.begin(), g.end());
+        }
+        const std::size_t plc = newClx.size();
+        newClx.insert(newClx.end(), clx.begin(), clx.end());
+        for (std::size_t i = 0; i < pieces; ++i) put16(newClx, plc + 5 + 4 * (pieces + 1) + 8 * i + 6, prm);
+        std::vector<Byte> t = table, w = word;
+        put32(w, 0x1A2, Integer(t.size()));
+        put32(w, 0x1A6, Integer(newClx.size()));
+        t.insert(t.end(), newClx.begin(), newClx.end());
+        TCompoundFileWriter out;
+        out.AddStream(WordStreamNames[0], w);
+        out.AddStream(WordStreamNames[2], t);
+        if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+        return out.Build();
+    };
+    const std::vector<Byte> italicRed = {0x36, 0x08, 1, 0x42, 0x2A, 6};
+    const struct {
+        const char* Name;
+        Integer Prm;
+        std::vector<std::vector<Byte>> Prcs;
+        Integer Bold, Italic, Color;
+    } cases[] = {
+        {"bold held in the piece table", (85 << 1) | (1 << 8), {}, 1, 0, AutoColor},
+        {"italic and red from the second property list", (1 << 1) | 1, {{}, italicRed}, 0, 1, 0x0000FF},
+        {"a property list that does not exist", (5 << 1) | 1, {italicRed}, 0, 0, AutoColor},
+        {"an index of a property the reader does not know", (127 << 1) | (1 << 8), {}, 0, 0, AutoColor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(withModifier(c.Prm, c.Prcs), read));
+        EXPECT_EQ(ParTexts(read, false)[0], "plain words");
+        TCharFormat f{};
+        read.GetCharFormatAtPos(0, 3, f);
+        EXPECT_EQ(f[csBold], c.Bold);
+        EXPECT_EQ(f[csItalic], c.Italic);
+        EXPECT_EQ(f[csColor], c.Color);
+    }
 }
 
 // The numbering record of a Word 6/95 paragraph becomes a list level:
