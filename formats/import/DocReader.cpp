@@ -353,7 +353,9 @@ void TDocReader::ReadDop(const std::vector<Byte>& dop) {
     section.Endnotes.NumberFormat = NoteNumberFormat(word97_ ? Get16(dop, 0x1EE) : (endnoteFlags >> 6) & 0x0F);
 }
 
-// The font table: each record's name found or added in the font manager.
+// The font table: each record's name found or added in the font manager
+// with the record's character set; a name the system does not know gives
+// way to the record's alternative name when it has one.
 void TDocReader::ReadFonts() {
     std::vector<Byte> sttb;
     if (!TableBlock(0xD0, 0x112, sttb) || FontManager == nullptr) return;
@@ -365,20 +367,28 @@ void TDocReader::ReadFonts() {
     for (Integer i = 0; i < count && at < end; ++i) {
         const std::size_t length = std::size_t(sttb[at]) + 1;
         if (at + length > end) break;
-        WideString name;
-        if (word97_) {
-            for (std::size_t k = at + 40; k + 1 < at + length; k += 2) {
-                const WideChar c = WideChar(Get16(sttb, Int64(k)));
-                if (c == 0) break;
-                name += c;
+        const Integer charset = length > 4 ? sttb[at + 4] : FontManager->DefaultCharset();
+        const std::size_t alternative = length > 5 ? sttb[at + 5] : 0;
+        // The zero-terminated name that begins at character from.
+        const auto nameAt = [&](std::size_t from) {
+            WideString name;
+            if (word97_) {
+                for (std::size_t k = at + 40 + 2 * from; k + 1 < at + length; k += 2) {
+                    const WideChar c = WideChar(Get16(sttb, Int64(k)));
+                    if (c == 0) break;
+                    name += c;
+                }
+            } else {
+                AnsiString narrow;
+                for (std::size_t k = at + 6 + from; k < at + length && sttb[k] != 0; ++k) narrow += char(sttb[k]);
+                name = qrv::ToWide(narrow, 1252);
             }
-        } else {
-            AnsiString narrow;
-            for (std::size_t k = at + 6; k < at + length && sttb[k] != 0; ++k) narrow += char(sttb[k]);
-            name = qrv::ToWide(narrow, 1252);
-        }
-        const Integer index = name.empty() ? -1 : FontManager->GetFontIndex(qrv::FromWide(name, CP_UTF8), FontManager->DefaultCharset(), false);
-        fonts_.push_back(index);
+            return qrv::FromWide(name, CP_UTF8);
+        };
+        AnsiString name = nameAt(0);
+        if (alternative != 0 && FontManager->FindFamily(name) < 0)
+            if (const AnsiString other = nameAt(alternative); !other.empty()) name = other;
+        fonts_.push_back(name.empty() ? -1 : FontManager->GetFontIndex(name, charset, false));
         at += length;
     }
 }

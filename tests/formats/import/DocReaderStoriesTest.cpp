@@ -35,6 +35,36 @@ using namespace qrv::test;
 
 namespace {
 
+void Put16(std::vector<Byte>& b, Integer v) {
+    b.push_back(Byte(v & 0xFF));
+    b.push_back(Byte((v >> 8) & 0xFF));
+}
+
+// A written file with one structure of its table stream changed: the FIB
+// entry at fibOffset (its position, then its length) names change's
+// result, placed at the stream's end.
+std::vector<Byte> WithTableBlock(const std::vector<Byte>& written, std::size_t fibOffset,
+                                 const std::function<std::vector<Byte>(const std::vector<Byte>&)>& change) {
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    EXPECT_TRUE(file.Open(written));
+    EXPECT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    const std::size_t fc = std::size_t(Get32(word, Int64(fibOffset))), lcb = std::size_t(Get32(word, Int64(fibOffset) + 4));
+    const std::vector<Byte> block = change(std::vector<Byte>(table.begin() + Int64(fc), table.begin() + Int64(fc + lcb)));
+    const auto put32 = [&](std::size_t at, std::size_t v) {
+        for (int k = 0; k < 4; ++k) word[at + std::size_t(k)] = Byte(v >> (8 * k));
+    };
+    put32(fibOffset, table.size());
+    put32(fibOffset + 4, block.size());
+    table.insert(table.end(), block.begin(), block.end());
+    TCompoundFileWriter out;
+    out.AddStream(WordStreamNames[0], word);
+    out.AddStream(WordStreamNames[2], table);
+    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    return out.Build();
+}
+
 class DocReaderRoundTrip : public testing::Test {
 protected:
     void SetUp() override { TabManager = &tabs_; }
@@ -341,46 +371,24 @@ TEST_F(DocReaderRoundTrip, PieceModifiersApplyToTheirPieces) {
     d.NewPar();
     d.Text("plain words").End();
     const std::vector<Byte> written = WriteDocToMemory(*d.doc);
-    TCompoundFile file;
-    std::vector<Byte> word, table, data;
-    ASSERT_TRUE(file.Open(written));
-    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
-    file.ReadStream(WordStreamNames[3], data);
-    const auto put16 = [](std::vector<Byte>& b, std::size_t at, Integer v) {
-        b[at] = Byte(v & 0xFF);
-        b[at + 1] = Byte((v >> 8) & 0xFF);
-    };
-    const auto put32 = [&](std::vector<Byte>& b, std::size_t at, Integer v) {
-        put16(b, at, v & 0xFFFF);
-        put16(b, at + 2, Integer(LongWord(v) >> 16));
-    };
-    const std::size_t fcClx = std::size_t(Get32(word, 0x1A2)), lcbClx = std::size_t(Get32(word, 0x1A6));
-    const std::vector<Byte> clx(table.begin() + Int64(fcClx), table.begin() + Int64(fcClx + lcbClx));
-    ASSERT_EQ(clx[0], 2);
-    const std::size_t pieces = std::size_t((Get32(clx, 1) - 4) / 12);
-    ASSERT_GE(pieces, 1u);
-    // The file with a new Clx (at the table stream's end) whose pieces all
-    // carry prm after the property lists prcs.
+    // The file whose pieces all carry prm after the property lists prcs.
     const auto withModifier = [&](Integer prm, const std::vector<std::vector<Byte>>& prcs) {
-        std::vector<Byte> newClx;
-        for (const std::vector<Byte>& g : prcs) {
-            newClx.push_back(1);
-            newClx.push_back(Byte(g.size()));
-            newClx.push_back(0);
-            newClx.insert(newClx.end(), g.begin(), g.end());
-        }
-        const std::size_t plc = newClx.size();
-        newClx.insert(newClx.end(), clx.begin(), clx.end());
-        for (std::size_t i = 0; i < pieces; ++i) put16(newClx, plc + 5 + 4 * (pieces + 1) + 8 * i + 6, prm);
-        std::vector<Byte> t = table, w = word;
-        put32(w, 0x1A2, Integer(t.size()));
-        put32(w, 0x1A6, Integer(newClx.size()));
-        t.insert(t.end(), newClx.begin(), newClx.end());
-        TCompoundFileWriter out;
-        out.AddStream(WordStreamNames[0], w);
-        out.AddStream(WordStreamNames[2], t);
-        if (!data.empty()) out.AddStream(WordStreamNames[3], data);
-        return out.Build();
+        return WithTableBlock(written, 0x1A2, [&](const std::vector<Byte>& clx) {
+            std::vector<Byte> newClx;
+            for (const std::vector<Byte>& g : prcs) {
+                newClx.push_back(1);
+                Put16(newClx, Integer(g.size()));
+                newClx.insert(newClx.end(), g.begin(), g.end());
+            }
+            const std::size_t plc = newClx.size();
+            newClx.insert(newClx.end(), clx.begin(), clx.end());
+            const std::size_t pieces = std::size_t((Get32(clx, 1) - 4) / 12);
+            for (std::size_t i = 0; i < pieces; ++i) {
+                newClx[plc + 5 + 4 * (pieces + 1) + 8 * i + 6] = Byte(prm & 0xFF);
+                newClx[plc + 5 + 4 * (pieces + 1) + 8 * i + 7] = Byte(prm >> 8);
+            }
+            return newClx;
+        });
     };
     const std::vector<Byte> italicRed = {0x36, 0x08, 1, 0x42, 0x2A, 6};
     const struct {
@@ -405,6 +413,44 @@ TEST_F(DocReaderRoundTrip, PieceModifiersApplyToTheirPieces) {
         EXPECT_EQ(f[csItalic], c.Italic);
         EXPECT_EQ(f[csColor], c.Color);
     }
+}
+
+// Fonts keep the character set of their record; a name the system does
+// not know gives way to the record's alternative name.
+TEST_F(DocReaderRoundTrip, FontsKeepTheirCharacterSetAndAlternativeName) {
+    const Integer font = FontManager->GetFontIndex("Courier New", 238, false);
+    d.NewPar();
+    d.Attr(csFont, font).Text("text").End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(written, read));
+    TCharFormat f{};
+    read.GetCharFormatAtPos(0, 1, f);
+    EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, "Courier New");
+    EXPECT_EQ(qrv::FontCharsetOfIndex(f[csFont]), 238);
+
+    // Each record's name becomes "Unknown Face" with the old name after it
+    // as its alternative.
+    const std::vector<Byte> renamed = WithTableBlock(written, 0x112, [](const std::vector<Byte>& sttb) {
+        std::vector<Byte> out(sttb.begin(), sttb.begin() + 4);
+        for (std::size_t at = 4; at < sttb.size();) {
+            const std::size_t length = std::size_t(sttb[at]) + 1;
+            std::vector<Byte> ffn(sttb.begin() + Int64(at), sttb.begin() + Int64(at + 40));
+            const std::u16string unknown = u"Unknown Face";
+            for (const char16_t c : unknown) Put16(ffn, c);
+            Put16(ffn, 0);
+            ffn[5] = Byte(unknown.size() + 1);
+            ffn.insert(ffn.end(), sttb.begin() + Int64(at + 40), sttb.begin() + Int64(at + length));
+            ffn[0] = Byte(ffn.size() - 1);
+            out.insert(out.end(), ffn.begin(), ffn.end());
+            at += length;
+        }
+        return out;
+    });
+    TDoc other{true};
+    ASSERT_TRUE(ReadBack(renamed, other));
+    other.GetCharFormatAtPos(0, 1, f);
+    EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, "Courier New");
 }
 
 // The numbering record of a Word 6/95 paragraph becomes a list level:
