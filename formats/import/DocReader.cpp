@@ -9,6 +9,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "formats/export/WinWord.h"
 #include "formats/import/CompoundFile.h"
@@ -153,6 +154,11 @@ void ForEachWord6Sprm(const std::vector<Byte>& g, Visit visit) {
 std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
     std::vector<Byte> out;
     ForEachWord6Sprm(g, [&](const TWord6Sprm& sprm, std::size_t operand, std::size_t length) {
+        // A symbol: the font number and an 8-bit character.
+        if (sprm.Code == 74) {
+            if (length >= 3) out.insert(out.end(), {0x09, 0x6A, g[operand], g[operand + 1], g[operand + 2], 0});
+            return;
+        }
         if (sprm.Word97 == 0) return;
         out.push_back(Byte(sprm.Word97 & 0xFF));
         out.push_back(Byte(sprm.Word97 >> 8));
@@ -665,6 +671,15 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             }
             case 0x0800: deleted_ = b != 0; break;
             case sprmCFSpec: special_ = b != 0; break;
+            case 0x6A09: {
+                // A symbol: its font becomes the run's, and the run is special.
+                const Integer font = Get16(g, Int64(op));
+                symbolFont_ = font;
+                symbolChar_ = Get16(g, Int64(op + 2));
+                if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
+                special_ = true;
+                break;
+            }
             case sprmCPicLocation: picLocation_ = Get32(g, Int64(op)); break;
             case 0x080A: ole_ = b != 0; break;
             case 0x0835: out[csBold] = toggle(b, csBold); break;
@@ -951,7 +966,7 @@ void TDocReader::FieldMark(Byte mark) {
     TFieldLevel& level = fields_.back();
     if (mark == 20 && !level.InResult) {
         level.InResult = true;
-        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, false);
+        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, story_ == dsHeaders);
         level.StartPar = par;
         level.StartLength = par->Codes.Size();
         return;
@@ -960,7 +975,7 @@ void TDocReader::FieldMark(Byte mark) {
     TFieldLevel done = level;
     fields_.pop_back();
     if (!done.InResult && fields_.size() < MaxFieldDepth) {
-        done.Field = CreateImportedField(context_, done.Instruction, AnyFieldType, false);
+        done.Field = CreateImportedField(context_, done.Instruction, AnyFieldType, story_ == dsHeaders);
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
     }
@@ -974,7 +989,39 @@ void TDocReader::FieldMark(Byte mark) {
     AppendContentTag(par->Content, tcCloseObject, done.Field->Handle());
 }
 
-void TDocReader::Character(WideChar c, Integer cp) {
+// A special character of a symbol run becomes a SYMBOL field holding the
+// symbol's character (the run's character when the symbol names none);
+// without a symbol only a UTF-16 character with a code of its own is kept.
+void TDocReader::Symbol(WideChar c, bool wide) {
+    TPar* par = context_.CurPar;
+    if (symbolFont_ < 0) {
+        if (wide && word97_)
+            if (const Byte code = GetSpecialCharCode(c); code != 255) {
+                AppendContentTag(par->Content, tcSpecialChar, code);
+                par->Codes.AppendByte(code);
+            }
+        return;
+    }
+    const Integer code = symbolChar_ != 0 ? symbolChar_ : c;
+    if (code < 32 || FontManager == nullptr) return;
+    const Integer number = symbolFont_;
+    const Integer font = number < Integer(fonts_.size()) && fonts_[std::size_t(number)] >= 0 ? fonts_[std::size_t(number)] : char_[csFont];
+    const AnsiString name = FontManager->Entry(font).GetName(FontManager->Families());
+    TField* field = CreateImportedField(context_, qrv::ToWide(BuildSymbolInstruction(code, name), CP_UTF8), ftSYMBOL, false);
+    if (field == nullptr) return;
+    if (code > 255 || code == u'\\' || code == u'{' || code == u'}') {
+        AppendContentTag(par->Content, tcWideChar, LongWord(code));
+        par->Codes.AppendByte(ccWideChar);
+    } else {
+        par->Content.AppendByte(Byte(code));
+        par->Codes.AppendByte(Byte(code));
+    }
+    auto& open = context_.OpenObjects;
+    if (const auto at = std::find(open.rbegin(), open.rend(), field); at != open.rend()) open.erase(std::next(at).base());
+    AppendContentTag(par->Content, tcCloseObject, field->Handle());
+}
+
+void TDocReader::Character(WideChar c, Integer cp, bool wide) {
     // Text of a field's instruction.
     if (!fields_.empty() && !fields_.back().InResult && c != 19 && c != 20 && c != 21) {
         if (c >= 32) fields_.back().Instruction += c;
@@ -985,6 +1032,14 @@ void TDocReader::Character(WideChar c, Integer cp) {
         AppendContentTag(par->Content, tcSpecialChar, code);
         par->Codes.AppendByte(code);
     };
+    // Special characters: pictures, drawn objects, note marks and field
+    // marks act, and the marks of paragraphs, cells and sections keep the
+    // structure; symbols are fields; the others (separators, comment
+    // references, ...) store nothing.
+    if (special_ && c != 1 && c != 2 && c != 8 && c != 19 && c != 20 && c != 21 && c != 7 && c != 12 && c != 13) {
+        if (c == 3 || c == 9 || c == 13 || c == 17 || c == 18 || c == 31 || c == 32 || c >= 40) Symbol(c, wide);
+        return;
+    }
     switch (c) {
         case 7:
             // Tables read as paragraphs: a cell ends one, a row adds none.
@@ -1092,7 +1147,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
             if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;
                 deleted_ = special_ = ole_ = false;
-                picLocation_ = -1;
+                picLocation_ = symbolFont_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
                 if (modified) ApplyCharSprms(piece.Modifier, char_, baseChar_);
@@ -1115,7 +1170,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
             // Deleted revision text is left out, but a section still ends.
             const bool sectionEnd = story_ == dsMain && c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
                                     cp + 1 == sectionCps_[std::size_t(nextSection_)];
-            if (!deleted_ || sectionEnd) Character(c, cp);
+            if (!deleted_ || sectionEnd) Character(c, cp, width == 2);
             if (referenceToClose_ != nullptr) {
                 AppendContentTag(context_.CurPar->Content, tcCloseObject, referenceToClose_->Handle());
                 referenceToClose_ = nullptr;

@@ -145,7 +145,7 @@ private:
     // odd header, even, odd footer, first-page header and footer).
     Integer Word6HeaderBits(std::size_t section) const;
     void ReadRange(Integer cpStart, Integer cpEnd);
-    void Character(WideChar c, Integer cp);
+    void Character(WideChar c, Integer cp, bool wide);
     void FlushFormats();
     void EndParagraph(Byte code, Word tag, Cardinal value);
 
@@ -219,6 +219,10 @@ private:
     // The current character run's picture: its place in the Data stream;
     // an embedded object (not read).
     Integer picLocation_ = -1;
+    // The current character run's symbol: its font number (-1 without a
+    // symbol) and character.
+    Integer symbolFont_ = -1, symbolChar_ = 0;
+    void Symbol(WideChar c, bool wide);
     bool ole_ = false;
     std::vector<TEvent> events_;
     std::size_t nextEvent_ = 0;

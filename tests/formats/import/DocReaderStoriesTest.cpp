@@ -453,6 +453,41 @@ TEST_F(DocReaderRoundTrip, FontsKeepTheirCharacterSetAndAlternativeName) {
     EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, "Courier New");
 }
 
+// A special character of a run with a symbol property becomes a SYMBOL
+// field of the symbol's character and font.
+TEST_F(DocReaderRoundTrip, SymbolCharactersBecomeSymbolFields) {
+    d.NewPar();
+    d.Text("a").Attr(csBold, 1).Attr(csItalic, 1).Attr(csStrike, 1).Text("(");
+    d.Attr(csBold, 0).Attr(csItalic, 0).Attr(csStrike, 0).Text("b").End();
+    std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(file.Open(bytes));
+    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    // The run's bold, italic and strike-through properties become a
+    // special character with the symbol 0xF028 of font 1 (Symbol).
+    const std::vector<Byte> formats = {0x35, 0x08, 1, 0x36, 0x08, 1, 0x37, 0x08, 1};
+    const std::vector<Byte> symbol = {0x55, 0x08, 1, 0x09, 0x6A, 1, 0, 0x28, 0xF0};
+    const auto at = std::search(word.begin(), word.end(), formats.begin(), formats.end());
+    ASSERT_NE(at, word.end());
+    std::copy(symbol.begin(), symbol.end(), at);
+    TCompoundFileWriter out;
+    out.AddStream(WordStreamNames[0], word);
+    out.AddStream(WordStreamNames[2], table);
+    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(out.Build(), read));
+    std::vector<TField*> symbols;
+    for (TField* field : FieldsOfKind(read, fkField))
+        if (field->FieldType == ftSYMBOL) symbols.push_back(field);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_NE(symbols[0]->Instruction.find(u"SYMBOL 61480"), WideString::npos);
+    EXPECT_NE(symbols[0]->Instruction.find(u"Symbol"), WideString::npos);
+    EXPECT_EQ(qrv::ToWide(TextOf(read, symbols[0]), CP_UTF8), WideString(1, WideChar(0xF028)));
+    EXPECT_EQ(qrv::ToWide(ParTexts(read, false)[0], CP_UTF8), u"a" + WideString(1, WideChar(0xF028)) + u"b");
+}
+
 // The numbering record of a Word 6/95 paragraph becomes a list level:
 // its texts around the number, format, alignment, start, attributes where
 // set, the previous levels' flag and the paragraph's indents.
