@@ -294,10 +294,15 @@ bool TDocReader::ReadDocument() {
 
     ReadEvents();
 
-    char_ = emitted_ = baseChar_ = DefaultCharFormat;
-    par_ = DefaultParFormat;
-    context_.CurPar = doc.Par(doc.ParCount() - 1);
+    // The text boxes, then the main text, each from the default formats.
+    const auto defaults = [&] {
+        char_ = emitted_ = baseChar_ = DefaultCharFormat;
+        par_ = DefaultParFormat;
+    };
+    defaults();
     ReadTextBoxes();
+    defaults();
+    context_.CurPar = doc.Par(doc.ParCount() - 1);
     ReadRange(0, StoryLength(dsMain));
     CloseOpenObjects(context_);
     DropEmptyLastSection(context_);
