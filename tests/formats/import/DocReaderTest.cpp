@@ -20,6 +20,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
+#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -121,6 +122,60 @@ TEST_F(DocReader, MainTextsEqualWhatOtherProgramsExtract) {
         };
         ADD_FAILURE() << "differs from antiword at word " << at << ": ours \"" << show(ours, at) << "\", antiword's \""
                       << show(anti, at) << "\" (" << ours.size() << ", " << anti.size() << " and " << cat.size() << " words)";
+    }
+}
+
+namespace {
+
+// Files whose main text differs from the office suite's plain text, and
+// why.
+const std::map<std::string, const char*> OfficeKnownDifferences = {
+    {"tika__testWORD_various.doc", "the suite leaves the text box out and prints note numbers"},
+    {"poi__test-fields.doc", "the suite leaves the text box out"},
+    {"node-word-extractor__test01.doc", "the suite prints deleted revision text"},
+    {"poi__MarkAuthorsTable.doc", "the suite prints deleted revision text"},
+    {"poi__Lists.doc", "the suite prints list numbers"},
+    {"node-word-extractor__test07.doc", "the suite prints list numbers and leaves out the \"CREDO REFERENCE\" line at the top"},
+    {"poi__Bug60942.doc", "the suite updates the DATE field to today; the reader keeps the stored result"},
+    {"node-word-extractor__bigfile-01.doc", "the suite prints a web address (word 52) the reader does not show"},
+    {"tika__testWORD_phonetic.doc", "the only text is a phonetic guide, which the suite prints and the reader does not"},
+};
+
+}  // namespace
+
+// The words of each corpus document's main text equal the office suite's
+// plain text of it (where the suite is installed; all files are converted
+// in one run into the sandbox).
+TEST_F(DocReader, MainTextsEqualTheOfficeSuitesText) {
+    if (!Installed("soffice")) GTEST_SKIP() << "the office suite is not installed";
+    const std::string folder = SandboxFile("office-text");
+    std::filesystem::create_directories(folder);
+    std::string files;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc")))
+        if (entry.path().string().find('\'') == std::string::npos) files += " '" + entry.path().string() + "'";
+    // The suite keeps its profile in the sandbox, not in the user's folder.
+    CommandOutput("HOME='" + folder + "' soffice --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "'" +
+                  files + " >/dev/null 2>&1");
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc"))) {
+        const std::string name = entry.path().filename().string();
+        const std::string text = folder + "/" + entry.path().stem().string() + ".txt";
+        if (OfficeKnownDifferences.count(name) > 0 || !std::filesystem::exists(text)) continue;
+        SCOPED_TRACE(name);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        if (!LoadFile(doc, entry.path().string(), prompts)) continue;
+        std::string suite = FileBytes(text);
+        if (suite.rfind("\xEF\xBB\xBF", 0) == 0) suite.erase(0, 3);
+        const std::vector<std::u16string> ours = MainWords(doc), theirs = Words(suite);
+        std::size_t at = 0;
+        while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+        const auto show = [](const std::vector<std::u16string>& w, std::size_t i) {
+            std::string words;
+            for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) words += qrv::FromWide(w[k], CP_UTF8) + " ";
+            return i < w.size() ? words : std::string("(end)");
+        };
+        EXPECT_EQ(ours, theirs) << "differs at word " << at << ": ours \"" << show(ours, at) << "\", the suite's \""
+                                << show(theirs, at) << "\" (" << ours.size() << " and " << theirs.size() << " words)";
     }
 }
 
