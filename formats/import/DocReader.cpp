@@ -9,6 +9,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "formats/export/WinWord.h"
 #include "formats/import/CompoundFile.h"
@@ -41,6 +42,12 @@ Integer Get16(const std::vector<Byte>& b, Int64 at) {
     return Integer(b[std::size_t(at)] | (b[std::size_t(at) + 1] << 8));
 }
 
+Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
+
+Integer FileColor(LongWord value) { return (value & 0xFF000000u) ? AutoColor : Integer(value & 0xFFFFFF); }
+
+Integer IcoColor(Integer ico) { return ico >= 0 && ico < BasicColorCount ? Integer(BasicColors[ico]) : AutoColor; }
+
 namespace {
 
 constexpr Word Word97Ident = 0xA5EC;
@@ -55,8 +62,6 @@ void MergeUndefined(Format& target, const Format& source) {
     for (std::size_t i = 0; i < std::size(target.Slot); ++i)
         if (target.Slot[i] == UndefinedAttr) target.Slot[i] = source.Slot[i];
 }
-
-Integer Signed16(const std::vector<Byte>& b, Int64 at) { return static_cast<int16_t>(Get16(b, at)); }
 
 // Calls visit(opcode, operand offset, operand length) for each property of
 // a Word 97 property list, stopping where one would run past the end.
@@ -84,7 +89,7 @@ struct TWord6Sprm {
 };
 constexpr TWord6Sprm Word6Sprms[] = {
     {2, 0, 2},       {3, 0, -1},      {4, 0, 1},       {5, 0x2403, 1},  {6, 0, 1},       {7, 0x2405, 1},
-    {8, 0x2406, 1},  {9, 0x2407, 1},  {10, 0, 1},      {11, 0, 1},      {12, 0, -1},     {13, 0, 1},
+    {8, 0x2406, 1},  {9, 0x2407, 1},  {10, 0, 1},      {11, 0, 1},      {12, 0xC63E, -1},     {13, 0x263F, 1},
     {14, 0x240C, 1}, {15, 0xC60D, -1},     {16, 0x840E, 2}, {17, 0x840F, 2}, {18, 0, 2},      {19, 0x8411, 2},
     {20, 0x6412, 4}, {21, 0xA413, 2}, {22, 0xA414, 2}, {23, 0xC615, -1}, {24, 0x2416, 1}, {25, 0x2417, 1}, {26, 0, 2},
     {27, 0, 2},      {28, 0, 2},      {29, 0, 1},      {30, 0, 2},      {31, 0, 2},      {32, 0, 2},
@@ -95,25 +100,29 @@ constexpr TWord6Sprm Word6Sprms[] = {
     {71, 0, 1},      {72, 0, 2},      {73, 0, 3},      {74, 0, -1},     {75, 0x080A, 1}, {80, 0x4A30, 2},
     {81, 0, -1},     {83, 0, 0},      {85, 0x0835, 1}, {86, 0x0836, 1}, {87, 0x0837, 1}, {88, 0x0838, 1},
     {89, 0x0839, 1}, {90, 0x083A, 1}, {91, 0x083B, 1}, {92, 0, 1},      {93, 0x4A4F, 2}, {94, 0x2A3E, 1},
-    {95, 0, 3},      {96, 0x8840, 2}, {97, 0, 2},      {98, 0x2A42, 1}, {99, 0x4A43, 2}, {100, 0, 1},
-    {101, 0, 2},     {102, 0, 1},     {104, 0x2A48, 1}, {107, 0, 2},    {109, 0, 2},     {117, 0x0855, 1},
-    {118, 0, 1},     {119, 0, 1},     {120, 0, 12},    {136, 0, 3},     {137, 0, 3},     {138, 0, 1},
+    {95, 0, 3},      {96, 0x8840, 2}, {97, 0x486D, 2},      {98, 0x2A42, 1}, {99, 0x4A43, 2}, {100, 0, 1},
+    {101, 0x4845, 2},     {102, 0, 1},     {104, 0x2A48, 1}, {107, 0x484B, 2},    {109, 0, 2},     {117, 0x0855, 1},
+    {118, 0, 1},     {119, 0, 1},     {120, 0, 12},    {136, 0xF203, 3},     {137, 0xF204, 3},     {138, 0x3005, 1},
     {139, 0, 1},     {140, 0, 2},     {141, 0, 2},     {142, 0x3009, 1}, {143, 0x300A, 1}, {144, 0x500B, 2},
     {145, 0x900C, 2}, {146, 0, 1},    {147, 0x300E, 1}, {148, 0, 2},    {149, 0, 2},     {150, 0x3011, 1},
-    {151, 0, 1},     {152, 0, 1},     {153, 0, 1},     {154, 0, 2},     {155, 0, 2},     {156, 0xB017, 2},
-    {157, 0xB018, 2}, {158, 0, 1},    {159, 0, 1},     {160, 0, 2},     {161, 0x501C, 2}, {162, 0x301D, 1},
+    {151, 0x3012, 1},     {152, 0x3013, 1},     {153, 0, 1},     {154, 0x5015, 2},     {155, 0x9016, 2},     {156, 0xB017, 2},
+    {157, 0xB018, 2}, {158, 0x3019, 1},    {159, 0, 1},     {160, 0x501B, 2},     {161, 0x501C, 2}, {162, 0x301D, 1},
     {164, 0xB01F, 2}, {165, 0xB020, 2}, {166, 0xB021, 2}, {167, 0xB022, 2}, {168, 0x9023, 2}, {169, 0x9024, 2},
-    {170, 0, 2},     {182, 0, 2},     {183, 0, 2},     {184, 0, 2},     {185, 0, 1},     {186, 0, 1},
-    {187, 0, 12},    {188, 0, -2},    {189, 0, 2},     {190, 0xD608, -2}, {191, 0, -1},  {192, 0, 4},
-    {193, 0, 5},     {194, 0, 4},     {195, 0, 2},     {196, 0, 4},     {197, 0, 2},     {198, 0, 2},
+    {170, 0, 2},     {182, 0x5400, 2},     {183, 0x9601, 2},     {184, 0x9602, 2},     {185, 0x3403, 1},     {186, 0x3404, 1},
+    {187, 0xD605, 12},    {188, 0, -2},    {189, 0x9407, 2},     {190, 0xD608, -2}, {191, 0xD609, -1},  {192, 0, 4},
+    {193, 0, 5},     {194, 0x7621, 4},     {195, 0x5622, 2},     {196, 0x7623, 4},     {197, 0, 2},     {198, 0, 2},
     {199, 0, 5},     {200, 0, 4},
 };
 
-// A Word 6/95 property list as the Word 97 list of the properties the
-// reader knows; the walk stops at a code of unknown length or at an
-// operand that runs past the end.
-std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
-    std::vector<Byte> out;
+// A note number format the model knows (Word's codes are its own), else
+// decimal numbers.
+Integer NoteNumberFormat(Integer nfc) { return (nfc >= nfDecimal && nfc <= nfLowerLetter) || nfc == nfSymbols ? nfc : nfDecimal; }
+
+// Calls visit(property, operand offset, operand length) for each property
+// of a Word 6/95 property list; the walk stops at a code of unknown length
+// or at an operand that runs past the end.
+template <typename Visit>
+void ForEachWord6Sprm(const std::vector<Byte>& g, Visit visit) {
     std::size_t at = 0;
     while (at < g.size()) {
         const Byte code = g[at];
@@ -135,16 +144,43 @@ std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
             length = std::size_t(sprm->Size);
         }
         if (operand + length > g.size()) break;
-        if (sprm->Word97 != 0) {
-            out.push_back(Byte(sprm->Word97 & 0xFF));
-            out.push_back(Byte(sprm->Word97 >> 8));
-            // A variable operand keeps its length byte.
-            const std::size_t from = sprm->Size == -1 ? operand - 1 : operand;
-            out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
-        }
+        visit(*sprm, operand, length);
         at = operand + length;
     }
+}
+
+// A Word 6/95 property list as the Word 97 list of the properties the
+// reader knows.
+std::vector<Byte> Word97Grpprl(const std::vector<Byte>& g) {
+    std::vector<Byte> out;
+    ForEachWord6Sprm(g, [&](const TWord6Sprm& sprm, std::size_t operand, std::size_t length) {
+        // A symbol: the font number and an 8-bit character.
+        if (sprm.Code == 74) {
+            if (length >= 3) out.insert(out.end(), {0x09, 0x6A, g[operand], g[operand + 1], g[operand + 2], 0});
+            return;
+        }
+        if (sprm.Word97 == 0) return;
+        out.push_back(Byte(sprm.Word97 & 0xFF));
+        out.push_back(Byte(sprm.Word97 >> 8));
+        // A variable operand keeps its length byte; a fixed one that is
+        // variable in Word 97 gets one.
+        const std::size_t from = sprm.Size == -1 ? operand - 1 : operand;
+        if (sprm.Size > 0 && (sprm.Word97 >> 13) == 6) out.push_back(Byte(length));
+        out.insert(out.end(), g.begin() + Int64(from), g.begin() + Int64(operand + length));
+    });
     return out;
+}
+
+// The property of a piece modifier that holds one: its 7-bit index names
+// a Word 97 code of a 1-byte operand, the index being the Word 6/95 code of
+// the same property.
+std::vector<Byte> SinglePropertyModifier(Integer prm, bool word97) {
+    const Byte index = Byte((prm >> 1) & 0x7F), value = Byte(prm >> 8);
+    if (!word97) return Word97Grpprl({index, value});
+    for (const TWord6Sprm& s : Word6Sprms)
+        if (s.Code == index && s.Size == 1 && s.Word97 != 0 && SprmOperandLength(s.Word97, {}, 0) == 1)
+            return {Byte(s.Word97 & 0xFF), Byte(s.Word97 >> 8), value};
+    return {};
 }
 
 }  // namespace
@@ -258,8 +294,14 @@ bool TDocReader::ReadDocument() {
 
     ReadEvents();
 
-    char_ = emitted_ = baseChar_ = DefaultCharFormat;
-    par_ = DefaultParFormat;
+    // The text boxes, then the main text, each from the default formats.
+    const auto defaults = [&] {
+        char_ = emitted_ = baseChar_ = DefaultCharFormat;
+        par_ = DefaultParFormat;
+    };
+    defaults();
+    ReadTextBoxes();
+    defaults();
     context_.CurPar = doc.Par(doc.ParCount() - 1);
     ReadRange(0, StoryLength(dsMain));
     CloseOpenObjects(context_);
@@ -274,29 +316,57 @@ bool TDocReader::ReadDocument() {
     return true;
 }
 
-// The document properties: default tab, dates, facing pages and mirrored
-// margins, hyphenation of capitals and the hyphenation zone.
+// The document properties: default tab, zoom, default language, dates,
+// facing pages and mirrored margins, note settings and hyphenation.
 void TDocReader::ReadDop(const std::vector<Byte>& dop) {
     TDoc& doc = context_.Doc;
     const Integer tab = Get16(dop, 0x0A);
     if (tab >= 15 && tab <= 31680) doc.DefaultTabInterval = tab;
-    // The document's dates.
-    if (word97_ && dop.size() >= 32) {
+    // The zoom: the percent in bits 3-11, the kind in 12-13 (percent,
+    // whole page, page width, text width).
+    const Integer zoom = Get16(dop, 0x52);
+    if (dop.size() >= 0x54) {
+        const Integer percent = (zoom >> 3) & 0x1FF;
+        static const Byte modes[4] = {zmPercent, zmWholePage, zmPageWidth, zmTextWidth};
+        doc.ZoomPercent = percent < MinZoom || percent > MaxZoom ? 100 : percent;
+        doc.ZoomMode = modes[(zoom >> 12) & 3];
+    }
+    // The program's own files keep the document language in a spare word;
+    // other writers leave it 0.
+    if (const Integer language = Get16(dop, 0x12); language != 0) doc.DefaultFormat[csLanguage] = language;
+    if (dop.size() >= 32) {
         doc.Props.CreationTime = DecodeDTTM(LongWord(Get32(dop, 20)));
         doc.Props.ModificationTime = DecodeDTTM(LongWord(Get32(dop, 24)));
         doc.Props.PrintTime = DecodeDTTM(LongWord(Get32(dop, 28)));
     }
     if (dop.size() < 8) return;
-    TPageParams& first = doc.Sections.Get(0)->PageParams;
+    TSection& section = *doc.Sections.Get(0);
+    TPageParams& first = section.PageParams;
     first.DifferentOddEven = (dop[0] & 1) ? 1 : 0;
     first.MirrorMargins = (dop[6] & 0x20) ? 1 : 0;
     if (dop[5] & 0x08) doc.HyphenationOptions |= 1;
     else doc.HyphenationOptions &= ~1;
+    if (dop[5] & 0x10) doc.HyphenationOptions |= 2;
+    else doc.HyphenationOptions &= ~2;
     const Integer zone = Get16(dop, 0x0E);
     if (zone > 0 && zone <= 31680) doc.HyphenationZone = zone;
+    doc.HyphenationLimit = std::clamp<Integer>(Get16(dop, 0x10), 0, 32767);
+    // The note settings: positions, start numbers and restarts, and the
+    // number formats (Word 97 in words of their own).
+    const Integer footnotes = Get16(dop, 0x02), endnotes = Get16(dop, 0x34), endnoteFlags = Get16(dop, 0x36);
+    section.Footnotes.Position = (dop[0] >> 5) & 3;
+    section.Footnotes.StartNumber = std::clamp<Integer>(footnotes >> 2, 1, 16383);
+    section.Footnotes.Restart = Byte(std::min(footnotes & 3, 2));
+    section.Footnotes.NumberFormat = NoteNumberFormat(word97_ ? Get16(dop, 0x1EC) : (endnoteFlags >> 2) & 0x0F);
+    section.Endnotes.Position = endnoteFlags & 3;
+    section.Endnotes.StartNumber = std::clamp<Integer>(endnotes >> 2, 1, 16383);
+    section.Endnotes.Restart = Byte(std::min(endnotes & 3, 2));
+    section.Endnotes.NumberFormat = NoteNumberFormat(word97_ ? Get16(dop, 0x1EE) : (endnoteFlags >> 6) & 0x0F);
 }
 
-// The font table: each record's name found or added in the font manager.
+// The font table: each record's name found or added in the font manager
+// with the record's character set; a name the system does not know gives
+// way to the record's alternative name when it has one.
 void TDocReader::ReadFonts() {
     std::vector<Byte> sttb;
     if (!TableBlock(0xD0, 0x112, sttb) || FontManager == nullptr) return;
@@ -308,20 +378,28 @@ void TDocReader::ReadFonts() {
     for (Integer i = 0; i < count && at < end; ++i) {
         const std::size_t length = std::size_t(sttb[at]) + 1;
         if (at + length > end) break;
-        WideString name;
-        if (word97_) {
-            for (std::size_t k = at + 40; k + 1 < at + length; k += 2) {
-                const WideChar c = WideChar(Get16(sttb, Int64(k)));
-                if (c == 0) break;
-                name += c;
+        const Integer charset = length > 4 ? sttb[at + 4] : FontManager->DefaultCharset();
+        const std::size_t alternative = length > 5 ? sttb[at + 5] : 0;
+        // The zero-terminated name that begins at character from.
+        const auto nameAt = [&](std::size_t from) {
+            WideString name;
+            if (word97_) {
+                for (std::size_t k = at + 40 + 2 * from; k + 1 < at + length; k += 2) {
+                    const WideChar c = WideChar(Get16(sttb, Int64(k)));
+                    if (c == 0) break;
+                    name += c;
+                }
+            } else {
+                AnsiString narrow;
+                for (std::size_t k = at + 6 + from; k < at + length && sttb[k] != 0; ++k) narrow += char(sttb[k]);
+                name = qrv::ToWide(narrow, 1252);
             }
-        } else {
-            AnsiString narrow;
-            for (std::size_t k = at + 6; k < at + length && sttb[k] != 0; ++k) narrow += char(sttb[k]);
-            name = qrv::ToWide(narrow, 1252);
-        }
-        const Integer index = name.empty() ? -1 : FontManager->GetFontIndex(qrv::FromWide(name, CP_UTF8), FontManager->DefaultCharset(), false);
-        fonts_.push_back(index);
+            return qrv::FromWide(name, CP_UTF8);
+        };
+        AnsiString name = nameAt(0);
+        if (alternative != 0 && FontManager->FindFamily(name) < 0)
+            if (const AnsiString other = nameAt(alternative); !other.empty()) name = other;
+        fonts_.push_back(name.empty() ? -1 : FontManager->GetFontIndex(name, charset, false));
         at += length;
     }
 }
@@ -468,8 +546,16 @@ void TDocReader::ReadPieces() {
     const bool complex = (Get16(word_, 0x0A) & 0x0004) != 0;
     std::vector<Byte> clx;
     if ((word97_ || complex) && TableBlock(0x160, 0x1A2, clx)) {
+        // The property lists of the modifiers, then the piece table.
+        std::vector<std::vector<Byte>> prcs;
         std::size_t at = 0;
-        while (at < clx.size() && clx[at] == 1) at += 3 + std::size_t(Get16(clx, Int64(at + 1)));
+        while (at < clx.size() && clx[at] == 1) {
+            const std::size_t size = std::size_t(Get16(clx, Int64(at + 1)));
+            if (at + 3 + size > clx.size()) break;
+            prcs.emplace_back(clx.begin() + Int64(at + 3), clx.begin() + Int64(at + 3 + size));
+            if (!word97_) prcs.back() = Word97Grpprl(prcs.back());
+            at += 3 + size;
+        }
         if (at + 5 <= clx.size() && clx[at] == 2) {
             const Int64 lcb = LongWord(Get32(clx, Int64(at + 1)));
             const std::size_t start = at + 5;
@@ -482,6 +568,12 @@ void TDocReader::ReadPieces() {
                     const LongWord fc = LongWord(Get32(clx, Int64(start) + 4 * (n + 1) + 8 * i + 2));
                     piece.Compressed = !word97_ || (fc & 0x40000000u) != 0;
                     piece.Fc = Integer(piece.Compressed && word97_ ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
+                    const Integer prm = Get16(clx, Int64(start) + 4 * (n + 1) + 8 * i + 6);
+                    if (prm & 1) {
+                        if (std::size_t(prm >> 1) < prcs.size()) piece.Modifier = prcs[std::size_t(prm >> 1)];
+                    } else if (prm != 0) {
+                        piece.Modifier = SinglePropertyModifier(prm, word97_);
+                    }
                     if (piece.CpEnd > piece.CpStart && piece.CpStart >= 0) pieces_.push_back(piece);
                 }
             }
@@ -592,6 +684,15 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             }
             case 0x0800: deleted_ = b != 0; break;
             case sprmCFSpec: special_ = b != 0; break;
+            case 0x6A09: {
+                // A symbol: its font becomes the run's, and the run is special.
+                const Integer font = Get16(g, Int64(op));
+                symbolFont_ = font;
+                symbolChar_ = Get16(g, Int64(op + 2));
+                if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
+                special_ = true;
+                break;
+            }
             case sprmCPicLocation: picLocation_ = Get32(g, Int64(op)); break;
             case 0x080A: ole_ = b != 0; break;
             case 0x0835: out[csBold] = toggle(b, csBold); break;
@@ -616,25 +717,48 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
                 break;
             }
-            case 0x2A42: out[csColor] = b < BasicColorCount ? Integer(BasicColors[b]) : AutoColor; break;
-            case 0x6870: {
-                const LongWord rgb = LongWord(Get32(g, Int64(op)));
-                out[csColor] = (rgb & 0xFF000000u) ? AutoColor : Integer(rgb & 0xFFFFFF);
-                break;
-            }
-            case 0x2A0C: out[csHighlight] = b < BasicColorCount ? Integer(BasicColors[b]) : AutoColor; break;
+            case 0x2A42: out[csColor] = IcoColor(b); break;
+            case 0x6870: out[csColor] = FileColor(LongWord(Get32(g, Int64(op)))); break;
+            case 0x2A0C: out[csHighlight] = IcoColor(b & 0x1F); break;
             case 0x8840: out[csSpacing] = std::clamp<Integer>(Signed16(g, Int64(op)), -1584, 1584); break;
+            case 0x486D: out[csLanguage] = NormalizeLangId(Get16(g, Int64(op))); break;
+            case 0x4845: out[csOffset] = Signed16(g, Int64(op)) / 2; break;
+            case 0x484B: out[csKerning] = std::clamp<Integer>(Get16(g, Int64(op)), 0, 3276); break;
+            case 0x4852:
+                if (const Integer scale = Get16(g, Int64(op)); scale >= 1 && scale <= 600) out[csScale] = scale;
+                break;
+            case 0x6877: out[csUnderlineColor] = FileColor(LongWord(Get32(g, Int64(op)))); break;
+            case 0xCA71:
+                // A clear shading of automatic foreground: its background
+                // is the highlight.
+                if (op + 11 <= g.size() && LongWord(Get32(g, Int64(op + 1))) == 0xFF000000u && Get16(g, Int64(op + 9)) == 0)
+                    out[csHighlight] = FileColor(LongWord(Get32(g, Int64(op + 5))));
+                break;
             default: break;
         }
     });
 }
 
 void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool direct) {
-    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
-        if (!direct && (opcode == 0x2416 || opcode == 0x2417 || opcode == 0xD608)) return;
+    // Word 6 numbering, made once the list level is known.
+    std::size_t numbering = 0, numberingLength = 0;
+    bool skipNumbering = false;
+    ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer length) {
+        if (!direct && (opcode == 0x2416 || opcode == 0x2417)) return;
         switch (opcode) {
+            case 0xC63E:
+                if (!word97_) {
+                    numbering = op + 1;
+                    numberingLength = std::size_t(length - 1);
+                }
+                break;
+            case 0x263F:
+                if (word97_) break;
+                out[psListLevel] = g[op] >= 1 && g[op] <= 9 ? g[op] - 1 : 0;
+                skipNumbering = g[op] == 12;
+                break;
             case 0x2403:
-            case 0x2461: out[psAlignment] = std::min<Integer>(g[op], 3); break;
+            case 0x2461: out[psAlignment] = g[op] <= 3 ? g[op] : 0; break;
             case 0x840F:
             case 0x845E: out[psLeftIndent] = std::clamp<Integer>(Signed16(g, Int64(op)), -31680, 31680); break;
             case 0x840E:
@@ -661,20 +785,14 @@ void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool
             case 0x246D: out[psContextualSpacing] = g[op] ? 1 : 0; break;
             case sprmPFNoAutoHyph: out[psNoHyphenation] = g[op] ? 1 : 0; break;
             case sprmPFNoLineNumb: out[psNoLineNumbers] = g[op] ? 1 : 0; break;
-            case 0x2416: inTable_ = g[op] != 0; break;
+            case 0x2416: inTable_ = g[op] != 0 && !flatTables_; break;
             case 0x2417: rowEnd_ = g[op] != 0; break;
-            case 0xD608: {
-                // The row's cell edges.
-                const std::size_t at = op + 2;
-                const Integer cells = at < g.size() ? std::min<Integer>(g[at], MaxTableCells) : 0;
-                cellEdges_.clear();
-                for (Integer i = 0; i <= cells && at + 1 + 2 * std::size_t(i) + 2 <= g.size(); ++i)
-                    cellEdges_.push_back(Signed16(g, Int64(at + 1 + 2 * std::size_t(i))));
+            default:
+                if (direct) row_.Apply(opcode, g, op, std::size_t(length));
                 break;
-            }
-            default: break;
         }
     });
+    if (numbering != 0 && !skipNumbering) Word6Numbering(std::vector<Byte>(g.begin() + Int64(numbering), g.begin() + Int64(numbering + numberingLength)), out);
 }
 
 // Tab changes: positions deleted (with the closeness given beside each
@@ -720,6 +838,26 @@ void TDocReader::ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool wit
     table.Clear();
 }
 
+// The property block of a section in the main stream; empty when it does
+// not lie there.
+std::vector<Byte> TDocReader::SectionGrpprl(std::size_t index) const {
+    if (index >= sectionSepx_.size()) return {};
+    const Integer fc = sectionSepx_[index];
+    if (fc < 0 || Int64(fc) + 2 > Int64(word_.size())) return {};
+    const Integer cb = Get16(word_, fc);
+    if (Int64(fc) + 2 + cb > Int64(word_.size())) return {};
+    return std::vector<Byte>(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+}
+
+Integer TDocReader::Word6HeaderBits(std::size_t section) const {
+    Integer bits = 0;
+    const std::vector<Byte> g = SectionGrpprl(section);
+    ForEachWord6Sprm(g, [&](const TWord6Sprm& sprm, std::size_t operand, std::size_t) {
+        if (sprm.Code == 153) bits = g[operand];
+    });
+    return bits;
+}
+
 void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) {
     // The section properties of the file's section, from its property
     // block in the main stream.
@@ -727,14 +865,16 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
     TPageParams& pp = section.PageParams;
     pp.LeftMargin = pp.RightMargin = 1800;
     if (index >= sectionSepx_.size()) return;
-    const Integer fc = sectionSepx_[index];
-    if (fc < 0 || Int64(fc) + 2 > Int64(word_.size())) return;
-    const Integer cb = Get16(word_, fc);
-    if (Int64(fc) + 2 + cb > Int64(word_.size())) return;
-    std::vector<Byte> g(word_.begin() + fc + 2, word_.begin() + fc + 2 + cb);
+    std::vector<Byte> g = SectionGrpprl(index);
     if (!word97_) g = Word97Grpprl(g);
     // Without a break code the section starts on a new page.
     if (index > 0) context_.Doc.Sections.Get(Integer(index) - 1)->Format.BreakKind = sbNewPage;
+    // Note settings start as the first section's.
+    if (index > 0) {
+        const TSection& first = *context_.Doc.Sections.Get(0);
+        section.Footnotes = first.Footnotes;
+        section.Endnotes = first.Endnotes;
+    }
     // The first page number counts only when numbering restarts.
     bool restart = false;
     ForEachSprm(g, [&](Integer opcode, std::size_t op, Integer) {
@@ -760,6 +900,29 @@ void TDocReader::ApplySectionSprms(const std::vector<Byte>&, TSection& section) 
                 break;
             case sprmSPgnStart97:
                 if (restart) section.PageNumberStart = std::clamp<Integer>(word, 0, 32767);
+                break;
+            case 0x303B: section.Footnotes.Position = std::min<Integer>(g[op], npEndOfDocument); break;
+            case 0x303C: section.Footnotes.Restart = Byte(std::min<Integer>(g[op], nrEachPage)); break;
+            case 0x303E: section.Endnotes.Restart = Byte(std::min<Integer>(g[op], nrEachPage)); break;
+            case 0x503F: section.Footnotes.StartNumber = std::clamp<Integer>(word, 1, 16383); break;
+            case 0x5040: section.Footnotes.NumberFormat = NoteNumberFormat(word); break;
+            case 0x5041: section.Endnotes.StartNumber = std::clamp<Integer>(word, 1, 16383); break;
+            case 0x5042: section.Endnotes.NumberFormat = NoteNumberFormat(word); break;
+            case 0x3012: pp.NoEndnotes = g[op] ? 0 : 1; break;
+            case 0x5015: pp.LineNumberCountBy = word <= 100 ? word : 0; break;
+            case 0x3013: pp.LineNumberRestart = Byte(std::min<Integer>(g[op], lnContinuous)); break;
+            case 0x9016: pp.LineNumberDistance = word <= 31680 ? word : 0; break;
+            case 0x501B: pp.LineNumberStart = word + 1 <= 32767 ? word + 1 : 1; break;
+            case 0x3005: section.Format.EqualColumns = g[op] ? 1 : 0; break;
+            case 0x3019: section.Format.LineBetween = g[op] ? 1 : 0; break;
+            case 0xF203:
+            case 0xF204:
+                // A column's width or the space after it: the column's
+                // number, then the value.
+                if (g[op] < MaxSectionColumns) {
+                    TColumnRecord& column = section.Format.Columns[g[op]];
+                    (opcode == 0xF203 ? column.Width : column.SpaceAfter) = std::clamp<Integer>(Get16(g, Int64(op + 1)), 0, 31680);
+                }
                 break;
             case 0x500B: section.Format.ColumnCount = std::clamp<Integer>(word + 1, 1, MaxSectionColumns); break;
             case 0x900C: section.Format.ColumnSpacing = std::clamp<Integer>(word, 0, 31680); break;
@@ -797,16 +960,10 @@ void TDocReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     FlushFormats();
 }
 
-// A row end: the row's cells and their edges.
+// A row end: the row its paragraph properties define.
 void TDocReader::EndRow() {
     auto row = std::make_unique<TTableRow>();
-    TRowRecord& record = row->Record;
-    MakeDefaultRowRecord(std::clamp<Integer>(cellsInRow_, 1, MaxTableCells), record);
-    if (cellEdges_.size() >= 2) {
-        record.Left = cellEdges_[0];
-        for (Integer i = 0; i < record.CellCount && i + 1 < Integer(cellEdges_.size()); ++i)
-            record.Cells[i].Right = std::max<Integer>(cellEdges_[std::size_t(i) + 1], record.CellLeft(i) + 15);
-    }
+    row_.Make(cellsInRow_, row->Record);
     TTableRow* added = context_.Doc.AddTableRow(std::move(row));
     EndParagraph(ccRowEnd, tcRowEnd, added->Handle());
     cellsInRow_ = 0;
@@ -822,7 +979,7 @@ void TDocReader::FieldMark(Byte mark) {
     TFieldLevel& level = fields_.back();
     if (mark == 20 && !level.InResult) {
         level.InResult = true;
-        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, false);
+        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, story_ == dsHeaders);
         level.StartPar = par;
         level.StartLength = par->Codes.Size();
         return;
@@ -831,7 +988,7 @@ void TDocReader::FieldMark(Byte mark) {
     TFieldLevel done = level;
     fields_.pop_back();
     if (!done.InResult && fields_.size() < MaxFieldDepth) {
-        done.Field = CreateImportedField(context_, done.Instruction, AnyFieldType, false);
+        done.Field = CreateImportedField(context_, done.Instruction, AnyFieldType, story_ == dsHeaders);
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
     }
@@ -845,7 +1002,39 @@ void TDocReader::FieldMark(Byte mark) {
     AppendContentTag(par->Content, tcCloseObject, done.Field->Handle());
 }
 
-void TDocReader::Character(WideChar c, Integer cp) {
+// A special character of a symbol run becomes a SYMBOL field holding the
+// symbol's character (the run's character when the symbol names none);
+// without a symbol only a UTF-16 character with a code of its own is kept.
+void TDocReader::Symbol(WideChar c, bool wide) {
+    TPar* par = context_.CurPar;
+    if (symbolFont_ < 0) {
+        if (wide && word97_)
+            if (const Byte code = GetSpecialCharCode(c); code != 255) {
+                AppendContentTag(par->Content, tcSpecialChar, code);
+                par->Codes.AppendByte(code);
+            }
+        return;
+    }
+    const Integer code = symbolChar_ != 0 ? symbolChar_ : c;
+    if (code < 32 || FontManager == nullptr) return;
+    const Integer number = symbolFont_;
+    const Integer font = number < Integer(fonts_.size()) && fonts_[std::size_t(number)] >= 0 ? fonts_[std::size_t(number)] : char_[csFont];
+    const AnsiString name = FontManager->Entry(font).GetName(FontManager->Families());
+    TField* field = CreateImportedField(context_, qrv::ToWide(BuildSymbolInstruction(code, name), CP_UTF8), ftSYMBOL, false);
+    if (field == nullptr) return;
+    if (code > 255 || code == u'\\' || code == u'{' || code == u'}') {
+        AppendContentTag(par->Content, tcWideChar, LongWord(code));
+        par->Codes.AppendByte(ccWideChar);
+    } else {
+        par->Content.AppendByte(Byte(code));
+        par->Codes.AppendByte(Byte(code));
+    }
+    auto& open = context_.OpenObjects;
+    if (const auto at = std::find(open.rbegin(), open.rend(), field); at != open.rend()) open.erase(std::next(at).base());
+    AppendContentTag(par->Content, tcCloseObject, field->Handle());
+}
+
+void TDocReader::Character(WideChar c, Integer cp, bool wide) {
     // Text of a field's instruction.
     if (!fields_.empty() && !fields_.back().InResult && c != 19 && c != 20 && c != 21) {
         if (c >= 32) fields_.back().Instruction += c;
@@ -856,8 +1045,21 @@ void TDocReader::Character(WideChar c, Integer cp) {
         AppendContentTag(par->Content, tcSpecialChar, code);
         par->Codes.AppendByte(code);
     };
+    // Special characters: pictures, drawn objects, note marks and field
+    // marks act, and the marks of paragraphs, cells and sections keep the
+    // structure; symbols are fields; the others (separators, comment
+    // references, ...) store nothing.
+    if (special_ && c != 1 && c != 2 && c != 8 && c != 19 && c != 20 && c != 21 && c != 7 && c != 12 && c != 13) {
+        if (c == 3 || c == 9 || c == 13 || c == 17 || c == 18 || c == 31 || c == 32 || c >= 40) Symbol(c, wide);
+        return;
+    }
     switch (c) {
         case 7:
+            // Tables read as paragraphs: a cell ends one, a row adds none.
+            if (flatTables_) {
+                if (!rowEnd_) EndParagraph(ccParEnd, tcSpecialChar, ccParEnd);
+                return;
+            }
             if (rowEnd_) EndRow();
             else if (inTable_ && cellsInRow_ < MaxTableCells - 1) {
                 ++cellsInRow_;
@@ -923,9 +1125,13 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                              events_.begin());
     auto first = std::upper_bound(pieces_.begin(), pieces_.end(), cpStart,
                                   [](Integer cp, const TPiece& piece) { return cp < piece.CpEnd; });
+    bool modified = false;
     for (; first != pieces_.end(); ++first) {
         const TPiece& piece = *first;
         if (piece.CpStart >= cpEnd) break;
+        // A piece with a modifier (or after one) reads its properties anew.
+        if (modified || !piece.Modifier.empty()) parRun_.FcStart = parRun_.FcEnd = charRun_.FcStart = charRun_.FcEnd = -1;
+        modified = !piece.Modifier.empty();
         const Integer last = std::min(piece.CpEnd, cpEnd);
         const Integer width = piece.Compressed ? 1 : 2;
         for (Integer cp = std::max(piece.CpStart, cpStart); cp < last; ++cp) {
@@ -943,18 +1149,21 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                     MergeUndefined(baseChar_, DefaultCharFormat);
                     par_[psStyle] = style ? style->Index : 0;
                     inTable_ = rowEnd_ = false;
+                    row_.Reset(word97_);
                     ApplyParSprms(parRun_.Grpprl, par_, true);
                     charRun_.FcStart = charRun_.FcEnd = -1;
                 } else {
                     parRun_.FcStart = parRun_.FcEnd = -1;
                 }
+                if (modified) ApplyParSprms(piece.Modifier, par_, true);
             }
             if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;
                 deleted_ = special_ = ole_ = false;
-                picLocation_ = -1;
+                picLocation_ = symbolFont_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
+                if (modified) ApplyCharSprms(piece.Modifier, char_, baseChar_);
                 FlushFormats();
             }
             if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cp) ProcessEvents(cp);
@@ -974,7 +1183,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
             // Deleted revision text is left out, but a section still ends.
             const bool sectionEnd = story_ == dsMain && c == 12 && nextSection_ < Integer(sectionCps_.size()) - 1 &&
                                     cp + 1 == sectionCps_[std::size_t(nextSection_)];
-            if (!deleted_ || sectionEnd) Character(c, cp);
+            if (!deleted_ || sectionEnd) Character(c, cp, width == 2);
             if (referenceToClose_ != nullptr) {
                 AppendContentTag(context_.CurPar->Content, tcCloseObject, referenceToClose_->Handle());
                 referenceToClose_ = nullptr;

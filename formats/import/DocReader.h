@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/model/FormatRecords.h"
+#include "formats/import/DocRowProps.h"
 #include "formats/import/FormatDetection.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -34,6 +35,18 @@ struct TLoadContext;
 // a position whose value does not lie wholly inside it.
 Integer Get32(const std::vector<Byte>& b, Int64 at);
 Integer Get16(const std::vector<Byte>& b, Int64 at);
+Integer Signed16(const std::vector<Byte>& b, Int64 at);
+// A colour as the file stores it in 32 bits (0x00BBGGRR, the high byte set
+// for automatic), and a colour number of Word's 17 colours (automatic
+// beyond them).
+Integer FileColor(LongWord value);
+Integer IcoColor(Integer ico);
+
+// The numbering record of a Word 6/95 paragraph (sprmPAnld's operand) as
+// a list level, with the paragraph's indents and the file's fonts; the
+// label's characters are the record's last 32 bytes.
+constexpr std::size_t Word6NumberingTextSize = 32;
+TListLevel Word6ListLevel(const std::vector<Byte>& anld, const TParFormat& par, const std::vector<Integer>& fonts);
 
 class TDocReader {
 public:
@@ -49,6 +62,9 @@ private:
         Integer CpStart = 0, CpEnd = 0;
         Integer Fc = 0;
         bool Compressed = true;
+        // The properties the piece's modifier applies over the disk
+        // pages' (a Word 97 property list; empty: none).
+        std::vector<Byte> Modifier;
     };
     // A run of a formatted disk page: its file positions and its
     // property block (empty: the defaults).
@@ -59,7 +75,7 @@ private:
     };
 
     // The stories of the file in CP order.
-    enum : Integer { dsMain = 0, dsFootnotes = 1, dsHeaders = 2, dsComments = 3, dsEndnotes = 4, dsTextBoxes = 5 };
+    enum : Integer { dsMain = 0, dsFootnotes = 1, dsHeaders = 2, dsComments = 3, dsEndnotes = 4, dsTextBoxes = 5, dsHeaderTextBoxes = 6 };
     // A bookmark start or end, a note reference: what happens at a CP of
     // the text (in this order when several fall on one CP).
     enum : Byte { evBookmarkStart = 0, evBookmarkEnd = 1, evFootnoteRef = 2, evEndnoteRef = 3 };
@@ -95,6 +111,11 @@ private:
     void ReadAside(Integer cpStart, Integer cpEnd, std::vector<TPar*>& pars);
     void ReadNotes(bool endnote);
     void ReadHeaders();
+    // The text boxes of the main text and of the headers, read before the
+    // text; each flows into the text at the drawn object that names it.
+    void ReadTextBoxes();
+    void PlaceTextBox(bool header, Integer index);
+    std::vector<Integer> WidenWord6Headers(const std::vector<Integer>& cps) const;
     void NewPar();
     TPar* PreviousPar() const;
 
@@ -103,24 +124,31 @@ private:
     void DrawnObject(Integer cp);
     TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
     TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);
+    // textBox, when given, receives the number of the shape's text box.
     void ShapeProperties(const std::vector<Byte>& bytes, const TDrawingRecord& table, bool floating, TShapeProps& props,
-                         Integer& blip);
+                         Integer& blip, Integer* textBox = nullptr);
 
     // --- Lists and document properties (DocReaderLists.cpp) ---
     void ReadLists();
     // One list level record at at; false when it does not fit in block.
     bool ReadListLevel(const std::vector<Byte>& block, std::size_t& at, TListLevel& level, bool override);
     void ApplyListReference(Integer lfo, TParFormat& format);
+    void Word6Numbering(const std::vector<Byte>& anld, TParFormat& format);
     void ReadDocumentStrings();
     void ReadSummaryInformation();
     void ApplyCharSprms(const std::vector<Byte>& grpprl, TCharFormat& target, const TCharFormat& base);
     void ApplyParSprms(const std::vector<Byte>& grpprl, TParFormat& target, bool direct);
     void ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format);
     void ApplySectionSprms(const std::vector<Byte>& grpprl, TSection& section);
+    std::vector<Byte> SectionGrpprl(std::size_t index) const;
+    // The header and footer presence bits of a Word 6/95 section (even,
+    // odd header, even, odd footer, first-page header and footer).
+    Integer Word6HeaderBits(std::size_t section) const;
     void ReadRange(Integer cpStart, Integer cpEnd);
-    void Character(WideChar c, Integer cp);
+    void Character(WideChar c, Integer cp, bool wide);
     void FlushFormats();
     void EndParagraph(Byte code, Word tag, Cardinal value);
+
     void EndRow();
     void FieldMark(Byte mark);
 
@@ -156,7 +184,9 @@ private:
     bool inTable_ = false, rowEnd_ = false;
     // The current character run is deleted revision text.
     bool deleted_ = false;
-    std::vector<Integer> cellEdges_;
+    // The row the paragraph properties of the current paragraph define.
+    TDocRowProps row_;
+    // The cell ends read in the current row.
     Integer cellsInRow_ = 0;
     struct TFieldLevel {
         TField* Field = nullptr;
@@ -167,6 +197,18 @@ private:
     };
     std::vector<TFieldLevel> fields_;
 
+    // The paragraphs of each text box of the main text [0] and of the
+    // headers [1] not placed yet; released with the reader.
+    struct TTextBoxes {
+        std::vector<std::vector<TPar*>> Boxes[2];
+        TTextBoxes() = default;
+        TTextBoxes(const TTextBoxes&) = delete;
+        TTextBoxes& operator=(const TTextBoxes&) = delete;
+        ~TTextBoxes();
+    };
+    TTextBoxes textBoxes_;
+    // Tables read as plain paragraphs (text boxes).
+    bool flatTables_ = false;
     // The story being read and, outside the main text, where its
     // paragraphs go.
     Integer story_ = dsMain;
@@ -177,6 +219,10 @@ private:
     // The current character run's picture: its place in the Data stream;
     // an embedded object (not read).
     Integer picLocation_ = -1;
+    // The current character run's symbol: its font number (-1 without a
+    // symbol) and character.
+    Integer symbolFont_ = -1, symbolChar_ = 0;
+    void Symbol(WideChar c, bool wide);
     bool ole_ = false;
     std::vector<TEvent> events_;
     std::size_t nextEvent_ = 0;

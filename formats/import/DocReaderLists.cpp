@@ -25,6 +25,62 @@ const Byte SummaryFormatId[16] = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10
 
 // --- Lists ---------------------------------------------------------------------------
 
+// The numbering record of a Word 6/95 paragraph as a list level: number
+// format, alignment, the texts before and after the number (the record's
+// characters up to the first count, then up to the second), the previous
+// levels' numbers, the label's attributes where set, the start and the
+// paragraph's indents.
+TListLevel Word6ListLevel(const std::vector<Byte>& anld, const TParFormat& par, const std::vector<Integer>& fonts) {
+    TListLevel level;
+    if (anld.size() < 20) return level;
+    level.NumberFormat = anld[0];
+    const std::size_t before = anld[1], after = std::max<std::size_t>(anld[2], before);
+    const Byte flags = anld[3], set = anld[4], kulIco = anld[5];
+    level.Alignment = Byte(std::min(flags & 3, 2));
+    const std::size_t textEnd = std::min<std::size_t>(anld.size(), 20 + Word6NumberingTextSize);
+    const auto text = [&](std::size_t from, std::size_t to) {
+        AnsiString out;
+        for (std::size_t i = 20 + from; i < 20 + to && i < textEnd; ++i) out += char(anld[i]);
+        return out;
+    };
+    // A text ends at a zero byte; an after-text of just one stands for a
+    // full stop.
+    const auto cut = [](AnsiString t) { return t.substr(0, t.find('\0')); };
+    const AnsiString afterText = text(before, after);
+    level.TextBefore = cut(text(0, before));
+    level.TextAfter = afterText == AnsiString(1, '\0') ? AnsiString(".") : cut(afterText);
+    if (flags & 0x04) level.ReaderFlag |= ListLevelIncludesPrevious;
+    TCharFormat& f = level.CharFormat;
+    if (flags & 0x10) f[csBold] = (set & 0x08) ? 1 : 0;
+    if (flags & 0x20) f[csItalic] = (set & 0x10) ? 1 : 0;
+    if (flags & 0x40) f[csSmallCaps] = (set & 0x20) ? 1 : 0;
+    if (flags & 0x80) f[csAllCaps] = (set & 0x40) ? 1 : 0;
+    if (set & 0x01) f[csStrike] = (set & 0x80) ? 1 : 0;
+    if (set & 0x02) f[csUnderline] = kulIco & 7;
+    if (kulIco < 136) f[csColor] = IcoColor(kulIco >> 3);
+    const Integer font = Get16(anld, 6);
+    if (font < Integer(fonts.size()) && fonts[std::size_t(font)] >= 0) f[csFont] = fonts[std::size_t(font)];
+    if (const Integer size = Get16(anld, 8); size != 0) f[csSize] = std::min<Integer>(size, 3276);
+    level.Start = std::min<Integer>(Get16(anld, 10), 32767);
+    level.ParFormat[psFirstIndent] = par[psFirstIndent];
+    level.ParFormat[psLeftIndent] = par[psLeftIndent];
+    return level;
+}
+
+// Word 6 numbering: a list of its own for the paragraph (or style) at its
+// list level, single-level at level 0; the lists of neighbouring
+// paragraphs are merged after reading.
+void TDocReader::Word6Numbering(const std::vector<Byte>& anld, TParFormat& format) {
+    Integer at = format[psListLevel];
+    if (at == UndefinedAttr || at < 0 || at >= ListLevelCount) at = 0;
+    auto list = std::make_unique<TAutoList>();
+    list->SingleLevel = at == 0 ? 1 : 0;
+    list->Levels[at] = Word6ListLevel(anld, format, fonts_);
+    TDoc& doc = context_.Doc;
+    format[psList] = Integer(doc.Objects.Add(list.get()));
+    doc.Lists.Add(std::move(list));
+}
+
 // A level record: its fixed part, paragraph and character property lists
 // and its text. An override's level takes property lists and text only
 // when it has them, and keeps its restart rule.

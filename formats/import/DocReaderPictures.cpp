@@ -166,7 +166,7 @@ TShape* TDocReader::ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TR
 // The properties of a shape's property tables, copied into props; the
 // picture store number and the text box number found.
 void TDocReader::ShapeProperties(const std::vector<Byte>& bytes, const TRecord& table, bool floating, TShapeProps& props,
-                                 Integer& blip) {
+                                 Integer& blip, Integer* textBox) {
     const Integer count = table.Instance;
     std::size_t complex = table.Body + 6 * std::size_t(count);
     for (Integer k = 0; k < count && table.Body + 6 * std::size_t(k + 1) <= table.End; ++k) {
@@ -192,6 +192,9 @@ void TDocReader::ShapeProperties(const std::vector<Byte>& bytes, const TRecord& 
             if (id == 0x0104 && Integer(value) > 0) blip = Integer(value);
             continue;
         }
+        // The text box: its number in the story's table, from 1, in the
+        // high word.
+        if (id == 128 && textBox != nullptr) *textBox = Integer(value >> 16) - 1;
         if (id == 127 && (value & 0x80)) props.SetProp(spLockAspectRatio, 1);
         else if (IsTakenProperty(id, floating)) props.SetProp(id, Integer(value));
     }
@@ -289,8 +292,8 @@ void TDocReader::DrawnObject(Integer cp) {
     // The picture store's entries and the shape's records.
     std::vector<TRecord> store;
     auto props = std::make_unique<TShapeProps>();
-    Integer blip = 0;
-    bool shapeFound = false;
+    Integer blip = 0, textBox = -1;
+    bool shapeFound = false, frame = false;
     for (int attempt = 0; attempt < 2 && !shapeFound; ++attempt) {
         std::size_t at = 0;
         store.clear();
@@ -321,13 +324,18 @@ void TDocReader::DrawnObject(Integer cp) {
                             continue;
                         }
                         if (child.Type != 0xF004) continue;
+                        // A picture frame gives its picture; a shape of
+                        // any kind its text box.
                         TRecord part;
                         bool match = false;
                         for (std::size_t p = child.Body; RecordAt(dgg, p, child.End, part); p = part.End) {
                             if (part.Type == 0xF003) pending.emplace_back(part.Body, part.End);
-                            if (part.Type == 0xF00A && part.Instance == PictureFrameShapeType && Get32(dgg, Int64(part.Body)) == shapeId) match = true;
+                            if (part.Type == 0xF00A && Get32(dgg, Int64(part.Body)) == shapeId) {
+                                match = true;
+                                frame = part.Instance == PictureFrameShapeType;
+                            }
                             if (match && (part.Type == 0xF00B || part.Type == 0xF121 || part.Type == 0xF122))
-                                ShapeProperties(dgg, part, true, *props, blip);
+                                ShapeProperties(dgg, part, true, *props, blip, &textBox);
                         }
                         shapeFound = match;
                     }
@@ -339,7 +347,11 @@ void TDocReader::DrawnObject(Integer cp) {
         if (!shapeFound && shapeId >= 1025) shapeId -= 1024;
         else break;
     }
-    if (!shapeFound || blip <= 0 || blip > Integer(store.size())) return;
+    if (!shapeFound) return;
+    if (!frame || blip <= 0 || blip > Integer(store.size())) {
+        if (textBox >= 0 && (story_ == dsMain || header)) PlaceTextBox(header, textBox);
+        return;
+    }
     TShape* shape = ShapeFromStoreEntry(dgg, store[std::size_t(blip - 1)], true);
     if (shape == nullptr) return;
     TShapeProps& shown = *shape->Props;

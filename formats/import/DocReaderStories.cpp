@@ -45,9 +45,9 @@ bool IsBlankPar(const TPar* par) { return par->Codes.Size() == 1 && par->Codes.D
 // --- Stories ---------------------------------------------------------------------------
 
 Integer TDocReader::StoryLength(Integer story) const {
-    static const Integer word6[] = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C};
-    static const Integer word97[] = {0x4C, 0x50, 0x54, 0x5C, 0x60, 0x64};
-    if (story < 0 || story > dsTextBoxes) return 0;
+    static const Integer word6[] = {0x34, 0x38, 0x3C, 0x44, 0x48, 0x4C, 0x50};
+    static const Integer word97[] = {0x4C, 0x50, 0x54, 0x5C, 0x60, 0x64, 0x68};
+    if (story < 0 || story > dsHeaderTextBoxes) return 0;
     return std::max<Integer>(0, Fib32(word6[story], word97[story]));
 }
 
@@ -318,15 +318,39 @@ void TDocReader::ReadNotes(bool endnote) {
 // The header story: six entries of note separators, then six per section
 // (even and odd header, even and odd footer, first-page header and
 // footer); an entry whose story is empty leaves the slot free.
+// Word 6/95 files list only the stories that exist; the table becomes six
+// entries for the note separators and six per section, an empty story (the
+// next entry's position) standing for each missing one. Which exist say the
+// presence bits of the document properties and of each section.
+std::vector<Integer> TDocReader::WidenWord6Headers(const std::vector<Integer>& cps) const {
+    if (cps.empty()) return cps;
+    std::vector<Integer> wide;
+    std::size_t next = 0;
+    const auto take = [&](Integer bits) {
+        for (Integer kind = 0; kind < HeaderFooterCount; ++kind) {
+            const Integer at = cps[std::min(next, cps.size() - 1)];
+            wide.push_back(at);
+            if ((bits & (1 << kind)) && next + 1 < cps.size()) ++next;
+        }
+    };
+    std::vector<Byte> dop;
+    TableBlock(0x150, 0x192, dop);
+    take(dop.size() > 1 ? dop[1] & 0xE0 : 0);
+    for (std::size_t section = 0; section < sectionSepx_.size(); ++section) take(Word6HeaderBits(section));
+    wide.insert(wide.end(), cps.begin() + Int64(std::min(next, cps.size() - 1)), cps.end());
+    return wide;
+}
+
 void TDocReader::ReadHeaders() {
     const Integer length = StoryLength(dsHeaders);
-    if (length == 0 || !word97_) return;
+    if (length == 0) return;
     std::vector<Byte> plc;
     TableBlock(0xB0, 0xF2, plc);
     std::vector<Integer> cps;
     for (std::size_t at = 0; at + 4 <= plc.size(); at += 4) cps.push_back(std::clamp<Integer>(Get32(plc, Int64(at)), 0, length));
-    if (cps.size() < 7) return;
     TDoc& doc = context_.Doc;
+    if (!word97_) cps = WidenWord6Headers(cps);
+    if (cps.size() < 7) return;
     if (cps[1] - cps[0] == 2) doc.NoteSeparatorFlags &= ~1;
     if (cps.size() > 4 && cps[4] - cps[3] == 2) doc.NoteSeparatorFlags &= ~2;
     const Integer base = StoryStart(dsHeaders);
@@ -349,4 +373,68 @@ void TDocReader::ReadHeaders() {
         context_.HeaderFooterPars.insert(context_.HeaderFooterPars.end(), pars.begin(), pars.end());
     }
     story_ = dsMain;
+}
+
+// --- Text boxes ------------------------------------------------------------------------
+
+TDocReader::TTextBoxes::~TTextBoxes() {
+    for (auto& boxes : Boxes)
+        for (auto& box : boxes)
+            for (TPar* par : box) ReleasePar(par);
+}
+
+// Each text box of a text-box story is the range between two entries of
+// its table, read as a story of its own with its tables as paragraphs.
+void TDocReader::ReadTextBoxes() {
+    if (!word97_) return;
+    for (const bool header : {false, true}) {
+        const Integer story = header ? dsHeaderTextBoxes : dsTextBoxes;
+        const Integer length = StoryLength(story);
+        if (length == 0) continue;
+        std::vector<Byte> plc;
+        if (header) TableBlock(0x26A, 0x26A, plc);
+        else TableBlock(0x25A, 0x25A, plc);
+        Integer count = 0;
+        const std::vector<Integer> cps = PlcCps(plc, 22, count);
+        const Integer base = StoryStart(story);
+        story_ = story;
+        flatTables_ = true;
+        for (Integer i = 0; i < count; ++i) {
+            const Integer from = std::clamp<Integer>(cps[std::size_t(i)], 0, length);
+            const Integer to = std::clamp<Integer>(cps[std::size_t(i) + 1], from, length);
+            std::vector<TPar*>& pars = textBoxes_.Boxes[header ? 1 : 0].emplace_back();
+            if (to > from) ReadAside(StoryPosition(base, from), StoryPosition(base, to), pars);
+        }
+        flatTables_ = false;
+        story_ = dsMain;
+    }
+}
+
+// A text box's paragraphs flow into the text at its drawn object: the
+// first continues the anchoring paragraph, the rest follow it (in the
+// anchor's table when it stands in one), and the anchoring paragraph's own
+// rest follows them. Each box is placed once.
+void TDocReader::PlaceTextBox(bool header, Integer index) {
+    auto& boxes = textBoxes_.Boxes[header ? 1 : 0];
+    if (index < 0 || index >= Integer(boxes.size()) || boxes[std::size_t(index)].empty()) return;
+    std::vector<TPar*> pars = std::move(boxes[std::size_t(index)]);
+    boxes[std::size_t(index)].clear();
+    const Integer level = inTable_ ? 1 : 0;
+    for (TPar* par : pars) par->Format[psTableLevel] = level;
+    TPar* holder = context_.CurPar;
+    ContinueWithTextBoxPar(*holder, pars.front());
+    for (std::size_t i = 1; i < pars.size(); ++i) {
+        TPar* par = pars[i];
+        if (storyPars_ != nullptr) {
+            storyPars_->push_back(par);
+        } else {
+            TDoc& doc = context_.Doc;
+            par->Index = doc.ParCount();
+            doc.Pars.Add(par);
+        }
+        context_.CurPar = par;
+    }
+    NewPar();
+    emitted_ = DefaultCharFormat;
+    FlushFormats();
 }

@@ -16,6 +16,7 @@
 #include "formats/export/HTML.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/import/DocxReader.h"
+#include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -341,12 +342,7 @@ void TDocxReader::ReadTextBox(TXML* content) {
     if (pars.empty()) return;
     TPar* holder = context_.CurPar;
     const TParFormat holderFormat = holder->Format;
-    for (Integer slot = 0; slot < CharFormatSlotCount; ++slot)
-        AppendContentTag(holder->Content, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
-    holder->Content.AppendMemory(pars.front()->Content);
-    holder->Codes.AppendMemory(pars.front()->Codes);
-    holder->Format = pars.front()->Format;
-    ReleasePar(pars.front());
+    ContinueWithTextBoxPar(*holder, pars.front());
     for (std::size_t i = 1; i < pars.size(); ++i) AppendStoryPar(pars[i]);
     StartPar(holderFormat);
     WriteDifferences();

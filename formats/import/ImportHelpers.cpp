@@ -94,6 +94,15 @@ void DropEmptyLastSection(TLoadContext& context) {
     before->Codes.Data()[before->Codes.Size() - 1] = ccParEnd;
 }
 
+void ContinueWithTextBoxPar(TPar& holder, TPar* first) {
+    for (Integer slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(holder.Content, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
+    holder.Content.AppendMemory(first->Content);
+    holder.Codes.AppendMemory(first->Codes);
+    holder.Format = first->Format;
+    ReleasePar(first);
+}
+
 void EncloseStory(const std::vector<TPar*>& pars, const TField& object) {
     if (pars.empty()) return;
     TMemory open;

@@ -46,3 +46,10 @@ void DropEmptyLastSection(TLoadContext& context);
 // by the object: its start tag opens the first paragraph, its end tag
 // stands before the last paragraph's end mark.
 void EncloseStory(const std::vector<TPar*>& pars, const TField& object);
+
+// A text box's first paragraph continues the paragraph that anchors it:
+// the running character formats go back to the defaults, then the box
+// paragraph's content, characters and format are taken and it is
+// released. The reader then adds the box's other paragraphs and begins a
+// paragraph for the rest of the anchoring one.
+void ContinueWithTextBoxPar(TPar& holder, TPar* first);

@@ -21,6 +21,11 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "formats/export/CompoundFileWriter.h"
+#include "formats/export/WinWord.h"
+#include "formats/import/CompoundFile.h"
+#include "formats/import/DocReader.h"
+#include "formats/import/LoadRepairs.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
@@ -29,6 +34,36 @@
 using namespace qrv::test;
 
 namespace {
+
+void Put16(std::vector<Byte>& b, Integer v) {
+    b.push_back(Byte(v & 0xFF));
+    b.push_back(Byte((v >> 8) & 0xFF));
+}
+
+// A written file with one structure of its table stream changed: the FIB
+// entry at fibOffset (its position, then its length) names change's
+// result, placed at the stream's end.
+std::vector<Byte> WithTableBlock(const std::vector<Byte>& written, std::size_t fibOffset,
+                                 const std::function<std::vector<Byte>(const std::vector<Byte>&)>& change) {
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    EXPECT_TRUE(file.Open(written));
+    EXPECT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    const std::size_t fc = std::size_t(Get32(word, Int64(fibOffset))), lcb = std::size_t(Get32(word, Int64(fibOffset) + 4));
+    const std::vector<Byte> block = change(std::vector<Byte>(table.begin() + Int64(fc), table.begin() + Int64(fc + lcb)));
+    const auto put32 = [&](std::size_t at, std::size_t v) {
+        for (int k = 0; k < 4; ++k) word[at + std::size_t(k)] = Byte(v >> (8 * k));
+    };
+    put32(fibOffset, table.size());
+    put32(fibOffset + 4, block.size());
+    table.insert(table.end(), block.begin(), block.end());
+    TCompoundFileWriter out;
+    out.AddStream(WordStreamNames[0], word);
+    out.AddStream(WordStreamNames[2], table);
+    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    return out.Build();
+}
 
 class DocReaderRoundTrip : public testing::Test {
 protected:
@@ -327,6 +362,281 @@ TEST_F(DocReaderRoundTrip, DocumentStringsReadBack) {
     EXPECT_EQ(read.Props.Keywords, props.Keywords);
     EXPECT_EQ(read.Props.Comments, props.Comments);
     EXPECT_EQ(read.Props.LastAuthor, props.LastAuthor);
+}
+
+// A piece's modifier applies its properties over the disk pages': one
+// property held in the piece table itself, or a property list of the
+// piece table's own (a number past them changes nothing).
+TEST_F(DocReaderRoundTrip, PieceModifiersApplyToTheirPieces) {
+    d.NewPar();
+    d.Text("plain words").End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    // The file whose pieces all carry prm after the property lists prcs.
+    const auto withModifier = [&](Integer prm, const std::vector<std::vector<Byte>>& prcs) {
+        return WithTableBlock(written, 0x1A2, [&](const std::vector<Byte>& clx) {
+            std::vector<Byte> newClx;
+            for (const std::vector<Byte>& g : prcs) {
+                newClx.push_back(1);
+                Put16(newClx, Integer(g.size()));
+                newClx.insert(newClx.end(), g.begin(), g.end());
+            }
+            const std::size_t plc = newClx.size();
+            newClx.insert(newClx.end(), clx.begin(), clx.end());
+            const std::size_t pieces = std::size_t((Get32(clx, 1) - 4) / 12);
+            for (std::size_t i = 0; i < pieces; ++i) {
+                newClx[plc + 5 + 4 * (pieces + 1) + 8 * i + 6] = Byte(prm & 0xFF);
+                newClx[plc + 5 + 4 * (pieces + 1) + 8 * i + 7] = Byte(prm >> 8);
+            }
+            return newClx;
+        });
+    };
+    const std::vector<Byte> italicRed = {0x36, 0x08, 1, 0x42, 0x2A, 6};
+    const struct {
+        const char* Name;
+        Integer Prm;
+        std::vector<std::vector<Byte>> Prcs;
+        Integer Bold, Italic, Color;
+    } cases[] = {
+        {"bold held in the piece table", (85 << 1) | (1 << 8), {}, 1, 0, AutoColor},
+        {"italic and red from the second property list", (1 << 1) | 1, {{}, italicRed}, 0, 1, 0x0000FF},
+        {"a property list that does not exist", (5 << 1) | 1, {italicRed}, 0, 0, AutoColor},
+        {"an index of a property the reader does not know", (127 << 1) | (1 << 8), {}, 0, 0, AutoColor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(withModifier(c.Prm, c.Prcs), read));
+        EXPECT_EQ(ParTexts(read, false)[0], "plain words");
+        TCharFormat f{};
+        read.GetCharFormatAtPos(0, 3, f);
+        EXPECT_EQ(f[csBold], c.Bold);
+        EXPECT_EQ(f[csItalic], c.Italic);
+        EXPECT_EQ(f[csColor], c.Color);
+    }
+}
+
+// Fonts keep the character set of their record; a name the system does
+// not know gives way to the record's alternative name.
+TEST_F(DocReaderRoundTrip, FontsKeepTheirCharacterSetAndAlternativeName) {
+    const Integer font = FontManager->GetFontIndex("Courier New", 238, false);
+    d.NewPar();
+    d.Attr(csFont, font).Text("text").End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(written, read));
+    TCharFormat f{};
+    read.GetCharFormatAtPos(0, 1, f);
+    EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, "Courier New");
+    EXPECT_EQ(qrv::FontCharsetOfIndex(f[csFont]), 238);
+
+    // Each record's name becomes "Unknown Face" with the old name after it
+    // as its alternative.
+    const std::vector<Byte> renamed = WithTableBlock(written, 0x112, [](const std::vector<Byte>& sttb) {
+        std::vector<Byte> out(sttb.begin(), sttb.begin() + 4);
+        for (std::size_t at = 4; at < sttb.size();) {
+            const std::size_t length = std::size_t(sttb[at]) + 1;
+            std::vector<Byte> ffn(sttb.begin() + Int64(at), sttb.begin() + Int64(at + 40));
+            const std::u16string unknown = u"Unknown Face";
+            for (const char16_t c : unknown) Put16(ffn, c);
+            Put16(ffn, 0);
+            ffn[5] = Byte(unknown.size() + 1);
+            ffn.insert(ffn.end(), sttb.begin() + Int64(at + 40), sttb.begin() + Int64(at + length));
+            ffn[0] = Byte(ffn.size() - 1);
+            out.insert(out.end(), ffn.begin(), ffn.end());
+            at += length;
+        }
+        return out;
+    });
+    TDoc other{true};
+    ASSERT_TRUE(ReadBack(renamed, other));
+    other.GetCharFormatAtPos(0, 1, f);
+    EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, "Courier New");
+}
+
+// A special character of a run with a symbol property becomes a SYMBOL
+// field of the symbol's character and font.
+TEST_F(DocReaderRoundTrip, SymbolCharactersBecomeSymbolFields) {
+    d.NewPar();
+    d.Text("a").Attr(csBold, 1).Attr(csItalic, 1).Attr(csStrike, 1).Text("(");
+    d.Attr(csBold, 0).Attr(csItalic, 0).Attr(csStrike, 0).Text("b").End();
+    std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(file.Open(bytes));
+    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    // The run's bold, italic and strike-through properties become a
+    // special character with the symbol 0xF028 of font 1 (Symbol).
+    const std::vector<Byte> formats = {0x35, 0x08, 1, 0x36, 0x08, 1, 0x37, 0x08, 1};
+    const std::vector<Byte> symbol = {0x55, 0x08, 1, 0x09, 0x6A, 1, 0, 0x28, 0xF0};
+    const auto at = std::search(word.begin(), word.end(), formats.begin(), formats.end());
+    ASSERT_NE(at, word.end());
+    std::copy(symbol.begin(), symbol.end(), at);
+    TCompoundFileWriter out;
+    out.AddStream(WordStreamNames[0], word);
+    out.AddStream(WordStreamNames[2], table);
+    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(out.Build(), read));
+    std::vector<TField*> symbols;
+    for (TField* field : FieldsOfKind(read, fkField))
+        if (field->FieldType == ftSYMBOL) symbols.push_back(field);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_NE(symbols[0]->Instruction.find(u"SYMBOL 61480"), WideString::npos);
+    EXPECT_NE(symbols[0]->Instruction.find(u"Symbol"), WideString::npos);
+    EXPECT_EQ(qrv::ToWide(TextOf(read, symbols[0]), CP_UTF8), WideString(1, WideChar(0xF028)));
+    EXPECT_EQ(qrv::ToWide(ParTexts(read, false)[0], CP_UTF8), u"a" + WideString(1, WideChar(0xF028)) + u"b");
+}
+
+// The numbering record of a Word 6/95 paragraph becomes a list level:
+// its texts around the number, format, alignment, start, attributes where
+// set, the previous levels' flag and the paragraph's indents.
+TEST_F(DocReaderRoundTrip, Word6NumberingRecordsBecomeListLevels) {
+    const auto anld = [](Byte nfc, const std::string& text, Byte before, Byte after) {
+        std::vector<Byte> a(20 + Word6NumberingTextSize, 0);
+        a[0] = nfc;
+        a[1] = before;
+        a[2] = after;
+        a[10] = 3;  // start
+        std::copy(text.begin(), text.end(), a.begin() + 20);
+        return a;
+    };
+    TParFormat par = DefaultParFormat;
+    par[psFirstIndent] = -360;
+    par[psLeftIndent] = 720;
+    const std::vector<Integer> fonts = {7, 8};
+    const struct {
+        const char* Name;
+        std::vector<Byte> Record;
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"a number in parentheses", anld(lnfDecimal, "()", 1, 2), "(", ")"},
+        {"a zero byte after the number is a full stop", anld(lnfUpperRoman, "", 0, 1), "", "."},
+        {"nothing after the number", anld(lnfLowerLetter, "Item ", 5, 5), "Item ", ""},
+        {"counts past the record", anld(lnfDecimal, "", 40, 200), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TListLevel level = Word6ListLevel(c.Record, par, fonts);
+        EXPECT_EQ(level.TextBefore, c.Before);
+        EXPECT_EQ(level.TextAfter, c.After);
+        EXPECT_EQ(level.NumberFormat, c.Record[0]);
+        EXPECT_EQ(level.Start, 3);
+        EXPECT_EQ(level.ParFormat[psFirstIndent], -360);
+        EXPECT_EQ(level.ParFormat[psLeftIndent], 720);
+        EXPECT_EQ(level.CharFormat[csBold], UndefinedAttr);
+        EXPECT_EQ(level.ReaderFlag, 0);
+    }
+    // Centred, bold (set) and not italic (set), underlined, red, the
+    // second font, 12 points, with the previous levels' numbers.
+    std::vector<Byte> styled = anld(lnfDecimal, ".", 0, 1);
+    styled[3] = 1 | 0x04 | 0x10 | 0x20;
+    styled[4] = 0x02 | 0x08;
+    styled[5] = Byte(1 | (6 << 3));
+    styled[6] = 1;
+    styled[8] = 24;
+    const TListLevel level = Word6ListLevel(styled, par, fonts);
+    EXPECT_EQ(level.Alignment, 1);
+    EXPECT_EQ(level.CharFormat[csBold], 1);
+    EXPECT_EQ(level.CharFormat[csItalic], 0);
+    EXPECT_EQ(level.CharFormat[csUnderline], 1);
+    EXPECT_EQ(level.CharFormat[csColor], 0x0000FF);
+    EXPECT_EQ(level.CharFormat[csFont], 8);
+    EXPECT_EQ(level.CharFormat[csSize], 24);
+    EXPECT_EQ(level.CharFormat[csSmallCaps], UndefinedAttr);
+    EXPECT_NE(level.ReaderFlag & ListLevelIncludesPrevious, 0);
+    // A cut record gives a plain level.
+    EXPECT_EQ(Word6ListLevel(std::vector<Byte>(10, 0xFF), par, fonts).TextBefore, "");
+}
+
+// The document's settings and each section's own: zoom, default
+// language, hyphenation, note settings (from the document properties for
+// the first section, from the section properties for each), line numbers,
+// columns and the endnote flag.
+TEST_F(DocReaderRoundTrip, DocumentAndSectionSettingsReadBack) {
+    d.NewPar();
+    d.Text("first").EndSection();
+    d.NewPar();
+    d.Text("second").End();
+    TDoc& doc = *d.doc;
+    doc.ZoomPercent = 150;
+    doc.ZoomMode = zmPageWidth;
+    doc.DefaultFormat[csLanguage] = 0x0407;
+    doc.HyphenationOptions = 1;
+    doc.HyphenationZone = 500;
+    doc.HyphenationLimit = 3;
+    TSection& first = *doc.Sections.Get(0);
+    TSection& second = *doc.Sections.Get(1);
+    first.Footnotes = TNoteSettings{npBeneathText, nfLowerRoman, 5, nrEachPage};
+    first.Endnotes = TNoteSettings{npEndOfDocument, nfUpperLetter, 2, nrEachSection};
+    second.Footnotes = TNoteSettings{npBottomOfPage, nfSymbols, 1, nrEachSection};
+    second.Endnotes = first.Endnotes;
+    second.PageParams.LineNumberCountBy = 5;
+    second.PageParams.LineNumberRestart = lnContinuous;
+    second.PageParams.LineNumberDistance = 300;
+    second.PageParams.LineNumberStart = 10;
+    second.PageParams.NoEndnotes = 1;
+    second.Format.ColumnCount = 2;
+    second.Format.EqualColumns = 0;
+    second.Format.Columns[0] = TColumnRecord{0, 3000, 500};
+    second.Format.Columns[1] = TColumnRecord{0, 4000, 0};
+    second.Format.LineBetween = 1;
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(doc), read));
+    EXPECT_EQ(read.ZoomPercent, 150);
+    EXPECT_EQ(read.ZoomMode, zmPageWidth);
+    EXPECT_EQ(read.DefaultFormat[csLanguage], 0x0407);
+    EXPECT_EQ(read.HyphenationZone, 500);
+    EXPECT_EQ(read.HyphenationLimit, 3);
+    EXPECT_EQ(read.HyphenationOptions & 1, 1);
+    ASSERT_EQ(read.Sections.Count(), 2);
+    const TSection& a = *read.Sections.Get(0);
+    const TSection& b = *read.Sections.Get(1);
+    EXPECT_EQ(a.Footnotes, first.Footnotes);
+    EXPECT_EQ(a.Endnotes.NumberFormat, nfUpperLetter);
+    EXPECT_EQ(a.Endnotes.StartNumber, 2);
+    EXPECT_EQ(a.Endnotes.Restart, nrEachSection);
+    EXPECT_EQ(b.Footnotes, second.Footnotes);
+    EXPECT_EQ(a.PageParams.NoEndnotes, 0);
+    EXPECT_EQ(b.PageParams.NoEndnotes, 1);
+    EXPECT_EQ(b.PageParams.LineNumberCountBy, 5);
+    EXPECT_EQ(b.PageParams.LineNumberRestart, lnContinuous);
+    EXPECT_EQ(b.PageParams.LineNumberDistance, 300);
+    EXPECT_EQ(b.PageParams.LineNumberStart, 10);
+    EXPECT_EQ(a.PageParams.LineNumberCountBy, 0);
+    EXPECT_EQ(b.Format.ColumnCount, 2);
+    EXPECT_EQ(b.Format.EqualColumns, 0);
+    EXPECT_EQ(b.Format.Columns[0].Width, 3000);
+    EXPECT_EQ(b.Format.Columns[0].SpaceAfter, 500);
+    EXPECT_EQ(b.Format.Columns[1].Width, 4000);
+    EXPECT_EQ(b.Format.LineBetween, 1);
+
+    // A zoom the program does not offer opens at 100 percent.
+    doc.ZoomPercent = 5;
+    doc.ZoomMode = zmPercent;
+    TDoc small{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(doc), small));
+    EXPECT_EQ(small.ZoomPercent, 100);
+}
+
+// Character formats beyond the basic ones read back: language, raised
+// text, kerning, scale, underline colour and a highlight of any colour.
+TEST_F(DocReaderRoundTrip, CharacterFormatsReadBack) {
+    d.NewPar();
+    d.Attr(csLanguage, 0x040C).Attr(csOffset, 3).Attr(csKerning, 24).Attr(csScale, 150);
+    d.Attr(csUnderline, 1).Attr(csUnderlineColor, 0x00FF00).Attr(csHighlight, 0x123456);
+    d.Text("formatted").End();
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*d.doc), read));
+    TCharFormat f{};
+    read.GetCharFormatAtPos(0, 2, f);
+    const struct {
+        int Slot;
+        Integer Value;
+    } expected[] = {{csLanguage, 0x040C}, {csOffset, 3},  {csKerning, 24},
+                    {csScale, 150},       {csUnderline, 1}, {csUnderlineColor, 0x00FF00}, {csHighlight, 0x123456}};
+    for (const auto& e : expected) EXPECT_EQ(f[e.Slot], e.Value) << "slot " << e.Slot;
 }
 
 // The program's own bookmarks do what they stand for and are not left in

@@ -13,11 +13,14 @@
 #include "document/model/DocGraphic.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
 #include "document/structure/TableRow.h"
 #include "formats/import/CompoundFile.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
+#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -122,6 +125,60 @@ TEST_F(DocReader, MainTextsEqualWhatOtherProgramsExtract) {
     }
 }
 
+namespace {
+
+// Files whose main text differs from the office suite's plain text, and
+// why.
+const std::map<std::string, const char*> OfficeKnownDifferences = {
+    {"tika__testWORD_various.doc", "the suite leaves the text box out and prints note numbers"},
+    {"poi__test-fields.doc", "the suite leaves the text box out"},
+    {"node-word-extractor__test01.doc", "the suite prints deleted revision text"},
+    {"poi__MarkAuthorsTable.doc", "the suite prints deleted revision text"},
+    {"poi__Lists.doc", "the suite prints list numbers"},
+    {"node-word-extractor__test07.doc", "the suite prints list numbers and leaves out the \"CREDO REFERENCE\" line at the top"},
+    {"poi__Bug60942.doc", "the suite updates the DATE field to today; the reader keeps the stored result"},
+    {"node-word-extractor__bigfile-01.doc", "the suite prints a web address (word 52) the reader does not show"},
+    {"tika__testWORD_phonetic.doc", "the only text is a phonetic guide, which the suite prints and the reader does not"},
+};
+
+}  // namespace
+
+// The words of each corpus document's main text equal the office suite's
+// plain text of it (where the suite is installed; all files are converted
+// in one run into the sandbox).
+TEST_F(DocReader, MainTextsEqualTheOfficeSuitesText) {
+    if (!Installed("soffice")) GTEST_SKIP() << "the office suite is not installed";
+    const std::string folder = SandboxFile("office-text");
+    std::filesystem::create_directories(folder);
+    std::string files;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc")))
+        if (entry.path().string().find('\'') == std::string::npos) files += " '" + entry.path().string() + "'";
+    // The suite keeps its profile in the sandbox, not in the user's folder.
+    CommandOutput("HOME='" + folder + "' soffice --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" + folder + "'" +
+                  files + " >/dev/null 2>&1");
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("doc"))) {
+        const std::string name = entry.path().filename().string();
+        const std::string text = folder + "/" + entry.path().stem().string() + ".txt";
+        if (OfficeKnownDifferences.count(name) > 0 || !std::filesystem::exists(text)) continue;
+        SCOPED_TRACE(name);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        if (!LoadFile(doc, entry.path().string(), prompts)) continue;
+        std::string suite = FileBytes(text);
+        if (suite.rfind("\xEF\xBB\xBF", 0) == 0) suite.erase(0, 3);
+        const std::vector<std::u16string> ours = MainWords(doc), theirs = Words(suite);
+        std::size_t at = 0;
+        while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+        const auto show = [](const std::vector<std::u16string>& w, std::size_t i) {
+            std::string words;
+            for (std::size_t k = i; k < std::min(w.size(), i + 6); ++k) words += qrv::FromWide(w[k], CP_UTF8) + " ";
+            return i < w.size() ? words : std::string("(end)");
+        };
+        EXPECT_EQ(ours, theirs) << "differs at word " << at << ": ours \"" << show(ours, at) << "\", the suite's \""
+                                << show(theirs, at) << "\" (" << ours.size() << " and " << theirs.size() << " words)";
+    }
+}
+
 TEST_F(DocReader, ReadsAsTheDocxSavedFromTheSameSource) {
     for (const char* name : {"node-word-extractor__test01", "node-word-extractor__test04", "node-word-extractor__bigfile-01",
                              "poi__HeaderFooterUnicode"}) {
@@ -158,6 +215,39 @@ TEST_F(DocReader, Word6AndWord95FilesOpenWithTheirText) {
     }
 }
 
+// Word 6/95 files list only the header and footer stories that exist;
+// each still lands in its own slot (the odd footer of a section without
+// even or first-page stories, the six stories of one that has all).
+TEST_F(DocReader, Word6HeadersAndFootersTakeTheirSlots) {
+    const struct {
+        const char* File;
+        int Slot;
+        const char* Text;  // the start of the story's first paragraph
+    } cases[] = {
+        {"doc/poi__Bug60942.doc", hfOddFooter, "11, rue Guilloud"},
+        {"doc/poi__Bug60942.doc", hfOddHeader, ""},
+        {"doc/poi__Word6_sections2.doc", hfOddFooter, "g:\\1998\\publicat"},
+        {"doc/poi__Word6_sections2.doc", hfFirstHeader, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Slot));
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, CorpusPath(c.File), prompts));
+        const TField* story = doc.Sections.Get(0)->HeaderFooters[c.Slot];
+        ASSERT_NE(story, nullptr);
+        Integer first = 0, last = 0;
+        ASSERT_TRUE(doc.GetHeaderFooterSpan(story, first, last));
+        EXPECT_EQ(doc.GetStoryOfPar(first), stHeadersFooters);
+        EXPECT_EQ(ParTexts(doc, false)[std::size_t(first)].rfind(c.Text, 0), 0u) << ParTexts(doc, false)[std::size_t(first)];
+    }
+    // Slots without a story stay empty.
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, CorpusPath("doc/poi__Bug60942.doc"), prompts));
+    for (const int slot : {hfEvenHeader, hfEvenFooter, hfFirstHeader, hfFirstFooter}) EXPECT_EQ(doc.Sections.Get(0)->HeaderFooters[slot], nullptr) << slot;
+}
+
 TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
     TDoc doc{true};
     TRecordedPrompts prompts;
@@ -180,8 +270,8 @@ TEST_F(DocReader, FormatsAndTablesOfAWord97File) {
     EXPECT_EQ(table.Par(0)->Codes.Data()[table.Par(0)->Codes.Size() - 1], ccCellEnd);
 }
 
-// Formats, list numbers, table cells and the texts of the other stories of
-// a few corpus files, each where it belongs.
+// Formats, list numbers, table cells, text boxes and the texts of the other
+// stories of a few corpus files, each where it belongs.
 TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
     const char* const various = "doc/tika__testWORD_various.doc";
     const struct {
@@ -209,6 +299,9 @@ TEST_F(DocReader, FormatsListsTablesNotesAndHeadersOfCorpusFiles) {
         {various, " \t This is a footnote.", 0, -1, 0, stFootnotes, nullptr},
         {various, "This is the header text", 0, -1, 0, stHeadersFooters, nullptr},
         {various, "This is the footer text", 0, -1, 0, stHeadersFooters, nullptr},
+        // Text boxes flow into the main text at their anchors.
+        {various, "Here is a text box", 0, -1, 0, stMain, nullptr},
+        {"doc/poi__test-fields.doc", "Field in text box: 2", 0, -1, 0, stMain, nullptr},
     };
     std::map<std::string, std::unique_ptr<TDoc>> docs;
     for (const auto& c : cases) {
