@@ -450,7 +450,8 @@ bool TEnabledTest::Edit(Integer id) {
         case 5076: return Need(Listed(sflEndnotes) > 0, 82) && Need(Listed(sflEndnotes) == 1, 36);
         case 5350: return NoHeaderFooter() && NoObjects() && Need(Sel() || doc_->LockMarkerList.Count() > 0, 7);
         case 5351:
-            return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) && NoObjects() && Need(Sel(), 7);
+            return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) && NoObjects() && Need(Sel(), 7) &&
+                   Need(!doc_->NormalizedLockedRanges.ContainsFragment(*doc_->Selection), 102);
         case 5352:
         case 5353:
             return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) &&

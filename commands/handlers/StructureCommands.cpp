@@ -20,6 +20,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/Format.h"
+#include "shell/DocDisp.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ constexpr Integer cmIndex = 5295;
 constexpr Integer cmUpdateIndex = 5331;
 constexpr Integer cmNewIndexEntry = 5300;
 constexpr Integer cmNewIndexEntryAlias = 5301;
+constexpr Integer cmSortIndexEntriesByName = 5315;
+constexpr Integer cmSortIndexEntriesByLocation = 5316;
+
+// "Internal" flag: index entries are listed alphabetically.
+constexpr Integer ifIndexEntriesByName = 0x40000;
 
 TTocRequest TocRequest(bool update) {
     TTocRequest request;
@@ -109,6 +115,15 @@ void NewIndexEntry(TDoc& doc) {
     }
 }
 
+// The order the index entries are listed in; every open document lists
+// them again.
+void SortIndexEntries(bool byName) {
+    if (byName) Options.Internal.Flags |= ifIndexEntriesByName;
+    else Options.Internal.Flags &= ~ifIndexEntriesByName;
+    for (TDoc* doc : GetDocDispatcher().Docs) doc->IndexEntryListValid = false;
+    RequestCommandUIUpdate();
+}
+
 void UpdateTocPageNumbers(TDoc& doc) {
     TDocRange range;
     if (!doc.FindFieldAtCaret(&range, ftTOC)) return;
@@ -153,6 +168,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmUpdateIndex: BuildIndex(doc); return true;
         case cmNewIndexEntry:
         case cmNewIndexEntryAlias: NewIndexEntry(doc); return true;
+        case cmSortIndexEntriesByName:
+        case cmSortIndexEntriesByLocation: SortIndexEntries(id == cmSortIndexEntriesByName); return true;
         default: return false;
     }
 }

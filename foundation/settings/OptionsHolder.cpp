@@ -757,8 +757,8 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     SaveSection(store, "ClipLib");
     SaveDateTime(store);
     if ((State & stSavingToIni) != 0 || (Env.HasSwitch && Env.HasSwitch(kSwShutDown))) {
-        // No list-gallery document is kept in this process: the gallery the
-        // settings hold goes over unchanged.
+        // The list gallery read in this run cannot be edited yet, so it is
+        // the one the settings hold: that text goes over unchanged.
         TSettingsStorage& source = GetStorage();
         const AnsiString gallery = source.ReadLongString("ListGallery", kAbsent);
         source.Prefix = RootPath;

@@ -28,6 +28,7 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Locale.h"
+#include "shell/DocDisp.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
@@ -473,6 +474,18 @@ TEST(ReferenceCommands, LockedFragmentsHighlightedInTheSelectionPage) {
     }
 }
 
+TEST(ReferenceCommands, ASelectionInsideTheLockedFragmentsIsNotIncludedAgain) {
+    TLockedDoc d;
+    d.Select(0, 1, 0, 3);
+    EXPECT_FALSE(GetCommandManager().IsEnabled(5351));
+    EXPECT_EQ(GetCommandManager().GetDisabledReasonText(),
+              "the current selection in the active document is already locked");
+    d.Select(0, 6, 0, 10);
+    EXPECT_TRUE(GetCommandManager().IsEnabled(5351));
+    GetCommandManager().Execute(5351);
+    EXPECT_EQ(d.Locked(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+}
+
 TEST(ReferenceCommands, LockedFragmentCommandsWaitForAHighlightedRow) {
     TLockedDoc d;
     for (Integer id : {5352, 5353, 5354, 5355}) {
@@ -522,6 +535,29 @@ TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
         EXPECT_TRUE(TDocContent(*d.doc) == before);
         EXPECT_TRUE(IndexEntries(*d.doc).empty());
     }
+}
+
+TEST(StructureCommands, IndexEntriesAreSortedByNameOrByLocation) {
+    TInsertDoc d({"one two"});
+    // An open document of the dispatcher's.
+    struct TOpenScope {
+        TDoc* Doc;
+        explicit TOpenScope(TDoc* doc) : Doc(doc) { GetDocDispatcher().Docs.Add(doc); }
+        ~TOpenScope() { GetDocDispatcher().Docs.Remove(Doc); }
+    } open(d.doc.get());
+    const Integer flags = Options.Internal.Flags;
+    d.Caret(0, 1);
+    GetCommandManager().Execute(5300);
+    ASSERT_EQ(IndexEntries(*d.doc).size(), 1u);
+    for (Integer id : {5315, 5316}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(d.doc->IndexEntryListValid);
+        GetCommandManager().Execute(id);
+        EXPECT_EQ((Options.Internal.Flags & 0x40000) != 0, id == 5315);
+        EXPECT_FALSE(d.doc->IndexEntryListValid) << "the entries are listed again";
+        d.doc->UpdateIndexEntryList();
+    }
+    Options.Internal.Flags = flags;
 }
 
 }  // namespace
