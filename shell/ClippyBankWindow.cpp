@@ -37,6 +37,10 @@ void ShowClippyBankWindow(bool show) {
     const bool wasActive = dispatcher.ActiveDoc == &doc;
     dispatcher.Forget(&doc);
     doc.ReleaseDocWindow(true);
+    // The pages and lines were laid out for the window; a document without
+    // one keeps none (the line pool may be gone before the bank at exit).
+    doc.FreePages();
+    doc.ClearParLayouts();
     doc.SetFlag(sfWindowCreated, false);
     doc.SetFlag(sfNoWindowWork, true);
     doc.SetFlag(sfHeadless, true);
