@@ -7,6 +7,18 @@
 set(QRV_ALL_LIBRARIES "" CACHE INTERNAL "")
 set(QRV_PROGRAM_SOURCES zqv.cpp quorvane4en.cpp)
 
+# The standard headers nearly every unit of the libraries includes, directly
+# or through the project's headers; parsing them was a large part of each
+# unit's compile time. They are precompiled once, in an object library of
+# their own that is compiled like the libraries (the same flags and no
+# definitions), and every library reuses the result.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qrv_library_pch.cpp CONTENT "")
+add_library(qrv_library_pch OBJECT ${CMAKE_BINARY_DIR}/qrv_library_pch.cpp)
+target_precompile_headers(qrv_library_pch PRIVATE
+  <algorithm> <array> <cstddef> <cstdint> <cstdlib> <cstring> <ctime>
+  <exception> <functional> <initializer_list> <map> <memory> <span> <string>
+  <string_view> <type_traits> <utility> <vector>)
+
 function(qrv_add_library name)
   cmake_parse_arguments(ARG "QT" "" "DIRS;LIBS" ${ARGN})
   set(sources "")
@@ -30,6 +42,7 @@ function(qrv_add_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  target_precompile_headers(${name} REUSE_FROM qrv_library_pch)
   set(QRV_ALL_LIBRARIES ${QRV_ALL_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
 

@@ -341,7 +341,9 @@ AnsiString TCommandManager::GetStateNotes(Integer id) {
     } else if (id == 704 || id == 705) {
         const TColorTexts& t = ColorTexts[id - 704];
         if (brush) {
-            notes = AnsiString("^p^p") + BrushChanges + "^p^p";
+            notes = "^p^p";
+            notes += BrushChanges;
+            notes += "^p^p";
             notes += FormatBrush.CharFormat[t.Slot] == UndefinedAttr ? AnsiString(BrushExcluded) + t.Include
                                                                      : AnsiString(t.Exclude);
         } else if (MouseMode == id - 700) {
@@ -364,8 +366,8 @@ AnsiString TCommandManager::GetStateNotes(Integer id) {
         if (note && (paragraph || id <= 12160 || id > 12169)) {
             const Integer brushValue = paragraph ? FormatBrush.ParFormat[note->Slot] : FormatBrush.CharFormat[note->Slot];
             const Integer selected = !doc ? 0 : paragraph ? doc->CommonParFormat[note->Slot] : doc->CommonCharFormat[note->Slot];
-            if (brush && brushValue == UndefinedAttr) notes += AnsiString("^p^p") + BrushExcluded;
-            else if (!brush && selected == UndefinedAttr) notes += AnsiString("^p^p") + note->Mixed;
+            if (brush && brushValue == UndefinedAttr) notes.append("^p^p").append(BrushExcluded);
+            else if (!brush && selected == UndefinedAttr) notes.append("^p^p").append(note->Mixed);
         }
     } else if (id == 16190 && GetCheckState(id) == csMixed) {
         notes = "^p^pThe table selection contains a mix of header rows and non-header rows.";

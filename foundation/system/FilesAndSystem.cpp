@@ -305,7 +305,7 @@ void DeleteLeftoverTempFiles() {
         } while (FindNext(rec));
     }
     FindClose(rec);
-    names.push_back(kDownloadedInstaller);
+    names.emplace_back(kDownloadedInstaller);
     for (const AnsiString& name : names) {
         AnsiString path = folder + name;
         bool isFolder = false;
