@@ -970,17 +970,19 @@ void TDocReader::EndRow() {
     cellsInRow_ = 0;
 }
 
-void TDocReader::FieldMark(Byte mark) {
+void TDocReader::FieldMark(Byte mark, Integer cp) {
     TPar* par = context_.CurPar;
     if (mark == 19) {
         fields_.push_back(TFieldLevel{});
+        fields_.back().FirstCp = cp;
         return;
     }
     if (fields_.empty()) return;
     TFieldLevel& level = fields_.back();
     if (mark == 20 && !level.InResult) {
         level.InResult = true;
-        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, story_ == dsHeaders);
+        if (fields_.size() <= MaxFieldDepth)
+            level.Field = CreateImportedField(context_, level.Instruction, FieldTypeAt(level.FirstCp), story_ == dsHeaders);
         level.StartPar = par;
         level.StartLength = par->Codes.Size();
         return;
@@ -1102,7 +1104,7 @@ void TDocReader::Character(WideChar c, Integer cp, bool wide) {
             return;
         case 19:
         case 20:
-        case 21: FieldMark(static_cast<Byte>(c)); return;
+        case 21: FieldMark(static_cast<Byte>(c), cp); return;
         case 30: special(ccNoBreakHyphen); return;
         case 31: special(ccOptionalHyphen); return;
         default: break;

@@ -211,6 +211,53 @@ TEST_F(DocReaderRoundTrip, BookmarksReadBackWithTheirSpans) {
     }
 }
 
+// A field takes its type from the field table's entry at its begin mark,
+// so a field name the program does not know (here German) still makes the
+// field, named in English; without a table entry the first word decides.
+TEST_F(DocReaderRoundTrip, FieldTypesComeFromTheFieldTable) {
+    TField* page = d.Field(fkField, ftPAGE);
+    page->Instruction = u"SEITE";
+    TField* link = d.Field(fkField, ftHYPERLINK);
+    link->Instruction = u"HYPERLINK \"http://example.org/\"";
+    d.NewPar();
+    d.Text("page ").Open(page).Text("1").Close(page).Text(" ").Open(link).Text("a link").Close(link).End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    // The first entry is the PAGE field's begin mark; its type byte is the
+    // entry's second (two entries of 2 bytes per field mark, 3 marks each).
+    const auto retyped = [](Byte type) {
+        return [type](const std::vector<Byte>& plc) {
+            std::vector<Byte> changed = plc;
+            const std::size_t count = (plc.size() - 4) / 6;
+            changed[4 * (count + 1) + 1] = type;
+            return changed;
+        };
+    };
+    const struct {
+        const char* Name;
+        std::vector<Byte> Bytes;
+        std::vector<std::pair<Byte, std::u16string>> Fields;
+    } cases[] = {
+        {"as written", written, {{ftPAGE, u"PAGE"}, {ftHYPERLINK, u"HYPERLINK \"http://example.org/\""}}},
+        {"retyped", WithTableBlock(written, 0x11A, retyped(ftFILENAME)),
+         {{ftFILENAME, u"FILENAME"}, {ftHYPERLINK, u"HYPERLINK \"http://example.org/\""}}},
+        {"no table", WithTableBlock(written, 0x11A, [](const std::vector<Byte>&) { return std::vector<Byte>{}; }),
+         {{ftHYPERLINK, u"HYPERLINK \"http://example.org/\""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(c.Bytes, read));
+        const std::vector<TField*> fields = FieldsOfKind(read, fkField);
+        ASSERT_EQ(fields.size(), c.Fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i]->FieldType, c.Fields[i].first);
+            EXPECT_EQ(fields[i]->Instruction, c.Fields[i].second);
+        }
+        // A field that is not made leaves its result as plain text.
+        EXPECT_EQ(ParTexts(read, false)[0], "page 1 a link");
+    }
+}
+
 // List paragraphs refer to lists with the levels they were written with;
 // two paragraphs of one list share it.
 TEST_F(DocReaderRoundTrip, ListsReadBackWithTheirLevels) {
