@@ -122,6 +122,7 @@ private:
     // --- Pictures (DocReaderPictures.cpp) ---
     void InlinePicture();
     void DrawnObject(Integer cp);
+    TShape* MetafilePicture(std::size_t from, std::size_t end, Integer mm, Integer extX, Integer extY);
     TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
     TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);
     // textBox, when given, receives the number of the shape's text box.

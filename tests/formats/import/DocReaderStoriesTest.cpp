@@ -767,6 +767,72 @@ TEST_F(DocReaderRoundTrip, PicturesReadBackInlineAndFloating) {
     }
 }
 
+// An inline picture whose header names a mapping mode of 1 to 8 holds a
+// Windows metafile after the header: it becomes a metafile shape of that
+// mode and extent with the header's size and scales; mapping modes 98 and
+// 99 hold no picture.
+TEST_F(DocReaderRoundTrip, InlineMetafilePicturesOfTheOldHeader) {
+    const std::string file = SandboxFile("picture.png");
+    const std::vector<Byte> png = PngBytes(6, 4, [](int, int) { return 0x336699u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* inlined = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(inlined, nullptr);
+    inlined->Props->ScaleX = 250;
+    d.NewPar();
+    d.Text("a").Char(tcShape, inlined->Handle(), ccShape).Text("b").End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    TCompoundFile in;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(in.Open(written));
+    ASSERT_TRUE(in.ReadStream(WordStreamNames[0], word) && in.ReadStream(WordStreamNames[2], table));
+    ASSERT_TRUE(in.ReadStream(WordStreamNames[3], data));
+    ASSERT_GE(data.size(), 68u);
+    // The header of the only picture (at the stream's start), then the
+    // start of a metafile: its 18-byte header and the end record.
+    const std::vector<Byte> metafile = {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+    const auto withMode = [&](Integer mm) {
+        std::vector<Byte> picture(data.begin(), data.begin() + 68);
+        picture.insert(picture.end(), metafile.begin(), metafile.end());
+        const auto put16 = [&](std::size_t at, Integer v) {
+            picture[at] = Byte(v);
+            picture[at + 1] = Byte(v >> 8);
+        };
+        put16(0, Integer(picture.size()));
+        put16(2, 0);
+        put16(4, 68);
+        put16(6, mm);
+        put16(8, 1000);
+        put16(10, 500);
+        TCompoundFileWriter out;
+        out.AddStream(WordStreamNames[0], word);
+        out.AddStream(WordStreamNames[2], table);
+        out.AddStream(WordStreamNames[3], picture);
+        return out.Build();
+    };
+    for (const Integer mm : {1, 8, 98, 99}) {
+        SCOPED_TRACE(mm);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(withMode(mm), read));
+        EXPECT_EQ(ParTexts(read, false)[0], "ab");
+        if (mm > 8) {
+            EXPECT_EQ(read.Shapes.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(read.Shapes.Count(), 1);
+        const TShape* shape = read.Shapes[0];
+        EXPECT_EQ(read.Par(0)->Codes.Data()[1], ccShape);
+        const TDocGraphic& graphic = *shape->Graphic;
+        EXPECT_EQ(graphic.Kind, dgMetafile);
+        EXPECT_TRUE(graphic.IsWinMetafile);
+        EXPECT_EQ(graphic.MapMode, mm);
+        EXPECT_EQ(graphic.ExtX, 1000);
+        EXPECT_EQ(graphic.ExtY, 500);
+        EXPECT_EQ(graphic.ReadSourceBytes(), metafile);
+        EXPECT_EQ(shape->Props->Width, inlined->Props->Width);
+        EXPECT_EQ(shape->Props->ScaleX, 250);
+    }
+}
+
 // A picture bullet travels hidden in its own bookmark: it comes back as
 // the level's picture, not as text, and the bookmark is gone.
 TEST_F(DocReaderRoundTrip, PictureBulletsComeBackToTheirLevels) {
