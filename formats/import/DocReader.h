@@ -233,6 +233,8 @@ private:
     // symbol) and character.
     Integer symbolFont_ = -1, symbolChar_ = 0;
     void Symbol(WideChar c, bool wide);
+    static void AppendSymbolCode(TPar& par, Integer code);
+    void SymbolFieldCharacter(const WideString& instruction);
     bool ole_ = false;
     std::vector<TEvent> events_;
     std::size_t nextEvent_ = 0;

@@ -11,12 +11,14 @@
 #include <random>
 
 #include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
@@ -533,6 +535,51 @@ TEST_F(DocReaderRoundTrip, SymbolCharactersBecomeSymbolFields) {
     EXPECT_NE(symbols[0]->Instruction.find(u"Symbol"), WideString::npos);
     EXPECT_EQ(qrv::ToWide(TextOf(read, symbols[0]), CP_UTF8), WideString(1, WideChar(0xF028)));
     EXPECT_EQ(qrv::ToWide(ParTexts(read, false)[0], CP_UTF8), u"a" + WideString(1, WideChar(0xF028)) + u"b");
+}
+
+// A SYMBOL field (by its field-table type) that ends without a result
+// shows its character in the instruction's font.
+TEST_F(DocReaderRoundTrip, SymbolFieldsWithoutResultShowTheirCharacter) {
+    TField* symbol = d.Field(fkField, ftSYMBOL);
+    symbol->Instruction = u"SYMBOL 61 \\f \"Wingdings\"";
+    d.NewPar();
+    d.Text("a").Open(symbol).Close(symbol).Text("b").End();
+    std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(file.Open(bytes));
+    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    // The separator becomes a space of the instruction.
+    std::vector<Byte> narrow = {'"', ' ', 0x14}, wide = {'"', 0, ' ', 0, 0x14, 0};
+    auto at = std::search(word.begin(), word.end(), narrow.begin(), narrow.end());
+    std::size_t mark = 2;
+    if (at == word.end()) {
+        at = std::search(word.begin(), word.end(), wide.begin(), wide.end());
+        mark = 4;
+    }
+    ASSERT_NE(at, word.end());
+    *(at + Int64(mark)) = ' ';
+    TCompoundFileWriter out;
+    out.AddStream(WordStreamNames[0], word);
+    out.AddStream(WordStreamNames[2], table);
+    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(out.Build(), read));
+    const std::vector<TField*> fields = FieldsOfKind(read, fkField);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0]->FieldType, ftSYMBOL);
+    EXPECT_EQ(TextOf(read, fields[0]), "=");
+    EXPECT_EQ(ParTexts(read, false)[0], "a=b");
+    // The character stands in the symbol's font, the text after it in its own.
+    std::vector<Integer> fonts;
+    TContentStream stream(read.Par(0)->Content);
+    TContentItem item;
+    for (Integer i = 0; stream.ItemAt(i, item); i += item.Length)
+        if (item.IsTag && item.Code == csFont) fonts.push_back(Integer(item.Value));
+    ASSERT_GE(fonts.size(), 2u);
+    EXPECT_EQ(FontManager->Entry(fonts[fonts.size() - 2]).GetName(FontManager->Families()), "Wingdings");
+    EXPECT_NE(fonts[fonts.size() - 1], fonts[fonts.size() - 2]);
 }
 
 // The numbering record of a Word 6/95 paragraph becomes a list level:
