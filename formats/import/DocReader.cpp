@@ -27,9 +27,11 @@
 #include "foundation/styles/TabTable.h"
 #include "foundation/tables/CodeTables.h"
 #include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
 
 Integer Get32(const std::vector<Byte>& b, Int64 at) {
     if (at < 0 || at + 4 > Int64(b.size())) return 0;
@@ -970,17 +972,47 @@ void TDocReader::EndRow() {
     cellsInRow_ = 0;
 }
 
-void TDocReader::FieldMark(Byte mark) {
+// A symbol's character: a wide-character tag beyond 8 bits and for the
+// characters the content stream escapes.
+void TDocReader::AppendSymbolCode(TPar& par, Integer code) {
+    if (code > 255 || code == u'\\' || code == u'{' || code == u'}') {
+        AppendContentTag(par.Content, tcWideChar, LongWord(code));
+        par.Codes.AppendByte(ccWideChar);
+    } else {
+        par.Content.AppendByte(Byte(code));
+        par.Codes.AppendByte(Byte(code));
+    }
+}
+
+// A SYMBOL field without result shows its character in the instruction's
+// font (found or added for the character set of the user's language).
+void TDocReader::SymbolFieldCharacter(const WideString& instruction) {
+    Integer code = 0;
+    AnsiString name;
+    ParseSymbolInstruction(qrv::FromWide(instruction, CP_ACP), code, name);
+    if (code < 32 || code > 0xFFFF || FontManager == nullptr) return;
+    TPar* par = context_.CurPar;
+    const Integer font = FontManager->GetFontIndex(name, GetLangCharset(GetUserDefaultLangID(), true), false);
+    AppendContentTag(par->Content, csFont, LongWord(font));
+    AppendSymbolCode(*par, code);
+    const Integer back = char_[csFont] != UndefinedAttr ? char_[csFont] : emitted_[csFont];
+    AppendContentTag(par->Content, csFont, LongWord(back));
+    emitted_[csFont] = back;
+}
+
+void TDocReader::FieldMark(Byte mark, Integer cp) {
     TPar* par = context_.CurPar;
     if (mark == 19) {
         fields_.push_back(TFieldLevel{});
+        fields_.back().FirstCp = cp;
         return;
     }
     if (fields_.empty()) return;
     TFieldLevel& level = fields_.back();
     if (mark == 20 && !level.InResult) {
         level.InResult = true;
-        if (fields_.size() <= MaxFieldDepth) level.Field = CreateImportedField(context_, level.Instruction, AnyFieldType, story_ == dsHeaders);
+        if (fields_.size() <= MaxFieldDepth)
+            level.Field = CreateImportedField(context_, level.Instruction, FieldTypeAt(level.FirstCp), story_ == dsHeaders);
         level.StartPar = par;
         level.StartLength = par->Codes.Size();
         return;
@@ -989,9 +1021,11 @@ void TDocReader::FieldMark(Byte mark) {
     TFieldLevel done = level;
     fields_.pop_back();
     if (!done.InResult && fields_.size() < MaxFieldDepth) {
-        done.Field = CreateImportedField(context_, done.Instruction, AnyFieldType, story_ == dsHeaders);
+        const bool symbol = fields_.empty() && FieldTypeAt(done.FirstCp) == ftSYMBOL;
+        done.Field = CreateImportedField(context_, done.Instruction, symbol ? Byte(ftSYMBOL) : AnyFieldType, story_ == dsHeaders);
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
+        if (symbol && done.Field != nullptr) SymbolFieldCharacter(done.Field->Instruction);
     }
     if (done.Field == nullptr) return;
     if (done.StartPar == par && done.StartLength == par->Codes.Size()) {
@@ -1023,13 +1057,7 @@ void TDocReader::Symbol(WideChar c, bool wide) {
     const AnsiString name = FontManager->Entry(font).GetName(FontManager->Families());
     TField* field = CreateImportedField(context_, qrv::ToWide(BuildSymbolInstruction(code, name), CP_UTF8), ftSYMBOL, false);
     if (field == nullptr) return;
-    if (code > 255 || code == u'\\' || code == u'{' || code == u'}') {
-        AppendContentTag(par->Content, tcWideChar, LongWord(code));
-        par->Codes.AppendByte(ccWideChar);
-    } else {
-        par->Content.AppendByte(Byte(code));
-        par->Codes.AppendByte(Byte(code));
-    }
+    AppendSymbolCode(*par, code);
     auto& open = context_.OpenObjects;
     if (const auto at = std::find(open.rbegin(), open.rend(), field); at != open.rend()) open.erase(std::next(at).base());
     AppendContentTag(par->Content, tcCloseObject, field->Handle());
@@ -1102,7 +1130,7 @@ void TDocReader::Character(WideChar c, Integer cp, bool wide) {
             return;
         case 19:
         case 20:
-        case 21: FieldMark(static_cast<Byte>(c)); return;
+        case 21: FieldMark(static_cast<Byte>(c), cp); return;
         case 30: special(ccNoBreakHyphen); return;
         case 31: special(ccOptionalHyphen); return;
         default: break;

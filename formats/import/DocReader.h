@@ -122,6 +122,7 @@ private:
     // --- Pictures (DocReaderPictures.cpp) ---
     void InlinePicture();
     void DrawnObject(Integer cp);
+    TShape* MetafilePicture(std::size_t from, std::size_t end, Integer mm, Integer extX, Integer extY);
     TShape* ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at, std::size_t limit);
     TShape* ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TDrawingRecord& entry, bool mayDelay);
     // textBox, when given, receives the number of the shape's text box.
@@ -150,7 +151,11 @@ private:
     void EndParagraph(Byte code, Word tag, Cardinal value);
 
     void EndRow();
-    void FieldMark(Byte mark);
+    // A field mark at cp (19 begin, 20 separator, 21 end).
+    void FieldMark(Byte mark, Integer cp);
+    // The field type the story's field table gives the field that begins
+    // at cp (AnyFieldType when the table has no entry there).
+    Byte FieldTypeAt(Integer cp) const;
 
     TLoadContext& context_;
     std::unique_ptr<TCompoundFile> file_;
@@ -190,12 +195,17 @@ private:
     Integer cellsInRow_ = 0;
     struct TFieldLevel {
         TField* Field = nullptr;
+        // The CP of the field's begin mark.
+        Integer FirstCp = 0;
         WideString Instruction;
         bool InResult = false;
         TPar* StartPar = nullptr;
         Integer StartLength = 0;
     };
     std::vector<TFieldLevel> fields_;
+    // The field table of each story (entries of a CP and of its mark
+    // character and field type).
+    std::vector<Byte> fieldTables_[dsHeaderTextBoxes + 1];
 
     // The paragraphs of each text box of the main text [0] and of the
     // headers [1] not placed yet; released with the reader.
@@ -223,6 +233,8 @@ private:
     // symbol) and character.
     Integer symbolFont_ = -1, symbolChar_ = 0;
     void Symbol(WideChar c, bool wide);
+    static void AppendSymbolCode(TPar& par, Integer code);
+    void SymbolFieldCharacter(const WideString& instruction);
     bool ole_ = false;
     std::vector<TEvent> events_;
     std::size_t nextEvent_ = 0;

@@ -8,6 +8,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
@@ -151,6 +152,28 @@ TShape* TDocReader::ShapeFromBlip(const std::vector<Byte>& bytes, std::size_t at
     return shape;
 }
 
+// A Windows metafile of mapping mode mm and extent extX by extY kept as
+// the bytes of the Data stream in [from, end): a shape of the document,
+// or nullptr when there are none or they cannot be kept.
+TShape* TDocReader::MetafilePicture(std::size_t from, std::size_t end, Integer mm, Integer extX, Integer extY) {
+    if (from >= end || end > data_.size()) return nullptr;
+    auto shape = std::make_unique<TShape>(&context_.Doc);
+    shape->Props->Width = 1;
+    shape->Props->Height = 1;
+    TDocGraphic& graphic = *shape->Graphic;
+    graphic.Kind = dgMetafile;
+    graphic.IsWinMetafile = true;
+    graphic.MapMode = mm;
+    graphic.ExtX = extX;
+    graphic.ExtY = extY;
+    try {
+        graphic.SetSource(AnsiString(), data_.data() + from, Integer(end - from));
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    return context_.Doc.AddShape(std::move(shape));
+}
+
 // The picture of a picture store entry at at: the picture record after it
 // and its name, or (delayed) in the WordDocument stream at its offset.
 TShape* TDocReader::ShapeFromStoreEntry(const std::vector<Byte>& bytes, const TRecord& entry, bool mayDelay) {
@@ -208,23 +231,29 @@ void TDocReader::InlinePicture() {
     const std::size_t end = std::size_t(std::min<Int64>(Int64(at) + LongWord(Get32(data_, Int64(at))), Int64(data_.size())));
     const std::size_t header = std::size_t(Get16(data_, Int64(at) + 4));
     const Integer mm = Get16(data_, Int64(at) + 6);
-    if (!word97_ || header < 68 || at + header > end || (mm >= 1 && mm <= 8) || mm == 98 || mm == 99) return;
+    if (header < 68 || at + header > end || mm == 98 || mm == 99) return;
     TShape* shape = nullptr;
     auto props = std::make_unique<TShapeProps>();
     Integer blip = 0;
     TRecord r;
-    for (std::size_t walk = at + header; shape == nullptr && RecordAt(data_, walk, end, r); walk = r.End) {
-        if (r.Type == 0xF004) {
-            TRecord child;
-            for (std::size_t c = r.Body; RecordAt(data_, c, r.End, child); c = child.End)
-                if (child.Type == 0xF00B || child.Type == 0xF121 || child.Type == 0xF122) ShapeProperties(data_, child, false, *props, blip);
-        } else if (r.Type == 0xF007) {
-            shape = ShapeFromStoreEntry(data_, r, false);
-            break;
-        } else {
-            break;
+    if (mm >= 1 && mm <= 8) {
+        shape = MetafilePicture(at + header, end, mm, Signed16(data_, Int64(at) + 8), Signed16(data_, Int64(at) + 10));
+    } else if (word97_) {
+        // Word 97: drawing records of the picture's shape follow the
+        // header, the picture in its store entry.
+        for (std::size_t walk = at + header; shape == nullptr && RecordAt(data_, walk, end, r); walk = r.End) {
+            if (r.Type == 0xF004) {
+                TRecord child;
+                for (std::size_t c = r.Body; RecordAt(data_, c, r.End, child); c = child.End)
+                    if (child.Type == 0xF00B || child.Type == 0xF121 || child.Type == 0xF122) ShapeProperties(data_, child, false, *props, blip);
+            } else if (r.Type == 0xF007) {
+                shape = ShapeFromStoreEntry(data_, r, false);
+                break;
+            } else {
+                break;
+            }
+            if (r.End <= walk) break;
         }
-        if (r.End <= walk) break;
     }
     if (shape == nullptr) return;
     TShapeProps& shown = *shape->Props;

@@ -99,6 +99,14 @@ std::vector<WideString> TDocReader::ReadStringTable(const std::vector<Byte>& stt
 
 void TDocReader::ReadEvents() {
     events_.clear();
+    // The field tables of the main text, footnotes, headers, comments,
+    // endnotes and (Word 97 only) the two text-box stories.
+    static const Integer fieldTable6[] = {0xD8, 0xE8, 0xE0, 0xF0, 0x1E2};
+    static const Integer fieldTable97[] = {0x11A, 0x12A, 0x122, 0x132, 0x21A, 0x262, 0x272};
+    for (Integer story = dsMain; story <= dsHeaderTextBoxes; ++story) {
+        if (word97_) TableBlock(0, fieldTable97[story], fieldTables_[story]);
+        else if (story <= dsEndnotes) TableBlock(fieldTable6[story], 0, fieldTables_[story]);
+    }
     std::vector<Byte> names, starts, ends;
     TableBlock(0x100, 0x142, names);
     TableBlock(0x108, 0x14A, starts);
@@ -130,6 +138,17 @@ void TDocReader::ReadEvents() {
     }
     std::stable_sort(events_.begin(), events_.end(),
                      [](const TEvent& a, const TEvent& b) { return a.Cp != b.Cp ? a.Cp < b.Cp : a.Kind < b.Kind; });
+}
+
+Byte TDocReader::FieldTypeAt(Integer cp) const {
+    if (story_ < dsMain || story_ > dsHeaderTextBoxes) return AnyFieldType;
+    const std::vector<Byte>& plc = fieldTables_[story_];
+    Integer count = 0;
+    const std::vector<Integer> cps = PlcCps(plc, 2, count);
+    const Integer storyCp = cp - StoryStart(story_);
+    for (Integer i = 0; i < count; ++i)
+        if (cps[std::size_t(i)] == storyCp) return plc[4 * (std::size_t(count) + 1) + 2 * std::size_t(i) + 1];
+    return AnyFieldType;
 }
 
 // Everything due at or before cp, in order.

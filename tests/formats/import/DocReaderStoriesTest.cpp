@@ -11,12 +11,14 @@
 #include <random>
 
 #include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
@@ -208,6 +210,53 @@ TEST_F(DocReaderRoundTrip, BookmarksReadBackWithTheirSpans) {
         const auto mark = std::find_if(marks.begin(), marks.end(), [&](TField* m) { return m->Instruction == c.Name; });
         ASSERT_NE(mark, marks.end());
         EXPECT_EQ(TextOf(read, *mark), c.Text);
+    }
+}
+
+// A field takes its type from the field table's entry at its begin mark,
+// so a field name the program does not know (here German) still makes the
+// field, named in English; without a table entry the first word decides.
+TEST_F(DocReaderRoundTrip, FieldTypesComeFromTheFieldTable) {
+    TField* page = d.Field(fkField, ftPAGE);
+    page->Instruction = u"SEITE";
+    TField* link = d.Field(fkField, ftHYPERLINK);
+    link->Instruction = u"HYPERLINK \"http://example.org/\"";
+    d.NewPar();
+    d.Text("page ").Open(page).Text("1").Close(page).Text(" ").Open(link).Text("a link").Close(link).End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    // The first entry is the PAGE field's begin mark; its type byte is the
+    // entry's second (two entries of 2 bytes per field mark, 3 marks each).
+    const auto retyped = [](Byte type) {
+        return [type](const std::vector<Byte>& plc) {
+            std::vector<Byte> changed = plc;
+            const std::size_t count = (plc.size() - 4) / 6;
+            changed[4 * (count + 1) + 1] = type;
+            return changed;
+        };
+    };
+    const struct {
+        const char* Name;
+        std::vector<Byte> Bytes;
+        std::vector<std::pair<Byte, std::u16string>> Fields;
+    } cases[] = {
+        {"as written", written, {{ftPAGE, u"PAGE"}, {ftHYPERLINK, u"HYPERLINK \"http://example.org/\""}}},
+        {"retyped", WithTableBlock(written, 0x11A, retyped(ftFILENAME)),
+         {{ftFILENAME, u"FILENAME"}, {ftHYPERLINK, u"HYPERLINK \"http://example.org/\""}}},
+        {"no table", WithTableBlock(written, 0x11A, [](const std::vector<Byte>&) { return std::vector<Byte>{}; }),
+         {{ftHYPERLINK, u"HYPERLINK \"http://example.org/\""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(c.Bytes, read));
+        const std::vector<TField*> fields = FieldsOfKind(read, fkField);
+        ASSERT_EQ(fields.size(), c.Fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i]->FieldType, c.Fields[i].first);
+            EXPECT_EQ(fields[i]->Instruction, c.Fields[i].second);
+        }
+        // A field that is not made leaves its result as plain text.
+        EXPECT_EQ(ParTexts(read, false)[0], "page 1 a link");
     }
 }
 
@@ -488,6 +537,51 @@ TEST_F(DocReaderRoundTrip, SymbolCharactersBecomeSymbolFields) {
     EXPECT_EQ(qrv::ToWide(ParTexts(read, false)[0], CP_UTF8), u"a" + WideString(1, WideChar(0xF028)) + u"b");
 }
 
+// A SYMBOL field (by its field-table type) that ends without a result
+// shows its character in the instruction's font.
+TEST_F(DocReaderRoundTrip, SymbolFieldsWithoutResultShowTheirCharacter) {
+    TField* symbol = d.Field(fkField, ftSYMBOL);
+    symbol->Instruction = u"SYMBOL 61 \\f \"Wingdings\"";
+    d.NewPar();
+    d.Text("a").Open(symbol).Close(symbol).Text("b").End();
+    std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
+    TCompoundFile file;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(file.Open(bytes));
+    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
+    file.ReadStream(WordStreamNames[3], data);
+    // The separator becomes a space of the instruction.
+    std::vector<Byte> narrow = {'"', ' ', 0x14}, wide = {'"', 0, ' ', 0, 0x14, 0};
+    auto at = std::search(word.begin(), word.end(), narrow.begin(), narrow.end());
+    std::size_t mark = 2;
+    if (at == word.end()) {
+        at = std::search(word.begin(), word.end(), wide.begin(), wide.end());
+        mark = 4;
+    }
+    ASSERT_NE(at, word.end());
+    *(at + Int64(mark)) = ' ';
+    TCompoundFileWriter out;
+    out.AddStream(WordStreamNames[0], word);
+    out.AddStream(WordStreamNames[2], table);
+    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(out.Build(), read));
+    const std::vector<TField*> fields = FieldsOfKind(read, fkField);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0]->FieldType, ftSYMBOL);
+    EXPECT_EQ(TextOf(read, fields[0]), "=");
+    EXPECT_EQ(ParTexts(read, false)[0], "a=b");
+    // The character stands in the symbol's font, the text after it in its own.
+    std::vector<Integer> fonts;
+    TContentStream stream(read.Par(0)->Content);
+    TContentItem item;
+    for (Integer i = 0; stream.ItemAt(i, item); i += item.Length)
+        if (item.IsTag && item.Code == csFont) fonts.push_back(Integer(item.Value));
+    ASSERT_GE(fonts.size(), 2u);
+    EXPECT_EQ(FontManager->Entry(fonts[fonts.size() - 2]).GetName(FontManager->Families()), "Wingdings");
+    EXPECT_NE(fonts[fonts.size() - 1], fonts[fonts.size() - 2]);
+}
+
 // The numbering record of a Word 6/95 paragraph becomes a list level:
 // its texts around the number, format, alignment, start, attributes where
 // set, the previous levels' flag and the paragraph's indents.
@@ -717,6 +811,72 @@ TEST_F(DocReaderRoundTrip, PicturesReadBackInlineAndFloating) {
         // Anchored by an object of the text.
         const std::vector<TField*> holders = FieldsOfKind(read, fkShapeAnchor);
         EXPECT_TRUE(std::any_of(holders.begin(), holders.end(), [&](TField* h) { return h->AnchoredShape == (*found)->Handle(); }));
+    }
+}
+
+// An inline picture whose header names a mapping mode of 1 to 8 holds a
+// Windows metafile after the header: it becomes a metafile shape of that
+// mode and extent with the header's size and scales; mapping modes 98 and
+// 99 hold no picture.
+TEST_F(DocReaderRoundTrip, InlineMetafilePicturesOfTheOldHeader) {
+    const std::string file = SandboxFile("picture.png");
+    const std::vector<Byte> png = PngBytes(6, 4, [](int, int) { return 0x336699u; });
+    TSafeFileStream::WriteFile(file, png.data(), png.size());
+    TShape* inlined = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+    ASSERT_NE(inlined, nullptr);
+    inlined->Props->ScaleX = 250;
+    d.NewPar();
+    d.Text("a").Char(tcShape, inlined->Handle(), ccShape).Text("b").End();
+    const std::vector<Byte> written = WriteDocToMemory(*d.doc);
+    TCompoundFile in;
+    std::vector<Byte> word, table, data;
+    ASSERT_TRUE(in.Open(written));
+    ASSERT_TRUE(in.ReadStream(WordStreamNames[0], word) && in.ReadStream(WordStreamNames[2], table));
+    ASSERT_TRUE(in.ReadStream(WordStreamNames[3], data));
+    ASSERT_GE(data.size(), 68u);
+    // The header of the only picture (at the stream's start), then the
+    // start of a metafile: its 18-byte header and the end record.
+    const std::vector<Byte> metafile = {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+    const auto withMode = [&](Integer mm) {
+        std::vector<Byte> picture(data.begin(), data.begin() + 68);
+        picture.insert(picture.end(), metafile.begin(), metafile.end());
+        const auto put16 = [&](std::size_t at, Integer v) {
+            picture[at] = Byte(v);
+            picture[at + 1] = Byte(v >> 8);
+        };
+        put16(0, Integer(picture.size()));
+        put16(2, 0);
+        put16(4, 68);
+        put16(6, mm);
+        put16(8, 1000);
+        put16(10, 500);
+        TCompoundFileWriter out;
+        out.AddStream(WordStreamNames[0], word);
+        out.AddStream(WordStreamNames[2], table);
+        out.AddStream(WordStreamNames[3], picture);
+        return out.Build();
+    };
+    for (const Integer mm : {1, 8, 98, 99}) {
+        SCOPED_TRACE(mm);
+        TDoc read{true};
+        ASSERT_TRUE(ReadBack(withMode(mm), read));
+        EXPECT_EQ(ParTexts(read, false)[0], "ab");
+        if (mm > 8) {
+            EXPECT_EQ(read.Shapes.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(read.Shapes.Count(), 1);
+        const TShape* shape = read.Shapes[0];
+        EXPECT_EQ(read.Par(0)->Codes.Data()[1], ccShape);
+        const TDocGraphic& graphic = *shape->Graphic;
+        EXPECT_EQ(graphic.Kind, dgMetafile);
+        EXPECT_TRUE(graphic.IsWinMetafile);
+        EXPECT_EQ(graphic.MapMode, mm);
+        EXPECT_EQ(graphic.ExtX, 1000);
+        EXPECT_EQ(graphic.ExtY, 500);
+        EXPECT_EQ(graphic.ReadSourceBytes(), metafile);
+        EXPECT_EQ(shape->Props->Width, inlined->Props->Width);
+        EXPECT_EQ(shape->Props->ScaleX, 250);
     }
 }
 
