@@ -9,6 +9,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "formats/import/LoadRepairs.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
@@ -75,6 +76,18 @@ bool StatusBarWanted(bool progress) {
     return progress || (doc && doc->PrintPreview ? holder.PreviewBars : holder.ViewBars).StatusBar;
 }
 
+// Documents opened while the main window exists tell the downloads of
+// their linked pictures in its status bar.
+void HookLoadStatus(TMainForm* form) {
+    if (form == nullptr) {
+        LoadStatusHook = TLoadStatusHook();
+        return;
+    }
+    LoadStatusHook.Save = [form] { form->SaveStatusMessage(); };
+    LoadStatusHook.Show = [form](const AnsiString& text) { form->ShowStatusMessage(text); };
+    LoadStatusHook.Restore = [form] { form->RestoreStatusMessage(); };
+}
+
 }  // namespace
 
 TMainForm* GetMainForm() {
@@ -83,6 +96,7 @@ TMainForm* GetMainForm() {
 
 void SetMainForm(TMainForm* form) {
     mainForm = form;
+    HookLoadStatus(form);
 }
 
 TMainForm::TMainForm() = default;
@@ -96,7 +110,7 @@ TMainForm::~TMainForm() {
         dispatcher.CloseAll();
         dispatcher.WindowClient = nullptr;
     }
-    if (mainForm == this) mainForm = nullptr;
+    if (mainForm == this) SetMainForm(nullptr);
 }
 
 void TMainForm::BuildControls() {
@@ -266,6 +280,20 @@ void TMainForm::EndProgress(bool showFull) {
     ProgressActive = false;
     if (statusBar_) statusBar_->SetMessage(0, AnsiString());
     if (statusBar_ && statusBar_->Visible() != StatusBarWanted(false)) ArrangeControls();
+}
+
+void TMainForm::SaveStatusMessage() {
+    if (!statusBar_) return;
+    savedStatusMode_ = statusBar_->Mode();
+    savedStatusMessage_ = statusBar_->Message();
+}
+
+void TMainForm::ShowStatusMessage(const AnsiString& text) {
+    if (statusBar_) statusBar_->SetMessage(2, text);
+}
+
+void TMainForm::RestoreStatusMessage() {
+    if (statusBar_) statusBar_->SetMessage(savedStatusMode_, savedStatusMessage_);
 }
 
 bool TMainForm::PublishInstance() {

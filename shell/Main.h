@@ -50,6 +50,12 @@ public:
     void BeginProgress(Integer maximum, const AnsiString& message);
     void SetProgressPosition(Integer position);
     void EndProgress(bool showFull);
+    // A message of its own in the status bar (a linked picture being
+    // downloaded while a document opens): SaveStatusMessage keeps what the
+    // bar shows, RestoreStatusMessage brings it back.
+    void SaveStatusMessage();
+    void ShowStatusMessage(const AnsiString& text);
+    void RestoreStatusMessage();
 
     // The area the document windows live in, and the status bar; nullptr
     // before the window is built.
@@ -104,6 +110,8 @@ public:
 
 private:
     void BuildControls();
+    Byte savedStatusMode_ = 0;
+    AnsiString savedStatusMessage_;
     std::unique_ptr<TProgramMenu> menu_;
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;

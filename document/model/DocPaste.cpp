@@ -60,7 +60,7 @@ bool IsTextFormat(Integer format) { return format == cfText || format == cfUnico
 
 }  // namespace
 
-bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format) {
+bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format, const AnsiString& baseUrl) {
     if (bytes.empty()) return false;
     AnsiString message;
     const TLoadPrompts prompts = SilentLoadPrompts(message);
@@ -69,6 +69,7 @@ bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format) {
     opening.Format = format;
     opening.Data = reinterpret_cast<const Byte*>(bytes.data());
     opening.DataSize = static_cast<Cardinal>(bytes.size());
+    opening.BaseUrl = baseUrl;
     return scratch.Load(opening, prompts);
 }
 
@@ -268,10 +269,10 @@ private:
             text_ = format_ == cfText ? AnsiToWideCP(bytes, 1252) : BytesToWide(bytes);
             return !text_.empty();
         }
-        if (format_ == cfRtf) return IsRtf(bytes) && Loaded(LoadScratchBytes(*scratch_, bytes, fiRtf));
+        if (format_ == cfRtf) return IsRtf(bytes) && Loaded(LoadScratchBytes(*scratch_, bytes, fiRtf, sourceUrl_));
         if (format_ == cfHtml) {
             const AnsiString rtf = HtmlToRtf(bytes, sourceUrl_, HtmlPictureOptions());
-            return Loaded(LoadScratchBytes(*scratch_, rtf, fiRtf));
+            return Loaded(LoadScratchBytes(*scratch_, rtf, fiRtf, sourceUrl_));
         }
         picture_ = true;
         if (!html_.empty() && data_.Format == 0 && BuildPictureFromHtml()) return true;

@@ -51,8 +51,10 @@ private:
 };
 
 // Reads the bytes into the fresh headless document in the format (fi*),
-// showing nothing; false when they could not be read.
-bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format);
+// showing nothing; false when they could not be read. baseUrl: the page
+// the bytes were copied from (relative linked pictures resolve against it).
+bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format,
+                      const AnsiString& baseUrl = AnsiString());
 // Appends the picture of the file (or of the bytes) at the end of the
 // scratch document's main text, scaled down to fit width x height twips.
 bool AppendPictureToScratch(TDoc& scratch, const AnsiString& fileName, Integer width, Integer height);

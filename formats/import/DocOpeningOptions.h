@@ -37,6 +37,10 @@ struct TDocOpeningOptions {
     // document it is inserted into; observed, nullptr: none). Clashing
     // bookmarks are renamed with "_zqv" and a number.
     const TWideStringList* ReservedBookmarkNames = nullptr;
+    // In: the address of the page the bytes were copied from (a paste of
+    // web content), empty for none; relative addresses of linked pictures
+    // are resolved against it.
+    AnsiString BaseUrl;
     // Out: the paragraphs read.
     Integer ParagraphCount = 0;
 };

@@ -5,6 +5,9 @@
 // pictures with the properties the layout expects, and sound table
 // borders.
 
+#include <functional>
+
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 #include "document/model/FormatRecords.h"
@@ -34,11 +37,24 @@ void EndTextWithParagraphMark(TLoadContext& context);
 void RunRepairPasses(TLoadContext& context);
 
 // Linked pictures (INCLUDEPICTURE fields): a picture the file holds keeps
-// its place and loses the field; otherwise the picture is read from the
+// its place and loses the field unless it is blank outside the middle
+// third of its rows; otherwise the address (resolved against the opening
+// options' BaseUrl when there is one) is read from the
 // local file or, with the option that allows it, downloaded (HTTP and
 // HTTPS only, each address once per load) and takes the field's place. A
 // picture that cannot be had leaves the field and its text as they are.
 void LoadLinkedPictures(TLoadContext& context);
+
+// The program's status line while a linked picture is downloaded: Save
+// keeps the message shown, Show puts up the download's, Restore brings
+// the kept one back. The shell sets all three at start; unset (the
+// converter, headless runs) nothing is shown.
+struct TLoadStatusHook {
+    std::function<void()> Save;
+    std::function<void(const AnsiString&)> Show;
+    std::function<void()> Restore;
+};
+extern TLoadStatusHook LoadStatusHook;
 // The file's "Footnote Reference" and "Endnote Reference" character
 // styles (TLoadContext::ReadCharStyles) give the document its note mark
 // formats; then the automatic number (or the superscript mark of its own)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/model/ContentStream.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
@@ -21,7 +22,11 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/system/ShellUtils.h"
 #include "foundation/text/WideStringList.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WebDownload.h"
 #include "platform/text/CodePage.h"
@@ -87,21 +92,65 @@ public:
         if (const auto at = files_.find(url); at != files_.end()) return at->second;
         AnsiString& file = files_[url];
         AnsiString bytes;
-        if (!DownloadWebFile(url, TWebDownloadLimits(), bytes)) return file;
+        if (!Download(url, bytes)) return file;
         const std::size_t dot = url.rfind('.'), slash = url.rfind('/');
         const bool extension = dot != AnsiString::npos && dot > slash && url.size() - dot <= 5;
         const AnsiString path = MakeTempFileName(extension ? url.substr(dot) : AnsiString(".tmp"));
-        if (FILE* out = std::fopen(path.c_str(), "wb")) {
-            const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-            if (std::fclose(out) == 0 && written) file = path;
+        try {
+            TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
+            file = path;
+        } catch (const Exception&) {
+            DeleteFile(path);
         }
-        if (file.empty()) DeleteFile(path);
         return file;
     }
 
 private:
+    // The status line tells what is being fetched while it runs and gets
+    // its message back afterwards.
+    static bool Download(const AnsiString& url, AnsiString& bytes) {
+        const TLoadStatusHook& status = LoadStatusHook;
+        const bool shown = status.Save && status.Show && status.Restore;
+        if (shown) {
+            TURLComponents parts;
+            ParseURL(url, parts);
+            status.Save();
+            status.Show("Retrieving \"" + parts.NetLoc + "/" + parts.Path + "\" ...");
+        }
+        bool done = false;
+        try {
+            done = DownloadWebFile(url, TWebDownloadLimits(), bytes);
+        } catch (...) {
+            if (shown) status.Restore();
+            throw;
+        }
+        if (shown) status.Restore();
+        return done;
+    }
+
     std::map<AnsiString, AnsiString> files_;
 };
+
+// True when the shape's picture shows nothing outside the middle third of
+// its rows: the placeholder a page leaves for a picture it links to (a
+// metafile is drawn white, as it is painted). A picture that cannot be
+// decoded is not blank: the file's bytes are kept.
+bool IsBlankPicture(TShape* shape) {
+    if (shape == nullptr || !shape->Graphic) return false;
+    TDocGraphic& graphic = *shape->Graphic;
+    bool blank = false;
+    if (std::unique_ptr<TBitmap> bitmap = graphic.GetBitmap()) {
+        const int width = bitmap->Width(), height = bitmap->Height();
+        blank = true;
+        for (int y = 0; y < height && blank; ++y) {
+            if (3 * y >= height && 3 * y < 2 * height) continue;
+            const Byte* row = static_cast<const Byte*>(bitmap->ScanLine(y));
+            for (int i = 0; i < width * 3 && blank; ++i) blank = row[i] == 0xFF;
+        }
+    }
+    UnloadIfOverBudget(graphic);
+    return blank;
+}
 
 TShape* ShapeOfLink(TDoc& doc, const AnsiString& address, TPictureDownloads& downloads) {
     const AnsiString scheme = Lower(address.substr(0, address.find(':') == AnsiString::npos ? 0 : address.find(':')));
@@ -152,6 +201,30 @@ void PutShapeAt(TDoc& doc, const TDocPosition& start, TShape* shape) {
     par->Flags &= static_cast<Word>(~(pfNormalized | pfUnicodeValid | pfWordListValid));
 }
 
+AnsiString Resolved(const AnsiString& base, const AnsiString& address) {
+    TURLComponents parts;
+    AnsiString resolved;
+    ResolveRelativeURL(base, address, parts, resolved);
+    return resolved;
+}
+
+// A link's target names the page's neighbours relative to the page.
+void ResolveHyperlink(TField& field, const AnsiString& base) {
+    AnsiString target, bookmark;
+    WideString tooltip;
+    ParseHyperlinkInstruction(field.Instruction, target, bookmark, tooltip);
+    if (!target.empty()) field.Instruction = BuildHyperlinkInstruction(Resolved(base, target), bookmark, tooltip);
+}
+
+// The shape of the shape character that begins the field's result.
+TShape* StoredShapeAt(TDoc& doc, const TDocPosition& start) {
+    TPar* par = doc.Par(start.Par);
+    par->NormalizeContent();
+    TContentItem item;
+    TContentStream(par->Content).ItemAt(par->StreamOffsetOfChar(start.Offset), item);
+    return item.IsTag && item.Code == tcShape ? doc.Objects.FindAs<TShape>(item.Value) : nullptr;
+}
+
 // The field's result begins with a character that a picture may take the
 // place of (not the end of a paragraph, cell, row or section).
 bool StartsWithCharacter(const TDoc& doc, const TDocRange& range) {
@@ -164,12 +237,17 @@ bool StartsWithCharacter(const TDoc& doc, const TDocRange& range) {
 
 }  // namespace
 
+TLoadStatusHook LoadStatusHook;
+
 void LoadLinkedPictures(TLoadContext& context) {
     TDoc& doc = context.Doc;
+    const AnsiString& base = context.Options.BaseUrl;
     std::vector<TField*> links;
     for (Integer i = 0; i < doc.Fields.Count(); ++i) {
         TField* f = doc.Fields[i];
-        if (f->Kind == fkField && f->FieldType == IncludePictureFieldType) links.push_back(f);
+        if (f->Kind != fkField) continue;
+        if (f->FieldType == IncludePictureFieldType) links.push_back(f);
+        if (f->FieldType == ftHYPERLINK && !base.empty()) ResolveHyperlink(*f, base);
     }
     if (links.empty()) return;
     doc.UpdateFieldIndex();
@@ -179,8 +257,13 @@ void LoadLinkedPictures(TLoadContext& context) {
         const TDocRange range = field->Range;
         if (range.Start.Par < 0 || range.Start.Par >= doc.ParCount()) continue;
         if (!StartsWithCharacter(doc, range)) continue;
-        if (doc.Par(range.Start.Par)->Codes.Data()[range.Start.Offset] != ccShape) {
-            const AnsiString address = LinkAddress(field->Instruction);
+        if (doc.Par(range.Start.Par)->Codes.Data()[range.Start.Offset] != ccShape ||
+            IsBlankPicture(StoredShapeAt(doc, range.Start))) {
+            AnsiString address = LinkAddress(field->Instruction);
+            if (!address.empty() && !base.empty()) {
+                address = Resolved(base, address);
+                field->Instruction = u"INCLUDEPICTURE \"" + EscapeFieldArgument(qrv::ToWide(address, CP_UTF8)) + u"\"";
+            }
             TShape* shape = address.empty() ? nullptr : ShapeOfLink(doc, address, downloads);
             if (shape == nullptr) continue;
             PutShapeAt(doc, range.Start, shape);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
@@ -22,8 +24,10 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/WideStringList.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/sys/WebDownload.h"
 #include "platform/text/CodePage.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -414,26 +418,36 @@ TEST(LoadRepairs, ReadListsAndTablesAreMadeWhole) {
 }
 
 
+// A network that answers every address with the picture except those
+// naming "missing", counting what it was asked; the LoadSave options, the
+// network and the status hook come back however the test ends.
+struct TFakeWeb {
+    explicit TFakeWeb(const std::vector<Byte>& picture)
+        : SavedFlags(Options.LoadSave.Flags),
+          Previous(SetWebFetcher([this, picture](const AnsiString& url, const TWebDownloadLimits&, AnsiString& bytes) {
+              ++Asked[url];
+              if (url.find("missing") != AnsiString::npos) return false;
+              bytes.assign(picture.begin(), picture.end());
+              return true;
+          })) {}
+    ~TFakeWeb() {
+        Options.LoadSave.Flags = SavedFlags;
+        SetWebFetcher(Previous);
+        LoadStatusHook = TLoadStatusHook();
+    }
+    void AllowDownloads(bool allow) {
+        Options.LoadSave.Flags = allow ? Word(SavedFlags | 0x0200) : Word(SavedFlags & ~0x0200);
+    }
+    std::map<std::string, int> Asked;
+    const Word SavedFlags;
+    const TWebFetcher Previous;
+};
+
 TEST(LoadRepairs, LinkedPicturesAreFetchedOnceOrKeepTheirField) {
     const std::vector<Byte> png = PngBytes(4, 2, [](int, int) { return 0x0000FFu; });
     const std::string local = qrv::test::WriteSandboxFile("linked picture.png", png);
-    std::map<std::string, int> asked;
-    const TWebFetcher previous = SetWebFetcher([&](const AnsiString& url, const TWebDownloadLimits&, AnsiString& bytes) {
-        ++asked[url];
-        if (url.find("missing") != AnsiString::npos) return false;
-        bytes.assign(png.begin(), png.end());
-        return true;
-    });
-    // The options and the network come back however the test ends.
-    struct TRestore {
-        Word Flags = Options.LoadSave.Flags;
-        TWebFetcher Fetcher;
-        ~TRestore() {
-            Options.LoadSave.Flags = Flags;
-            SetWebFetcher(Fetcher);
-        }
-    } restore{Options.LoadSave.Flags, previous};
-    const Word savedFlags = restore.Flags;
+    TFakeWeb fakeWeb(png);
+    std::map<std::string, int>& asked = fakeWeb.Asked;
     const auto field = [](const std::string& address) {
         return "{\\field{\\*\\fldinst INCLUDEPICTURE \"" + address + "\" \\\\d}{\\fldrslt x}}";
     };
@@ -459,7 +473,7 @@ TEST(LoadRepairs, LinkedPicturesAreFetchedOnceOrKeepTheirField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         asked.clear();
-        Options.LoadSave.Flags = c.downloads ? Word(savedFlags | 0x0200) : Word(savedFlags & ~0x0200);
+        fakeWeb.AllowDownloads(c.downloads);
         TSaveDoc d;
         TDoc doc{false};
         ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "\\par}"));
@@ -476,6 +490,95 @@ TEST(LoadRepairs, LinkedPicturesAreFetchedOnceOrKeepTheirField) {
         EXPECT_EQ(pictures, c.shapes);
         EXPECT_EQ(pictures + kept, Integer(std::count(c.body.begin(), c.body.end(), '{')) / 3);
     }
+}
+
+// A picture the file holds in the field's result is a placeholder when it
+// is white outside the middle third of its rows: the linked picture is
+// fetched for it.
+TEST(LoadRepairs, AStoredPictureIsReplacedOnlyWhenItIsBlank) {
+    const std::vector<Byte> fetched = PngBytes(4, 2, [](int, int) { return 0x0000FFu; });
+    TFakeWeb web(fetched);
+    web.AllowDownloads(true);
+    const auto stored = [](const std::vector<Byte>& picture, const std::string& address) {
+        return "{\\field{\\*\\fldinst INCLUDEPICTURE \"" + address + "\"}{\\fldrslt {\\pict\\pngblip\\picwgoal120\\pichgoal120 " +
+               Hex(picture) + "}}}";
+    };
+    const std::vector<Byte> band = PngBytes(6, 6, [](int, int y) { return y == 2 || y == 3 ? 0x202020u : 0xFFFFFFu; });
+    const std::vector<Byte> topRow = PngBytes(6, 6, [](int, int y) { return y == 0 ? 0x202020u : 0xFFFFFFu; });
+    const std::vector<Byte> nearWhite = PngBytes(6, 6, [](int x, int y) { return x == 5 && y == 5 ? 0xFFFFFEu : 0xFFFFFFu; });
+    struct Case {
+        const char* name;
+        std::string body;
+        std::map<std::string, int> asked;
+        std::string fields;
+        unsigned topLeft;  // the kept picture's first pixel
+    };
+    const std::vector<Case> cases = {
+        {"a dark middle band alone is blank: the link is fetched", stored(band, "http://example.org/a.png"),
+         {{"http://example.org/a.png", 1}}, "", 0x0000FFu},
+        {"a dark top row is a picture: only the field goes", stored(topRow, "http://example.org/a.png"), {}, "", 0x202020u},
+        {"one byte off white in the bottom row is a picture", stored(nearWhite, "http://example.org/a.png"), {}, "",
+         0xFFFFFFu},
+        {"a blank picture whose link fails keeps it and the field", stored(band, "http://example.org/missing.png"),
+         {{"http://example.org/missing.png", 1}}, "INCLUDEPICTURE \"http://example.org/missing.png\";", 0xFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web.Asked.clear();
+        TSaveDoc d;
+        TDoc doc{false};
+        ASSERT_TRUE(LoadRtf(doc, "{\\rtf1\\ansi " + c.body + "\\par}"));
+        EXPECT_EQ(web.Asked, c.asked);
+        EXPECT_EQ(FieldInstructions(doc), c.fields);
+        ASSERT_EQ(doc.Shapes.Count(), 1) << "the replaced picture is freed";
+        EXPECT_EQ(doc.Par(0)->Codes.Data()[0], ccShape);
+        const std::unique_ptr<TBitmap> bitmap = doc.Shapes[0]->Graphic->GetBitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(qrv::test::PixelAt(*bitmap, 0, 0), c.topLeft);
+    }
+}
+
+// Pasted web content names its pictures relative to the page it was
+// copied from; the download says what it fetches in the status line.
+TEST(LoadRepairs, PastedLinksResolveAgainstTheSourcePageAndTellTheirDownload) {
+    const std::vector<Byte> png = PngBytes(4, 2, [](int, int) { return 0x0000FFu; });
+    TFakeWeb web(png);
+    web.AllowDownloads(true);
+    std::vector<std::string> status;
+    LoadStatusHook.Save = [&] { status.push_back("save"); };
+    LoadStatusHook.Show = [&](const AnsiString& text) { status.push_back("show " + text); };
+    LoadStatusHook.Restore = [&] { status.push_back("restore"); };
+    const std::string rtf = "{\\rtf1\\ansi {\\field{\\*\\fldinst INCLUDEPICTURE \"img/p.png\" \\\\d}{\\fldrslt x}} "
+                            "{\\field{\\*\\fldinst INCLUDEPICTURE \"../missing.png\"}{\\fldrslt y}}\\par}";
+    TSaveDoc d;
+    TDoc scratch{true};
+    ASSERT_TRUE(LoadScratchBytes(scratch, rtf, fiRtf, "https://example.org/site/page.html"));
+    const std::map<std::string, int> asked = {{"https://example.org/site/img/p.png", 1},
+                                              {"https://example.org/missing.png", 1}};
+    EXPECT_EQ(web.Asked, asked);
+    EXPECT_EQ(scratch.Shapes.Count(), 1);
+    EXPECT_EQ(FieldInstructions(scratch), "INCLUDEPICTURE \"https://example.org/missing.png\";")
+        << "a link that failed names its absolute address";
+    const std::vector<std::string> expected = {
+        "save", "show Retrieving \"example.org/missing.png\" ...", "restore",
+        "save", "show Retrieving \"example.org/site/img/p.png\" ...", "restore"};
+    EXPECT_EQ(status, expected) << "last field first";
+
+    TDoc linked{true};
+    ASSERT_TRUE(LoadScratchBytes(linked,
+                                 "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"next.html\"}{\\fldrslt on}} "
+                                 "{\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt up}}\\par}",
+                                 fiRtf, "https://example.org/site/page.html"));
+    EXPECT_EQ(FieldInstructions(linked), "HYPERLINK \"https://example.org/site/next.html\";HYPERLINK \\l \"top\";")
+        << "a link inside the document keeps its bookmark";
+
+    status.clear();
+    web.Asked.clear();
+    TDoc plain{true};
+    ASSERT_TRUE(LoadScratchBytes(plain, rtf, fiRtf));
+    EXPECT_TRUE(web.Asked.empty()) << "without a source page a relative address names no web picture";
+    EXPECT_TRUE(status.empty());
+    EXPECT_EQ(plain.Shapes.Count(), 0);
 }
 
 TEST(LoadRepairs, FloatingPicturesStandBehindTheTextOnlyWithoutWrapping) {
