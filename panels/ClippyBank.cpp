@@ -42,16 +42,6 @@ TDocRange MainText(TDoc& doc, bool withFinalMark) {
     return range;
 }
 
-bool WriteRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
-    TDocSavingOptions saving;
-    saving.Target = svMemory;
-    saving.Memory = &out;
-    saving.Range = range;
-    saving.Format = fiRtf;
-    saving.Options = soCopy;
-    return doc.WriteDocument(saving) == 0 && out.Size() > 0;
-}
-
 bool LoadRtf(TDoc& doc, const TMemory& rtf) {
     AnsiString message;
     TDocOpeningOptions opening;
@@ -99,7 +89,7 @@ void GatherRanges(TDoc& source, TDoc& gathered) {
         if (range.Start.Par == range.End.Par && source.IsRowEndPar(range.Start.Par)) continue;
         if (multiple && !block && gathered.Caret.Offset > 0) TypeParagraphEnd(gathered);
         TMemory rtf;
-        if (!WriteRtf(source, range, rtf)) continue;
+        if (!WriteRangeRtf(source, range, rtf)) continue;
         PasteRtfAtCaret(gathered, rtf);
         CaretToEnd(gathered);
     }
@@ -121,7 +111,7 @@ void GatherColumns(TDoc& source, TDoc& gathered) {
     TDocRange whole;
     MakeDocRange(table.Start.Par, 0, table.End.Par, source.GetParLength(table.End.Par), whole);
     TMemory rtf;
-    if (!WriteRtf(source, whole, rtf)) return;
+    if (!WriteRangeRtf(source, whole, rtf)) return;
     PasteRtfAtCaret(gathered, rtf);
     const std::vector<TTableRowSpan> copy = GetContentRowSpans(gathered);
     TPooledFragment others;
@@ -173,7 +163,7 @@ std::unique_ptr<TDoc> TClippyBank::MakeFromTemplate() {
     TMemory rtf;
     {
         TTemplateDoc model = doc->OpenTemplate(ClippyBankTemplateName);
-        if (model) WriteRtf(*model.Doc, MainText(*model.Doc, true), rtf);
+        if (model) WriteRangeRtf(*model.Doc, MainText(*model.Doc, true), rtf);
     }
     if (rtf.Size() == 0 || !LoadRtf(*doc, rtf)) {
         doc = std::make_unique<TDoc>(true);
@@ -236,7 +226,7 @@ void TClippyBank::AppendSelection(TDoc& source) {
     else GatherRanges(source, gathered);
     const TDocRange all = MainText(gathered, false);
     TMemory rtf;
-    if (IsDocRangeEmpty(all) || !WriteRtf(gathered, all, rtf)) return;
+    if (IsDocRangeEmpty(all) || !WriteRangeRtf(gathered, all, rtf)) return;
     PasteRtfAtCaret(*clipDoc_, rtf);
     clipDoc_->SetModified(true);
 }

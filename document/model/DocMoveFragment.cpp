@@ -12,7 +12,6 @@
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
-#include "formats/export/DocSavingOptions.h"
 #include "foundation/system/Memory.h"
 
 namespace {
@@ -31,16 +30,6 @@ bool CutsTableStructure(const TDoc& doc, const TDocRange& range) {
         }
     }
     return false;
-}
-
-bool WriteRangeRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
-    TDocSavingOptions saving;
-    saving.Target = svMemory;
-    saving.Memory = &out;
-    saving.Range = range;
-    saving.Format = fiRtf;
-    saving.Options = soCopy;
-    return doc.WriteDocument(saving) == 0 && out.Size() > 0;
 }
 
 }  // namespace

@@ -124,6 +124,9 @@ bool HasParagraphText(const TPar& par);
 // and absolute paths, percent escapes decoded); other lines are left out.
 std::vector<AnsiString> ParseUriList(const AnsiString& list);
 
+// The range written as a copy writes it (RTF, not recorded as the
+// document's file) appended to out; false when nothing could be written.
+bool WriteRangeRtf(TDoc& doc, const TDocRange& range, TMemory& out);
 // The clip document's main text without its final paragraph mark as RTF
 // appended to out; false when nothing could be written.
 bool WriteClipDocumentRtf(TDoc& clip, TMemory& out);

@@ -28,19 +28,24 @@ void KeepFinalParagraphMark(TMemory& rtf) {
     rtf.AppendString("\\par " + tail);
 }
 
+bool WriteRangeRtf(TDoc& doc, const TDocRange& range, TMemory& out) {
+    TDocSavingOptions saving;
+    saving.Target = svMemory;
+    saving.Memory = &out;
+    saving.Range = range;
+    saving.Format = fiRtf;
+    saving.Options = soCopy;
+    return doc.WriteDocument(saving) == 0 && out.Size() > 0;
+}
+
 bool WriteClipDocumentRtf(TDoc& clip, TMemory& out) {
     const Integer last = clip.StoryCounts[stMain] - 1;
     if (last < 0) return false;
     // The final paragraph mark stays behind: the text goes in where the
     // target's paragraph goes on.
-    const Integer end = std::max<Integer>(clip.GetParLength(last) - 1, 0);
-    TDocSavingOptions saving;
-    saving.Target = svMemory;
-    saving.Memory = &out;
-    MakeDocRange(0, 0, last, end, saving.Range);
-    saving.Format = fiRtf;
-    saving.Options = soCopy;
-    return clip.WriteDocument(saving) == 0 && out.Size() > 0;
+    TDocRange range;
+    MakeDocRange(0, 0, last, std::max<Integer>(clip.GetParLength(last) - 1, 0), range);
+    return WriteRangeRtf(clip, range, out);
 }
 
 void PasteClipDocument(TDoc& target, TDoc& clip) {
