@@ -42,29 +42,37 @@ void Put16(std::vector<Byte>& b, Integer v) {
     b.push_back(Byte((v >> 8) & 0xFF));
 }
 
-// A written file with one structure of its table stream changed: the FIB
-// entry at fibOffset (its position, then its length) names change's
-// result, placed at the stream's end.
-std::vector<Byte> WithTableBlock(const std::vector<Byte>& written, std::size_t fibOffset,
-                                 const std::function<std::vector<Byte>(const std::vector<Byte>&)>& change) {
+// A written file with its WordDocument and table streams changed.
+std::vector<Byte> WithStreams(const std::vector<Byte>& written,
+                              const std::function<void(std::vector<Byte>& word, std::vector<Byte>& table)>& change) {
     TCompoundFile file;
     std::vector<Byte> word, table, data;
     EXPECT_TRUE(file.Open(written));
     EXPECT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
     file.ReadStream(WordStreamNames[3], data);
-    const std::size_t fc = std::size_t(Get32(word, Int64(fibOffset))), lcb = std::size_t(Get32(word, Int64(fibOffset) + 4));
-    const std::vector<Byte> block = change(std::vector<Byte>(table.begin() + Int64(fc), table.begin() + Int64(fc + lcb)));
-    const auto put32 = [&](std::size_t at, std::size_t v) {
-        for (int k = 0; k < 4; ++k) word[at + std::size_t(k)] = Byte(v >> (8 * k));
-    };
-    put32(fibOffset, table.size());
-    put32(fibOffset + 4, block.size());
-    table.insert(table.end(), block.begin(), block.end());
+    change(word, table);
     TCompoundFileWriter out;
     out.AddStream(WordStreamNames[0], word);
     out.AddStream(WordStreamNames[2], table);
     if (!data.empty()) out.AddStream(WordStreamNames[3], data);
     return out.Build();
+}
+
+// A written file with one structure of its table stream changed: the FIB
+// entry at fibOffset (its position, then its length) names change's
+// result, placed at the stream's end.
+std::vector<Byte> WithTableBlock(const std::vector<Byte>& written, std::size_t fibOffset,
+                                 const std::function<std::vector<Byte>(const std::vector<Byte>&)>& change) {
+    return WithStreams(written, [&](std::vector<Byte>& word, std::vector<Byte>& table) {
+        const std::size_t fc = std::size_t(Get32(word, Int64(fibOffset))), lcb = std::size_t(Get32(word, Int64(fibOffset) + 4));
+        const std::vector<Byte> block = change(std::vector<Byte>(table.begin() + Int64(fc), table.begin() + Int64(fc + lcb)));
+        const auto put32 = [&](std::size_t at, std::size_t v) {
+            for (int k = 0; k < 4; ++k) word[at + std::size_t(k)] = Byte(v >> (8 * k));
+        };
+        put32(fibOffset, table.size());
+        put32(fibOffset + 4, block.size());
+        table.insert(table.end(), block.begin(), block.end());
+    });
 }
 
 class DocReaderRoundTrip : public testing::Test {
@@ -508,25 +516,17 @@ TEST_F(DocReaderRoundTrip, SymbolCharactersBecomeSymbolFields) {
     d.NewPar();
     d.Text("a").Attr(csBold, 1).Attr(csItalic, 1).Attr(csStrike, 1).Text("(");
     d.Attr(csBold, 0).Attr(csItalic, 0).Attr(csStrike, 0).Text("b").End();
-    std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
-    TCompoundFile file;
-    std::vector<Byte> word, table, data;
-    ASSERT_TRUE(file.Open(bytes));
-    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
-    file.ReadStream(WordStreamNames[3], data);
     // The run's bold, italic and strike-through properties become a
     // special character with the symbol 0xF028 of font 1 (Symbol).
-    const std::vector<Byte> formats = {0x35, 0x08, 1, 0x36, 0x08, 1, 0x37, 0x08, 1};
-    const std::vector<Byte> symbol = {0x55, 0x08, 1, 0x09, 0x6A, 1, 0, 0x28, 0xF0};
-    const auto at = std::search(word.begin(), word.end(), formats.begin(), formats.end());
-    ASSERT_NE(at, word.end());
-    std::copy(symbol.begin(), symbol.end(), at);
-    TCompoundFileWriter out;
-    out.AddStream(WordStreamNames[0], word);
-    out.AddStream(WordStreamNames[2], table);
-    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    const std::vector<Byte> patched = WithStreams(WriteDocToMemory(*d.doc), [](std::vector<Byte>& word, std::vector<Byte>&) {
+        const std::vector<Byte> formats = {0x35, 0x08, 1, 0x36, 0x08, 1, 0x37, 0x08, 1};
+        const std::vector<Byte> symbol = {0x55, 0x08, 1, 0x09, 0x6A, 1, 0, 0x28, 0xF0};
+        const auto at = std::search(word.begin(), word.end(), formats.begin(), formats.end());
+        ASSERT_NE(at, word.end());
+        std::copy(symbol.begin(), symbol.end(), at);
+    });
     TDoc read{true};
-    ASSERT_TRUE(ReadBack(out.Build(), read));
+    ASSERT_TRUE(ReadBack(patched, read));
     std::vector<TField*> symbols;
     for (TField* field : FieldsOfKind(read, fkField))
         if (field->FieldType == ftSYMBOL) symbols.push_back(field);
@@ -544,28 +544,20 @@ TEST_F(DocReaderRoundTrip, SymbolFieldsWithoutResultShowTheirCharacter) {
     symbol->Instruction = u"SYMBOL 61 \\f \"Wingdings\"";
     d.NewPar();
     d.Text("a").Open(symbol).Close(symbol).Text("b").End();
-    std::vector<Byte> bytes = WriteDocToMemory(*d.doc);
-    TCompoundFile file;
-    std::vector<Byte> word, table, data;
-    ASSERT_TRUE(file.Open(bytes));
-    ASSERT_TRUE(file.ReadStream(WordStreamNames[0], word) && file.ReadStream(WordStreamNames[2], table));
-    file.ReadStream(WordStreamNames[3], data);
     // The separator becomes a space of the instruction.
-    std::vector<Byte> narrow = {'"', ' ', 0x14}, wide = {'"', 0, ' ', 0, 0x14, 0};
-    auto at = std::search(word.begin(), word.end(), narrow.begin(), narrow.end());
-    std::size_t mark = 2;
-    if (at == word.end()) {
-        at = std::search(word.begin(), word.end(), wide.begin(), wide.end());
-        mark = 4;
-    }
-    ASSERT_NE(at, word.end());
-    *(at + Int64(mark)) = ' ';
-    TCompoundFileWriter out;
-    out.AddStream(WordStreamNames[0], word);
-    out.AddStream(WordStreamNames[2], table);
-    if (!data.empty()) out.AddStream(WordStreamNames[3], data);
+    const std::vector<Byte> patched = WithStreams(WriteDocToMemory(*d.doc), [](std::vector<Byte>& word, std::vector<Byte>&) {
+        const std::vector<Byte> narrow = {'"', ' ', 0x14}, wide = {'"', 0, ' ', 0, 0x14, 0};
+        auto at = std::search(word.begin(), word.end(), narrow.begin(), narrow.end());
+        std::size_t mark = 2;
+        if (at == word.end()) {
+            at = std::search(word.begin(), word.end(), wide.begin(), wide.end());
+            mark = 4;
+        }
+        ASSERT_NE(at, word.end());
+        *(at + Int64(mark)) = ' ';
+    });
     TDoc read{true};
-    ASSERT_TRUE(ReadBack(out.Build(), read));
+    ASSERT_TRUE(ReadBack(patched, read));
     const std::vector<TField*> fields = FieldsOfKind(read, fkField);
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0]->FieldType, ftSYMBOL);
