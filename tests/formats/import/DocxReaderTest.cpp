@@ -244,12 +244,6 @@ TEST_F(DocxReader, DamagedPackagesAreRefusedWithAMessage) {
 
 namespace {
 
-// The codes of a paragraph's last character and its table level.
-std::pair<int, int> ParEnd(const TDoc& doc, Integer par) {
-    const TPar* p = doc.Par(par);
-    return {p->Codes.Size() ? p->Codes.Data()[p->Codes.Size() - 1] : -1, p->Format[psTableLevel]};
-}
-
 TField* FirstField(TDoc& doc, Byte kind) {
     for (Integer i = 0; i < doc.Fields.Count(); ++i)
         if (doc.Fields.Get(i)->Kind == kind) return doc.Fields.Get(i);
@@ -300,15 +294,7 @@ TEST_F(DocxReader, TablesBecomeRowsOfCells) {
         "<w:p><w:r><w:t>b1</w:t></w:r></w:p></w:tc></w:tr>"
         "<w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc/><w:tc><w:p><w:r><w:t>c2</w:t></w:r></w:p></w:tc></w:tr>"
         "</w:tbl><w:p><w:r><w:t>after</w:t></w:r></w:p>")));
-    const std::vector<std::string> texts{"before", "a1", "a1b", "inner", "b1", "", "", "", "c2", "", "after"};
-    EXPECT_EQ(ParTexts(doc), texts);
-    // Cell ends, row ends alone in their paragraph, the table level on
-    // every paragraph of the table and on none after it; the nested table
-    // is paragraphs of its cell.
-    const std::vector<std::pair<int, int>> ends{{ccParEnd, 0}, {ccParEnd, 1},  {ccCellEnd, 1}, {ccParEnd, 1},
-                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccCellEnd, 1}, {ccCellEnd, 1},
-                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccParEnd, 0}};
-    for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(doc, i), ends[size_t(i)]) << "paragraph " << i;
+    ExpectTwoRowTableWithNestedCell(doc);
     ASSERT_EQ(doc.TableRows.Count(), 2);
     const TRowRecord& first = doc.TableRows.Get(0)->Record;
     EXPECT_EQ(first.CellCount, 2);

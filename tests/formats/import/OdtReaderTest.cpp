@@ -251,12 +251,6 @@ TEST_F(OdtReader, NotesFieldsAndMasterPages) {
 
 namespace {
 
-// The last character code of a paragraph and its table level.
-std::pair<int, int> ParEnd(const TDoc& doc, Integer par) {
-    const TPar* p = doc.Par(par);
-    return {p->Codes.Size() ? p->Codes.Data()[p->Codes.Size() - 1] : -1, p->Format[psTableLevel]};
-}
-
 // The texts of a story's table cells, row by row (a cell's paragraphs
 // joined by "|").
 std::vector<std::vector<std::string>> RowTexts(const TDoc& doc, Integer story) {
@@ -308,15 +302,7 @@ TEST_F(OdtReader, TablesBecomeRowsOfCells) {
         "fo:border=\"1pt double #0000ff\" fo:padding=\"0.1in\" fo:background-color=\"#ff0000\"/></style:style>"
         "<style:style style:name=\"T.B1\" style:family=\"table-cell\"><style:table-cell-properties "
         "fo:border-left=\"none\" fo:border-bottom=\"0.5pt dashed #000000\" style:vertical-align=\"middle\"/></style:style>")));
-    const std::vector<std::string> texts{"before", "a1", "a1b", "inner", "b1", "", "", "", "c2", "", "after"};
-    EXPECT_EQ(ParTexts(doc), texts);
-    // Cell ends, row ends alone in their paragraph, the table level on
-    // every paragraph of the table and on none after it; the nested table
-    // is paragraphs of its cell.
-    const std::vector<std::pair<int, int>> ends{{ccParEnd, 0}, {ccParEnd, 1},  {ccCellEnd, 1}, {ccParEnd, 1},
-                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccCellEnd, 1}, {ccCellEnd, 1},
-                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccParEnd, 0}};
-    for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(doc, i), ends[size_t(i)]) << "paragraph " << i;
+    ExpectTwoRowTableWithNestedCell(doc);
     ASSERT_EQ(doc.TableRows.Count(), 2);
     // Columns of 720, 720 and 2880 twips from the table's left margin.
     const TRowRecord& first = doc.TableRows.Get(0)->Record;

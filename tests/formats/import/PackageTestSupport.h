@@ -12,6 +12,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/FormatRecords.h"
@@ -72,6 +73,26 @@ inline std::vector<std::string> ParTexts(const TDoc& doc, bool codes = true) {
         pars.push_back(qrv::FromWide(text, CP_UTF8));
     }
     return pars;
+}
+
+// The codes of a paragraph's last character and its table level.
+inline std::pair<int, int> ParEnd(const TDoc& doc, Integer par) {
+    const TPar* p = doc.Par(par);
+    return {p->Codes.Size() ? p->Codes.Data()[p->Codes.Size() - 1] : -1, p->Format[psTableLevel]};
+}
+
+// The shape both package readers' table tests read: a paragraph, a table
+// of two rows (a first cell of two paragraphs, a spanned cell holding a
+// nested table, a merged cell below it), a paragraph after it. Cell ends,
+// row ends alone in their paragraph, the table level on every paragraph of
+// the table and on none after it; the nested table is paragraphs of its cell.
+inline void ExpectTwoRowTableWithNestedCell(const TDoc& doc) {
+    const std::vector<std::string> texts{"before", "a1", "a1b", "inner", "b1", "", "", "", "c2", "", "after"};
+    EXPECT_EQ(ParTexts(doc), texts);
+    const std::vector<std::pair<int, int>> ends{{ccParEnd, 0}, {ccParEnd, 1},  {ccCellEnd, 1}, {ccParEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccCellEnd, 1}, {ccCellEnd, 1},
+                                                {ccCellEnd, 1}, {ccRowEnd, 1}, {ccParEnd, 0}};
+    for (Integer i = 0; i < Integer(ends.size()); ++i) EXPECT_EQ(ParEnd(doc, i), ends[size_t(i)]) << "paragraph " << i;
 }
 
 // The words of a text: runs of letters and digits, everything else a
