@@ -7,6 +7,34 @@
 set(QRV_ALL_LIBRARIES "" CACHE INTERNAL "")
 set(QRV_PROGRAM_SOURCES zqv.cpp quorvane4en.cpp)
 
+# Unity builds: a target's units are compiled in batches, each batch one
+# compiler run, so the headers they share are parsed, and the templates
+# they share instantiated, once per batch instead of once per unit. That
+# takes more than half of a cold build's time off. The units listed in
+# UnitsBuiltAlone.txt keep their own compiler run.
+option(QRV_UNITY "Compile each target's units in unity batches" ON)
+set(QRV_UNITY_BATCH_SIZE 8 CACHE STRING "Units per unity batch")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/UnitsBuiltAlone.txt QRV_UNITS_BUILT_ALONE
+     REGEX "^[^#]")
+list(TRANSFORM QRV_UNITS_BUILT_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/UnitsBuiltAlone.txt)
+
+function(qrv_unity target)
+  if(NOT QRV_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QRV_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(f IN LISTS sources)
+    if(f IN_LIST QRV_UNITS_BUILT_ALONE)
+      set_source_files_properties(${f} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # The standard headers nearly every unit of the libraries includes, directly
 # or through the project's headers; parsing them was a large part of each
 # unit's compile time. They are precompiled once, in an object library of
@@ -43,6 +71,7 @@ function(qrv_add_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   target_precompile_headers(${name} REUSE_FROM qrv_library_pch)
+  qrv_unity(${name})
   set(QRV_ALL_LIBRARIES ${QRV_ALL_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
 
@@ -110,6 +139,7 @@ function(qrv_add_test_folder dir)
   else()
     target_precompile_headers(${tname} REUSE_FROM qrv_test_pch)
   endif()
+  qrv_unity(${tname})
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)
