@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/ContentStream.h"
 #include "document/model/DocGraphic.h"
+#include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "formats/export/DocSavingOptions.h"
@@ -350,9 +351,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         TClippyBank gathered(&doc);
         gathered.AppendSelection(doc);
         TDoc& clip = gathered.ClipDoc();
-        const Integer last = clip.StoryCounts[stMain] - 1;
-        TDocRange range;
-        MakeDocRange(0, 0, last, std::max<Integer>(clip.GetParLength(last) - 1, 0), range);
+        const TDocRange range = gathered.ContentRange();
         if (!IsDocRangeEmpty(range)) {
             rtf = WriteRange(clip, range, fiRtf, 0);
             html = BuildHtmlClip(clip, range);
@@ -549,7 +548,7 @@ void TClipboardManager::ClearHistory() {
     SaveHistory();
 }
 
-void TClipboardManager::CaptureClipboardChange() {
+void TClipboardManager::CaptureClipboardChange(bool mainWindowEnabled) {
     const Cardinal sequence = SystemClipboardSequence();
     if (sequence == seenSequence_) return;
     seenSequence_ = sequence;
@@ -564,8 +563,10 @@ void TClipboardManager::CaptureClipboardChange() {
     lastCapturedFormat_ = format;
     lastCapturedContent_ = data;
     if (history) AddHistoryItem();
+    if (!ClippyBankCollects) return;
+    GetClippyBank();
     // A copy made inside the Rizuda Zida is not collected into it again.
-    if (ClippyBankCollects && !(HoldsOwnCopy() && copiedFromClippyBank_)) CollectIntoClippyBank();
+    if (mainWindowEnabled && !(HoldsOwnCopy() && copiedFromClippyBank_)) CollectIntoClippyBank(HoldsPlainText());
 }
 
 TClippyBank& TClipboardManager::GetClippyBank() {
@@ -583,15 +584,54 @@ bool TClipboardManager::SaveClippyBank(bool skipEmpty) {
     return clippyBank_->Save();
 }
 
-// The clipboard's content appended at the end of the Rizuda Zida, formatted
-// or (with "Edit" flag 0x200) as plain text in the format at its end.
-void TClipboardManager::CollectIntoClippyBank() {
+namespace {
+
+// The steps of one capture undo as one: when the scope ends, each entry it
+// recorded after the first is chained to the one before it.
+class TCaptureSteps {
+public:
+    explicit TCaptureSteps(TDoc& doc) : doc_(doc), start_(OperationSerialCounter) {}
+    ~TCaptureSteps() {
+        for (Integer i = doc_.UndoIndex; i > 0 && doc_.UndoHistory[i - 1]->Serial > start_; --i)
+            if (doc_.UndoHistory[i]->Serial > start_) doc_.UndoHistory[i]->Chained = 1;
+    }
+    TCaptureSteps(const TCaptureSteps&) = delete;
+    TCaptureSteps& operator=(const TCaptureSteps&) = delete;
+
+private:
+    TDoc& doc_;
+    Cardinal start_;
+};
+
+}  // namespace
+
+// The clipboard's content pasted into the Rizuda Zida: at its end, or at
+// its caret when the user says so (optional message 33); formatted in the
+// new-document template's first style or (with "Edit" flag 0x200) as plain
+// text in the format at the caret.
+void TClipboardManager::CollectIntoClippyBank(bool plainText) {
     constexpr Integer efCollectPlainText = 0x200;
+    constexpr Byte CollectWhereQuestion = 33;
     TClippyBank& bank = GetClippyBank();
-    bank.PrepareAppend();
-    TPasteData paste;
-    paste.CommandId = (Options.Edit.Flags & efCollectPlainText) != 0 ? pmPasteAsEnvironment : pmPaste;
-    bank.ClipDoc().PerformOperation(otPaste, {&paste});
+    TDoc& doc = bank.ClipDoc();
+    const bool wasEmpty = bank.IsEmpty();
+    if (doc.EditedHeaderFooter) doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    // A bank without its window has no caret of the user's: the content
+    // goes at the end. Shown, the user may have placed the caret.
+    if (doc.Flag(sfHeadless)) {
+        bank.MoveCaretToEnd();
+    } else if (!bank.CaretAtEnd()) {
+        const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[CollectWhereQuestion].Text, mtConfirmation,
+                                                   CollectWhereQuestion);
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES) bank.MoveCaretToEnd();
+    }
+    const TCommandTargetScope target(&doc);
+    TCaptureSteps steps(doc);
+    if (!wasEmpty && !doc.HasSelection()) bank.InsertParagraphEnd();
+    const bool collectPlain = (Options.Edit.Flags & efCollectPlainText) != 0;
+    if (!collectPlain) bank.ApplyNewDocumentStyle(plainText);
+    GetCommandManager().Execute(collectPlain ? pmPasteAsEnvironment : pmPaste);
 }
 
 AnsiString TClipboardManager::LoadHistoryData(const TClipHistoryItem& item) const {

@@ -112,8 +112,10 @@ public:
 
     // The clipboard history, newest first. A change of the clipboard seen
     // since the last call adds an entry when the history is switched on
-    // ("Edit" flag 0x800) and "DocsToKeep" allows any.
-    void CaptureClipboardChange();
+    // ("Edit" flag 0x800) and "DocsToKeep" allows any, and goes into the
+    // Rizuda Zida while it collects, unless a modal dialog is open (the
+    // main window is disabled then).
+    void CaptureClipboardChange(bool mainWindowEnabled);
     void AddHistoryItem();
     const std::vector<std::unique_ptr<TClipHistoryItem>>& History();
     // Cuts the history to "DocsToKeep" entries, or empties it when the
@@ -147,7 +149,7 @@ private:
     void LoadHistory();
     void SaveHistory() const;
     WideString MakeCaption(Integer format);
-    void CollectIntoClippyBank();
+    void CollectIntoClippyBank(bool plainText);
 
     std::vector<AnsiString> types_;
     std::map<AnsiString, AnsiString> read_;

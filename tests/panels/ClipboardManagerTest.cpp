@@ -35,7 +35,7 @@ protected:
 
     static void Put(const TClipboardEntries& entries, TClipboardManager& manager) {
         WriteSystemClipboard(entries);
-        manager.CaptureClipboardChange();
+        manager.CaptureClipboardChange(true);
     }
     static std::vector<std::string> Captions(TClipboardManager& manager) {
         std::vector<std::string> out;

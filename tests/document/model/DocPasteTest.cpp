@@ -384,9 +384,9 @@ TEST_F(Paste, AHistoryEntryPastesWhatTheClipboardHeld) {
     Options.General.DocsToKeep = 5;
     TClipboardManager& clipboard = GetClipboardManager();
     WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi {\\b old}}"}, {MimeText, "old"}});
-    clipboard.CaptureClipboardChange();
+    clipboard.CaptureClipboardChange(true);
     WriteSystemClipboard({{MimeText, "new"}});
-    clipboard.CaptureClipboardChange();
+    clipboard.CaptureClipboardChange(true);
     ASSERT_EQ(clipboard.History().size(), 2u);
     SetStoryText(*doc, {"ab"});
     CaretAt(0, 1);
