@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "commands/CommandManager.h"
@@ -135,7 +136,39 @@ bool HistoryOn() { return (Options.Edit.Flags & efClipboardHistory) != 0; }
 
 AnsiString CopySourceMark() { return std::to_string(getpid()); }
 
+bool StartsWithNoCase(const AnsiString& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
 }  // namespace
+
+AnsiString WebLinkOfUriList(const AnsiString& list) {
+    constexpr size_t MaxLinkLength = 2048;
+    AnsiString link;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find_first_of("\r\n", start);
+        if (end == AnsiString::npos) end = list.size();
+        const AnsiString line = list.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (!link.empty()) return AnsiString();
+        link = line;
+    }
+    const size_t scheme = StartsWithNoCase(link, "https://") ? 8 : StartsWithNoCase(link, "http://") ? 7 : 0;
+    if (scheme == 0 || link.size() == scheme || link.size() > MaxLinkLength) return AnsiString();
+    // No blanks, control characters or quotes: the address becomes a field
+    // instruction and never more than its target.
+    for (char c : link) {
+        const Byte b = static_cast<Byte>(c);
+        if (b <= 0x20 || b >= 0x7F || std::strchr("\"\\<>`{}|^", c) != nullptr) return AnsiString();
+    }
+    return link;
+}
 
 TClipboardManager::TClipboardManager() = default;
 TClipboardManager::~TClipboardManager() = default;
@@ -179,7 +212,10 @@ void TClipboardManager::ListFormats() {
         else if (t == MimeText || t == MimeTextUtf8) {
             add(cfUnicodeText);
             add(cfText);
-        } else if (t == MimeUriList) add(cfFiles);
+        } else if (t == MimeUriList) {
+            const AnsiString* list = Entry(MimeUriList);
+            add(list != nullptr && !WebLinkOfUriList(*list).empty() ? cfInternetShortcut : cfFiles);
+        }
         else if (t == MimeColumnBlock) add(cfColumnBlock);
         else if (t == MimeTableSelection) add(cfTableSelectionType);
         else if (t == MimeNonWholeWords) add(cfNonWholeWords);
@@ -214,6 +250,7 @@ AnsiString TClipboardManager::GetFormatData(Integer format) {
         }
         case cfText: return WideToAnsiCP(Utf8ToWide(TextToUtf8(first({MimeTextUtf8, MimeText}))), 1252);
         case cfFiles: return first({MimeUriList});
+        case cfInternetShortcut: return WebLinkOfUriList(first({MimeUriList}));
         case cfColumnBlock: return first({MimeColumnBlock});
         case cfTableSelectionType: return first({MimeTableSelection});
         case cfNonWholeWords: return first({MimeNonWholeWords});
@@ -235,13 +272,17 @@ Byte TClipboardManager::GetContentKind() {
         if (f == cfText || f == cfUnicodeText || f == cfHtml) text = true;
         else if (f == cfBitmap || f == cfDib || f == cfEnhMetafile) return ckPicture;
         else if (f == cfFiles) return ckFiles;
+        else if (f == cfInternetShortcut) return ckText;
     }
     return text ? ckText : ckNone;
 }
 
 Integer TClipboardManager::GetTextFormat() {
-    if (HasFormat(cfUnicodeText)) return cfUnicodeText;
-    if (HasFormat(cfText)) return cfText;
+    const TClipboardScope scope(*this);
+    for (Integer f : formats_) {
+        if (f == cfText && HasFormat(cfUnicodeText)) return cfUnicodeText;
+        if (f == cfUnicodeText || f == cfText || f == cfInternetShortcut) return f;
+    }
     return -1;
 }
 

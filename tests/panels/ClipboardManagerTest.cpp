@@ -71,6 +71,37 @@ TEST_F(Clipboard, ContentKindsAndPreferredFormats) {
     }
 }
 
+TEST_F(Clipboard, AListOfOneWebAddressIsALinkAndAnythingElseFiles) {
+    TClipboardManager manager;
+    struct TCase {
+        const char* Name;
+        TClipboardEntries Entries;
+        Byte Kind;
+        Integer TextFormat;
+        AnsiString Link;
+    } cases[] = {
+        {"one web address", {{MimeUriList, "https://example.org/a?b=1\r\n"}}, ckText, cfInternetShortcut,
+         "https://example.org/a?b=1"},
+        {"after a comment line", {{MimeUriList, "# Example\r\nHTTP://example.org/"}}, ckText, cfInternetShortcut,
+         "HTTP://example.org/"},
+        {"two addresses are files", {{MimeUriList, "https://a.org/\r\nhttps://b.org/"}}, ckFiles, -1, ""},
+        {"a local file", {{MimeUriList, "file:///tmp/x.txt"}}, ckFiles, -1, ""},
+        {"another scheme", {{MimeUriList, "javascript:alert(1)"}}, ckFiles, -1, ""},
+        {"a scheme alone", {{MimeUriList, "https://"}}, ckFiles, -1, ""},
+        {"a quote would reach past the field's target", {{MimeUriList, "https://a.org/\" \\l \"x"}}, ckFiles, -1, ""},
+        {"a blank", {{MimeUriList, "https://a.org/a b"}}, ckFiles, -1, ""},
+        {"text offered first is the text", {{MimeText, "words"}, {MimeUriList, "https://a.org/"}}, ckText,
+         cfUnicodeText, "https://a.org/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSystemClipboard(c.Entries);
+        EXPECT_EQ(manager.GetContentKind(), c.Kind);
+        EXPECT_EQ(manager.GetTextFormat(), c.TextFormat);
+        EXPECT_EQ(manager.GetFormatData(cfInternetShortcut), c.Link);
+    }
+}
+
 TEST_F(Clipboard, TextComesAsUtf16AndFromOtherProgramsUtf16Html) {
     TClipboardManager manager;
     WriteSystemClipboard({{MimeText, "\xC3\xA9t\xC3\xA9"}});
