@@ -27,6 +27,9 @@
 #include "foundation/text/CodePages.h"
 #include "panels/ClippyBank.h"
 #include "panels/HtmlClip.h"
+#include "pictures/Metafile.h"
+#include "pictures/PNG.h"
+#include "platform/rtl/MemoryStream.h"
 #include "document/model/PasteData.h"
 #include "document/model/OperationTypes.h"
 #include "platform/gui/WinTypes.h"
@@ -54,6 +57,10 @@ constexpr const char* MimeLocale = "application/x-qrv-locale";
 constexpr const char* MimeCopySource = "application/x-qrv-copy-source";
 constexpr const char* MimeSourceUrls[] = {"text/x-moz-url-priv", "chromium/x-source-url"};
 constexpr const char* PictureTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
+// Metafiles: what this program writes, and the names others use as well.
+constexpr const char* MimeEmf = "image/emf";
+constexpr const char* MimeWmf = "image/wmf";
+constexpr const char* MetafileTypes[] = {"image/emf", "image/x-emf", "image/wmf", "image/x-wmf"};
 
 // "Clipboard History" in the "Edit" flags.
 constexpr Integer efClipboardHistory = 0x800;
@@ -77,6 +84,8 @@ AnsiString TextToUtf8(const AnsiString& bytes) {
         return WideToUtf8(BytesToWide(bytes.substr(2)));
     return bytes;
 }
+
+AnsiString BytesOf(const std::vector<Byte>& bytes) { return AnsiString(bytes.begin(), bytes.end()); }
 
 AnsiString MemoryToString(const TMemory& memory) {
     return AnsiString(reinterpret_cast<const char*>(memory.Data()), static_cast<size_t>(memory.Size()));
@@ -221,6 +230,8 @@ void TClipboardManager::ListFormats() {
         else if (t == MimeNonWholeWords) add(cfNonWholeWords);
         else if (t == MimeLocale) add(cfLocale);
         else if (std::find(std::begin(PictureTypes), std::end(PictureTypes), t) != std::end(PictureTypes)) add(cfBitmap);
+        else if (std::find(std::begin(MetafileTypes), std::end(MetafileTypes), t) != std::end(MetafileTypes))
+            add(cfEnhMetafile);
     }
 }
 
@@ -260,6 +271,10 @@ AnsiString TClipboardManager::GetFormatData(Integer format) {
             for (const char* type : PictureTypes)
                 if (const AnsiString* e = Entry(type)) return *e;
             return AnsiString();
+        case cfEnhMetafile:
+            for (const char* type : MetafileTypes)
+                if (const AnsiString* e = Entry(type)) return *e;
+            return AnsiString();
         default: return AnsiString();
     }
 }
@@ -291,7 +306,7 @@ Integer TClipboardManager::GetPreferredFormat() {
         case ckText: return HasFormat(cfHtml) ? cfHtml : GetTextFormat();
         case ckRtf: return cfRtf;
         case ckFiles: return cfFiles;
-        default: return HasFormat(cfBitmap) ? cfBitmap : -1;
+        default: return HasFormat(cfBitmap) ? cfBitmap : HasFormat(cfEnhMetafile) ? cfEnhMetafile : -1;
     }
 }
 
@@ -346,9 +361,43 @@ const char* PictureType(const std::vector<Byte>& bytes) {
     return nullptr;
 }
 
+// The picture as PNG bytes; empty when it cannot be written.
+AnsiString PngBytes(TBitmap& bitmap) {
+    TMemoryStream stream;
+    WritePng(bitmap, stream);
+    return AnsiString(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// A picture as a metafile and as a bitmap: a metafile picture as itself
+// and, when it can be drawn, as PNG; a raster picture as a metafile that
+// draws it at its size and as its stored bytes.
+TClipboardEntries PictureEntries(TShape& shape) {
+    TDocGraphic& graphic = *shape.Graphic;
+    const std::vector<Byte> bytes = graphic.ReadSourceBytes();
+    if (bytes.empty()) return {};
+    const AnsiString stored = BytesOf(bytes);
+    TClipboardEntries out;
+    if (graphic.Kind == dgMetafile) {
+        Integer width = 0, height = 0;
+        bool windows = false;
+        if (!GetMetafileSize(bytes, width, height, windows)) return {};
+        out.push_back({windows ? MimeWmf : MimeEmf, stored});
+        if (std::unique_ptr<TBitmap> drawn = MetafileToBitmap(bytes)) out.push_back({MimePng, PngBytes(*drawn)});
+        return out;
+    }
+    const char* type = PictureType(bytes);
+    if (type == nullptr) return {};
+    if (std::unique_ptr<TBitmap> bitmap = graphic.GetBitmap())
+        out.push_back({MimeEmf, BytesOf(BitmapToMetafile(*bitmap, shape.Props->Width, shape.Props->Height))});
+    // Decoded for the copy only: unloaded again when pictures take too much.
+    UnloadIfOverBudget(graphic);
+    out.push_back({type, stored});
+    return out;
+}
+
 // A selection of exactly one inline picture (not a horizontal rule): the
-// picture's stored bytes and their media type; empty otherwise.
-TClipboardEntry SelectedPicture(const TDoc& doc) {
+// picture's formats; empty otherwise.
+TClipboardEntries SelectedPicture(const TDoc& doc) {
     const TCompoundFragment& selection = *doc.Selection;
     if (selection.GetCount() != 1) return {};
     const TDocRange& r = *selection.GetItem(0);
@@ -357,10 +406,7 @@ TClipboardEntry SelectedPicture(const TDoc& doc) {
     if (r.Start.Offset < 0 || r.Start.Offset >= codes.Size() || codes.Data()[r.Start.Offset] != ccShape) return {};
     const std::vector<TShape*> shapes = doc.CollectSelectedShapes();
     if (shapes.size() != 1 || !shapes[0]->Graphic || shapes[0]->IsHorizontalRule()) return {};
-    const std::vector<Byte> bytes = shapes[0]->Graphic->ReadSourceBytes();
-    const char* type = PictureType(bytes);
-    if (type == nullptr) return {};
-    return {type, AnsiString(bytes.begin(), bytes.end())};
+    return PictureEntries(*shapes[0]);
 }
 
 }  // namespace
@@ -370,7 +416,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     const TCompoundFragment& selection = *doc.Selection;
     TClipboardEntries out;
     // One picture goes as the picture instead of as text.
-    const TClipboardEntry picture = SelectedPicture(doc);
+    const TClipboardEntries picture = SelectedPicture(doc);
     WideString text;
     AnsiString rtf;
     AnsiString html;
@@ -414,10 +460,10 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         out.push_back({MimeRtfAlias, rtf});
     }
     if (!html.empty()) out.push_back({MimeHtml, html});
-    if (!picture.Data.empty()) out.push_back(picture);
+    if (!picture.empty()) out.insert(out.end(), picture.begin(), picture.end());
     else if (!text.empty()) out.push_back({MimeText, WideToUtf8(text)});
     if (selection.ColumnBlock) out.push_back({MimeColumnBlock, "1"});
-    if (!picture.Data.empty() || selection.ColumnBlock || selection.GetCount() != 1 ||
+    if (!picture.empty() || selection.ColumnBlock || selection.GetCount() != 1 ||
         !doc.IsFragmentWholeWords(selection))
         out.push_back({MimeNonWholeWords, "1"});
     if (doc.IsCellSelection(selection))
