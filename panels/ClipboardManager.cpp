@@ -361,7 +361,7 @@ const char* PictureType(const std::vector<Byte>& bytes) {
     return nullptr;
 }
 
-// The picture as PNG bytes; empty when it cannot be written.
+// The picture as PNG bytes.
 AnsiString PngBytes(TBitmap& bitmap) {
     TMemoryStream stream;
     WritePng(bitmap, stream);
@@ -680,7 +680,7 @@ public:
     explicit TCaptureSteps(TDoc& doc) : doc_(doc), start_(OperationSerialCounter) {}
     ~TCaptureSteps() {
         for (Integer i = doc_.UndoIndex; i > 0 && doc_.UndoHistory[i - 1]->Serial > start_; --i)
-            if (doc_.UndoHistory[i]->Serial > start_) doc_.UndoHistory[i]->Chained = 1;
+            doc_.UndoHistory[i]->Chained = 1;
     }
     TCaptureSteps(const TCaptureSteps&) = delete;
     TCaptureSteps& operator=(const TCaptureSteps&) = delete;
