@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "commands/CommandManager.h"
@@ -15,6 +16,7 @@
 #include "document/model/Document.h"
 #include "document/model/ContentStream.h"
 #include "document/model/DocGraphic.h"
+#include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "formats/export/DocSavingOptions.h"
@@ -25,6 +27,9 @@
 #include "foundation/text/CodePages.h"
 #include "panels/ClippyBank.h"
 #include "panels/HtmlClip.h"
+#include "pictures/Metafile.h"
+#include "pictures/PNG.h"
+#include "platform/rtl/MemoryStream.h"
 #include "document/model/PasteData.h"
 #include "document/model/OperationTypes.h"
 #include "platform/gui/WinTypes.h"
@@ -52,6 +57,10 @@ constexpr const char* MimeLocale = "application/x-qrv-locale";
 constexpr const char* MimeCopySource = "application/x-qrv-copy-source";
 constexpr const char* MimeSourceUrls[] = {"text/x-moz-url-priv", "chromium/x-source-url"};
 constexpr const char* PictureTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
+// Metafiles: what this program writes, and the names others use as well.
+constexpr const char* MimeEmf = "image/emf";
+constexpr const char* MimeWmf = "image/wmf";
+constexpr const char* MetafileTypes[] = {"image/emf", "image/x-emf", "image/wmf", "image/x-wmf"};
 
 // "Clipboard History" in the "Edit" flags.
 constexpr Integer efClipboardHistory = 0x800;
@@ -75,6 +84,8 @@ AnsiString TextToUtf8(const AnsiString& bytes) {
         return WideToUtf8(BytesToWide(bytes.substr(2)));
     return bytes;
 }
+
+AnsiString BytesOf(const std::vector<Byte>& bytes) { return AnsiString(bytes.begin(), bytes.end()); }
 
 AnsiString MemoryToString(const TMemory& memory) {
     return AnsiString(reinterpret_cast<const char*>(memory.Data()), static_cast<size_t>(memory.Size()));
@@ -134,7 +145,39 @@ bool HistoryOn() { return (Options.Edit.Flags & efClipboardHistory) != 0; }
 
 AnsiString CopySourceMark() { return std::to_string(getpid()); }
 
+bool StartsWithNoCase(const AnsiString& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
 }  // namespace
+
+AnsiString WebLinkOfUriList(const AnsiString& list) {
+    constexpr size_t MaxLinkLength = 2048;
+    AnsiString link;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find_first_of("\r\n", start);
+        if (end == AnsiString::npos) end = list.size();
+        const AnsiString line = list.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (!link.empty()) return AnsiString();
+        link = line;
+    }
+    const size_t scheme = StartsWithNoCase(link, "https://") ? 8 : StartsWithNoCase(link, "http://") ? 7 : 0;
+    if (scheme == 0 || link.size() == scheme || link.size() > MaxLinkLength) return AnsiString();
+    // No blanks, control characters or quotes: the address becomes a field
+    // instruction and never more than its target.
+    for (char c : link) {
+        const Byte b = static_cast<Byte>(c);
+        if (b <= 0x20 || b >= 0x7F || std::strchr("\"\\<>`{}|^", c) != nullptr) return AnsiString();
+    }
+    return link;
+}
 
 TClipboardManager::TClipboardManager() = default;
 TClipboardManager::~TClipboardManager() = default;
@@ -178,12 +221,17 @@ void TClipboardManager::ListFormats() {
         else if (t == MimeText || t == MimeTextUtf8) {
             add(cfUnicodeText);
             add(cfText);
-        } else if (t == MimeUriList) add(cfFiles);
+        } else if (t == MimeUriList) {
+            const AnsiString* list = Entry(MimeUriList);
+            add(list != nullptr && !WebLinkOfUriList(*list).empty() ? cfInternetShortcut : cfFiles);
+        }
         else if (t == MimeColumnBlock) add(cfColumnBlock);
         else if (t == MimeTableSelection) add(cfTableSelectionType);
         else if (t == MimeNonWholeWords) add(cfNonWholeWords);
         else if (t == MimeLocale) add(cfLocale);
         else if (std::find(std::begin(PictureTypes), std::end(PictureTypes), t) != std::end(PictureTypes)) add(cfBitmap);
+        else if (std::find(std::begin(MetafileTypes), std::end(MetafileTypes), t) != std::end(MetafileTypes))
+            add(cfEnhMetafile);
     }
 }
 
@@ -213,6 +261,7 @@ AnsiString TClipboardManager::GetFormatData(Integer format) {
         }
         case cfText: return WideToAnsiCP(Utf8ToWide(TextToUtf8(first({MimeTextUtf8, MimeText}))), 1252);
         case cfFiles: return first({MimeUriList});
+        case cfInternetShortcut: return WebLinkOfUriList(first({MimeUriList}));
         case cfColumnBlock: return first({MimeColumnBlock});
         case cfTableSelectionType: return first({MimeTableSelection});
         case cfNonWholeWords: return first({MimeNonWholeWords});
@@ -220,6 +269,10 @@ AnsiString TClipboardManager::GetFormatData(Integer format) {
         case cfBitmap:
         case cfDib:
             for (const char* type : PictureTypes)
+                if (const AnsiString* e = Entry(type)) return *e;
+            return AnsiString();
+        case cfEnhMetafile:
+            for (const char* type : MetafileTypes)
                 if (const AnsiString* e = Entry(type)) return *e;
             return AnsiString();
         default: return AnsiString();
@@ -234,13 +287,17 @@ Byte TClipboardManager::GetContentKind() {
         if (f == cfText || f == cfUnicodeText || f == cfHtml) text = true;
         else if (f == cfBitmap || f == cfDib || f == cfEnhMetafile) return ckPicture;
         else if (f == cfFiles) return ckFiles;
+        else if (f == cfInternetShortcut) return ckText;
     }
     return text ? ckText : ckNone;
 }
 
 Integer TClipboardManager::GetTextFormat() {
-    if (HasFormat(cfUnicodeText)) return cfUnicodeText;
-    if (HasFormat(cfText)) return cfText;
+    const TClipboardScope scope(*this);
+    for (Integer f : formats_) {
+        if (f == cfText && HasFormat(cfUnicodeText)) return cfUnicodeText;
+        if (f == cfUnicodeText || f == cfText || f == cfInternetShortcut) return f;
+    }
     return -1;
 }
 
@@ -249,7 +306,7 @@ Integer TClipboardManager::GetPreferredFormat() {
         case ckText: return HasFormat(cfHtml) ? cfHtml : GetTextFormat();
         case ckRtf: return cfRtf;
         case ckFiles: return cfFiles;
-        default: return HasFormat(cfBitmap) ? cfBitmap : -1;
+        default: return HasFormat(cfBitmap) ? cfBitmap : HasFormat(cfEnhMetafile) ? cfEnhMetafile : -1;
     }
 }
 
@@ -304,9 +361,43 @@ const char* PictureType(const std::vector<Byte>& bytes) {
     return nullptr;
 }
 
+// The picture as PNG bytes.
+AnsiString PngBytes(TBitmap& bitmap) {
+    TMemoryStream stream;
+    WritePng(bitmap, stream);
+    return AnsiString(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// A picture as a metafile and as a bitmap: a metafile picture as itself
+// and, when it can be drawn, as PNG; a raster picture as a metafile that
+// draws it at its size and as its stored bytes.
+TClipboardEntries PictureEntries(TShape& shape) {
+    TDocGraphic& graphic = *shape.Graphic;
+    const std::vector<Byte> bytes = graphic.ReadSourceBytes();
+    if (bytes.empty()) return {};
+    const AnsiString stored = BytesOf(bytes);
+    TClipboardEntries out;
+    if (graphic.Kind == dgMetafile) {
+        Integer width = 0, height = 0;
+        bool windows = false;
+        if (!GetMetafileSize(bytes, width, height, windows)) return {};
+        out.push_back({windows ? MimeWmf : MimeEmf, stored});
+        if (std::unique_ptr<TBitmap> drawn = MetafileToBitmap(bytes)) out.push_back({MimePng, PngBytes(*drawn)});
+        return out;
+    }
+    const char* type = PictureType(bytes);
+    if (type == nullptr) return {};
+    if (std::unique_ptr<TBitmap> bitmap = graphic.GetBitmap())
+        out.push_back({MimeEmf, BytesOf(BitmapToMetafile(*bitmap, shape.Props->Width, shape.Props->Height))});
+    // Decoded for the copy only: unloaded again when pictures take too much.
+    UnloadIfOverBudget(graphic);
+    out.push_back({type, stored});
+    return out;
+}
+
 // A selection of exactly one inline picture (not a horizontal rule): the
-// picture's stored bytes and their media type; empty otherwise.
-TClipboardEntry SelectedPicture(const TDoc& doc) {
+// picture's formats; empty otherwise.
+TClipboardEntries SelectedPicture(const TDoc& doc) {
     const TCompoundFragment& selection = *doc.Selection;
     if (selection.GetCount() != 1) return {};
     const TDocRange& r = *selection.GetItem(0);
@@ -315,10 +406,7 @@ TClipboardEntry SelectedPicture(const TDoc& doc) {
     if (r.Start.Offset < 0 || r.Start.Offset >= codes.Size() || codes.Data()[r.Start.Offset] != ccShape) return {};
     const std::vector<TShape*> shapes = doc.CollectSelectedShapes();
     if (shapes.size() != 1 || !shapes[0]->Graphic || shapes[0]->IsHorizontalRule()) return {};
-    const std::vector<Byte> bytes = shapes[0]->Graphic->ReadSourceBytes();
-    const char* type = PictureType(bytes);
-    if (type == nullptr) return {};
-    return {type, AnsiString(bytes.begin(), bytes.end())};
+    return PictureEntries(*shapes[0]);
 }
 
 }  // namespace
@@ -328,7 +416,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
     const TCompoundFragment& selection = *doc.Selection;
     TClipboardEntries out;
     // One picture goes as the picture instead of as text.
-    const TClipboardEntry picture = SelectedPicture(doc);
+    const TClipboardEntries picture = SelectedPicture(doc);
     WideString text;
     AnsiString rtf;
     AnsiString html;
@@ -350,9 +438,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         TClippyBank gathered(&doc);
         gathered.AppendSelection(doc);
         TDoc& clip = gathered.ClipDoc();
-        const Integer last = clip.StoryCounts[stMain] - 1;
-        TDocRange range;
-        MakeDocRange(0, 0, last, std::max<Integer>(clip.GetParLength(last) - 1, 0), range);
+        const TDocRange range = gathered.ContentRange();
         if (!IsDocRangeEmpty(range)) {
             rtf = WriteRange(clip, range, fiRtf, 0);
             html = BuildHtmlClip(clip, range);
@@ -374,10 +460,10 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         out.push_back({MimeRtfAlias, rtf});
     }
     if (!html.empty()) out.push_back({MimeHtml, html});
-    if (!picture.Data.empty()) out.push_back(picture);
+    if (!picture.empty()) out.insert(out.end(), picture.begin(), picture.end());
     else if (!text.empty()) out.push_back({MimeText, WideToUtf8(text)});
     if (selection.ColumnBlock) out.push_back({MimeColumnBlock, "1"});
-    if (!picture.Data.empty() || selection.ColumnBlock || selection.GetCount() != 1 ||
+    if (!picture.empty() || selection.ColumnBlock || selection.GetCount() != 1 ||
         !doc.IsFragmentWholeWords(selection))
         out.push_back({MimeNonWholeWords, "1"});
     if (doc.IsCellSelection(selection))
@@ -549,7 +635,7 @@ void TClipboardManager::ClearHistory() {
     SaveHistory();
 }
 
-void TClipboardManager::CaptureClipboardChange() {
+void TClipboardManager::CaptureClipboardChange(bool mainWindowEnabled) {
     const Cardinal sequence = SystemClipboardSequence();
     if (sequence == seenSequence_) return;
     seenSequence_ = sequence;
@@ -564,8 +650,10 @@ void TClipboardManager::CaptureClipboardChange() {
     lastCapturedFormat_ = format;
     lastCapturedContent_ = data;
     if (history) AddHistoryItem();
+    if (!ClippyBankCollects) return;
+    GetClippyBank();
     // A copy made inside the Rizuda Zida is not collected into it again.
-    if (ClippyBankCollects && !(HoldsOwnCopy() && copiedFromClippyBank_)) CollectIntoClippyBank();
+    if (mainWindowEnabled && !(HoldsOwnCopy() && copiedFromClippyBank_)) CollectIntoClippyBank(HoldsPlainText());
 }
 
 TClippyBank& TClipboardManager::GetClippyBank() {
@@ -583,15 +671,54 @@ bool TClipboardManager::SaveClippyBank(bool skipEmpty) {
     return clippyBank_->Save();
 }
 
-// The clipboard's content appended at the end of the Rizuda Zida, formatted
-// or (with "Edit" flag 0x200) as plain text in the format at its end.
-void TClipboardManager::CollectIntoClippyBank() {
+namespace {
+
+// The steps of one capture undo as one: when the scope ends, each entry it
+// recorded after the first is chained to the one before it.
+class TCaptureSteps {
+public:
+    explicit TCaptureSteps(TDoc& doc) : doc_(doc), start_(OperationSerialCounter) {}
+    ~TCaptureSteps() {
+        for (Integer i = doc_.UndoIndex; i > 0 && doc_.UndoHistory[i - 1]->Serial > start_; --i)
+            doc_.UndoHistory[i]->Chained = 1;
+    }
+    TCaptureSteps(const TCaptureSteps&) = delete;
+    TCaptureSteps& operator=(const TCaptureSteps&) = delete;
+
+private:
+    TDoc& doc_;
+    Cardinal start_;
+};
+
+}  // namespace
+
+// The clipboard's content pasted into the Rizuda Zida: at its end, or at
+// its caret when the user says so (optional message 33); formatted in the
+// new-document template's first style or (with "Edit" flag 0x200) as plain
+// text in the format at the caret.
+void TClipboardManager::CollectIntoClippyBank(bool plainText) {
     constexpr Integer efCollectPlainText = 0x200;
+    constexpr Byte CollectWhereQuestion = 33;
     TClippyBank& bank = GetClippyBank();
-    bank.PrepareAppend();
-    TPasteData paste;
-    paste.CommandId = (Options.Edit.Flags & efCollectPlainText) != 0 ? pmPasteAsEnvironment : pmPaste;
-    bank.ClipDoc().PerformOperation(otPaste, {&paste});
+    TDoc& doc = bank.ClipDoc();
+    const bool wasEmpty = bank.IsEmpty();
+    if (doc.EditedHeaderFooter) doc.ToggleHeaderFooterEditing(nullptr, 0, nullptr);
+    // A bank without its window has no caret of the user's: the content
+    // goes at the end. Shown, the user may have placed the caret.
+    if (doc.Flag(sfHeadless)) {
+        bank.MoveCaretToEnd();
+    } else if (!bank.CaretAtEnd()) {
+        const Word answer = ShowOptionalMessageDlg(OptionalMessageTable[CollectWhereQuestion].Text, mtConfirmation,
+                                                   CollectWhereQuestion);
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES) bank.MoveCaretToEnd();
+    }
+    const TCommandTargetScope target(&doc);
+    TCaptureSteps steps(doc);
+    if (!wasEmpty && !doc.HasSelection()) bank.InsertParagraphEnd();
+    const bool collectPlain = (Options.Edit.Flags & efCollectPlainText) != 0;
+    if (!collectPlain) bank.ApplyNewDocumentStyle(plainText);
+    GetCommandManager().Execute(collectPlain ? pmPasteAsEnvironment : pmPaste);
 }
 
 AnsiString TClipboardManager::LoadHistoryData(const TClipHistoryItem& item) const {

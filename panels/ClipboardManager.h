@@ -32,7 +32,7 @@ enum : Integer {
     cfColumnBlock = 0xC003,
     cfTableSelectionType = 0xC004,  // one byte: 0 cells, 1 columns, 2 rows, 3 table
     cfNonWholeWords = 0xC005,
-    cfInternetShortcut = 0xC006,    // "FileContents" of a dragged link
+    cfInternetShortcut = 0xC006,    // a dragged or copied link: its web address
 };
 
 // Content kinds.
@@ -79,7 +79,8 @@ public:
     Byte GetContentKind();
     bool CanPaste() { return GetContentKind() != ckNone; }
     bool HoldsPlainText() { return GetContentKind() == ckText; }
-    // cfUnicodeText, cfText, cfInternetShortcut, or -1.
+    // The first offered of cfUnicodeText, cfText and cfInternetShortcut
+    // (cfText gives way to cfUnicodeText), or -1.
     Integer GetTextFormat();
     // The best format for the content kind.
     Integer GetPreferredFormat();
@@ -112,8 +113,10 @@ public:
 
     // The clipboard history, newest first. A change of the clipboard seen
     // since the last call adds an entry when the history is switched on
-    // ("Edit" flag 0x800) and "DocsToKeep" allows any.
-    void CaptureClipboardChange();
+    // ("Edit" flag 0x800) and "DocsToKeep" allows any, and goes into the
+    // Rizuda Zida while it collects, unless a modal dialog is open (the
+    // main window is disabled then).
+    void CaptureClipboardChange(bool mainWindowEnabled);
     void AddHistoryItem();
     const std::vector<std::unique_ptr<TClipHistoryItem>>& History();
     // Cuts the history to "DocsToKeep" entries, or empties it when the
@@ -147,7 +150,7 @@ private:
     void LoadHistory();
     void SaveHistory() const;
     WideString MakeCaption(Integer format);
-    void CollectIntoClippyBank();
+    void CollectIntoClippyBank(bool plainText);
 
     std::vector<AnsiString> types_;
     std::map<AnsiString, AnsiString> read_;
@@ -167,6 +170,12 @@ private:
 };
 
 TClipboardManager& GetClipboardManager();
+
+// The web address of a "text/uri-list" that names one page and nothing
+// else (an http or https address of printable characters that need no
+// quoting): what another program offers for a dragged or copied link.
+// Empty for anything else, which is a list of files.
+AnsiString WebLinkOfUriList(const AnsiString& list);
 
 // Opens the manager for a scope and closes it however the scope is left
 // (only when this scope opened it).

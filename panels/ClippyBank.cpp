@@ -25,6 +25,8 @@
 #include "formats/import/LoadPrompts.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "platform/sys/Files.h"
@@ -199,6 +201,8 @@ std::unique_ptr<TClippyBank> TClippyBank::LoadClippyBank() {
 
 TClippyBank::TClippyBank(std::unique_ptr<TDoc> doc) : clipDoc_(std::move(doc)) {}
 
+TDocRange TClippyBank::ContentRange() const { return MainText(*clipDoc_, false); }
+
 bool TClippyBank::IsEmpty() const {
     return clipDoc_->StoryCounts[stMain] <= 1 && clipDoc_->GetParLength(0) <= 1;
 }
@@ -213,6 +217,38 @@ void TClippyBank::PrepareAppend() {
     CaretToEnd(*clipDoc_);
     const Integer last = clipDoc_->StoryCounts[stMain] - 1;
     if (clipDoc_->GetParLength(last) > 1) TypeParagraphEnd(*clipDoc_);
+}
+
+bool TClippyBank::CaretAtEnd() const {
+    const Integer last = clipDoc_->StoryCounts[stMain] - 1;
+    return clipDoc_->Caret.Par == last && clipDoc_->Caret.Offset >= clipDoc_->GetParLength(last) - 1;
+}
+
+void TClippyBank::MoveCaretToEnd() { CaretToEnd(*clipDoc_); }
+
+void TClippyBank::InsertParagraphEnd() { TypeParagraphEnd(*clipDoc_); }
+
+void TClippyBank::ApplyNewDocumentStyle(bool plainText) {
+    TCharFormat charFormat = UndefinedCharFormat;
+    TParFormat parFormat = UndefinedParFormat;
+    {
+        // The template a new document of that format starts from.
+        TDoc probe(true);
+        probe.FormatIndex = plainText ? fiText : fiRtf;
+        const TTemplateDoc model = probe.OpenTemplate(AnsiString());
+        if (!model || !model.Doc->Styles || model.Doc->Styles->Count() == 0) return;
+        model.Doc->Styles->Get(0)->GetEffectiveFormats(&charFormat, &parFormat, 0);
+    }
+    // Slots that name the template's own objects (its styles, lists and
+    // tab tables) or the table structure stay as the bank has them.
+    for (const int slot : {psStyle, psTabTable, psList, psListLevel, psTableLevel, psCollapsed})
+        parFormat[slot] = UndefinedAttr;
+    // The selection, else the caret's paragraph and typing format.
+    TDocRange caret{clipDoc_->Caret, clipDoc_->Caret};
+    TDocRange* range = clipDoc_->HasSelection() ? nullptr : &caret;
+    Byte flags = 0;
+    clipDoc_->PerformOperation(otFormatFont, {nullptr, range, &charFormat, &flags});
+    clipDoc_->PerformOperation(otFormatParagraphs, {nullptr, range, &parFormat});
 }
 
 void TClippyBank::AppendSelection(TDoc& source) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "document/model/DocPosition.h"
 #include "platform/rtl/Strings.h"
 
 class TDoc;
@@ -31,6 +32,9 @@ public:
     static std::unique_ptr<TClippyBank> LoadClippyBank();
 
     TDoc& ClipDoc() const { return *clipDoc_; }
+    // The main text without the final paragraph mark that every clip
+    // document has: what was gathered into it.
+    TDocRange ContentRange() const;
     // One paragraph holding only its end mark.
     bool IsEmpty() const;
     // Not empty, or a list item alone, or bookmarks or floating shapes.
@@ -47,6 +51,16 @@ public:
     // Moves the caret to the end of the last paragraph; when that paragraph
     // has text, starts a new one first.
     void PrepareAppend();
+    // The caret stands at the very end: in the last paragraph, before its
+    // end mark.
+    bool CaretAtEnd() const;
+    void MoveCaretToEnd();
+    // Starts a new paragraph at the caret.
+    void InsertParagraphEnd();
+    // Gives the selection (or the typing format at the caret) the formats
+    // of the first style of the template for new documents: the plain-text
+    // one, or the RTF one. Nothing when the template has no style.
+    void ApplyNewDocumentStyle(bool plainText);
     // Writes the bank to its file; false (and the file as it was) on
     // failure.
     bool Save() const;

@@ -12,7 +12,10 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "panels/ClipboardManager.h"
+#include "panels/ClippyBank.h"
 #include "platform/rtl/TextCompare.h"
+#include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
 
@@ -46,6 +49,17 @@ bool Inside(const RECT& r, POINT p) {
 void RequestUIUpdate() {
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
 }
+
+// The documents that have a button: the open documents in their order,
+// then the Rizuda Zida while its window is shown.
+std::vector<TDoc*> BarDocuments() {
+    const TDocDispatcher& d = GetDocDispatcher();
+    std::vector<TDoc*> docs(d.Docs.begin(), d.Docs.end());
+    if (IsClippyBankWindowShown()) docs.push_back(&GetClipboardManager().GetClippyBank().ClipDoc());
+    return docs;
+}
+
+bool IsClippyBank(const TDoc* doc) { return GetClipboardManager().IsClippyBankDoc(doc); }
 
 }  // namespace
 
@@ -101,7 +115,7 @@ void TDocBar::RebuildButtons() {
     }
     const bool extensions = (Options.View.Flags & ShowExtensionsFlag) != 0;
     buttons_.clear();
-    for (TDoc* doc : d.Docs) {
+    for (TDoc* doc : BarDocuments()) {
         TButton button;
         button.Document = doc;
         const AnsiString name = FileNameOf(doc->FileName);
@@ -116,9 +130,10 @@ void TDocBar::RebuildButtons() {
 
 void TDocBar::Refresh() {
     const TDocDispatcher& d = GetDocDispatcher();
-    bool same = static_cast<Integer>(buttons_.size()) == d.Docs.Count();
+    const std::vector<TDoc*> docs = BarDocuments();
+    bool same = buttons_.size() == docs.size();
     for (std::size_t i = 0; same && i < buttons_.size(); ++i)
-        same = buttons_[i].Document == d.Docs[static_cast<Integer>(i)] && buttons_[i].Hint == d.Docs[static_cast<Integer>(i)]->FileName;
+        same = buttons_[i].Document == docs[i] && buttons_[i].Hint == docs[i]->FileName;
     if (!same || (Options.View.Flags & SortButtonsFlag) != 0) RebuildButtons();
     SelectDocument(d.ActiveDoc, true);
     Invalidate();
@@ -284,7 +299,9 @@ void TDocBar::ClickButton(Integer index, bool shift, bool ctrl) {
     if (index < 0 || index >= static_cast<Integer>(buttons_.size())) return;
     TDocDispatcher& d = GetDocDispatcher();
     TDoc* clicked = buttons_[static_cast<std::size_t>(index)].Document;
-    if (shift || ctrl) {
+    // The Rizuda Zida is no open document: the commands on selected
+    // documents never take it.
+    if ((shift || ctrl) && !IsClippyBank(clicked)) {
         TList<TDoc>& selected = d.SelectedDocuments;
         if (shift) {
             const Integer from = d.Docs.IndexOf(d.ActiveDoc);

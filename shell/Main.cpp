@@ -255,7 +255,8 @@ void TMainForm::Idle() {
     }
     ShowQueuedMessageDlg();
     if (instanceServer_) instanceServer_->ServeRequests(0);
-    GetClipboardManager().CaptureClipboardChange();
+    // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
+    GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));
 }
 
 void TMainForm::BeginProgress(Integer maximum, const AnsiString& message) {

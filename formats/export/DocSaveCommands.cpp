@@ -19,6 +19,7 @@
 #include "foundation/tables/FileFormats.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
+#include "panels/ClippyBank.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -430,22 +431,36 @@ WideString SelectionLead(const TDoc& doc, std::size_t limit) {
 }  // namespace
 
 bool TDoc::SaveSelectionToFile(const AnsiString& name, Integer format) {
-    if (Selection == nullptr || Selection->GetCount() != 1 || SelectedShapes.Count() > 0) {
+    // Selected floating shapes would be lost: a clip document takes text only.
+    if (Selection == nullptr || Selection->GetCount() == 0 || SelectedShapes.Count() > 0) {
         ShowInfoMessage("Only a selection of one continuous part of the text can be saved to a file of its own.");
         return false;
     }
-    const TDocRange range = *Selection->GetItem(0);
+    // Several ranges are gathered first into a clip document, each in a
+    // paragraph of its own, and that document is written.
+    std::unique_ptr<TClippyBank> gathered;
+    TDoc* written = this;
+    TDocRange range = *Selection->GetItem(0);
+    if (Selection->GetCount() > 1) {
+        gathered = std::make_unique<TClippyBank>(this);
+        gathered->AppendSelection(*this);
+        written = &gathered->ClipDoc();
+        written->Props = Props;
+        written->ObscuredPassword = ObscuredPassword;
+        range = gathered->ContentRange();
+    }
+    const AnsiString ownName = FileName;
     bool created = false;
     if (!PrepareTarget(name, created)) return false;
     Integer result;
     {
-        TBorrowedFile borrowed(*this, name);
+        TBorrowedFile borrowed(*written, name);
         TDocSavingOptions options;
         options.Range = range;
         options.Format = format;
         options.Options = soCopy;
-        options.OriginalName = borrowed.OwnName();
-        result = WriteDocument(options);
+        options.OriginalName = ownName;
+        result = written->WriteDocument(options);
     }
     // Only a file this write created is removed again: an existing one was
     // never touched by the failed write.

@@ -16,14 +16,20 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableRow.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
+#include "panels/ClipboardManager.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandTestSupport.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -95,6 +101,56 @@ struct TEditDoc {
         MakeDocPosition(sp, so, doc->Caret);
     }
 };
+
+// A copied or dragged web link pastes as a HYPERLINK field showing its
+// address, also from the clipboard history; the paste undoes in one step.
+TEST(EditCommands, APastedWebLinkBecomesAHyperlinkField) {
+    constexpr Integer cmPaste = 3360;
+    constexpr Integer cmPasteAsEnvironment = 3380;
+    const AnsiString link = "https://example.org/page?x=1";
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        bool FromHistory;
+    } cases[] = {
+        {"paste", cmPaste, false},
+        {"paste as plain text", cmPasteAsEnvironment, false},
+        {"a history entry", cmPaste, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditDoc d({"see  now"});
+        d.Caret(0, 4);
+        const TDocContent before(*d.doc);
+        WriteSystemClipboard({{MimeUriList, link + "\r\n"}});
+        TClipboardManager& clipboard = GetClipboardManager();
+        TClipHistoryItem item;
+        item.Format = cfInternetShortcut;
+        item.DataFileName = SandboxFile("link.dat");
+        if (c.FromHistory) {
+            TMemory bytes;
+            bytes.AppendString(link);
+            bytes.SaveToFile(item.DataFileName);
+            WriteSystemClipboard({{MimeText, "something else"}});
+            clipboard.PastingHistoryItem = &item;
+        }
+        ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id));
+        GetCommandManager().Execute(c.Id);
+        clipboard.PastingHistoryItem = nullptr;
+        EXPECT_EQ(CodesOf(*d.doc, 0).find("see "), 0u);
+        std::vector<TField*> links;
+        for (Integer i = 0; i < d.doc->Fields.Count(); ++i)
+            if (TField* f = d.doc->Fields[i]; f->Kind == fkField && f->FieldType == ftHYPERLINK) links.push_back(f);
+        ASSERT_EQ(links.size(), 1u);
+        AnsiString target, bookmark;
+        WideString tooltip;
+        ParseHyperlinkInstruction(links[0]->Instruction, target, bookmark, tooltip);
+        EXPECT_EQ(target, link);
+        EXPECT_EQ(WideToUtf8(d.doc->GetRangeTextAllW(d.doc->GetFieldRange(links[0]), 0)), link);
+        d.doc->Undo(true);
+        EXPECT_EQ(TDocContent(*d.doc), before);
+    }
+}
 
 struct TEditCase {
     const char* Name;

@@ -35,7 +35,7 @@ protected:
 
     static void Put(const TClipboardEntries& entries, TClipboardManager& manager) {
         WriteSystemClipboard(entries);
-        manager.CaptureClipboardChange();
+        manager.CaptureClipboardChange(true);
     }
     static std::vector<std::string> Captions(TClipboardManager& manager) {
         std::vector<std::string> out;
@@ -68,6 +68,37 @@ TEST_F(Clipboard, ContentKindsAndPreferredFormats) {
         EXPECT_EQ(manager.GetContentKind(), c.Kind);
         EXPECT_EQ(manager.GetPreferredFormat(), c.Preferred);
         EXPECT_EQ(manager.CanPaste(), c.Kind != ckNone);
+    }
+}
+
+TEST_F(Clipboard, AListOfOneWebAddressIsALinkAndAnythingElseFiles) {
+    TClipboardManager manager;
+    struct TCase {
+        const char* Name;
+        TClipboardEntries Entries;
+        Byte Kind;
+        Integer TextFormat;
+        AnsiString Link;
+    } cases[] = {
+        {"one web address", {{MimeUriList, "https://example.org/a?b=1\r\n"}}, ckText, cfInternetShortcut,
+         "https://example.org/a?b=1"},
+        {"after a comment line", {{MimeUriList, "# Example\r\nHTTP://example.org/"}}, ckText, cfInternetShortcut,
+         "HTTP://example.org/"},
+        {"two addresses are files", {{MimeUriList, "https://a.org/\r\nhttps://b.org/"}}, ckFiles, -1, ""},
+        {"a local file", {{MimeUriList, "file:///tmp/x.txt"}}, ckFiles, -1, ""},
+        {"another scheme", {{MimeUriList, "javascript:alert(1)"}}, ckFiles, -1, ""},
+        {"a scheme alone", {{MimeUriList, "https://"}}, ckFiles, -1, ""},
+        {"a quote would reach past the field's target", {{MimeUriList, "https://a.org/\" \\l \"x"}}, ckFiles, -1, ""},
+        {"a blank", {{MimeUriList, "https://a.org/a b"}}, ckFiles, -1, ""},
+        {"text offered first is the text", {{MimeText, "words"}, {MimeUriList, "https://a.org/"}}, ckText,
+         cfUnicodeText, "https://a.org/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSystemClipboard(c.Entries);
+        EXPECT_EQ(manager.GetContentKind(), c.Kind);
+        EXPECT_EQ(manager.GetTextFormat(), c.TextFormat);
+        EXPECT_EQ(manager.GetFormatData(cfInternetShortcut), c.Link);
     }
 }
 

@@ -2,7 +2,9 @@
 // each range of a multiple selection a paragraph of its own), pasting it
 // over every range of a selection in one undoable step, emptying it, the
 // collection of clipboard changes (a copy made inside the bank and the
-// same content twice collected once) and the bank kept across a restart.
+// same content twice collected once; where the content goes, its format,
+// one undo step, nothing while a modal dialog is open) and the bank kept
+// across a restart.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,19 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "formats/export/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/DocTemplates.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -123,6 +132,34 @@ TEST_F(ClippyBank, PastingReplacesEveryRangeLastToFirstInOneStep) {
     }
 }
 
+TEST_F(ClippyBank, PastingThroughItsCommandBringsTheBanksStylesAlong) {
+    TClippyBank& bank = GetClipboardManager().GetClippyBank();
+    TDoc& bankDoc = bank.ClipDoc();
+    SetStoryText(bankDoc, {"X", "Y"});
+    auto quote = std::make_unique<TStyle>(bankDoc.Styles.get());
+    quote->StoredName = quote->DisplayName = "Bank Quote";
+    quote->ParFormat[psAlignment] = 2;
+    bankDoc.Styles->Add(std::move(quote));
+    bankDoc.Par(0)->Format[psStyle] = bankDoc.Styles->Count() - 1;
+    bankDoc.Par(0)->Format[psAlignment] = 2;
+    ASSERT_LT(source->Styles->IndexOfName("Bank Quote"), 0);
+    SelectRanges(*source, {{2, 0, 2, 0}});
+    {
+        const TCommandTargetScope target(source.get());
+        ASSERT_TRUE(GetCommandManager().IsEnabled(3480));
+        GetCommandManager().Execute(3480);
+    }
+    EXPECT_EQ(Texts(*source), (std::vector<std::string>{"alpha beta", "gamma", "X", "Ydelta"}));
+    const Integer merged = source->Styles->IndexOfName("Bank Quote");
+    ASSERT_GE(merged, 0);
+    EXPECT_EQ(source->Par(2)->Format[psStyle], merged);
+    EXPECT_EQ(source->Par(2)->Format[psAlignment], 2);
+    // The bank itself is no target of its own paste.
+    const TCommandTargetScope inBank(&bankDoc);
+    EXPECT_FALSE(GetCommandManager().IsEnabled(3480));
+    GetCommandManager().Execute(3460);
+}
+
 TEST_F(ClippyBank, EmptyingClearsTextAndPropertiesAndDisablesItsCommand) {
     Options.General.UsrName = "Ann";
     TClipboardManager& clipboard = GetClipboardManager();
@@ -154,7 +191,7 @@ TEST_F(ClippyBank, CollectsEachNewClipboardContentOnceAndNotItsOwnCopies) {
     SetStoryText(bankDoc, {""});
     auto put = [&](const char* text) {
         WriteSystemClipboard({{MimeText, text}});
-        manager.CaptureClipboardChange();
+        manager.CaptureClipboardChange(true);
     };
     put("one");
     put("one");
@@ -163,12 +200,101 @@ TEST_F(ClippyBank, CollectsEachNewClipboardContentOnceAndNotItsOwnCopies) {
     // A copy made inside the bank is not collected again.
     bankDoc.Select(0, 0, 0, 3, 0);
     ASSERT_TRUE(manager.CopySelection(bankDoc));
-    manager.CaptureClipboardChange();
+    manager.CaptureClipboardChange(true);
     EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"one", "two"}));
     // With the switch off nothing is collected.
     manager.ClippyBankCollects = false;
     put("three");
     EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(ClippyBank, CollectionAsksWhereWhenTheCaretIsNotAtTheEnd) {
+    struct TCase {
+        const char* Name;
+        TDocPosition Caret;
+        int Answer;  // 0: no question is asked
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"at the end: appended without a question", {1, 3}, 0, {"one", "two", "new"}},
+        {"Yes: appended at the end", {0, 1}, IDYES, {"one", "two", "new"}},
+        {"No: inserted at the caret in a paragraph of its own", {0, 1}, IDNO, {"o", "newne", "two"}},
+        {"Cancel: nothing collected", {0, 1}, IDCANCEL, {"one", "two"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClipboardManager manager;
+        manager.ClippyBankCollects = true;
+        TDoc& bankDoc = manager.GetClippyBank().ClipDoc();
+        // Shown in its window, the bank has a caret of the user's.
+        bankDoc.SetFlag(sfHeadless, false);
+        SetStoryText(bankDoc, {"one", "two"});
+        bankDoc.Select(c.Caret.Par, c.Caret.Offset, c.Caret.Par, c.Caret.Offset, 0);
+        MakeDocPosition(c.Caret.Par, c.Caret.Offset, bankDoc.Caret);
+        if (c.Answer != 0) QueueModalAnswer(c.Answer);
+        WriteSystemClipboard({{MimeText, "new"}});
+        manager.CaptureClipboardChange(true);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(Texts(bankDoc), c.Expected);
+    }
+}
+
+TEST_F(ClippyBank, CollectsNothingWhileAModalDialogIsOpen) {
+    TClipboardManager manager;
+    manager.ClippyBankCollects = true;
+    TDoc& bankDoc = manager.GetClippyBank().ClipDoc();
+    SetStoryText(bankDoc, {"old"});
+    WriteSystemClipboard({{MimeText, "new"}});
+    manager.CaptureClipboardChange(false);
+    EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"old"}));
+    // That change is over; the next one is collected.
+    WriteSystemClipboard({{MimeText, "next"}});
+    manager.CaptureClipboardChange(true);
+    EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"old", "next"}));
+}
+
+TEST_F(ClippyBank, FormattedCollectionTakesTheNewDocumentStyleAndUndoesInOneStep) {
+    TParFormat templateFormat = UndefinedParFormat;
+    {
+        const TTemplateDoc model = GetDocDispatcher().OpenTemplate(GetTemplateNameForFormat(fiRtf));
+        ASSERT_TRUE(model);
+        model.Doc->Styles->Get(0)->GetEffectiveFormats(nullptr, &templateFormat, 0);
+    }
+    constexpr Integer Centred = 1;
+    ASSERT_NE(templateFormat[psAlignment], Centred);
+    struct TCase {
+        const char* Name;
+        bool PlainCollection;
+        Integer Alignment;  // of the collected paragraph
+    } cases[] = {
+        {"formatted: the template's first style", false, templateFormat[psAlignment]},
+        {"plain text: the format at the caret", true, Centred},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.Edit.Flags = c.PlainCollection ? (Options.Edit.Flags | 0x200) : (Options.Edit.Flags & ~0x200);
+        TClipboardManager manager;
+        manager.ClippyBankCollects = true;
+        TDoc& bankDoc = manager.GetClippyBank().ClipDoc();
+        // A bank shown in its window keeps an undo history.
+        bankDoc.SetFlag(sfHeadless, false);
+        SetStoryText(bankDoc, {"old"});
+        TParFormat centred = UndefinedParFormat;
+        centred[psAlignment] = Centred;
+        TDocRange all;
+        MakeDocRange(0, 0, 0, 3, all);
+        bankDoc.PerformOperation(otFormatParagraphs, {nullptr, &all, &centred});
+        bankDoc.Select(0, 3, 0, 3, 0);
+        MakeDocPosition(0, 3, bankDoc.Caret);
+        const Integer steps = bankDoc.UndoIndex;
+        WriteSystemClipboard({{MimeText, "new"}});
+        manager.CaptureClipboardChange(true);
+        ASSERT_EQ(Texts(bankDoc), (std::vector<std::string>{"old", "new"}));
+        EXPECT_EQ(bankDoc.Par(0)->Format[psAlignment], Centred);
+        EXPECT_EQ(bankDoc.Par(1)->Format[psAlignment], c.Alignment);
+        bankDoc.Undo(true);
+        EXPECT_EQ(Texts(bankDoc), (std::vector<std::string>{"old"}));
+        EXPECT_EQ(bankDoc.UndoIndex, steps);
+    }
 }
 
 TEST_F(ClippyBank, IsKeptInItsFileAcrossARestart) {

@@ -142,4 +142,60 @@ TEST(Metafile, PlaceableWindowsMetafileOfABitmap) {
     EXPECT_THROW(BitmapToWinMetafile(tooWide, 1440, 1440), Exception);
 }
 
+TEST(Metafile, AnEnhancedMetafileOfABitmapDrawsThatBitmap) {
+    auto bitmap = MakeBitmap(11, 7, Checker);
+    std::unique_ptr<TBitmap> drawn = MetafileToBitmap(BitmapToMetafile(*bitmap, 1440, 720));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->Width(), 11);
+    ASSERT_EQ(drawn->Height(), 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 11; ++x) ASSERT_EQ(PixelAt(*drawn, x, y), Checker(x, y)) << x << "," << y;
+}
+
+TEST(Metafile, MetafilesThatCannotBeDrawnGiveNoBitmap) {
+    auto bitmap = MakeBitmap(5, 4, Checker);
+    const std::vector<Byte> emf = BitmapToMetafile(*bitmap, 300, 240);
+    constexpr std::size_t stretch = 108;  // the EMR_STRETCHDIBITS record
+    auto patched = [&](std::size_t at, Cardinal value) {
+        std::vector<Byte> out = emf;
+        for (int k = 0; k < 4; ++k) out[at + std::size_t(k)] = Byte(value >> (8 * k));
+        return out;
+    };
+    std::vector<Byte> headerAndEnd(emf.begin(), emf.begin() + stretch);
+    headerAndEnd.insert(headerAndEnd.end(), emf.end() - 20, emf.end());
+    const struct {
+        const char* Name;
+        std::vector<Byte> Bytes;
+    } cases[] = {
+        {"nothing", {}},
+        {"a Windows metafile", BitmapToWinMetafile(*bitmap, 300, 240)},
+        {"cut inside the bitmap", std::vector<Byte>(emf.begin(), emf.begin() + 150)},
+        {"no drawing at all", headerAndEnd},
+        {"another drawing record", patched(stretch, 43)},
+        {"another raster operation", patched(stretch + 68, 0x00EE0086)},
+        {"the bitmap header past its record", patched(stretch + 48, 0x7FFFFFF0)},
+        {"the bits longer than their record", patched(stretch + 60, 0x7FFFFFF0)},
+        {"a source outside the bitmap", patched(stretch + 40, 50)},
+        {"a record size of zero", patched(stretch + 4, 0)},
+        {"a record longer than the file", patched(stretch + 4, 0x7FFFFFF0)},
+        {"bounds too large to draw", patched(16, 0x7FFFFFF0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MetafileToBitmap(c.Bytes), nullptr);
+    }
+    // Damaged copies are drawn or refused, never read past their end.
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::vector<Byte> damaged = emf;
+        unsigned state = seed;
+        for (int n = 0; n < 4; ++n) {
+            state = state * 1103515245u + 12345u;
+            damaged[(state >> 8) % damaged.size()] = Byte(state >> 20);
+        }
+        if (std::unique_ptr<TBitmap> drawn = MetafileToBitmap(damaged)) {
+            EXPECT_GT(drawn->Width(), 0) << seed;
+        }
+    }
+}
+
 }  // namespace

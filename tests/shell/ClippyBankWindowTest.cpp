@@ -1,7 +1,8 @@
 // The Rizuda Zida's window (command 6400): shown, it is the document the
 // commands act on (a paste goes into the bank, and undoes there) without
 // becoming one of the open documents; closing its window hides it and
-// leaves its text; shown again, the text is still there.
+// leaves its text; shown again, the text is still there. While shown it
+// has a button of its own on the document bar.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
 #include "shell/ClippyBankWindow.h"
+#include "shell/DocBar.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "tests/shell/DocWindowFixture.h"
@@ -89,6 +91,39 @@ TEST_F(ClippyBankWindowTest, ShownItTakesThePasteAndClosedItKeepsItsText) {
     Pump();
     EXPECT_EQ(bank.Window, nullptr);
     EXPECT_EQ(dispatcher.ActiveDoc, doc_);
+}
+
+TEST_F(ClippyBankWindowTest, ShownItHasADocumentBarButtonOfItsOwn) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDocBar bar;
+    bar.RebuildButtons();
+    const size_t docs = bar.Buttons().size();
+    ASSERT_EQ(bar.FindButton(&GetClipboardManager().GetClippyBank().ClipDoc()), -1);
+
+    GetCommandManager().Execute(cmShowClippyBank);
+    Pump();
+    TDoc& bank = GetClipboardManager().GetClippyBank().ClipDoc();
+    bar.Refresh();
+    ASSERT_EQ(bar.Buttons().size(), docs + 1);
+    const Integer index = bar.FindButton(&bank);
+    ASSERT_EQ(index, static_cast<Integer>(docs));
+    EXPECT_EQ(bar.Buttons().back().FullCaption, "Rizuda Zida");
+    EXPECT_EQ(bar.ActiveIndex, index);
+    // A click brings it to the front; a Ctrl click never makes it one of
+    // the selected documents.
+    bar.ClickButton(0, false, false);
+    EXPECT_EQ(dispatcher.ActiveDoc, doc_);
+    bar.ClickButton(index, false, true);
+    EXPECT_EQ(dispatcher.ActiveDoc, &bank);
+    EXPECT_LT(dispatcher.SelectedDocuments.IndexOf(&bank), 0);
+    dispatcher.SelectedDocuments.Clear();
+
+    // Hidden, the button goes.
+    GetCommandManager().Execute(cmShowClippyBank);
+    Pump();
+    bar.Refresh();
+    EXPECT_EQ(bar.Buttons().size(), docs);
+    EXPECT_EQ(bar.FindButton(&bank), -1);
 }
 
 }  // namespace

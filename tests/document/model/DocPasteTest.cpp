@@ -25,6 +25,9 @@
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
+#include "pictures/Metafile.h"
+#include "pictures/PNG.h"
+#include "platform/rtl/MemoryStream.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -384,9 +387,9 @@ TEST_F(Paste, AHistoryEntryPastesWhatTheClipboardHeld) {
     Options.General.DocsToKeep = 5;
     TClipboardManager& clipboard = GetClipboardManager();
     WriteSystemClipboard({{MimeRtf, "{\\rtf1\\ansi {\\b old}}"}, {MimeText, "old"}});
-    clipboard.CaptureClipboardChange();
+    clipboard.CaptureClipboardChange(true);
     WriteSystemClipboard({{MimeText, "new"}});
-    clipboard.CaptureClipboardChange();
+    clipboard.CaptureClipboardChange(true);
     ASSERT_EQ(clipboard.History().size(), 2u);
     SetStoryText(*doc, {"ab"});
     CaretAt(0, 1);
@@ -440,6 +443,7 @@ TEST_F(Paste, ACopiedPictureAloneGoesAsThePictureAndNotAsText) {
     ASSERT_TRUE(clipboard.CopySelection(*doc));
     EXPECT_TRUE(clipboard.HasFormat(cfRtf));
     EXPECT_TRUE(clipboard.HasFormat(cfBitmap));
+    EXPECT_TRUE(clipboard.HasFormat(cfEnhMetafile));
     EXPECT_FALSE(clipboard.HasFormat(cfUnicodeText));
     EXPECT_TRUE(clipboard.HasFormat(cfNonWholeWords));
     EXPECT_EQ(clipboard.GetFormatData(cfBitmap), png);
@@ -457,6 +461,69 @@ TEST_F(Paste, ACopiedPictureAloneGoesAsThePictureAndNotAsText) {
     ASSERT_TRUE(clipboard.CopySelection(*doc));
     EXPECT_TRUE(clipboard.HasFormat(cfUnicodeText));
     EXPECT_FALSE(clipboard.HasFormat(cfBitmap));
+}
+
+// A copied picture goes as a metafile and as a bitmap, whichever it is
+// stored as: a raster picture with a metafile that draws it, a metafile
+// with the bitmap it draws. Each format alone pastes the picture again.
+TEST_F(Paste, ACopiedPictureOffersAMetafileAndABitmap) {
+    const auto green = [](int, int) { return 0x00FF00u; };
+    const std::vector<Byte> png = PngBytes(4, 3, green);
+    std::unique_ptr<TBitmap> bitmap = MakeBitmap(4, 3, green);
+    const std::vector<Byte> emf = BitmapToMetafile(*bitmap, 60, 45);
+    struct TCase {
+        const char* Name;
+        const char* File;
+        std::vector<Byte> Stored;
+        bool StoredIsMetafile;
+    } cases[] = {
+        {"a PNG picture", "green.png", png, false},
+        {"an enhanced metafile", "green.emf", emf, true},
+    };
+    TClipboardManager& clipboard = GetClipboardManager();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"ab"});
+        CaretAt(0, 1);
+        TPasteData fromFile;
+        fromFile.Source = psFile;
+        fromFile.FileName = WriteSandboxFile(c.File, c.Stored);
+        doc->PerformOperation(otPaste, {&fromFile});
+        ASSERT_EQ(ShapeCount(), 1);
+        doc->Select(0, 1, 0, 2, 0);
+        ASSERT_TRUE(clipboard.CopySelection(*doc));
+        ASSERT_TRUE(clipboard.HasFormat(cfEnhMetafile));
+        ASSERT_TRUE(clipboard.HasFormat(cfBitmap));
+        const AnsiString metafile = clipboard.GetFormatData(cfEnhMetafile);
+        if (c.StoredIsMetafile) {
+            EXPECT_EQ(metafile, Bytes(c.Stored));
+        } else {
+            EXPECT_EQ(clipboard.GetFormatData(cfBitmap), Bytes(c.Stored));
+            std::unique_ptr<TBitmap> drawn = MetafileToBitmap(std::vector<Byte>(metafile.begin(), metafile.end()));
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(PixelAt(*drawn, 3, 2), 0x00FF00u);
+        }
+        if (c.StoredIsMetafile) {
+            TPNGImage read;
+            const AnsiString bytes = clipboard.GetFormatData(cfBitmap);
+            TMemoryStream stream;
+            stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+            stream.SetPosition(0);
+            read.LoadFromStream(stream);
+            EXPECT_EQ(read.Width(), 4);
+            EXPECT_EQ(PixelAt(read, 0, 0), 0x00FF00u);
+        }
+        for (const Integer format : {cfEnhMetafile, cfBitmap}) {
+            doc = std::make_unique<TDoc>(false);
+            SetStoryText(*doc, {"xy"});
+            CaretAt(0, 1);
+            TPasteData data;
+            data.Format = format;
+            doc->PerformOperation(otPaste, {&data});
+            EXPECT_EQ(ShapeCount(), 1) << format;
+        }
+    }
 }
 
 TEST_F(Paste, ACopiedWholeParagraphPastesWithItsMark) {

@@ -380,15 +380,29 @@ TEST_F(TSaveFixture, SaveSelectionAsWritesOnlyTheSelection) {
     Options.Internal.SaveSelAsDefDocFmt = fiRtf;
 }
 
-TEST_F(TSaveFixture, ASelectionOfSeveralRangesIsRefusedAndWritesNothing) {
-    doc.Select(0, 0, 0, 5, slNoUIUpdate);
+TEST_F(TSaveFixture, ASelectionOfSeveralRangesIsWrittenOneRangeAParagraph) {
+    const TDocProps props = doc.Props;
+    doc.Select(0, 0, 0, 5, slNoUIUpdate);  // "First"
     TDocRange second;
-    MakeDocRange(1, 0, 1, 6, second);
+    MakeDocRange(1, 0, 1, 6, second);  // "Second"
     doc.Selection->InsertItem(doc.Selection->GetCount(), second);
-    QueueModalAnswer(mrOK);
-    EXPECT_FALSE(doc.SaveSelectionToFile(SandboxFile("docs/Two.rtf"), fiRtf));
-    EXPECT_FALSE(HasModalAnswer());
-    EXPECT_FALSE(FileExists(SandboxFile("docs/Two.rtf")));
+    const std::string text = SandboxFile("docs/Two.txt");
+    ASSERT_TRUE(doc.SaveSelectionToFile(text, fiText));
+    EXPECT_EQ(ReadWholeFile(text), "First\r\nSecond");
+    // Through the dialog, as RTF: the two ranges only, and the document
+    // keeps its own properties and name.
+    const std::string rtf = SandboxFile("docs/Two.rtf");
+    QueueFileDialogAnswer(rtf);
+    doc.SaveSelectionAs();
+    const std::string written = ReadWholeFile(rtf);
+    EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
+    EXPECT_TRUE(Contains(written, "First"));
+    EXPECT_TRUE(Contains(written, "Second"));
+    EXPECT_FALSE(Contains(written, "paragraph"));
+    EXPECT_FALSE(Contains(written, " one"));
+    EXPECT_EQ(doc.Props, props);
+    EXPECT_EQ(doc.FileName, SandboxFile("Document1.rtf"));
+    Options.Internal.SaveSelAsDefDocFmt = fiRtf;
 }
 
 TEST_F(TSaveFixture, AddToClipLibraryWritesTextClipsBelowTheLibraryOnly) {
