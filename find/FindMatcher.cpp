@@ -84,6 +84,12 @@ TFindMatcher::TFindMatcher(TDoc& doc, Byte options, const TFindFormat& format, c
 
 Integer TFindMatcher::ParLength(Integer par) const { return doc_.Par(par)->Codes.Size(); }
 
+Integer TFindMatcher::ParTextLength(Integer par) const {
+    TPar* p = doc_.Par(par);
+    p->BuildUnicodeText();
+    return p->UnicodeText->Size() / Integer(sizeof(WideChar));
+}
+
 const WideChar* TFindMatcher::ParText(Integer par) const {
     TPar* p = doc_.Par(par);
     p->BuildUnicodeText();
@@ -228,7 +234,7 @@ bool TFindMatcher::MatchSingle(TToken& token, TDocPosition pos, bool inContext, 
         case tkChar:
         case tkSet:
         case tkNegatedSet: {
-            if (pos.Offset >= length) return false;
+            if (pos.Offset >= length || pos.Offset >= ParTextLength(pos.Par)) return false;
             if (!inContext && !FitsFormats(par, pos.Offset)) return false;
             const WideChar c = ParText(pos.Par)[pos.Offset];
             const bool hit = token.Kind == tkChar
@@ -272,6 +278,7 @@ bool TFindMatcher::MatchBackReference(const TToken& token, const TDocPosition& p
             MakeDocPosition(to.Par + 1, 0, to);
             continue;
         }
+        if (from.Offset >= ParTextLength(from.Par) || to.Offset >= ParTextLength(to.Par)) return false;
         const WideChar a = ParText(from.Par)[from.Offset];
         const WideChar b = ParText(to.Par)[to.Offset];
         if (exact_ ? a != b : !SameWithoutCase(a, b)) return false;

@@ -79,7 +79,9 @@ private:
     bool Advance(TDocPosition& pos) const;
     bool InScope(const TDocPosition& pos) const;
     Integer ParLength(Integer par) const;
+    // The paragraph's UTF-16 copy (one unit per character) and its length.
     const WideChar* ParText(Integer par) const;
+    Integer ParTextLength(Integer par) const;
 
     TDoc& doc_;
     Byte options_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/Ticks.h"
 #include "tests/find/FindTestSupport.h"
 
 using namespace qrv::test;
@@ -176,6 +177,7 @@ TEST(FindMatcher, LongRunsAndDeepGroupsCostNoStack) {
 // letter, sets) against ECMAScript regular expressions, which pick the
 // same leftmost match with the same preferences.
 TEST(FindMatcher, AgreesWithRegularExpressionsOnRandomTexts) {
+    int withMatches = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -225,7 +227,22 @@ TEST(FindMatcher, AgreesWithRegularExpressionsOnRandomTexts) {
         }
         EXPECT_EQ(AllMatches(doc, pattern, Wild | Exact), expected)
             << "seed " << seed << " text \"" << text << "\" pattern " << pattern;
+        if (!expected.empty()) ++withMatches;
     }
+    EXPECT_GT(withMatches, 150) << "most random cases find something";
+}
+
+TEST(FindMatcher, AForwardScanStopsAtAParagraphEndAfterItsDeadline) {
+    TDoc doc(true);
+    SetMarkupText(doc, {"ab", "cd"});
+    ASSERT_TRUE(CompileFindPattern("d", 0));
+    ScopeWholeDocument(doc);
+    TFindMatcher matcher(doc, 0, TFindFormat{});
+    TDocPosition pos;
+    TMatchResult result;
+    EXPECT_FALSE(matcher.FindMatch(pos, result, GetTickCount() - 1));
+    EXPECT_EQ(Places(result.Stop, result.Stop), "1:0-1:0");
+    EXPECT_TRUE(matcher.FindMatch(pos, result)) << "the next scan goes on from there";
 }
 
 }  // namespace

@@ -187,6 +187,13 @@ TEST(FindNext, AFewWordsSelectedAreNoScope) {
     ASSERT_TRUE(f.form.FindNext());
     EXPECT_EQ(f.Selected(), "0:8-0:11");
     EXPECT_EQ(GetFindScopeMode(*f.doc), smWholeDocument);
+
+    TDocRange all;
+    f.doc->GetTextAndNotesRange(all);
+    f.Select(all.Start.Par, all.Start.Offset, all.End.Par, all.End.Offset);
+    ASSERT_TRUE(f.form.FindNext());
+    EXPECT_EQ(f.Selected(), "0:0-0:3") << "the whole document selected is the same as no selection";
+    EXPECT_EQ(GetFindScopeMode(*f.doc), smWholeDocument);
 }
 
 TEST(FindChecks, MissingAndInvalidPatternsAreReported) {
