@@ -118,6 +118,10 @@ class TCommandManager {
 public:
     // State bits.
     static constexpr Cardinal sbClipboardChanged = 0x01;
+    // A browse-object command runs (the search then asks no wrap question
+    // and shows no not-found message); a find or replace runs.
+    static constexpr Cardinal sbBrowsing = 0x04;
+    static constexpr Cardinal sbSearching = 0x08;
     static constexpr Cardinal sbFavouritesChanged = 0x20;
     static constexpr Cardinal sbRecentChanged = 0x40;
     static constexpr Cardinal sbDocumentsChanged = 0x80;

@@ -3,11 +3,18 @@
 
 #include "dialogs/DialogEntryPoints.h"
 
+#include "find/FindReplaceForm.h"
+
 void ShowFindReplaceDialog(Byte) {}
 
-bool RunFindCommand(Byte) { return false; }
+bool RunFindCommand(Byte command) {
+    TFindReplaceForm& form = GetFindReplaceForm();
+    if (form.FindText.empty() && !form.FormatTicked) return false;
+    form.RunCommand(command);
+    return true;
+}
 
-bool RunFindInDirection(bool) { return false; }
+bool RunFindInDirection(bool backwards) { return GetFindReplaceForm().FindInDirection(backwards); }
 
 void ShowGoToDialog() {}
 

@@ -48,9 +48,6 @@ constexpr Integer cmExpandHeading = 5811;
 constexpr Integer cmCollapseAllHeadings = 5812;
 constexpr Integer cmExpandAllHeadings = 5813;
 
-// Command-manager state while an object is browsed.
-constexpr Cardinal sbBrowsing = 0x04;
-
 // The browse-object kinds ("Internal" "NavObjType", set by 4230 to 4242).
 enum : Byte {
     boFind = 0,
@@ -277,10 +274,10 @@ bool BrowseInText(TDoc& doc, Byte type, bool next) {
 }
 
 void BrowseObject(TCommandManager& manager, TDoc& doc, bool next) {
-    manager.State |= sbBrowsing;
+    manager.State |= TCommandManager::sbBrowsing;
     struct TClearBrowsing {
         TCommandManager& m;
-        ~TClearBrowsing() { m.State &= ~sbBrowsing; }
+        ~TClearBrowsing() { m.State &= ~TCommandManager::sbBrowsing; }
     } clear{manager};
     const Byte type = Options.Internal.NavObjType;
     switch (type) {

@@ -1,0 +1,44 @@
+#pragma once
+// TFindFormat: a find or replace format pattern (the character and
+// paragraph attributes to look for or to apply, and a paragraph style by
+// display name), the two program-wide patterns the Find and Replace
+// commands use, and the option bits of those commands.
+
+#include "document/model/FormatRecords.h"
+#include "platform/rtl/SysTypes.h"
+
+// A record with every slot UndefinedAttr (usable before the shared
+// records are filled at start-up).
+template <class T>
+constexpr T AllUndefined() {
+    T out{};
+    for (Integer& v : out.Slot) v = UndefinedAttr;
+    return out;
+}
+
+struct TFindFormat {
+    // UndefinedAttr in a slot: the slot is not part of the pattern.
+    TCharFormat CharPattern = AllUndefined<TCharFormat>();
+    TParFormat ParPattern = AllUndefined<TParFormat>();
+    // Display name of a paragraph style; empty for none.
+    AnsiString StyleName;
+
+    // Every slot undefined, no style.
+    void Reset();
+    bool HasCharPart() const;
+    bool HasParPart() const;
+    bool IsEmpty() const { return !HasCharPart() && !HasParPart() && StyleName.empty(); }
+};
+
+// Option bits of the find commands ("FindTextFlags").
+enum : Byte {
+    foExactMatch = 1,
+    foWholeWords = 2,  // only without wildcards
+    foBackward = 4,
+    foWildcards = 8,
+};
+
+// The find format, the replace format and the option bits in force.
+extern TFindFormat FindFormat;
+extern TFindFormat ReplaceFormat;
+extern Byte FindTextFlags;

@@ -1,0 +1,97 @@
+#pragma once
+// TFindReplaceForm: the state and the operations of the Find and Replace
+// dialog: find next, replace, replace all, find and select all, with the
+// search scope, the wrap-around questions and the replacement builder.
+// The operations act on the command target document (the active
+// document); the dialog's window (its boxes, buttons and pages) shows and
+// edits the public fields below.
+//
+// Every operation compiles the Find box into FindToken first and, for a
+// replacement, the Replace box into ReplaceToken. Each replacement is one
+// undo step of kind 23 ("Find/Replace"); a replace all is one undo step
+// across its passes (the pass after a wrap is chained to the one before).
+
+#include <vector>
+
+#include "document/model/DocPosition.h"
+#include "find/FindMatcher.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+// The last action (RunCommand 2 repeats it).
+enum : Byte {
+    laFindNext = 0,
+    laReplace = 1,
+    laReplaceAll = 3,
+    laNone = 4,
+};
+
+class TFindReplaceForm {
+public:
+    // Finds and selects the next match; false when none was found.
+    bool FindNext();
+    // Replaces the selection when it is exactly a match, then finds the next
+    // one unless noFindNext.
+    void Replace(bool noFindNext);
+    // Replaces (replace) or selects every match; quiet: no messages and no
+    // wrap question. False when Esc stopped it.
+    bool ReplaceOrSelectAll(bool replace, bool quiet);
+    // Commands 3645 to 3649: 0 find next, 1 replace, 2 repeat the last
+    // action, 3 replace all, 4 nothing.
+    void RunCommand(Byte kind);
+    // One find next in a direction, the option byte put back afterwards,
+    // for the browse-object commands; false when the Find box holds no
+    // valid pattern (nothing is shown then).
+    bool FindInDirection(bool backwards);
+
+    // Compile the Find box (messages unless quiet) and the Replace box.
+    bool CheckFindPattern(bool quiet);
+    bool CheckReplacePattern();
+    // The scan of the matcher with this form's options on doc.
+    bool FindMatch(TDoc& doc, TDocPosition& position, TMatchResult& result, Cardinal deadline, Integer progressBase,
+                   bool showProgress, const TDocPosition* origin);
+    // Replaces one found range inside the open operation.
+    void BuildReplacement(TDoc& doc, const TDocRange& range);
+    // The scope mode the selection asks for (sm*), and the scope set up
+    // for it at the start of every operation.
+    Byte ScopeMode(TDoc& doc) const;
+    void PrepareScope(TDoc& doc);
+    // The question at the end of the scope; true to go on from the other
+    // end.
+    bool AskWrap(TDoc& doc);
+
+    // The dialog's boxes and options. The option bits are FindTextFlags.
+    WideString FindText;
+    WideString ReplaceText;
+    // The "Format" box below "Find what" is ticked.
+    bool FormatTicked = false;
+    // The dialog shows its options and format buttons; it is on screen.
+    bool MoreState = false;
+    bool Visible = false;
+    // The "Find what" and "Replace with" histories, newest first.
+    std::vector<WideString> FindHistory;
+    std::vector<WideString> ReplaceHistory;
+    Integer WrapCounter = 0;
+    Byte LastAction = laNone;
+    bool FindUsed = false;
+    bool ReplaceUsed = false;
+    // Esc was pressed during the search under way.
+    bool Cancelled = false;
+
+    // More wrap-arounds than this in one command end it.
+    static constexpr Integer MaxWraps = 16;
+    static constexpr Integer HistoryLength = 10;
+    // Select all keeps at most this many ranges.
+    static constexpr Integer MaxSelectedRanges = 32766;
+
+private:
+    bool Backward() const;
+    bool Browsing() const;
+    void AddToHistory(std::vector<WideString>& history, const WideString& text);
+    void ShowNotFound();
+    void SelectFound(TDoc& doc, const TMatchResult& result);
+    void ReturnToAnchor(TDoc& doc);
+};
+
+TFindReplaceForm& GetFindReplaceForm();
