@@ -291,3 +291,112 @@ TEST(OpeningDriver, LaterSectionsFollowTheFirstInDocumentWideSettings) {
         EXPECT_GE(p.BottomMargin, 0);
     }
 }
+
+namespace {
+
+// The main text as UTF-16, paragraphs separated by "|".
+WideString MainTextW(const TDoc& doc) {
+    WideString out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        if (i > 0) out += u'|';
+        const TPar* par = doc.Par(i);
+        Integer length = par->Codes.Size();
+        if (length > 0 && par->Codes.Data()[length - 1] == ccParEnd) --length;
+        out += doc.GetTextW(TTextPart{i, 0, length}, 0);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The loading modes a caller asks for hold on the document while it is
+// read, and every state flag the load set is gone when it ends, however it
+// ended: read, refused after a question, refused silently, cancelled.
+TEST(OpeningDriver, LoadingModesHoldWhileReadingAndEndWithTheLoad) {
+    const std::string rtf = "{\\rtf1\\ansi text\\par}";
+    const std::string rtfPath = WriteSandboxFile("modes.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    const std::string binary("bin\x01\x02 data", 10);
+    const std::string binaryPath = WriteSandboxFile("modes.bin", std::vector<Byte>(binary.begin(), binary.end()));
+    const struct {
+        const char* Name;
+        std::string Path;
+        Integer Format;
+        bool Silent;
+        bool Read;
+        std::size_t Questions;
+    } cases[] = {
+        {"read", rtfPath, fiRtf, true, true, 0},
+        {"control bytes, No to reading them as text", binaryPath, fiDetect, false, false, 1},
+        {"not the format asked for, No to detecting", rtfPath, fiDoc, false, false, 1},
+        {"not the format asked for, silent: refused unasked", rtfPath, fiDoc, true, false, 0},
+        {"a missing file, Cancel", rtfPath + ".gone", fiDetect, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc{true};
+        const Integer depth = doc.StateFlagDepth();
+        TRecordedPrompts prompts;
+        std::vector<bool> loadingWhenAsked;
+        const auto asked = [&](const AnsiString& text) {
+            prompts.Shown.push_back(text);
+            loadingWhenAsked.push_back(doc.Flag(sfLoading) && doc.Flag(sfSilentFormatCheck) == c.Silent);
+            return false;
+        };
+        prompts.Prompts.YesNo = [&](const AnsiString& text, Byte) { return asked(text); };
+        prompts.Prompts.RetryOrCancel = asked;
+        TDocOpeningOptions options;
+        options.FileName = c.Path;
+        options.Format = c.Format;
+        options.SilentFormatCheck = c.Silent;
+        EXPECT_EQ(doc.Load(options, prompts.Prompts), c.Read);
+        EXPECT_EQ(prompts.Shown.size(), c.Questions);
+        for (const bool loading : loadingWhenAsked) EXPECT_TRUE(loading);
+        EXPECT_EQ(doc.StateFlagDepth(), depth);
+        for (const Byte flag : {sfLoading, sfSilentFormatCheck, sfSkipText, sfUtf16Input}) EXPECT_FALSE(doc.Flag(flag));
+    }
+}
+
+// Plain text from memory is UTF-16 when the caller says so (the paste of
+// Unicode text), else 8-bit, where the first zero byte ends it; a load that
+// skips the text reads none, of a Write file neither.
+TEST(OpeningDriver, PlainTextFromMemoryIsReadAsTheCallerSays) {
+    const WideString text = u"Gr\u00FC\u00DFe\r\n\u03C0 = 3.14\u2014ok";
+    const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WideChar));
+    const struct {
+        const char* Name;
+        bool Utf16;
+        bool Skip;
+        const char16_t* Expected;
+    } cases[] = {
+        {"UTF-16", true, false, u"Gr\u00FC\u00DFe|\u03C0 = 3.14\u2014ok"},
+        {"8-bit", false, false, u"G"},
+        {"skip text", true, true, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc{true};
+        TDocOpeningOptions options;
+        options.Source = dsMemory;
+        options.Format = fiText;
+        options.Data = reinterpret_cast<const Byte*>(bytes.data());
+        options.DataSize = static_cast<Cardinal>(bytes.size());
+        options.Utf16Text = c.Utf16;
+        options.SkipText = c.Skip;
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+        EXPECT_EQ(MainTextW(doc), WideString(c.Expected));
+        EXPECT_FALSE(doc.Flag(sfUtf16Input));
+        EXPECT_FALSE(doc.Flag(sfSkipText));
+    }
+    TWriFile wri;
+    wri.Text = "Written\r\n";
+    const std::string path = WriteSandboxFile("skip.wri", wri.Build());
+    TDoc doc{true};
+    TDocOpeningOptions options;
+    options.FileName = path;
+    options.SkipText = true;
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+    EXPECT_EQ(options.Format, fiWrite);
+    EXPECT_EQ(MainTextW(doc), u"");
+}
