@@ -256,16 +256,19 @@ void TOpeningDriver::CompleteDocument() {
     if (doc.Lists.Count() > 0) doc.RenumberLists();
     doc.SetFlag(sfSectionRangesStale, true);
     PlaceCaret();
+    // A pasted fragment brings no writing target into the document.
+    if (options.Fragment) doc.WritingTarget = TWritingTarget{};
     SetUpView();
 }
 
-// The caret a reader found stays only when the option keeps caret
-// positions with documents; it is brought inside the text and notes.
+// The caret a reader found stays when the option keeps caret positions
+// with documents, and always in the Rizuda Zida; it is brought inside the
+// text and notes.
 void TOpeningDriver::PlaceCaret() {
     TDoc& doc = context_.Doc;
     Integer& par = context_.CaretPar;
     Integer& offset = context_.CaretOffset;
-    if ((Options.LoadSave.Flags & kLoadSaveKeepCaret) == 0) {
+    if ((Options.LoadSave.Flags & kLoadSaveKeepCaret) == 0 && !doc.Flag(sfRizudaZida)) {
         par = offset = 0;
         return;
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/model/Section.h"
+#include "formats/export/DocSavingOptions.h"
+#include "platform/rtl/SafeFileStream.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/FileStream.h"
@@ -399,4 +401,84 @@ TEST(OpeningDriver, PlainTextFromMemoryIsReadAsTheCallerSays) {
     ASSERT_TRUE(doc.Load(options, prompts.Prompts));
     EXPECT_EQ(options.Format, fiWrite);
     EXPECT_EQ(MainTextW(doc), u"");
+}
+
+// A pasted fragment brings no writing target; the Rizuda Zida keeps the
+// caret its file stores whatever the option says.
+TEST(OpeningDriver, AFragmentTakesNoWritingTargetAndTheRizudaZidaKeepsItsCaret) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\info\\dskparnr1\\dskcharnr3\\wrttargtype1\\wrttarg500\\wrttargrelto20}"
+        "one\\par two words\\par}";
+    const struct {
+        const char* Name;
+        bool Fragment;
+        bool ClipBank;
+        TWritingTarget Target;
+        Integer Par, Offset;
+    } cases[] = {
+        {"a document", false, false, {1, 500, 20}, 0, 0},
+        {"a pasted fragment", true, false, {}, 0, 0},
+        {"the Rizuda Zida", false, true, {1, 500, 20}, 1, 3},
+    };
+    const Word saved = Options.LoadSave.Flags;
+    Options.LoadSave.Flags = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc{true};
+        doc.SetFlag(sfRizudaZida, c.ClipBank);
+        TDocOpeningOptions options;
+        options.Source = dsMemory;
+        options.Format = fiRtf;
+        options.Data = reinterpret_cast<const Byte*>(rtf.data());
+        options.DataSize = static_cast<Cardinal>(rtf.size());
+        options.Fragment = c.Fragment;
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+        EXPECT_EQ(doc.WritingTarget, c.Target);
+        EXPECT_EQ(doc.Caret.Par, c.Par);
+        EXPECT_EQ(doc.Caret.Offset, c.Offset);
+    }
+    Options.LoadSave.Flags = saved;
+}
+
+// The writing target is stored by every writer whose format has a place
+// for it and read back: with every save but a copy, and with the copies
+// that keep the document's state (a backup, the Rizuda Zida's save).
+TEST(OpeningDriver, TheWritingTargetTravelsThroughEveryFormatThatStoresIt) {
+    const TWritingTarget target{2, 1200, 30};
+    const struct {
+        const char* Name;
+        Byte Options;
+        Byte Flag;  // 0: none
+        bool Kept;
+    } saves[] = {
+        {"a save", 0, 0, true},
+        {"a copy", soCopy, 0, false},
+        {"a backup", soCopy, sfWritingBackup, true},
+        {"the Rizuda Zida", soCopy, sfRizudaZida, true},
+    };
+    for (const Integer format : {fiRtf, fiDoc, fiDocx}) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::to_string(format) + " " + save.Name);
+            TDoc doc{true};
+            doc.InitNewDocument();
+            doc.WritingTarget = target;
+            TMemory memory;
+            TDocSavingOptions request;
+            request.Target = svMemory;
+            request.Memory = &memory;
+            request.Format = format;
+            request.Options = save.Options;
+            doc.GetMainTextRange(request.Range);
+            doc.SetFlag(save.Flag, save.Flag != 0);
+            ASSERT_EQ(doc.WriteDocument(request), 0);
+            doc.SetFlag(save.Flag, false);
+            const std::string path = SandboxFile("target.bin");
+            TSafeFileStream::WriteFile(path, memory.Data(), static_cast<std::size_t>(memory.Size()));
+            TDoc read{true};
+            TRecordedPrompts prompts;
+            ASSERT_TRUE(LoadFile(read, path, prompts, format));
+            EXPECT_EQ(read.WritingTarget, save.Kept ? target : TWritingTarget{});
+        }
+    }
 }
