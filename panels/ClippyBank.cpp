@@ -185,6 +185,8 @@ std::unique_ptr<TClippyBank> TClippyBank::LoadClippyBank() {
     const AnsiString file = GetClippyBankFileName();
     if (FileExists(file)) {
         auto doc = std::make_unique<TDoc>(true);
+        // Set before the load, which then keeps the caret the file stores.
+        doc->SetFlag(sfRizudaZida, true);
         AnsiString message;
         TDocOpeningOptions opening;
         opening.Source = dsFile;
@@ -196,7 +198,9 @@ std::unique_ptr<TClippyBank> TClippyBank::LoadClippyBank() {
             return std::unique_ptr<TClippyBank>(new TClippyBank(std::move(doc)));
         }
     }
-    return std::make_unique<TClippyBank>(nullptr);
+    auto bank = std::make_unique<TClippyBank>(nullptr);
+    bank->ClipDoc().SetFlag(sfRizudaZida, true);
+    return bank;
 }
 
 TClippyBank::TClippyBank(std::unique_ptr<TDoc> doc) : clipDoc_(std::move(doc)) {}
@@ -280,6 +284,7 @@ void TClippyBank::Empty() {
     props.Keywords.clear();
     props.Comments.clear();
     if (!props.Author.empty()) props.Author = Utf8ToWide(Options.General.UsrName);
+    fresh->SetFlag(sfRizudaZida, clipDoc_->Flag(sfRizudaZida));
     clipDoc_ = std::move(fresh);
     Mark(*clipDoc_);
     clipDoc_->SetModified(true);

@@ -32,8 +32,9 @@ bool TDocPreviewer::LoadDocument(const AnsiString& fileName, Integer format) {
     TDocOpeningOptions opening;
     opening.FileName = fileName;
     opening.Format = format;
-    // Quiet: no questions, no reports; a file another program holds is
-    // read as it is.
+    // Quiet: no questions, no reports (a file not in the format asked for
+    // is refused); a file another program holds is read as it is.
+    opening.SilentFormatCheck = true;
     AnsiString message;
     if (!doc->Load(opening, SilentLoadPrompts(message))) return false;
     doc->CloseFile();

@@ -70,6 +70,7 @@ bool LoadScratchBytes(TDoc& scratch, const AnsiString& bytes, Integer format, co
     opening.Data = reinterpret_cast<const Byte*>(bytes.data());
     opening.DataSize = static_cast<Cardinal>(bytes.size());
     opening.BaseUrl = baseUrl;
+    opening.Fragment = true;
     return scratch.Load(opening, prompts);
 }
 
@@ -302,6 +303,7 @@ private:
         opening.Source = dsFile;
         opening.Format = data_.FileFormat;
         opening.FileName = data_.FileName;
+        opening.Fragment = true;
         if (!scratch_->Load(opening, prompts)) return false;
         format_ = cfRtf;
         return Loaded(true);

@@ -135,7 +135,7 @@ enum : Byte {
     sfMarkersLiftBookmarks = 91,
     sfMarkersNotesOnly = 92,
     sfInclusiveFieldTest = 102,  // object queries count a position at an object's end as inside
-    sfLoadingNoIndexRefresh = 54,  // bookmark name tests leave the field index as it is
+    sfLoading = 54,  // the opening driver reads into the document; bookmark name tests leave the field index as it is
     sfLinkHistoryNavigation = 103,  // going back and forward in the followed links
     sfUntitled = 52,
     sfHeadless = 68,
@@ -158,7 +158,15 @@ enum : Byte {
     sfRecreateCaretAfterOperation = 122,  // a message box was shown while an operation ran
     sfResetRulersAfterOperation = 123,
     sfMayAdjustSpaces = 125,  // the running operation may adjust neighbouring spaces
+    // The document is the Rizuda Zida: a load keeps the caret its file
+    // stores, and its saves store the caret and the writing target.
+    sfRizudaZida = 109,
     sfOutlineChanged = 131,  // the outline or a paragraph format changed
+    // Loading modes the opening driver sets for the time of a load, as its
+    // caller asked (TDocOpeningOptions); the readers read them here.
+    sfSilentFormatCheck = 113,  // a file not in the format asked for is refused without a question
+    sfSkipText = 139,           // the text and Write readers read nothing
+    sfUtf16Input = 140,         // plain text from memory is UTF-16 little-endian units
     sfFreeWindowAtOnce = 133,
     sfViewTextExtentValid = 156,
     sfListsStale = 157,  // lists must be renumbered

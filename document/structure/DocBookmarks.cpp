@@ -54,7 +54,7 @@ TField* TDoc::AddBookmark(const AnsiString& name) {
 }
 
 bool TDoc::BookmarkExists(const AnsiString& name) {
-    if (!Flag(sfLoadingNoIndexRefresh)) UpdateFieldIndex();
+    if (!Flag(sfLoading)) UpdateFieldIndex();
     return SortedBookmarkNames.IndexOf(Utf8ToWide(name)) >= 0;
 }
 

@@ -385,7 +385,8 @@ void TDocWriter::ExtraParMark(const TPar* par) {
 
 // The caret travels as an empty bookmark "_CursorPos_<paragraph>_<offset>"
 // when the document is saved as a safe copy, or when the option to keep
-// the caret is on and the save is not a copy.
+// the caret is on and the save is not a copy; the writing target as
+// "_WritingTarget_<kind>_<target>_<relative-to>" after it.
 void TDocWriter::OwnBookmarks() {
     if (!pictureBullets_.empty()) {
         // The pictures of the picture bullets, hidden, inside a bookmark
@@ -397,17 +398,22 @@ void TDocWriter::OwnBookmarks() {
         for (TShape* picture : pictureBullets_) InlineShape(*picture, true);
         bookmarkEnds_.push_back(Cp());
     }
+    const auto emptyBookmark = [this](const AnsiString& name) {
+        if (doc_.BookmarkExists(name)) return;
+        bookmarks_.push_back(qrv::ToWide(name, CP_UTF8));
+        bookmarkFields_.push_back(nullptr);
+        bookmarkStarts_.push_back(Cp());
+        bookmarkEndIndex_.push_back(Integer(bookmarkEnds_.size()));
+        bookmarkEnds_.push_back(Cp());
+    };
     const bool keepCaret = (Options.LoadSave.Flags & kLoadSaveKeepCaret) != 0 && (c_.Options.Options & soCopy) == 0;
-    if (!doc_.Flag(sfWritingSafeCopy) && !keepCaret) return;
     const TDocPosition& caret = doc_.EditedHeaderFooter != nullptr ? doc_.CaretBeforeHeaderFooter : doc_.Caret;
-    if (caret.Par == 0 && caret.Offset == 0) return;
-    const AnsiString name = Format("_CursorPos_%d_%d", caret.Par, caret.Offset);
-    if (doc_.BookmarkExists(name)) return;
-    bookmarks_.push_back(qrv::ToWide(name, CP_UTF8));
-    bookmarkFields_.push_back(nullptr);
-    bookmarkStarts_.push_back(Cp());
-    bookmarkEndIndex_.push_back(Integer(bookmarkEnds_.size()));
-    bookmarkEnds_.push_back(Cp());
+    if ((doc_.Flag(sfWritingSafeCopy) || keepCaret) && (caret.Par != 0 || caret.Offset != 0))
+        emptyBookmark(Format("_CursorPos_%d_%d", caret.Par, caret.Offset));
+    if (c_.StoresWritingTarget()) {
+        const TWritingTarget& target = doc_.WritingTarget;
+        emptyBookmark(Format("_WritingTarget_%d_%d_%d", target.Kind, target.Target, target.RelativeTo));
+    }
 }
 
 // --- Marked objects --------------------------------------------------------------------

@@ -237,6 +237,12 @@ void TDocxWriter::WriteAppProps() {
         if (caret.Par > 0) comment("zqv:caretPosPar", IntText(caret.Par));
         if (caret.Offset > 0) comment("zqv:caretPosChar", IntText(caret.Offset));
     }
+    if (context_.StoresWritingTarget()) {
+        const TWritingTarget& target = doc_.WritingTarget;
+        comment("zqv:wrtTargType", IntText(target.Kind));
+        comment("zqv:wrtTarg", IntText(target.Target));
+        comment("zqv:wrtTargRelTo", IntText(target.RelativeTo));
+    }
 }
 
 void TDocxWriter::WriteSettings() {

@@ -620,11 +620,18 @@ void TRtfWriter::Information() {
     UnicodeDestination("author", props.Author);
     UnicodeDestination("keywords", props.Keywords);
     UnicodeDestination("doccomm", props.Comments);
+    // The Rizuda Zida is saved as a copy and still keeps its caret.
     const bool keepCaret = (Options.LoadSave.Flags & kLoadSaveKeepCaret) != 0 && (options_ & soCopy) == 0;
-    if (safeCopy || keepCaret) {
+    if (safeCopy || keepCaret || doc_.Flag(sfRizudaZida)) {
         const TDocPosition& caret = doc_.EditedHeaderFooter != nullptr ? doc_.CaretBeforeHeaderFooter : doc_.Caret;
         if (caret.Par > 0) WordN("dskparnr", caret.Par);
         if (caret.Offset > 0) WordN("dskcharnr", caret.Offset);
+    }
+    if (c_.StoresWritingTarget()) {
+        const TWritingTarget& target = doc_.WritingTarget;
+        WordN("wrttargtype", target.Kind);
+        WordN("wrttarg", target.Target);
+        WordN("wrttargrelto", target.RelativeTo);
     }
     Raw("}");
 }

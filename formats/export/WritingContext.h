@@ -21,6 +21,9 @@ public:
     // Counts one written paragraph; every 256th moves the progress display
     // (file targets only, not while the program is quiet).
     void StepProgress();
+    // The file stores the document's writing target: it has one, and the
+    // save is no copy, or a safe copy, a backup or the Rizuda Zida's.
+    bool StoresWritingTarget() const;
 
     TDoc& Doc;
     TDocSavingOptions Options;

@@ -41,6 +41,21 @@ struct TDocOpeningOptions {
     // web content), empty for none; relative addresses of linked pictures
     // are resolved against it.
     AnsiString BaseUrl;
+    // In: loading modes, set on the document as its state flags for the
+    // time of the load (readers and the code they call read them there;
+    // the driver clears them whatever ends the load):
+    // a file that is not in the format asked for is refused without a
+    // question (previews, templates);
+    bool SilentFormatCheck = false;
+    // the text and Write readers read no text (a preview of properties);
+    bool SkipText = false;
+    // plain text from memory is UTF-16 little-endian units (files are
+    // always read 8 bits a character).
+    bool Utf16Text = false;
+    // In: the bytes are a fragment being pasted (clipboard, a history
+    // item, a pasted file): the read document keeps no writing target and
+    // marks no heading collapsed.
+    bool Fragment = false;
     // Out: the paragraphs read.
     Integer ParagraphCount = 0;
 };

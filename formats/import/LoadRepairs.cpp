@@ -292,8 +292,8 @@ void ReadOwnBookmarks(TLoadContext& context) {
             if (split.size() == 5)
                 doc.WritingTarget = TWritingTarget{number(split[2]), number(split[3]), number(split[4])};
             targetTaken = true;
-        } else if (startsWith(name, u"_collapsedh_") && context.Options.ReservedBookmarkNames == nullptr) {
-            // Not for a document read to be inserted into another.
+        } else if (startsWith(name, u"_collapsedh_") && !context.Options.Fragment) {
+            // Not for a fragment pasted into another document.
             const Integer par = ranges[i].Start.Par;
             if (par >= 0 && par < doc.ParCount()) doc.Par(par)->Format[psCollapsed] = 1;
         }

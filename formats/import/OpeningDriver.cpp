@@ -38,6 +38,31 @@ AnsiString FormatName(Integer format) {
     return format >= 0 && format < DocumentFormatCount ? DocumentFormatNames[format] : "Plain Text";
 }
 
+// The document's loading state flags for one load: loading always, and the
+// modes the caller asked for; all popped when the load ends, however.
+class TLoadingFlags {
+public:
+    TLoadingFlags(TDoc& doc, const TDocOpeningOptions& options) : doc_(doc) {
+        Push(sfLoading, true);
+        Push(sfSilentFormatCheck, options.SilentFormatCheck);
+        Push(sfSkipText, options.SkipText);
+        Push(sfUtf16Input, options.Utf16Text);
+    }
+    ~TLoadingFlags() { doc_.PopStateFlags(pushed_); }
+    TLoadingFlags(const TLoadingFlags&) = delete;
+    TLoadingFlags& operator=(const TLoadingFlags&) = delete;
+
+private:
+    void Push(Byte flag, bool on) {
+        if (!on) return;
+        doc_.PushStateFlagOn(flag);
+        ++pushed_;
+    }
+
+    TDoc& doc_;
+    Integer pushed_ = 0;
+};
+
 }  // namespace
 
 TOpeningDriver::TOpeningDriver(TDoc& doc, TDocOpeningOptions& options, const TLoadPrompts& prompts)
@@ -51,6 +76,7 @@ TOpeningDriver::~TOpeningDriver() {
 bool TOpeningDriver::Run() {
     TDocOpeningOptions& options = context_.Options;
     TLoadInput& input = context_.Input;
+    const TLoadingFlags flags(context_.Doc, options);
     if (options.Source == dsMemory) {
         input.SetMemory(options.Data, static_cast<Integer>(options.DataSize));
         context_.Doc.FormatIndex = static_cast<Byte>(options.Format > fiText ? fiText : options.Format);
@@ -163,7 +189,8 @@ bool TOpeningDriver::SettleFormat() {
         const AnsiString question =
             Format("File \"%s\" is not a valid file in format \"%s\". Attempt to detect real format of the file?",
                    options.FileName, FormatName(options.Format));
-        options.Format = context_.Prompts.YesNo(question, 255) ? detector.DetectFormat() : fiRefused;
+        const bool detect = !context_.Doc.Flag(sfSilentFormatCheck) && context_.Prompts.YesNo(question, 255);
+        options.Format = detect ? detector.DetectFormat() : fiRefused;
     }
     if (options.Format >= fiText && detector.HasControlBytes()) {
         const AnsiString question = Format(
@@ -194,6 +221,7 @@ bool TOpeningDriver::ReadPlainText() {
     TTextReadOptions text;
     text.FileName = context_.Options.FileName;
     text.FormatDoc = context_.FormatDoc;
+    text.SkipText = context_.Doc.Flag(sfSkipText);
     if (TFileStream* file = context_.Input.File()) {
         file->SetPosition(0);
         return ReadText(context_.Doc, *file, text);
@@ -202,6 +230,7 @@ bool TOpeningDriver::ReadPlainText() {
     if (context_.Input.BufferFill > 0) memory.WriteBuffer(context_.Input.Buffer, context_.Input.BufferFill);
     memory.SetPosition(0);
     text.FileName.clear();
+    text.Utf16 = context_.Doc.Flag(sfUtf16Input);
     return ReadText(context_.Doc, memory, text);
 }
 
@@ -227,16 +256,19 @@ void TOpeningDriver::CompleteDocument() {
     if (doc.Lists.Count() > 0) doc.RenumberLists();
     doc.SetFlag(sfSectionRangesStale, true);
     PlaceCaret();
+    // A pasted fragment brings no writing target into the document.
+    if (options.Fragment) doc.WritingTarget = TWritingTarget{};
     SetUpView();
 }
 
-// The caret a reader found stays only when the option keeps caret
-// positions with documents; it is brought inside the text and notes.
+// The caret a reader found stays when the option keeps caret positions
+// with documents, and always in the Rizuda Zida; it is brought inside the
+// text and notes.
 void TOpeningDriver::PlaceCaret() {
     TDoc& doc = context_.Doc;
     Integer& par = context_.CaretPar;
     Integer& offset = context_.CaretOffset;
-    if ((Options.LoadSave.Flags & kLoadSaveKeepCaret) == 0) {
+    if ((Options.LoadSave.Flags & kLoadSaveKeepCaret) == 0 && !doc.Flag(sfRizudaZida)) {
         par = offset = 0;
         return;
     }

@@ -44,7 +44,7 @@
     X(trqc) X(trql) X(trqr) X(trrh) X(trwwidth) X(tx) X(u) X(uc) X(ud) X(ul) X(ulc) X(uld) X(uldash) X(uldashd)     \
     X(uldashdd) X(uldb) X(ulhwave) X(ulldash) X(ulnone) X(ulth) X(ulthd) X(ulthdash) X(ulthdashd) X(ulthdashdd)     \
     X(ulthldash) X(ululdbwave) X(ulw) X(ulwave) X(up) X(upr) X(viewscale) X(viewzk) X(widctlpar) X(widowctrl)       \
-    X(wmetafile) X(yr) X(zoomtofitpage)
+    X(wmetafile) X(wrttarg) X(wrttargrelto) X(wrttargtype) X(yr) X(zoomtofitpage)
 
 enum TRtfWord : Integer {
 #define QRV_RTF_WORD_CODE(name) rw_##name,

@@ -20,9 +20,10 @@ class TDoc;
 class TStream;
 
 struct TTextReadOptions {
-    // The input is UTF-16 (set by the paste of Unicode text).
+    // The input is UTF-16 (the document's UTF-16 input flag; memory only).
     bool Utf16 = false;
-    // The file dialog's preview shows no text: nothing is read.
+    // The document's skip-text flag (a preview that shows no text):
+    // nothing is read.
     bool SkipText = false;
     // The template for text documents; nullptr: the model's defaults.
     const TDoc* FormatDoc = nullptr;

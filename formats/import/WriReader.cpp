@@ -57,6 +57,8 @@ LongWord TWriReader::Le32(Int64 offset) const {
 }
 
 bool TWriReader::Read() {
+    // A preview that shows no text reads nothing.
+    if (context_.Doc.Flag(sfSkipText)) return true;
     try {
         if (!LoadFile()) {
             context_.ReportOpeningError();

@@ -297,13 +297,21 @@ TEST_F(ClippyBank, FormattedCollectionTakesTheNewDocumentStyleAndUndoesInOneStep
     }
 }
 
+// The bank comes back with its caret (whatever the option that keeps
+// carets says) and its writing target.
 TEST_F(ClippyBank, IsKeptInItsFileAcrossARestart) {
+    Options.LoadSave.Flags &= ~kLoadSaveKeepCaret;
+    const TWritingTarget target{2, 300, 40};
+    TDocPosition caret{};
     {
         TClipboardManager first;
         TClippyBank& bank = first.GetClippyBank();
         SelectRanges(*source, {{0, 0, 0, 5}, {1, 0, 1, 5}});
         bank.PrepareAppend();
         bank.AppendSelection(*source);
+        bank.ClipDoc().WritingTarget = target;
+        MakeDocPosition(1, 3, caret);
+        bank.ClipDoc().Caret = caret;
         ASSERT_TRUE(first.SaveClippyBank(false));
         EXPECT_FALSE(bank.ClipDoc().Modified);
     }
@@ -313,6 +321,9 @@ TEST_F(ClippyBank, IsKeptInItsFileAcrossARestart) {
     TClippyBank& bank = second.GetClippyBank();
     EXPECT_EQ(Texts(bank.ClipDoc()), (std::vector<std::string>{"alpha", "gamma"}));
     EXPECT_FALSE(bank.ClipDoc().Modified);
+    EXPECT_EQ(bank.ClipDoc().Caret.Par, caret.Par);
+    EXPECT_EQ(bank.ClipDoc().Caret.Offset, caret.Offset);
+    EXPECT_EQ(bank.ClipDoc().WritingTarget, target);
     SetUp();
     SelectRanges(*source, {{2, 5, 2, 5}});
     bank.PasteInto(*source);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/model/Section.h"
+#include "formats/export/DocSavingOptions.h"
+#include "platform/rtl/SafeFileStream.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/rtl/FileStream.h"
@@ -289,5 +291,194 @@ TEST(OpeningDriver, LaterSectionsFollowTheFirstInDocumentWideSettings) {
         EXPECT_EQ(p.DifferentOddEven, 1);
         EXPECT_GE(p.TopMargin, 0);
         EXPECT_GE(p.BottomMargin, 0);
+    }
+}
+
+namespace {
+
+// The main text as UTF-16, paragraphs separated by "|".
+WideString MainTextW(const TDoc& doc) {
+    WideString out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        if (i > 0) out += u'|';
+        const TPar* par = doc.Par(i);
+        Integer length = par->Codes.Size();
+        if (length > 0 && par->Codes.Data()[length - 1] == ccParEnd) --length;
+        out += doc.GetTextW(TTextPart{i, 0, length}, 0);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The loading modes a caller asks for hold on the document while it is
+// read, and every state flag the load set is gone when it ends, however it
+// ended: read, refused after a question, refused silently, cancelled.
+TEST(OpeningDriver, LoadingModesHoldWhileReadingAndEndWithTheLoad) {
+    const std::string rtf = "{\\rtf1\\ansi text\\par}";
+    const std::string rtfPath = WriteSandboxFile("modes.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    const std::string binary("bin\x01\x02 data", 10);
+    const std::string binaryPath = WriteSandboxFile("modes.bin", std::vector<Byte>(binary.begin(), binary.end()));
+    const struct {
+        const char* Name;
+        std::string Path;
+        Integer Format;
+        bool Silent;
+        bool Read;
+        std::size_t Questions;
+    } cases[] = {
+        {"read", rtfPath, fiRtf, true, true, 0},
+        {"control bytes, No to reading them as text", binaryPath, fiDetect, false, false, 1},
+        {"not the format asked for, No to detecting", rtfPath, fiDoc, false, false, 1},
+        {"not the format asked for, silent: refused unasked", rtfPath, fiDoc, true, false, 0},
+        {"a missing file, Cancel", rtfPath + ".gone", fiDetect, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc{true};
+        const Integer depth = doc.StateFlagDepth();
+        TRecordedPrompts prompts;
+        std::vector<bool> loadingWhenAsked;
+        const auto asked = [&](const AnsiString& text) {
+            prompts.Shown.push_back(text);
+            loadingWhenAsked.push_back(doc.Flag(sfLoading) && doc.Flag(sfSilentFormatCheck) == c.Silent);
+            return false;
+        };
+        prompts.Prompts.YesNo = [&](const AnsiString& text, Byte) { return asked(text); };
+        prompts.Prompts.RetryOrCancel = asked;
+        TDocOpeningOptions options;
+        options.FileName = c.Path;
+        options.Format = c.Format;
+        options.SilentFormatCheck = c.Silent;
+        EXPECT_EQ(doc.Load(options, prompts.Prompts), c.Read);
+        EXPECT_EQ(prompts.Shown.size(), c.Questions);
+        for (const bool loading : loadingWhenAsked) EXPECT_TRUE(loading);
+        EXPECT_EQ(doc.StateFlagDepth(), depth);
+        for (const Byte flag : {sfLoading, sfSilentFormatCheck, sfSkipText, sfUtf16Input}) EXPECT_FALSE(doc.Flag(flag));
+    }
+}
+
+// Plain text from memory is UTF-16 when the caller says so (the paste of
+// Unicode text), else 8-bit, where the first zero byte ends it; a load that
+// skips the text reads none, of a Write file neither.
+TEST(OpeningDriver, PlainTextFromMemoryIsReadAsTheCallerSays) {
+    const WideString text = u"Gr\u00FC\u00DFe\r\n\u03C0 = 3.14\u2014ok";
+    const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WideChar));
+    const struct {
+        const char* Name;
+        bool Utf16;
+        bool Skip;
+        const char16_t* Expected;
+    } cases[] = {
+        {"UTF-16", true, false, u"Gr\u00FC\u00DFe|\u03C0 = 3.14\u2014ok"},
+        {"8-bit", false, false, u"G"},
+        {"skip text", true, true, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc{true};
+        TDocOpeningOptions options;
+        options.Source = dsMemory;
+        options.Format = fiText;
+        options.Data = reinterpret_cast<const Byte*>(bytes.data());
+        options.DataSize = static_cast<Cardinal>(bytes.size());
+        options.Utf16Text = c.Utf16;
+        options.SkipText = c.Skip;
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+        EXPECT_EQ(MainTextW(doc), WideString(c.Expected));
+        EXPECT_FALSE(doc.Flag(sfUtf16Input));
+        EXPECT_FALSE(doc.Flag(sfSkipText));
+    }
+    TWriFile wri;
+    wri.Text = "Written\r\n";
+    const std::string path = WriteSandboxFile("skip.wri", wri.Build());
+    TDoc doc{true};
+    TDocOpeningOptions options;
+    options.FileName = path;
+    options.SkipText = true;
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+    EXPECT_EQ(options.Format, fiWrite);
+    EXPECT_EQ(MainTextW(doc), u"");
+}
+
+// A pasted fragment brings no writing target; the Rizuda Zida keeps the
+// caret its file stores whatever the option says.
+TEST(OpeningDriver, AFragmentTakesNoWritingTargetAndTheRizudaZidaKeepsItsCaret) {
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\info\\dskparnr1\\dskcharnr3\\wrttargtype1\\wrttarg500\\wrttargrelto20}"
+        "one\\par two words\\par}";
+    const struct {
+        const char* Name;
+        bool Fragment;
+        bool ClipBank;
+        TWritingTarget Target;
+        Integer Par, Offset;
+    } cases[] = {
+        {"a document", false, false, {1, 500, 20}, 0, 0},
+        {"a pasted fragment", true, false, {}, 0, 0},
+        {"the Rizuda Zida", false, true, {1, 500, 20}, 1, 3},
+    };
+    const Word saved = Options.LoadSave.Flags;
+    Options.LoadSave.Flags = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc doc{true};
+        doc.SetFlag(sfRizudaZida, c.ClipBank);
+        TDocOpeningOptions options;
+        options.Source = dsMemory;
+        options.Format = fiRtf;
+        options.Data = reinterpret_cast<const Byte*>(rtf.data());
+        options.DataSize = static_cast<Cardinal>(rtf.size());
+        options.Fragment = c.Fragment;
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(doc.Load(options, prompts.Prompts));
+        EXPECT_EQ(doc.WritingTarget, c.Target);
+        EXPECT_EQ(doc.Caret.Par, c.Par);
+        EXPECT_EQ(doc.Caret.Offset, c.Offset);
+    }
+    Options.LoadSave.Flags = saved;
+}
+
+// The writing target is stored by every writer whose format has a place
+// for it and read back: with every save but a copy, and with the copies
+// that keep the document's state (a backup, the Rizuda Zida's save).
+TEST(OpeningDriver, TheWritingTargetTravelsThroughEveryFormatThatStoresIt) {
+    const TWritingTarget target{2, 1200, 30};
+    const struct {
+        const char* Name;
+        Byte Options;
+        Byte Flag;  // 0: none
+        bool Kept;
+    } saves[] = {
+        {"a save", 0, 0, true},
+        {"a copy", soCopy, 0, false},
+        {"a backup", soCopy, sfWritingBackup, true},
+        {"the Rizuda Zida", soCopy, sfRizudaZida, true},
+    };
+    for (const Integer format : {fiRtf, fiDoc, fiDocx}) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::to_string(format) + " " + save.Name);
+            TDoc doc{true};
+            doc.InitNewDocument();
+            doc.WritingTarget = target;
+            TMemory memory;
+            TDocSavingOptions request;
+            request.Target = svMemory;
+            request.Memory = &memory;
+            request.Format = format;
+            request.Options = save.Options;
+            doc.GetMainTextRange(request.Range);
+            doc.SetFlag(save.Flag, save.Flag != 0);
+            ASSERT_EQ(doc.WriteDocument(request), 0);
+            doc.SetFlag(save.Flag, false);
+            const std::string path = SandboxFile("target.bin");
+            TSafeFileStream::WriteFile(path, memory.Data(), static_cast<std::size_t>(memory.Size()));
+            TDoc read{true};
+            TRecordedPrompts prompts;
+            ASSERT_TRUE(LoadFile(read, path, prompts, format));
+            EXPECT_EQ(read.WritingTarget, save.Kept ? target : TWritingTarget{});
+        }
     }
 }
