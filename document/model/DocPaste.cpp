@@ -556,13 +556,20 @@ void TDoc::Paste(const TPasteData& data) {
     }
     const bool ranges = HasSelection() && Selection->GetCount() > 1 && (data.Flags & pfAtCaret) == 0 &&
                         !IsCellSelection(*Selection);
-    PushStateFlagOn(sfPasteRunning);
-    try {
-        if (ranges) PasteIntoRanges(*this, data);
-        else TPasteRun(*this, data).Run();
-    } catch (...) {
-        PopStateFlag();
-        throw;
+    PendingLists.Clear();
+    if (ranges) {
+        {
+            TStateFlagScope running(*this, sfPasteRunning);
+            PasteIntoRanges(*this, data);
+        }
+        ReapplyPendingLists();
+        return;
     }
-    PopStateFlag();
+    TPasteRun run(*this, data);
+    {
+        TStateFlagScope running(*this, sfPasteRunning);
+        run.Run();
+    }
+    // Pasted list paragraphs join a matching list next to them.
+    ReapplyPendingLists();
 }

@@ -491,6 +491,9 @@ public:
     // order: the note found at offset 0 of the story's first paragraph,
     // then the next one after its last paragraph, and so on.
     void ListStoryNotes(TList<TField>& list, Integer story);
+    // The note texts of both note stories in the order of their reference
+    // marks, each text moved by one sub-operation.
+    void SortNoteBodies();
 
     // --- Tables of contents and indexes -----------------------------------------
     // (document/structure/contents/) Record into the open operation.
