@@ -15,6 +15,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 #include "shell/DocForm.h"
+#include "shell/NavigationSlots.h"
 
 class TDoc;
 class TFileList;
@@ -73,6 +74,10 @@ public:
     // The pair a cascade or tile ended, shown side by side again later.
     TDoc* RememberedPair[2] = {nullptr, nullptr};
     Word Flags = 0;
+    // The fast-navigation slots and the way back of a jump.
+    TNavigationSlots Navigation;
+    // Jumps to the slot (0..9); false when it is free.
+    bool GoToNavigationSlot(Integer slot) { return Navigation.Jump(slot, Docs, ActiveDoc); }
     // Documents created or opened since the start.
     Integer DocumentCount = 0;
     // Another templates folder than the data folder's "Templates/" (with

@@ -58,6 +58,18 @@ bool TDoc::IsSplitView() const {
     return Window && Window->Split;
 }
 
+void TDoc::SetNavigationSlot(Integer slot, const std::vector<TField*>& marks) {
+    GetDocDispatcher().Navigation.Set(slot, *this, marks);
+}
+
+void TDoc::ForgetNavigationReturnPoint() {
+    GetDocDispatcher().Navigation.ForgetReturnPoint();
+}
+
+bool TDoc::GoBackFromNavigationJump() {
+    return GetDocDispatcher().Navigation.GoBack();
+}
+
 void TDoc::ActivateWindow() {
     GetDocDispatcher().Activate(this);
 }

@@ -1187,8 +1187,10 @@ public:
     // The default language as a sub-operation of the open operation
     // (nothing when it is the same or no operation is open).
     void ChangeDefaultLanguage(Integer language);
-    // The caret to where the newest change left it (before the first one
-    // when everything is undone), when that is in the caret's story.
+    // Back to where the last jump to a fast-navigation slot left (once);
+    // otherwise the caret to where the newest change left it (before the
+    // first one when everything is undone), when that is in the caret's
+    // story.
     void GoBack();
 
     // --- Format inspection, similar formatting and selection preview -----------
@@ -1285,6 +1287,12 @@ public:
     // ranges, so that typing goes to every placeholder.
     void BeginOvertypeMulSelection();
     void EndOvertypeMulSelection();
+    // Fast-navigation slot 0..9 (operation otSetFastNavMarks): a hidden
+    // bookmark ("__fastnav" and a number) over each selected range, or an
+    // empty one at the caret, recorded as the slot's marks; caret and
+    // selection stay.
+    void SetFastNavMarks(Integer slot);
+    static constexpr Byte sfFastNavMarks = 104;
 
     // --- Services of the application shell ----------------------------------
     // (shell/)
@@ -1340,6 +1348,13 @@ public:
     // Sets the main window's selection-moved byte and hides the typing
     // popups.
     void NoteSelectionMoved();
+    // The dispatcher's fast-navigation slots: the slot (0..9) becomes this
+    // document's with the marks (observed bookmarks); an operation drops
+    // the way back a jump left; going back uses it, false when there is
+    // none.
+    void SetNavigationSlot(Integer slot, const std::vector<TField*>& marks);
+    static void ForgetNavigationReturnPoint();
+    static bool GoBackFromNavigationJump();
     // Commands of the command manager and the page-number dialog, which
     // the section operations use (shell/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its
