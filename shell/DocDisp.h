@@ -36,6 +36,7 @@ enum : Word {
     dfReadOnly = 0x8,  // the documents being opened open read-only
     dfBusy = 0x10,
     dfLoadingTemplate = 0x20,
+    dfInternalInsertion = 0x80,  // a document is being inserted into another
     dfOpeningProject = 0x400,
     dfSideBySide = 0x800,
 };

@@ -70,6 +70,10 @@ bool TDoc::GoBackFromNavigationJump() {
     return GetDocDispatcher().Navigation.GoBack();
 }
 
+bool TDoc::IsInternalInsertion() {
+    return (GetDocDispatcher().Flags & dfInternalInsertion) != 0;
+}
+
 void TDoc::ActivateWindow() {
     GetDocDispatcher().Activate(this);
 }

@@ -1355,6 +1355,9 @@ public:
     void SetNavigationSlot(Integer slot, const std::vector<TField*>& marks);
     static void ForgetNavigationReturnPoint();
     static bool GoBackFromNavigationJump();
+    // The dispatcher's internal-insertion flag: a document, clip or
+    // template is being inserted into another document.
+    static bool IsInternalInsertion();
     // Commands of the command manager and the page-number dialog, which
     // the section operations use (shell/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its
