@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/CommandManager.h"
+#include "shell/DocDisp.h"
 
 namespace {
 
@@ -293,6 +294,12 @@ bool THotKeyManager::ProcessKey(const TKeyShiftState& shift, Byte key) {
 }
 
 bool THotKeyManager::ExecuteKeyCode(Integer code) {
+    // Ctrl and a digit jumps to that fast-navigation slot when it is set;
+    // otherwise the key is an ordinary shortcut.
+    const Integer key = (code >> 8) & 0xFF;
+    if ((code & 0xFF) == hkCtrl && (code >> 16) == 0 && key >= '0' && key <= '9' &&
+        GetDocDispatcher().GoToNavigationSlot(key - '0'))
+        return true;
     State |= hsExecuting;
     struct TClearExecuting {
         Byte& state;

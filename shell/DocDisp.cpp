@@ -75,6 +75,7 @@ void TDocDispatcher::Forget(const TDoc* doc) {
         bar.Invalidate();
     }
     if (ActiveDoc == doc) ActiveDoc = nullptr;
+    Navigation.Forget(doc);
     for (TDoc*& d : SideBySide) {
         if (d == doc) d = nullptr;
     }

@@ -15,6 +15,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysTypes.h"
 #include "shell/DocForm.h"
+#include "shell/NavigationSlots.h"
 
 class TDoc;
 class TFileList;
@@ -35,6 +36,7 @@ enum : Word {
     dfReadOnly = 0x8,  // the documents being opened open read-only
     dfBusy = 0x10,
     dfLoadingTemplate = 0x20,
+    dfInternalInsertion = 0x80,  // a document is being inserted into another
     dfOpeningProject = 0x400,
     dfSideBySide = 0x800,
 };
@@ -73,6 +75,10 @@ public:
     // The pair a cascade or tile ended, shown side by side again later.
     TDoc* RememberedPair[2] = {nullptr, nullptr};
     Word Flags = 0;
+    // The fast-navigation slots and the way back of a jump.
+    TNavigationSlots Navigation;
+    // Jumps to the slot (0..9); false when it is free.
+    bool GoToNavigationSlot(Integer slot) { return Navigation.Jump(slot, Docs, ActiveDoc); }
     // Documents created or opened since the start.
     Integer DocumentCount = 0;
     // Another templates folder than the data folder's "Templates/" (with

@@ -58,6 +58,22 @@ bool TDoc::IsSplitView() const {
     return Window && Window->Split;
 }
 
+void TDoc::SetNavigationSlot(Integer slot, const std::vector<TField*>& marks) {
+    GetDocDispatcher().Navigation.Set(slot, *this, marks);
+}
+
+void TDoc::ForgetNavigationReturnPoint() {
+    GetDocDispatcher().Navigation.ForgetReturnPoint();
+}
+
+bool TDoc::GoBackFromNavigationJump() {
+    return GetDocDispatcher().Navigation.GoBack();
+}
+
+bool TDoc::IsInternalInsertion() {
+    return (GetDocDispatcher().Flags & dfInternalInsertion) != 0;
+}
+
 void TDoc::ActivateWindow() {
     GetDocDispatcher().Activate(this);
 }

@@ -204,6 +204,21 @@ void InsertPicture(TDoc& doc) {
     PasteFileAt(doc, dialog.FileName, 7);
 }
 
+// The dispatcher's internal-insertion flag while a document goes into
+// another: the fields that show something of their document then show the
+// target's.
+class TInternalInsertionScope {
+public:
+    TInternalInsertionScope() : flags_(GetDocDispatcher().Flags), saved_(flags_) { flags_ |= dfInternalInsertion; }
+    ~TInternalInsertionScope() { flags_ = saved_; }
+    TInternalInsertionScope(const TInternalInsertionScope&) = delete;
+    TInternalInsertionScope& operator=(const TInternalInsertionScope&) = delete;
+
+private:
+    Word& flags_;
+    Word saved_;
+};
+
 // Each chosen document pasted in turn (only the first over a multiple
 // selection), read with the format of the chosen filter entry.
 void InsertFile(TDoc& doc) {
@@ -212,6 +227,7 @@ void InsertFile(TDoc& doc) {
     if (!dialog.Execute()) return;
     const Integer kind = dialog.FilterIndex - 1;
     const bool several = doc.HasSelection() && doc.Selection->GetCount() > 1;
+    const TInternalInsertionScope inserting;
     for (const AnsiString& file : dialog.Files) {
         PasteFileAt(doc, file, kind);
         if (several) break;

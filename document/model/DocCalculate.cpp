@@ -171,6 +171,8 @@ void TDoc::ChangeDefaultLanguage(Integer language) {
 }
 
 void TDoc::GoBack() {
+    // A jump to a fast-navigation slot left the way back: it is used once.
+    if (GoBackFromNavigationJump()) return;
     if (UndoHistory.Count() == 0) {
         ScrollCaretIntoView(0);
         return;

@@ -99,6 +99,16 @@ AnsiString HyperlinkAddress(const TField& field, WideString* tooltip) {
     return bookmark.empty() ? target : target + "#" + bookmark;
 }
 
+bool OpensNoteReference(const TDoc& doc, const TMemory& stream) {
+    bool found = false;
+    ForEachStreamTag(stream, [&](Byte code, Cardinal value) {
+        if (code != tcOpenObject || found) return;
+        const TField* object = doc.Objects.FindAs<TField>(value);
+        found = object != nullptr && object->Kind == fkNoteReference;
+    });
+    return found;
+}
+
 }  // namespace
 
 void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story,
@@ -168,6 +178,11 @@ void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, In
         change->Redo();
         AddSubOperation(std::move(change));
     }
+    // Reference marks that came in may stand before marks already there:
+    // the note texts follow the order of their marks.
+    if (story == stMain && StoryCounts[stFootnotes] + StoryCounts[stEndnotes] > 0 &&
+        OpensNoteReference(*this, stream))
+        SortNoteBodies();
 }
 
 void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& position, Word flags) {

@@ -3,8 +3,10 @@
 // paragraph formats name move with it: their handles are handles of this
 // document afterwards. Paragraph styles are matched by stored name, then
 // by display name; MergeDocumentContent imports the styles of whole pasted
-// paragraphs that this document lacks, other unmatched ones become
-// "Normal".
+// paragraphs that this document lacks (with the lists they carry), other
+// unmatched ones become "Normal". Pasted into the main text, notes keep
+// their texts (put into the note stories) and section breaks their
+// sections with the sections' headers and footers.
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +19,7 @@
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/operations/InsDelOperation.h"
 #include "document/structure/Field.h"
@@ -52,14 +55,14 @@ public:
         return Remember(handle, target_.AddShape(std::move(owned))->Handle());
     }
 
-    // Fields, bookmarks and floating-shape anchors move; note, header and
-    // footer and locked-fragment markers, which belong to other stories,
-    // are left out (0).
+    // Fields, bookmarks and floating-shape anchors move; notes (reference
+    // mark, note text and its own mark) and header/footer objects only
+    // with Stories set, when their texts go along; locked-fragment markers
+    // never (0).
     Cardinal Field(Cardinal handle) {
         if (auto it = moved_.find(handle); it != moved_.end()) return it->second;
         TField* field = source_.Objects.FindAs<TField>(handle);
-        if (!field || (field->Kind != fkField && field->Kind != fkBookmark && field->Kind != fkShapeAnchor))
-            return Remember(handle, 0);
+        if (!field || !Moves(*field)) return Remember(handle, 0);
         if (Outside && !IsSafeOutsideLink(*field)) return Remember(handle, 0);
         std::unique_ptr<TField> owned = source_.Fields.Extract(field);
         if (!owned) return Remember(handle, 0);
@@ -70,7 +73,9 @@ public:
         return Remember(handle, target_.AddField(std::move(owned))->Handle());
     }
 
-    Integer List(Integer handle) {
+    // A list definition of a paragraph (pending: the paste then lets its
+    // paragraphs join a matching list nearby) or of a style.
+    Integer List(Integer handle, bool pending) {
         if (handle == 0 || handle == UndefinedAttr) return handle;
         const Cardinal key = static_cast<Cardinal>(handle);
         if (auto it = moved_.find(key); it != moved_.end()) return static_cast<Integer>(it->second);
@@ -80,10 +85,39 @@ public:
         source_.Objects.Remove(list);
         owned->Pars.Clear();
         const Cardinal added = target_.Objects.Add(owned.get());
+        if (pending) target_.PendingLists.Add(owned.get());
         target_.Lists.Add(std::move(owned));
         target_.SetFlag(sfListsStale, true);
         return static_cast<Integer>(Remember(key, added));
     }
+
+    // The section a moved section break ends goes with it, for the next
+    // insertion of this document; its header/footer objects go when their
+    // texts do (Stories), else it shows those of the section before it.
+    Cardinal Section(Cardinal handle) {
+        if (!Stories) return 0;
+        if (auto it = moved_.find(handle); it != moved_.end()) return it->second;
+        TSection* section = source_.Objects.FindAs<TSection>(handle);
+        std::unique_ptr<TSection> owned = section ? source_.Sections.Extract(section) : nullptr;
+        if (!owned) return Remember(handle, 0);
+        source_.SectionIndex.Remove(section);
+        source_.Objects.Remove(section);
+        source_.SetFlag(sfSectionRangesStale, true);
+        owned->Doc = &target_;
+        for (TField*& object : owned->HeaderFooters) {
+            if (object == nullptr) continue;
+            if (object->Kind == fkHeaderFooter) HeaderFooters.push_back(object);
+            else object = nullptr;
+        }
+        const Cardinal added = target_.Objects.Add(owned.get());
+        target_.PendingSections.push_back(std::move(owned));
+        return Remember(handle, added);
+    }
+
+    // Notes, sections and header/footer objects move (see Field, Section).
+    bool Stories = false;
+    // The header/footer objects of the moved sections, in the order met.
+    std::vector<TField*> HeaderFooters;
 
     // Content from another program: its links may only lead to web pages,
     // mail, FTP or a bookmark; others (local files and programs, scripts)
@@ -91,6 +125,19 @@ public:
     bool Outside = false;
 
 private:
+    bool Moves(const TField& field) const {
+        switch (field.Kind) {
+            case fkField:
+            case fkBookmark:
+            case fkShapeAnchor: return true;
+            case fkNoteReference:
+            case fkNoteText:
+            case fkNoteOwnMark:
+            case fkHeaderFooter: return Stories;
+            default: return false;
+        }
+    }
+
     static bool IsSafeOutsideLink(const TField& field) {
         if (field.Kind != fkField || field.FieldType != ftHYPERLINK) return true;
         AnsiString target, bookmark;
@@ -135,27 +182,40 @@ bool HasParagraphText(const TPar& par) {
 TContentMerger::TContentMerger(TDoc& target, TDoc& source, bool outside)
     : target_(target), source_(source), mover_(std::make_unique<TObjectMover>(target, source)) {
     mover_->Outside = outside;
-    for (Integer i = 0; i < source.Styles->Count(); ++i) {
-        const TStyle* style = source.Styles->Get(i);
-        Integer index = target.Styles->IndexOfName(style->StoredName);
-        if (index < 0) index = target.Styles->IndexOfDisplayName(style->DisplayName);
-        styleMap_.push_back(std::max<Integer>(index, 0));
-    }
+    MatchStyles();
 }
 
 TContentMerger::~TContentMerger() = default;
 
+void TContentMerger::MatchStyles() {
+    styleMap_.clear();
+    for (Integer i = 0; i < source_.Styles->Count(); ++i) {
+        const TStyle* style = source_.Styles->Get(i);
+        Integer index = target_.Styles->IndexOfName(style->StoredName);
+        if (index < 0) index = target_.Styles->IndexOfDisplayName(style->DisplayName);
+        styleMap_.push_back(std::max<Integer>(index, 0));
+    }
+}
+
 Integer TContentMerger::Append(TMemory& stream, Integer first, Integer whole, bool trailing, Byte flags,
                                Integer tableLevel) {
+    const Integer end = std::min(first + whole + (trailing ? 1 : 0), source_.StoryCounts[stMain]);
+    return AppendPars(stream, std::max<Integer>(first, 0), end, first + whole, flags, tableLevel);
+}
+
+Integer TContentMerger::AppendStoryPars(TMemory& stream, Integer first, Integer last) {
+    return AppendPars(stream, first, std::min(last + 1, source_.ParCount()), last + 1, 0, -1);
+}
+
+Integer TContentMerger::AppendPars(TMemory& stream, Integer first, Integer end, Integer wholeEnd, Byte flags,
+                                   Integer tableLevel) {
     const bool flatten = (flags & cmFlattenTables) != 0;
     const bool cellsOnly = (flags & cmCellsOnly) != 0;
-    const Integer count = source_.StoryCounts[stMain];
     Integer parEnds = 0;
-    const Integer end = std::min(first + whole + (trailing ? 1 : 0), count);
-    for (Integer p = std::max<Integer>(first, 0); p < end; ++p) {
+    for (Integer p = first; p < end; ++p) {
         TPar& par = *source_.Par(p);
         par.NormalizeContent();
-        const bool isWhole = p < first + whole;
+        const bool isWhole = p < wholeEnd;
         // Flattened, a row's end paragraph goes (it holds nothing else).
         if (flatten && isWhole && source_.IsRowEndPar(p)) continue;
         // The trailing paragraph goes without its mark (a read document's
@@ -172,9 +232,14 @@ Integer TContentMerger::Append(TMemory& stream, Integer first, Integer whole, bo
             }
             Cardinal value = item.Value;
             switch (item.Code) {
-                // A section break of the pasted text ends its paragraph
-                // only: the sections stay this document's.
-                case tcSectionBreak: AppendContentTag(stream, tcSpecialChar, ccParEnd); continue;
+                case tcSectionBreak:
+                    // Without its section the break ends its paragraph only.
+                    value = flatten ? 0 : mover_->Section(value);
+                    if (value == 0) {
+                        AppendContentTag(stream, tcSpecialChar, ccParEnd);
+                        continue;
+                    }
+                    break;
                 case tcCellEnd:
                     if (flatten) {
                         AppendContentTag(stream, tcSpecialChar, ccParEnd);
@@ -204,12 +269,7 @@ Integer TContentMerger::Append(TMemory& stream, Integer first, Integer whole, bo
         }
         if (!isWhole) break;
         TParFormat format = par.Format;
-        if (format[psStyle] >= 0 && format[psStyle] < static_cast<Integer>(styleMap_.size()))
-            format[psStyle] = styleMap_[static_cast<size_t>(format[psStyle])];
-        else
-            format[psStyle] = 0;
-        format[psList] = mover_->List(format[psList]);
-        if (format[psList] == 0) format[psListLevel] = 0;
+        MapParFormat(format);
         if (flatten || tableLevel >= 0) format[psTableLevel] = std::max<Integer>(tableLevel, 0);
         stream.AppendByte(StreamParEnd);
         stream.AppendByte(StreamParFormat);
@@ -217,6 +277,22 @@ Integer TContentMerger::Append(TMemory& stream, Integer first, Integer whole, bo
         ++parEnds;
     }
     return parEnds;
+}
+
+void TContentMerger::MapParFormat(TParFormat& format) {
+    const Integer source = format[psStyle];
+    format[psStyle] = source >= 0 && source < static_cast<Integer>(styleMap_.size())
+                          ? styleMap_[static_cast<size_t>(source)]
+                          : 0;
+    // A paragraph of a style that carries a list takes the style's list;
+    // another list moves and may join a matching list at the paste.
+    const TStyle* style = format[psStyle] < target_.Styles->Count() ? target_.Styles->Get(format[psStyle]) : nullptr;
+    const bool listed = format[psList] != 0 && format[psList] != UndefinedAttr;
+    if (listed && style && style->HasList())
+        format[psList] = static_cast<Integer>(style->ListHandle());
+    else
+        format[psList] = mover_->List(format[psList], true);
+    if (format[psList] == 0) format[psListLevel] = 0;
 }
 
 Integer TContentMerger::AppendRow(TMemory& stream, Integer first, Integer last, Integer rowEnd, bool rowEndHasText) {
@@ -235,45 +311,140 @@ Integer TContentMerger::AppendRow(TMemory& stream, Integer first, Integer last, 
     return parEnds + 1;
 }
 
-namespace {
-
-// The styles of the moved paragraphs (the whole ones; the trailing one
-// takes the format of the paragraph it joins) that this document has under
-// no stored or display name are imported, as one change of the style list,
-// so that the pasted text keeps its styles.
-void ImportUnmatchedStyles(TDoc& target, const TDoc& source, Integer wholeParagraphs) {
+void TContentMerger::ImportStyles(const std::vector<Integer>& pars) {
     std::vector<Integer> chosen;
-    for (Integer p = 0; p < wholeParagraphs; ++p) {
-        const Integer index = source.Par(p)->Format[psStyle];
-        if (index <= 0 || index >= source.Styles->Count()) continue;
+    for (Integer p : pars) {
+        const Integer index = source_.Par(p)->Format[psStyle];
+        if (index <= 0 || index >= source_.Styles->Count()) continue;
         if (std::find(chosen.begin(), chosen.end(), index) != chosen.end()) continue;
-        const TStyle* style = source.Styles->Get(index);
-        if (target.Styles->IndexOfName(style->StoredName) >= 0 ||
-            target.Styles->IndexOfDisplayName(style->DisplayName) >= 0)
+        const TStyle* style = source_.Styles->Get(index);
+        if (target_.Styles->IndexOfName(style->StoredName) >= 0 ||
+            target_.Styles->IndexOfDisplayName(style->DisplayName) >= 0)
             continue;
         chosen.push_back(index);
     }
     if (chosen.empty()) return;
-    auto copy = std::make_unique<TStyleList>(&target);
-    copy->Assign(*target.Styles);
-    TImportStylesInfo request(source.Styles.get());
+    auto copy = std::make_unique<TStyleList>(&target_);
+    copy->Assign(*target_.Styles);
+    TImportStylesInfo request(source_.Styles.get());
     request.Chosen = std::move(chosen);
     request.ReplaceChosenOnly = 1;
     if (!copy->ImportStyles(request, false) || request.Added.empty()) return;
+    // The imported styles' lists become lists of this document.
+    for (Integer index : request.Added) {
+        TStyle& style = *copy->Get(index);
+        if (!style.HasList()) continue;
+        const Integer list = mover_->List(static_cast<Integer>(style.ListHandle()), false);
+        style.ParFormat[psList] = list != 0 ? list : UndefinedAttr;
+        if (list == 0) style.ParFormat[psListLevel] = UndefinedAttr;
+    }
     auto info = std::make_unique<TFormatStyleListInfo>();
     info->NewStyles = std::move(copy);
-    target.ChangeStyleList(nullptr, nullptr, std::move(info));
+    target_.ChangeStyleList(nullptr, nullptr, std::move(info));
+    MatchStyles();
+}
+
+namespace {
+
+// The texts of the objects (notes or header/footer objects) as one stream
+// at the start of their story; the caret stays where it was, and the
+// sections waiting for the main insertion wait on.
+void InsertIntoStory(TDoc& target, TContentMerger& merger, const std::vector<TField*>& objects,
+                     const TObjectSpans& spans, Integer story) {
+    TMemory stream;
+    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+        AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
+    Integer parEnds = 0;
+    for (const TField* object : objects) {
+        const auto span = spans.find(object);
+        if (span != spans.end()) parEnds += merger.AppendStoryPars(stream, span->second.first, span->second.second);
+    }
+    if (parEnds == 0) return;
+    std::vector<std::unique_ptr<TSection>> sections;
+    sections.swap(target.PendingSections);
+    const TDocPosition caret = target.Caret;
+    TDocPosition at;
+    MakeDocPosition(target.GetStoryFirstPar(story), 0, at);
+    {
+        // The texts already there keep their paragraphs.
+        TStateFlagScope liftStarts(target, sfMarkersLiftAllStarts);
+        target.InsertContent(stream, at, parEnds, static_cast<Byte>(story), TDoc::icHasFormat);
+    }
+    target.Caret = caret;
+    target.PendingSections.swap(sections);
 }
 
 }  // namespace
+
+void TContentMerger::KeepStories() {
+    mover_->Stories = true;
+    source_.UpdateFieldIndex();
+    for (const Integer story : {stFootnotes, stEndnotes, stHeadersFooters}) {
+        const Integer first = source_.GetStoryFirstPar(story);
+        const Integer end = first + source_.StoryCounts[story];
+        for (Integer p = first; p < end; ++p) {
+            TPar& par = *source_.Par(p);
+            par.NormalizeContent();
+            const TContentStream content(par.Content);
+            TContentItem item;
+            for (Integer offset = 0; content.ItemAt(offset, item); offset += item.Length) {
+                if (!item.IsTag || (item.Code != tcOpenObject && item.Code != tcCloseObject)) continue;
+                const TField* object = source_.Objects.FindAs<TField>(item.Value);
+                if (object == nullptr) continue;
+                if (item.Code == tcOpenObject) spans_[object] = {p, end - 1};
+                else if (auto span = spans_.find(object); span != spans_.end()) span->second.second = p;
+            }
+        }
+    }
+    for (const Integer story : {stFootnotes, stEndnotes}) {
+        TList<TField> notes;
+        source_.ListStoryNotes(notes, story);
+        std::vector<TField*>& into = notes_[story == stFootnotes ? 0 : 1];
+        for (Integer i = 0; i < notes.Count(); ++i) into.push_back(notes[i]);
+    }
+}
+
+std::vector<Integer> TContentMerger::StoryParagraphs() const {
+    // The texts that go along: the notes, and the headers and footers of
+    // the sections that end in a section break.
+    std::vector<const TField*> objects(notes_[0].begin(), notes_[0].end());
+    objects.insert(objects.end(), notes_[1].begin(), notes_[1].end());
+    for (Integer i = 0; i + 1 < source_.Sections.Count(); ++i)
+        for (const TField* object : source_.Sections[i]->HeaderFooters)
+            if (object != nullptr) objects.push_back(object);
+    std::vector<Integer> pars;
+    for (const TField* object : objects) {
+        const auto span = spans_.find(object);
+        if (span == spans_.end()) continue;
+        for (Integer p = span->second.first; p <= span->second.second; ++p) pars.push_back(p);
+    }
+    return pars;
+}
+
+void TContentMerger::AppendStories() {
+    InsertIntoStory(target_, *this, notes_[0], spans_, stFootnotes);
+    InsertIntoStory(target_, *this, notes_[1], spans_, stEndnotes);
+    InsertIntoStory(target_, *this, mover_->HeaderFooters, spans_, stHeadersFooters);
+    // A header or footer without a text stays with the source: the
+    // section shows the one of the section before it.
+    for (const std::unique_ptr<TSection>& section : target_.PendingSections)
+        for (TField*& object : section->HeaderFooters)
+            if (object != nullptr && target_.Fields.IndexOf(object) < 0) object = nullptr;
+}
 
 void TDoc::MergeDocumentContent(TDoc& source, Integer wholeParagraphs, TMemory& stream, bool outside) {
     const Integer count = source.StoryCounts[stMain];
     wholeParagraphs = std::clamp<Integer>(wholeParagraphs, 0, EndsWithRowEnd(source) ? count : std::max<Integer>(count - 1, 0));
     if (count <= 0 || (wholeParagraphs < 1 && !HasParagraphText(*source.Par(0)))) return;
-    ImportUnmatchedStyles(*this, source, wholeParagraphs);
+    TContentMerger merger(*this, source, outside);
+    // Notes, sections and headers and footers belong to the main text.
+    const bool stories = EditedHeaderFooter == nullptr && GetStoryOfPar(Caret.Par) == stMain;
+    if (stories) merger.KeepStories();
+    std::vector<Integer> styled = stories ? merger.StoryParagraphs() : std::vector<Integer>();
+    for (Integer p = 0; p < wholeParagraphs; ++p) styled.push_back(p);
+    merger.ImportStyles(styled);
     for (int slot = 0; slot < CharFormatSlotCount; ++slot)
         AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(DefaultCharFormat[slot]));
-    TContentMerger merger(*this, source, outside);
     merger.Append(stream, 0, wholeParagraphs, true, 0, -1);
+    if (stories) merger.AppendStories();
 }

@@ -1,10 +1,15 @@
 // Moving or copying selected text to a drop position (text dragged with
-// the mouse): each range is written as RTF, deleted where it was for a
-// move, and pasted at the drop position, all in the one open operation, so
-// that a single undo puts everything back. Through RTF the text keeps what
-// a copy and paste keeps: formats, styles, fields, pictures and tables.
+// the mouse): the text is written as RTF, deleted where it was for a move,
+// and pasted at the drop position, all in the one open operation, so that
+// a single undo puts everything back. Through RTF the text keeps what a
+// copy and paste keeps: formats, styles, fields, pictures and tables.
+// Several ranges are gathered into one clip document first (each range a
+// paragraph of its own) and go in at the drop position as one paste.
 
 #include "document/model/DocMoveFragment.h"
+
+#include <algorithm>
+#include <memory>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocPaste.h"
@@ -12,7 +17,9 @@
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
+#include "document/structure/Field.h"
 #include "foundation/system/Memory.h"
+#include "panels/ClippyBank.h"
 
 namespace {
 
@@ -32,6 +39,72 @@ bool CutsTableStructure(const TDoc& doc, const TDocRange& range) {
     return false;
 }
 
+// The ranges can be gathered and dropped together: none empty, none
+// holding the drop point, each within one story (a move within the drop
+// point's), none ending a cell or row.
+bool CanDropTogether(const TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, bool move) {
+    for (Integer i = 0; i < ranges.GetCount(); ++i) {
+        const TDocRange& range = *ranges.GetItem(i);
+        if (IsDocRangeEmpty(range) || range.Start.Par < 0 || range.End.Par >= doc.ParCount()) return false;
+        if (CompareDocPositions(drop, range.Start) > 0 && CompareDocPositions(drop, range.End) < 0) return false;
+        const Integer story = doc.GetStoryOfPar(range.Start.Par);
+        if (story != doc.GetStoryOfPar(range.End.Par)) return false;
+        if (move && story != doc.GetStoryOfPar(drop.Par)) return false;
+        if (CutsTableStructure(doc, range)) return false;
+    }
+    return true;
+}
+
+// The ranges as the RTF of one clip document, without its last mark.
+bool GatherRangesRtf(TDoc& doc, const TCompoundFragment& ranges, TMemory& rtf) {
+    TPooledFragment selection;
+    selection->Assign(*doc.Selection);
+    doc.Selection->Assign(ranges);
+    TClippyBank bank(&doc);
+    bank.AppendSelection(doc);
+    doc.Selection->Assign(*selection);
+    TDoc& clip = bank.ClipDoc();
+    const Integer last = std::max<Integer>(clip.StoryCounts[stMain] - 1, 0);
+    TDocRange all;
+    MakeDocRange(0, 0, last, std::max<Integer>(clip.GetParLength(last) - 1, 0), all);
+    return !IsDocRangeEmpty(all) && WriteRangeRtf(clip, all, rtf);
+}
+
+// Several ranges dropped together; for a move a marker at the drop point
+// follows the deletions and tells where the text goes.
+void DropRangesTogether(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, bool move, bool smart) {
+    TMemory rtf;
+    if (!GatherRangesRtf(doc, ranges, rtf)) return;
+    TDocPosition target = drop;
+    if (move) {
+        TField* marker = doc.AddField(std::make_unique<TField>(fkBookmark, 0));
+        marker->Instruction = WideString(1, WideChar(1));
+        doc.InsertFieldObject(marker, drop, drop);
+        TPooledFragment deleted;
+        deleted->Assign(ranges);
+        const TDocPosition none{};
+        {
+            TStateFlagScope cells(doc, TDoc::sfCellDeletion);
+            doc.DeleteRanges(deleted.get(), none, none,
+                             static_cast<Word>(TDoc::dfKeepFollowingMark | (smart ? TDoc::dfSmartSpacing : 0)));
+        }
+        doc.UpdateFieldIndex();
+        if (doc.ObjectList.IndexOf(marker) >= 0) {
+            target = doc.GetFieldRange(marker).Start;
+            doc.RemoveField(marker);
+        }
+    }
+    doc.Caret = target;
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &rtf;
+    data.Flags = static_cast<Byte>(pfAtCaret | pfNotWholeWords);
+    doc.Paste(data);
+    TPostActions& post = doc.GetPostActions();
+    if (post.HasCaretTarget() && CompareDocPositions(target, post.CaretTarget) < 0)
+        post.Selection->SetSingleRange(target.Par, target.Offset, post.CaretTarget.Par, post.CaretTarget.Offset);
+}
+
 }  // namespace
 
 void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, Word flags) {
@@ -39,6 +112,10 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
     const bool smart = (flags & mfSmartSpacing) != 0;
     TDocPosition target = drop;
     if (target.Par < 0 || target.Par >= doc.ParCount()) return;
+    if (ranges.GetCount() > 1 && CanDropTogether(doc, ranges, target, move)) {
+        DropRangesTogether(doc, ranges, target, move, smart);
+        return;
+    }
     // Ranges from the last, so that the earlier ones keep their places; each
     // goes in at the drop point before the ones after it.
     for (Integer i = ranges.GetCount() - 1; i >= 0; --i) {

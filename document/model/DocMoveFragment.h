@@ -14,8 +14,10 @@ struct TDocPosition;
 constexpr Word mfSmartSpacing = 0x20;
 constexpr Word mfMove = 0x2000;
 
-// Puts each range's content at drop (mfMove: and deletes it where it was)
+// Puts the ranges' content at drop (mfMove: and deletes it where it was)
 // in the open operation, through RTF as a paste; the content put in last
-// becomes the selection. Ranges that hold the drop point, or that end a
-// table cell or row or cut through a row, stay where they are.
+// becomes the selection. Several ranges go in together, each a paragraph
+// of its own, unless one of them cannot: then each goes on its own, and
+// ranges that hold the drop point, or that end a table cell or row or cut
+// through a row, stay where they are.
 void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, Word flags);

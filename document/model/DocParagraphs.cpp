@@ -27,6 +27,8 @@ constexpr Integer JoinProgressThreshold = 50;
 // and the range index.
 constexpr Byte PlaceholderType = 6;
 constexpr WideChar PlaceholderLead = 1;
+// The type word of fast-navigation marks.
+constexpr Byte FastNavigationType = 10;
 
 Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
 
@@ -295,4 +297,48 @@ void TDoc::BeginOvertypeMulSelection() {
 void TDoc::EndOvertypeMulSelection() {
     if (Flag(sfOvertypeMulSelection)) SetFlag(sfOvertypeMulSelection, false);
     ScheduleRepaint(0);
+}
+
+void TDoc::SetFastNavMarks(Integer slot) {
+    if (slot < 0 || slot > 9) return;
+    TStateFlagScope marking(*this, sfFastNavMarks);
+    // Each mark takes the smallest "__fastnav" number no bookmark has.
+    UpdateFieldIndex();
+    std::vector<WideString> names;
+    for (const TField* field : ObjectList)
+        if (field->Kind == fkBookmark) names.push_back(field->Instruction);
+    Integer number = 0;
+    auto nextName = [&] {
+        WideString name;
+        do {
+            const std::string digits = std::to_string(++number);
+            name = u"__fastnav" + WideString(digits.begin(), digits.end());
+        } while (std::find(names.begin(), names.end(), name) != names.end());
+        return name;
+    };
+    std::vector<TDocRange> ranges;
+    if (HasSelection())
+        for (Integer i = 0; i < Selection->GetCount(); ++i) ranges.push_back(*Selection->GetItem(i));
+    else
+        ranges.push_back(TDocRange{Caret, Caret});
+    std::vector<WideString> markNames;
+    for (size_t i = 0; i < ranges.size(); ++i) markNames.push_back(nextName());
+    const TDocPosition caret = Caret;
+    std::vector<TField*> marks;
+    // From the last range back, so that each mark leaves the ranges before
+    // it where they are.
+    for (size_t i = ranges.size(); i-- > 0;) {
+        auto mark = std::make_unique<TField>(fkBookmark, FastNavigationType);
+        mark->Flags = ffHiddenBookmark | ffFastNavigationMark;
+        mark->Instruction = markNames[i];
+        TField* field = AddField(std::move(mark));
+        InsertFieldObject(field, ranges[i].Start, ranges[i].End);
+        marks.insert(marks.begin(), field);
+    }
+    SetNavigationSlot(slot, marks);
+    // Caret and selection stay as they were.
+    TPostActions& post = GetPostActions();
+    if (HasSelection()) post.Selection->Assign(*Selection);
+    else post.Selection->Clear();
+    post.CaretTarget = caret;
 }

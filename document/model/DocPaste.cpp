@@ -14,6 +14,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
@@ -136,6 +137,7 @@ public:
         // taken from it, are outside content.
         outside_ = (data_.Source == psClipboard && !clipboard_.HoldsOwnCopy()) || data_.Source == psHistoryItem;
         if (!PrepareScratch(format)) return;
+        if (TDoc::IsInternalInsertion()) CollectRefreshedFields();
         if (IntoSelectedCells()) {
             if (asText_) TextIntoScratch(true);
             if (PasteIntoSelectedCells(doc_, *scratch_, outside_)) return;
@@ -159,6 +161,20 @@ public:
             default: break;
         }
         if (!done) PasteNormal();
+    }
+
+    // Fields of the inserted document that show something of the document
+    // they are in (its properties, pages, names, dates, other fields'
+    // places) show this one's after an insertion.
+    void RefreshInsertedFields() {
+        if (!refreshFields_ || doc_.Flag(sfUndoRedoRunning) || !doc_.CurrentOperation ||
+            doc_.CurrentOperation->IsEmpty())
+            return;
+        TDocRange story;
+        doc_.GetCaretStoryRange(story);
+        doc_.PushStateFlagOff(sfRecreateCaret);
+        doc_.UpdateFields(nullptr, &story, refreshedTypes_);
+        doc_.PopStateFlag();
     }
 
     // A table's content, or content pasted into a table, takes a table
@@ -190,6 +206,20 @@ public:
     }
 
 private:
+    void CollectRefreshedFields() {
+        static const TFieldTypeSet refreshed{ftSTYLEREF,  ftTITLE,     ftSUBJECT,   ftAUTHOR,     ftKEYWORDS,
+                                             ftCOMMENTS,  ftLASTSAVEDBY, ftCREATEDATE, ftSAVEDATE, ftPRINTDATE,
+                                             ftNUMPAGES,  ftNUMWORDS,  ftNUMCHARS,  ftFILENAME,   ftDATE,
+                                             ftTIME,      ftPAGE,      ftPAGEREF,   ftSECTION,    ftSECTIONPAGES,
+                                             ftFILESIZE,  ftNOTEREF};
+        for (Integer i = 0; i < scratch_->Fields.Count(); ++i) {
+            const TField* field = scratch_->Fields[i];
+            if (field->Kind != fkField || !refreshed.Contains(field->FieldType)) continue;
+            refreshedTypes_.Include(field->FieldType);
+            refreshFields_ = true;
+        }
+    }
+
     // A cell selection takes the content cell by cell.
     bool IntoSelectedCells() const {
         const Integer command = data_.CommandId;
@@ -479,6 +509,9 @@ private:
     bool asText_ = false;
     bool picture_ = false;
     bool outside_ = false;
+    // The kinds of field refreshed after an internal insertion.
+    bool refreshFields_ = false;
+    TFieldTypeSet refreshedTypes_;
     WideString text_;
     AnsiString html_;
     AnsiString sourceUrl_;
@@ -558,13 +591,21 @@ void TDoc::Paste(const TPasteData& data) {
     }
     const bool ranges = HasSelection() && Selection->GetCount() > 1 && (data.Flags & pfAtCaret) == 0 &&
                         !IsCellSelection(*Selection);
-    PushStateFlagOn(sfPasteRunning);
-    try {
-        if (ranges) PasteIntoRanges(*this, data);
-        else TPasteRun(*this, data).Run();
-    } catch (...) {
-        PopStateFlag();
-        throw;
+    PendingLists.Clear();
+    if (ranges) {
+        {
+            TStateFlagScope running(*this, sfPasteRunning);
+            PasteIntoRanges(*this, data);
+        }
+        ReapplyPendingLists();
+        return;
     }
-    PopStateFlag();
+    TPasteRun run(*this, data);
+    {
+        TStateFlagScope running(*this, sfPasteRunning);
+        run.Run();
+    }
+    // Pasted list paragraphs join a matching list next to them.
+    ReapplyPendingLists();
+    run.RefreshInsertedFields();
 }

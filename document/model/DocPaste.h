@@ -3,13 +3,17 @@
 // a scratch document and adding a picture to it, and the files of a
 // "text/uri-list".
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/model/DocPosition.h"
+#include "document/model/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TField;
 class TMemory;
 class TObjectMover;
 class TPar;
@@ -22,10 +26,16 @@ enum : Byte {
     cmCellsOnly = 0x02,
 };
 
+// The paragraphs each object of a source's note or header/footer story
+// spans (first, last), by object.
+using TObjectSpans = std::map<const TField*, std::pair<Integer, Integer>>;
+
 // Paragraphs of a source document (a paste's scratch document) as an
 // insertion stream for a target: the objects the stream names move to the
 // target (the same object once, however often it is named); styles are
-// matched by name. Content from another program (outside) keeps only its
+// matched by name, and a paragraph of a style that carries a list takes
+// that list. Lists of other paragraphs move and wait in the target's
+// PendingLists. Content from another program (outside) keeps only its
 // links to web pages, mail, FTP and bookmarks.
 class TContentMerger {
 public:
@@ -34,20 +44,45 @@ public:
     TContentMerger(const TContentMerger&) = delete;
     TContentMerger& operator=(const TContentMerger&) = delete;
 
+    // The source styles of the paragraphs that the target lacks (by stored
+    // and display name) are imported, with their lists, as one change of
+    // the style list.
+    void ImportStyles(const std::vector<Integer>& pars);
+    // Notes, section breaks and the sections' headers and footers move
+    // too: call before anything is appended, and AppendStories after the
+    // main text.
+    void KeepStories();
+    // The source paragraphs of the note texts and of the headers and
+    // footers of the sections that end in a section break.
+    std::vector<Integer> StoryParagraphs() const;
     // Appends paragraphs first .. first + whole - 1 with their ends and
     // formats, then (trailing) the next one's content without its mark.
     // tableLevel >= 0 (or cmFlattenTables) gives the whole paragraphs that
     // table level. Returns the paragraph ends appended.
     Integer Append(TMemory& stream, Integer first, Integer whole, bool trailing, Byte flags, Integer tableLevel);
+    // Paragraphs first..last of any story, whole.
+    Integer AppendStoryPars(TMemory& stream, Integer first, Integer last);
     // The cells in paragraphs first..last, then a row-end paragraph with
     // the row that ends in paragraph rowEnd (moved to the target).
     Integer AppendRow(TMemory& stream, Integer first, Integer last, Integer rowEnd, bool rowEndHasText);
+    // The texts of the notes and of the moved sections' headers and
+    // footers go to the start of their stories in the target (each story
+    // one insertion).
+    void AppendStories();
 
 private:
+    void MatchStyles();
+    Integer AppendPars(TMemory& stream, Integer first, Integer end, Integer wholeEnd, Byte flags, Integer tableLevel);
+    // Style and list of a moved paragraph.
+    void MapParFormat(TParFormat& format);
+
     TDoc& target_;
     TDoc& source_;
     std::unique_ptr<TObjectMover> mover_;
     std::vector<Integer> styleMap_;
+    TObjectSpans spans_;
+    // The source's footnotes and endnotes in story order.
+    std::vector<TField*> notes_[2];
 };
 
 // Reads the bytes into the fresh headless document in the format (fi*),

@@ -35,7 +35,7 @@ namespace {
 constexpr Byte TypeKinds[OperationTypeCount] = {
     1,  5,  9,  9,  10, 4,  6,  5,  5,  7,  7,  27, 15, 15, 13, 13, 20, 15, 13, 24, 25, 26, 59, 28, 40, 41, 41, 42, 43,
     43, 64, 64, 0,  44, 45, 44, 44, 46, 48, 47, 47, 49, 48, 50, 52, 42, 16, 53, 54, 57, 49, 58, 58, 58, 58, 58, 36, 58,
-    58, 60, 60, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 41, 62, 62, 63, 64, 65, 42, 0,  0,  36,
+    58, 60, 60, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 62, 41, 62, 62, 63, 64, 65, 42, 0,  67, 36,
 };
 
 // Background spell checking state that starts again from the top.
@@ -171,7 +171,8 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otInsertNote:
         case otConvertNotes:
         case otLinkHeadersToPrevious:
-        case otBeginOvertypeMulSelection: return true;
+        case otBeginOvertypeMulSelection:
+        case otSetFastNavMarks: return true;
         default: return false;
     }
 }
@@ -179,6 +180,9 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
 void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
     const TOperationParams p(params);
     TBodyResult result;
+    // Any edit ends the way back of a fast-navigation jump: going back then
+    // goes to the change.
+    ForgetNavigationReturnPoint();
 
     BeginSensitiveOperation();
     SetFlag(sfOperationRunning, true);
@@ -351,6 +355,7 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             case otLockSelection: LockUnlockSelection(p.Ptr<TList<TField>>(0)); break;
             case otBeginOvertypeMulSelection: BeginOvertypeMulSelection(); break;
+            case otSetFastNavMarks: SetFastNavMarks(p.Int(0)); break;
             case otFormatPageNumbers: FormatPageNumbers(p.ByteAt(0), p.Int(1)); break;
             case otChangeHyphOptions: ChangeHyphOptions(p.Int(0), p.Int(1), p.Int(2)); break;
             case otInsertSymbol:

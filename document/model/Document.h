@@ -499,6 +499,9 @@ public:
     // order: the note found at offset 0 of the story's first paragraph,
     // then the next one after its last paragraph, and so on.
     void ListStoryNotes(TList<TField>& list, Integer story);
+    // The note texts of both note stories in the order of their reference
+    // marks, each text moved by one sub-operation.
+    void SortNoteBodies();
 
     // --- Tables of contents and indexes -----------------------------------------
     // (document/structure/contents/) Record into the open operation.
@@ -1192,8 +1195,10 @@ public:
     // The default language as a sub-operation of the open operation
     // (nothing when it is the same or no operation is open).
     void ChangeDefaultLanguage(Integer language);
-    // The caret to where the newest change left it (before the first one
-    // when everything is undone), when that is in the caret's story.
+    // Back to where the last jump to a fast-navigation slot left (once);
+    // otherwise the caret to where the newest change left it (before the
+    // first one when everything is undone), when that is in the caret's
+    // story.
     void GoBack();
 
     // --- Format inspection, similar formatting and selection preview -----------
@@ -1290,6 +1295,12 @@ public:
     // ranges, so that typing goes to every placeholder.
     void BeginOvertypeMulSelection();
     void EndOvertypeMulSelection();
+    // Fast-navigation slot 0..9 (operation otSetFastNavMarks): a hidden
+    // bookmark ("__fastnav" and a number) over each selected range, or an
+    // empty one at the caret, recorded as the slot's marks; caret and
+    // selection stay.
+    void SetFastNavMarks(Integer slot);
+    static constexpr Byte sfFastNavMarks = 104;
 
     // --- Services of the application shell ----------------------------------
     // (shell/)
@@ -1345,6 +1356,16 @@ public:
     // Sets the main window's selection-moved byte and hides the typing
     // popups.
     void NoteSelectionMoved();
+    // The dispatcher's fast-navigation slots: the slot (0..9) becomes this
+    // document's with the marks (observed bookmarks); an operation drops
+    // the way back a jump left; going back uses it, false when there is
+    // none.
+    void SetNavigationSlot(Integer slot, const std::vector<TField*>& marks);
+    static void ForgetNavigationReturnPoint();
+    static bool GoBackFromNavigationJump();
+    // The dispatcher's internal-insertion flag: a document, clip or
+    // template is being inserted into another document.
+    static bool IsInternalInsertion();
     // Commands of the command manager and the page-number dialog, which
     // the section operations use (shell/DocShellHooks.h stands in for
     // them): runs a command against this document; the dialog keeps its

@@ -78,27 +78,6 @@ bool HoldsPageOrColumnBreak(const TPar* par, Integer from, Integer to) {
     return false;
 }
 
-// Calls visit(code, value) for every content tag of a saved insertion
-// stream; the paragraph-format records between paragraphs are skipped.
-template <class Visit>
-void ForEachStreamTag(const TMemory& stream, Visit visit) {
-    const Byte* data = stream.Data();
-    const Integer size = stream.Size();
-    Integer i = 0;
-    while (i < size) {
-        if (data[i] == StreamParFormat) {
-            i += StreamParFormatSize;
-            continue;
-        }
-        if (data[i] != 0 || i + ContentTagSize > size) {
-            ++i;
-            continue;
-        }
-        visit(data[i + 1], ReadValue(data + i + 3));
-        i += ContentTagSize;
-    }
-}
-
 // The saved stream carries marker tags: objects enter or leave the text
 // with the span.
 bool HasStreamMarkers(const TMemory& stream) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/model/ContentStream.h"
 #include "document/model/DocPosition.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/operations/SubOperation.h"
@@ -35,6 +36,29 @@ constexpr Integer MarkersNotCounted = static_cast<Integer>(0x80000000);
 // characters) to codes; a 0x1D or 0x1E block ends nothing here: callers pass
 // one paragraph's items.
 void StreamToCharCodes(const Byte* data, Integer size, TMemory& codes);
+
+// Calls visit(code, value) for every content tag of an insertion stream;
+// the paragraph-format records between paragraphs are skipped.
+template <class Visit>
+void ForEachStreamTag(const TMemory& stream, Visit visit) {
+    const Byte* data = stream.Data();
+    const Integer size = stream.Size();
+    Integer i = 0;
+    while (i < size) {
+        if (data[i] == StreamParFormat) {
+            i += StreamParFormatSize;
+            continue;
+        }
+        if (data[i] != 0 || i + ContentTagSize > size) {
+            ++i;
+            continue;
+        }
+        const Byte* value = data + i + 3;
+        visit(data[i + 1],
+              Cardinal(value[0]) | Cardinal(value[1]) << 8 | Cardinal(value[2]) << 16 | Cardinal(value[3]) << 24);
+        i += ContentTagSize;
+    }
+}
 
 class TInsDelOperation : public TSubOperation {
 public:

@@ -211,3 +211,35 @@ void TDoc::ListStoryNotes(TList<TField>& list, Integer story) {
         next = std::max(par + 1, f->Range.End.Par + (f->Range.End.Offset > 0 ? 1 : 0));
     }
 }
+
+void TDoc::SortNoteBodies() {
+    for (const Integer story : {stFootnotes, stEndnotes}) {
+        if (StoryCounts[story] == 0) continue;
+        TList<TField> listed;
+        ListStoryNotes(listed, story);
+        std::vector<TField*> order;
+        for (Integer i = 0; i < listed.Count(); ++i) order.push_back(listed[i]);
+        // Texts without a reference mark keep their place after the others.
+        std::stable_sort(order.begin(), order.end(), [](const TField* a, const TField* b) {
+            if (!a->Reference || !b->Reference) return a->Reference != nullptr && b->Reference == nullptr;
+            return CompareDocPositions(a->Reference->Range.Start, b->Reference->Range.Start) < 0;
+        });
+        Integer next = GetStoryFirstPar(story);
+        for (TField* note : order) {
+            UpdateFieldIndex();
+            const Integer first = note->Range.Start.Par;
+            const Integer end = std::max(first + 1, note->Range.End.Par + (note->Range.End.Offset > 0 ? 1 : 0));
+            if (first != next) {
+                auto move = std::make_unique<TMoveParsOperation>(this);
+                move->SourcePar = first;
+                move->Count = end - first;
+                move->TargetPar = next;
+                move->SourceStory = static_cast<Byte>(story);
+                move->TargetStory = static_cast<Byte>(story);
+                move->Redo();
+                AddSubOperation(std::move(move));
+            }
+            next += end - first;
+        }
+    }
+}

@@ -146,4 +146,38 @@ TEST_F(MoveFragment, ALinkMovesWithItsText) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"start", "see here now"}));
 }
 
+TEST_F(MoveFragment, SeveralRangesGoInTogetherEachAParagraphOfItsOwn) {
+    struct TCase {
+        const char* Name;
+        bool Move;
+        std::vector<std::string> After;
+    } cases[] = {
+        {"moved", true, {" two ", "four one", "threefive"}},
+        {"copied", false, {"one two three", "four one", "threefive"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"one two three", "four five"});
+        // "one" and "three".
+        TPooledFragment ranges;
+        ranges->SetCount(0);
+        TDocRange range{};
+        MakeDocRange(0, 0, 0, 3, range);
+        ranges->InsertItem(0, range);
+        MakeDocRange(0, 8, 0, 13, range);
+        ranges->InsertItem(1, range);
+        TDocPosition start{}, end{}, drop{};
+        MakeDocPosition(0, 0, start);
+        MakeDocPosition(0, 13, end);
+        MakeDocPosition(1, 5, drop);
+        Word flags = static_cast<Word>(130 | (c.Move ? mfMove : 0));
+        doc->PerformOperation(otMoveOrCopyFragment, {ranges.get(), &start, &end, &drop, &flags});
+        EXPECT_EQ(Texts(), c.After);
+        doc->Undo(true);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"one two three", "four five"}));
+        EXPECT_FALSE(doc->CanUndo());
+    }
+}
+
 }  // namespace

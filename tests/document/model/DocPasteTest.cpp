@@ -20,6 +20,7 @@
 #include "document/model/PasteData.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "formats/export/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/system/Memory.h"
@@ -28,6 +29,7 @@
 #include "pictures/Metafile.h"
 #include "pictures/PNG.h"
 #include "platform/rtl/MemoryStream.h"
+#include "shell/DocDisp.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -533,4 +535,40 @@ TEST_F(Paste, ACopiedWholeParagraphPastesWithItsMark) {
     CaretAt(1, 0);
     Run();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "one", "two"}));
+}
+
+TEST_F(Paste, AnInsertedDocumentsFieldsShowTheDocumentTheyGoInto) {
+    const std::string rtf = "{\\rtf1\\ansi{\\info{\\title Inserted}}"
+                            "{\\field{\\*\\fldinst TITLE}{\\fldrslt Inserted}} and "
+                            "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt link}}\\par}";
+    const std::string file = WriteSandboxFile("inserted.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+    struct TCase {
+        const char* Name;
+        bool Internal;
+        std::string Text;
+    } cases[] = {
+        {"a file pasted keeps its results", false, "Inserted and link"},
+        {"an inserted document shows this one's title", true, "Target and link"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc = std::make_unique<TDoc>(false);
+        doc->Props.Title = u"Target";
+        SetStoryText(*doc, {""});
+        CaretAt(0, 0);
+        Word& flags = GetDocDispatcher().Flags;
+        const Word saved = flags;
+        if (c.Internal) flags |= dfInternalInsertion;
+        TPasteData data;
+        data.Source = psFile;
+        data.CommandId = pmPaste;
+        data.FileName = file;
+        data.FileFormat = fiRtf;
+        doc->PerformOperation(otPaste, {&data});
+        flags = saved;
+        EXPECT_EQ(WideToUtf8(doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, 0)), c.Text);
+        // The paste and the refresh are one step.
+        doc->Undo(true);
+        EXPECT_FALSE(doc->CanUndo());
+    }
 }
