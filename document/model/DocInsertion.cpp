@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/model/operations/ChangeFieldPropsOperation.h"
@@ -34,9 +35,13 @@ constexpr Byte FormFeed = 12;
 // The pixel height at which a font's character map is read.
 constexpr Integer CoverageFontHeight = 16;
 
-// The characters each registered font covers, sorted; built on first use.
-std::map<const TRegFont*, std::vector<Integer>>& CoverageCache() {
-    static std::map<const TRegFont*, std::vector<Integer>> cache;
+// The characters each font covers, sorted; built on first use. A font is
+// known by the face name and character set its description asks for, which
+// decide the font the system gives: a font table entry's address would not
+// do, as a font manager made later can put another font at a freed address.
+using TCoverageKey = std::pair<AnsiString, Integer>;
+std::map<TCoverageKey, std::vector<Integer>>& CoverageCache() {
+    static std::map<TCoverageKey, std::vector<Integer>> cache;
     return cache;
 }
 
@@ -44,7 +49,8 @@ bool FontHasChar(Integer fontIndex, WideChar ch) {
     if (!FontManager || fontIndex < 0) return false;
     const TRegFont& entry = FontManager->Entry(fontIndex);
     auto& cache = CoverageCache();
-    auto found = cache.find(&entry);
+    TCoverageKey key{entry.GetName(FontManager->Families()), entry.OutCharset};
+    auto found = cache.find(key);
     if (found == cache.end()) {
         TCharFormat format = DefaultCharFormat;
         format[csFont] = fontIndex;
@@ -60,7 +66,7 @@ bool FontHasChar(Integer fontIndex, WideChar ch) {
             DeleteFont(font);
         }
         std::sort(list.begin(), list.end());
-        found = cache.emplace(&entry, std::move(list)).first;
+        found = cache.emplace(std::move(key), std::move(list)).first;
     }
     return std::binary_search(found->second.begin(), found->second.end(), Integer(ch));
 }
