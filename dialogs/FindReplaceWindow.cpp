@@ -27,7 +27,7 @@ int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : 
 constexpr Integer MaxTakenSelection = 64;
 // The extra height of the more state, in design pixels.
 constexpr int MoreHeight = 80;
-constexpr int FindNextHelpTopic = 6000;
+constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }
 
@@ -48,7 +48,7 @@ TFindReplaceWindow& GetFindReplaceWindow() {
 
 TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     SetCaption("Find/Replace");
-    SetHelpTopic(FindNextHelpTopic);
+    SetHelpTopic(HelpTopicId);
     struct TCaptioned {
         TWinControl& Control;
         const char* Caption;
