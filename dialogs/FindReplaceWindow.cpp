@@ -99,10 +99,11 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     SearchScopeLbl.SetBounds(Design(100), Design(4), Design(220), Design(16));
     const int right = 335;
     const int width = 120;
-    FindNextBtn.SetBounds(Design(right), Design(10), Design(width), Design(24));
-    FindAllBtn.SetBounds(Design(right), Design(38), Design(width), Design(24));
-    RplcBtn.SetBounds(Design(right), Design(66), Design(width), Design(24));
-    RplcAllBtn.SetBounds(Design(right), Design(94), Design(width), Design(24));
+    FindNextBtn.SetBounds(Design(right), Design(8), Design(width), Design(23));
+    FindAllBtn.SetBounds(Design(right), Design(34), Design(width), Design(23));
+    RplcBtn.SetBounds(Design(right), Design(60), Design(width), Design(23));
+    RplcAllBtn.SetBounds(Design(right), Design(86), Design(width), Design(23));
+    CloseBtn.SetBounds(Design(right), Design(112), Design(width), Design(23));
 
     FindNextBtn.OnClick = [this](TButton&) { FindNextBtnClick(); };
     FindAllBtn.OnClick = [this](TButton&) { FindAllBtnClick(); };
@@ -234,8 +235,8 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     RplcAllBtn.SetVisible(replacing);
     const int bottom = 145 + (more ? MoreHeight : 0);
     MoreLessBtn.SetCaption(more ? "Less" : "More");
-    MoreLessBtn.SetBounds(Design(335), Design(bottom - 62), Design(120), Design(24));
-    CloseBtn.SetBounds(Design(335), Design(bottom - 34), Design(120), Design(24));
+    // Under the boxes on the left, clear of the button column.
+    MoreLessBtn.SetBounds(Design(10), Design(bottom - 32), Design(80), Design(23));
     if (resize) {
         const RECT client = ClientRect();
         SetBounds(Left(), Top(), Width(), Design(bottom) + Height() - (client.bottom - client.top));
