@@ -173,6 +173,35 @@ TEST(FindReplaceWindow, TheOptionsSetTheFindBitsAndWildcardsDisableWholeWords) {
     EXPECT_FALSE(GetFindReplaceForm().FormatTicked) << "collapsing unticks Format";
 }
 
+TEST(FindReplaceWindow, NoVisibleControlCoversAnotherOnEitherPageInEitherState) {
+    TFindWindowFixture f({"cat"});
+    for (Integer command : {cmFind, cmReplace}) {
+        GetCommandManager().Execute(command);
+        for (int state = 0; state < 2; ++state) {
+            SCOPED_TRACE("command " + std::to_string(command) + " more " + std::to_string(state));
+            TFindReplaceWindow& w = f.window;
+            const std::vector<TWinControl*> controls = {
+                &w.FindCmbBx,   &w.ReplaceCmbBx,    &w.FindFmtChkBx, &w.RplcFmtChkBx,   &w.WholeWordsChkBx,
+                &w.MatchChkBx,  &w.WildcardChkBx,   &w.DirectionCmbBx, &w.FindNextBtn,  &w.FindAllBtn,
+                &w.RplcBtn,     &w.RplcAllBtn,      &w.CloseBtn,     &w.MoreLessBtn};
+            const RECT client = w.ClientRect();
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const TWinControl& a = *controls[i];
+                if (!a.Visible()) continue;
+                EXPECT_LE(a.Top() + a.Height(), client.bottom) << i << " lies below the window's bottom";
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    const TWinControl& b = *controls[j];
+                    if (!b.Visible()) continue;
+                    const bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() ||
+                                       a.Top() + a.Height() <= b.Top() || b.Top() + b.Height() <= a.Top();
+                    EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+                }
+            }
+            w.MoreLessBtn.Click();
+        }
+    }
+}
+
 TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
     TFindWindowFixture f({"cat"});
     GetCommandManager().Execute(cmFind);
