@@ -3,9 +3,10 @@
 
 #include "dialogs/DialogEntryPoints.h"
 
+#include "dialogs/FindReplaceWindow.h"
 #include "find/FindReplaceForm.h"
 
-void ShowFindReplaceDialog(Byte) {}
+void ShowFindReplaceDialog(Byte page) { GetFindReplaceWindow().Open(page); }
 
 bool RunFindCommand(Byte command) {
     TFindReplaceForm& form = GetFindReplaceForm();

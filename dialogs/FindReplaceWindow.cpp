@@ -1,0 +1,374 @@
+// The "Find/Replace" window over the program-wide find and replace state.
+
+#include "dialogs/FindReplaceWindow.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/FormatDialogs.h"
+#include "document/model/Document.h"
+#include "find/FindFormat.h"
+#include "find/FindReplaceForm.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/FormatDescription.h"
+#include "platform/gui/User.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
+
+// The longest selected text that goes into the Find box on opening.
+constexpr Integer MaxTakenSelection = 64;
+// The extra height of the more state, in design pixels.
+constexpr int MoreHeight = 80;
+constexpr int HelpTopicId = 6000;
+
+AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }
+
+void ShowHistory(TComboBox& box, const std::vector<WideString>& history) {
+    const WideString text = box.WideText();
+    box.Clear();
+    for (const WideString& entry : history) box.AddItem(Ui(entry));
+    box.SetWideText(text);
+}
+
+}  // namespace
+
+TFindReplaceWindow& GetFindReplaceWindow() {
+    // Kept until the process ends: the window is only ever hidden.
+    static TFindReplaceWindow* window = new TFindReplaceWindow;
+    return *window;
+}
+
+TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
+    SetCaption("Find/Replace");
+    SetHelpTopic(HelpTopicId);
+    struct TCaptioned {
+        TWinControl& Control;
+        const char* Caption;
+    };
+    SearchScopeLbl.SetParent(this);
+    FindLbl.SetParent(this);
+    FindLbl.SetCaption("&Find what:");
+    FindCmbBx.SetParent(this);
+    ReplaceLbl.SetParent(this);
+    ReplaceLbl.SetCaption("&Replace with:");
+    ReplaceCmbBx.SetParent(this);
+    FindFmtChkBx.SetParent(this);
+    FindFmtChkBx.SetCaption("For&mat");
+    RplcFmtChkBx.SetParent(this);
+    RplcFmtChkBx.SetCaption("Forma&t");
+    for (TButton* b : {&FindFontBtn, &RplcFontBtn}) {
+        b->SetParent(this);
+        b->SetCaption("Font...");
+    }
+    for (TButton* b : {&FindParBtn, &RplcParBtn}) {
+        b->SetParent(this);
+        b->SetCaption("Paragraph...");
+    }
+    WholeWordsChkBx.SetParent(this);
+    WholeWordsChkBx.SetCaption("&Whole words");
+    MatchChkBx.SetParent(this);
+    MatchChkBx.SetCaption("&Exact match");
+    WildcardChkBx.SetParent(this);
+    WildcardChkBx.SetCaption("&Use wildcards");
+    DirectionLbl.SetParent(this);
+    DirectionLbl.SetCaption("Search &direction:");
+    DirectionCmbBx.SetParent(this);
+    DirectionCmbBx.Style = TComboBoxStyle::csDropDownList;
+    DirectionCmbBx.AddItem("Backward");
+    DirectionCmbBx.AddItem("Forward");
+    const TCaptioned buttons[] = {{FindNextBtn, "Find &Next"},     {FindAllBtn, "Find && &Select All"},
+                                  {RplcBtn, "Re&place"},           {RplcAllBtn, "Replace &All"},
+                                  {CloseBtn, "Close"},             {MoreLessBtn, "More"}};
+    for (const TCaptioned& b : buttons) {
+        b.Control.SetParent(this);
+        static_cast<TButton&>(b.Control).SetCaption(b.Caption);
+    }
+    FindNextBtn.Default = true;
+    CloseBtn.Cancel = true;
+
+    FindLbl.SetBounds(Design(10), Design(27), Design(90), Design(16));
+    FindCmbBx.SetBounds(Design(100), Design(24), Design(220), Design(21));
+    SearchScopeLbl.SetBounds(Design(100), Design(4), Design(220), Design(16));
+    const int right = 335;
+    const int width = 120;
+    FindNextBtn.SetBounds(Design(right), Design(8), Design(width), Design(23));
+    FindAllBtn.SetBounds(Design(right), Design(34), Design(width), Design(23));
+    RplcBtn.SetBounds(Design(right), Design(60), Design(width), Design(23));
+    RplcAllBtn.SetBounds(Design(right), Design(86), Design(width), Design(23));
+    CloseBtn.SetBounds(Design(right), Design(112), Design(width), Design(23));
+
+    FindNextBtn.OnClick = [this](TButton&) { FindNextBtnClick(); };
+    FindAllBtn.OnClick = [this](TButton&) { FindAllBtnClick(); };
+    RplcBtn.OnClick = [this](TButton&) { RplcBtnClick(); };
+    RplcAllBtn.OnClick = [this](TButton&) { RplcAllBtnClick(); };
+    CloseBtn.OnClick = [this](TButton&) { Close(); };
+    MoreLessBtn.OnClick = [this](TButton& b) { ControlChange(b); };
+    FindFontBtn.OnClick = [this](TButton&) { EditFormat(0, false); };
+    FindParBtn.OnClick = [this](TButton&) { EditFormat(0, true); };
+    RplcFontBtn.OnClick = [this](TButton&) { EditFormat(1, false); };
+    RplcParBtn.OnClick = [this](TButton&) { EditFormat(1, true); };
+    for (TCheckBox* box : {&FindFmtChkBx, &RplcFmtChkBx, &WholeWordsChkBx, &MatchChkBx, &WildcardChkBx})
+        box->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
+    DirectionCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    // Tabs pasted into a box become the caret code of a tab.
+    for (TComboBox* box : {&FindCmbBx, &ReplaceCmbBx}) {
+        box->OnChange = [](TComboBox& sender) {
+            WideString text = sender.WideText();
+            if (text.find(u'\t') == WideString::npos) return;
+            WideString out;
+            for (char16_t c : text) out += c == u'\t' ? WideString(u"^t") : WideString(1, c);
+            sender.SetWideText(out);
+        };
+    }
+    // Closing hides the window; every open search starts again from the
+    // caret.
+    OnClose = [](TForm&, TCloseAction& action) {
+        action = TCloseAction::caHide;
+        if (TDoc* doc = GetCommandTargetDoc()) doc->ResetSearchAnchor();
+    };
+    SetBounds(0, 0, Design(470), Design(145));
+    RefreshLayout(true);
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 3,
+              Width(), Height());
+    ready_ = true;
+}
+
+void TFindReplaceWindow::CreateParams(TCreateParams& params) {
+    TFloatingNonModalForm::CreateParams(params);
+    params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TFindReplaceWindow::SetVisible(bool visible) {
+    TFloatingNonModalForm::SetVisible(visible);
+    state_.Visible = visible;
+    if (visible) UpdateScopeCaption();
+}
+
+void TFindReplaceWindow::Open(Byte page) {
+    Page = page > 1 ? 1 : page;
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc != nullptr && doc->SelectedShapes.Count() == 0) {
+        TTextPart part;
+        bool take = false;
+        if (doc->HasSelection()) {
+            const TDocRange& range = *doc->Selection->GetItem(0);
+            if (doc->Selection->GetCount() == 1 && range.Start.Par == range.End.Par &&
+                range.End.Offset > range.Start.Offset &&
+                range.End.Offset - range.Start.Offset <= MaxTakenSelection) {
+                part.Par = range.Start.Par;
+                part.Start = range.Start.Offset;
+                part.Length = range.End.Offset - range.Start.Offset;
+                take = true;
+            }
+        } else {
+            part = doc->GetWordAt(doc->Caret);
+            take = part.Length > 0 && part.Length <= MaxTakenSelection;
+        }
+        if (take) {
+            state_.FindText = doc->GetTextW(part, gtBlanks | gtFindEscapes);
+            FindCmbBx.SetWideText(state_.FindText);
+        }
+    }
+    RefreshLayout(ShowCount == 0);
+    ShowFloating(true);
+    UpdateScopeCaption();
+    FindCmbBx.SetFocus();
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TFindReplaceWindow::RefreshLayout(bool resize) {
+    const bool wasReady = ready_;
+    ready_ = false;
+    const bool more = state_.MoreState;
+    const bool replacing = Page == 1;
+    const int extra = more ? 40 : 0;
+    const Byte flags = FindTextFlags;
+
+    FindFmtChkBx.SetVisible(more);
+    FindFmtChkBx.SetBounds(Design(100), Design(50), Design(80), Design(18));
+    FindFmtChkBx.SetChecked(state_.FormatTicked);
+    const bool findBar = more && FindFmtChkBx.Checked();
+    FindFontBtn.SetBounds(Design(180), Design(48), Design(66), Design(22));
+    FindParBtn.SetBounds(Design(250), Design(48), Design(70), Design(22));
+    FindFontBtn.SetVisible(findBar);
+    FindParBtn.SetVisible(findBar);
+
+    ReplaceLbl.SetVisible(replacing);
+    ReplaceCmbBx.SetVisible(replacing);
+    ReplaceLbl.SetBounds(Design(10), Design(55 + extra), Design(90), Design(16));
+    ReplaceCmbBx.SetBounds(Design(100), Design(52 + extra), Design(220), Design(21));
+    RplcFmtChkBx.SetVisible(replacing && more);
+    RplcFmtChkBx.SetBounds(Design(100), Design(78 + extra), Design(80), Design(18));
+    const bool rplcBar = replacing && more && RplcFmtChkBx.Checked();
+    RplcFontBtn.SetBounds(Design(180), Design(76 + extra), Design(66), Design(22));
+    RplcParBtn.SetBounds(Design(250), Design(76 + extra), Design(70), Design(22));
+    RplcFontBtn.SetVisible(rplcBar);
+    RplcParBtn.SetVisible(rplcBar);
+    RefreshFormatHints();
+
+    const int optionsTop = 105 + extra;
+    WholeWordsChkBx.SetBounds(Design(10), Design(optionsTop), Design(110), Design(18));
+    MatchChkBx.SetBounds(Design(125), Design(optionsTop), Design(105), Design(18));
+    WildcardChkBx.SetBounds(Design(10), Design(optionsTop + 24), Design(120), Design(18));
+    DirectionLbl.SetBounds(Design(135), Design(optionsTop + 27), Design(100), Design(16));
+    DirectionCmbBx.SetBounds(Design(235), Design(optionsTop + 24), Design(85), Design(21));
+    const bool wildcards = (flags & foWildcards) != 0;
+    WholeWordsChkBx.SetChecked((flags & foWholeWords) != 0 && !wildcards);
+    WholeWordsChkBx.SetEnabled(!wildcards);
+    MatchChkBx.SetChecked((flags & foExactMatch) != 0);
+    WildcardChkBx.SetChecked(wildcards);
+    DirectionCmbBx.SetItemIndex((flags & foBackward) != 0 ? 0 : 1);
+    for (TWinControl* c : {static_cast<TWinControl*>(&WholeWordsChkBx), static_cast<TWinControl*>(&MatchChkBx),
+                           static_cast<TWinControl*>(&WildcardChkBx), static_cast<TWinControl*>(&DirectionLbl),
+                           static_cast<TWinControl*>(&DirectionCmbBx)})
+        c->SetVisible(more);
+
+    RplcBtn.SetVisible(replacing);
+    RplcAllBtn.SetVisible(replacing);
+    const int bottom = 145 + (more ? MoreHeight : 0);
+    MoreLessBtn.SetCaption(more ? "Less" : "More");
+    // Under the boxes on the left, clear of the button column.
+    MoreLessBtn.SetBounds(Design(10), Design(bottom - 32), Design(80), Design(23));
+    if (resize) {
+        const RECT client = ClientRect();
+        SetBounds(Left(), Top(), Width(), Design(bottom) + Height() - (client.bottom - client.top));
+    }
+    ShowHistories();
+    ready_ = wasReady;
+}
+
+void TFindReplaceWindow::RefreshFormatHints() {
+    struct TPattern {
+        const TFindFormat& Format;
+        TButton& Font;
+        TButton& Par;
+        const char* NoFont;
+        const char* NoPar;
+        const char* Set;
+    };
+    const TPattern patterns[] = {
+        {FindFormat, FindFontBtn, FindParBtn, "No font format specified to search for",
+         "No paragraph format specified to search for", "Search for "},
+        {ReplaceFormat, RplcFontBtn, RplcParBtn, "No font format specified to format found text with",
+         "No paragraph format specified to format found text with", "Format found text with "}};
+    const TParFormat noPar = AllUndefined<TParFormat>();
+    const TCharFormat noChar = AllUndefined<TCharFormat>();
+    for (const TPattern& p : patterns) {
+        TCharFormat chars = p.Format.CharPattern;
+        chars.Slot[csLanguage] = UndefinedAttr;
+        TParFormat pars = p.Format.ParPattern;
+        for (int slot : {psStyle, psTabTable, psList, psListLevel}) pars.Slot[slot] = UndefinedAttr;
+        AnsiString text;
+        DescribeFormatting(chars, noPar, ", ", text, 0);
+        p.Font.Hint = text.empty() ? AnsiString(p.NoFont) : p.Set + text;
+        text.clear();
+        DescribeFormatting(noChar, pars, ", ", text, 0);
+        p.Par.Hint = text.empty() ? AnsiString(p.NoPar) : p.Set + text;
+    }
+}
+
+void TFindReplaceWindow::UpdateScopeCaption() {
+    TDoc* doc = GetCommandTargetDoc();
+    const Byte mode = doc != nullptr ? state_.ScopeMode(*doc) : Byte(0);
+    SearchScopeLbl.SetCaption(mode == 1 ? "Searching selection" : mode == 2 ? "Searching document remainder" : "");
+}
+
+void TFindReplaceWindow::ControlChange(TControl& sender) {
+    if (!ready_) return;
+    if (&sender == &MoreLessBtn) {
+        state_.MoreState = !state_.MoreState;
+        if (!state_.MoreState) {
+            state_.FormatTicked = false;
+            RplcFmtChkBx.SetChecked(false);
+            FindFormat.Reset();
+            ReplaceFormat.Reset();
+        }
+        RefreshLayout(true);
+    } else if (&sender == &FindFmtChkBx || &sender == &RplcFmtChkBx) {
+        state_.FormatTicked = FindFmtChkBx.Checked();
+        if (!FindFmtChkBx.Checked()) FindFormat.Reset();
+        if (!RplcFmtChkBx.Checked()) ReplaceFormat.Reset();
+        RefreshLayout(false);
+    } else {
+        const auto setBit = [](Byte bit, bool on) {
+            FindTextFlags = static_cast<Byte>(on ? (FindTextFlags | bit) : (FindTextFlags & ~bit));
+        };
+        if (&sender == &MatchChkBx) setBit(foExactMatch, MatchChkBx.Checked());
+        else if (&sender == &WholeWordsChkBx) setBit(foWholeWords, WholeWordsChkBx.Checked());
+        else if (&sender == &DirectionCmbBx) setBit(foBackward, DirectionCmbBx.ItemIndex() == 0);
+        else if (&sender == &WildcardChkBx) {
+            setBit(foWildcards, WildcardChkBx.Checked());
+            RefreshLayout(false);
+        }
+    }
+    RequestCommandUIUpdate();
+}
+
+void TFindReplaceWindow::TakeBoxes() {
+    state_.FindText = FindCmbBx.WideText();
+    state_.ReplaceText = ReplaceCmbBx.WideText();
+    state_.FormatTicked = state_.MoreState && FindFmtChkBx.Checked();
+}
+
+void TFindReplaceWindow::ShowHistories() {
+    ShowHistory(FindCmbBx, state_.FindHistory);
+    ShowHistory(ReplaceCmbBx, state_.ReplaceHistory);
+}
+
+void TFindReplaceWindow::FindNextBtnClick() {
+    if (busy_) return;
+    busy_ = true;
+    TakeBoxes();
+    state_.FindNext();
+    ShowHistories();
+    UpdateScopeCaption();
+    busy_ = false;
+}
+
+void TFindReplaceWindow::FindAllBtnClick() {
+    if (busy_) return;
+    busy_ = true;
+    TakeBoxes();
+    state_.ReplaceOrSelectAll(false, false);
+    ShowHistories();
+    UpdateScopeCaption();
+    busy_ = false;
+}
+
+void TFindReplaceWindow::RplcBtnClick() {
+    if (busy_) return;
+    busy_ = true;
+    TakeBoxes();
+    state_.Replace(false);
+    ShowHistories();
+    UpdateScopeCaption();
+    busy_ = false;
+}
+
+void TFindReplaceWindow::RplcAllBtnClick() {
+    if (busy_) return;
+    busy_ = true;
+    TakeBoxes();
+    state_.ReplaceOrSelectAll(true, false);
+    ShowHistories();
+    UpdateScopeCaption();
+    busy_ = false;
+}
+
+void TFindReplaceWindow::EditFormat(Byte box, bool paragraph) {
+    TFindFormat& format = box == 0 ? FindFormat : ReplaceFormat;
+    if (!paragraph) {
+        ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
+    } else if (TDoc* doc = GetCommandTargetDoc()) {
+        ExecuteParFormatDialog(*doc, format.ParPattern, 0);
+    }
+    RefreshLayout(false);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The "Find/Replace" window: a floating, stay-on-top tool window over the
+// program-wide find and replace state (TFindReplaceForm, find/). It shows
+// the Find and Replace boxes with their histories, the options, the scope
+// caption and the buttons that run find next, replace, replace all and
+// find and select all on the active document. One instance lives from its
+// first opening until the program ends; closing it only hides it.
+
+#include "foundation/forms/FloatingNonModalForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Label.h"
+
+class TFindReplaceForm;
+
+class TFindReplaceWindow : public TFloatingNonModalForm {
+public:
+    TFindReplaceWindow();
+
+    // Opens the Find (0) or Replace (1) page, the Find box filled from the
+    // active document's selection (or the word at the caret), and shows the
+    // window in front with the Find box focused.
+    void Open(Byte page);
+    // Lays the window out for the page and the more state and shows every
+    // control from the find state; resize also sets the window's height.
+    void RefreshLayout(bool resize);
+    // The caption telling which part of the document the search covers.
+    void UpdateScopeCaption();
+
+    // The button handlers: the boxes' texts are taken into the find state,
+    // the operation runs and the histories are shown again.
+    void FindNextBtnClick();
+    void FindAllBtnClick();
+    void RplcBtnClick();
+    void RplcAllBtnClick();
+
+    void SetVisible(bool visible) override;
+
+    Byte Page = 0;
+
+    TLabel SearchScopeLbl;
+    TLabel FindLbl;
+    TComboBox FindCmbBx;
+    TLabel ReplaceLbl;
+    TComboBox ReplaceCmbBx;
+    TCheckBox FindFmtChkBx;
+    TCheckBox RplcFmtChkBx;
+    TButton FindFontBtn;
+    TButton FindParBtn;
+    TButton RplcFontBtn;
+    TButton RplcParBtn;
+    TCheckBox WholeWordsChkBx;
+    TCheckBox MatchChkBx;
+    TCheckBox WildcardChkBx;
+    TLabel DirectionLbl;
+    TComboBox DirectionCmbBx;
+    TButton FindNextBtn;
+    TButton FindAllBtn;
+    TButton RplcBtn;
+    TButton RplcAllBtn;
+    TButton CloseBtn;
+    TButton MoreLessBtn;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    // Events of the controls are ignored while the layout is being set.
+    void ControlChange(TControl& sender);
+    void TakeBoxes();
+    void ShowHistories();
+    void EditFormat(Byte box, bool paragraph);
+    void RefreshFormatHints();
+
+    TFindReplaceForm& state_;
+    bool ready_ = false;
+    bool busy_ = false;
+};
+
+// The program's one Find/Replace window, created at its first use.
+TFindReplaceWindow& GetFindReplaceWindow();

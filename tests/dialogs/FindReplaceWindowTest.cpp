@@ -1,0 +1,220 @@
+// The Find/Replace window as the user drives it: Ctrl+F and Ctrl+H open it
+// on the selected text, typed patterns run through its buttons on the
+// active document, the histories, the options and closing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "dialogs/FindReplaceWindow.h"
+#include "find/FindFormat.h"
+#include "find/FindReplaceForm.h"
+#include "foundation/forms/MessageDlg.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/text/CodePage.h"
+#include "tests/commands/CommandDocFixture.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr Integer cmFind = 3640;
+constexpr Integer cmReplace = 3641;
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+}
+
+struct TFindWindowFixture : TCommandDocFixture {
+    TFindReplaceWindow& window = GetFindReplaceWindow();
+
+    explicit TFindWindowFixture(const std::vector<std::string>& pars) : TCommandDocFixture(pars) {
+        window.Hide();
+        GetFindReplaceForm() = TFindReplaceForm{};
+        FindTextFlags = 0;
+        FindFormat.Reset();
+        ReplaceFormat.Reset();
+        window.FindCmbBx.SetWideText(u"");
+        window.ReplaceCmbBx.SetWideText(u"");
+        window.RefreshLayout(false);
+        MessageDlgInfo.Text.clear();
+    }
+    ~TFindWindowFixture() { window.Hide(); }
+
+    void Type(TComboBox& box, const std::string& text) {
+        box.SetWideText(u"");
+        box.SetFocus();
+        InjectText(text, box.Handle());
+        Pump();
+    }
+    std::string Selected() const {
+        if (!doc->HasSelection()) return "";
+        const TDocRange& r = *doc->Selection->GetItem(0);
+        return std::to_string(r.Start.Par) + ":" + std::to_string(r.Start.Offset) + "-" +
+               std::to_string(r.End.Par) + ":" + std::to_string(r.End.Offset);
+    }
+};
+
+TEST(FindReplaceWindow, CtrlFAndCtrlHOpenOneWindowOnTheSelectedTextOrTheWordAtTheCaret) {
+    struct TCase {
+        const char* Name;
+        Integer Command;
+        Integer SelStart, SelEnd;  // SelEnd < 0: the caret at SelStart
+        const char* FindBox;
+        bool ReplaceShown;
+    };
+    const std::string longWord(65, 'x');
+    const TCase cases[] = {
+        {"selection", cmFind, 4, 9, "brown", false},
+        {"word at the caret", cmReplace, 11, -1, "fox", true},
+        {"selection past 64 characters", cmFind, 20, 85, "", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFindWindowFixture f({"the brown fox jumps " + longWord});
+        if (c.SelEnd < 0) f.Caret(0, c.SelStart);
+        else f.Select(0, c.SelStart, 0, c.SelEnd);
+        GetCommandManager().Execute(c.Command);
+        Pump();
+        EXPECT_EQ(&f.window, &GetFindReplaceWindow());
+        EXPECT_TRUE(f.window.Visible());
+        EXPECT_TRUE(GetFindReplaceForm().Visible);
+        EXPECT_EQ(qrv::FromWide(f.window.FindCmbBx.WideText(), CP_UI), c.FindBox);
+        EXPECT_EQ(f.window.ReplaceCmbBx.Visible(), c.ReplaceShown);
+        EXPECT_EQ(f.window.RplcAllBtn.Visible(), c.ReplaceShown);
+        EXPECT_EQ(f.window.Caption(), "Find/Replace");
+        EXPECT_NE(GetWindowExStyle(f.window.Handle()) & WS_EX_TOPMOST, 0u) << "the window stays on top";
+    }
+}
+
+TEST(FindReplaceWindow, FindNextSelectsTheTypedPatternAndTheHistoryKeepsTheNewestFirst) {
+    TFindWindowFixture f({"cat dog cat dog"});
+    GetCommandManager().Execute(cmFind);
+    f.Type(f.window.FindCmbBx, "dog");
+    f.window.FindNextBtn.Click();
+    EXPECT_EQ(f.Selected(), "0:4-0:7");
+
+    f.Type(f.window.FindCmbBx, "cat");
+    InjectKey(VK_RETURN, '\r', f.window.FindCmbBx.Handle());  // Enter clicks Find Next
+    Pump();
+    EXPECT_EQ(f.Selected(), "0:8-0:11");
+    f.Type(f.window.FindCmbBx, "dog");
+    f.window.FindNextBtn.Click();
+    ASSERT_EQ(f.window.FindCmbBx.Count(), 2) << "a repeated text moves to the top, not in twice";
+    EXPECT_EQ(f.window.FindCmbBx.Item(0), "dog");
+    EXPECT_EQ(f.window.FindCmbBx.Item(1), "cat");
+    EXPECT_EQ(qrv::FromWide(f.window.FindCmbBx.WideText(), CP_UI), "dog");
+}
+
+TEST(FindReplaceWindow, ReplaceAllIsOneUndoStepAndReplaceGoesOnToTheNextMatch) {
+    TFindWindowFixture f({"cat dog cat", "a cat"});
+    GetCommandManager().Execute(cmReplace);
+    f.Type(f.window.FindCmbBx, "cat");
+    f.Type(f.window.ReplaceCmbBx, "lion");
+    const Integer steps = f.doc->UndoHistory.Count();
+    QueueModalAnswer(IDOK);  // the count of replacements
+    f.window.RplcAllBtn.Click();
+    EXPECT_NE(MessageDlgInfo.Text.find('3'), std::string::npos) << MessageDlgInfo.Text;
+    EXPECT_EQ(f.Text(0), "lion dog lion");
+    EXPECT_EQ(f.Text(1), "a lion");
+    ASSERT_EQ(f.doc->UndoHistory.Count(), steps + 1);
+    f.doc->Undo(true);
+    EXPECT_EQ(f.Text(0), "cat dog cat");
+    EXPECT_EQ(f.Text(1), "a cat");
+    ASSERT_EQ(f.window.ReplaceCmbBx.Count(), 1);
+    EXPECT_EQ(f.window.ReplaceCmbBx.Item(0), "lion");
+
+    f.Caret(0, 0);
+    f.window.FindNextBtn.Click();
+    f.window.RplcBtn.Click();
+    EXPECT_EQ(f.Text(0), "lion dog cat");
+    EXPECT_EQ(f.Selected(), "0:9-0:12") << "replace finds the next match";
+}
+
+TEST(FindReplaceWindow, TheOptionsSetTheFindBitsAndWildcardsDisableWholeWords) {
+    TFindWindowFixture f({"Cat cat"});
+    GetCommandManager().Execute(cmFind);
+    EXPECT_FALSE(f.window.MatchChkBx.Visible()) << "the options show in the more state only";
+    f.window.MoreLessBtn.Click();
+    EXPECT_EQ(f.window.MoreLessBtn.Caption(), "Less");
+    ASSERT_TRUE(f.window.MatchChkBx.Visible());
+    f.window.MatchChkBx.SetChecked(true);
+    EXPECT_EQ(FindTextFlags, foExactMatch);
+    f.Type(f.window.FindCmbBx, "cat");
+    f.window.FindNextBtn.Click();
+    EXPECT_EQ(f.Selected(), "0:4-0:7") << "exact match skips \"Cat\"";
+
+    f.window.WholeWordsChkBx.SetChecked(true);
+    f.window.WildcardChkBx.SetChecked(true);
+    EXPECT_FALSE(f.window.WholeWordsChkBx.Enabled());
+    EXPECT_FALSE(f.window.WholeWordsChkBx.Checked());
+    EXPECT_NE(FindTextFlags & foWholeWords, 0) << "the bit stays";
+    f.window.WildcardChkBx.SetChecked(false);
+    EXPECT_TRUE(f.window.WholeWordsChkBx.Checked());
+
+    f.window.DirectionCmbBx.SetItemIndex(0);
+    f.window.DirectionCmbBx.OnChange(f.window.DirectionCmbBx);
+    EXPECT_NE(FindTextFlags & foBackward, 0);
+
+    f.window.FindFmtChkBx.SetChecked(true);
+    EXPECT_TRUE(f.window.FindFontBtn.Visible());
+    EXPECT_EQ(f.window.FindFontBtn.Hint, "No font format specified to search for");
+    f.window.MoreLessBtn.Click();
+    EXPECT_EQ(f.window.MoreLessBtn.Caption(), "More");
+    EXPECT_FALSE(f.window.FindFmtChkBx.Visible());
+    EXPECT_FALSE(GetFindReplaceForm().FormatTicked) << "collapsing unticks Format";
+}
+
+TEST(FindReplaceWindow, NoVisibleControlCoversAnotherOnEitherPageInEitherState) {
+    TFindWindowFixture f({"cat"});
+    for (Integer command : {cmFind, cmReplace}) {
+        GetCommandManager().Execute(command);
+        for (int state = 0; state < 2; ++state) {
+            SCOPED_TRACE("command " + std::to_string(command) + " more " + std::to_string(state));
+            TFindReplaceWindow& w = f.window;
+            const std::vector<TWinControl*> controls = {
+                &w.FindCmbBx,   &w.ReplaceCmbBx,    &w.FindFmtChkBx, &w.RplcFmtChkBx,   &w.WholeWordsChkBx,
+                &w.MatchChkBx,  &w.WildcardChkBx,   &w.DirectionCmbBx, &w.FindNextBtn,  &w.FindAllBtn,
+                &w.RplcBtn,     &w.RplcAllBtn,      &w.CloseBtn,     &w.MoreLessBtn};
+            const RECT client = w.ClientRect();
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const TWinControl& a = *controls[i];
+                if (!a.Visible()) continue;
+                EXPECT_LE(a.Top() + a.Height(), client.bottom) << i << " lies below the window's bottom";
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    const TWinControl& b = *controls[j];
+                    if (!b.Visible()) continue;
+                    const bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() ||
+                                       a.Top() + a.Height() <= b.Top() || b.Top() + b.Height() <= a.Top();
+                    EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+                }
+            }
+            w.MoreLessBtn.Click();
+        }
+    }
+}
+
+TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    ASSERT_TRUE(f.window.Visible());
+    f.window.CloseBtn.Click();
+    Pump();
+    EXPECT_FALSE(f.window.Visible());
+    EXPECT_FALSE(GetFindReplaceForm().Visible);
+    GetCommandManager().Execute(cmFind);
+    EXPECT_TRUE(f.window.Visible());
+    InjectKey(VK_ESCAPE, 0, f.window.FindCmbBx.Handle());  // Esc clicks Close
+    Pump();
+    EXPECT_FALSE(f.window.Visible());
+}
+
+}  // namespace
