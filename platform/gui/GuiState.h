@@ -153,6 +153,7 @@ struct WindowObj : Object {
     bool eraseNeeded = false;
     std::map<AnsiString, std::intptr_t> props;
     std::vector<HWND> children;  // z-order, top first
+    HWND lastFocus = 0;          // of a top-level window: the focus it last held
     Queue* queue = nullptr;
     void* widget = nullptr;  // the Qt widget, owned by the Qt side
 };

@@ -637,8 +637,21 @@ bool ShowWindow(HWND wnd, int command) {
             }
             return true;
         });
-        if (next != 0) SetActiveWindow(next);
-        else DeactivateApplication();
+        if (next != 0) {
+            SetActiveWindow(next);
+            // A hidden window takes no keys: the focus it held goes back to
+            // where it was in the window that takes over, or to that window.
+            HWND focus = G().focus;
+            HWND focusTop = focus;
+            while (focusTop != 0 && (GetWindowStyle(focusTop) & WS_CHILD)) focusTop = GetParent(focusTop);
+            if (focus != 0 && focusTop == wnd) {
+                WindowObj* n = FindWindowObj(next);
+                HWND back = n != nullptr ? n->lastFocus : 0;
+                SetFocus(back != 0 && IsWindowVisible(back) ? back : next);
+            }
+        } else {
+            DeactivateApplication();
+        }
     }
     return was;
 }
@@ -1061,6 +1074,11 @@ HWND SetFocus(HWND wnd) {
     }
     if (wnd == old) return old;
     G().focus = wnd;
+    if (wnd != 0) {
+        HWND top = wnd;
+        while (GetWindowStyle(top) & WS_CHILD) top = GetParent(top);
+        if (WindowObj* t = FindWindowObj(top)) t->lastFocus = wnd;
+    }
     if (old != 0) SendMessage(old, WM_KILLFOCUS, wnd, 0);
     if (wnd != 0 && G().focus == wnd) SendMessage(wnd, WM_SETFOCUS, old, 0);
     return old;

@@ -116,6 +116,24 @@ TEST_F(InputTest, RightAltIsTheRightHandKeyOfAlt) {
     EXPECT_GE(GetKeyState(VK_RMENU), 0);
 }
 
+// Closing a floating window the user typed in (hiding it) gives the keys
+// back to the window that takes over: Alt+F4 typed next must reach it.
+TEST_F(InputTest, HidingTheFocusWindowGivesTheFocusBackToTheWindowTakingOver) {
+    TestWindow main, floating;
+    ShowWindow(main.Handle(), SW_SHOW);
+    SetFocus(main.Handle());
+    ShowWindow(floating.Handle(), SW_SHOW);
+    SetFocus(floating.Handle());
+    ASSERT_EQ(GetActiveWindow(), floating.Handle());
+    ShowWindow(floating.Handle(), SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), main.Handle());
+    EXPECT_EQ(GetFocus(), main.Handle());
+    // Hiding a window without the focus leaves the focus alone.
+    ShowWindow(floating.Handle(), SW_SHOWNOACTIVATE);
+    ShowWindow(floating.Handle(), SW_HIDE);
+    EXPECT_EQ(GetFocus(), main.Handle());
+}
+
 TEST_F(InputTest, WheelGoesToTheFocusWindowWithScreenCoordinates) {
     TestWindow a, b;
     SetFocus(b.Handle());
