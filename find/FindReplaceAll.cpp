@@ -23,13 +23,11 @@ constexpr Byte okFindReplace = 23;
 // The document's state flags raised while find and replace edit it.
 constexpr Byte sfFindReplaceRunning = 132;
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 // The paragraphs whose marks lie in the range.
 template <class F>
 bool AnyMarkInRange(const TDoc& doc, const TDocRange& range, F test) {
     for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
-        const Integer mark = Length(doc, p) - 1;
+        const Integer mark = doc.GetParLength(p) - 1;
         if (p == range.Start.Par && mark < range.Start.Offset) continue;
         if (p == range.End.Par && mark >= range.End.Offset) continue;
         if (test(p)) return true;
@@ -180,7 +178,7 @@ bool TFindReplaceForm::ReplaceOrSelectAll(bool replace, bool quiet) {
                 if (replace && !formatOnly && (IncludesStoryEnd(doc, found) || IncludesNoteEnd(doc, found))) {
                     // Skipped: the scan goes on after it, past a paragraph end.
                     pos = result.End;
-                    if (!backward && pos.Offset >= Length(doc, pos.Par) && pos.Par + 1 < doc.ParCount())
+                    if (!backward && pos.Offset >= doc.GetParLength(pos.Par) && pos.Par + 1 < doc.ParCount())
                         MakeDocPosition(pos.Par + 1, 0, pos);
                     continue;
                 }

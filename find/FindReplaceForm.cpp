@@ -22,8 +22,6 @@ namespace {
 
 constexpr const char* NotFoundMessage = "No (other) instance of the search item could be found.";
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 // The words of a range in one paragraph: runs of characters that are not
 // word delimiters.
 Integer CountWords(const TDoc& doc, const TDocRange& range) {
@@ -63,7 +61,7 @@ void ScopeToTextAndNotes(TDoc& doc) {
 TDocPosition PositionBefore(const TDoc& doc, const TDocPosition& pos) {
     TDocPosition out = pos;
     if (out.Offset > 0) --out.Offset;
-    else if (out.Par > 0) MakeDocPosition(out.Par - 1, Length(doc, out.Par - 1) - 1, out);
+    else if (out.Par > 0) MakeDocPosition(out.Par - 1, doc.GetParLength(out.Par - 1) - 1, out);
     return out;
 }
 
@@ -188,7 +186,7 @@ bool TFindReplaceForm::AskWrap(TDoc& doc) {
     }
     // The question is worth asking only when there is more than one place
     // to look.
-    const bool worthAsking = bounds.End.Par - bounds.Start.Par + 1 > 2 || Length(doc, bounds.Start.Par) > 1;
+    const bool worthAsking = bounds.End.Par - bounds.Start.Par + 1 > 2 || doc.GetParLength(bounds.Start.Par) > 1;
     bool yes = false;
     {
         // The user sees where the search stopped while the question shows.
@@ -250,7 +248,7 @@ void TFindReplaceForm::ReturnToAnchor(TDoc& doc) {
     TDocPosition at = doc.SearchAnchor->GetItem(0)->Start;
     if (CompareDocPositions(at, bounds.Start) < 0) at = bounds.Start;
     if (CompareDocPositions(at, bounds.End) > 0) at = bounds.End;
-    at.Offset = std::min(at.Offset, Length(doc, at.Par) - 1);
+    at.Offset = std::min(at.Offset, doc.GetParLength(at.Par) - 1);
     TKeepFindScope keep(doc);
     doc.SetCaretAt(at.Par, at.Offset, -1, 0x04);
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 int Compare(const TDocPosition& a, const TDocPosition& b) { return CompareDocPositions(a, b); }
 
 // The UTF-16 unit a pattern code is inserted as.
@@ -222,7 +220,7 @@ void TReplacementBuilder::PasteClipboard() {
 
 TDocPosition TReplacementBuilder::Build() {
     caret_ = range_.Start;
-    if (caret_.Offset >= Length(doc_, caret_.Par) && caret_.Par + 1 < doc_.ParCount())
+    if (caret_.Offset >= doc_.GetParLength(caret_.Par) && caret_.Par + 1 < doc_.ParCount())
         MakeDocPosition(caret_.Par + 1, 0, caret_);
     doc_.Deselect(slNoUIUpdate);
     doc_.Caret = caret_;

@@ -59,8 +59,6 @@ AnsiString CalculationText(const TDoc& doc, Integer par, Integer start, Integer 
     return out;
 }
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 }  // namespace
 
 void TDoc::ReportCalculationError(TCalculationContext& context) {
@@ -100,7 +98,7 @@ AnsiString TDoc::Calculate() {
     for (const TDocRange& r : ranges) {
         for (Integer p = r.Start.Par; p <= r.End.Par && p < ParCount(); ++p) {
             const Integer start = p == r.Start.Par ? r.Start.Offset : 0;
-            const Integer end = std::min(p == r.End.Par ? r.End.Offset : Length(*this, p), Length(*this, p) - 1);
+            const Integer end = std::min(p == r.End.Par ? r.End.Offset : GetParLength(p), GetParLength(p) - 1);
             if (end <= start) continue;
             context.Par = p;
             context.Offset = start;
@@ -123,7 +121,7 @@ AnsiString TDoc::Calculate() {
 bool TDoc::DetectCalculableExpression(TCalculationContext& context) {
     const Integer p = Caret.Par;
     const Integer o = Caret.Offset;
-    const Integer chars = Length(*this, p) - 1;  // without the mark
+    const Integer chars = GetParLength(p) - 1;  // without the mark
     Integer before = std::min(o, 32);
     Integer after = std::max(0, std::min(chars - o, 32));
     if (before == 32 && after < 32) before = std::min(o, 64 - after);
@@ -182,6 +180,6 @@ void TDoc::GoBack() {
     if (target.Par < 0 || target.Par >= ParCount()) return;
     if (GetStoryOfPar(target.Par) != GetStoryOfPar(Caret.Par)) return;
     Deselect(slNoUIUpdate);
-    SetCaretAt(target.Par, std::min(target.Offset, Length(*this, target.Par) - 1), 0, 0);
+    SetCaretAt(target.Par, std::min(target.Offset, GetParLength(target.Par) - 1), 0, 0);
     ScrollCaretIntoView(ScrollToLastChange);
 }

@@ -24,12 +24,10 @@ namespace {
 // the built-in setting (off) applies.
 bool TwoSentenceSpaces() { return false; }
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 Byte CodeAt(const TDoc& doc, Integer par, Integer offset) { return doc.Par(par)->Codes.Data()[offset]; }
 
 bool EndsCell(const TDoc& doc, Integer par) {
-    const Integer n = Length(doc, par);
+    const Integer n = doc.GetParLength(par);
     return n > 0 && (CodeAt(doc, par, n - 1) == ccCellEnd || CodeAt(doc, par, n - 1) == ccRowEnd);
 }
 
@@ -97,7 +95,7 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
     bool storyEmptied = false;
     // Deletes one range.
     auto deleteRange = [&](auto& self, TDocPosition s, TDocPosition e, Word rangeFlags) -> void {
-        if (e.Par >= ParCount()) MakeDocPosition(ParCount() - 1, Length(*this, ParCount() - 1), e);
+        if (e.Par >= ParCount()) MakeDocPosition(ParCount() - 1, GetParLength(ParCount() - 1), e);
         if (s.Offset >= 1 && !IsTablePar(s.Par) && IsTablePar(e.Par)) return;
 
         TDocRange sTable;
@@ -114,7 +112,7 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
                 for (std::size_t i = cells.size(); i-- > 0;) {
                     TDocPosition cs = cells[i].Start;
                     TDocPosition ce;
-                    MakeDocPosition(cells[i].End.Par, Length(*this, cells[i].End.Par) - 1, ce);
+                    MakeDocPosition(cells[i].End.Par, GetParLength(cells[i].End.Par) - 1, ce);
                     if (CompareDocPositions(cs, ce) < 0) self(self, cs, ce, rangeFlags | dfKeepFollowingMark);
                 }
                 PopStateFlag();
@@ -131,13 +129,13 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
         // Only a range that covers its paragraph's mark decides about the
         // mark: one that ends just before it (Backspace or Delete of the
         // last character, typing over the last word) leaves it alone.
-        if (e.Offset >= Length(*this, e.Par) && !(rangeFlags & dfKeepFollowingMark)) {
+        if (e.Offset >= GetParLength(e.Par) && !(rangeFlags & dfKeepFollowingMark)) {
             const bool nextInTable = e.Par + 1 < ParCount() && IsTablePar(e.Par + 1);
             if (s.Offset == 0 || e.Par == ParCount() - 1 || IsTablePar(e.Par) || !nextInTable) {
                 if (e.Par != storyLast) {
                     MakeDocPosition(e.Par + 1, 0, e);
                 } else if (!(rangeFlags & dfReplaceMode) || story != stMain) {
-                    MakeDocPosition(e.Par, Length(*this, e.Par) - 1, e);
+                    MakeDocPosition(e.Par, GetParLength(e.Par) - 1, e);
                 } else {
                     bool back = s.Par == storyFirst && s.Offset == 0;
                     back = back || s.Offset > 0;
@@ -148,22 +146,22 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
                         UpdateSectionRanges();
                         back = GetSectionOfPar(s.Par)->FirstPar == s.Par;
                     }
-                    if (back) MakeDocPosition(e.Par, Length(*this, e.Par) - 1, e);
+                    if (back) MakeDocPosition(e.Par, GetParLength(e.Par) - 1, e);
                     else dropStoryTail = true;
                 }
             } else {
-                MakeDocPosition(e.Par, Length(*this, e.Par) - 1, e);
+                MakeDocPosition(e.Par, GetParLength(e.Par) - 1, e);
             }
         }
         if (dropStoryTail) {
             // Whole paragraphs s.Par..story end go: the paragraph before
             // them keeps its own format and loses its mark's place.
-            MakeDocPosition(s.Par - 1, Length(*this, s.Par - 1) - 1, s);
-            MakeDocPosition(e.Par, Length(*this, e.Par) - 1, e);
+            MakeDocPosition(s.Par - 1, GetParLength(s.Par - 1) - 1, s);
+            MakeDocPosition(e.Par, GetParLength(e.Par) - 1, e);
             rangeFlags |= dfNoJoinFormat;
             const TParFormat keep = Par(s.Par)->Format;
             TDocRange last;
-            MakeDocRange(e.Par, 0, e.Par, Length(*this, e.Par), last);
+            MakeDocRange(e.Par, 0, e.Par, GetParLength(e.Par), last);
             FormatParagraphs(nullptr, &last, keep);
         }
 
@@ -175,14 +173,14 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
             (s.Offset > 0 || (IsListPar(*this, s.Par) && (rangeFlags & dfListJoinFormat))) &&
             GetStoryOfPar(e.Par) == story && e.Par < ParCount()) {
             TDocRange mark;
-            MakeDocRange(e.Par, 0, e.Par, Length(*this, e.Par), mark);
+            MakeDocRange(e.Par, 0, e.Par, GetParLength(e.Par), mark);
             const TParFormat first = Par(s.Par)->Format;
             FormatParagraphs(nullptr, &mark, first);
             if (IsListPar(*this, s.Par)) {
                 TCharFormat endFormat;
-                GetCharFormat(Par(s.Par), Length(*this, s.Par) - 1, endFormat);
+                GetCharFormat(Par(s.Par), GetParLength(s.Par) - 1, endFormat);
                 TDocRange endMark;
-                MakeDocRange(e.Par, Length(*this, e.Par) - 1, e.Par, Length(*this, e.Par), endMark);
+                MakeDocRange(e.Par, GetParLength(e.Par) - 1, e.Par, GetParLength(e.Par), endMark);
                 FormatFont(nullptr, &endMark, fnNoReselect, endFormat);
             }
         }
@@ -196,7 +194,7 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
         }
         if (!Flag(sfReplacing)) SaveFieldMarkersBeforeDelete(s, e, 0);
         const Byte sStory = static_cast<Byte>(GetStoryOfPar(s.Par));
-        const bool hadText = StoryCounts[sStory] > 1 || Length(*this, s.Par) > 1;
+        const bool hadText = StoryCounts[sStory] > 1 || GetParLength(s.Par) > 1;
         auto sub = std::make_unique<TInsDelOperation>(this, true);
         sub->StartPar = s.Par;
         sub->StartOffset = s.Offset;
@@ -212,15 +210,15 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
         const Integer sStoryLast = GetStoryLastPar(sStory);
         bool movedToEnd = false;
         if (s.Par > sStoryLast) {
-            MakeDocPosition(sStoryLast, Length(*this, sStoryLast) - 1, Caret);
+            MakeDocPosition(sStoryLast, GetParLength(sStoryLast) - 1, Caret);
             movedToEnd = true;
         } else {
             MakeDocPosition(s.Par, s.Offset, Caret);
         }
-        if (hadText && StoryCounts[sStory] == 1 && Length(*this, GetStoryFirstPar(sStory)) == 1) storyEmptied = true;
+        if (hadText && StoryCounts[sStory] == 1 && GetParLength(GetStoryFirstPar(sStory)) == 1) storyEmptied = true;
         if (!Flag(sfReplacing)) RestoreFieldMarkersAfterDelete(s, s);
         GetPostActions().CaretTarget = Caret;
-        const bool wholePars = s.Offset == 0 && (e.Offset == 0 || e.Offset >= Length(*this, std::min(e.Par, ParCount() - 1)));
+        const bool wholePars = s.Offset == 0 && (e.Offset == 0 || e.Offset >= GetParLength(std::min(e.Par, ParCount() - 1)));
         if ((rangeFlags & dfSmartSpacing) && !movedToEnd && !wholePars) {
             TSpaceAdjustment adjustment;
             AdjustSpacesAtBoundary(Caret, adjustment);
@@ -256,7 +254,7 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
         if (storyEmptied) {
             const Integer style = Par(Caret.Par)->Format[psStyle];
             TDocRange caretPar;
-            MakeDocRange(Caret.Par, 0, Caret.Par, Length(*this, Caret.Par), caretPar);
+            MakeDocRange(Caret.Par, 0, Caret.Par, GetParLength(Caret.Par), caretPar);
             if (GetStoryOfPar(Caret.Par) != stMain || style == 0) {
                 ReapplyStyleFormats(nullptr, &caretPar, 1);
             } else if (Styles && style >= 0 && style < Styles->Count()) {
@@ -316,7 +314,7 @@ void TDoc::AdjustSpacesAtBoundary(const TDocPosition& position, TSpaceAdjustment
     if (position.Par < 0 || position.Par >= ParCount()) return;
     PushStateFlagOn(sfSmartSpacingRunning);
     const Integer par = position.Par;
-    const Integer p = std::clamp(position.Offset, 0, Length(*this, par) - 1);
+    const Integer p = std::clamp(position.Offset, 0, GetParLength(par) - 1);
     TBoundaryInfo info;
     ClassifyBoundary(par, p, info);
     if ((info.Before == 2 || info.Before == 3) && (info.After == 1 || info.After == 3) &&
@@ -332,7 +330,7 @@ void TDoc::AdjustSpacesAtBoundary(const TDocPosition& position, TSpaceAdjustment
         return;
     }
     const Byte* t = Par(par)->Codes.Data();
-    const Integer n = Length(*this, par) - 1;
+    const Integer n = GetParLength(par) - 1;
     Integer b = 0;
     while (p - b > 0 && t[p - b - 1] == 32) ++b;
     Integer a = 0;

@@ -39,8 +39,6 @@ enum : Integer {
 constexpr Integer HorizontalRuleEntry = 232;
 constexpr Integer NoAnchor = static_cast<Integer>(0x80000000);
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 bool IsRecordedSpecial(Byte code) {
     return code == ccSectionBreak || (code >= ccColumnBreak && code <= ccOptionalHyphen) ||
            (code >= ccEnSpace && code <= ccQuarterEmSpace);
@@ -72,7 +70,7 @@ public:
         nothingSelected_ = nothingSelected;
         for (Integer p = r.Start.Par; p <= r.End.Par && p < doc_.ParCount(); ++p) {
             const Integer start = p == r.Start.Par ? r.Start.Offset : 0;
-            const Integer end = p == r.End.Par ? std::min(r.End.Offset, Length(doc_, p)) : Length(doc_, p);
+            const Integer end = p == r.End.Par ? std::min(r.End.Offset, doc_.GetParLength(p)) : doc_.GetParLength(p);
             ScanParagraph(p, start, end);
         }
     }
@@ -185,7 +183,7 @@ private:
         if (start != 0 || p == 0) return false;
         const Integer story = doc_.GetStoryOfPar(p);
         auto endsAt = [&](Integer q) {
-            return q >= 0 && last.End.Par == q && last.End.Offset >= Length(doc_, q) && doc_.GetStoryOfPar(q) == story;
+            return q >= 0 && last.End.Par == q && last.End.Offset >= doc_.GetParLength(q) && doc_.GetStoryOfPar(q) == story;
         };
         if (endsAt(p - 1)) return !directOnly_ || SameStyle(p - 1, p);
         if (p >= 2 && doc_.IsRowEndPar(p - 1) && endsAt(p - 2)) return !directOnly_ || SameStyle(p - 2, p);
@@ -199,8 +197,8 @@ private:
         TRevealedFormatting& t = Table(which);
         for (TCompoundFragment* f : t.Fragments) {
             TDocRange& last = *f->GetLast();
-            if (last.End.Par == p - 1 && last.End.Offset >= Length(doc_, p - 1))
-                MakeDocPosition(p, Length(doc_, p), last.End);
+            if (last.End.Par == p - 1 && last.End.Offset >= doc_.GetParLength(p - 1))
+                MakeDocPosition(p, doc_.GetParLength(p), last.End);
         }
     }
 
@@ -348,8 +346,8 @@ bool TDoc::FindSimilarlyFormatted(bool chars, bool pars) {
     for (Integer k = result->GetCount() - 1; started && k >= 0; --k) {
         TDocRange& r = *result->GetItem(k);
         if (CompareDocPositions(r.Start, r.End) < 0 && r.End.Offset == 0 && r.End.Par > 0)
-            MakeDocPosition(r.End.Par - 1, Length(*this, r.End.Par - 1), r.End);
-        if (CompareDocPositions(r.Start, r.End) < 0 && r.Start.Offset >= Length(*this, r.Start.Par) &&
+            MakeDocPosition(r.End.Par - 1, GetParLength(r.End.Par - 1), r.End);
+        if (CompareDocPositions(r.Start, r.End) < 0 && r.Start.Offset >= GetParLength(r.Start.Par) &&
             r.Start.Par + 1 < ParCount())
             MakeDocPosition(r.Start.Par + 1, 0, r.Start);
         if (CompareDocPositions(r.Start, r.End) >= 0) {
@@ -361,7 +359,7 @@ bool TDoc::FindSimilarlyFormatted(bool chars, bool pars) {
 
     TPooledFragment comparison;
     if (HasSelection()) comparison->Assign(*Selection);
-    else if (pars && !chars) comparison->SetSingleRange(Caret.Par, 0, Caret.Par, Length(*this, Caret.Par));
+    else if (pars && !chars) comparison->SetSingleRange(Caret.Par, 0, Caret.Par, GetParLength(Caret.Par));
     else comparison->SetSingleRange(Caret.Par, Caret.Offset, Caret.Par, Caret.Offset);
     const bool none = !started || failed || result->IsEmpty() || SameNormalizedFragments(*result, *comparison);
     if (none) {
@@ -395,9 +393,9 @@ void TDoc::BeginSelectionPreview(const TCompoundFragment* fragment, const TDocRa
             TDocRange& r = *f->GetItem(k);
             Integer first = -1, last = -1;
             FindCollapsedRange(r.Start.Par, first, last);
-            if (first >= 0 && first > 0) MakeDocPosition(first - 1, Length(*this, first - 1) - 1, r.Start);
+            if (first >= 0 && first > 0) MakeDocPosition(first - 1, GetParLength(first - 1) - 1, r.Start);
             FindCollapsedRange(r.End.Par, first, last);
-            if (first >= 0 && first > 0) MakeDocPosition(first - 1, Length(*this, first - 1), r.End);
+            if (first >= 0 && first > 0) MakeDocPosition(first - 1, GetParLength(first - 1), r.End);
         }
     }
     NormalizeFragment(*f);

@@ -30,16 +30,14 @@ constexpr WideChar PlaceholderLead = 1;
 // The type word of fast-navigation marks.
 constexpr Byte FastNavigationType = 10;
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
-Byte LastCode(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Data()[Length(doc, par) - 1]; }
+Byte LastCode(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Data()[doc.GetParLength(par) - 1]; }
 
 bool EndsCell(const TDoc& doc, Integer par) { return LastCode(doc, par) == ccCellEnd || LastCode(doc, par) == ccRowEnd; }
 
 // Only special spaces and blanks before the mark.
 bool IsBlankPar(const TDoc& doc, Integer par) {
     const Byte* codes = doc.Par(par)->Codes.Data();
-    for (Integer i = 0; i + 1 < Length(doc, par); ++i) {
+    for (Integer i = 0; i + 1 < doc.GetParLength(par); ++i) {
         const Byte c = codes[i];
         if (c != ccNoBreakSpace && c != ccEnSpace && c != ccEmSpace && c != ccQuarterEmSpace && c != 32) return false;
     }
@@ -72,7 +70,7 @@ void TDoc::JoinParagraphs(Integer first, Integer last) {
         // Single line breaks inside the selected paragraphs become spaces
         // (a break next to another one separates on purpose and stays).
         for (Integer p = first; p <= last; ++p) {
-            for (Integer i = Length(*this, p) - 2; i >= 0; --i) {
+            for (Integer i = GetParLength(p) - 2; i >= 0; --i) {
                 const Byte* codes = Par(p)->Codes.Data();
                 if (codes[i] != ccLineBreak) continue;
                 const bool lonely = (i == 0 || codes[i - 1] != ccLineBreak) && codes[i + 1] != ccLineBreak;
@@ -96,7 +94,7 @@ void TDoc::JoinParagraphs(Integer first, Integer last) {
                             "\" operation can only be applied to a multiple selection of paragraphs.\r"
                             "Make a selection of paragraphs and try again.");
         } else {
-            GetPostActions().Selection->SetSingleRange(first, 0, first, Length(*this, first));
+            GetPostActions().Selection->SetSingleRange(first, 0, first, GetParLength(first));
         }
     } else {
         Integer blankBoundaries = 0;
@@ -112,8 +110,8 @@ void TDoc::JoinParagraphs(Integer first, Integer last) {
                 if (!IsBlankPar(*this, p) && !IsBlankPar(*this, p + 1)) {
                     TDocPosition s;
                     TDocPosition e;
-                    MakeDocPosition(p, Length(*this, p) - 1, s);
-                    MakeDocPosition(p, Length(*this, p), e);
+                    MakeDocPosition(p, GetParLength(p) - 1, s);
+                    MakeDocPosition(p, GetParLength(p), e);
                     const Integer before = ParCount();
                     DeleteRanges(nullptr, s, e, dfSmartSpacing);
                     if (ParCount() == before) ++p;
@@ -123,7 +121,7 @@ void TDoc::JoinParagraphs(Integer first, Integer last) {
                 }
             }
             const Integer lastResult = std::min(first + blankBoundaries, ParCount() - 1);
-            GetPostActions().Selection->SetSingleRange(first, 0, lastResult, Length(*this, lastResult));
+            GetPostActions().Selection->SetSingleRange(first, 0, lastResult, GetParLength(lastResult));
         }
     }
     if (progress) EndProgress();
@@ -152,7 +150,7 @@ bool TDoc::SortParagraphs(Integer first, Integer last, Byte options) {
     MakeDocPosition(Caret.Par, 0, Caret);
     TPostActions& post = GetPostActions();
     post.CaretTarget = Caret;
-    post.Selection->SetSingleRange(first, 0, last, Length(*this, last));
+    post.Selection->SetSingleRange(first, 0, last, GetParLength(last));
     return sorted;
 }
 
@@ -250,11 +248,11 @@ void TDoc::MoveParagraphs(Integer direction) {
         const Integer shift = to - last;
         first += shift;
         last += shift;
-        MakeDocPosition(last, Length(*this, last) - 1, Caret);
+        MakeDocPosition(last, GetParLength(last) - 1, Caret);
     }
     TPostActions& post = GetPostActions();
     post.CaretTarget = Caret;
-    post.Selection->SetSingleRange(first, 0, last, Length(*this, last));
+    post.Selection->SetSingleRange(first, 0, last, GetParLength(last));
 }
 
 void TDoc::BeginOvertypeMulSelection() {

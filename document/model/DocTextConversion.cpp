@@ -44,8 +44,6 @@ namespace {
 // word (or sentence) at the caret.
 constexpr Integer FormatWithoutSelectionFlag = 0x80;
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 unsigned FontCodePage(Integer fontIndex) {
     const int charset = qrv::FontCharsetOfIndex(fontIndex);
     if (charset == SYMBOL_CHARSET) return 0;
@@ -312,11 +310,11 @@ private:
 // The range without the paragraph marks at its end.
 void ExcludeTrailingMarks(const TDoc& doc, TDocRange& r) {
     while (CompareDocPositions(r.Start, r.End) < 0) {
-        if (r.End.Offset >= Length(doc, r.End.Par)) {
-            r.End.Offset = Length(doc, r.End.Par) - 1;
+        if (r.End.Offset >= doc.GetParLength(r.End.Par)) {
+            r.End.Offset = doc.GetParLength(r.End.Par) - 1;
         } else if (r.End.Offset == 0 && r.End.Par > r.Start.Par) {
             --r.End.Par;
-            r.End.Offset = Length(doc, r.End.Par) - 1;
+            r.End.Offset = doc.GetParLength(r.End.Par) - 1;
         } else {
             break;
         }
@@ -391,8 +389,8 @@ void TDoc::ConvertText(const TCompoundFragment* fragment, const TDocRange* range
         if (CompareDocPositions(r.Start, r.End) >= 0) continue;
         for (Integer p = r.Start.Par; p <= r.End.Par; ++p) {
             const Integer start = p == r.Start.Par ? r.Start.Offset : 0;
-            const Integer end = p == r.End.Par ? r.End.Offset : Length(*this, p) - 1;
-            converter.ConvertPart(p, start, std::min(end, Length(*this, p) - 1));
+            const Integer end = p == r.End.Par ? r.End.Offset : GetParLength(p) - 1;
+            converter.ConvertPart(p, start, std::min(end, GetParLength(p) - 1));
         }
         if (mode == cvmKeyboardLayout) {
             TCharFormat language = UndefinedCharFormat;

@@ -27,8 +27,6 @@ constexpr Byte CR = 13;
 // The caret mode of a move to the end of a range.
 constexpr Byte CaretToRangeEnd = 4;
 
-Integer Length(const TDoc& doc, Integer par) { return doc.Par(par)->Codes.Size(); }
-
 Integer AnsiCodePageOf(Integer language) {
     const AnsiString text = GetLocaleInfo(static_cast<LCID>(language & 0xFFFF), LOCALE_IDEFAULTANSICODEPAGE);
     return text.empty() ? 0 : std::atoi(text.c_str());
@@ -92,9 +90,9 @@ static bool PrepareTyping(TDoc& doc) {
         TDocRange cell;
         if (doc.GetCellRange(first.Start.Par, cell) && SameDocRanges(cell, first)) {
             TDocPosition end = first.End;
-            MakeDocPosition(end.Par, Length(doc, end.Par) - 1, end);
+            MakeDocPosition(end.Par, doc.GetParLength(end.Par) - 1, end);
             if (end.Offset == 0 && end.Par > first.Start.Par) {
-                MakeDocPosition(end.Par - 1, Length(doc, end.Par - 1) - 1, end);
+                MakeDocPosition(end.Par - 1, doc.GetParLength(end.Par - 1) - 1, end);
             }
             if (CompareDocPositions(first.Start, end) >= 0) {
                 doc.SetCaretAt(first.Start.Par, first.Start.Offset, 0, 0);
@@ -133,11 +131,11 @@ void TDoc::InsertTypedText(const TMemory& text, Word flags) {
         const Integer next = Styles->Get(style)->NextStyle;
         if (next >= 0 && next != style && next < Styles->Count()) {
             TDocRange range;
-            MakeDocRange(added, 0, added, Length(*this, added), range);
+            MakeDocRange(added, 0, added, GetParLength(added), range);
             ApplyStyle(nullptr, &range, nullptr, nullptr, true, next);
         }
     }
-    if (Length(*this, previous) == 1 && Par(previous)->Format[psList] != 0) {
+    if (GetParLength(previous) == 1 && Par(previous)->Format[psList] != 0) {
         TDocRange range;
         MakeDocRange(previous, 0, added, 0, range);
         TParFormat noList = UndefinedParFormat;
@@ -170,7 +168,7 @@ static void ReplaceRange(TDoc& doc, TDocPosition s, TDocPosition e, const TMemor
     const Integer story = doc.GetStoryOfPar(doc.Caret.Par);
     const Integer storyFirst = doc.GetStoryFirstPar(story);
     const Integer storyLast = doc.GetStoryLastPar(story);
-    if (e.Par == storyLast && e.Offset >= Length(doc, e.Par) - 1) {
+    if (e.Par == storyLast && e.Offset >= doc.GetParLength(e.Par) - 1) {
         bool keepMark = true;
         if (flags & TDoc::dfReplaceMode) {
             const bool atStoryStart = s.Par == storyFirst && s.Offset == 0;
@@ -181,7 +179,7 @@ static void ReplaceRange(TDoc& doc, TDocPosition s, TDocPosition e, const TMemor
             }
             keepMark = atStoryStart || s.Offset > 0 || firstOfSection;
         }
-        if (keepMark) MakeDocPosition(e.Par, Length(doc, e.Par) - 1, e);
+        if (keepMark) MakeDocPosition(e.Par, doc.GetParLength(e.Par) - 1, e);
     }
 
     // Paragraph formats and paragraph-end character formats to give back.
@@ -194,7 +192,7 @@ static void ReplaceRange(TDoc& doc, TDocPosition s, TDocPosition e, const TMemor
             for (Integer p = s.Par; p <= lastCovered; ++p) {
                 parFormats.push_back(doc.Par(p)->Format);
                 TCharFormat end;
-                doc.GetCharFormatAtPos(p, Length(doc, p) - 1, end);
+                doc.GetCharFormatAtPos(p, doc.GetParLength(p) - 1, end);
                 endFormats.push_back(end);
             }
         }
@@ -244,10 +242,10 @@ static void ReplaceRange(TDoc& doc, TDocPosition s, TDocPosition e, const TMemor
         for (Integer p = s.Par, k = 0; p <= doc.Caret.Par; ++p, ++k) {
             const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(k), parFormats.size() - 1);
             TDocRange whole;
-            MakeDocRange(p, 0, p, Length(doc, p), whole);
+            MakeDocRange(p, 0, p, doc.GetParLength(p), whole);
             doc.FormatParagraphs(nullptr, &whole, parFormats[i]);
             TDocRange mark;
-            MakeDocRange(p, Length(doc, p) - 1, p, Length(doc, p), mark);
+            MakeDocRange(p, doc.GetParLength(p) - 1, p, doc.GetParLength(p), mark);
             doc.FormatFont(nullptr, &mark, fnNoReselect, endFormats[i]);
         }
         post.Selection->Clear();
@@ -268,7 +266,7 @@ void TDoc::ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& e
 Integer TDoc::GetCurrentLanguage() const {
     if (CommonCharFormat[csLanguage] != UndefinedAttr) return CommonCharFormat[csLanguage];
     const TDocRange& first = *Selection->GetItem(0);
-    const Integer offset = std::min(first.Start.Offset + 1, Length(*this, first.Start.Par));
+    const Integer offset = std::min(first.Start.Offset + 1, GetParLength(first.Start.Par));
     return GetLanguageAt(first.Start.Par, offset);
 }
 
