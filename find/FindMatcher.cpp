@@ -58,8 +58,6 @@ WideChar Fold(WideChar c) {
 
 bool SameWithoutCase(WideChar a, WideChar b) { return a == b || Fold(a) == Fold(b); }
 
-int Compare(const TDocPosition& a, const TDocPosition& b) { return CompareDocPositions(a, b); }
-
 bool IsBoundary(const TToken& t) { return t.Kind >= tkWordStart && t.Kind <= tkParStart; }
 
 }  // namespace
@@ -108,7 +106,7 @@ bool TFindMatcher::Advance(TDocPosition& pos) const {
         if (doc_.GetStoryOfPar(next) != doc_.GetStoryOfPar(attemptStart_.Par)) return false;
         MakeDocPosition(next, 0, pos);
     }
-    return !(backward_ && hasOrigin_ && Compare(pos, origin_) >= 0);
+    return !(backward_ && hasOrigin_ && CompareDocPositions(pos, origin_) >= 0);
 }
 
 bool TFindMatcher::IsDelimiter(const TPar& par, Integer offset) const {
@@ -256,7 +254,7 @@ bool TFindMatcher::MatchBackReference(const TToken& token, const TDocPosition& p
                                       TDocPosition& after) {
     const TToken* group = token.GroupNumber < 0 ? &FindToken : FindToken.Groups[std::size_t(token.GroupNumber)];
     after = pos;
-    if (!group->Matched || Compare(group->MatchStart, group->MatchEnd) >= 0) return true;
+    if (!group->Matched || CompareDocPositions(group->MatchStart, group->MatchEnd) >= 0) return true;
     // Boundaries at the group's start hold at the new start too.
     for (const auto& item : group->Items) {
         if (!IsBoundary(*item)) break;
@@ -268,7 +266,7 @@ bool TFindMatcher::MatchBackReference(const TToken& token, const TDocPosition& p
     // the same places.
     TDocPosition from = group->MatchStart, to = pos;
     const Integer story = doc_.GetStoryOfPar(pos.Par);
-    while (Compare(from, group->MatchEnd) < 0) {
+    while (CompareDocPositions(from, group->MatchEnd) < 0) {
         const bool fromAtEnd = from.Offset >= ParLength(from.Par);
         const bool toAtEnd = to.Offset >= ParLength(to.Par);
         if (fromAtEnd != toAtEnd) return false;
@@ -333,7 +331,7 @@ bool TFindMatcher::MatchRepeat(TToken& item, Integer count, const TDocPosition& 
     auto again = [&](const TDocPosition& end) {
         // An empty repetition adds nothing: the minimum is then met at once,
         // and no more repetitions are tried.
-        if (Compare(end, start) == 0) return count + 1 >= item.Minimum ? false : MatchRepeat(item, item.Minimum, end, inContext, depth, cont);
+        if (CompareDocPositions(end, start) == 0) return count + 1 >= item.Minimum ? false : MatchRepeat(item, item.Minimum, end, inContext, depth, cont);
         return MatchRepeat(item, count + 1, end, inContext, depth, cont);
     };
     const TCont next(again);
@@ -394,7 +392,7 @@ bool TFindMatcher::MatchToken(TToken& token, const TDocPosition& position) {
     auto whole = [&](const TDocPosition& end) {
         // A match is never empty.
         const TDocPosition& begin = token.Items.front()->MatchStart;
-        if (Compare(begin, end) >= 0) return false;
+        if (CompareDocPositions(begin, end) >= 0) return false;
         token.Matched = true;
         token.MatchStart = begin;
         token.MatchEnd = end;
@@ -425,15 +423,15 @@ bool TFindMatcher::FindMatch(TDocPosition& position, TMatchResult& result, Cardi
             if (FindToken.SecondBar != NoBar) end = items[std::size_t(FindToken.SecondBar - 1)]->MatchEnd;
             if (SkipOptionalHyphens) {
                 const Byte* sc = doc_.Par(start.Par)->Codes.Data();
-                while (Compare(start, end) < 0 && start.Offset < ParLength(start.Par) &&
+                while (CompareDocPositions(start, end) < 0 && start.Offset < ParLength(start.Par) &&
                        sc[start.Offset] == ccOptionalHyphen)
                     ++start.Offset;
                 const Byte* ec = doc_.Par(end.Par)->Codes.Data();
-                while (Compare(start, end) < 0 && end.Offset > 0 && ec[end.Offset - 1] == ccOptionalHyphen)
+                while (CompareDocPositions(start, end) < 0 && end.Offset > 0 && ec[end.Offset - 1] == ccOptionalHyphen)
                     --end.Offset;
                 if (end.Offset == 0 && end.Par > start.Par) MakeDocPosition(end.Par - 1, ParLength(end.Par - 1), end);
             }
-            if (Compare(start, end) < 0) {
+            if (CompareDocPositions(start, end) < 0) {
                 result.Found = true;
                 result.Start = start;
                 result.End = end;

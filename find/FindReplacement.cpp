@@ -20,8 +20,6 @@
 
 namespace {
 
-int Compare(const TDocPosition& a, const TDocPosition& b) { return CompareDocPositions(a, b); }
-
 // The UTF-16 unit a pattern code is inserted as.
 WideChar InsertionUnit(Word code) {
     switch (code) {
@@ -44,8 +42,8 @@ WideChar InsertionUnit(Word code) {
 // After [from, to) was replaced by [from, now): a later place follows the
 // text, a place inside the replaced text goes to its start.
 void Shift(TDocPosition& p, const TDocPosition& from, const TDocPosition& to, const TDocPosition& now) {
-    if (Compare(p, from) < 0) return;
-    if (Compare(p, to) < 0) {
+    if (CompareDocPositions(p, from) < 0) return;
+    if (CompareDocPositions(p, to) < 0) {
         p = from;
         return;
     }
@@ -98,12 +96,12 @@ void TReplacementBuilder::CollectFoundItems() {
     const Integer last = FindToken.SecondBar == NoBar ? n : FindToken.SecondBar;
     for (Integer i = first; i < last && i < n; ++i) {
         TToken* t = FindToken.Items[std::size_t(i)].get();
-        if (!t->Matched || Compare(t->MatchStart, t->MatchEnd) >= 0) continue;
+        if (!t->Matched || CompareDocPositions(t->MatchStart, t->MatchEnd) >= 0) continue;
         TDocRange r{t->MatchStart, t->MatchEnd};
         // The found part may leave out optional hyphens at its edges.
-        if (Compare(r.Start, range_.Start) < 0) r.Start = range_.Start;
-        if (Compare(r.End, range_.End) > 0) r.End = range_.End;
-        if (Compare(r.Start, r.End) < 0) items_.push_back({t, r});
+        if (CompareDocPositions(r.Start, range_.Start) < 0) r.Start = range_.Start;
+        if (CompareDocPositions(r.End, range_.End) > 0) r.End = range_.End;
+        if (CompareDocPositions(r.Start, r.End) < 0) items_.push_back({t, r});
     }
 }
 
@@ -190,16 +188,16 @@ void TReplacementBuilder::InsertLiteral(const WideString& text, std::size_t next
     std::copy(text.begin(), text.end(), reinterpret_cast<WideChar*>(units.Data()));
     const TDocPosition start = caret_;
     doc_.GetPostActions().CaretTarget.Par = NoPostActionValue;
-    if (Compare(start, end) >= 0) {
+    if (CompareDocPositions(start, end) >= 0) {
         doc_.UpdateTypingFormat(start, true);
         doc_.InsertPlainText(units, start, TDoc::iptWideText);
     } else {
         doc_.ReplaceRangeWithText(start, end, units, TDoc::iptWideText);
     }
     const TDocPosition now = ChangeEnd();
-    Track(start, Compare(start, end) >= 0 ? start : end, now);
+    Track(start, CompareDocPositions(start, end) >= 0 ? start : end, now);
     TDocRange inserted{start, now};
-    if (Compare(start, now) < 0) doc_.FormatFont(nullptr, &inserted, fnNoReselect, common_);
+    if (CompareDocPositions(start, now) < 0) doc_.FormatFont(nullptr, &inserted, fnNoReselect, common_);
     caret_ = now;
 }
 
@@ -247,9 +245,9 @@ TDocPosition TReplacementBuilder::Build() {
     if (k < items_.size()) {
         TDocPosition from = items_[k].Range.Start, to = items_[k].Range.End;
         for (std::size_t j = k; j < items_.size(); ++j)
-            if (!items_[j].Placed && Compare(items_[j].Range.End, to) > 0) to = items_[j].Range.End;
-        if (Compare(from, caret_) < 0) from = caret_;
-        if (Compare(from, to) < 0) doc_.DeleteRanges(nullptr, from, to, 0);
+            if (!items_[j].Placed && CompareDocPositions(items_[j].Range.End, to) > 0) to = items_[j].Range.End;
+        if (CompareDocPositions(from, caret_) < 0) from = caret_;
+        if (CompareDocPositions(from, to) < 0) doc_.DeleteRanges(nullptr, from, to, 0);
     }
     return caret_;
 }
