@@ -117,8 +117,22 @@ bool OpensNoteReference(const TDoc& doc, const TMemory& stream) {
 
 }  // namespace
 
-void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story,
+TDocPosition TDoc::InsertionPoint(const TDocPosition& position) const {
+    TDocPosition at = position;
+    if (at.Par < 0 || at.Par >= ParCount()) return at;
+    const TMemory& codes = Par(at.Par)->Codes;
+    const Integer length = codes.Size();
+    if (length == 0 || at.Offset < length) return at;
+    const Byte last = codes.Data()[length - 1];
+    if (last != ccParEnd && last != ccSectionBreak && last != ccCellEnd && last != ccRowEnd) return at;
+    if (at.Par < GetStoryLastPar(GetStoryOfPar(at.Par))) MakeDocPosition(at.Par + 1, 0, at);
+    else MakeDocPosition(at.Par, length - 1, at);
+    return at;
+}
+
+void TDoc::InsertContent(const TMemory& stream, const TDocPosition& requested, Integer parEnds, Byte story,
                          Word flags) {
+    const TDocPosition position = InsertionPoint(requested);
     // Hyperlinks whose text is their own address, at the insertion point:
     // their address follows the text.
     std::vector<TField*> ownAddressLinks;
@@ -191,7 +205,8 @@ void TDoc::InsertContent(const TMemory& stream, const TDocPosition& position, In
         SortNoteBodies();
 }
 
-void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& position, Word flags) {
+void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& requested, Word flags) {
+    const TDocPosition position = InsertionPoint(requested);
     const bool wide = (flags & iptWideText) != 0;
     const TPar* target = Par(position.Par);
     const bool inTable = target->Format[psTableLevel] != 0 && !(flags & iptKeepBreaksInTables);

@@ -110,8 +110,8 @@ void DropRangesTogether(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
 void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, Word flags) {
     const bool move = (flags & mfMove) != 0;
     const bool smart = (flags & mfSmartSpacing) != 0;
-    TDocPosition target = drop;
-    if (target.Par < 0 || target.Par >= doc.ParCount()) return;
+    if (drop.Par < 0 || drop.Par >= doc.ParCount()) return;
+    TDocPosition target = doc.InsertionPoint(drop);
     if (ranges.GetCount() > 1 && CanDropTogether(doc, ranges, target, move)) {
         DropRangesTogether(doc, ranges, target, move, smart);
         return;
@@ -133,15 +133,19 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
         one->SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
         const bool wholeWords = smart && ranges.GetCount() == 1 && doc.IsFragmentWholeWords(*one);
         if (move) {
+            // A drop point after the text keeps its distance from the end of
+            // its paragraph and of the document: the deletion, with the
+            // blank smart spacing takes at the joint, changes only what
+            // stands before it.
+            const bool after = CompareDocPositions(target, range.End) >= 0;
+            const Integer toParEnd = doc.GetParLength(target.Par) - target.Offset;
+            const Integer parsFromEnd = doc.ParCount() - target.Par;
             doc.DeleteRanges(nullptr, range.Start, range.End,
                              static_cast<Word>(TDoc::dfKeepFollowingMark | (smart ? TDoc::dfSmartSpacing : 0)));
-            // The drop point follows the text taken out before it.
-            if (CompareDocPositions(target, range.End) >= 0) {
-                if (target.Par == range.End.Par) {
-                    MakeDocPosition(range.Start.Par, range.Start.Offset + target.Offset - range.End.Offset, target);
-                } else {
-                    MakeDocPosition(target.Par - (range.End.Par - range.Start.Par), target.Offset, target);
-                }
+            if (after) {
+                const Integer par = doc.ParCount() - parsFromEnd;
+                const Integer offset = target.Par == range.End.Par ? doc.GetParLength(par) - toParEnd : target.Offset;
+                MakeDocPosition(par, offset, target);
             }
         }
         doc.Caret = target;

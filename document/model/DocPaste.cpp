@@ -419,12 +419,12 @@ private:
     }
 
     void DeleteSelection() {
-        at_ = doc_.Caret;
+        at_ = doc_.InsertionPoint(doc_.Caret);
         if (!doc_.HasSelection() || (data_.Flags & pfAtCaret)) return;
         const TDocRange first = *doc_.Selection->GetItem(0);
         doc_.DeleteRanges(doc_.Selection, first.Start, first.End, TDoc::dfReplaceMode);
         const TPostActions& post = doc_.GetPostActions();
-        at_ = post.HasCaretTarget() ? post.CaretTarget : first.Start;
+        at_ = doc_.InsertionPoint(post.HasCaretTarget() ? post.CaretTarget : first.Start);
         doc_.Caret = at_;
     }
 

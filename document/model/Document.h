@@ -1066,10 +1066,16 @@ public:
     static constexpr Byte sfTypingFormatKept = 35;
     static constexpr Byte sfKeepFieldMarkers = 84;
     static constexpr Byte sfParListChanged = 173;
-    // Inserts the stream at position as one sub-operation; story's
-    // paragraph count grows by parEnds; the caret goes to the end of the
-    // inserted content.
+    // Inserts the stream at InsertionPoint(position) as one sub-operation;
+    // story's paragraph count grows by parEnds; the caret goes to the end
+    // of the inserted content.
     void InsertContent(const TMemory& stream, const TDocPosition& position, Integer parEnds, Byte story, Word flags);
+    // Where an insertion at position goes, so that every paragraph, and so
+    // every story, still ends with its mark: past the mark of its story's
+    // last paragraph, before that mark; past the mark of another
+    // paragraph, at the start of the next one; anywhere else (and past the
+    // last paragraph, where whole paragraphs are appended) position itself.
+    TDocPosition InsertionPoint(const TDocPosition& position) const;
     void InsertPlainText(const TMemory& text, const TDocPosition& position, Word flags);
     // The face name of a font with a glyph for ch, trying the format's font,
     // the document's fonts, a few common ones, the favourites and every

@@ -2,7 +2,8 @@
 // caret, double and triple clicks select a word and a paragraph, the
 // margin selects lines and paragraphs, Shift extends, Ctrl adds a range,
 // Alt drags a column block, dragged text moves (or with Ctrl is copied) as
-// one undoable step with its drop mark on an overlay, the cursor follows
+// one undoable step with its drop mark on an overlay (dropped past the end
+// of a line, at the end of its paragraph), the cursor follows
 // the zone under the mouse, and the right button opens the context menu
 // whose chosen item runs its command.
 
@@ -208,6 +209,45 @@ TEST_F(DocFormMouseTest, DraggedTextMovesAsOneUndoableStepAndCtrlCopies) {
     Click(At(0, 8));
     EXPECT_EQ(Selected(), "");
     EXPECT_EQ(doc_->Caret.Offset, 8);
+}
+
+TEST_F(DocFormMouseTest, TextDroppedPastTheEndOfALineGoesBeforeItsParagraphMark) {
+    const Integer last = ParStarting("last");
+    const Integer count = doc_->StoryCounts[stMain];
+    // The client point right of the paragraph's first line, dy lines below
+    // it.
+    const auto pastLineEnd = [this](Integer par, Integer dy) {
+        TLine* line = LineOf(par);
+        return ToClient(POINT{EdgeX(line, line->CharCount - 1) + 40, MidY(line) + dy * line->GetPixelHeight()});
+    };
+    struct TCase {
+        const char* Name;
+        POINT Drop;
+        Integer Par;
+        std::string After;
+    } cases[] = {
+        {"past the end of its own line", pastLineEnd(0, 0), 0, "beta gamma delta alpha"},
+        {"past the end of another line", pastLineEnd(1, 0), 1, "epsilon zeta eta theta alpha"},
+        {"past the end of the last line", pastLineEnd(last, 0), last, "last paragraph alpha"},
+        {"below the last line", pastLineEnd(last, 3), last, "last paragraph alpha"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string before = Text(c.Par);
+        DoubleClick(At(0, 2));
+        ASSERT_EQ(Selected(), "alpha");
+        form_->LastDblClickTick = 0;
+        Drag(At(0, 2), c.Drop);
+        if (c.Par != 0) EXPECT_EQ(Text(0), "beta gamma delta");
+        EXPECT_EQ(Text(c.Par), c.After);
+        EXPECT_EQ(doc_->StoryCounts[stMain], count);
+        EXPECT_EQ(doc_->Par(last)->Codes.Data()[doc_->GetParLength(last) - 1], ccParEnd);
+        // One undo gives the words back where they were.
+        doc_->Undo(true);
+        EXPECT_EQ(Text(0), "alpha beta gamma delta");
+        EXPECT_EQ(Text(c.Par), before);
+        EXPECT_EQ(doc_->StoryCounts[stMain], count);
+    }
 }
 
 TEST_F(DocFormMouseTest, TheDropMarkLeavesTheWindowAsItWas) {
