@@ -238,7 +238,9 @@ TEST_F(DocFormMouseTest, TextDroppedPastTheEndOfALineGoesBeforeItsParagraphMark)
         ASSERT_EQ(Selected(), "alpha");
         form_->LastDblClickTick = 0;
         Drag(At(0, 2), c.Drop);
-        if (c.Par != 0) EXPECT_EQ(Text(0), "beta gamma delta");
+        if (c.Par != 0) {
+            EXPECT_EQ(Text(0), "beta gamma delta");
+        }
         EXPECT_EQ(Text(c.Par), c.After);
         EXPECT_EQ(doc_->StoryCounts[stMain], count);
         EXPECT_EQ(doc_->Par(last)->Codes.Data()[doc_->GetParLength(last) - 1], ccParEnd);
