@@ -6,6 +6,7 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
@@ -1147,6 +1148,18 @@ void TDocReader::Character(WideChar c, Integer cp, bool wide) {
     }
 }
 
+// The code page of the running text's 8-bit characters. Word 97 keeps
+// them in 1252; Word 6/95 in the code page of the font's character set, or
+// of the text's language where the font's set is the ANSI one.
+unsigned TDocReader::EightBitCodePage() const {
+    if (word97_) return 1252;
+    const int charset = int(qrv::FontCharsetOfIndex(char_[csFont]));
+    if (charset == SYMBOL_CHARSET) return 1252;
+    int codePage = charset == ANSI_CHARSET || charset == DEFAULT_CHARSET ? 0 : CharsetToCodePage(charset);
+    if (codePage <= 0) codePage = GetLangAnsiCodePage(LANGID(char_[csLanguage]));
+    return codePage > 0 && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8 ? unsigned(codePage) : 1252;
+}
+
 void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
     parRun_.FcStart = parRun_.FcEnd = charRun_.FcStart = charRun_.FcEnd = -1;
     nextEvent_ = std::size_t(std::lower_bound(events_.begin(), events_.end(), cpStart,
@@ -1205,7 +1218,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                     c = b;
                 } else {
                     const char one[2] = {char(b), 0};
-                    const WideString wide = qrv::ToWide(one, 1252);
+                    const WideString wide = qrv::ToWide(one, EightBitCodePage());
                     c = wide.empty() ? u'?' : wide[0];
                 }
             }

@@ -87,6 +87,7 @@ private:
 
     bool ReadDocument();
     Integer Fib32(Integer word6, Integer word97) const;
+    unsigned EightBitCodePage() const;
     bool TableBlock(Integer fcOffset6, Integer fcOffset97, std::vector<Byte>& out) const;
     void ReadDop(const std::vector<Byte>& dop);
     void ReadFonts();
