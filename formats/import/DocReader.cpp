@@ -1027,6 +1027,11 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
         if (symbol && done.Field != nullptr) SymbolFieldCharacter(done.Field->Instruction);
+        // A phonetic guide stored without its result shows its base text
+        // (where the text is shown, not inside another field's instruction).
+        if (!symbol && done.Field != nullptr && (fields_.empty() || fields_.back().InResult))
+            for (const WideChar c : PhoneticGuideBaseText(done.Field->Instruction))
+                if (c >= 32) TextCharacter(c);
     }
     if (done.Field == nullptr) return;
     if (done.StartPar == par && done.StartLength == par->Codes.Size()) {
@@ -1136,12 +1141,18 @@ void TDocReader::Character(WideChar c, Integer cp, bool wide) {
         case 31: special(ccOptionalHyphen); return;
         default: break;
     }
-    if (c < 32) return;
+    if (c >= 32) TextCharacter(c);
+}
+
+// A character of the text (32 or above) at the end of CurPar.
+void TDocReader::TextCharacter(WideChar c) {
+    TPar* par = context_.CurPar;
     if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
         par->Content.AppendByte(static_cast<Byte>(c));
         par->Codes.AppendByte(static_cast<Byte>(c));
     } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
-        special(code);
+        AppendContentTag(par->Content, tcSpecialChar, code);
+        par->Codes.AppendByte(code);
     } else {
         AppendContentTag(par->Content, tcWideChar, c);
         par->Codes.AppendByte(ccWideChar);

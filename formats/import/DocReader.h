@@ -148,6 +148,7 @@ private:
     Integer Word6HeaderBits(std::size_t section) const;
     void ReadRange(Integer cpStart, Integer cpEnd);
     void Character(WideChar c, Integer cp, bool wide);
+    void TextCharacter(WideChar c);
     void FlushFormats();
     void EndParagraph(Byte code, Word tag, Cardinal value);
 

@@ -139,7 +139,6 @@ const std::map<std::string, const char*> OfficeKnownDifferences = {
     {"node-word-extractor__test07.doc", "the suite prints list numbers and leaves out the \"CREDO REFERENCE\" line at the top"},
     {"poi__Bug60942.doc", "the suite updates the DATE field to today; the reader keeps the stored result"},
     {"node-word-extractor__bigfile-01.doc", "the suite prints a web address (word 52) the reader does not show"},
-    {"tika__testWORD_phonetic.doc", "the only text is a phonetic guide, which the suite prints and the reader does not"},
 };
 
 }  // namespace
@@ -242,6 +241,18 @@ TEST_F(DocReader, Word6TextTakesTheCodePageOfItsFontOrItsLanguage) {
             EXPECT_EQ(qrv::FromWide(doc.Props.Title, CP_UTF8), c.Title);
         }
     }
+}
+
+// Text under a phonetic guide, an EQ field stored without a result, reads
+// as the field's result.
+TEST_F(DocReader, TextUnderAPhoneticGuideIsRead) {
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, CorpusPath("doc/tika__testWORD_phonetic.doc"), prompts));
+    ASSERT_GT(doc.ParCount(), 0);
+    EXPECT_EQ(ParTexts(doc, false)[0], "\u6771\u4eac");
+    ASSERT_GT(doc.Fields.Count(), 0);
+    EXPECT_EQ(doc.Fields.Get(0)->Instruction.substr(0, 3), u"EQ ");
 }
 
 // Word 6/95 files list only the header and footer stories that exist;
