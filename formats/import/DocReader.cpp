@@ -1161,14 +1161,18 @@ void TDocReader::TextCharacter(WideChar c) {
 
 // The code page of the running text's 8-bit characters. Word 97 keeps
 // them in 1252; Word 6/95 in the code page of the font's character set, or
-// of the text's language where the font's set is the ANSI one.
+// of the text's language where the font's set is the ANSI one. The text
+// is read a byte at a time, so double-byte code pages stay with 1252.
 unsigned TDocReader::EightBitCodePage() const {
     if (word97_) return 1252;
     const int charset = int(qrv::FontCharsetOfIndex(char_[csFont]));
     if (charset == SYMBOL_CHARSET) return 1252;
     int codePage = charset == ANSI_CHARSET || charset == DEFAULT_CHARSET ? 0 : CharsetToCodePage(charset);
     if (codePage <= 0) codePage = GetLangAnsiCodePage(LANGID(char_[csLanguage]));
-    return codePage > 0 && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8 ? unsigned(codePage) : 1252;
+    const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+    return codePage > 0 && !doubleByte && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8
+               ? unsigned(codePage)
+               : 1252;
 }
 
 void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
