@@ -146,7 +146,9 @@ void TDocWriter::BuildPapx(const TParFormat& f, bool isStyle, Integer styleIndex
         if (style == nullptr || !style->IsHeading()) AddSprm8(out, sprmPOutLvl, f[psOutlineLevel]);
     }
     TabSprm(f, isStyle, styleIndex, out);
-    if (hasTables_ && Set(f[psTableLevel])) AddSprm8(out, sprmPFInTable, f[psTableLevel] & 0xFF);
+    // Only paragraphs in a table say so: a reader may take the property
+    // itself, whatever its value, for the start of a table.
+    if (hasTables_ && !isStyle && Set(f[psTableLevel]) && f[psTableLevel] > 0) AddSprm8(out, sprmPFInTable, 1);
 }
 
 void TDocWriter::TabSprm(const TParFormat& f, bool isStyle, Integer styleIndex, std::vector<Byte>& out) const {

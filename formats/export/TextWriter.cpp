@@ -32,6 +32,8 @@ private:
     void WriteCodes(Integer parIndex, Integer start, Integer end);
     void WriteSpecial(Integer parIndex, Byte code);
     void PutWideAsAnsi(const TPar& par, Integer charIndex);
+    void PutUnitAsAnsi(WideChar unit);
+    static WideString DecodedText(const TPar& par);
     void PutChar(WideChar ch);
     void PutBreak();
 
@@ -46,11 +48,16 @@ void TTextWriter::Write() {
     const Integer first = range.Start.Par;
     const Integer last = range.End.Par;
     Integer endOffset = range.End.Offset;
-    const Integer lastLength = c_.Doc.Pars[last]->Codes.Size();
+    const TPar& lastPar = *c_.Doc.Pars[last];
+    const Integer lastLength = lastPar.Codes.Size();
     const bool endsAtMark = endOffset >= lastLength;
-    // A file does not end with a line break: the last paragraph mark stays
-    // out.
-    if (c_.ToFile() && endsAtMark && endOffset > 0) --endOffset;
+    // A file does not end with a line break: the last paragraph's mark stays
+    // out. A document read without a window may end without one, and then
+    // its last character is text.
+    if (c_.ToFile() && endsAtMark && endOffset > 0 && endOffset <= lastLength) {
+        const Byte code = lastPar.Codes.Data()[endOffset - 1];
+        if (code == ccParEnd || code == ccRowEnd) --endOffset;
+    }
     if (first == last) {
         WriteParagraph(first, range.Start.Offset, endOffset, endsAtMark);
     } else {
@@ -103,11 +110,22 @@ void TTextWriter::WriteCodes(Integer parIndex, Integer start, Integer end) {
     const TPar& par = *c_.Doc.Pars[parIndex];
     const Byte* codes = par.Codes.Data();
     Integer i = start;
+    WideString decoded;
     while (i < end) {
         if (codes[i] >= 32) {
             // The bytes that stop a plain run are ordinary characters here.
             const Integer run = std::max<Integer>(1, CountPlainBytes(codes + i, end - i));
-            c_.Buffer.PutBytes(codes + i, run);
+            if (std::all_of(codes + i, codes + i + run, [](Byte b) { return b < 0x80; })) {
+                c_.Buffer.PutBytes(codes + i, run);
+            } else {
+                // Bytes beyond ASCII are in the code page of their font's
+                // character set, which need not be the system's.
+                if (decoded.empty()) decoded = DecodedText(par);
+                for (Integer k = i; k < i + run; ++k) {
+                    if (codes[k] < 0x80) c_.Buffer.PutByte(codes[k]);
+                    else PutUnitAsAnsi(k < Integer(decoded.size()) ? decoded[std::size_t(k)] : u'?');
+                }
+            }
             i += run;
         } else if (codes[i] == ccWideChar) {
             PutWideAsAnsi(par, i);
@@ -119,24 +137,34 @@ void TTextWriter::WriteCodes(Integer parIndex, Integer start, Integer end) {
     }
 }
 
-// Readers keep every character beyond ASCII as a UTF-16 character, so one
-// that the system code page has is written as its byte there; only a
-// character outside the code page becomes "?".
+// Every character beyond ASCII, a UTF-16 character or a byte of its font's
+// code page, is written as its byte in the system code page; only a
+// character outside that code page becomes "?".
 void TTextWriter::PutWideAsAnsi(const TPar& par, Integer charIndex) {
     const TContentStream stream(par.Content);
     TContentItem item;
     if (stream.ItemAt(stream.OffsetOfChar(charIndex, par.Codes.Size()), item) && item.IsTag &&
         item.Code == tcWideChar) {
-        const WideChar unit = static_cast<WideChar>(item.Value);
-        char bytes[2];
-        bool lost = false;
-        const int n = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, 2, nullptr, &lost);
-        if (n > 0 && !lost) {
-            c_.Buffer.PutBytes(reinterpret_cast<const Byte*>(bytes), n);
-            return;
-        }
+        PutUnitAsAnsi(static_cast<WideChar>(item.Value));
+        return;
     }
     c_.Buffer.PutByte('?');
+}
+
+void TTextWriter::PutUnitAsAnsi(WideChar unit) {
+    char bytes[2];
+    bool lost = false;
+    const int n = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, 2, nullptr, &lost);
+    if (n > 0 && !lost) c_.Buffer.PutBytes(reinterpret_cast<const Byte*>(bytes), n);
+    else c_.Buffer.PutByte('?');
+}
+
+// One UTF-16 unit per character of the paragraph.
+WideString TTextWriter::DecodedText(const TPar& par) {
+    const TContentStream stream(par.Content);
+    WideString text(static_cast<std::size_t>(stream.CharacterCount()), u'\0');
+    if (!text.empty()) stream.DecodeUnicode(text.data());
+    return text;
 }
 
 void TTextWriter::WriteSpecial(Integer parIndex, Byte code) {

@@ -324,7 +324,6 @@ private:
     // An element whose start tag has been read and whose end tag has not.
     struct OpenElement {
         std::unique_ptr<TXML> node;
-        std::size_t start;  // where its start tag begins, for messages
         bool trims;
     };
 
@@ -340,7 +339,7 @@ private:
             std::unique_ptr<TXML> node = StartItem(parent, open.size(), hasContent);
             if (node && hasContent) {
                 const bool trims = Trims(*node);
-                open.push_back(OpenElement{std::move(node), itemStart_, trims});
+                open.push_back(OpenElement{std::move(node), trims});
             } else if (node) {
                 if (open.empty()) return node;
                 open.back().node->AppendChild(std::move(node));
@@ -348,11 +347,15 @@ private:
                 return nullptr;
             }
             // Close every element whose content ends before the next item.
-            while (!open.empty() && ReadContent(open.back())) {
-                std::unique_ptr<TXML> done = std::move(open.back().node);
-                open.pop_back();
-                if (open.empty()) return done;
-                open.back().node->AppendChild(std::move(done));
+            while (!open.empty()) {
+                std::size_t closing = ReadContent(open);
+                if (closing == 0) break;
+                for (; closing > 0; --closing) {
+                    std::unique_ptr<TXML> done = std::move(open.back().node);
+                    open.pop_back();
+                    if (open.empty()) return done;
+                    open.back().node->AppendChild(std::move(done));
+                }
             }
         }
     }
@@ -378,7 +381,8 @@ private:
         auto node = std::make_unique<TXML>(name);
         if (parent) node->Preserve = parent->Preserve;
         ReadStartTag(*node);
-        if (text_[pos_] == 0) Fail(Format("the start tag <%s> is not closed", name), itemStart_);
+        // A start tag cut off by the end of the text keeps what it read.
+        if (text_[pos_] == 0) return node;
         if (text_[pos_] == '/') {
             SkipPast('>');
             return node;
@@ -388,24 +392,27 @@ private:
         return node;
     }
 
-    // Reads the element's text up to its next child item (false, at its
-    // "<") or through its end tag (true).
-    bool ReadContent(OpenElement& element) {
+    // Reads the innermost open element's text up to its next child item
+    // (0, at its "<") or through an end tag, and returns how many of the
+    // open elements end there. Damaged markup keeps what was read: the end
+    // of the text closes every open element, an end tag closes the element
+    // it names with those inside it, and one that names no open element is
+    // passed over.
+    std::size_t ReadContent(const std::vector<OpenElement>& open) {
+        const OpenElement& element = open.back();
         TXML& node = *element.node;
         while (true) {
             const Byte c = text_[pos_];
-            if (c == 0) Fail(Format("the element <%s> is not closed", node.Tag), element.start);
+            if (c == 0) return open.size();
             if (c == '<' && Peek(1) == '/') {
-                const std::size_t endStart = pos_;
                 pos_ += 2;
                 const AnsiString endName = ReadName();
-                if (endName != node.Tag) {
-                    Fail(Format("the end tag </%s> does not close <%s>", endName, node.Tag), endStart);
-                }
                 SkipPast('>');
-                return true;
+                for (std::size_t k = open.size(); k > 0; --k)
+                    if (open[k - 1].node->Tag == endName) return open.size() - k + 1;
+                continue;
             }
-            if (c == '<') return false;
+            if (c == '<') return 0;
             WideString text = ReadText('<');
             if (element.trims) TrimSpaces(text);
             if (XmlTextNodes) {

@@ -117,6 +117,9 @@ extern bool XmlOdtMode;     // parser: trim by OpenDocument element names
 
 // Parses the file. A missing file, or one without an element, gives
 // XmlNilNode; otherwise the root (FileName set) is appended to the owner
-// list, which owns it, and returned. Raises EFOpenError when the file exists
-// but cannot be read, EXmlError for broken markup.
+// list, which owns it, and returned. Damaged markup gives the tree read so
+// far (elements left open end at the end of the text, an end tag closes
+// the open element it names, one naming none is passed over). Raises
+// EFOpenError when the file exists but cannot be read, EXmlError for
+// elements nested too deeply.
 TXML* LoadXmlFile(const AnsiString& fileName, TObjectList<TXML>& owner);

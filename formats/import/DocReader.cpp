@@ -6,6 +6,7 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
@@ -1026,6 +1027,11 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
         if (symbol && done.Field != nullptr) SymbolFieldCharacter(done.Field->Instruction);
+        // A phonetic guide stored without its result shows its base text
+        // (where the text is shown, not inside another field's instruction).
+        if (!symbol && done.Field != nullptr && (fields_.empty() || fields_.back().InResult))
+            for (const WideChar c : PhoneticGuideBaseText(done.Field->Instruction))
+                if (c >= 32) TextCharacter(c);
     }
     if (done.Field == nullptr) return;
     if (done.StartPar == par && done.StartLength == par->Codes.Size()) {
@@ -1135,16 +1141,38 @@ void TDocReader::Character(WideChar c, Integer cp, bool wide) {
         case 31: special(ccOptionalHyphen); return;
         default: break;
     }
-    if (c < 32) return;
+    if (c >= 32) TextCharacter(c);
+}
+
+// A character of the text (32 or above) at the end of CurPar.
+void TDocReader::TextCharacter(WideChar c) {
+    TPar* par = context_.CurPar;
     if (c < 128 && c != u'\\' && c != u'{' && c != u'}') {
         par->Content.AppendByte(static_cast<Byte>(c));
         par->Codes.AppendByte(static_cast<Byte>(c));
     } else if (const Byte code = GetSpecialCharCode(c); code != 255) {
-        special(code);
+        AppendContentTag(par->Content, tcSpecialChar, code);
+        par->Codes.AppendByte(code);
     } else {
         AppendContentTag(par->Content, tcWideChar, c);
         par->Codes.AppendByte(ccWideChar);
     }
+}
+
+// The code page of the running text's 8-bit characters. Word 97 keeps
+// them in 1252; Word 6/95 in the code page of the font's character set, or
+// of the text's language where the font's set is the ANSI one. The text
+// is read a byte at a time, so double-byte code pages stay with 1252.
+unsigned TDocReader::EightBitCodePage() const {
+    if (word97_) return 1252;
+    const int charset = int(qrv::FontCharsetOfIndex(char_[csFont]));
+    if (charset == SYMBOL_CHARSET) return 1252;
+    int codePage = charset == ANSI_CHARSET || charset == DEFAULT_CHARSET ? 0 : CharsetToCodePage(charset);
+    if (codePage <= 0) codePage = GetLangAnsiCodePage(LANGID(char_[csLanguage]));
+    const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+    return codePage > 0 && !doubleByte && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8
+               ? unsigned(codePage)
+               : 1252;
 }
 
 void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
@@ -1205,7 +1233,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                     c = b;
                 } else {
                     const char one[2] = {char(b), 0};
-                    const WideString wide = qrv::ToWide(one, 1252);
+                    const WideString wide = qrv::ToWide(one, EightBitCodePage());
                     c = wide.empty() ? u'?' : wide[0];
                 }
             }

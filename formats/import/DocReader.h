@@ -87,6 +87,7 @@ private:
 
     bool ReadDocument();
     Integer Fib32(Integer word6, Integer word97) const;
+    unsigned EightBitCodePage() const;
     bool TableBlock(Integer fcOffset6, Integer fcOffset97, std::vector<Byte>& out) const;
     void ReadDop(const std::vector<Byte>& dop);
     void ReadFonts();
@@ -147,6 +148,7 @@ private:
     Integer Word6HeaderBits(std::size_t section) const;
     void ReadRange(Integer cpStart, Integer cpEnd);
     void Character(WideChar c, Integer cp, bool wide);
+    void TextCharacter(WideChar c);
     void FlushFormats();
     void EndParagraph(Byte code, Word tag, Cardinal value);
 

@@ -266,7 +266,9 @@ void TDocReader::ReadDocumentStrings() {
         for (std::size_t i = 2; i < 8 && i < strings.size(); ++i)
             if (!strings[i].empty()) *targets[i] = strings[i];
     }
-    if (word97_) ReadSummaryInformation();
+    // The summary information gives the strings in their code page, which
+    // the 8-bit table of a Word 6/95 file does not name.
+    ReadSummaryInformation();
 }
 
 // The summary information property set: its strings in their code page

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -88,6 +89,69 @@ WideString TranslateFieldInstruction(const WideString& instruction, Byte type) {
         }
     }
     return text;
+}
+
+namespace {
+
+// Reads the backslash word at `at` (the letters after the backslash) and
+// steps past it.
+WideString EquationSwitch(const WideString& text, std::size_t& at) {
+    WideString word;
+    for (++at; at < text.size() && IsAsciiLetter(text[at]); ++at) word += WideChar(text[at] | 0x20);
+    return word;
+}
+
+// The arguments of the parenthesised list that starts at `at` (its "("),
+// split at the commas of its own level; a backslash before a character
+// other than a letter makes that character plain. False when the list is
+// not closed.
+bool EquationArguments(const WideString& text, std::size_t at, std::vector<WideString>& arguments) {
+    arguments.assign(1, WideString());
+    int depth = 0;
+    for (; at < text.size(); ++at) {
+        const WideChar c = text[at];
+        if (c == u'\\' && at + 1 < text.size() && !IsAsciiLetter(text[at + 1])) {
+            arguments.back() += text[++at];
+            continue;
+        }
+        if (c == u'(' && depth++ == 0) continue;
+        if (c == u')' && --depth == 0) return true;
+        if (c == u',' && depth == 1) arguments.emplace_back();
+        else arguments.back() += c;
+    }
+    return false;
+}
+
+}  // namespace
+
+WideString PhoneticGuideBaseText(const WideString& instruction) {
+    std::size_t at = instruction.find_first_not_of(u' ');
+    if (at == WideString::npos || instruction.size() - at < 2 || (instruction[at] | 0x20) != u'e' ||
+        (instruction[at + 1] | 0x20) != u'q')
+        return {};
+    // The overstrike switch \o, its alignment switches (\ad, \ac, ...) and
+    // its list.
+    for (at = instruction.find(u'\\', at); at != WideString::npos; at = instruction.find(u'\\', at)) {
+        if (EquationSwitch(instruction, at) == u"o") break;
+    }
+    if (at == WideString::npos) return {};
+    while (at < instruction.size() && instruction[at] == u'\\') EquationSwitch(instruction, at);
+    while (at < instruction.size() && instruction[at] == u' ') ++at;
+    std::vector<WideString> arguments;
+    if (at >= instruction.size() || instruction[at] != u'(' || !EquationArguments(instruction, at, arguments)) return {};
+    // The guide is the raised argument (\s\up); the others are the base.
+    WideString base;
+    bool guide = false;
+    for (const WideString& argument : arguments) {
+        const std::size_t first = argument.find_first_not_of(u' ');
+        if (first != WideString::npos && argument.compare(first, 2, u"\\s") == 0) {
+            guide = true;
+            continue;
+        }
+        if (argument.find(u'\\') != WideString::npos) return {};
+        base += argument;
+    }
+    return guide ? base : WideString();
 }
 
 TField* CreateImportedField(TLoadContext& context, const WideString& instruction, Byte type,

@@ -31,3 +31,8 @@ bool IsObjectOpenedAtParStart(const TLoadContext& context, const TField* object)
 
 // The instruction with its field name and switch words in English.
 WideString TranslateFieldInstruction(const WideString& instruction, Byte type);
+
+// The base text of an EQ field that sets a phonetic guide over it
+// (EQ ... \o\ad(\s\up 10(guide),base)), which is what the field shows
+// when a file stores no result for it; empty for any other instruction.
+WideString PhoneticGuideBaseText(const WideString& instruction);

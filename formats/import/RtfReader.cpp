@@ -177,7 +177,9 @@ void TRtfReader::OpenGroup() {
         style_->Style->ParFormat = UndefinedParFormat;
         text8_.clear();
         context_.ReadTabs.Clear();
-    } else if (group.Dest == dFontTable) {
+    } else if (group.Dest == dFontTable && top().OwnsDest) {
+        // An entry of the table starts; groups inside an entry (\panose,
+        // \falt) leave the entry being read alone.
         fontNumber_ = -1;
         fontCharset_ = 0;
         text8_.clear();
@@ -194,7 +196,7 @@ void TRtfReader::CloseGroup() {
     }
     groups_.pop_back();
     if (closing.OwnsDest) EndDestination(closing);
-    else if (closing.Dest == dFontTable) EndFontEntry();
+    else if (closing.Dest == dFontTable && top().OwnsDest && top().Dest == dFontTable) EndFontEntry();
     if (reference_ != nullptr && static_cast<Integer>(groups_.size()) < referenceDepth_) SetReference(false);
     const TGroup& now = top();
     for (int slot = CharFormatSlotCount - 1; slot >= 0; --slot)
@@ -823,9 +825,24 @@ void TRtfReader::EndFontEntry() {
                                      [](const TFontEntry& a, const TFontEntry& b) { return a.Number < b.Number; });
     if (at != fonts_.end() && at->Number == entry.Number) *at = entry;
     else fonts_.insert(at, entry);
+    if (firstFont_ < 0) firstFont_ = index;
     fontNumber_ = -1;
     fontCharset_ = 0;
     text8_.clear();
+}
+
+// The default font is the one \deff names, else the table's first entry;
+// text before any \f runs in it, with its character set, unless the
+// enclosing group chose a font of its own before the table.
+void TRtfReader::EndFontTable() {
+    EndFontEntry();
+    const Integer before = defaultFont_;
+    const bool named = defaultFontNumber_ >= 0 && std::any_of(fonts_.begin(), fonts_.end(), [&](const TFontEntry& e) {
+                           return e.Number == defaultFontNumber_;
+                       });
+    if (named) defaultFont_ = FontIndex(defaultFontNumber_);
+    else if (firstFont_ >= 0) defaultFont_ = firstFont_;
+    if (top().Char[csFont] == before) top().Char[csFont] = defaultFont_;
 }
 
 void TRtfReader::EndColorEntry() {
@@ -1088,10 +1105,7 @@ void TRtfReader::PlaceFloatingShape(std::unique_ptr<TShape> shape, const TFrame&
 
 void TRtfReader::EndDestination(const TGroup& group) {
     switch (group.Ends) {
-        case dFontTable:
-            EndFontEntry();
-            if (defaultFontNumber_ >= 0) defaultFont_ = FontIndex(defaultFontNumber_);
-            break;
+        case dFontTable: EndFontTable(); break;
         case dStyle: EndStyle(); break;
         case dStylesheet: EndStylesheet(); break;
         case dKeyCode:

@@ -191,6 +191,7 @@ private:
     // --- Destinations closed ---
     void EndDestination(const TGroup& group);
     void EndFontEntry();
+    void EndFontTable();
     void EndColorEntry();
     void EndStyle();
     void EndStylesheet();
@@ -239,6 +240,9 @@ private:
     Integer fontCharset_ = 0;
     Integer defaultFontNumber_ = -1;
     Integer defaultFont_ = 0;
+    // The font index of the first entry the font table names: the default
+    // font when \deff names none of the table.
+    Integer firstFont_ = -1;
     std::vector<Integer> colors_;
     Integer red_ = 0, green_ = 0, blue_ = 0;
     bool colorDefined_ = false;

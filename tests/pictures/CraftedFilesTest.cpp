@@ -99,22 +99,21 @@ TEST(CraftedFiles, EachIsRefusedOrLoadsSafely) {
          },
          true},
         // Thousands of nested elements, never closed: once a stack overflow,
-        // now the parser's error, naming the innermost open element.
+        // now read as far as the file goes, every element inside the one
+        // before it.
         {"deep-nesting.xml",
          [](const std::string& path) {
              CreateXmlPools();
              TObjectList<TXML> trees;
-             bool loaded = true;
-             try {
-                 LoadXmlFile(path, trees);
-             } catch (const EXmlError& e) {
-                 EXPECT_NE(std::string(e.Message()).find("is not closed"), std::string::npos) << e.Message();
-                 loaded = false;
-             }
+             const TXML* node = LoadXmlFile(path, trees);
+             Integer depth = 0;
+             while (node->Count() == 1) node = node->Child(0), ++depth;
+             EXPECT_EQ(depth, 2499);
+             trees.Clear();
              FreeXmlPools();
-             return loaded;
+             return depth > 0;
          },
-         false},
+         true},
     };
     std::set<std::string> covered;
     for (const auto& c : cases) {

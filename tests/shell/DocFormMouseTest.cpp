@@ -256,7 +256,9 @@ TEST_F(DocFormMouseTest, TheDropMarkLeavesTheWindowAsItWas) {
     DoubleClick(At(0, 8));
     form_->LastDblClickTick = 0;
     Pump();
-    const POINT target = At(2, 5, 0);
+    // Inside a word, where the mark covers the edge of a letter, so that
+    // it changes pixels whatever the face.
+    const POINT target = At(2, 2, 0);
     const auto pixelsAround = [&]() {
         std::vector<COLORREF> out;
         HDC dc = GetDC(wnd_);

@@ -467,11 +467,116 @@ TEST_F(DocWriter, OtherProgramsReadTheText) {
     if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
         ran = true;
         const std::string folder = qrv::test::SandboxFile("soffice-out");
-        ASSERT_EQ(std::system(("soffice --headless --convert-to txt --outdir '" + folder + "' '" + path + "' >/dev/null 2>&1").c_str()), 0);
+        // The suite keeps its profile in the sandbox, not in the user's folder.
+        ASSERT_EQ(std::system(("HOME='" + folder + "' soffice --headless --convert-to txt --outdir '" + folder + "' '" + path +
+                               "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
         const std::string text = qrv::test::FileBytes(folder + "/others.txt");
         EXPECT_NE(text.find("Second paragraph."), std::string::npos) << text;
     }
     if (!ran) GTEST_SKIP() << "no other program that reads DOC files is installed";
+}
+
+namespace {
+
+// What the office suite's web page of a document shows: the texts of each
+// table's cells, in order, and the text outside tables (tags dropped,
+// blanks collapsed).
+struct TSuitePage {
+    std::vector<std::vector<std::string>> Tables;
+    std::string Outside;
+};
+
+std::string PlainHtmlText(const std::string& html) {
+    std::string text;
+    bool inTag = false, blank = false;
+    for (const char c : html) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            blank = true;
+            continue;
+        }
+        if (inTag) continue;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !text.empty()) text += ' ';
+        blank = false;
+        text += c;
+    }
+    return text;
+}
+
+TSuitePage ReadSuitePage(const std::string& html) {
+    TSuitePage page;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t table = html.find("<table", at);
+        page.Outside += PlainHtmlText(html.substr(at, table == std::string::npos ? std::string::npos : table - at)) + " ";
+        if (table == std::string::npos) break;
+        const std::size_t end = html.find("</table>", table);
+        const std::string body = html.substr(table, end == std::string::npos ? std::string::npos : end - table);
+        std::vector<std::string> cells;
+        for (std::size_t cell = body.find("<td"); cell != std::string::npos; cell = body.find("<td", cell + 3)) {
+            const std::size_t open = body.find('>', cell);
+            if (open == std::string::npos) break;
+            const std::size_t close = body.find("</td>", open);
+            cells.push_back(PlainHtmlText(body.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1)));
+        }
+        page.Tables.push_back(cells);
+        if (end == std::string::npos) break;
+        at = end + 8;
+    }
+    return page;
+}
+
+}  // namespace
+
+// Our DOC files open in the office suite with each table's cells as its
+// cells and the text around the tables outside them: a small document,
+// and the bench book read from RTF, whose tables must be those the suite
+// reads from its own DOC of the book.
+TEST_F(DocWriter, TheOfficeSuiteReadsOurTablesAsTables) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "the office suite is not installed";
+    const std::string folder = qrv::test::SandboxFile("suite");
+    std::filesystem::create_directories(folder);
+    const auto save = [&](const std::string& source, const std::string& name) {
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        EXPECT_TRUE(qrv::test::LoadFile(doc, source, prompts, fiRtf)) << source;
+        const std::vector<Byte> bytes = WriteDocToMemory(doc);
+        EXPECT_FALSE(bytes.empty());
+        TSafeFileStream::WriteFile(folder + "/" + name, bytes.data(), bytes.size());
+    };
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard First para\\par"
+        "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A1\\cell A2\\cell A3\\cell\\row"
+        "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl B1\\cell B2\\cell B3\\cell\\row"
+        "\\pard After\\par}";
+    save(qrv::test::WriteSandboxFile("small.rtf", std::vector<Byte>(rtf.begin(), rtf.end())), "small.doc");
+    const std::string bench = qrv::test::SourcePath("../shared/bench-docs");
+    const bool book = std::filesystem::exists(bench + "/book.rtf") && std::filesystem::exists(bench + "/book.doc");
+    std::string files = " '" + folder + "/small.doc'";
+    if (book) {
+        save(bench + "/book.rtf", "ours.doc");
+        std::filesystem::copy_file(bench + "/book.doc", folder + "/theirs.doc");
+        files += " '" + folder + "/ours.doc' '" + folder + "/theirs.doc'";
+    }
+    // The suite keeps its profile in the sandbox, not in the user's folder.
+    ASSERT_EQ(std::system(("HOME='" + folder + "' soffice --headless --convert-to html --outdir '" + folder + "'" + files +
+                           " >/dev/null 2>&1").c_str()),
+              0);
+    const TSuitePage small = ReadSuitePage(qrv::test::FileBytes(folder + "/small.html"));
+    EXPECT_EQ(small.Tables, (std::vector<std::vector<std::string>>{{"A1", "A2", "A3", "B1", "B2", "B3"}}));
+    EXPECT_NE(small.Outside.find("First para"), std::string::npos) << small.Outside;
+    EXPECT_NE(small.Outside.find("After"), std::string::npos) << small.Outside;
+    if (!book) GTEST_SKIP() << "the bench book is not there: only the small document was checked";
+    const TSuitePage ours = ReadSuitePage(qrv::test::FileBytes(folder + "/ours.html"));
+    const TSuitePage theirs = ReadSuitePage(qrv::test::FileBytes(folder + "/theirs.html"));
+    EXPECT_EQ(ours.Tables.size(), 40u);
+    EXPECT_EQ(ours.Tables, theirs.Tables);
 }
 
 TEST(CompoundFileWriter, StreamsOfEverySizeReadBackFromASoundFile) {

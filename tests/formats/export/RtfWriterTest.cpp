@@ -274,8 +274,9 @@ std::optional<std::string> OtherProgramText(const std::string& rtfPath, bool& of
     } else if (FileExists("/usr/bin/soffice")) {
         officeSuite = true;
         const std::string folder = qrv::test::SandboxFile("soffice-out");
-        CommandOutput("/usr/bin/soffice --headless --convert-to txt:Text --outdir '" + folder + "' '" + rtfPath +
-                      "' >/dev/null 2>&1");
+        // The suite keeps its profile in the sandbox, not in the user's folder.
+        CommandOutput("HOME='" + folder + "' /usr/bin/soffice --headless --convert-to txt:Text --outdir '" + folder + "' '" +
+                      rtfPath + "' >/dev/null 2>&1");
         const std::string name = rtfPath.substr(rtfPath.rfind('/') + 1);
         text = qrv::test::FileBytes(folder + "/" + name.substr(0, name.rfind('.')) + ".txt");
     } else {

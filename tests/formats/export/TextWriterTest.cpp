@@ -7,10 +7,13 @@
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/TextWriter.h"
 #include "formats/export/WritingContext.h"
+#include "formats/import/DocOpeningOptions.h"
 #include "formats/import/TextReader.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/MemoryStream.h"
 #include "tests/document/structure/ListTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/formats/export/TextTestSupport.h"
 
 using qrv::test::AddList;
@@ -143,6 +146,43 @@ TEST(TextWriterTest, UnicodeCharactersOfTheCodePageAreWrittenAsItsBytes) {
         doc.SetFlag(sfSectionRangesStale, true);
         const TWriteCase write{"", {}, true, 0, ""};
         EXPECT_EQ(WriteCase(doc, write), c.expected);
+    }
+}
+
+// A document read without a window, saved as text: what was read is
+// written whole, and bytes of a font's code page become the system code
+// page's bytes for the same characters, or "?" where it has none.
+TEST(TextWriterTest, ReadTextSavesWhole) {
+    const char* const fonts = "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial;}{\\f2\\fcharset204 Arial;}{\\f3\\fcharset238 Arial;}}";
+    const struct {
+        const char* Name;
+        std::string Body;
+        std::string Expected;
+    } cases[] = {
+        {"the last character of a text without a paragraph mark", "hello", "hello"},
+        {"a paragraph mark at the end stays out", "hello\\par", "hello"},
+        {"two paragraphs", "one\\par two", "one\r\ntwo"},
+        {"a table at the end", "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row", "a\tb\r\n"},
+        {"Greek and Cyrillic letters outside the code page", "\\f1\\'ca\\'e1 \\f2\\'c6\\'ff", "?? ??"},
+        {"a character of both code pages at another byte", "\\f2\\'88\\'ab", "\x80\xab"},
+        {"Central European letters", "\\f3\\'e4\\'b9\\'8a", "\xe4?\x8a"},
+        {"the system code page's own bytes", "\\f0\\'e9\\'80", "\xe9\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        qrv::test::TSaveDoc d;
+        TDoc doc{true};
+        qrv::test::TRecordedPrompts prompts;
+        const std::string rtf = std::string("{\\rtf1\\ansi") + fonts + c.Body + "}";
+        const std::string source = qrv::test::WriteSandboxFile("read.rtf", std::vector<Byte>(rtf.begin(), rtf.end()));
+        ASSERT_TRUE(qrv::test::LoadFile(doc, source, prompts, fiRtf));
+        const std::string path = qrv::test::SandboxFile("saved.txt");
+        doc.FileName = path;
+        TDocSavingOptions request;
+        request.Format = fiText;
+        doc.GetMainTextRange(request.Range);
+        ASSERT_EQ(doc.WriteDocument(request), 0);
+        EXPECT_EQ(qrv::test::FileBytes(path), c.Expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/export/XML.h"
+#include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/ZipTestSupport.h"
 
@@ -249,23 +250,45 @@ TEST_F(XmlTest, FilesWithoutAnElementGiveTheNilNode) {
     EXPECT_EQ(XmlNilNode->FirstAttr, -1);
 }
 
-TEST_F(XmlTest, BrokenMarkupIsReportedWithItsPosition) {
+namespace {
+
+// The tree as tag(text)[children], with attribute names after the tag.
+std::string TreeDump(const TXML& node) {
+    std::string dump = node.Tag + AttributeNames(node);
+    if (!node.Text.empty()) dump += "(" + qrv::FromWide(node.Text, CP_UTF8) + ")";
+    if (node.Count() > 0) {
+        dump += "[";
+        for (Integer i = 0; i < node.Count(); ++i) dump += (i > 0 ? " " : "") + TreeDump(*node.Child(i));
+        dump += "]";
+    }
+    return dump;
+}
+
+}  // namespace
+
+// Damaged parts (a truncated file, stray or crossed end tags) give the tree
+// read so far; only nesting too deep is an error.
+TEST_F(XmlTest, DamagedMarkupGivesTheTreeReadSoFar) {
     const struct {
         const char* Xml;
-        const char* Message;
+        const char* Tree;
     } cases[] = {
-        {"<r>\n  <a>text", "element <a> is not closed at line 2, column 3"},
-        {"<r><a></b></r>", "end tag </b> does not close <a> at line 1, column 7"},
-        {"<r>\n<a x=\"1", "start tag <a> is not closed at line 2, column 1"},
+        {"<r><a>text", "r[a(text)]"},
+        {"<r><a>one</a><b>tw", "r[a(one) b(tw)]"},
+        {"<r><a x=\"1", "r[ax;]"},
+        {"<r><a>one</a><b x=\"1\"", "r[a(one) bx;]"},
+        {"<r><a>one</a><", "r[a(one)]"},
+        {"<r><a>x</b>y</a>z</r>", "r(z)[a(xy)]"},
+        {"<r><a><b>x</a>y</r>", "r(y)[a[b(x)]]"},
+        {"</x><r>a</r>", "r(a)"},
+        {"<r>a</r></r>", "r(a)"},
+        {"<r><a>x<!-- cut", "r[a(x)]"},
     };
     for (const auto& c : cases) {
-        try {
-            Parse(c.Xml);
-            ADD_FAILURE() << c.Xml;
-        } catch (const EXmlError& e) {
-            EXPECT_NE(std::string(e.Message()).find(c.Message), std::string::npos) << e.Message();
-            EXPECT_NE(std::string(e.Message()).find("in.xml"), std::string::npos) << e.Message();
-        }
+        SCOPED_TRACE(c.Xml);
+        const TXML* root = Parse(c.Xml);
+        ASSERT_NE(root, XmlNilNode);
+        EXPECT_EQ(TreeDump(*root), c.Tree);
     }
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<a>";

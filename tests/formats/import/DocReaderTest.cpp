@@ -139,7 +139,6 @@ const std::map<std::string, const char*> OfficeKnownDifferences = {
     {"node-word-extractor__test07.doc", "the suite prints list numbers and leaves out the \"CREDO REFERENCE\" line at the top"},
     {"poi__Bug60942.doc", "the suite updates the DATE field to today; the reader keeps the stored result"},
     {"node-word-extractor__bigfile-01.doc", "the suite prints a web address (word 52) the reader does not show"},
-    {"tika__testWORD_phonetic.doc", "the only text is a phonetic guide, which the suite prints and the reader does not"},
 };
 
 }  // namespace
@@ -214,6 +213,46 @@ TEST_F(DocReader, Word6AndWord95FilesOpenWithTheirText) {
         pars.resize(std::min<std::size_t>(pars.size(), std::size_t(doc.GetStoryLastPar(stMain) + 1)));
         EXPECT_EQ(pars, c.Pars);
     }
+}
+
+// The 8-bit text of a Word 6/95 file is in the code page of its font's
+// character set, or of its language where the font's set is the ANSI one;
+// the summary information gives the title in its own code page.
+TEST_F(DocReader, Word6TextTakesTheCodePageOfItsFontOrItsLanguage) {
+    const struct {
+        const char* File;
+        const char* Text;  // in the first paragraphs of the main text
+        const char* Title;
+    } cases[] = {
+        {"doc/poi__Bug49933.doc", "\u041a\u043e\u043c\u043f\u0430\u043d\u0438\u044f \u0410\u0441\u043a\u0430\u0442 \u041c",
+         "\u0412\u0438\u043d\u0430 \u041c\u043e\u043b\u0434\u043e\u0432\u044b \u0434\u043b\u044f \u0412\u0430\u0441!!!"},
+        {"doc/poi__Bug60936.doc", "4 sk\u00f3re a p\u0159ed 7 lety", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, CorpusPath(c.File), prompts));
+        const std::vector<std::string> pars = ParTexts(doc, false);
+        std::string text;
+        for (std::size_t i = 0; i < pars.size() && i < 3; ++i) text += pars[i] + "\n";
+        EXPECT_NE(text.find(c.Text), std::string::npos) << text;
+        if (c.Title != nullptr) {
+            EXPECT_EQ(qrv::FromWide(doc.Props.Title, CP_UTF8), c.Title);
+        }
+    }
+}
+
+// Text under a phonetic guide, an EQ field stored without a result, reads
+// as the field's result.
+TEST_F(DocReader, TextUnderAPhoneticGuideIsRead) {
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, CorpusPath("doc/tika__testWORD_phonetic.doc"), prompts));
+    ASSERT_GT(doc.ParCount(), 0);
+    EXPECT_EQ(ParTexts(doc, false)[0], "\u6771\u4eac");
+    ASSERT_GT(doc.Fields.Count(), 0);
+    EXPECT_EQ(doc.Fields.Get(0)->Instruction.substr(0, 3), u"EQ ");
 }
 
 // Word 6/95 files list only the header and footer stories that exist;

@@ -31,6 +31,7 @@
 #include "foundation/styles/TabTable.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
+#include "tests/formats/export/ZipTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -224,7 +225,6 @@ TEST_F(DocxReader, DamagedPackagesAreRefusedWithAMessage) {
         std::map<std::string, std::string> Parts;
     } cases[] = {
         {"no document part", {{"[Content_Types].xml", ContentTypes}}},
-        {"broken markup", {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", "<w:document><w:body><w:p>"}}},
         {"empty document", {{"[Content_Types].xml", ContentTypes}, {"word/document.xml", "<w:document/>"}}},
         {"part outside the package",
          {{"[Content_Types].xml",
@@ -239,6 +239,57 @@ TEST_F(DocxReader, DamagedPackagesAreRefusedWithAMessage) {
         EXPECT_FALSE(LoadFile(fresh, MakePackage("damaged.docx", c.Parts), shown, fiDocx));
         ASSERT_FALSE(shown.Shown.empty());
         EXPECT_NE(shown.Shown.back().find("Error opening document"), std::string::npos) << shown.Shown.back();
+    }
+}
+
+// A package of ours whose document part is cut short (before its section
+// properties, inside a paragraph, or with a stray end tag) opens with the
+// text read up to the damage.
+TEST_F(DocxReader, DamagedDocumentPartsOpenWithTheTextBeforeTheDamage) {
+    const std::string rtf = "{\\rtf1\\ansi First paragraph\\par Second paragraph\\par}";
+    ASSERT_TRUE(LoadFile(doc, WriteSandboxFile("source.rtf", std::vector<Byte>(rtf.begin(), rtf.end())), prompts));
+    const std::string ours = SandboxFile("ours.docx");
+    doc.FileName = ours;
+    TDocSavingOptions request;
+    request.Format = fiDocx;
+    doc.GetMainTextRange(request.Range);
+    ASSERT_EQ(doc.WriteDocument(request), 0);
+    const std::string unpacked = SandboxFile("ours-parts") + "/";
+    std::map<std::string, std::string> parts;
+    {
+        const std::unique_ptr<TUnpackedZip> zip = OpenZip(ours, unpacked);
+        for (Integer i = 0; i < zip->Count(); ++i) {
+            const std::string path = zip->Strings(i);
+            ASSERT_TRUE(zip->ExtractFile(path, ""));
+            parts[path.substr(unpacked.size())] = ReadBytes(path);
+        }
+    }
+    const std::string document = parts["word/document.xml"];
+    const std::size_t sectPr = document.find("<w:sectPr");
+    ASSERT_NE(sectPr, std::string::npos);
+    const std::size_t second = document.find("Second");
+    ASSERT_NE(second, std::string::npos);
+    const struct {
+        const char* Name;
+        std::string Part;
+        std::vector<std::string> Pars;
+    } cases[] = {
+        {"cut before the section properties", document.substr(0, sectPr), {"First paragraph", "Second paragraph"}},
+        {"cut inside a paragraph", document.substr(0, second + 3), {"First paragraph", "Sec"}},
+        {"a stray end tag", document.substr(0, second) + "</w:tbl>" + document.substr(second),
+         {"First paragraph", "Second paragraph"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::map<std::string, std::string> damaged = parts;
+        damaged["word/document.xml"] = c.Part;
+        TDoc read{true};
+        TRecordedPrompts shown;
+        ASSERT_TRUE(LoadFile(read, MakePackage("damaged.docx", damaged), shown, fiDocx));
+        std::vector<std::string> texts = ParTexts(read, false);
+        texts.resize(std::size_t(read.GetStoryLastPar(stMain) + 1));
+        while (!texts.empty() && texts.back().empty()) texts.pop_back();
+        EXPECT_EQ(texts, c.Pars);
     }
 }
 

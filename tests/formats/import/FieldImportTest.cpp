@@ -93,3 +93,28 @@ TEST(FieldImport, OpenObjectsCloseLastFirstAndShapesAreRemovedLater) {
     EXPECT_EQ(value(end - 16), shape->Handle());
     EXPECT_EQ(value(end - 8), outer->Handle());
 }
+
+// A phonetic guide's EQ field shows its base text; other instructions,
+// and guides whose list is cut off, have none.
+TEST(FieldImport, PhoneticGuidesGiveTheirBaseText) {
+    const struct {
+        const char* Name;
+        std::u16string Instruction;
+        std::u16string Base;
+    } cases[] = {
+        {"as Word writes it", u" EQ \\* jc2 \\* \"Font:MS Mincho\" \\* hps11 \\o\\ad(\\s\\up 10(\u3068\u3046\u304d\u3087\u3046),\u6771\u4eac) ",
+         u"\u6771\u4eac"},
+        {"another alignment, lower case", u"eq \\o\\ac(\\s\\up 9(ruby),base)", u"base"},
+        {"the guide after the base", u"EQ \\o(base,\\s\\up 9(ruby))", u"base"},
+        {"escaped commas and parentheses", u"EQ \\o\\ad(\\s\\up 10(x),a\\,b\\(c\\))", u"a,b(c)"},
+        {"an overstrike without a guide", u"EQ \\o(a,b)", u""},
+        {"a fraction", u"EQ \\f(1,2)", u""},
+        {"a list cut off", u"EQ \\o\\ad(\\s\\up 10(x),base", u""},
+        {"another field", u"QUOTE \"\\o(\\s\\up 1(x),y)\"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PhoneticGuideBaseText(WideString(c.Instruction.begin(), c.Instruction.end())),
+                  WideString(c.Base.begin(), c.Base.end()));
+    }
+}

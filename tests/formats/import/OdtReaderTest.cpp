@@ -700,10 +700,13 @@ TEST_F(OdtReader, OutlineLinksAndChapterFieldsFindTheirHeadings) {
     EXPECT_EQ(tocEnds, std::vector<Integer>{2});
 }
 
-TEST_F(OdtReader, DamagedContentIsRefusedWithAMessage) {
-    EXPECT_FALSE(Open(MakePackage("damaged.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"},
-                                                 {"content.xml", "<office:document-content><office:body>"}})));
-    EXPECT_FALSE(prompts.Shown.empty());
+// A content part cut short opens with the text read up to the cut.
+TEST_F(OdtReader, DamagedContentOpensWithTheTextBeforeTheDamage) {
+    ASSERT_TRUE(Open(MakePackage("damaged.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                                {"content.xml",
+                                                 "<office:document-content><office:body><office:text>"
+                                                 "<text:p>Kept</text:p></text:span><text:p>Cut sh"}})));
+    EXPECT_EQ(Story(stMain), (std::vector<std::string>{"Kept", "Cut sh"}));
 }
 
 namespace {

@@ -354,6 +354,49 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
     }
 }
 
+// Text before any \f runs in the default font, with its character set:
+// the font \deff names, else the table's first entry. Groups inside an
+// entry (\panose, \falt) leave the entry whole.
+TEST(RtfReader, TextBeforeAnyFontWordRunsInTheDefaultFont) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        const char* font;
+        Integer charset;
+        const char* text;
+    } cases[] = {
+        {"the first entry without deff", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial;}}\\pard \\'b9\\'e6\\par}", "Arial",
+         EASTEUROPE_CHARSET, "\u0105\u0107"},
+        {"the first entry read, not the lowest number",
+         "{\\rtf1\\ansi{\\fonttbl{\\f3\\fcharset204 Arial;}{\\f1 Courier New;}}\\'c6\\'ff\\par}", "Arial", RUSSIAN_CHARSET,
+         "\u0416\u044f"},
+        {"the entry deff names", "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 Courier New;}{\\f1\\fcharset161 Arial;}}\\'e1\\par}",
+         "Arial", GREEK_CHARSET, "\u03b1"},
+        {"deff naming no entry", "{\\rtf1\\ansi\\deff7{\\fonttbl{\\f0\\fcharset204 Arial;}}\\'c6\\par}", "Arial",
+         RUSSIAN_CHARSET, "\u0416"},
+        {"entries holding panose and alternative-name groups",
+         "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0{\\*\\panose 02020603050405020304}Courier New;}"
+         "{\\f1\\fcharset204{\\*\\panose 020b0604020202020204}Arial{\\*\\falt Helvetica};}}\\'c6\\par}",
+         "Arial", RUSSIAN_CHARSET, "\u0416"},
+        {"plain returns to it", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1 Courier New;}}\\f1 a\\plain\\'c6\\par}",
+         "Arial", RUSSIAN_CHARSET, "a\u0416"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc, c.rtf, prompts));
+        EXPECT_EQ(ParText(*doc.Par(0)), c.text);
+        const TContentStream stream(doc.Par(0)->Content);
+        TContentItem item;
+        Integer font = -1;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length)
+            if (item.IsTag && item.Code == csFont) font = static_cast<Integer>(item.Value);
+        EXPECT_EQ(font, d.Font(c.font, c.charset));
+    }
+}
+
 // --- What other writers write ----------------------------------------------------------
 
 std::string HexOf(const std::vector<Byte>& bytes) {
@@ -681,11 +724,14 @@ const std::vector<std::pair<std::string, std::string>> kKnownDifferences = {
     {"rtf.js__wmf-and-emf-source.rtf", kMarkup},
     {"rtfparserkit__test10001Encoding.rtf", "Mac Japanese (character set 78) is not decoded, by either program"},
     {"textract__raw_text.rtf", kResults},
+    {"tika__testRTF-ms932.rtf", kCodePages},
     {"tika__testRTFJapanese.rtf", kMarkup},
     {"tika__testRTFListLibreOffice.rtf", kMarkup},
     {"tika__testRTFListMicrosoftWord.rtf", kMarkup},
     {"tika__testRTFTableCellSeparation.rtf", kMarkup},
+    {"tika__testRTFUnicodeUCNControlWordCharacterDoubling.rtf", kCodePages},
     {"tika__testRTFVarious.rtf", "the converter leaves out the text box text and writes note marks and list labels"},
+    {"tika__testRTFWindowsCodepage1250.rtf", kCodePages},
     {"tika__testRTFWithCurlyBraces.rtf", "the converter shows a character style's name from the stylesheet as text"},
     {"tika__testRTFWord2010CzechCharacters.rtf", kCodePages},
     {"tika__testRTFWordPadCzechCharacters.rtf", kCodePages},
