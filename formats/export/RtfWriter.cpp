@@ -40,9 +40,6 @@
 
 namespace {
 
-// "LoadSave" flag the writer reads besides kLoadSaveKeepCaret.
-constexpr Word kLoadSaveNativePictures = 0x0001;
-
 // The 16 basic highlight colours (0x00BBGGRR).
 constexpr Integer kBasicHighlights[16] = {
     0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF, 0x00FFFF, 0xFFFFFF,
@@ -1058,10 +1055,13 @@ void TRtfWriter::Run() {
     ListTable();
     Information();
     DocumentSettings();
-    // Raw bytes only where nothing but this program reads the stream back.
+    // Raw bytes (8-bit characters as they are, paragraph ends as a
+    // backslash and CR) only where nothing but this program reads the
+    // stream back: the encrypted format and safe copies. A file saved as
+    // RTF is read by other programs, which lose the word after a
+    // backslash-CR and refuse or misread raw 8-bit bytes.
     raw_ = c_.ToFile() && !c_.Used.DoubleByteFonts &&
-           ((Options.LoadSave.Flags & kLoadSaveNativePictures) != 0 || c_.Options.Format == fiEncrypted ||
-            doc_.Flag(sfWritingSafeCopy));
+           (c_.Options.Format == fiEncrypted || doc_.Flag(sfWritingSafeCopy));
     Body();
     Raw("}");
     out_.Flush();

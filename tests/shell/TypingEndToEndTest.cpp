@@ -2,12 +2,13 @@
 // X server (xdotool): a copy of a real RTF document is opened, a sentence
 // with accents and an emoji typed, a word made bold, the file saved and the
 // program closed with Alt+F4. The saved file, read again, holds the
-// sentence, the bold word and everything the file held before. And a small
+// sentence, the bold word and everything the file held before. A small
 // document's words replaced through the Find/Replace window (Ctrl+H) and
 // saved. And a word double-clicked and dragged with the mouse to just past
 // the end of its line goes to the end of the paragraph: saved as RTF and as
 // text, the document is the one paragraph "beta gamma alpha", and after an
-// undo "alpha beta gamma" again.
+// undo "alpha beta gamma" again. And a new document typed and saved as RTF
+// (F12) with the default options, which other programs read word for word.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,12 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 
 using namespace qrv::test;
@@ -352,6 +357,86 @@ TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagrap
         saves("alpha beta gamma");
         Xdo("key --delay 120 alt+F4");
         EXPECT_EQ(WaitFor(running, 60s), 0);
+    }
+}
+
+// The words three other programs read from an RTF file: the converter's
+// plain text, unrtf's text (Latin-1, after its header of comments and
+// document information) and, where it is installed, the office suite's
+// (UTF-8 with a byte-order mark).
+struct TOtherReadings {
+    std::vector<std::u16string> Converter, Unrtf, OfficeSuite;
+    bool HasOfficeSuite = false;
+};
+
+TOtherReadings ReadWithOtherPrograms(const std::string& rtf) {
+    TOtherReadings out;
+    out.Converter = Words(RunAndRead("pandoc -f rtf -t plain --wrap=none " + Quote(rtf) + " 2>&1"));
+    const std::string unrtf = RunAndRead("unrtf --text --nopict " + Quote(rtf) + " 2>/dev/null");
+    const std::string rule = "-----------------\n";
+    const std::size_t body = unrtf.find(rule);
+    out.Unrtf = Words(qrv::FromWide(qrv::ToWide(body == std::string::npos ? unrtf : unrtf.substr(body + rule.size()), 1252),
+                                    CP_UTF8));
+    out.HasOfficeSuite = std::system("command -v soffice >/dev/null 2>&1") == 0;
+    if (out.HasOfficeSuite) {
+        const std::string folder = SandboxFile("office");
+        RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+                   " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
+        std::string text = FileBytes(folder + "/" + std::filesystem::path(rtf).stem().string() + ".txt");
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        out.OfficeSuite = Words(text);
+    }
+    return out;
+}
+
+TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOtherPrograms) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("typed.rtf");
+    // The Save As dialog is the toolkit's own, answered by the keyboard:
+    // not the test mode's queued answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 \"first paragraph here\"");
+    Xdo("key --delay 60 Return");
+    Xdo("type --delay 60 \"Second one follows\"");
+    Xdo("key --delay 60 Return");
+    Xdo("type --delay 60 \"Third and caf\xC3\xA9\"");
+    Xdo("key --delay 60 F12");
+    const std::string dialog = WaitForWindow("Save Document As");
+    ASSERT_FALSE(dialog.empty()) << "F12 did not open the Save As dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 30 " + Quote(file));
+    Xdo("key --delay 60 Return");
+    // Save As creates the file empty first; the document replaces it
+    // complete (written to a temporary file and renamed).
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::string rtf;
+    while ((rtf = FileBytes(file)).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(rtf.empty()) << "the document was not saved";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 60 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    // No 8-bit byte and no backslash-CR (or LF) paragraph end, which other
+    // programs misread.
+    EXPECT_NE(rtf.find("Third and caf\\'e9\\par"), std::string::npos) << rtf;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        EXPECT_LT(static_cast<unsigned char>(rtf[i]), 128u) << "raw byte at " << i;
+        const bool backslashReturn = rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\r' || rtf[i + 1] == '\n');
+        EXPECT_FALSE(backslashReturn) << "backslash-CR at " << i;
+    }
+    const std::vector<std::u16string> typed = Words("first paragraph here Second one follows Third and caf\xC3\xA9");
+    const TOtherReadings other = ReadWithOtherPrograms(file);
+    EXPECT_EQ(other.Converter, typed) << "pandoc";
+    EXPECT_EQ(other.Unrtf, typed) << "unrtf";
+    if (other.HasOfficeSuite) {
+        EXPECT_EQ(other.OfficeSuite, typed) << "the office suite";
     }
 }
 

@@ -399,8 +399,10 @@ TEST(RtfWriter, RangeEndsByPlaceAndOptions) {
     }
 }
 
-// Options of the user and kinds of save that change how text is written.
-TEST(RtfWriter, RawModeWritesBytesAndBackslashReturns) {
+// A file saved as RTF is written for other programs whatever the option of
+// storing pictures in their own form; a safe copy, read back only by this
+// program, keeps 8-bit bytes and ends paragraphs with a backslash and CR.
+TEST(RtfWriter, OnlySafeCopiesWriteRawBytesAndBackslashReturns) {
     TSaveDoc d;
     d.NewPar();
     d.Text("caf\xe9").End();
@@ -409,15 +411,27 @@ TEST(RtfWriter, RawModeWritesBytesAndBackslashReturns) {
     const std::string path = qrv::test::SandboxFile("raw.rtf");
     d.doc->FileName = path;
     const Word flags = Options.LoadSave.Flags;
-    for (const bool raw : {false, true}) {
-        SCOPED_TRACE(raw);
-        Options.LoadSave.Flags = raw ? Word(flags | 1) : Word(flags & ~1);
+    const struct {
+        const char* name;
+        bool nativePictures;
+        bool safeCopy;
+        const char* text;
+    } cases[] = {
+        {"pictures in their own form", true, false, "caf\\'e9\\par\r\nnext\\par\r\n}"},
+        {"pictures as metafiles", false, false, "caf\\'e9\\par\r\nnext\\par\r\n}"},
+        {"a safe copy", true, true, "caf\xe9\\\rnext\\\r}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options.LoadSave.Flags = c.nativePictures ? Word(flags | 1) : Word(flags & ~1);
+        std::optional<TStateFlagScope> safeCopy;
+        if (c.safeCopy) safeCopy.emplace(*d.doc, sfWritingSafeCopy);
         TDocSavingOptions request;
         request.Options = soCopy;
         d.doc->GetMainTextRange(request.Range);
         ASSERT_EQ(d.doc->WriteDocument(request), 0);
         const std::string rtf = qrv::test::FileBytes(path);
-        EXPECT_NE(rtf.find(raw ? "caf\xe9\\\rnext\\\r}" : "caf\\'e9\\par\r\nnext\\par\r\n}"), std::string::npos) << rtf;
+        EXPECT_NE(rtf.find(c.text), std::string::npos) << rtf;
     }
     Options.LoadSave.Flags = flags;
 }

@@ -335,6 +335,12 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"a colour beyond the table", "{\\colortbl;\\red255\\green0\\blue0;}\\cf1 a\\cf99 b\\cf-1 c\\par",
          "<15:255>a<15:" + std::to_string(AutoColor) + ">bc<23:2>", nullptr},
         {"a raw en dash", "a\x96" "b\\par", "a<23:14>b<23:2>", nullptr},
+        {"raw bytes and backslash-CR ends of older files", "caf\xe9\\\rnext\\\nlast\\\r", "caf\xe9<23:2>",
+         [](const TDoc& doc) {
+             ASSERT_GE(doc.StoryCounts[stMain], 3);
+             EXPECT_EQ(Items(*doc.Par(1)), "next<23:2>");
+             EXPECT_EQ(Items(*doc.Par(2)), "last<23:2>");
+         }},
         {"formats undone at the brace", "a{\\b b\\par c}d\\par", "a<2:1>b<23:2>", nullptr},
         {"a deleted run", "a{\\deleted b}c\\par", "ac<23:2>", nullptr},
         {"bin data skipped", "a\\bin3 {}\\b\\par", "ab<23:2>", nullptr},
