@@ -15,6 +15,8 @@
 
 #include "document/layout/PageParams.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/ImportHelpers.h"
@@ -175,6 +177,12 @@ TEST_F(CraftedDocuments, NumbersAreKeptToTheirFieldsRangeWhenRead) {
              EXPECT_NE(r.Left, UnsetCellEdge);
              EXPECT_GE(r.Left, -MaxReadTwips);
              EXPECT_LE(r.Cells[0].Right, MaxReadTwips);
+         }},
+        {"a metafile picture 2^31 - 1 hundredths of a millimetre high, with no goal size",
+         "{\\rtf1{\\pict\\wmetafile8\\picw100\\pich2147483647 0100}}",
+         [](TDoc& doc) {
+             ASSERT_EQ(doc.Shapes.Count(), 1);
+             EXPECT_EQ(doc.Shapes.Get(0)->Props->Height, MaxReadTwips * 1440 / 2540);
          }},
         {"a character spacing of 2^31 - 1 twips", "{\\rtf1\\expndtw2147483647 x}",
          [](TDoc& doc) {
