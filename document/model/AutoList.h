@@ -67,6 +67,22 @@ struct TListLevel {
     TStyle* LinkedStyle = nullptr;  // observed
 };
 
+// What numbering has seen of one level of a list so far in text order,
+// kept as each paragraph is numbered so that a label never looks back
+// over the earlier paragraphs.
+struct TListLevelCounter {
+    Integer Number = 0;  // of the latest paragraph at the level
+    bool Seen = false;   // some paragraph at the level was numbered
+    // A paragraph at a higher level (a smaller index) came after the
+    // latest at this level, or before any.
+    bool HigherSince = false;
+    // A paragraph at a deeper level came after the latest paragraph at
+    // this level (or since the start) ...
+    bool DeeperSinceOwn = false;
+    // ... and after the latest at this level or a higher one.
+    bool DeeperSinceHigher = false;
+};
+
 // TAutoList::SameAs flags.
 enum : Cardinal {
     lcIgnoreStarts = 1,
@@ -92,6 +108,8 @@ public:
     // entries in use; filled by list numbering.
     TList<TPar> Pars;
     Integer ParCount = 0;
+    // The running numbers per level over the entries in use.
+    TListLevelCounter Counters[ListLevelCount];
     // Set by the writers: the list is used and written, under WriterListId.
     Byte Written = 0;
     Integer WriterListId = 0;

@@ -42,32 +42,33 @@ bool SameMemory(const TMemory& a, const TMemory& b) {
 
 WideString Widen(const AnsiString& text) { return AnsiToWideCP(text, 1252); }
 
-// The number of the nearest history entry at level, scanning back from the
-// newest; an entry at a lower level ends the scan unless noRestart. found is
-// cleared when no entry at level comes first; deeper is set when an entry
-// at a deeper level was passed.
-Integer ScanHistory(const TAutoList& list, Integer level, bool noRestart, bool& found, bool& deeper) {
-    found = false;
-    deeper = false;
-    for (Integer i = list.ParCount - 1; i >= 0; --i) {
-        const TPar* entry = list.Pars.Get(i);
-        if (entry->ListLevelInUse == level) {
-            found = true;
-            return entry->ListNumber;
-        }
-        if (entry->ListLevelInUse < level) {
-            if (!noRestart) return 0;
-        } else {
-            deeper = true;
-        }
-    }
-    return 0;
+// The number of the nearest earlier entry at level, as a scan back from
+// the newest entry would find it: an entry at a higher level ends the scan
+// unless noRestart. found is cleared when no entry at level comes first;
+// deeper is set when an entry at a deeper level was passed.
+Integer LatestAtLevel(const TAutoList& list, Integer level, bool noRestart, bool& found, bool& deeper) {
+    const TListLevelCounter& counter = list.Counters[level];
+    found = counter.Seen && (noRestart || !counter.HigherSince);
+    deeper = noRestart ? counter.DeeperSinceOwn : counter.DeeperSinceHigher;
+    return found ? counter.Number : 0;
 }
 
 void AppendHistory(TAutoList& list, TPar* par) {
     if (list.ParCount < list.Pars.Count()) list.Pars.Put(list.ParCount, par);
     else list.Pars.Add(par);
     ++list.ParCount;
+    const Integer at = par->ListLevelInUse;
+    for (Integer level = 0; level < ListLevelCount; ++level) {
+        TListLevelCounter& counter = list.Counters[level];
+        if (level == at) {
+            counter = TListLevelCounter{par->ListNumber, true, false, false, false};
+        } else if (level > at) {
+            counter.HigherSince = true;
+            counter.DeeperSinceHigher = false;
+        } else {
+            counter.DeeperSinceOwn = counter.DeeperSinceHigher = true;
+        }
+    }
 }
 
 Integer PictureHeightPixels(const TShape& shape) { return TwipsToPixels(shape.Props->Height); }
@@ -131,7 +132,11 @@ void TDoc::BuildListLabelPreview(const TAutoList& list, Integer level, WideStrin
 }
 
 void TDoc::RenumberLists() {
-    for (Integer i = 0; i < Lists.Count(); ++i) Lists.Get(i)->ParCount = 0;
+    for (Integer i = 0; i < Lists.Count(); ++i) {
+        TAutoList* list = Lists.Get(i);
+        list->ParCount = 0;
+        std::fill(std::begin(list->Counters), std::end(list->Counters), TListLevelCounter{});
+    }
     for (Integer p = 0; p < ParCount(); ++p) {
         TPar* par = Par(p);
         TAutoList* list = par->GetList();
@@ -173,7 +178,7 @@ void TDoc::BuildListLabel(const TAutoList& list, TPar& par) {
         bool deeper = false;
         WideString number;
         if (c == e) {
-            const Integer last = ScanHistory(list, e, level.NoRestart != 0, found, deeper);
+            const Integer last = LatestAtLevel(list, e, level.NoRestart != 0, found, deeper);
             if (found) par.ListNumber = last + 1;
             else if (deeper) par.ListNumber = level.Start + 1;
             const Integer format =
@@ -181,7 +186,7 @@ void TDoc::BuildListLabel(const TAutoList& list, TPar& par) {
             FormatListNumber(&par, par.ListNumber, number, format);
         } else {
             const TListLevel& other = list.Levels[c];
-            const Integer last = ScanHistory(list, c, other.NoRestart != 0, found, deeper);
+            const Integer last = LatestAtLevel(list, c, other.NoRestart != 0, found, deeper);
             Integer format = other.NumberFormat;
             if (level.LegalNumbering && format != lnfDecimalLeadingZero && !IsBulletNumberFormat(format)) {
                 format = lnfDecimal;

@@ -16,6 +16,7 @@
 #include "formats/export/DOCX.h"
 #include "formats/export/UnpackedZip.h"
 #include "formats/import/FieldImport.h"
+#include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "foundation/fonts/FontManager.h"
 #include "formats/import/LoadRepairs.h"
@@ -71,7 +72,7 @@ bool IsWordTag(const TXML* node, const char* local) { return node->Tag.size() > 
 // A length attribute in twips, limited to what a page can hold.
 bool WordNumber(const TXML* node, const char* name, Integer& value) {
     if (!DocxNumber(node, name, value)) return false;
-    value = std::clamp<Integer>(value, -31680, 31680 * 4);
+    value = BoundMeasure(value);
     return true;
 }
 

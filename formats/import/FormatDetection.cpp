@@ -2,6 +2,7 @@
 
 #include "formats/import/FormatDetection.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "formats/export/Encrypt.h"
@@ -99,9 +100,15 @@ bool TFormatDetector::HasControlBytes() const {
     return false;
 }
 
-bool TFormatDetector::IsRtf() const {
-    if (input_.InputSize <= 5 || input_.BufferFill < 5) return false;
-    const Byte* b = input_.Buffer;
+bool TFormatDetector::StartsAsRtf() const {
+    Integer at = 0;
+    while (at < input_.BufferFill && std::isspace(input_.Buffer[at])) ++at;
+    return IsRtfAt(at);
+}
+
+bool TFormatDetector::IsRtfAt(Integer at) const {
+    if (input_.InputSize - at <= 5 || input_.BufferFill - at < 5) return false;
+    const Byte* b = input_.Buffer + at;
     auto lower = [](Byte c) { return c >= 'A' && c <= 'Z' ? Byte(c + 32) : c; };
     return b[0] == '{' && b[1] == '\\' && lower(b[2]) == 'r' && lower(b[3]) == 't' && lower(b[4]) == 'f';
 }

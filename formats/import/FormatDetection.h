@@ -62,9 +62,13 @@ public:
     Integer DetectFormat();
     // Any byte of the first chunk below 9 or from 17 to 30.
     bool HasControlBytes() const;
+    // The RTF test after any leading white space, as RTF handed over in
+    // memory (pasted, or kept in the settings) is taken.
+    bool StartsAsRtf() const;
 
 private:
-    bool IsRtf() const;
+    bool IsRtf() const { return IsRtfAt(0); }
+    bool IsRtfAt(Integer at) const;
     bool IsWordBinary();
     bool IsDocxPackage();
     bool IsOdtPackage();

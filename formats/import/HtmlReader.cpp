@@ -8,9 +8,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/WebDownload.h"
 
@@ -196,16 +196,21 @@ AnsiString PercentDecode(const AnsiString& s) {
     return out;
 }
 
+// The file's bytes, or empty when it cannot be read or is larger than
+// limit (which is checked before anything is read: a page may name any
+// file).
 AnsiString ReadLocalFile(const AnsiString& path, size_t limit) {
     if (path.empty() || path.find('\0') != AnsiString::npos || !FileExists(path)) return AnsiString();
-    TMemory memory;
     try {
-        memory.LoadFromFile(path);
+        TFileStream file(path, fmOpenRead | fmShareDenyWrite);
+        const Int64 size = file.Size();
+        if (size <= 0 || static_cast<UInt64>(size) > limit) return AnsiString();
+        AnsiString bytes(static_cast<size_t>(size), '\0');
+        if (file.Read(bytes.data(), static_cast<Integer>(size)) != size) return AnsiString();
+        return bytes;
     } catch (const Exception&) {
         return AnsiString();
     }
-    if (static_cast<size_t>(memory.Size()) > limit) return AnsiString();
-    return AnsiString(reinterpret_cast<const char*>(memory.Data()), static_cast<size_t>(memory.Size()));
 }
 
 // Link targets that open a page or a mail; anything else (local files and

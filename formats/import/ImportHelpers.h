@@ -1,10 +1,11 @@
 #pragma once
-// Small routines the readers share: the scan for runs of plain bytes, the
-// normalising of language ids and path separators, and the empty table
-// cell record.
+// Small routines the readers share: the bounds of numbers read, the scan
+// for runs of plain bytes, the normalising of language ids and path
+// separators, and the empty table cell record.
 
 #include "platform/rtl/SysTypes.h"
 
+#include <algorithm>
 #include <vector>
 
 class TDoc;
@@ -12,6 +13,22 @@ class TField;
 class TPar;
 struct TLoadContext;
 struct TTableCell;
+
+// The longest length, in twips, a reader stores: four widths of the
+// largest page (22 inches) either way. Sums of a row's cell edges, unit
+// conversions (a pixel or a hundredth of a millimetre to twips, twips to
+// quarter points) and differences of stored lengths then stay well inside
+// 32 bits, and no read length is the value that marks a length as unset.
+constexpr Integer MaxReadTwips = 4 * 31680;
+
+// A number read from a file kept to its field's range low..high; every
+// number a reader stores goes through this (or BoundMeasure) when read.
+constexpr Integer BoundRead(Int64 value, Integer low, Integer high) {
+    return static_cast<Integer>(std::clamp<Int64>(value, low, high));
+}
+
+// A length (or position) on a page read from a file.
+constexpr Integer BoundMeasure(Int64 twips) { return BoundRead(twips, -MaxReadTwips, MaxReadTwips); }
 
 // The number of leading plain bytes among the first count: every byte but
 // the control characters (0-31), "\", "{", "}" and the Windows-1252 en

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "document/model/FormatRecords.h"
+#include "formats/import/ImportHelpers.h"
 
 TOdfLength ParseOdfLength(const AnsiString& text) {
     std::size_t end = 0;
@@ -34,7 +35,7 @@ Integer OdfLengthToTwips(const AnsiString& text) {
         case ouCentimetre: twips = hundredths * 1440 / 254; break;
         default: twips = std::nearbyint(length.Number); break;
     }
-    return static_cast<Integer>(std::clamp(std::round(twips), -126720.0, 126720.0));
+    return static_cast<Integer>(std::clamp<double>(std::round(twips), -MaxReadTwips, MaxReadTwips));
 }
 
 Integer OdfColorToColorRef(const AnsiString& text) {

@@ -10,6 +10,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "formats/import/EncryptedInput.h"
+#include "formats/import/FormatDetection.h"
 #include "formats/import/LoadPrompts.h"
 #include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
@@ -81,6 +82,12 @@ bool TOpeningDriver::Run() {
         input.SetMemory(options.Data, static_cast<Integer>(options.DataSize));
         context_.Doc.FormatIndex = static_cast<Byte>(options.Format > fiText ? fiText : options.Format);
         if (options.Format > fiText) options.Format = fiText;
+        // RTF from memory (pasted, or the settings' lists and envelopes)
+        // starts as an RTF file does; anything else is refused.
+        if (options.Format == fiRtf && !TFormatDetector(input, context_.Package).StartsAsRtf()) {
+            options.Format = fiRefused;
+            return false;
+        }
     } else {
         if (!OpenFile()) return false;
         context_.Progress = true;
@@ -285,8 +292,10 @@ void TOpeningDriver::SetUpView() {
     TDoc& doc = context_.Doc;
     TStateFlagScope noWindowWork(doc, sfNoWindowWork);
     TStateFlagScope noArranging(doc, sfNoArrangeControls);
+    // Pagination takes the page settings as sound, with or without a
+    // window (the converter, previews, the paste's scratch document).
+    for (Integer i = 0; i < doc.Sections.Count(); ++i) ValidatePageParams(doc.Sections[i]->PageParams);
     if (!doc.Flag(sfHeadless)) {
-        for (Integer i = 0; i < doc.Sections.Count(); ++i) ValidatePageParams(doc.Sections[i]->PageParams);
         // A default zoom of the options: a percent, or -n for zoom mode n.
         const Integer zoom = Options.View.DefZoom;
         if (zoom > 0) doc.SetZoomValues(zoom, zmPercent);

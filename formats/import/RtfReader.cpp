@@ -244,7 +244,9 @@ void TRtfReader::SkipGroupRest() {
             ++in.ReadPos;
         }
     }
-    CloseGroup();
+    // The base group stays: a destination word before any brace skips the
+    // rest of the input.
+    if (groups_.size() > 1) CloseGroup();
 }
 
 void TRtfReader::SkipBinary(Int64 count) {
@@ -352,9 +354,10 @@ void TRtfReader::ControlWord() {
     Refill();
     if (Peek() == ' ') ++in.ReadPos;
     if (negative) value = -value;
-    const Integer param = static_cast<Integer>(std::clamp<Int64>(value, -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
     const TRtfWordInfo word = tooLong ? TRtfWordInfo{} : RtfReaderWordInfo(letters, count);
     const Integer code = word.Code;
+    const TRtfParamRange range = RtfReaderParamRange(code);
+    const Integer param = BoundRead(value, range.Low, range.High);
     if (top().AtStart) {
         top().AtStart = false;
         const Integer handled = code >= 0 ? StartDestination(code) : 0;

@@ -582,7 +582,7 @@ void TRtfReader::CharWord(Integer code, Integer n, bool has) {
         case rw_charscalex:
             if (n >= 1 && n <= 600) SetChar(csScale, n);
             return;
-        case rw_expnd: SetChar(csSpacing, n * 5); return;
+        case rw_expnd: SetChar(csSpacing, BoundMeasure(Int64(n) * 5)); return;
         case rw_expndtw: SetChar(csSpacing, n); return;
         case rw_up: SetChar(csOffset, n / 2); return;
         case rw_dn: SetChar(csOffset, -(n / 2)); return;

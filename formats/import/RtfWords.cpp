@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "formats/export/RTF.h"
+#include "formats/import/ImportHelpers.h"
 
 namespace {
 
@@ -91,4 +92,45 @@ TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count) {
     static const TWordTable table;
     if (count <= 0) return {};
     return table.Find(letters, count);
+}
+
+TRtfParamRange RtfReaderParamRange(Integer code) {
+    constexpr Integer whole = 0x7FFFFFFF;
+    switch (code) {
+        // Identifiers, only looked up or compared.
+        case rw_listid:
+        case rw_ls:
+        case rw_f:
+        case rw_deff:
+        case rw_pnf:
+        case rw_cs:
+        case rw_s:
+        case rw_sbasedon:
+        case rw_snext:
+        case rw_levelpicture:
+        case rw_shpz:
+        case rw_wrttarg:
+        case rw_wrttargtype:
+        case rw_wrttargrelto: return {-whole - 1, whole};
+        // A UTF-16 unit, signed or not.
+        case rw_u: return {-0x8000, 0xFFFF};
+        // Counts of bytes and positions in the text, checked against the
+        // data and the text they count in.
+        case rw_bin:
+        case rw_dskparnr:
+        case rw_dskcharnr: return {0, whole};
+        case rw_lang:
+        case rw_deflang: return {0, 0xFFFF};
+        case rw_red:
+        case rw_green:
+        case rw_blue:
+        case rw_fcharset: return {0, 255};
+        case rw_yr:
+        case rw_mo:
+        case rw_dy:
+        case rw_hr:
+        case rw_min:
+        case rw_sec: return {0, 9999};
+        default: return {-MaxReadTwips, MaxReadTwips};
+    }
 }

@@ -62,5 +62,16 @@ struct TRtfWordInfo {
     bool Destination = false;
 };
 
+// The range a word's parameter is kept to when it is read.
+struct TRtfParamRange {
+    Integer Low;
+    Integer High;
+};
+
+// A length on a page for most words; identifiers (fonts, styles, lists),
+// character codes, byte counts, text positions, languages, colour
+// channels and date parts have ranges of their own.
+TRtfParamRange RtfReaderParamRange(Integer code);
+
 // The lower-case letters looked up in one probe of a hash table.
 TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count);

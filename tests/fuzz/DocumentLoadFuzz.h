@@ -1,7 +1,8 @@
 #pragma once
 // The body the document-file targets share: the bytes written to a scratch
-// file and opened through the document load as the given format. A refusal
-// is a normal outcome; a read document must end with a paragraph.
+// file and opened through the document load as the given format (with the
+// password, if one is given, typed when the load asks). A refusal is a
+// normal outcome; a read document must end with a paragraph.
 
 #include <cstdlib>
 #include <string>
@@ -17,7 +18,8 @@
 
 namespace qrv::fuzz {
 
-inline void LoadDocumentFile(const std::uint8_t* data, std::size_t size, const std::string& name, Integer format) {
+inline void LoadDocumentFile(const std::uint8_t* data, std::size_t size, const std::string& name, Integer format,
+                             const AnsiString& password = AnsiString()) {
     if (size > 4 << 20) return;
     // Never destroyed: at exit the platform's font table may already be
     // gone, and the managers' fonts must not be deleted after it.
@@ -30,7 +32,12 @@ inline void LoadDocumentFile(const std::uint8_t* data, std::size_t size, const s
     const std::string path = WriteScratchFile(name, data, size);
     TDoc doc(true);
     AnsiString message;
-    const TLoadPrompts prompts = SilentLoadPrompts(message);
+    TLoadPrompts prompts = SilentLoadPrompts(message);
+    if (!password.empty())
+        prompts.Password = [&password](AnsiString& typed) {
+            typed = password;
+            return true;
+        };
     TDocOpeningOptions options;
     options.FileName = path;
     options.Format = format;

@@ -2,6 +2,7 @@
 // parameters, and the hexadecimal escapes, over arbitrary text. A word the
 // lookup finds must be the table's word of that number.
 // Seeds: *.rtf *.RTF
+// Dictionary: RTF.dict
 
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,7 @@
 // the bytes, the load ends (read or refused) without a fault, and a read
 // document can be written again.
 // Seeds: *.rtf *.RTF
+// Dictionary: RTF.dict
 
 #include <cstdlib>
 #include <cstring>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "document/model/Shape.h"
@@ -82,6 +84,73 @@ TEST(DocListNumbering, NumbersFollowLevelsRestartsAndLegalNumbering) {
             EXPECT_EQ(LabelOf(d.doc.Par(Integer(i))), WideString(c.want[i]) + u"\t") << "paragraph " << i;
         }
         EXPECT_EQ(list->ParCount, Integer(c.levels.size()));
+    }
+}
+
+// Labels of four levels that show every level above them, over seeded
+// random level sequences with random restart settings, against a model
+// that scans the earlier items back from the newest: an item at a higher
+// level ends the scan unless the level does not restart.
+TEST(DocListNumbering, RunningNumbersEqualAScanBackOverTheEarlierItems) {
+    constexpr Integer Levels = 4;
+    constexpr Integer Items = 60;
+    struct TItem {
+        Integer Level;
+        Integer Number;
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<TParPieces> pars(Items, TParPieces{T("item")});
+        TFormattedDoc d(pars);
+        TAutoList* list = AddList(d.doc);
+        bool noRestart[Levels];
+        for (Integer level = 0; level < Levels; ++level) {
+            WideString text;
+            for (Integer shown = 0; shown <= level; ++shown) text += WideString(1, WideChar(shown)) + u".";
+            list->Levels[level].LevelText = text;
+            list->Levels[level].Start = level + 1;
+            noRestart[level] = rng() % 3 == 0;
+            list->Levels[level].NoRestart = noRestart[level] ? 1 : 0;
+        }
+        std::vector<Integer> levels(Items);
+        for (Integer& level : levels) level = Integer(rng() % Levels);
+        for (Integer i = 0; i < Items; ++i) PutInList(d.doc, i, list, levels[std::size_t(i)]);
+        d.doc.RenumberLists();
+
+        std::vector<TItem> history;
+        // The nearest earlier number at level as the scan back finds it.
+        const auto scan = [&](Integer level, bool& found, bool& deeper) {
+            found = deeper = false;
+            for (auto it = history.rbegin(); it != history.rend(); ++it) {
+                if (it->Level == level) {
+                    found = true;
+                    return it->Number;
+                }
+                if (it->Level < level) {
+                    if (!noRestart[level]) return Integer(0);
+                } else {
+                    deeper = true;
+                }
+            }
+            return Integer(0);
+        };
+        for (Integer i = 0; i < Items; ++i) {
+            const Integer e = levels[std::size_t(i)];
+            bool found = false, deeper = false;
+            const Integer last = scan(e, found, deeper);
+            const Integer number = found ? last + 1 : deeper ? e + 2 : e + 1;
+            std::u16string want;
+            for (Integer shown = 0; shown < e; ++shown) {
+                const Integer above = scan(shown, found, deeper);
+                for (char c : std::to_string(found ? above : shown + 1)) want += char16_t(c);
+                want += u".";
+            }
+            for (char c : std::to_string(number)) want += char16_t(c);
+            want += u".\t";
+            ASSERT_EQ(LabelOf(d.doc.Par(i)), WideString(want)) << "item " << i << " at level " << e;
+            history.push_back({e, number});
+        }
     }
 }
 
