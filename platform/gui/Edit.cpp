@@ -32,6 +32,16 @@ void TEdit::SetSelection(int start, int length) {
     Invalidate();
 }
 
+bool TEdit::Fits(int added) const {
+    return MaxLength <= 0 || static_cast<int>(field_.Text().size()) - field_.SelLength() + added <= MaxLength;
+}
+
+void TEdit::TakeProperties() {
+    field_.ReadOnly = ReadOnly;
+    field_.Secret = PasswordChar != 0;
+    field_.MaxLength = MaxLength;
+}
+
 void TEdit::Changed() {
     Invalidate();
     Change();
@@ -44,7 +54,7 @@ void TEdit::Change() {
 void TEdit::TypeChar(char16_t c) {
     if (OnKeyPress) OnKeyPress(*this, c);
     if (c == 0) return;
-    field_.ReadOnly = ReadOnly;
+    TakeProperties();
     if (field_.TypeChar(c)) Changed();
 }
 
@@ -69,8 +79,7 @@ void TEdit::WndProc(TMessage& message) {
             return;
         }
         case WM_KEYDOWN: {
-            field_.ReadOnly = ReadOnly;
-            field_.Secret = PasswordChar != 0;
+            TakeProperties();
             const TEditField::TKeyEffect effect =
                 field_.KeyDown(static_cast<int>(message.WParam), (GetKeyState(VK_SHIFT) & 0x8000) != 0,
                                (GetKeyState(VK_CONTROL) & 0x8000) != 0);

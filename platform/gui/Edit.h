@@ -30,6 +30,8 @@ public:
     void SelectAll() { SetSelection(0, static_cast<int>(field_.Text().size())); }
 
     bool ReadOnly = false;
+    // The most characters typing or pasting may reach; 0 for no limit.
+    int MaxLength = 0;
     // Not 0: every character is shown as this one (a password box).
     char16_t PasswordChar = 0;
     std::function<void(TEdit& sender)> OnChange;
@@ -51,9 +53,14 @@ protected:
     WideString ShownText() const;
     // One typed UTF-16 unit, after OnKeyPress.
     void TypeChar(char16_t c);
+    // Whether that many characters may replace the selection under
+    // MaxLength.
+    bool Fits(int added) const;
 
 private:
     void Changed();
+    // ReadOnly, PasswordChar and MaxLength as the field applies them.
+    void TakeProperties();
 
     TEditField field_;
 };

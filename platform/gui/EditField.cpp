@@ -74,6 +74,11 @@ void TEditField::Copy() const {
     WriteClipboardText(WideString(part));
 }
 
+int TEditField::Room() const {
+    if (MaxLength <= 0) return 1;
+    return MaxLength - (static_cast<int>(text_.size()) - selLength_);
+}
+
 int TEditField::WordStep(int from, int direction) const {
     const int size = static_cast<int>(text_.size());
     int at = from;
@@ -100,7 +105,7 @@ bool TEditField::TypeChar(char16_t c) {
         ReplaceSelection(WideString());
         return true;
     }
-    if (c < 0x20 || c == 0x7F) return false;
+    if (c < 0x20 || c == 0x7F || Room() <= 0) return false;
     if (!typing_) Remember();
     ReplaceSelection(WideString(1, c));
     typing_ = true;
@@ -129,6 +134,7 @@ TEditField::TKeyEffect TEditField::KeyDown(int virtualKey, bool shift, bool ctrl
         if (ReadOnly) return TKeyEffect::keTaken;
         WideString text = ReadClipboardText();
         text = text.substr(0, text.find_first_of(u"\r\n"));
+        if (MaxLength > 0) text = text.substr(0, static_cast<std::size_t>(std::max(0, Room())));
         if (text.empty() && selLength_ == 0) return TKeyEffect::keTaken;
         Remember();
         ReplaceSelection(text);

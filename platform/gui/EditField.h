@@ -48,6 +48,9 @@ public:
     // field neither copies nor cuts.
     bool ReadOnly = false;
     bool Secret = false;
+    // The most characters typing or pasting may reach (0 for no limit): a
+    // paste is cut to what fits. A longer text set by the program stays.
+    int MaxLength = 0;
 
     // Draws the shown text (the text or its mask, as long as the text) at
     // (x, y) in the DC's font and colour; with the focus the selection is
@@ -60,6 +63,9 @@ private:
     void Undo();
     void Copy() const;
     int WordStep(int from, int direction) const;
+    // How many characters may replace the selection under MaxLength
+    // (positive without a limit).
+    int Room() const;
 
     WideString text_;
     int selStart_ = 0;

@@ -122,6 +122,22 @@ TEST(EditFieldTest, PastingKeepsTheFirstLineAndSettingTheTextLeavesNothingToTake
     EXPECT_EQ(field.Text(), u"on");
 }
 
+TEST(EditFieldTest, TypingAndPastingStopAtTheLengthLimit) {
+    TEditField field;
+    field.MaxLength = 5;
+    field.SetText(u"abcdefg");
+    field.SetSelection(7, 0);
+    EXPECT_FALSE(field.TypeChar(u'h')) << "a longer text set by the program stays, and takes no more";
+    field.SetSelection(0, 4);
+    WriteClipboardText(u"12345");
+    EXPECT_EQ(field.KeyDown('V', false, true), TEditField::TKeyEffect::keChanged);
+    EXPECT_EQ(field.Text(), u"12efg") << "the paste is cut to what fits";
+    EXPECT_FALSE(field.TypeChar(u'x'));
+    field.SetSelection(0, 1);
+    EXPECT_TRUE(field.TypeChar(u'x'));
+    EXPECT_EQ(field.Text(), u"x2efg");
+}
+
 TEST(EditFieldTest, AReadOnlyFieldOnlyCopiesAndAPasswordFieldGivesNothingAway) {
     TEditField readOnly;
     readOnly.SetText(u"fixed");
