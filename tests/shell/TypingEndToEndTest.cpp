@@ -220,7 +220,14 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
     Xdo("type --delay 60 \"alpha beta gamma\"");
     Xdo("key --delay 60 ctrl+Home ctrl+f");
-    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    // The window gets the desktop's keyboard, as a window manager gives it
+    // to a new window, and the mouse rests on no window of the program:
+    // the keys after Esc reach the document only if the program hands the
+    // keyboard back.
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("mousemove 1270 1010");
     // The Find box holds the word at the caret, selected: "beta" replaces
     // it, Enter finds it in the document, Esc closes the window and "X"
     // replaces the found word there.
