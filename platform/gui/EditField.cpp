@@ -11,6 +11,8 @@
 namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 }  // namespace
 
@@ -79,6 +81,16 @@ int TEditField::Room() const {
     return MaxLength - (static_cast<int>(text_.size()) - selLength_);
 }
 
+int TEditField::CharStep(int from, int direction) const {
+    const int size = static_cast<int>(text_.size());
+    int at = std::clamp(from + direction, 0, size);
+    // The two halves of a character beyond the first plane go together.
+    if (at > 0 && at < size && IsHighSurrogate(text_[static_cast<std::size_t>(at - 1)]) &&
+        IsLowSurrogate(text_[static_cast<std::size_t>(at)]))
+        at += direction;
+    return at;
+}
+
 int TEditField::WordStep(int from, int direction) const {
     const int size = static_cast<int>(text_.size());
     int at = from;
@@ -99,8 +111,9 @@ bool TEditField::TypeChar(char16_t c) {
         Remember();
         typing_ = false;
         if (selLength_ == 0) {
-            --selStart_;
-            selLength_ = 1;
+            const int start = CharStep(selStart_, -1);
+            selLength_ = selStart_ - start;
+            selStart_ = start;
         }
         ReplaceSelection(WideString());
         return true;
@@ -134,7 +147,10 @@ TEditField::TKeyEffect TEditField::KeyDown(int virtualKey, bool shift, bool ctrl
         if (ReadOnly) return TKeyEffect::keTaken;
         WideString text = ReadClipboardText();
         text = text.substr(0, text.find_first_of(u"\r\n"));
-        if (MaxLength > 0) text = text.substr(0, static_cast<std::size_t>(std::max(0, Room())));
+        if (MaxLength > 0 && static_cast<int>(text.size()) > Room()) {
+            text.resize(static_cast<std::size_t>(std::max(0, Room())));
+            if (!text.empty() && IsHighSurrogate(text.back())) text.pop_back();
+        }
         if (text.empty() && selLength_ == 0) return TKeyEffect::keTaken;
         Remember();
         ReplaceSelection(text);
@@ -145,17 +161,18 @@ TEditField::TKeyEffect TEditField::KeyDown(int virtualKey, bool shift, bool ctrl
     switch (virtualKey) {
         // Left and Right without Shift end a selection at its own end.
         case VK_LEFT:
-            MoveCaret(ctrl ? WordStep(caret, -1) : selected && !shift ? selStart_ : caret - 1, shift);
+            MoveCaret(ctrl ? WordStep(caret, -1) : selected && !shift ? selStart_ : CharStep(caret, -1), shift);
             return TKeyEffect::keTaken;
         case VK_RIGHT:
-            MoveCaret(ctrl ? WordStep(caret, 1) : selected && !shift ? selStart_ + selLength_ : caret + 1, shift);
+            MoveCaret(ctrl ? WordStep(caret, 1) : selected && !shift ? selStart_ + selLength_ : CharStep(caret, 1),
+                      shift);
             return TKeyEffect::keTaken;
         case VK_HOME: MoveCaret(0, shift); return TKeyEffect::keTaken;
         case VK_END: MoveCaret(size, shift); return TKeyEffect::keTaken;
         case VK_DELETE:
             if (shift && !ctrl) return cut();
             if (selected) return remove(selStart_, selLength_);
-            return remove(selStart_, selStart_ < size ? 1 : 0);
+            return remove(selStart_, CharStep(selStart_, 1) - selStart_);
         case VK_INSERT:
             if (ctrl && !shift) {
                 Copy();

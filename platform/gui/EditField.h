@@ -62,6 +62,9 @@ private:
     void Remember();
     void Undo();
     void Copy() const;
+    // The caret's place one character (a surrogate pair as one) or one
+    // word before (-1) or after (1) from.
+    int CharStep(int from, int direction) const;
     int WordStep(int from, int direction) const;
     // How many characters may replace the selection under MaxLength
     // (positive without a limit).

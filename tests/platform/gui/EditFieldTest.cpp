@@ -65,6 +65,9 @@ TEST(EditFieldTest, TheEditingKeysActOnTheTextAndItsSelection) {
         {"Backspace removes the character before the caret", u"alpha", 5, 0, {Type(u"\b")}, u"alph", 4, 0},
         {"Backspace removes the selection only", u"alpha", 1, 3, {Type(u"\b")}, u"aa", 1, 0},
         {"Backspace at the start leaves the text", u"alpha", 0, 0, {Type(u"\b")}, u"alpha", 0, 0},
+        {"a character beyond the first plane moves and goes as one", u"a\U0001F600b", 3, 0,
+         {Key(VK_LEFT), Shift(VK_RIGHT), Key(VK_END), Type(u"\b\b")}, u"a", 1, 0},
+        {"Delete takes both halves of such a character", u"\U0001F600b", 0, 0, {Key(VK_DELETE)}, u"b", 0, 0},
         {"control codes and DEL are not typed", u"a", 1, 0, {Type(u"\x01\x1A\x7F")}, u"a", 1, 0},
         {"Ctrl+X then Ctrl+V moves the selected text", u"alpha beta", 0, 6,
          {Ctrl('X'), Key(VK_END), Type(u" "), Ctrl('V')}, u"beta alpha ", 11, 0},
@@ -136,6 +139,13 @@ TEST(EditFieldTest, TypingAndPastingStopAtTheLengthLimit) {
     field.SetSelection(0, 1);
     EXPECT_TRUE(field.TypeChar(u'x'));
     EXPECT_EQ(field.Text(), u"x2efg");
+
+    field.SetText(u"abcd");
+    field.SetSelection(4, 0);
+    WriteClipboardText(u"\U0001F600");
+    EXPECT_EQ(field.KeyDown('V', false, true), TEditField::TKeyEffect::keTaken)
+        << "half a character does not fit in one unit of room";
+    EXPECT_EQ(field.Text(), u"abcd");
 }
 
 TEST(EditFieldTest, AReadOnlyFieldOnlyCopiesAndAPasswordFieldGivesNothingAway) {
