@@ -53,6 +53,8 @@ protected:
     WideString ShownText() const;
     // One typed UTF-16 unit, after OnKeyPress.
     void TypeChar(char16_t c);
+    // A memo's text holds line breaks, and pastes keep theirs.
+    void SetMultiLine(bool multiLine) { field_.MultiLine = multiLine; }
     // Whether that many characters may replace the selection under
     // MaxLength.
     bool Fits(int added) const;

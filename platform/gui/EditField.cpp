@@ -146,7 +146,7 @@ TEditField::TKeyEffect TEditField::KeyDown(int virtualKey, bool shift, bool ctrl
     const auto paste = [&] {
         if (ReadOnly) return TKeyEffect::keTaken;
         WideString text = ReadClipboardText();
-        text = text.substr(0, text.find_first_of(u"\r\n"));
+        if (!MultiLine) text = text.substr(0, text.find_first_of(u"\r\n"));
         if (MaxLength > 0 && static_cast<int>(text.size()) > Room()) {
             text.resize(static_cast<std::size_t>(std::max(0, Room())));
             if (!text.empty() && IsHighSurrogate(text.back())) text.pop_back();

@@ -8,8 +8,8 @@
 // move the caret (Ctrl+Left and Ctrl+Right by words), with Shift they
 // extend the selection from its fixed end; Ctrl+A selects everything;
 // Ctrl+C, Ctrl+X and Ctrl+V (and Ctrl+Insert, Shift+Delete, Shift+Insert)
-// copy, cut and paste plain text through the clipboard, a paste keeping
-// its first line only; Ctrl+Z takes the last change back and a second
+// copy, cut and paste plain text through the clipboard, a paste into a
+// one-line field keeping its first line only; Ctrl+Z takes the last change back and a second
 // Ctrl+Z brings it back. Characters typed one after another are one
 // change; moving the caret or setting the text ends it, and setting the
 // text leaves nothing to take back.
@@ -51,6 +51,8 @@ public:
     // The most characters typing or pasting may reach (0 for no limit): a
     // paste is cut to what fits. A longer text set by the program stays.
     int MaxLength = 0;
+    // The text may hold line breaks (a memo's): a paste keeps its lines.
+    bool MultiLine = false;
 
     // Draws the shown text (the text or its mask, as long as the text) at
     // (x, y) in the DC's font and colour; with the focus the selection is

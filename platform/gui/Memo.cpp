@@ -4,7 +4,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 
-TMemo::TMemo() = default;
+TMemo::TMemo() { SetMultiLine(true); }
 
 void TMemo::CreateParams(TCreateParams& params) {
     TEdit::CreateParams(params);

@@ -1,10 +1,12 @@
 // The combo box: choosing with the keys on a closed box, the open list's
 // highlight, closing with Enter or Esc, the notifications, typing into the
 // edit field or choosing by letter in the list style, the editing keys of
-// the edit field as the keyboard sends them; the memo's lines.
+// the edit field as the keyboard sends them; the memo's lines, typed and
+// pasted.
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Memo.h"
@@ -207,6 +209,20 @@ TEST(MemoTest, EnterStartsANewLine) {
     memo.ReadOnly = true;
     Char(memo, 13);
     EXPECT_EQ(memo.WideText(), u"x\ny\r\rz");
+}
+
+TEST(MemoTest, APasteKeepsItsLines) {
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    TMemo memo;
+    memo.SetParent(&form);
+    memo.SetBounds(5, 5, 150, 80);
+    form.Show();
+    memo.SetFocus();
+    WriteClipboardText(u"one\r\ntwo");
+    CtrlKey('V');
+    qrv::test::PumpMessages();
+    EXPECT_EQ(memo.Lines(), (std::vector<WideString>{u"one", u"two"}));
 }
 
 }  // namespace
