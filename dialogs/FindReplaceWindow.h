@@ -9,6 +9,7 @@
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "foundation/controls/ComboBoxW.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
 
@@ -43,9 +44,10 @@ public:
 
     TLabel SearchScopeLbl;
     TLabel FindLbl;
-    TComboBox FindCmbBx;
+    // The patterns take characters of any script.
+    TComboBoxW FindCmbBx;
     TLabel ReplaceLbl;
-    TComboBox ReplaceCmbBx;
+    TComboBoxW ReplaceCmbBx;
     TCheckBox FindFmtChkBx;
     TCheckBox RplcFmtChkBx;
     TButton FindFontBtn;

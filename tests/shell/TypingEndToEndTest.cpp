@@ -5,7 +5,7 @@
 // sentence, the bold word and everything the file held before. A small
 // document's words replaced through the Find/Replace window (Ctrl+H) and
 // saved. And the keys around the Find window: the Find box's text typed
-// over, edited with the editing keys that never reach the document, Esc
+// over (in a script the 8-bit code page lacks, too), edited with the editing keys that never reach the document, Esc
 // handing the found text back to the document, and the main menu's hot
 // keys acting on the document again.
 
@@ -22,6 +22,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -63,6 +65,13 @@ bool WaitForNoWindow(const std::string& name) {
     }
     return true;
 }
+
+// A font manager for the documents this process reads, while it lives.
+struct TFontManagerInUse {
+    TFontManagerInUse() { FontManager = &Fonts; }
+    ~TFontManagerInUse() { FontManager = nullptr; }
+    TFontManager Fonts{ANSI_CHARSET};
+};
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -240,6 +249,29 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
     const std::vector<std::u16string> pars = Paragraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"alpha X gamma");
+}
+
+TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Cyrillic, which the program's 8-bit code page lacks.
+    Xdo("type --delay 60 \"\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("type --delay 60 \"\xD0\xBA\xD0\xBE\xD1\x82\"");
+    Xdo("key --delay 60 Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    // The file keeps the Cyrillic in a font of its character set: reading
+    // it back takes a font manager.
+    const TFontManagerInUse fonts;
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = Paragraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
 }
 
 TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
