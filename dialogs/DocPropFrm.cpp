@@ -40,12 +40,7 @@ TDocPropertiesForm::TDocPropertiesForm() : TStdDlgForm(380, 300) {
     CommentLbl.SetBounds(Design(10), Design(top + 3), Design(80), Design(16));
     CommentMemo.SetParent(this);
     CommentMemo.SetBounds(Design(90), Design(top), Design(280), Design(110));
-    // The memo refuses what would take it beyond the limit.
-    CommentMemo.OnKeyPress = [](TEdit& memo, char16_t& key) {
-        const bool adds = key >= 0x20 || key == '\r';
-        const Integer kept = Integer(memo.WideText().size()) - memo.SelLength();
-        if (adds && kept + (key == '\r' ? 2 : 1) > MaxTextLength) key = 0;
-    };
+    CommentMemo.MaxLength = MaxTextLength;
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }

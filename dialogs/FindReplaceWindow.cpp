@@ -118,14 +118,25 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     for (TCheckBox* box : {&FindFmtChkBx, &RplcFmtChkBx, &WholeWordsChkBx, &MatchChkBx, &WildcardChkBx})
         box->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     DirectionCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
-    // Tabs pasted into a box become the caret code of a tab.
+    // Tabs pasted into a box become the caret code of a tab; the caret
+    // keeps its place after them.
     for (TComboBox* box : {&FindCmbBx, &ReplaceCmbBx}) {
         box->OnChange = [](TComboBox& sender) {
-            WideString text = sender.WideText();
+            const WideString text = sender.WideText();
             if (text.find(u'\t') == WideString::npos) return;
+            const int caret = sender.SelStart() + sender.SelLength();
             WideString out;
-            for (char16_t c : text) out += c == u'\t' ? WideString(u"^t") : WideString(1, c);
+            int moved = caret;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != u'\t') {
+                    out += text[i];
+                    continue;
+                }
+                out += u"^t";
+                if (static_cast<int>(i) < caret) ++moved;
+            }
             sender.SetWideText(out);
+            sender.SetSelection(moved, 0);
         };
     }
     // Closing hides the window; every open search starts again from the
@@ -147,9 +158,14 @@ void TFindReplaceWindow::CreateParams(TCreateParams& params) {
 }
 
 void TFindReplaceWindow::SetVisible(bool visible) {
+    // Hidden while it is the active window (Close, Esc), the window hands
+    // the keys back to the document, whose found text is selected there.
+    const bool handBack = !visible && Visible() && HandleAllocated() && GetActiveWindow() == Handle();
     TFloatingNonModalForm::SetVisible(visible);
     state_.Visible = visible;
     if (visible) UpdateScopeCaption();
+    if (handBack)
+        if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
 }
 
 void TFindReplaceWindow::Open(Byte page) {
@@ -180,7 +196,10 @@ void TFindReplaceWindow::Open(Byte page) {
     RefreshLayout(ShowCount == 0);
     ShowFloating(true);
     UpdateScopeCaption();
+    // Typing replaces the whole pattern, whether just taken or left from
+    // the last search.
     FindCmbBx.SetFocus();
+    FindCmbBx.SelectAll();
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

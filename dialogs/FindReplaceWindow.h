@@ -9,6 +9,7 @@
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "foundation/controls/ComboBoxW.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
 
@@ -20,7 +21,7 @@ public:
 
     // Opens the Find (0) or Replace (1) page, the Find box filled from the
     // active document's selection (or the word at the caret), and shows the
-    // window in front with the Find box focused.
+    // window in front with the Find box focused and its text selected.
     void Open(Byte page);
     // Lays the window out for the page and the more state and shows every
     // control from the find state; resize also sets the window's height.
@@ -35,15 +36,18 @@ public:
     void RplcBtnClick();
     void RplcAllBtnClick();
 
+    // Hiding the active window gives the keyboard back to the document's
+    // window.
     void SetVisible(bool visible) override;
 
     Byte Page = 0;
 
     TLabel SearchScopeLbl;
     TLabel FindLbl;
-    TComboBox FindCmbBx;
+    // The patterns take characters of any script.
+    TComboBoxW FindCmbBx;
     TLabel ReplaceLbl;
-    TComboBox ReplaceCmbBx;
+    TComboBoxW ReplaceCmbBx;
     TCheckBox FindFmtChkBx;
     TCheckBox RplcFmtChkBx;
     TButton FindFontBtn;

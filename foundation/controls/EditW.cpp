@@ -55,11 +55,6 @@ void TEditW::WndProc(TMessage& message) {
         message.Result = 0;
         return;
     }
-    if (message.Msg == WM_CHAR && MaxLength > 0 && (message.WParam & 0xFFFF) >= 0x20 &&
-        static_cast<Integer>(WideText().size()) - SelLength() >= MaxLength) {
-        message.Result = 0;
-        return;
-    }
     char16_t wide = 0;
     if (HandleAllocated() && qrv::WideCharOf(Handle(), message, wide)) {
         TypeChar(wide);

@@ -22,8 +22,6 @@ public:
     void SetWideText(const WideString& text);
 
     TListBox* LinkedListBox = nullptr;  // observed
-    // The most characters typing may reach; 0 for no limit.
-    Integer MaxLength = 0;
 
     void WndProc(TMessage& message) override;
 

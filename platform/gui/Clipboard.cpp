@@ -8,10 +8,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/gui/GuiState.h"
 #include "platform/sys/Sandbox.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -81,6 +83,23 @@ void WriteSystemClipboard(const TClipboardEntries& entries) {
     for (const TClipboardEntry& e : entries)
         data->setData(QString::fromStdString(e.Type), QByteArray(e.Data.data(), static_cast<qsizetype>(e.Data.size())));
     board->setMimeData(data);
+}
+
+WideString ReadClipboardText() {
+    const std::vector<AnsiString> types = ReadSystemClipboardTypes();
+    for (const char* type : {"text/plain;charset=utf-8", "text/plain"}) {
+        if (std::find(types.begin(), types.end(), type) == types.end()) continue;
+        WideString text;
+        qrv::DecodeUtf8(ReadSystemClipboardData(type), text, u'?');
+        return text;
+    }
+    return WideString();
+}
+
+void WriteClipboardText(const WideString& text) {
+    AnsiString bytes;
+    qrv::EncodeUtf8(text, bytes);
+    WriteSystemClipboard({{"text/plain", bytes}});
 }
 
 Cardinal SystemClipboardSequence() {

@@ -22,5 +22,9 @@ std::vector<AnsiString> ReadSystemClipboardTypes();
 AnsiString ReadSystemClipboardData(const AnsiString& type);
 // Replaces the clipboard's content.
 void WriteSystemClipboard(const TClipboardEntries& entries);
+// Plain text as the clipboard holds it (UTF-8 "text/plain", the
+// charset-named form first), and the clipboard replaced by plain text.
+WideString ReadClipboardText();
+void WriteClipboardText(const WideString& text);
 // Counts every change of the clipboard's content seen by this process.
 Cardinal SystemClipboardSequence();

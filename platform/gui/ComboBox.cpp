@@ -128,7 +128,7 @@ void TComboBox::SetObject(int index, std::intptr_t object) {
 void TComboBox::Clear() {
     items_.clear();
     itemIndex_ = listIndex_ = openedIndex_ = -1;
-    if (Style == TComboBoxStyle::csDropDownList) text_.clear();
+    if (Style == TComboBoxStyle::csDropDownList) field_.SetText(WideString());
     Invalidate();
 }
 
@@ -141,21 +141,26 @@ int TComboBox::IndexOf(const AnsiString& text) const {
 void TComboBox::SetItemIndex(int index) {
     if (index < -1 || index >= Count()) index = -1;
     itemIndex_ = listIndex_ = index;
-    text_ = index >= 0 ? qrv::ToWide(Item(index), CP_UI) : WideString();
+    field_.SetText(index >= 0 ? qrv::ToWide(Item(index), CP_UI) : WideString());
+    field_.SelectAll();
     if (list_ != nullptr && dropped_) list_->Follow();
     Invalidate();
 }
 
-AnsiString TComboBox::Text() const { return qrv::FromWide(text_, CP_UI); }
+AnsiString TComboBox::Text() const { return qrv::FromWide(field_.Text(), CP_UI); }
 
 void TComboBox::SetText(const AnsiString& text) { SetWideText(qrv::ToWide(text, CP_UI)); }
 
 void TComboBox::SetWideText(const WideString& text) {
-    text_ = text;
     // A text that is an item's selects it, as the system's combo box does.
     const int i = IndexOf(qrv::FromWide(text, CP_UI));
     if (i >= 0 || Style == TComboBoxStyle::csDropDownList) itemIndex_ = i;
-    if (Style == TComboBoxStyle::csDropDownList && i < 0) text_.clear();
+    field_.SetText(Style == TComboBoxStyle::csDropDownList && i < 0 ? WideString() : text);
+    Invalidate();
+}
+
+void TComboBox::SetSelection(int start, int length) {
+    field_.SetSelection(start, length);
     Invalidate();
 }
 
@@ -187,7 +192,7 @@ void TComboBox::SetDroppedDown(bool dropped) {
     if (dropped) {
         Notify(CBN_DROPDOWN);
         openedIndex_ = itemIndex_;
-        openedText_ = text_;
+        openedText_ = field_.Text();
         listIndex_ = itemIndex_;
         dropped_ = true;
         if (list_ == nullptr) list_ = std::make_unique<TDropList>(*this);
@@ -260,14 +265,10 @@ void TComboBox::TypeChar(char16_t c) {
         }
         return;
     }
-    if (c == 8) {
-        if (text_.empty()) return;
-        text_.pop_back();
-    } else if (c >= 0x20) {
-        text_ += c;
-    } else {
-        return;
-    }
+    if (field_.TypeChar(c)) EditChanged();
+}
+
+void TComboBox::EditChanged() {
     itemIndex_ = IndexOf(Text());
     Invalidate();
     Notify(CBN_EDITCHANGE);
@@ -276,7 +277,8 @@ void TComboBox::TypeChar(char16_t c) {
 void TComboBox::ComboWndProc(TMessage& message, TComboPart) {
     switch (message.Msg) {
         case WM_SETTEXT:
-            text_ = *reinterpret_cast<const WideString*>(message.LParam);
+            field_.SetText(*reinterpret_cast<const WideString*>(message.LParam));
+            field_.SelectAll();
             Invalidate();
             return;
         case WM_CHAR: {
@@ -310,7 +312,14 @@ void TComboBox::ComboWndProc(TMessage& message, TComboPart) {
                 else Choose(next);
                 return;
             }
-            if (!dropped_ && TButton::DialogKey(*this, key)) return;
+            if (!alt && Style == TComboBoxStyle::csDropDown) {
+                const TEditField::TKeyEffect effect = field_.KeyDown(key, (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                                                                     (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+                if (effect == TEditField::TKeyEffect::keChanged) EditChanged();
+                else if (effect == TEditField::TKeyEffect::keTaken) Invalidate();
+                if (effect != TEditField::TKeyEffect::keNone) return;
+            }
+            if (!dropped_) TButton::DialogKey(*this, key);
             return;
         }
         default: return;
@@ -398,6 +407,10 @@ void TComboBox::Paint(HDC dc) {
         DeleteObject(h);
     }
     SetTextColor(dc, GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    ExtTextOutW(dc, 3, (r.bottom - tm.tmHeight) / 2, 0, nullptr, text_.data(), static_cast<int>(text_.size()),
-                nullptr);
+    const int y = (r.bottom - tm.tmHeight) / 2;
+    const WideString& text = field_.Text();
+    if (Style == TComboBoxStyle::csDropDownList)
+        ExtTextOutW(dc, 3, y, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
+    else
+        field_.Draw(dc, 3, y, text, Focused() && !dropped_);
 }

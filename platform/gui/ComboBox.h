@@ -7,7 +7,9 @@
 // handling runs OnChange for a new selection or an edited text, and
 // DropDown when the list opens. Key and text messages meant for the edit
 // field or the list pass through ComboWndProc, which descendants may
-// filter. While the list is open, Up and Down move its highlight (CurSel)
+// filter. The edit field's text, selection and editing keys are those of
+// TEditField; a text put there from an item (a choice, the list closed
+// with Esc) is shown selected, so typing replaces it. While the list is open, Up and Down move its highlight (CurSel)
 // and report it with CBN_SELCHANGE, the shown text staying; Enter closes it
 // with the highlighted item, Esc closes it and puts back the selection it
 // opened with, whose text it shows again through the edit field (and a
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/EditField.h"
 #include "platform/gui/WinControl.h"
 
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
@@ -59,9 +62,14 @@ public:
 
     AnsiString Text() const;
     void SetText(const AnsiString& text);
-    const WideString& WideText() const { return text_; }
+    const WideString& WideText() const { return field_.Text(); }
     // Shows the text without notification.
     void SetWideText(const WideString& text);
+    // The selection in the edit field.
+    int SelStart() const { return field_.SelStart(); }
+    int SelLength() const { return field_.SelLength(); }
+    void SetSelection(int start, int length);
+    void SelectAll() { SetSelection(0, static_cast<int>(field_.Text().size())); }
 
     bool DroppedDown() const { return dropped_; }
     // Opens the list (CBN_DROPDOWN first) or closes it keeping the
@@ -110,8 +118,10 @@ private:
     void Choose(int index);
     void Paint(HDC dc);
 
+    void EditChanged();
+
     std::vector<TItem> items_;
-    WideString text_;
+    TEditField field_;
     int itemIndex_ = -1;
     int listIndex_ = -1;
     int openedIndex_ = -1;

@@ -1,7 +1,5 @@
 #include "platform/gui/Edit.h"
 
-#include <algorithm>
-
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -14,35 +12,34 @@ void TEdit::CreateParams(TCreateParams& params) {
     params.ClassName = "TEdit";
 }
 
-AnsiString TEdit::Text() const { return qrv::FromWide(text_, CP_UI); }
+AnsiString TEdit::Text() const { return qrv::FromWide(field_.Text(), CP_UI); }
 
 void TEdit::SetText(const AnsiString& text) { SetWideText(qrv::ToWide(text, CP_UI)); }
 
 void TEdit::SetWideText(const WideString& text) {
-    if (text == text_) return;
-    text_ = text;
-    selStart_ = std::min<int>(selStart_, static_cast<int>(text_.size()));
-    selLength_ = 0;
-    anchor_ = selStart_;
+    if (text == field_.Text()) return;
+    field_.SetText(text);
     Changed();
 }
 
 void TEdit::ReplaceSelection(const WideString& text) {
-    text_.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_), text);
-    selStart_ += static_cast<int>(text.size());
-    selLength_ = 0;
-    anchor_ = selStart_;
+    field_.ReplaceSelection(text);
     Changed();
 }
 
 void TEdit::SetSelection(int start, int length) {
-    const int size = static_cast<int>(text_.size());
-    start = std::clamp(start, 0, size);
-    length = std::clamp(length, 0, size - start);
-    selStart_ = start;
-    selLength_ = length;
-    anchor_ = start;
+    field_.SetSelection(start, length);
     Invalidate();
+}
+
+bool TEdit::Fits(int added) const {
+    return MaxLength <= 0 || static_cast<int>(field_.Text().size()) - field_.SelLength() + added <= MaxLength;
+}
+
+void TEdit::TakeProperties() {
+    field_.ReadOnly = ReadOnly;
+    field_.Secret = PasswordChar != 0;
+    field_.MaxLength = MaxLength;
 }
 
 void TEdit::Changed() {
@@ -56,30 +53,9 @@ void TEdit::Change() {
 
 void TEdit::TypeChar(char16_t c) {
     if (OnKeyPress) OnKeyPress(*this, c);
-    if (c == 0 || ReadOnly) return;
-    if (c == 8) {  // Backspace
-        if (selLength_ == 0 && selStart_ > 0) {
-            --selStart_;
-            selLength_ = 1;
-        }
-        if (selLength_ > 0) ReplaceSelection(WideString());
-        return;
-    }
-    if (c < 0x20) return;
-    ReplaceSelection(WideString(1, c));
-}
-
-void TEdit::MoveCaret(int to, bool extend) {
-    to = std::clamp(to, 0, static_cast<int>(text_.size()));
-    if (!extend) {
-        selStart_ = to;
-        selLength_ = 0;
-        anchor_ = to;
-    } else {
-        selStart_ = std::min(anchor_, to);
-        selLength_ = std::abs(anchor_ - to);
-    }
-    Invalidate();
+    if (c == 0) return;
+    TakeProperties();
+    if (field_.TypeChar(c)) Changed();
 }
 
 void TEdit::WndProc(TMessage& message) {
@@ -103,19 +79,15 @@ void TEdit::WndProc(TMessage& message) {
             return;
         }
         case WM_KEYDOWN: {
-            const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            const int caret = selStart_ == anchor_ ? selStart_ + selLength_ : selStart_;
-            switch (static_cast<int>(message.WParam)) {
-                case VK_LEFT: MoveCaret(caret - 1, shift); return;
-                case VK_RIGHT: MoveCaret(caret + 1, shift); return;
-                case VK_HOME: MoveCaret(0, shift); return;
-                case VK_END: MoveCaret(static_cast<int>(text_.size()), shift); return;
-                case VK_DELETE:
-                    if (ReadOnly) return;
-                    if (selLength_ == 0 && selStart_ < static_cast<int>(text_.size())) selLength_ = 1;
-                    if (selLength_ > 0) ReplaceSelection(WideString());
-                    return;
-                default: break;
+            TakeProperties();
+            const TEditField::TKeyEffect effect =
+                field_.KeyDown(static_cast<int>(message.WParam), (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                               (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+            if (effect == TEditField::TKeyEffect::keChanged) Changed();
+            else if (effect == TEditField::TKeyEffect::keTaken) Invalidate();
+            if (effect != TEditField::TKeyEffect::keNone) {
+                message.Result = 0;
+                return;
             }
             break;
         }
@@ -132,7 +104,7 @@ void TEdit::WndProc(TMessage& message) {
 }
 
 WideString TEdit::ShownText() const {
-    return PasswordChar == 0 ? text_ : WideString(text_.size(), PasswordChar);
+    return PasswordChar == 0 ? field_.Text() : WideString(field_.Text().size(), PasswordChar);
 }
 
 RECT TEdit::PaintBox(HDC dc) {
@@ -153,14 +125,5 @@ void TEdit::Paint(HDC dc) {
     const RECT r = PaintBox(dc);
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
-    const int y = (r.bottom - tm.tmHeight) / 2;
-    const WideString shown = ShownText();
-    const int n = static_cast<int>(shown.size());
-    ExtTextOutW(dc, 3, y, 0, nullptr, shown.data(), n, nullptr);
-    if (Focused() && selLength_ > 0) {
-        SIZE before, upto;
-        GetTextExtentPoint32W(dc, shown.data(), selStart_, before);
-        GetTextExtentPoint32W(dc, shown.data(), selStart_ + selLength_, upto);
-        InvertRect(dc, RECT{3 + before.cx, y, 3 + upto.cx, y + tm.tmHeight});
-    }
+    field_.Draw(dc, 3, (r.bottom - tm.tmHeight) / 2, ShownText(), Focused());
 }

@@ -2,13 +2,13 @@
 // A one-line edit box. The text is kept as UTF-16 and given to callers as
 // UTF-8 or UTF-16. Character messages carry, as the program's message loop
 // takes them, a byte of the ANSI code page (codes above 255 are taken as
-// UTF-16 units); TypeChar takes a UTF-16 unit directly. Typed characters replace
-// the selection, Backspace and Delete remove, Left, Right, Home and End
-// move the caret (with Shift they extend the selection). Every change of
-// the text, typed or set, runs Change.
+// UTF-16 units); TypeChar takes a UTF-16 unit directly. The text, its
+// selection and the editing keys are those of TEditField; every change of
+// the text, typed, pasted, taken back or set, runs Change.
 
 #include <functional>
 
+#include "platform/gui/EditField.h"
 #include "platform/gui/WinControl.h"
 
 class TEdit : public TWinControl {
@@ -17,19 +17,21 @@ public:
 
     AnsiString Text() const;
     void SetText(const AnsiString& text);
-    const WideString& WideText() const { return text_; }
+    const WideString& WideText() const { return field_.Text(); }
     // Sets the text; Change runs only when it differs.
     void SetWideText(const WideString& text);
     // Replaces the selection (or inserts at the caret) and puts the caret
     // after the new text.
     void ReplaceSelection(const WideString& text);
 
-    int SelStart() const { return selStart_; }
-    int SelLength() const { return selLength_; }
+    int SelStart() const { return field_.SelStart(); }
+    int SelLength() const { return field_.SelLength(); }
     void SetSelection(int start, int length);
-    void SelectAll() { SetSelection(0, static_cast<int>(text_.size())); }
+    void SelectAll() { SetSelection(0, static_cast<int>(field_.Text().size())); }
 
     bool ReadOnly = false;
+    // The most characters typing or pasting may reach; 0 for no limit.
+    int MaxLength = 0;
     // Not 0: every character is shown as this one (a password box).
     char16_t PasswordChar = 0;
     std::function<void(TEdit& sender)> OnChange;
@@ -51,13 +53,16 @@ protected:
     WideString ShownText() const;
     // One typed UTF-16 unit, after OnKeyPress.
     void TypeChar(char16_t c);
+    // A memo's text holds line breaks, and pastes keep theirs.
+    void SetMultiLine(bool multiLine) { field_.MultiLine = multiLine; }
+    // Whether that many characters may replace the selection under
+    // MaxLength.
+    bool Fits(int added) const;
 
 private:
-    void MoveCaret(int to, bool extend);
     void Changed();
+    // ReadOnly, PasswordChar and MaxLength as the field applies them.
+    void TakeProperties();
 
-    WideString text_;
-    int selStart_ = 0;
-    int selLength_ = 0;
-    int anchor_ = 0;  // the fixed end of the selection while Shift extends it
+    TEditField field_;
 };

@@ -254,6 +254,11 @@ void SyncNativeTopMost(WindowObj& w) {
     SyncNativeVisibility(w);
 }
 
+void ActivateNative(WindowObj& w) {
+    SurfaceWidget* widget = WidgetOf(w);
+    if (widget != nullptr && w.parent == 0 && widget->isVisible()) widget->activateWindow();
+}
+
 void RefreshNative(WindowObj& w) {
     if (SurfaceWidget* widget = WidgetOf(w)) widget->update();
 }

@@ -203,6 +203,8 @@ void SyncNativeGeometry(WindowObj& w);
 void SyncNativeVisibility(WindowObj& w);
 void SyncNativeTitle(WindowObj& w);
 void SyncNativeTopMost(WindowObj& w);
+// Asks the desktop to give the keyboard to a shown top-level window.
+void ActivateNative(WindowObj& w);
 void RefreshNative(WindowObj& w);
 void ResizeSurface(WindowObj& w);
 

@@ -4,7 +4,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 
-TMemo::TMemo() = default;
+TMemo::TMemo() { SetMultiLine(true); }
 
 void TMemo::CreateParams(TCreateParams& params) {
     TEdit::CreateParams(params);
@@ -28,8 +28,8 @@ void TMemo::WndProc(TMessage& message) {
     if (message.Msg == WM_CHAR && (message.WParam & 0xFFFF) == 13) {
         char16_t c = 13;
         if (OnKeyPress) OnKeyPress(*this, c);
-        if (c == 13 && !ReadOnly) ReplaceSelection(u"\r\n");
-        else if (c >= 0x20 && !ReadOnly) ReplaceSelection(WideString(1, c));
+        if (c == 13 && !ReadOnly && Fits(2)) ReplaceSelection(u"\r\n");
+        else if (c >= 0x20 && !ReadOnly && Fits(1)) ReplaceSelection(WideString(1, c));
         message.Result = 0;
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A multi-line edit box: the edit box's text and keys, with Enter starting
-// a new line ("\r\n") and the text drawn line by line from the top.
+// a new line ("\r\n"), a paste keeping its lines, and the text drawn line
+// by line from the top.
 
 #include "platform/gui/Edit.h"
 

@@ -639,6 +639,9 @@ bool ShowWindow(HWND wnd, int command) {
         });
         if (next != 0) {
             SetActiveWindow(next);
+            // The desktop's keyboard follows: it would otherwise go back to
+            // no window of the program, or to whichever lies under the mouse.
+            if (WindowObj* n = FindWindowObj(next)) ActivateNative(*n);
             // A hidden window takes no keys: the focus it held goes back to
             // where it was in the window that takes over, or to that window.
             HWND focus = G().focus;

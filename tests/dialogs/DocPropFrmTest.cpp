@@ -6,9 +6,11 @@
 #include <string>
 
 #include "dialogs/DocPropFrm.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinControl.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ TEST(DocPropFrm, CancelChangesNothingAndOkTakesWhatWasTyped) {
     EXPECT_FALSE(HasModalAnswer());
 }
 
-TEST(DocPropFrm, TypingStopsAtTheLimitButLongerTextsAreKept) {
+TEST(DocPropFrm, TypingAndPastingStopAtTheLimitButLongerTextsAreKept) {
     TDocPropertiesForm form;
     form.Show();
     for (TEdit* box : {static_cast<TEdit*>(&form.TitleEdt), static_cast<TEdit*>(&form.CommentMemo)}) {
@@ -80,6 +82,19 @@ TEST(DocPropFrm, TypingStopsAtTheLimitButLongerTextsAreKept) {
         Pump();
         EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
         EXPECT_EQ(box->WideText().back(), u'b');
+        // Enter in the memo needs two characters of room; a paste is cut
+        // to the room left.
+        InjectText("\r", box->Handle());
+        Pump();
+        EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
+        box->SetSelection(0, 3);
+        WriteClipboardText(u"xyzw");
+        InjectKeyDown(VK_CONTROL, 0, box->Handle());
+        InjectKey('V', 0, box->Handle());
+        InjectKeyUp(VK_CONTROL, box->Handle());
+        Pump();
+        EXPECT_EQ(box->WideText().size(), std::size_t(TDocPropertiesForm::MaxTextLength));
+        EXPECT_EQ(qrv::FromWide(box->WideText().substr(0, 4), CP_UI), "xyza");
     }
     // A longer text from a file is shown and given back whole.
     TDocProps props;

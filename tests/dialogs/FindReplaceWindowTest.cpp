@@ -1,6 +1,7 @@
 // The Find/Replace window as the user drives it: Ctrl+F and Ctrl+H open it
-// on the selected text, typed patterns run through its buttons on the
-// active document, the histories, the options and closing.
+// on the selected text, the Find box focused with its text selected, typed
+// patterns run through its buttons on the active document, the histories,
+// the options and closing.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/forms/MessageDlg.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
@@ -93,6 +95,52 @@ TEST(FindReplaceWindow, CtrlFAndCtrlHOpenOneWindowOnTheSelectedTextOrTheWordAtTh
         EXPECT_EQ(f.window.Caption(), "Find/Replace");
         EXPECT_NE(GetWindowExStyle(f.window.Handle()) & WS_EX_TOPMOST, 0u) << "the window stays on top";
     }
+}
+
+TEST(FindReplaceWindow, OpeningAgainFocusesTheFindBoxWithItsTextSelectedForTypingOver) {
+    TFindWindowFixture f({"alpha beta gamma", ""});
+    const auto typeOver = [&](const std::string& text) {
+        InjectText(text);
+        Pump();
+        return qrv::FromWide(f.window.FindCmbBx.WideText(), CP_UI);
+    };
+    // Opened on the word at the caret; opened again while shown, after the
+    // box was edited and its caret moved to the end, on that word again;
+    // opened on no word, with the pattern of the last search.
+    f.Caret(0, 0);
+    GetCommandManager().Execute(cmFind);
+    EXPECT_TRUE(f.window.FindCmbBx.Focused());
+    EXPECT_EQ(f.window.FindCmbBx.SelLength(), 5);
+    EXPECT_EQ(typeOver("beta"), "beta");
+    f.window.FindCmbBx.SetSelection(4, 0);
+    GetCommandManager().Execute(cmReplace);
+    EXPECT_TRUE(f.window.FindCmbBx.Focused());
+    EXPECT_EQ(qrv::FromWide(f.window.FindCmbBx.WideText(), CP_UI), "alpha");
+    EXPECT_EQ(f.window.FindCmbBx.SelStart(), 0);
+    EXPECT_EQ(f.window.FindCmbBx.SelLength(), 5);
+    EXPECT_EQ(typeOver("gam"), "gam");
+    f.window.FindNextBtn.Click();
+    EXPECT_EQ(f.Selected(), "0:11-0:14");
+    f.Caret(1, 0);
+    f.window.FindCmbBx.SetSelection(0, 0);
+    GetCommandManager().Execute(cmFind);
+    EXPECT_EQ(f.window.FindCmbBx.SelLength(), 3);
+    EXPECT_EQ(typeOver("x"), "x");
+}
+
+TEST(FindReplaceWindow, APastedTabBecomesItsCaretCodeWithTheCaretAfterThePaste) {
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    TComboBox& box = f.window.FindCmbBx;
+    box.SetWideText(u"xy");
+    box.SetSelection(1, 0);
+    WriteClipboardText(u"a\tb");
+    InjectKeyDown(VK_CONTROL);
+    InjectKey('V');
+    InjectKeyUp(VK_CONTROL);
+    InjectText("!");
+    Pump();
+    EXPECT_EQ(box.WideText(), u"xa^tb!y");
 }
 
 TEST(FindReplaceWindow, FindNextSelectsTheTypedPatternAndTheHistoryKeepsTheNewestFirst) {

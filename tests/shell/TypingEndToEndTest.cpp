@@ -9,6 +9,10 @@
 // text, the document is the one paragraph "beta gamma alpha", and after an
 // undo "alpha beta gamma" again. And a new document typed and saved as RTF
 // (F12) with the default options, which other programs read word for word.
+// And the keys around the Find window: the Find box's text typed over (in a
+// script the 8-bit code page lacks, too), edited with the editing keys that
+// never reach the document, Esc handing the found text back to the
+// document, and the main menu's hot keys acting on the document again.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +36,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/layout/PrintTestSupport.h"
@@ -54,15 +61,74 @@ std::vector<std::u16string> Paragraphs(const TDoc& doc) {
     return out;
 }
 
-// The first visible window of that name, waited for up to 30 s; empty if
-// none shows.
-std::string WaitForWindow(const std::string& name) {
+// The first visible window of that name, waited for up to the limit;
+// empty if none shows.
+std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit = 30s) {
     std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (window.empty()) {
         window = Xdo("search --onlyvisible --name \"" + name + "\"");
-        if (window.empty()) std::this_thread::sleep_for(100ms);
+        if (!window.empty() || std::chrono::steady_clock::now() > end) break;
+        std::this_thread::sleep_for(100ms);
     }
     return window.substr(0, window.find('\n'));
+}
+
+// Whether every window of that name is hidden within 30 s.
+bool WaitForNoWindow(const std::string& name) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!Xdo("search --onlyvisible --name \"" + name + "\"").empty()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+// A font manager for the documents this process reads, while it lives.
+struct TFontManagerInUse {
+    TFontManagerInUse() { FontManager = &Fonts; }
+    ~TFontManagerInUse() { FontManager = nullptr; }
+    TFontManager Fonts{ANSI_CHARSET};
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program started on the file, its document clicked into and ready for
+// keys: Ctrl+F, a hot key of the document, is pressed until the
+// Find/Replace window shows, which Esc closes again. The main window, or
+// empty when the document never took the keys.
+std::string StartOnDocument(const std::string& file, pid_t& running) {
+    running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return main;
+    Xdo("windowfocus --sync " + main);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        Xdo("mousemove --window " + main + " 400 300 click 1");
+        Xdo("key ctrl+f");
+        if (!WaitForWindow("Find/Replace", 1s).empty()) {
+            Xdo("key Escape");
+            return WaitForNoWindow("Find/Replace") ? main : std::string();
+        }
+    }
+    return std::string();
+}
+
+// Ctrl+S, the file waited for until it changes (up to 60 s), Alt+F4; the
+// saved document's paragraphs read back into the document.
+void SaveAndClose(const std::string& file, pid_t running, TDoc& doc) {
+    const std::string before = FileBytes(file);
+    Xdo("key ctrl+s");
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (FileBytes(file) == before && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
 }
 
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
@@ -437,6 +503,109 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
     EXPECT_EQ(other.Unrtf, typed) << "unrtf";
     if (other.HasOfficeSuite) {
         EXPECT_EQ(other.OfficeSuite, typed) << "the office suite";
+    }
+}
+
+TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("type --delay 60 \"alpha beta gamma\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    // The window gets the desktop's keyboard, as a window manager gives it
+    // to a new window, and the mouse rests on no window of the program:
+    // the keys after Esc reach the document only if the program hands the
+    // keyboard back.
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("mousemove 1270 1010");
+    // The Find box holds the word at the caret, selected: "beta" replaces
+    // it, Enter finds it in the document, Esc closes the window and "X"
+    // replaces the found word there.
+    Xdo("type --delay 60 beta");
+    Xdo("key --delay 60 Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = Paragraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha X gamma");
+}
+
+TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Cyrillic, which the program's 8-bit code page lacks.
+    Xdo("type --delay 60 \"\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("type --delay 60 \"\xD0\xBA\xD0\xBE\xD1\x82\"");
+    Xdo("key --delay 60 Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    // The file keeps the Cyrillic in a font of its character set: reading
+    // it back takes a font manager.
+    const TFontManagerInUse fonts;
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = Paragraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
+}
+
+TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Typed, so that the document has a change that Ctrl+Z could take back.
+    Xdo("type --delay 60 \"alpha beta gamma\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    // In the box holding "alpha": End, then Ctrl+A selects it again and
+    // "gamma" replaces it. The editing keys then change the box alone:
+    // cut and pasted twice, the second copy selected with Shift+Left and
+    // deleted, the deletion taken back and brought back, the first letter
+    // deleted and taken back, the last one rubbed out and typed again.
+    Xdo("key --delay 60 End ctrl+a");
+    Xdo("type --delay 60 gamma");
+    Xdo("key --delay 60 ctrl+a ctrl+x ctrl+v ctrl+v shift+Left shift+Left shift+Left shift+Left shift+Left "
+        "Delete ctrl+z ctrl+z Home Delete ctrl+z End BackSpace");
+    Xdo("type --delay 60 a");
+    Xdo("key --delay 60 ctrl+c Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = Paragraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha beta X");
+}
+
+TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("hotkeys.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    // The Find window has been shown and closed on the way.
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Select All and Copy, Paste at the end (a pasted word keeps a space
+    // from the one before it), Select All and Bold.
+    Xdo("type --delay 60 alpha");
+    Xdo("key --delay 60 ctrl+a ctrl+c End ctrl+v ctrl+a ctrl+b");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = Paragraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha alpha");
+    for (Integer at : {0, 10}) {
+        TCharFormat format;
+        doc.GetCharFormatAtPos(0, at, format);
+        EXPECT_NE(format[csBold], 0) << at;
     }
 }
 

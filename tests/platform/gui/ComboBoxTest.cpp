@@ -1,11 +1,17 @@
 // The combo box: choosing with the keys on a closed box, the open list's
 // highlight, closing with Enter or Esc, the notifications, typing into the
-// edit field or choosing by letter in the list style; the memo's lines.
+// edit field or choosing by letter in the list style, the editing keys of
+// the edit field as the keyboard sends them; the memo's lines, typed and
+// pasted.
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/Form.h"
 #include "platform/gui/Memo.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/platform/gui/GuiTestWindow.h"
 
 namespace {
 
@@ -139,6 +145,60 @@ TEST(ComboBoxTest, KeyPressHandlerMayChangeOrEatTheCharacter) {
     EXPECT_EQ(box.WideText(), u"a\u0416");
 }
 
+// The key with Ctrl held, through the queue as the keyboard sends it.
+void CtrlKey(int vk) {
+    InjectKeyDown(VK_CONTROL);
+    InjectKey(vk);
+    InjectKeyUp(VK_CONTROL);
+}
+
+TEST(ComboBoxTest, TheEditFieldTakesTheEditingKeysAndAChosenItemShowsSelected) {
+    TForm form;
+    form.SetBounds(0, 0, 200, 60);
+    RecordingCombo box;
+    box.SetParent(&form);
+    Fill(box);
+    form.Show();
+    box.SetFocus();
+    // A chosen item's text is selected: typing replaces it.
+    InjectKey(VK_DOWN);
+    qrv::test::PumpMessages();
+    EXPECT_EQ(box.Text(), "Arial");
+    EXPECT_EQ(box.SelLength(), 5);
+    InjectText("Cou");
+    InjectKeyDown(VK_SHIFT);
+    InjectKey(VK_HOME);
+    InjectKeyUp(VK_SHIFT);
+    CtrlKey('X');
+    CtrlKey('V');
+    CtrlKey('V');
+    InjectKey(VK_LEFT);
+    InjectKey(VK_DELETE);
+    qrv::test::PumpMessages();
+    EXPECT_EQ(box.Text(), "CouCo");
+    CtrlKey('Z');
+    qrv::test::PumpMessages();
+    EXPECT_EQ(box.Text(), "CouCou");
+    CtrlKey('A');
+    InjectText("Courier");
+    qrv::test::PumpMessages();
+    EXPECT_EQ(box.ItemIndex(), 1) << "the text made by the keys is an item's";
+    EXPECT_EQ(box.Codes.back(), static_cast<unsigned>(CBN_EDITCHANGE));
+
+    // A list-style box has no edit field: Ctrl+V and Delete leave its choice.
+    RecordingCombo list;
+    list.Style = TComboBoxStyle::csDropDownList;
+    list.SetParent(&form);
+    Fill(list);
+    list.SetItemIndex(2);
+    list.SetFocus();
+    CtrlKey('V');
+    InjectKey(VK_DELETE);
+    qrv::test::PumpMessages();
+    EXPECT_EQ(list.Text(), "Times");
+    EXPECT_TRUE(list.Codes.empty());
+}
+
 TEST(MemoTest, EnterStartsANewLine) {
     TMemo memo;
     for (char16_t c : std::u16string(u"ab\rc")) Char(memo, c);
@@ -149,6 +209,20 @@ TEST(MemoTest, EnterStartsANewLine) {
     memo.ReadOnly = true;
     Char(memo, 13);
     EXPECT_EQ(memo.WideText(), u"x\ny\r\rz");
+}
+
+TEST(MemoTest, APasteKeepsItsLines) {
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    TMemo memo;
+    memo.SetParent(&form);
+    memo.SetBounds(5, 5, 150, 80);
+    form.Show();
+    memo.SetFocus();
+    WriteClipboardText(u"one\r\ntwo");
+    CtrlKey('V');
+    qrv::test::PumpMessages();
+    EXPECT_EQ(memo.Lines(), (std::vector<WideString>{u"one", u"two"}));
 }
 
 }  // namespace
