@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,19 +82,40 @@ inline int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
+// The display number a server writes to the pipe (digits and a line end),
+// or "" when none comes within the limit.
+inline std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) break;
+        if (c == '\n') return number;
+        if (c < '0' || c > '9') break;
+        number += c;
+    }
+    return "";
+}
+
 // A virtual display of its own for the test; the program's runs see it
 // through DISPLAY.
 struct TProgramFixture : ::testing::Test {
     void SetUp() override {
         if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-        const int display = 200 + getpid() % 500;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        xvfb_ = Spawn({"/usr/bin/Xvfb", ":" + std::to_string(display), "-screen", "0", "1280x1024x24", "-nolisten",
-                       "tcp"});
-        struct stat st {};
-        for (int i = 0; i < 250 && ::stat(socket.c_str(), &st) != 0; ++i) std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(::stat(socket.c_str(), &st), 0) << "no display " << display;
-        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        // Xvfb picks a free display itself and writes its number to the
+        // pipe once it accepts clients, so tests running side by side (or a
+        // display left by another program) never share a screen.
+        int ready[2] = {-1, -1};
+        ASSERT_EQ(pipe(ready), 0);
+        xvfb_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                       "-nolisten", "tcp"});
+        ::close(ready[1]);
+        const std::string display = ReadDisplayNumber(ready[0], 30s);
+        ::close(ready[0]);
+        ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
+        setenv("DISPLAY", (":" + display).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
         std::array<char, 4096> cwd{};
