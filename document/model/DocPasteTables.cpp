@@ -96,7 +96,10 @@ void ReplaceCellText(TDoc& doc, TContentMerger& merger, const TCellSpan& target,
 // out) gets unset edges.
 void AppendEmptyCells(TDoc& doc, const TTableRowSpan& row, const TTableRow* sourceRow, Integer first, Integer count) {
     const TTableRow* targetRow = doc.GetTableRow(row.EndPar);
-    if (targetRow == nullptr || row.Cells.empty() || count > MaxTableCells) return;
+    // A row whose last cell shares the row end's paragraph takes no cells
+    // after it.
+    if (targetRow == nullptr || row.Cells.empty() || row.Cells.back().Last == row.EndPar || count > MaxTableCells)
+        return;
     TRowRecord record = targetRow->Record;
     const Integer old = std::min<Integer>(record.UsedCells(), static_cast<Integer>(row.Cells.size()));
     const Integer added = count - old;
