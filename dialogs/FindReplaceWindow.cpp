@@ -143,6 +143,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     // caret.
     OnClose = [](TForm&, TCloseAction& action) {
         action = TCloseAction::caHide;
+        TDoc::ResetOpenDocumentsSearchAnchors();
         if (TDoc* doc = GetCommandTargetDoc()) doc->ResetSearchAnchor();
     };
     SetBounds(0, 0, Design(470), Design(145));
@@ -357,6 +358,8 @@ void TFindReplaceWindow::FindAllBtnClick() {
     busy_ = true;
     TakeBoxes();
     state_.ReplaceOrSelectAll(false, false);
+    // Select all hides the window, leaving the selection in view.
+    if (!state_.Visible) SetVisible(false);
     ShowHistories();
     UpdateScopeCaption();
     busy_ = false;

@@ -148,6 +148,13 @@ bool TFindReplaceForm::ReplaceOrSelectAll(bool replace, bool quiet) {
     bool atEdge = backward ? CompareDocPositions(start, extent.End) >= 0 : CompareDocPositions(start, extent.Start) == 0;
     if (replace) AddToHistory(ReplaceHistory, ReplaceText);
 
+    // Where the first pass began, kept on its text while replacements go
+    // in: the pass after a wrap in the whole document stops there (the
+    // start for a forward search, the end for a backward one, each moved by
+    // a replacement that ends at it only as it should).
+    TPooledFragment firstStart;
+    firstStart->SetSingleRange(start.Par, start.Offset, start.Par, start.Offset);
+
     std::vector<TDocRange> selected;
     Integer total = 0;
     bool chained = false;
@@ -165,7 +172,13 @@ bool TFindReplaceForm::ReplaceOrSelectAll(bool replace, bool quiet) {
             bool anyMatch = false;
             TDocPosition lastStart = start;
             for (;;) {
-                if (backward) pos = PositionBefore(doc, anyMatch ? lastStart : pos);
+                if (backward) {
+                    const TDocPosition from = anyMatch ? lastStart : pos;
+                    pos = PositionBefore(doc, from);
+                    // A match at the very start of the document leaves
+                    // nothing before it: searching on would take it again.
+                    if (anyMatch && CompareDocPositions(pos, from) == 0) break;
+                }
                 TMatchResult result;
                 if (!FindMatch(doc, pos, result, 0, 0, progress, nullptr)) break;
                 if (!replace && Integer(selected.size()) > MaxSelectedRanges) {
@@ -185,6 +198,7 @@ bool TFindReplaceForm::ReplaceOrSelectAll(bool replace, bool quiet) {
                 if (replace) {
                     BuildReplacement(doc, found);
                     pos = doc.Caret;
+                    firstStart->AdjustForDeleteInsert(found, TDocRange{found.Start, doc.Caret});
                 } else {
                     selected.push_back(found);
                     pos = result.End;
@@ -210,8 +224,21 @@ bool TFindReplaceForm::ReplaceOrSelectAll(bool replace, bool quiet) {
         doc.GetTextAndNotesRange(bounds);
         start = backward ? bounds.End : bounds.Start;
         atEdge = true;
+        if (mode == smWholeDocument) {
+            // The rest of the document is what lies before where the first
+            // pass began (after it, going backward); the first pass's
+            // replacements are not searched again.
+            const TDocRange& first = *firstStart->GetItem(0);
+            const TDocRange rest = backward ? TDocRange{first.End, bounds.End} : TDocRange{bounds.Start, first.Start};
+            doc.FindScope->SetSingleRange(rest.Start.Par, rest.Start.Offset, rest.End.Par, rest.End.Offset);
+            if (doc.UpdateCollapsedRanges() > 0) doc.RemoveCollapsedParts(*doc.FindScope);
+            SetFindScopeMode(doc, smRestOfDocument);
+        }
     }
 
+    // A selection of more than MaxSelectedRanges ranges is too many, also
+    // when no match came after the last one taken.
+    tooMany = tooMany || Integer(selected.size()) > MaxSelectedRanges;
     if (total > 0 && replace) {
         if (!quiet) {
             ReturnToAnchor(doc);

@@ -340,6 +340,8 @@ void TClipboardManager::ReadHtmlSource() {
         const size_t at = HtmlText.find("SourceURL:");
         if (at != AnsiString::npos) {
             size_t i = at + 10;
+            // Blanks may stand between the colon and the address.
+            while (i < HtmlText.size() && (HtmlText[i] == ' ' || HtmlText[i] == '\t')) ++i;
             while (i < HtmlText.size() && static_cast<Byte>(HtmlText[i]) > 32) SourceUrl += HtmlText[i++];
         }
     }

@@ -34,6 +34,8 @@
 namespace {
 
 constexpr Byte ParagraphEndCode = 13;
+// The kind of the operation that empties the bank: "delete text".
+constexpr Byte okDeleteText = 20;
 
 // The range of the main text; with the final paragraph mark or without it.
 TDocRange MainText(TDoc& doc, bool withFinalMark) {
@@ -135,6 +137,34 @@ void GatherColumns(TDoc& source, TDoc& gathered) {
         gathered.PerformOperation(otDeleteTableCells, {&mode});
     }
     CaretToEnd(gathered);
+}
+
+// The emptied bank's page setup, paragraph format and character format
+// become the template's: its first section's, first paragraph's and first
+// character's. The paragraph keeps the bank's styles, taking the
+// template's style where the bank has one of that name, else the normal
+// one, and no list.
+void RestoreTemplateFormats(TDoc& doc, TDoc& model) {
+    model.UpdateSectionRanges();
+    doc.UpdateSectionRanges();
+    const TDocRange all = MainText(doc, true);
+    if (model.Sections.Count() > 0) {
+        doc.ChangePageParams(model.Sections[0]->PageParams, all);
+        doc.FormatSections(all, model.Sections[0]->Format);
+    }
+    if (model.StoryCounts[stMain] == 0) return;
+    TParFormat parFormat = model.Par(0)->Format;
+    const Integer style = parFormat[psStyle];
+    const bool known = model.Styles && style >= 0 && style < model.Styles->Count();
+    const Integer own = known && doc.Styles ? doc.Styles->IndexOfName(model.Styles->Get(style)->StoredName) : -1;
+    parFormat[psStyle] = own >= 0 ? own : 0;
+    for (const int slot : {psTabTable, psTableLevel, psCollapsed}) parFormat[slot] = UndefinedAttr;
+    parFormat[psList] = 0;
+    parFormat[psListLevel] = 0;
+    doc.FormatParagraphs(nullptr, &all, parFormat);
+    TCharFormat charFormat;
+    model.GetCharFormatAtPos(0, 0, charFormat);
+    doc.FormatFont(nullptr, &all, 0, charFormat);
 }
 
 }  // namespace
@@ -277,17 +307,29 @@ void TClippyBank::PasteInto(TDoc& target) const {
 
 void TClippyBank::Empty() {
     if (!HasContent()) return;
-    std::unique_ptr<TDoc> fresh = MakeFromTemplate();
-    TDocProps& props = fresh->Props;
-    props.Title.clear();
-    props.Subject.clear();
-    props.Keywords.clear();
-    props.Comments.clear();
-    if (!props.Author.empty()) props.Author = Utf8ToWide(Options.General.UsrName);
-    fresh->SetFlag(sfRizudaZida, clipDoc_->Flag(sfRizudaZida));
-    clipDoc_ = std::move(fresh);
-    Mark(*clipDoc_);
-    clipDoc_->SetModified(true);
+    const std::unique_ptr<TDoc> model = MakeFromTemplate();
+    TDoc& doc = *clipDoc_;
+    // One step on the same document, which a shown window keeps showing
+    // and which undo gives back.
+    doc.RunOperation(okDeleteText, false, [&] {
+        const TDocRange content = MainText(doc, false);
+        if (!IsDocRangeEmpty(content)) doc.DeleteRanges(nullptr, content.Start, content.End, 0);
+        RestoreTemplateFormats(doc, *model);
+        TDocProps props = doc.Props;
+        props.Title.clear();
+        props.Subject.clear();
+        props.Keywords.clear();
+        props.Comments.clear();
+        if (!props.Author.empty()) props.Author = Utf8ToWide(Options.General.UsrName);
+        doc.ChangeDocProps(props);
+    });
+    if (doc.Flag(sfHeadless)) {
+        // The step's post actions laid the text out; a bank without a
+        // window keeps no pages or lines (the line pool may be gone before
+        // the bank at exit).
+        doc.FreePages();
+        doc.ClearParLayouts();
+    }
 }
 
 bool TClippyBank::Save() const {

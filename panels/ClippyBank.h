@@ -45,8 +45,10 @@ public:
     // Pastes the whole clip document over the target's selection as one
     // step (operation otPasteClipBank).
     void PasteInto(TDoc& target) const;
-    // Deletes the content: the bank is again what its template gives, with
-    // empty document properties (a non-empty author becomes "UsrName").
+    // Deletes the content: the bank takes its template's page setup and
+    // first formats again, with empty document properties (a non-empty
+    // author becomes "UsrName"); one "delete text" step on the same
+    // document, which undo takes back while the bank has a window.
     void Empty();
     // Moves the caret to the end of the last paragraph; when that paragraph
     // has text, starts a new one first.

@@ -15,6 +15,7 @@
 #include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/EditingUtilities.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -243,6 +244,7 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
                 target = first->Start;
             } else if (doc.Caret.Offset > 0) {
                 MakeDocPosition(doc.Caret.Par, doc.Caret.Offset - 1, target);
+                if (SplitsSurrogatePair(doc, target)) --target.Offset;
             } else {
                 Integer p = doc.Caret.Par - 1;
                 while (p > storyFirst && doc.IsParHidden(p)) --p;
@@ -257,6 +259,7 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
                 target = last->End;
             } else if (doc.Caret.Offset < doc.GetParLength(doc.Caret.Par) - 1) {
                 MakeDocPosition(doc.Caret.Par, doc.Caret.Offset + 1, target);
+                if (SplitsSurrogatePair(doc, target)) ++target.Offset;
             } else {
                 Integer p = doc.Caret.Par + 1;
                 while (p < storyLast && doc.IsParHidden(p)) ++p;

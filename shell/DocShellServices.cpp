@@ -183,6 +183,11 @@ bool TDoc::IsAmongOpenDocuments() const {
     return GetDocDispatcher().Docs.IndexOf(this) >= 0;
 }
 
+void TDoc::ResetOpenDocumentsSearchAnchors() {
+    const TList<TDoc>& docs = GetDocDispatcher().Docs;
+    for (Integer i = 0; i < docs.Count(); ++i) docs[i]->ResetSearchAnchor();
+}
+
 // The typing popups (quick insert, word completion) do not exist yet.
 void TDoc::NoteSelectionMoved() {
     if (TMainForm* main = GetMainForm()) main->SelectionMoved = true;

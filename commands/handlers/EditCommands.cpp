@@ -14,6 +14,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/EditingUtilities.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -289,6 +290,8 @@ bool Delete(TDoc& doc, bool forward) {
             MakeDocPosition(caret.Par + 1, 0, end);
         } else {
             MakeDocPosition(caret.Par, caret.Offset + 1, end);
+            // A character outside the Basic Multilingual Plane goes whole.
+            if (SplitsSurrogatePair(doc, end)) ++end.Offset;
         }
         // An empty paragraph between two tables.
         joins = caret.Offset == 0 && caret.Par > 0 && !lastPar && OnlyMark(doc, caret.Par) &&
@@ -298,6 +301,7 @@ bool Delete(TDoc& doc, bool forward) {
     }
     if (caret.Offset > 0) {
         MakeDocPosition(caret.Par, caret.Offset - 1, start);
+        if (SplitsSurrogatePair(doc, start)) --start.Offset;
     } else {
         if (caret.Par <= doc.GetStoryFirstPar(story)) return false;
         MakeDocPosition(caret.Par - 1, doc.GetParLength(caret.Par - 1) - 1, start);

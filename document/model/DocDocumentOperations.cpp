@@ -1,7 +1,8 @@
 // TDoc: operations on document-wide settings that dialogs and commands run:
-// the page numbering of a section and the hyphenation settings; and the
+// the page numbering of sections and the hyphenation settings; and the
 // symbol insertion of the symbols dialog, a paste of one character.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,18 +27,24 @@ void KeepCaretAndSelection(TDoc& doc) {
 
 void TDoc::FormatPageNumbers(Byte format, Integer start) {
     UpdateSectionRanges();
-    Integer par = Caret.Par;
-    if (EditedHeaderFooter) {
-        if (TSection* section = GetSectionOfPage(EditedHeaderFooterPage)) par = section->FirstPar;
-    } else if (HasSelection()) {
-        par = Selection->GetItem(0)->Start.Par;
-    }
-    TSection* section = GetSectionOfPar(par);
-    if (!section) return;
+    // The section of the header or footer being edited, else every section
+    // the selection's first range touches, else the caret's.
     TDocRange range;
-    MakeDocRange(section->FirstPar, 0, section->FirstPar, 0, range);
-    if (section->PageNumberFormat == format && section->PageNumberStart == start) return;
-    auto sub = std::make_unique<TFormatPageNumberOperation>(this, std::vector<TPageNumbering>{{format, start}}, range);
+    MakeDocRange(Caret.Par, 0, Caret.Par, 0, range);
+    if (EditedHeaderFooter) {
+        if (TSection* section = GetSectionOfPage(EditedHeaderFooterPage))
+            MakeDocRange(section->FirstPar, 0, section->FirstPar, 0, range);
+    } else if (HasSelection()) {
+        range = *Selection->GetItem(0);
+    }
+    if (!GetSectionOfPar(range.Start.Par)) return;
+    const std::vector<TSection*> sections = GetSectionsInRange(range);
+    const bool unchanged = std::all_of(sections.begin(), sections.end(), [&](const TSection* s) {
+        return s->PageNumberFormat == format && s->PageNumberStart == start;
+    });
+    if (unchanged) return;
+    std::vector<TPageNumbering> settings(sections.size(), TPageNumbering{format, start});
+    auto sub = std::make_unique<TFormatPageNumberOperation>(this, std::move(settings), range);
     sub->Redo();
     AddSubOperation(std::move(sub));
     KeepCaretAndSelection(*this);

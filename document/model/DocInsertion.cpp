@@ -288,7 +288,11 @@ void TDoc::InsertPlainText(const TMemory& text, const TDocPosition& requested, W
                 AppendContentTag(out, tcSpecialChar, special);
             } else {
                 if (FontManager && !FontHasChar(current[csFont], unit)) {
-                    const AnsiString name = FindFontForChar(unit, current);
+                    // Where no font has the character, the face stays: a font
+                    // without a name would lose the character set of the
+                    // text after it on saving.
+                    AnsiString name = FindFontForChar(unit, current);
+                    if (name.empty()) name = FontManager->Entry(current[csFont]).GetName(FontManager->Families());
                     const Integer charset = runCodePage == NoCodePage ? 1 : CodePageToCharset(runCodePage);
                     SetFont(out, current, FontManager->GetFontIndex(name, charset, false));
                 }

@@ -189,8 +189,10 @@ public:
             return pmPasteColumnBlock;
         if (asText_ || picture_ || !scratch_) return command;
         if (command >= pmPasteAsNewRows && command <= pmPasteAsCellContents) return command;
+        // A selection replaced is gone by now: the content goes in at its
+        // place as it would at a caret there.
         const bool inTable = doc_.Par(at_.Par)->Format[psTableLevel] != 0;
-        if (command != pmPaste || !inTable || (doc_.HasSelection() && !(data_.Flags & pfAtCaret))) return command;
+        if (command != pmPaste || !inTable) return command;
         const Byte kind = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : 255;
         switch (kind) {
             case 0: return pmPasteCells;

@@ -89,6 +89,59 @@ void ReplaceCellText(TDoc& doc, TContentMerger& merger, const TCellSpan& target,
     doc.InsertContent(stream, start, parEnds, static_cast<Byte>(doc.GetStoryOfPar(start.Par)), TDoc::icHasFormat);
 }
 
+// Empty cells appended to the row until it has count cells, each as wide
+// as the pasted cell that goes into it (cell first + k of the row takes
+// pasted cell k); the new cells' end marks take the format of the row's
+// last cell. A row whose edges are not all set (spread evenly when laid
+// out) gets unset edges.
+void AppendEmptyCells(TDoc& doc, const TTableRowSpan& row, const TTableRow* sourceRow, Integer first, Integer count) {
+    const TTableRow* targetRow = doc.GetTableRow(row.EndPar);
+    // A row whose last cell shares the row end's paragraph takes no cells
+    // after it.
+    if (targetRow == nullptr || row.Cells.empty() || row.Cells.back().Last == row.EndPar || count > MaxTableCells)
+        return;
+    TRowRecord record = targetRow->Record;
+    const Integer old = std::min<Integer>(record.UsedCells(), static_cast<Integer>(row.Cells.size()));
+    const Integer added = count - old;
+    if (old <= 0 || added <= 0) return;
+    const Integer lastPar = row.Cells.back().Last;
+    TMemory stream;
+    for (Integer k = 0; k < added; ++k) {
+        AppendCharFormat(stream, FormatAt(doc, lastPar, doc.GetParLength(lastPar) - 1));
+        AppendContentTag(stream, tcCellEnd, 0);
+        AppendParEnd(stream, doc.Par(lastPar)->Format);
+    }
+    AppendCharFormat(stream, FormatAt(doc, row.EndPar, 0));
+    TDocPosition at;
+    MakeDocPosition(row.EndPar, 0, at);
+    doc.InsertContent(stream, at, added, static_cast<Byte>(doc.GetStoryOfPar(at.Par)), TDoc::icHasFormat);
+
+    bool unset = record.Left == UndefinedAttr;
+    for (Integer k = 0; k < old; ++k) unset = unset || record.Cells[k].Right == UndefinedAttr;
+    const TRowRecord* source = sourceRow ? &sourceRow->Record : nullptr;
+    const TTableCell model = record.Cells[old - 1];
+    Integer x = unset ? 0 : record.Cells[old - 1].Right;
+    for (Integer k = old; k < count; ++k) {
+        const Integer from = k - first;
+        const bool known = source && from >= 0 && from < source->UsedCells() && source->Left != UndefinedAttr &&
+                           source->Cells[from].Right != UndefinedAttr;
+        record.Cells[k] = known ? source->Cells[from] : model;
+        if (known) x += source->Cells[from].Right - source->CellLeft(from);
+        else unset = true;
+        record.Cells[k].Right = x;
+    }
+    if (unset)
+        for (Integer k = 0; k < count; ++k) record.Cells[k].Right = UndefinedAttr;
+    record.CellCount = count;
+    const Integer rowEnd = row.EndPar + added;
+    if (TTableRow* changed = doc.GetTableRow(rowEnd)) {
+        auto change = std::make_unique<TFormatRowsOperation>(&doc, rowEnd);
+        change->Entries.push_back({changed->Handle(), record});
+        change->Redo();
+        doc.AddSubOperation(std::move(change));
+    }
+}
+
 }  // namespace
 
 std::vector<TTableRowSpan> GetTableRowSpans(const TDoc& doc, Integer par) {
@@ -186,12 +239,19 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
     for (Integer r = static_cast<Integer>(content.size()) - 1; r >= 0; --r) {
         const size_t target = static_cast<size_t>(rowIndex + r);
         if (target >= rows.size()) continue;
-        const std::vector<TCellSpan>& cells = content[static_cast<size_t>(r)].Cells;
+        const TTableRowSpan& pasted = content[static_cast<size_t>(r)];
+        const std::vector<TCellSpan>& cells = pasted.Cells;
+        const Integer needed = cellIndex + static_cast<Integer>(cells.size());
+        if (needed > static_cast<Integer>(rows[target].Cells.size())) {
+            AppendEmptyCells(doc, rows[target], scratch.GetTableRow(pasted.EndPar), cellIndex, needed);
+            rows = GetTableRowSpans(doc, at.Par);
+        }
         for (Integer c = static_cast<Integer>(cells.size()) - 1; c >= 0; --c) {
             const size_t cell = static_cast<size_t>(cellIndex + c);
             if (cell < rows[target].Cells.size()) ReplaceCellText(doc, merger, rows[target].Cells[cell], cells[static_cast<size_t>(c)]);
         }
     }
+    doc.ClearTableCache();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Operation.h"
+#include "document/model/OperationScope.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/PasteData.h"
 #include "document/model/Section.h"
@@ -190,10 +191,13 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
     SetFlag(sfOperationCommitted, false);
     SetFlag(sfRecreateCaretAfterOperation, false);
 
-    auto operation = std::make_unique<TOperation>(this, 0);
-    operation->Kind = OperationKind(type, p);
-    OpenOperation(operation.get());
-    try {
+    auto opened = std::make_unique<TOperation>(this, 0);
+    opened->Kind = OperationKind(type, p);
+    // A body that throws leaves its change recorded as one step; the
+    // sensitive count stays raised for the application's handler, which
+    // closes the document.
+    TOperationScope scope(*this, std::move(opened));
+    {
         switch (type) {
             case otChangePageParams:
                 if (p.Ptr<TPageParams>(0) && p.Ptr<TDocRange>(1))
@@ -401,14 +405,8 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                 break;
             default: break;  // no body in this build: the empty operation is discarded
         }
-    } catch (...) {
-        // The partial change stays and the sensitive count stays raised for
-        // the application's handler, which closes the document.
-        CloseOperation();
-        SetFlag(sfOperationRunning, false);
-        throw;
     }
-    CloseOperation();
+    std::unique_ptr<TOperation> operation = scope.Close();
 
     const bool commit = !operation->IsEmpty() && !Flag(sfHeadless);
     if (!commit) {

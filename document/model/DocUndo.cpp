@@ -5,6 +5,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
+#include "document/model/OperationScope.h"
 #include "foundation/settings/Options.h"
 
 namespace {
@@ -67,16 +68,11 @@ void TDoc::CloseOperation() {
 }
 
 bool TDoc::RunOperation(Byte kind, bool chained, const std::function<void()>& body) {
-    auto operation = std::make_unique<TOperation>(this, kind);
-    operation->Chained = chained ? 1 : 0;
-    OpenOperation(operation.get());
-    try {
-        body();
-    } catch (...) {
-        CloseOperation();
-        throw;
-    }
-    CloseOperation();
+    auto opened = std::make_unique<TOperation>(this, kind);
+    opened->Chained = chained ? 1 : 0;
+    TOperationScope scope(*this, std::move(opened));
+    body();
+    std::unique_ptr<TOperation> operation = scope.Close();
     const bool recorded = !operation->IsEmpty();
     // The post actions place the caret and the selection first, so that the
     // history entry keeps where they are after the change: redo puts them

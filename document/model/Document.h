@@ -1359,6 +1359,9 @@ public:
     static bool IsTemplatePath(const AnsiString& path);
     static bool IsApplicationShuttingDown();
     bool IsAmongOpenDocuments() const;
+    // Every open document's next search starts again from its caret (the
+    // Find/Replace window closes).
+    static void ResetOpenDocumentsSearchAnchors();
     // Sets the main window's selection-moved byte and hides the typing
     // popups.
     void NoteSelectionMoved();

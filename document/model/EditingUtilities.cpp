@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/model/ContentStream.h"
+#include "document/model/DocPosition.h"
+#include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
+#include "document/model/Par.h"
 #include "document/structure/TableRow.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
@@ -155,4 +159,15 @@ int CompareBorders(const TTableBorder& a, const TTableBorder& b, const Byte* key
     const long long ca = a.Color == AutoColor ? -1 : static_cast<long long>(static_cast<Cardinal>(a.Color));
     const long long cb = b.Color == AutoColor ? -1 : static_cast<long long>(static_cast<Cardinal>(b.Color));
     return ca > cb ? 1 : -1;
+}
+
+bool SplitsSurrogatePair(const TDoc& doc, const TDocPosition& pos) {
+    if (pos.Par < 0 || pos.Par >= doc.ParCount() || pos.Offset <= 0) return false;
+    const TMemory& codes = doc.Par(pos.Par)->Codes;
+    if (pos.Offset >= codes.Size()) return false;
+    const Byte* code = codes.Data();
+    if (code[pos.Offset - 1] != ccWideChar || code[pos.Offset] != ccWideChar) return false;
+    const WideChar high = doc.GetCharW(pos.Par, pos.Offset - 1);
+    const WideChar low = doc.GetCharW(pos.Par, pos.Offset);
+    return high >= 0xD800 && high < 0xDC00 && low >= 0xDC00 && low < 0xE000;
 }

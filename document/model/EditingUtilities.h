@@ -1,12 +1,15 @@
 #pragma once
 // Small shared routines for editing: recognising a typed list-number
 // prefix, snapping ruler positions, pixel tolerances of mouse work, fitting
-// table rows to a width and choosing between two cell borders.
+// table rows to a width, choosing between two cell borders and keeping the
+// caret out of a surrogate pair.
 
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
 
+class TDoc;
+struct TDocPosition;
 struct TTableBorder;
 class TTableRow;
 
@@ -43,3 +46,9 @@ Integer SnapRulerPosition(Integer value, Integer extraMark, const std::vector<In
 // Which of two conflicting cell borders shows: 1 a, -1 b, 0 equal. Key
 // bytes (nullptr when not given) break ties between equally wide borders.
 int CompareBorders(const TTableBorder& a, const TTableBorder& b, const Byte* keyA, const Byte* keyB);
+
+// The position lies between the two halves of a surrogate pair (a
+// character outside the Basic Multilingual Plane, stored as two UTF-16
+// characters): the caret never stands there, and deleting one half
+// deletes both.
+bool SplitsSurrogatePair(const TDoc& doc, const TDocPosition& pos);

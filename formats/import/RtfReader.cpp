@@ -817,8 +817,12 @@ void TRtfReader::EndFontEntry() {
         text8_.clear();
         return;
     }
-    const AnsiString name = Trimmed(text8_);
+    AnsiString name = Trimmed(text8_);
     Integer index = defaultFont_;
+    // An entry without a name is the default font in the entry's character
+    // set, so that its 8-bit text keeps its code page.
+    if (FontManager != nullptr && name.empty() && fontCharset_ != 0)
+        name = FontManager->Entry(defaultFont_).GetName(FontManager->Families());
     if (FontManager != nullptr && !name.empty()) {
         const Integer found = FontManager->GetFontIndex(name, fontCharset_, false);
         if (found >= 0) index = found;

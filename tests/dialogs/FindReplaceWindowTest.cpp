@@ -10,6 +10,7 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/FindReplaceWindow.h"
+#include "document/model/CompoundFragment.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/forms/MessageDlg.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/text/CodePage.h"
+#include "shell/DocDisp.h"
 #include "tests/commands/CommandDocFixture.h"
 
 using namespace qrv::test;
@@ -185,6 +187,45 @@ TEST(FindReplaceWindow, ReplaceAllIsOneUndoStepAndReplaceGoesOnToTheNextMatch) {
     f.window.RplcBtn.Click();
     EXPECT_EQ(f.Text(0), "lion dog cat");
     EXPECT_EQ(f.Selected(), "0:9-0:12") << "replace finds the next match";
+}
+
+// Find & Select All hides the window, leaving the selection in view, and
+// the window's state says so.
+TEST(FindReplaceWindow, FindAndSelectAllHidesTheWindow) {
+    TFindWindowFixture f({"cat dog cat"});
+    GetCommandManager().Execute(cmFind);
+    f.Type(f.window.FindCmbBx, "cat");
+    QueueModalAnswer(IDOK);  // the count of matches selected
+    f.window.FindAllBtn.Click();
+    Pump();
+    EXPECT_EQ(f.doc->Selection->GetCount(), 2);
+    EXPECT_FALSE(f.window.Visible());
+    EXPECT_FALSE(GetFindReplaceForm().Visible);
+}
+
+// Closing the window makes the next search of every open document start
+// from its caret, not only the active one's.
+TEST(FindReplaceWindow, ClosingStartsTheSearchOfEveryOpenDocumentAgain) {
+    TFindWindowFixture f({"cat dog cat"});
+    TDoc other(false);
+    SetStoryText(other, {"dog cat"});
+    TList<TDoc>& open = GetDocDispatcher().Docs;
+    open.Add(f.doc.get());
+    open.Add(&other);
+    for (TDoc* doc : {f.doc.get(), &other}) {
+        doc->Caret = TDocPosition{0, 1, 0, 0};
+        doc->EnsureSearchAnchor();
+    }
+    GetCommandManager().Execute(cmFind);
+    f.window.CloseBtn.Click();
+    Pump();
+    for (TDoc* doc : {f.doc.get(), &other}) {
+        doc->Caret = TDocPosition{0, 4, 0, 0};
+        doc->EnsureSearchAnchor();
+        EXPECT_EQ(doc->SearchAnchor->GetItem(0)->Start.Offset, 4) << "the anchor was not reset";
+    }
+    open.Remove(&other);
+    open.Remove(f.doc.get());
 }
 
 TEST(FindReplaceWindow, TheOptionsSetTheFindBitsAndWildcardsDisableWholeWords) {

@@ -346,6 +346,24 @@ TEST(ReplaceAll, TheWrapPassIsUndoneWithTheFirst) {
     EXPECT_TRUE(TDocState(*f.doc) == before) << "one undo reverts both passes";
 }
 
+// After the wrap the second pass stops where the first began, forward and
+// backward, so that nothing is replaced inside a replacement (backward, the
+// first pass also ends at the match at the document's start).
+TEST(ReplaceAll, TheWrapPassStopsWhereTheFirstBegan) {
+    for (const Byte options : {Byte(0), Byte(foBackward)}) {
+        SCOPED_TRACE(options);
+        TFindFixture f({"a a a"});
+        f.Set("a", "aa", options);
+        f.Caret(0, 2);
+        QueueModalAnswer(IDYES);
+        QueueModalAnswer(IDOK);
+        f.form.ReplaceOrSelectAll(true, false);
+        EXPECT_EQ(f.Texts(), (std::vector<std::string>{"aa aa aa"}));
+        EXPECT_EQ(MessageDlgInfo.Text, "Search complete. Replaced 3 occurrence(s).");
+        EXPECT_EQ(GetFindScopeMode(*f.doc), smWholeDocument);
+    }
+}
+
 TEST(ReplaceAll, InASelectionThenTheRest) {
     TFindFixture f({"cat one", "cat two", "cat three", "cat four"});
     f.Set("cat", "dog");
@@ -379,17 +397,28 @@ TEST(SelectAll, SelectsEveryMatch) {
     EXPECT_EQ(f.Selected(), "0:0-0:3 0:8-0:11 1:2-1:5");
     EXPECT_EQ(f.doc->Caret.Par, 0);
     EXPECT_EQ(f.doc->Caret.Offset, 0);
-}
-
-TEST(SelectAll, StopsAtTheMostRangesASelectionHolds) {
-    TFindFixture f({std::string(40000, 'a')});
-    f.Set("a");
+    // Backward, the match at the document's start is taken once.
+    f.Set("cat", "", foBackward);
     QueueModalAnswer(IDOK);
     f.form.ReplaceOrSelectAll(false, false);
-    EXPECT_EQ(MessageDlgInfo.Text,
-              "Quorvane found too many items. They cannot all be selected together.\rOnly the first 32767 items were "
-              "actually selected.");
-    EXPECT_EQ(f.doc->Selection->GetCount(), 32767);
+    EXPECT_EQ(MessageDlgInfo.Text, "Search complete. Quorvane found and selected 3 occurrence(s).");
+    EXPECT_EQ(f.doc->Selection->GetCount(), 3);
+}
+
+// More than 32766 matches (exactly 32767 too) are too many to select
+// together: the first 32767 are selected and the message says so.
+TEST(SelectAll, StopsAtTheMostRangesASelectionHolds) {
+    for (const std::size_t matches : {std::size_t(40000), std::size_t(32767)}) {
+        SCOPED_TRACE(matches);
+        TFindFixture f({std::string(matches, 'a')});
+        f.Set("a");
+        QueueModalAnswer(IDOK);
+        f.form.ReplaceOrSelectAll(false, false);
+        EXPECT_EQ(MessageDlgInfo.Text,
+                  "Quorvane found too many items. They cannot all be selected together.\rOnly the first 32767 items "
+                  "were actually selected.");
+        EXPECT_EQ(f.doc->Selection->GetCount(), 32767);
+    }
 }
 
 TEST(FindCommands, FindNextAndBrowseUseTheLastPattern) {

@@ -116,6 +116,27 @@ TEST_F(Clipboard, TextComesAsUtf16AndFromOtherProgramsUtf16Html) {
     EXPECT_EQ(manager.GetFormatData(cfHtml), "<b>\xC3\xA9</b>");
 }
 
+// The exchange form of HTML names its page in its header; blanks after the
+// colon are no part of the address.
+TEST_F(Clipboard, TheHtmlHeaderGivesTheSourceAddress) {
+    const struct {
+        const char* Header;
+        const char* Url;
+    } cases[] = {
+        {"SourceURL:http://example.com/a.html\r\n", "http://example.com/a.html"},
+        {"SourceURL: http://example.com/a.html\r\n", "http://example.com/a.html"},
+        {"SourceURL:\t http://example.com/a.html \r\n", "http://example.com/a.html"},
+        {"SourceURL:\r\n", ""},
+    };
+    TClipboardManager manager;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Header);
+        WriteSystemClipboard({{MimeHtml, std::string("Version:0.9\r\n") + c.Header + "<html><b>a</b></html>"}});
+        manager.ReadHtmlSource();
+        EXPECT_EQ(manager.SourceUrl, c.Url);
+    }
+}
+
 TEST_F(Clipboard, HistoryKeepsTheNewestAsManyAsAllowed) {
     TClipboardManager manager;
     Put({{MimeText, "first"}}, manager);

@@ -1,8 +1,9 @@
 // The Rizuda Zida's window (command 6400): shown, it is the document the
 // commands act on (a paste goes into the bank, and undoes there) without
 // becoming one of the open documents; closing its window hides it and
-// leaves its text; shown again, the text is still there. While shown it
-// has a button of its own on the document bar.
+// leaves its text; shown again, the text is still there. Emptied while
+// shown, it stays shown and the emptying undoes. While shown it has a
+// button of its own on the document bar.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr Integer cmShowClippyBank = 6400;
 constexpr Integer cmPaste = 3360;
+constexpr Integer cmEmptyClippyBank = 3460;
 
 class ClippyBankWindowTest : public qrv::test::DocWindowFixture {
 protected:
@@ -91,6 +94,33 @@ TEST_F(ClippyBankWindowTest, ShownItTakesThePasteAndClosedItKeepsItsText) {
     Pump();
     EXPECT_EQ(bank.Window, nullptr);
     EXPECT_EQ(dispatcher.ActiveDoc, doc_);
+}
+
+// Emptying the shown bank is one step on the same document: the window
+// stays in front, and undo gives the text back.
+TEST_F(ClippyBankWindowTest, EmptiedWhileShownItStaysAndTheEmptyingUndoes) {
+    TCommandManager& commands = GetCommandManager();
+    commands.Execute(cmShowClippyBank);
+    Pump();
+    TDoc& bank = GetClipboardManager().GetClippyBank().ClipDoc();
+    WriteSystemClipboard({{MimeText, "collected words"}});
+    commands.Execute(cmPaste);
+    Pump();
+    ASSERT_NE(Text(bank).find("collected words"), std::string::npos);
+    const Integer steps = bank.UndoIndex;
+
+    commands.Execute(cmEmptyClippyBank);
+    Pump();
+    EXPECT_EQ(&GetClipboardManager().GetClippyBank().ClipDoc(), &bank);
+    ASSERT_NE(bank.Window, nullptr);
+    EXPECT_TRUE(bank.Window->Visible());
+    EXPECT_EQ(GetDocDispatcher().ActiveDoc, &bank);
+    EXPECT_TRUE(GetClipboardManager().GetClippyBank().IsEmpty());
+    ASSERT_EQ(bank.UndoIndex, steps + 1);
+    EXPECT_EQ(bank.UndoHistory[bank.UndoIndex]->Kind, 20);
+
+    bank.Undo(true);
+    EXPECT_NE(Text(bank).find("collected words"), std::string::npos);
 }
 
 TEST_F(ClippyBankWindowTest, ShownItHasADocumentBarButtonOfItsOwn) {

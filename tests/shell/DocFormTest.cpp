@@ -447,6 +447,8 @@ TEST_F(DocWindowTest, TypedKeysAreTypingStepsThatUndoInGroups) {
 }
 
 TEST_F(DocWindowTest, TheEditingKeys) {
+    // "a", U+1F600 and "b".
+    const std::string emoji = "a\\u-10179?\\u-8704?b";
     struct TCase {
         const char* Name;
         std::vector<std::string> Pars;
@@ -463,6 +465,12 @@ TEST_F(DocWindowTest, TheEditingKeys) {
         {"Backspace at the start does nothing", {"ab", "cd"}, {0, 0}, VK_BACK, {u"ab", u"cd"}, {0, 0}},
         {"Delete keeps the last paragraph mark", {"ab", "cd"}, {1, 2}, VK_DELETE, {u"ab", u"cd"}, {1, 2}},
         {"Tab types a tab", {"ab"}, {0, 1}, VK_TAB, {u"a\tb"}, {0, 2}},
+        // An emoji is two UTF-16 characters: the caret never stands between
+        // them and deleting takes both.
+        {"Backspace after an emoji takes it whole", {emoji}, {0, 3}, VK_BACK, {u"ab"}, {0, 1}},
+        {"Delete before an emoji takes it whole", {emoji}, {0, 1}, VK_DELETE, {u"ab"}, {0, 1}},
+        {"Left steps over an emoji", {emoji}, {0, 3}, VK_LEFT, {u"a\U0001F600b"}, {0, 1}},
+        {"Right steps over an emoji", {emoji}, {0, 1}, VK_RIGHT, {u"a\U0001F600b"}, {0, 3}},
     };
     int n = 0;
     for (const TCase& c : cases) {

@@ -185,6 +185,29 @@ TEST_F(DocSymbolsEnvelopes, PageNumbersAndHyphenationSettingsUndoAndRedo) {
     EXPECT_EQ(doc->HyphenationLimit, 3);
 }
 
+// Page numbering set over a selection that runs across a section break
+// goes to every section the selection touches.
+TEST_F(DocSymbolsEnvelopes, PageNumbersOverASelectionSetEverySectionItTouches) {
+    Text({"one", "two"});
+    Caret(0, 3);
+    TMemory sectionBreak;
+    for (const Byte b : {Byte(12), Byte(0), Byte(2)}) sectionBreak.AppendByte(b);
+    Word flags = 0;
+    doc->PerformOperation(otInsertTypedText, {&sectionBreak, &flags});
+    doc->ClearUndo();
+    doc->UpdateSectionRanges();
+    ASSERT_EQ(doc->Sections.Count(), 2);
+    doc->Select(0, 1, doc->ParCount() - 1, 2, slNoUIUpdate);
+    Byte format = 2;
+    Integer start = 5;
+    PerformUndoRedo([&] { doc->PerformOperation(otFormatPageNumbers, {&format, &start}); });
+    for (Integer i = 0; i < doc->Sections.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(doc->Sections[i]->PageNumberFormat, 2);
+        EXPECT_EQ(doc->Sections[i]->PageNumberStart, 5);
+    }
+}
+
 // The paragraphs from first on with their styles' built-in ids.
 std::vector<Integer> BuiltInIds(const TDoc& doc, Integer first, Integer last) {
     std::vector<Integer> ids;

@@ -1,6 +1,7 @@
 // The table modes of the paste on a 3x3 table: a 2x2 table pasted as new
 // rows, as new columns, over the cells from the caret's on (adding a row
-// where the table ends), and as the caret cell's contents; the paste
+// where the table ends and cells where a row does), and as the caret
+// cell's contents; the paste
 // command chooses the mode from the copied table selection's kind; a row
 // that would get too many cells refuses; each is undone in one step.
 
@@ -92,6 +93,25 @@ protected:
         }
         return out;
     }
+    std::string Roles() const {
+        std::string out;
+        for (Integer p = 0; p < doc->StoryCounts[stMain]; ++p) {
+            const std::string codes = CodesOf(*doc, p);
+            const char last = codes.empty() ? 0 : codes.back();
+            if (doc->Par(p)->Format[psTableLevel] == 0) out += 'p';
+            else out += last == ccCellEnd ? 'c' : last == ccRowEnd ? 'r' : 'i';
+        }
+        return out;
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (Integer p = 0; p < doc->StoryCounts[stMain]; ++p) {
+            std::string codes = CodesOf(*doc, p);
+            codes.pop_back();
+            out.push_back(codes);
+        }
+        return out;
+    }
     // The caret in row r, cell c, at offset.
     void CaretIn(size_t r, size_t c, Integer offset = 0) {
         const TCellSpan cell = GetTableRowSpans(*doc, 0)[r].Cells[c];
@@ -131,6 +151,10 @@ TEST_F(PasteTables, EachModeOnAThreeByThreeTable) {
          {{"a1", "b1", "c1"}, {"a2", "X", "Y"}, {"a3", "Z", "W"}}},
         {"over the cells, a row added", pmPasteCells, 2, 0, 0,
          {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"X", "Y", "c3"}, {"Z", "W", ""}}},
+        {"over the cells, cells added at the rows' ends", pmPasteCells, 1, 2, 0,
+         {{"a1", "b1", "c1"}, {"a2", "b2", "X", "Y"}, {"a3", "b3", "Z", "W"}}},
+        {"over the cells, a row and cells added", pmPasteCells, 2, 2, 0,
+         {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "X", "Y"}, {"", "", "Z", "W"}}},
         {"as the cell's contents", pmPasteAsCellContents, 1, 1, 1,
          {{"a1", "b1", "c1"}, {"a2", "bX|Y|Z|W|2", "c2"}, {"a3", "b3", "c3"}}},
     };
@@ -238,6 +262,51 @@ TEST_F(PasteTables, ASelectionOfCellsTakesTheContentCellByCell) {
         ASSERT_TRUE(doc->CanUndo());
         doc->Undo(true);
         EXPECT_EQ(Cells(), Original());
+    }
+}
+
+// Body paragraphs pasted at a caret in a cell or over a selection in it
+// become paragraphs of the cell: "p" a paragraph outside a table, "i" one
+// inside a cell, "c" a cell's last, "r" a row end.
+TEST_F(PasteTables, ParagraphsPastedIntoACellStayInTheCell) {
+    struct TCase {
+        const char* Name;
+        Integer StartPar, StartOffset, EndPar, EndOffset;
+        const char* Roles;
+        std::vector<std::string> Texts;
+    } cases[] = {
+        {"at a caret", 2, 1, 2, 1, "ppiicrp", {"ab", "", "xab", "y", "zw", "", "after"}},
+        {"over part of a paragraph", 2, 1, 2, 2, "ppiicrp", {"ab", "", "xab", "", "zw", "", "after"}},
+        {"over a paragraph's end", 2, 1, 3, 0, "ppicrp", {"ab", "", "xab", "zw", "", "after"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // "ab" and an empty paragraph before a one-cell table holding "xy"
+        // and "zw".
+        doc = std::make_unique<TDoc>(false);
+        SetStoryText(*doc, {"ab", "", "after"});
+        doc->Select(2, 0, 2, 0, 0);
+        MakeDocPosition(2, 0, doc->Caret);
+        Integer one = 1;
+        doc->PerformOperation(otInsertTable, {&one, &one, nullptr});
+        doc->Select(2, 0, 2, 0, 0);
+        MakeDocPosition(2, 0, doc->Caret);
+        TMemory typed;
+        typed.AppendString("xy\rzw");
+        Word flags = 0;
+        doc->PerformOperation(otInsertTypedText, {&typed, &flags});
+        ASSERT_EQ(Roles(), "ppicrp");
+        doc->Select(0, 0, 1, 0, 0);
+        ASSERT_TRUE(GetClipboardManager().CopySelection(*doc));
+        doc->Select(c.StartPar, c.StartOffset, c.EndPar, c.EndOffset, 0);
+        MakeDocPosition(c.StartPar, c.StartOffset, doc->Caret);
+        const Integer steps = doc->UndoIndex;
+        Run(pmPaste);
+        EXPECT_EQ(Roles(), c.Roles);
+        EXPECT_EQ(Texts(), c.Texts);
+        doc->Undo(true);
+        EXPECT_EQ(doc->UndoIndex, steps);
+        EXPECT_EQ(Roles(), "ppicrp");
     }
 }
 

@@ -24,6 +24,7 @@
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableRow.h"
 #include "foundation/fonts/FontManager.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/text/CharSets.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/TabManager.h"
@@ -462,6 +463,34 @@ TEST_F(PerformOperation, EveryTypeWithABodyUndoesAndRedoes) {
         FontManager = nullptr;
         TabManager = nullptr;
     }
+}
+
+// A body that throws after changing the document (here a list naming one
+// bookmark twice: its second removal finds no markers) closes its bracket:
+// the change so far is one step that undo takes back, and the sensitive
+// count stays raised for the handler that closes the document.
+TEST_F(PerformOperation, ABodyThatThrowsLeavesItsChangeAsOneUndoableStep) {
+    AnsiString bookmark = "mark";
+    Select(0, 0, 0, 5);
+    doc->PerformOperation(otAddBookmark, {&bookmark});
+    doc->UpdateFieldIndex();
+    TList<TField> fields;
+    TField* mark = static_cast<TField*>(doc->BookmarkNames.GetObject(0));
+    fields.Add(mark);
+    fields.Add(mark);
+    const TDocState before(*doc);
+    const Integer entries = doc->UndoHistory.Count();
+    const Integer nesting = SensitiveNesting;
+    EXPECT_THROW(doc->PerformOperation(otRemoveFields, {&fields}), Exception);
+    EXPECT_EQ(SensitiveNesting, nesting + 1);
+    EXPECT_TRUE(doc->OpenOperations.empty());
+    EXPECT_EQ(doc->CurrentOperation, nullptr);
+    EXPECT_FALSE(doc->Flag(sfOperationRunning));
+    EXPECT_FALSE(doc->BookmarkExists("mark"));
+    ASSERT_EQ(doc->UndoHistory.Count(), entries + 1);
+    doc->Undo(true);
+    EXPECT_TRUE(doc->BookmarkExists("mark"));
+    EXPECT_TRUE(TDocState(*doc) == before);
 }
 
 TEST_F(PerformOperation, TypesWithoutABodyRecordNothing) {

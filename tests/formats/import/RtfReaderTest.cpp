@@ -346,6 +346,9 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"bin data skipped", "a\\bin3 {}\\b\\par", "ab<23:2>", nullptr},
         {"an empty paragraph's mark keeps its format", "\\fs20\\b\\par", "<1:20><2:1><23:2>", nullptr},
         {"a mark takes a change after the text", "a\\i\\par", "a<3:1><23:2>", nullptr},
+        {"a font without a name keeps its character set",
+         "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 ;}}\\f1\\'c6\\'ff\\par", "",
+         [](const TDoc& doc) { EXPECT_EQ(ParText(*doc.Par(0)), "\u0416\u044F"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,6 +403,30 @@ TEST(RtfReader, TextBeforeAnyFontWordRunsInTheDefaultFont) {
         for (Integer at = 0; stream.ItemAt(at, item); at += item.Length)
             if (item.IsTag && item.Code == csFont) font = static_cast<Integer>(item.Value);
         EXPECT_EQ(font, d.Font(c.font, c.charset));
+    }
+}
+
+// Greek or Cyrillic typed after a character that no font has (CJK and an
+// emoji with the test fonts) goes on in a named font of its own character
+// set, so that saving and reading gives it back.
+TEST(RtfReader, TextTypedAfterACharacterNoFontHasReadsBackInItsCodePage) {
+    for (const std::u16string typed : {u"\u4E2D\u0416", u"\U0001F600\u03A9"}) {
+        SCOPED_TRACE(WideToUtf8(typed));
+        TSaveDoc d;
+        d.NewPar();
+        d.End();
+        const TDocPosition at{0, 0, 0, 0};
+        d.doc->UpdateTypingFormat(at, true);
+        TMemory text;
+        text.AppendWideString(typed);
+        d.doc->InsertPlainText(text, at, TDoc::iptWideText);
+        TCharFormat after;
+        d.doc->GetCharFormatAtPos(0, static_cast<Integer>(typed.size()) - 1, after);
+        EXPECT_FALSE(d.fonts.Entry(after[csFont]).GetName(d.fonts.Families()).empty());
+        TDoc read{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(read, qrv::test::WriteRtfToMemory(*d.doc), prompts));
+        EXPECT_EQ(ParText(*read.Par(0)), WideToUtf8(typed));
     }
 }
 
