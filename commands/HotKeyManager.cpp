@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -13,7 +15,7 @@ constexpr Byte C = hkCtrl;
 
 // Virtual keys of the table.
 enum : Byte {
-    vkBack = 0x08, vkTab = 0x09, vkClear = 0x0C, vkEnter = 0x0D, vkShiftKey = 0x10, vkAltKey = 0x12,
+    vkBack = 0x08, vkTab = 0x09, vkClear = 0x0C, vkEnter = 0x0D, vkShiftKey = 0x10, vkAltKey = 0x12, vkEscape = 0x1B,
     vkSpace = 0x20, vkPgUp = 0x21, vkPgDn = 0x22, vkLeft = 0x25, vkUp = 0x26, vkRight = 0x27, vkDown = 0x28,
     vkIns = 0x2D, vkDel = 0x2E, vkNum0 = 0x60, vkNum5 = 0x65, vkNum9 = 0x69, vkMultiply = 0x6A, vkAdd = 0x6B,
     vkSubtract = 0x6D, vkDivide = 0x6F, vkF1 = 0x70, vkF2, vkF3, vkF4, vkF5, vkF6, vkF7, vkF8, vkF9, vkF10,
@@ -280,6 +282,12 @@ void THotKeyManager::RemoveOverride(Integer command) {
 bool THotKeyManager::ProcessKey(const TKeyShiftState& shift, Byte key) {
     if (key >= vkShiftKey && key <= vkAltKey) return false;
     if (shift.RightAlt) return false;
+    // Esc leaves full screen before it means anything else.
+    if (key == vkEscape && !shift.Shift && !shift.Alt && !shift.Ctrl && pending_ == 0 && IsFullScreen()) {
+        State |= hsKeyConsumed;
+        GetCommandManager().Execute(cmFullScreen);
+        return true;
+    }
     const bool altOnly = shift.Alt && !shift.Ctrl && !shift.Shift;
     if (!altOnly && key == vkClear) key = vkNum5;
     if (IsChordPrefix(pending_)) {
