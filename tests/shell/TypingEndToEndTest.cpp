@@ -2,9 +2,11 @@
 // X server (xdotool): a copy of a real RTF document is opened, a sentence
 // with accents and an emoji typed, a word made bold, the file saved and the
 // program closed with Alt+F4. The saved file, read again, holds the
-// sentence, the bold word and everything the file held before. And a small
-// document's words replaced through the Find/Replace window (Ctrl+H) and
-// saved.
+// sentence, the bold word and everything the file held before. Words typed
+// after a click into a paragraph of real documents look like the text
+// there. And a small document's words replaced through the Find/Replace
+// window (Ctrl+H) and saved. Each step waits for what it needs: the window
+// shown, the file written, the program ended.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -20,6 +21,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -36,22 +38,38 @@ std::vector<std::u16string> Paragraphs(const TDoc& doc) {
     return out;
 }
 
-// The first visible window of that name, waited for up to 30 s; empty if
-// none shows.
-std::string WaitForWindow(const std::string& name) {
-    std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
-        window = Xdo("search --onlyvisible --name \"" + name + "\"");
-        if (window.empty()) std::this_thread::sleep_for(100ms);
-    }
-    return window.substr(0, window.find('\n'));
+// A copy of a corpus file in the sandbox that the program may write.
+std::string WritableCopy(const std::string& corpus, const std::string& name) {
+    const std::string copy = SandboxFile(name);
+    std::filesystem::copy_file(CorpusPath(corpus), copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    return copy;
+}
+
+// Starts the program on the file and waits until its document shows;
+// empty when it does not. As a user runs it, message boxes and file
+// dialogs wait for their answers, not for the test mode's queue.
+std::string StartOn(const std::string& file, pid_t& running, bool asUser = false) {
+    if (asUser) unsetenv("QRV_TEST_MODE");
+    running = Spawn({ZqvPath(), file});
+    if (asUser) setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    return main;
+}
+
+// Ctrl+S, waiting until the file is written again.
+bool SaveWithCtrlS(const std::string& file) {
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 120 ctrl+s");
+    return WaitForFileWritten(file, before);
 }
 
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string copy = SandboxFile("typed.rtf");
-    std::filesystem::copy_file(CorpusPath("rtf/tika__testRTF.rtf"), copy);
+    const std::string copy = WritableCopy("rtf/tika__testRTF.rtf", "typed.rtf");
 
     std::vector<std::u16string> before;
     {
@@ -61,23 +79,18 @@ TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocume
         before = Paragraphs(doc);
     }
 
-    const pid_t running = Spawn({ZqvPath(), copy});
-    const std::string window = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(window.empty()) << "the main window did not show";
-    std::this_thread::sleep_for(3000ms);
+    pid_t running = -1;
+    const std::string window = StartOn(copy, running);
+    ASSERT_FALSE(window.empty()) << "the document did not show";
     // Into the text, to its start; the sentence, Enter; the last word of the
     // sentence selected and made bold; saved; closed.
-    Xdo("windowfocus --sync " + window);
     Xdo("mousemove --window " + window + " 400 300 click 1");
-    std::this_thread::sleep_for(300ms);
     Xdo("key --delay 120 ctrl+Home");
     Xdo("type --delay 120 \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd\"");
     Xdo("key --delay 120 Return Left shift+ctrl+Left ctrl+b");
-    std::this_thread::sleep_for(300ms);
-    Xdo("key --delay 120 ctrl+s");
-    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 
     TDoc doc(true);
     TRecordedPrompts prompts;
@@ -97,6 +110,81 @@ TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocume
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i + 1], before[i]) << i;
 }
 
+// A word typed after a click into a body paragraph of a real document has
+// the font and size of the text it was typed into, not those of the
+// document's first paragraph (a heading in each of these). Each document is
+// saved in its own format, or through Save As as RTF where the program
+// writes no such format.
+TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    struct TCase {
+        const char* Corpus;
+        const char* Copy;
+        const char* Saved;  // empty: saved over the copy
+        int X, Y;           // the click, in the main window
+    };
+    const TCase cases[] = {
+        {"docx/Open-Xml-PowerTools__HC022-Table-Of-Contents.docx", "contents.docx", "", 500, 269},
+        {"rtf/pandoc__writer.rtf", "writer.rtf", "", 430, 315},
+        {"odt/odfdo__doc_with_toc.odt", "toc.odt", "toc.rtf", 462, 451},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Corpus);
+        const std::string copy = WritableCopy(c.Corpus, c.Copy);
+        const std::string saved = *c.Saved ? SandboxFile(c.Saved) : copy;
+        pid_t running = -1;
+        const std::string main = StartOn(copy, running, *c.Saved != 0);
+        ASSERT_FALSE(main.empty()) << "the document did not show";
+        Xdo("mousemove --window " + main + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + " click 1");
+        Xdo("type --delay 120 zebra");
+        if (*c.Saved) {
+            Xdo("key --delay 120 ctrl+s");
+            const std::string dialog = WaitForWindow("Save Document As");
+            ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
+            Xdo("key --delay 60 ctrl+a");
+            Xdo("type --delay 60 \"" + saved + "\"");
+            Xdo("key --delay 120 Return");
+            EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
+            EXPECT_TRUE(WaitForWindowGone(dialog));
+            // The saved document closed first (Ctrl+W), then the program.
+            Xdo("windowfocus --sync " + main);
+            Xdo("key --delay 120 ctrl+w");
+            EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), WindowGeometry(main), 200, DocumentCaptionY) !=
+                                               ActiveCaptionColor; }));
+        } else {
+            EXPECT_TRUE(SaveWithCtrlS(saved)) << "Ctrl+S wrote nothing";
+        }
+        Xdo("key --delay 120 alt+F4");
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, saved, prompts));
+        const std::vector<std::u16string> pars = Paragraphs(doc);
+        Integer par = -1;
+        std::size_t at = std::u16string::npos;
+        for (std::size_t i = 0; i < pars.size() && par < 0; ++i) {
+            at = pars[i].find(u"zebra");
+            if (at != std::u16string::npos) par = static_cast<Integer>(i);
+        }
+        ASSERT_GE(par, 1) << "the word is not in a paragraph after the first";
+        // The typed letters, the text before them (or after, at the start of
+        // the paragraph), and the document's first paragraph.
+        const Integer first = static_cast<Integer>(at);
+        TCharFormat typed, around, heading;
+        doc.GetCharFormatAtPos(par, first + 1, typed);
+        doc.GetCharFormatAtPos(par, first > 0 ? first : first + 6, around);
+        doc.GetCharFormatAtPos(0, 1, heading);
+        ASSERT_TRUE(heading[csSize] != around[csSize] || heading[csFont] != around[csFont])
+            << "the click landed in text formatted like the first paragraph";
+        EXPECT_EQ(typed[csFont], around[csFont]);
+        EXPECT_EQ(typed[csSize], around[csSize]);
+        EXPECT_EQ(typed[csBold], around[csBold]);
+        EXPECT_EQ(typed[csColor], around[csColor]);
+    }
+}
+
 TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("pets.rtf", "{\\rtf1\\ansi cat and dog and cat\\par a cat\\par}");
@@ -104,27 +192,19 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     // Replace All reports its count in a message box the user answers: the
     // program runs as a user runs it, not in the test mode that answers
     // message boxes from a queue.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    std::this_thread::sleep_for(3000ms);
-    Xdo("windowfocus --sync " + main);
+    pid_t running = -1;
+    const std::string main = StartOn(file, running, true);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("mousemove --window " + main + " 400 300 click 1");
-    std::this_thread::sleep_for(300ms);
     Xdo("key --delay 120 ctrl+Home ctrl+h");
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
-    std::this_thread::sleep_for(500ms);
     // The Find box has the focus, holding the word at the caret: emptied,
     // the pattern typed; the Replace box clicked into and the replacement typed;
     // Replace All clicked. The window is laid out in design pixels scaled
     // by its width.
-    std::string geometry = Xdo("getwindowgeometry " + dialog);
-    const std::size_t at = geometry.find("Geometry: ");
-    ASSERT_NE(at, std::string::npos) << geometry;
-    const int width = std::stoi(geometry.substr(at + 10));
+    const int width = WindowGeometry(dialog).Width;
+    ASSERT_GT(width, 0);
     const auto place = [&](int x, int y) {
         return std::to_string(x * width / 470) + " " + std::to_string(y * width / 470);
     };
@@ -132,20 +212,19 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     Xdo("type --delay 120 cat");
     // A click on a box opens its list and a second one closes it.
     Xdo("mousemove --window " + dialog + " " + place(210, 62) + " click --repeat 2 --delay 300 1");
-    std::this_thread::sleep_for(300ms);
     Xdo("type --delay 120 lion");
     Xdo("mousemove --window " + dialog + " " + place(395, 97) + " click 1");
-    std::this_thread::sleep_for(1000ms);
-    // The count of replacements, then the window closed with Esc.
+    // The count of replacements, answered; then the window closed with Esc.
+    const std::string count = WaitForWindow("^Information$");
+    ASSERT_FALSE(count.empty()) << "Replace All told no count";
     Xdo("key --delay 120 Return");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitForWindowGone(count));
     Xdo("key --delay 120 Escape");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the Find/Replace window";
     Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
-    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 
     TDoc doc(true);
     TRecordedPrompts prompts;
