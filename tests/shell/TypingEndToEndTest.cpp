@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +184,32 @@ TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) 
         EXPECT_EQ(typed[csBold], around[csBold]);
         EXPECT_EQ(typed[csColor], around[csColor]);
     }
+}
+
+// A click on an item's number puts the caret before the item's text: the
+// letter typed next goes there, and the list keeps its three items.
+TEST_F(TProgramFixture, ALetterTypedAfterAClickOnAListNumberGoesBeforeTheItemsText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string copy = WritableCopy("rtf/tika__testRTFListMicrosoftWord.rtf", "lists.rtf");
+    pid_t running = -1;
+    const std::string main = StartOn(copy, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    // The number "2." of the first list's second item "two".
+    Xdo("mousemove --window " + main + " 179 170 click 1");
+    Xdo("type --delay 120 X");
+    EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    const std::vector<std::u16string> pars = Paragraphs(doc);
+    const auto one = std::find(pars.begin(), pars.end(), u"one");
+    ASSERT_NE(one, pars.end());
+    ASSERT_GE(pars.end() - one, 3);
+    EXPECT_EQ(std::vector<std::u16string>(one, one + 3), (std::vector<std::u16string>{u"one", u"Xtwo", u"three"}));
 }
 
 TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
