@@ -5,6 +5,8 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "foundation/forms/MessageDlg.h"
+#include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -22,6 +24,31 @@ enum : Byte {
     vkF11, vkF12, vkEquals = 0xBB, vkComma = 0xBC, vkMinus = 0xBD, vkPeriod = 0xBE, vkOpenBracket = 0xDB,
     vkCloseBracket = 0xDD,
 };
+
+// The optional message that tells why a command reached by its key is
+// unavailable.
+constexpr Byte CommandUnavailableMessage = 52;
+
+// Commands whose keys stay silent while they are disabled: closing and
+// saving with nothing to close or save, undo and redo with nothing to undo,
+// browsing with nothing to browse to.
+bool QuietWhenDisabled(Integer command) {
+    switch (command) {
+        case 140: case 180: case 220: case 3840: case 3860: case 4225: case 4226: return true;
+        default: return false;
+    }
+}
+
+// Tells the user why the command is unavailable; the command manager has
+// just found it disabled and holds the reason.
+void TellCommandUnavailable(TCommandManager& manager, Integer command) {
+    const AnsiString hint = manager.GetCommandHint(command, false, false, true);
+    const AnsiString reason = manager.GetDisabledReasonText();
+    const AnsiString text = hint.empty()
+                                ? Format("This command is currently unavailable because %s.", reason)
+                                : Format(OptionalMessageTable[CommandUnavailableMessage].Text, hint, reason);
+    ShowOptionalMessageDlg(text, mtInformation, CommandUnavailableMessage);
+}
 
 constexpr Integer CtrlK = MakeKeyCode(C, 'K');
 constexpr Integer CtrlShiftK = MakeKeyCode(C | S, 'K');
@@ -317,7 +344,10 @@ bool THotKeyManager::ExecuteKeyCode(Integer code) {
     if (command < 0) return (code >> 16) != 0;
     State |= hsKeyConsumed;
     // The chord prefixes (command 0) only wait for their second key.
-    if (command != 0) GetCommandManager().Execute(command);
+    if (command == 0) return true;
+    TCommandManager& manager = GetCommandManager();
+    if (manager.IsEnabled(command)) manager.Execute(command);
+    else if (!QuietWhenDisabled(command)) TellCommandUnavailable(manager, command);
     return true;
 }
 
