@@ -34,7 +34,7 @@ constexpr Byte CommandUnavailableMessage = 52;
 // browsing with nothing to browse to.
 bool QuietWhenDisabled(Integer command) {
     switch (command) {
-        case 140: case 180: case 220: case 3840: case 3860: case 4225: case 4226: return true;
+        case cmCloseDocument: case cmSave: case cmSaveAll: case 3840: case 3860: case 4225: case 4226: return true;
         default: return false;
     }
 }
