@@ -29,6 +29,7 @@ constexpr Integer cmCloseProjectKeepDocs = 1316;
 constexpr Integer cmSavePictureAs = 3700;
 
 // View commands.
+constexpr Integer cmFullScreen = 7000;
 constexpr Integer cmHeaderFooter = 7200;
 constexpr Integer cmSameAsPrevious = 7340;
 constexpr Integer cmSwitchHeaderFooter = 7350;

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "foundation/forms/MessageDlg.h"
+#include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -13,13 +17,38 @@ constexpr Byte C = hkCtrl;
 
 // Virtual keys of the table.
 enum : Byte {
-    vkBack = 0x08, vkTab = 0x09, vkClear = 0x0C, vkEnter = 0x0D, vkShiftKey = 0x10, vkAltKey = 0x12,
+    vkBack = 0x08, vkTab = 0x09, vkClear = 0x0C, vkEnter = 0x0D, vkShiftKey = 0x10, vkAltKey = 0x12, vkEscape = 0x1B,
     vkSpace = 0x20, vkPgUp = 0x21, vkPgDn = 0x22, vkLeft = 0x25, vkUp = 0x26, vkRight = 0x27, vkDown = 0x28,
     vkIns = 0x2D, vkDel = 0x2E, vkNum0 = 0x60, vkNum5 = 0x65, vkNum9 = 0x69, vkMultiply = 0x6A, vkAdd = 0x6B,
     vkSubtract = 0x6D, vkDivide = 0x6F, vkF1 = 0x70, vkF2, vkF3, vkF4, vkF5, vkF6, vkF7, vkF8, vkF9, vkF10,
     vkF11, vkF12, vkEquals = 0xBB, vkComma = 0xBC, vkMinus = 0xBD, vkPeriod = 0xBE, vkOpenBracket = 0xDB,
     vkCloseBracket = 0xDD,
 };
+
+// The optional message that tells why a command reached by its key is
+// unavailable.
+constexpr Byte CommandUnavailableMessage = 52;
+
+// Commands whose keys stay silent while they are disabled: closing and
+// saving with nothing to close or save, undo and redo with nothing to undo,
+// browsing with nothing to browse to.
+bool QuietWhenDisabled(Integer command) {
+    switch (command) {
+        case cmCloseDocument: case cmSave: case cmSaveAll: case 3840: case 3860: case 4225: case 4226: return true;
+        default: return false;
+    }
+}
+
+// Tells the user why the command is unavailable; the command manager has
+// just found it disabled and holds the reason.
+void TellCommandUnavailable(TCommandManager& manager, Integer command) {
+    const AnsiString hint = manager.GetCommandHint(command, false, false, true);
+    const AnsiString reason = manager.GetDisabledReasonText();
+    const AnsiString text = hint.empty()
+                                ? Format("This command is currently unavailable because %s.", reason)
+                                : Format(OptionalMessageTable[CommandUnavailableMessage].Text, hint, reason);
+    ShowOptionalMessageDlg(text, mtInformation, CommandUnavailableMessage);
+}
 
 constexpr Integer CtrlK = MakeKeyCode(C, 'K');
 constexpr Integer CtrlShiftK = MakeKeyCode(C | S, 'K');
@@ -280,6 +309,12 @@ void THotKeyManager::RemoveOverride(Integer command) {
 bool THotKeyManager::ProcessKey(const TKeyShiftState& shift, Byte key) {
     if (key >= vkShiftKey && key <= vkAltKey) return false;
     if (shift.RightAlt) return false;
+    // Esc leaves full screen before it means anything else.
+    if (key == vkEscape && !shift.Shift && !shift.Alt && !shift.Ctrl && pending_ == 0 && IsFullScreen()) {
+        State |= hsKeyConsumed;
+        GetCommandManager().Execute(cmFullScreen);
+        return true;
+    }
     const bool altOnly = shift.Alt && !shift.Ctrl && !shift.Shift;
     if (!altOnly && key == vkClear) key = vkNum5;
     if (IsChordPrefix(pending_)) {
@@ -309,7 +344,10 @@ bool THotKeyManager::ExecuteKeyCode(Integer code) {
     if (command < 0) return (code >> 16) != 0;
     State |= hsKeyConsumed;
     // The chord prefixes (command 0) only wait for their second key.
-    if (command != 0) GetCommandManager().Execute(command);
+    if (command == 0) return true;
+    TCommandManager& manager = GetCommandManager();
+    if (manager.IsEnabled(command)) manager.Execute(command);
+    else if (!QuietWhenDisabled(command)) TellCommandUnavailable(manager, command);
     return true;
 }
 

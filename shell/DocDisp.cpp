@@ -467,7 +467,10 @@ void TDocDispatcher::StartSession() {
         DocToActivate() = path;
     }
     if (TDoc* doc = DocToActivate().empty() ? nullptr : FindDocByFileName(DocToActivate(), false)) Activate(doc);
-    if (Docs.Count() == 0 && (Options.General.Flags & CreateNewDocAtStartup) != 0 && !HasSwitch(swDontCreateNewDoc))
+    // A program started to print prints what it was given, never an empty
+    // document in place of a file that could not be opened.
+    if (Docs.Count() == 0 && StartMode != PrintStartMode && (Options.General.Flags & CreateNewDocAtStartup) != 0 &&
+        !HasSwitch(swDontCreateNewDoc))
         NewDocument();
     Flags &= static_cast<Word>(~dfStartSession);
 }

@@ -567,8 +567,16 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     // The left margin.
     if (hit.OnCollapseButton && hit.HeadingPar != nullptr) {
         ToggleCollapsed(hit.HeadingPar->Index);
+    } else if (hit.OnListLabel && GetCommandManager().MouseMode == mmEditing && triple) {
+        SelectListLabels(pos, 3);
     } else if (hit.OnListLabel && GetCommandManager().MouseMode == mmEditing) {
-        SelectListLabels(pos, triple ? 3 : 1);
+        // A click on an item's label puts the caret before the item's
+        // text: nothing is selected that the next key could delete.
+        doc.Deselect(0);
+        TDocPosition start;
+        MakeDocPosition(pos.Par, 0, start);
+        SetCaretTo(start);
+        doc.Anchor = doc.Caret;
     } else if (triple) {
         doc.SelectStory();
         SetCaretTo(doc.Selection->GetItem(0)->Start);

@@ -285,8 +285,7 @@ void TMainForm::EndProgress(bool showFull) {
 
 void TMainForm::SaveStatusMessage() {
     if (!statusBar_) return;
-    savedStatusMode_ = statusBar_->Mode();
-    savedStatusMessage_ = statusBar_->Message();
+    savedStatus_.push_back({statusBar_->Mode(), statusBar_->Message()});
 }
 
 void TMainForm::ShowStatusMessage(const AnsiString& text) {
@@ -294,7 +293,10 @@ void TMainForm::ShowStatusMessage(const AnsiString& text) {
 }
 
 void TMainForm::RestoreStatusMessage() {
-    if (statusBar_) statusBar_->SetMessage(savedStatusMode_, savedStatusMessage_);
+    if (!statusBar_ || savedStatus_.empty()) return;
+    const TSavedStatus saved = savedStatus_.back();
+    savedStatus_.pop_back();
+    statusBar_->SetMessage(saved.Mode, saved.Message);
 }
 
 bool TMainForm::PublishInstance() {
@@ -319,7 +321,7 @@ std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_
             if (WindowState() == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);
             Show();
             return 1;
-        case irCanAccept: return 1;
+        case irCanAccept: return CanAcceptDocuments() ? 1 : 0;
         case irOpen:
         case irOpenAndPrint: {
             const AnsiString path = GetAtomName(static_cast<Word>(lParam));
@@ -334,6 +336,16 @@ std::intptr_t TMainForm::InstanceMessageReceived(unsigned message, std::uintptr_
         case irStartedWithoutSettings: return 0;
         default: return 0;
     }
+}
+
+bool TMainForm::CanAcceptDocuments() {
+    // A modal dialog disables the main window; a document being dragged in
+    // or tracked by the mouse must not change under the user's hand.
+    if (HandleAllocated() && !IsWindowEnabled(Handle())) return false;
+    const TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (dispatcher.Docs.Count() >= TDocDispatcher::MaxDocuments) return false;
+    const TDoc* active = dispatcher.ActiveDoc;
+    return active == nullptr || !active->IsMouseOperationActive();
 }
 
 bool TMainForm::CloseQuery() {

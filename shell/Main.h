@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/Form.h"
 #include "platform/instance/InstanceServer.h"
@@ -52,7 +53,8 @@ public:
     void EndProgress(bool showFull);
     // A message of its own in the status bar (a linked picture being
     // downloaded while a document opens): SaveStatusMessage keeps what the
-    // bar shows, RestoreStatusMessage brings it back.
+    // bar shows, RestoreStatusMessage brings back what the matching save
+    // kept (the pairs nest).
     void SaveStatusMessage();
     void ShowStatusMessage(const AnsiString& text);
     void RestoreStatusMessage();
@@ -79,6 +81,10 @@ public:
     // A single-instance request (message 2024): the request codes of
     // SingleInstance.h; 0 while the program ends.
     std::intptr_t InstanceMessageReceived(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    // Whether a second start may hand its documents over: no modal dialog
+    // is up, fewer than 100 documents are open and the active one is not
+    // in a mouse operation.
+    bool CanAcceptDocuments();
 
     // The application's exception handler. An exception that escaped a
     // sensitive operation may have left its document damaged: the document
@@ -110,8 +116,11 @@ public:
 
 private:
     void BuildControls();
-    Byte savedStatusMode_ = 0;
-    AnsiString savedStatusMessage_;
+    struct TSavedStatus {
+        Byte Mode = 0;
+        AnsiString Message;
+    };
+    std::vector<TSavedStatus> savedStatus_;
     std::unique_ptr<TProgramMenu> menu_;
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;

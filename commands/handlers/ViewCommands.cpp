@@ -19,6 +19,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "panels/ViewDialogs.h"
+#include "platform/gui/User.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
@@ -323,6 +324,9 @@ void ToggleFullScreen(TDoc* target) {
             fs.MainState = main->WindowState();
             fs.MainBounds = RECT{main->Left(), main->Top(), main->Left() + main->Width(), main->Top() + main->Height()};
             main->SetWindowState(TWindowState::wsMaximized);
+            // Maximised is up to the desktop (which may have none): the
+            // window covers the whole screen by itself.
+            main->SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
         }
         if (fs.Pair[0]) dispatcher.ViewSideBySide(fs.Pair[0], fs.Pair[1]);
         else if (target && target->Window) target->Window->Maximized = true;

@@ -235,8 +235,15 @@ bool TDoc::IsRangeVisible(const TDocRange& range) {
 }
 
 void TDoc::SetCaret(const TDocPosition& pos, Byte flags) {
+    const bool moved = Caret.Par != pos.Par || Caret.Offset != pos.Offset;
     Caret = pos;
-    if (!HasSelection()) UpdateTypingFormat(Caret, false);
+    if (!HasSelection()) {
+        // A click or key that moves the caret without selecting changes no
+        // selection, so the formats at the caret are taken here: what is
+        // typed next looks like the text at its new place.
+        if (moved) TakeCaretCommonFormats();
+        UpdateTypingFormat(Caret, false);
+    }
     UpdateCaretSize();
     CalcCaretPos();
     RecreateCaret();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document/layout/BoxPool.h"
+#include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
 #include "document/layout/PaginatedLineInfo.h"
@@ -33,6 +34,19 @@ constexpr Byte sfArrangingScroll = 13;
 
 bool IsDraft(Byte viewMode) {
     return viewMode == vmDraft || viewMode == vmDraftWrapped;
+}
+
+// The cells that end with a paragraph re-broken in place end at its new
+// length: a whole-cell selection is found by the cell's end.
+void RefreshEndingCellRanges(const TPar& par, Integer length) {
+    for (const TLine* line : *par.Lines) {
+        for (TBox* box = line->Box; box != nullptr; box = box->Parent) {
+            if (!(box->Flags & bfCell)) continue;
+            auto* cell = static_cast<TCellBox*>(box);
+            if (cell->CellRange.End.Par == par.Index) cell->CellRange.End.Offset = length;
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -398,6 +412,7 @@ void TDoc::ReformatPar(Integer index) {
         }
         if (same) {
             for (Integer i = 0; i < par->Lines->Count(); ++i) saved[static_cast<std::size_t>(i)].ApplyTo(*par->Lines->Get(i));
+            RefreshEndingCellRanges(*par, GetParLength(index));
             notes.FirstChangedPage = NoPostActionValue;
             MakeDocRange(index, 0, index, GetParLength(index), notes.RepaintRange);
             return;

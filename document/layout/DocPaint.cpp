@@ -67,15 +67,20 @@ void Tint(HDC dc, TServiceBitmap* buffer, const std::vector<RECT>& rects, COLORR
             if (buffer != nullptr) {
                 if (y < 0 || y >= buffer->Height) continue;
                 std::uint32_t* row = buffer->Bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer->Width);
-                std::uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
+                // Runs of one colour are mixed once; the first pixel of the
+                // row always is.
+                bool mixed = false;
+                std::uint32_t lastIn = 0, lastOut = 0;
                 for (Integer x = std::max<Integer>(r.left, 0); x < std::min<Integer>(r.right, buffer->Width); ++x) {
                     const std::uint32_t p = row[x];
-                    if (p != lastIn) {
+                    if (!mixed || p != lastIn) {
+                        mixed = true;
                         lastIn = p;
-                        // Buffer pixels are 0x00RRGGBB.
-                        lastOut = (static_cast<std::uint32_t>(mix(2, (p >> 16) & 0xFF)) << 16) |
+                        // Buffer pixels are 0xFFRRGGBB; the tint is a
+                        // COLORREF (red in its low byte).
+                        lastOut = (p & 0xFF000000u) | (static_cast<std::uint32_t>(mix(0, (p >> 16) & 0xFF)) << 16) |
                                   (static_cast<std::uint32_t>(mix(1, (p >> 8) & 0xFF)) << 8) |
-                                  static_cast<std::uint32_t>(mix(0, p & 0xFF));
+                                  static_cast<std::uint32_t>(mix(2, p & 0xFF));
                     }
                     row[x] = lastOut;
                 }

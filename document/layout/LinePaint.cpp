@@ -227,6 +227,8 @@ void TLinePainter::PaintHighlights() {
 }
 
 void TLinePainter::PaintSelection() {
+    // A label's selection is its owner line's to show (PaintListLabel).
+    if (line_.Par->Flags & pfLabelPar) return;
     if (doc_.Selection == nullptr || doc_.Selection->GetCount() == 0) return;
     if (doc_.Selection->GetCount() == 1 && IsDocRangeEmpty(*doc_.Selection->GetItem(0))) return;
     if (line_.HoldsSelectedShape()) return;

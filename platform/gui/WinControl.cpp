@@ -51,6 +51,15 @@ HWND TWinControl::Handle() {
         m.Msg = msg;
         m.WParam = wParam;
         m.LParam = lParam;
+        // The window may be sized and moved from outside (the desktop, full
+        // screen): the control's bounds follow it before anyone reads them.
+        if (msg == WM_SIZE) {
+            width_ = static_cast<int>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+            height_ = static_cast<int>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+        } else if (msg == WM_MOVE) {
+            left_ = GET_X_LPARAM(lParam);
+            top_ = GET_Y_LPARAM(lParam);
+        }
         try {
             WndProc(m);
         } catch (...) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "commands/HotKeyManager.h"
+#include "foundation/forms/MessageDlg.h"
+#include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -100,6 +102,37 @@ TEST_F(TKeyFixture, RightAltNeverTriggersAHotKey) {
     altGrOnly.RightAlt = true;
     EXPECT_FALSE(keys.SysKeyDown(altGrOnly, '5', true));
     EXPECT_TRUE(log.Runs.empty());
+}
+
+// A key whose command is disabled runs nothing and says why, except for
+// the commands whose keys stay silent then (undo with nothing to undo).
+TEST_F(TKeyFixture, TheKeyOfADisabledCommandTellsWhyUnlessTheCommandStaysQuiet) {
+    struct TCase {
+        const char* What;
+        Byte Modifiers;
+        Byte Key;
+        bool Told;
+    } cases[] = {{"copy with nothing selected", hkCtrl, 'C', true},
+                 {"undo with nothing to undo", hkCtrl, 'Z', false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Integer command = keys.FindCommandByKey(MakeKeyCode(c.Modifiers, c.Key));
+        ASSERT_FALSE(GetCommandManager().IsEnabled(command));
+        MessageDlgInfo.Text.clear();
+        ClearModalAnswers();
+        if (c.Told) QueueModalAnswer(1);
+        EXPECT_TRUE(keys.ProcessKey(Mods(c.Modifiers), c.Key));
+        EXPECT_TRUE(log.Runs.empty());
+        if (c.Told) {
+            const AnsiString hint = GetCommandManager().GetCommandHint(command, false, false, true);
+            ASSERT_FALSE(hint.empty());
+            EXPECT_EQ(MessageDlgInfo.Text.rfind("The \"" + hint + "\" command is currently unavailable because ", 0), 0u)
+                << MessageDlgInfo.Text;
+            EXPECT_FALSE(HasModalAnswer()) << "the message was not shown";
+        } else {
+            EXPECT_TRUE(MessageDlgInfo.Text.empty()) << MessageDlgInfo.Text;
+        }
+    }
 }
 
 TEST_F(TKeyFixture, StoredOverridesAreReadBackAndMalformedOnesRefused) {

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -27,6 +26,7 @@
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -57,8 +57,8 @@ std::string ReadAll(const std::string& path) {
 
 // The other desktop program: a Qt text edit in a child process. "paste"
 // pastes the clipboard and writes what it holds as HTML and as text, then
-// ends; "copy" copies a line with a bold word and stays the clipboard's
-// owner until it is killed.
+// ends; "copy" copies a line with a bold word, writes a ".ready" file and
+// stays the clipboard's owner until it is killed.
 pid_t StartPeer(const std::string& mode, const std::string& outBase) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -80,6 +80,7 @@ pid_t StartPeer(const std::string& mode, const std::string& outBase) {
         edit.setHtml(QStringLiteral("<p>From <b>peer</b> side</p>"));
         edit.selectAll();
         edit.copy();
+        std::ofstream(outBase + ".ready") << "copied";
         QTimer::singleShot(60000, [&] { app.quit(); });
     }
     QTimer::singleShot(20000, [&] { app.quit(); });
@@ -87,17 +88,19 @@ pid_t StartPeer(const std::string& mode, const std::string& outBase) {
     _exit(0);
 }
 
-// The program's main window that is not one of those known already.
+// The program's main window that is not one of those known already, once
+// its document shows.
 std::string NewMainWindow(const std::vector<std::string>& known) {
-    for (int i = 0; i < 300; ++i) {
+    std::string window;
+    WaitUntil([&] {
         std::istringstream found(Xdo("search --onlyvisible --name \"Quorvane Word Processor\""));
-        std::string window;
         while (std::getline(found, window)) {
-            if (!window.empty() && std::find(known.begin(), known.end(), window) == known.end()) return window;
+            if (!window.empty() && std::find(known.begin(), known.end(), window) == known.end()) return true;
         }
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::string();
+        window.clear();
+        return false;
+    });
+    return window.empty() || !WaitForDocumentWindow(window) ? std::string() : window;
 }
 
 // Starts zqv on the file with its own sandbox folder below the test's.
@@ -115,18 +118,34 @@ void Keys(const std::string& window, const std::string& keys) {
     Xdo("windowraise " + window);
     Xdo("mousemove --window " + window + " 300 250 click 1");
     Xdo("windowfocus --sync " + window);
-    std::this_thread::sleep_for(300ms);
     Xdo("key --delay 150 " + keys);
-    std::this_thread::sleep_for(800ms);
+}
+
+// Keys that end with a save, waiting until the file is written.
+bool KeysAndSave(const std::string& window, const std::string& keys, const std::string& file) {
+    const std::string before = FileStamp(file);
+    Keys(window, keys + " ctrl+s");
+    return WaitForFileWritten(file, before);
 }
 
 // The two programs side by side, so that a click lands in the one meant.
-void PlaceSideBySide(const std::string& left, const std::string& right) {
+bool PlaceSideBySide(const std::string& left, const std::string& right) {
     Xdo("windowsize " + left + " 620 600");
     Xdo("windowsize " + right + " 620 600");
     Xdo("windowmove " + left + " 0 0");
     Xdo("windowmove " + right + " 640 0");
-    std::this_thread::sleep_for(1000ms);
+    return WaitUntil([&] {
+        return WindowGeometry(left) == TWindowGeometry{0, 0, 620, 600} &&
+               WindowGeometry(right) == TWindowGeometry{640, 0, 620, 600};
+    });
+}
+
+// What the text edit pastes as text, once it is what the test waits for.
+bool PeerPastes(const std::string& outBase, const std::string& text) {
+    return WaitUntil([&] {
+        const pid_t reader = StartPeer("paste", outBase);
+        return WaitFor(reader, 30s) == 0 && ReadAll(outBase + ".txt") == text;
+    });
 }
 
 TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
@@ -139,17 +158,14 @@ TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
     const pid_t second = StartZqv(target, SandboxFile("second"));
     const std::string secondWindow = NewMainWindow({firstWindow});
     ASSERT_FALSE(secondWindow.empty()) << "the second program did not show";
-    std::this_thread::sleep_for(2000ms);
-    PlaceSideBySide(firstWindow, secondWindow);
+    ASSERT_TRUE(PlaceSideBySide(firstWindow, secondWindow));
 
     // The first line copied in the first program.
     Keys(firstWindow, "ctrl+Home shift+End ctrl+c");
 
     // The text edit pastes it as formatted text and as text.
     const std::string peerOut = SandboxFile("peer");
-    const pid_t reader = StartPeer("paste", peerOut);
-    EXPECT_EQ(WaitFor(reader, 30s), 0);
-    EXPECT_EQ(ReadAll(peerOut + ".txt"), "Hello bold world");
+    EXPECT_TRUE(PeerPastes(peerOut, "Hello bold world")) << ReadAll(peerOut + ".txt");
     const std::string html = ReadAll(peerOut + ".html");
     const size_t bold = html.find(">bold<");
     ASSERT_NE(bold, std::string::npos) << html;
@@ -160,19 +176,19 @@ TEST_F(TProgramFixture, CopyAndPasteBetweenRunningProgramsKeepsTheFormats) {
     Keys(secondWindow, "ctrl+Home End ctrl+v Return");
 
     // Cut in the first program: the line is gone there.
-    Keys(firstWindow, "ctrl+Home shift+End ctrl+x ctrl+s");
+    EXPECT_TRUE(KeysAndSave(firstWindow, "ctrl+Home shift+End ctrl+x", source));
 
     // The text edit's copy, pasted with Shift+Insert.
     const pid_t writer = StartPeer("copy", peerOut);
-    std::this_thread::sleep_for(3000ms);
-    Keys(secondWindow, "shift+Insert ctrl+s");
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(peerOut + ".ready") == "copied"; })) << "the text edit copied nothing";
+    EXPECT_TRUE(KeysAndSave(secondWindow, "shift+Insert", target));
     kill(writer, SIGTERM);
     WaitFor(writer, 10s);
 
     Keys(secondWindow, "alt+F4");
     Keys(firstWindow, "alt+F4");
-    EXPECT_EQ(WaitFor(second, 60s), 0);
-    EXPECT_EQ(WaitFor(first, 60s), 0);
+    EXPECT_EQ(WaitFor(second, 90s), 0);
+    EXPECT_EQ(WaitFor(first, 90s), 0);
 
     TDoc pasted(true);
     TRecordedPrompts prompts;

@@ -212,4 +212,23 @@ TEST_F(TSessionFixture, PrintingFromTheCommandLineDoesNotReopenTheLastSession) {
     EXPECT_EQ(d.FindDocByFileName(a, false), nullptr);
 }
 
+// A file to print that cannot be opened leaves nothing to print: no empty
+// first document takes its place, as it does at a normal start.
+TEST_F(TSessionFixture, PrintingAMissingFileFromTheCommandLineOpensNoEmptyDocument) {
+    const Byte flags = Options.General.Flags;
+    Options.General.Flags |= 0x01;  // a new document at start
+    CommandLineFiles.Add(SandboxFile("missing.rtf"));
+    for (const Byte mode : {Byte(2), Byte(1)}) {
+        SCOPED_TRACE(int(mode));
+        d.CloseAll();
+        StartMode = mode;
+        QueueModalAnswer(mrOK);  // the file cannot be opened
+        d.StartSession();
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(d.Docs.Count(), mode == 2 ? 0 : 1);
+    }
+    CommandLineFiles.Clear();
+    Options.General.Flags = flags;
+}
+
 }  // namespace

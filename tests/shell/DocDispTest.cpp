@@ -10,11 +10,13 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
+#include "shell/StatusBar.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -240,6 +242,47 @@ TEST_F(TDispatcherFixture, InstanceRequestsOpenFilesAndAreAnsweredZeroWhileEndin
     main.Terminating = false;
     main.PrintMode = true;
     EXPECT_EQ(request(1, ""), 0);
+}
+
+// Status messages of their own nest: each restore brings back what its own
+// save kept (a picture downloaded while another one's message shows).
+TEST_F(TDispatcherFixture, StatusMessagesSavedInsideOneAnotherComeBackInTurn) {
+    TMainForm main;
+    main.SetBounds(0, 0, 800, 600);
+    main.Show();
+    main.ArrangeControls();
+    TStatusBar* bar = main.StatusBar();
+    ASSERT_NE(bar, nullptr);
+    bar->SetMessage(1, "Opening");
+    main.SaveStatusMessage();
+    main.ShowStatusMessage("Downloading a.png");
+    main.SaveStatusMessage();
+    main.ShowStatusMessage("Downloading b.png");
+    main.RestoreStatusMessage();
+    EXPECT_EQ(bar->Message(), "Downloading a.png");
+    main.RestoreStatusMessage();
+    EXPECT_EQ(bar->Message(), "Opening");
+    EXPECT_EQ(bar->Mode(), 1);
+    // A restore without a save leaves the bar alone.
+    main.RestoreStatusMessage();
+    EXPECT_EQ(bar->Message(), "Opening");
+}
+
+// A second start hands its documents over only to an instance that can take
+// them: none while a modal dialog disables its main window, none with a
+// hundred documents open.
+TEST_F(TDispatcherFixture, AnInstanceWithADialogUpOrAHundredDocumentsOpenAcceptsNoDocuments) {
+    TMainForm main;
+    auto canAccept = [&] { return main.InstanceMessageReceived(2024, 1, 0); };
+    EXPECT_EQ(canAccept(), 1);
+    EnableWindow(main.Handle(), false);
+    EXPECT_EQ(canAccept(), 0);
+    EnableWindow(main.Handle(), true);
+    EXPECT_EQ(canAccept(), 1);
+    for (Integer i = 0; i < TDocDispatcher::MaxDocuments; ++i) ASSERT_TRUE(d.NewDocument()) << i;
+    EXPECT_EQ(canAccept(), 0);
+    d.CloseDocument(d.Docs[0], true);
+    EXPECT_EQ(canAccept(), 1);
 }
 
 }  // namespace

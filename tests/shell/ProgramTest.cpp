@@ -114,10 +114,10 @@ TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
     const std::string second = TextFile("second.txt", "Second");
     const pid_t running = Spawn({ZqvPath(), first});
     AnsiString instance;
-    for (int i = 0; i < 500 && instance.empty(); ++i) {
+    WaitUntil([&] {
         instance = FindRunningInstance(1);
-        if (instance.empty()) std::this_thread::sleep_for(20ms);
-    }
+        return !instance.empty();
+    });
     ASSERT_FALSE(instance.empty()) << "the program did not publish itself";
 
     // The second start passes the file on and ends at once, with 0.
@@ -134,8 +134,6 @@ TEST_F(TProgramFixture, ASecondStartHandsItsFileOverAndClosingEndsWithZero) {
     EXPECT_EQ(StoredRunCount().value_or(-1), 1);
     EXPECT_TRUE(ListRunningInstances().empty());
 }
-
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 // The safe copies in the program's temporary folder.
 std::vector<std::string> SafeCopies() {
@@ -160,10 +158,10 @@ TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCop
     WriteSetting("LoadSave", "AutoSave", 1);
     const pid_t running = Spawn({ZqvPath(), letter});
     AnsiString instance;
-    for (int i = 0; i < 500 && instance.empty(); ++i) {
+    WaitUntil([&] {
         instance = FindRunningInstance(1);
-        if (instance.empty()) std::this_thread::sleep_for(20ms);
-    }
+        return !instance.empty();
+    });
     ASSERT_FALSE(instance.empty()) << "the program did not start";
     const std::string typed = "Typed before the crash";
     const std::string type = "xdotool search --sync --onlyvisible --name '^Quorvane Word Processor$' windowfocus --sync "
@@ -171,13 +169,13 @@ TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCop
     ASSERT_EQ(std::system(type.c_str()), 0);
     // The safe-copy timer writes the copy within its minute.
     std::vector<std::string> copies;
-    for (int i = 0; i < 900 && copies.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
+    WaitUntil([&] {
         copies = SafeCopies();
-    }
+        return !copies.empty();
+    }, 120s);
     ASSERT_EQ(copies.size(), 1u) << "no safe copy was written";
-    // Written whole before anything else can happen: let it settle.
-    std::this_thread::sleep_for(500ms);
+    // The copy holds the typed text before the program dies.
+    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(copies[0]).find(typed) != std::string::npos; }));
     kill(running, SIGKILL);
     WaitFor(running, 10s);
     EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);

@@ -1,8 +1,10 @@
 #pragma once
 // Runs of the program itself for the tests: the built programs' paths,
-// starting a program with its output dropped, waiting for its end, and a
-// fixture that gives each test a virtual display of its own (Xvfb) with
-// the sandbox as the current folder.
+// starting a program with its output dropped, waiting for its end, waiting
+// for what the program shows or writes (a window, a file), and a fixture
+// that gives each test a virtual display of its own (Xvfb) with the sandbox
+// as the current folder. Every wait is for a state with a generous
+// deadline, never for a time: a loaded machine is slow, not wrong.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +51,80 @@ inline std::string Xdo(const std::string& args) {
         pclose(p);
     }
     return out;
+}
+
+// Looks whether the state holds every 100 ms until it does or the limit
+// passes; the last look decides.
+inline bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit = 90s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return holds();
+}
+
+// The first visible window whose name matches, once it shows; empty if
+// none shows within the limit.
+inline std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit = 90s) {
+    std::string window;
+    WaitUntil(
+        [&] {
+            window = Xdo("search --onlyvisible --name \"" + name + "\"");
+            return !window.empty();
+        },
+        limit);
+    return window.substr(0, window.find('\n'));
+}
+
+// Whether the window is gone (closed or hidden) in time.
+inline bool WaitForWindowGone(const std::string& window) {
+    return WaitUntil([&] {
+        std::istringstream shown(Xdo("search --onlyvisible --name \".\""));
+        for (std::string line; std::getline(shown, line);)
+            if (line == window) return false;
+        return true;
+    });
+}
+
+struct TWindowGeometry {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    bool operator==(const TWindowGeometry&) const = default;
+};
+
+// The window's place on the screen and its size.
+inline TWindowGeometry WindowGeometry(const std::string& window) {
+    TWindowGeometry g;
+    std::istringstream lines(Xdo("getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.X = value;
+        else if (key == "Y") g.Y = value;
+        else if (key == "WIDTH") g.Width = value;
+        else if (key == "HEIGHT") g.Height = value;
+    }
+    return g;
+}
+
+// A file's size and time of change, to tell that it was written again.
+inline std::string FileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::string();
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// Whether the file is written (its stamp differs from the one taken
+// before) in time. A save replaces the file by renaming a finished one, so
+// a new stamp means a whole file.
+inline bool WaitForFileWritten(const std::string& path, const std::string& before) {
+    return WaitUntil([&] {
+        const std::string now = FileStamp(path);
+        return !now.empty() && now != before;
+    });
 }
 
 inline bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }

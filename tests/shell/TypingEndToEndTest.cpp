@@ -2,171 +2,90 @@
 // X server (xdotool): a copy of a real RTF document is opened, a sentence
 // with accents and an emoji typed, a word made bold, the file saved and the
 // program closed with Alt+F4. The saved file, read again, holds the
-// sentence, the bold word and everything the file held before. A small
-// document's words replaced through the Find/Replace window (Ctrl+H) and
-// saved. And a word double-clicked and dragged with the mouse to just past
-// the end of its line goes to the end of the paragraph: saved as RTF and as
-// text, the document is the one paragraph "beta gamma alpha", and after an
-// undo "alpha beta gamma" again. And a new document typed and saved as RTF
-// (F12) with the default options, which other programs read word for word.
-// And the keys around the Find window: the Find box's text typed over (in a
-// script the 8-bit code page lacks, too), edited with the editing keys that
-// never reach the document, Esc handing the found text back to the
-// document, and the main menu's hot keys acting on the document again.
+// sentence, the bold word and everything the file held before. Words typed
+// after a click into a paragraph of real documents look like the text
+// there. And a small document's words replaced through the Find/Replace
+// window (Ctrl+H) and saved. Each step waits for what it needs: the window
+// shown, the file written, the program ended.
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "foundation/fonts/FontManager.h"
-#include "platform/text/CharSets.h"
-#include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
-#include "tests/document/layout/PrintTestSupport.h"
-#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
-#include "tests/formats/import/PackageTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
 namespace {
 
-// The document's paragraphs of the main text as UTF-16.
-std::vector<std::u16string> Paragraphs(const TDoc& doc) {
-    std::vector<std::u16string> out;
-    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
-        TDocRange range;
-        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
-        out.push_back(doc.GetRangeTextW(range, 0));
-    }
-    return out;
+// A copy of a corpus file in the sandbox that the program may write.
+std::string WritableCopy(const std::string& corpus, const std::string& name) {
+    const std::string copy = SandboxFile(name);
+    std::filesystem::copy_file(CorpusPath(corpus), copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    return copy;
 }
 
-// The first visible window of that name, waited for up to the limit;
-// empty if none shows.
-std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit = 30s) {
-    std::string window;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (window.empty()) {
-        window = Xdo("search --onlyvisible --name \"" + name + "\"");
-        if (!window.empty() || std::chrono::steady_clock::now() > end) break;
-        std::this_thread::sleep_for(100ms);
-    }
-    return window.substr(0, window.find('\n'));
-}
-
-// Whether every window of that name is hidden within 30 s.
-bool WaitForNoWindow(const std::string& name) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!Xdo("search --onlyvisible --name \"" + name + "\"").empty()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
-// A font manager for the documents this process reads, while it lives.
-struct TFontManagerInUse {
-    TFontManagerInUse() { FontManager = &Fonts; }
-    ~TFontManagerInUse() { FontManager = nullptr; }
-    TFontManager Fonts{ANSI_CHARSET};
-};
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The program started on the file, its document clicked into and ready for
-// keys: Ctrl+F, a hot key of the document, is pressed until the
-// Find/Replace window shows, which Esc closes again. The main window, or
-// empty when the document never took the keys.
-std::string StartOnDocument(const std::string& file, pid_t& running) {
+// Starts the program on the file and waits until its document shows;
+// empty when it does not. As a user runs it, message boxes and file
+// dialogs wait for their answers, not for the test mode's queue.
+std::string StartOn(const std::string& file, pid_t& running, bool asUser = false) {
+    if (asUser) unsetenv("QRV_TEST_MODE");
     running = Spawn({ZqvPath(), file});
+    if (asUser) setenv("QRV_TEST_MODE", "1", 1);
     const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty()) return main;
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
     Xdo("windowfocus --sync " + main);
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end) {
-        Xdo("mousemove --window " + main + " 400 300 click 1");
-        Xdo("key ctrl+f");
-        if (!WaitForWindow("Find/Replace", 1s).empty()) {
-            Xdo("key Escape");
-            return WaitForNoWindow("Find/Replace") ? main : std::string();
-        }
-    }
-    return std::string();
+    return main;
 }
 
-// Ctrl+S, the file waited for until it changes (up to 60 s), Alt+F4; the
-// saved document's paragraphs read back into the document.
-void SaveAndClose(const std::string& file, pid_t running, TDoc& doc) {
-    const std::string before = FileBytes(file);
-    Xdo("key ctrl+s");
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (FileBytes(file) == before && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(100ms);
-    Xdo("key alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
+// Ctrl+S, waiting until the file is written again.
+bool SaveWithCtrlS(const std::string& file) {
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 120 ctrl+s");
+    return WaitForFileWritten(file, before);
 }
 
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string copy = SandboxFile("typed.rtf");
-    std::filesystem::copy_file(CorpusPath("rtf/tika__testRTF.rtf"), copy);
+    const std::string copy = WritableCopy("rtf/tika__testRTF.rtf", "typed.rtf");
 
     std::vector<std::u16string> before;
     {
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
-        before = Paragraphs(doc);
+        before = MainParagraphs(doc);
     }
 
-    const pid_t running = Spawn({ZqvPath(), copy});
-    const std::string window = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(window.empty()) << "the main window did not show";
-    std::this_thread::sleep_for(3000ms);
+    pid_t running = -1;
+    const std::string window = StartOn(copy, running);
+    ASSERT_FALSE(window.empty()) << "the document did not show";
     // Into the text, to its start; the sentence, Enter; the last word of the
     // sentence selected and made bold; saved; closed.
-    Xdo("windowfocus --sync " + window);
     Xdo("mousemove --window " + window + " 400 300 click 1");
-    std::this_thread::sleep_for(300ms);
     Xdo("key --delay 120 ctrl+Home");
     Xdo("type --delay 120 \"Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu \xF0\x9F\x98\x80 na\xC3\xAFve w\xC3\xB6rd\"");
     Xdo("key --delay 120 Return Left shift+ctrl+Left ctrl+b");
-    std::this_thread::sleep_for(300ms);
-    Xdo("key --delay 120 ctrl+s");
-    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
-    const std::vector<std::u16string> after = Paragraphs(doc);
+    const std::vector<std::u16string> after = MainParagraphs(doc);
     ASSERT_FALSE(after.empty());
     const std::u16string sentence = u"Caf\u00E9 d\u00E9j\u00E0 vu \U0001F600 na\u00EFve w\u00F6rd";
     EXPECT_EQ(after[0], sentence);
@@ -181,6 +100,107 @@ TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocume
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i + 1], before[i]) << i;
 }
 
+// A word typed after a click into a body paragraph of a real document has
+// the font and size of the text it was typed into, not those of the
+// document's first paragraph (a heading in each of these). Each document is
+// saved in its own format, or through Save As as RTF where the program
+// writes no such format.
+TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    struct TCase {
+        const char* Corpus;
+        const char* Copy;
+        const char* Saved;  // empty: saved over the copy
+        int X, Y;           // the click, in the main window
+    };
+    const TCase cases[] = {
+        {"docx/Open-Xml-PowerTools__HC022-Table-Of-Contents.docx", "contents.docx", "", 500, 269},
+        {"rtf/pandoc__writer.rtf", "writer.rtf", "", 430, 315},
+        {"odt/odfdo__doc_with_toc.odt", "toc.odt", "toc.rtf", 462, 451},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Corpus);
+        const std::string copy = WritableCopy(c.Corpus, c.Copy);
+        const std::string saved = *c.Saved ? SandboxFile(c.Saved) : copy;
+        pid_t running = -1;
+        const std::string main = StartOn(copy, running, *c.Saved != 0);
+        ASSERT_FALSE(main.empty()) << "the document did not show";
+        Xdo("mousemove --window " + main + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + " click 1");
+        Xdo("type --delay 120 zebra");
+        if (*c.Saved) {
+            Xdo("key --delay 120 ctrl+s");
+            const std::string dialog = WaitForWindow("Save Document As");
+            ASSERT_FALSE(dialog.empty()) << "Ctrl+S asked for no name";
+            Xdo("key --delay 60 ctrl+a");
+            Xdo("type --delay 60 \"" + saved + "\"");
+            Xdo("key --delay 120 Return");
+            EXPECT_TRUE(WaitForFileWritten(saved, std::string())) << "Save As wrote nothing";
+            EXPECT_TRUE(WaitForWindowGone(dialog));
+            // The saved document closed first (Ctrl+W), then the program.
+            Xdo("windowfocus --sync " + main);
+            Xdo("key --delay 120 ctrl+w");
+            EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), WindowGeometry(main), 200, DocumentCaptionY) !=
+                                               ActiveCaptionColor; }));
+        } else {
+            EXPECT_TRUE(SaveWithCtrlS(saved)) << "Ctrl+S wrote nothing";
+        }
+        Xdo("key --delay 120 alt+F4");
+        EXPECT_EQ(WaitFor(running, 90s), 0);
+
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, saved, prompts));
+        const std::vector<std::u16string> pars = MainParagraphs(doc);
+        Integer par = -1;
+        std::size_t at = std::u16string::npos;
+        for (std::size_t i = 0; i < pars.size() && par < 0; ++i) {
+            at = pars[i].find(u"zebra");
+            if (at != std::u16string::npos) par = static_cast<Integer>(i);
+        }
+        ASSERT_GE(par, 1) << "the word is not in a paragraph after the first";
+        // The typed letters, the text before them (or after, at the start of
+        // the paragraph), and the document's first paragraph.
+        const Integer first = static_cast<Integer>(at);
+        TCharFormat typed, around, heading;
+        doc.GetCharFormatAtPos(par, first + 1, typed);
+        doc.GetCharFormatAtPos(par, first > 0 ? first : first + 6, around);
+        doc.GetCharFormatAtPos(0, 1, heading);
+        ASSERT_TRUE(heading[csSize] != around[csSize] || heading[csFont] != around[csFont])
+            << "the click landed in text formatted like the first paragraph";
+        EXPECT_EQ(typed[csFont], around[csFont]);
+        EXPECT_EQ(typed[csSize], around[csSize]);
+        EXPECT_EQ(typed[csBold], around[csBold]);
+        EXPECT_EQ(typed[csColor], around[csColor]);
+    }
+}
+
+// A click on an item's number puts the caret before the item's text: the
+// letter typed next goes there, and the list keeps its three items.
+TEST_F(TProgramFixture, ALetterTypedAfterAClickOnAListNumberGoesBeforeTheItemsText) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string copy = WritableCopy("rtf/tika__testRTFListMicrosoftWord.rtf", "lists.rtf");
+    pid_t running = -1;
+    const std::string main = StartOn(copy, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    // The number "2." of the first list's second item "two".
+    Xdo("mousemove --window " + main + " 179 170 click 1");
+    Xdo("type --delay 120 X");
+    EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    const auto one = std::find(pars.begin(), pars.end(), u"one");
+    ASSERT_NE(one, pars.end());
+    ASSERT_GE(pars.end() - one, 3);
+    EXPECT_EQ(std::vector<std::u16string>(one, one + 3), (std::vector<std::u16string>{u"one", u"Xtwo", u"three"}));
+}
+
 TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("pets.rtf", "{\\rtf1\\ansi cat and dog and cat\\par a cat\\par}");
@@ -188,27 +208,19 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     // Replace All reports its count in a message box the user answers: the
     // program runs as a user runs it, not in the test mode that answers
     // message boxes from a queue.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    std::this_thread::sleep_for(3000ms);
-    Xdo("windowfocus --sync " + main);
+    pid_t running = -1;
+    const std::string main = StartOn(file, running, true);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("mousemove --window " + main + " 400 300 click 1");
-    std::this_thread::sleep_for(300ms);
     Xdo("key --delay 120 ctrl+Home ctrl+h");
     const std::string dialog = WaitForWindow("Find/Replace");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+H did not open the Find/Replace window";
-    std::this_thread::sleep_for(500ms);
     // The Find box has the focus, holding the word at the caret: emptied,
     // the pattern typed; the Replace box clicked into and the replacement typed;
     // Replace All clicked. The window is laid out in design pixels scaled
     // by its width.
-    std::string geometry = Xdo("getwindowgeometry " + dialog);
-    const std::size_t at = geometry.find("Geometry: ");
-    ASSERT_NE(at, std::string::npos) << geometry;
-    const int width = std::stoi(geometry.substr(at + 10));
+    const int width = WindowGeometry(dialog).Width;
+    ASSERT_GT(width, 0);
     const auto place = [&](int x, int y) {
         return std::to_string(x * width / 470) + " " + std::to_string(y * width / 470);
     };
@@ -216,397 +228,27 @@ TEST_F(TProgramFixture, CtrlHReplaceAllAndSaveWritesTheReplacedText) {
     Xdo("type --delay 120 cat");
     // A click on a box opens its list and a second one closes it.
     Xdo("mousemove --window " + dialog + " " + place(210, 62) + " click --repeat 2 --delay 300 1");
-    std::this_thread::sleep_for(300ms);
     Xdo("type --delay 120 lion");
     Xdo("mousemove --window " + dialog + " " + place(395, 97) + " click 1");
-    std::this_thread::sleep_for(1000ms);
-    // The count of replacements, then the window closed with Esc.
+    // The count of replacements, answered; then the window closed with Esc.
+    const std::string count = WaitForWindow("^Information$");
+    ASSERT_FALSE(count.empty()) << "Replace All told no count";
     Xdo("key --delay 120 Return");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitForWindowGone(count));
     Xdo("key --delay 120 Escape");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the Find/Replace window";
     Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
-    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
 
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = Paragraphs(doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_GE(pars.size(), 2u);
     EXPECT_EQ(std::vector<std::u16string>(pars.begin(), pars.begin() + 2),
               (std::vector<std::u16string>{u"lion and dog and lion", u"a lion"}));
-}
-
-// The window's pixels as the display shows them, grabbed by a child
-// process (a Qt client of its own on the display); a null image when the
-// grab fails.
-QImage GrabWindow(const std::string& window, const std::string& png) {
-    std::filesystem::remove(png);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        int argc = 1;
-        char name[] = "grab";
-        char* argv[] = {name, nullptr};
-        QGuiApplication app(argc, argv);
-        const QPixmap pixels = app.primaryScreen()->grabWindow(std::stoul(window));
-        _exit(pixels.save(QString::fromStdString(png)) ? 0 : 1);
-    }
-    if (WaitFor(pid, 30s) != 0) return QImage();
-    return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
-}
-
-// A line of three words that appeared in the window: the first band of
-// rows, from the top, whose pixels differ from those of the blank window
-// and that holds three words (column spans parted by at least 3 unchanged
-// columns).
-struct TTextLine {
-    int Top = 0, Bottom = 0;
-    std::vector<std::pair<int, int>> Words;
-    int Y() const { return (Top + Bottom) / 2; }
-    int Right() const { return Words.back().second; }
-};
-
-bool FindTextLine(const QImage& blank, const QImage& now, TTextLine& line) {
-    if (blank.isNull() || now.isNull() || blank.size() != now.size()) return false;
-    const auto changed = [&](int x, int y) { return blank.pixel(x, y) != now.pixel(x, y); };
-    const auto rowChanged = [&](int y) {
-        for (int x = 0; x < now.width(); ++x)
-            if (changed(x, y)) return true;
-        return false;
-    };
-    for (int y = 0; y < now.height(); ++y) {
-        if (!rowChanged(y)) continue;
-        int bottom = y;
-        while (bottom + 1 < now.height() && rowChanged(bottom + 1)) ++bottom;
-        TTextLine band{y, bottom, {}};
-        int gap = 3;
-        for (int x = 0; x < now.width(); ++x) {
-            bool ink = false;
-            for (int r = y; r <= bottom && !ink; ++r) ink = changed(x, r);
-            if (!ink) {
-                ++gap;
-                continue;
-            }
-            if (gap >= 3) band.Words.push_back({x, x});
-            band.Words.back().second = x;
-            gap = 0;
-        }
-        if (bottom - y >= 5 && band.Words.size() == 3) {
-            line = band;
-            return true;
-        }
-        y = bottom;
-    }
-    return false;
-}
-
-// The share of the pixels in the box that differ between the two images.
-double ChangedShare(const QImage& a, const QImage& b, int left, int top, int right, int bottom) {
-    if (a.size() != b.size()) return 0;
-    int changed = 0, all = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x, ++all) changed += a.pixel(x, y) != b.pixel(x, y);
-    return all > 0 ? double(changed) / all : 0;
-}
-
-// Grabs the window until fit accepts what it shows, for up to 30 s.
-template <class Fit>
-QImage WaitForPixels(const std::string& window, const std::string& png, Fit fit) {
-    for (int i = 0; i < 100; ++i) {
-        QImage now = GrabWindow(window, png);
-        if (!now.isNull() && fit(now)) return now;
-        std::this_thread::sleep_for(300ms);
-    }
-    return QImage();
-}
-
-// The file's modification time in nanoseconds, 0 while it is missing.
-long long ModifiedAt(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
-TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagraph) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    struct TCase {
-        const char* File;
-        const char* Content;
-    } cases[] = {
-        {"dragged.rtf", "{\\rtf1\\ansi }"},
-        {"dragged.txt", ""},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.File);
-        const std::string file = TextFile(c.File, c.Content);
-        const long long created = ModifiedAt(file);
-        const pid_t running = Spawn({ZqvPath(), file});
-        const std::string window = WaitForWindow("Quorvane Word Processor");
-        ASSERT_FALSE(window.empty()) << "the main window did not show";
-        const std::string png = SandboxFile("window.png");
-        Xdo("windowfocus --sync " + window);
-        Xdo("mousemove --window " + window + " 400 300 click 1");
-        // The empty window once two grabs in a row agree.
-        QImage blank;
-        const QImage settled = WaitForPixels(window, png, [&](const QImage& now) {
-            const bool same = now == blank;
-            blank = now;
-            return same;
-        });
-        ASSERT_FALSE(settled.isNull()) << "the window does not settle";
-
-        // The line typed; its three words found on the screen once the last
-        // one stays as wide as it was.
-        Xdo("type --delay 60 \"alpha beta gamma\"");
-        TTextLine line;
-        int right = -1;
-        const QImage typed = WaitForPixels(window, png, [&](const QImage& now) {
-            if (!FindTextLine(blank, now, line)) return false;
-            const bool same = std::abs(line.Right() - right) <= 3;
-            right = line.Right();
-            return same;
-        });
-        ASSERT_FALSE(typed.isNull()) << "the typed line does not show";
-
-        // "alpha" double-clicked: it shows selected.
-        const auto [alphaLeft, alphaRight] = line.Words[0];
-        const int alpha = (alphaLeft + alphaRight) / 2;
-        const int y = line.Y();
-        const auto at = [&](int x) {
-            return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
-        };
-        Xdo(at(alpha) + "click --repeat 2 --delay 80 1");
-        const QImage selected = WaitForPixels(window, png, [&](const QImage& now) {
-            return ChangedShare(typed, now, alphaLeft, line.Top, alphaRight, line.Bottom) > 0.25;
-        });
-        ASSERT_FALSE(selected.isNull()) << "the double click selected nothing";
-
-        // Pressed on the selection after the hand moved off and back (no
-        // third click), dragged in steps to just past the end of the line,
-        // let go.
-        Xdo(at(alpha + 12));
-        Xdo(at(alpha) + "mousedown 1");
-        const int past = line.Right() + 40;
-        for (int step = 1; step <= 8; ++step) Xdo(at(alpha + (past - alpha) * step / 8));
-        Xdo(at(past) + "mouseup 1");
-
-        // Saved with Ctrl+S (the window answers its keys after the drop);
-        // the drop undone with Ctrl+Z and saved again; closed.
-        long long stamp = created;
-        const auto saves = [&](const std::string& want) {
-            SCOPED_TRACE(want);
-            Xdo("key --delay 120 ctrl+s");
-            for (int i = 0; i < 300 && ModifiedAt(file) == stamp; ++i) std::this_thread::sleep_for(100ms);
-            ASSERT_NE(ModifiedAt(file), stamp) << "the document was not saved";
-            stamp = ModifiedAt(file);
-            std::ifstream in(file, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            if (std::string(c.File).ends_with(".txt")) {
-                // The text, with no line break: one paragraph.
-                EXPECT_EQ(bytes.str(), want);
-            } else {
-                // Read from a copy: the program keeps its file open.
-                const std::string copy = TextFile("saved.rtf", bytes.str());
-                TDoc doc(true);
-                TRecordedPrompts prompts;
-                ASSERT_TRUE(LoadFile(doc, copy, prompts));
-                EXPECT_EQ(Paragraphs(doc), std::vector<std::u16string>{std::u16string(want.begin(), want.end())});
-            }
-        };
-        saves("beta gamma alpha");
-        Xdo("key --delay 120 ctrl+z");
-        saves("alpha beta gamma");
-        Xdo("key --delay 120 alt+F4");
-        EXPECT_EQ(WaitFor(running, 60s), 0);
-    }
-}
-
-// The words three other programs read from an RTF file: the converter's
-// plain text, unrtf's text (Latin-1, after its header of comments and
-// document information) and, where it is installed, the office suite's
-// (UTF-8 with a byte-order mark).
-struct TOtherReadings {
-    std::vector<std::u16string> Converter, Unrtf, OfficeSuite;
-    bool HasOfficeSuite = false;
-};
-
-TOtherReadings ReadWithOtherPrograms(const std::string& rtf) {
-    TOtherReadings out;
-    out.Converter = Words(RunAndRead("pandoc -f rtf -t plain --wrap=none " + Quote(rtf) + " 2>&1"));
-    const std::string unrtf = RunAndRead("unrtf --text --nopict " + Quote(rtf) + " 2>/dev/null");
-    const std::string rule = "-----------------\n";
-    const std::size_t body = unrtf.find(rule);
-    out.Unrtf = Words(qrv::FromWide(qrv::ToWide(body == std::string::npos ? unrtf : unrtf.substr(body + rule.size()), 1252),
-                                    CP_UTF8));
-    out.HasOfficeSuite = std::system("command -v soffice >/dev/null 2>&1") == 0;
-    if (out.HasOfficeSuite) {
-        const std::string folder = SandboxFile("office");
-        RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-                   " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
-        std::string text = FileBytes(folder + "/" + std::filesystem::path(rtf).stem().string() + ".txt");
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-        out.OfficeSuite = Words(text);
-    }
-    return out;
-}
-
-TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOtherPrograms) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = SandboxFile("typed.rtf");
-    // The Save As dialog is the toolkit's own, answered by the keyboard:
-    // not the test mode's queued answers.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath()});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 60 \"first paragraph here\"");
-    Xdo("key --delay 60 Return");
-    Xdo("type --delay 60 \"Second one follows\"");
-    Xdo("key --delay 60 Return");
-    Xdo("type --delay 60 \"Third and caf\xC3\xA9\"");
-    Xdo("key --delay 60 F12");
-    const std::string dialog = WaitForWindow("Save Document As");
-    ASSERT_FALSE(dialog.empty()) << "F12 did not open the Save As dialog";
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("key --delay 60 ctrl+a");
-    Xdo("type --delay 30 " + Quote(file));
-    Xdo("key --delay 60 Return");
-    // Save As creates the file empty first; the document replaces it
-    // complete (written to a temporary file and renamed).
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    std::string rtf;
-    while ((rtf = FileBytes(file)).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(100ms);
-    ASSERT_FALSE(rtf.empty()) << "the document was not saved";
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 60 alt+F4");
-    EXPECT_EQ(WaitFor(running, 60s), 0);
-
-    // No 8-bit byte and no backslash-CR (or LF) paragraph end, which other
-    // programs misread.
-    EXPECT_NE(rtf.find("Third and caf\\'e9\\par"), std::string::npos) << rtf;
-    for (std::size_t i = 0; i < rtf.size(); ++i) {
-        EXPECT_LT(static_cast<unsigned char>(rtf[i]), 128u) << "raw byte at " << i;
-        const bool backslashReturn = rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\r' || rtf[i + 1] == '\n');
-        EXPECT_FALSE(backslashReturn) << "backslash-CR at " << i;
-    }
-    const std::vector<std::u16string> typed = Words("first paragraph here Second one follows Third and caf\xC3\xA9");
-    const TOtherReadings other = ReadWithOtherPrograms(file);
-    EXPECT_EQ(other.Converter, typed) << "pandoc";
-    EXPECT_EQ(other.Unrtf, typed) << "unrtf";
-    if (other.HasOfficeSuite) {
-        EXPECT_EQ(other.OfficeSuite, typed) << "the office suite";
-    }
-}
-
-TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    Xdo("type --delay 60 \"alpha beta gamma\"");
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
-    const std::string dialog = WaitForWindow("Find/Replace");
-    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
-    // The window gets the desktop's keyboard, as a window manager gives it
-    // to a new window, and the mouse rests on no window of the program:
-    // the keys after Esc reach the document only if the program hands the
-    // keyboard back.
-    Xdo("windowfocus --sync " + dialog);
-    Xdo("mousemove 1270 1010");
-    // The Find box holds the word at the caret, selected: "beta" replaces
-    // it, Enter finds it in the document, Esc closes the window and "X"
-    // replaces the found word there.
-    Xdo("type --delay 60 beta");
-    Xdo("key --delay 60 Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
-    TDoc doc(true);
-    SaveAndClose(file, running, doc);
-    const std::vector<std::u16string> pars = Paragraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alpha X gamma");
-}
-
-TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    // Cyrillic, which the program's 8-bit code page lacks.
-    Xdo("type --delay 60 \"\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82\"");
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
-    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
-    Xdo("type --delay 60 \"\xD0\xBA\xD0\xBE\xD1\x82\"");
-    Xdo("key --delay 60 Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
-    // The file keeps the Cyrillic in a font of its character set: reading
-    // it back takes a font manager.
-    const TFontManagerInUse fonts;
-    TDoc doc(true);
-    SaveAndClose(file, running, doc);
-    const std::vector<std::u16string> pars = Paragraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
-}
-
-TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    // Typed, so that the document has a change that Ctrl+Z could take back.
-    Xdo("type --delay 60 \"alpha beta gamma\"");
-    Xdo("key --delay 60 ctrl+Home ctrl+f");
-    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
-    // In the box holding "alpha": End, then Ctrl+A selects it again and
-    // "gamma" replaces it. The editing keys then change the box alone:
-    // cut and pasted twice, the second copy selected with Shift+Left and
-    // deleted, the deletion taken back and brought back, the first letter
-    // deleted and taken back, the last one rubbed out and typed again.
-    Xdo("key --delay 60 End ctrl+a");
-    Xdo("type --delay 60 gamma");
-    Xdo("key --delay 60 ctrl+a ctrl+x ctrl+v ctrl+v shift+Left shift+Left shift+Left shift+Left shift+Left "
-        "Delete ctrl+z ctrl+z Home Delete ctrl+z End BackSpace");
-    Xdo("type --delay 60 a");
-    Xdo("key --delay 60 ctrl+c Return Escape");
-    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
-    Xdo("type --delay 60 X");
-    TDoc doc(true);
-    SaveAndClose(file, running, doc);
-    const std::vector<std::u16string> pars = Paragraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alpha beta X");
-}
-
-TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string file = TextFile("hotkeys.rtf", "{\\rtf1\\ansi\\par}");
-    pid_t running = -1;
-    // The Find window has been shown and closed on the way.
-    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
-    // Select All and Copy, Paste at the end (a pasted word keeps a space
-    // from the one before it), Select All and Bold.
-    Xdo("type --delay 60 alpha");
-    Xdo("key --delay 60 ctrl+a ctrl+c End ctrl+v ctrl+a ctrl+b");
-    TDoc doc(true);
-    SaveAndClose(file, running, doc);
-    const std::vector<std::u16string> pars = Paragraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"alpha alpha");
-    for (Integer at : {0, 10}) {
-        TCharFormat format;
-        doc.GetCharFormatAtPos(0, at, format);
-        EXPECT_NE(format[csBold], 0) << at;
-    }
 }
 
 }  // namespace

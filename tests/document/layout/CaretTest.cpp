@@ -132,6 +132,38 @@ TEST_F(CaretTest, ScrollModesAgainstOrigins) {
     }
 }
 
+// A click or key that moves the caret without selecting makes what is
+// typed next look like the text at the caret's new place, not like the
+// text where the caret stood when the document opened.
+TEST_F(CaretTest, TheTypingFormatFollowsTheCaretWhereverItMoves) {
+    AddPars(2, "Some words");
+    // The first paragraph a big bold heading.
+    TPar& heading = *doc_->Par(0);
+    TMemory content;
+    AppendContentTag(content, csSize, 32);
+    AppendContentTag(content, csBold, 1);
+    content.AppendData(heading.Content.Data(), heading.Content.Size());
+    heading.Content.Clear();
+    heading.Content.AppendMemory(content);
+    heading.Flags &= static_cast<Word>(~pfNormalized);
+    Layout(100, SIZE{400, 300});
+    PutCaret(0, 0);
+    doc_->SelectionChanged();
+    ASSERT_EQ(doc_->CommonCharFormat[csSize], 32);
+    struct TCase {
+        Integer Par, Offset, Size, Bold;
+    } cases[] = {{1, 4, DefaultCharFormat[csSize], 0}, {0, 4, 32, 1}, {1, 10, DefaultCharFormat[csSize], 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Par << ":" << c.Offset);
+        TDocPosition pos;
+        MakeDocPosition(c.Par, c.Offset, pos);
+        doc_->SetCaret(pos, 0);
+        EXPECT_EQ(doc_->TypingFormat[csSize], c.Size);
+        EXPECT_EQ(doc_->TypingFormat[csBold], c.Bold);
+        EXPECT_EQ(doc_->CommonCharFormat[csSize], c.Size);
+    }
+}
+
 TEST_F(CaretTest, AnItalicCaretSlants) {
     AddPars(1, "Text");
     Layout(100, SIZE{400, 300});

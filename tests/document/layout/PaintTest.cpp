@@ -545,6 +545,54 @@ TEST_F(PaintTest, ListLabelsStandBeforeTheirParagraphs) {
     ExpectGolden(*picture, "list-labels");
 }
 
+// Everything selected in paragraphs and list items: every pixel row of
+// each line and of its label is tinted once in the scheme's selection
+// colour (a white page shows that colour itself), from the line's top
+// through its height, and the page above and below stays white.
+TEST_F(PaintTest, ASelectionIsTintedOnceInTheSelectionColourAlongEachLine) {
+    AddPar({{{}, "A plain paragraph"}});
+    AddPar({{{}, "First item"}});
+    AddPar({{{}, "Second item"}});
+    AddPar({{{}, "After the list"}});
+    TAutoList* list = qrv::test::AddList(*doc_);
+    for (Integer i = 1; i < 3; ++i) {
+        qrv::test::PutInList(*doc_, i, list, 0);
+        doc_->Par(i)->Format[psLeftIndent] = 360;
+        doc_->Par(i)->Format[psFirstIndent] = -360;
+    }
+    doc_->RenumberLists();
+    Layout(100, SIZE{404, 308});
+    doc_->Select(0, 0, 3, doc_->GetParLength(3), slNoUIUpdate);
+    auto picture = Render();
+    const COLORREF selection = qrv::PaletteColor(1);
+    Integer firstTop = 0x7FFFFFFF, lastBottom = 0, blankX = 0;
+    for (Integer p = 0; p < 4; ++p) {
+        TLine& line = *doc_->Par(p)->Lines->First();
+        POINT origin{line.Box->PixelInsets.left, line.Box->PixelInsets.top};
+        line.Box->OffsetToRoot(origin);
+        const Integer top = origin.y + doc_->TwipsToPixelsY(line.Top) - doc_->ScrollOrigin.y;
+        const Integer bottom = top + line.GetPixelHeight();
+        // In the middle of the first blank, which has no glyph.
+        const Integer blank = static_cast<Integer>(
+            std::find(doc_->Par(p)->Codes.Data(), doc_->Par(p)->Codes.Data() + line.CharCount, Byte(' ')) -
+            doc_->Par(p)->Codes.Data());
+        blankX = origin.x - doc_->ScrollOrigin.x +
+                doc_->ApplyZoom((line.GetCharX(blank) + line.GetCharX(blank + 1)) / 2);
+        // Between an item's label and its text, in the label's tab.
+        const Integer labelX = origin.x - doc_->ScrollOrigin.x + doc_->ApplyZoom(line.GetCharX(0)) - 3;
+        for (Integer y = top; y < bottom; ++y) {
+            EXPECT_EQ(PixelAt(*picture, blankX, y), selection) << "paragraph " << p << ", row " << y - top;
+            if (line.ShowsListLabel()) {
+                EXPECT_EQ(PixelAt(*picture, labelX, y), selection) << "label " << p << ", row " << y - top;
+            }
+        }
+        firstTop = std::min(firstTop, top);
+        lastBottom = std::max(lastBottom, bottom);
+    }
+    EXPECT_EQ(PixelAt(*picture, blankX, firstTop - 1), qrv::PaletteColor(3));
+    EXPECT_EQ(PixelAt(*picture, blankX, lastBottom), qrv::PaletteColor(3));
+}
+
 class InlinePicturePaintTest : public PaintTest {
 protected:
     TShape* Picture(const std::string& name, const std::vector<Byte>& bytes) {

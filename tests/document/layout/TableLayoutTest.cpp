@@ -86,6 +86,37 @@ TEST_F(TableLayoutTest, CellsStandSideBySideAndRowsGrowWithTheirTallestCell) {
     EXPECT_EQ(table->CellBounds.bottom, second[0]->Rect.bottom);
 }
 
+// A cell's text shortened and broken again in place (its lines keep their
+// places): the cell ends where its text now ends, so the whole cell
+// selected shows as selected without a new layout of the page.
+TEST_F(TableLayoutTest, ACellReBrokenInPlaceEndsAtItsNewLength) {
+    AddRow({"abcdef", "x"});  // paragraphs 0-1, row end 2
+    AddPar("after");
+    PaginateAll();
+    ASSERT_NE(CellOf(0), nullptr);
+    TPar& cell = *doc_.Par(0);
+    const Integer length = doc_.GetParLength(0);
+    ASSERT_EQ(CellOf(0)->CellRange.End.Offset, length);
+    // "abc" and the cell end: three characters fewer.
+    std::vector<Byte> content(cell.Content.Data(), cell.Content.Data() + cell.Content.Size());
+    content.erase(content.begin() + 3, content.begin() + 6);
+    cell.Content.Clear();
+    cell.Content.AppendData(content.data(), static_cast<Integer>(content.size()));
+    std::vector<Byte> codes(cell.Codes.Data(), cell.Codes.Data() + cell.Codes.Size());
+    codes.erase(codes.begin() + 3, codes.begin() + 6);
+    cell.Codes.Clear();
+    cell.Codes.AppendData(codes.data(), static_cast<Integer>(codes.size()));
+    cell.Flags &= static_cast<Word>(~pfNormalized);
+    const TLine* before = cell.Lines->First();
+    doc_.GetPostActions().Reset();
+    doc_.ReformatPar(0);
+    ASSERT_EQ(doc_.GetPostActions().FirstChangedPage, NoPostActionValue) << "not re-broken in place";
+    ASSERT_EQ(cell.Lines->First()->Box, before->Box);
+    EXPECT_EQ(CellOf(0)->CellRange.End.Offset, length - 3);
+    doc_.Select(0, 0, 0, doc_.GetParLength(0), slNoUIUpdate | slNoChangeNotice);
+    EXPECT_TRUE(CellOf(0)->IsCellSelected());
+}
+
 TEST_F(TableLayoutTest, SetRowHeightsAreAtLeastOrExactly) {
     struct Case {
         Integer Height;

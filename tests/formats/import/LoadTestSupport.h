@@ -42,6 +42,17 @@ inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& promp
     return doc.Load(options, prompts.Prompts);
 }
 
+// The main text's paragraphs as UTF-16, without their marks.
+inline std::vector<std::u16string> MainParagraphs(const TDoc& doc) {
+    std::vector<std::u16string> out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        TDocRange range;
+        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
+        out.push_back(doc.GetRangeTextW(range, 0));
+    }
+    return out;
+}
+
 // The main text as 8-bit text: paragraph ends as "\n", tabs as "\t",
 // other codes below 32 as "^" and their number.
 inline std::string MainText(const TDoc& doc) {

@@ -1,0 +1,444 @@
+// The program on a virtual display, driven by a person's input through the
+// X server (xdotool), for editing beyond typing: a word double-clicked and
+// dragged with the mouse to just past the end of its line goes to the end
+// of the paragraph (saved as RTF and as text, the document is the one
+// paragraph "beta gamma alpha", and after an undo "alpha beta gamma"
+// again); a new document typed and saved as RTF (F12) with the default
+// options, which other programs read word for word; and the keys around the
+// Find window: the Find box's text typed over (in a script the 8-bit code
+// page lacks, too), edited with the editing keys that never reach the
+// document, Esc handing the found text back to the document, and the main
+// menu's hot keys acting on the document again.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
+#include "platform/text/CodePage.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/formats/import/PackageTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Whether every window of that name is hidden within 30 s.
+bool WaitForNoWindow(const std::string& name) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!Xdo("search --onlyvisible --name \"" + name + "\"").empty()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+// A font manager for the documents this process reads, while it lives.
+struct TFontManagerInUse {
+    TFontManagerInUse() { FontManager = &Fonts; }
+    ~TFontManagerInUse() { FontManager = nullptr; }
+    TFontManager Fonts{ANSI_CHARSET};
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program started on the file, its document clicked into and ready for
+// keys: Ctrl+F, a hot key of the document, is pressed until the
+// Find/Replace window shows, which Esc closes again. The main window, or
+// empty when the document never took the keys.
+std::string StartOnDocument(const std::string& file, pid_t& running) {
+    running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return main;
+    Xdo("windowfocus --sync " + main);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        Xdo("mousemove --window " + main + " 400 300 click 1");
+        Xdo("key ctrl+f");
+        if (!WaitForWindow("Find/Replace", 1s).empty()) {
+            Xdo("key Escape");
+            return WaitForNoWindow("Find/Replace") ? main : std::string();
+        }
+    }
+    return std::string();
+}
+
+// Ctrl+S, the file waited for until it changes (up to 60 s), Alt+F4; the
+// saved document's paragraphs read back into the document.
+void SaveAndClose(const std::string& file, pid_t running, TDoc& doc) {
+    const std::string before = FileBytes(file);
+    Xdo("key ctrl+s");
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (FileBytes(file) == before && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+}
+
+
+// A line of three words that appeared in the window: the first band of
+// rows, from the top, whose pixels differ from those of the blank window
+// and that holds three words (column spans parted by at least 3 unchanged
+// columns).
+struct TTextLine {
+    int Top = 0, Bottom = 0;
+    std::vector<std::pair<int, int>> Words;
+    int Y() const { return (Top + Bottom) / 2; }
+    int Right() const { return Words.back().second; }
+};
+
+bool FindTextLine(const QImage& blank, const QImage& now, TTextLine& line) {
+    if (blank.isNull() || now.isNull() || blank.size() != now.size()) return false;
+    const auto changed = [&](int x, int y) { return blank.pixel(x, y) != now.pixel(x, y); };
+    const auto rowChanged = [&](int y) {
+        for (int x = 0; x < now.width(); ++x)
+            if (changed(x, y)) return true;
+        return false;
+    };
+    for (int y = 0; y < now.height(); ++y) {
+        if (!rowChanged(y)) continue;
+        int bottom = y;
+        while (bottom + 1 < now.height() && rowChanged(bottom + 1)) ++bottom;
+        TTextLine band{y, bottom, {}};
+        int gap = 3;
+        for (int x = 0; x < now.width(); ++x) {
+            bool ink = false;
+            for (int r = y; r <= bottom && !ink; ++r) ink = changed(x, r);
+            if (!ink) {
+                ++gap;
+                continue;
+            }
+            if (gap >= 3) band.Words.push_back({x, x});
+            band.Words.back().second = x;
+            gap = 0;
+        }
+        if (bottom - y >= 5 && band.Words.size() == 3) {
+            line = band;
+            return true;
+        }
+        y = bottom;
+    }
+    return false;
+}
+
+// The share of the pixels in the box that differ between the two images.
+double ChangedShare(const QImage& a, const QImage& b, int left, int top, int right, int bottom) {
+    if (a.size() != b.size()) return 0;
+    int changed = 0, all = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, ++all) changed += a.pixel(x, y) != b.pixel(x, y);
+    return all > 0 ? double(changed) / all : 0;
+}
+
+// Grabs the window until fit accepts what it shows, for up to 30 s.
+template <class Fit>
+QImage WaitForPixels(const std::string& window, Fit fit) {
+    for (int i = 0; i < 100; ++i) {
+        QImage now = GrabWindow(window);
+        if (!now.isNull() && fit(now)) return now;
+        std::this_thread::sleep_for(300ms);
+    }
+    return QImage();
+}
+
+TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagraph) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    struct TCase {
+        const char* File;
+        const char* Content;
+    } cases[] = {
+        {"dragged.rtf", "{\\rtf1\\ansi }"},
+        {"dragged.txt", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string file = TextFile(c.File, c.Content);
+        const std::string created = FileStamp(file);
+        const pid_t running = Spawn({ZqvPath(), file});
+        const std::string window = WaitForWindow("Quorvane Word Processor");
+        ASSERT_FALSE(window.empty()) << "the main window did not show";
+        Xdo("windowfocus --sync " + window);
+        Xdo("mousemove --window " + window + " 400 300 click 1");
+        // The empty window once two grabs in a row agree.
+        QImage blank;
+        const QImage settled = WaitForPixels(window, [&](const QImage& now) {
+            const bool same = now == blank;
+            blank = now;
+            return same;
+        });
+        ASSERT_FALSE(settled.isNull()) << "the window does not settle";
+
+        // The line typed; its three words found on the screen once the last
+        // one stays as wide as it was.
+        Xdo("type --delay 60 \"alpha beta gamma\"");
+        TTextLine line;
+        int right = -1;
+        const QImage typed = WaitForPixels(window, [&](const QImage& now) {
+            if (!FindTextLine(blank, now, line)) return false;
+            const bool same = std::abs(line.Right() - right) <= 3;
+            right = line.Right();
+            return same;
+        });
+        ASSERT_FALSE(typed.isNull()) << "the typed line does not show";
+
+        // "alpha" double-clicked: it shows selected.
+        const auto [alphaLeft, alphaRight] = line.Words[0];
+        const int alpha = (alphaLeft + alphaRight) / 2;
+        const int y = line.Y();
+        const auto at = [&](int x) {
+            return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+        };
+        Xdo(at(alpha) + "click --repeat 2 --delay 80 1");
+        const QImage selected = WaitForPixels(window, [&](const QImage& now) {
+            return ChangedShare(typed, now, alphaLeft, line.Top, alphaRight, line.Bottom) > 0.25;
+        });
+        ASSERT_FALSE(selected.isNull()) << "the double click selected nothing";
+
+        // Pressed on the selection after the hand moved off and back (no
+        // third click), dragged in steps to just past the end of the line,
+        // let go.
+        Xdo(at(alpha + 12));
+        Xdo(at(alpha) + "mousedown 1");
+        const int past = line.Right() + 40;
+        for (int step = 1; step <= 8; ++step) Xdo(at(alpha + (past - alpha) * step / 8));
+        Xdo(at(past) + "mouseup 1");
+
+        // Saved with Ctrl+S (the window answers its keys after the drop);
+        // the drop undone with Ctrl+Z and saved again; closed.
+        std::string stamp = created;
+        const auto saves = [&](const std::string& want) {
+            SCOPED_TRACE(want);
+            Xdo("key --delay 120 ctrl+s");
+            ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+            stamp = FileStamp(file);
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            if (std::string(c.File).ends_with(".txt")) {
+                // The text, with no line break: one paragraph.
+                EXPECT_EQ(bytes.str(), want);
+            } else {
+                // Read from a copy: the program keeps its file open.
+                const std::string copy = TextFile("saved.rtf", bytes.str());
+                TDoc doc(true);
+                TRecordedPrompts prompts;
+                ASSERT_TRUE(LoadFile(doc, copy, prompts));
+                EXPECT_EQ(MainParagraphs(doc), std::vector<std::u16string>{std::u16string(want.begin(), want.end())});
+            }
+        };
+        saves("beta gamma alpha");
+        Xdo("key --delay 120 ctrl+z");
+        saves("alpha beta gamma");
+        Xdo("key --delay 120 alt+F4");
+        EXPECT_EQ(WaitFor(running, 60s), 0);
+    }
+}
+
+// The words three other programs read from an RTF file: the converter's
+// plain text, unrtf's text (Latin-1, after its header of comments and
+// document information) and, where it is installed, the office suite's
+// (UTF-8 with a byte-order mark).
+struct TOtherReadings {
+    std::vector<std::u16string> Converter, Unrtf, OfficeSuite;
+    bool HasOfficeSuite = false;
+};
+
+TOtherReadings ReadWithOtherPrograms(const std::string& rtf) {
+    TOtherReadings out;
+    out.Converter = Words(RunAndRead("pandoc -f rtf -t plain --wrap=none " + Quote(rtf) + " 2>&1"));
+    const std::string unrtf = RunAndRead("unrtf --text --nopict " + Quote(rtf) + " 2>/dev/null");
+    const std::string rule = "-----------------\n";
+    const std::size_t body = unrtf.find(rule);
+    out.Unrtf = Words(qrv::FromWide(qrv::ToWide(body == std::string::npos ? unrtf : unrtf.substr(body + rule.size()), 1252),
+                                    CP_UTF8));
+    out.HasOfficeSuite = std::system("command -v soffice >/dev/null 2>&1") == 0;
+    if (out.HasOfficeSuite) {
+        const std::string folder = SandboxFile("office");
+        RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+                   " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
+        std::string text = FileBytes(folder + "/" + std::filesystem::path(rtf).stem().string() + ".txt");
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        out.OfficeSuite = Words(text);
+    }
+    return out;
+}
+
+TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOtherPrograms) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("typed.rtf");
+    // The Save As dialog is the toolkit's own, answered by the keyboard:
+    // not the test mode's queued answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 \"first paragraph here\"");
+    Xdo("key --delay 60 Return");
+    Xdo("type --delay 60 \"Second one follows\"");
+    Xdo("key --delay 60 Return");
+    Xdo("type --delay 60 \"Third and caf\xC3\xA9\"");
+    Xdo("key --delay 60 F12");
+    const std::string dialog = WaitForWindow("Save Document As");
+    ASSERT_FALSE(dialog.empty()) << "F12 did not open the Save As dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 30 " + Quote(file));
+    Xdo("key --delay 60 Return");
+    // Save As creates the file empty first; the document replaces it
+    // complete (written to a temporary file and renamed).
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::string rtf;
+    while ((rtf = FileBytes(file)).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(rtf.empty()) << "the document was not saved";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 60 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    // No 8-bit byte and no backslash-CR (or LF) paragraph end, which other
+    // programs misread.
+    EXPECT_NE(rtf.find("Third and caf\\'e9\\par"), std::string::npos) << rtf;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        EXPECT_LT(static_cast<unsigned char>(rtf[i]), 128u) << "raw byte at " << i;
+        const bool backslashReturn = rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\r' || rtf[i + 1] == '\n');
+        EXPECT_FALSE(backslashReturn) << "backslash-CR at " << i;
+    }
+    const std::vector<std::u16string> typed = Words("first paragraph here Second one follows Third and caf\xC3\xA9");
+    const TOtherReadings other = ReadWithOtherPrograms(file);
+    EXPECT_EQ(other.Converter, typed) << "pandoc";
+    EXPECT_EQ(other.Unrtf, typed) << "unrtf";
+    if (other.HasOfficeSuite) {
+        EXPECT_EQ(other.OfficeSuite, typed) << "the office suite";
+    }
+}
+
+TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("type --delay 60 \"alpha beta gamma\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    // The window gets the desktop's keyboard, as a window manager gives it
+    // to a new window, and the mouse rests on no window of the program:
+    // the keys after Esc reach the document only if the program hands the
+    // keyboard back.
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("mousemove 1270 1010");
+    // The Find box holds the word at the caret, selected: "beta" replaces
+    // it, Enter finds it in the document, Esc closes the window and "X"
+    // replaces the found word there.
+    Xdo("type --delay 60 beta");
+    Xdo("key --delay 60 Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha X gamma");
+}
+
+TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Cyrillic, which the program's 8-bit code page lacks.
+    Xdo("type --delay 60 \"\xD0\xB6\xD1\x83\xD0\xBA \xD0\xB8 \xD0\xBA\xD0\xBE\xD1\x82\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("type --delay 60 \"\xD0\xBA\xD0\xBE\xD1\x82\"");
+    Xdo("key --delay 60 Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    // The file keeps the Cyrillic in a font of its character set: reading
+    // it back takes a font manager.
+    const TFontManagerInUse fonts;
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"\u0436\u0443\u043A \u0438 X");
+}
+
+TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Typed, so that the document has a change that Ctrl+Z could take back.
+    Xdo("type --delay 60 \"alpha beta gamma\"");
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    ASSERT_FALSE(WaitForWindow("Find/Replace").empty()) << "Ctrl+F did not open the Find/Replace window";
+    // In the box holding "alpha": End, then Ctrl+A selects it again and
+    // "gamma" replaces it. The editing keys then change the box alone:
+    // cut and pasted twice, the second copy selected with Shift+Left and
+    // deleted, the deletion taken back and brought back, the first letter
+    // deleted and taken back, the last one rubbed out and typed again.
+    Xdo("key --delay 60 End ctrl+a");
+    Xdo("type --delay 60 gamma");
+    Xdo("key --delay 60 ctrl+a ctrl+x ctrl+v ctrl+v shift+Left shift+Left shift+Left shift+Left shift+Left "
+        "Delete ctrl+z ctrl+z Home Delete ctrl+z End BackSpace");
+    Xdo("type --delay 60 a");
+    Xdo("key --delay 60 ctrl+c Return Escape");
+    EXPECT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha beta X");
+}
+
+TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("hotkeys.rtf", "{\\rtf1\\ansi\\par}");
+    pid_t running = -1;
+    // The Find window has been shown and closed on the way.
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    // Select All and Copy, Paste at the end (a pasted word keeps a space
+    // from the one before it), Select All and Bold.
+    Xdo("type --delay 60 alpha");
+    Xdo("key --delay 60 ctrl+a ctrl+c End ctrl+v ctrl+a ctrl+b");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"alpha alpha");
+    for (Integer at : {0, 10}) {
+        TCharFormat format;
+        doc.GetCharFormatAtPos(0, at, format);
+        EXPECT_NE(format[csBold], 0) << at;
+    }
+}
+
+}  // namespace

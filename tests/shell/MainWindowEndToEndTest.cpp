@@ -1,0 +1,58 @@
+// The main window on a virtual display, sized and switched to full screen
+// through the X server (xdotool) as a desktop or a person does it: what the
+// screen shows afterwards is the window laid out again to its new size.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// The colour of the status bar's face.
+constexpr int StatusBarColor = 0xBEBBB4;
+
+// The window's layout fills the size: the document window's caption strip
+// reaches its right edge and the status bar lies along its bottom.
+bool LaidOutTo(const QImage& screen, const TWindowGeometry& g) {
+    return ColorAt(screen, g, g.Width - 60, DocumentCaptionY) == ActiveCaptionColor &&
+           ColorAt(screen, g, g.Width / 2, g.Height - 5) == StatusBarColor;
+}
+
+TEST_F(TProgramFixture, ResizingAndFullScreenLayTheWindowOutAgainAndEscLeavesFullScreen) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry before = WindowGeometry(main);
+    ASSERT_TRUE(LaidOutTo(GrabScreen(), before));
+
+    // Made larger from outside, as a desktop does.
+    const TWindowGeometry larger{before.X, before.Y, before.Width + 240, before.Height + 200};
+    Xdo("windowsize " + main + " " + std::to_string(larger.Width) + " " + std::to_string(larger.Height));
+    EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == larger; }));
+    EXPECT_TRUE(WaitForScreen([&](const QImage& screen) { return LaidOutTo(screen, larger); }))
+        << "the window was not laid out again";
+
+    // F9: the whole screen, laid out to it; Esc: the window as it was.
+    Xdo("windowfocus --sync " + main);
+    Xdo("key F9");
+    const QImage now = GrabScreen();
+    const TWindowGeometry screen{0, 0, now.width(), now.height()};
+    EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == screen; })) << "full screen does not fill the screen";
+    EXPECT_TRUE(WaitForScreen([&](const QImage& shown) { return LaidOutTo(shown, screen); }));
+    Xdo("key Escape");
+    EXPECT_TRUE(WaitUntil([&] { return WindowGeometry(main) == larger; })) << "Esc did not leave full screen";
+    EXPECT_TRUE(WaitForScreen([&](const QImage& shown) { return LaidOutTo(shown, larger); }));
+
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+}  // namespace

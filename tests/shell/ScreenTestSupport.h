@@ -1,0 +1,72 @@
+#pragma once
+// What the virtual display shows, for the window tests: a picture of the
+// whole screen taken by a child process through the toolkit, the colour at
+// a point of a window, and waits for what a person would see there.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/common/Sandbox.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+namespace qrv::test {
+
+// The window (an X window id; "0" is the whole screen) as it shows now, in
+// 32-bit RGB; a null image when it cannot be taken.
+inline QImage GrabWindow(const std::string& window) {
+    const std::string path = SandboxFile("screen.png");
+    std::remove(path.c_str());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        int argc = 1;
+        char name[] = "grab";
+        char* argv[] = {name, nullptr};
+        QGuiApplication app(argc, argv);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const bool saved =
+            screen != nullptr && screen->grabWindow(std::stoul(window)).save(QString::fromStdString(path), "PNG");
+        _exit(saved ? 0 : 1);
+    }
+    if (WaitFor(pid, 60s) != 0) return QImage();
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The whole screen as it shows now.
+inline QImage GrabScreen() { return GrabWindow("0"); }
+
+// The colour (0xRRGGBB) at a point of the window, on a picture of the
+// screen; -1 outside the picture.
+inline int ColorAt(const QImage& screen, const TWindowGeometry& window, int x, int y) {
+    const int sx = window.X + x, sy = window.Y + y;
+    if (screen.isNull() || sx < 0 || sy < 0 || sx >= screen.width() || sy >= screen.height()) return -1;
+    return static_cast<int>(screen.pixel(sx, sy) & 0xFFFFFF);
+}
+
+// Whether the screen comes to show what the test asks in time.
+template <typename Shows>
+bool WaitForScreen(Shows shows) {
+    return WaitUntil([&] { return shows(GrabScreen()); });
+}
+
+// The colour of the caption strip of the active document window.
+constexpr int ActiveCaptionColor = 0x0A246A;
+// The document window's caption strip lies this far below the main
+// window's top (under the menu bar).
+constexpr int DocumentCaptionY = 27;
+
+// Whether the active document window shows in the main window, its
+// caption strip painted: the document is open and laid out.
+inline bool WaitForDocumentWindow(const std::string& main) {
+    return WaitForScreen([&](const QImage& screen) {
+        return ColorAt(screen, WindowGeometry(main), 200, DocumentCaptionY) == ActiveCaptionColor;
+    });
+}
+
+}  // namespace qrv::test
