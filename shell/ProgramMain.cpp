@@ -38,7 +38,8 @@ void RunMessageLoop(TApp& app) {
 }
 
 // Set by SIGTERM (the session ends, or a service manager stops the
-// program): the main window closes as if the user closed it.
+// program): the program ends without asking anything, the unsaved changes
+// of each document kept in its safe copy for the next start.
 volatile std::sig_atomic_t closeRequested = 0;
 
 void RequestClose(int) {
@@ -82,6 +83,9 @@ int ProgramMain(int argc, char** argv) {
 
     TDocDispatcher& dispatcher = GetDocDispatcher();
     dispatcher.FindSafeCopies();
+    // The end of the session leaves the safe copies it kept (temporary
+    // files) for the next start.
+    bool sessionEnded = false;
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
@@ -128,7 +132,11 @@ int ProgramMain(int argc, char** argv) {
         closeWatch.SetOnTimer([&](TTimer&) {
             if (closeRequested == 0) return;
             closeRequested = 0;
-            mainForm.Close();
+            dispatcher.KeepSafeCopiesOfChanges();
+            sessionEnded = true;
+            // Ends the message loop, and any dialog's loop shown meanwhile.
+            mainForm.Terminating = true;
+            app.Terminated = true;
         });
         closeWatch.SetInterval(200);
 
@@ -152,6 +160,6 @@ int ProgramMain(int argc, char** argv) {
     FreeSharedManagers();
     FreeHelpManager();
     RunQueuedProgram();
-    DeleteLeftoverTempFiles();
+    if (!sessionEnded) DeleteLeftoverTempFiles();
     return 0;
 }
