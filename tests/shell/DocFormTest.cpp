@@ -816,3 +816,37 @@ TEST_F(DocWindowTest, TextTypedBeforeTheCaretMovedTakesTheFormatThere) {
     for (const char* zero : {"\\fs0", "\\charscalex0", "\\lang0"})
         EXPECT_EQ(saved.find(zero), std::string::npos) << zero << " in " << saved;
 }
+namespace {
+
+// Ctrl+End shows the caret at the end without scrolling a short document
+// away from its top, brings a long document's last line to the window's
+// bottom, and puts the window's caret on the caret's line either way.
+TEST_F(DocWindowTest, CtrlEndShowsTheLastLineWithoutScrollingPastIt) {
+    for (const int count : {4, 120}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> pars;
+        for (int i = 0; i < count; ++i) pars.push_back("Line " + std::to_string(i));
+        TDoc* doc = Open(RtfOf(pars), "lines" + std::to_string(count) + ".rtf");
+        SetFocus(Wnd(doc));
+        Pump();
+        Press(VK_END, false, true);
+        ExpectCaret(doc, {count - 1, static_cast<Integer>(pars.back().size())});
+        const SIZE client = doc->Window->ClientSize;
+        doc->CalcCaretPos();
+        const Integer caretTop = doc->CaretY - doc->ScrollOrigin.y;
+        EXPECT_GE(caretTop, 0);
+        EXPECT_LE(caretTop + doc->CaretHeight, client.cy);
+        if (count == 4) {
+            EXPECT_EQ(doc->ScrollOrigin.y, 0);
+        } else {
+            // The last line stands in the window's lower part.
+            EXPECT_GT(caretTop, client.cy / 2);
+        }
+        POINT shown{};
+        ASSERT_TRUE(GetCaretPos(shown));
+        EXPECT_EQ(shown.y, doc->Window->TextRect.top + caretTop);
+        d_.CloseAll();
+    }
+}
+
+}  // namespace
