@@ -18,7 +18,9 @@
 #include "foundation/app/SingleInstance.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
+#include "platform/sys/Ticks.h"
 #include "platform/text/Locale.h"
+#include "shell/BackgroundPagination.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
@@ -118,6 +120,8 @@ int ProgramMain(int argc, char** argv) {
         const char* dumpFile = std::getenv("QRV_DUMP_WINDOW");
         const bool dump = dumpFile != nullptr && *dumpFile != '\0';
         app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
+        TBackgroundPagination backgroundPagination;
+        app.OnMessage = [&](MSG& message, bool&) { backgroundPagination.NoteMessage(message, GetTickCount()); };
         app.OnIdle = [&] {
             mainForm.Idle();
             if (!dump) return;
@@ -144,6 +148,7 @@ int ProgramMain(int argc, char** argv) {
         std::signal(SIGTERM, SIG_DFL);
         app.OnIdle = nullptr;
         app.OnException = nullptr;
+        app.OnMessage = nullptr;
         mainForm.Terminating = true;
         app.MainForm = nullptr;
         dispatcher.RememberSession();

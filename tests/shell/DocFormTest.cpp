@@ -30,10 +30,12 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/text/Locale.h"
+#include "shell/BackgroundPagination.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 #include "shell/SVInactivePane.h"
+#include "shell/StatusBar.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -847,6 +849,47 @@ TEST_F(DocWindowTest, CtrlEndShowsTheLastLineWithoutScrollingPastIt) {
         EXPECT_EQ(shown.y, doc->Window->TextRect.top + caretTop);
         d_.CloseAll();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// While the user leaves the program alone, the active document is laid out
+// to its end a few pages at a time, and the status bar counts its pages
+// without a caret move; recent input holds the pagination back.
+TEST_F(DocWindowTest, IdleTimeLaysTheDocumentOutAndTheStatusBarCountsItsPages) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 400; ++i) pars.push_back("Line " + std::to_string(i));
+    TDoc* doc = Open(RtfOf(pars), "long.rtf");
+    Pump();
+    const Integer shown = doc->Pages.Count();
+    ASSERT_FALSE(doc->PaginationComplete);
+    // The page section shows, whatever the settings say.
+    struct TShownPanels {
+        decltype(Options.View.SBarPanels) Saved = Options.View.SBarPanels;
+        TShownPanels() { Options.View.SBarPanels |= 1; }
+        ~TShownPanels() { Options.View.SBarPanels = Saved; }
+    } panels;
+    main_->Idle();
+    ASSERT_FALSE(main_->StatusRefreshPending);
+    TBackgroundPagination background;
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    background.NoteMessage(key, 10000);
+    background.Step(10200);
+    EXPECT_EQ(doc->Pages.Count(), shown);
+    for (int step = 0; step < 100 && !doc->PaginationComplete; ++step) background.Step(10300 + Cardinal(step) * 100);
+    ASSERT_TRUE(doc->PaginationComplete);
+    ASSERT_GT(doc->Pages.Count(), shown);
+    // The pages asked for the status bar's refresh, which the next idle
+    // time makes.
+    EXPECT_TRUE(main_->StatusRefreshPending);
+    main_->Idle();
+    ASSERT_NE(main_->StatusBar(), nullptr);
+    const AnsiString expected = "Page 1/" + std::to_string(doc->Pages.Count()) + "   Sec 1/1";
+    EXPECT_EQ(main_->StatusBar()->Panel(TStatusBar::sbPageAndSection).Text, expected);
+    ExpectCaret(doc, {0, 0});
 }
 
 }  // namespace
