@@ -21,15 +21,18 @@ constexpr int ArrowColumn = 16;
 constexpr int SeparatorHeight = 7;
 
 // What a caption shows: without the access-key marks ("&&" is one "&"),
-// split at the tab into the text and the key.
+// split at the tab into the text and the key; the access key's character
+// in the text, -1 for none.
 struct TShownCaption {
     WideString Text;
     WideString Key;
+    int AccessKey = -1;
 };
 
 TShownCaption ShownCaption(const AnsiString& caption) {
     AnsiString text;
     AnsiString key;
+    std::size_t accessAt = AnsiString::npos;
     bool inKey = false;
     for (std::size_t i = 0; i < caption.size(); ++i) {
         const char c = caption[i];
@@ -38,12 +41,19 @@ TShownCaption ShownCaption(const AnsiString& caption) {
             continue;
         }
         if (c == '&' && !inKey) {
-            if (i + 1 < caption.size() && caption[i + 1] == '&') ++i;
-            else continue;
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                ++i;
+            } else {
+                if (accessAt == AnsiString::npos && i + 1 < caption.size()) accessAt = text.size();
+                continue;
+            }
         }
         (inKey ? key : text).push_back(c);
     }
-    return {qrv::ToWide(text, CP_UTF8), qrv::ToWide(key, CP_UTF8)};
+    TShownCaption shown{qrv::ToWide(text, CP_UTF8), qrv::ToWide(key, CP_UTF8)};
+    if (accessAt != AnsiString::npos && accessAt < text.size())
+        shown.AccessKey = static_cast<int>(qrv::ToWide(text.substr(0, accessAt), CP_UTF8).size());
+    return shown;
 }
 
 int TextWidth(HDC dc, const WideString& text) {
@@ -66,6 +76,20 @@ void Fill(HDC dc, const RECT& r, COLORREF color) {
 
 void DrawText(HDC dc, int x, int y, const WideString& text) {
     ExtTextOutW(dc, x, y, 0, nullptr, text.data(), static_cast<int>(text.size()), nullptr);
+}
+
+// A caption's text; with the keyboard cues on, its access key underlined
+// in the text's colour.
+void DrawCaption(HDC dc, int x, int y, const TShownCaption& shown, bool cues, COLORREF color) {
+    DrawText(dc, x, y, shown.Text);
+    if (!cues || shown.AccessKey < 0 || shown.AccessKey >= static_cast<int>(shown.Text.size())) return;
+    const auto at = static_cast<std::size_t>(shown.AccessKey);
+    const int left = x + TextWidth(dc, shown.Text.substr(0, at));
+    const int right = left + TextWidth(dc, shown.Text.substr(at, 1));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    const int line = y + tm.tmAscent + 1;
+    Fill(dc, RECT{left, line, right, line + 1}, color);
 }
 
 // A small tick for checked items, in the text colour.
@@ -163,8 +187,9 @@ void TMenuBar::Paint() {
         const RECT c = CaptionRect(i);
         const bool open = i == openIndex_ || i == hotIndex_;
         if (open) Fill(dc, RECT{c.left, c.top, c.right, c.bottom - 1}, GetSysColor(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(open ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-        DrawText(dc, c.left + CaptionPadding, BarPaddingY, ShownCaption(top.Item(i)->Caption).Text);
+        const COLORREF color = GetSysColor(open ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        SetTextColor(dc, color);
+        DrawCaption(dc, c.left + CaptionPadding, BarPaddingY, ShownCaption(top.Item(i)->Caption), keyboardCues_, color);
     }
     EndPaint(Handle(), ps);
 }
@@ -179,6 +204,7 @@ void TMenuBar::OpenMenu(Integer index) {
         if (openIndex_ >= 0 && HandleAllocated()) ReleaseCapture();
         openIndex_ = -1;
         hotIndex_ = -1;
+        keyboardCues_ = false;
         if (previous != 0 && IsWindow(previous) && GetFocus() == Handle()) ::SetFocus(previous);
         Invalidate();
         return;
@@ -228,6 +254,7 @@ void TMenuBar::KeyMenu(char accessKey) {
         if (first < 0 || first >= menu_.Items().Count()) return;
         TakeFocus();
         hotIndex_ = first;
+        keyboardCues_ = true;
         Invalidate();
         return;
     }
@@ -235,6 +262,7 @@ void TMenuBar::KeyMenu(char accessKey) {
     const TMenuItem& top = menu_.Items();
     for (Integer i = 0; i < top.Count(); ++i) {
         if (top.Item(i)->Visible && top.Item(i)->Count() > 0 && MenuAccessKey(top.Item(i)->Caption) == key) {
+            keyboardCues_ = true;
             OpenByKeyboard(i);
             return;
         }
@@ -517,7 +545,7 @@ void TMenuDropDown::Paint() {
                                              : GetSysColor(COLOR_MENUTEXT);
         SetTextColor(dc, color);
         const TShownCaption shown = ShownCaption(item.Caption);
-        DrawText(dc, ir.left + CheckColumn, ir.top + ItemPaddingY, shown.Text);
+        DrawCaption(dc, ir.left + CheckColumn, ir.top + ItemPaddingY, shown, bar_.ShowsAccessKeys(), color);
         if (!shown.Key.empty()) DrawText(dc, ir.left + keyColumn_, ir.top + ItemPaddingY, shown.Key);
         if (item.Checked) DrawCheck(dc, ir.left + 5, ir.top + ItemPaddingY + 2, color);
         if (item.Count() > 0) DrawArrow(dc, ir.right - ArrowColumn + 4, ir.top + ItemPaddingY + 1, color);

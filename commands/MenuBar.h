@@ -9,6 +9,8 @@
 // menu, Alt alone or F10 highlights the first caption; while a menu is
 // open the bar has the focus and the arrows move through items and menus,
 // Enter or an item's access key chooses, Esc closes the innermost list.
+// Menus entered by the keyboard underline the access keys of the captions
+// and items until they close.
 // The drop-down lists are child windows of the bar's parent, drawn over
 // its other children. The menu is refreshed (TCommandManager::UpdateMenu)
 // just before it opens.
@@ -40,6 +42,8 @@ public:
     Integer OpenMenuIndex() const { return openIndex_; }
     // The caption highlighted by the keyboard while no menu is open; -1 none.
     Integer HotIndex() const { return hotIndex_; }
+    // The menus were entered by the keyboard: access keys are underlined.
+    bool ShowsAccessKeys() const { return keyboardCues_; }
     // The open drop-down lists, outermost first.
     const std::vector<std::unique_ptr<TMenuDropDown>>& DropDowns() const { return open_; }
     // The caption of a top-level item, in the bar's client coordinates.
@@ -74,6 +78,7 @@ private:
     // The window that had the focus before the menus took it.
     HWND savedFocus_ = 0;
     bool buttonDown_ = false;
+    bool keyboardCues_ = false;
 };
 
 // One drop-down list: the visible items of a menu level.

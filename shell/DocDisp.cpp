@@ -235,8 +235,20 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
                                                                         : made->Load(opening);
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
-    // What a restored copy holds is saved nowhere else yet.
-    if ((flags & odRestoredCopy) != 0) made->SetModified(true);
+    // What a restored copy holds is saved nowhere else yet. The copy stays
+    // the document's own safe copy (held against other instances): saving
+    // or closing the document removes it, a later safe copy replaces it.
+    if ((flags & odRestoredCopy) != 0) {
+        made->SetModified(true);
+        made->SafeCopyFileName = path;
+        made->SafeCopyUndoIndex = made->UndoIndex;
+        made->SetFlag(sfOwnsSafeCopy, true);
+        try {
+            made->SafeCopyFile = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
+        } catch (const EFileError&) {
+            made->SafeCopyFile.reset();
+        }
+    }
     if ((Flags & dfReadOnly) != 0) made->OpenedReadOnly = true;
 
     if ((flags & (odRestoredCopy | odKeepRecent)) == 0) AddRecentDocument(path);
@@ -419,6 +431,21 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool forced) {
 void TDocDispatcher::CloseAll() {
     while (Docs.Count() > 0) CloseDocument(Docs[Docs.Count() - 1], true);
     owned_.clear();
+}
+
+void TDocDispatcher::KeepSafeCopiesOfChanges() {
+    for (Integer i = 0; i < Docs.Count(); ++i) {
+        TDoc* doc = Docs[i];
+        if (GetClipboardManager().IsClippyBankDoc(doc) || !ChangesNeedSaving(*doc)) continue;
+        doc->SaveSafeCopy();
+        if (!doc->Flag(sfOwnsSafeCopy)) continue;
+        // Unowned, the copy outlives the document; unlocked, the next
+        // start takes it for a copy of a run that ended.
+        doc->SafeCopyFile.reset();
+        doc->SetFlag(sfOwnsSafeCopy, false);
+    }
+    // The Rizuda Zida is saved as at every end, which asks nothing.
+    GetClipboardManager().SaveClippyBank(false);
 }
 
 bool TDocDispatcher::FindSafeCopies() {

@@ -189,6 +189,11 @@ public:
     void CloseDocument(TDoc* doc, bool forced);
     // Closes every document, last to first.
     void CloseAll();
+    // For an end that nobody can answer questions at (the session ends):
+    // each document with unsaved changes writes its safe copy and leaves
+    // it behind when it closes, so that the next start offers it back; the
+    // Rizuda Zida is saved.
+    void KeepSafeCopiesOfChanges();
     // Makes the document the active one and shows its window in front (an
     // open document, or the Rizuda Zida while its window shows).
     void Activate(TDoc* doc);

@@ -194,8 +194,9 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
     const Integer storyLast = doc.GetStoryLastPar(story);
     TDocPosition target = doc.Caret;
     const Byte mode = extend ? 0 : 1;
-    // Ctrl+Home and Ctrl+End in the main text show the top or the bottom of
-    // the document, not only the caret.
+    // Ctrl+Home in the main text shows the top of the document, not only
+    // the caret; Ctrl+End brings the caret's line to the window's bottom,
+    // or scrolls nothing when it shows already with the document's top.
     auto moveToStoryEdge = [&](bool end) {
         if (end) MakeDocPosition(storyLast, std::max<Integer>(0, doc.GetParLength(storyLast) - (extend ? 0 : 1)), target);
         else MakeDocPosition(storyFirst, 0, target);
@@ -206,8 +207,10 @@ bool TDocForm::NavigationKey(Integer vk, bool shift, bool ctrl, bool alt) {
         doc.PushStateFlagOn(sfNoScrollToCaret);
         doc.MoveCaretByKey(target, mode);
         doc.PopStateFlag();
-        doc.SetScrollY(end ? doc.DocumentExtent.cy : 0);
-        doc.ScrollCaretIntoView(0);
+        if (!end) doc.SetScrollY(0);
+        doc.ScrollCaretIntoView(end ? 7 : 0);
+        // The caret goes where its line is now drawn.
+        doc.RecreateCaret();
     };
     switch (vk) {
         case VK_PRIOR:

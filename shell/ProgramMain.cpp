@@ -18,7 +18,9 @@
 #include "foundation/app/SingleInstance.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
+#include "platform/sys/Ticks.h"
 #include "platform/text/Locale.h"
+#include "shell/BackgroundPagination.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
@@ -38,7 +40,8 @@ void RunMessageLoop(TApp& app) {
 }
 
 // Set by SIGTERM (the session ends, or a service manager stops the
-// program): the main window closes as if the user closed it.
+// program): the program ends without asking anything, the unsaved changes
+// of each document kept in its safe copy for the next start.
 volatile std::sig_atomic_t closeRequested = 0;
 
 void RequestClose(int) {
@@ -82,6 +85,9 @@ int ProgramMain(int argc, char** argv) {
 
     TDocDispatcher& dispatcher = GetDocDispatcher();
     dispatcher.FindSafeCopies();
+    // The end of the session leaves the safe copies it kept (temporary
+    // files) for the next start.
+    bool sessionEnded = false;
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
@@ -114,6 +120,8 @@ int ProgramMain(int argc, char** argv) {
         const char* dumpFile = std::getenv("QRV_DUMP_WINDOW");
         const bool dump = dumpFile != nullptr && *dumpFile != '\0';
         app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
+        TBackgroundPagination backgroundPagination;
+        app.OnMessage = [&](MSG& message, bool&) { backgroundPagination.NoteMessage(message, GetTickCount()); };
         app.OnIdle = [&] {
             mainForm.Idle();
             if (!dump) return;
@@ -128,7 +136,11 @@ int ProgramMain(int argc, char** argv) {
         closeWatch.SetOnTimer([&](TTimer&) {
             if (closeRequested == 0) return;
             closeRequested = 0;
-            mainForm.Close();
+            dispatcher.KeepSafeCopiesOfChanges();
+            sessionEnded = true;
+            // Ends the message loop, and any dialog's loop shown meanwhile.
+            mainForm.Terminating = true;
+            app.Terminated = true;
         });
         closeWatch.SetInterval(200);
 
@@ -136,6 +148,7 @@ int ProgramMain(int argc, char** argv) {
         std::signal(SIGTERM, SIG_DFL);
         app.OnIdle = nullptr;
         app.OnException = nullptr;
+        app.OnMessage = nullptr;
         mainForm.Terminating = true;
         app.MainForm = nullptr;
         dispatcher.RememberSession();
@@ -152,6 +165,6 @@ int ProgramMain(int argc, char** argv) {
     FreeSharedManagers();
     FreeHelpManager();
     RunQueuedProgram();
-    DeleteLeftoverTempFiles();
+    if (!sessionEnded) DeleteLeftoverTempFiles();
     return 0;
 }

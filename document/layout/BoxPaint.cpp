@@ -5,7 +5,8 @@
 // then draw their borders (the stronger of
 // two borders on a shared edge on top), note areas their separator,
 // sections the lines between columns, and a page on the screen its text
-// boundaries. Header and footer areas are laid out again for the page they
+// boundaries. A table continued from an earlier page paints the heading
+// cells of its first part at its top, over the room its layout left there. Header and footer areas are laid out again for the page they
 // are painted on, so that page-dependent fields show that page's values.
 // The DC's clip region and the back buffer's clip rectangle come back on
 // every way out.
@@ -20,6 +21,7 @@
 #include "document/layout/PaintSupport.h"
 #include "document/layout/Paginator.h"
 #include "document/layout/TableBox.h"
+#include "document/layout/TableLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
@@ -99,6 +101,9 @@ private:
     void PaintLines();
     void PaintCellBackground();
     void PaintChildren();
+    // The heading cells a continued table box borrows from its first part,
+    // and how far right of their own place they are painted (pixels).
+    void LendHeadingCells();
     void PaintTableBorders();
     // How many pixels the cells' bottom borders reach below their cells.
     Integer BorderReachBelow() const;
@@ -117,6 +122,8 @@ private:
     // The page laid this header or footer area out for itself already.
     bool reflowed_;
     RECT rect_{};
+    std::vector<TBox*> lent_;
+    Integer lentShift_ = 0;
 };
 
 void TBoxPainter::Run() {
@@ -138,6 +145,7 @@ void TBoxPainter::Run() {
     if (box_.Flags & bfText) PaintLines();
     else {
         if (box_.Kind == bkCellBox) PaintCellBackground();
+        if (box_.Kind == bkTableBox) LendHeadingCells();
         PaintChildren();
         if (box_.Kind == bkTableBox) PaintTableBorders();
     }
@@ -212,6 +220,10 @@ void TBoxPainter::PaintChildren() {
         if (child->Doc != nullptr) TBoxPainter(*child, dc_, x, y, fragment_, reflowed).Run();
     };
     if (box_.Kind != bkPage) {
+        for (TBox* child : lent_)
+            if (child->Doc != nullptr)
+                TBoxPainter(*child, dc_, x_ + lentShift_ + child->PixelRect.left, y_ + child->PixelRect.top, fragment_)
+                    .Run();
         for (TBox* child : box_.Children) paint(child, false);
         return;
     }
@@ -236,6 +248,18 @@ void TBoxPainter::PaintChildren() {
     for (TBox* child : box_.Children)
         if (child->Area != HeaderFooterArea) paint(child, false);
     PaintPageShapes(shapes, false, false);
+}
+
+void TBoxPainter::LendHeadingCells() {
+    const auto& table = static_cast<const TTableBox&>(box_);
+    if ((table.Flags & bfMoveHandle) || table.HeaderBottom == 0) return;
+    const TTableBox* first = qrv::TTableLayout::FirstPartOf(doc_, table);
+    if (first == nullptr) return;
+    for (TBox* child : first->Children) {
+        if (child->Kind != bkCellBox || (child->Flags & (bfRowEnd | bfMergedContinuation))) continue;
+        if (static_cast<const TCellBox*>(child)->RowRange.End.Par <= table.HeaderLastPar) lent_.push_back(child);
+    }
+    lentShift_ = table.PixelInsets.left - first->PixelInsets.left;
 }
 
 // One pass over the page's shapes: those of the header and footer layer or
@@ -277,19 +301,22 @@ void TBoxPainter::PaintTableBorders() {
         }
         segments.push_back(s);
     };
-    for (TBox* child : box_.Children) {
-        if (child->Kind != bkCellBox || (child->Flags & (bfRowEnd | bfMergedContinuation))) continue;
+    auto addCell = [&](const TBox* child, Integer shift) {
+        if (child->Kind != bkCellBox || (child->Flags & (bfRowEnd | bfMergedContinuation))) return;
         const auto& cell = static_cast<const TCellBox&>(*child);
         const TTableCell* record = CellRecord(cell);
-        if (record == nullptr) continue;
-        const RECT r{x_ + child->PixelRect.left, y_ + child->PixelRect.top, x_ + child->PixelRect.right,
+        if (record == nullptr) return;
+        const Integer x = x_ + shift;
+        const RECT r{x + child->PixelRect.left, y_ + child->PixelRect.top, x + child->PixelRect.right,
                      y_ + child->PixelRect.bottom};
         add(true, r.left, r.top, r.bottom, record->Borders[tbLeft]);
         add(true, r.right, r.top, r.bottom, record->Borders[tbRight]);
         if (print || ((child->Flags & bfRowTopShown) && !(child->Flags & bfFirstRowCell)))
             add(false, r.top, r.left, r.right, record->Borders[tbTop]);
         if (print || (child->Flags & bfRowBottomShown)) add(false, r.bottom, r.left, r.right, record->Borders[tbBottom]);
-    }
+    };
+    for (const TBox* child : lent_) addCell(child, lentShift_);
+    for (const TBox* child : box_.Children) addCell(child, 0);
     // Weakest first, so that a stronger border covers a weaker one where
     // they share an edge.
     std::stable_sort(segments.begin(), segments.end(), [](const TBorderSegment& a, const TBorderSegment& b) {

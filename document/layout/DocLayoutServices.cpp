@@ -331,12 +331,16 @@ void TDoc::FindCollapsedRange(Integer index, Integer& first, Integer& last) cons
 
 void TDoc::Paginate(Integer first, Integer last) {
     const Integer from = std::clamp(first, 0, Pages.Count());
+    const Integer before = Pages.Count();
+    const bool wasComplete = PaginationComplete;
     qrv::TPaginator(*this).Run(from, last);
     ArrangePages();
     if (PaginationComplete) {
         CompletePageCount = Pages.Count();
         if (Pages.Count() > from) PageFieldsOutdated = true;
     }
+    // The status bar counts the pages laid out so far.
+    if (Pages.Count() != before || PaginationComplete != wasComplete) RequestStatusRefresh();
 }
 
 void TDoc::PaginateAll() {

@@ -208,6 +208,15 @@ Integer TTableLayout::CountMergedBelow(Integer row, Integer right) const {
     return count;
 }
 
+const TTableBox* TTableLayout::FirstPartOf(const TDoc& doc, const TTableBox& part) {
+    if (part.FirstPar < 0 || part.FirstPar >= doc.ParCount()) return nullptr;
+    const TPar* firstPar = doc.Par(part.FirstPar);
+    if (!firstPar->Lines || firstPar->Lines->Count() == 0 || !firstPar->Lines->First()->Box) return nullptr;
+    const TBox* box = firstPar->Lines->First()->Box->GetTableBox();
+    if (box == nullptr || box == &part || box->Kind != bkTableBox) return nullptr;
+    return static_cast<const TTableBox*>(box);
+}
+
 std::vector<TCellBox*> TTableLayout::FindPreviousPart() const {
     const TTableBox* part = nullptr;
     auto search = [&](auto& self, const TBox* box) -> void {
@@ -460,13 +469,7 @@ bool TTableLayout::Flow(TBox* container, TDocRange& range, Byte& result) {
             if (!any)
                 for (const TCellBox* cell : previous) rowTop = std::max<Integer>(rowTop, cell->Rect.bottom);
         } else {
-            const TTableBox* first = nullptr;
-            const TPar* firstPar = doc_.Par(table_->FirstPar);
-            if (!(table_->Flags & bfMoveHandle) && firstPar->Lines && firstPar->Lines->Count() > 0 &&
-                firstPar->Lines->First()->Box) {
-                TBox* box = firstPar->Lines->First()->Box->GetTableBox();
-                if (box && box != table_ && box->Kind == bkTableBox) first = static_cast<const TTableBox*>(box);
-            }
+            const TTableBox* first = (table_->Flags & bfMoveHandle) ? nullptr : FirstPartOf(doc_, *table_);
             if (first && first->HeaderRowCount > 0 && row >= first->HeaderRowCount) {
                 table_->HeaderRowCount = first->HeaderRowCount;
                 table_->HeaderBottom = first->HeaderBottom;

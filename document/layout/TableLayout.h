@@ -44,6 +44,10 @@ public:
     // only when a row's cached width or neighbours changed or it is dirty.
     static void ResolveBorders(const TDoc& doc, const std::vector<TTableRow*>& rows, Integer width);
 
+    // The table's first part (the box holding its first paragraph's first
+    // line) when that is another box than part; nullptr otherwise.
+    static const TTableBox* FirstPartOf(const TDoc& doc, const TTableBox& part);
+
 private:
     // The cell boxes of this table's last row on an earlier page (or
     // column), left to right; empty when the table starts here.

@@ -11,6 +11,7 @@
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
+#include "formats/export/SaveAsProposal.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -199,6 +200,30 @@ Integer TDoc::Save() {
     return result;
 }
 
+TSaveAsProposal ProposeSaveAs(const TDoc& doc, const AnsiString& name, const AnsiString& folder) {
+    TSaveAsProposal proposal;
+    // The proposal's extension preselects its format.
+    proposal.Format =
+        SavableFormatOfName(name, IsSavableFormat(doc.FormatIndex) ? doc.FormatIndex : DefaultDocFormat());
+    proposal.FilterIndex = FormatToSaveFilterIndex(proposal.Format);
+    proposal.DefaultExt = FormatExtension(proposal.Format);
+    const AnsiString named = WithExtension(name, proposal.Format);
+    const std::size_t slash = named.rfind(PathDelim);
+    AnsiString dir = slash == AnsiString::npos ? AnsiString() : named.substr(0, slash + 1);
+    AnsiString base = slash == AnsiString::npos ? named : named.substr(slash + 1);
+    if ((Options.LoadSave.Flags & ProposeNameFromTextFlag) != 0 && doc.Flag(sfUntitled)) {
+        base = doc.GetTitleFromText(base, false);
+    }
+    if (!folder.empty()) {
+        dir = folder;
+    } else if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0 && !doc.NameOnlyProposed) {
+        dir = GetDefaultDocFolder(Options);
+    }
+    if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
+    proposal.FileName = dir + base;
+    return proposal;
+}
+
 Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder) {
     AnsiString target = name;
     Integer format = FormatIndex;
@@ -207,24 +232,11 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
         TFileDialog dialog(TFileDialogKind::fdSave);
         dialog.Title = "Save Document As";
         dialog.Filter = SaveAsFilter();
-        // The proposal's extension preselects its format.
-        format = SavableFormatOfName(name, IsSavableFormat(format) ? format : DefaultDocFormat());
-        dialog.DefaultExt = FormatExtension(format);
-        AnsiString proposal = WithExtension(name, format);
-        const std::size_t slash = proposal.rfind(PathDelim);
-        AnsiString dir = slash == AnsiString::npos ? AnsiString() : proposal.substr(0, slash + 1);
-        AnsiString base = slash == AnsiString::npos ? proposal : proposal.substr(slash + 1);
-        if ((Options.LoadSave.Flags & ProposeNameFromTextFlag) != 0 && Flag(sfUntitled)) {
-            base = GetTitleFromText(base, false);
-        }
-        if (!folder.empty()) {
-            dir = folder;
-        } else if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0 && !NameOnlyProposed) {
-            dir = GetDefaultDocFolder(Options);
-        }
-        if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;
-        proposal = dir + base;
-        dialog.FileName = proposal;
+        const TSaveAsProposal proposal = ProposeSaveAs(*this, name, folder);
+        format = proposal.Format;
+        dialog.DefaultExt = proposal.DefaultExt;
+        dialog.FilterIndex = proposal.FilterIndex;
+        dialog.FileName = proposal.FileName;
         for (;;) {
             if (!dialog.Execute()) return 1;
             target = dialog.FileName;
@@ -239,7 +251,8 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
                 break;
             }
         }
-        format = SavableFormatOfName(target, format);
+        // A name without a format's extension takes the filter's format.
+        format = SavableFormatOfName(target, SaveFilterIndexToFormat(dialog.FilterIndex));
         if (ConfirmFormatLoss(nullptr, format)) {
             return SaveAs(WithExtension(target, DefaultDocFormat()), true, AnsiString());
         }
@@ -279,6 +292,7 @@ Integer TDoc::SaveCopyAs() {
     dialog.Filter = SaveAsFilter();
     const Integer ownFormat = IsSavableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
     dialog.DefaultExt = FormatExtension(ownFormat);
+    dialog.FilterIndex = FormatToSaveFilterIndex(ownFormat);
     dialog.InitialDir = GetDefaultDocFolder(Options);
     dialog.FileName = FileName;
     AnsiString target;
@@ -303,6 +317,7 @@ Integer TDoc::SaveAsTemplate() {
     dialog.Title = "Save Document As Template...";
     dialog.Filter = SaveAsFilter();
     dialog.DefaultExt = FormatExtension(format);
+    dialog.FilterIndex = FormatToSaveFilterIndex(format);
     dialog.InitialDir = folder;
     const std::size_t slash = FileName.rfind(PathDelim);
     dialog.FileName = folder + WithExtension(slash == AnsiString::npos ? FileName : FileName.substr(slash + 1), format);
@@ -477,6 +492,7 @@ void TDoc::SaveSelectionAs() {
         dialog.Title = "Save Selection As";
         dialog.Filter = SaveAsFilter();
         dialog.DefaultExt = FormatExtension(format);
+        dialog.FilterIndex = FormatToSaveFilterIndex(format);
         AnsiString dir = LastSelectionFolder.empty() ? GetCurrentFolder() : LastSelectionFolder;
         if ((Options.LoadSave.Flags & UseDocFolderFlag) != 0) dir = GetDefaultDocFolder(Options);
         if (!dir.empty() && dir.back() != PathDelim) dir += PathDelim;

@@ -74,6 +74,17 @@ private:
         std::unique_ptr<TTableRow> Row;
         std::unique_ptr<TTableRow> Template;
         std::vector<TXML*> Styles;
+        // Where the row and cell being read stand, for the conditional
+        // formats their place gives them: the table's rows and the row's
+        // cells, the parts of the table style it asks for ("tblLook" bits;
+        // -1 when the table does not say) and the rows and columns a band
+        // spans.
+        Integer RowIndex = 0;
+        Integer RowCount = 0;
+        Integer CellCount = 0;
+        Integer Look = -1;
+        Integer RowBand = 1;
+        Integer ColumnBand = 1;
     };
     // One open complex field: the field (nullptr until its instruction is
     // complete), its instruction and whether it is still collected.
@@ -160,9 +171,13 @@ private:
     void ApplyTableProps(TXML* props, TRowRecord& record, TTableState& table, Integer depth);
     void ApplyRowProps(TXML* props, TRowRecord& record);
     void ApplyCellProps(TXML* props, TTableCell& cell);
-    // Conditional formats: the '1' positions of a "cnfStyle" join cnfBits_;
-    // the table-style entries that apply to the current scope.
+    // Conditional formats: the '1' positions of a "cnfStyle", and those the
+    // row's or cell's place in the table gives it, join cnfBits_; the
+    // table-style entries that apply to the current scope.
     void AddCnfBits(TXML* props);
+    void MergeCnfBits(const std::string& bits);
+    std::string RowPlaceBits(const TTableState& table) const;
+    std::string CellPlaceBits(const TTableState& table, Integer cell) const;
     std::vector<TXML*> TableStyleEntries() const;
     void TableStyleParProps(TParFormat& format);
     void TableStyleRunProps(TCharFormat& format);

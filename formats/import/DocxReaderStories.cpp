@@ -1,6 +1,7 @@
 // The DOCX reader: tables, sections, headers, footers and notes.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -50,6 +51,28 @@ bool OnOffAttribute(const TXML* node, const char* name, bool& value) {
     if (!node->GetWordAttribute(name, text)) return false;
     value = text == "1" || text == "true" || text == "on";
     return true;
+}
+
+// The parts of the table style a "tblLook" switches on: its hexadecimal
+// "val", then the separate switches of newer files over it.
+void ReadTableLook(const TXML* look, Integer& bits) {
+    if (look == XmlNilNode) return;
+    AnsiString value;
+    bits = std::max<Integer>(bits, 0);
+    if (look->GetWordAttribute("val", value)) {
+        char* end = nullptr;
+        const unsigned long parsed = std::strtoul(value.c_str(), &end, 16);
+        if (end != value.c_str() && *end == '\0' && parsed <= 0xFFFF) bits = static_cast<Integer>(parsed);
+    }
+    static const struct {
+        const char* Name;
+        Integer Bit;
+    } switches[] = {{"firstRow", 0x0020},   {"lastRow", 0x0040}, {"firstColumn", 0x0080},
+                    {"lastColumn", 0x0100}, {"noHBand", 0x0200}, {"noVBand", 0x0400}};
+    for (const auto& s : switches) {
+        bool on = false;
+        if (OnOffAttribute(look, s.Name, on)) bits = on ? bits | s.Bit : bits & ~s.Bit;
+    }
 }
 
 Integer ShadingColor(const TXML* shd) {
@@ -119,7 +142,10 @@ TXML* TDocxReader::FindStyle(const WideString& id) const {
 
 void TDocxReader::AddCnfBits(TXML* props) {
     AnsiString bits;
-    if (!props->FindChild("w:cnfStyle")->GetWordAttribute("val", bits)) return;
+    if (props->FindChild("w:cnfStyle")->GetWordAttribute("val", bits)) MergeCnfBits(bits);
+}
+
+void TDocxReader::MergeCnfBits(const std::string& bits) {
     if (cnfBits_.empty()) {
         cnfBits_ = bits;
         return;
@@ -128,29 +154,90 @@ void TDocxReader::AddCnfBits(TXML* props) {
         if (bits[i] == '1') cnfBits_[i] = '1';
 }
 
+namespace {
+
+// The positions of the conditional bits (as in "cnfStyle"), and the bits
+// of a table's "tblLook" that switch the parts of its style on or off.
+enum : std::size_t {
+    cnFirstRow, cnLastRow, cnFirstColumn, cnLastColumn, cnBand1Vertical, cnBand2Vertical,
+    cnBand1Horizontal, cnBand2Horizontal, cnNorthEast, cnNorthWest, cnSouthEast, cnSouthWest, cnCount
+};
+constexpr Integer LookFirstRow = 0x0020, LookLastRow = 0x0040, LookFirstColumn = 0x0080, LookLastColumn = 0x0100,
+                  LookNoRowBands = 0x0200, LookNoColumnBands = 0x0400;
+
+// Which band of two a row or column lies in (bit 0 or 1 of the pair), or
+// none for one that an edge format takes.
+void SetBand(std::string& bits, std::size_t band1, Integer index, Integer count, Integer size, bool skipFirst,
+             bool skipLast) {
+    if ((skipFirst && index == 0) || (skipLast && index == count - 1)) return;
+    const Integer at = index - (skipFirst ? 1 : 0);
+    bits[band1 + static_cast<std::size_t>((at / std::max<Integer>(size, 1)) % 2)] = '1';
+}
+
+}  // namespace
+
+// The row's place: first or last row, and its band. A table without a
+// "tblLook" takes only the conditional formats its "cnfStyle" marks name.
+std::string TDocxReader::RowPlaceBits(const TTableState& table) const {
+    std::string bits(cnCount, '0');
+    if (table.Look < 0) return bits;
+    const bool first = table.RowIndex == 0, last = table.RowIndex == table.RowCount - 1;
+    if (first && (table.Look & LookFirstRow)) bits[cnFirstRow] = '1';
+    if (last && (table.Look & LookLastRow)) bits[cnLastRow] = '1';
+    if (!(table.Look & LookNoRowBands))
+        SetBand(bits, cnBand1Horizontal, table.RowIndex, table.RowCount, table.RowBand, table.Look & LookFirstRow,
+                table.Look & LookLastRow);
+    return bits;
+}
+
+// The cell's place in its row: first or last column, its band, and the
+// corners where an edge row meets an edge column.
+std::string TDocxReader::CellPlaceBits(const TTableState& table, Integer cell) const {
+    std::string bits(cnCount, '0');
+    if (table.Look < 0) return bits;
+    const bool firstRow = table.RowIndex == 0 && (table.Look & LookFirstRow);
+    const bool lastRow = table.RowIndex == table.RowCount - 1 && (table.Look & LookLastRow);
+    const bool firstColumn = cell == 0 && (table.Look & LookFirstColumn);
+    const bool lastColumn = cell == table.CellCount - 1 && (table.Look & LookLastColumn);
+    if (firstColumn) bits[cnFirstColumn] = '1';
+    if (lastColumn) bits[cnLastColumn] = '1';
+    if (!(table.Look & LookNoColumnBands))
+        SetBand(bits, cnBand1Vertical, cell, table.CellCount, table.ColumnBand, table.Look & LookFirstColumn,
+                table.Look & LookLastColumn);
+    if (firstRow && lastColumn) bits[cnNorthEast] = '1';
+    if (firstRow && firstColumn) bits[cnNorthWest] = '1';
+    if (lastRow && lastColumn) bits[cnSouthEast] = '1';
+    if (lastRow && firstColumn) bits[cnSouthWest] = '1';
+    return bits;
+}
+
 // The entries of the table's styles that apply where the conditional bits
-// point, strongest first: the conditional entries of each style (first
-// row, last row, first and last column, banding, corners), then the
-// styles themselves, the most derived first.
+// point, strongest first: the conditional entries of each style (corners
+// over the first and last row, those over the first and last column, these
+// over the row bands and those over the column bands), then the styles
+// themselves, the most derived first.
 std::vector<TXML*> TDocxReader::TableStyleEntries() const {
     std::vector<TXML*> entries;
     if (walk_.Tables.empty()) return entries;
-    static const char* const kinds[] = {"firstRow",  "lastRow",   "firstCol",  "lastCol", "band1Vert", "band2Vert",
-                                        "band1Horz", "band2Horz", "neCell",    "nwCell",  "seCell",    "swCell"};
+    static const struct {
+        const char* Type;
+        std::size_t Bit;
+    } kinds[] = {{"nwCell", cnNorthWest},     {"neCell", cnNorthEast},         {"swCell", cnSouthWest},
+                 {"seCell", cnSouthEast},     {"firstRow", cnFirstRow},        {"lastRow", cnLastRow},
+                 {"firstCol", cnFirstColumn}, {"lastCol", cnLastColumn},       {"band1Horz", cnBand1Horizontal},
+                 {"band2Horz", cnBand2Horizontal}, {"band1Vert", cnBand1Vertical}, {"band2Vert", cnBand2Vertical}};
     const std::vector<TXML*>& styles = walk_.Tables.back().Styles;
-    std::vector<TXML*> conditional;
-    for (TXML* style : styles) {
-        for (Integer i = 0; i < style->Count(); ++i) {
-            TXML* entry = style->Child(i);
-            AnsiString type;
-            if (entry->Tag != "w:tblStylePr" || !entry->GetWordAttribute("type", type)) continue;
-            for (std::size_t k = 0; k < std::size(kinds); ++k)
-                if (k < cnfBits_.size() && cnfBits_[k] == '1' && type == kinds[k]) conditional.push_back(entry);
-        }
+    for (const auto& kind : kinds) {
+        if (kind.Bit >= cnfBits_.size() || cnfBits_[kind.Bit] != '1') continue;
+        // Of one kind, the most derived style's entry first.
+        for (auto style = styles.rbegin(); style != styles.rend(); ++style)
+            for (Integer i = 0; i < (*style)->Count(); ++i) {
+                TXML* entry = (*style)->Child(i);
+                AnsiString type;
+                if (entry->Tag == "w:tblStylePr" && entry->GetWordAttribute("type", type) && type == kind.Type)
+                    entries.push_back(entry);
+            }
     }
-    // Corners before rows and columns, rows before banding: later kinds
-    // of the list are the more particular ones.
-    for (auto it = conditional.rbegin(); it != conditional.rend(); ++it) entries.push_back(*it);
     for (auto it = styles.rbegin(); it != styles.rend(); ++it) entries.push_back(*it);
     return entries;
 }
@@ -186,6 +273,7 @@ void TDocxReader::ReadTable(TXML* node) {
     for (Integer i = 0; i < grid->Count(); ++i)
         if (grid->Child(i)->Tag == "w:gridCol")
             table.GridCols.push_back(std::clamp<Integer>(NumberOr(grid->Child(i), "w", DefaultGridWidth), 0, 31680));
+    for (Integer i = 0; i < node->Count(); ++i) table.RowCount += node->Child(i)->Tag == "w:tr" ? 1 : 0;
     table.Template = std::make_unique<TTableRow>();
     TRowRecord& record = table.Template->Record;
     for (TTableBorder& border : record.Borders) {
@@ -276,6 +364,10 @@ void TDocxReader::ApplyTableProps(TXML* props, TRowRecord& record, TTableState& 
         record.PreferredWidth = widthType == "pct" ? std::clamp<Integer>(NumberOr(width, "w", 0), 0, 5000) : 0;
     TXML* shading = props->FindChild("w:shd");
     if (shading != XmlNilNode) record.BackColor = ShadingColor(shading);
+    ReadTableLook(props->FindChild("w:tblLook"), table.Look);
+    table.RowBand = std::clamp<Integer>(NumberOr(props->FindChild("w:tblStyleRowBandSize"), "val", table.RowBand), 1, 100);
+    table.ColumnBand =
+        std::clamp<Integer>(NumberOr(props->FindChild("w:tblStyleColBandSize"), "val", table.ColumnBand), 1, 100);
 }
 
 void TDocxReader::ApplyRowProps(TXML* props, TRowRecord& record) {
@@ -339,6 +431,9 @@ void TDocxReader::ReadRow(TXML* node) {
     TXML* rowProps = node->FindChild("w:trPr");
     const std::string savedCnf = cnfBits_;
     AddCnfBits(rowProps);
+    MergeCnfBits(RowPlaceBits(table));
+    table.CellCount = 0;
+    for (Integer i = 0; i < node->Count(); ++i) table.CellCount += node->Child(i)->Tag == "w:tc" ? 1 : 0;
     {
         const std::vector<TXML*> entries = TableStyleEntries();
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) ApplyRowProps((*it)->FindChild("w:trPr"), record);
@@ -357,8 +452,12 @@ void TDocxReader::ReadRow(TXML* node) {
     after.Styles.resize(std::min(styleCount, after.Styles.size()));
 
     cnfBits_ = savedCnf;
+    ++after.RowIndex;
     std::unique_ptr<TTableRow> row = std::move(after.Row);
     if (row->Record.CellCount == 0) return;
+    // Cells whose borders the table gives (its own or its style's) take
+    // them from the row after reading.
+    context_.Doc.SetFlag(sfTablesNeedRepair, true);
     TPar* par = context_.CurPar;
     par->Format = DefaultParFormat;
     TTableRow* added = context_.Doc.AddTableRow(std::move(row));
@@ -381,6 +480,7 @@ void TDocxReader::ReadCell(TXML* node) {
     TXML* props = node->FindChild("w:tcPr");
     const std::string savedCnf = cnfBits_;
     AddCnfBits(props);
+    MergeCnfBits(CellPlaceBits(table, index));
     {
         const std::vector<TXML*> entries = TableStyleEntries();
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) ApplyCellProps((*it)->FindChild("w:tcPr"), cell);

@@ -21,11 +21,14 @@
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/PngDecode.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
 #include "tests/common/Sandbox.h"
+#include "tests/formats/export/SaveTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -281,6 +284,74 @@ TEST_F(TMenuFixture, TheMainWindowsMenuBarOpensMenusAndRunsCommands) {
 
     d.CloseAll();
     d.WindowClient = nullptr;
+    SetMainForm(nullptr);
+}
+
+// Menus entered with Alt underline the access keys in the bar and in the
+// open list; menus opened with the mouse do not, nor does the bar once
+// the menus are left.
+TEST_F(TMenuFixture, MenusEnteredWithAltUnderlineTheirAccessKeys) {
+    TMainForm main;
+    SetMainForm(&main);
+    main.SetBounds(0, 0, 800, 560);
+    main.Show();
+    main.ArrangeControls();
+    ASSERT_NE(main.Menu(), nullptr);
+    TMenuBar& bar = main.Menu()->Bar();
+    const COLORREF text = GetSysColor(COLOR_MENUTEXT);
+    // The pixels of the window in the text colour itself (the letters are
+    // smoothed; an underline is not), from the rows of the rectangle.
+    const auto solidTextPixels = [&](HWND wnd, RECT r) {
+        const std::string shot = qrv::test::SandboxFile("menu.png");
+        EXPECT_TRUE(DumpWindowToPng(wnd, shot));
+        const std::string bytes = qrv::test::ReadWholeFile(shot);
+        TBitmap picture;
+        EXPECT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), picture));
+        Integer n = 0;
+        for (int y = std::max(0, int(r.top)); y < std::min(picture.Height(), int(r.bottom)); ++y) {
+            const auto* row = static_cast<const Byte*>(picture.ScanLine(y));
+            for (int x = std::max(0, int(r.left)); x < std::min(picture.Width(), int(r.right)); ++x)
+                n += RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]) == text ? 1 : 0;
+        }
+        return n;
+    };
+    const RECT edit = bar.CaptionRect(1);
+    // The list's items below the first (the keyboard highlights the first).
+    const auto listPixels = [&] {
+        TMenuDropDown& list = *bar.DropDowns()[0];
+        RECT below = list.ClientRect();
+        below.top = list.ItemRect(1).top;
+        return solidTextPixels(list.Handle(), below);
+    };
+
+    const RECT file = bar.CaptionRect(0);
+    InjectMouseDown(bar.Handle(), 0, file.left + 5, file.top + 5);
+    InjectMouseUp(bar.Handle(), 0, file.left + 5, file.top + 5);
+    PumpMessages();
+    ASSERT_EQ(bar.DropDowns().size(), 1u);
+    EXPECT_FALSE(bar.ShowsAccessKeys());
+    const Integer mouseBar = solidTextPixels(bar.Handle(), edit);
+    const Integer mouseList = listPixels();
+    bar.CloseMenus();
+    PumpMessages();
+
+    // Alt alone: the bar shows its keys; Alt+F opens the list with them.
+    SendMessage(main.Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    PumpMessages();
+    EXPECT_TRUE(bar.ShowsAccessKeys());
+    EXPECT_GT(solidTextPixels(bar.Handle(), edit), mouseBar + 2);
+    SendMessage(main.Handle(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    PumpMessages();
+    EXPECT_FALSE(bar.ShowsAccessKeys());
+    EXPECT_EQ(solidTextPixels(bar.Handle(), edit), mouseBar);
+    SendMessage(main.Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    PumpMessages();
+    ASSERT_EQ(bar.DropDowns().size(), 1u);
+    EXPECT_TRUE(bar.ShowsAccessKeys());
+    EXPECT_GT(listPixels(), mouseList + 2);
+    bar.CloseMenus();
+    PumpMessages();
+    EXPECT_FALSE(bar.ShowsAccessKeys());
     SetMainForm(nullptr);
 }
 

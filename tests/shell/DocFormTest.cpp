@@ -30,10 +30,12 @@
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/text/Locale.h"
+#include "shell/BackgroundPagination.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 #include "shell/SVInactivePane.h"
+#include "shell/StatusBar.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -824,3 +826,78 @@ TEST_F(DocWindowTest, TextTypedBeforeTheCaretMovedTakesTheFormatThere) {
     for (const char* zero : {"\\fs0", "\\charscalex0", "\\lang0"})
         EXPECT_EQ(saved.find(zero), std::string::npos) << zero << " in " << saved;
 }
+namespace {
+
+// Ctrl+End shows the caret at the end without scrolling a short document
+// away from its top, brings a long document's last line to the window's
+// bottom, and puts the window's caret on the caret's line either way.
+TEST_F(DocWindowTest, CtrlEndShowsTheLastLineWithoutScrollingPastIt) {
+    for (const int count : {4, 120}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> pars;
+        for (int i = 0; i < count; ++i) pars.push_back("Line " + std::to_string(i));
+        TDoc* doc = Open(RtfOf(pars), "lines" + std::to_string(count) + ".rtf");
+        SetFocus(Wnd(doc));
+        Pump();
+        Press(VK_END, false, true);
+        ExpectCaret(doc, {count - 1, static_cast<Integer>(pars.back().size())});
+        const SIZE client = doc->Window->ClientSize;
+        doc->CalcCaretPos();
+        const Integer caretTop = doc->CaretY - doc->ScrollOrigin.y;
+        EXPECT_GE(caretTop, 0);
+        EXPECT_LE(caretTop + doc->CaretHeight, client.cy);
+        if (count == 4) {
+            EXPECT_EQ(doc->ScrollOrigin.y, 0);
+        } else {
+            // The last line stands in the window's lower part.
+            EXPECT_GT(caretTop, client.cy / 2);
+        }
+        POINT shown{};
+        ASSERT_TRUE(GetCaretPos(shown));
+        EXPECT_EQ(shown.y, doc->Window->TextRect.top + caretTop);
+        d_.CloseAll();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// While the user leaves the program alone, the active document is laid out
+// to its end a few pages at a time, and the status bar counts its pages
+// without a caret move; recent input holds the pagination back.
+TEST_F(DocWindowTest, IdleTimeLaysTheDocumentOutAndTheStatusBarCountsItsPages) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 400; ++i) pars.push_back("Line " + std::to_string(i));
+    TDoc* doc = Open(RtfOf(pars), "long.rtf");
+    Pump();
+    const Integer shown = doc->Pages.Count();
+    ASSERT_FALSE(doc->PaginationComplete);
+    // The page section shows, whatever the settings say.
+    struct TShownPanels {
+        decltype(Options.View.SBarPanels) Saved = Options.View.SBarPanels;
+        TShownPanels() { Options.View.SBarPanels |= 1; }
+        ~TShownPanels() { Options.View.SBarPanels = Saved; }
+    } panels;
+    main_->Idle();
+    ASSERT_FALSE(main_->StatusRefreshPending);
+    TBackgroundPagination background;
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    background.NoteMessage(key, 10000);
+    background.Step(10200);
+    EXPECT_EQ(doc->Pages.Count(), shown);
+    for (int step = 0; step < 100 && !doc->PaginationComplete; ++step) background.Step(10300 + Cardinal(step) * 100);
+    ASSERT_TRUE(doc->PaginationComplete);
+    ASSERT_GT(doc->Pages.Count(), shown);
+    // The pages asked for the status bar's refresh, which the next idle
+    // time makes.
+    EXPECT_TRUE(main_->StatusRefreshPending);
+    main_->Idle();
+    ASSERT_NE(main_->StatusBar(), nullptr);
+    const AnsiString expected = "Page 1/" + std::to_string(doc->Pages.Count()) + "   Sec 1/1";
+    EXPECT_EQ(main_->StatusBar()->Panel(TStatusBar::sbPageAndSection).Text, expected);
+    ExpectCaret(doc, {0, 0});
+}
+
+}  // namespace

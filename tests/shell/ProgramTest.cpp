@@ -1,7 +1,8 @@
 // The program itself on a virtual display: a document opened from the
 // command line shows in the main window, a second start hands its file to
 // the running instance, and a closed program ends with 0 and counts the
-// run in the settings.
+// run in the settings. Changes not saved come back from their safe copies
+// after the program was killed or the session ended.
 
 #include <gtest/gtest.h>
 
@@ -151,22 +152,48 @@ void WriteSetting(const char* key, const char* name, Integer value) {
     reg.WriteInteger(name, value);
 }
 
+// Waits for the running program to publish itself; empty when it did not.
+AnsiString WaitForInstance() {
+    AnsiString instance;
+    for (int i = 0; i < 500 && instance.empty(); ++i) {
+        instance = FindRunningInstance(1);
+        if (instance.empty()) std::this_thread::sleep_for(20ms);
+    }
+    return instance;
+}
+
+// Types into the program's active document through the X server.
+void TypeIntoTheProgram(const std::string& text) {
+    const std::string type = "xdotool search --sync --onlyvisible --name '^Quorvane Word Processor$' windowfocus --sync "
+                             "sleep 1 type --delay 30 '" + text + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(type.c_str()), 0);
+}
+
+// A start that restores the safe copies (the answer to its question is
+// remembered: Yes) and, closing, saves them (Yes, too) under the names of
+// the files they were made for; it ends once its window is written out.
+void RestoreTheSafeCopiesAndSave() {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
+        reg.WriteString("OptMsgs", "00000000800080");
+    }
+    const std::string shot = SandboxFile("restored.png");
+    setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
+    const int status = WaitFor(Spawn({ZqvPath()}), 60s);
+    unsetenv("QRV_DUMP_WINDOW");
+    ASSERT_EQ(status, 0);
+}
+
 TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCopy) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string letter = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
     // A safe copy every minute.
     WriteSetting("LoadSave", "AutoSave", 1);
     const pid_t running = Spawn({ZqvPath(), letter});
-    AnsiString instance;
-    WaitUntil([&] {
-        instance = FindRunningInstance(1);
-        return !instance.empty();
-    });
-    ASSERT_FALSE(instance.empty()) << "the program did not start";
+    ASSERT_FALSE(WaitForInstance().empty()) << "the program did not start";
     const std::string typed = "Typed before the crash";
-    const std::string type = "xdotool search --sync --onlyvisible --name '^Quorvane Word Processor$' windowfocus --sync "
-                             "sleep 1 type --delay 30 '" + typed + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(type.c_str()), 0);
+    TypeIntoTheProgram(typed);
     // The safe-copy timer writes the copy within its minute.
     std::vector<std::string> copies;
     WaitUntil([&] {
@@ -180,22 +207,39 @@ TEST_F(TProgramFixture, TextTypedBeforeTheProgramIsKilledComesBackFromItsSafeCop
     WaitFor(running, 10s);
     EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);
 
-    // The next start restores the copy (the answer to its question is
-    // remembered: Yes), and closing it saves it (Yes, too) under the name
-    // of the file it was made for.
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true));
-        reg.WriteString("OptMsgs", "00000000800080");
-    }
-    const std::string shot = SandboxFile("restored.png");
-    setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
-    const int status = WaitFor(Spawn({ZqvPath()}), 60s);
-    unsetenv("QRV_DUMP_WINDOW");
-    ASSERT_EQ(status, 0);
+    // The next start restores the copy and saves it into the letter.
+    RestoreTheSafeCopiesAndSave();
     EXPECT_NE(ReadWholeFile(letter).find(typed), std::string::npos) << ReadWholeFile(letter);
     EXPECT_NE(ReadWholeFile(letter).find("Dear reader,"), std::string::npos);
     // A normal end leaves no safe copy behind.
+    EXPECT_TRUE(SafeCopies().empty());
+}
+
+// The session ends (SIGTERM) while a document has unsaved changes: the
+// program asks nothing and ends with 0, the file as it was, the changes in
+// a safe copy that the next start offers back. A document without changes
+// leaves no copy.
+TEST_F(TProgramFixture, TheSessionsEndKeepsTheUnsavedChangesInASafeCopyWithoutAsking) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string letter = TextFile("letter.rtf", "{\\rtf1\\ansi Dear reader,\\par}");
+    const std::string other = TextFile("other.txt", "Untouched");
+    const pid_t running = Spawn({ZqvPath(), letter});
+    const AnsiString instance = WaitForInstance();
+    ASSERT_FALSE(instance.empty()) << "the program did not start";
+    const std::string typed = "Typed before the end";
+    TypeIntoTheProgram(typed);
+    // Answered once the program has gone through its events, the keys too.
+    ASSERT_EQ(SendFileToInstance(instance, irOpen, other), 1);
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 30s), 0) << "the program did not end by itself";
+    EXPECT_EQ(ReadWholeFile(letter).find(typed), std::string::npos);
+    ASSERT_EQ(SafeCopies().size(), 1u);
+    EXPECT_TRUE(ListRunningInstances().empty());
+
+    RestoreTheSafeCopiesAndSave();
+    EXPECT_NE(ReadWholeFile(letter).find(typed), std::string::npos) << ReadWholeFile(letter);
+    EXPECT_NE(ReadWholeFile(letter).find("Dear reader,"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(other), "Untouched");
     EXPECT_TRUE(SafeCopies().empty());
 }
 

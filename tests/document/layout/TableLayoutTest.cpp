@@ -6,8 +6,10 @@
 #include <random>
 
 #include "document/layout/CellBox.h"
+#include "document/layout/PaintSupport.h"
 #include "document/layout/TableBox.h"
 #include "document/layout/TableLayout.h"
+#include "platform/gui/Bitmap.h"
 #include "tests/document/layout/PaginationFixture.h"
 
 namespace {
@@ -243,6 +245,63 @@ TEST_F(TableLayoutTest, HeadingRowsRepeatOnEveryPageOfTheTable) {
         EXPECT_NE(PageOf(par), -1) << "row " << row;
         EXPECT_EQ(PageOf(par), PageOf(par + 1)) << "row " << row;
     }
+}
+
+// The heading row is shaded; the parts of the table on later pages paint
+// it (its shading and the rule under it) in the band their layout left at
+// their top, and the first part paints it once.
+TEST_F(TableLayoutTest, ContinuedPartsPaintTheHeadingRowsAtTheirTop) {
+    constexpr COLORREF Shade = 0x00FFFF;
+    constexpr COLORREF Rule = 0x0000FF;
+    TTableRow* heading = AddRow({"h", "h"});
+    heading->Record.HeaderRow = true;
+    for (auto& cell : heading->Record.Cells) {
+        cell.BackColor = Shade;
+        cell.Shading = 0;
+        cell.Borders[tbBottom] = TTableBorder{60, 1, Rule, {0, 0, 0}};
+    }
+    for (int i = 0; i < 20; ++i) AddRow({"a", "a"});
+    PaginateAll();
+    ASSERT_GE(doc_.Pages.Count(), 3);
+    qrv::PaintOptions() = qrv::TPaintOptions{};
+    doc_.Printing = true;
+    for (Integer index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        TPage* page = doc_.Pages[index];
+        page->UpdatePixelRects();
+        std::vector<const TTableBox*> parts;
+        CollectTables(page, parts);
+        ASSERT_EQ(parts.size(), 1u);
+        const TTableBox* part = parts.front();
+        TBitmap picture;
+        picture.SetSize(page->PixelRect.right - page->PixelRect.left, page->PixelRect.bottom - page->PixelRect.top);
+        const HDC dc = picture.Canvas().Handle();
+        qrv::FillSolid(dc, RECT{0, 0, picture.Width(), picture.Height()}, 0xFFFFFF);
+        page->Paint(dc, 0, 0, nullptr);
+        // The part's pixel place on the page.
+        Integer left = 0, top = 0;
+        for (const TBox* b = part; b != page; b = b->Parent) {
+            left += b->PixelRect.left;
+            top += b->PixelRect.top;
+        }
+        const Integer bandBottom = top + doc_.TwipsToPixelsY(part->HeaderBottom);
+        // Right of the letters, inside the first cell (the two share the width).
+        const Integer x = left + (part->PixelRect.right - part->PixelRect.left) / 2 - 10;
+        auto at = [&](Integer y) {
+            const auto* row = static_cast<const Byte*>(picture.ScanLine(static_cast<int>(y)));
+            return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        };
+        Integer shaded = 0, ruled = 0;
+        for (Integer y = top; y < bandBottom + 4; ++y) {
+            shaded += at(y) == Shade;
+            ruled += at(y) == Rule;
+        }
+        EXPECT_GT(shaded, (bandBottom - top) / 2);
+        EXPECT_GE(ruled, 2);
+        // Nothing shaded below the band: the heading row is not painted twice.
+        for (Integer y = bandBottom + 4; y < picture.Height(); ++y) ASSERT_NE(at(y), Shade) << y;
+    }
+    doc_.Printing = false;
 }
 
 TEST_F(TableLayoutTest, SharedBordersTakeTheWiderWidth) {

@@ -11,12 +11,14 @@
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/EncPswdForSaving.h"
 #include "formats/export/Encrypt.h"
+#include "formats/export/SaveAsProposal.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/FileFormats.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -102,6 +104,61 @@ TEST_F(TSaveFixture, SaveOfANewDocumentAsksForTheNameAndKeepsTheFileOpen) {
     EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
     EXPECT_TRUE(Contains(written, "First paragraph"));
     EXPECT_EQ(doc.Props.FileSize, Integer(written.size()));
+}
+
+// What Save As offers for a document that lies in a folder of its own: its
+// name, and its format both as the name's extension and as the entry of the
+// dialog's filter shown first; the folder is its own, a given one, or the
+// documents folder when the options suggest it.
+TEST_F(TSaveFixture, SaveAsProposesTheDocumentsNameFolderAndFormat) {
+    constexpr Word SuggestDocFolder = 0x80;
+    const std::string elsewhere = SandboxFile("elsewhere/");
+    const std::string documents = SandboxFile("Documents/");
+    Options.LoadSave.DocFolder = documents;
+    const struct {
+        const char* Why;
+        const char* File;
+        Integer Format;
+        Word Flags;
+        bool NameOnlyProposed;
+        std::string Folder;
+        std::string Expected;
+        Integer ExpectedFormat;
+    } cases[] = {
+        {"a DOCX file in its folder", "Report.docx", fiDocx, 0, false, "", elsewhere + "Report.docx", fiDocx},
+        {"a Word 97 file", "Letter.doc", fiDoc, 0, false, "", elsewhere + "Letter.doc", fiDoc},
+        {"plain text", "Notes.txt", fiText, 0, false, "", elsewhere + "Notes.txt", fiText},
+        {"a format without a writer takes the default one", "Imported.odt", fiOdt, 0, false, "",
+         elsewhere + "Imported.rtf", fiRtf},
+        {"a given folder", "Report.docx", fiDocx, SuggestDocFolder, false, SandboxFile("given"),
+         SandboxFile("given/Report.docx"), fiDocx},
+        {"the suggested documents folder", "Report.docx", fiDocx, SuggestDocFolder, false, "",
+         documents + "Report.docx", fiDocx},
+        {"a name only proposed keeps its folder", "Report.docx", fiDocx, SuggestDocFolder, true, "",
+         elsewhere + "Report.docx", fiDocx},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        doc.SetFlag(sfUntitled, false);
+        doc.FileName = elsewhere + c.File;
+        doc.FormatIndex = c.Format;
+        doc.NameOnlyProposed = c.NameOnlyProposed;
+        Options.LoadSave.Flags = c.Flags;
+        const TSaveAsProposal proposal = ProposeSaveAs(doc, doc.FileName, c.Folder);
+        EXPECT_EQ(proposal.FileName, c.Expected);
+        EXPECT_EQ(proposal.Format, c.ExpectedFormat);
+        EXPECT_EQ(proposal.DefaultExt, FormatExtension(c.ExpectedFormat));
+        EXPECT_EQ(SaveFilterIndexToFormat(proposal.FilterIndex), c.ExpectedFormat) << proposal.FilterIndex;
+    }
+    // The dialog writes the format of the name chosen in it.
+    doc.NameOnlyProposed = false;
+    doc.FileName = elsewhere + "Report.docx";
+    doc.FormatIndex = fiDocx;
+    CreateFolderPath(elsewhere);
+    QueueFileDialogAnswer(elsewhere + "Saved.docx");
+    ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
+    EXPECT_EQ(doc.FormatIndex, fiDocx);
+    EXPECT_EQ(ReadWholeFile(elsewhere + "Saved.docx").rfind("PK", 0), 0u);
 }
 
 TEST_F(TSaveFixture, CancelledDialogSavesNothing) {

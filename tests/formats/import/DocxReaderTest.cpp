@@ -962,6 +962,78 @@ TEST_F(DocxReader, TableStylesGiveFirstRowAndBandFormats) {
     EXPECT_EQ(doc.Par(9)->Format[psSpaceAfter], 200);
 }
 
+// A table style's borders reach every cell (the outer ones at the table's
+// edges, the inside ones between cells), and the parts of the style the
+// table's look switches on apply by the cell's place in the table, without
+// any "cnfStyle" marks: the first row's own rule under it, and row bands
+// counted after the first row.
+TEST_F(DocxReader, TableStyleBordersAndConditionsFollowTheCellsPlace) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Grid\"/><w:tblPr><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\" w:color=\"00FF00\"/><w:left w:val=\"single\" w:sz=\"4\" w:color=\"00FF00\"/>"
+        "<w:bottom w:val=\"single\" w:sz=\"4\" w:color=\"00FF00\"/><w:right w:val=\"single\" w:sz=\"4\" w:color=\"00FF00\"/>"
+        "<w:insideH w:val=\"single\" w:sz=\"8\" w:color=\"008000\"/><w:insideV w:val=\"single\" w:sz=\"8\" w:color=\"008000\"/>"
+        "</w:tblBorders></w:tblPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"12\" w:color=\"FF0000\"/>"
+        "</w:tcBorders><w:shd w:val=\"clear\" w:fill=\"FFFF00\"/></w:tcPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"0000FF\"/></w:tcPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"firstCol\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"00FFFF\"/></w:tcPr></w:tblStylePr>"
+        "</w:style>";
+    const auto table = [](const std::string& look) {
+        std::string rows;
+        for (int r = 0; r < 4; ++r)
+            rows += "<w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr>";
+        return "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/>" + look +
+               "</w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/></w:tblGrid>" + rows + "</w:tbl>";
+    };
+    const TTableBorder outer{10, 1, 0x00FF00, {0, 0, 0}};
+    const TTableBorder inside{20, 1, 0x008000, {0, 0, 0}};
+    const TTableBorder rule{30, 3, 0x0000FF, {0, 0, 0}};
+    const struct {
+        const char* Look;
+        Integer Back[4];       // cell 1 of each row
+        bool Ruled;            // the first row's bottom is the style's rule
+        Integer FirstColumn;   // cell 0 of row 2
+    } cases[] = {
+        // The newer switches: first row, row bands from the row after it.
+        {"<w:tblLook w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/>",
+         {0x00FFFF, 0xFF0000, AutoColor, 0xFF0000}, true, AutoColor},
+        // The hexadecimal form: first row and first column, no column bands.
+        {"<w:tblLook w:val=\"04A0\"/>", {0x00FFFF, 0xFF0000, AutoColor, 0xFF0000}, true, 0xFFFF00},
+        // Bands only: the first row is a band like the others.
+        {"<w:tblLook w:val=\"0400\"/>", {0xFF0000, AutoColor, 0xFF0000, AutoColor}, false, 0xFF0000},
+        // No look: the style's borders, no conditional parts.
+        {"", {AutoColor, AutoColor, AutoColor, AutoColor}, false, AutoColor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Look);
+        TDoc read{true};
+        ASSERT_TRUE(LoadFile(read, MakeStyledDocx(table(c.Look) + Par("", "after"), styles), prompts));
+        ASSERT_EQ(read.TableRows.Count(), 4);
+        for (Integer r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r);
+            const TRowRecord& row = read.TableRows.Get(r)->Record;
+            ASSERT_EQ(row.CellCount, 2);
+            EXPECT_EQ(row.Cells[1].BackColor, c.Back[r]);
+            const TTableBorder* left = row.Cells[0].Borders;
+            const TTableBorder* right = row.Cells[1].Borders;
+            const auto expect = [](const TTableBorder& is, const TTableBorder& want) {
+                EXPECT_EQ(is.Width, want.Width);
+                EXPECT_EQ(is.Style, want.Style);
+                EXPECT_EQ(is.Color, want.Color);
+            };
+            expect(left[tbLeft], outer);
+            expect(left[tbRight], inside);
+            expect(right[tbLeft], inside);
+            expect(right[tbRight], outer);
+            expect(left[tbTop], r == 0 ? outer : inside);
+            expect(right[tbBottom], r == 0 && c.Ruled ? rule : r == 3 ? outer : inside);
+        }
+        EXPECT_EQ(read.TableRows.Get(2)->Record.Cells[0].BackColor, c.FirstColumn);
+    }
+}
+
 TEST_F(DocxReader, ListsTakeTheDefinitionOfTheirNumberingStyle) {
     const std::string styles =
         "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
