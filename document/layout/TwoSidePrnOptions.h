@@ -8,7 +8,7 @@
 #include <array>
 
 #include "document/layout/DuplexAnswers.h"
-#include "foundation/controls/RadioButton.h"
+#include "platform/gui/RadioButton.h"
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"

@@ -31,7 +31,7 @@ void ScaleControls(TWinControl& parent, Integer m, Integer d) {
 
 }  // namespace
 
-TFormEx::TFormEx() = default;
+TFormEx::TFormEx() { DialogNavigation = true; }
 
 void TFormEx::CreateWnd() {
     TForm::CreateWnd();

@@ -1,6 +1,7 @@
 #include "platform/gui/Form.h"
 
 #include "platform/gui/ApplicationLink.h"
+#include "platform/gui/DialogKeys.h"
 #include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
 
@@ -82,6 +83,8 @@ int TForm::ShowModal() {
     modal_ = true;
     Show();
     SetFocus();
+    if (DialogNavigation)
+        if (TWinControl* first = NextTabControl(*this, nullptr, true)) first->SetFocus();
     TApplicationLink* link = ApplicationLink();
     RunNextModalFormAction(self);
     if (HasModalAnswer() || qrv::gui::TestMode()) ModalResult = TakeModalAnswer("form \"" + caption_ + "\"");

@@ -41,7 +41,8 @@ int TakeModalAnswer(const AnsiString& what);
 void ClearModalAnswers();
 // Runs once, for the next modal form, when it has been shown and before it
 // takes its answer: a test types into the form's controls there (and
-// queues 0 so that the form runs its own loop on that input).
+// queues 0 so that the form runs its own loop on that input). A popup menu
+// being tracked (PopupMenuWindow.h) runs it too, once it shows.
 void OnNextModalForm(std::function<void(HWND form)> action);
 void RunNextModalFormAction(HWND form);
 
