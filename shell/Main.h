@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gui/Form.h"
+#include "foundation/forms/CommandForm.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -20,7 +20,7 @@ class TTimer;
 class TStatusBar;
 class TMdiClient;
 
-class TMainForm : public TForm, public IInstanceReceiver {
+class TMainForm : public TCommandForm, public IInstanceReceiver {
 public:
     TMainForm();
     ~TMainForm() override;
