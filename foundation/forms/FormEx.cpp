@@ -70,6 +70,12 @@ void TFormEx::ReadState(int clientWidth, int clientHeight) {
     if (clientWidth > 0 && clientHeight > 0) SetBounds(left_, top_, clientWidth, clientHeight);
 }
 
+void TFormEx::SetVisible(bool visible) {
+    if (visible)
+        for (TDlgButtons* bar : bars_) bar->MoveToTabEnd();
+    TForm::SetVisible(visible);
+}
+
 void TFormEx::WndProc(TMessage& message) {
     if (message.Msg == WM_KEYDOWN && TButton::DialogKey(*this, static_cast<int>(message.WParam))) {
         message.Result = 0;

@@ -70,10 +70,12 @@ void TPageControl::RemovePage(TTabSheet& page) {
     const int index = static_cast<int>(it - pages_.begin());
     pages_.erase(it);
     page.pageControl_ = nullptr;
+    // The page that takes the removed one's place shows without OnChange:
+    // pages go when the dialog is torn down, and nothing is turned then.
     if (index < active_) --active_;
     else if (index == active_) {
-        active_ = -1;
-        SetActivePageIndex(std::min(index, PageCount() - 1));
+        active_ = std::min(index, PageCount() - 1);
+        if (TTabSheet* now = ActivePage()) now->SetVisible(true);
     }
     Invalidate();
 }

@@ -3,7 +3,8 @@
 // over the page area where the active page shows its controls. A click on
 // a tab, Left and Right on the focused tabs, Ctrl+Tab and Ctrl+Shift+Tab
 // anywhere in a dialog (DialogKeys.h) and a page's access key (hidden
-// pages too) turn the page; OnChange runs after every turn. The control observes its pages
+// pages too) turn the page; OnChange runs after every turn (not when a
+// removed page hands its place on). The control observes its pages
 // (they are its children); whoever made them owns them.
 
 #include <functional>
