@@ -268,22 +268,28 @@ TEST_F(DocFormMouseTest, TheCursorFollowsTheZoneUnderTheMouse) {
     EXPECT_EQ(form_->CurrentCursor, dcArrow);
 }
 
-TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenCommand) {
-    // The commands the menu runs are recorded instead of performed.
-    TCommandManager& manager = GetCommandManager();
-    std::vector<Integer> commands;
-    TCommandHandler saved[CommandRangeCount];
-    for (int r = 0; r < CommandRangeCount; ++r) {
-        saved[r] = manager.Handlers[r];
-        manager.Handlers[r] = [&](TCommandManager&, Integer id) { commands.push_back(id); };
-    }
-    struct TRestore {
-        TCommandManager& Manager;
-        TCommandHandler* Saved;
-        ~TRestore() {
-            for (int r = 0; r < CommandRangeCount; ++r) Manager.Handlers[r] = Saved[r];
+// The commands run while it lives are recorded instead of performed.
+class TRecordedCommands {
+public:
+    TRecordedCommands() {
+        TCommandManager& manager = GetCommandManager();
+        for (int r = 0; r < CommandRangeCount; ++r) {
+            saved_[r] = manager.Handlers[r];
+            manager.Handlers[r] = [this](TCommandManager&, Integer id) { Ids.push_back(id); };
         }
-    } restore{manager, saved};
+    }
+    ~TRecordedCommands() {
+        for (int r = 0; r < CommandRangeCount; ++r) GetCommandManager().Handlers[r] = saved_[r];
+    }
+    std::vector<Integer> Ids;
+
+private:
+    TCommandHandler saved_[CommandRangeCount];
+};
+
+TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenCommand) {
+    TRecordedCommands recorded;
+    std::vector<Integer>& commands = recorded.Ids;
     // Outside the selection: the caret goes there first.
     DoubleClick(At(0, 8));
     form_->LastDblClickTick = 0;
@@ -323,6 +329,62 @@ TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenComman
     Click(ToClient(POINT{EdgeX(LineOf(cellPar), 0) + 1, MidY(LineOf(cellPar))}), 1);
     EXPECT_TRUE(form_->ContextMenuSet & cmsTable);
     EXPECT_EQ(commands, std::vector<Integer>{15954});
+}
+
+// The popup itself, as a person works it: keys choose what the menu shows
+// for the place, Esc runs nothing, the menu key opens it at the caret
+// below the caret line.
+TEST_F(DocFormMouseTest, ThePopupShowsWhereItWasAskedForAndRunsWhatIsChosen) {
+    TRecordedCommands recorded;
+    struct Case {
+        const char* What;
+        bool Keyboard;       // the menu key instead of the right button
+        bool SelectFirst;    // "beta" selected before
+        std::vector<int> Keys;
+        std::vector<Integer> Run;
+    };
+    const Case cases[] = {
+        {"on a selection C is Copy", false, true, {'C'}, {cmCopy}},
+        {"on a word G is Paragraph...", false, false, {'G'}, {9000}},
+        {"Esc closes it and nothing runs", false, false, {VK_DOWN, VK_ESCAPE}, {}},
+        {"the menu key opens it at the caret; C is Copy", true, true, {'C'}, {cmCopy}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        recorded.Ids.clear();
+        form_->LastDblClickTick = 0;
+        if (c.SelectFirst) {
+            DoubleClick(At(0, 8));
+            form_->LastDblClickTick = 0;
+        } else {
+            Click(At(1, 3));
+        }
+        RECT popupRect{};
+        OnNextModalForm([&](HWND popup) {
+            GetWindowRect(popup, popupRect);
+            for (int vk : c.Keys) InjectKey(vk, 0, wnd_);
+        });
+        if (c.Keyboard) {
+            // The key as the program's loop hands it to the focus window.
+            form_->Perform(CN_KEYDOWN, VK_APPS, 0);
+            Pump();
+        } else {
+            Click(c.SelectFirst ? At(0, 8) : At(1, 3), 1);
+        }
+        EXPECT_EQ(recorded.Ids, c.Run);
+        EXPECT_GT(popupRect.right, popupRect.left) << "the popup showed";
+        EXPECT_EQ(GetFocus(), wnd_) << "the focus is back in the document";
+        if (c.Keyboard) {
+            // Below the caret line, which stays visible.
+            POINT caretBottom{0, doc_->CaretY + doc_->CaretHeight};
+            caretBottom = form_->DocToClient(caretBottom);
+            ClientToScreen(wnd_, caretBottom);
+            EXPECT_GE(popupRect.top, caretBottom.y);
+        }
+        if (c.SelectFirst) {
+            EXPECT_EQ(Selected(), "beta") << "the selection stays";
+        }
+    }
 }
 
 }  // namespace
