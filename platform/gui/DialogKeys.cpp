@@ -132,6 +132,11 @@ char AccessKeyOfVirtualKey(WPARAM vk) {
 
 }  // namespace
 
+bool PreTranslateKey(const MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == 0 || GetCapture() != 0) return false;
+    return SendMessage(msg.hwnd, CN_BASE + msg.message, msg.wParam, msg.lParam) != 0;
+}
+
 bool CanFocusControl(const TWinControl& control) {
     for (const TWinControl* c = &control; c != nullptr; c = c->Parent())
         if (!c->Visible() || !c->Enabled()) return false;

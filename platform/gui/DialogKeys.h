@@ -30,5 +30,11 @@ TWinControl* NextTabControl(TWinControl& form, TWinControl* from, bool forward);
 // (radio groups not yet reduced to their checked buttons).
 std::vector<TWinControl*> TabStops(TWinControl& root);
 
+// A message loop's first step with a key message: the key goes to its
+// window as the CN_ message (CN_KEYDOWN ...), where the dialog keys and
+// the control's own key handling see it before translation; true when it
+// was taken there, and the loop then neither translates nor dispatches it.
+bool PreTranslateKey(const MSG& msg);
+
 // Whether the control and all its parents are visible and enabled.
 bool CanFocusControl(const TWinControl& control);

@@ -87,7 +87,12 @@ int TForm::ShowModal() {
         if (TWinControl* first = NextTabControl(*this, nullptr, true)) first->SetFocus();
     TApplicationLink* link = ApplicationLink();
     RunNextModalFormAction(self);
-    if (HasModalAnswer() || qrv::gui::TestMode()) ModalResult = TakeModalAnswer("form \"" + caption_ + "\"");
+    if (HasModalAnswer() || qrv::gui::TestMode()) {
+        // An answer the test's action already gave by driving the form
+        // stays; the queued one is used up either way.
+        const int answer = TakeModalAnswer("form \"" + caption_ + "\"");
+        if (ModalResult == 0) ModalResult = answer;
+    }
     if (ModalResult == 0) {
         while (ModalResult == 0) {
             if (link != nullptr) {
@@ -96,6 +101,7 @@ int TForm::ShowModal() {
             } else {
                 MSG msg;
                 if (!GetMessage(msg, 0, 0, 0)) break;
+                if (PreTranslateKey(msg)) continue;
                 TranslateMessage(msg);
                 DispatchMessage(msg);
             }

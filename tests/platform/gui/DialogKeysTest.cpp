@@ -29,21 +29,6 @@
 namespace qrv::test {
 namespace {
 
-// The application loop's order: the focus control sees a key first as a
-// CN_ message (the dialog keys), and only a key nobody took there is
-// translated and dispatched.
-void PumpDialog() {
-    MSG msg;
-    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd != 0 &&
-            SendMessage(msg.hwnd, CN_BASE + msg.message, msg.wParam, msg.lParam) != 0)
-            continue;
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-}
-
 // A key with modifiers held around it ("shift", "ctrl", "alt").
 struct TKey {
     int Vk;
@@ -56,7 +41,7 @@ void Press(const std::vector<TKey>& keys) {
         for (int m : k.Held) InjectKeyDown(m);
         InjectKey(k.Vk, k.Char);
         for (auto it = k.Held.rbegin(); it != k.Held.rend(); ++it) InjectKeyUp(*it);
-        PumpDialog();
+        ProcessQueuedMessages();
     }
 }
 
@@ -114,7 +99,7 @@ public:
         cancel.ModalResult = 2;
         form.Show();
         name.SetFocus();
-        PumpDialog();
+        ProcessQueuedMessages();
     }
 
     std::string FocusName() const {
