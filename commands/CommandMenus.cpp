@@ -10,6 +10,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "foundation/settings/FileList.h"
@@ -226,6 +227,41 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
         }
         case 4510:
         case 4511: item.Visible = doc && doc->BookmarkNames.Count() > 0; break;
+        // The heads of the context menu's picture, line, hyperlink and note
+        // groups name what is selected, with the number when it is more
+        // than one.
+        case 150200:
+        case 150201: {
+            const bool lines = id == 150201;
+            const Integer n = doc ? static_cast<Integer>(SelectedPictures(*doc, lines).size()) : 0;
+            const char* one = lines ? "Horizon&tal Line" : "Pic&ture";
+            item.Caption = n <= 1 ? AnsiString(one) : Format(lines ? "Horizon&tal Lines (%d)" : "Pic&tures (%d)", n);
+            break;
+        }
+        case 150205: item.Visible = IsEnabled(15050); break;
+        case 16150: {
+            static const char* const Captions[] = {"Delete Cells...", "Delete Columns", "Delete Rows", "Delete Table"};
+            const Byte kind = doc ? doc->GetTableSelectionKind() : 0;
+            item.Caption = Captions[kind < 4 ? kind : 0];
+            break;
+        }
+        case 150222:
+        case 150224:
+        case 150225: {
+            const Integer list = id == 150222 ? sflHyperlinks : id == 150224 ? sflFootnotes : sflEndnotes;
+            const Integer n = doc ? doc->SelectionFieldLists[list].Count() : 0;
+            static const char* const One[] = {"&Hyperlink", "&Footnote", "&Endnote"};
+            static const char* const Many[] = {"&Hyperlinks (%d)", "&Footnotes (%d)", "&Endnotes (%d)"};
+            const int k = id == 150222 ? 0 : id == 150224 ? 1 : 2;
+            item.Caption = n <= 1 ? AnsiString(One[k]) : Format(Many[k], n);
+            break;
+        }
+        case 150226: {
+            const Integer footnotes = doc ? doc->SelectionFieldLists[sflFootnotes].Count() : 0;
+            const Integer endnotes = doc ? doc->SelectionFieldLists[sflEndnotes].Count() : 0;
+            item.Caption = Format("&Footnotes (%d) && Endnotes (%d)", footnotes, endnotes);
+            break;
+        }
         default:
             if (In(id, 3381, 3384) || In(id, 15050, 15057) || id == 15089 || id == 6133) item.Visible = item.Enabled;
             break;

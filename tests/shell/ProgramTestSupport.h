@@ -98,13 +98,38 @@ inline int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 struct TProgramFixture : ::testing::Test {
     void SetUp() override {
         if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-        const int display = 200 + getpid() % 500;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        xvfb_ = Spawn({"/usr/bin/Xvfb", ":" + std::to_string(display), "-screen", "0", "1280x1024x24", "-nolisten",
-                       "tcp"});
-        struct stat st {};
-        for (int i = 0; i < 250 && ::stat(socket.c_str(), &st) != 0; ++i) std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(::stat(socket.c_str(), &st), 0) << "no display " << display;
+        // Other test runs on the machine start displays too: a number whose
+        // lock file exists is taken, and a server that ends at once lost
+        // the race for its number, so the next one is tried.
+        int display = -1;
+        for (int attempt = 0; attempt < 20 && display < 0; ++attempt) {
+            const int candidate = 200 + (getpid() + attempt * 37) % 500;
+            const std::string name = std::to_string(candidate);
+            struct stat st {};
+            if (::stat(("/tmp/.X" + name + "-lock").c_str(), &st) == 0) continue;
+            const std::string socket = "/tmp/.X11-unix/X" + name;
+            xvfb_ = Spawn({"/usr/bin/Xvfb", ":" + name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            bool ended = false;
+            for (int i = 0; i < 250 && !ended && ::stat(socket.c_str(), &st) != 0; ++i) {
+                int status = 0;
+                ended = waitpid(xvfb_, &status, WNOHANG) == xvfb_;
+                if (!ended) std::this_thread::sleep_for(20ms);
+            }
+            int status = 0;
+            if (!ended) ended = waitpid(xvfb_, &status, WNOHANG) == xvfb_;
+            if (ended) {
+                xvfb_ = -1;
+                continue;
+            }
+            if (::stat(socket.c_str(), &st) == 0) {
+                display = candidate;
+            } else {
+                kill(xvfb_, SIGTERM);
+                WaitFor(xvfb_, 5s);
+                xvfb_ = -1;
+            }
+        }
+        ASSERT_GE(display, 0) << "no virtual display could be started";
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             const char* value = std::getenv(name);
             savedEnvironment_.push_back({name, value != nullptr, value != nullptr ? value : ""});
