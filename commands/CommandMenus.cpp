@@ -11,6 +11,7 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "foundation/settings/FileList.h"
@@ -239,6 +240,18 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             break;
         }
         case 150205: item.Visible = IsEnabled(15050); break;
+        // The list groups' heads: an outline list unless the list at the
+        // caret has a single level.
+        case 150210:
+        case 150211: {
+            const Integer handle = doc ? doc->CommonParFormat[psList] : 0;
+            const TAutoList* list =
+                handle != 0 && handle != UndefinedAttr ? doc->Objects.FindAs<TAutoList>(Cardinal(handle)) : nullptr;
+            const bool single = list != nullptr && list->SingleLevel != 0;
+            if (id == 150210) item.Caption = single ? "Bulleted &List" : "Bulleted Outline &List";
+            else item.Caption = single ? "Numbered &List" : "Numbered Outline &List";
+            break;
+        }
         case 16150: {
             static const char* const Captions[] = {"Delete Cells...", "Delete Columns", "Delete Rows", "Delete Table"};
             const Byte kind = doc ? doc->GetTableSelectionKind() : 0;
