@@ -240,6 +240,50 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             break;
         }
         case 150205: item.Visible = IsEnabled(15050); break;
+        // The note groups' items, singular while at most one note of the
+        // kind they count is selected.
+        case 5057:
+        case 5058:
+        case 5063:
+        case 5064:
+        case 5080:
+        case 5081:
+        case 5085:
+        case 5086: {
+            const Integer footnotes = doc ? doc->SelectionFieldLists[sflFootnotes].Count() : 0;
+            const Integer endnotes = doc ? doc->SelectionFieldLists[sflEndnotes].Count() : 0;
+            struct TNoteCaption {
+                Integer Id;
+                bool ByFootnotes;
+                const char* One;
+                const char* Many;
+            };
+            static const TNoteCaption Captions[] = {
+                {5057, false, "&Convert To Footnote", "&Convert To Footnotes"},
+                {5058, true, "&Convert To Endnote", "&Convert To Endnotes"},
+                {5063, true, "&Delete Footnote", "&Delete Footnotes"},
+                {5064, false, "&Delete Endnote", "&Delete Endnotes"},
+                {5080, true, "&Select Footnote Reference", "&Select Footnote References"},
+                {5081, false, "&Select Endnote Reference", "&Select Endnote References"},
+                {5085, true, "Se&lect Footnote", "Se&lect Footnotes"},
+                {5086, false, "Selec&t Endnote", "Selec&t Endnotes"},
+            };
+            for (const TNoteCaption& c : Captions) {
+                if (c.Id != id) continue;
+                const Integer n = c.ByFootnotes ? footnotes : endnotes;
+                item.Caption = WithHotKey(*this, n <= 1 ? c.One : c.Many, id);
+            }
+            break;
+        }
+        case 5075:
+        case 5076: {
+            const bool foot = id == 5075;
+            const bool inStory = doc && doc->GetSelectionStory() == (foot ? stFootnotes : stEndnotes);
+            const char* caption = foot ? (inStory ? "&Go To Footnote Reference" : "&Go To Footnote")
+                                       : (inStory ? "&Go To Endnote Reference" : "&Go To Endnote");
+            item.Caption = WithHotKey(*this, caption, id);
+            break;
+        }
         // The list groups' heads: an outline list unless the list at the
         // caret has a single level.
         case 150210:

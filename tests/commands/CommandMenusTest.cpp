@@ -84,7 +84,7 @@ TEST(CommandMenus, ItemsFollowTheTargetDocument) {
     EXPECT_FALSE(doc->PrintPreview);
 }
 
-TEST(CommandMenus, TheContextGroupsHeadsNameWhatIsSelected) {
+TEST(CommandMenus, TheContextGroupsCaptionsNameWhatIsSelected) {
     auto doc = std::make_unique<TDoc>(false);
     SetStoryText(*doc, {"alpha beta"});
     TCommandTargetScope target(doc.get());
@@ -103,6 +103,10 @@ TEST(CommandMenus, TheContextGroupsHeadsNameWhatIsSelected) {
         {"ENDNOTE", 150225, "&Endnote"},
         {"FOOTENDNOTE", 150226, "&Footnotes (0) && Endnotes (0)"},
         {"TABLE", 16150, "Delete Cells..."},
+        {"FOOTNOTE", 5075, "&Go To Footnote"},
+        {"FOOTNOTE", 5063, "&Delete Footnote"},
+        {"ENDNOTE", 5057, "&Convert To Footnote"},
+        {"FOOTENDNOTE", 5085, "Se&lect Footnote"},
     };
     TCommandManager& m = GetCommandManager();
     for (const TCase& c : cases) {
@@ -113,7 +117,7 @@ TEST(CommandMenus, TheContextGroupsHeadsNameWhatIsSelected) {
         m.UpdateMenu(menu, false);
         TMenuItem* head = FindMenuItemByTag(menu, c.Tag);
         ASSERT_NE(head, nullptr);
-        EXPECT_EQ(head->Caption, c.Caption);
+        EXPECT_EQ(head->Caption.substr(0, head->Caption.find('\t')), c.Caption);
     }
 }
 
