@@ -5,6 +5,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
+#include "foundation/forms/CommandForm.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 
@@ -58,7 +59,17 @@ TCommandManager::TCommandManager() {
     Handlers[crObjects] = ExecuteTableCommand;
     Handlers[crWindow] = ExecuteWindowCommand;
     Handlers[crHelp] = ExecuteHelpCommand;
+    // The main window's clipboard messages become commands.
+    TCommandForm::SetClipboardMessageHook([this](TMessage& message) {
+        TCommandMessage m;
+        m.Msg = message.Msg;
+        if (!ExecuteClipboardMessage(m)) return false;
+        message.Result = m.Result;
+        return true;
+    });
 }
+
+TCommandManager::~TCommandManager() { TCommandForm::SetClipboardMessageHook(nullptr); }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {
     return std::find(std::begin(FormatBrushCommands), std::end(FormatBrushCommands), id) !=

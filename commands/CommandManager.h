@@ -128,6 +128,7 @@ public:
     static constexpr Cardinal sbFromPopupMenu = 0x100;
 
     TCommandManager();
+    ~TCommandManager();
     TCommandManager(const TCommandManager&) = delete;
     TCommandManager& operator=(const TCommandManager&) = delete;
 

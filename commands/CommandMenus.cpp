@@ -10,6 +10,8 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "foundation/settings/FileList.h"
@@ -226,6 +228,97 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
         }
         case 4510:
         case 4511: item.Visible = doc && doc->BookmarkNames.Count() > 0; break;
+        // The heads of the context menu's picture, line, hyperlink and note
+        // groups name what is selected, with the number when it is more
+        // than one.
+        case 150200:
+        case 150201: {
+            const bool lines = id == 150201;
+            const Integer n = doc ? static_cast<Integer>(SelectedPictures(*doc, lines).size()) : 0;
+            const char* one = lines ? "Horizon&tal Line" : "Pic&ture";
+            item.Caption = n <= 1 ? AnsiString(one) : Format(lines ? "Horizon&tal Lines (%d)" : "Pic&tures (%d)", n);
+            break;
+        }
+        case 150205: item.Visible = IsEnabled(15050); break;
+        // The note groups' items, singular while at most one note of the
+        // kind they count is selected.
+        case 5057:
+        case 5058:
+        case 5063:
+        case 5064:
+        case 5080:
+        case 5081:
+        case 5085:
+        case 5086: {
+            const Integer footnotes = doc ? doc->SelectionFieldLists[sflFootnotes].Count() : 0;
+            const Integer endnotes = doc ? doc->SelectionFieldLists[sflEndnotes].Count() : 0;
+            struct TNoteCaption {
+                Integer Id;
+                bool ByFootnotes;
+                const char* One;
+                const char* Many;
+            };
+            static const TNoteCaption Captions[] = {
+                {5057, false, "&Convert To Footnote", "&Convert To Footnotes"},
+                {5058, true, "&Convert To Endnote", "&Convert To Endnotes"},
+                {5063, true, "&Delete Footnote", "&Delete Footnotes"},
+                {5064, false, "&Delete Endnote", "&Delete Endnotes"},
+                {5080, true, "&Select Footnote Reference", "&Select Footnote References"},
+                {5081, false, "&Select Endnote Reference", "&Select Endnote References"},
+                {5085, true, "Se&lect Footnote", "Se&lect Footnotes"},
+                {5086, false, "Selec&t Endnote", "Selec&t Endnotes"},
+            };
+            for (const TNoteCaption& c : Captions) {
+                if (c.Id != id) continue;
+                const Integer n = c.ByFootnotes ? footnotes : endnotes;
+                item.Caption = WithHotKey(*this, n <= 1 ? c.One : c.Many, id);
+            }
+            break;
+        }
+        case 5075:
+        case 5076: {
+            const bool foot = id == 5075;
+            const bool inStory = doc && doc->GetSelectionStory() == (foot ? stFootnotes : stEndnotes);
+            const char* caption = foot ? (inStory ? "&Go To Footnote Reference" : "&Go To Footnote")
+                                       : (inStory ? "&Go To Endnote Reference" : "&Go To Endnote");
+            item.Caption = WithHotKey(*this, caption, id);
+            break;
+        }
+        // The list groups' heads: an outline list unless the list at the
+        // caret has a single level.
+        case 150210:
+        case 150211: {
+            const Integer handle = doc ? doc->CommonParFormat[psList] : 0;
+            const TAutoList* list =
+                handle != 0 && handle != UndefinedAttr ? doc->Objects.FindAs<TAutoList>(Cardinal(handle)) : nullptr;
+            const bool single = list != nullptr && list->SingleLevel != 0;
+            if (id == 150210) item.Caption = single ? "Bulleted &List" : "Bulleted Outline &List";
+            else item.Caption = single ? "Numbered &List" : "Numbered Outline &List";
+            break;
+        }
+        case 16150: {
+            static const char* const Captions[] = {"Delete Cells...", "Delete Columns", "Delete Rows", "Delete Table"};
+            const Byte kind = doc ? doc->GetTableSelectionKind() : 0;
+            item.Caption = Captions[kind < 4 ? kind : 0];
+            break;
+        }
+        case 150222:
+        case 150224:
+        case 150225: {
+            const Integer list = id == 150222 ? sflHyperlinks : id == 150224 ? sflFootnotes : sflEndnotes;
+            const Integer n = doc ? doc->SelectionFieldLists[list].Count() : 0;
+            static const char* const One[] = {"&Hyperlink", "&Footnote", "&Endnote"};
+            static const char* const Many[] = {"&Hyperlinks (%d)", "&Footnotes (%d)", "&Endnotes (%d)"};
+            const int k = id == 150222 ? 0 : id == 150224 ? 1 : 2;
+            item.Caption = n <= 1 ? AnsiString(One[k]) : Format(Many[k], n);
+            break;
+        }
+        case 150226: {
+            const Integer footnotes = doc ? doc->SelectionFieldLists[sflFootnotes].Count() : 0;
+            const Integer endnotes = doc ? doc->SelectionFieldLists[sflEndnotes].Count() : 0;
+            item.Caption = Format("&Footnotes (%d) && Endnotes (%d)", footnotes, endnotes);
+            break;
+        }
         default:
             if (In(id, 3381, 3384) || In(id, 15050, 15057) || id == 15089 || id == 6133) item.Visible = item.Enabled;
             break;

@@ -10,6 +10,7 @@
 #include "dialogs/FntFormat.h"
 #include "dialogs/FormatDialogs.h"
 #include "document/model/Document.h"
+#include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -53,7 +54,31 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
         TWinControl& Control;
         const char* Caption;
     };
+    // First, so that the boxes and buttons lie in front of the tabs.
+    PageControl.SetParent(this);
+    FindTab.SetCaption("Find");
+    ReplaceTab.SetCaption("Replace");
+    PageControl.AddPage(FindTab);
+    PageControl.AddPage(ReplaceTab);
+    PageControl.OnChange = [this](TPageControl& sender) {
+        if (!ready_) return;
+        Page = static_cast<Byte>(sender.ActivePageIndex());
+        RefreshLayout(false);
+    };
     SearchScopeLbl.SetParent(this);
+    SearchScopeLbl2.SetParent(this);
+    SearchScopeLbl2.SetCaption("Search:");
+    for (TRadioButton* b : {&SelRadBtn, &WholeDocRadBtn}) {
+        b->SetParent(this);
+        scopeGroup_.push_back(b);
+        b->SetGroup(&scopeGroup_);
+        b->OnClick = [this](TCheckBox& sender) {
+            if (!ready_ || !sender.Checked()) return;
+            state_.ScopeChoice = &sender == &SelRadBtn ? smSelection : smWholeDocument;
+        };
+    }
+    SelRadBtn.SetCaption("se&lection");
+    WholeDocRadBtn.SetCaption("w&hole document");
     FindLbl.SetParent(this);
     FindLbl.SetCaption("&Find what:");
     FindCmbBx.SetParent(this);
@@ -96,7 +121,10 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
 
     FindLbl.SetBounds(Design(10), Design(27), Design(90), Design(16));
     FindCmbBx.SetBounds(Design(100), Design(24), Design(220), Design(21));
-    SearchScopeLbl.SetBounds(Design(100), Design(4), Design(220), Design(16));
+    SearchScopeLbl.SetBounds(Design(130), Design(4), Design(190), Design(16));
+    SearchScopeLbl2.SetBounds(Design(120), Design(5), Design(42), Design(16));
+    SelRadBtn.SetBounds(Design(162), Design(3), Design(68), Design(18));
+    WholeDocRadBtn.SetBounds(Design(232), Design(3), Design(98), Design(18));
     const int right = 335;
     const int width = 120;
     FindNextBtn.SetBounds(Design(right), Design(8), Design(width), Design(23));
@@ -164,9 +192,12 @@ void TFindReplaceWindow::SetVisible(bool visible) {
     const bool handBack = !visible && Visible() && HandleAllocated() && GetActiveWindow() == Handle();
     TFloatingNonModalForm::SetVisible(visible);
     state_.Visible = visible;
+    // The "Search:" choice rules the scope only while it can be seen.
     if (visible) UpdateScopeCaption();
-    if (handBack)
+    else state_.ScopeChoice = TFindReplaceForm::NoScopeChoice;
+    if (handBack) {
         if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
+    }
 }
 
 void TFindReplaceWindow::Open(Byte page) {
@@ -211,6 +242,7 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     const bool replacing = Page == 1;
     const int extra = more ? 40 : 0;
     const Byte flags = FindTextFlags;
+    PageControl.SetActivePageIndex(Page);
 
     FindFmtChkBx.SetVisible(more);
     FindFmtChkBx.SetBounds(Design(100), Design(50), Design(80), Design(18));
@@ -257,6 +289,8 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     MoreLessBtn.SetCaption(more ? "Less" : "More");
     // Under the boxes on the left, clear of the button column.
     MoreLessBtn.SetBounds(Design(10), Design(bottom - 32), Design(80), Design(23));
+    // The tabs hold everything left of the button column above More/Less.
+    PageControl.SetBounds(Design(4), Design(2), Design(324), Design(bottom - 36));
     if (resize) {
         const RECT client = ClientRect();
         SetBounds(Left(), Top(), Width(), Design(bottom) + Height() - (client.bottom - client.top));
@@ -297,8 +331,24 @@ void TFindReplaceWindow::RefreshFormatHints() {
 
 void TFindReplaceWindow::UpdateScopeCaption() {
     TDoc* doc = GetCommandTargetDoc();
-    const Byte mode = doc != nullptr ? state_.ScopeMode(*doc) : Byte(0);
-    SearchScopeLbl.SetCaption(mode == 1 ? "Searching selection" : mode == 2 ? "Searching document remainder" : "");
+    const Byte mode = doc != nullptr ? state_.ScopeMode(*doc) : Byte(smWholeDocument);
+    // A match the search selected is offered as the scope only while the
+    // search already runs inside the selection.
+    const bool choice = doc != nullptr && mode != smRestOfDocument &&
+                        (IsSelectionFromSearch(*doc) ? mode == smSelection : state_.SelectionCanBeScope(*doc));
+    SearchScopeLbl.SetCaption(choice                  ? ""
+                              : mode == smSelection ? "Searching selection"
+                              : mode == smRestOfDocument ? "Searching document remainder"
+                                                    : "");
+    const bool wasReady = ready_;
+    ready_ = false;
+    if (choice) (mode == smSelection ? SelRadBtn : WholeDocRadBtn).Select();
+    ready_ = wasReady;
+    for (TWinControl* c : {static_cast<TWinControl*>(&SearchScopeLbl2), static_cast<TWinControl*>(&SelRadBtn),
+                           static_cast<TWinControl*>(&WholeDocRadBtn)})
+        c->SetVisible(choice);
+    state_.ScopeChoice = TFindReplaceForm::NoScopeChoice;
+    if (choice) state_.ScopeChoice = SelRadBtn.Checked() ? Byte(smSelection) : Byte(smWholeDocument);
 }
 
 void TFindReplaceWindow::ControlChange(TControl& sender) {

@@ -1,10 +1,14 @@
 #pragma once
 // The "Find/Replace" window: a floating, stay-on-top tool window over the
 // program-wide find and replace state (TFindReplaceForm, find/). It shows
-// the Find and Replace boxes with their histories, the options, the scope
-// caption and the buttons that run find next, replace, replace all and
-// find and select all on the active document. One instance lives from its
+// the Find and Replace pages, the Find and Replace boxes with their
+// histories, the options, the scope caption or the "Search:" choice
+// between the selection and the whole document, and the buttons that run
+// find next, replace, replace all and find and select all on the active
+// document. One instance lives from its
 // first opening until the program ends; closing it only hides it.
+
+#include <vector>
 
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "platform/gui/Button.h"
@@ -12,6 +16,8 @@
 #include "foundation/controls/ComboBoxW.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/RadioButton.h"
 
 class TFindReplaceForm;
 
@@ -26,7 +32,9 @@ public:
     // Lays the window out for the page and the more state and shows every
     // control from the find state; resize also sets the window's height.
     void RefreshLayout(bool resize);
-    // The caption telling which part of the document the search covers.
+    // The caption telling which part of the document the search covers,
+    // or the choice between the selection and the whole document when the
+    // selection could be the scope.
     void UpdateScopeCaption();
 
     // The button handlers: the boxes' texts are taken into the find state,
@@ -42,7 +50,15 @@ public:
 
     Byte Page = 0;
 
+    // The tabs "Find" and "Replace" behind the boxes (the pages hold no
+    // controls: the boxes show or hide by page).
+    TPageControl PageControl;
+    TTabSheet FindTab;
+    TTabSheet ReplaceTab;
     TLabel SearchScopeLbl;
+    TLabel SearchScopeLbl2;
+    TRadioButton SelRadBtn;
+    TRadioButton WholeDocRadBtn;
     TLabel FindLbl;
     // The patterns take characters of any script.
     TComboBoxW FindCmbBx;
@@ -78,6 +94,7 @@ private:
     void RefreshFormatHints();
 
     TFindReplaceForm& state_;
+    std::vector<TRadioButton*> scopeGroup_;
     bool ready_ = false;
     bool busy_ = false;
 };

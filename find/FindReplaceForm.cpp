@@ -141,8 +141,29 @@ Byte TFindReplaceForm::ScopeMode(TDoc& doc) const {
     return doc.GetRangeTextW(first, 0) == FindText ? smWholeDocument : smSelection;
 }
 
+bool TFindReplaceForm::SelectionCanBeScope(const TDoc& doc) const {
+    if (!doc.HasSelection()) return false;
+    const TCompoundFragment& selection = *doc.Selection;
+    for (Integer i = 0; i < selection.GetCount(); ++i) {
+        const TDocRange& r = *selection.GetItem(i);
+        if (r.Start.Par != r.End.Par) continue;
+        const Integer length = r.End.Offset - r.Start.Offset;
+        if (length >= 128) continue;
+        if (length <= 1) return false;
+        TDocPosition second = r.Start;
+        ++second.Offset;
+        const TTextPart word = doc.GetWordAt(second);
+        const Integer wordEnd = word.Start + word.Length;
+        const bool inside = word.Length > 0 && word.Par == r.Start.Par && r.Start.Offset >= word.Start &&
+                            r.End.Offset <= wordEnd;
+        const bool whole = r.Start.Offset == word.Start && r.End.Offset == wordEnd;
+        if (inside && !whole) return false;
+    }
+    return true;
+}
+
 void TFindReplaceForm::PrepareScope(TDoc& doc) {
-    const Byte mode = ScopeMode(doc);
+    const Byte mode = ScopeChoice != NoScopeChoice ? ScopeChoice : ScopeMode(doc);
     const Byte old = GetFindScopeMode(doc);
     TKeepFindScope keep(doc);
     if (mode == smSelection && old == smWholeDocument) {

@@ -54,12 +54,22 @@ public:
     // Replaces one found range inside the open operation.
     void BuildReplacement(TDoc& doc, const TDocRange& range);
     // The scope mode the selection asks for (sm*), and the scope set up
-    // for it at the start of every operation.
+    // for it at the start of every operation: the user's choice of the
+    // dialog's "Search:" buttons while they show, else ScopeMode.
     Byte ScopeMode(TDoc& doc) const;
     void PrepareScope(TDoc& doc);
+    // Whether the selection could be the scope, so the dialog offers the
+    // choice: every range spans paragraphs, or is 128 characters or longer,
+    // or is longer than one character and not part of one word only.
+    bool SelectionCanBeScope(const TDoc& doc) const;
     // The question at the end of the scope; true to go on from the other
     // end.
     bool AskWrap(TDoc& doc);
+
+    // The dialog's "Search:" choice while it shows (smSelection or
+    // smWholeDocument), NoScopeChoice while it is hidden.
+    static constexpr Byte NoScopeChoice = 255;
+    Byte ScopeChoice = NoScopeChoice;
 
     // The dialog's boxes and options. The option bits are FindTextFlags.
     WideString FindText;

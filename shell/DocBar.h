@@ -9,12 +9,12 @@
 
 #include <vector>
 
-#include "platform/gui/WinControl.h"
+#include "foundation/controls/CVControl.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
 
-class TDocBar : public TWinControl {
+class TDocBar : public TCVControl {
 public:
     // Places of the bar ("DocBarAlign"); embedded in the toolbars (0)
     // stands at the top while there are no toolbars.

@@ -473,8 +473,14 @@ void TDocForm::WndProc(TMessage& message) {
             WMKillFocus();
             return;
         case CN_KEYDOWN:
-            message.Result = CNKeyDown(message.WParam, message.LParam) ? 1 : 0;
+            message.Result = ContextMenuKey(message.WParam) || CNKeyDown(message.WParam, message.LParam) ? 1 : 0;
             return;
+        case CN_SYSKEYDOWN:
+            if (ContextMenuKey(message.WParam)) {
+                message.Result = 1;
+                return;
+            }
+            break;
         case WM_KEYDOWN:
             TWinControl::WndProc(message);
             WMKeyDown(message.WParam);

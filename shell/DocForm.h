@@ -93,9 +93,11 @@ enum : Cardinal {
 constexpr Integer ContextMenuCount = 15;
 // "CLIPBRD", "TXTFMT" ... "HEADING".
 const char* ContextMenuName(Integer bit);
-// Shows the popup at the screen point and returns the command id chosen,
-// 0 when it was dismissed.
-Integer TrackContextMenu(TPopupMenu& menu, POINT screen);
+// Shows the popup at the screen point (keeping `exclude`, in screen
+// coordinates, free when given) and returns the command id chosen, 0 when
+// it was dismissed. A test that queued a modal answer chooses that id
+// without a popup.
+Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude = nullptr);
 
 // The unit a mouse selection extends by (TDocForm::SelectionMode).
 enum : Byte {
@@ -358,6 +360,12 @@ public:
     void HideDragFeedback();
     // --- The context menu (DocFormContextMenu.cpp) -------------------------------
     void WMRButtonDown(POINT client, UINT keys);
+    // The menu key or Shift+F10 (as CN_KEYDOWN or CN_SYSKEYDOWN): opens the
+    // context menu at the caret; true when it was that key.
+    bool ContextMenuKey(WPARAM key);
+    // The context menu for the caret: a caret outside the selection moves
+    // to its last character first; the menu keeps the caret line free.
+    void KeyboardContextMenu();
     // The groups for what the selection touches: the clipboard always,
     // fields of the type (AnyFieldType: none asked), hyperlinks, tables of
     // contents, notes, indexes and headings.
@@ -372,6 +380,8 @@ public:
     std::unique_ptr<TPopupMenu> ContextMenu;
     Cardinal ContextMenuSet = 0;
     POINT ContextMenuPoint{};
+    // The caret line (screen) a keyboard-opened menu must not cover.
+    RECT KeyboardMenuExclude{};
 
     // Runs the mouse handler of a mouse message; false for other messages.
     bool HandleMouseMessage(TMessage& message);

@@ -15,6 +15,7 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "foundation/tables/MenuResources.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/res/Resources.h"
@@ -156,18 +157,63 @@ void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
         AppendMenuFromResource(root, name);
         previous = bit;
     }
+    // The items show their commands' state and hot keys, with access keys
+    // for every item.
+    GetCommandManager().BindMenu(*ContextMenu);
+    GetCommandManager().UpdateMenu(*ContextMenu, false);
     ContextMenuSet = set;
     ContextMenuPoint = screen;
-    const Integer chosen = TrackContextMenu(*ContextMenu, screen);
+    const bool keyboard = (State & dsKeyboardMenu) != 0;
+    const Integer chosen = TrackContextMenu(*ContextMenu, screen, keyboard ? &KeyboardMenuExclude : nullptr);
     if (chosen != 0) GetCommandManager().HandleClick(chosen, true);
 }
 
-Integer TrackContextMenu(TPopupMenu& menu, POINT screen) {
-    (void)screen;
-    // The popup's own window is not drawn yet: the choice comes from the
-    // answers queued for modal dialogs (0: dismissed), and without one the
-    // menu closes unchosen.
-    if (!HasModalAnswer()) return 0;
-    const Integer id = TakeModalAnswer("context menu");
-    return id != 0 && FindMenuItemByTag(menu, id) != nullptr ? id : 0;
+bool TDocForm::ContextMenuKey(WPARAM key) {
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    const int vk = static_cast<int>(key & 0xFF);
+    const bool menuKey = vk == VK_APPS && !ctrl && !alt;
+    const bool shiftF10 = vk == VK_F1 + 9 && shift && !ctrl && !alt;
+    if (!menuKey && !shiftF10) return false;
+    KeyboardContextMenu();
+    return true;
+}
+
+void TDocForm::KeyboardContextMenu() {
+    if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    TDoc& doc = *Doc;
+    if (doc.HasSelection() && !doc.IsInSelection(doc.Caret)) {
+        // The last selected character, the selection kept.
+        TDocPosition last = doc.Selection->GetItem(doc.Selection->GetCount() - 1)->End;
+        if (last.Offset > 0) --last.Offset;
+        doc.Caret = last;
+    }
+    doc.UpdateCaretSize();
+    doc.CalcCaretPos();
+    const POINT caret = DocToClient(POINT{doc.CaretX, doc.CaretY});
+    POINT top{0, caret.y};
+    POINT bottom{0, caret.y + doc.CaretHeight};
+    if (HandleAllocated()) {
+        ::ClientToScreen(Handle(), top);
+        ::ClientToScreen(Handle(), bottom);
+    }
+    KeyboardMenuExclude = RECT{0, top.y, GetSystemMetrics(SM_CXSCREEN), bottom.y};
+    // The right press the menu is composed by sees the caret instead of the
+    // point while the flag is set.
+    struct TKeyboardMenuScope {
+        Cardinal& state;
+        explicit TKeyboardMenuScope(Cardinal& s) : state(s) { state |= dsKeyboardMenu; }
+        ~TKeyboardMenuScope() { state &= ~static_cast<Cardinal>(dsKeyboardMenu); }
+    } scope(State);
+    WMRButtonDown(POINT{caret.x + 1, caret.y + std::max<Integer>(1, doc.CaretHeight / 2)}, static_cast<UINT>(MK_RBUTTON));
+}
+
+Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude) {
+    if (HasModalAnswer()) {
+        const Integer id = TakeModalAnswer("context menu");
+        return id != 0 && FindMenuItemByTag(menu, id) != nullptr ? id : 0;
+    }
+    TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, exclude);
+    return chosen != nullptr ? chosen->Tag : 0;
 }

@@ -167,8 +167,15 @@ bool TDocForm::HitTestAt(POINT point, TDocHitInfo& info, Byte storyFilter) {
 
     TPage* page = nullptr;
     if ((State & dsKeyboardMenu) != 0) {
+        // The menu key asks about the caret (and a selection it stands in),
+        // also when the caret's line is out of view.
         info.Pos = doc.Caret;
-    } else {
+        info.CharPos = doc.Caret;
+        info.InSelection = doc.HasSelection();
+    }
+    {
+        // The keyboard's point lies on the caret, so its page is found the
+        // same way.
         const Integer first = std::max<Integer>(0, doc.GetFirstVisiblePage() - 1);
         const Integer last = std::min<Integer>(doc.Pages.Count() - 1, doc.GetLastVisiblePage() + 1);
         const bool draft = doc.ViewMode != vmPrintLayout;

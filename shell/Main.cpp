@@ -133,12 +133,12 @@ TWinControl* TMainForm::Client() const {
 
 void TMainForm::WndProc(TMessage& message) {
     if (message.Msg == WM_CREATE) {
-        TForm::WndProc(message);
+        TCommandForm::WndProc(message);
         SetProp(Handle(), "1.x Vostrel", 1);
         return;
     }
     if (message.Msg == WM_SIZE) {
-        TForm::WndProc(message);
+        TCommandForm::WndProc(message);
         ArrangeControls();
         return;
     }
@@ -147,7 +147,7 @@ void TMainForm::WndProc(TMessage& message) {
         message.Result = 0;
         return;
     }
-    TForm::WndProc(message);
+    TCommandForm::WndProc(message);
 }
 
 void TMainForm::ArrangeControls() {

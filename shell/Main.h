@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/Form.h"
+#include "foundation/forms/CommandForm.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -21,7 +21,7 @@ class TTimer;
 class TStatusBar;
 class TMdiClient;
 
-class TMainForm : public TForm, public IInstanceReceiver {
+class TMainForm : public TCommandForm, public IInstanceReceiver {
 public:
     TMainForm();
     ~TMainForm() override;

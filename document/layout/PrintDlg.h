@@ -11,7 +11,7 @@
 
 #include "document/layout/DocPrint.h"
 #include "foundation/controls/EditW.h"
-#include "foundation/controls/RadioButton.h"
+#include "platform/gui/RadioButton.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"

@@ -71,6 +71,12 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const AnsiString& printer) {
     CancelBtn.SetParent(this);
     CancelBtn.SetCaption("Cancel");
     CancelBtn.ModalResult = 2;
+    CancelBtn.Cancel = true;
+    // Each page asks one question: its two buttons are a group.
+    for (int i = 0; i < 8; ++i) {
+        optionGroups_[static_cast<std::size_t>(i / 2)].push_back(&OptionRads[i]);
+        OptionRads[i].SetGroup(&optionGroups_[static_cast<std::size_t>(i / 2)]);
+    }
     CancelBtn.SetBounds(Design(274), Design(365), Design(75), Design(25));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
               Height());

@@ -6,9 +6,10 @@
 // duplex printer keeps its face code and a non-duplex printer its binding.
 
 #include <array>
+#include <vector>
 
 #include "document/layout/DuplexAnswers.h"
-#include "foundation/controls/RadioButton.h"
+#include "platform/gui/RadioButton.h"
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
@@ -38,6 +39,9 @@ public:
 
 private:
     void Choose(int option);
+
+    // The radio groups, one a page.
+    std::array<std::vector<TRadioButton*>, 4> optionGroups_;
 };
 
 // Runs the wizard on the answers; true (with the answers changed) on OK.

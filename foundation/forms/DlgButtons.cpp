@@ -41,6 +41,10 @@ void TDlgButtons::CreateButtons() {
     }
 }
 
+void TDlgButtons::MoveToTabEnd() {
+    for (const auto& b : owned_) b->SetTabOrder(static_cast<int>(form_.TabList().size()));
+}
+
 void TDlgButtons::ButtonClick(TDlgButton& button) {
     LastClicked = button.Kind;
     const int outer = clicking_;

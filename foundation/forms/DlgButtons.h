@@ -27,6 +27,9 @@ public:
     // Frees the buttons made before and makes those of ButtonIndexes;
     // characters other than the three digits are left out.
     void CreateButtons();
+    // Puts the buttons, left to right, at the end of the form's tab order
+    // (the bar is made before the dialog's own controls).
+    void MoveToTabEnd();
     // Every button's click: remembered as LastClicked, then OnClick.
     void ButtonClick(TDlgButton& button);
     // True while the Cancel button's click runs.

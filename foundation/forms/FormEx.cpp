@@ -31,7 +31,7 @@ void ScaleControls(TWinControl& parent, Integer m, Integer d) {
 
 }  // namespace
 
-TFormEx::TFormEx() = default;
+TFormEx::TFormEx() { DialogNavigation = true; }
 
 void TFormEx::CreateWnd() {
     TForm::CreateWnd();
@@ -68,6 +68,12 @@ void TFormEx::ReadState(int clientWidth, int clientHeight) {
         if (clientHeight > 0) clientHeight = MulDiv(clientHeight, FormTextHeight, 13);
     }
     if (clientWidth > 0 && clientHeight > 0) SetBounds(left_, top_, clientWidth, clientHeight);
+}
+
+void TFormEx::SetVisible(bool visible) {
+    if (visible)
+        for (TDlgButtons* bar : bars_) bar->MoveToTabEnd();
+    TForm::SetVisible(visible);
 }
 
 void TFormEx::WndProc(TMessage& message) {

@@ -33,6 +33,8 @@ public:
     // control and the client size by that height / 13 when it is not 13.
     void ReadState(int clientWidth, int clientHeight);
 
+    // Showing the form puts its dialog buttons last in the tab order.
+    void SetVisible(bool visible) override;
     void WndProc(TMessage& message) override;
 
 protected:

@@ -68,6 +68,7 @@ AnsiString ReplaceAll(AnsiString text, const AnsiString& what, const AnsiString&
 }  // namespace
 
 TMessageDlgForm::TMessageDlgForm() {
+    DialogNavigation = true;
     TMessageDlgInfo& info = MessageDlgInfo;
     optionalIndex_ = info.OptionalIndex;
     buttons_ = info.Buttons;

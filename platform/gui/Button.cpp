@@ -3,6 +3,8 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/Menus.h"
 
 namespace {
 
@@ -20,7 +22,14 @@ TButton* FindRoleButton(TWinControl& parent, bool cancel) {
 
 }  // namespace
 
-TButton::TButton() = default;
+TButton::TButton() { TabStop = true; }
+
+bool TButton::DialogChar(char key) {
+    if (key == 0 || MenuAccessKey(caption_) != key || !Enabled()) return false;
+    SetFocus();
+    Click();
+    return true;
+}
 
 void TButton::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -106,12 +115,7 @@ void TButton::Paint(HDC dc) {
     HBRUSH frame = CreateSolidBrush(GetSysColor(Default || Focused() ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
     DeleteObject(frame);
-    // The caption without its accelerator marks ("&&" stands for "&").
-    AnsiString shown;
-    for (std::size_t i = 0; i < caption_.size(); ++i) {
-        if (caption_[i] == '&' && i + 1 < caption_.size()) ++i;
-        shown += caption_[i];
-    }
+    const AnsiString shown = StripAccessKeyMarks(caption_);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT));

@@ -32,6 +32,9 @@ public:
     int Tag = 0;
     std::function<void(TButton& sender)> OnClick;
 
+    UINT DialogCode() const override { return DLGC_BUTTON; }
+    // Its access key clicks the button.
+    bool DialogChar(char key) override;
     void WndProc(TMessage& message) override;
 
 protected:

@@ -5,8 +5,18 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/Menus.h"
 
-TCheckBox::TCheckBox() = default;
+AnsiString StripAccessKeyMarks(const AnsiString& caption) {
+    AnsiString shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+TCheckBox::TCheckBox() { TabStop = true; }
 
 void TCheckBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -20,10 +30,31 @@ void TCheckBox::SetCaption(const AnsiString& caption) {
 }
 
 void TCheckBox::SetChecked(bool checked) {
-    if (checked == checked_) return;
-    checked_ = checked;
+    SetState(checked ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+}
+
+void TCheckBox::SetState(TCheckBoxState state) {
+    if (state == state_) return;
+    state_ = state;
     Invalidate();
     if (OnClick) OnClick(*this);
+}
+
+void TCheckBox::Toggle() {
+    switch (state_) {
+        case TCheckBoxState::cbUnchecked: SetState(TCheckBoxState::cbChecked); break;
+        case TCheckBoxState::cbChecked:
+            SetState(AllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbUnchecked);
+            break;
+        case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbUnchecked); break;
+    }
+}
+
+bool TCheckBox::DialogChar(char key) {
+    if (key == 0 || MenuAccessKey(caption_) != key || !Enabled()) return false;
+    SetFocus();
+    Toggle();
+    return true;
 }
 
 void TCheckBox::WndProc(TMessage& message) {
@@ -37,19 +68,42 @@ void TCheckBox::WndProc(TMessage& message) {
             return;
         }
         case WM_LBUTTONUP:
-            if (enabled_) SetChecked(!checked_);
+            if (enabled_) Toggle();
             return;
         case WM_KEYDOWN:
             if (static_cast<int>(message.WParam) == VK_SPACE) {
-                SetChecked(!checked_);
+                Toggle();
                 return;
             }
             if (TButton::DialogKey(*this, static_cast<int>(message.WParam))) return;
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
             break;
         default:
             break;
     }
     TWinControl::WndProc(message);
+}
+
+void TCheckBox::PaintCaption(HDC dc, int boxWidth, COLORREF color) {
+    const RECT r = ClientRect();
+    const AnsiString shown = StripAccessKeyMarks(caption_);
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    SIZE size;
+    GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
+    const int x = boxWidth + 4;
+    const int y = (r.bottom - size.cy) / 2;
+    ExtTextOut(dc, x, y, 0, nullptr, shown.data(), static_cast<int>(shown.size()), nullptr);
+    if (Focused()) {
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+        FrameRect(dc, RECT{x - 1, std::max(0, y - 1), std::min<int>(r.right, x + size.cx + 1), std::min<int>(r.bottom, y + size.cy + 1)},
+                  frame);
+        DeleteObject(frame);
+    }
 }
 
 void TCheckBox::Paint(HDC dc) {
@@ -60,28 +114,18 @@ void TCheckBox::Paint(HDC dc) {
     const int box = std::min(13, r.bottom);
     const int top = (r.bottom - box) / 2;
     RECT boxRect{0, top, box, top + box};
-    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    const bool grayed = state_ == TCheckBoxState::cbGrayed;
+    HBRUSH window = CreateSolidBrush(GetSysColor(grayed || !enabled_ ? COLOR_BTNFACE : COLOR_WINDOW));
     FillRect(dc, boxRect, window);
     DeleteObject(window);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, boxRect, frame);
     DeleteObject(frame);
-    if (checked_) {
-        HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    if (state_ != TCheckBoxState::cbUnchecked) {
+        HBRUSH mark = CreateSolidBrush(GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         RECT inner{3, top + 3, box - 3, top + box - 3};
         FillRect(dc, inner, mark);
         DeleteObject(mark);
     }
-    AnsiString shown;
-    for (std::size_t i = 0; i < caption_.size(); ++i) {
-        if (caption_[i] == '&' && i + 1 < caption_.size()) ++i;
-        shown += caption_[i];
-    }
-    SelectObject(dc, GetDialogFont());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    SIZE size;
-    GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
-    ExtTextOut(dc, box + 4, (r.bottom - size.cy) / 2, 0, nullptr, shown.data(), static_cast<int>(shown.size()),
-               nullptr);
+    PaintCaption(dc, box, GetSysColor(enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
 }

@@ -99,6 +99,12 @@ private:
                 DeleteObject(b);
             }
             SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            if (box_.OnDrawItem) {
+                box_.OnDrawItem(box_, dc, i, RECT{1, y, client.right - 1, y + box_.ItemHeight}, hot);
+                SelectObject(dc, GetDialogFont());
+                SetBkMode(dc, TRANSPARENT);
+                continue;
+            }
             const WideString t = qrv::ToWide(box_.Item(i), CP_UI);
             ExtTextOutW(dc, 3, y, 0, nullptr, t.data(), static_cast<int>(t.size()), nullptr);
         }
@@ -107,7 +113,11 @@ private:
     TComboBox& box_;
 };
 
-TComboBox::TComboBox() { width_ = 145; height_ = 21; }
+TComboBox::TComboBox() {
+    width_ = 145;
+    height_ = 21;
+    TabStop = true;
+}
 
 TComboBox::~TComboBox() = default;
 
@@ -407,6 +417,10 @@ void TComboBox::Paint(HDC dc) {
         DeleteObject(h);
     }
     SetTextColor(dc, GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    if (OnDrawItem && Style == TComboBoxStyle::csDropDownList) {
+        if (itemIndex_ >= 0) OnDrawItem(*this, dc, itemIndex_, RECT{2, 2, button.left - 1, r.bottom - 2}, highlight);
+        return;
+    }
     const int y = (r.bottom - tm.tmHeight) / 2;
     const WideString& text = field_.Text();
     if (Style == TComboBoxStyle::csDropDownList)

@@ -14,7 +14,9 @@
 // with the highlighted item, Esc closes it and puts back the selection it
 // opened with, whose text it shows again through the edit field (and a
 // CBN_SELCHANGE when the highlight had moved). On a closed box Up and Down
-// choose the item before or after.
+// choose the item before or after. With OnDrawItem set the owner draws
+// the items of the list and, in the list style, the chosen item in the
+// box (index -1 there while nothing is chosen is not drawn).
 
 #include <functional>
 #include <memory>
@@ -86,10 +88,17 @@ public:
 
     std::function<void(TComboBox& sender)> OnChange;
     std::function<void(TComboBox& sender)> OnDropDown;
+    // Draws item `index` in `rect` on the filled background; the DC has the
+    // dialog font and the text colour of the state set.
+    std::function<void(TComboBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;
     // Runs for every typed character before the box uses it; it may change
     // the character or set it to 0 to drop it.
     std::function<void(TComboBox& sender, char16_t& key)> OnKeyPress;
 
+    // The open list keeps Enter and Esc for itself.
+    UINT DialogCode() const override {
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped_ ? DLGC_WANTALLKEYS : 0);
+    }
     void WndProc(TMessage& message) override;
 
 protected:

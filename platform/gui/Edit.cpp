@@ -5,7 +5,7 @@
 #include "platform/gui/GdiText.h"
 #include "platform/text/CodePage.h"
 
-TEdit::TEdit() = default;
+TEdit::TEdit() { TabStop = true; }
 
 void TEdit::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);

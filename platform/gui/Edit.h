@@ -39,6 +39,7 @@ public:
     // the character or set it to 0 to drop it.
     std::function<void(TEdit& sender, char16_t& key)> OnKeyPress;
 
+    UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL; }
     void WndProc(TMessage& message) override;
 
 protected:

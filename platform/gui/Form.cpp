@@ -1,6 +1,7 @@
 #include "platform/gui/Form.h"
 
 #include "platform/gui/ApplicationLink.h"
+#include "platform/gui/DialogKeys.h"
 #include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
 
@@ -82,9 +83,16 @@ int TForm::ShowModal() {
     modal_ = true;
     Show();
     SetFocus();
+    if (DialogNavigation)
+        if (TWinControl* first = NextTabControl(*this, nullptr, true)) first->SetFocus();
     TApplicationLink* link = ApplicationLink();
     RunNextModalFormAction(self);
-    if (HasModalAnswer() || qrv::gui::TestMode()) ModalResult = TakeModalAnswer("form \"" + caption_ + "\"");
+    if (HasModalAnswer() || qrv::gui::TestMode()) {
+        // An answer the test's action already gave by driving the form
+        // stays; the queued one is used up either way.
+        const int answer = TakeModalAnswer("form \"" + caption_ + "\"");
+        if (ModalResult == 0) ModalResult = answer;
+    }
     if (ModalResult == 0) {
         while (ModalResult == 0) {
             if (link != nullptr) {
@@ -93,6 +101,7 @@ int TForm::ShowModal() {
             } else {
                 MSG msg;
                 if (!GetMessage(msg, 0, 0, 0)) break;
+                if (PreTranslateKey(msg)) continue;
                 TranslateMessage(msg);
                 DispatchMessage(msg);
             }

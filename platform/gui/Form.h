@@ -24,6 +24,10 @@ public:
     void Close();
     int ShowModal();
     int ModalResult = 0;
+    // Tab, arrows, access keys, Ctrl+Tab, Enter and Esc work as in a
+    // dialog (DialogKeys.h); showing the form then focuses its first tab
+    // stop.
+    bool DialogNavigation = false;
     // False keeps the form open.
     virtual bool CloseQuery();
     std::function<void(TForm& form, TCloseAction& action)> OnClose;

@@ -19,6 +19,7 @@
 
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/GuiState.h"
+#include "platform/gui/User.h"
 
 namespace qrv::gui {
 
@@ -757,6 +758,18 @@ int FillRect(HDC dc, const RECT& rect, HBRUSH brush) {
     FillWithBrush(t, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), brush,
                   QPainter::CompositionMode_Source);
     return 1;
+}
+
+void FillSysColor(HDC dc, const RECT& rect, int colorIndex) {
+    HBRUSH b = CreateSolidBrush(GetSysColor(colorIndex));
+    FillRect(dc, rect, b);
+    DeleteObject(b);
+}
+
+void FrameSysColor(HDC dc, const RECT& rect, int colorIndex) {
+    HBRUSH b = CreateSolidBrush(GetSysColor(colorIndex));
+    FrameRect(dc, rect, b);
+    DeleteObject(b);
 }
 
 int FrameRect(HDC dc, const RECT& r, HBRUSH brush) {

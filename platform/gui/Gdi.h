@@ -181,6 +181,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
 int FillRect(HDC dc, const RECT& rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT& rect, HBRUSH brush);
+// Fills or frames a rectangle in a system colour (COLOR_*), without a
+// brush for the caller to make and delete.
+void FillSysColor(HDC dc, const RECT& rect, int colorIndex);
+void FrameSysColor(HDC dc, const RECT& rect, int colorIndex);
 bool InvertRect(HDC dc, const RECT& rect);
 bool Rectangle(HDC dc, int left, int top, int right, int bottom);
 bool Ellipse(HDC dc, int left, int top, int right, int bottom);

@@ -38,6 +38,10 @@ public:
     bool syncing = false;
 
 protected:
+    // Tab and Shift+Tab are keys like any other: the window procedures
+    // (and the dialog navigation above them) decide where the focus goes.
+    bool focusNextPrevChild(bool) override { return false; }
+
     void paintEvent(QPaintEvent*) override {
         WindowObj* w = FindWindowObj(hwnd_);
         if (w == nullptr) return;

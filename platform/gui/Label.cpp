@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/DialogKeys.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/GdiText.h"
 
 namespace {
@@ -41,6 +43,25 @@ void TLabel::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TLabel";
     params.Caption = caption_;
+}
+
+bool TLabel::DialogChar(char key) {
+    if (key == 0 || NoPrefix || MenuAccessKey(caption_) != key) return false;
+    TWinControl* target = FocusControl;
+    if (target == nullptr && parent_ != nullptr) {
+        // The first tab stop that follows the label among its parent's
+        // children (or inside them).
+        const std::vector<TWinControl*>& siblings = parent_->TabList();
+        auto it = std::find(siblings.begin(), siblings.end(), this);
+        for (++it; it != siblings.end() && target == nullptr; ++it) {
+            if (!CanFocusControl(**it)) continue;
+            if ((*it)->TabStop) target = *it;
+            else if (const std::vector<TWinControl*> inner = TabStops(**it); !inner.empty()) target = inner.front();
+        }
+    }
+    if (target == nullptr || !CanFocusControl(*target)) return false;
+    target->SetFocus();
+    return true;
 }
 
 void TLabel::SetCaption(const AnsiString& caption) {

@@ -21,6 +21,11 @@ public:
     static SIZE MeasureText(const AnsiString& text, int width);
 
     bool NoPrefix = false;
+    // The control that the label's access key focuses; without one the
+    // next tab stop after the label in its parent's tab order.
+    TWinControl* FocusControl = nullptr;
+
+    bool DialogChar(char key) override;
 
     void WndProc(TMessage& message) override;
 

@@ -6,7 +6,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 
-TListBox::TListBox() = default;
+TListBox::TListBox() { TabStop = true; }
 
 void TListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -94,6 +94,12 @@ void TListBox::PaintItems(HDC dc) {
         FillRect(dc, RECT{0, y, client.right, y + ItemHeight}, b);
         DeleteObject(b);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        if (OnDrawItem) {
+            OnDrawItem(*this, dc, i, RECT{0, y, client.right, y + ItemHeight}, selected);
+            SelectObject(dc, GetDialogFont());
+            SetBkMode(dc, TRANSPARENT);
+            continue;
+        }
         const AnsiString& t = Item(i);
         ExtTextOut(dc, 2, y, 0, nullptr, t.data(), static_cast<int>(t.size()), nullptr);
     }

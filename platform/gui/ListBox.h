@@ -1,7 +1,9 @@
 #pragma once
 // A list box of text items, one column, each item with an object value.
 // Rows are ItemHeight pixels from the top index down; a click selects,
-// Up and Down move the selection, the wheel scrolls three rows.
+// Up and Down move the selection, the wheel scrolls three rows. With
+// OnDrawItem set the owner draws each row (a font in its own face, a
+// colour swatch, an underline sample) on the background the box filled.
 
 #include <functional>
 #include <vector>
@@ -29,7 +31,11 @@ public:
     void SetItemIndex(int index);
 
     std::function<void(TListBox& sender)> OnClick;
+    // Draws item `index` in `rect`; the DC has the dialog font and the
+    // text colour of the selected or normal state set.
+    std::function<void(TListBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;
 
+    UINT DialogCode() const override { return DLGC_WANTARROWS; }
     void WndProc(TMessage& message) override;
 
 protected:

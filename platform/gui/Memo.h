@@ -13,6 +13,8 @@ public:
     // empty text).
     std::vector<WideString> Lines() const;
 
+    // Enter and Esc stay in the box too; Tab still leaves it.
+    UINT DialogCode() const override { return TEdit::DialogCode() | DLGC_WANTALLKEYS; }
     void WndProc(TMessage& message) override;
 
 protected:

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/gui/DialogKeys.h"
 #include "platform/gui/GuiState.h"
+#include "platform/gui/User.h"
 
 namespace qrv::gui {
 
@@ -99,4 +101,14 @@ bool DumpWindowTreeToPng(HWND wnd, const AnsiString& fileName) {
 bool DumpBitmapToPng(HANDLE bitmap, const AnsiString& fileName) {
     BitmapObj* b = FindBitmap(bitmap);
     return b != nullptr && SaveSurface(b->surface, fileName);
+}
+
+void ProcessQueuedMessages() {
+    MSG msg;
+    while (PeekMessageA(msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        if (PreTranslateKey(msg)) continue;
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
 }

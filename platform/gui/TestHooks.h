@@ -22,6 +22,11 @@ void InjectText(const AnsiString& utf8, HWND target = 0);
 // A string committed by an input method: one WM_IME_CHAR per UTF-16 unit
 // to the focus window (or to the given window).
 void InjectImeText(const AnsiString& utf8, HWND target = 0);
+// Takes and handles every queued message as the program's message loop
+// does (keys first to their window as CN_ messages, DialogKeys.h), until
+// the queue is empty: a test injects a key, processes it, and the next key
+// goes to wherever the focus went.
+void ProcessQueuedMessages();
 // Mouse input at a point in the window's client coordinates: moves and
 // button messages go to the capture window when there is one.
 void InjectMouseMove(HWND wnd, int x, int y);
@@ -41,7 +46,8 @@ int TakeModalAnswer(const AnsiString& what);
 void ClearModalAnswers();
 // Runs once, for the next modal form, when it has been shown and before it
 // takes its answer: a test types into the form's controls there (and
-// queues 0 so that the form runs its own loop on that input).
+// queues 0 so that the form runs its own loop on that input). A popup menu
+// being tracked (PopupMenuWindow.h) runs it too, once it shows.
 void OnNextModalForm(std::function<void(HWND form)> action);
 void RunNextModalFormAction(HWND form);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/ApplicationLink.h"
+#include "platform/gui/DialogKeys.h"
 
 namespace {
 
@@ -159,9 +160,47 @@ void TWinControl::SetFocus() {
 
 void TWinControl::InsertControl(TControl* control) {
     controls_.push_back(control);
+    if (control->IsWindowed()) tabList_.push_back(static_cast<TWinControl*>(control));
     if (control->IsWindowed() && handle_ != 0) static_cast<TWinControl*>(control)->HandleNeeded();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
+}
+
+int TWinControl::TabOrder() const {
+    if (parent_ == nullptr) return -1;
+    const auto& list = parent_->tabList_;
+    const auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (parent_ == nullptr) return;
+    auto& list = parent_->tabList_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    order = std::clamp(order, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + order, this);
+}
+
+bool TWinControl::DialogChar(char) { return false; }
+
+void TWinControl::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case CN_KEYDOWN:
+        case CN_SYSKEYDOWN:
+        case CN_CHAR:
+            if (HandleDialogKey(*this, message.Msg, message.WParam)) {
+                message.Result = 1;
+                return;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            // A click puts the focus on a control that Tab would stop at.
+            if (TabStop && enabled_ && !Focused()) SetFocus();
+            break;
+        default: break;
+    }
+    TControl::WndProc(message);
 }

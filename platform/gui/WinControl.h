@@ -3,6 +3,11 @@
 // (Handle) from CreateParams; its messages go to WndProc, and what the
 // control leaves reaches the window class's own procedure. Child controls
 // (windowed or not) are listed here; the parent does not own them.
+//
+// On a form that navigates like a dialog (TForm::DialogNavigation) the
+// keys the focus control does not claim through DialogCode move the focus
+// (Tab, Shift+Tab, arrows), reach access keys (DialogChar), switch pages
+// (Ctrl+Tab) and press the default and cancel buttons (DialogKeys.h).
 
 #include <vector>
 
@@ -37,6 +42,21 @@ public:
     bool Focused() const;
     void SetFocus();
 
+    // Tab stops at the control (when visible and enabled). The tab order
+    // is the order in which the windowed children joined their parent
+    // unless SetTabOrder moved one.
+    bool TabStop = false;
+    const std::vector<TWinControl*>& TabList() const { return tabList_; }
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    // The dialog keys the control handles itself (DLGC_* flags).
+    virtual UINT DialogCode() const { return 0; }
+    // The access key (upper-cased) of a dialog was pressed: true when it is
+    // this control's and the control acted on it.
+    virtual bool DialogChar(char key);
+
+    void WndProc(TMessage& message) override;
+
 protected:
     struct TCreateParams {
         AnsiString ClassName;
@@ -62,4 +82,5 @@ private:
     HWND handle_ = 0;
     WNDPROC defaultProc_;
     std::vector<TControl*> controls_;  // back to front
+    std::vector<TWinControl*> tabList_;
 };

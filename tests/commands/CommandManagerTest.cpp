@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "foundation/forms/CommandForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -118,6 +119,15 @@ TEST(CommandManager, EditMessagesRunTheirCommandsAndOthersPassUntouched) {
         ASSERT_EQ(log.Runs.size(), 1u);
         EXPECT_EQ(log.Runs[0].second, c.Command);
     }
+    // Sent to the main window's base, they become the same commands; other
+    // messages reach the form itself.
+    TCommandForm form;
+    log.Runs.clear();
+    EXPECT_EQ(form.Perform(WmCopy, 0, 0), 1);
+    ASSERT_EQ(log.Runs.size(), 1u);
+    EXPECT_EQ(log.Runs[0].second, cmCopy);
+    form.Perform(WM_SETTEXT, 0, 0);
+    EXPECT_EQ(log.Runs.size(), 1u);
     GetCommandManager().CustomizingToolbars = true;
     TCommandMessage disabled{WmPaste, 0};
     EXPECT_TRUE(GetCommandManager().ExecuteClipboardMessage(disabled));

@@ -87,6 +87,43 @@ TEST(CommandMenus, ItemsFollowTheTargetDocument) {
     EXPECT_FALSE(doc->PrintPreview);
 }
 
+TEST(CommandMenus, TheContextGroupsCaptionsNameWhatIsSelected) {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"alpha beta"});
+    TCommandTargetScope target(doc.get());
+    struct TCase {
+        const char* Menu;
+        Integer Tag;
+        const char* Caption;
+    };
+    const TCase cases[] = {
+        {"PIC", 150200, "Pic&ture"},
+        {"HR", 150201, "Horizon&tal Line"},
+        {"BLIST", 150210, "Bulleted Outline &List"},
+        {"NLIST", 150211, "Numbered Outline &List"},
+        {"HLINK", 150222, "&Hyperlink"},
+        {"FOOTNOTE", 150224, "&Footnote"},
+        {"ENDNOTE", 150225, "&Endnote"},
+        {"FOOTENDNOTE", 150226, "&Footnotes (0) && Endnotes (0)"},
+        {"TABLE", 16150, "Delete Cells..."},
+        {"FOOTNOTE", 5075, "&Go To Footnote"},
+        {"FOOTNOTE", 5063, "&Delete Footnote"},
+        {"ENDNOTE", 5057, "&Convert To Footnote"},
+        {"FOOTENDNOTE", 5085, "Se&lect Footnote"},
+    };
+    TCommandManager& m = GetCommandManager();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Menu);
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, c.Menu);
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        TMenuItem* head = FindMenuItemByTag(menu, c.Tag);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->Caption.substr(0, head->Caption.find('\t')), c.Caption);
+    }
+}
+
 TEST(CommandMenus, ClashingAccessKeysGetTheNextFreeLetter) {
     struct TCase {
         std::vector<const char*> In;

@@ -71,6 +71,50 @@ TEST(DocPropFrm, CancelChangesNothingAndOkTakesWhatWasTyped) {
     EXPECT_FALSE(HasModalAnswer());
 }
 
+TEST(DocPropFrm, TheKeyboardAloneFillsAndAcceptsTheDialog) {
+    ClearModalAnswers();
+    struct TKey {
+        int Vk;
+        char32_t Char = 0;
+        std::vector<int> Held = {};
+    };
+    // Each key is handled before the next goes to wherever the focus is.
+    const auto press = [](const std::vector<TKey>& keys) {
+        for (const TKey& k : keys) {
+            for (int m : k.Held) InjectKeyDown(m);
+            InjectKey(k.Vk, k.Char);
+            for (int m : k.Held) InjectKeyUp(m);
+            ProcessQueuedMessages();
+        }
+    };
+    // Alt+K reaches the Keywords box its label names; its text is
+    // selected and typed over; Tab goes on to the comments, where Enter
+    // starts a line instead of closing the dialog; Tab again reaches OK,
+    // and Enter presses it.
+    OnNextModalForm([&](HWND) {
+        press({{'K', 0, {VK_MENU}}, {VK_END}, {VK_HOME, 0, {VK_SHIFT}}});
+        InjectText("kw");
+        ProcessQueuedMessages();
+        press({{VK_TAB}, {VK_RETURN, U'\r'}, {VK_TAB}, {VK_RETURN, U'\r'}});
+    });
+    QueueModalAnswer(0);
+    TDocProps props = SampleProps();
+    ASSERT_TRUE(ExecuteDocPropertiesDialog(props));
+    EXPECT_EQ(props.Keywords, u"kw");
+    EXPECT_EQ(props.Comments, u"\r\nline 1\r\nline 2");
+    EXPECT_EQ(props.Title, SampleProps().Title);
+    // Esc from wherever the focus is cancels.
+    OnNextModalForm([&](HWND) {
+        InjectText("x");
+        ProcessQueuedMessages();
+        press({{VK_TAB}, {VK_ESCAPE, 0x1B}});
+    });
+    QueueModalAnswer(0);
+    props = SampleProps();
+    EXPECT_FALSE(ExecuteDocPropertiesDialog(props));
+    EXPECT_EQ(props, SampleProps());
+}
+
 TEST(DocPropFrm, TypingAndPastingStopAtTheLimitButLongerTextsAreKept) {
     TDocPropertiesForm form;
     form.Show();

@@ -291,6 +291,96 @@ TEST(FindReplaceWindow, NoVisibleControlCoversAnotherOnEitherPageInEitherState) 
     }
 }
 
+TEST(FindReplaceWindow, TheTabsChooseThePageAndCtrlTabTurnsIt) {
+    TFindWindowFixture f({"cat"});
+    TFindReplaceWindow& w = f.window;
+    GetCommandManager().Execute(cmFind);
+    EXPECT_EQ(w.PageControl.ActivePageIndex(), 0);
+    EXPECT_FALSE(w.ReplaceCmbBx.Visible());
+    EXPECT_FALSE(w.RplcAllBtn.Visible());
+    // A click on the Replace tab.
+    const RECT tab = w.PageControl.TabRect(1);
+    w.PageControl.Perform(WM_LBUTTONDOWN, 0, MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+    EXPECT_EQ(w.Page, 1);
+    EXPECT_TRUE(w.ReplaceCmbBx.Visible());
+    EXPECT_TRUE(w.RplcAllBtn.Visible());
+    // Ctrl+Tab from the Find box back to the Find page.
+    w.FindCmbBx.SetFocus();
+    InjectKeyDown(VK_CONTROL);
+    InjectKey(VK_TAB);
+    InjectKeyUp(VK_CONTROL);
+    ProcessQueuedMessages();
+    EXPECT_EQ(w.Page, 0);
+    EXPECT_FALSE(w.ReplaceCmbBx.Visible());
+    EXPECT_TRUE(w.FindCmbBx.Focused());
+    // Ctrl+H opens the Replace tab.
+    GetCommandManager().Execute(cmReplace);
+    EXPECT_EQ(w.PageControl.ActivePageIndex(), 1);
+}
+
+TEST(FindReplaceWindow, TheSearchChoiceOffersTheSelectionAsScopeWhenItCouldBeOne) {
+    struct Case {
+        const char* What;
+        Integer Sp, So, Ep, Eo;  // the selection (Sp -1: none)
+        bool Choice;
+    };
+    const Case cases[] = {
+        {"over two paragraphs", 0, 0, 1, 3, true},
+        {"a whole word", 1, 4, 1, 7, true},
+        {"part of a word", 1, 4, 1, 6, false},
+        {"one character", 1, 4, 1, 5, false},
+        {"nothing", -1, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFindWindowFixture f({"cat one", "cat two", "cat three"});
+        if (c.Sp >= 0) f.Select(c.Sp, c.So, c.Ep, c.Eo);
+        else f.Caret(0, 0);
+        GetCommandManager().Execute(cmReplace);
+        EXPECT_EQ(f.window.SelRadBtn.Visible(), c.Choice);
+        EXPECT_EQ(f.window.WholeDocRadBtn.Visible(), c.Choice);
+        EXPECT_EQ(f.window.SearchScopeLbl2.Visible(), c.Choice);
+        if (c.Choice) {
+            EXPECT_EQ(f.window.SearchScopeLbl.Caption(), "");
+        }
+    }
+}
+
+TEST(FindReplaceWindow, AMatchTheSearchSelectedIsNoScopeToChoose) {
+    TFindWindowFixture f({"cat one", "cat two"});
+    f.Caret(0, 0);
+    GetCommandManager().Execute(cmFind);
+    f.Type(f.window.FindCmbBx, "one");
+    f.window.FindNextBtn.Click();
+    ASSERT_TRUE(f.window.Visible());
+    EXPECT_FALSE(f.window.SelRadBtn.Visible()) << "the found word is selected, not chosen as the scope";
+    EXPECT_EQ(GetFindReplaceForm().ScopeChoice, TFindReplaceForm::NoScopeChoice);
+}
+
+TEST(FindReplaceWindow, TheSearchChoiceDecidesWhatReplaceAllCovers) {
+    for (const bool wholeDocument : {false, true}) {
+        SCOPED_TRACE(wholeDocument ? "whole document" : "selection");
+        TFindWindowFixture f({"cat one", "cat two", "cat three"});
+        f.Select(0, 0, 1, 3);
+        GetCommandManager().Execute(cmReplace);
+        ASSERT_TRUE(f.window.SelRadBtn.Visible());
+        EXPECT_TRUE(f.window.SelRadBtn.Checked()) << "several paragraphs are the scope at first";
+        if (wholeDocument) f.window.WholeDocRadBtn.Perform(WM_LBUTTONUP, 0, 0);
+        f.Type(f.window.FindCmbBx, "cat");
+        f.Type(f.window.ReplaceCmbBx, "dog");
+        if (!wholeDocument) QueueModalAnswer(IDNO);  // the rest of the document is not searched
+        QueueModalAnswer(IDOK);                      // the count of replacements
+        f.window.RplcAllBtn.Click();
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+        f.window.CloseBtn.Click();
+        EXPECT_EQ(GetFindReplaceForm().ScopeChoice, TFindReplaceForm::NoScopeChoice) << "hidden, it chooses nothing";
+        EXPECT_EQ(f.Text(0), "dog one");
+        EXPECT_EQ(f.Text(1), "dog two");
+        EXPECT_EQ(f.Text(2), wholeDocument ? "dog three" : "cat three");
+    }
+}
+
 TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
     TFindWindowFixture f({"cat"});
     GetCommandManager().Execute(cmFind);

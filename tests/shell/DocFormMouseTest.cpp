@@ -312,22 +312,28 @@ TEST_F(DocFormMouseTest, TheCursorFollowsTheZoneUnderTheMouse) {
     EXPECT_EQ(form_->CurrentCursor, dcArrow);
 }
 
-TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenCommand) {
-    // The commands the menu runs are recorded instead of performed.
-    TCommandManager& manager = GetCommandManager();
-    std::vector<Integer> commands;
-    TCommandHandler saved[CommandRangeCount];
-    for (int r = 0; r < CommandRangeCount; ++r) {
-        saved[r] = manager.Handlers[r];
-        manager.Handlers[r] = [&](TCommandManager&, Integer id) { commands.push_back(id); };
-    }
-    struct TRestore {
-        TCommandManager& Manager;
-        TCommandHandler* Saved;
-        ~TRestore() {
-            for (int r = 0; r < CommandRangeCount; ++r) Manager.Handlers[r] = Saved[r];
+// The commands run while it lives are recorded instead of performed.
+class TRecordedCommands {
+public:
+    TRecordedCommands() {
+        TCommandManager& manager = GetCommandManager();
+        for (int r = 0; r < CommandRangeCount; ++r) {
+            saved_[r] = manager.Handlers[r];
+            manager.Handlers[r] = [this](TCommandManager&, Integer id) { Ids.push_back(id); };
         }
-    } restore{manager, saved};
+    }
+    ~TRecordedCommands() {
+        for (int r = 0; r < CommandRangeCount; ++r) GetCommandManager().Handlers[r] = saved_[r];
+    }
+    std::vector<Integer> Ids;
+
+private:
+    TCommandHandler saved_[CommandRangeCount];
+};
+
+TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenCommand) {
+    TRecordedCommands recorded;
+    std::vector<Integer>& commands = recorded.Ids;
     // Outside the selection: the caret goes there first.
     DoubleClick(At(0, 8));
     form_->LastDblClickTick = 0;
@@ -367,6 +373,95 @@ TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenComman
     Click(ToClient(POINT{EdgeX(LineOf(cellPar), 0) + 1, MidY(LineOf(cellPar))}), 1);
     EXPECT_TRUE(form_->ContextMenuSet & cmsTable);
     EXPECT_EQ(commands, std::vector<Integer>{15954});
+}
+
+// The popup itself, as a person works it: keys choose what the menu shows
+// for the place (a word, the selection, a picture, a table cell), Esc runs
+// nothing, the menu key opens it at the caret below the caret line.
+TEST_F(DocFormMouseTest, ThePopupShowsWhereItWasAskedForAndRunsWhatIsChosen) {
+    TRecordedCommands recorded;
+    enum TPlace { plWord, plSelection, plPicture, plCell };
+    struct Case {
+        const char* What;
+        bool Keyboard;  // the menu key instead of the right button
+        TPlace Place;
+        std::vector<int> Keys;
+        std::vector<Integer> Run;
+        Cardinal Set;       // the groups the menu shows
+        Integer ShownItem;  // a command the popup offers
+    };
+    const Case cases[] = {
+        {"on a selection C is Copy", false, plSelection, {'C'}, {cmCopy}, cmsClipboard | cmsTextFormat, cmCopy},
+        {"on a word G is Paragraph...", false, plWord, {'G'}, {9000}, cmsClipboard | cmsTextFormat, 9000},
+        {"Esc closes it and nothing runs", false, plWord, {VK_DOWN, VK_ESCAPE}, {}, cmsClipboard | cmsTextFormat, 0},
+        {"the menu key opens it at the caret; C is Copy", true, plSelection, {'C'}, {cmCopy},
+         cmsClipboard | cmsTextFormat, cmCopy},
+        {"on a picture T opens Picture and O its Format...", false, plPicture, {'T', 'O'}, {15000},
+         cmsClipboard | cmsPicture, 150200},
+        {"in a table cell the last item is Table Properties...", false, plCell, {VK_END, VK_RETURN}, {16000},
+         cmsClipboard | cmsTextFormat | cmsTable, 16000},
+    };
+    const Integer picPar = ParStarting("pic ");
+    const Integer cellPar = ParStarting(std::string(1, char(ccCellEnd)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        recorded.Ids.clear();
+        form_->LastDblClickTick = 0;
+        const bool selectFirst = c.Place == plSelection;
+        if (selectFirst) {
+            DoubleClick(At(0, 8));
+            form_->LastDblClickTick = 0;
+        } else {
+            Click(At(1, 3));
+        }
+        POINT where = selectFirst ? At(0, 8) : At(1, 3);
+        if (c.Place == plPicture) where = At(picPar, 4, 3);
+        if (c.Place == plCell) where = ToClient(POINT{EdgeX(LineOf(cellPar), 0) + 1, MidY(LineOf(cellPar))});
+        bool offered = c.ShownItem == 0;
+        RECT popupRect{};
+        OnNextModalForm([&](HWND popup) {
+            GetWindowRect(popup, popupRect);
+            if (form_->ContextMenu != nullptr) {
+                TMenuItem& items = form_->ContextMenu->Items();
+                for (Integer i = 0; i < items.Count(); ++i)
+                    if (items.Item(i)->Tag == c.ShownItem && items.Item(i)->Enabled) offered = true;
+                for (Integer i = 0; i < items.Count(); ++i) {
+                    if (items.Item(i)->Visible) {
+                        EXPECT_NE(items.Item(i)->Caption, "?") << "item " << items.Item(i)->Tag << " has its caption";
+                    }
+                }
+            }
+            for (int vk : c.Keys) InjectKey(vk, 0, wnd_);
+            // An item that is not there cannot be chosen: Esc ends the test
+            // case instead of leaving the popup open.
+            if (!offered) InjectKey(VK_ESCAPE, 0, wnd_);
+        });
+        if (c.Keyboard) {
+            // The key as the program's loop hands it to the focus window.
+            form_->Perform(CN_KEYDOWN, VK_APPS, 0);
+            Pump();
+        } else {
+            Click(where, 1);
+        }
+        EXPECT_EQ(form_->ContextMenuSet, c.Set);
+        EXPECT_TRUE(offered) << "the popup offers " << c.ShownItem;
+        EXPECT_EQ(recorded.Ids, c.Run);
+        EXPECT_GT(popupRect.right, popupRect.left) << "the popup showed";
+        EXPECT_EQ(GetFocus(), wnd_) << "the focus is back in the document";
+        if (c.Keyboard) {
+            // Below the caret line, which stays visible.
+            POINT caretBottom{0, doc_->CaretY + doc_->CaretHeight};
+            caretBottom = form_->DocToClient(caretBottom);
+            ClientToScreen(wnd_, caretBottom);
+            EXPECT_GE(popupRect.top, caretBottom.y);
+        }
+        if (selectFirst) {
+            EXPECT_EQ(Selected(), "beta") << "the selection stays";
+        }
+        if (c.Place == plPicture) {
+            EXPECT_EQ(Selected(), std::string(1, char(ccShape))) << "the picture is selected";
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +194,10 @@ struct TProgramFixture : ::testing::Test {
         const std::string display = ReadDisplayNumber(ready[0], 30s);
         ::close(ready[0]);
         ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            const char* value = std::getenv(name);
+            savedEnvironment_.push_back({name, value != nullptr, value != nullptr ? value : ""});
+        }
         setenv("DISPLAY", (":" + display).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
@@ -202,6 +207,12 @@ struct TProgramFixture : ::testing::Test {
     }
     void TearDown() override {
         if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
+        // The tests after this one in the same run open their windows where
+        // they did before (the test platform, not this display).
+        for (const TSavedVariable& v : savedEnvironment_) {
+            if (v.Set) setenv(v.Name.c_str(), v.Value.c_str(), 1);
+            else unsetenv(v.Name.c_str());
+        }
         if (xvfb_ > 0) {
             kill(xvfb_, SIGTERM);
             WaitFor(xvfb_, 5s);
@@ -212,8 +223,14 @@ struct TProgramFixture : ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    struct TSavedVariable {
+        std::string Name;
+        bool Set = false;
+        std::string Value;
+    };
     pid_t xvfb_ = -1;
     std::string cwd_;
+    std::vector<TSavedVariable> savedEnvironment_;
 };
 
 }  // namespace qrv::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/controls/ColorCheckBox.h"
+#include "foundation/controls/ColorRadioButton.h"
 #include "foundation/controls/NonDlgLabel.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -14,6 +15,10 @@ namespace {
 
 struct PaintedCheckBox : TColorCheckBox {
     using TColorCheckBox::Paint;
+};
+
+struct PaintedRadioButton : TColorRadioButton {
+    using TColorRadioButton::Paint;
 };
 
 // Pixels clearly red (text is drawn smoothed).
@@ -40,6 +45,23 @@ TEST(ColorCheckBoxTest, CaptionInTheFontColourEvenWhenDisabled) {
         bitmap.SetPixelFormat(TPixelFormat::pf24bit);
         bitmap.SetSize(120, 17);
         box.Paint(bitmap.Canvas().Handle());
+        EXPECT_GT(CountReddish(bitmap), 10);
+    }
+}
+
+TEST(ColorCheckBoxTest, RadioButtonCaptionInTheFontColourEvenWhenDisabled) {
+    const COLORREF red = RGB(255, 0, 0);
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        PaintedRadioButton button;
+        button.SetBounds(0, 0, 120, 17);
+        button.SetCaption("&Colour");
+        button.FontColor = red;
+        button.SetEnabled(enabled);
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+        bitmap.SetSize(120, 17);
+        button.Paint(bitmap.Canvas().Handle());
         EXPECT_GT(CountReddish(bitmap), 10);
     }
 }

@@ -89,6 +89,40 @@ TEST_F(MessageDlgTest, ResultsAndTheCloseBox) {
     }
 }
 
+TEST_F(MessageDlgTest, TheKeyboardAnswersLikeTheButtons) {
+    struct TKey {
+        int Vk;
+        bool Alt = false;
+        char32_t Char = 0;
+    };
+    struct Case {
+        const char* What;
+        std::vector<TKey> Keys;
+        Word Expected;
+    };
+    const Case cases[] = {
+        {"Enter is the default button", {{VK_RETURN, false, U'\r'}}, 6},
+        {"Esc is Cancel", {{VK_ESCAPE, false, 0x1B}}, 2},
+        {"a button's letter alone", {{'N', false, U'n'}}, 7},
+        {"Alt and a button's letter", {{'Y', true}}, 6},
+        {"Tab to the next button, then Enter", {{VK_TAB}, {VK_RETURN, false, U'\r'}}, 7},
+        {"an arrow moves between the buttons", {{VK_RIGHT}, {VK_RIGHT}, {VK_SPACE, false, U' '}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        driver.Next([&](TMessageDlgForm&) {
+            // Each key is handled before the next goes to the focus.
+            for (const TKey& k : c.Keys) {
+                if (k.Alt) InjectKeyDown(VK_MENU);
+                InjectKey(k.Vk, k.Char);
+                if (k.Alt) InjectKeyUp(VK_MENU);
+                ProcessQueuedMessages();
+            }
+        });
+        EXPECT_EQ(ShowMessageDlg("Save the changes?", mtConfirmation, mbYes | mbNo | mbCancel), c.Expected);
+    }
+}
+
 TEST_F(MessageDlgTest, SuppressedBoxesShowNothing) {
     MessageBoxesSuppressed = true;
     EXPECT_EQ(ShowMessageDlg("Text", mtError, mbOK), 2);
