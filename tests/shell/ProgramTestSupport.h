@@ -49,6 +49,17 @@ inline std::string Xdo(const std::string& args) {
     return out;
 }
 
+// The first visible window of that name, waited for up to 30 s; empty if
+// none shows.
+inline std::string WaitForWindow(const std::string& name) {
+    std::string window;
+    for (int i = 0; i < 300 && window.empty(); ++i) {
+        window = Xdo("search --onlyvisible --name \"" + name + "\"");
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    return window.substr(0, window.find('\n'));
+}
+
 inline bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 inline pid_t Spawn(const std::vector<std::string>& args) {

@@ -49,17 +49,6 @@ std::vector<std::u16string> Paragraphs(const TDoc& doc) {
     return out;
 }
 
-// The first visible window of that name, waited for up to 30 s; empty if
-// none shows.
-std::string WaitForWindow(const std::string& name) {
-    std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
-        window = Xdo("search --onlyvisible --name \"" + name + "\"");
-        if (window.empty()) std::this_thread::sleep_for(100ms);
-    }
-    return window.substr(0, window.find('\n'));
-}
-
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
