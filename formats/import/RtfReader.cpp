@@ -177,9 +177,12 @@ void TRtfReader::OpenGroup() {
         style_->Style->ParFormat = UndefinedParFormat;
         text8_.clear();
         context_.ReadTabs.Clear();
-    } else if (group.Dest == dFontTable) {
+    } else if (group.Dest == dFontTable && top().OwnsDest) {
+        // A font's own group; the groups inside it ("{\*\panose ...}",
+        // "{\*\falt ...}") leave the entry being read alone.
         fontNumber_ = -1;
         fontCharset_ = 0;
+        fontFamily_ = 0;
         text8_.clear();
     }
     groups_.push_back(group);
@@ -194,7 +197,7 @@ void TRtfReader::CloseGroup() {
     }
     groups_.pop_back();
     if (closing.OwnsDest) EndDestination(closing);
-    else if (closing.Dest == dFontTable) EndFontEntry();
+    else if (closing.Dest == dFontTable && top().Dest == dFontTable && top().OwnsDest) EndFontEntry();
     if (reference_ != nullptr && static_cast<Integer>(groups_.size()) < referenceDepth_) SetReference(false);
     const TGroup& now = top();
     for (int slot = CharFormatSlotCount - 1; slot >= 0; --slot)
@@ -815,7 +818,7 @@ void TRtfReader::EndFontEntry() {
     const AnsiString name = Trimmed(text8_);
     Integer index = defaultFont_;
     if (FontManager != nullptr && !name.empty()) {
-        const Integer found = FontManager->GetFontIndex(name, fontCharset_, false);
+        const Integer found = FontManager->GetFontIndex(name, fontCharset_, false, fontFamily_);
         if (found >= 0) index = found;
     }
     TFontEntry entry{fontNumber_, index};
@@ -825,6 +828,7 @@ void TRtfReader::EndFontEntry() {
     else fonts_.insert(at, entry);
     fontNumber_ = -1;
     fontCharset_ = 0;
+    fontFamily_ = 0;
     text8_.clear();
 }
 

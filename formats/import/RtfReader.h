@@ -237,6 +237,7 @@ private:
     std::vector<TFontEntry> fonts_;
     Integer fontNumber_ = 0;
     Integer fontCharset_ = 0;
+    Byte fontFamily_ = 0;  // the entry's kind and pitch (FF_ and _PITCH values)
     Integer defaultFontNumber_ = -1;
     Integer defaultFont_ = 0;
     std::vector<Integer> colors_;
