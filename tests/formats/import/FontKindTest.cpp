@@ -3,7 +3,8 @@
 // families and pitch), and the face a font that is not installed is drawn
 // in: a metric-compatible one where fontconfig knows it, else one of the
 // stated kind. Font entries whose table groups hold groups of their own
-// ({\*\panose ...}, Word's theme fonts) are read with their names.
+// ({\*\panose ...}, Word's theme fonts) are read with their names, and an
+// RTF file saved from any of them states the kinds again.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "foundation/styles/TabManager.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/text/CharSets.h"
+#include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
 using namespace qrv::test;
@@ -141,15 +143,14 @@ TEST_F(FontKinds, MissingFontsAreReplacedByFacesOfTheirKind) {
         const char* Format;
         std::string (*Make)();
     } files[] = {{"RTF", RtfFile}, {"DOCX", DocxFile}, {"ODT", OdtFile}};
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.Format);
-        // Each file meets a font table of its own.
+    // The fonts of the document's first paragraph, in a font table of its
+    // own, are the cases' fonts with their kinds and faces.
+    const auto check = [&](const std::string& path) {
         auto manager = std::make_unique<TFontManager>(ANSI_CHARSET);
         FontManager = manager.get();
-        const std::string path = file.Make();
         TDoc doc(true);
         TRecordedPrompts prompts;
-        ASSERT_TRUE(LoadFile(doc, path, prompts));
+        EXPECT_TRUE(LoadFile(doc, path, prompts));
         for (std::size_t i = 0; i < fonts.size(); ++i) {
             SCOPED_TRACE(fonts[i].Name);
             TCharFormat format{};
@@ -165,7 +166,17 @@ TEST_F(FontKinds, MissingFontsAreReplacedByFacesOfTheirKind) {
             EXPECT_EQ(GetFontFaceName(font), fonts[i].Face);
             DeleteFont(font);
         }
+        // Saved as RTF, the font table states the kinds again.
+        const std::string saved = SandboxFile("saved.rtf");
+        std::ofstream(saved, std::ios::binary) << WriteRtfToMemory(doc);
         FontManager = nullptr;
+        return saved;
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.Format);
+        const std::string saved = check(file.Make());
+        SCOPED_TRACE("saved as RTF");
+        check(saved);
     }
 }
 
