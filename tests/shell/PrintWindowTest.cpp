@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,21 +29,30 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Presses the keys in the window until the window named `shows` is
-// visible, or until the deadline; the window's id, empty if it never
-// showed. A key pressed before the program reads its input is pressed again.
-std::string PressUntilShown(const std::string& window, const std::string& keys, const std::string& shows) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+std::string VisibleWindow(const std::string& name) {
+    const std::string found = Xdo("search --onlyvisible --name \"" + name + "\"");
+    return found.substr(0, found.find('\n'));
+}
+
+// Presses the keys in the window until `done` holds, or until a generous
+// deadline; whether it held. A key pressed before the program reads its
+// input is pressed again while the window is visible, but only after long
+// enough that one still on its way has been taken.
+bool PressUntil(const std::string& window, const std::string& name, const std::string& keys,
+                const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < deadline) {
-        Xdo("windowfocus --sync " + window);
-        Xdo("key --delay 100 " + keys);
-        for (int i = 0; i < 50; ++i) {
-            const std::string found = Xdo("search --onlyvisible --name \"" + shows + "\"");
-            if (!found.empty()) return found.substr(0, found.find('\n'));
+        if (VisibleWindow(name) == window) {
+            Xdo("windowfocus --sync " + window);
+            Xdo("key --delay 100 " + keys);
+        }
+        const auto again = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < std::min(again, deadline)) {
+            if (done()) return true;
             std::this_thread::sleep_for(100ms);
         }
     }
-    return std::string();
+    return done();
 }
 
 TEST_F(TProgramFixture, WidePagesPrintFromTheWindowOnLandscapeSheetsOfTheirSize) {
@@ -56,21 +66,24 @@ TEST_F(TProgramFixture, WidePagesPrintFromTheWindowOnLandscapeSheetsOfTheirSize)
     const pid_t running = Spawn({ZqvPath(), CorpusPath("doc/node-word-extractor__bigfile-01.doc")});
     setenv("QRV_TEST_MODE", "1", 1);
     unsetenv("QRV_PRINTERS");
-    const std::string main = WaitForWindow("Quorvane Word Processor");
+    // Generous deadlines: a loaded machine may take long to start the
+    // program and lay out the document.
+    const std::string main = WaitForWindow("Quorvane Word Processor", 120s);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    const std::string dialog = PressUntilShown(main, "ctrl+p", "^Print$");
-    ASSERT_FALSE(dialog.empty()) << "the Print dialog did not show";
+    std::string dialog;
+    ASSERT_TRUE(PressUntil(main, "Quorvane Word Processor", "ctrl+p",
+                           [&] { return !(dialog = VisibleWindow("^Print$")).empty(); }))
+        << "the Print dialog did not show";
     // Enter takes the dialog's choices: all pages, on the default printer.
     const std::string pdf = SandboxFile("printers/Office/1.pdf");
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (!FileExists(pdf) && std::chrono::steady_clock::now() < deadline) {
-        if (!Xdo("search --onlyvisible --name \"^Print$\"").empty()) {
-            Xdo("windowfocus --sync " + dialog);
-            Xdo("key Return");
-        }
+    ASSERT_TRUE(PressUntil(dialog, "^Print$", "Return", [&] { return FileExists(pdf); })) << "nothing was printed";
+    // A Print dialog of a Ctrl+P pressed again is closed before the program.
+    std::string again;
+    for (int i = 0; i < 100 && !(again = VisibleWindow("^Print$")).empty(); ++i) {
+        Xdo("windowfocus --sync " + again);
+        Xdo("key Escape");
         std::this_thread::sleep_for(200ms);
     }
-    ASSERT_TRUE(FileExists(pdf)) << "nothing was printed";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 100 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);

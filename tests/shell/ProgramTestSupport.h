@@ -49,13 +49,15 @@ inline std::string Xdo(const std::string& args) {
     return out;
 }
 
-// The first visible window of that name, waited for up to 30 s; empty if
-// none shows.
-inline std::string WaitForWindow(const std::string& name) {
+// The first visible window of that name, waited for up to the limit;
+// empty if none shows.
+inline std::string WaitForWindow(const std::string& name, std::chrono::milliseconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
+    for (;;) {
         window = Xdo("search --onlyvisible --name \"" + name + "\"");
-        if (window.empty()) std::this_thread::sleep_for(100ms);
+        if (!window.empty() || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(100ms);
     }
     return window.substr(0, window.find('\n'));
 }
