@@ -243,10 +243,14 @@ Integer TPrintJob::ChosenPaperCode() const {
 bool TPrintJob::Rotated(const TPageParams& params) const { return n_ > 1 && params.Landscape != 0 && !allLandscape_; }
 
 TPaperSize TPrintJob::PaperForPage(const TPageParams& params) const {
-    if (c_.PaperIndex == 0 && n_ == 1) return TPaperSize{params.PageWidth, params.PageHeight, params.Landscape};
+    // A page on a sheet of its own lies the way its sides do: a page wider
+    // than it is tall goes on a landscape sheet even when its section does
+    // not say landscape, so that no line runs off the sheet.
+    const Byte wide = params.PageWidth > params.PageHeight ? 1 : 0;
+    if (c_.PaperIndex == 0 && n_ == 1) return TPaperSize{params.PageWidth, params.PageHeight, wide};
     if (c_.PaperIndex == 0) return TPaperSize{sheetWidth_, sheetHeight_, sheetOrientation_};
     TPaperSize paper = ChosenPaper();
-    paper.Orientation = n_ == 1 ? params.Landscape : sheetOrientation_;
+    paper.Orientation = n_ == 1 ? wide : sheetOrientation_;
     return paper;
 }
 

@@ -347,17 +347,30 @@ void TRtfWriter::FontTable() {
         if (!c_.Used.FontUsed(i)) continue;
         AnsiString name = "Times New Roman";
         Integer charset = 0;
+        Byte kind = 0;
         if (FontManager != nullptr) {
             const TRegFont& entry = FontManager->Entry(i);
             name = entry.GetName(FontManager->Families());
             charset = entry.Charset;
+            kind = entry.PitchAndFamily;
             if (charset == 1 && entry.Mapped && entry.FamilyIndex >= 0 &&
                 entry.FamilyIndex < static_cast<Integer>(FontManager->Families().size()))
                 charset = FontManager->Families()[static_cast<std::size_t>(entry.FamilyIndex)]->Charset;
         }
         Raw("{");
         WordN("f", i);
+        // The kind and pitch the font was read with, so that a reader
+        // without the font replaces it by one of its kind.
+        switch (kind & 0xF0) {
+            case FF_ROMAN: Ctl("froman"); break;
+            case FF_SWISS: Ctl("fswiss"); break;
+            case FF_MODERN: Ctl("fmodern"); break;
+            case FF_SCRIPT: Ctl("fscript"); break;
+            case FF_DECORATIVE: Ctl("fdecor"); break;
+            default: break;
+        }
         WordN("fcharset", charset);
+        if ((kind & 0x0F) == FIXED_PITCH || (kind & 0x0F) == VARIABLE_PITCH) WordN("fprq", kind & 0x0F);
         Raw(" ");
         Text8(name);
         Raw(";}");

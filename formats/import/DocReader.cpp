@@ -403,7 +403,9 @@ void TDocReader::ReadFonts() {
         AnsiString name = nameAt(0);
         if (alternative != 0 && FontManager->FindFamily(name) < 0)
             if (const AnsiString other = nameAt(alternative); !other.empty()) name = other;
-        fonts_.push_back(name.empty() ? -1 : FontManager->GetFontIndex(name, charset, false));
+        // The kind and pitch of the font, in the bits of a font description.
+        const Byte kind = length > 1 ? Byte(sttb[at + 1] & 0x73) : 0;
+        fonts_.push_back(name.empty() ? -1 : FontManager->GetFontIndex(name, charset, false, kind));
         at += length;
     }
 }

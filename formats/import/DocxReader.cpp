@@ -285,6 +285,7 @@ bool TDocxReader::ReadPackage() {
     footnoteProps_ = doc.Sections.Get(0)->Footnotes;
     endnoteProps_ = doc.Sections.Get(0)->Endnotes;
     ReadSettings(partOf("wordprocessingml.settings+xml"));
+    ReadFontTable(partOf("wordprocessingml.fontTable+xml"));
     ReadTheme(partOf("officedocument.theme+xml"));
     ReadDocProps(partOf("package.core-properties+xml"), partOf("extended-properties+xml"));
     // Picture bullets name their pictures among the numbering part's
@@ -332,6 +333,35 @@ bool TDocxReader::ReadPackage() {
         }
     }
     return true;
+}
+
+// The kinds of the fonts the document uses, so that a font that is not
+// installed is replaced by one of its kind: the family the table states,
+// else its PANOSE classification; the pitch it states (else the
+// classification's), unless the classification says monospaced.
+void TDocxReader::ReadFontTable(TXML* root) {
+    if (FontManager == nullptr) return;
+    for (Integer i = 0; i < root->Count(); ++i) {
+        TXML* font = root->Child(i);
+        AnsiString name, family, pitch, panose;
+        if (font->Tag != "w:font" || !font->GetWordAttribute("name", name) || name.empty()) continue;
+        font->FindChild("w:family")->GetWordAttribute("val", family);
+        font->FindChild("w:pitch")->GetWordAttribute("val", pitch);
+        font->FindChild("w:panose1")->GetWordAttribute("val", panose);
+        const Byte classified = PanoseFontKind(panose);
+        Byte kind = family == "roman"        ? FF_ROMAN
+                    : family == "swiss"      ? FF_SWISS
+                    : family == "modern"     ? FF_MODERN
+                    : family == "script"     ? FF_SCRIPT
+                    : family == "decorative" ? FF_DECORATIVE
+                                             : Byte(classified & 0xF0);
+        Byte pitchBits = pitch == "fixed"      ? FIXED_PITCH
+                         : pitch == "variable" ? VARIABLE_PITCH
+                                               : Byte(classified & 0x0F);
+        if ((classified & 0x0F) == FIXED_PITCH) pitchBits = FIXED_PITCH;
+        if (kind != 0 || pitchBits != DEFAULT_PITCH)
+            FontManager->GetFontIndex(name, FontManager->DefaultCharset(), false, Byte(kind | pitchBits));
+    }
 }
 
 // The theme's minor and major Latin typefaces, which run fonts may name,

@@ -123,6 +123,7 @@ private:
     void ReadListLevel(TXML* lvl, TAutoList& list);
     Integer ListHandle(Integer numId) const;
     void MergeListLevel(TParFormat& format) const;
+    void ReadFontTable(TXML* root);
     void ReadTheme(TXML* root);
     void ReadStyles(TXML* root);
     void LinkListStyles();

@@ -166,10 +166,22 @@ void TOdtReader::ReadMeta(TXML* meta) {
 void TOdtReader::ApplyFontName(const WideString& name, TCharFormat& chr) {
     if (name.empty() || FontManager == nullptr) return;
     WideString face = name;
+    Byte kind = 0;
     for (TXML* root : {content_, styles_}) {
         TXML* decl = root->FindChild("office:font-face-decls")->FindChildWithAttribute("style:font-face", "style:name", name);
         WideString family;
         if (decl == XmlNilNode || !decl->GetAttribute("svg:font-family", family)) continue;
+        // The generic family and pitch the declaration states.
+        WideString generic, pitch;
+        decl->GetAttribute("style:font-family-generic", generic);
+        decl->GetAttribute("style:font-pitch", pitch);
+        kind = generic == u"roman"        ? FF_ROMAN
+               : generic == u"swiss"      ? FF_SWISS
+               : generic == u"modern"     ? FF_MODERN
+               : generic == u"script"     ? FF_SCRIPT
+               : generic == u"decorative" ? FF_DECORATIVE
+                                          : FF_DONTCARE;
+        kind |= pitch == u"fixed" ? FIXED_PITCH : pitch == u"variable" ? VARIABLE_PITCH : DEFAULT_PITCH;
         family.erase(std::remove(family.begin(), family.end(), u'\''), family.end());
         family = family.substr(0, family.find(u','));
         while (!family.empty() && family.back() == u' ') family.pop_back();
@@ -177,7 +189,7 @@ void TOdtReader::ApplyFontName(const WideString& name, TCharFormat& chr) {
         if (!family.empty()) face = family;
         break;
     }
-    const Integer index = FontManager->GetFontIndex(Narrow(face), FontManager->DefaultCharset(), false);
+    const Integer index = FontManager->GetFontIndex(Narrow(face), FontManager->DefaultCharset(), false, kind);
     if (index >= 0) chr[csFont] = index;
 }
 

@@ -182,6 +182,7 @@ void TRtfReader::OpenGroup() {
         // \falt) leave the entry being read alone.
         fontNumber_ = -1;
         fontCharset_ = 0;
+        fontFamily_ = 0;
         text8_.clear();
     }
     groups_.push_back(group);
@@ -824,7 +825,7 @@ void TRtfReader::EndFontEntry() {
     if (FontManager != nullptr && name.empty() && fontCharset_ != 0)
         name = FontManager->Entry(defaultFont_).GetName(FontManager->Families());
     if (FontManager != nullptr && !name.empty()) {
-        const Integer found = FontManager->GetFontIndex(name, fontCharset_, false);
+        const Integer found = FontManager->GetFontIndex(name, fontCharset_, false, fontFamily_);
         if (found >= 0) index = found;
     }
     TFontEntry entry{fontNumber_, index};
@@ -835,6 +836,7 @@ void TRtfReader::EndFontEntry() {
     if (firstFont_ < 0) firstFont_ = index;
     fontNumber_ = -1;
     fontCharset_ = 0;
+    fontFamily_ = 0;
     text8_.clear();
 }
 

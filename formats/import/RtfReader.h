@@ -238,6 +238,7 @@ private:
     std::vector<TFontEntry> fonts_;
     Integer fontNumber_ = 0;
     Integer fontCharset_ = 0;
+    Byte fontFamily_ = 0;  // the entry's kind and pitch (FF_ and _PITCH values)
     Integer defaultFontNumber_ = -1;
     Integer defaultFont_ = 0;
     // The font index of the first entry the font table names: the default

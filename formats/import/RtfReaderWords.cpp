@@ -16,6 +16,7 @@
 #include "formats/import/LoadRepairs.h"
 #include "formats/import/RtfReader.h"
 #include "formats/import/RtfWords.h"
+#include "platform/fonts/Fonts.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/TabTable.h"
@@ -497,6 +498,26 @@ void TRtfReader::DoWord(Integer code, Integer n, bool has) {
             SetChar(csFont, FontIndex(n));
             return;
         case rw_fcharset: fontCharset_ = n; return;
+        case rw_fnil:
+        case rw_froman:
+        case rw_fswiss:
+        case rw_fmodern:
+        case rw_fscript:
+        case rw_fdecor:
+            if (g.Dest == dFontTable) {
+                const Byte kind = code == rw_froman    ? FF_ROMAN
+                                  : code == rw_fswiss  ? FF_SWISS
+                                  : code == rw_fmodern ? FF_MODERN
+                                  : code == rw_fscript ? FF_SCRIPT
+                                  : code == rw_fdecor  ? FF_DECORATIVE
+                                                       : FF_DONTCARE;
+                fontFamily_ = Byte((fontFamily_ & 0x0F) | kind);
+            }
+            return;
+        case rw_fprq:
+            if (g.Dest == dFontTable && (n == FIXED_PITCH || n == VARIABLE_PITCH))
+                fontFamily_ = Byte((fontFamily_ & 0xF0) | n);
+            return;
         case rw_deff: defaultFontNumber_ = n; return;
         case rw_red:
             red_ = n;

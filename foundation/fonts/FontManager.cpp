@@ -1,6 +1,7 @@
 #include "foundation/fonts/FontManager.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -300,7 +301,18 @@ Integer TFontManager::FindFamilySorted(const AnsiString& name) const {
     return Integer(it - families_.begin());
 }
 
-Integer TFontManager::GetFontIndex(const AnsiString& name, Integer charset, bool prefixMatch) {
+Integer TFontManager::GetFontIndex(const AnsiString& name, Integer charset, bool prefixMatch, Byte pitchAndFamily) {
+    const Integer index = FindOrAddFontIndex(name, charset, prefixMatch);
+    if (pitchAndFamily != 0 && index >= 0 && index < Integer(fontTable_.size())) {
+        // Every entry of the font (its other character sets too) learns it.
+        const Integer id = fontTable_[std::size_t(index)]->FontId;
+        for (auto& entry : fontTable_)
+            if (entry->FontId == id && entry->PitchAndFamily == 0) entry->PitchAndFamily = pitchAndFamily;
+    }
+    return index;
+}
+
+Integer TFontManager::FindOrAddFontIndex(const AnsiString& name, Integer charset, bool prefixMatch) {
     Integer family = FindFamilySorted(name);
     if (family < 0 && prefixMatch) {
         AnsiString shortName = WithoutLastWord(name);
@@ -495,6 +507,7 @@ LOGFONT TFontManager::BuildLogFont(TFormatSlots format) const {
     lf.lfUnderline = Byte(format[6]);
     lf.lfStrikeOut = Byte(format[4]);
     lf.lfCharSet = Byte(entry.OutCharset);
+    lf.lfPitchAndFamily = entry.PitchAndFamily;
     lf.lfFaceName = entry.Mapped ? families_[std::size_t(entry.FamilyIndex)]->FaceName
                                  : GetSubstitute(entry.RequestedName, false);
     if (lf.lfFaceName.size() > 31) lf.lfFaceName.resize(31);
@@ -502,6 +515,33 @@ LOGFONT TFontManager::BuildLogFont(TFormatSlots format) const {
 }
 
 // ---------------------------------------------------------------------------
+
+Byte PanoseFontKind(const AnsiString& hex) {
+    if (hex.size() != 20) return 0;
+    std::array<Byte, 10> digits{};
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        Integer value = 0;
+        for (std::size_t k = 2 * i; k < 2 * i + 2; ++k) {
+            const char c = hex[k];
+            const Integer digit = c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+            if (digit < 0) return 0;
+            value = value * 16 + digit;
+        }
+        digits[i] = Byte(value);
+    }
+    // Family type, serif style and proportion (9: monospaced).
+    const Byte type = digits[0], serif = digits[1], proportion = digits[3];
+    if (type == 3) return FF_SCRIPT | VARIABLE_PITCH;
+    if (type == 4 || type == 5) return FF_DECORATIVE | VARIABLE_PITCH;
+    if (type != 2) return 0;
+    if (proportion == 9) return FF_MODERN | FIXED_PITCH;
+    if (serif >= 2 && serif <= 10) return FF_ROMAN | VARIABLE_PITCH;
+    if (serif >= 11) return FF_SWISS | VARIABLE_PITCH;
+    return 0;
+}
 
 void GetFontCharacters(TInfoContext& dc, std::vector<Integer>& list, bool& hasMap) {
     list.clear();

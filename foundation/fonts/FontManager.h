@@ -46,6 +46,10 @@ public:
     AnsiString RequestedName;
     Integer Charset = 0;     // the set asked for
     Integer OutCharset = 0;  // the set put into the font description
+    // The kind and pitch the document states for the font (the FF_ and
+    // _PITCH values of a font description; 0 when it states none): what
+    // a font that is not installed is replaced by.
+    Byte PitchAndFamily = 0;
 
     // The family's face name when mapped, else the requested name.
     AnsiString GetName(const std::vector<std::unique_ptr<TFontFamily>>& families) const;
@@ -96,7 +100,10 @@ public:
     void EnumFamilies();
     void MapFontsToFamilies();
     void RegisterAllFonts();
-    Integer GetFontIndex(const AnsiString& name, Integer charset, bool prefixMatch);
+    // The entry of a name in a character set, made when there is none.
+    // `pitchAndFamily` is the kind the document states for the font; an
+    // entry that knows none takes it.
+    Integer GetFontIndex(const AnsiString& name, Integer charset, bool prefixMatch, Byte pitchAndFamily = 0);
     Integer FindFamily(const AnsiString& name) const;
     Integer FindFontIndexByName(const AnsiString& name) const;
     Integer GetFontIndexForCharset(Integer fontId, Integer charset);
@@ -142,6 +149,7 @@ private:
     friend class TSharedFont;
 
     Integer FindFamilySorted(const AnsiString& name) const;
+    Integer FindOrAddFontIndex(const AnsiString& name, Integer charset, bool prefixMatch);
     void RecordReplacement(const AnsiString& asked, const AnsiString& used);
 
     std::vector<AnsiString> privateFontFiles_;
@@ -179,6 +187,12 @@ struct TFontFileEntry {
 // Every family ends with all four styles; a missing style borrows the file
 // of the family's plainest style. The names are sorted.
 void IndexInstalledFontFiles(std::vector<TFontFileName>& names, std::vector<TFontFileEntry>& files);
+
+// The kind and pitch of a font (FF_ and _PITCH values) from its PANOSE
+// classification written as 20 hexadecimal digits: roman or swiss by the
+// serif style, modern for a monospaced face, script and decorative by the
+// family type; 0 when the text is no classification or names no kind.
+Byte PanoseFontKind(const AnsiString& hex);
 
 // True for the private use area U+E000 .. U+F8FF.
 bool IsPrivateUseChar(LongWord code);

@@ -382,6 +382,36 @@ public:
         return true;
     }
 
+    // The family that stands in for a name that is not installed: the
+    // first family of the catalog among the names fontconfig's
+    // configuration substitutes for it, asked for with the names after it
+    // (the stand-ins of the font's kind), so that a metric-compatible face
+    // the configuration gives for the name comes before them. Null when
+    // none is in the catalog. Answers are kept until the catalog is rebuilt.
+    const TFamily* Match(const AnsiString& name, const std::vector<const char*>& after) {
+        EnsureBuilt();
+        if (config_ == nullptr || name.empty()) return nullptr;
+        AnsiString key = name;
+        for (const char* family : after) key += AnsiString(1, '\n') + family;
+        const auto known = matches_.find(key);
+        if (known != matches_.end()) return known->second < 0 ? nullptr : &families_[std::size_t(known->second)];
+        Integer found = -1;
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        for (const char* family : after) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        if (FcConfigSubstitute(config_, pattern, FcMatchPattern)) {
+            FcChar8* family = nullptr;
+            for (int i = 0; found < 0 && FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+                const std::string_view candidate(reinterpret_cast<const char*>(family));
+                if (SameNameNoCase(candidate, name)) continue;
+                if (const TFamily* match = Find(candidate)) found = Integer(match - families_.data());
+            }
+        }
+        FcPatternDestroy(pattern);
+        matches_[key] = found;
+        return found < 0 ? nullptr : &families_[std::size_t(found)];
+    }
+
     // True when fontconfig's view of the installed fonts changed; the
     // catalog is then rebuilt on next use.
     bool CheckChanged() {
@@ -436,6 +466,7 @@ private:
 
     void Build() {
         built_ = true;
+        matches_.clear();
         std::vector<std::pair<AnsiString, Integer>> list = ListFiles();
         for (const AnsiString& path : private_) {
             FT_Face probe = nullptr;
@@ -483,6 +514,7 @@ private:
     std::map<std::pair<AnsiString, Integer>, std::shared_ptr<TFace>> faces_;
     std::vector<TFamily> families_;
     std::vector<TInstalledFontFile> files_;
+    std::map<AnsiString, Integer> matches_;  // Match's answers: family index or -1
 };
 
 // ---------------------------------------------------------------------------
@@ -539,12 +571,23 @@ TFont* Lookup(HFONT font) {
     return it == fonts.end() ? nullptr : it->second.get();
 }
 
+// A font that is not installed: fontconfig's match for its name and kind,
+// which is a metric-compatible face where the configuration knows one,
+// else the stand-in of its kind (Times New Roman for a roman face, Courier
+// New for a modern or fixed-pitch one, Arial for the others).
 const TFamily* FallbackFamily(const LOGFONT& lf) {
     TCatalog& catalog = TCatalog::Instance();
     Byte kind = lf.lfPitchAndFamily & 0xF0;
     const char* name = "Arial";
-    if (kind == FF_ROMAN) name = "Times New Roman";
-    else if (kind == FF_MODERN || (lf.lfPitchAndFamily & 3) == FIXED_PITCH) name = "Courier New";
+    const char* generic = "sans-serif";
+    if (kind == FF_ROMAN) {
+        name = "Times New Roman";
+        generic = "serif";
+    } else if (kind == FF_MODERN || (lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
+        name = "Courier New";
+        generic = "monospace";
+    }
+    if (const TFamily* family = catalog.Match(lf.lfFaceName, {name, generic})) return family;
     if (const TFamily* family = catalog.Find(name)) return family;
     const auto& families = catalog.Families();
     return families.empty() ? nullptr : &families.front();

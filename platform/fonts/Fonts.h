@@ -16,7 +16,12 @@
 // (Liberation Mono), "Arial Unicode MS" (DejaVu Sans), "Symbol" and
 // "Wingdings" (OpenSymbol, symbol fonts whose 8-bit codes go through a code
 // table). Aliases enumerate beside the real names and a font created under
-// an alias reports the alias as its face.
+// an alias reports the alias as its face. A name that is neither installed
+// nor an alias is drawn in the first installed family among the names
+// fontconfig's configuration puts in its place (a metric-compatible face
+// such as Carlito for Calibri or Caladea for Cambria), else in the stand-in
+// of the kind the logical font states: Times New Roman for FF_ROMAN,
+// Courier New for FF_MODERN or a fixed pitch, Arial for the others.
 //
 // Font handles are numbers with bit 30 set (IsFontHandle), so a window
 // layer's handle table, which never hands out such numbers, can recognise a

@@ -308,6 +308,46 @@ TEST_F(PrintJobTest, MixedOrientationsTurnTheLandscapePages) {
     EXPECT_EQ(pages[0].Find("P2"), nullptr);
 }
 
+// Each page goes on a sheet of its section's size, turned the way the
+// section's sides lie: a section wider than tall is landscape even when it
+// does not say so, and its longest line stays on the sheet. The same on a
+// sandbox printer and in a PDF file.
+TEST_F(PrintJobTest, EachPageTakesItsSectionsSizeAndOrientation) {
+    const std::string line = " A line of words that runs across the whole width of the wide page, far past "
+                             "where a portrait sheet of that height would end, and on across the page to "
+                             "its far right margin, where at last it wraps onto a second line";
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840\n"
+        "\\pard P1 letter\\par\\sect\\sectd\\pgwsxn18810\\pghsxn15840\\pard P2" + line +
+        "\\par\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\pard P3 landscape\\par}";
+    TDoc& doc = LoadRtf(rtf);
+    const std::string file = SandboxFile("wide.pdf");
+    ASSERT_TRUE(PrintDocumentToPdf(doc, file, 600));
+    const std::vector<std::string> printed = Print(doc, TPrintChoices{});
+    ASSERT_EQ(printed.size(), 1u);
+    struct TSheet {
+        const char* Word;
+        double Width, Height;
+    } const sheets[] = {{"P1", 612, 792}, {"P2", 940.5, 792}, {"P3", 841.9, 595.3}};
+    for (const std::string& pdf : {file, printed[0]}) {
+        SCOPED_TRACE(pdf);
+        const auto pages = ReadPdfWords(pdf);
+        ASSERT_EQ(pages.size(), std::size(sheets));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(sheets[i].Word);
+            EXPECT_NEAR(pages[i].Width, sheets[i].Width, 1.0);
+            EXPECT_NEAR(pages[i].Height, sheets[i].Height, 1.0);
+            EXPECT_NE(pages[i].Find(sheets[i].Word), nullptr);
+        }
+        // The wide page's first line runs past where a portrait sheet ends,
+        // and stops at the right margin of its own.
+        double right = 0;
+        for (const TPdfWord& word : pages[1].Words) right = std::max(right, word.Right);
+        EXPECT_GT(right, 800);
+        EXPECT_LT(right, pages[1].Width - 36);
+    }
+}
+
 TEST_F(PrintJobTest, UnprintableMarginsOfAPrinter) {
     // 15 mm: 59 hundredths of an inch.
     const RECT margins = GetPrinterMinMargins("Margins", 11906, 16838, 0);

@@ -224,6 +224,16 @@ TEST(Fonts, UnknownFacesAndStylesResolveToInstalledFaces) {
         {"Times New Roman", 0, FW_BOLD, 1, "Times New Roman", "LiberationSerif-BoldItalic.ttf", false},
         {"OpenSymbol", 0, FW_BOLD, 0, "OpenSymbol", "opens___.ttf", true},
         {"DejaVu Serif", 0, FW_NORMAL, 1, "DejaVu Serif", "DejaVuSerif.ttf", false},
+        // fontconfig's metric-compatible faces, whatever kind is asked for.
+        {"Cambria", FF_ROMAN | VARIABLE_PITCH, FW_NORMAL, 0, "Caladea", "Caladea-Regular.ttf", false},
+        {"cambria", 0, FW_BOLD, 0, "Caladea", "Caladea-Bold.ttf", false},
+        {"Calibri", FF_SWISS, FW_NORMAL, 1, "Carlito", "Carlito-Italic.ttf", false},
+        // Else the stand-in of the kind: a roman face stays a serif, a
+        // fixed-pitch one monospaced.
+        {"Garamond", FF_ROMAN | VARIABLE_PITCH, FW_NORMAL, 0, "Times New Roman", "LiberationSerif-Regular.ttf", false},
+        {"Consolas", FF_MODERN | FIXED_PITCH, FW_NORMAL, 0, "Courier New", "LiberationMono-Regular.ttf", false},
+        {"Consolas", FIXED_PITCH, FW_BOLD, 0, "Courier New", "LiberationMono-Bold.ttf", false},
+        {"Segoe UI", FF_SWISS | VARIABLE_PITCH, FW_NORMAL, 0, "Arial", "LiberationSans-Regular.ttf", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Asked);

@@ -1,0 +1,108 @@
+// Printing from the window as a person does it, on a virtual display
+// through the X server (xdotool): a corpus document whose pages are wider
+// than tall, opened from the command line, Ctrl+P, Enter in the Print
+// dialog. The sandbox printer's PDF has every page on a landscape sheet of
+// the page's own size, with the lines on the sheet.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/Sandbox.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string VisibleWindow(const std::string& name) {
+    const std::string found = Xdo("search --onlyvisible --name \"" + name + "\"");
+    return found.substr(0, found.find('\n'));
+}
+
+// Presses the keys in the window until `done` holds, or until a generous
+// deadline; whether it held. A key pressed before the program reads its
+// input is pressed again while the window is visible, but only after long
+// enough that one still on its way has been taken.
+bool PressUntil(const std::string& window, const std::string& name, const std::string& keys,
+                const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (VisibleWindow(name) == window) {
+            Xdo("windowfocus --sync " + window);
+            Xdo("key --delay 100 " + keys);
+        }
+        const auto again = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < std::min(again, deadline)) {
+            if (done()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    return done();
+}
+
+TEST_F(TProgramFixture, WidePagesPrintFromTheWindowOnLandscapeSheetsOfTheirSize) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    // The program runs as a person's does: its modal dialogs wait for input
+    // rather than for answers queued by a test.
+    setenv("QRV_PRINTERS", "Office", 1);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), CorpusPath("doc/node-word-extractor__bigfile-01.doc")});
+    setenv("QRV_TEST_MODE", "1", 1);
+    unsetenv("QRV_PRINTERS");
+    // Generous deadlines: a loaded machine may take long to start the
+    // program and lay out the document.
+    const std::string main = WaitForWindow("Quorvane Word Processor", 120s);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    std::string dialog;
+    ASSERT_TRUE(PressUntil(main, "Quorvane Word Processor", "ctrl+p",
+                           [&] { return !(dialog = VisibleWindow("^Print$")).empty(); }))
+        << "the Print dialog did not show";
+    // Enter takes the dialog's choices: all pages, on the default printer.
+    const std::string pdf = SandboxFile("printers/Office/1.pdf");
+    ASSERT_TRUE(PressUntil(dialog, "^Print$", "Return", [&] { return FileExists(pdf); })) << "nothing was printed";
+    // A Print dialog of a Ctrl+P pressed again is closed before the program.
+    std::string again;
+    for (int i = 0; i < 100 && !(again = VisibleWindow("^Print$")).empty(); ++i) {
+        Xdo("windowfocus --sync " + again);
+        Xdo("key Escape");
+        std::this_thread::sleep_for(200ms);
+    }
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    // The document's pages are 18810 x 15840 twips (940.5 x 792 points).
+    const std::vector<TPdfPage> pages = ReadPdfWords(pdf);
+    ASSERT_EQ(pages.size(), 16u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_NEAR(pages[i].Width, 940.5, 1.0);
+        EXPECT_NEAR(pages[i].Height, 792, 1.0);
+        double right = 0;
+        for (const TPdfWord& word : pages[i].Words) right = std::max(right, word.Right);
+        EXPECT_LT(right, pages[i].Width) << "a line runs off the sheet";
+    }
+    // The first page's lines reach past where a portrait sheet would end.
+    double right = 0;
+    for (const TPdfWord& word : pages[0].Words) right = std::max(right, word.Right);
+    EXPECT_GT(right, 800);
+}
+
+}  // namespace
