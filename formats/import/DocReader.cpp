@@ -1169,8 +1169,7 @@ unsigned TDocReader::EightBitCodePage() const {
     if (charset == SYMBOL_CHARSET) return 1252;
     int codePage = charset == ANSI_CHARSET || charset == DEFAULT_CHARSET ? 0 : CharsetToCodePage(charset);
     if (codePage <= 0) codePage = GetLangAnsiCodePage(LANGID(char_[csLanguage]));
-    const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
-    return codePage > 0 && !doubleByte && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8
+    return codePage > 0 && !IsDoubleByteCodePage(unsigned(codePage)) && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8
                ? unsigned(codePage)
                : 1252;
 }

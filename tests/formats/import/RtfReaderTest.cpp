@@ -695,6 +695,37 @@ TEST(RtfReader, ASafeCopyAloneNamesItsOriginalFile) {
 
 // --- The corpus against another program -----------------------------------------------
 
+// Corpus files whose text is in another code page than the document's:
+// each gives the words the office suite reads in it.
+TEST(RtfReader, CorpusTextInTheCodePagesOfItsFonts) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const struct {
+        const char* File;
+        const char* Text;  // in the main text's paragraphs, joined by line ends
+    } cases[] = {
+        // A font entry holding a nested \*\fname group keeps its set.
+        {"tika__testRTFWindowsCodepage1250.rtf", "za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144\n"},
+        // Shift JIS pairs, some with a plain letter as the trail byte.
+        {"tika__testRTF-ms932.rtf", "Hello\n\u3053\u3093\u306b\u3061\u306f\nTest\n\u30c6\u30b9\u30c8\n"},
+        {"tika__testRTFJapanese.rtf", "\u30be\u30eb\u30b2\u3068\u5c3e\u5d0e\u3001\u6de1\u3005\u3068\u6700\u671f"},
+        {"rtf.js__japanese-single-double-byte-source.rtf", "\uff08\u5168\u89d2\u3072\u3089\u304c\u306a\uff09"},
+        // Mac Japanese (character set 78) under \mac.
+        {"rtfparserkit__test10001Encoding.rtf", "\u304a\u8aad\u307f\u304f\u3060\u3055\u3044"},
+        // \uN with two fallback bytes that are one Shift JIS character.
+        {"tika__testRTFUnicodeUCNControlWordCharacterDoubling.rtf", "0 \u5e74 abc \u5ff5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, qrv::test::CorpusPath("rtf") + "/" + c.File, prompts, fiRtf));
+        std::string text;
+        for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) text += ParText(*doc.Par(i)) + "\n";
+        EXPECT_NE(text.find(c.Text), std::string::npos) << text.substr(0, 400);
+    }
+}
+
 std::string PandocText(const std::string& path) {
     std::string out;
     if (FILE* pipe = popen(("pandoc -f rtf -t plain --wrap=none '" + path + "' 2>/dev/null").c_str(), "r")) {
