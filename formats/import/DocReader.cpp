@@ -55,6 +55,18 @@ namespace {
 
 constexpr Word Word97Ident = 0xA5EC;
 constexpr Word Word6Ident = 0xA5DC;
+// The FIB versions Word 6 and Word 95 write (101 to 105). Some Word 95
+// files (templates among them) carry another identifier than Word 6's with
+// such a version; they are laid out as Word 6's.
+constexpr Integer Word6FirstFib = 101;
+constexpr Integer Word6LastFib = 105;
+
+// True when the FIB's identifier and version are those of a file this
+// reader reads: Word 97 and later, or Word 6/95.
+bool IsReadableFib(Integer ident, Integer nFib) {
+    if (ident == Word97Ident || ident == Word6Ident) return nFib >= Word6FirstFib;
+    return nFib >= Word6FirstFib && nFib <= Word6LastFib;
+}
 // A file larger than this is not read into memory.
 constexpr Int64 MaxFileSize = Int64(1) << 30;
 // Field nesting kept.
@@ -208,7 +220,7 @@ bool TDocBinaryProbe::IsWordDocument(TLoadInput& input) {
     std::vector<Byte> word;
     if (!compound.Open(std::move(bytes)) || !compound.ReadStream(WordStreamNames[0], word)) return false;
     const Integer ident = Get16(word, 0);
-    return (ident == Word97Ident || ident == Word6Ident) && Get16(word, 2) > 100;
+    return IsReadableFib(ident, Get16(word, 2));
 }
 
 namespace {
@@ -263,7 +275,7 @@ bool TDocReader::ReadDocument() {
         return false;
     }
     const Integer ident = Get16(word_, 0);
-    if (ident != Word97Ident && ident != Word6Ident) {
+    if (!IsReadableFib(ident, Get16(word_, 2))) {
         context_.ReportOpeningError();
         return false;
     }
@@ -548,6 +560,10 @@ void TDocReader::FillStyleSheet(const std::vector<Integer>& bases, const std::ve
 void TDocReader::ReadPieces() {
     pieces_.clear();
     const bool complex = (Get16(word_, 0x0A) & 0x0004) != 0;
+    // Word 97 pieces, and those of a Word 6/95 file marked as holding
+    // extended characters, are UTF-16 unless their position says they are
+    // compressed to 8 bits; other Word 6/95 pieces are 8-bit.
+    const bool unicodePieces = word97_ || (Get16(word_, 0x0A) & 0x1000) != 0;
     std::vector<Byte> clx;
     if ((word97_ || complex) && TableBlock(0x160, 0x1A2, clx)) {
         // The property lists of the modifiers, then the piece table.
@@ -570,8 +586,8 @@ void TDocReader::ReadPieces() {
                     piece.CpStart = Get32(clx, Int64(start) + 4 * i);
                     piece.CpEnd = Get32(clx, Int64(start) + 4 * (i + 1));
                     const LongWord fc = LongWord(Get32(clx, Int64(start) + 4 * (n + 1) + 8 * i + 2));
-                    piece.Compressed = !word97_ || (fc & 0x40000000u) != 0;
-                    piece.Fc = Integer(piece.Compressed && word97_ ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
+                    piece.Compressed = !unicodePieces || (fc & 0x40000000u) != 0;
+                    piece.Fc = Integer(piece.Compressed && unicodePieces ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
                     const Integer prm = Get16(clx, Int64(start) + 4 * (n + 1) + 8 * i + 6);
                     if (prm & 1) {
                         if (std::size_t(prm >> 1) < prcs.size()) piece.Modifier = prcs[std::size_t(prm >> 1)];

@@ -759,7 +759,7 @@ const std::vector<std::pair<std::string, std::string>> kKnownDifferences = {
     {"rtf.js__japanese-single-double-byte-source.rtf", kMarkup},
     {"rtf.js__pile-of-poo-source.rtf", "the converter breaks the surrogate pair of U+1F4A9"},
     {"rtf.js__wmf-and-emf-source.rtf", kMarkup},
-    {"rtfparserkit__test10001Encoding.rtf", "Mac Japanese (character set 78) is not decoded, by either program"},
+    {"rtfparserkit__test10001Encoding.rtf", "the converter does not decode Mac Japanese (character set 78)"},
     {"textract__raw_text.rtf", kResults},
     {"tika__testRTF-ms932.rtf", kCodePages},
     {"tika__testRTFJapanese.rtf", kMarkup},
