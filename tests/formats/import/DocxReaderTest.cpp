@@ -1110,6 +1110,15 @@ TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
         const char* File;
         std::function<void(const TDoc&)> Check;
     } cases[] = {
+        // Moved text reads where it was moved to, as with the changes
+        // accepted: once.
+        {"pandoc__track_changes_move.docx",
+         [](const TDoc& d) {
+             std::vector<std::string> texts = ParTexts(d);
+             texts.resize(std::min<std::size_t>(texts.size(), std::size_t(d.StoryCounts[stMain])));
+             EXPECT_EQ(texts, (std::vector<std::string>{"Here is some text.", "", "Here is the text to be moved.", "", "Here is some more text.",
+                                                        "", "", "", ""}));
+         }},
         {"pandoc__lists_restarting.docx",
          [&](const TDoc& d) {
              // The first list starts at 2, the one after the interruption
