@@ -1043,10 +1043,11 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
         if (symbol && done.Field != nullptr) SymbolFieldCharacter(done.Field->Instruction);
-        // A phonetic guide stored without its result shows its base text
-        // (where the text is shown, not inside another field's instruction).
+        // A phonetic guide or a macro button stored without its result
+        // shows its text (where the text is shown, not inside another
+        // field's instruction).
         if (!symbol && done.Field != nullptr && (fields_.empty() || fields_.back().InResult))
-            for (const WideChar c : PhoneticGuideBaseText(done.Field->Instruction))
+            for (const WideChar c : FieldTextWithoutResult(done.Field->Instruction))
                 if (c >= 32) TextCharacter(c);
     }
     if (done.Field == nullptr) return;

@@ -1035,6 +1035,8 @@ void TRtfReader::EndFieldInstruction(const TGroup& group) {
     if (frame.Object != nullptr) return;
     FlushChar();
     frame.Object = CreateImportedField(context_, textWide_, AskFieldType, false);
+    frame.ResultPar = context_.CurPar;
+    frame.ResultStart = context_.CurPar->Codes.Size();
 }
 
 void TRtfReader::EndPicture(const TGroup& group) {
@@ -1251,7 +1253,13 @@ void TRtfReader::EndDestination(const TGroup& group) {
             break;
         case dField:
             if (group.Frame >= 0) {
-                TField* field = frames_[static_cast<std::size_t>(group.Frame)].Object;
+                const TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+                TField* field = frame.Object;
+                // A field stored without a result shows what its
+                // instruction shows, if anything (in the text only).
+                if (field != nullptr && InBody() && !top().SkipText && frame.ResultPar == context_.CurPar &&
+                    frame.ResultStart == context_.CurPar->Codes.Size())
+                    for (const WideChar c : FieldTextWithoutResult(field->Instruction)) StoreUnicode(c);
                 frames_.pop_back();
                 auto& open = context_.OpenObjects;
                 const auto it = std::find(open.begin(), open.end(), field);

@@ -119,6 +119,9 @@ private:
         Integer ZOrder = 0;
         bool InHeader = false;
         AnsiString Props;
+        // Where a field's result starts, to tell a field stored without one.
+        TPar* ResultPar = nullptr;
+        Integer ResultStart = 0;
     };
     struct TFontEntry {
         Integer Number = 0;

@@ -664,6 +664,7 @@ TEST(RtfReader, DamagedInputReadsWhatIsThere) {
         {"a lone backslash at the end", "{\\rtf1 a\\", "a\n"},
         {"a cut hexadecimal escape", "{\\rtf1 a\\'4", "a\n"},
         {"a field without a result", "{\\rtf1 {\\field{\\*\\fldinst PAGE}}b\\par}", "b\n"},
+        {"a macro button without a result", "{\\rtf1 {\\field{\\*\\fldinst MACROBUTTON NoMacro [Name]}}b\\par}", "[Name]b\n"},
         {"a note that never closes", "{\\rtf1 a{\\footnote note", "a^16\nnote\n"},
     };
     for (const Case& c : cases) {
