@@ -480,12 +480,14 @@ void TDocReader::ReadStyles() {
         };
         const auto asWord97 = [&](std::vector<Byte> g) { return word97_ ? g : Word97Grpprl(g); };
         std::vector<Byte> grpprl;
+        eastAsian_ = {};
         if (kind == 1 && nextUpx(grpprl) && grpprl.size() >= 2) {
             ApplyParSprms(asWord97(std::vector<Byte>(grpprl.begin() + 2, grpprl.end())), style.Par, false);
             if (nextUpx(grpprl)) ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         } else if (kind == 2 && nextUpx(grpprl)) {
             ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         }
+        style.EastAsian = eastAsian_;
         styles_.push_back(style);
         bases.push_back(base == 4095 ? -1 : base);
     }
@@ -495,6 +497,7 @@ void TDocReader::ReadStyles() {
         Integer base = bases[i];
         for (Integer steps = 0; base >= 0 && base < Integer(styles_.size()) && std::size_t(base) != i && steps < 16; ++steps) {
             MergeUndefined(resolved[i].Char, styles_[std::size_t(base)].Char);
+            resolved[i].EastAsian.MergeUndefined(styles_[std::size_t(base)].EastAsian);
             if (resolved[i].Paragraph) MergeUndefined(resolved[i].Par, styles_[std::size_t(base)].Par);
             base = bases[std::size_t(base)];
         }
@@ -697,9 +700,13 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             case 0x4A30: {
                 // A character style: its formats under the ones that follow.
                 const Integer istd = Get16(g, Int64(op));
-                if (istd >= 0 && istd < Integer(styles_.size()) && !styles_[std::size_t(istd)].Paragraph)
+                if (istd >= 0 && istd < Integer(styles_.size()) && !styles_[std::size_t(istd)].Paragraph) {
+                    const TDocStyle& style = styles_[std::size_t(istd)];
                     for (std::size_t i = 0; i < std::size(out.Slot); ++i)
-                        if (styles_[std::size_t(istd)].Char.Slot[i] != UndefinedAttr) out.Slot[i] = styles_[std::size_t(istd)].Char.Slot[i];
+                        if (style.Char.Slot[i] != UndefinedAttr) out.Slot[i] = style.Char.Slot[i];
+                    if (style.EastAsian.Font >= 0) eastAsian_.Font = style.EastAsian.Font;
+                    if (style.EastAsian.Hint >= 0) eastAsian_.Hint = style.EastAsian.Hint;
+                }
                 break;
             }
             case 0x0800: deleted_ = b != 0; break;
@@ -737,6 +744,12 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
                 break;
             }
+            case 0x4A50: {
+                const Integer font = Get16(g, Int64(op));
+                if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) eastAsian_.Font = fonts_[std::size_t(font)];
+                break;
+            }
+            case 0x286F: eastAsian_.Hint = b; break;
             case 0x2A42: out[csColor] = IcoColor(b); break;
             case 0x6870: out[csColor] = FileColor(LongWord(Get32(g, Int64(op)))); break;
             case 0x2A0C: out[csHighlight] = IcoColor(b & 0x1F); break;
@@ -757,6 +770,27 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             default: break;
         }
     });
+}
+
+// A run marked as East Asian text (script hint 1) takes its East Asian
+// font; without one, a font whose character set is not Japanese or
+// Chinese gives way to the first such font of the font table.
+void TDocReader::ApplyEastAsianFont(TCharFormat& target) const {
+    if (eastAsian_.Hint != 1) return;
+    if (eastAsian_.Font >= 0) {
+        target[csFont] = eastAsian_.Font;
+        return;
+    }
+    const auto eastAsianSet = [](Integer font) {
+        const Integer charset = qrv::FontCharsetOfIndex(font);
+        return charset == SHIFTJIS_CHARSET || charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET;
+    };
+    if (target[csFont] != UndefinedAttr && eastAsianSet(target[csFont])) return;
+    for (const Integer font : fonts_)
+        if (font >= 0 && eastAsianSet(font)) {
+            target[csFont] = font;
+            return;
+        }
 }
 
 void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool direct) {
@@ -1218,6 +1252,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                                                  : nullptr;
                     par_ = style ? style->Par : DefaultParFormat;
                     baseChar_ = style ? style->Char : DefaultCharFormat;
+                    baseEastAsian_ = style ? style->EastAsian : TEastAsianText{};
                     MergeUndefined(par_, DefaultParFormat);
                     MergeUndefined(baseChar_, DefaultCharFormat);
                     par_[psStyle] = style ? style->Index : 0;
@@ -1232,11 +1267,13 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
             }
             if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;
+                eastAsian_ = baseEastAsian_;
                 deleted_ = special_ = ole_ = false;
                 picLocation_ = symbolFont_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
                 if (modified) ApplyCharSprms(piece.Modifier, char_, baseChar_);
+                ApplyEastAsianFont(char_);
                 FlushFormats();
             }
             if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cp) ProcessEvents(cp);

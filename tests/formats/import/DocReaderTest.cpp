@@ -22,6 +22,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
@@ -266,6 +267,44 @@ TEST_F(DocReader, Word6TextTakesTheCodePageOfItsFontOrItsLanguage) {
         if (c.Title != nullptr) {
             EXPECT_EQ(qrv::FromWide(doc.Props.Title, CP_UTF8), c.Title);
         }
+    }
+}
+
+// A run marked as East Asian text (script hint 1) runs in its East Asian
+// font, or without one in the first Japanese or Chinese font of the
+// table. The runs are written by the writer (Arial in file font 2, MS
+// Mincho in 3), then the Arial run's first three properties (its font,
+// the font of other text, its size) are replaced.
+TEST_F(DocReader, EastAsianTextTakesTheEastAsianFont) {
+    const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\f0\\fs30 abc{\\f1\\fs20 x}\\par}";
+    // Twelve bytes of properties: the hint, the East Asian font (3), the
+    // font (2), the size, and an unknown property of variable length that
+    // fills the rest.
+    const struct {
+        const char* Name;
+        std::vector<Byte> Props;
+        const char* Font;
+    } cases[] = {
+        {"as written", {}, "Arial"},
+        {"a hint and an East Asian font", {0x6F, 0x28, 0x01, 0x50, 0x4A, 0x03, 0x00, 0xFF, 0xCA, 0x02, 0x00, 0x00}, "MS Mincho"},
+        {"a hint alone", {0x6F, 0x28, 0x01, 0xFF, 0xCA, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, "MS Mincho"},
+        {"an East Asian font alone", {0x4F, 0x4A, 0x02, 0x00, 0x50, 0x4A, 0x03, 0x00, 0x43, 0x4A, 0x1E, 0x00}, "Arial"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc source{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(source, qrv::test::WriteSandboxFile("ea.rtf", std::vector<Byte>(rtf.begin(), rtf.end())), prompts));
+        std::vector<Byte> bytes = qrv::test::WriteDocToMemory(source);
+        static const Byte run[] = {0x4F, 0x4A, 0x02, 0x00, 0x51, 0x4A, 0x02, 0x00, 0x43, 0x4A, 0x1E, 0x00};
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin(run), std::end(run));
+        ASSERT_NE(at, bytes.end());
+        if (!c.Props.empty()) std::copy(c.Props.begin(), c.Props.end(), at);
+        TDoc doc{true};
+        ASSERT_TRUE(qrv::test::ReadBack(bytes, doc));
+        TCharFormat f{};
+        doc.GetCharFormatAtPos(0, 1, f);
+        EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, c.Font);
     }
 }
 
