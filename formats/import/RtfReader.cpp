@@ -747,6 +747,7 @@ void TRtfReader::CommitTabs(TParFormat& target) {
 
 void TRtfReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     TPar* par = context_.CurPar;
+    leadByte_ = 0;
     // The mark takes the character format in force, as the text before it
     // does (an empty paragraph keeps its font and size).
     FlushChar();

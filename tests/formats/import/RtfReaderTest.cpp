@@ -307,6 +307,8 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"the em dash and its fallback", "\\u8212\\'97x\\par", "<23:13>x<23:2>", nullptr},
         {"two fallback bytes", "\\uc2\\u8364\\'80\\'80x\\par", "\x80x<23:2>", nullptr},
         {"a negative character number", "\\u-3913?\\par", "<24:61623><23:2>", nullptr},
+        // Under \\mac the file's bytes are Mac Roman; \\uN is not.
+        {"a character number in a Mac file", "\\mac \\u233\\'8e\\'8e\\par", "\xE9\xE9<23:2>", nullptr},
         {"an ignorable unknown destination", "a{\\*\\nosuchword {\\b text}}b\\par", "ab<23:2>", nullptr},
         {"an unknown word in a group keeps the text", "{\\nosuchword text}\\par", "text<23:2>", nullptr},
         {"upper-case words", "a\\PAR b\\par", "a<23:2>", nullptr},
@@ -664,6 +666,8 @@ TEST(RtfReader, DamagedInputReadsWhatIsThere) {
         {"a lone backslash at the end", "{\\rtf1 a\\", "a\n"},
         {"a cut hexadecimal escape", "{\\rtf1 a\\'4", "a\n"},
         {"a field without a result", "{\\rtf1 {\\field{\\*\\fldinst PAGE}}b\\par}", "b\n"},
+        {"a lead byte that the paragraph ends", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'82\\par a\\par}",
+         "^17\na\n"},  // one UTF-16 character, then the letter alone
         {"a macro button without a result", "{\\rtf1 {\\field{\\*\\fldinst MACROBUTTON NoMacro [Name]}}b\\par}", "[Name]b\n"},
         {"a note that never closes", "{\\rtf1 a{\\footnote note", "a^16\nnote\n"},
     };
