@@ -220,10 +220,6 @@ unsigned RunCodePage(Integer fontIndex) {
     return IsValidCodePage(cp) && cp != CP_UTF8 ? cp : 1252;
 }
 
-bool IsDoubleByteCodePage(unsigned cp) {
-    return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361;
-}
-
 // Byte-to-unit tables of the single-byte code pages, built on first use.
 class TByteTables {
 public:

@@ -55,6 +55,18 @@ namespace {
 
 constexpr Word Word97Ident = 0xA5EC;
 constexpr Word Word6Ident = 0xA5DC;
+// The FIB versions Word 6 and Word 95 write (101 to 105). Some Word 95
+// files (templates among them) carry another identifier than Word 6's with
+// such a version; they are laid out as Word 6's.
+constexpr Integer Word6FirstFib = 101;
+constexpr Integer Word6LastFib = 105;
+
+// True when the FIB's identifier and version are those of a file this
+// reader reads: Word 97 and later, or Word 6/95.
+bool IsReadableFib(Integer ident, Integer nFib) {
+    if (ident == Word97Ident || ident == Word6Ident) return nFib >= Word6FirstFib;
+    return nFib >= Word6FirstFib && nFib <= Word6LastFib;
+}
 // A file larger than this is not read into memory.
 constexpr Int64 MaxFileSize = Int64(1) << 30;
 // Field nesting kept.
@@ -208,7 +220,7 @@ bool TDocBinaryProbe::IsWordDocument(TLoadInput& input) {
     std::vector<Byte> word;
     if (!compound.Open(std::move(bytes)) || !compound.ReadStream(WordStreamNames[0], word)) return false;
     const Integer ident = Get16(word, 0);
-    return (ident == Word97Ident || ident == Word6Ident) && Get16(word, 2) > 100;
+    return IsReadableFib(ident, Get16(word, 2));
 }
 
 namespace {
@@ -263,7 +275,7 @@ bool TDocReader::ReadDocument() {
         return false;
     }
     const Integer ident = Get16(word_, 0);
-    if (ident != Word97Ident && ident != Word6Ident) {
+    if (!IsReadableFib(ident, Get16(word_, 2))) {
         context_.ReportOpeningError();
         return false;
     }
@@ -470,12 +482,14 @@ void TDocReader::ReadStyles() {
         };
         const auto asWord97 = [&](std::vector<Byte> g) { return word97_ ? g : Word97Grpprl(g); };
         std::vector<Byte> grpprl;
+        eastAsian_ = {};
         if (kind == 1 && nextUpx(grpprl) && grpprl.size() >= 2) {
             ApplyParSprms(asWord97(std::vector<Byte>(grpprl.begin() + 2, grpprl.end())), style.Par, false);
             if (nextUpx(grpprl)) ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         } else if (kind == 2 && nextUpx(grpprl)) {
             ApplyCharSprms(asWord97(grpprl), style.Char, DefaultCharFormat);
         }
+        style.EastAsian = eastAsian_;
         styles_.push_back(style);
         bases.push_back(base == 4095 ? -1 : base);
     }
@@ -485,6 +499,7 @@ void TDocReader::ReadStyles() {
         Integer base = bases[i];
         for (Integer steps = 0; base >= 0 && base < Integer(styles_.size()) && std::size_t(base) != i && steps < 16; ++steps) {
             MergeUndefined(resolved[i].Char, styles_[std::size_t(base)].Char);
+            resolved[i].EastAsian.MergeUndefined(styles_[std::size_t(base)].EastAsian);
             if (resolved[i].Paragraph) MergeUndefined(resolved[i].Par, styles_[std::size_t(base)].Par);
             base = bases[std::size_t(base)];
         }
@@ -550,6 +565,10 @@ void TDocReader::FillStyleSheet(const std::vector<Integer>& bases, const std::ve
 void TDocReader::ReadPieces() {
     pieces_.clear();
     const bool complex = (Get16(word_, 0x0A) & 0x0004) != 0;
+    // Word 97 pieces, and those of a Word 6/95 file marked as holding
+    // extended characters, are UTF-16 unless their position says they are
+    // compressed to 8 bits; other Word 6/95 pieces are 8-bit.
+    const bool unicodePieces = word97_ || (Get16(word_, 0x0A) & 0x1000) != 0;
     std::vector<Byte> clx;
     if ((word97_ || complex) && TableBlock(0x160, 0x1A2, clx)) {
         // The property lists of the modifiers, then the piece table.
@@ -572,8 +591,8 @@ void TDocReader::ReadPieces() {
                     piece.CpStart = Get32(clx, Int64(start) + 4 * i);
                     piece.CpEnd = Get32(clx, Int64(start) + 4 * (i + 1));
                     const LongWord fc = LongWord(Get32(clx, Int64(start) + 4 * (n + 1) + 8 * i + 2));
-                    piece.Compressed = !word97_ || (fc & 0x40000000u) != 0;
-                    piece.Fc = Integer(piece.Compressed && word97_ ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
+                    piece.Compressed = !unicodePieces || (fc & 0x40000000u) != 0;
+                    piece.Fc = Integer(piece.Compressed && unicodePieces ? (fc & ~0x40000000u) >> 1 : fc & 0x3FFFFFFFu);
                     const Integer prm = Get16(clx, Int64(start) + 4 * (n + 1) + 8 * i + 6);
                     if (prm & 1) {
                         if (std::size_t(prm >> 1) < prcs.size()) piece.Modifier = prcs[std::size_t(prm >> 1)];
@@ -683,9 +702,13 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             case 0x4A30: {
                 // A character style: its formats under the ones that follow.
                 const Integer istd = Get16(g, Int64(op));
-                if (istd >= 0 && istd < Integer(styles_.size()) && !styles_[std::size_t(istd)].Paragraph)
+                if (istd >= 0 && istd < Integer(styles_.size()) && !styles_[std::size_t(istd)].Paragraph) {
+                    const TDocStyle& style = styles_[std::size_t(istd)];
                     for (std::size_t i = 0; i < std::size(out.Slot); ++i)
-                        if (styles_[std::size_t(istd)].Char.Slot[i] != UndefinedAttr) out.Slot[i] = styles_[std::size_t(istd)].Char.Slot[i];
+                        if (style.Char.Slot[i] != UndefinedAttr) out.Slot[i] = style.Char.Slot[i];
+                    if (style.EastAsian.Font >= 0) eastAsian_.Font = style.EastAsian.Font;
+                    if (style.EastAsian.Hint >= 0) eastAsian_.Hint = style.EastAsian.Hint;
+                }
                 break;
             }
             case 0x0800: deleted_ = b != 0; break;
@@ -723,6 +746,12 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
                 if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) out[csFont] = fonts_[std::size_t(font)];
                 break;
             }
+            case 0x4A50: {
+                const Integer font = Get16(g, Int64(op));
+                if (font < Integer(fonts_.size()) && fonts_[std::size_t(font)] >= 0) eastAsian_.Font = fonts_[std::size_t(font)];
+                break;
+            }
+            case 0x286F: eastAsian_.Hint = b; break;
             case 0x2A42: out[csColor] = IcoColor(b); break;
             case 0x6870: out[csColor] = FileColor(LongWord(Get32(g, Int64(op)))); break;
             case 0x2A0C: out[csHighlight] = IcoColor(b & 0x1F); break;
@@ -743,6 +772,27 @@ void TDocReader::ApplyCharSprms(const std::vector<Byte>& g, TCharFormat& out, co
             default: break;
         }
     });
+}
+
+// A run marked as East Asian text (script hint 1) takes its East Asian
+// font; without one, a font whose character set is not Japanese or
+// Chinese gives way to the first such font of the font table.
+void TDocReader::ApplyEastAsianFont(TCharFormat& target) const {
+    if (eastAsian_.Hint != 1) return;
+    if (eastAsian_.Font >= 0) {
+        target[csFont] = eastAsian_.Font;
+        return;
+    }
+    const auto eastAsianSet = [](Integer font) {
+        const Integer charset = qrv::FontCharsetOfIndex(font);
+        return charset == SHIFTJIS_CHARSET || charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET;
+    };
+    if (target[csFont] != UndefinedAttr && eastAsianSet(target[csFont])) return;
+    for (const Integer font : fonts_)
+        if (font >= 0 && eastAsianSet(font)) {
+            target[csFont] = font;
+            return;
+        }
 }
 
 void TDocReader::ApplyParSprms(const std::vector<Byte>& g, TParFormat& out, bool direct) {
@@ -1029,10 +1079,11 @@ void TDocReader::FieldMark(Byte mark, Integer cp) {
         done.StartPar = par;
         done.StartLength = par->Codes.Size();
         if (symbol && done.Field != nullptr) SymbolFieldCharacter(done.Field->Instruction);
-        // A phonetic guide stored without its result shows its base text
-        // (where the text is shown, not inside another field's instruction).
+        // A phonetic guide or a macro button stored without its result
+        // shows its text (where the text is shown, not inside another
+        // field's instruction).
         if (!symbol && done.Field != nullptr && (fields_.empty() || fields_.back().InResult))
-            for (const WideChar c : PhoneticGuideBaseText(done.Field->Instruction))
+            for (const WideChar c : FieldTextWithoutResult(done.Field->Instruction))
                 if (c >= 32) TextCharacter(c);
     }
     if (done.Field == nullptr) return;
@@ -1171,8 +1222,7 @@ unsigned TDocReader::EightBitCodePage() const {
     if (charset == SYMBOL_CHARSET) return 1252;
     int codePage = charset == ANSI_CHARSET || charset == DEFAULT_CHARSET ? 0 : CharsetToCodePage(charset);
     if (codePage <= 0) codePage = GetLangAnsiCodePage(LANGID(char_[csLanguage]));
-    const bool doubleByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
-    return codePage > 0 && !doubleByte && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8
+    return codePage > 0 && !IsDoubleByteCodePage(unsigned(codePage)) && IsValidCodePage(unsigned(codePage)) && unsigned(codePage) != CP_UTF8
                ? unsigned(codePage)
                : 1252;
 }
@@ -1204,6 +1254,7 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
                                                  : nullptr;
                     par_ = style ? style->Par : DefaultParFormat;
                     baseChar_ = style ? style->Char : DefaultCharFormat;
+                    baseEastAsian_ = style ? style->EastAsian : TEastAsianText{};
                     MergeUndefined(par_, DefaultParFormat);
                     MergeUndefined(baseChar_, DefaultCharFormat);
                     par_[psStyle] = style ? style->Index : 0;
@@ -1218,11 +1269,13 @@ void TDocReader::ReadRange(Integer cpStart, Integer cpEnd) {
             }
             if (fc < charRun_.FcStart || fc >= charRun_.FcEnd) {
                 char_ = baseChar_;
+                eastAsian_ = baseEastAsian_;
                 deleted_ = special_ = ole_ = false;
                 picLocation_ = symbolFont_ = -1;
                 if (FindRun(chpxBin_, false, Integer(fc), charRun_)) ApplyCharSprms(charRun_.Grpprl, char_, baseChar_);
                 else charRun_.FcStart = charRun_.FcEnd = -1;
                 if (modified) ApplyCharSprms(piece.Modifier, char_, baseChar_);
+                ApplyEastAsianFont(char_);
                 FlushFormats();
             }
             if (nextEvent_ < events_.size() && events_[nextEvent_].Cp <= cp) ProcessEvents(cp);

@@ -139,6 +139,7 @@ private:
     void ReadDocumentStrings();
     void ReadSummaryInformation();
     void ApplyCharSprms(const std::vector<Byte>& grpprl, TCharFormat& target, const TCharFormat& base);
+    void ApplyEastAsianFont(TCharFormat& target) const;
     void ApplyParSprms(const std::vector<Byte>& grpprl, TParFormat& target, bool direct);
     void ChangeTabs(const std::vector<Byte>& g, std::size_t op, bool withClose, TParFormat& format);
     void ApplySectionSprms(const std::vector<Byte>& grpprl, TSection& section);
@@ -174,18 +175,32 @@ private:
     Integer nextSection_ = 1;
     // A style of the style sheet with its formats (after its base
     // styles); the text takes them as its own.
+    // The East Asian font and the script hint of a run or a style, which
+    // the character format has no slots for: with hint 1 the run is East
+    // Asian text and takes the East Asian font. -1: not set.
+    struct TEastAsianText {
+        Integer Font = -1;
+        Integer Hint = -1;
+        void MergeUndefined(const TEastAsianText& base) {
+            if (Font < 0) Font = base.Font;
+            if (Hint < 0) Hint = base.Hint;
+        }
+    };
     struct TDocStyle {
         bool Paragraph = false;
         // Paragraph styles: the index in the document's style list.
         Integer Index = 0;
         TCharFormat Char{};
         TParFormat Par{};
+        TEastAsianText EastAsian;
     };
     std::vector<TDocStyle> styles_;
     // The paragraph style's character format: what a character run starts
     // from.
     TCharFormat baseChar_{};
+    TEastAsianText baseEastAsian_;
     TCharFormat char_{};
+    TEastAsianText eastAsian_;
     TCharFormat emitted_{};
     TParFormat par_{};
     bool inTable_ = false, rowEnd_ = false;

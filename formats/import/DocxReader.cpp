@@ -1172,7 +1172,11 @@ void TDocxReader::ReadFieldChar(TXML* node) {
         if (fields.empty()) return;
         fields.back().Collecting = false;
         if (!collecting()) {
-            if (fields.back().Field == nullptr) MakeComplexField();
+            if (fields.back().Field == nullptr) {
+                // Without a result: what the instruction shows, if anything.
+                MakeComplexField();
+                if (const TField* field = fields.back().Field) ReadText(FieldTextWithoutResult(field->Instruction));
+            }
             if (TField* field = fields.back().Field) CloseField(field);
         }
         fields.pop_back();
@@ -1227,7 +1231,12 @@ void TDocxReader::ReadSimpleField(TXML* node) {
     TField* field = walk_.InParagraph ? CreateImportedField(context_, instruction, AnyFieldType, false) : nullptr;
     if (field != nullptr) fieldStarts_[field] = {context_.CurPar, context_.CurPar->Codes.Size()};
     for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
-    if (field != nullptr) CloseField(field);
+    if (field != nullptr) {
+        const auto start = fieldStarts_.find(field);
+        if (start != fieldStarts_.end() && start->second.first == context_.CurPar && start->second.second == context_.CurPar->Codes.Size())
+            ReadText(FieldTextWithoutResult(field->Instruction));
+        CloseField(field);
+    }
 }
 
 void TDocxReader::ReadHyperlink(TXML* node) {
@@ -1245,7 +1254,12 @@ void TDocxReader::ReadHyperlink(TXML* node) {
         if (field != nullptr) fieldStarts_[field] = {context_.CurPar, context_.CurPar->Codes.Size()};
     }
     for (Integer i = 0; i < node->Count(); ++i) ReadElement(node->Child(i));
-    if (field != nullptr) CloseField(field);
+    if (field != nullptr) {
+        const auto start = fieldStarts_.find(field);
+        if (start != fieldStarts_.end() && start->second.first == context_.CurPar && start->second.second == context_.CurPar->Codes.Size())
+            ReadText(FieldTextWithoutResult(field->Instruction));
+        CloseField(field);
+    }
 }
 
 void TDocxReader::ReadBookmarkStart(TXML* node) {

@@ -2,8 +2,10 @@
 
 #include "formats/import/FieldImport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "document/model/ContentStream.h"
@@ -152,6 +154,28 @@ WideString PhoneticGuideBaseText(const WideString& instruction) {
         base += argument;
     }
     return guide ? base : WideString();
+}
+
+WideString FieldTextWithoutResult(const WideString& instruction) {
+    static constexpr std::u16string_view kMacroButton = u"MACROBUTTON";
+    std::size_t at = instruction.find_first_not_of(u' ');
+    if (at == WideString::npos) return {};
+    std::size_t end = instruction.find(u' ', at);
+    if (end == WideString::npos) end = instruction.size();
+    const std::u16string_view name(instruction.data() + at, end - at);
+    const bool macroButton = name.size() == kMacroButton.size() &&
+                             std::equal(name.begin(), name.end(), kMacroButton.begin(),
+                                        [](char16_t a, char16_t b) { return (a >= u'a' && a <= u'z' ? a - 32 : a) == b; });
+    if (!macroButton) return PhoneticGuideBaseText(instruction);
+    // The macro's name, then the text the button shows.
+    at = instruction.find_first_not_of(u' ', end);
+    if (at == WideString::npos) return {};
+    at = instruction.find(u' ', at);
+    if (at == WideString::npos) return {};
+    at = instruction.find_first_not_of(u' ', at);
+    if (at == WideString::npos) return {};
+    const std::size_t last = instruction.find_last_not_of(u' ');
+    return instruction.substr(at, last + 1 - at);
 }
 
 TField* CreateImportedField(TLoadContext& context, const WideString& instruction, Byte type,

@@ -36,3 +36,8 @@ WideString TranslateFieldInstruction(const WideString& instruction, Byte type);
 // (EQ ... \o\ad(\s\up 10(guide),base)), which is what the field shows
 // when a file stores no result for it; empty for any other instruction.
 WideString PhoneticGuideBaseText(const WideString& instruction);
+
+// What a field whose file stores no result shows: a phonetic guide's base
+// text, or the display text of a MACROBUTTON (the words after the macro's
+// name); empty for any other field.
+WideString FieldTextWithoutResult(const WideString& instruction);

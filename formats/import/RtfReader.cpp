@@ -44,6 +44,9 @@ namespace {
 constexpr Integer RefillMargin = 32;
 // Letters kept of a control word; longer words are consumed and unknown.
 constexpr Integer MaxWordLetters = 32;
+// The character set Mac files give Japanese fonts (\fcharset78): Shift JIS,
+// read as code page 932.
+constexpr Integer MacJapaneseCharset = 78;
 // Field type code that asks for the type of the instruction's first word.
 constexpr Byte AskFieldType = 255;
 
@@ -383,10 +386,13 @@ void TRtfReader::HexEscapes() {
         const TGroup& g = top();
         if (!g.SkipText) {
             if (g.Dest == dBody) {
+                // In a double-byte code page 0x96, 0x97 and 0xA0 are bytes of
+                // characters, not dashes and spaces.
+                const bool doubleByte = DoubleByteCodePage() != 0;
                 Integer start = 0;
                 for (Integer i = 0; i < n; ++i) {
                     const Byte b = run[i];
-                    const bool plain = b >= 32 && b != 0x96 && b != 0x97 && b != 0xA0;
+                    const bool plain = b >= 32 && (doubleByte || (b != 0x96 && b != 0x97 && b != 0xA0));
                     if (plain) continue;
                     StoreBytes(run + start, i - start);
                     start = i + 1;
@@ -503,28 +509,75 @@ void TRtfReader::SkipFallback() {
 
 void TRtfReader::StoreBytes(const Byte* bytes, Integer count) {
     if (count <= 0) return;
-    FlushChar();
-    TPar* par = context_.CurPar;
+    const Integer doubleByte = DoubleByteCodePage();
+    if (doubleByte != 0) {
+        StoreDoubleByteText(bytes, count, doubleByte);
+        return;
+    }
     if (flags_ & MacFlag) {
         macText_.resize(static_cast<std::size_t>(count));
         MacRomanToAnsi(reinterpret_cast<const char*>(bytes), macText_.data(), count);
-        par->Content.AppendData(macText_.data(), count);
-        par->Codes.AppendData(macText_.data(), count);
+        AppendBytes(reinterpret_cast<const Byte*>(macText_.data()), count);
         return;
     }
-    par->Content.AppendData(bytes, count);
-    par->Codes.AppendData(bytes, count);
+    AppendBytes(bytes, count);
 }
 
 void TRtfReader::StoreByte(Byte b) { StoreBytes(&b, 1); }
 
+// Bytes of the current font's code page into the paragraph as they are.
+void TRtfReader::AppendBytes(const Byte* bytes, Integer count) {
+    leadByte_ = 0;
+    FlushChar();
+    TPar* par = context_.CurPar;
+    par->Content.AppendData(bytes, count);
+    par->Codes.AppendData(bytes, count);
+}
+
+// The double-byte code page the current font's character set reads in
+// (Mac Japanese as its Windows form), else 0.
+Integer TRtfReader::DoubleByteCodePage() const {
+    const Integer charset = qrv::FontCharsetOfIndex(top().Char[csFont]);
+    if (charset == MacJapaneseCharset) return 932;
+    const int codePage = CharsetToCodePage(static_cast<int>(charset));
+    return IsDoubleByteCodePage(static_cast<unsigned>(codePage)) ? codePage : 0;
+}
+
+// Text in a double-byte code page: a lead byte and the byte after it are
+// one character, also where the trail byte comes in the next run (a hex
+// escape followed by a plain letter); each character is stored as \uN's
+// is. A lead byte that nothing follows is dropped.
+void TRtfReader::StoreDoubleByteText(const Byte* bytes, Integer count, Integer codePage) {
+    const auto store = [&](const char* pair, std::size_t length) {
+        const WideString wide = qrv::ToWide(std::string_view(pair, length), static_cast<unsigned>(codePage));
+        for (const WideChar ch : wide) StoreUnicode(ch);
+    };
+    for (Integer i = 0; i < count; ++i) {
+        const Byte b = bytes[i];
+        if (leadByte_ != 0) {
+            const char pair[2] = {static_cast<char>(leadByte_), static_cast<char>(b)};
+            leadByte_ = 0;
+            store(pair, 2);
+        } else if (IsDBCSLeadByteEx(static_cast<unsigned>(codePage), b)) {
+            leadByte_ = b;
+        } else if (b < 0x80) {
+            StoreUnicode(b);
+        } else {
+            const char single = static_cast<char>(b);
+            store(&single, 1);
+        }
+    }
+}
+
 void TRtfReader::StoreSpecial(Byte code) {
+    leadByte_ = 0;
     FlushChar();
     AppendContentTag(context_.CurPar->Content, tcSpecialChar, code);
     context_.CurPar->Codes.AppendByte(code);
 }
 
 void TRtfReader::StoreWide(WideChar ch) {
+    leadByte_ = 0;
     FlushChar();
     AppendContentTag(context_.CurPar->Content, tcWideChar, ch);
     context_.CurPar->Codes.AppendByte(ccWideChar);
@@ -546,8 +599,12 @@ bool TRtfReader::AddSpecialChar(Byte b) {
 void TRtfReader::StoreUnicode(Integer value) {
     const auto ch = static_cast<WideChar>(value & 0xFFFF);
     if (ch < 128) {
-        if (ch >= 32) StoreByte(static_cast<Byte>(ch));
-        else if (ch == '\t') StoreSpecial(ccTab);
+        if (ch >= 32) {
+            const auto b = static_cast<Byte>(ch);
+            AppendBytes(&b, 1);
+        } else if (ch == '\t') {
+            StoreSpecial(ccTab);
+        }
         return;
     }
     const Integer codePage = CodePageForWideChar(ch, NoCodePage);
@@ -569,7 +626,7 @@ void TRtfReader::StoreUnicode(Integer value) {
     const Integer font = format[csFont];
     const Integer charset = qrv::FontCharsetOfIndex(font);
     if (CharsetToCodePage(static_cast<int>(charset)) == codePage || charset == SYMBOL_CHARSET) {
-        StoreByte(b);
+        AppendBytes(&b, 1);
         return;
     }
     const Integer switched = FontManager->GetFontIndexForCharset(qrv::FontIdOfIndex(font), CodePageToCharset(static_cast<int>(codePage)));
@@ -579,7 +636,7 @@ void TRtfReader::StoreUnicode(Integer value) {
     }
     format[csFont] = switched;
     NoteSlot(csFont);
-    StoreByte(b);
+    AppendBytes(&b, 1);
     top().Char[csFont] = font;
     NoteSlot(csFont);
 }
@@ -691,6 +748,7 @@ void TRtfReader::CommitTabs(TParFormat& target) {
 
 void TRtfReader::EndParagraph(Byte code, Word tag, Cardinal value) {
     TPar* par = context_.CurPar;
+    leadByte_ = 0;
     // The mark takes the character format in force, as the text before it
     // does (an empty paragraph keeps its font and size).
     FlushChar();
@@ -984,6 +1042,8 @@ void TRtfReader::EndFieldInstruction(const TGroup& group) {
     if (frame.Object != nullptr) return;
     FlushChar();
     frame.Object = CreateImportedField(context_, textWide_, AskFieldType, false);
+    frame.ResultPar = context_.CurPar;
+    frame.ResultStart = context_.CurPar->Codes.Size();
 }
 
 void TRtfReader::EndPicture(const TGroup& group) {
@@ -1200,7 +1260,13 @@ void TRtfReader::EndDestination(const TGroup& group) {
             break;
         case dField:
             if (group.Frame >= 0) {
-                TField* field = frames_[static_cast<std::size_t>(group.Frame)].Object;
+                const TFrame& frame = frames_[static_cast<std::size_t>(group.Frame)];
+                TField* field = frame.Object;
+                // A field stored without a result shows what its
+                // instruction shows, if anything (in the text only).
+                if (field != nullptr && InBody() && !top().SkipText && frame.ResultPar == context_.CurPar &&
+                    frame.ResultStart == context_.CurPar->Codes.Size())
+                    for (const WideChar c : FieldTextWithoutResult(field->Instruction)) StoreUnicode(c);
                 frames_.pop_back();
                 auto& open = context_.OpenObjects;
                 const auto it = std::find(open.begin(), open.end(), field);

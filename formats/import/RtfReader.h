@@ -119,6 +119,9 @@ private:
         Integer ZOrder = 0;
         bool InHeader = false;
         AnsiString Props;
+        // Where a field's result starts, to tell a field stored without one.
+        TPar* ResultPar = nullptr;
+        Integer ResultStart = 0;
     };
     struct TFontEntry {
         Integer Number = 0;
@@ -148,6 +151,9 @@ private:
     // --- Text ---
     void StoreBytes(const Byte* bytes, Integer count);
     void StoreByte(Byte b);
+    void AppendBytes(const Byte* bytes, Integer count);
+    Integer DoubleByteCodePage() const;
+    void StoreDoubleByteText(const Byte* bytes, Integer count, Integer codePage);
     void StoreSpecial(Byte code);
     void StoreWide(WideChar ch);
     void StoreUnicode(Integer value);
@@ -218,6 +224,9 @@ private:
     bool finalParSet_ = false;
     Word flags_ = 0;
     std::string macText_;
+    // The lead byte of a double-byte character whose trail byte is still
+    // to come.
+    Byte leadByte_ = 0;
     // The story frame whose paragraphs are being read (-1: the main text).
     Integer storyFrame_ = -1;
     // Targets of words that act on nothing where they stand.

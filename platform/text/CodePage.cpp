@@ -50,8 +50,6 @@ const char* IconvName(unsigned cp) {
     }
 }
 
-bool IsDoubleByte(unsigned cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361; }
-
 enum class TDecodeResult { Ok, Incomplete, Invalid };
 
 // Decodes a whole byte sequence into exactly one UTF-16 unit.
@@ -90,7 +88,7 @@ std::unique_ptr<TCodePageTable> BuildTable(unsigned cp) {
     iconv_t dec = iconv_open("UTF-16LE", name);
     if (dec == reinterpret_cast<iconv_t>(-1)) return nullptr;
     auto t = std::make_unique<TCodePageTable>();
-    t->doubleByte = IsDoubleByte(cp);
+    t->doubleByte = IsDoubleByteCodePage(cp);
     t->encode.assign(65536, 0);
     if (t->doubleByte) t->pairs.assign(65536, 0);
     for (unsigned b = 0; b < 256; ++b) {
@@ -245,6 +243,10 @@ void EncodeWith(const TCodePageTable* t, unsigned cp, std::u16string_view text, 
 bool IsValidCodePage(unsigned codePage) {
     const unsigned cp = ResolveCodePage(codePage);
     return cp == CP_UTF8 || cp == CP_SYMBOL || TableFor(cp) != nullptr;
+}
+
+bool IsDoubleByteCodePage(unsigned codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
 }
 
 bool IsDBCSLeadByteEx(unsigned codePage, Byte b) {

@@ -54,6 +54,9 @@ int WideCharToMultiByte(unsigned codePage, unsigned flags, const WideChar* src, 
 bool IsValidCodePage(unsigned codePage);
 // True when the byte starts a two-byte character in the code page.
 bool IsDBCSLeadByteEx(unsigned codePage, Byte b);
+// True for the code pages whose characters take one or two bytes (932,
+// 936, 949, 950, 1361).
+bool IsDoubleByteCodePage(unsigned codePage);
 
 namespace qrv {
 

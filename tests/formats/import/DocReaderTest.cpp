@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/text/CharSets.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
@@ -141,6 +143,25 @@ const std::map<std::string, const char*> OfficeKnownDifferences = {
     {"node-word-extractor__bigfile-01.doc", "the suite prints a web address (word 52) the reader does not show"},
 };
 
+// Characters of a file that the suite reads as others, the rest of the
+// file's words compared as usual: the file's, then the suite's.
+const std::multimap<std::string, std::pair<char16_t, char16_t>> OfficeKnownChars = {
+    // Two UTF-16 units of this Word 95 file are not what the suite shows.
+    {"poi__Bug51944.doc", {u'\u350D', u'5'}},
+    {"poi__Bug51944.doc", {u'\u1092', u'\u2019'}},
+};
+
+// The words of a document with the characters the suite reads otherwise
+// replaced by the suite's.
+std::vector<std::u16string> WordsAsTheSuiteReads(const std::vector<std::u16string>& words, const std::string& name) {
+    const auto known = OfficeKnownChars.equal_range(name);
+    if (known.first == known.second) return words;
+    std::u16string text;
+    for (const std::u16string& word : words) text += word + u" ";
+    for (auto it = known.first; it != known.second; ++it) std::replace(text.begin(), text.end(), it->second.first, it->second.second);
+    return Words(qrv::FromWide(text, CP_UTF8));
+}
+
 }  // namespace
 
 // The words of each corpus document's main text equal the office suite's
@@ -166,7 +187,7 @@ TEST_F(DocReader, MainTextsEqualTheOfficeSuitesText) {
         if (!LoadFile(doc, entry.path().string(), prompts)) continue;
         std::string suite = FileBytes(text);
         if (suite.rfind("\xEF\xBB\xBF", 0) == 0) suite.erase(0, 3);
-        const std::vector<std::u16string> ours = MainWords(doc), theirs = Words(suite);
+        const std::vector<std::u16string> ours = WordsAsTheSuiteReads(MainWords(doc), name), theirs = Words(suite);
         std::size_t at = 0;
         while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
         const auto show = [](const std::vector<std::u16string>& w, std::size_t i) {
@@ -194,15 +215,21 @@ TEST_F(DocReader, ReadsAsTheDocxSavedFromTheSameSource) {
     }
 }
 
+// Word 6/95 files: also a fast-saved Word 95 file whose identifier is not
+// Word 6's and whose pieces hold UTF-16 text (marked as extended
+// characters).
 TEST_F(DocReader, Word6AndWord95FilesOpenWithTheirText) {
     const struct {
         const char* File;
         std::vector<std::string> Pars;
+        bool Whole;  // the main text's paragraphs, else its first ones
     } cases[] = {
-        {"doc/poi__Word6.doc", {"The quick brown fox jumps over the lazy dog"}},
+        {"doc/poi__Word6.doc", {"The quick brown fox jumps over the lazy dog"}, true},
         {"doc/poi__Word95.doc",
          {"The quick brown fox jumps over the lazy dog", "", "Paragraph 2", "", "Paragraph 3. Has some RED text and some BLUE BOLD text in it.",
-          "", "Last (4th) paragraph."}},
+          "", "Last (4th) paragraph."},
+         true},
+        {"doc/poi__Bug51944.doc", {"", "", "", "By Post and Fax (5555 5555)", "", "", "xxxxxxx x.x. xxxx & xx."}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -210,7 +237,7 @@ TEST_F(DocReader, Word6AndWord95FilesOpenWithTheirText) {
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, CorpusPath(c.File), prompts));
         std::vector<std::string> pars = ParTexts(doc, false);
-        pars.resize(std::min<std::size_t>(pars.size(), std::size_t(doc.GetStoryLastPar(stMain) + 1)));
+        pars.resize(std::min<std::size_t>(pars.size(), c.Whole ? std::size_t(doc.GetStoryLastPar(stMain) + 1) : c.Pars.size()));
         EXPECT_EQ(pars, c.Pars);
     }
 }
@@ -240,6 +267,44 @@ TEST_F(DocReader, Word6TextTakesTheCodePageOfItsFontOrItsLanguage) {
         if (c.Title != nullptr) {
             EXPECT_EQ(qrv::FromWide(doc.Props.Title, CP_UTF8), c.Title);
         }
+    }
+}
+
+// A run marked as East Asian text (script hint 1) runs in its East Asian
+// font, or without one in the first Japanese or Chinese font of the
+// table. The runs are written by the writer (Arial in file font 2, MS
+// Mincho in 3), then the Arial run's first three properties (its font,
+// the font of other text, its size) are replaced.
+TEST_F(DocReader, EastAsianTextTakesTheEastAsianFont) {
+    const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\f0\\fs30 abc{\\f1\\fs20 x}\\par}";
+    // Twelve bytes of properties: the hint, the East Asian font (3), the
+    // font (2), the size, and an unknown property of variable length that
+    // fills the rest.
+    const struct {
+        const char* Name;
+        std::vector<Byte> Props;
+        const char* Font;
+    } cases[] = {
+        {"as written", {}, "Arial"},
+        {"a hint and an East Asian font", {0x6F, 0x28, 0x01, 0x50, 0x4A, 0x03, 0x00, 0xFF, 0xCA, 0x02, 0x00, 0x00}, "MS Mincho"},
+        {"a hint alone", {0x6F, 0x28, 0x01, 0xFF, 0xCA, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, "MS Mincho"},
+        {"an East Asian font alone", {0x4F, 0x4A, 0x02, 0x00, 0x50, 0x4A, 0x03, 0x00, 0x43, 0x4A, 0x1E, 0x00}, "Arial"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc source{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(source, qrv::test::WriteSandboxFile("ea.rtf", std::vector<Byte>(rtf.begin(), rtf.end())), prompts));
+        std::vector<Byte> bytes = qrv::test::WriteDocToMemory(source);
+        static const Byte run[] = {0x4F, 0x4A, 0x02, 0x00, 0x51, 0x4A, 0x02, 0x00, 0x43, 0x4A, 0x1E, 0x00};
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin(run), std::end(run));
+        ASSERT_NE(at, bytes.end());
+        if (!c.Props.empty()) std::copy(c.Props.begin(), c.Props.end(), at);
+        TDoc doc{true};
+        ASSERT_TRUE(qrv::test::ReadBack(bytes, doc));
+        TCharFormat f{};
+        doc.GetCharFormatAtPos(0, 1, f);
+        EXPECT_EQ(FontManager->Entry(f[csFont]).RequestedName, c.Font);
     }
 }
 

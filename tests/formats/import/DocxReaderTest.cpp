@@ -473,8 +473,12 @@ TEST_F(DocxReader, FieldsHyperlinksAndBookmarks) {
         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>NOSUCHFIELD</w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>kept</w:t></w:r>"
-        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>")));
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+        // Macro buttons stored without a result show their display text.
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>MACROBUTTON NoMacro [Name]</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:fldSimple w:instr=\" MACROBUTTON NoMacro [Date] \"/></w:p>")));
     EXPECT_EQ(ParTexts(doc)[0], "alink3 kept");  // a field without result shows a blank
+    EXPECT_EQ(ParTexts(doc)[1], "[Name][Date]");
     Integer bookmarks = 0;
     std::vector<Byte> types;
     WideString hyperlink;
@@ -486,7 +490,7 @@ TEST_F(DocxReader, FieldsHyperlinksAndBookmarks) {
         if (f->FieldType == ftHYPERLINK) hyperlink = f->Instruction;
     }
     EXPECT_EQ(bookmarks, 1);  // the second "here" is ignored
-    EXPECT_EQ(types, (std::vector<Byte>{ftHYPERLINK, ftNUMPAGES, ftPAGE}));
+    EXPECT_EQ(types, (std::vector<Byte>{ftHYPERLINK, ftNUMPAGES, ftPAGE, 51, 51}));  // 51: MACROBUTTON
     EXPECT_EQ(qrv::FromWide(hyperlink, CP_UTF8), "HYPERLINK \"https://example.org/a?b=1\" \\o \"tip\"");
 }
 
@@ -1182,6 +1186,15 @@ TEST_F(DocxReader, CorpusFilesKeepTheirStructure) {
         const char* File;
         std::function<void(const TDoc&)> Check;
     } cases[] = {
+        // Moved text reads where it was moved to, as with the changes
+        // accepted: once.
+        {"pandoc__track_changes_move.docx",
+         [](const TDoc& d) {
+             std::vector<std::string> texts = ParTexts(d);
+             texts.resize(std::min<std::size_t>(texts.size(), std::size_t(d.StoryCounts[stMain])));
+             EXPECT_EQ(texts, (std::vector<std::string>{"Here is some text.", "", "Here is the text to be moved.", "", "Here is some more text.",
+                                                        "", "", "", ""}));
+         }},
         {"pandoc__lists_restarting.docx",
          [&](const TDoc& d) {
              // The first list starts at 2, the one after the interruption

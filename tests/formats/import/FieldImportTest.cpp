@@ -118,3 +118,26 @@ TEST(FieldImport, PhoneticGuidesGiveTheirBaseText) {
                   WideString(c.Base.begin(), c.Base.end()));
     }
 }
+
+// A field stored without a result shows a macro button's display text or
+// a phonetic guide's base; other fields show nothing.
+TEST(FieldImport, FieldsWithoutAResultShowWhatTheirInstructionShows) {
+    const struct {
+        const char* Name;
+        std::u16string Instruction;
+        std::u16string Shown;
+    } cases[] = {
+        {"a macro button", u" MACROBUTTON NoMacro [Click here and type] ", u"[Click here and type]"},
+        {"lower case, blanks between the words", u"macrobutton  AcceptAllChangesShown   Double-click me", u"Double-click me"},
+        {"a macro button without a text", u"MACROBUTTON NoMacro", u""},
+        {"a macro button without a macro", u"MACROBUTTON ", u""},
+        {"a phonetic guide", u"EQ \\o\\ac(\\s\\up 9(ruby),base)", u"base"},
+        {"a field that computes its result", u"PAGE \\* MERGEFORMAT", u""},
+        {"a longer name", u"MACROBUTTONS NoMacro text", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FieldTextWithoutResult(WideString(c.Instruction.begin(), c.Instruction.end())),
+                  WideString(c.Shown.begin(), c.Shown.end()));
+    }
+}

@@ -307,6 +307,8 @@ TEST(RtfReader, EdgeCasesOfTheFormat) {
         {"the em dash and its fallback", "\\u8212\\'97x\\par", "<23:13>x<23:2>", nullptr},
         {"two fallback bytes", "\\uc2\\u8364\\'80\\'80x\\par", "\x80x<23:2>", nullptr},
         {"a negative character number", "\\u-3913?\\par", "<24:61623><23:2>", nullptr},
+        // Under \\mac the file's bytes are Mac Roman; \\uN is not.
+        {"a character number in a Mac file", "\\mac \\u233\\'8e\\'8e\\par", "\xE9\xE9<23:2>", nullptr},
         {"an ignorable unknown destination", "a{\\*\\nosuchword {\\b text}}b\\par", "ab<23:2>", nullptr},
         {"an unknown word in a group keeps the text", "{\\nosuchword text}\\par", "text<23:2>", nullptr},
         {"upper-case words", "a\\PAR b\\par", "a<23:2>", nullptr},
@@ -691,6 +693,9 @@ TEST(RtfReader, DamagedInputReadsWhatIsThere) {
         {"a lone backslash at the end", "{\\rtf1 a\\", "a\n"},
         {"a cut hexadecimal escape", "{\\rtf1 a\\'4", "a\n"},
         {"a field without a result", "{\\rtf1 {\\field{\\*\\fldinst PAGE}}b\\par}", "b\n"},
+        {"a lead byte that the paragraph ends", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'82\\par a\\par}",
+         "^17\na\n"},  // one UTF-16 character, then the letter alone
+        {"a macro button without a result", "{\\rtf1 {\\field{\\*\\fldinst MACROBUTTON NoMacro [Name]}}b\\par}", "[Name]b\n"},
         {"a note that never closes", "{\\rtf1 a{\\footnote note", "a^16\nnote\n"},
     };
     for (const Case& c : cases) {
@@ -721,6 +726,37 @@ TEST(RtfReader, ASafeCopyAloneNamesItsOriginalFile) {
 }
 
 // --- The corpus against another program -----------------------------------------------
+
+// Corpus files whose text is in another code page than the document's:
+// each gives the words the office suite reads in it.
+TEST(RtfReader, CorpusTextInTheCodePagesOfItsFonts) {
+    if (!qrv::test::CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const struct {
+        const char* File;
+        const char* Text;  // in the main text's paragraphs, joined by line ends
+    } cases[] = {
+        // A font entry holding a nested \*\fname group keeps its set.
+        {"tika__testRTFWindowsCodepage1250.rtf", "za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144\n"},
+        // Shift JIS pairs, some with a plain letter as the trail byte.
+        {"tika__testRTF-ms932.rtf", "Hello\n\u3053\u3093\u306b\u3061\u306f\nTest\n\u30c6\u30b9\u30c8\n"},
+        {"tika__testRTFJapanese.rtf", "\u30be\u30eb\u30b2\u3068\u5c3e\u5d0e\u3001\u6de1\u3005\u3068\u6700\u671f"},
+        {"rtf.js__japanese-single-double-byte-source.rtf", "\uff08\u5168\u89d2\u3072\u3089\u304c\u306a\uff09"},
+        // Mac Japanese (character set 78) under \mac.
+        {"rtfparserkit__test10001Encoding.rtf", "\u304a\u8aad\u307f\u304f\u3060\u3055\u3044"},
+        // \uN with two fallback bytes that are one Shift JIS character.
+        {"tika__testRTFUnicodeUCNControlWordCharacterDoubling.rtf", "0 \u5e74 abc \u5ff5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, qrv::test::CorpusPath("rtf") + "/" + c.File, prompts, fiRtf));
+        std::string text;
+        for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) text += ParText(*doc.Par(i)) + "\n";
+        EXPECT_NE(text.find(c.Text), std::string::npos) << text.substr(0, 400);
+    }
+}
 
 std::string PandocText(const std::string& path) {
     std::string out;
@@ -755,7 +791,7 @@ const std::vector<std::pair<std::string, std::string>> kKnownDifferences = {
     {"rtf.js__japanese-single-double-byte-source.rtf", kMarkup},
     {"rtf.js__pile-of-poo-source.rtf", "the converter breaks the surrogate pair of U+1F4A9"},
     {"rtf.js__wmf-and-emf-source.rtf", kMarkup},
-    {"rtfparserkit__test10001Encoding.rtf", "Mac Japanese (character set 78) is not decoded, by either program"},
+    {"rtfparserkit__test10001Encoding.rtf", "the converter does not decode Mac Japanese (character set 78)"},
     {"textract__raw_text.rtf", kResults},
     {"tika__testRTF-ms932.rtf", kCodePages},
     {"tika__testRTFJapanese.rtf", kMarkup},
