@@ -8,13 +8,15 @@
 // untimed, the key is undone and the document paginated to its end, as
 // the background pagination would. BM_FieldIndexRebuild is, for
 // comparison, the full rebuild of the field index that every keystroke used
-// to run twice.
+// to run twice. "p95_ms" and "max_ms" are over the single steps.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchDocument.h"
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -54,18 +56,26 @@ void Keystroke(benchmark::State& state, const char* key) {
         const Integer par = ParagraphOnPage(doc, std::min<Integer>(Integer(state.range(0)), pages));
         TMemory text;
         text.AppendString(key);
+        std::vector<double> steps;
         for (auto _ : state) {
             state.PauseTiming();
             doc.Select(par, 10, par, 10, slNoUIUpdate);
             MakeDocPosition(par, 10, doc.Caret);
             state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
             doc.RunOperation(TypingKind, false, [&] { doc.InsertTypedText(text, 0); });
+            steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             state.PauseTiming();
             doc.Undo(true);
             doc.PaginateAll();
             state.ResumeTiming();
         }
         state.counters["pages"] = double(pages);
+        if (!steps.empty()) {
+            std::sort(steps.begin(), steps.end());
+            state.counters["p95_ms"] = steps[steps.size() * 95 / 100];
+            state.counters["max_ms"] = steps.back();
+        }
         doc.FreePages();
         for (TPar* p : doc.Pars) p->ResetLines();
     }

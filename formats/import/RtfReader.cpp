@@ -321,14 +321,20 @@ void TRtfReader::ControlWord() {
     char letters[MaxWordLetters];
     Integer count = 0;
     bool tooLong = false;
+    LongWord hash = RtfWordHashStart;
     for (;;) {
         if (in.BufferFill - in.ReadPos < RefillMargin) Refill();
         const Byte* p = in.Buffer + in.ReadPos;
         const Byte* const stop = in.Buffer + (in.AtInputEnd ? in.BufferFill : in.BufferFill - RefillMargin + 1);
         const Byte* q = p;
         while (q < stop && IsLetter(*q)) {
-            if (count < MaxWordLetters) letters[count++] = static_cast<char>(*q | 0x20);
-            else tooLong = true;
+            if (count < MaxWordLetters) {
+                const char letter = static_cast<char>(*q | 0x20);
+                letters[count++] = letter;
+                hash = RtfWordHashStep(hash, letter);
+            } else {
+                tooLong = true;
+            }
             ++q;
         }
         in.ReadPos += static_cast<Integer>(q - p);
@@ -358,10 +364,9 @@ void TRtfReader::ControlWord() {
     Refill();
     if (Peek() == ' ') ++in.ReadPos;
     if (negative) value = -value;
-    const TRtfWordInfo word = tooLong ? TRtfWordInfo{} : RtfReaderWordInfo(letters, count);
+    const TRtfWordInfo word = tooLong ? TRtfWordInfo{} : RtfReaderWordInfo(letters, count, hash);
     const Integer code = word.Code;
-    const TRtfParamRange range = RtfReaderParamRange(code);
-    const Integer param = BoundRead(value, range.Low, range.High);
+    const Integer param = BoundRead(value, word.Range.Low, word.Range.High);
     if (top().AtStart) {
         top().AtStart = false;
         const Integer handled = code >= 0 ? StartDestination(code) : 0;

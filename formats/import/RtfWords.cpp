@@ -1,7 +1,6 @@
 #include "formats/import/RtfWords.h"
 
 #include <array>
-#include <cstdint>
 #include <iterator>
 #include <cstring>
 #include <string_view>
@@ -43,13 +42,13 @@ public:
         for (const char* name : kDestinations)
             if (InDialect(name)) Entry(name).Info.Destination = true;
         for (Integer code = 0; code < RtfReaderWordCount; ++code)
-            if (InDialect(kNames[code])) Entry(kNames[code]).Info.Code = code;
-        for (const TRtfWord code : kForeign) Entry(kNames[code]).Info.Code = code;
+            if (InDialect(kNames[code])) SetCode(Entry(kNames[code]).Info, code);
+        for (const TRtfWord code : kForeign) SetCode(Entry(kNames[code]).Info, code);
     }
 
-    TRtfWordInfo Find(const char* letters, Integer count) const {
+    TRtfWordInfo Find(const char* letters, Integer count, LongWord hash) const {
         const std::string_view word(letters, static_cast<std::size_t>(count));
-        for (std::size_t i = Hash(word) & kMask;; i = (i + 1) & kMask) {
+        for (std::size_t i = Spread(hash) & kMask;; i = (i + 1) & kMask) {
             const TSlot& slot = slots_[i];
             if (slot.Word.empty()) return {};
             if (slot.Word == word) return slot.Info;
@@ -69,14 +68,16 @@ private:
     static bool InDialect(const char* name) {
         return TagStrs().Lookup(name, static_cast<Integer>(std::strlen(name))) >= 0;
     }
-    static std::size_t Hash(std::string_view word) {
-        std::uint32_t h = 2166136261u;
-        for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h ^ (h >> 15);
+    static std::size_t Spread(LongWord hash) { return hash ^ (hash >> 15); }
+    static void SetCode(TRtfWordInfo& info, Integer code) {
+        info.Code = code;
+        info.Range = RtfReaderParamRange(code);
     }
     TSlot& Entry(const char* name) {
         const std::string_view word(name);
-        for (std::size_t i = Hash(word) & kMask;; i = (i + 1) & kMask) {
+        LongWord hash = RtfWordHashStart;
+        for (const char c : word) hash = RtfWordHashStep(hash, c);
+        for (std::size_t i = Spread(hash) & kMask;; i = (i + 1) & kMask) {
             TSlot& slot = slots_[i];
             if (slot.Word.empty()) slot.Word = word;
             if (slot.Word == word) return slot;
@@ -88,10 +89,10 @@ private:
 
 }  // namespace
 
-TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count) {
+TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count, LongWord hash) {
     static const TWordTable table;
     if (count <= 0) return {};
-    return table.Find(letters, count);
+    return table.Find(letters, count, hash);
 }
 
 TRtfParamRange RtfReaderParamRange(Integer code) {
@@ -131,6 +132,6 @@ TRtfParamRange RtfReaderParamRange(Integer code) {
         case rw_hr:
         case rw_min:
         case rw_sec: return {0, 9999};
-        default: return {-MaxReadTwips, MaxReadTwips};
+        default: return RtfPageLengthRange;
     }
 }

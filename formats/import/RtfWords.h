@@ -4,6 +4,7 @@
 // reader maps those numbers, and the few words of other writers that the
 // dialect lacks, to these codes once.
 
+#include "formats/import/ImportHelpers.h"
 #include "platform/rtl/SysTypes.h"
 
 #define QRV_RTF_READER_WORDS(X)                                                                                      \
@@ -58,15 +59,20 @@ enum TRtfWord : Integer {
 // whether it makes a group a destination when it opens it ("{\\word" or
 // "{\\*\\word"). Only words of the dialect's table, and the few foreign
 // words the reader acts on, are known.
-struct TRtfWordInfo {
-    Integer Code = -1;
-    bool Destination = false;
-};
-
 // The range a word's parameter is kept to when it is read.
 struct TRtfParamRange {
     Integer Low;
     Integer High;
+};
+
+// The range of a word the reader does not act on: a length on a page.
+constexpr TRtfParamRange RtfPageLengthRange{-MaxReadTwips, MaxReadTwips};
+
+struct TRtfWordInfo {
+    Integer Code = -1;
+    bool Destination = false;
+    // RtfReaderParamRange(Code), kept with the word.
+    TRtfParamRange Range = RtfPageLengthRange;
 };
 
 // A length on a page for most words; identifiers (fonts, styles, lists),
@@ -74,5 +80,13 @@ struct TRtfParamRange {
 // channels and date parts have ranges of their own.
 TRtfParamRange RtfReaderParamRange(Integer code);
 
-// The lower-case letters looked up in one probe of a hash table.
-TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count);
+// The hash of a word's lower-case letters, one letter at a time from
+// RtfWordHashStart, so the reader hashes the letters as it scans them.
+constexpr LongWord RtfWordHashStart = 2166136261u;
+constexpr LongWord RtfWordHashStep(LongWord hash, char letter) {
+    return (hash ^ static_cast<unsigned char>(letter)) * 16777619u;
+}
+
+// The lower-case letters looked up in one probe of a hash table; hash is
+// the letters' RtfWordHashStep chain.
+TRtfWordInfo RtfReaderWordInfo(const char* letters, Integer count, LongWord hash);

@@ -173,25 +173,27 @@ Integer TWideStringList::IndexOf(const WideString& s) const {
 void TWideStringList::Sort() {
     if (count_ < 2) return;
     TComparisonLocaleScope scope(Locale);
-    QuickSort(0, count_ - 1);
+    // The language is resolved once for the whole sort: the user's setting
+    // is read from the environment, too slow for every comparison.
+    QuickSort(0, count_ - 1, qrv::ComparisonLanguage(qrv::GetComparisonLocale()));
 }
 
-void TWideStringList::QuickSort(Integer l, Integer r) {
+void TWideStringList::QuickSort(Integer l, Integer r, LongWord locale) {
     Integer i = 0;
     do {
         i = l;
         Integer j = r;
         const WideString pivot = items_[(l + r) / 2].text;
         do {
-            while (Compare(items_[i].text, pivot, CaseSensitive) < 0) ++i;
-            while (Compare(items_[j].text, pivot, CaseSensitive) > 0) --j;
+            while (qrv::LocaleCompareWide(locale, items_[i].text, pivot, CaseSensitive) < 0) ++i;
+            while (qrv::LocaleCompareWide(locale, items_[j].text, pivot, CaseSensitive) > 0) --j;
             if (i <= j) {
                 Exchange(i, j);
                 ++i;
                 --j;
             }
         } while (i <= j);
-        if (l < j) QuickSort(l, j);
+        if (l < j) QuickSort(l, j, locale);
         l = i;
     } while (i < r);
 }

@@ -58,7 +58,7 @@ private:
         void* object = nullptr;
     };
 
-    void QuickSort(Integer l, Integer r);
+    void QuickSort(Integer l, Integer r, LongWord locale);
 
     std::unique_ptr<TEntry[]> items_;
     Integer capacity_ = 0;

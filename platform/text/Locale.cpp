@@ -341,6 +341,8 @@ int CompareStringW(LCID locale, unsigned flags, const WideChar* a, int lenA, con
 
 namespace qrv {
 
+LANGID ComparisonLanguage(LCID locale) { return ResolveLangId(locale); }
+
 int LocaleCompareWide(LCID locale, std::u16string_view a, std::u16string_view b, bool caseSensitive) {
     const icu::Collator* c = CollatorFor(ResolveLangId(locale), caseSensitive);
     if (c == nullptr) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;

@@ -67,6 +67,11 @@ int CompareStringW(LCID locale, unsigned flags, const WideChar* a, int lenA, con
 
 namespace qrv {
 
+// The language a comparison in the locale uses: the user's language for
+// the default locales, else the locale's own. Comparing in the result gives
+// the same answers without reading the user's setting again.
+LANGID ComparisonLanguage(LCID locale);
+
 // Whole-string comparison: < 0, 0 or > 0.
 int LocaleCompareWide(LCID locale, std::u16string_view a, std::u16string_view b, bool caseSensitive);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -124,6 +125,16 @@ TEST(WideStringListTest, SortUsesTheLocaleComparison) {
     swedish.Sort();
     EXPECT_EQ(Entries(swedish), (std::vector<WideString>{u"a", u"z", u"\u00E4"}));
     EXPECT_EQ(qrv::GetComparisonLocale(), LOCALE_USER_DEFAULT);
+    // A list without a locale of its own sorts in the user's language.
+    const char* user = std::getenv("QRV_USER_LANGID");
+    const std::string savedUser = user != nullptr ? user : "";
+    setenv("QRV_USER_LANGID", "1053", 1);
+    TWideStringList byUser;
+    Fill(byUser, {u"\u00E4", u"z", u"a"});
+    byUser.Sort();
+    if (user != nullptr) setenv("QRV_USER_LANGID", savedUser.c_str(), 1);
+    else unsetenv("QRV_USER_LANGID");
+    EXPECT_EQ(Entries(byUser), (std::vector<WideString>{u"a", u"z", u"\u00E4"}));
 }
 
 TEST(WideStringListTest, PrefixSearch) {
