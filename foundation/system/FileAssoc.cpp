@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/system/AppDataFolders.h"
+#include "foundation/system/DesktopMime.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/app/SingleInstance.h"
@@ -126,6 +127,7 @@ void AssociateExtension(const AnsiString& extension, const AnsiString& progId) {
         if (previous && !r.ValueExists(SaveValue)) r.WriteString(SaveValue, *previous);
         r.WriteString("", OpenCommand());
     }
+    SetDesktopDefault(MediaTypeOfExtension(extension));
 }
 
 void AssociateFileType(const AnsiString& extension) {
@@ -168,6 +170,7 @@ void UnassociateExtension(const AnsiString& extension) {
             r.DeleteValue(SaveValue);
         }
     }
+    RemoveDesktopDefault(MediaTypeOfExtension(ext));
     AnsiString list = ReadFileAssoc();
     if (ListHas(list, ext)) WriteFileAssoc(ListWithout(list, ext));
 }
