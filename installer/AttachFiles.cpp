@@ -195,6 +195,7 @@ void TAttachedFiles::WriteOnce(const TAttachedFile& file, const AnsiString& targ
     if (slash != AnsiString::npos && slash > 0 && !ForceDirectoriesLogged(target.substr(0, slash + 1)))
         throw EFCreateError(target, errno);
     TSafeFileStream::WriteFile(target, data_.data() + file.DataOffset, file.Size);
+    if (file.Name == ProgramFileName && ::chmod(target.c_str(), 0755) != 0) throw EFCreateError(target, errno);
     SetFileDate(target, file.Date);
     InstallLog::AddLine("File Copy: " + target);
 }

@@ -46,6 +46,9 @@ constexpr Integer cmAlways = 2;
 
 constexpr int ComponentCount = 6;
 
+// The payload's program file: written executable.
+inline constexpr const char* ProgramFileName = "zqv";
+
 struct TComponent {
     const char* Caption;
     const char* FileList;  // names and folder prefixes (ending in "\"), separated by CR

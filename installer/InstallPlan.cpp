@@ -171,7 +171,7 @@ void TInstallPlan::RemoveOldClipLibraryFiles() {
 }
 
 AnsiString TInstallPlan::DesktopEntryText() const {
-    AnsiString text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+    AnsiString text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     text.append("Name=").append(ProgramTitle).append("\n");
     text += "GenericName=Word Processor\n";
     text.append("Comment=").append(ShortcutComment).append("\n");

@@ -34,7 +34,6 @@ struct TInstallChoices {
 inline constexpr const char* InstallKey = "\\Software\\Quorvane Word Processor\\Install";
 inline constexpr const char* UninstallKey =
     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane Word Processor";
-inline constexpr const char* ProgramFileName = "zqv";
 inline constexpr const char* ProgramTitle = "Quorvane Word Processor";
 inline constexpr const char* ProgramVersion = "4.0.2.2";
 

@@ -379,6 +379,9 @@ void TMainDlgForm::PollWorker() {
             if (page_ != 5) break;
             s.State = 0;
             worker_.reset();
+            // Saved now as well as at exit, so that the uninstaller finds
+            // the files even if the setup never reaches its end.
+            if (!IsPortableTarget()) InstallLog::Save();
             GoToPage(5, 6);
             break;
         case 4:
