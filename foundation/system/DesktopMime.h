@@ -15,10 +15,16 @@ inline constexpr const char* DesktopEntryId = "quorvane.desktop";
 // the desktop does not know.
 AnsiString MediaTypeOfExtension(const AnsiString& extension);
 
+// The type's default openers as the user's mimeapps.list names them
+// ("a.desktop;b.desktop;"), empty when it names none.
+AnsiString ReadDesktopDefault(const AnsiString& mediaType);
+
 // Makes the program's desktop entry the opener of the media type; false
 // when xdg-mime is missing or fails.
 bool SetDesktopDefault(const AnsiString& mediaType);
 
-// Removes the program's desktop entry from the type's default openers in
-// the user's mimeapps.list (the line goes when nothing else is left on it).
-void RemoveDesktopDefault(const AnsiString& mediaType);
+// Takes the program's desktop entry out of the type's default openers in
+// the user's mimeapps.list and puts the previous openers (as
+// ReadDesktopDefault gave them before) back in its place; the line goes
+// when nothing is left on it.
+void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previous);
