@@ -53,6 +53,18 @@ std::string FindWindow(const std::string& name) {
     return window.substr(0, window.find('\n'));
 }
 
+// The wizard's window once it is placed and has its size, so that clicks
+// land where its controls are.
+std::string FindWizard() {
+    const std::string wizard = FindWindow(SetupCaption);
+    if (wizard.empty()) return wizard;
+    const std::string size =
+        "Geometry: " + std::to_string(layout::ClientWidth) + "x" + std::to_string(layout::ClientHeight);
+    WaitUntil([&] { return Xdo("getwindowgeometry " + wizard).find(size) != std::string::npos; });
+    Xdo("windowfocus --sync " + wizard);
+    return wizard;
+}
+
 void Click(const std::string& window, int x, int y) {
     Xdo("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
@@ -143,9 +155,8 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
     const std::set<std::string> before = SandboxFiles();
 
     const pid_t setup = Spawn({InstallerPath()});
-    const std::string wizard = FindWindow(SetupCaption);
+    const std::string wizard = FindWizard();
     ASSERT_FALSE(wizard.empty());
-    Xdo("windowfocus --sync " + wizard);
     ClickNext(wizard);  // the licence
     ClickNext(wizard);  // the destination
     Click(wizard, layout::PageLeft + 40, layout::DestEditTop + layout::DestEditHeight / 2);
@@ -157,7 +168,11 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
     ClickNext(wizard);  // installing
     // The install log is saved once every file is written, when the wizard
     // turns to the association page.
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); })) << "the installation did not end";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log); })) << "the installation did not end; the sandbox holds:\n" << [] {
+        std::string listing;
+        for (const std::string& f : SandboxFiles()) listing += f + "\n";
+        return listing;
+    }();
     Click(wizard, layout::PageLeft + 8, layout::AssocBoxTop + 10);  // RTF ticked
     ClickNext(wizard);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(applications) && fs::exists(desktop); }));
@@ -226,9 +241,8 @@ TEST_F(TSetupFixture, ARunningWordProcessorIsClosedFirst) {
     const pid_t running = Spawn({ZqvPath()});
     ASSERT_FALSE(FindWindow("Quorvane Word Processor").empty());
     const pid_t setup = Spawn({InstallerPath(), "-d" + SandboxPath() + "/opt/quorvane"});
-    const std::string wizard = FindWindow(SetupCaption);
+    const std::string wizard = FindWizard();
     ASSERT_FALSE(wizard.empty());
-    Xdo("windowfocus --sync " + wizard);
     ClickNext(wizard);
     AnswerMessage("Information", "Return");
     // Still on the welcome page: nothing went to the temporary folder.
