@@ -56,10 +56,25 @@ bool ServeWorkerMessage() {
     return true;
 }
 
-TInstallThread::TInstallThread(TAttachedFiles& files) : files_(files), thread_([this] { Execute(); }) {}
+TInstallThread::TInstallThread(TAttachedFiles& files)
+    : files_(files), thread_([this] {
+          Execute();
+          finished_ = true;
+      }) {}
 
 TInstallThread::~TInstallThread() {
-    if (thread_.joinable()) thread_.join();
+    TInstallThreadStatus& s = InstallStatus();
+    while (!finished_) {
+        const Byte state = s.State;
+        if (state == 5) {
+            s.Result = 3;  // Abort
+            s.State = 6;
+        } else if (state == 1 || state == 2) {
+            s.State = 3;
+        }
+        Pause();
+    }
+    thread_.join();
 }
 
 bool TInstallThread::WaitWhilePaused() {

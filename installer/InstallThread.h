@@ -45,7 +45,8 @@ public:
     // Starts at once; the state must already be 1. The payload must
     // outlive the thread.
     explicit TInstallThread(TAttachedFiles& files);
-    // Waits for the worker: it stops at the next check once the state is 3.
+    // Stops the worker if it still runs (a question it waits on is answered
+    // with Abort) and waits for it to end.
     ~TInstallThread();
     TInstallThread(const TInstallThread&) = delete;
     TInstallThread& operator=(const TInstallThread&) = delete;
@@ -56,5 +57,6 @@ private:
     bool WaitWhilePaused();
 
     TAttachedFiles& files_;
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };

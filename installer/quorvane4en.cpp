@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
     try {
         files = TAttachedFiles::FromProgramFile(AppExePath());
     } catch (const EPayloadError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        AnsiString text = e.Message();
+        for (char& c : text)
+            if (c == '\r') c = '\n';
+        std::fprintf(stderr, "%s\n", text.c_str());
         ShowErrorMessage(e.Message());
         return 1;
     }

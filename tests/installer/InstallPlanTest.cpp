@@ -221,6 +221,26 @@ TEST(MainDlgTest, TheWizardInstallsAndShowsTheWorkersProgress) {
     ResetInstallStatus();
 }
 
+TEST(InstallThreadTest, AWorkerLeftWaitingOnAQuestionStopsWhenTheWizardEnds) {
+    TAttachedFiles files(PlanPayload());
+    files.AskWriteError = [](const AnsiString& m) { return ShowMessageFromThread(m, 1, 0); };
+    const AnsiString dest = SandboxFile("dest");
+    ASSERT_TRUE(CreateDirectory(dest) && CreateDirectory(dest + "/zqv"));
+    files.AddFiles("zqv", dest, 0, cmAlways);
+    files.AddFiles("License.txt", dest, 0, cmAlways);
+    ResetInstallStatus();
+    InstallStatus().State = 1;
+    {
+        TInstallThread worker(files);
+        for (int i = 0; i < 20000 && InstallStatus().State != 5; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(InstallStatus().State.load(), 5);
+    }
+    EXPECT_EQ(InstallStatus().State.load(), 4);
+    EXPECT_FALSE(FileExists(dest + "/License.txt"));
+    ResetInstallStatus();
+}
+
 TEST(MainDlgTest, DiskSizesReadAsTheComponentPageShowsThem) {
     const std::pair<Int64, const char*> rows[] = {
         {3145728, "3 MB"}, {3145729, "3 072 KB"}, {20000000, "19 MB"}, {0, "0 KB"}, {1048576000, "1 000 MB"},
