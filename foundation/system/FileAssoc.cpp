@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/system/AppDataFolders.h"
+#include "foundation/system/DesktopMime.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/app/SingleInstance.h"
@@ -29,6 +30,9 @@ constexpr const char* InternalKey = "\\Software\\Quorvane Word Processor\\Intern
 constexpr const char* FileAssocValue = "FileAssoc";
 constexpr const char* SaveValue = "Quorvane_Save";
 constexpr const char* LastValue = "Quorvane_Last";
+// The desktop's default openers of the extension's media type before the
+// program became one.
+constexpr const char* SaveDesktopValue = "Quorvane_SaveDesktop";
 constexpr const char* FileCopyPrefix = "File Copy: ";
 constexpr const char* MadeDirPrefix = "Made Dir: ";
 
@@ -126,6 +130,11 @@ void AssociateExtension(const AnsiString& extension, const AnsiString& progId) {
         if (previous && !r.ValueExists(SaveValue)) r.WriteString(SaveValue, *previous);
         r.WriteString("", OpenCommand());
     }
+    const AnsiString mediaType = MediaTypeOfExtension(extension);
+    if (mediaType.empty()) return;
+    if (r.OpenKey(key, true) && !r.ValueExists(SaveDesktopValue))
+        r.WriteString(SaveDesktopValue, ReadDesktopDefault(mediaType));
+    SetDesktopDefault(mediaType);
 }
 
 void AssociateFileType(const AnsiString& extension) {
@@ -167,6 +176,10 @@ void UnassociateExtension(const AnsiString& extension) {
             r.WriteString("", r.ReadString(SaveValue).value_or(AnsiString()));
             r.DeleteValue(SaveValue);
         }
+    }
+    if (r.KeyExists(key) && r.OpenKey(key, false)) {
+        RemoveDesktopDefault(MediaTypeOfExtension(ext), r.ReadString(SaveDesktopValue).value_or(AnsiString()));
+        r.DeleteValue(SaveDesktopValue);
     }
     AnsiString list = ReadFileAssoc();
     if (ListHas(list, ext)) WriteFileAssoc(ListWithout(list, ext));

@@ -12,7 +12,24 @@ extern char** environ;
 
 namespace {
 
-pid_t Spawn(const std::vector<AnsiString>& args, const AnsiString& workFolder, bool ownSession) {
+// This process's variables with the entries of the overrides put in place
+// of those of the same name.
+std::vector<char*> MergedEnvironment(const std::vector<AnsiString>& overrides) {
+    std::vector<char*> merged;
+    for (char** v = environ; *v != nullptr; ++v) {
+        const AnsiString entry(*v);
+        const AnsiString name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const AnsiString& o : overrides) replaced = replaced || o.compare(0, name.size(), name) == 0;
+        if (!replaced) merged.push_back(*v);
+    }
+    for (const AnsiString& o : overrides) merged.push_back(const_cast<char*>(o.c_str()));
+    merged.push_back(nullptr);
+    return merged;
+}
+
+pid_t Spawn(const std::vector<AnsiString>& args, const AnsiString& workFolder, bool ownSession,
+            const std::vector<AnsiString>& environment = {}) {
     if (args.empty() || args[0].empty()) return -1;
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
@@ -35,10 +52,11 @@ pid_t Spawn(const std::vector<AnsiString>& args, const AnsiString& workFolder, b
     if (ownSession) flags |= POSIX_SPAWN_SETSID;
     posix_spawnattr_setflags(&attributes, flags);
 
+    std::vector<char*> variables = MergedEnvironment(environment);
     pid_t pid = -1;
     const bool searchPath = args[0].find(PathDelim) == AnsiString::npos;
-    const int error = searchPath ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ)
-                                 : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error = searchPath ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), variables.data())
+                                 : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? pid : -1;
@@ -66,5 +84,10 @@ bool StartProgram(const std::vector<AnsiString>& args, const AnsiString& workFol
 
 int RunProgramAndWait(const std::vector<AnsiString>& args, const AnsiString& workFolder) {
     const pid_t pid = Spawn(args, workFolder, false);
+    return pid < 0 ? -1 : WaitFor(pid);
+}
+
+int RunProgramAndWait(const std::vector<AnsiString>& args, const std::vector<AnsiString>& environment) {
+    const pid_t pid = Spawn(args, AnsiString(), false, environment);
     return pid < 0 ? -1 : WaitFor(pid);
 }

@@ -15,3 +15,7 @@ bool StartProgram(const std::vector<AnsiString>& args, const AnsiString& workFol
 // Starts the program and waits until it ends: its exit code, 128 + the
 // signal number when a signal ended it, or -1 when it could not be started.
 int RunProgramAndWait(const std::vector<AnsiString>& args, const AnsiString& workFolder = AnsiString());
+
+// The same with variables set for the program only: each entry is
+// "NAME=value" and replaces the variable of that name.
+int RunProgramAndWait(const std::vector<AnsiString>& args, const std::vector<AnsiString>& environment);

@@ -89,6 +89,11 @@ AnsiString GetSpecialFolderPath(Integer csidl) {
     return folder;
 }
 
+std::vector<AnsiString> DesktopToolEnvironment() {
+    if (!InSandbox()) return {};
+    return {"HOME=" + GetUserHomeFolder(), "XDG_CONFIG_HOME=" + GetUserConfigFolder(), "XDG_DATA_HOME=" + DataHome()};
+}
+
 AnsiString GetTempDirectory() {
     if (InSandbox()) {
         AnsiString folder = SandboxRoot() + "/tmp";

@@ -6,6 +6,8 @@
 // it: the home folder is <root>/home, the temporary folder <root>/tmp, and
 // XDG variables of the environment are not consulted.
 
+#include <vector>
+
 #include "platform/rtl/SysTypes.h"
 
 // Folder kinds (values as the Windows shell numbers them).
@@ -28,6 +30,12 @@ AnsiString GetSpecialFolderPath(Integer csidl);
 // The user's home and XDG configuration folders (not created).
 AnsiString GetUserHomeFolder();
 AnsiString GetUserConfigFolder();
+
+// What a started desktop tool (xdg-mime and the like) must be told so that
+// it reads and writes the same folders: in a sandbox "HOME=...",
+// "XDG_CONFIG_HOME=..." and "XDG_DATA_HOME=..." below it; outside one
+// nothing, the tool inherits this program's variables.
+std::vector<AnsiString> DesktopToolEnvironment();
 
 // The temporary folder (TMPDIR, else /tmp), without a trailing delimiter;
 // in the sandbox <root>/tmp, created when missing.

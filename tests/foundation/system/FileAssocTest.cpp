@@ -230,4 +230,27 @@ TEST_F(UninstallTest, RefusesWhileAnInstanceRuns) {
     EXPECT_TRUE(fs::exists(program));
 }
 
+// The desktop's defaults: the associated types name the program's desktop
+// entry in the user's mimeapps.list, and unassociating puts back the
+// openers the type had before, leaving other types and sections alone.
+TEST_F(FileAssocTest, AssociationsBecomeAndStopBeingTheDesktopsDefaults) {
+    if (std::system("command -v xdg-mime >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdg-utils is not installed";
+    const std::string list = SandboxFile("home/.config/mimeapps.list");
+    fs::create_directories(SandboxFile("home/.config"));
+    std::ofstream(list) << "[Added Associations]\napplication/msword=other.desktop;\n"
+                           "[Default Applications]\napplication/msword=other.desktop;\ntext/html=web.desktop;\n";
+    AssociateFileTypes("rtf_doc");
+    auto text = [&] {
+        std::ifstream in(list);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(text().find("application/rtf=quorvane.desktop"), std::string::npos) << text();
+    UnassociateAll();
+    EXPECT_EQ(text().find("quorvane.desktop"), std::string::npos) << text();
+    EXPECT_NE(text().find("[Default Applications]\napplication/msword=other.desktop;\ntext/html=web.desktop;"),
+              std::string::npos)
+        << text();
+    EXPECT_NE(text().find("[Added Associations]\napplication/msword=other.desktop;"), std::string::npos) << text();
+}
+
 }  // namespace

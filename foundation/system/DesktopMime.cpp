@@ -1,0 +1,140 @@
+#include "foundation/system/DesktopMime.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/rtl/StringList.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Processes.h"
+#include "platform/sys/SpecialFolders.h"
+
+namespace {
+
+struct TExtensionType {
+    const char* Extension;
+    const char* MediaType;
+};
+constexpr TExtensionType ExtensionTypes[] = {
+    {".rtf", "application/rtf"},
+    {".doc", "application/msword"},
+    {".dot", "application/msword-template"},
+    {".docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+    {".odt", "application/vnd.oasis.opendocument.text"},
+    {".txt", "text/plain"},
+    {".wri", "application/x-mswrite"},
+    {".cod", "application/x-quorvane-encrypted"},
+    {".qdpr", "application/x-quorvane-project"},
+};
+
+constexpr const char* DefaultsSection = "[Default Applications]";
+
+std::vector<AnsiString> Entries(const AnsiString& value) {
+    std::vector<AnsiString> entries;
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t end = value.find(';', start);
+        if (end == AnsiString::npos) end = value.size();
+        if (end > start) entries.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
+}
+
+// The desktop entries of a "a.desktop;b.desktop;" value without ours;
+// found tells whether ours was there.
+AnsiString WithoutOwnEntry(const AnsiString& value, bool& found) {
+    AnsiString kept;
+    found = false;
+    for (const AnsiString& e : Entries(value)) {
+        if (e == DesktopEntryId) {
+            found = true;
+        } else {
+            kept += e + ";";
+        }
+    }
+    return kept;
+}
+
+AnsiString MimeAppsList() { return GetUserConfigFolder() + "/mimeapps.list"; }
+
+bool LoadLines(const AnsiString& fileName, TStringList& lines) {
+    if (!FileExists(fileName)) return false;
+    try {
+        lines.LoadFromFile(fileName);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+AnsiString ReadDesktopDefault(const AnsiString& mediaType) {
+    TStringList lines;
+    if (mediaType.empty() || !LoadLines(MimeAppsList(), lines)) return AnsiString();
+    const AnsiString prefix = mediaType + "=";
+    bool inDefaults = false;
+    for (Integer i = 0; i < lines.Count(); ++i) {
+        const AnsiString line = lines[i];
+        if (!line.empty() && line[0] == '[') {
+            inDefaults = line == DefaultsSection;
+        } else if (inDefaults && line.compare(0, prefix.size(), prefix) == 0) {
+            bool found = false;
+            return WithoutOwnEntry(line.substr(prefix.size()), found);
+        }
+    }
+    return AnsiString();
+}
+
+AnsiString MediaTypeOfExtension(const AnsiString& extension) {
+    for (const TExtensionType& t : ExtensionTypes)
+        if (extension == t.Extension) return t.MediaType;
+    return AnsiString();
+}
+
+bool SetDesktopDefault(const AnsiString& mediaType) {
+    if (mediaType.empty()) return false;
+    return RunProgramAndWait({"xdg-mime", "default", DesktopEntryId, mediaType}, DesktopToolEnvironment()) == 0;
+}
+
+void RemoveDesktopDefault(const AnsiString& mediaType, const AnsiString& previous) {
+    const AnsiString fileName = MimeAppsList();
+    TStringList lines;
+    if (mediaType.empty() || !LoadLines(fileName, lines)) return;
+    const AnsiString prefix = mediaType + "=";
+    bool inDefaults = false, changed = false;
+    for (Integer i = 0; i < lines.Count(); ++i) {
+        const AnsiString line = lines[i];
+        if (!line.empty() && line[0] == '[') {
+            inDefaults = line == DefaultsSection;
+            continue;
+        }
+        if (!inDefaults || line.compare(0, prefix.size(), prefix) != 0) continue;
+        bool found = false;
+        AnsiString kept = WithoutOwnEntry(line.substr(prefix.size()), found);
+        if (!found) continue;
+        // The previous openers first, as they were, then any added since.
+        bool unused = false;
+        std::vector<AnsiString> entries = Entries(WithoutOwnEntry(previous, unused));
+        for (const AnsiString& e : Entries(kept))
+            if (std::find(entries.begin(), entries.end(), e) == entries.end()) entries.push_back(e);
+        kept.clear();
+        for (const AnsiString& e : entries) kept += e + ";";
+        changed = true;
+        if (kept.empty()) {
+            lines.Delete(i--);
+        } else {
+            lines.Put(i, prefix + kept);
+        }
+    }
+    if (!changed) return;
+    // Desktop files end their lines with a line feed alone.
+    AnsiString text;
+    for (Integer i = 0; i < lines.Count(); ++i) text += lines[i] + "\n";
+    try {
+        TSafeFileStream::WriteFile(fileName, text.data(), text.size());
+    } catch (const Exception&) {
+    }
+}

@@ -1,0 +1,47 @@
+#include "installer/InstallProgressBar.h"
+
+#include <algorithm>
+
+#include "platform/gui/Gdi.h"
+
+void TInstallProgressBar::SetMax(Int64 max) {
+    max_ = std::max<Int64>(max, 0);
+    position_ = std::min(position_, max_);
+    Invalidate();
+}
+
+void TInstallProgressBar::SetPosition(Int64 position) {
+    position = std::clamp<Int64>(position, 0, max_);
+    if (position == position_) return;
+    position_ = position;
+    Invalidate();
+}
+
+void TInstallProgressBar::WndProc(TMessage& message) {
+    if (message.Msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), ps);
+        Paint(dc);
+        EndPaint(Handle(), ps);
+        message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
+void TInstallProgressBar::Paint(HDC dc) {
+    const RECT r = ClientRect();
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(dc, r, face);
+    DeleteObject(face);
+    const int inner = r.right - r.left - 2;
+    const int filled = max_ > 0 ? int(Int64(inner) * position_ / max_) : 0;
+    if (filled > 0) {
+        HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        FillRect(dc, RECT{r.left + 1, r.top + 1, r.left + 1 + filled, r.bottom - 1}, bar);
+        DeleteObject(bar);
+    }
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FrameRect(dc, r, frame);
+    DeleteObject(frame);
+}

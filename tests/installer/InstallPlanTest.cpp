@@ -1,0 +1,251 @@
+// What an installation writes: the file plan with its logged and unlogged
+// files, the update log's blocks, the registry values, the desktop entry,
+// and the worker that writes the queues and reports through its status.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "installer/AttachFiles.h"
+#include "installer/InstallLog.h"
+#include "installer/InstallPlan.h"
+#include "installer/InstallThread.h"
+#include "installer/MainDlg.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/StringList.h"
+#include "platform/sys/Files.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/export/SaveTestSupport.h"
+
+namespace {
+
+using qrv::test::ReadWholeFile;
+using qrv::test::SandboxFile;
+using qrv::test::SandboxPath;
+
+std::string PlanRecord(const std::string& name, const std::string& bytes) {
+    const double date = 43000.5;
+    std::string r(1, char(name.size()));
+    r += name;
+    r.append(reinterpret_cast<const char*>(&date), 8);
+    const std::uint32_t size = std::uint32_t(bytes.size());
+    r.append(reinterpret_cast<const char*>(&size), 4);
+    return r + bytes;
+}
+
+std::vector<Byte> PlanPayload() {
+    std::string s = PlanRecord("zqv", "program") + PlanRecord("License.txt", "licence");
+    for (const char* name : {"English (American).qsc", "English (British).qsc", "us.zlx", "uk.zlx", "userdicen.tlx",
+                             "English (American).cache", "english.zlx", "Templates\\Letters\\Letter.rtf",
+                             "Basic.qsn", "Hyphenation.dat"})
+        s += PlanRecord(name, "data");
+    return std::vector<Byte>(s.begin(), s.end());
+}
+
+TInstallChoices PlanChoices(bool all) {
+    TInstallChoices c;
+    c.DestDir = SandboxFile("opt/quorvane");
+    c.Components.fill(all);
+    c.Components[0] = true;
+    return c;
+}
+
+std::vector<std::string> UpdateLogLines(const std::string& path) {
+    TStringList list;
+    list.LoadFromFile(path);
+    std::vector<std::string> lines;
+    for (Integer i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+    return lines;
+}
+
+TEST(InstallPlanTest, ThePlanLogsProgramFilesAndMarksCopiesOnlyWhenAbsent) {
+    TAttachedFiles files(PlanPayload());
+    TInstallPlan plan(files, PlanChoices(true));
+    plan.BuildFileList();
+    ASSERT_EQ(files.Queue(0).size(), 2u);
+    EXPECT_TRUE(files.Queue(0)[0].Logged);
+    ASSERT_EQ(files.Queue(1).size(), 8u);
+    for (const TFileToInstall& f : files.Queue(1)) EXPECT_FALSE(f.Logged) << f.DestPath;
+    // The American cache also goes under the British name.
+    EXPECT_EQ(files.Queue(1)[3].DestPath, plan.GetFolder(4) + "English (British).cache");
+    EXPECT_EQ(files.Queue(3).size(), 1u);
+    EXPECT_EQ(files.Queue(5).size(), 1u);
+    int marked = 0;
+    for (Integer i = 0; i < files.UpdateList.Count(); ++i)
+        if (files.UpdateList[i].size() > 2 && files.UpdateList[i].substr(files.UpdateList[i].size() - 2) == "\t!")
+            ++marked;
+    // Both .qsc, both caches, the user dictionary and the template.
+    EXPECT_EQ(marked, 6);
+    EXPECT_EQ(files.UpdateList.Count(), 10);
+    EXPECT_EQ(ReadWholeFile(plan.GetFolder(1) + "install_stamp").size(), 8u);
+}
+
+TEST(InstallPlanTest, OnlyTheProgramWritesNoUpdateLog) {
+    TAttachedFiles files(PlanPayload());
+    TInstallPlan plan(files, PlanChoices(false));
+    plan.BuildFileList();
+    EXPECT_EQ(files.GetTotalSize(), 14);
+    plan.WriteUpdateLog();
+    EXPECT_FALSE(FileExists(plan.GetFolder(0) + "Update.log"));
+}
+
+TEST(InstallPlanTest, ASecondInstallationReplacesTheFirstBlock) {
+    TAttachedFiles files(PlanPayload());
+    TInstallChoices c = PlanChoices(false);
+    c.Components[5] = true;
+    TInstallPlan first(files, c);
+    first.BuildFileList();
+    first.WriteUpdateLog();
+    const std::string log = first.GetFolder(0) + "Update.log";
+    ASSERT_EQ(UpdateLogLines(log).size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a later stamp
+    TInstallPlan second(files, c);
+    second.BuildFileList();
+    second.WriteUpdateLog();
+    const std::vector<std::string> lines = UpdateLogLines(log);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 17u);
+    EXPECT_EQ(lines[0][0], '*');
+    EXPECT_EQ(lines[1], second.GetFolder(2) + "Basic.qsn");
+}
+
+TEST(InstallPlanTest, SettingsAndTheUninstallEntryGoToTheRegistry) {
+    TAttachedFiles files(PlanPayload());
+    TInstallChoices c = PlanChoices(false);
+    c.Components[2] = true;
+    c.AssocLetters = "AD";
+    TInstallPlan plan(files, c);
+    plan.SaveSettings();
+    TRegistry r(HKEY_CURRENT_USER);
+    ASSERT_TRUE(r.OpenKey(InstallKey, false));
+    EXPECT_EQ(r.ReadString("MAINDIR").value_or(""), c.DestDir);
+    EXPECT_EQ(r.ReadInteger("COMPS (1.6.6.2)").value_or(-1), 4);
+    EXPECT_EQ(r.ReadString("EXTENSIONS").value_or(""), "AD");
+    TRegistry m(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(m.OpenKey(UninstallKey, false));
+    EXPECT_EQ(m.ReadString("UninstallString").value_or(""), "\"" + c.DestDir + "/zqv\" -ui");
+}
+
+TEST(InstallPlanTest, TheDesktopEntryQuotesAnyFolderName) {
+    TAttachedFiles files(PlanPayload());
+    const bool validator = std::system("command -v desktop-file-validate >/dev/null") == 0;
+    struct TCase {
+        const char* Folder;
+        const char* Exec;
+    };
+    const TCase cases[] = {
+        {"/opt/quorvane", "Exec=\"/opt/quorvane/zqv\" %F"},
+        {"/home/a b/100% $HOME", "Exec=\"/home/a b/100%% \\\\$HOME/zqv\" %F"},
+        {"/x/\"q\"/`b`", "Exec=\"/x/\\\\\"q\\\\\"/\\\\`b\\\\`/zqv\" %F"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        TInstallChoices choices;
+        choices.DestDir = c.Folder;
+        const AnsiString text = TInstallPlan(files, choices).DesktopEntryText();
+        EXPECT_NE(text.find(AnsiString(c.Exec) + "\n"), AnsiString::npos) << text;
+        if (!validator) continue;
+        const std::string path = SandboxFile("entry.desktop");
+        qrv::test::WriteWholeFile(path, text);
+        EXPECT_EQ(std::system(("desktop-file-validate '" + path + "'").c_str()), 0) << text;
+    }
+}
+
+TEST(InstallThreadTest, TheWorkerWritesEveryQueueAndAsksAboutWriteErrors) {
+    InstallLog::Reset();
+    TAttachedFiles files(PlanPayload());
+    files.AskWriteError = [](const AnsiString& m) { return ShowMessageFromThread(m, 1, 0); };
+    const AnsiString dest = SandboxFile("dest");
+    files.AddFiles("zqv", dest, 0, cmAlways);
+    files.AddFiles("Basic.qsn", dest, 5, cmAlways);
+    {
+        TInstallLogPause pause;
+        files.AddFiles("us.zlx", dest, 1, cmAlways);
+    }
+    // A folder stands where the licence should go: the worker asks, the
+    // answer Ignore skips it.
+    ASSERT_TRUE(CreateDirectory(dest) && CreateDirectory(dest + "/License.txt"));
+    files.AddFiles("License.txt", dest, 0, cmAlways);
+    ResetInstallStatus();
+    InstallStatus().State = 1;
+    QueueModalAnswer(5);
+    {
+        TInstallThread worker(files);
+        bool asked = false;
+        for (int i = 0; i < 20000 && InstallStatus().State != 3; ++i) {
+            asked = ServeWorkerMessage() || asked;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(InstallStatus().State.load(), 3);
+    }
+    EXPECT_EQ(InstallStatus().Position.load(), files.GetTotalSize());
+    EXPECT_TRUE(FileExists(dest + "/zqv") && FileExists(dest + "/Basic.qsn") && FileExists(dest + "/us.zlx"));
+    // The unlogged file is not in the log.
+    const AnsiString text = InstallLog::Lines().Text();
+    EXPECT_NE(text.find("File Copy: " + dest + "/Basic.qsn"), AnsiString::npos);
+    EXPECT_EQ(text.find("us.zlx"), AnsiString::npos);
+    EXPECT_EQ(text.find("License.txt"), AnsiString::npos);
+}
+
+TEST(MainDlgTest, TheWizardInstallsAndShowsTheWorkersProgress) {
+    InstallLog::Reset();
+    TAttachedFiles files(PlanPayload());
+    const AnsiString dest = SandboxFile("opt/quorvane");
+    TMainDlgForm wizard(files, "-d" + dest);
+    for (int page = 0; page < 5; ++page) wizard.GoToPage(page, page + 1);
+    ASSERT_EQ(wizard.CurrentPage(), 5);
+    EXPECT_NE(wizard.LicenseMemo.Text().find("licence"), AnsiString::npos);
+    for (int i = 0; i < 20000 && wizard.CurrentPage() == 5; ++i) {
+        wizard.PollWorker();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(wizard.CurrentPage(), 6);
+    EXPECT_EQ(wizard.InstallingProgressBar.Max(), files.GetTotalSize());
+    EXPECT_EQ(wizard.InstallingProgressBar.Position(), wizard.InstallingProgressBar.Max());
+    EXPECT_TRUE(FileExists(dest + "/zqv") && FileExists(dest + "/Install.log"));
+
+    // What the worker reports while it runs reaches the Installing page.
+    wizard.InstallingProgressBar.SetMax(1000);
+    ResetInstallStatus();
+    InstallStatus().State = 1;
+    InstallStatus().Component = 3;
+    InstallStatus().Position = 400;
+    wizard.PollWorker();
+    EXPECT_EQ(wizard.InstallingProgressBar.Position(), 400);
+    EXPECT_EQ(wizard.InstallingLbl2.Caption(), "Document templates");
+    ResetInstallStatus();
+}
+
+TEST(InstallThreadTest, AWorkerLeftWaitingOnAQuestionStopsWhenTheWizardEnds) {
+    TAttachedFiles files(PlanPayload());
+    files.AskWriteError = [](const AnsiString& m) { return ShowMessageFromThread(m, 1, 0); };
+    const AnsiString dest = SandboxFile("dest");
+    ASSERT_TRUE(CreateDirectory(dest) && CreateDirectory(dest + "/zqv"));
+    files.AddFiles("zqv", dest, 0, cmAlways);
+    files.AddFiles("License.txt", dest, 0, cmAlways);
+    ResetInstallStatus();
+    InstallStatus().State = 1;
+    {
+        TInstallThread worker(files);
+        for (int i = 0; i < 20000 && InstallStatus().State != 5; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(InstallStatus().State.load(), 5);
+    }
+    EXPECT_EQ(InstallStatus().State.load(), 4);
+    EXPECT_FALSE(FileExists(dest + "/License.txt"));
+    ResetInstallStatus();
+}
+
+TEST(MainDlgTest, DiskSizesReadAsTheComponentPageShowsThem) {
+    const std::pair<Int64, const char*> rows[] = {
+        {3145728, "3 MB"}, {3145729, "3 072 KB"}, {20000000, "19 MB"}, {0, "0 KB"}, {1048576000, "1 000 MB"},
+    };
+    for (const auto& [bytes, text] : rows) EXPECT_EQ(FormatDiskSize(bytes), text) << bytes;
+}
+
+}  // namespace
