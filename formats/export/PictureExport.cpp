@@ -21,6 +21,7 @@
 #include "pictures/JPEG.h"
 #include "pictures/Metafile.h"
 #include "pictures/PNG.h"
+#include "platform/gui/MetafilePlayer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/SafeFileStream.h"
@@ -52,7 +53,7 @@ void CopyStoredFile(const TDocGraphic& graphic, const AnsiString& fileName) {
 
 // The picture as a new 24-bit bitmap: a raster picture decoded, a
 // metafile drawn on white at its size in screen pixels (at most 4000 each
-// way). Metafiles have no renderer yet: they come out white.
+// way).
 std::unique_ptr<TBitmap> PictureBitmap(TShape& picture) {
     TDocGraphic& graphic = *picture.Graphic;
     if (graphic.Kind == dgMetafile) {
@@ -62,6 +63,8 @@ std::unique_ptr<TBitmap> PictureBitmap(TShape& picture) {
         const Integer h = std::clamp<Integer>(TwipsToPixels(picture.Props->Height), 1, kMostRenderedPixels);
         bitmap->SetSize(w, h);
         for (int y = 0; y < h; ++y) std::memset(bitmap->ScanLine(y), 0xFF, static_cast<std::size_t>(bitmap->RowBytes()));
+        const std::vector<Byte> bytes = graphic.ReadSourceBytes();
+        PlayMetafile(bitmap->Canvas().Handle(), RECT{0, 0, w, h}, bytes);
         return bitmap;
     }
     std::unique_ptr<TBitmap> bitmap = graphic.GetBitmap();
