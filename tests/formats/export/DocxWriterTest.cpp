@@ -33,6 +33,7 @@
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
