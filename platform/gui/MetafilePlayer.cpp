@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <optional>
+#include <set>
 
 #include "platform/gui/GuiState.h"
 #include "platform/text/CharSets.h"
@@ -126,6 +126,9 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
         return static_cast<int>(Int64((value & mask) >> shift) * 255 / top);
     };
     const std::size_t stride = static_cast<std::size_t>((width * bpp + 31) / 32 * 4);
+    // Bits cut short still draw, but a header may not claim a bitmap far
+    // larger than the bytes that came with it.
+    if (Int64(stride) * height > Int64(bitsBytes) * 4 + 65536) return QImage();
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
     image.fill(qRgb(0, 0, 0));
     for (Int64 row = 0; row < height; ++row) {
@@ -159,6 +162,11 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
     }
     return image;
 }
+
+// Clip regions of more rectangles than this clip to their bounding box.
+constexpr Cardinal MaxRegionRects = 1024;
+// Saved drawing states kept at most (deeper saves are ignored).
+constexpr std::size_t MaxSavedStates = 4096;
 
 // Raster operations of bitmap records.
 constexpr Cardinal RopSrcCopy = 0x00CC0020, RopSrcPaint = 0x00EE0086, RopSrcAnd = 0x008800C6,
@@ -252,7 +260,8 @@ private:
     void EnhancedText(std::size_t at, std::size_t size);
     void WindowsBitmap(Word function, std::size_t at, std::size_t size);
     void WindowsText(Word function, std::size_t at, std::size_t size);
-    int AddWindowsObject(TMetaObject object);
+    void AddWindowsObject(TMetaObject object);
+    void DeleteWindowsObject(Cardinal slot);
     void MapWindow();
     QImage DecodePackedDib(std::size_t at, std::size_t bytes);
     void BeginPlay();
@@ -269,6 +278,8 @@ private:
     TMetaState st_;
     std::vector<TMetaState> saved_;
     std::map<Cardinal, TMetaObject> objects_;
+    std::set<Cardinal> freeSlots_;  // Windows metafiles: deleted slots below nextSlot_
+    Cardinal nextSlot_ = 0;
     bool windows_ = false;
     bool drew_ = false;
     bool inPath_ = false;
@@ -641,7 +652,7 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
             ext = QSizeF(ext.width() * xn / xd, ext.height() * yn / yd);
             break;
         }
-        case 33: saved_.push_back(st_); break;
+        case 33: if (saved_.size() < MaxSavedStates) saved_.push_back(st_); break;
         case 34: {
             const Integer n = r.S32(at + 8);
             if (n >= 0 || std::size_t(-Int64(n)) > saved_.size()) break;
@@ -777,9 +788,14 @@ bool TMetafilePlayer::EnhancedRecord(Cardinal type, std::size_t at, std::size_t 
             const Cardinal count = r.U32(at + 16 + 8);
             if (bytes > size - 16 || bytes < 32 || count > (bytes - 32) / 16) return false;
             QPainterPath region;
-            for (Cardinal k = 0; k < count; ++k) region.addRect(rect(48 + std::size_t(k) * 16).normalized());
-            region.setFillRule(Qt::WindingFill);
-            ClipWith(device_.map(region.simplified()), mode);
+            if (count > MaxRegionRects) {
+                region.addRect(rect(32).normalized());  // the region's bounding box
+            } else {
+                for (Cardinal k = 0; k < count; ++k) region.addRect(rect(48 + std::size_t(k) * 16).normalized());
+                region.setFillRule(Qt::WindingFill);
+                region = region.simplified();
+            }
+            ClipWith(device_.map(region), mode);
             break;
         }
         case 76: case 77: case 80: case 81: case 114: EnhancedBitmap(type, at, size); break;
@@ -944,11 +960,19 @@ void TMetafilePlayer::PlayWindows(std::size_t start) {
 }
 
 // The lowest free slot takes every object a record creates.
-int TMetafilePlayer::AddWindowsObject(TMetaObject object) {
-    Cardinal slot = 0;
-    while (objects_.count(slot) != 0) ++slot;
+void TMetafilePlayer::AddWindowsObject(TMetaObject object) {
+    Cardinal slot = nextSlot_;
+    if (!freeSlots_.empty()) {
+        slot = *freeSlots_.begin();
+        freeSlots_.erase(freeSlots_.begin());
+    } else {
+        ++nextSlot_;
+    }
     objects_[slot] = std::move(object);
-    return static_cast<int>(slot);
+}
+
+void TMetafilePlayer::DeleteWindowsObject(Cardinal slot) {
+    if (objects_.erase(slot) != 0) freeSlots_.insert(slot);
 }
 
 // The device of a Windows metafile is its window stretched over rect.
@@ -966,7 +990,7 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
     auto s = [&](std::size_t k) { return double(r.S16(a + 2 * k)); };
     auto needs = [&](std::size_t words) { return size >= 6 + words * 2; };
     switch (function) {
-        case 0x001E: saved_.push_back(st_); break;
+        case 0x001E: if (saved_.size() < MaxSavedStates) saved_.push_back(st_); break;
         case 0x0127: {
             if (!needs(1)) return false;
             const int n = r.S16(a);
@@ -1109,7 +1133,7 @@ bool TMetafilePlayer::WindowsRecord(Word function, std::size_t at, std::size_t s
             if (auto found = objects_.find(r.U16(a)); found != objects_.end()) Select(found->second);
             break;
         }
-        case 0x01F0: objects_.erase(r.U16(a)); break;
+        case 0x01F0: DeleteWindowsObject(r.U16(a)); break;
         case 0x061D: {  // META_PATBLT
             if (!needs(6)) return false;
             DrawImage(QImage(), QRectF(), QRectF(s(5), s(4), s(3), s(2)), r.U32(a));
