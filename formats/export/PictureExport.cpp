@@ -21,6 +21,7 @@
 #include "pictures/JPEG.h"
 #include "pictures/Metafile.h"
 #include "pictures/PNG.h"
+#include "pictures/TIFF.h"
 #include "platform/gui/MetafilePlayer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
@@ -112,6 +113,16 @@ void WriteKind(TShape& picture, const AnsiString& fileName, Integer kind) {
             if (graphic.Kind == dgPng) return CopyStoredFile(graphic, fileName);
             WritePng(*PalettedBitmap(picture), stream);
             break;
+        case pxTiff: {
+            TTiffImage tiff;
+            std::unique_ptr<TBitmap> bitmap = PictureBitmap(picture);
+            tiff.SetPixelFormat(TPixelFormat::pf24bit);
+            tiff.SetSize(bitmap->Width(), bitmap->Height());
+            for (int y = 0; y < bitmap->Height(); ++y)
+                std::memcpy(tiff.ScanLine(y), bitmap->ScanLine(y), std::size_t(bitmap->Width()) * 3);
+            tiff.SaveToStream(stream);
+            break;
+        }
         default: throw Exception("Pictures cannot be saved in this format.");
     }
     WriteStream(fileName, stream);
@@ -149,7 +160,8 @@ Integer PictureExportKindOfFile(const AnsiString& fileName) {
     if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return -1;
     const AnsiString ext = Lower(fileName.substr(dot + 1));
     if (ext == "jpeg") return pxJpeg;
-    for (Integer kind = 0; kind < WritablePictureExportKinds; ++kind)
+    if (ext == "tiff") return pxTiff;
+    for (Integer kind = 0; kind < PictureExportKindCount; ++kind)
         if (ext == kExtensions[kind]) return kind;
     return -1;
 }
