@@ -354,7 +354,8 @@ void TTiffImage::LoadFromStream(TStream& stream) {
     if (l.BlockWidth == 0 || l.BlockHeight == 0) Abort();
     l.Offsets = dir.Array(l.Tiled ? 324 : 273);
     l.Counts = dir.Array(l.Tiled ? 325 : 279);
-    if (l.Offsets.empty()) Abort();
+    // More than two offsets lie outside the entry, two bytes each at least.
+    if (l.Offsets.empty() || l.Offsets.size() > file.size() / 2 + 2) Abort();
     if (l.Photometric == 3 && l.Bits <= 8) {
         const Cardinal n = 1u << l.Bits;
         for (Cardinal k = 0; k < n; ++k) {
