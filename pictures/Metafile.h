@@ -1,8 +1,8 @@
 #pragma once
 // Metafiles made from bitmaps: an enhanced metafile (EMF) or a placeable
 // Windows metafile (WMF) that draws the bitmap stretched over the given
-// size, so that other programs place it at that size; and the way back
-// for enhanced metafiles that only draw bitmaps.
+// size, so that other programs place it at that size; and enhanced
+// metafiles drawn into bitmaps.
 
 #include <memory>
 #include <vector>
@@ -16,11 +16,9 @@
 std::vector<Byte> BitmapToMetafile(TBitmap& bitmap, Integer widthTwips, Integer heightTwips);
 
 // The enhanced metafile drawn on white in its bounds (device pixels, at
-// most 4000 each way): its stretched bitmaps (EMR_STRETCHDIBITS with plain
-// copying), which is what the program's own metafiles and those wrapping
-// one picture hold. nullptr for a metafile with any other drawing, with
-// nothing drawn, or damaged (every offset and size is checked against the
-// record that holds it).
+// most 4000 each way). nullptr for a Windows metafile, for bounds too
+// large, and for a metafile that draws nothing (damaged records end the
+// drawing where they stand).
 std::unique_ptr<TBitmap> MetafileToBitmap(const std::vector<Byte>& bytes);
 
 // A placeable Windows metafile (the 22-byte placeable header, then the

@@ -69,10 +69,10 @@ TMainDialogs::TMainDialogs() {
     SetUp(SaveDocProjectDlg, "Save Document Project As...", ProjectFilter, "qdpr", SaveDialogOptions,
           &d.SaveFolders());
     SetUp(OpenPicDlg, "Open Picture", PictureFilter, "", OpenDialogOptions, &d.PictureFolders());
-    // Entry n writes export kind n - 1 (TIFF, the seventh, has no encoder).
+    // Entry n writes export kind n - 1.
     SetUp(SavePictDlg, "Save Picture As",
           "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Windows Metafiles (*.wmf)|*.wmf|"
-          "JPEG Images (*.jpg)|*.jpg|GIF Images (*.gif)|*.gif|PNG Images (*.png)|*.png",
+          "JPEG Images (*.jpg)|*.jpg|GIF Images (*.gif)|*.gif|PNG Images (*.png)|*.png|TIFF Images (*.tif)|*.tif",
           "", SaveDialogOptions, &d.PictureFolders());
     // The zip, web-page, eBook and project dialogs have nothing to preview.
     for (TExOpenDialog* dialog : {&SaveAsZipDlg, &SaveAsWebDlg, &SaveAsEbookDlg, &OpenDocProjectDlg, &SaveDocProjectDlg})

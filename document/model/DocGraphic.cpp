@@ -16,6 +16,7 @@
 #include "pictures/PNG.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/MetafilePlayer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
@@ -366,6 +367,8 @@ void TDocGraphic::SetUnloaded(bool value) {
     if (value) {
         Metafile.clear();
         Metafile.shrink_to_fit();
+        PngData.clear();
+        PngData.shrink_to_fit();
         Png.reset();
         Jpeg.reset();
         ScaledCache.reset();
@@ -418,14 +421,25 @@ std::unique_ptr<TBitmap> TDocGraphic::GetBitmap() {
     SetUnloaded(false);
     if (Unloaded) return nullptr;
     if (TBitmap* raster = Raster()) return CopyBitmapAs24Bit(*raster);
-    // A metafile cannot be played here: a white picture of its render size.
+    // A metafile is drawn on white at its render size.
     Integer w = 1, h = 1;
     if (Shape != nullptr) Shape->GetRenderSize(w, h);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     bitmap->SetSize(std::max(1, w), std::max(1, h));
     for (int y = 0; y < bitmap->Height(); ++y) std::memset(bitmap->ScanLine(y), 0xFF, static_cast<std::size_t>(bitmap->RowBytes()));
+    PlayMetafile(bitmap->Canvas().Handle(), RECT{0, 0, bitmap->Width(), bitmap->Height()}, Metafile);
     return bitmap;
+}
+
+const std::vector<Byte>& TDocGraphic::BuildPngData() {
+    if (!PngData.empty() || Kind != dgMetafile) return PngData;
+    std::unique_ptr<TBitmap> bitmap = GetBitmap();
+    if (!bitmap) return PngData;
+    TMemoryStream stream;
+    WritePng(*bitmap, stream);
+    PngData.assign(stream.Memory(), stream.Memory() + stream.Size());
+    return PngData;
 }
 
 Integer TDocGraphic::GetColorCount() {
@@ -488,6 +502,7 @@ bool TDocGraphic::UpdateScaledCache(const TPictureRequest& request, Integer w, I
         DrawBitmap(ScaledCache->Canvas().Handle(), all, *raster, true);
     } else {
         FillRectColor(ScaledCache->Canvas().Handle(), all, 0xFFFFFF);
+        PlayMetafile(ScaledCache->Canvas().Handle(), all, Metafile);
     }
     if (dimmed) LightenBitmap(*ScaledCache, 7);
     CacheDimmed = dimmed;
@@ -512,6 +527,8 @@ void TDocGraphic::Paint(const TPictureRequest& request) {
                 BitBlt(request.DC, r.left, r.top, w, h, ScaledCache->Canvas().Handle(), 0, 0, SRCCOPY);
             } else if (TBitmap* raster = Raster()) {
                 DrawBitmap(request.DC, r, *raster, false);
+            } else if (Kind == dgMetafile) {
+                PlayMetafile(request.DC, r, Metafile);
             }
             ++PaintCount;
             if (!UnloadLeastUsedPicture(this)) SetUnloaded(true);

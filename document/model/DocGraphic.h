@@ -6,8 +6,8 @@
 // documents share one memory budget (1/16 of physical memory unless set
 // otherwise); when it is exceeded the least painted pictures are unloaded.
 //
-// Metafiles have no renderer here: their bytes are kept, sized from their
-// header and copied, and they paint as an empty frame.
+// Metafiles keep their bytes, sized from their header and copied as they
+// are; painting plays their records, exports draw them into bitmaps.
 
 #include <memory>
 #include <vector>
@@ -64,10 +64,14 @@ public:
     // picture unloaded. Nothing happens when the state is already the one
     // asked for.
     void SetUnloaded(bool value);
-    // A new 24-bit bitmap of the picture (metafiles: a white one at the
+    // A new 24-bit bitmap of the picture (metafiles: drawn on white at the
     // shape's render size); loads the picture and leaves it loaded.
     // nullptr when it cannot be decoded.
     std::unique_ptr<TBitmap> GetBitmap();
+    // The PNG bytes of a metafile picture drawn at its render size, made
+    // once while the picture stays loaded (PngData); empty for other kinds
+    // and when the metafile cannot be read.
+    const std::vector<Byte>& BuildPngData();
     // The number of distinct colours (counting stops soon after 256),
     // counted on first use; unloads afterwards if over budget.
     Integer GetColorCount();
@@ -95,6 +99,7 @@ public:
     Integer LastHeight = 0;
     // The metafile's bytes while decoded (kind dgMetafile).
     std::vector<Byte> Metafile;
+    std::vector<Byte> PngData;
     Integer MapMode = 8;
     Integer ExtX = 0;
     Integer ExtY = 0;

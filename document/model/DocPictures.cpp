@@ -21,6 +21,7 @@
 #include "pictures/PCD.h"
 #include "pictures/PCX.h"
 #include "pictures/PNG.h"
+#include "pictures/TIFF.h"
 #include "pictures/Targa.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -75,6 +76,8 @@ bool PlausibleHeader(const std::vector<Byte>& b, Integer kind) {
     switch (kind) {
     case pkPcx:
         return b.size() >= 128 && b[0] == 0x0A && b[2] <= 1 && (b[3] == 1 || b[3] == 2 || b[3] == 4 || b[3] == 8);
+    case pkTiff:
+        return b.size() >= 8 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
     case pkPcd:
         return b.size() >= 0x800 + 7 && std::memcmp(b.data() + 0x800, "PCD_IPI", 7) == 0;
     case pkTarga: {
@@ -99,6 +102,7 @@ bool LoadPictureOfKind(TShape& shape, const AnsiString& fileName, const std::vec
     case pkBmp: bitmap = ReadBmp(bytes); break;
     case pkPcd: bitmap = ReadWith<TPCDImage>(bytes); break;
     case pkPcx: bitmap = ReadWith<TPCXImage>(bytes); break;
+    case pkTiff: bitmap = ReadWith<TTiffImage>(bytes); break;
     case pkTarga: bitmap = ReadWith<TTargaImage>(bytes); break;
     case pkGif: {
         TGIFImage gif;

@@ -53,7 +53,7 @@ AnsiString PictureFolder(const AnsiString& lastFile) {
 // The remembered filter entry as a writable kind (PNG when it names none).
 Integer RememberedKind() {
     const Integer kind = Options.Internal.SavePictDlgFilter - 1;
-    return kind >= 0 && kind < WritablePictureExportKinds ? kind : pxPng;
+    return kind >= 0 && kind < PictureExportKindCount ? kind : pxPng;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ bool TDoc::SavePictureAs(TShape* picture, bool ask) {
         if (named >= 0) {
             kind = named;
         } else {
-            kind = dialog.FilterIndex >= 1 && dialog.FilterIndex <= WritablePictureExportKinds ? dialog.FilterIndex - 1 : kind;
+            kind = dialog.FilterIndex >= 1 && dialog.FilterIndex <= PictureExportKindCount ? dialog.FilterIndex - 1 : kind;
             fileName += AnsiString(".") + PictureExportExtension(kind);
         }
         Options.Internal.SavePictDlgFilter = kind + 1;

@@ -69,17 +69,9 @@ std::vector<Byte> PictureBytes(TDocGraphic& graphic, Byte& blipType) {
         return graphic.ReadSourceBytes();
     }
     blipType = 6;
-    const std::unique_ptr<TBitmap> bitmap = graphic.GetBitmap();
-    if (bitmap == nullptr || bitmap->Width() <= 0 || bitmap->Height() <= 0) return {};
-    bitmap->SetPixelFormat(TPixelFormat::pf24bit);
-    TPNGImage png;
-    png.SetPixelFormat(TPixelFormat::pf24bit);
-    png.SetSize(bitmap->Width(), bitmap->Height());
-    for (int y = 0; y < bitmap->Height(); ++y)
-        std::memcpy(png.ScanLine(y), bitmap->ScanLine(y), std::size_t(png.RowBytes()));
-    TMemoryStream stream;
-    png.SaveToStream(stream);
-    return std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size());
+    std::vector<Byte> png = graphic.BuildPngData();
+    UnloadIfOverBudget(graphic);
+    return png;
 }
 
 }  // namespace

@@ -43,8 +43,6 @@ constexpr TDefaultRow DefaultRows[] = {
     {"xml", "application/xml"},
     {"jpeg", "image/jpeg"},
     {"png", "image/png"},
-    {"emf", "image/x-emf"},
-    {"wmf", "image/x-wmf"},
 };
 
 // Removes the folder tree when the save ends, however it ends.

@@ -57,9 +57,7 @@ private:
         dfXml = 1,
         dfJpeg = 2,
         dfPng = 3,
-        dfEmf = 4,
-        dfWmf = 5,
-        DefaultRowCount = 6,
+        DefaultRowCount = 4,
     };
 
     // The state of the paragraph being written.

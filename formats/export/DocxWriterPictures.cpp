@@ -44,16 +44,19 @@ AnsiString ColorText(Integer color) {
 }  // namespace
 
 AnsiString TDocxWriter::PictureFile(const TShape& shape) {
-    const TDocGraphic* graphic = shape.Graphic.get();
+    TDocGraphic* graphic = shape.Graphic.get();
     if (graphic == nullptr || graphic->Kind == dgNone || relOwner_ == nullptr) return AnsiString();
-    const std::vector<Byte> bytes = graphic->ReadSourceBytes();
+    // A metafile is stored as its PNG drawing.
+    std::vector<Byte> bytes;
+    if (graphic->Kind == dgMetafile) {
+        bytes = graphic->BuildPngData();
+        UnloadIfOverBudget(*graphic);
+    } else {
+        bytes = graphic->ReadSourceBytes();
+    }
     if (bytes.empty()) return AnsiString();
-    // Metafiles keep their own bytes: there is no renderer to make a PNG
-    // of them.
-    int row = dfPng;
-    if (graphic->Kind == dgJpeg) row = dfJpeg;
-    else if (graphic->Kind == dgMetafile) row = graphic->IsWinMetafile ? dfWmf : dfEmf;
-    static const char* const kExtensions[DefaultRowCount] = {"rels", "xml", "jpeg", "png", "emf", "wmf"};
+    const int row = graphic->Kind == dgJpeg ? dfJpeg : dfPng;
+    static const char* const kExtensions[DefaultRowCount] = {"rels", "xml", "jpeg", "png"};
     AddDefault(row);
     ++mediaCounter_;
     const AnsiString name = Format("image%d.%s", mediaCounter_, kExtensions[row]);

@@ -897,9 +897,16 @@ AnsiString THtmlWriter::PictureSource(const AnsiString& name) const {
 }
 
 bool THtmlWriter::WritePictureFile(const TShape& shape, const AnsiString& name) {
-    const TDocGraphic* graphic = shape.Graphic.get();
-    if (graphic == nullptr || (graphic->Kind != dgPng && graphic->Kind != dgJpeg) || web_.BaseFolder.empty()) return false;
-    const std::vector<Byte> bytes = graphic->ReadSourceBytes();
+    TDocGraphic* graphic = shape.Graphic.get();
+    if (graphic == nullptr || graphic->Kind == dgNone || web_.BaseFolder.empty()) return false;
+    // A metafile is saved as its PNG drawing.
+    std::vector<Byte> bytes;
+    if (graphic->Kind == dgMetafile) {
+        bytes = graphic->BuildPngData();
+        UnloadIfOverBudget(*graphic);
+    } else {
+        bytes = graphic->ReadSourceBytes();
+    }
     if (bytes.empty()) return false;
     const AnsiString target = web_.BaseFolder + name;
     ForceDirectories(target.substr(0, target.rfind('/')));

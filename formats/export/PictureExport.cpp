@@ -21,6 +21,8 @@
 #include "pictures/JPEG.h"
 #include "pictures/Metafile.h"
 #include "pictures/PNG.h"
+#include "pictures/TIFF.h"
+#include "platform/gui/MetafilePlayer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/SafeFileStream.h"
@@ -52,7 +54,7 @@ void CopyStoredFile(const TDocGraphic& graphic, const AnsiString& fileName) {
 
 // The picture as a new 24-bit bitmap: a raster picture decoded, a
 // metafile drawn on white at its size in screen pixels (at most 4000 each
-// way). Metafiles have no renderer yet: they come out white.
+// way).
 std::unique_ptr<TBitmap> PictureBitmap(TShape& picture) {
     TDocGraphic& graphic = *picture.Graphic;
     if (graphic.Kind == dgMetafile) {
@@ -62,6 +64,8 @@ std::unique_ptr<TBitmap> PictureBitmap(TShape& picture) {
         const Integer h = std::clamp<Integer>(TwipsToPixels(picture.Props->Height), 1, kMostRenderedPixels);
         bitmap->SetSize(w, h);
         for (int y = 0; y < h; ++y) std::memset(bitmap->ScanLine(y), 0xFF, static_cast<std::size_t>(bitmap->RowBytes()));
+        const std::vector<Byte> bytes = graphic.ReadSourceBytes();
+        PlayMetafile(bitmap->Canvas().Handle(), RECT{0, 0, w, h}, bytes);
         return bitmap;
     }
     std::unique_ptr<TBitmap> bitmap = graphic.GetBitmap();
@@ -109,6 +113,16 @@ void WriteKind(TShape& picture, const AnsiString& fileName, Integer kind) {
             if (graphic.Kind == dgPng) return CopyStoredFile(graphic, fileName);
             WritePng(*PalettedBitmap(picture), stream);
             break;
+        case pxTiff: {
+            TTiffImage tiff;
+            std::unique_ptr<TBitmap> bitmap = PictureBitmap(picture);
+            tiff.SetPixelFormat(TPixelFormat::pf24bit);
+            tiff.SetSize(bitmap->Width(), bitmap->Height());
+            for (int y = 0; y < bitmap->Height(); ++y)
+                std::memcpy(tiff.ScanLine(y), bitmap->ScanLine(y), std::size_t(bitmap->Width()) * 3);
+            tiff.SaveToStream(stream);
+            break;
+        }
         default: throw Exception("Pictures cannot be saved in this format.");
     }
     WriteStream(fileName, stream);
@@ -146,7 +160,8 @@ Integer PictureExportKindOfFile(const AnsiString& fileName) {
     if (dot == AnsiString::npos || (slash != AnsiString::npos && dot < slash)) return -1;
     const AnsiString ext = Lower(fileName.substr(dot + 1));
     if (ext == "jpeg") return pxJpeg;
-    for (Integer kind = 0; kind < WritablePictureExportKinds; ++kind)
+    if (ext == "tiff") return pxTiff;
+    for (Integer kind = 0; kind < PictureExportKindCount; ++kind)
         if (ext == kExtensions[kind]) return kind;
     return -1;
 }

@@ -22,13 +22,11 @@ enum : Integer {
     pxTiff = 6,
 };
 constexpr Integer PictureExportKindCount = 7;
-// The kinds that can be written: TIFF has no encoder yet.
-constexpr Integer WritablePictureExportKinds = 6;
 
 // The file extension of a kind without its dot ("bmp" ... "tif").
 const char* PictureExportExtension(Integer kind);
-// The writable kind a file name's extension names (case ignored; "jpeg"
-// too), -1 for none.
+// The kind a file name's extension names (case ignored; "jpeg" and
+// "tiff" too), -1 for none.
 Integer PictureExportKindOfFile(const AnsiString& fileName);
 
 // Writes the picture of the shape into the file as the kind: the stored

@@ -68,7 +68,7 @@ AnsiString TWebPageExport::NextName(const AnsiString& extension) {
 void TWebPageExport::Register(const TShape* shape) {
     if (shape == nullptr || byShape_.count(shape) != 0 || shape->IsHorizontalRule()) return;
     const TDocGraphic* graphic = shape->Graphic.get();
-    if (graphic == nullptr || (graphic->Kind != dgPng && graphic->Kind != dgJpeg)) return;
+    if (graphic == nullptr || graphic->Kind == dgNone) return;
     const AnsiString name = NextName(graphic->Kind == dgJpeg ? ".jpg" : ".png");
     names_.push_back(name);
     byShape_[shape] = name;

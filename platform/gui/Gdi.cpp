@@ -394,6 +394,13 @@ HDC BeginPaintDC(HWND wnd, const std::vector<RECT>& update) {
     return h;
 }
 
+bool PaintOnDC(HDC dc, const std::function<void(QPainter&, bool vector)>& draw) {
+    Target t(dc);
+    if (!t.ok()) return false;
+    draw(t.painter(), t.Vector());
+    return true;
+}
+
 }  // namespace qrv::gui
 
 using namespace qrv::gui;

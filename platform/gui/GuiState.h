@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -182,6 +183,13 @@ RECT RegionBox(const std::vector<RECT>& r);
 // StoreImage writes back).
 QImage SurfaceImage(Surface& s);
 void StoreImage(Surface& s, const QImage& image);
+
+// Runs draw with the painter of one drawing call on dc, set up as the
+// drawing functions of Gdi.cpp have it (the DC's clip and origin; a window's
+// or bitmap's pixels stored back afterwards), and whether the target is a
+// printer page (vector output, no raster operations). False when dc draws
+// nowhere.
+bool PaintOnDC(HDC dc, const std::function<void(QPainter&, bool vector)>& draw);
 
 // Printer DCs (Printers.cpp). The painter of the page being printed, its
 // origin at the printable area's top-left corner, or nullptr outside a

@@ -152,7 +152,7 @@ TEST(Metafile, AnEnhancedMetafileOfABitmapDrawsThatBitmap) {
         for (int x = 0; x < 11; ++x) ASSERT_EQ(PixelAt(*drawn, x, y), Checker(x, y)) << x << "," << y;
 }
 
-TEST(Metafile, MetafilesThatCannotBeDrawnGiveNoBitmap) {
+TEST(Metafile, MetafilesThatDrawNothingGiveNoBitmap) {
     auto bitmap = MakeBitmap(5, 4, Checker);
     const std::vector<Byte> emf = BitmapToMetafile(*bitmap, 300, 240);
     constexpr std::size_t stretch = 108;  // the EMR_STRETCHDIBITS record
@@ -171,11 +171,8 @@ TEST(Metafile, MetafilesThatCannotBeDrawnGiveNoBitmap) {
         {"a Windows metafile", BitmapToWinMetafile(*bitmap, 300, 240)},
         {"cut inside the bitmap", std::vector<Byte>(emf.begin(), emf.begin() + 150)},
         {"no drawing at all", headerAndEnd},
-        {"another drawing record", patched(stretch, 43)},
-        {"another raster operation", patched(stretch + 68, 0x00EE0086)},
         {"the bitmap header past its record", patched(stretch + 48, 0x7FFFFFF0)},
         {"the bits longer than their record", patched(stretch + 60, 0x7FFFFFF0)},
-        {"a source outside the bitmap", patched(stretch + 40, 50)},
         {"a record size of zero", patched(stretch + 4, 0)},
         {"a record longer than the file", patched(stretch + 4, 0x7FFFFFF0)},
         {"bounds too large to draw", patched(16, 0x7FFFFFF0)},
@@ -183,6 +180,21 @@ TEST(Metafile, MetafilesThatCannotBeDrawnGiveNoBitmap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(MetafileToBitmap(c.Bytes), nullptr);
+    }
+    // Other drawing is drawn too: the record read as a rectangle over the
+    // bounds, another raster operation, a source rectangle partly outside
+    // the bitmap.
+    const struct {
+        const char* Name;
+        std::vector<Byte> Bytes;
+    } drawn[] = {
+        {"another drawing record", patched(stretch, 43)},
+        {"another raster operation", patched(stretch + 68, 0x00EE0086)},
+        {"a source outside the bitmap", patched(stretch + 40, 50)},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NE(MetafileToBitmap(c.Bytes), nullptr);
     }
     // Damaged copies are drawn or refused, never read past their end.
     for (unsigned seed = 1; seed <= 300; ++seed) {

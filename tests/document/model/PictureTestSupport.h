@@ -1,6 +1,7 @@
 #pragma once
 // Picture files made in the tests: bitmaps of a few colours encoded as PNG,
-// GIF, JPEG and BMP bytes, and writing bytes to sandbox files.
+// GIF, JPEG and BMP bytes, an enhanced metafile that draws, and writing
+// bytes to sandbox files.
 
 #include <csetjmp>
 #include <cstdio>
@@ -134,6 +135,33 @@ inline std::vector<Byte> ReadFileBytes(const std::string& path) {
     std::vector<Byte> bytes(std::size_t(in.Size()));
     if (!bytes.empty()) in.ReadBuffer(bytes.data(), Integer(bytes.size()));
     return bytes;
+}
+
+// An enhanced metafile one inch square (96 reference pixels) that fills
+// its left half with red through a brush and a rectangle record.
+inline std::vector<Byte> RedHalfMetafile() {
+    std::vector<Byte> b;
+    auto ints = [&](std::initializer_list<Integer> values) {
+        for (const Integer v : values)
+            for (int k = 0; k < 4; ++k) b.push_back(Byte(Cardinal(v) >> (8 * k)));
+    };
+    ints({1, 88, 0, 0, 95, 95, 0, 0, 2540, 2540, 0x464D4520, 0x10000, 0, 5, 2, 0, 0, 0, 96, 96, 25, 25});
+    ints({39, 24, 1, 0, 0x0000FF, 0});                  // a red solid brush
+    ints({37, 12, 1, 37, 12, Integer(0x80000008u)});  // selected, no pen
+    ints({43, 24, 0, 0, 48, 96});                       // the left half
+    ints({14, 20, 0, 16, 20});
+    return b;
+}
+
+// The share of a bitmap's pixels that are red (0xFF0000 give or take).
+inline double RedShare(TBitmap& bitmap) {
+    Int64 red = 0;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const unsigned c = PixelAt(bitmap, x, y);
+            red += (c & 0xFF) < 40 && ((c >> 8) & 0xFF) < 40 && (c >> 16) > 215;
+        }
+    return double(red) / (double(bitmap.Width()) * bitmap.Height());
 }
 
 // Four quadrants of red, green, blue and white.

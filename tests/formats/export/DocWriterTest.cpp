@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
@@ -30,6 +31,7 @@
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
@@ -1330,4 +1332,21 @@ TEST_F(DocWriter, SeededRandomStructuresMakeSoundFiles) {
         ASSERT_TRUE(ReadBack(bytes, read));
         ExpectSameMainText(*s.doc, read);
     }
+}
+
+TEST_F(DocWriter, MetafilePicturesAreStoredAsTheirDrawing) {
+    // A metafile goes into the data stream as a PNG of what it draws.
+    TSaveDoc s;
+    TShape* shape = s.doc->CreateShapeFromFile(qrv::test::WriteSandboxFile("half.emf", qrv::test::RedHalfMetafile()),
+                                               pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    s.NewPar();
+    s.Text("see ").Char(tcShape, shape->Handle(), ccShape).Text(" here").End();
+    TDoc read{true};
+    ASSERT_TRUE(ReadBack(WriteDocToMemory(*s.doc), read));
+    ASSERT_EQ(read.Shapes.Count(), 1);
+    EXPECT_EQ(read.Shapes[0]->Graphic->Kind, dgPng);
+    std::unique_ptr<TBitmap> drawn = read.Shapes[0]->Graphic->GetBitmap();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(qrv::test::RedShare(*drawn), 0.5, 0.05);
 }

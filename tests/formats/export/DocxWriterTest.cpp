@@ -33,6 +33,7 @@
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
@@ -920,4 +921,23 @@ TEST_F(DocxWriter, ANoteThatRefersToItselfIsWrittenOnce) {
     std::size_t count = 0;
     for (std::size_t at = notes.find("<w:t>note</w:t>"); at != std::string::npos; at = notes.find("<w:t>note</w:t>", at + 1)) ++count;
     EXPECT_EQ(count, 1u) << notes;
+}
+
+TEST_F(DocxWriter, MetafilePicturesAreStoredAsTheirPngDrawing) {
+    TSaveDoc d;
+    TShape* shape = d.doc->CreateShapeFromFile(qrv::test::WriteSandboxFile("half.emf", qrv::test::RedHalfMetafile()),
+                                               pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.NewPar();
+    d.Text("see ").Char(tcShape, shape->Handle(), ccShape).Text(" here").End();
+    TDoc read{true};
+    const std::string path = RoundTrip(d, read, "metafile.docx");
+    const std::map<std::string, std::string> entries = Entries(path);
+    EXPECT_EQ(entries.count("word/media/image1.png"), 1u);
+    EXPECT_NE(entries.at("[Content_Types].xml").find("Extension=\"png\""), std::string::npos);
+    ASSERT_EQ(read.Shapes.Count(), 1);
+    EXPECT_EQ(read.Shapes[0]->Graphic->Kind, dgPng);
+    std::unique_ptr<TBitmap> drawn = read.Shapes[0]->Graphic->GetBitmap();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(qrv::test::RedShare(*drawn), 0.5, 0.05);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/structure/FieldInstructions.h"
@@ -879,3 +880,21 @@ TEST(HtmlWriter, RandomDocumentsGiveWellFormedPagesOfTheirText) {
 }
 
 }  // namespace
+
+TEST(HtmlWriter, MetafilePicturesAreSavedAsTheirPngDrawing) {
+    TSaveDoc d;
+    TShape* shape = d.doc->CreateShapeFromFile(qrv::test::WriteSandboxFile("half.emf", qrv::test::RedHalfMetafile()),
+                                               pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.NewPar();
+    d.Text("see ").Char(tcShape, shape->Handle(), ccShape).Text(" here").End();
+    const std::string pagePath = qrv::test::SandboxFile("drawn.htm");
+    ASSERT_EQ(SaveDocumentAsWebPageTo(*d.doc, pagePath), 0);
+    EXPECT_NE(qrv::test::FileBytes(pagePath).find("src=\"drawn_files/Img000001.png\""), std::string::npos);
+    TSaveDoc reader;
+    TShape* read = reader.doc->CreateShapeFromFile(qrv::test::SandboxFile("drawn_files/Img000001.png"), pkDetect, cfSilent);
+    ASSERT_NE(read, nullptr);
+    std::unique_ptr<TBitmap> drawn = read->Graphic->GetBitmap();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(qrv::test::RedShare(*drawn), 0.5, 0.05);
+}

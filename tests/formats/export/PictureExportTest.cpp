@@ -92,14 +92,15 @@ TEST_F(PictureExport, EveryKindReadsBackAtItsSize) {
         {"source.emf", emf, dgMetafile},
         {"source.wmf", wmf, dgMetafile},
     };
-    const char* described[WritablePictureExportKinds] = {"PC bitmap", "Enhanced Metafile", "metafile",
-                                                          "JPEG image data", "GIF image data", "PNG image data"};
+    const char* described[PictureExportKindCount] = {"PC bitmap", "Enhanced Metafile", "metafile",
+                                                          "JPEG image data", "GIF image data", "PNG image data",
+                                                          "TIFF image data"};
     for (const auto& source : sources) {
         TShape* shape = AddPicture(d, source.name, source.bytes);
         ASSERT_NE(shape, nullptr);
         ASSERT_EQ(shape->Graphic->Kind, source.stored);
         const Integer width = shape->Props->Width, height = shape->Props->Height;
-        for (Integer kind = 0; kind < WritablePictureExportKinds; ++kind) {
+        for (Integer kind = 0; kind < PictureExportKindCount; ++kind) {
             SCOPED_TRACE(std::string(source.name) + " as " + PictureExportExtension(kind));
             // A picture unloaded to save memory is loaded for the export.
             shape->Graphic->SetUnloaded(true);
@@ -211,11 +212,12 @@ TEST_F(PictureExport, KindsThatCannotBeWrittenRaise) {
     TSaveDoc d;
     TShape* shape = AddPicture(d, "any.png", PngBytes(3, 3, Stripes));
     ASSERT_NE(shape, nullptr);
-    const std::string out = SandboxFile("any.tif");
-    EXPECT_THROW(ExportPicture(*d.doc, *shape, out, pxTiff), Exception);
+    const std::string out = SandboxFile("any.xyz");
+    EXPECT_THROW(ExportPicture(*d.doc, *shape, out, PictureExportKindCount), Exception);
     EXPECT_FALSE(FileExists(out));
     EXPECT_EQ(PictureExportKindOfFile("a/B.JPEG"), pxJpeg);
-    EXPECT_EQ(PictureExportKindOfFile("x.tif"), -1) << "no encoder";
+    EXPECT_EQ(PictureExportKindOfFile("x.TIFF"), pxTiff);
+    EXPECT_EQ(PictureExportKindOfFile("x.xyz"), -1);
     EXPECT_EQ(PictureExportKindOfFile("dir.png/x"), -1);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// TTiffImage: TIFF pictures. Reading takes either byte order, strips and
+// tiles, no compression, PackBits, LZW (with horizontal differencing) and
+// Deflate, bilevel, grey (4, 8, 16 bits), palette (1 to 8 bits) and RGB
+// (8 or 16 bits a sample, a fourth sample ignored) in chunky layout, into
+// a 1-bit bitmap (bilevel) or a 24-bit one. Writing stores any bitmap as a
+// little-endian TIFF of one LZW strip of 24-bit RGB with differencing.
+
+#include "platform/gui/Bitmap.h"
+#include "platform/rtl/Stream.h"
+
+class TTiffImage : public TBitmap {
+public:
+    // Replaces the picture by the last image of the TIFF file at the
+    // stream's position (offsets count from there). Raises EAbort for no
+    // TIFF header, an empty or oversized picture (above 1 GiB of bitmap,
+    // or larger than its bytes could describe), samples of differing
+    // sizes, no strip or tile offsets, a coding this reader lacks (CCITT,
+    // JPEG) and damaged LZW data. Other colour models and planar layouts
+    // leave the picture blank; strips the file lacks stay zero.
+    void LoadFromStream(TStream& stream);
+    // Writes the picture (as 24 bits) at the stream's position.
+    void SaveToStream(TStream& stream);
+};

@@ -1,0 +1,188 @@
+// TIFF: the files ImageMagick writes read with the pixels it reads from
+// them, and what the program writes reads back in ImageMagick unchanged;
+// damaged files fail cleanly.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pictures/TIFF.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
+
+namespace qrv::test {
+namespace {
+
+// The output of a command, or empty when it failed.
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char chunk[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+        if (::pclose(pipe) != 0) out.clear();
+    }
+    return out;
+}
+
+bool ImageMagickAvailable() { return RunCommand("convert -version").find("ImageMagick") != std::string::npos; }
+
+// The pixels ImageMagick reads from a file, as 8-bit RGB rows.
+std::vector<Byte> MagickPixels(const std::string& path, int& w, int& h) {
+    const std::string ppm = RunCommand("convert '" + path + "' -depth 8 ppm:-");
+    w = h = 0;
+    int max = 0, used = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &max, &used) != 3 || max != 255) return {};
+    return std::vector<Byte>(ppm.begin() + used + 1, ppm.end());
+}
+
+// The picture's pixels as 8-bit RGB rows (1-bit pictures through their
+// palette).
+std::vector<Byte> OurPixels(TBitmap& b) {
+    std::vector<Byte> rgb;
+    const std::vector<RGBQUAD> palette = b.Palette();
+    for (int y = 0; y < b.Height(); ++y) {
+        const Byte* row = static_cast<const Byte*>(b.ScanLine(y));
+        for (int x = 0; x < b.Width(); ++x) {
+            if (b.PixelFormat() == TPixelFormat::pf1bit) {
+                const RGBQUAD& c = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
+            } else {
+                rgb.insert(rgb.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]});
+            }
+        }
+    }
+    return rgb;
+}
+
+// A 24-bit picture of the pattern as the TIFF picture.
+void FillTiff(TTiffImage& tiff, int w, int h, unsigned (*color)(int, int)) {
+    auto bitmap = MakeBitmap(w, h, color);
+    tiff.SetPixelFormat(TPixelFormat::pf24bit);
+    tiff.SetSize(w, h);
+    for (int y = 0; y < h; ++y) std::memcpy(tiff.ScanLine(y), bitmap->ScanLine(y), std::size_t(w) * 3);
+}
+
+unsigned Pattern(int x, int y) {
+    return (unsigned(x * 7 % 256) << 16) | (unsigned((x * y + 40) % 256) << 8) | unsigned((255 - y * 9) % 256);
+}
+
+TEST(TIFF, FilesImageMagickWritesReadWithItsPixels) {
+    if (!ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
+    // The source, 37 x 23 pixels of varied colour.
+    TTiffImage source;
+    FillTiff(source, 37, 23, Pattern);
+    TMemoryStream written;
+    source.SaveToStream(written);
+    const std::string sourceFile = WriteSandboxFile("source.tif",
+                                                    std::vector<Byte>(written.Memory(), written.Memory() + written.Size()));
+    const char* compressions[] = {"None", "RLE", "LZW", "Zip"};  // RLE is PackBits
+    const struct {
+        const char* Name;
+        const char* Options;
+    } kinds[] = {
+        {"24-bit", "-type TrueColor"},
+        {"32-bit", "-type TrueColorAlpha -alpha opaque"},
+        {"8-bit grey", "-type Grayscale"},
+        {"8-bit palette", "-type Palette"},
+        {"1-bit", "-type Bilevel"},
+        {"24-bit in strips of 4 rows", "-type TrueColor -define tiff:rows-per-strip=4"},
+        {"24-bit in tiles", "-type TrueColor -define tiff:tile-geometry=16x16"},
+        {"8-bit grey in tiles", "-type Grayscale -define tiff:tile-geometry=16x16"},
+        {"big-endian", "-type TrueColor -define tiff:endian=msb"},
+    };
+    for (const char* compression : compressions)
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + compression);
+            const std::string file = SandboxFile("magick.tif");
+            ASSERT_FALSE(RunCommand("convert '" + sourceFile + "' " + kind.Options + " -compress " + compression + " '" + file + "' && echo ok")
+                             .empty());
+            int w = 0, h = 0;
+            const std::vector<Byte> expected = MagickPixels(file, w, h);
+            ASSERT_EQ(w, 37);
+            TTiffImage read;
+            const std::vector<Byte> bytes = ReadFileBytes(file);
+            TMemoryStream stream;
+            stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
+            stream.SetPosition(0);
+            read.LoadFromStream(stream);
+            ASSERT_EQ(read.Width(), 37);
+            ASSERT_EQ(read.Height(), 23);
+            EXPECT_EQ(OurPixels(read), expected);
+        }
+}
+
+TEST(TIFF, WhatTheProgramWritesReadsBackInImageMagick) {
+    if (!ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
+    for (const auto& size : {std::pair{37, 23}, std::pair{1, 1}, std::pair{300, 200}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        TTiffImage tiff;
+        FillTiff(tiff, size.first, size.second, Pattern);
+        TMemoryStream written;
+        tiff.SaveToStream(written);
+        const std::string file =
+            WriteSandboxFile("ours.tif", std::vector<Byte>(written.Memory(), written.Memory() + written.Size()));
+        int w = 0, h = 0;
+        const std::vector<Byte> seen = MagickPixels(file, w, h);
+        EXPECT_EQ(w, size.first);
+        EXPECT_EQ(h, size.second);
+        EXPECT_EQ(seen, OurPixels(tiff));
+    }
+}
+
+TEST(TIFF, DamagedFilesFailOrReadWithoutReadingPastTheirEnd) {
+    TTiffImage tiff;
+    FillTiff(tiff, 40, 30, Pattern);
+    TMemoryStream written;
+    tiff.SaveToStream(written);
+    const std::vector<Byte> good(written.Memory(), written.Memory() + written.Size());
+    auto load = [](const std::vector<Byte>& bytes) {
+        TMemoryStream stream;
+        if (!bytes.empty()) stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
+        stream.SetPosition(0);
+        TTiffImage picture;
+        picture.LoadFromStream(stream);
+        return picture.Width();
+    };
+    const std::size_t ifd = good[4] | (good[5] << 8) | (good[6] << 16) | (good[7] << 24);
+    auto patched = [&](std::size_t at, Byte value) {
+        std::vector<Byte> out = good;
+        out[at] = value;
+        return out;
+    };
+    const struct {
+        const char* Name;
+        std::vector<Byte> Bytes;
+    } refused[] = {
+        {"nothing", {}},
+        {"another byte order mark", patched(0, 'X')},
+        {"no directory", [&] { auto b = good; b[4] = b[5] = b[6] = b[7] = 0; return b; }()},
+        {"a width of zero", [&] { auto b = good; b[ifd + 2 + 8] = b[ifd + 2 + 9] = 0; return b; }()},
+        {"a CCITT coding", patched(ifd + 2 + 3 * 12 + 8, 3)},
+        {"damaged LZW data", [&] { auto b = good; for (std::size_t k = 14; k < 40; ++k) b[k] = 0xFF; return b; }()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_THROW(load(c.Bytes), EAbort);
+    }
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::vector<Byte> damaged = good;
+        unsigned state = seed;
+        for (int n = 0; n < 4; ++n) {
+            state = state * 1103515245u + 12345u;
+            damaged[(state >> 8) % damaged.size()] = Byte(state >> 20);
+        }
+        try {
+            load(damaged);
+        } catch (const EAbort&) {
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qrv::test
