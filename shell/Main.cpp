@@ -9,13 +9,16 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "document/layout/PaintSupport.h"
 #include "formats/import/LoadRepairs.h"
+#include "language/SpellcheckManager.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Ticks.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
@@ -375,6 +378,23 @@ void TMainForm::UpdateSafeCopyTimer() {
         safeCopyTimer_->SetOnTimer([](TTimer&) { SaveSafeCopies(); });
     }
     safeCopyTimer_->SetInterval(UINT(minutes) * 60000u);
+}
+
+void TMainForm::StartSpellingTimer() {
+    if (spellingTimer_) return;
+    spellingTimer_ = std::make_unique<TTimer>();
+    spellingTimer_->SetOnTimer([this](TTimer&) {
+        constexpr Word asYouType = 0x80;
+        constexpr Word underline = 0x100;
+        qrv::PaintOptions().SpellingMarks = (Options.SpellFlags & (asYouType | underline)) == (asYouType | underline);
+        if (Terminating || InEmergency || (Options.SpellFlags & asYouType) == 0) return;
+        TDoc* doc = GetActiveDoc();
+        if (doc == nullptr || doc->PrintPreview) return;
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        manager.Options = Options.SpellFlags;
+        if (manager.BackgroundStep(*doc, GetTickCount())) doc->InvalidateWindow();
+    });
+    spellingTimer_->SetInterval(10);
 }
 
 void TMainForm::SaveSafeCopies() {

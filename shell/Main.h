@@ -33,6 +33,9 @@ public:
     // setting changed.
     void UpdateSafeCopyTimer();
     static void SaveSafeCopies();
+    // The background spelling timer: every 10 ms, while spelling as you
+    // type is on, a short check step for the active document.
+    void StartSpellingTimer();
 
     // The caption: MainCaption, with the open document project's name
     // (without folder and extension) as "%s - [Project \"%s\"]".
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
+    std::unique_ptr<TTimer> spellingTimer_;
     std::unique_ptr<TInstanceServer> instanceServer_;
 };
 

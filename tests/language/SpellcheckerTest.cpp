@@ -16,25 +16,16 @@
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
-#include "platform/rtl/SafeFileStream.h"
 #include "tests/common/Sandbox.h"
+#include "tests/language/SpellTestSupport.h"
 
 namespace {
 
+using qrv::test::ReadText;
 using qrv::test::SandboxFile;
+using qrv::test::WriteText;
 
 const char* const SystemHunspell = "/usr/share/hunspell";
-
-void WriteText(const AnsiString& path, const AnsiString& text) {
-    TSafeFileStream::WriteFile(path, text.data(), text.size());
-}
-
-AnsiString ReadText(const AnsiString& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A spellchecker of the program's own kind in the sandbox: a packed lexicon
 // of the words and a user dictionary with the given lines.
