@@ -360,10 +360,7 @@ Byte TSpellchecker::LookupWord(const AnsiString& word, std::vector<AnsiString>* 
     if (found) return svCorrect;
     const bool roman = !word.empty() && word.find_first_not_of("CDILMVX") == AnsiString::npos;
     if ((roman && RomanToInt(word, 2501) <= 2500) || word == "&") return svCorrect;
-    if (suggestions != nullptr) {
-        *suggestions = corrections;
-        if (UsesHunspell) HunspellSuggest(word, *suggestions);
-    }
+    if (suggestions != nullptr) GenerateSuggestions(word, corrections, *suggestions);
     return svMisspelt;
 }
 

@@ -28,6 +28,9 @@ constexpr Word soIgnoreWithDigits = 0x0004;
 constexpr Word soIgnoreMixedCase = 0x0008;
 constexpr Word soCheckCapitalisation = 0x0020;
 
+// The most suggestions a misspelt word gets.
+constexpr std::size_t MaxSuggestions = 6;
+
 // The apostrophe characters of a language's code page: "'", "`", the curly
 // single quotes, and the acute accent where the code page keeps it.
 bool IsApostropheChar(Byte c, LANGID lang);
@@ -98,6 +101,10 @@ private:
     AnsiString Folder() const;
     Byte LookupWord(const AnsiString& word, std::vector<AnsiString>* suggestions, LANGID lang);
     bool SearchLexicons(const AnsiString& word, std::vector<AnsiString>* suggestions);
+    // The suggestions for a misspelt word (SpellSuggestions.cpp); known
+    // holds the corrections its lexicon entry carries.
+    void GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
+                             std::vector<AnsiString>& out);
     bool HunspellSpell(const AnsiString& word) const;
     void HunspellSuggest(const AnsiString& word, std::vector<AnsiString>& out) const;
     void UpdateContextWindow(const AnsiString& word);

@@ -148,6 +148,37 @@ TEST(Spellchecker, OwnLexiconVerdicts) {
     }
 }
 
+TEST(Spellchecker, SuggestionSteps) {
+    auto checker = OwnSpellchecker({"the", "test", "spelling", "receive", "Paris", "a", "lot", "good", "end", "bat",
+                                    "cat", "hat", "mat", "rat", "sat", "fat", "pat"},
+                                   "");
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        std::vector<AnsiString> Expected;  // the whole list, in order
+    } cases[] = {
+        {"neighbours swapped", "teh", {"the"}},
+        {"swapped inside", "tset", {"test"}},
+        {"all capitals typed", "TSET", {"TEST"}},
+        {"capitalised typed", "Tset", {"Test"}},
+        {"a letter left out", "speling", {"spelling"}},
+        {"a letter too many", "tesst", {"test"}},
+        {"three letters moved", "recieve", {"receive"}},
+        {"case correction first", "paris", {"Paris"}},
+        {"two words run together", "alot", {"lot", "a lot"}},
+        {"no split before a bare suffix", "goodness", {}},
+        {"missing space after a full stop", "end.the", {"end. The"}},
+        {"lower-case Roman numeral", "mcmxcix", {"MCMXCIX"}},
+        {"never more than six", "xat", {"bat", "cat", "fat", "hat", "mat", "pat"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord(c.Typed, false, &suggestions, 1033), svMisspelt);
+        EXPECT_EQ(suggestions, c.Expected);
+    }
+}
+
 TEST(Spellchecker, WorkingListsChangeVerdicts) {
     auto checker = OwnSpellchecker({"the", "MacDonald"}, "");
     EXPECT_EQ(checker->CheckWord("teh", true, nullptr, 1033), svMisspelt);
