@@ -51,6 +51,61 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
     return words;
 }
 
+namespace {
+
+bool IsJoinChar(Byte c) { return c == '-' || c == 12 || c == '.'; }
+bool IsQuoteChar(Byte c) { return c == '\'' || c == '`' || c == 0x91 || c == 0x92; }
+bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsSpellApostrophe(c); }
+
+}  // namespace
+
+std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
+                                       TSpellchecker* checker) {
+    if (checker == nullptr) return SplitSpellWords(codes, from, to, lang);
+    std::vector<TSpellWord> words;
+    auto text = [&](Integer a, Integer b) {
+        return AnsiString(reinterpret_cast<const char*>(codes + a), static_cast<std::size_t>(b - a));
+    };
+    auto correct = [&](Integer a, Integer b) { return checker->CheckWord(text(a, b), true, nullptr, lang) == svCorrect; };
+    Integer i = from;
+    while (i < to) {
+        if (!IsTokenChar(codes[i], lang)) {
+            ++i;
+            continue;
+        }
+        Integer a = i;
+        Integer b = i;
+        while (b < to && IsTokenChar(codes[b], lang)) ++b;
+        i = b;
+        while (a < b && (IsJoinChar(codes[a]) || IsQuoteChar(codes[a]))) ++a;
+        while (b > a && (codes[b - 1] == '-' || codes[b - 1] == 12 || IsQuoteChar(codes[b - 1]))) --b;
+        if (a >= b) continue;
+        bool joined = false;
+        for (Integer k = a; k < b; ++k) joined = joined || IsJoinChar(codes[k]);
+        if (!joined) {
+            words.push_back({a, b});
+            continue;
+        }
+        // An abbreviation keeps its full stop; otherwise trailing ones go.
+        if (codes[b - 1] == '.' && correct(a, b)) {
+            words.push_back({a, b});
+            continue;
+        }
+        while (b > a && (IsJoinChar(codes[b - 1]) || IsQuoteChar(codes[b - 1]))) --b;
+        if (a >= b) continue;
+        const std::vector<TSpellWord> parts = SplitSpellWords(codes, a, b, lang);
+        if (parts.size() <= 1 || correct(a, b)) {
+            words.push_back(parts.size() == 1 ? parts[0] : TSpellWord{a, b});
+            continue;
+        }
+        Integer misspelt = 0;
+        for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
+        if (misspelt >= 2) words.push_back({a, b});
+        else words.insert(words.end(), parts.begin(), parts.end());
+    }
+    return words;
+}
+
 TSpellcheckManager::TSpellcheckManager() = default;
 TSpellcheckManager::~TSpellcheckManager() = default;
 
@@ -117,7 +172,9 @@ bool TSpellcheckManager::CheckParagraphSpan(TDoc& doc, Integer parIndex, Integer
     const Byte* codes = par->Codes.Data();
     bool marked = false;
     const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, from));
-    for (const TSpellWord& w : SplitSpellWords(codes, from, to, firstLang == 0 ? 1033 : firstLang)) {
+    const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
+    TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
+    for (const TSpellWord& w : FindCheckWords(codes, from, to, splitLang, splitter)) {
         if (pending_ && parIndex == pendingPar_ && w.Start < pendingWord_.End && w.End > pendingWord_.Start) continue;
         const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
         if (lang == NoProofingLang) continue;
@@ -215,7 +272,7 @@ bool TSpellcheckManager::BackgroundStep(TDoc& doc, Cardinal now) {
         }
         Integer end = std::min(length, position_.Offset + ChunkChars);
         const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(position_.Par, position_.Offset));
-        while (end < length && IsSpellLetter(par->Codes.Data()[end], lang == 0 ? 1033 : lang)) ++end;
+        while (end < length && IsTokenChar(par->Codes.Data()[end], lang == 0 ? 1033 : lang)) ++end;
         changed = CheckParagraphSpan(doc, position_.Par, position_.Offset, end) || changed;
         par->AddCheckedSpan(Generation, position_.Offset, end);
         sweepDirty_ = true;

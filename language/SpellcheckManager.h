@@ -40,6 +40,17 @@ struct TSpellWord {
 // word); everything else separates.
 std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer to, LANGID lang);
 
+// The words to judge between from and to, by the spellchecker of lang:
+// runs that also hold hyphens and full stops are kept whole when the
+// checker accepts them (a listed compound, an abbreviation with its full
+// stop) or when two or more of their parts are misspelt (one error, not
+// several); otherwise their parts are the words. Leading hyphens, full
+// stops and quotes and trailing hyphens and quotes are never part of a
+// word; a trailing full stop only of an accepted abbreviation. Without a
+// checker the plain split decides.
+std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
+                                       TSpellchecker* checker);
+
 class TSpellcheckManager {
 public:
     TSpellcheckManager();

@@ -104,6 +104,36 @@ TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
     }
 }
 
+TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
+    InstallOwn("en", 1033, {"well", "known", "e.g.", "mother-in-law", "test", "the", "end", "quoted"});
+    TSpellchecker checker(SandboxFile("en.qsc"));
+    ASSERT_TRUE(checker.LoadLexicons());
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {"a compound of two correct words is split", "well-known", {"well", "known"}},
+        {"a listed compound stays whole", "mother-in-law", {"mother-in-law"}},
+        {"one misspelt part is the word", "well-wrod", {"well", "wrod"}},
+        {"two misspelt parts are one word", "tset-wrod", {"tset-wrod"}},
+        {"a listed abbreviation keeps its full stop", "e.g. the end.", {"e.g.", "the", "end"}},
+        {"an unlisted one loses it", "tset.", {"tset"}},
+        {"quotes and hyphens around a word", "'quoted' --test-- -end", {"quoted", "test", "end"}},
+        {"only punctuation", "-- ... '", {}},
+        {"a non-breaking hyphen joins like a hyphen", "well\x0Cknown", {"well", "known"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = c.Text;
+        const auto* codes = reinterpret_cast<const Byte*>(text.data());
+        std::vector<std::string> got;
+        for (const TSpellWord& w : FindCheckWords(codes, 0, static_cast<Integer>(text.size()), 1033, &checker))
+            got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
+        EXPECT_EQ(got, c.Words);
+    }
+}
+
 TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {
     InstallOwn("en", 1033, {"this", "is", "a", "test", "of", "spelling", "all", "good", "here"});
     TSpellcheckManager manager;
