@@ -392,7 +392,25 @@ void TMainForm::StartSpellingTimer() {
         if (doc == nullptr || doc->PrintPreview) return;
         TSpellcheckManager& manager = GetSpellcheckManager();
         manager.Options = Options.SpellFlags;
-        if (manager.BackgroundStep(*doc, GetTickCount())) doc->InvalidateWindow();
+        const Cardinal now = GetTickCount();
+        if (manager.BackgroundStep(*doc, now)) doc->InvalidateWindow();
+        // A spellchecker that cannot check (the Hunspell library or a
+        // dictionary missing) is named in the status bar for a few seconds.
+        constexpr Cardinal problemShownMs = 8000;
+        if (spellProblemShowing_ && now - spellProblemTick_ > problemShownMs) {
+            RestoreStatusMessage();
+            spellProblemShowing_ = false;
+        }
+        if (!spellProblemShowing_ && manager.Problems.size() > spellProblemsShown_) {
+            AnsiString text;
+            for (std::size_t i = spellProblemsShown_; i < manager.Problems.size(); ++i)
+                text += (text.empty() ? "" : " ") + manager.Problems[i];
+            spellProblemsShown_ = manager.Problems.size();
+            SaveStatusMessage();
+            ShowStatusMessage(text);
+            spellProblemTick_ = now;
+            spellProblemShowing_ = true;
+        }
     });
     spellingTimer_->SetInterval(10);
 }

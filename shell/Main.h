@@ -131,6 +131,11 @@ private:
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;
+    // Spellcheckers that could not be made ready are named in the status
+    // bar for a while, each once.
+    std::size_t spellProblemsShown_ = 0;
+    Cardinal spellProblemTick_ = 0;
+    bool spellProblemShowing_ = false;
     std::unique_ptr<TInstanceServer> instanceServer_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
+#include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
@@ -245,6 +246,14 @@ TEST(Spellchecker, WithoutTheHunspellLibraryItsSpellcheckersAreNotReady) {
         EXPECT_FALSE(HunspellMissingMessage().empty());
         // Nothing is called wrong by a spellchecker that cannot check.
         EXPECT_EQ(checker->CheckWord("tset", true, nullptr, 1033), svCorrect);
+
+        // The manager drops it and says why.
+        TSpellcheckManager manager;
+        manager.Folders = {qrv::test::SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        EXPECT_EQ(manager.GetSpellchecker(1033, true), nullptr);
+        EXPECT_NE(std::find(manager.Problems.begin(), manager.Problems.end(), HunspellMissingMessage()),
+                  manager.Problems.end());
     }
     HunspellLibraryNames = saved;
     ResetHunspellLibrary();
