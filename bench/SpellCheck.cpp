@@ -20,21 +20,12 @@
 #include "language/Spellchecker.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/text/Locale.h"
+#include "bench/BenchSpellFolder.h"
 
 namespace {
 
-const char* const WordListPath = "/usr/share/dict/american-english";
-
-std::vector<AnsiString> SystemWords() {
-    std::vector<AnsiString> words;
-    std::ifstream in(WordListPath);
-    for (std::string line; std::getline(in, line);) {
-        const WideString wide = Utf8ToWide(line);
-        AnsiString word = WideToAnsiCP(wide, 1252);
-        if (!word.empty() && AnsiToWideCP(word, 1252) == wide) words.push_back(word);
-    }
-    return words;
-}
+using qrv::bench::Folder;
+using qrv::bench::SystemWords;
 
 // 100,000 words drawn from 5,000 distinct ones with a Zipf-like skew.
 std::vector<AnsiString> TextWords(const std::vector<AnsiString>& vocabulary) {
@@ -51,34 +42,6 @@ std::vector<AnsiString> TextWords(const std::vector<AnsiString>& vocabulary) {
         text.push_back(w);
     }
     return text;
-}
-
-// A folder of its own with the spellcheckers, removed at the end.
-struct TBenchSpellFolder {
-    std::string path;
-    TBenchSpellFolder() {
-        char name[] = "/tmp/qrv-bench-spell-XXXXXX";
-        path = mkdtemp(name) != nullptr ? name : "/tmp";
-        for (const char* ext : {".dic", ".aff"})
-            std::filesystem::create_symlink(std::string("/usr/share/hunspell/en_US") + ext, path + "/en_US" + ext);
-        Write("hunspell.qsc", "[General]\r\nLanguage=1033\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
-                              "Lexicon1=en_US.dic\r\n");
-        const AnsiString packed = BuildPackedLexicon(SystemWords(), 1033, false);
-        Write("american.zlx", packed);
-        Write("own.qsc", "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=american.zlx\r\n");
-    }
-    ~TBenchSpellFolder() {
-        std::error_code ec;
-        if (path != "/tmp") std::filesystem::remove_all(path, ec);
-    }
-    void Write(const std::string& name, const AnsiString& text) const {
-        TSafeFileStream::WriteFile(path + "/" + name, text.data(), text.size());
-    }
-};
-
-TBenchSpellFolder& Folder() {
-    static TBenchSpellFolder folder;
-    return folder;
 }
 
 const std::vector<AnsiString>& Text() {

@@ -3,7 +3,8 @@
 # listed below (the ".aff" and ".dic" files linked into the folder, a
 # ".qsc" descriptor naming them), and one packed lexicon of the program's
 # own kind built from the system's American English word list by
-# tools/PackLexicon.cpp.
+# tools/PackLexicon.cpp. Of two spellcheckers of one language the one whose
+# descriptor sorts last serves it: English text is checked by Hunspell.
 
 set(QRV_SPELLCHECK_DIR ${CMAKE_BINARY_DIR}/Spellcheck)
 set(QRV_HUNSPELL_DIR /usr/share/hunspell CACHE PATH "The system's Hunspell dictionaries")
@@ -39,7 +40,7 @@ if(EXISTS ${QRV_WORD_LIST})
     DEPENDS pack-lexicon ${QRV_WORD_LIST}
     COMMENT "Packing the American English word list")
   list(APPEND spell_outputs ${QRV_SPELLCHECK_DIR}/american.zlx)
-  file(WRITE "${QRV_SPELLCHECK_DIR}/English (United States, word list).qsc"
+  file(WRITE "${QRV_SPELLCHECK_DIR}/American English word list.qsc"
        "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=american.zlx\r\n[Editable Lexicons]\r\nCount=0\r\n")
 else()
   message(STATUS "No word list ${QRV_WORD_LIST}: the packed English lexicon is not built")
