@@ -9,13 +9,16 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "document/layout/PaintSupport.h"
 #include "formats/import/LoadRepairs.h"
+#include "language/SpellcheckManager.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Ticks.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
@@ -375,6 +378,41 @@ void TMainForm::UpdateSafeCopyTimer() {
         safeCopyTimer_->SetOnTimer([](TTimer&) { SaveSafeCopies(); });
     }
     safeCopyTimer_->SetInterval(UINT(minutes) * 60000u);
+}
+
+void TMainForm::StartSpellingTimer() {
+    if (spellingTimer_) return;
+    spellingTimer_ = std::make_unique<TTimer>();
+    spellingTimer_->SetOnTimer([this](TTimer&) {
+        constexpr Word asYouType = 0x80;
+        constexpr Word underline = 0x100;
+        qrv::PaintOptions().SpellingMarks = (Options.SpellFlags & (asYouType | underline)) == (asYouType | underline);
+        if (Terminating || InEmergency || (Options.SpellFlags & asYouType) == 0) return;
+        TDoc* doc = GetActiveDoc();
+        if (doc == nullptr || doc->PrintPreview) return;
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        manager.Options = Options.SpellFlags;
+        const Cardinal now = GetTickCount();
+        if (manager.BackgroundStep(*doc, now)) doc->InvalidateWindow();
+        // A spellchecker that cannot check (the Hunspell library or a
+        // dictionary missing) is named in the status bar for a few seconds.
+        constexpr Cardinal problemShownMs = 8000;
+        if (spellProblemShowing_ && now - spellProblemTick_ > problemShownMs) {
+            RestoreStatusMessage();
+            spellProblemShowing_ = false;
+        }
+        if (!spellProblemShowing_ && manager.Problems.size() > spellProblemsShown_) {
+            AnsiString text;
+            for (std::size_t i = spellProblemsShown_; i < manager.Problems.size(); ++i)
+                text += (text.empty() ? "" : " ") + manager.Problems[i];
+            spellProblemsShown_ = manager.Problems.size();
+            SaveStatusMessage();
+            ShowStatusMessage(text);
+            spellProblemTick_ = now;
+            spellProblemShowing_ = true;
+        }
+    });
+    spellingTimer_->SetInterval(10);
 }
 
 void TMainForm::SaveSafeCopies() {

@@ -33,6 +33,9 @@ public:
     // setting changed.
     void UpdateSafeCopyTimer();
     static void SaveSafeCopies();
+    // The background spelling timer: every 10 ms, while spelling as you
+    // type is on, a short check step for the active document.
+    void StartSpellingTimer();
 
     // The caption: MainCaption, with the open document project's name
     // (without folder and extension) as "%s - [Project \"%s\"]".
@@ -127,6 +130,12 @@ private:
     std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
+    std::unique_ptr<TTimer> spellingTimer_;
+    // Spellcheckers that could not be made ready are named in the status
+    // bar for a while, each once.
+    std::size_t spellProblemsShown_ = 0;
+    Cardinal spellProblemTick_ = 0;
+    bool spellProblemShowing_ = false;
     std::unique_ptr<TInstanceServer> instanceServer_;
 };
 

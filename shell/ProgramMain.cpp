@@ -104,6 +104,7 @@ int ProgramMain(int argc, char** argv) {
         mainForm.PrintMode = HasSwitch(swPrint) || HasSwitch(swPrintTo);
         mainForm.PublishInstance();
         mainForm.UpdateSafeCopyTimer();
+        if (!mainForm.PrintMode) mainForm.StartSpellingTimer();
         if ((Options.View.Flags & ClippyBankWindowFlag) != 0) ShowClippyBankWindow(true);
         dispatcher.StartSession();
         mainForm.UpdateUI();

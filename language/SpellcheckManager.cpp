@@ -1,0 +1,314 @@
+// The installed spellcheckers, the choice per language, and the background
+// check of a document in timer steps.
+
+#include "language/SpellcheckManager.h"
+
+#include <algorithm>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/system/AppDataFolders.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "language/SpellLexicon.h"
+#include "language/Spellchecker.h"
+#include "platform/rtl/StringList.h"
+#include "platform/sys/Ticks.h"
+
+namespace {
+
+// Characters a background step checks before it looks at the clock.
+constexpr Integer ChunkChars = 32;
+constexpr Cardinal StepBudgetMs = 10;
+// Paragraphs already checked that one step skips at most.
+constexpr Integer MaxSkippedPars = 1025;
+constexpr LANGID NoProofingLang = 1024;
+
+bool IsSpellLetter(Byte c, LANGID lang) {
+    if (c >= '0' && c <= '9') return true;
+    if (c < 0x41) return false;
+    return LexiconUpperByte(lang, c) != LexiconLowerByte(lang, c) || c == 0xDF;
+}
+
+bool IsSpellApostrophe(Byte c) { return c == '\'' || c == 0x92; }
+
+}  // namespace
+
+std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer to, LANGID lang) {
+    std::vector<TSpellWord> words;
+    Integer i = from;
+    while (i < to) {
+        if (!IsSpellLetter(codes[i], lang)) {
+            ++i;
+            continue;
+        }
+        TSpellWord w{i, i};
+        while (w.End < to && (IsSpellLetter(codes[w.End], lang) ||
+                              (IsSpellApostrophe(codes[w.End]) && w.End + 1 < to && IsSpellLetter(codes[w.End + 1], lang))))
+            ++w.End;
+        words.push_back(w);
+        i = w.End;
+    }
+    return words;
+}
+
+namespace {
+
+bool IsJoinChar(Byte c) { return c == '-' || c == 12 || c == '.'; }
+bool IsQuoteChar(Byte c) { return c == '\'' || c == '`' || c == 0x91 || c == 0x92; }
+bool IsTokenChar(Byte c, LANGID lang) { return IsSpellLetter(c, lang) || IsJoinChar(c) || IsSpellApostrophe(c); }
+
+}  // namespace
+
+std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
+                                       TSpellchecker* checker) {
+    if (checker == nullptr) return SplitSpellWords(codes, from, to, lang);
+    std::vector<TSpellWord> words;
+    auto text = [&](Integer a, Integer b) {
+        return AnsiString(reinterpret_cast<const char*>(codes + a), static_cast<std::size_t>(b - a));
+    };
+    auto correct = [&](Integer a, Integer b) { return checker->CheckWord(text(a, b), true, nullptr, lang) == svCorrect; };
+    Integer i = from;
+    while (i < to) {
+        if (!IsTokenChar(codes[i], lang)) {
+            ++i;
+            continue;
+        }
+        Integer a = i;
+        Integer b = i;
+        while (b < to && IsTokenChar(codes[b], lang)) ++b;
+        i = b;
+        while (a < b && (IsJoinChar(codes[a]) || IsQuoteChar(codes[a]))) ++a;
+        while (b > a && (codes[b - 1] == '-' || codes[b - 1] == 12 || IsQuoteChar(codes[b - 1]))) --b;
+        if (a >= b) continue;
+        bool joined = false;
+        for (Integer k = a; k < b; ++k) joined = joined || IsJoinChar(codes[k]);
+        if (!joined) {
+            words.push_back({a, b});
+            continue;
+        }
+        // An abbreviation keeps its full stop; otherwise trailing ones go.
+        if (codes[b - 1] == '.' && correct(a, b)) {
+            words.push_back({a, b});
+            continue;
+        }
+        while (b > a && (IsJoinChar(codes[b - 1]) || IsQuoteChar(codes[b - 1]))) --b;
+        if (a >= b) continue;
+        const std::vector<TSpellWord> parts = SplitSpellWords(codes, a, b, lang);
+        if (parts.size() <= 1 || correct(a, b)) {
+            words.push_back(parts.size() == 1 ? parts[0] : TSpellWord{a, b});
+            continue;
+        }
+        Integer misspelt = 0;
+        for (const TSpellWord& p : parts) misspelt += correct(p.Start, p.End) ? 0 : 1;
+        if (misspelt >= 2) words.push_back({a, b});
+        else words.insert(words.end(), parts.begin(), parts.end());
+    }
+    return words;
+}
+
+TSpellcheckManager::TSpellcheckManager() = default;
+TSpellcheckManager::~TSpellcheckManager() = default;
+
+void TSpellcheckManager::LoadSpellcheckers() {
+    Spellcheckers.clear();
+    for (const AnsiString& folder : Folders) {
+        if (folder.empty() || !FolderExists(folder)) continue;
+        TStringList found;
+        FindFilesInTree(folder, "*.qsc", found, false);
+        std::vector<AnsiString> paths;
+        for (Integer i = 0; i < found.Count(); ++i) paths.push_back(found[i]);
+        std::sort(paths.begin(), paths.end());
+        for (const AnsiString& path : paths) {
+            auto checker = std::make_unique<TSpellchecker>(path);
+            if (checker->LoadDescriptor()) Spellcheckers.push_back(std::move(checker));
+        }
+    }
+}
+
+TSpellchecker* TSpellcheckManager::FindExact(LANGID lang, bool load) {
+    for (std::size_t k = Spellcheckers.size(); k-- > 0;) {
+        TSpellchecker* checker = Spellcheckers[k].get();
+        if (checker->Language != lang) continue;
+        if (!load || checker->Ready() || checker->LoadLexicons()) return checker;
+        // One that cannot be made ready is reported once and dropped for the run.
+        for (const AnsiString& e : checker->LoadErrors) Problems.push_back(e);
+        Problems.push_back("Error initializing the \"" + checker->DescriptorPath + "\" spellchecker.");
+        Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    return nullptr;
+}
+
+TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
+    LANGID tried = lang;
+    for (;;) {
+        if (TSpellchecker* checker = FindExact(tried, load)) return checker;
+        const unsigned primary = tried & 0x3FF;
+        const unsigned sub = tried >> 10;
+        if (primary == 9 && sub != 1 && sub != 2) {
+            tried = sub == 13 ? 1033 : 2057;
+        } else if (primary == 26 && sub != 1 && sub != 3) {
+            tried = sub == 2 || (sub >= 4 && sub <= 6) ? 1050 : 3098;
+        } else {
+            break;
+        }
+    }
+    const unsigned primary = lang & 0x3FF;
+    if (primary == 20 || primary == 26) return nullptr;
+    for (std::size_t k = 0; k < Spellcheckers.size(); ++k) {
+        const LANGID other = Spellcheckers[k]->Language;
+        if ((other & 0x3FF) == primary) return FindExact(other, load);
+    }
+    return nullptr;
+}
+
+void TSpellcheckManager::RecheckAll() {
+    ++Generation;
+    if (Generation == 0) Generation = 1;
+    for (auto& checker : Spellcheckers) checker->ClearCaches();
+}
+
+bool TSpellcheckManager::CheckParagraphSpan(TDoc& doc, Integer parIndex, Integer from, Integer to) {
+    TPar* par = doc.Par(parIndex);
+    const Byte* codes = par->Codes.Data();
+    bool marked = false;
+    const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, from));
+    const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
+    TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
+    for (const TSpellWord& w : FindCheckWords(codes, from, to, splitLang, splitter)) {
+        if (pending_ && parIndex == pendingPar_ && w.Start < pendingWord_.End && w.End > pendingWord_.Start) continue;
+        const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
+        if (lang == NoProofingLang) continue;
+        TSpellchecker* checker = lang == 0 ? nullptr : GetSpellchecker(lang, true);
+        if (checker == nullptr) {
+            noSpellcheckerMet_ = true;
+            par->AddSpellMark(Generation, w.Start, w.End, SecondKindSpellMarkColor);
+            marked = true;
+            continue;
+        }
+        const Word options = static_cast<Word>((Options & 0x0F) | soCheckCapitalisation);
+        if (checker->Options != options) {
+            checker->Options = options;
+            checker->ClearCaches();
+        }
+        const AnsiString text(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
+        if (checker->CheckWord(text, true, nullptr, lang) != svCorrect) {
+            par->AddSpellMark(Generation, w.Start, w.End, MisspeltMarkColor);
+            misspellingMet_ = true;
+            marked = true;
+        }
+    }
+    return marked;
+}
+
+void TSpellcheckManager::UpdatePendingWord(TDoc& doc, Cardinal now) {
+    const TDocPosition caret = doc.Caret;
+    if (pending_) {
+        const bool inside = caret.Par == pendingPar_ && caret.Offset >= pendingWord_.Start &&
+                            caret.Offset <= pendingWord_.End;
+        if (inside && now - pendingTick_ <= PendingWordDelayMs) {
+            // Still being typed: follow the word as it grows.
+        } else {
+            pending_ = false;
+            sweepDirty_ = true;
+            if (pendingPar_ < doc.ParCount() && doc.Par(pendingPar_)->SpellGeneration == Generation) {
+                // The paragraph was checked around the word: check the word now.
+                TPar* par = doc.Par(pendingPar_);
+                const Integer end = std::min(pendingWord_.End, par->Codes.Size());
+                if (pendingWord_.Start < end) CheckParagraphSpan(doc, pendingPar_, pendingWord_.Start, end);
+            }
+            if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
+            return;
+        }
+    }
+    if (caret.Par < 0 || caret.Par >= doc.ParCount()) return;
+    TPar* par = doc.Par(caret.Par);
+    // Only a paragraph changed since it was checked holds a word being typed;
+    // a document as it was opened has none.
+    if (par->SpellGeneration == Generation || !doc.Modified) return;
+    const Integer length = par->Codes.Size();
+    const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(caret.Par, std::max(caret.Offset - 1, 0)));
+    for (const TSpellWord& w : SplitSpellWords(par->Codes.Data(), 0, length, lang == 0 ? 1033 : lang)) {
+        if (caret.Offset >= w.Start && caret.Offset <= w.End) {
+            if (!pending_ || pendingPar_ != caret.Par || pendingWord_.Start != w.Start || pendingWord_.End != w.End)
+                pendingTick_ = now;
+            pending_ = true;
+            pendingPar_ = caret.Par;
+            pendingWord_ = w;
+            return;
+        }
+    }
+}
+
+bool TSpellcheckManager::BackgroundStep(TDoc& doc, Cardinal now) {
+    if (doc_ != &doc || doc.SpellCheckState == ssOff) {
+        doc_ = &doc;
+        position_ = TDocPosition{};
+        misspellingMet_ = noSpellcheckerMet_ = sweepDirty_ = pending_ = false;
+    }
+    bool changed = false;
+    if (doc.SpellCheckState == ssOff) {
+        doc.SpellCheckState = ssRunning;
+        position_ = TDocPosition{};
+        changed = true;
+    }
+    UpdatePendingWord(doc, now);
+    if (doc.SpellCheckState != ssRunning) return changed;
+    const Cardinal deadline = GetTickCount() + StepBudgetMs;
+    Integer skipped = 0;
+    while (position_.Par < doc.ParCount()) {
+        TPar* par = doc.Par(position_.Par);
+        const Integer length = par->Codes.Size();
+        if (position_.Offset == 0 && par->IsRangeSpellChecked(Generation, 0, length)) {
+            if (par->HasOrdinaryMarks) misspellingMet_ = true;
+            if (par->HasSecondKindMarks) noSpellcheckerMet_ = true;
+            ++position_.Par;
+            if (++skipped >= MaxSkippedPars) break;
+            continue;
+        }
+        if (par->SpellGeneration != Generation) {
+            changed = changed || par->MarkCount > 0;
+            par->ValidateSpellState(Generation);
+            position_.Offset = 0;
+        }
+        Integer end = std::min(length, position_.Offset + ChunkChars);
+        const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(position_.Par, position_.Offset));
+        while (end < length && IsTokenChar(par->Codes.Data()[end], lang == 0 ? 1033 : lang)) ++end;
+        changed = CheckParagraphSpan(doc, position_.Par, position_.Offset, end) || changed;
+        par->AddCheckedSpan(Generation, position_.Offset, end);
+        sweepDirty_ = true;
+        if (end >= length) {
+            if (par->HasOrdinaryMarks) misspellingMet_ = true;
+            if (par->HasSecondKindMarks) noSpellcheckerMet_ = true;
+            position_.Par++;
+            position_.Offset = 0;
+        } else {
+            position_.Offset = end;
+        }
+        if (static_cast<int>(GetTickCount() - deadline) >= 0) break;
+    }
+    if (position_.Par >= doc.ParCount()) {
+        position_ = TDocPosition{};
+        if (sweepDirty_) {
+            // Work was done: go round once more, so that a paragraph changed
+            // behind the position is checked too.
+            sweepDirty_ = false;
+            misspellingMet_ = noSpellcheckerMet_ = false;
+        } else if (!pending_) {
+            doc.SpellCheckState = misspellingMet_ ? ssMisspellings : noSpellcheckerMet_ ? ssNoSpellchecker : ssClean;
+            misspellingMet_ = noSpellcheckerMet_ = false;
+        }
+    }
+    return changed;
+}
+
+TSpellcheckManager& GetSpellcheckManager() {
+    static TSpellcheckManager* manager = [] {
+        auto* m = new TSpellcheckManager();
+        m->Folders = {InstalledSpellcheckFolder(), GetAppFolder(5)};
+        m->LoadSpellcheckers();
+        return m;
+    }();
+    return *manager;
+}
+
+AnsiString InstalledSpellcheckFolder() { return AppExeFolder() + "Spellcheck/"; }

@@ -1,0 +1,110 @@
+#pragma once
+// TSpellcheckManager: the program's spell-check service. It finds the
+// installed spellcheckers (the ".qsc" descriptors in the Spellcheck folder
+// beside the program and in the user's spellcheck folder), chooses the one
+// that serves a text's language, and checks documents in the background:
+// a timer step checks short chunks of the active document and marks the
+// misspelt words in their paragraphs, leaving alone the word the user is
+// typing until the caret leaves it or the user pauses.
+
+#include <memory>
+#include <vector>
+
+#include "document/model/DocPosition.h"
+#include "platform/rtl/SysTypes.h"
+#include "platform/text/Locale.h"
+
+class TDoc;
+class TSpellchecker;
+
+// The colour of the marks of misspelt words.
+constexpr Integer MisspeltMarkColor = 255;
+// Document spell states.
+constexpr Byte ssOff = 1;
+constexpr Byte ssClean = 2;
+constexpr Byte ssNoSpellchecker = 3;
+constexpr Byte ssMisspellings = 4;
+constexpr Byte ssRunning = 5;
+// The word being typed is checked once this long has passed without the
+// caret leaving it.
+constexpr Cardinal PendingWordDelayMs = 5000;
+
+// One word of a paragraph to check: its characters and its text.
+struct TSpellWord {
+    Integer Start = 0;
+    Integer End = 0;
+};
+
+// The words of a paragraph's 8-bit character codes between from and to:
+// runs of letters, digits and apostrophes (an apostrophe only inside a
+// word); everything else separates.
+std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer to, LANGID lang);
+
+// The words to judge between from and to, by the spellchecker of lang:
+// runs that also hold hyphens and full stops are kept whole when the
+// checker accepts them (a listed compound, an abbreviation with its full
+// stop) or when two or more of their parts are misspelt (one error, not
+// several); otherwise their parts are the words. Leading hyphens, full
+// stops and quotes and trailing hyphens and quotes are never part of a
+// word; a trailing full stop only of an accepted abbreviation. Without a
+// checker the plain split decides.
+std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
+                                       TSpellchecker* checker);
+
+class TSpellcheckManager {
+public:
+    TSpellcheckManager();
+    ~TSpellcheckManager();
+
+    // Raised by every recheck: paragraph spell states of older generations
+    // are stale.
+    Cardinal Generation = 1;
+    std::vector<std::unique_ptr<TSpellchecker>> Spellcheckers;
+    // Folders searched for descriptors (with their subfolders).
+    std::vector<AnsiString> Folders;
+    // The spell-check options word (bits soXxx of Spellchecker.h and the
+    // as-you-type ones); the capitalisation check is always on.
+    Word Options = 0x01F0;
+    // Spellcheckers that failed to load this run, one message each.
+    std::vector<AnsiString> Problems;
+
+    // Creates a spellchecker for every descriptor in Folders that names a
+    // language.
+    void LoadSpellcheckers();
+    // The spellchecker serving lang (same language, then the fallbacks
+    // between English variants, then any of the same primary language);
+    // with load, its lexicons are loaded and one that cannot be made ready
+    // is dropped for the run.
+    TSpellchecker* GetSpellchecker(LANGID lang, bool load);
+    // Makes every verdict stale and empties the caches.
+    void RecheckAll();
+
+    // One background step for the document (about 10 ms of work at most):
+    // returns true when marks changed and the view needs repainting.
+    bool BackgroundStep(TDoc& doc, Cardinal now);
+
+private:
+    TSpellchecker* FindExact(LANGID lang, bool load);
+    // Checks chars [from, to) of the paragraph, marks the misspelt words;
+    // true when a mark was added.
+    bool CheckParagraphSpan(TDoc& doc, Integer par, Integer from, Integer to);
+    void UpdatePendingWord(TDoc& doc, Cardinal now);
+
+    // The document the background state below belongs to.
+    const TDoc* doc_ = nullptr;
+    TDocPosition position_;
+    bool misspellingMet_ = false;
+    bool noSpellcheckerMet_ = false;
+    // Work was done in this sweep: the next sweep verifies that nothing
+    // became stale behind it.
+    bool sweepDirty_ = false;
+    bool pending_ = false;
+    Integer pendingPar_ = 0;
+    TSpellWord pendingWord_;
+    Cardinal pendingTick_ = 0;
+};
+
+// The manager, created with the installed spellcheckers on first use.
+TSpellcheckManager& GetSpellcheckManager();
+// The folder of the spellcheckers installed with the program.
+AnsiString InstalledSpellcheckFolder();

@@ -1,0 +1,123 @@
+#pragma once
+// TSpellchecker: one installed spellchecker. Its ".qsc" descriptor (an ini
+// file) names the language it serves, its engine (the program's own
+// lexicons or Hunspell) and its lexicon files, which lie in the
+// descriptor's folder. The spellchecker judges single words: 0 correct,
+// 1 on the change-all list (its replacement the single suggestion),
+// 2 misspelt. Words are 8-bit text in the ANSI code page of the language.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/SysTypes.h"
+#include "platform/text/Locale.h"
+
+class THunspellEngine;
+class TSpellcheckLexicon;
+
+// Verdicts.
+constexpr Byte svCorrect = 0;
+constexpr Byte svChangeAll = 1;
+constexpr Byte svMisspelt = 2;
+
+// Bits of the spell-check options word.
+constexpr Word soIgnoreCapitalised = 0x0001;
+constexpr Word soIgnoreAllCapitals = 0x0002;
+constexpr Word soIgnoreWithDigits = 0x0004;
+constexpr Word soIgnoreMixedCase = 0x0008;
+constexpr Word soCheckCapitalisation = 0x0020;
+
+// The most suggestions a misspelt word gets.
+constexpr std::size_t MaxSuggestions = 6;
+
+// The apostrophe characters of a language's code page: "'", "`", the curly
+// single quotes, and the acute accent where the code page keeps it.
+bool IsApostropheChar(Byte c, LANGID lang);
+// Byte 12 becomes "-", apostrophe characters "'"; with strip, English and
+// Dutch words lose a final "'" or their first clitic ending ("'d", "'ll",
+// "'re", "'s", "'ve"; Dutch only "'s"); English and French ligatures are
+// expanded.
+AnsiString NormalizeWordForDictionary(const AnsiString& word, LANGID lang, bool strip);
+
+class TSpellchecker {
+public:
+    explicit TSpellchecker(const AnsiString& descriptorPath);
+    ~TSpellchecker();
+    TSpellchecker(const TSpellchecker&) = delete;
+    TSpellchecker& operator=(const TSpellchecker&) = delete;
+
+    // Reads the descriptor; false (and not loaded) when it cannot be read or
+    // names no language.
+    bool LoadDescriptor();
+    // Writes the descriptor (the keys in their fixed order); empty on
+    // success, else the message.
+    AnsiString SaveDescriptor();
+
+    // Binds Hunspell or opens the lexicons; false when the engine is not
+    // ready. Lexicons that fail to load are reported in LoadErrors.
+    bool LoadLexicons();
+    void UnloadLexicons();
+    bool Ready() const { return ready_; }
+
+    // The verdict of a word in the text's language; suggestions, when given,
+    // receive the replacements a misspelt word has.
+    Byte CheckWord(const AnsiString& word, bool useCache, std::vector<AnsiString>* suggestions, LANGID lang);
+
+    // Working lists and user dictionaries.
+    void IgnoreAll(const AnsiString& word);
+    void ChangeAll(const AnsiString& word, const AnsiString& replacement);
+    void ClearChangeAll();
+    // Adds the word to user dictionary index (-1: a new one is created);
+    // false when it could not be added.
+    bool AddToUserLexicon(const AnsiString& word, Integer index);
+    // Empties the correct-word caches.
+    void ClearCaches();
+    // "My Dictionary n.tlx" in the descriptor's folder for the first n whose
+    // file does not exist yet.
+    AnsiString GetNewUserLexiconName() const;
+    // Mode 0 fixed, 1 editable, 2 editable created empty when missing.
+    void AddLexicon(const AnsiString& path, Integer mode);
+
+    // Descriptor fields.
+    AnsiString DescriptorPath;
+    LANGID Language = 0;
+    bool UsesHunspell = false;
+    bool Utf = true;
+    bool CollectsWords = true;
+    bool DescriptorLoaded = false;
+    bool DescriptorChanged = false;
+    std::vector<AnsiString> FixedLexicons;     // full paths
+    std::vector<AnsiString> EditableLexicons;  // full paths
+    // The sorted one-character word characters of the language's code page.
+    AnsiString WordChars;
+    Integer ContextWindow = 3;
+    // The spell-check options word (soXxx bits).
+    Word Options = soCheckCapitalisation;
+    // Why lexicons did not load (one message each), from the last load.
+    std::vector<AnsiString> LoadErrors;
+
+private:
+    AnsiString Folder() const;
+    Byte LookupWord(const AnsiString& word, std::vector<AnsiString>* suggestions, LANGID lang);
+    bool SearchLexicons(const AnsiString& word, std::vector<AnsiString>* suggestions);
+    // The suggestions for a misspelt word (SpellSuggestions.cpp); known
+    // holds the corrections its lexicon entry carries.
+    void GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
+                             std::vector<AnsiString>& out);
+    bool HunspellSpell(const AnsiString& word) const;
+    void HunspellSuggest(const AnsiString& word, std::vector<AnsiString>& out) const;
+    void UpdateContextWindow(const AnsiString& word);
+    bool InCache(const AnsiString& word) const;
+    void AddToCache(const AnsiString& word);
+
+    bool ready_ = false;
+    std::unique_ptr<THunspellEngine> hunspell_;
+    // The loaded lexicons in search order (shared, not owned), then the
+    // lists that live only while the program runs.
+    std::vector<TSpellcheckLexicon*> search_;
+    std::vector<TSpellcheckLexicon*> editable_;  // by EditableLexicons index; nullptr when not loaded
+    std::unique_ptr<TSpellcheckLexicon> ignoreAll_;
+    std::vector<std::pair<AnsiString, AnsiString>> changeAll_;
+    std::array<std::vector<AnsiString>, 256> cache_;
+};

@@ -1,0 +1,195 @@
+// The spell-check manager: the spellchecker chosen for a language (with
+// the fallbacks between English variants), a spellchecker that cannot
+// load dropped for the run, the word splitting of the background check, and
+// background steps over a document that mark exactly the misspelt words,
+// finish, and start again after a change.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "language/SpellLexicon.h"
+#include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
+#include "tests/common/Sandbox.h"
+#include "tests/language/SpellTestSupport.h"
+#include "tests/document/model/TextTestSupport.h"
+
+namespace {
+
+using qrv::test::ReadText;
+using qrv::test::SandboxFile;
+using qrv::test::WriteText;
+using qrv::test::SandboxPath;
+
+// A descriptor of the program's own kind for the language, its packed
+// lexicon holding the words.
+void InstallOwn(const AnsiString& name, LANGID lang, const std::vector<AnsiString>& words) {
+    const AnsiString packed = BuildPackedLexicon(words, lang, false);
+    WriteText(SandboxFile(name + ".zlx"), packed);
+    WriteText(SandboxFile(name + ".qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                              "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" + name + ".zlx\r\n");
+}
+
+std::vector<std::pair<Integer, Integer>> MarksOf(const TPar& par) {
+    std::vector<std::pair<Integer, Integer>> out;
+    for (Integer i = 0; i < par.MarkCount; ++i) out.emplace_back(par.GetSpellMark(i).Start, par.GetSpellMark(i).End);
+    return out;
+}
+
+// Background steps until the check finishes (a bounded number of them).
+void RunToEnd(TSpellcheckManager& manager, TDoc& doc, Cardinal now = 0) {
+    for (int i = 0; i < 100 && doc.SpellCheckState == ssRunning; ++i) manager.BackgroundStep(doc, now);
+}
+
+TEST(SpellcheckManager, ChoosesTheSpellcheckerOfTheLanguage) {
+    InstallOwn("us", 1033, {"color"});
+    InstallOwn("uk", 2057, {"colour"});
+    InstallOwn("de", 1031, {"Farbe"});
+    WriteText(SandboxFile("nothing.qsc"), "[General]\r\n");
+    WriteText(SandboxFile("broken.qsc"), "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=none.zlx\r\n");
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    ASSERT_EQ(manager.Spellcheckers.size(), 4u);
+    struct TCase {
+        LANGID Lang;
+        LANGID Served;  // 0: none
+    } cases[] = {
+        {1033, 1033}, {2057, 2057}, {4105, 2057} /* Canada */, {3081, 2057} /* Australia */,
+        {1031, 1031}, {2055, 1031} /* Switzerland */, {1034, 0}, {1036, 1036},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lang);
+        TSpellchecker* checker = manager.GetSpellchecker(c.Lang, false);
+        EXPECT_EQ(checker == nullptr ? 0 : checker->Language, c.Served);
+    }
+    // The French one names a lexicon that is not there: it opens with the
+    // error reported and no lexicon, so every word is misspelt.
+    TSpellchecker* french = manager.GetSpellchecker(1036, true);
+    ASSERT_NE(french, nullptr);
+    EXPECT_FALSE(french->LoadErrors.empty());
+    EXPECT_EQ(french->CheckWord("bonjour", true, nullptr, 1036), svMisspelt);
+
+    WriteText(SandboxFile("hun.qsc"), "[General]\r\nLanguage=1040\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                      "Lexicon1=it_IT.dic\r\n");
+    manager.LoadSpellcheckers();
+    EXPECT_EQ(manager.GetSpellchecker(1040, true), nullptr) << "no Italian dictionary: not ready";
+    EXPECT_FALSE(manager.Problems.empty());
+    EXPECT_EQ(manager.GetSpellchecker(1040, false), nullptr) << "dropped for the run";
+}
+
+TEST(SpellcheckManager, WordsAreRunsOfLettersWithApostrophesInside) {
+    struct TCase {
+        const char* Text;
+        std::vector<std::pair<Integer, Integer>> Words;
+    } cases[] = {
+        {"Thsi is a tset", {{0, 4}, {5, 7}, {8, 9}, {10, 14}}},
+        {"don't 'quoted' it's", {{0, 5}, {7, 13}, {15, 19}}},
+        {"well-known, e.g. \x93x\x94", {{0, 4}, {5, 10}, {12, 13}, {14, 15}, {18, 19}}},
+        {"na\xEFve Stra\xDF" "e 42", {{0, 5}, {6, 12}, {13, 15}}},
+        {"", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string text = c.Text;
+        std::vector<std::pair<Integer, Integer>> got;
+        for (const TSpellWord& w : SplitSpellWords(reinterpret_cast<const Byte*>(text.data()), 0,
+                                                   static_cast<Integer>(text.size()), 1033))
+            got.emplace_back(w.Start, w.End);
+        EXPECT_EQ(got, c.Words);
+    }
+}
+
+TEST(SpellcheckManager, HyphensFullStopsAndQuotesAtWordBoundaries) {
+    InstallOwn("en", 1033, {"well", "known", "e.g.", "mother-in-law", "test", "the", "end", "quoted"});
+    TSpellchecker checker(SandboxFile("en.qsc"));
+    ASSERT_TRUE(checker.LoadLexicons());
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {"a compound of two correct words is split", "well-known", {"well", "known"}},
+        {"a listed compound stays whole", "mother-in-law", {"mother-in-law"}},
+        {"one misspelt part is the word", "well-wrod", {"well", "wrod"}},
+        {"two misspelt parts are one word", "tset-wrod", {"tset-wrod"}},
+        {"a listed abbreviation keeps its full stop", "e.g. the end.", {"e.g.", "the", "end"}},
+        {"an unlisted one loses it", "tset.", {"tset"}},
+        {"quotes and hyphens around a word", "'quoted' --test-- -end", {"quoted", "test", "end"}},
+        {"only punctuation", "-- ... '", {}},
+        {"a non-breaking hyphen joins like a hyphen", "well\x0Cknown", {"well", "known"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = c.Text;
+        const auto* codes = reinterpret_cast<const Byte*>(text.data());
+        std::vector<std::string> got;
+        for (const TSpellWord& w : FindCheckWords(codes, 0, static_cast<Integer>(text.size()), 1033, &checker))
+            got.push_back(text.substr(static_cast<std::size_t>(w.Start), static_cast<std::size_t>(w.End - w.Start)));
+        EXPECT_EQ(got, c.Words);
+    }
+}
+
+TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {
+    InstallOwn("en", 1033, {"this", "is", "a", "test", "of", "spelling", "all", "good", "here"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling", "All good here"});
+    const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(0, 0));
+    ASSERT_NE(manager.GetSpellchecker(lang, true), nullptr) << "the text's language is " << lang;
+
+    EXPECT_EQ(doc.SpellCheckState, ssOff);
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
+    EXPECT_TRUE(MarksOf(*doc.Par(1)).empty());
+    EXPECT_TRUE(doc.Par(1)->IsRangeSpellChecked(manager.Generation, 0, doc.Par(1)->Codes.Size()));
+
+    // A paragraph whose text changed is checked again when checking runs.
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling", "All goood here"});
+    doc.Par(0)->ValidateSpellState(manager.Generation);
+    doc.Par(0)->AddSpellMark(manager.Generation, 0, 4, MisspeltMarkColor);
+    doc.Par(0)->AddCheckedSpan(manager.Generation, 0, doc.Par(0)->Codes.Size());
+    doc.SpellCheckState = ssRunning;
+    RunToEnd(manager, doc);
+    EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
+    EXPECT_EQ(MarksOf(*doc.Par(1)), (std::vector<std::pair<Integer, Integer>>{{4, 9}}));
+
+    // A recheck makes every verdict stale: the marks are made again.
+    manager.RecheckAll();
+    doc.SpellCheckState = ssRunning;
+    RunToEnd(manager, doc);
+    EXPECT_EQ(doc.Par(0)->SpellGeneration, manager.Generation);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
+}
+
+TEST(SpellcheckManager, TheWordBeingTypedWaitsForTheCaretToLeave) {
+    InstallOwn("en", 1033, {"this", "is", "a", "test"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset"});
+    doc.Modified = true;
+    doc.Caret.Par = 0;
+    doc.Caret.Offset = 14;  // at the end of "tset", as after typing it
+    manager.BackgroundStep(doc, 1000);
+    RunToEnd(manager, doc, 1000);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}}));
+    EXPECT_EQ(doc.SpellCheckState, ssRunning) << "a word is still pending";
+
+    // The user pauses: after the delay the word is checked where it is.
+    manager.BackgroundStep(doc, 1000 + PendingWordDelayMs + 1);
+    RunToEnd(manager, doc, 1000 + PendingWordDelayMs + 1);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}}));
+    EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
+}
+
+}  // namespace

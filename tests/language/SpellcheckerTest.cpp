@@ -1,0 +1,263 @@
+// Spellcheckers: descriptors written and read, the verdicts of the
+// program's own lexicons (option rules, clitic endings, Roman numerals,
+// negative user entries), the Hunspell engine with the system's
+// dictionaries, a machine without the Hunspell library, and user
+// dictionaries that keep their words.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "language/HunspellEngine.h"
+#include "language/SpellLexicon.h"
+#include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
+#include "tests/common/Sandbox.h"
+#include "tests/language/SpellTestSupport.h"
+
+namespace {
+
+using qrv::test::ReadText;
+using qrv::test::SandboxFile;
+using qrv::test::WriteText;
+
+const char* const SystemHunspell = "/usr/share/hunspell";
+
+// A spellchecker of the program's own kind in the sandbox: a packed lexicon
+// of the words and a user dictionary with the given lines.
+std::unique_ptr<TSpellchecker> OwnSpellchecker(const std::vector<AnsiString>& words, const AnsiString& userLines,
+                                               LANGID lang = 1033) {
+    const AnsiString packed = BuildPackedLexicon(words, lang, false);
+    WriteText(SandboxFile("own.zlx"), packed);
+    WriteText(SandboxFile("user.tlx"), userLines);
+    WriteText(SandboxFile("own.qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                          "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=C:\\Old\\own.zlx\r\n"
+                                          "[Editable Lexicons]\r\nCount=1\r\nLexicon1=user.tlx\r\n");
+    auto checker = std::make_unique<TSpellchecker>(SandboxFile("own.qsc"));
+    EXPECT_TRUE(checker->LoadDescriptor());
+    EXPECT_TRUE(checker->LoadLexicons());
+    return checker;
+}
+
+// A Hunspell spellchecker of a system dictionary, linked into the sandbox.
+std::unique_ptr<TSpellchecker> HunspellSpellchecker(const AnsiString& dict, LANGID lang) {
+    for (const char* ext : {".dic", ".aff"}) {
+        std::filesystem::create_symlink(AnsiString(SystemHunspell) + "/" + dict + ext, SandboxFile(dict + ext));
+    }
+    WriteText(SandboxFile(dict + ".qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                              "\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" +
+                                              dict + ".dic\r\n");
+    return std::make_unique<TSpellchecker>(SandboxFile(dict + ".qsc"));
+}
+
+TEST(Spellchecker, DescriptorsReadAndWriteTheirKeys) {
+    WriteText(SandboxFile("a.qsc"),
+              "[General]\r\nLanguage=1031\r\nEngine=Hunspell\r\nUTF=7\r\nZarizArazCollectsWords=0\r\n"
+              "[Fixed Lexicons]\r\nCount=2\r\nLexicon1=D:\\dicts\\de.dic\r\nLexicon2=x:extra.zlx\r\n"
+              "[Editable Lexicons]\r\nCount=1\r\nLexicon1=mine.tlx\r\n");
+    TSpellchecker a(SandboxFile("a.qsc"));
+    ASSERT_TRUE(a.LoadDescriptor());
+    EXPECT_EQ(a.Language, 1031);
+    EXPECT_TRUE(a.UsesHunspell);
+    EXPECT_TRUE(a.Utf);
+    EXPECT_FALSE(a.CollectsWords);
+    EXPECT_EQ(a.FixedLexicons, (std::vector<AnsiString>{SandboxFile("de.dic"), SandboxFile("extra.zlx")}));
+    EXPECT_EQ(a.EditableLexicons, (std::vector<AnsiString>{SandboxFile("mine.tlx")}));
+    EXPECT_NE(a.WordChars.find('\xDF'), AnsiString::npos);  // German keeps the sharp s
+    a.Utf = false;
+    EXPECT_EQ(a.SaveDescriptor(), "");
+    EXPECT_EQ(ReadText(SandboxFile("a.qsc")),
+              "[General]\r\nLanguage=1031\r\nEngine=hunspell\r\nUTF=0\r\nZarizArazCollectsWords=0\r\n\r\n"
+              "[Fixed Lexicons]\r\nCount=2\r\nLexicon1=de.dic\r\nLexicon2=extra.zlx\r\n\r\n"
+              "[Editable Lexicons]\r\nCount=1\r\nLexicon1=mine.tlx\r\n");
+
+    WriteText(SandboxFile("none.qsc"), "[General]\r\nEngine=hunspell\r\n");
+    TSpellchecker none(SandboxFile("none.qsc"));
+    EXPECT_FALSE(none.LoadDescriptor());
+    TSpellchecker missing(SandboxFile("missing.qsc"));
+    EXPECT_FALSE(missing.LoadDescriptor());
+    EXPECT_FALSE(missing.LoadLexicons());
+}
+
+TEST(Spellchecker, EnglishDefaultLexiconsJoinOnlyWhenAllAreInstalled) {
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n");
+    WriteText(SandboxFile("english.zlx"), "");
+    TSpellchecker one(SandboxFile("en.qsc"));
+    ASSERT_TRUE(one.LoadDescriptor());
+    EXPECT_TRUE(one.FixedLexicons.empty());
+    WriteText(SandboxFile("us.zlx"), "");
+    TSpellchecker both(SandboxFile("en.qsc"));
+    ASSERT_TRUE(both.LoadDescriptor());
+    EXPECT_EQ(both.FixedLexicons, (std::vector<AnsiString>{SandboxFile("english.zlx"), SandboxFile("us.zlx")}));
+}
+
+TEST(Spellchecker, OwnLexiconVerdicts) {
+    auto checker = OwnSpellchecker({"this", "is", "a", "test", "of", "spelling", "Paris", "London", "good"},
+                                   "-good\r\nSmith's\r\n");
+    struct TCase {
+        const char* Text;
+        Word Options;
+        Byte Verdict;
+        const char* FirstSuggestion;
+    } cases[] = {
+        {"test", soCheckCapitalisation, svCorrect, ""},
+        {"Test", soCheckCapitalisation, svCorrect, ""},
+        {"TEST", soCheckCapitalisation, svCorrect, ""},
+        {"tset", soCheckCapitalisation, svMisspelt, ""},
+        {"Tset", soCheckCapitalisation, svMisspelt, ""},
+        {"Tset", soCheckCapitalisation | soIgnoreCapitalised, svCorrect, ""},
+        {"TSET", soIgnoreAllCapitals, svCorrect, ""},
+        {"tset2", soIgnoreWithDigits, svCorrect, ""},
+        {"tSet", soIgnoreMixedCase, svCorrect, ""},
+        {"paris", soCheckCapitalisation, svMisspelt, ""},
+        {"paris", 0, svCorrect, ""},
+        {"PARIS", soCheckCapitalisation, svCorrect, ""},
+        {"1999", soCheckCapitalisation, svCorrect, ""},
+        {"3.14-15", soCheckCapitalisation, svCorrect, ""},
+        {"MCMXCIX", soCheckCapitalisation, svCorrect, ""},
+        {"MMMM", soCheckCapitalisation, svMisspelt, ""},
+        {"mcmxcix", soCheckCapitalisation, svMisspelt, ""},
+        {"&", soCheckCapitalisation, svCorrect, ""},
+        {"test's", soCheckCapitalisation, svCorrect, ""},
+        {"test\x92s", soCheckCapitalisation, svCorrect, ""},
+        {"test'll", soCheckCapitalisation, svCorrect, ""},
+        {"TEST'S", soCheckCapitalisation, svCorrect, ""},
+        {"test'S", soCheckCapitalisation, svMisspelt, "test's"},
+        {"test\x92S", soCheckCapitalisation, svMisspelt, "test\x92s"},
+        {"tset's", soCheckCapitalisation, svMisspelt, ""},
+        {"good", soCheckCapitalisation, svMisspelt, ""},
+        {"Smith's", soCheckCapitalisation, svCorrect, ""},
+        {"McLONDON", soCheckCapitalisation, svMisspelt, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        checker->Options = c.Options;
+        checker->ClearCaches();
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord(c.Text, true, &suggestions, 1033), c.Verdict);
+        if (*c.FirstSuggestion != 0) {
+            ASSERT_FALSE(suggestions.empty());
+            EXPECT_EQ(suggestions[0], c.FirstSuggestion);
+        }
+        // The cached verdict is the same.
+        EXPECT_EQ(checker->CheckWord(c.Text, true, nullptr, 1033), c.Verdict);
+    }
+}
+
+TEST(Spellchecker, SuggestionSteps) {
+    auto checker = OwnSpellchecker({"the", "test", "spelling", "receive", "Paris", "a", "lot", "good", "end", "bat",
+                                    "cat", "hat", "mat", "rat", "sat", "fat", "pat"},
+                                   "");
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        std::vector<AnsiString> Expected;  // the whole list, in order
+    } cases[] = {
+        {"neighbours swapped", "teh", {"the"}},
+        {"swapped inside", "tset", {"test"}},
+        {"all capitals typed", "TSET", {"TEST"}},
+        {"capitalised typed", "Tset", {"Test"}},
+        {"a letter left out", "speling", {"spelling"}},
+        {"a letter too many", "tesst", {"test"}},
+        {"three letters moved", "recieve", {"receive"}},
+        {"case correction first", "paris", {"Paris"}},
+        {"two words run together", "alot", {"lot", "a lot"}},
+        {"no split before a bare suffix", "goodness", {}},
+        {"missing space after a full stop", "end.the", {"end. The"}},
+        {"lower-case Roman numeral", "mcmxcix", {"MCMXCIX"}},
+        {"never more than six", "xat", {"bat", "cat", "fat", "hat", "mat", "pat"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<AnsiString> suggestions;
+        EXPECT_EQ(checker->CheckWord(c.Typed, false, &suggestions, 1033), svMisspelt);
+        EXPECT_EQ(suggestions, c.Expected);
+    }
+}
+
+TEST(Spellchecker, WorkingListsChangeVerdicts) {
+    auto checker = OwnSpellchecker({"the", "MacDonald"}, "");
+    EXPECT_EQ(checker->CheckWord("teh", true, nullptr, 1033), svMisspelt);
+    checker->ChangeAll("teh", "the");
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(checker->CheckWord("teh", false, &suggestions, 1033), svChangeAll);
+    EXPECT_EQ(suggestions, (std::vector<AnsiString>{"the"}));
+    checker->ClearChangeAll();
+    EXPECT_EQ(checker->CheckWord("teh", false, nullptr, 1033), svMisspelt);
+    checker->IgnoreAll("teh's");
+    checker->ClearCaches();
+    EXPECT_EQ(checker->CheckWord("teh", true, nullptr, 1033), svCorrect);
+    EXPECT_EQ(checker->CheckWord("MacDONALD", true, nullptr, 1033), svCorrect);
+}
+
+TEST(Spellchecker, UserDictionaryWordsSurviveTheSpellchecker) {
+    {
+        auto checker = OwnSpellchecker({"test"}, "");
+        EXPECT_EQ(checker->CheckWord("Quorvane", true, nullptr, 1033), svMisspelt);
+        EXPECT_TRUE(checker->AddToUserLexicon("Quorvane", 0));
+        EXPECT_TRUE(checker->AddToUserLexicon("zqv", -1));
+        EXPECT_EQ(checker->CheckWord("Quorvane", true, nullptr, 1033), svCorrect);
+        EXPECT_EQ(checker->CheckWord("zqv", true, nullptr, 1033), svCorrect);
+    }
+    EXPECT_EQ(ReadText(SandboxFile("user.tlx")), "Quorvane\r\n");
+    EXPECT_EQ(ReadText(SandboxFile("My Dictionary 1.tlx")), "zqv\r\n");
+    TSpellchecker again(SandboxFile("own.qsc"));
+    ASSERT_TRUE(again.LoadLexicons());
+    EXPECT_EQ(again.EditableLexicons.size(), 2u);
+    EXPECT_EQ(again.CheckWord("Quorvane", true, nullptr, 1033), svCorrect);
+    EXPECT_EQ(again.CheckWord("zqv", true, nullptr, 1033), svCorrect);
+    EXPECT_EQ(again.GetNewUserLexiconName(), SandboxFile("My Dictionary 2.tlx"));
+}
+
+TEST(Spellchecker, HunspellChecksWithTheSystemDictionaries) {
+    ASSERT_TRUE(HunspellAvailable());
+    auto english = HunspellSpellchecker("en_US", 1033);
+    ASSERT_TRUE(english->LoadLexicons());
+    std::vector<AnsiString> suggestions;
+    EXPECT_EQ(english->CheckWord("This", true, nullptr, 1033), svCorrect);
+    EXPECT_EQ(english->CheckWord("isn\x92t", true, nullptr, 1033), svCorrect);
+    EXPECT_EQ(english->CheckWord("speling", true, &suggestions, 1033), svMisspelt);
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "spelling"), suggestions.end());
+    EXPECT_EQ(english->CheckWord("tset", true, &suggestions, 1033), svMisspelt);
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "test"), suggestions.end());
+
+    auto german = HunspellSpellchecker("de_DE", 1031);
+    ASSERT_TRUE(german->LoadLexicons());
+    EXPECT_EQ(german->CheckWord("Stra\xDF" "e", true, nullptr, 1031), svCorrect);
+    EXPECT_EQ(german->CheckWord("Strase", true, &suggestions, 1031), svMisspelt);
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "Stra\xDF" "e"), suggestions.end());
+}
+
+TEST(Spellchecker, WithoutTheHunspellLibraryItsSpellcheckersAreNotReady) {
+    const std::vector<AnsiString> saved = HunspellLibraryNames;
+    HunspellLibraryNames = {"libno-such-hunspell.so.0"};
+    ResetHunspellLibrary();
+    {
+        auto checker = HunspellSpellchecker("en_US", 1033);
+        EXPECT_FALSE(checker->LoadLexicons());
+        EXPECT_FALSE(checker->Ready());
+        ASSERT_EQ(checker->LoadErrors.size(), 1u);
+        EXPECT_EQ(checker->LoadErrors[0], HunspellMissingMessage());
+        EXPECT_FALSE(HunspellMissingMessage().empty());
+        // Nothing is called wrong by a spellchecker that cannot check.
+        EXPECT_EQ(checker->CheckWord("tset", true, nullptr, 1033), svCorrect);
+
+        // The manager drops it and says why.
+        TSpellcheckManager manager;
+        manager.Folders = {qrv::test::SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        EXPECT_EQ(manager.GetSpellchecker(1033, true), nullptr);
+        EXPECT_NE(std::find(manager.Problems.begin(), manager.Problems.end(), HunspellMissingMessage()),
+                  manager.Problems.end());
+    }
+    HunspellLibraryNames = saved;
+    ResetHunspellLibrary();
+    EXPECT_TRUE(HunspellAvailable());
+}
+
+}  // namespace

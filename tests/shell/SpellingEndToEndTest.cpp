@@ -1,0 +1,104 @@
+// The program on a virtual display, typed into as a person would: a
+// sentence with three misspelt words gets the red wavy underline under
+// those three words, and nowhere else, once the caret has left the last
+// word. The program checks with the spellcheckers the build installs
+// beside it.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+bool IsMarkRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80; }
+bool IsInk(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; }
+
+// A horizontal stretch of pixels.
+struct TSpan {
+    int From = 0;
+    int To = 0;  // inclusive
+};
+
+// The red stretches of the window's picture (columns joined across gaps of
+// up to 3 pixels), and the rows they lie on.
+std::vector<TSpan> RedSpans(const QImage& screen, const TWindowGeometry& w, int& topRow, int& bottomRow) {
+    std::vector<bool> column(static_cast<std::size_t>(w.Width), false);
+    topRow = w.Height;
+    bottomRow = -1;
+    for (int y = 60; y < w.Height - 40; ++y) {
+        for (int x = 0; x < w.Width; ++x) {
+            const int sx = w.X + x, sy = w.Y + y;
+            if (sx >= screen.width() || sy >= screen.height()) continue;
+            if (!IsMarkRed(screen.pixel(sx, sy))) continue;
+            column[static_cast<std::size_t>(x)] = true;
+            topRow = std::min(topRow, y);
+            bottomRow = std::max(bottomRow, y);
+        }
+    }
+    std::vector<TSpan> spans;
+    for (int x = 0; x < w.Width; ++x) {
+        if (!column[static_cast<std::size_t>(x)]) continue;
+        if (!spans.empty() && x - spans.back().To <= 4) spans.back().To = x;
+        else spans.push_back({x, x});
+    }
+    return spans;
+}
+
+TEST_F(TProgramFixture, MisspeltWordsTypedIntoANewDocumentGetTheWavyUnderline) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const pid_t running = Spawn({ZqvPath()});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 \"Thsi is a tset of speling\"");
+    // The caret leaves the word being typed.
+    Xdo("key --delay 60 Home");
+    const TWindowGeometry window = WindowGeometry(main);
+    std::vector<TSpan> spans;
+    int top = 0;
+    int bottom = 0;
+    const bool marked = WaitForScreen([&](const QImage& screen) {
+        spans = RedSpans(screen, window, top, bottom);
+        return spans.size() == 3;
+    });
+    ASSERT_TRUE(marked) << "red stretches seen: " << spans.size();
+    EXPECT_LE(bottom - top, 1) << "the marks are one wavy line two pixels high";
+
+    // The typed line: the ink just above the marks.
+    const QImage screen = GrabScreen();
+    int inkFrom = window.Width;
+    int inkTo = -1;
+    for (int y = std::max(0, top - 30); y < top - 1; ++y) {
+        for (int x = 0; x < window.Width; ++x) {
+            if (IsInk(screen.pixel(window.X + x, window.Y + y))) {
+                inkFrom = std::min(inkFrom, x);
+                inkTo = std::max(inkTo, x);
+            }
+        }
+    }
+    ASSERT_LT(inkFrom, inkTo) << "no text above the marks";
+    const int width = inkTo - inkFrom;
+    // "Thsi" opens the line, "speling" closes it, "tset" lies between; the
+    // correct words between them (" is a ", " of ": 6 and 4 of the 25
+    // characters) carry no mark.
+    EXPECT_NEAR(spans[0].From, inkFrom, 3);
+    EXPECT_NEAR(spans[2].To, inkTo, 3);
+    EXPECT_GT(spans[1].From - spans[0].To, width / 6);
+    EXPECT_GT(spans[2].From - spans[1].To, width / 10);
+    if (HasFailure()) screen.save(QString::fromStdString(SandboxFile("spelling.png")));
+
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+}
+
+}  // namespace
