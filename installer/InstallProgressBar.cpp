@@ -19,11 +19,7 @@ void TInstallProgressBar::SetPosition(Int64 position) {
 
 void TInstallProgressBar::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        Paint(dc);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
     }
     TWinControl::WndProc(message);
@@ -31,15 +27,11 @@ void TInstallProgressBar::WndProc(TMessage& message) {
 
 void TInstallProgressBar::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_WINDOW);
     const int inner = r.right - r.left - 2;
     const int filled = max_ > 0 ? int(Int64(inner) * position_ / max_) : 0;
     if (filled > 0) {
-        HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-        FillRect(dc, RECT{r.left + 1, r.top + 1, r.left + 1 + filled, r.bottom - 1}, bar);
-        DeleteObject(bar);
+        FillSysColor(dc, RECT{r.left + 1, r.top + 1, r.left + 1 + filled, r.bottom - 1}, COLOR_HIGHLIGHT);
     }
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);

@@ -420,9 +420,7 @@ void TDocBar::PaintBar() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FillRect(dc, RECT{0, 0, r.right, 1}, edge);
     HBRUSH down = CreateSolidBrush(GetSysColor(COLOR_WINDOW));

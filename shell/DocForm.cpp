@@ -38,9 +38,7 @@ bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 void FillSys(HDC dc, const RECT& r, int index) {
     if (Empty(r)) return;
-    HBRUSH brush = CreateSolidBrush(GetSysColor(index));
-    FillRect(dc, r, brush);
-    DeleteObject(brush);
+    FillSysColor(dc, r, index);
 }
 
 }  // namespace
@@ -365,9 +363,7 @@ void TDocForm::PaintWindow() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
     const RECT r = ClientRect();
-    HBRUSH strip = CreateSolidBrush(GetSysColor(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    FillRect(dc, RECT{0, 0, r.right, CaptionHeight}, strip);
-    DeleteObject(strip);
+    FillSysColor(dc, RECT{0, 0, r.right, CaptionHeight}, Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));

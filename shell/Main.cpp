@@ -50,13 +50,7 @@ class TMdiClient : public TWinControl {
 public:
     void WndProc(TMessage& message) override {
         if (message.Msg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
-            FillRect(dc, ClientRect(), face);
-            DeleteObject(face);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+            PaintMessage(message, [this](HDC dc) { FillSysColor(dc, ClientRect(), COLOR_APPWORKSPACE); });
             return;
         }
         TWinControl::WndProc(message);

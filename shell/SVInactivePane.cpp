@@ -17,14 +17,9 @@ void TSVInactivePane::CreateParams(TCreateParams& params) {
 
 void TSVInactivePane::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            form_->PaintInactivePane(dc, ClientRect());
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { form_->PaintInactivePane(dc, ClientRect()); });
             return;
-        }
         case WM_ERASEBKGND:
             message.Result = 1;
             return;

@@ -47,9 +47,7 @@ Integer TSVResizer::Ratio(Integer offset) const {
 
 void TSVResizer::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     if (form_->SplitSideBySide) {
         FillRect(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, edge);
@@ -63,14 +61,9 @@ void TSVResizer::Paint(HDC dc) {
 
 void TSVResizer::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_LBUTTONDOWN:
             Start = Along(message.LParam);
             Offset = 0;

@@ -10,24 +10,18 @@ TColorCheckBox::TColorCheckBox() : FontColor(GetSysColor(COLOR_BTNTEXT)) {}
 
 void TColorCheckBox::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     // The box: a square as high as the control at its left.
     const int h = r.bottom;
     const int box = std::min(13, h);
     const int top = (h - box) / 2;
     const RECT boxRect{0, top, box, top + box};
-    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, boxRect, window);
-    DeleteObject(window);
+    FillSysColor(dc, boxRect, COLOR_WINDOW);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, boxRect, frame);
     DeleteObject(frame);
     if (Checked()) {
-        HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
-        FillRect(dc, RECT{3, top + 3, box - 3, top + box - 3}, mark);
-        DeleteObject(mark);
+        FillSysColor(dc, RECT{3, top + 3, box - 3, top + box - 3}, COLOR_WINDOWTEXT);
     }
     AnsiString shown;
     const AnsiString& caption = Caption();

@@ -8,9 +8,7 @@ TColorRadioButton::TColorRadioButton() : FontColor(GetSysColor(COLOR_BTNTEXT)) {
 
 void TColorRadioButton::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     const int h = r.bottom;
     const int box = std::min(13, h);
     const int top = (h - box) / 2;

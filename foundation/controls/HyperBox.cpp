@@ -361,14 +361,9 @@ void THyperBox::Paint(HDC dc) {
 void THyperBox::WndProc(TMessage& message) {
     const POINT pt{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_ERASEBKGND: message.Result = 1; return;
         case WM_MOUSEMOVE: MouseMove(pt); return;
         case WM_LBUTTONDOWN:

@@ -233,9 +233,7 @@ void THyperBoxLine::DrawCheckBox(HDC dc, int x, int y, bool ticked, int index, C
     const int top = y + (Box.GetLineHeight() - s) / 2;
     const THyperBoxHLink* link = Box.LinkByIndex(index);
     const bool flat = link != nullptr && link == Box.HotLink();
-    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, RECT{x, top, x + s, top + s}, window);
-    DeleteObject(window);
+    FillSysColor(dc, RECT{x, top, x + s, top + s}, COLOR_WINDOW);
     HBRUSH frame = CreateSolidBrush(flat ? color : GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, RECT{x, top, x + s, top + s}, frame);
     DeleteObject(frame);

@@ -266,14 +266,9 @@ void TScrollBarEx::EndPress() {
 
 void TScrollBarEx::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            PaintTo(dc, 0, 0);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { PaintTo(dc, 0, 0); });
             return;
-        }
         case WM_SIZE:
             CalcLayout(0);
             break;

@@ -198,11 +198,7 @@ void TTreeViewEx::PaintWindow(HDC dc) {
 
 void TTreeViewEx::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        PaintWindow(dc);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { PaintWindow(dc); });
         return;
     }
     TWinControl::WndProc(message);

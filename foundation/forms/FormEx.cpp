@@ -83,13 +83,7 @@ void TFormEx::WndProc(TMessage& message) {
     }
     if (message.Msg == WM_PAINT) {
         // The dialog face behind the controls.
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-        FillRect(dc, ClientRect(), face);
-        DeleteObject(face);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { FillSysColor(dc, ClientRect(), COLOR_BTNFACE); });
         return;
     }
     TForm::WndProc(message);

@@ -107,11 +107,7 @@ void TRichViewer::SetBounds(int left, int top, int width, int height) {
 
 void TRichViewer::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        Paint(dc);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
     }
     TWinControl::WndProc(message);

@@ -11,22 +11,14 @@ void TBevel::CreateParams(TCreateParams& params) {
 
 void TBevel::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        const RECT r = ClientRect();
-        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-        FillRect(dc, r, face);
-        DeleteObject(face);
-        HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-        FillRect(dc, RECT{0, 0, r.right, 1}, shadow);
-        FillRect(dc, RECT{0, 0, 1, r.bottom}, shadow);
-        DeleteObject(shadow);
-        HBRUSH light = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
-        FillRect(dc, RECT{0, r.bottom - 1, r.right, r.bottom}, light);
-        FillRect(dc, RECT{r.right - 1, 0, r.right, r.bottom}, light);
-        DeleteObject(light);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) {
+            const RECT r = ClientRect();
+            FillSysColor(dc, r, COLOR_BTNFACE);
+            FillSysColor(dc, RECT{0, 0, r.right, 1}, COLOR_BTNSHADOW);
+            FillSysColor(dc, RECT{0, 0, 1, r.bottom}, COLOR_BTNSHADOW);
+            FillSysColor(dc, RECT{0, r.bottom - 1, r.right, r.bottom}, COLOR_BTNHIGHLIGHT);
+            FillSysColor(dc, RECT{r.right - 1, 0, r.right, r.bottom}, COLOR_BTNHIGHLIGHT);
+        });
         return;
     }
     TWinControl::WndProc(message);

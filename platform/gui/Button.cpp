@@ -75,14 +75,9 @@ bool TButton::DialogKey(TControl& from, int virtualKey) {
 
 void TButton::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_LBUTTONUP:
             if (enabled_) Click();
             return;
@@ -109,9 +104,7 @@ void TButton::WndProc(TMessage& message) {
 
 void TButton::Paint(HDC dc) {
     RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     HBRUSH frame = CreateSolidBrush(GetSysColor(Default || Focused() ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
     DeleteObject(frame);

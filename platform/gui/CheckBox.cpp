@@ -59,14 +59,9 @@ bool TCheckBox::DialogChar(char key) {
 
 void TCheckBox::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_LBUTTONUP:
             if (enabled_) Toggle();
             return;
@@ -108,16 +103,12 @@ void TCheckBox::PaintCaption(HDC dc, int boxWidth, COLORREF color) {
 
 void TCheckBox::Paint(HDC dc) {
     RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     const int box = std::min(13, r.bottom);
     const int top = (r.bottom - box) / 2;
     RECT boxRect{0, top, box, top + box};
     const bool grayed = state_ == TCheckBoxState::cbGrayed;
-    HBRUSH window = CreateSolidBrush(GetSysColor(grayed || !enabled_ ? COLOR_BTNFACE : COLOR_WINDOW));
-    FillRect(dc, boxRect, window);
-    DeleteObject(window);
+    FillSysColor(dc, boxRect, grayed || !enabled_ ? COLOR_BTNFACE : COLOR_WINDOW);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, boxRect, frame);
     DeleteObject(frame);

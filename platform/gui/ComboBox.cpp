@@ -37,14 +37,9 @@ public:
 
     void WndProc(TMessage& message) override {
         switch (message.Msg) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                HDC dc = BeginPaint(Handle(), ps);
-                Paint(dc);
-                EndPaint(Handle(), ps);
-                message.Result = 0;
+            case WM_PAINT:
+                PaintMessage(message, [this](HDC dc) { Paint(dc); });
                 return;
-            }
             case WM_MOUSEMOVE: {
                 const int row = RowAt(GET_Y_LPARAM(message.LParam));
                 if (row >= 0 && row != box_.listIndex_) box_.MoveHighlight(row);
@@ -86,17 +81,13 @@ private:
 
     void Paint(HDC dc) {
         const RECT client = ClientRect();
-        HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-        FillRect(dc, client, back);
-        DeleteObject(back);
+        FillSysColor(dc, client, COLOR_WINDOW);
         SelectObject(dc, GetDialogFont());
         SetBkMode(dc, TRANSPARENT);
         for (int i = TopIndex, y = 1; i < box_.Count() && y < client.bottom; ++i, y += box_.ItemHeight) {
             const bool hot = i == box_.listIndex_;
             if (hot) {
-                HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-                FillRect(dc, RECT{1, y, client.right - 1, y + box_.ItemHeight}, b);
-                DeleteObject(b);
+                FillSysColor(dc, RECT{1, y, client.right - 1, y + box_.ItemHeight}, COLOR_HIGHLIGHT);
             }
             SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             if (box_.OnDrawItem) {
@@ -338,14 +329,9 @@ void TComboBox::ComboWndProc(TMessage& message, TComboPart) {
 
 void TComboBox::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case CN_COMMAND:
             switch (HIWORD(message.WParam)) {
                 case CBN_SELCHANGE:
@@ -388,17 +374,13 @@ void TComboBox::WndProc(TMessage& message) {
 
 void TComboBox::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(GetSysColor(enabled_ ? COLOR_WINDOW : COLOR_BTNFACE));
-    FillRect(dc, r, back);
-    DeleteObject(back);
+    FillSysColor(dc, r, enabled_ ? COLOR_WINDOW : COLOR_BTNFACE);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
     // The drop-down button: a face with a small down arrow.
     const int b = std::max(0, r.bottom - 2);
     RECT button{r.right - 1 - b, 1, r.right - 1, r.bottom - 1};
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, button, face);
-    DeleteObject(face);
+    FillSysColor(dc, button, COLOR_BTNFACE);
     FrameRect(dc, button, frame);
     DeleteObject(frame);
     HBRUSH arrow = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
@@ -412,9 +394,7 @@ void TComboBox::Paint(HDC dc) {
     GetTextMetrics(dc, tm);
     const bool highlight = Focused() && Style == TComboBoxStyle::csDropDownList;
     if (highlight) {
-        HBRUSH h = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-        FillRect(dc, RECT{2, 2, button.left - 1, r.bottom - 2}, h);
-        DeleteObject(h);
+        FillSysColor(dc, RECT{2, 2, button.left - 1, r.bottom - 2}, COLOR_HIGHLIGHT);
     }
     SetTextColor(dc, GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     if (OnDrawItem && Style == TComboBoxStyle::csDropDownList) {

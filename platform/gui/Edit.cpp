@@ -60,14 +60,9 @@ void TEdit::TypeChar(char16_t c) {
 
 void TEdit::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_CHAR: {
             char16_t c = static_cast<char16_t>(message.WParam & 0xFFFF);
             if (c >= 0x80 && c <= 0xFF) {
@@ -109,9 +104,7 @@ WideString TEdit::ShownText() const {
 
 RECT TEdit::PaintBox(HDC dc) {
     RECT r = ClientRect();
-    HBRUSH back = CreateSolidBrush(GetSysColor(enabled_ ? COLOR_WINDOW : COLOR_BTNFACE));
-    FillRect(dc, r, back);
-    DeleteObject(back);
+    FillSysColor(dc, r, enabled_ ? COLOR_WINDOW : COLOR_BTNFACE);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
     DeleteObject(frame);

@@ -98,11 +98,7 @@ bool THintWindow::IsHintMsg(const MSG& msg) const {
 
 void THintWindow::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        Paint(dc);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
     }
     TWinControl::WndProc(message);

@@ -114,11 +114,7 @@ SIZE TLabel::MeasureText(const AnsiString& text, int width) {
 
 void TLabel::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        Paint(dc);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
     }
     TWinControl::WndProc(message);
@@ -126,9 +122,7 @@ void TLabel::WndProc(TMessage& message) {
 
 void TLabel::Paint(HDC dc) {
     RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

@@ -49,14 +49,9 @@ void TListBox::WndProc(TMessage& message) {
             message.Result = 1;
             return;
         }
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            PaintItems(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { PaintItems(dc); });
             return;
-        }
         case WM_LBUTTONDOWN: {
             SetFocus();
             const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
@@ -90,9 +85,7 @@ void TListBox::PaintItems(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     for (int i = topIndex_, y = 0; i < Count() && y < client.bottom; ++i, y += ItemHeight) {
         const bool selected = i == itemIndex_;
-        HBRUSH b = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        FillRect(dc, RECT{0, y, client.right, y + ItemHeight}, b);
-        DeleteObject(b);
+        FillSysColor(dc, RECT{0, y, client.right, y + ItemHeight}, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         if (OnDrawItem) {
             OnDrawItem(*this, dc, i, RECT{0, y, client.right, y + ItemHeight}, selected);

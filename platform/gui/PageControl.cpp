@@ -28,11 +28,7 @@ void TTabSheet::SetCaption(const AnsiString& caption) {
 
 void TTabSheet::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { FillSysColor(dc, ClientRect(), COLOR_BTNFACE); });
         return;
     }
     TWinControl::WndProc(message);
@@ -156,14 +152,9 @@ void TPageControl::SetBounds(int left, int top, int width, int height) {
 
 void TPageControl::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_LBUTTONDOWN: {
             const POINT pt{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             for (int i = 0; i < PageCount(); ++i) {

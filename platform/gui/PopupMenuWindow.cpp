@@ -152,11 +152,7 @@ public:
 
     void WndProc(TMessage& message) override {
         if (message.Msg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
         }
         TWinControl::WndProc(message);

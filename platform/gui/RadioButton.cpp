@@ -38,9 +38,7 @@ bool TRadioButton::DialogChar(char key) {
 
 void TRadioButton::Paint(HDC dc) {
     RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     const int box = std::min(13, static_cast<int>(r.bottom));
     const int top = (r.bottom - box) / 2;
     HPEN frame = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));

@@ -77,14 +77,9 @@ void TScrollBar::DoScroll(TMessage& message) {
 void TScrollBar::WndProc(TMessage& message) {
     const int g = GetSystemMetrics(Vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case CN_HSCROLL:
         case CN_VSCROLL:
             DoScroll(message);

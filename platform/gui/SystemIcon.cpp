@@ -12,11 +12,7 @@ void TSystemIcon::CreateParams(TCreateParams& params) {
 
 void TSystemIcon::WndProc(TMessage& message) {
     if (message.Msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), ps);
-        Paint(dc);
-        EndPaint(Handle(), ps);
-        message.Result = 0;
+        PaintMessage(message, [this](HDC dc) { Paint(dc); });
         return;
     }
     TWinControl::WndProc(message);
@@ -24,9 +20,7 @@ void TSystemIcon::WndProc(TMessage& message) {
 
 void TSystemIcon::Paint(HDC dc) {
     const RECT r = ClientRect();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, r, face);
-    DeleteObject(face);
+    FillSysColor(dc, r, COLOR_BTNFACE);
     static const COLORREF colours[] = {RGB(255, 200, 0), RGB(220, 0, 0), RGB(0, 90, 200), RGB(0, 90, 200)};
     static const char marks[] = {'!', 'X', 'i', '?'};
     const int k = static_cast<int>(kind_);

@@ -42,14 +42,9 @@ int TTrackBar::PositionAt(int x) const {
 
 void TTrackBar::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_LBUTTONDOWN:
             TWinControl::WndProc(message);
             dragging_ = true;

@@ -11,14 +11,9 @@ void TUpDown::CreateParams(TCreateParams& params) {
 
 void TUpDown::WndProc(TMessage& message) {
     switch (message.Msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), ps);
-            Paint(dc);
-            EndPaint(Handle(), ps);
-            message.Result = 0;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
             return;
-        }
         case WM_LBUTTONDOWN: {
             if (!enabled_) return;
             pressed_ = GET_Y_LPARAM(message.LParam) < height_ / 2 ? 0 : 1;

@@ -186,6 +186,14 @@ void TWinControl::SetTabOrder(int order) {
 
 bool TWinControl::DialogChar(char) { return false; }
 
+void TWinControl::PaintMessage(TMessage& message, const std::function<void(HDC)>& paint) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), ps);
+    paint(dc);
+    EndPaint(Handle(), ps);
+    message.Result = 0;
+}
+
 void TWinControl::WndProc(TMessage& message) {
     switch (message.Msg) {
         case CN_KEYDOWN:

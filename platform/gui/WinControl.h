@@ -9,6 +9,7 @@
 // (Tab, Shift+Tab, arrows), reach access keys (DialogChar), switch pages
 // (Ctrl+Tab) and press the default and cancel buttons (DialogKeys.h).
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/Control.h"
@@ -71,6 +72,10 @@ protected:
         HWND Parent = 0;  // the parent window, or the owner of a top-level one
     };
     virtual void CreateParams(TCreateParams& params);
+    // Answers WM_PAINT: draws through paint on the DC that BeginPaint
+    // gives, then ends the paint, so a control that draws itself needs no
+    // paint bracket of its own.
+    void PaintMessage(TMessage& message, const std::function<void(HDC)>& paint);
     // Called once the window exists.
     virtual void CreateWnd();
 
