@@ -90,6 +90,8 @@ AnsiString Trimmed(const AnsiString& s) {
 
 TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const AnsiString& firstParameter)
     : files_(files), plan_(files, ReadChoices(firstParameter)) {
+    // Tab, access keys, Enter (Next) and Esc (Cancel) work as in any dialog.
+    DialogNavigation = true;
     SetCaption("Quorvane Word Processor - Setup");
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - ClientWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - ClientHeight) / 2,
               ClientWidth, ClientHeight);

@@ -158,11 +158,11 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
     const std::string wizard = FindWizard();
     ASSERT_FALSE(wizard.empty());
     ClickNext(wizard);  // the licence
-    ClickNext(wizard);  // the destination
-    Click(wizard, layout::PageLeft + 40, layout::DestEditTop + layout::DestEditHeight / 2);
-    Xdo("key --delay 40 ctrl+a BackSpace");
+    ClickNext(wizard);  // the destination, from the keyboard: Alt+F reaches
+                        // the folder box its label names, Enter is Next
+    Xdo("key --delay 40 alt+f ctrl+a BackSpace");
     Xdo("type --delay 40 \"" + dest + "\"");
-    ClickNext(wizard);  // the components: the spell checker unticked
+    Xdo("key --delay 40 Return");  // the components: the spell checker unticked
     Click(wizard, layout::PageLeft + 8, layout::ComponentTop + layout::ComponentRowHeight + 10);
     ClickNext(wizard);  // ready
     ClickNext(wizard);  // installing
