@@ -350,6 +350,9 @@ TEST(Fonts, PrivateFontsAndDamagedFiles) {
         {"Garbage.ttf", std::string(5000, '\x7F')},
         {"Truncated.ttf", bytes.substr(0, 300)},
         {"Headless.ttf", bytes.substr(0, 12) + std::string(bytes.size() - 12, '\0')},
+        // Collections whose face count or face offset reaches past the file.
+        {"Uncountable.ttc", std::string("ttcf\0\1\0\0\x7F\xFF\xFF\xFF", 12)},
+        {"FaceOutside.ttc", std::string("ttcf\0\1\0\0\0\0\0\1\x7F\0\0\0", 16)},
     };
     for (const Damaged& d : damaged) {
         SCOPED_TRACE(d.Name);
