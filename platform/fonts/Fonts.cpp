@@ -476,7 +476,7 @@ private:
         if (config_ == nullptr) config_ = FcInitLoadConfigAndFonts();
         if (config_ == nullptr) return list;
         FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_FONTFORMAT, nullptr);
         FcFontSet* set = FcFontList(config_, pattern, objects);
         if (set != nullptr) {
             for (int i = 0; i < set->nfont; ++i) {
@@ -487,6 +487,13 @@ private:
                 FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
                 FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline);
                 if (!outline || index < 0 || (index >> 16) != 0) continue;
+                // Only TrueType and OpenType files can be used: Type 1 and
+                // the other formats are left unread.
+                FcChar8* format = nullptr;
+                if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+                    const std::string_view name(reinterpret_cast<const char*>(format));
+                    if (name != "TrueType" && name != "CFF") continue;
+                }
                 list.emplace_back(reinterpret_cast<const char*>(file), index);
             }
             FcFontSetDestroy(set);
