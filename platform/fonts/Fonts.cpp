@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "platform/fonts/FontTables.h"
@@ -441,6 +442,8 @@ public:
         if (FcConfigUptoDate(config_)) return false;
         FcConfigDestroy(config_);
         config_ = nullptr;
+        // A fresh current configuration for everyone that uses it.
+        FcInitReinitialize();
         built_ = false;
         return true;
     }
@@ -473,7 +476,9 @@ private:
 
     std::vector<std::pair<AnsiString, Integer>> ListFiles() {
         std::vector<std::pair<AnsiString, Integer>> list;
-        if (config_ == nullptr) config_ = FcInitLoadConfigAndFonts();
+        // fontconfig's current configuration, which the toolkit's font
+        // database uses as well: it is read once per process.
+        if (config_ == nullptr) config_ = FcConfigReference(nullptr);
         if (config_ == nullptr) return list;
         FcPattern* pattern = FcPatternCreate();
         FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_FONTFORMAT, nullptr);
@@ -509,9 +514,13 @@ private:
         built_ = true;
         matches_.clear();
         std::vector<std::pair<AnsiString, Integer>> list = ListFiles();
+        // Private fonts after the installed ones, each face once (fonts
+        // that printing handed to the toolkit are in fontconfig's list too).
+        std::set<std::pair<AnsiString, Integer>> listed(list.begin(), list.end());
         for (const AnsiString& path : private_) {
             Integer faces = qrv::CountFontFileFaces(path);
-            for (Integer i = 0; i < faces; ++i) list.emplace_back(path, i);
+            for (Integer i = 0; i < faces; ++i)
+                if (listed.insert({path, i}).second) list.emplace_back(path, i);
         }
         std::map<AnsiString, TFamily, bool (*)(const AnsiString&, const AnsiString&)> byName(
             [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
