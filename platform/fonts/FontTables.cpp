@@ -1,5 +1,9 @@
 #include "platform/fonts/FontTables.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 
@@ -132,7 +136,128 @@ bool PairValue(TReader& r, std::size_t sub, Word first, Word second, Integer& va
     return false;
 }
 
+// The table directory of one face of a font file, read with plain reads.
+// Offsets and lengths come from the file and are checked against its size
+// before a table is read.
+class TFontFileFace {
+public:
+    TFontFileFace(const AnsiString& path, Integer index) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        size_ = std::uint64_t(st.st_size);
+        TTableBytes header = Bytes(0, 12);
+        TReader h(header);
+        std::uint64_t face = 0;
+        if (h.U32(0) == 0x74746366) {  // 'ttcf'
+            // A count the offset list cannot hold is refused.
+            std::uint64_t count = h.U32(8);
+            if (count > (size_ - 12) / 4) return;
+            faces_ = Integer(count);
+            if (index < 0 || index >= faces_) return;
+            TTableBytes offset = Bytes(12 + 4 * std::uint64_t(index), 4);
+            TReader o(offset);
+            face = o.U32(0);
+            if (o.Bad()) return;
+        } else {
+            faces_ = 1;
+            if (index != 0) return;
+        }
+        TTableBytes sfnt = Bytes(face, 12);
+        TReader s(sfnt);
+        std::uint32_t version = s.U32(0);
+        if (s.Bad() || (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565)) {
+            faces_ = 0;
+            return;
+        }
+        std::uint32_t count = s.U16(4);
+        TTableBytes directory = Bytes(face + 12, 16 * std::uint64_t(count));
+        TReader d(directory);
+        if (d.Bad() || directory.size() != 16 * std::size_t(count)) return;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::size_t rec = 16 * std::size_t(i);
+            LongWord tag = MakeTableTag(char(d.U8(rec)), char(d.U8(rec + 1)), char(d.U8(rec + 2)),
+                                        char(d.U8(rec + 3)));
+            tables_[tag] = {d.U32(rec + 8), d.U32(rec + 12)};
+        }
+        ok_ = true;
+    }
+    ~TFontFileFace() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TFontFileFace(const TFontFileFace&) = delete;
+    TFontFileFace& operator=(const TFontFileFace&) = delete;
+
+    bool Ok() const { return ok_; }
+    Integer Faces() const { return faces_; }
+    bool Has(LongWord tag) const { return tables_.count(tag) != 0; }
+
+    // The table's bytes (at most `limit` of them); empty when it is missing
+    // or reaches past the end of the file.
+    TTableBytes Table(LongWord tag, std::uint32_t limit = 0xFFFFFFFF) const {
+        auto it = tables_.find(tag);
+        if (it == tables_.end()) return {};
+        auto [offset, length] = it->second;
+        if (std::uint64_t(offset) + length > size_) return {};
+        return Bytes(offset, std::min(length, limit));
+    }
+
+private:
+    TTableBytes Bytes(std::uint64_t offset, std::uint64_t length) const {
+        TTableBytes bytes;
+        if (fd_ < 0 || offset > size_ || length > size_ - offset) return bytes;
+        bytes.resize(std::size_t(length));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, off_t(offset + done));
+            if (n <= 0) return {};
+            done += std::size_t(n);
+        }
+        return bytes;
+    }
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    Integer faces_ = 0;
+    bool ok_ = false;
+    std::map<LongWord, std::pair<std::uint32_t, std::uint32_t>> tables_;  // tag -> offset, length
+};
+
 }  // namespace
+
+Integer CountFontFileFaces(const AnsiString& path) { return TFontFileFace(path, 0).Faces(); }
+
+bool ReadFontFileFaceInfo(const AnsiString& path, Integer index, TFaceInfo& info) {
+    TFontFileFace file(path, index);
+    if (!file.Ok()) return false;
+    // Outlines (FreeType calls other sfnt faces not scalable) and glyphs.
+    if (!file.Has(MakeTableTag('g', 'l', 'y', 'f')) && !file.Has(MakeTableTag('C', 'F', 'F', ' ')) &&
+        !file.Has(MakeTableTag('C', 'F', 'F', '2')))
+        return false;
+    TTableBytes maxp = file.Table(MakeTableTag('m', 'a', 'x', 'p'), 6);
+    TReader m(maxp);
+    if (m.U16(4) == 0 || m.Bad()) return false;
+    // Only the encoding records of the character maps are needed.
+    TTableBytes cmapHead = file.Table(MakeTableTag('c', 'm', 'a', 'p'), 4);
+    TReader ch(cmapHead);
+    std::uint32_t records = ch.U16(2);
+    if (ch.Bad()) return false;
+    TTableBytes cmap = file.Table(MakeTableTag('c', 'm', 'a', 'p'), 4 + 8 * records);
+    if (!ReadFaceInfo(file.Table(MakeTableTag('h', 'e', 'a', 'd')), file.Table(MakeTableTag('h', 'h', 'e', 'a')),
+                      file.Table(MakeTableTag('O', 'S', '/', '2')), file.Table(MakeTableTag('p', 'o', 's', 't'), 32),
+                      file.Table(MakeTableTag('n', 'a', 'm', 'e')), cmap, info))
+        return false;
+    // The map the face is measured through: (3,0) for a symbol face, else a
+    // Unicode one ((0,*), (3,1), (3,10)).
+    TReader c(cmap);
+    bool unicode = false;
+    for (std::uint32_t i = 0; i < records && c.Has(4 + 8 * std::size_t(i), 8); ++i) {
+        std::uint32_t platform = c.U16(4 + 8 * i), encoding = c.U16(6 + 8 * i);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) unicode = true;
+    }
+    return info.SymbolCmap || unicode;
+}
 
 AnsiString ReadFamilyName(const TTableBytes& name) {
     TReader r(name);

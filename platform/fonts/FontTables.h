@@ -52,6 +52,16 @@ bool ReadFaceInfo(const TTableBytes& head, const TTableBytes& hhea, const TTable
                   const TTableBytes& post, const TTableBytes& name, const TTableBytes& cmap,
                   TFaceInfo& info);
 
+// The number of faces in a font file (a collection's count, 1 for a single
+// font); 0 when it is no TrueType or OpenType file or cannot be read.
+Integer CountFontFileFaces(const AnsiString& path);
+
+// Fills `info` for face `index` of a font file from its header tables, read
+// straight from the file (a few kilobytes; no glyph data). False when the
+// face is not a scalable TrueType or OpenType face with glyphs and a Unicode
+// or symbol character map, or when ReadFaceInfo refuses its tables.
+bool ReadFontFileFaceInfo(const AnsiString& path, Integer index, TFaceInfo& info);
+
 // The family name (name id 1) from a 'name' table: Windows English first,
 // then any Windows record, then Macintosh Roman. Characters outside ASCII
 // become '?'. Empty when there is none.

@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "platform/fonts/FontTables.h"
@@ -289,15 +290,41 @@ namespace {
 
 enum { kRegular = 0, kBold = 1, kItalic = 2, kBoldItalic = 3 };
 
+// One face of the catalog: what its header tables say, read without
+// FreeType; the face itself is opened when a font is first made from it.
+class TFaceEntry {
+public:
+    TFaceEntry(const AnsiString& path, Integer index, const TFaceInfo& info)
+        : path_(path), index_(index), info_(info) {}
+
+    const TFaceInfo& Info() const { return info_; }
+
+    // The opened face; null when FreeType refuses the file (asked once).
+    const std::shared_ptr<TFace>& Face() {
+        if (!tried_) {
+            tried_ = true;
+            face_ = TFace::Open(path_, index_);
+        }
+        return face_;
+    }
+
+private:
+    AnsiString path_;
+    Integer index_ = 0;
+    TFaceInfo info_;
+    bool tried_ = false;
+    std::shared_ptr<TFace> face_;
+};
+
 struct TFamily {
     AnsiString Name;
-    std::array<std::shared_ptr<TFace>, 4> Styles;
+    std::array<std::shared_ptr<TFaceEntry>, 4> Styles;
     const TCodeTable* Codes = nullptr;  // symbol alias
     std::vector<Byte> Charsets;
     Byte LogPitchAndFamily = 0;
     Byte TmPitchAndFamily = 0;
 
-    const std::shared_ptr<TFace>& Any() const {
+    const std::shared_ptr<TFaceEntry>& Any() const {
         for (const auto& face : Styles)
             if (face) return face;
         return Styles[0];
@@ -360,14 +387,10 @@ public:
     }
 
     Integer AddPrivate(const AnsiString& path) {
-        if (Library() == nullptr) return 0;
-        FT_Face probe = nullptr;
-        if (FT_New_Face(Library(), path.c_str(), -1, &probe) != 0) return 0;
-        Integer faces = Integer(probe->num_faces);
-        FT_Done_Face(probe);
+        Integer faces = qrv::CountFontFileFaces(path);
         Integer usable = 0;
         for (Integer i = 0; i < faces; ++i)
-            if (OpenFace(path, i)) ++usable;
+            if (Entry(path, i)) ++usable;
         if (usable == 0) return 0;
         private_.push_back(path);
         built_ = false;
@@ -419,6 +442,8 @@ public:
         if (FcConfigUptoDate(config_)) return false;
         FcConfigDestroy(config_);
         config_ = nullptr;
+        // A fresh current configuration for everyone that uses it.
+        FcInitReinitialize();
         built_ = false;
         return true;
     }
@@ -428,21 +453,35 @@ private:
         if (!built_) Build();
     }
 
-    std::shared_ptr<TFace> OpenFace(const AnsiString& path, Integer index) {
+    // The catalog entry of a face, kept across rebuilds so that a face once
+    // opened stays open; null when the face's tables are not usable.
+    std::shared_ptr<TFaceEntry> Entry(const AnsiString& path, Integer index) {
         auto key = std::make_pair(path, index);
         auto it = faces_.find(key);
         if (it != faces_.end()) return it->second;
-        std::shared_ptr<TFace> face = TFace::Open(path, index);
-        faces_[key] = face;
-        return face;
+        std::shared_ptr<TFaceEntry> entry;
+        TFaceInfo info;
+        if (qrv::ReadFontFileFaceInfo(path, index, info)) {
+            if (info.Family.empty()) {
+                // No Windows or Macintosh family name: the name FreeType
+                // finds (which needs the face opened).
+                std::shared_ptr<TFace> face = TFace::Open(path, index);
+                if (face) info = face->Info();
+            }
+            if (!info.Family.empty()) entry = std::make_shared<TFaceEntry>(path, index, info);
+        }
+        faces_[key] = entry;
+        return entry;
     }
 
     std::vector<std::pair<AnsiString, Integer>> ListFiles() {
         std::vector<std::pair<AnsiString, Integer>> list;
-        if (config_ == nullptr) config_ = FcInitLoadConfigAndFonts();
+        // fontconfig's current configuration, which the toolkit's font
+        // database uses as well: it is read once per process.
+        if (config_ == nullptr) config_ = FcConfigReference(nullptr);
         if (config_ == nullptr) return list;
         FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_FONTFORMAT, nullptr);
         FcFontSet* set = FcFontList(config_, pattern, objects);
         if (set != nullptr) {
             for (int i = 0; i < set->nfont; ++i) {
@@ -453,6 +492,13 @@ private:
                 FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
                 FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline);
                 if (!outline || index < 0 || (index >> 16) != 0) continue;
+                // Only TrueType and OpenType files can be used: Type 1 and
+                // the other formats are left unread.
+                FcChar8* format = nullptr;
+                if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+                    const std::string_view name(reinterpret_cast<const char*>(format));
+                    if (name != "TrueType" && name != "CFF") continue;
+                }
                 list.emplace_back(reinterpret_cast<const char*>(file), index);
             }
             FcFontSetDestroy(set);
@@ -468,19 +514,20 @@ private:
         built_ = true;
         matches_.clear();
         std::vector<std::pair<AnsiString, Integer>> list = ListFiles();
+        // Private fonts after the installed ones, each face once (fonts
+        // that printing handed to the toolkit are in fontconfig's list too).
+        std::set<std::pair<AnsiString, Integer>> listed(list.begin(), list.end());
         for (const AnsiString& path : private_) {
-            FT_Face probe = nullptr;
-            if (Library() == nullptr || FT_New_Face(Library(), path.c_str(), -1, &probe) != 0) continue;
-            Integer faces = Integer(probe->num_faces);
-            FT_Done_Face(probe);
-            for (Integer i = 0; i < faces; ++i) list.emplace_back(path, i);
+            Integer faces = qrv::CountFontFileFaces(path);
+            for (Integer i = 0; i < faces; ++i)
+                if (listed.insert({path, i}).second) list.emplace_back(path, i);
         }
         std::map<AnsiString, TFamily, bool (*)(const AnsiString&, const AnsiString&)> byName(
             [](const AnsiString& a, const AnsiString& b) { return CompareText(a, b) < 0; });
         files_.clear();
-        std::map<std::pair<AnsiString, Integer>, std::shared_ptr<TFace>> used;
+        std::map<std::pair<AnsiString, Integer>, std::shared_ptr<TFaceEntry>> used;
         for (const auto& [path, index] : list) {
-            std::shared_ptr<TFace> face = OpenFace(path, index);
+            std::shared_ptr<TFaceEntry> face = Entry(path, index);
             if (!face) continue;
             used[{path, index}] = face;
             files_.push_back({path, index});
@@ -501,7 +548,7 @@ private:
         }
         families_.clear();
         for (auto& [name, family] : byName) {
-            const TFace& face = *family.Any();
+            const TFaceEntry& face = *family.Any();
             family.Charsets = family.Codes != nullptr ? std::vector<Byte>{SYMBOL_CHARSET} : CharsetsOf(face.Info());
             SetPitchAndFamily(family);
             families_.push_back(std::move(family));
@@ -511,7 +558,7 @@ private:
     FcConfig* config_ = nullptr;
     bool built_ = false;
     std::vector<AnsiString> private_;
-    std::map<std::pair<AnsiString, Integer>, std::shared_ptr<TFace>> faces_;
+    std::map<std::pair<AnsiString, Integer>, std::shared_ptr<TFaceEntry>> faces_;
     std::vector<TFamily> families_;
     std::vector<TInstalledFontFile> files_;
     std::map<AnsiString, Integer> matches_;  // Match's answers: family index or -1
@@ -594,8 +641,10 @@ const TFamily* FallbackFamily(const LOGFONT& lf) {
 }
 
 // Fills the font's face, scale and metrics; with `byteTables` also the
-// characters, glyphs and widths of the 8-bit codes.
-void BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
+// characters, glyphs and widths of the 8-bit codes, for which the face is
+// opened (metrics alone come from the catalog). False when the face cannot
+// be opened.
+bool BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
     const LOGFONT& lf = font.LogFont;
     bool bold = lf.lfWeight >= 600;
     bool italic = lf.lfItalic != 0;
@@ -613,14 +662,18 @@ void BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
             break;
         }
     }
-    font.Source = family.Styles[got];
+    TFaceEntry& entry = *family.Styles[got];
+    if (byteTables) {
+        font.Source = entry.Face();
+        if (!font.Source) return false;
+    }
     font.SyntheticBold = bold && !(got & kBold);
     font.SyntheticItalic = italic && !(got & kItalic);
     font.Face = family.Name;
     font.Codes = family.Codes;
     font.TmPitchAndFamily = family.TmPitchAndFamily;
 
-    const TFaceInfo& info = font.Source->Info();
+    const TFaceInfo& info = entry.Info();
     bool symbol = family.IsSymbol();
     Integer set = lf.lfCharSet;
     if (symbol) {
@@ -658,8 +711,14 @@ void BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
     Integer gap = info.HheaLineGap -
                   ((info.WinAscent + info.WinDescent) - (info.HheaAscender - info.HheaDescender));
     tm.tmExternalLeading = font.Scale(std::max(0, gap));
-    tm.tmAveCharWidth = info.AvgCharWidth > 0 ? font.ScaleX(info.AvgCharWidth)
-                                              : font.ScaleX(font.Source->Advance(font.GlyphOf('x')));
+    if (info.AvgCharWidth > 0) {
+        tm.tmAveCharWidth = font.ScaleX(info.AvgCharWidth);
+    } else {
+        // No OS/2 average: the advance of 'x', which needs the face.
+        if (!font.Source) font.Source = entry.Face();
+        if (!font.Source) return false;
+        tm.tmAveCharWidth = font.ScaleX(font.Source->Advance(font.GlyphOf('x')));
+    }
     tm.tmMaxCharWidth = font.ScaleX(info.AdvanceWidthMax);
     tm.tmWeight = font.SyntheticBold ? FW_BOLD : info.WeightClass;
     tm.tmOverhang = 0;
@@ -675,7 +734,7 @@ void BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
     tm.tmPitchAndFamily = family.TmPitchAndFamily;
     tm.tmCharSet = font.Charset;
 
-    if (!byteTables) return;
+    if (!byteTables) return true;
     // The 8-bit codes: through the code table of a symbol alias, unchanged
     // for a symbol-map face, else through the code page of the set.
     int codePage = CharsetToCodePage(font.Charset);
@@ -695,6 +754,7 @@ void BuildFont(TFont& font, const TFamily& family, bool byteTables = true) {
         font.ByteGlyphs[b] = glyph;
         font.ByteWidths[b] = font.ScaleX(font.Source->Advance(glyph));
     }
+    return true;
 }
 
 void ReadKerning(TFont& font) {
@@ -763,7 +823,7 @@ Integer EnumFontFamiliesEx(const AnsiString& faceName, Integer charset, const TE
             record.FontType = TRUETYPE_FONTTYPE;
             TFont probe;
             probe.LogFont = record.LogFont;
-            BuildFont(probe, family, false);
+            if (!BuildFont(probe, family, false)) continue;
             record.Metrics = probe.Metrics;
             result = proc(record);
             if (result == 0) return 0;
@@ -781,7 +841,11 @@ HFONT CreateFontIndirect(const LOGFONT& logFont) {
     const TFamily* family = catalog.Find(font->LogFont.lfFaceName);
     if (family == nullptr) family = FallbackFamily(font->LogFont);
     if (family == nullptr) return 0;
-    BuildFont(*font, *family);
+    if (!BuildFont(*font, *family)) {
+        // The file of the face went bad after the catalog was read.
+        const TFamily* standIn = FallbackFamily(font->LogFont);
+        if (standIn == nullptr || !BuildFont(*font, *standIn)) return 0;
+    }
     TFontTable& table = Table();
     table.Serial = (table.Serial + 1) & 0x3FFFFFFF;
     if (table.Serial == 0) table.Serial = 1;

@@ -206,6 +206,28 @@ TEST(Fonts, EnumerationListsAliasesAndRealNamesPerCharacterSet) {
     EXPECT_EQ(calls, 2);
 }
 
+// The catalog is read from the faces' header tables: a face's file is
+// opened (FreeType maps it) only when a font is made from it.
+TEST(Fonts, AFaceIsOpenedOnlyWhenAFontIsMadeFromIt) {
+    const std::string file = "/usr/share/fonts/truetype/crosextra/Caladea-BoldItalic.ttf";
+    auto mapped = [&] {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(file) != std::string::npos) return true;
+        return false;
+    };
+    std::set<AnsiString> names;
+    EnumFontFamiliesEx("", DEFAULT_CHARSET, [&](const TEnumFontRecord& r) {
+        names.insert(r.LogFont.lfFaceName);
+        return 1;
+    });
+    ASSERT_EQ(names.count("Caladea"), 1u);
+    EXPECT_FALSE(mapped());
+    TScopedFont font(MakeFont("Caladea", -16, FW_BOLD, 1));
+    EXPECT_EQ(GetFontFaceName(font.Font), "Caladea");
+    EXPECT_TRUE(mapped());
+}
+
 TEST(Fonts, UnknownFacesAndStylesResolveToInstalledFaces) {
     struct Case {
         const char* Asked;
@@ -350,6 +372,9 @@ TEST(Fonts, PrivateFontsAndDamagedFiles) {
         {"Garbage.ttf", std::string(5000, '\x7F')},
         {"Truncated.ttf", bytes.substr(0, 300)},
         {"Headless.ttf", bytes.substr(0, 12) + std::string(bytes.size() - 12, '\0')},
+        // Collections whose face count or face offset reaches past the file.
+        {"Uncountable.ttc", std::string("ttcf\0\1\0\0\x7F\xFF\xFF\xFF", 12)},
+        {"FaceOutside.ttc", std::string("ttcf\0\1\0\0\0\0\0\1\x7F\0\0\0", 16)},
     };
     for (const Damaged& d : damaged) {
         SCOPED_TRACE(d.Name);
