@@ -377,7 +377,11 @@ bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding
             checker->DescriptorChanged = false;
         }
     }
-    const bool added = checker->AddToUserLexicon(finding.Text, checker->EditableLexicons.empty() ? -1 : 0);
+    bool added = checker->AddToUserLexicon(finding.Text, checker->EditableLexicons.empty() ? -1 : 0);
+    // A user dictionary new to a spellchecker of the user's own is named
+    // in its descriptor, so that the next run finds it.
+    if (checker->DescriptorChanged && UserDictionaryPath(*checker).empty())
+        added = checker->SaveDescriptor().empty() && added;
     RecheckDocument(*this, doc);
     return added;
 }

@@ -263,7 +263,7 @@ bool TDocForm::MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding) {
     constexpr Word underline = 0x100;
     TDoc& doc = *Doc;
     if (doc.PrintPreview || (Options.SpellFlags & (asYouType | underline)) != (asYouType | underline)) return false;
-    if (pos.Par < 0 || pos.Par >= doc.ParCount() || pos.Offset >= doc.GetParLength(pos.Par)) return false;
+    if (pos.Par < 0 || pos.Par >= doc.ParCount()) return false;
     TSpellcheckManager& manager = GetSpellcheckManager();
     manager.Options = Options.SpellFlags;
     return manager.FindMisspeltWordAt(doc, pos, finding) && finding.Word.End > finding.Word.Start;

@@ -1,8 +1,9 @@
 // The spell-check manager: the spellchecker chosen for a language (with
 // the fallbacks between English variants), a spellchecker that cannot
-// load dropped for the run, the word splitting of the background check, and
+// load dropped for the run, the word splitting of the background check,
 // background steps over a document that mark exactly the misspelt words,
-// finish, and start again after a change.
+// finish, and start again after a change, and the misspelt word at a
+// position ignored or added to a user dictionary that the next run knows.
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,24 @@ TEST(SpellcheckManager, IgnoreAllAndAddToDictionaryTakeTheMarksAway) {
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->CheckWord("speling", false, nullptr, 1033), svCorrect);
     EXPECT_EQ(checker->CheckWord("tset", false, nullptr, 1033), svMisspelt);
+
+    // A spellchecker the user installed keeps a new user dictionary beside
+    // its descriptor, which names it from then on.
+    ForceDirectories(user + "/de");
+    WriteText(user + "/de/de.zlx", BuildPackedLexicon({"Wort"}, 1031, false));
+    WriteText(user + "/de/Mine.qsc", "[General]\r\nLanguage=1031\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=de.zlx\r\n");
+    TSpellcheckManager third;
+    open(third);
+    TSpellFinding german;
+    german.Language = 1031;
+    german.Text = "Worrt";
+    ASSERT_TRUE(third.AddToDictionary(doc, german));
+    EXPECT_EQ(ReadText(user + "/de/My Dictionary 1.tlx"), "Worrt\r\n");
+    EXPECT_NE(ReadText(user + "/de/Mine.qsc").find("My Dictionary 1.tlx"), std::string::npos);
+    TSpellcheckManager fourth;
+    open(fourth);
+    ASSERT_NE(fourth.GetSpellchecker(1031, true), nullptr);
+    EXPECT_EQ(fourth.GetSpellchecker(1031, true)->CheckWord("Worrt", false, nullptr, 1031), svCorrect);
 }
 
 TEST(SpellcheckManager, TheWordBeingTypedWaitsForTheCaretToLeave) {
