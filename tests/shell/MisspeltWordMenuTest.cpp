@@ -32,10 +32,13 @@ using qrv::test::WriteText;
 
 constexpr Word SpellAsYouTypeAndUnderline = 0x180;
 
-// A caption as shown, without the access-key marks.
+// A caption as shown: without the access-key marks, "&&" as "&".
 std::string Shown(const TMenuItem& item) {
-    std::string caption = item.Caption;
-    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    std::string caption;
+    for (std::size_t i = 0; i < item.Caption.size(); ++i) {
+        if (item.Caption[i] != '&') caption += item.Caption[i];
+        else if (i + 1 < item.Caption.size() && item.Caption[i + 1] == '&') caption += item.Caption[++i];
+    }
     return caption;
 }
 
@@ -73,13 +76,7 @@ TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
         ASSERT_GE(menu.Items().Count(), static_cast<Integer>(c.Items.size()));
         for (std::size_t i = 0; i < c.Items.size(); ++i) {
             const TMenuItem& item = *menu.Items().Item(static_cast<Integer>(i));
-            // "&&" shows as "&": an ampersand in a suggestion is text.
-            std::string caption = item.Caption;
-            for (std::size_t at = caption.find("&&"); at != std::string::npos; at = caption.find("&&", at + 1))
-                caption.replace(at, 2, "\x01");
-            caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
-            std::replace(caption.begin(), caption.end(), '\x01', '&');
-            EXPECT_EQ(caption, c.Items[i].first) << i;
+            EXPECT_EQ(Shown(item), c.Items[i].first) << i;
             EXPECT_EQ(item.Tag, c.Items[i].second) << i;
         }
     }
