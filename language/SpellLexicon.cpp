@@ -452,15 +452,19 @@ bool ReleaseSharedLexicon(TSpellcheckLexicon* lexicon) {
     auto it = shared.find(lexicon->Path);
     if (it == shared.end() || it->second.get() != lexicon) return true;
     if (--lexicon->RefCount > 0) return true;
-    bool ok = true;
-    if (lexicon->Kind == TSpellcheckLexicon::KindWordList && lexicon->Modified) {
-        const AnsiString text = lexicon->WordListText();
-        try {
-            TSafeFileStream::WriteFile(lexicon->Path, text.data(), text.size());
-        } catch (const Exception&) {
-            ok = false;
-        }
-    }
+    const bool ok = SaveModifiedWordList(*lexicon);
     shared.erase(it);
     return ok;
+}
+
+bool SaveModifiedWordList(TSpellcheckLexicon& lexicon) {
+    if (lexicon.Kind != TSpellcheckLexicon::KindWordList || !lexicon.Modified || lexicon.Path.empty()) return true;
+    const AnsiString text = lexicon.WordListText();
+    try {
+        TSafeFileStream::WriteFile(lexicon.Path, text.data(), text.size());
+    } catch (const Exception&) {
+        return false;
+    }
+    lexicon.Modified = false;
+    return true;
 }

@@ -106,3 +106,6 @@ TSpellcheckLexicon* AcquireLexicon(const AnsiString& path, LANGID wordListLang, 
 // Drops one reference; at zero a modified word list is saved (false when
 // that fails) and the lexicon freed.
 bool ReleaseSharedLexicon(TSpellcheckLexicon* lexicon);
+// Writes a modified word list to its file at once (then no longer
+// modified); false when writing failed. Other lexicons are left alone.
+bool SaveModifiedWordList(TSpellcheckLexicon& lexicon);

@@ -2,12 +2,19 @@
 // corrections, then edit candidates checked against the spellchecker's own
 // lexicons (transpositions, deletions, insertions, replacements,
 // three-letter moves, word splits, a missing space after a full stop, a
-// Roman numeral typed in lower case); finally adapted to the typed word's
-// case, made unique and cut to MaxSuggestions.
+// Roman numeral typed in lower case); finally the common words of the
+// language ranked first, adapted to the typed word's case, made unique and
+// cut to MaxSuggestions.
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 
 #include "foundation/text/NumberText.h"
+#include "foundation/text/OverusedWordsLangData.h"
+#include "platform/res/Resources.h"
+#include "platform/rtl/StringList.h"
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
 
@@ -61,6 +68,27 @@ void KeepCase(LANGID lang, const AnsiString& original, AnsiString& moved, std::s
     }
 }
 
+// The common words of a primary language, lower case, from the program's
+// "PRIORITYWORDS_<primary language>" word list (English only has one):
+// they rank before rarer candidates.
+const std::set<AnsiString>& PriorityWords(LANGID lang) {
+    static std::map<unsigned, std::set<AnsiString>> loaded;
+    const unsigned primary = lang & 0x3FF;
+    auto found = loaded.find(primary);
+    if (found != loaded.end()) return found->second;
+    std::set<AnsiString>& words = loaded[primary];
+    TResourceData data;
+    if (FindProgramResource("PRIORITYWORDS_" + std::to_string(primary), "TXT", data)) {
+        TStringList lines;
+        lines.SetText(AnsiString(reinterpret_cast<const char*>(data.Data), data.Size));
+        qrv::ExpandFrontCodedLines(lines);
+        for (Integer i = 0; i < lines.Count(); ++i) {
+            if (!lines.Strings(i).empty()) words.insert(Mapped(lang, lines.Strings(i), false));
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vector<AnsiString>& known,
@@ -85,11 +113,14 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
     const AnsiString lower = Mapped(lang, word, false);
     AnsiString capitalised = lower;
     if (!capitalised.empty()) capitalised[0] = ToUpperIn(lang, capitalised[0]);
+    const std::size_t beforeHead = out.size();
     for (const AnsiString& form : {lower, capitalised}) tryWord(form, true);
     for (const AnsiString& c : known) {
         if (!has(c)) out.push_back(c);
     }
     const std::size_t head = out.size();
+    // The case and known corrections keep the first places.
+    const std::size_t protectedHead = head - beforeHead;
 
     std::size_t length = word.size();
     if (length > 0 && word[length - 1] == '.') --length;
@@ -179,6 +210,12 @@ void TSpellchecker::GenerateSuggestions(const AnsiString& word, const std::vecto
                               if (Mapped(lang, s, false) == lower) return true;
                               return !((CapitalisedPartIn(lang, s) && typedLower) || (AllUpperIn(lang, s) && !typedUpper));
                           });
+    // Common words first, the order kept among equals.
+    if (out.size() > protectedHead + 1) {
+        const std::set<AnsiString>& priority = PriorityWords(lang);
+        std::stable_partition(out.begin() + static_cast<std::ptrdiff_t>(protectedHead), out.end(),
+                              [&](const AnsiString& s) { return priority.count(Mapped(lang, s, false)) != 0; });
+    }
     // Adapted to the typed word's case.
     const bool firstUpper = !word.empty() && IsUpperIn(lang, word[0]);
     for (AnsiString& s : out) {

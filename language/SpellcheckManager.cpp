@@ -12,6 +12,8 @@
 #include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 #include "platform/sys/Ticks.h"
 
 namespace {
@@ -120,7 +122,14 @@ void TSpellcheckManager::LoadSpellcheckers() {
         std::sort(paths.begin(), paths.end());
         for (const AnsiString& path : paths) {
             auto checker = std::make_unique<TSpellchecker>(path);
-            if (checker->LoadDescriptor()) Spellcheckers.push_back(std::move(checker));
+            if (!checker->LoadDescriptor()) continue;
+            const AnsiString user = UserDictionaryPath(*checker);
+            if (!user.empty() && FileExists(user)) {
+                // Joins for this run; the descriptor stays as installed.
+                checker->AddLexicon(user, 1);
+                checker->DescriptorChanged = false;
+            }
+            Spellcheckers.push_back(std::move(checker));
         }
     }
 }
@@ -301,10 +310,87 @@ bool TSpellcheckManager::BackgroundStep(TDoc& doc, Cardinal now) {
     return changed;
 }
 
+AnsiString TSpellcheckManager::UserDictionaryPath(const TSpellchecker& checker) const {
+    if (UserFolder.empty()) return AnsiString();
+    const AnsiString folder = UserFolder.back() == '/' ? UserFolder : UserFolder + "/";
+    const AnsiString& path = checker.DescriptorPath;
+    if (path.compare(0, folder.size(), folder) == 0) return AnsiString();
+    AnsiString name = path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    return folder + name + ".tlx";
+}
+
+bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding) {
+    if (pos.Par < 0 || pos.Par >= doc.ParCount()) return false;
+    TPar* par = doc.Par(pos.Par);
+    const Integer length = par->Codes.Size();
+    const Byte* codes = par->Codes.Data();
+    const LANGID firstLang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, std::clamp<Integer>(pos.Offset, 0, length)));
+    const LANGID splitLang = firstLang == 0 ? 1033 : firstLang;
+    TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
+    for (const TSpellWord& w : FindCheckWords(codes, 0, length, splitLang, splitter)) {
+        if (pos.Offset < w.Start || pos.Offset > w.End) continue;
+        const auto lang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, w.Start));
+        if (lang == NoProofingLang) return false;
+        finding = TSpellFinding{};
+        finding.Par = pos.Par;
+        finding.Word = w;
+        finding.Language = lang;
+        finding.Text.assign(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
+        TSpellchecker* checker = lang == 0 ? nullptr : GetSpellchecker(lang, true);
+        if (checker == nullptr) {
+            finding.NoSpellchecker = true;
+            return true;
+        }
+        if (checker->CheckWord(finding.Text, false, &finding.Suggestions, lang) != svCorrect) return true;
+        // A word ending where the next begins: the next one is asked too.
+        if (pos.Offset < w.End) return false;
+    }
+    return false;
+}
+
+namespace {
+
+// Every verdict of the document is stale: the background check runs again.
+void RecheckDocument(TSpellcheckManager& manager, TDoc& doc) {
+    manager.RecheckAll();
+    if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
+}
+
+}  // namespace
+
+void TSpellcheckManager::IgnoreAll(TDoc& doc, const TSpellFinding& finding) {
+    TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
+    if (checker == nullptr) return;
+    checker->IgnoreAll(finding.Text);
+    RecheckDocument(*this, doc);
+}
+
+bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding) {
+    TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
+    if (checker == nullptr) return false;
+    if (checker->EditableLexicons.empty()) {
+        const AnsiString user = UserDictionaryPath(*checker);
+        if (!user.empty()) {
+            if (!FolderExists(UserFolder)) ForceDirectories(UserFolder);
+            checker->AddLexicon(user, 2);
+            checker->DescriptorChanged = false;
+        }
+    }
+    bool added = checker->AddToUserLexicon(finding.Text, checker->EditableLexicons.empty() ? -1 : 0);
+    // A user dictionary new to a spellchecker of the user's own is named
+    // in its descriptor, so that the next run finds it.
+    if (checker->DescriptorChanged && UserDictionaryPath(*checker).empty())
+        added = checker->SaveDescriptor().empty() && added;
+    RecheckDocument(*this, doc);
+    return added;
+}
+
 TSpellcheckManager& GetSpellcheckManager() {
     static TSpellcheckManager* manager = [] {
         auto* m = new TSpellcheckManager();
-        m->Folders = {InstalledSpellcheckFolder(), GetAppFolder(5)};
+        m->UserFolder = GetAppFolder(5);
+        m->Folders = {InstalledSpellcheckFolder(), m->UserFolder};
         m->LoadSpellcheckers();
         return m;
     }();

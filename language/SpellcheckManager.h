@@ -51,6 +51,19 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
 std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
                                        TSpellchecker* checker);
 
+// The word at a position and what the spellchecker says of it.
+struct TSpellFinding {
+    Integer Par = 0;
+    TSpellWord Word;
+    LANGID Language = 0;
+    // No spellchecker serves the word's language.
+    bool NoSpellchecker = false;
+    // The replacements offered, best first.
+    std::vector<AnsiString> Suggestions;
+    // The word's text (8-bit, in its language's code page).
+    AnsiString Text;
+};
+
 class TSpellcheckManager {
 public:
     TSpellcheckManager();
@@ -62,6 +75,10 @@ public:
     std::vector<std::unique_ptr<TSpellchecker>> Spellcheckers;
     // Folders searched for descriptors (with their subfolders).
     std::vector<AnsiString> Folders;
+    // The user's spellcheck folder: the user dictionaries of spellcheckers
+    // installed elsewhere live here, named after their descriptors (one
+    // beside the program is not the user's to write).
+    AnsiString UserFolder;
     // The spell-check options word (bits soXxx of Spellchecker.h and the
     // as-you-type ones); the capitalisation check is always on.
     Word Options = 0x01F0;
@@ -78,6 +95,22 @@ public:
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
     // Makes every verdict stale and empties the caches.
     void RecheckAll();
+
+    // The misspelt word whose characters hold pos (or that ends at it),
+    // with its suggestions; false when the word there is correct, in the
+    // no-proofing language, or there is no word.
+    bool FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding);
+    // The word is accepted for the rest of the run by the spellchecker of
+    // its language; the document's marks are checked again.
+    void IgnoreAll(TDoc& doc, const TSpellFinding& finding);
+    // Adds the word to the first user dictionary of the spellchecker of its
+    // language (one is created in UserFolder when it has none) and saves
+    // the dictionary at once; the document's marks are checked again.
+    // False when the word could not be added or saved.
+    bool AddToDictionary(TDoc& doc, const TSpellFinding& finding);
+    // The user dictionary of a spellchecker whose descriptor lies outside
+    // UserFolder.
+    AnsiString UserDictionaryPath(const TSpellchecker& checker) const;
 
     // One background step for the document (about 10 ms of work at most):
     // returns true when marks changed and the view needs repainting.

@@ -14,13 +14,12 @@
 #include "language/HunspellEngine.h"
 #include "language/SpellLexicon.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
 constexpr Integer MaxContextWindow = 11;
 constexpr Integer MaxLexiconsPerList = 1000;
-
-bool FileExists(const AnsiString& path) { return static_cast<bool>(std::ifstream(path)); }
 
 AnsiString BaseName(const AnsiString& value) {
     const std::size_t at = value.find_last_of("\\:/");
@@ -520,5 +519,7 @@ bool TSpellchecker::AddToUserLexicon(const AnsiString& word, Integer index) {
     editable_[index]->AddWord(entry);
     UpdateContextWindow(entry);
     ClearCaches();
-    return true;
+    // Saved at once: a word the user added is not lost when the program
+    // ends without releasing its spellcheckers.
+    return SaveModifiedWordList(*editable_[index]);
 }

@@ -68,8 +68,8 @@ public:
     void IgnoreAll(const AnsiString& word);
     void ChangeAll(const AnsiString& word, const AnsiString& replacement);
     void ClearChangeAll();
-    // Adds the word to user dictionary index (-1: a new one is created);
-    // false when it could not be added.
+    // Adds the word to user dictionary index (-1: a new one is created) and
+    // saves the dictionary; false when it could not be added or saved.
     bool AddToUserLexicon(const AnsiString& word, Integer index);
     // Empties the correct-word caches.
     void ClearCaches();

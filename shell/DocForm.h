@@ -33,6 +33,7 @@ class TSVInactivePane;
 class TSVResizer;
 class TRuler;
 struct TDocPosition;
+struct TSpellFinding;
 
 // Bits of TDocForm::State. Each bit has one owner: the keyboard, the
 // scrolling and the mouse handlers set and clear their own.
@@ -98,6 +99,17 @@ const char* ContextMenuName(Integer bit);
 // it was dismissed. A test that queued a modal answer chooses that id
 // without a popup.
 Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude = nullptr);
+
+// Items of the misspelt-word menu.
+constexpr Integer cmNoSuggestions = 810;
+constexpr Integer cmNoSpellchecker = 811;
+constexpr Integer cmSuggestionsEnd = 812;
+constexpr Integer cmIgnoreAllSpelling = 813;
+constexpr Integer cmAddToDictionary = 816;
+// The menu for a misspelt word: its suggestions first (tags -1, -2, ...),
+// then what can be done with the word; for a word no spellchecker serves,
+// that menu naming its language.
+void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding);
 
 // The unit a mouse selection extends by (TDocForm::SelectionMode).
 enum : Byte {
@@ -374,6 +386,13 @@ public:
     // (fields, hyperlinks and tables of contents as one group), shows it
     // and runs the chosen item's command.
     void ShowContextMenu(POINT screen, Cardinal set);
+    // The misspelt word the right click at pos lies on, when the words are
+    // checked and marked as they are typed.
+    bool MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding);
+    // The suggestions and spelling items for the word, below it; a chosen
+    // suggestion replaces the word as one undoable step, Ignore All and
+    // Add to Dictionary take the mark away.
+    void ShowMisspeltWordMenu(const TSpellFinding& finding);
     // The position of the last right click; the popup last composed, its
     // groups and where it showed.
     TDocPosition RightClickPos{};

@@ -2,7 +2,8 @@
 // and selection on what was clicked (a picture or floating shape gets
 // selected, text outside the selection gets the caret), then one popup is
 // composed from the menu resources that fit what lies under the point and
-// what the selection touches; the chosen item runs its command.
+// what the selection touches; the chosen item runs its command. A right
+// click on a misspelt word offers its suggestions instead.
 
 #include <algorithm>
 #include <memory>
@@ -12,12 +13,18 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"
+#include "foundation/text/CodePages.h"
+#include "language/SpellcheckManager.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
 #include "platform/res/Resources.h"
 #include "shell/DocForm.h"
 
@@ -91,9 +98,25 @@ void TDocForm::WMRButtonDown(POINT client, UINT keys) {
         } else if (hit.InSelection || onSelectedShape) {
             set = CollectMenuSet(fieldType);
             const bool picture = IsPicture(hit.InlineShape) || hit.FloatShape != nullptr;
-            if (picture && (doc.IsSingleShapeSelected() || !doc.SelectedShapes.Empty())) set |= cmsPicture;
-            else if (hit.InlineShape != nullptr && hit.InlineShape->IsHorizontalRule()) set |= cmsHorizontalRule;
-            else set |= cmsTextFormat;
+            if (picture && (doc.IsSingleShapeSelected() || !doc.SelectedShapes.Empty())) {
+                set |= cmsPicture;
+            } else if (hit.InlineShape != nullptr && hit.InlineShape->IsHorizontalRule()) {
+                set |= cmsHorizontalRule;
+            } else {
+                // A selected misspelt word, exactly: its suggestions (or the
+                // note that no spellchecker serves its language).
+                const TDocRange& only = *doc.Selection->GetItem(0);
+                TSpellFinding finding;
+                if (doc.Selection->GetCount() == 1 && only.Start.Par == only.End.Par &&
+                    MisspeltWordAt(only.Start, finding) &&
+                    finding.Par == only.Start.Par && finding.Word.Start == only.Start.Offset &&
+                    finding.Word.End == only.End.Offset) {
+                    doc.UpdateUI();
+                    ShowMisspeltWordMenu(finding);
+                    return;
+                }
+                set |= cmsTextFormat;
+            }
         } else if (hit.OnInlineShape && hit.InlineShape != nullptr) {
             const TDocRange& only = *doc.Selection->GetItem(0);
             if (doc.Selection->GetCount() == 1 && only.Start.Par == hit.CharPos.Par &&
@@ -118,6 +141,12 @@ void TDocForm::WMRButtonDown(POINT client, UINT keys) {
             SetCaretTo(hit.Pos);
             continue;
         } else {
+            TSpellFinding finding;
+            if (MisspeltWordAt(hit.Pos, finding) && !finding.NoSpellchecker) {
+                doc.UpdateUI();
+                ShowMisspeltWordMenu(finding);
+                return;
+            }
             set = CollectMenuSet(fieldType) | cmsTextFormat;
         }
         if (set != 0) {
@@ -207,6 +236,102 @@ void TDocForm::KeyboardContextMenu() {
         ~TKeyboardMenuScope() { state &= ~static_cast<Cardinal>(dsKeyboardMenu); }
     } scope(State);
     WMRButtonDown(POINT{caret.x + 1, caret.y + std::max<Integer>(1, doc.CaretHeight / 2)}, static_cast<UINT>(MK_RBUTTON));
+}
+
+void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding) {
+    TMenuItem& root = menu.Items();
+    const char* name = finding.NoSpellchecker         ? "NOSPELLCHECKER"
+                       : finding.Suggestions.empty() ? "MSPLTWRD_NOSUGG"
+                                                     : "MSPLTWRD";
+    AppendMenuFromResource(root, name);
+    Integer at = 0;
+    while (at < root.Count() && root.Item(at)->Tag != cmSuggestionsEnd) ++at;
+    for (std::size_t i = 0; i < finding.Suggestions.size() && at <= root.Count(); ++i) {
+        auto item = std::make_unique<TMenuItem>();
+        item->Caption = EscapeMenuCaption(finding.Suggestions[i]);
+        item->Tag = -static_cast<Integer>(i + 1);
+        root.Insert(at++, std::move(item));
+    }
+    if (TMenuItem* none = FindMenuItemByTag(menu, cmNoSpellchecker)) {
+        const AnsiString language = EscapeMenuCaption(GetLocaleLanguageName(finding.Language));
+        none->Caption = Format(none->Caption, language);
+    }
+}
+
+bool TDocForm::MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding) {
+    constexpr Word asYouType = 0x80;
+    constexpr Word underline = 0x100;
+    TDoc& doc = *Doc;
+    if (doc.PrintPreview || (Options.SpellFlags & (asYouType | underline)) != (asYouType | underline)) return false;
+    if (pos.Par < 0 || pos.Par >= doc.ParCount()) return false;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    manager.Options = Options.SpellFlags;
+    return manager.FindMisspeltWordAt(doc, pos, finding) && finding.Word.End > finding.Word.Start;
+}
+
+void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
+    TDoc& doc = *Doc;
+    // The menu opens below the word and keeps its line free.
+    RECT exclude{0, 0, GetSystemMetrics(SM_CXSCREEN), 0};
+    POINT point{};
+    for (const Integer offset : {finding.Word.Start, finding.Word.End}) {
+        doc.SetCaretAt(finding.Par, offset, -1, 0);
+        doc.UpdateCaretSize();
+        doc.CalcCaretPos();
+        const POINT caret = DocToClient(POINT{doc.CaretX, doc.CaretY});
+        POINT top{0, caret.y};
+        POINT bottom{caret.x, caret.y + doc.CaretHeight};
+        if (HandleAllocated()) {
+            ::ClientToScreen(Handle(), top);
+            ::ClientToScreen(Handle(), bottom);
+        }
+        if (offset == finding.Word.Start) exclude.top = top.y;
+        exclude.bottom = bottom.y;
+        point = POINT{bottom.x + 1, bottom.y + 1};
+    }
+    ContextMenu = std::make_unique<TPopupMenu>();
+    BuildMisspeltWordMenu(*ContextMenu, finding);
+    GetCommandManager().BindMenu(*ContextMenu);
+    GetCommandManager().UpdateMenu(*ContextMenu, false);
+    // The word's own items are this menu's: they always apply.
+    for (Integer i = 0; i < ContextMenu->Items().Count(); ++i) {
+        TMenuItem& item = *ContextMenu->Items().Item(i);
+        if (item.Tag < 0 || item.Tag == cmIgnoreAllSpelling || item.Tag == cmAddToDictionary) {
+            item.Enabled = item.Tag != cmAddToDictionary || !finding.NoSpellchecker;
+            item.Visible = true;
+        } else if (item.Tag == cmNoSuggestions || item.Tag == cmNoSpellchecker) {
+            item.Enabled = false;
+            item.Visible = true;
+        }
+    }
+    ContextMenuSet = 0;
+    ContextMenuPoint = point;
+    const Integer chosen = TrackContextMenu(*ContextMenu, point, &exclude);
+    const auto suggestion = static_cast<std::size_t>(-chosen - 1);
+    if (chosen < 0 && suggestion < finding.Suggestions.size()) {
+        // One undoable step; the caret after the corrected word.
+        TDocPosition start{finding.Par, finding.Word.Start};
+        TDocPosition end{finding.Par, finding.Word.End};
+        const AnsiString& replacement = finding.Suggestions[suggestion];
+        TMemory text;
+        text.AppendData(replacement.data(), static_cast<Integer>(replacement.size()));
+        Word flags = 0;
+        doc.PerformOperation(otReplaceRangeWithText, {&start, &end, &text, &flags});
+        doc.SetCaretAt(finding.Par, finding.Word.Start + static_cast<Integer>(replacement.size()), -1, 0);
+        // The paragraph is checked again: its other marks come back at once.
+        if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
+    } else if (chosen == cmIgnoreAllSpelling) {
+        GetSpellcheckManager().IgnoreAll(doc, finding);
+        doc.InvalidateWindow();
+    } else if (chosen == cmAddToDictionary) {
+        if (!GetSpellcheckManager().AddToDictionary(doc, finding)) {
+            MessageBox(HandleAllocated() ? Handle() : 0, "The word could not be saved in the user dictionary.", "",
+                       MB_OK | MB_ICONERROR);
+        }
+        doc.InvalidateWindow();
+    } else if (chosen != 0) {
+        GetCommandManager().HandleClick(chosen, true);
+    }
 }
 
 Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude) {

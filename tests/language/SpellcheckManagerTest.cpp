@@ -1,8 +1,9 @@
 // The spell-check manager: the spellchecker chosen for a language (with
 // the fallbacks between English variants), a spellchecker that cannot
-// load dropped for the run, the word splitting of the background check, and
+// load dropped for the run, the word splitting of the background check,
 // background steps over a document that mark exactly the misspelt words,
-// finish, and start again after a change.
+// finish, and start again after a change, and the misspelt word at a
+// position ignored or added to a user dictionary that the next run knows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 #include "tests/common/Sandbox.h"
 #include "tests/language/SpellTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
@@ -168,6 +171,109 @@ TEST(SpellcheckManager, BackgroundStepsMarkTheMisspeltWordsAndFinish) {
     RunToEnd(manager, doc);
     EXPECT_EQ(doc.Par(0)->SpellGeneration, manager.Generation);
     EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
+}
+
+TEST(SpellcheckManager, TheMisspeltWordAtAPositionWithItsSuggestions) {
+    InstallOwn("en", 1033, {"this", "is", "a", "test", "of", "spelling"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    struct TCase {
+        Integer Offset;
+        bool Misspelt;
+        Integer Start;
+        const char* Word;
+        const char* FirstSuggestion;
+    } cases[] = {
+        {0, true, 0, "Thsi", "This"},   {2, true, 0, "Thsi", "This"},     {4, true, 0, "Thsi", "This"},
+        {5, false, 0, "", ""},          {9, false, 0, "", ""},            {10, true, 10, "tset", "test"},
+        {12, true, 10, "tset", "test"}, {14, true, 10, "tset", "test"},   {15, false, 0, "", ""},
+        {20, true, 18, "speling", "spelling"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        TSpellFinding finding;
+        ASSERT_EQ(manager.FindMisspeltWordAt(doc, TDocPosition{0, c.Offset}, finding), c.Misspelt);
+        if (!c.Misspelt) continue;
+        EXPECT_EQ(finding.Word.Start, c.Start);
+        EXPECT_EQ(finding.Text, c.Word);
+        EXPECT_FALSE(finding.NoSpellchecker);
+        ASSERT_FALSE(finding.Suggestions.empty());
+        EXPECT_EQ(finding.Suggestions[0], c.FirstSuggestion);
+    }
+    TSpellFinding none;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{3, 0}, none)) << "no such paragraph";
+}
+
+TEST(SpellcheckManager, IgnoreAllAndAddToDictionaryTakeTheMarksAway) {
+    // Spellcheckers installed with the program in one folder; the user's
+    // dictionaries in another.
+    const AnsiString installed = SandboxPath() + "/installed/";
+    const AnsiString user = SandboxPath() + "/user";
+    ForceDirectories(installed);
+    const AnsiString packed = BuildPackedLexicon({"this", "is", "a", "test", "of"}, 1033, false);
+    WriteText(installed + "en.zlx", packed);
+    const AnsiString descriptor = "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n";
+    WriteText(installed + "English.qsc", descriptor);
+    auto open = [&](TSpellcheckManager& manager) {
+        manager.UserFolder = user;
+        manager.Folders = {installed, user};
+        manager.LoadSpellcheckers();
+    };
+    TSpellcheckManager manager;
+    open(manager);
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    ASSERT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}, {18, 25}}));
+
+    TSpellFinding tset;
+    ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 11}, tset));
+    manager.IgnoreAll(doc, tset);
+    EXPECT_EQ(doc.SpellCheckState, ssRunning);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {18, 25}}));
+
+    TSpellFinding speling;
+    ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 20}, speling));
+    ASSERT_TRUE(manager.AddToDictionary(doc, speling));
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}}));
+    // Saved at once, in the user's folder, named after the spellchecker;
+    // the installed descriptor is left as it was.
+    EXPECT_EQ(ReadText(user + "/English.tlx"), "speling\r\n");
+    EXPECT_EQ(ReadText(installed + "English.qsc"), descriptor);
+    EXPECT_FALSE(FileExists(installed + "My Dictionary 1.tlx"));
+
+    // The next run accepts the added word; the ignored one was for this run
+    // only.
+    TSpellcheckManager next;
+    open(next);
+    TSpellchecker* checker = next.GetSpellchecker(1033, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->CheckWord("speling", false, nullptr, 1033), svCorrect);
+    EXPECT_EQ(checker->CheckWord("tset", false, nullptr, 1033), svMisspelt);
+
+    // A spellchecker the user installed keeps a new user dictionary beside
+    // its descriptor, which names it from then on.
+    ForceDirectories(user + "/de");
+    WriteText(user + "/de/de.zlx", BuildPackedLexicon({"Wort"}, 1031, false));
+    WriteText(user + "/de/Mine.qsc", "[General]\r\nLanguage=1031\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=de.zlx\r\n");
+    TSpellcheckManager third;
+    open(third);
+    TSpellFinding german;
+    german.Language = 1031;
+    german.Text = "Worrt";
+    ASSERT_TRUE(third.AddToDictionary(doc, german));
+    EXPECT_EQ(ReadText(user + "/de/My Dictionary 1.tlx"), "Worrt\r\n");
+    EXPECT_NE(ReadText(user + "/de/Mine.qsc").find("My Dictionary 1.tlx"), std::string::npos);
+    TSpellcheckManager fourth;
+    open(fourth);
+    ASSERT_NE(fourth.GetSpellchecker(1031, true), nullptr);
+    EXPECT_EQ(fourth.GetSpellchecker(1031, true)->CheckWord("Worrt", false, nullptr, 1031), svCorrect);
 }
 
 TEST(SpellcheckManager, TheWordBeingTypedWaitsForTheCaretToLeave) {

@@ -170,7 +170,7 @@ TEST(Spellchecker, SuggestionSteps) {
         {"no split before a bare suffix", "goodness", {}},
         {"missing space after a full stop", "end.the", {"end. The"}},
         {"lower-case Roman numeral", "mcmxcix", {"MCMXCIX"}},
-        {"never more than six", "xat", {"bat", "cat", "fat", "hat", "mat", "pat"}},
+        {"never more than six, a common word first", "xat", {"cat", "bat", "fat", "hat", "mat", "pat"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -224,7 +224,12 @@ TEST(Spellchecker, HunspellChecksWithTheSystemDictionaries) {
     EXPECT_EQ(english->CheckWord("speling", true, &suggestions, 1033), svMisspelt);
     EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "spelling"), suggestions.end());
     EXPECT_EQ(english->CheckWord("tset", true, &suggestions, 1033), svMisspelt);
-    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "test"), suggestions.end());
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], "test") << "the common word before the engine's rarer first choice";
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "stet"), suggestions.end());
+    EXPECT_EQ(english->CheckWord("Thsi", true, &suggestions, 1033), svMisspelt);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], "This");
 
     auto german = HunspellSpellchecker("de_DE", 1031);
     ASSERT_TRUE(german->LoadLexicons());

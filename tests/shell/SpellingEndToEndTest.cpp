@@ -1,8 +1,10 @@
 // The program on a virtual display, typed into as a person would: a
 // sentence with three misspelt words gets the red wavy underline under
 // those three words, and nowhere else, once the caret has left the last
-// word. The program checks with the spellcheckers the build installs
-// beside it.
+// word; a right click on a misspelt word corrects it with the first
+// suggestion or adds it to the user's dictionary, which the next run
+// still knows (the saved file shows the correction). The program checks
+// with the spellcheckers the build installs beside it.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "document/model/Document.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
+using qrv::test::MainText;
 
 namespace {
 
@@ -97,6 +102,65 @@ TEST_F(TProgramFixture, MisspeltWordsTypedIntoANewDocumentGetTheWavyUnderline) {
     EXPECT_GT(spans[2].From - spans[1].To, width / 10);
     if (HasFailure()) screen.save(QString::fromStdString(SandboxFile("spelling.png")));
 
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+}
+
+// Waits until the window shows the number of red stretches; they are left
+// in spans.
+bool WaitForRedSpans(const TWindowGeometry& window, std::size_t count, std::vector<TSpan>& spans, int& top) {
+    int bottom = 0;
+    return WaitForScreen([&](const QImage& screen) {
+        spans = RedSpans(screen, window, top, bottom);
+        return spans.size() == count;
+    });
+}
+
+TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcrossARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("speling.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 \\par}");
+    pid_t running = Spawn({ZqvPath(), file});
+    std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 \"Thsi is a tset of speling\"");
+    Xdo("key --delay 60 Home");
+    TWindowGeometry window = WindowGeometry(main);
+    std::vector<TSpan> spans;
+    int top = 0;
+    ASSERT_TRUE(WaitForRedSpans(window, 3, spans, top)) << "red stretches seen: " << spans.size();
+    // A right click on "tset": its first suggestion, "test", is taken.
+    auto rightClick = [&](const TSpan& span) {
+        Xdo("mousemove --window " + main + " " + std::to_string((span.From + span.To) / 2) + " " +
+            std::to_string(top - 6) + " click 3");
+    };
+    rightClick(spans[1]);
+    Xdo("key --delay 150 Down Return");
+    ASSERT_TRUE(WaitForRedSpans(window, 2, spans, top)) << "red stretches seen: " << spans.size();
+    // "speling" goes into the user's dictionary: its mark goes away.
+    rightClick(spans[1]);
+    Xdo("key --delay 150 a");
+    ASSERT_TRUE(WaitForRedSpans(window, 1, spans, top)) << "red stretches seen: " << spans.size();
+    Xdo("key --delay 100 ctrl+s");
+    Xdo("key --delay 100 alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainText(doc), "Thsi is a test of speling\n");
+
+    // The next run knows the added word: only "Thsi" is marked.
+    running = Spawn({ZqvPath(), file});
+    main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show again";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    window = WindowGeometry(main);
+    ASSERT_TRUE(WaitForRedSpans(window, 1, spans, top)) << "red stretches seen: " << spans.size();
+    const QImage screen = GrabScreen();
+    EXPECT_LT(spans[0].To - spans[0].From, window.Width / 4) << "the mark is under the first word only";
+    if (HasFailure()) screen.save(QString::fromStdString(SandboxFile("restart.png")));
     kill(running, SIGKILL);
     WaitFor(running, 30s);
 }

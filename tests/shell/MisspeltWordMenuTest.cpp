@@ -1,0 +1,180 @@
+// The context menu of a misspelt word: its suggestions come first, then
+// what can be done with the word; a right click on the word in the window
+// opens it, a chosen suggestion corrects the word as one undoable step and
+// Add to Dictionary keeps the word in the user's dictionary at once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "language/SpellLexicon.h"
+#include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/DocForm.h"
+#include "tests/language/SpellTestSupport.h"
+#include "tests/shell/DocWindowFixture.h"
+
+namespace {
+
+using qrv::test::ReadText;
+using qrv::test::SandboxFile;
+using qrv::test::SandboxPath;
+using qrv::test::WriteText;
+
+constexpr Word SpellAsYouTypeAndUnderline = 0x180;
+
+// A caption as shown: without the access-key marks, "&&" as "&".
+std::string Shown(const TMenuItem& item) {
+    std::string caption;
+    for (std::size_t i = 0; i < item.Caption.size(); ++i) {
+        if (item.Caption[i] != '&') caption += item.Caption[i];
+        else if (i + 1 < item.Caption.size() && item.Caption[i + 1] == '&') caption += item.Caption[++i];
+    }
+    return caption;
+}
+
+TSpellFinding FindingOf(std::vector<AnsiString> suggestions, bool noSpellchecker = false) {
+    TSpellFinding finding;
+    finding.Word = TSpellWord{10, 14};
+    finding.Text = "tset";
+    finding.Language = 1033;
+    finding.NoSpellchecker = noSpellchecker;
+    finding.Suggestions = std::move(suggestions);
+    return finding;
+}
+
+TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
+    struct TCase {
+        const char* Name;
+        TSpellFinding Finding;
+        // The first items: caption and tag.
+        std::vector<std::pair<std::string, Integer>> Items;
+    } cases[] = {
+        {"suggestions",
+         FindingOf({"test", "text", "R&D"}),
+         {{"test", -1}, {"text", -2}, {"R&D", -3}, {"-", cmSuggestionsEnd}, {"Ignore All", cmIgnoreAllSpelling},
+          {"Clear Ignored Words", 814}, {"Add to Dictionary", cmAddToDictionary}}},
+        {"no suggestions",
+         FindingOf({}),
+         {{"(no spelling suggestions)", cmNoSuggestions}, {"-", 0}, {"Ignore All", cmIgnoreAllSpelling},
+          {"Clear Ignored Words", 814}, {"Add to Dictionary", cmAddToDictionary}}},
+        {"no spellchecker", FindingOf({}, true), {{"< no spellchecker for English (United States) >", cmNoSpellchecker}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPopupMenu menu;
+        BuildMisspeltWordMenu(menu, c.Finding);
+        ASSERT_GE(menu.Items().Count(), static_cast<Integer>(c.Items.size()));
+        for (std::size_t i = 0; i < c.Items.size(); ++i) {
+            const TMenuItem& item = *menu.Items().Item(static_cast<Integer>(i));
+            EXPECT_EQ(Shown(item), c.Items[i].first) << i;
+            EXPECT_EQ(item.Tag, c.Items[i].second) << i;
+        }
+    }
+}
+
+class MisspeltWordWindowTest : public qrv::test::DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        savedSpellFlags_ = Options.SpellFlags;
+        Options.SpellFlags |= SpellAsYouTypeAndUnderline;
+        GetCommandManager().MouseMode = mmEditing;
+        // A spellchecker of its own serves English here, its user
+        // dictionary in the sandbox.
+        WriteText(SandboxFile("menu.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+        WriteText(SandboxFile("Menu English.qsc"),
+                  "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=menu.zlx\r\n");
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        savedUserFolder_ = manager.UserFolder;
+        manager.UserFolder = SandboxPath() + "/user";
+        auto checker = std::make_unique<TSpellchecker>(SandboxFile("Menu English.qsc"));
+        ASSERT_TRUE(checker->LoadDescriptor());
+        checker_ = checker.get();
+        manager.Spellcheckers.push_back(std::move(checker));
+        manager.RecheckAll();
+        Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24\\lang1033 Thsi is a tset of speling\\par}");
+        ASSERT_TRUE(form_->HandleAllocated());
+        wnd_ = form_->Handle();
+    }
+    void TearDown() override {
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        auto& all = manager.Spellcheckers;
+        all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& c) { return c.get() == checker_; }), all.end());
+        manager.UserFolder = savedUserFolder_;
+        manager.RecheckAll();
+        Options.SpellFlags = savedSpellFlags_;
+        DocWindowFixture::TearDown();
+    }
+    // A right click just right of character boundary k of the first line,
+    // the menu answered with the tag (0: closed).
+    void RightClick(Integer k, Integer answer) {
+        TLine* line = LineOf(0);
+        const POINT p = ToClient(POINT{EdgeX(line, k) + 1, MidY(line)});
+        QueueModalAnswer(answer);
+        InjectMouseMove(wnd_, p.x, p.y);
+        InjectMouseDown(wnd_, 1, p.x, p.y);
+        InjectMouseUp(wnd_, 1, p.x, p.y);
+        Pump();
+    }
+    std::string Text() const {
+        const TPar* par = doc_->Par(0);
+        return std::string(reinterpret_cast<const char*>(par->Codes.Data()), static_cast<std::size_t>(par->Codes.Size() - 1));
+    }
+    std::vector<std::pair<Integer, Integer>> Marks() {
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        if (doc_->SpellCheckState == ssOff) manager.BackgroundStep(*doc_, 0);
+        for (int i = 0; i < 100 && doc_->SpellCheckState == ssRunning; ++i) manager.BackgroundStep(*doc_, 0);
+        std::vector<std::pair<Integer, Integer>> out;
+        const TPar& par = *doc_->Par(0);
+        for (Integer i = 0; i < par.MarkCount; ++i) out.emplace_back(par.GetSpellMark(i).Start, par.GetSpellMark(i).End);
+        return out;
+    }
+
+    HWND wnd_ = 0;
+    TSpellchecker* checker_ = nullptr;
+    Word savedSpellFlags_ = 0;
+    AnsiString savedUserFolder_;
+};
+
+TEST_F(MisspeltWordWindowTest, AChosenSuggestionCorrectsTheWordAsOneUndoableStep) {
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    ASSERT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
+    // Closed without a choice: the menu offered "test" first, nothing changed.
+    RightClick(12, 0);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
+    EXPECT_TRUE(form_->ContextMenu->Items().Item(0)->Enabled);
+    EXPECT_EQ(Text(), "Thsi is a tset of speling");
+
+    RightClick(12, -1);
+    EXPECT_EQ(Text(), "Thsi is a test of speling");
+    EXPECT_EQ(Marks(), (TMarks{{0, 4}, {18, 25}}));
+    doc_->Undo(true);
+    EXPECT_EQ(Text(), "Thsi is a tset of speling");
+}
+
+TEST_F(MisspeltWordWindowTest, IgnoreAllAndAddToDictionaryTakeTheMarkAway) {
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    ASSERT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
+    RightClick(2, cmIgnoreAllSpelling);
+    EXPECT_EQ(Marks(), (TMarks{{10, 14}, {18, 25}}));
+    RightClick(20, cmAddToDictionary);
+    EXPECT_EQ(Marks(), (TMarks{{10, 14}}));
+    EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "speling\r\n") << "saved at once";
+    EXPECT_EQ(Text(), "Thsi is a tset of speling");
+    // A correct word keeps the ordinary menu.
+    RightClick(6, 0);
+    EXPECT_EQ(form_->ContextMenuSet & cmsTextFormat, cmsTextFormat);
+}
+
+}  // namespace
