@@ -1,0 +1,92 @@
+// The Font Format dialog tried as a new user would, on a virtual display
+// through the X server (xdotool): a word selected from the keyboard,
+// Ctrl+D, Alt+Z and a size typed, Alt+I, Enter. Saved as RTF the word
+// reads back at that size in italics and the rest as it was; one Ctrl+Z
+// takes both back, and saved again the word is as before.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "document/model/Document.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+struct TWordFormat {
+    Integer Size = 0;
+    Integer Italic = 0;
+    bool operator==(const TWordFormat&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TWordFormat& f) {
+    return os << "{size " << f.Size << ", italic " << f.Italic << "}";
+}
+
+TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("font.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    std::string stamp = FileStamp(file);
+    // The dialog runs on the person's keys: not the test mode's queued
+    // answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    // The document takes the keys once a click went in: Ctrl+D is pressed
+    // until the dialog shows.
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
+        dialog = WaitForWindow("Font Format", 2s);
+        return !dialog.empty();
+    })) << "Ctrl+D showed no Font Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+z End shift+Home");
+    Xdo("type --delay 80 \"18\"");
+    Xdo("key --delay 80 alt+i Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+
+    // The first and the last word of the saved file.
+    const auto saved = [&](TWordFormat& first, TWordFormat& last) {
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        // Read from a copy: the program keeps its file open.
+        const std::string copy = TextFile("saved.rtf", bytes.str());
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
+        TCharFormat f;
+        doc.GetCharFormatAtPos(0, 2, f);
+        first = {f[csSize], f[csItalic]};
+        doc.GetCharFormatAtPos(0, 13, f);
+        last = {f[csSize], f[csItalic]};
+    };
+    TWordFormat first, last;
+    saved(first, last);
+    EXPECT_EQ(first, (TWordFormat{36, 1})) << "the word takes the size and italics";
+    EXPECT_EQ(last, (TWordFormat{24, 0})) << "the other words stay";
+    Xdo("key --delay 120 ctrl+z");
+    saved(first, last);
+    EXPECT_EQ(first, (TWordFormat{24, 0})) << "one undo takes both back";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+}  // namespace
