@@ -1,7 +1,8 @@
 // The Font Format dialog tried as a new user would, on a virtual display
 // through the X server (xdotool): a word selected from the keyboard,
 // Ctrl+D, Alt+Z and a size typed, Alt+I, Enter. Saved as RTF the word
-// reads back at that size in italics and the rest as it was; one Ctrl+Z
+// reads back at that size in italics and the rest as it was (and the
+// office suite, where it is installed, reads a run of 18 pt italics); one Ctrl+Z
 // takes both back, and saved again the word is as before.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "document/model/Document.h"
+#include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 
@@ -28,6 +30,26 @@ struct TWordFormat {
 
 std::ostream& operator<<(std::ostream& os, const TWordFormat& f) {
     return os << "{size " << f.Size << ", italic " << f.Italic << "}";
+}
+
+// Whether the office suite reads a run of that size in italics from the
+// RTF file (its flat document holds text properties with both).
+bool OfficeSuiteReadsSizedItalics(const std::string& rtf, const std::string& size) {
+    const std::string folder = SandboxFile("office");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
+    std::ifstream in(folder + "/saved.fodt", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string xml = bytes.str();
+    for (std::size_t at = xml.find("<style:text-properties"); at != std::string::npos;
+         at = xml.find("<style:text-properties", at + 1)) {
+        const std::string element = xml.substr(at, xml.find('>', at) - at);
+        if (element.find("fo:font-size=\"" + size + "\"") != std::string::npos &&
+            element.find("fo:font-style=\"italic\"") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
@@ -59,6 +81,7 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
 
     // The first and the last word of the saved file.
+    std::string copy;
     const auto saved = [&](TWordFormat& first, TWordFormat& last) {
         Xdo("key --delay 120 ctrl+s");
         ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
@@ -67,7 +90,7 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
         std::stringstream bytes;
         bytes << in.rdbuf();
         // Read from a copy: the program keeps its file open.
-        const std::string copy = TextFile("saved.rtf", bytes.str());
+        copy = TextFile("saved.rtf", bytes.str());
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -82,6 +105,9 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     saved(first, last);
     EXPECT_EQ(first, (TWordFormat{36, 1})) << "the word takes the size and italics";
     EXPECT_EQ(last, (TWordFormat{24, 0})) << "the other words stay";
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        EXPECT_TRUE(OfficeSuiteReadsSizedItalics(copy, "18pt"));
+    }
     Xdo("key --delay 120 ctrl+z");
     saved(first, last);
     EXPECT_EQ(first, (TWordFormat{24, 0})) << "one undo takes both back";
