@@ -17,7 +17,7 @@ constexpr Integer kAuto = static_cast<Integer>(0xFF000000u);
 constexpr Integer kWhite = 0xFFFFFF;
 
 // A plain 12 pt record with an automatic colour.
-TCharFormat PlainFormat() {
+TCharFormat PlainCharFormat() {
     TCharFormat f = DefaultCharFormat;
     f[csSize] = 24;
     f[csColor] = kAuto;
@@ -103,7 +103,7 @@ TEST(FntFormat, EachChangeFollowsTheDataRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        TCharFormat start = PlainFormat();
+        TCharFormat start = PlainCharFormat();
         c.Start(start);
         TFontFormatForm form(start, c.Flags);
         c.Act(form);
@@ -114,7 +114,7 @@ TEST(FntFormat, EachChangeFollowsTheDataRules) {
 }
 
 TEST(FntFormat, MixedValuesShowAsUndefined) {
-    TCharFormat start = PlainFormat();
+    TCharFormat start = PlainCharFormat();
     start[csSize] = UndefinedAttr;
     start[csBold] = UndefinedAttr;
     start[csUnderline] = UndefinedAttr;
@@ -128,7 +128,7 @@ TEST(FntFormat, MixedValuesShowAsUndefined) {
     EXPECT_EQ(form.UStyleCmbBx.ItemIndex(), -1);
     EXPECT_EQ(form.ColorCmbBx.ItemIndex(), -1);
     // A size in half-points shows in points.
-    TCharFormat sized = PlainFormat();
+    TCharFormat sized = PlainCharFormat();
     sized[csSize] = 21;
     TFontFormatForm second(sized, 0);
     EXPECT_EQ(second.FontSizeEdt.Text(), "10.5");
@@ -138,7 +138,7 @@ TEST(FntFormat, MixedValuesShowAsUndefined) {
 
 TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {
     ClearModalAnswers();
-    TCharFormat format = PlainFormat();
+    TCharFormat format = PlainCharFormat();
     format[csLanguage] = 1033;
     const TCharFormat before = format;
     const auto typeSizeAndItalic = [](HWND wnd) {
@@ -164,7 +164,7 @@ TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {
 
 TEST(FntFormat, AnInvalidSizeKeepsTheDialogOpen) {
     ClearModalAnswers();
-    TFontFormatForm form(PlainFormat(), 0);
+    TFontFormatForm form(PlainCharFormat(), 0);
     form.FontSizeEdt.SetText("2000");
     EXPECT_EQ(form.Data[csSize], 24) << "the invalid text does not feed the record";
     QueueModalAnswer(1);  // the message box
