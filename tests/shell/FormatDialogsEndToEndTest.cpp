@@ -1,9 +1,12 @@
-// The Font Format dialog tried as a new user would, on a virtual display
-// through the X server (xdotool): a word selected from the keyboard,
-// Ctrl+D, Alt+Z and a size typed, Alt+I, Enter. Saved as RTF the word
-// reads back at that size in italics and the rest as it was (and the
-// office suite, where it is installed, reads a run of 18 pt italics); one Ctrl+Z
-// takes both back, and saved again the word is as before.
+// The Font Format and Paragraph Format dialogs tried as a new user would,
+// on a virtual display through the X server (xdotool). A word selected
+// from the keyboard, Ctrl+D, Alt+Z and a size typed, Alt+I, Enter: saved as
+// RTF the word reads back at that size in italics and the rest as it was
+// (and the office suite, where it is installed, reads a run of 18 pt
+// italics); one Ctrl+Z takes both back. Ctrl+Shift+G, a left indent, a
+// space before and double line spacing typed and chosen from the keyboard,
+// Enter: saved as RTF the paragraph reads back with all three; one Ctrl+Z
+// takes them back.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <thread>
 
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -111,6 +115,74 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     Xdo("key --delay 120 ctrl+z");
     saved(first, last);
     EXPECT_EQ(first, (TWordFormat{24, 0})) << "one undo takes both back";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+struct TParagraphSpacing {
+    Integer LeftIndent = 0;
+    Integer SpaceBefore = 0;
+    Integer LineSpacing = 0;
+    Integer LineSpacingMode = 0;
+    bool operator==(const TParagraphSpacing&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TParagraphSpacing& p) {
+    return os << "{left " << p.LeftIndent << ", before " << p.SpaceBefore << ", line " << p.LineSpacing << "/"
+              << p.LineSpacingMode << "}";
+}
+
+TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("paragraph.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    std::string stamp = FileStamp(file);
+    // A user whose locale measures in inches, on the person's keys.
+    unsetenv("QRV_TEST_MODE");
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    const pid_t running = Spawn({ZqvPath(), file});
+    unsetenv("LC_ALL");
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 60 ctrl+shift+g");
+        dialog = WaitForWindow("Paragraph Format", 2s);
+        return !dialog.empty();
+    })) << "Ctrl+Shift+G showed no Paragraph Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    // One inch from the left, 12 points before, double line spacing (two
+    // rows down from "Single").
+    Xdo("key --delay 80 alt+l End shift+Home");
+    Xdo("type --delay 80 \"1\"");
+    Xdo("key --delay 80 alt+b End shift+Home");
+    Xdo("type --delay 80 \"12\"");
+    Xdo("key --delay 80 alt+s Down Down Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+
+    const auto saved = [&](TParagraphSpacing& spacing) {
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string copy = TextFile("saved-paragraph.rtf", bytes.str());
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        const TParFormat& f = doc.Par(0)->Format;
+        spacing = {f[psLeftIndent], f[psSpaceBefore], f[psLineSpacing], f[psLineSpacingMode]};
+    };
+    TParagraphSpacing spacing;
+    saved(spacing);
+    EXPECT_EQ(spacing, (TParagraphSpacing{1440, 240, 480, 1}));
+    Xdo("key --delay 120 ctrl+z");
+    saved(spacing);
+    EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
