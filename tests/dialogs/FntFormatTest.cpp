@@ -8,6 +8,8 @@
 #include <map>
 
 #include "dialogs/FntFormat.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 
@@ -160,6 +162,36 @@ TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {
     expected[csItalic] = 1;
     expected[csLanguage] = UndefinedAttr;
     EXPECT_EQ(format, expected);
+}
+
+TEST(FntFormat, AFontFromTheListOrTypedBecomesAFontEntry) {
+    TFontManager fonts{ANSI_CHARSET};
+    FontManager = &fonts;
+    TCharFormat start = PlainCharFormat();
+    start[csFont] = fonts.TimesNewRomanIndex();
+    {
+        TFontFormatForm form(start, 0);
+        ASSERT_GT(form.FontLstBx.Count(), 0);
+        EXPECT_EQ(form.FontEdt.Text(), form.FontName);
+        // A click in the list: the entry of that name, shown in the edit.
+        form.FontLstBx.SetItemIndex(form.FontLstBx.Count() - 1);
+        form.Manager.ControlChanged(form.FontLstBx);
+        const AnsiString chosen = form.FontLstBx.Item(form.FontLstBx.Count() - 1);
+        EXPECT_EQ(form.FontEdt.Text(), chosen);
+        EXPECT_EQ(fonts.Entry(form.Data[csFont]).GetName(fonts.Families()), chosen);
+        // A typed name of a listed font selects it and is resolved on OK.
+        form.FontEdt.SetText(form.FontLstBx.Item(0));
+        EXPECT_EQ(form.FontLstBx.ItemIndex(), 0);
+        ASSERT_TRUE(form.ValidateData());
+        EXPECT_EQ(fonts.Entry(form.Data[csFont]).GetName(fonts.Families()), form.FontLstBx.Item(0));
+    }
+    // A mixed font with the name left empty stays mixed.
+    start[csFont] = UndefinedAttr;
+    TFontFormatForm mixed(start, 0);
+    EXPECT_TRUE(mixed.FontEdt.Text().empty());
+    EXPECT_TRUE(mixed.ValidateData());
+    EXPECT_EQ(mixed.Data[csFont], UndefinedAttr);
+    FontManager = nullptr;
 }
 
 TEST(FntFormat, AnInvalidSizeKeepsTheDialogOpen) {
