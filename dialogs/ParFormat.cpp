@@ -178,26 +178,39 @@ void TParFormatForm::GetDataFromControls(TControl*) {
         if (row != UndefinedAttr) Data[psOutlineLevel] = static_cast<Integer>(OutlineLvlCmbBx.Object(row));
         else if (Undefined()) Data[psOutlineLevel] = UndefinedAttr;
     }
-    if (Manager.HasEditValue(FIUpDnEdt)) {
+    // A length is taken only when its edit shows another value than the
+    // slot's, so the rounding of the unit never moves a length that was
+    // not edited.
+    const auto shows = [](const TUpDownEdit& edit, Integer twips) {
+        return Defined(twips) && edit.Value() == TwipsToUnitHundredths(twips);
+    };
+    if (Manager.HasEditValue(FIUpDnEdt) &&
+        !(Defined(Data[psFirstIndent]) && shows(FIUpDnEdt, std::abs(Data[psFirstIndent])))) {
         const Integer twips = UnitHundredthsToTwips(FIUpDnEdt.Value());
         Data[psFirstIndent] = FICmbBx.ItemIndex() == fiOutdent ? -twips : twips;
     }
-    // The left edit shows where an outdented first line starts.
-    const auto length = [&](TUpDownEdit& edit, int slot, auto convert) {
-        if (Manager.HasEditValue(edit)) Data[slot] = convert(edit.Value());
-        else if (Undefined() && edit.Text().empty()) Data[slot] = UndefinedAttr;
+    const auto length = [&](TUpDownEdit& edit, int slot, Integer shown, auto convert) {
+        if (Manager.HasEditValue(edit)) {
+            if (!shows(edit, shown)) Data[slot] = convert(edit.Value());
+        } else if (Undefined() && edit.Text().empty()) {
+            Data[slot] = UndefinedAttr;
+        }
     };
-    length(LIUpDnEdt, psLeftIndent, [&](Integer v) {
+    // The left edit shows where an outdented first line starts.
+    const bool outdent = Defined(Data[psFirstIndent]) && Data[psFirstIndent] < 0;
+    const Integer left = Data[psLeftIndent];
+    length(LIUpDnEdt, psLeftIndent, outdent && Defined(left) ? left + Data[psFirstIndent] : left, [&](Integer v) {
         const Integer twips = UnitHundredthsToTwips(v);
-        return Defined(Data[psFirstIndent]) && Data[psFirstIndent] < 0 ? twips - Data[psFirstIndent] : twips;
+        return outdent ? twips - Data[psFirstIndent] : twips;
     });
-    length(RIUpDnEdt, psRightIndent, [](Integer v) { return UnitHundredthsToTwips(v); });
+    length(RIUpDnEdt, psRightIndent, Data[psRightIndent], [](Integer v) { return UnitHundredthsToTwips(v); });
     const auto space = [](Integer v) {
         const Integer twips = MulDiv(v, 20, 100);
         return twips >= -19 && twips <= -1 ? kAutoSpace : twips;
     };
-    length(SpaceBeforeUpDnEdt, psSpaceBefore, space);
-    length(SpaceAfterUpDnEdt, psSpaceAfter, space);
+    // Points show twips exactly.
+    length(SpaceBeforeUpDnEdt, psSpaceBefore, UndefinedAttr, space);
+    length(SpaceAfterUpDnEdt, psSpaceAfter, UndefinedAttr, space);
     if (Manager.HasEditValue(LineSpacingValUpDnEdt)) {
         const Integer v = LineSpacingValUpDnEdt.Value();
         if (lineUnitLines_ == 1) {

@@ -128,6 +128,25 @@ TEST(ParFormat, EachChangeFollowsTheDataRules) {
     }
 }
 
+// In centimetres 0.75 inch shows as 1.91 cm, which reads back as 1083
+// twips: a length that was not edited keeps its twips.
+TEST(ParFormat, LengthsNotEditedKeepTheirTwips) {
+    const Byte saved = Options.General.Measurements;
+    Options.General.Measurements = 0;
+    TParFormat f = PlainParFormat();
+    f[psLeftIndent] = 1080;
+    f[psRightIndent] = 1080;
+    f[psFirstIndent] = -1080;
+    TParFormatForm form(f, LetterPage(), 0);
+    Choose(form.AlignCmbBx, 2);
+    EXPECT_EQ(form.Data[psLeftIndent], 1080);
+    EXPECT_EQ(form.Data[psRightIndent], 1080);
+    EXPECT_EQ(form.Data[psFirstIndent], -1080);
+    form.RIUpDnEdt.SetText("1");
+    EXPECT_EQ(form.Data[psRightIndent], 567);
+    Options.General.Measurements = saved;
+}
+
 TEST(ParFormat, ValuesShowInTheUnitsOfTheirControls) {
     TInches inches;
     using F = TParFormatForm;
