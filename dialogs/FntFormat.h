@@ -1,13 +1,23 @@
 #pragma once
-// The entry points of the Font Format and Font Scaling dialogs. Until the
-// dialogs are built they give the answer of a dialog closed at once with
-// OK: the values it was opened on.
+// The Font Format dialog and the entry point of the Font Scaling dialog.
+// The font dialog edits a private copy of a character record (font, size,
+// colours, underline, effects); the caller's record changes only on OK.
 
 #include "document/model/FormatRecords.h"
+#include "foundation/controls/ValidationEdit.h"
+#include "foundation/forms/DlgFormManager.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
 #include "platform/rtl/SysTypes.h"
 
 // Modes of ExecuteFontFormatDialog: a plain change record, one with mixed
 // values allowed (the Format Brush), the find or the replace pattern.
+// Bit 0 allows undefined values, bit 2 disables the highlight box, bit 3
+// offers "(Any)" as a highlight.
 enum : Byte {
     ffmPlain = 0,
     ffmReplacePattern = 1,
@@ -15,8 +25,52 @@ enum : Byte {
     ffmFindPattern = 9,
 };
 
+constexpr Byte ffUndefinedAllowed = 1;
+constexpr Byte ffNoHighlight = 4;
+constexpr Byte ffAnyHighlight = 8;
+
+// The highlight value "(Any)" of a find pattern.
+constexpr Integer AnyHighlight = static_cast<Integer>(0xFE000000u);
+
+class TFontFormatForm : public TStdDlgForm {
+public:
+    // The 18 underline codes in the order the style box lists them.
+    static constexpr Integer UnderlineCodes[18] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
+
+    TFontFormatForm(const TCharFormat& format, Byte flags);
+
+    // The working record; the font name is kept as text beside it (empty
+    // when slot 0 is mixed).
+    TCharFormat Data;
+    AnsiString FontName;
+    Byte Flags;
+    TDlgFormManager Manager;
+
+    // Checks the font name (resolving it to a font entry) and the numeric
+    // edits; true when the record may be accepted.
+    bool ValidateData();
+    void DlgButtonClick(TControl& sender) override;
+
+    TLabel FontLbl, SizeLbl, ColorLbl, HiliteLbl, UStyleLbl, UColorLbl, EffectsLbl;
+    TEdit FontEdt;
+    TListBox FontLstBx;
+    TValidationEdit FontSizeEdt;
+    TListBox FontSizeLstBx;
+    TComboBox ColorCmbBx, HiliteCmbBx, UStyleCmbBx, UColorCmbBx;
+    TCheckBox BChkBx, IChkBx, StrikeChkBx, DblStrikeChkBx, SupChkBx, SubChkBx;
+    TCheckBox SmallCapsChkBx, AllCapsChkBx, ShadChkBx, OutlChkBx, EmbossChkBx, EngraveChkBx;
+
+private:
+    bool Undefined() const { return (Flags & ffUndefinedAllowed) != 0; }
+    void GetDataFromControls(TControl* sender);
+    void SetDataToControls();
+    void FillColorBox(TComboBox& box, const char* special, Integer specialValue);
+    void ShowColor(TComboBox& box, Integer color);
+};
+
 // Edits the character record (0x80000000: unchanged or mixed) with the
-// help topic given; true on OK.
+// help topic given; true on OK, and only then is the record changed, its
+// language left out (0x80000000): the dialog never sets a language.
 bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic);
 // The proportional scaling factor in percent the user chose (starting from
 // the last one used); true on OK, which also keeps the factor as the last

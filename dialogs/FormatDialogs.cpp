@@ -3,8 +3,6 @@
 #include "document/model/AutoList.h"
 #include "document/model/ShapeProps.h"
 
-bool ExecuteParFormatDialog(TDoc&, TParFormat&, Byte) { return true; }
-
 bool ExecuteListDialog(TDoc&, std::unique_ptr<TAutoList>&, bool& modifyList) {
     modifyList = false;
     return true;

@@ -1,13 +1,15 @@
 #pragma once
 // Entry points of the formatting dialogs the paragraph, list, table,
 // picture and page commands open. Until each dialog is built its entry
-// point gives the dialog's default answer: OK with every preset value as
+// point gives the dialog's default answer (the Paragraph Format dialog,
+// declared in ParFormat.h, is built): OK with every preset value as
 // it came in (the record passed is left unchanged), except where noted.
 
 #include <memory>
 #include <vector>
 
 #include "document/model/FormatRecords.h"
+#include "dialogs/ParFormat.h"
 #include "document/structure/TableRow.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -16,9 +18,6 @@ class TDoc;
 class TShape;
 class TShapeProps;
 
-// Paragraph Format: mode 0 plain, 2 with a heading in the selection, 3 for
-// the Format Brush's record.
-bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode);
 // The list dialog on a copy of the current list (nullptr: no list). On OK
 // list holds the chosen list (nullptr: none) and modifyList tells whether
 // the list itself is to be changed rather than applied.

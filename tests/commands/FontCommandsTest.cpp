@@ -21,6 +21,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/LangManager.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -228,8 +229,9 @@ TEST(FontCommands, DialogCommandsWithTheDialogsFirstAnswerChangeNothing) {
     const struct TCase {
         const char* Name;
         Integer Id;
+        bool ShowsForm = false;  // a dialog form, closed at once with OK
     } cases[] = {
-        {"font format", cmFontFormat},
+        {"font format with a mixed bold", cmFontFormat, true},
         {"language", cmLanguage},
         {"scaling by 100 percent", cmScaleFont},
         {"underline colour button", cmUnderlineColor},
@@ -243,7 +245,10 @@ TEST(FontCommands, DialogCommandsWithTheDialogsFirstAnswerChangeNothing) {
         d.Select(0, 4);
         const TFormatSnapshot before(*d.doc);
         const Integer entries = d.doc->UndoHistory.Count();
+        ClearModalAnswers();
+        if (c.ShowsForm) QueueModalAnswer(1);
         GetCommandManager().Execute(c.Id);
+        EXPECT_FALSE(HasModalAnswer());
         EXPECT_TRUE(TFormatSnapshot(*d.doc) == before);
         EXPECT_EQ(d.doc->UndoHistory.Count(), entries);
         EXPECT_EQ(d.doc->NextOperationKind, 255) << "a history name is left for the next operation";

@@ -17,6 +17,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/document/structure/ListTestSupport.h"
 
@@ -96,14 +97,17 @@ TEST(ParagraphCommands, FormatCommandsChangeTheSelectedParagraphsInOneStep) {
 
 TEST(ParagraphCommands, ACommandThatChangesNothingIsNoUndoStep) {
     // Single spacing and left alignment are there already, the margin stops
-    // a decreased indent, and the paragraph dialog's default answer keeps
-    // every value.
+    // a decreased indent, and the paragraph dialog closed at once with OK
+    // keeps every value.
     const Integer ids[] = {9180, 9080, 9120, 9160, 9000};
     for (Integer id : ids) {
         SCOPED_TRACE(id);
         TCommandDocFixture d({"one", "two"});
         d.SelectPars(0, 1);
+        ClearModalAnswers();
+        if (id == 9000) QueueModalAnswer(1);
         d.RunAndReplay(id, false);
+        EXPECT_FALSE(HasModalAnswer());
     }
 }
 

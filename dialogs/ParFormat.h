@@ -1,0 +1,66 @@
+#pragma once
+// The Paragraph Format dialog: a private copy of a paragraph record
+// (alignment, outline level, indents, spacing, line spacing, line and page
+// break options) edited with lengths shown in the user's measurement unit
+// and stored in twips; the caller's record changes only on OK.
+
+#include "document/model/FormatRecords.h"
+#include "document/model/Section.h"
+#include "foundation/controls/UpDownEdit.h"
+#include "foundation/forms/DlgFormManager.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/PageControl.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+// Flags of the dialog: undefined values allowed; the outline level fixed.
+constexpr Byte pfUndefinedAllowed = 1;
+constexpr Byte pfFixedOutlineLevel = 2;
+
+class TParFormatForm : public TStdDlgForm {
+public:
+    // Rows of the first-line and line-spacing lists.
+    enum { fiNone, fiIndent, fiOutdent };
+    enum { lsSingle, lsOneAndHalf, lsDouble, lsAtLeast, lsExactly, lsMultiple };
+
+    // Only the page height and the text width of the page parameters are
+    // used, for the ranges.
+    TParFormatForm(const TParFormat& format, const TPageParams& page, Byte flags);
+
+    TParFormat Data;
+    Byte Flags;
+    TDlgFormManager Manager;
+
+    void DlgButtonClick(TControl& sender) override;
+
+    TPageControl Pages;
+    TTabSheet IndentsPage, BreaksPage;
+    TLabel AlignLbl, OutlineLvlLbl, LILbl, RILbl, FILbl, FIAtLbl, BeforeLbl, AfterLbl, LineSpacingLbl;
+    TComboBox AlignCmbBx, OutlineLvlCmbBx, FICmbBx, LineSpacingCmbBx;
+    TUpDownEdit LIUpDnEdt, RIUpDnEdt, FIUpDnEdt, SpaceBeforeUpDnEdt, SpaceAfterUpDnEdt, LineSpacingValUpDnEdt;
+    TCheckBox ContextSpaceChkBx;
+    TCheckBox KeepWithNextChkBx, KeepIntactChkBx, PageBreakChkBx, WidowOrphanChkBx, DontHyphChkBx, LineNumChkBx;
+
+private:
+    bool Undefined() const { return (Flags & pfUndefinedAllowed) != 0; }
+    void GetDataFromControls(TControl* sender);
+    void SetDataToControls();
+    void FirstLineKindChanged();
+    void FirstLineValueChanged();
+    void LineSpacingKindChanged();
+    void SetLineUnit(bool lines);
+    void TakeBackOutdent();
+
+    Integer pageHeight_;
+    int lineUnitLines_ = -1;  // 1 lines, 0 points; undetermined at first
+};
+
+// Paragraph Format on the record (mode 0 plain, 2 with a heading in the
+// selection, 3 for the Format Brush's record; bit 0 allows undefined
+// values, bit 1 fixes the outline level), the ranges from the page of the
+// document's caret; true on OK, and only then is the record changed.
+bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode);

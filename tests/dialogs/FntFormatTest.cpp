@@ -1,0 +1,210 @@
+// The Font Format dialog: how each control's change reaches the working
+// record (and the rules that tie slots together), mixed values shown as
+// undefined and left alone, and the caller's record changing only on OK.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "dialogs/FntFormat.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+
+namespace {
+
+constexpr Integer kAuto = static_cast<Integer>(0xFF000000u);
+constexpr Integer kWhite = 0xFFFFFF;
+
+// A plain 12 pt record with an automatic colour.
+TCharFormat PlainCharFormat() {
+    TCharFormat f = DefaultCharFormat;
+    f[csSize] = 24;
+    f[csColor] = kAuto;
+    f[csHighlight] = kAuto;
+    f[csUnderline] = 0;
+    f[csUnderlineColor] = kAuto;
+    for (int slot : {csBold, csItalic, csStrike, csDoubleStrike, csSmallCaps, csAllCaps, csShadow, csOutline,
+                     csEmboss, csEngrave, csScript})
+        f[slot] = 0;
+    return f;
+}
+
+void Choose(TFontFormatForm& form, TComboBox& box, Integer object) {
+    for (int i = 0; i < box.Count(); ++i)
+        if (static_cast<Integer>(box.Object(i)) == object) box.SetItemIndex(i);
+    form.Manager.ControlChanged(box);
+}
+
+void Tick(TCheckBox& box, TCheckBoxState state = TCheckBoxState::cbChecked) { box.SetState(state); }
+
+TEST(FntFormat, EachChangeFollowsTheDataRules) {
+    struct Case {
+        const char* What;
+        Byte Flags;
+        std::function<void(TCharFormat&)> Start;
+        std::function<void(TFontFormatForm&)> Act;
+        std::map<int, Integer> Expected;  // the slots that change
+    };
+    const auto none = [](TCharFormat&) {};
+    const Case cases[] = {
+        {"a typed size in points becomes half-points", 0, none,
+         [](TFontFormatForm& f) { f.FontSizeEdt.SetText("14"); }, {{csSize, 28}}},
+        {"a size with a tenth rounds to the nearest half-point", 0, none,
+         [](TFontFormatForm& f) { f.FontSizeEdt.SetText("10.7"); }, {{csSize, 21}}},
+        {"a click in the size list takes its half-points", 0, none,
+         [](TFontFormatForm& f) {
+             f.FontSizeLstBx.SetItemIndex(f.FontSizeLstBx.Count() - 1);
+             f.Manager.ControlChanged(f.FontSizeLstBx);
+         },
+         {{csSize, 144}}},
+        {"emptying the size leaves it as it was", 0, none,
+         [](TFontFormatForm& f) { f.FontSizeEdt.SetText(""); }, {}},
+        {"with undefined values allowed an emptied size leaves the size out", ffUndefinedAllowed, none,
+         [](TFontFormatForm& f) { f.FontSizeEdt.SetText(""); }, {{csSize, UndefinedAttr}}},
+        {"bold and italic", 0, none,
+         [](TFontFormatForm& f) {
+             Tick(f.BChkBx);
+             Tick(f.IChkBx);
+         },
+         {{csBold, 1}, {csItalic, 1}}},
+        {"double strikeout ends strikeout", 0, [](TCharFormat& r) { r[csStrike] = 1; },
+         [](TFontFormatForm& f) { Tick(f.DblStrikeChkBx); }, {{csStrike, 0}, {csDoubleStrike, 1}}},
+        {"subscript over superscript leaves only subscript", 0, [](TCharFormat& r) { r[csScript] = 1; },
+         [](TFontFormatForm& f) { Tick(f.SubChkBx); }, {{csScript, 2}}},
+        {"small caps end all caps", 0, [](TCharFormat& r) { r[csAllCaps] = 1; },
+         [](TFontFormatForm& f) { Tick(f.SmallCapsChkBx); }, {{csSmallCaps, 1}, {csAllCaps, 0}}},
+        {"emboss on an automatic colour turns it white", 0, none,
+         [](TFontFormatForm& f) { Tick(f.EmbossChkBx); }, {{csEmboss, 1}, {csColor, kWhite}}},
+        {"emboss taken off turns white back to Auto", 0,
+         [](TCharFormat& r) {
+             r[csEmboss] = 1;
+             r[csColor] = kWhite;
+         },
+         [](TFontFormatForm& f) { Tick(f.EmbossChkBx, TCheckBoxState::cbUnchecked); }, {{csEmboss, 0}, {csColor, kAuto}}},
+        {"outline on white text turns it to Auto and clears emboss and engrave", 0,
+         [](TCharFormat& r) {
+             r[csEngrave] = 1;
+             r[csColor] = kWhite;
+         },
+         [](TFontFormatForm& f) { Tick(f.OutlChkBx); }, {{csOutline, 1}, {csEngrave, 0}, {csColor, kAuto}}},
+        {"a colour from the list", 0, none,
+         [](TFontFormatForm& f) { Choose(f, f.ColorCmbBx, 0x0000FF); }, {{csColor, 0x0000FF}}},
+        {"an underline style and its colour", 0, none,
+         [](TFontFormatForm& f) {
+             Choose(f, f.UStyleCmbBx, 11);
+             Choose(f, f.UColorCmbBx, 0xFF0000);
+         },
+         {{csUnderline, 11}, {csUnderlineColor, 0xFF0000}}},
+        {"a mixed bold stays mixed while other values change", 0, [](TCharFormat& r) { r[csBold] = UndefinedAttr; },
+         [](TFontFormatForm& f) { Tick(f.IChkBx); }, {{csItalic, 1}}},
+        {"a mixed size stays mixed when another value changes", 0, [](TCharFormat& r) { r[csSize] = UndefinedAttr; },
+         [](TFontFormatForm& f) { Tick(f.BChkBx); }, {{csBold, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TCharFormat start = PlainCharFormat();
+        c.Start(start);
+        TFontFormatForm form(start, c.Flags);
+        c.Act(form);
+        TCharFormat expected = start;
+        for (const auto& [slot, value] : c.Expected) expected[slot] = value;
+        for (int slot = 0; slot < 23; ++slot) EXPECT_EQ(form.Data[slot], expected[slot]) << "slot " << slot;
+    }
+}
+
+TEST(FntFormat, MixedValuesShowAsUndefined) {
+    TCharFormat start = PlainCharFormat();
+    start[csSize] = UndefinedAttr;
+    start[csBold] = UndefinedAttr;
+    start[csUnderline] = UndefinedAttr;
+    start[csColor] = UndefinedAttr;
+    TFontFormatForm form(start, 0);
+    EXPECT_TRUE(form.FontSizeEdt.Text().empty());
+    EXPECT_EQ(form.FontSizeLstBx.ItemIndex(), -1);
+    EXPECT_EQ(form.BChkBx.State(), TCheckBoxState::cbGrayed);
+    EXPECT_TRUE(form.BChkBx.AllowGrayed) << "a mixed value may be put back";
+    EXPECT_FALSE(form.IChkBx.AllowGrayed) << "a plain value cannot be made mixed";
+    EXPECT_EQ(form.UStyleCmbBx.ItemIndex(), -1);
+    EXPECT_EQ(form.ColorCmbBx.ItemIndex(), -1);
+    // A size in half-points shows in points.
+    TCharFormat sized = PlainCharFormat();
+    sized[csSize] = 21;
+    TFontFormatForm second(sized, 0);
+    EXPECT_EQ(second.FontSizeEdt.Text(), "10.5");
+    EXPECT_EQ(second.FontSizeLstBx.ItemIndex(), -1);
+    EXPECT_FALSE(second.UColorCmbBx.Enabled()) << "no underline, no underline colour";
+}
+
+TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {
+    ClearModalAnswers();
+    TCharFormat format = PlainCharFormat();
+    format[csLanguage] = 1033;
+    const TCharFormat before = format;
+    const auto typeSizeAndItalic = [](HWND wnd) {
+        auto* form = dynamic_cast<TFontFormatForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->FontSizeEdt.SetText("18");
+        form->IChkBx.SetChecked(true);
+    };
+    OnNextModalForm(typeSizeAndItalic);
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecuteFontFormatDialog(format, ffmPlain, 9000));
+    EXPECT_EQ(format, before);
+
+    OnNextModalForm(typeSizeAndItalic);
+    QueueModalAnswer(1);
+    ASSERT_TRUE(ExecuteFontFormatDialog(format, ffmPlain, 9000));
+    TCharFormat expected = before;
+    expected[csSize] = 36;
+    expected[csItalic] = 1;
+    expected[csLanguage] = UndefinedAttr;
+    EXPECT_EQ(format, expected);
+}
+
+TEST(FntFormat, AFontFromTheListOrTypedBecomesAFontEntry) {
+    TFontManager fonts{ANSI_CHARSET};
+    FontManager = &fonts;
+    TCharFormat start = PlainCharFormat();
+    start[csFont] = fonts.TimesNewRomanIndex();
+    {
+        TFontFormatForm form(start, 0);
+        ASSERT_GT(form.FontLstBx.Count(), 0);
+        EXPECT_EQ(form.FontEdt.Text(), form.FontName);
+        // A click in the list: the entry of that name, shown in the edit.
+        form.FontLstBx.SetItemIndex(form.FontLstBx.Count() - 1);
+        form.Manager.ControlChanged(form.FontLstBx);
+        const AnsiString chosen = form.FontLstBx.Item(form.FontLstBx.Count() - 1);
+        EXPECT_EQ(form.FontEdt.Text(), chosen);
+        EXPECT_EQ(fonts.Entry(form.Data[csFont]).GetName(fonts.Families()), chosen);
+        // A typed name of a listed font selects it and is resolved on OK.
+        form.FontEdt.SetText(form.FontLstBx.Item(0));
+        EXPECT_EQ(form.FontLstBx.ItemIndex(), 0);
+        ASSERT_TRUE(form.ValidateData());
+        EXPECT_EQ(fonts.Entry(form.Data[csFont]).GetName(fonts.Families()), form.FontLstBx.Item(0));
+    }
+    // A mixed font with the name left empty stays mixed.
+    start[csFont] = UndefinedAttr;
+    TFontFormatForm mixed(start, 0);
+    EXPECT_TRUE(mixed.FontEdt.Text().empty());
+    EXPECT_TRUE(mixed.ValidateData());
+    EXPECT_EQ(mixed.Data[csFont], UndefinedAttr);
+    FontManager = nullptr;
+}
+
+TEST(FntFormat, AnInvalidSizeKeepsTheDialogOpen) {
+    ClearModalAnswers();
+    TFontFormatForm form(PlainCharFormat(), 0);
+    form.FontSizeEdt.SetText("2000");
+    EXPECT_EQ(form.Data[csSize], 24) << "the invalid text does not feed the record";
+    QueueModalAnswer(1);  // the message box
+    EXPECT_FALSE(form.ValidateData());
+    EXPECT_FALSE(HasModalAnswer());
+    form.FontSizeEdt.SetText("9");
+    EXPECT_TRUE(form.ValidateData());
+    EXPECT_EQ(form.Data[csSize], 18);
+}
+
+}  // namespace

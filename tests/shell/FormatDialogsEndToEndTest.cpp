@@ -1,0 +1,190 @@
+// The Font Format and Paragraph Format dialogs tried as a new user would,
+// on a virtual display through the X server (xdotool). A word selected
+// from the keyboard, Ctrl+D, Alt+Z and a size typed, Alt+I, Enter: saved as
+// RTF the word reads back at that size in italics and the rest as it was
+// (and the office suite, where it is installed, reads a run of 18 pt
+// italics); one Ctrl+Z takes both back. Ctrl+Shift+G, a left indent, a
+// space before and double line spacing typed and chosen from the keyboard,
+// Enter: saved as RTF the paragraph reads back with all three; one Ctrl+Z
+// takes them back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+struct TWordFormat {
+    Integer Size = 0;
+    Integer Italic = 0;
+    bool operator==(const TWordFormat&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TWordFormat& f) {
+    return os << "{size " << f.Size << ", italic " << f.Italic << "}";
+}
+
+// Whether the office suite reads a run of that size in italics from the
+// RTF file (its flat document holds text properties with both).
+bool OfficeSuiteReadsSizedItalics(const std::string& rtf, const std::string& size) {
+    const std::string folder = SandboxFile("office");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
+    std::ifstream in(folder + "/saved.fodt", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string xml = bytes.str();
+    for (std::size_t at = xml.find("<style:text-properties"); at != std::string::npos;
+         at = xml.find("<style:text-properties", at + 1)) {
+        const std::string element = xml.substr(at, xml.find('>', at) - at);
+        if (element.find("fo:font-size=\"" + size + "\"") != std::string::npos &&
+            element.find("fo:font-style=\"italic\"") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("font.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    std::string stamp = FileStamp(file);
+    // The dialog runs on the person's keys: not the test mode's queued
+    // answers.
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    // The document takes the keys once a click went in: Ctrl+D is pressed
+    // until the dialog shows.
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
+        dialog = WaitForWindow("Font Format", 2s);
+        return !dialog.empty();
+    })) << "Ctrl+D showed no Font Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+z End shift+Home");
+    Xdo("type --delay 80 \"18\"");
+    Xdo("key --delay 80 alt+i Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+
+    // The first and the last word of the saved file.
+    std::string copy;
+    const auto saved = [&](TWordFormat& first, TWordFormat& last) {
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        // Read from a copy: the program keeps its file open.
+        copy = TextFile("saved.rtf", bytes.str());
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
+        TCharFormat f;
+        doc.GetCharFormatAtPos(0, 2, f);
+        first = {f[csSize], f[csItalic]};
+        doc.GetCharFormatAtPos(0, 13, f);
+        last = {f[csSize], f[csItalic]};
+    };
+    TWordFormat first, last;
+    saved(first, last);
+    EXPECT_EQ(first, (TWordFormat{36, 1})) << "the word takes the size and italics";
+    EXPECT_EQ(last, (TWordFormat{24, 0})) << "the other words stay";
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        EXPECT_TRUE(OfficeSuiteReadsSizedItalics(copy, "18pt"));
+    }
+    Xdo("key --delay 120 ctrl+z");
+    saved(first, last);
+    EXPECT_EQ(first, (TWordFormat{24, 0})) << "one undo takes both back";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+struct TParagraphSpacing {
+    Integer LeftIndent = 0;
+    Integer SpaceBefore = 0;
+    Integer LineSpacing = 0;
+    Integer LineSpacingMode = 0;
+    bool operator==(const TParagraphSpacing&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TParagraphSpacing& p) {
+    return os << "{left " << p.LeftIndent << ", before " << p.SpaceBefore << ", line " << p.LineSpacing << "/"
+              << p.LineSpacingMode << "}";
+}
+
+TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("paragraph.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    std::string stamp = FileStamp(file);
+    // A user whose locale measures in inches, on the person's keys.
+    unsetenv("QRV_TEST_MODE");
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    const pid_t running = Spawn({ZqvPath(), file});
+    unsetenv("LC_ALL");
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 60 ctrl+shift+g");
+        dialog = WaitForWindow("Paragraph Format", 2s);
+        return !dialog.empty();
+    })) << "Ctrl+Shift+G showed no Paragraph Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    // One inch from the left, 12 points before, double line spacing (two
+    // rows down from "Single").
+    Xdo("key --delay 80 alt+l End shift+Home");
+    Xdo("type --delay 80 \"1\"");
+    Xdo("key --delay 80 alt+b End shift+Home");
+    Xdo("type --delay 80 \"12\"");
+    Xdo("key --delay 80 alt+s Down Down Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+
+    const auto saved = [&](TParagraphSpacing& spacing) {
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string copy = TextFile("saved-paragraph.rtf", bytes.str());
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        const TParFormat& f = doc.Par(0)->Format;
+        spacing = {f[psLeftIndent], f[psSpaceBefore], f[psLineSpacing], f[psLineSpacingMode]};
+    };
+    TParagraphSpacing spacing;
+    saved(spacing);
+    EXPECT_EQ(spacing, (TParagraphSpacing{1440, 240, 480, 1}));
+    Xdo("key --delay 120 ctrl+z");
+    saved(spacing);
+    EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+}  // namespace
