@@ -154,15 +154,20 @@ double ChangedShare(const QImage& a, const QImage& b, int left, int top, int rig
     return all > 0 ? double(changed) / all : 0;
 }
 
-// Grabs the window until fit accepts what it shows, for up to 30 s.
+// Grabs the window until fit accepts what it shows, as long as WaitUntil
+// waits; a null image when it never does.
 template <class Fit>
 QImage WaitForPixels(const std::string& window, Fit fit) {
-    for (int i = 0; i < 100; ++i) {
-        QImage now = GrabWindow(window);
-        if (!now.isNull() && fit(now)) return now;
-        std::this_thread::sleep_for(300ms);
-    }
-    return QImage();
+    QImage shown;
+    bool fits = false;
+    WaitUntil([&] {
+        if (!fits) {
+            shown = GrabWindow(window);
+            fits = !shown.isNull() && fit(shown);
+        }
+        return fits;
+    });
+    return fits ? shown : QImage();
 }
 
 TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagraph) {
