@@ -123,6 +123,40 @@ void WriteTextFile(const AnsiString& path, const AnsiString& text) {
 
 }  // namespace
 
+WideString AuthorFileAs(const WideString& author) {
+    std::vector<WideString> words(1);
+    for (const WideChar c : author) {
+        if (c == u' ' || c == u',') {
+            if (!words.back().empty()) words.emplace_back();
+        } else {
+            words.back() += c;
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    if (words.size() < 2) return words.empty() ? WideString() : words.front();
+    const auto upper = [](const WideString& word) {
+        WideString out = word;
+        for (WideChar& c : out)
+            if (c >= u'a' && c <= u'z') c = WideChar(c - 32);
+        return out;
+    };
+    // "La" and "Le" belong to the surname after them.
+    if (words.size() > 2) {
+        const WideString particle = upper(words[words.size() - 2]);
+        if (particle == u"LA" || particle == u"LE") {
+            words[words.size() - 2] += u" " + words.back();
+            words.pop_back();
+        }
+    }
+    std::size_t surname = words.size() - 1;
+    const WideString last = upper(words.back());
+    if (last == u"JR" || last == u"JR." || last == u"II" || last == u"III") --surname;
+    WideString out = words[surname] + u", " + words[surname == 0 ? 1 : 0];
+    for (std::size_t i = surname == 0 ? 2 : 1; i < words.size(); ++i)
+        if (i != surname) out += u" " + words[i];
+    return out;
+}
+
 AnsiString EpubLanguageCode(Integer language) {
     const Integer primary = language & 0x3FF;
     for (const TEpubLanguage& entry : EpubLanguages)
@@ -223,7 +257,7 @@ Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile) {
         metadata->AddAttribute("xmlns:opf", "http://www.idpf.org/2007/opf");
         metadata->AddChild("dc:title")->Text = title;
         TXML* creator = metadata->AddChild("dc:creator");
-        creator->AddAttributeW("opf:file-as", author);
+        creator->AddAttributeW("opf:file-as", AuthorFileAs(author));
         creator->AddAttribute("opf:role", "aut");
         creator->Text = author;
         if (!doc.Props.Subject.empty()) metadata->AddChild("dc:subject")->Text = doc.Props.Subject;

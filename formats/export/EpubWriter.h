@@ -15,6 +15,11 @@ class TDoc;
 // bits); "en" for a language the table does not hold.
 AnsiString EpubLanguageCode(Integer language);
 
+// The sortable form of an author's name: the surname, ", " and the other
+// words ("Jean de La Fontaine" gives "La Fontaine, Jean de"; a last word
+// "Jr.", "Jr", "II" or "III" stays after the first names).
+WideString AuthorFileAs(const WideString& author);
+
 // Writes the book into epubFile (replaced only by a whole archive). 0 on
 // success, 2 on failure (the reason was shown).
 Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile);

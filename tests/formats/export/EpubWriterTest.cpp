@@ -190,4 +190,23 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     EXPECT_EQ(first.find("Note words"), std::string::npos);
 }
 
+TEST(EpubWriter, AuthorsFiledBySurname) {
+    const struct {
+        const char16_t* Author;
+        const char16_t* FileAs;
+    } cases[] = {
+        {u"", u""},
+        {u"Anonymous", u"Anonymous"},
+        {u"Jane Doe", u"Doe, Jane"},
+        {u" Jane,  Doe ", u"Doe, Jane"},
+        {u"Jean Marie la Fontaine", u"la Fontaine, Jean Marie"},
+        {u"Jean Marie LE Carre", u"LE Carre, Jean Marie"},
+        {u"Le Carre", u"Carre, Le"},
+        {u"John Quincy Adams Jr.", u"Adams, John Quincy Jr."},
+        {u"Henry Ford II", u"Ford, Henry II"},
+        {u"Smith Jr", u"Smith, Jr"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AuthorFileAs(c.Author), WideString(c.FileAs)) << WideToUtf8(c.Author);
+}
+
 }  // namespace
