@@ -771,7 +771,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
         case fkBookmark:
             if (!open || (field.Flags & ffHiddenBookmark) != 0) break;
             {
-                const AnsiString id = HtmlAttributeText(field.Instruction);
+                // Bookmark names need not be XML names: an eBook numbers them.
+                const AnsiString id = web_.Ebook ? "a" + Number(field.AnchorNumber) : HtmlAttributeText(field.Instruction);
                 Put(link_ != nullptr ? "<span id=\"" + id + "\"></span>" : "<a id=\"" + id + "\"></a>");
             }
             break;
@@ -901,7 +902,12 @@ AnsiString THtmlWriter::BookmarkAddress(const AnsiString& bookmark) const {
     if (!web_.Ebook) return "#" + bookmark;
     const auto found = web_.BookmarkFiles.find(bookmark);
     if (found == web_.BookmarkFiles.end()) return AnsiString();
-    return (found->second == web_.CurrentFile ? AnsiString() : found->second) + "#" + bookmark;
+    for (Integer i = 0; i < doc_.Fields.Count(); ++i) {
+        const TField* f = doc_.Fields.Get(i);
+        if (f->IsVisibleBookmark() && WideToUtf8(f->Instruction) == bookmark)
+            return (found->second == web_.CurrentFile ? AnsiString() : found->second) + "#a" + Number(f->AnchorNumber);
+    }
+    return AnsiString();
 }
 
 // The note reference mark inside the bookmark of that name.

@@ -154,11 +154,11 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     WriteBytes(rtf,
                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
                "\\pard\\outlinelevel0 Alpha\\par"
-               "\\pard Body one{\\field{\\*\\fldinst HYPERLINK \\\\l \"target\"}{\\fldrslt see there}}\\par"
+               "\\pard Body one{\\field{\\*\\fldinst HYPERLINK \\\\l \"the target\"}{\\fldrslt see there}}\\par"
                "\\pard\\outlinelevel1 Beta\\par"
                "\\pard Body two\\par"
                "\\pard\\outlinelevel0 Gamma\\par"
-               "\\pard {\\*\\bkmkstart target}Body three{\\*\\bkmkend target}"
+               "\\pard {\\*\\bkmkstart the target}Body three{\\*\\bkmkend the target}"
                "\\chftn{\\footnote\\pard\\chftn Note words}\\par}");
     TDoc doc{true};
     TRecordedPrompts prompts;
@@ -185,7 +185,11 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     EXPECT_NE(ncx.find("content=\"2\""), std::string::npos) << "depth";
     EXPECT_NE(first.find("<h1"), std::string::npos);
     EXPECT_NE(first.find("<h2"), std::string::npos);
-    EXPECT_NE(first.find("href=\"002.html#target\""), std::string::npos);
+    // Bookmark names need not be XML names: the book numbers them.
+    const std::size_t link = first.find("href=\"002.html#a");
+    ASSERT_NE(link, std::string::npos) << first;
+    const std::string id = first.substr(link + 15, first.find('"', link + 15) - link - 15);
+    EXPECT_NE(second.find("<a id=\"" + id + "\"></a>"), std::string::npos) << id << second;
     EXPECT_NE(second.find("Note words"), std::string::npos);
     EXPECT_EQ(first.find("Note words"), std::string::npos);
 }
