@@ -2,7 +2,7 @@
 // format it detects and saves OUT through the save driver in the format of
 // OUT's extension (.rtf, .doc, .docx, .txt, .htm and .html for a web
 // page with its pictures in a folder beside it, .xhtml and .xht for the
-// same page as XHTML), with no display and no
+// same page as XHTML, .epub for an eBook), with no display and no
 // user settings. OUT may be a .pdf: the document is printed to that file
 // through the print job. Exit status 0 on success; otherwise one line
 // naming the file and the reason, and OUT is not written. --times reports
@@ -19,6 +19,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/EpubWriter.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
@@ -38,6 +39,8 @@ int Fail(const std::string& file, const std::string& reason) {
 
 // A web page rather than a document format.
 constexpr Integer WebPageFormat = 100;
+// An eBook.
+constexpr Integer EbookFormat = 101;
 
 // The save format of an extension (lower case); -1 for none.
 Integer FormatOfExtension(const std::string& path) {
@@ -50,6 +53,7 @@ Integer FormatOfExtension(const std::string& path) {
     if (ext == "doc") return fiDoc;
     if (ext == "docx") return fiDocx;
     if (ext == "txt") return fiText;
+    if (ext == "epub") return EbookFormat;
     if (ext == "htm" || ext == "html" || ext == "xhtml" || ext == "xht") return WebPageFormat;
     return -1;
 }
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     }
     const bool pdf = IsPdfName(out);
     const Integer format = pdf ? fiRtf : FormatOfExtension(out);
-    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm, .html, .xhtml, .xht or .pdf)");
+    if (format < 0) return Fail(out, "unknown output format (use .rtf, .doc, .docx, .txt, .htm, .html, .xhtml, .xht, .epub or .pdf)");
     if (!FileExists(in)) return Fail(in, "no such file");
 
     // Nothing may ask: messages the drivers show directly are dropped, the
@@ -117,6 +121,9 @@ int main(int argc, char** argv) {
         } else if (format == WebPageFormat) {
             doc.CloseFile();
             if (SaveDocumentAsWebPageTo(doc, out) != 0) status = Fail(out, "cannot be written as a web page");
+        } else if (format == EbookFormat) {
+            doc.CloseFile();
+            if (SaveDocumentAsEpubTo(doc, out) != 0) status = Fail(out, "cannot be written as an eBook");
         } else {
             doc.FileName = out;
             doc.FormatIndex = static_cast<Byte>(format);

@@ -15,6 +15,7 @@
 #include "formats/export/DOCX.h"
 #include "formats/export/DocxNames.h"
 #include "formats/export/SaveBuffer.h"
+#include "formats/export/TempFolder.h"
 #include "formats/export/WritingContext.h"
 #include "formats/export/Zip.h"
 #include "foundation/forms/MessageDlg.h"
@@ -45,29 +46,6 @@ constexpr TDefaultRow DefaultRows[] = {
     {"png", "image/png"},
 };
 
-// Removes the folder tree when the save ends, however it ends.
-class TTempFolder {
-public:
-    TTempFolder() : path_(CreateTempSubfolder()) {
-        if (path_.empty()) throw EFCreateError(GetTempFolder());
-    }
-    ~TTempFolder() { DeleteFolderTree(path_); }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-    const AnsiString& Path() const { return path_; }
-
-private:
-    AnsiString path_;
-};
-
-// The XML unit's attribute pools for the lifetime of one save.
-class TXmlPools {
-public:
-    TXmlPools() { CreateXmlPools(); }
-    ~TXmlPools() { FreeXmlPools(); }
-    TXmlPools(const TXmlPools&) = delete;
-    TXmlPools& operator=(const TXmlPools&) = delete;
-};
 
 // The zip unit's progress display stays off while the package is zipped:
 // the save shows its own.

@@ -147,6 +147,7 @@ private:
     // --- Body ---
     void WriteBody();
     void WriteStory(Integer first, Integer last);
+    void WriteNotesOfRange(Integer story);
     void WriteParagraphs(Integer last);
     void WriteParagraph(Integer index);
     void WriteStream(const TPar& par, bool label);
@@ -169,6 +170,7 @@ private:
     void OpenLink(TField& field);
     AnsiString LinkAddress(const TField& field) const;
     AnsiString LinkTarget(const AnsiString& target) const;
+    AnsiString BookmarkAddress(const AnsiString& bookmark) const;
     AnsiString NoteNumberText(const TField& reference) const;
     const TField* NoteRefTarget(const AnsiString& bookmark) const;
     void WriteNoteNumber(const TField& reference);
@@ -221,7 +223,12 @@ private:
 
 void THtmlWriter::Run() {
     ComputeBodyStyle();
-    if (web_.Xhtml) {
+    if (web_.Ebook) {
+        PutRaw("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+               "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n");
+    } else if (web_.Xhtml) {
         PutRaw("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
                "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
@@ -351,7 +358,9 @@ void THtmlWriter::WriteHead() {
                    : "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n");
     Put("<meta name=Generator content=\"Quorvane Word Processor 4.0.2.2, https://quorvane.example/\">\r\n");
     const TDocProps& props = doc_.Props;
-    if (!props.Title.empty()) Put("<title>" + HtmlEscapeText(props.Title) + "</title>\r\n");
+    // XHTML requires a title element, empty or not.
+    if (!props.Title.empty() || web_.Xhtml) Put("<title>" + HtmlEscapeText(props.Title) + "</title>\r\n");
+    if (web_.Ebook) Put("<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n");
     if (!props.Author.empty()) Put("<meta name=\"Author\" content=\"" + HtmlAttributeText(props.Author) + "\">\r\n");
     if (!props.Keywords.empty())
         Put("<meta name=\"keywords\" content=\"" + HtmlAttributeText(props.Keywords) + "\">\r\n");
@@ -382,8 +391,30 @@ void THtmlWriter::WriteBody() {
     const Integer stories[2] = {stFootnotes, stEndnotes};
     for (int k = 0; k < 2; ++k) {
         if (!wanted[k] || doc_.StoryCounts[stories[k]] == 0) continue;
-        Put("<p>&nbsp;</p>\r\n<hr align=\"left\" size=\"1\" width=\"33%\">\r\n");
-        WriteStory(doc_.GetStoryFirstPar(stories[k]), doc_.GetStoryLastPar(stories[k]));
+        Put(web_.Ebook ? "<p>&nbsp;</p>\r\n<hr style=\"width:33%;margin-left:0;text-align:left\"/>\r\n"
+                       : "<p>&nbsp;</p>\r\n<hr align=\"left\" size=\"1\" width=\"33%\">\r\n");
+        if (web_.Ebook) WriteNotesOfRange(stories[k]);
+        else WriteStory(doc_.GetStoryFirstPar(stories[k]), doc_.GetStoryLastPar(stories[k]));
+    }
+}
+
+// An eBook chapter holds the notes its text refers to, so that the links
+// between a note and its reference stay inside the chapter's file.
+void THtmlWriter::WriteNotesOfRange(Integer story) {
+    const TDocRange& range = c_.Options.Range;
+    const auto before = [](const TDocPosition& a, const TDocPosition& b) {
+        return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset);
+    };
+    for (Integer i = 0; i < doc_.Fields.Count(); ++i) {
+        const TField* note = doc_.Fields.Get(i);
+        if (note->Kind != fkNoteText || note->Reference == nullptr) continue;
+        const TDocPosition& at = note->Reference->Range.Start;
+        if (before(at, range.Start) || !before(at, range.End)) continue;
+        const Integer first = note->Range.Start.Par;
+        Integer last = note->Range.End.Par;
+        if (last > first && note->Range.End.Offset == 0) --last;
+        if (doc_.GetStoryOfPar(first) != story) continue;
+        WriteStory(first, std::min(last, doc_.GetStoryLastPar(story)));
     }
 }
 
@@ -414,7 +445,13 @@ void THtmlWriter::WriteParagraph(Integer index) {
     TParFormat f = LaidOutFormat(*par, index);
     ClearParAttrsEqualTo(f, bodyPar_);
     const AnsiString css = ParFormatToCss(f);
-    Put(css.empty() ? AnsiString("<p>") : "<p style=\"" + HtmlAttributeText(css) + "\">");
+    // An eBook's headings are heading elements: readers build their
+    // navigation and styles from them.
+    const Integer outline = par->Format[psOutlineLevel];
+    const AnsiString element = web_.Ebook && par->Format[psTableLevel] == 0 && outline >= 0 && outline < 9
+                                   ? "h" + Number(outline + 1) : AnsiString("p");
+    Put(css.empty() ? "<" + element + ">" : "<" + element + " style=\"" + HtmlAttributeText(css) + "\">");
+    if (web_.Ebook && web_.NavTargets.count(index) != 0) Put("<a id=\"ncx" + Number(index) + "\"></a>");
     text_.clear();
     pending_.clear();
     symbolFieldFace_.clear();
@@ -454,7 +491,7 @@ void THtmlWriter::WriteParagraph(Integer index) {
         Put("</a>");
         link_ = nullptr;
     }
-    Put("</p>\r\n");
+    Put("</" + element + ">\r\n");
     c_.StepProgress();
 }
 
@@ -586,7 +623,8 @@ void THtmlWriter::FlushText() {
     if (text_.empty()) return;
     const AnsiString escaped = HtmlEscapeText(text_);
     text_.clear();
-    if (symbolFieldFace_.empty()) pending_ += escaped;
+    // XHTML 1.1 has no face attribute: an eBook keeps the text alone.
+    if (symbolFieldFace_.empty() || web_.Ebook) pending_ += escaped;
     else pending_ += "<span face=\"" + HtmlAttributeText(symbolFieldFace_) + "\">" + escaped + "</span>";
 }
 
@@ -686,9 +724,17 @@ AnsiString THtmlWriter::CharFormatToHtml(const TCharFormat& given, bool cssOnly,
     const auto set = [&](int slot) { return defined(slot) && f[slot] != 0; };
     if (set(csBold)) element("b");
     if (set(csItalic)) element("i");
-    if (set(csStrike)) element("s");
-    if (set(csDoubleStrike)) element("s");
-    if (set(csUnderline)) element("u");
+    // XHTML 1.1 has neither "s" nor "u": an eBook styles a span.
+    const auto decoration = [&](const char* name, const char* css) {
+        if (!web_.Ebook) element(name);
+        else {
+            opening += AnsiString("<span style=\"text-decoration:") + css + "\">";
+            close = "</span>" + close;
+        }
+    };
+    if (set(csStrike)) decoration("s", "line-through");
+    if (set(csDoubleStrike)) decoration("s", "line-through");
+    if (set(csUnderline)) decoration("u", "underline");
     if (set(csScript) && (f[csScript] == 1 || f[csScript] == 2)) {
         element(f[csScript] == 1 ? "sup" : "sub");
         const Integer size = defined(csSize) && f[csSize] > 0 ? f[csSize] : bodyChar_[csSize];
@@ -725,7 +771,8 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
         case fkBookmark:
             if (!open || (field.Flags & ffHiddenBookmark) != 0) break;
             {
-                const AnsiString id = HtmlAttributeText(field.Instruction);
+                // Bookmark names need not be XML names: an eBook numbers them.
+                const AnsiString id = web_.Ebook ? "a" + Number(field.AnchorNumber) : HtmlAttributeText(field.Instruction);
                 Put(link_ != nullptr ? "<span id=\"" + id + "\"></span>" : "<a id=\"" + id + "\"></a>");
             }
             break;
@@ -830,6 +877,7 @@ AnsiString THtmlWriter::LinkAddress(const TField& field) const {
         AnsiString lower = target.substr(0, 4);
         std::transform(lower.begin(), lower.end(), lower.begin(), [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); });
         if (lower == "www.") target = "http://" + target;
+        if (target.empty() && !bookmark.empty()) return BookmarkAddress(bookmark);
         if (!bookmark.empty()) target += "#" + bookmark;
         return target.empty() ? target : LinkTarget(target);
     }
@@ -837,7 +885,7 @@ AnsiString THtmlWriter::LinkAddress(const TField& field) const {
         bool hyperlink = false, relative = false;
         AnsiString bookmark;
         ParsePageRefInstruction(field.Instruction, hyperlink, relative, bookmark);
-        return hyperlink && !bookmark.empty() ? "#" + bookmark : AnsiString();
+        return hyperlink && !bookmark.empty() ? BookmarkAddress(bookmark) : AnsiString();
     }
     bool hyperlink = false, likeMark = false;
     AnsiString bookmark;
@@ -845,7 +893,21 @@ AnsiString THtmlWriter::LinkAddress(const TField& field) const {
     if (!hyperlink || bookmark.empty()) return AnsiString();
     const TField* reference = NoteRefTarget(bookmark);
     if (reference != nullptr && reference->Note != nullptr) return "#_" + Number(reference->Note->AnchorNumber);
-    return "#" + bookmark;
+    return BookmarkAddress(bookmark);
+}
+
+// A link to a bookmark: in an eBook the chapter file that holds it goes in
+// front (none for a bookmark the book does not hold: no link).
+AnsiString THtmlWriter::BookmarkAddress(const AnsiString& bookmark) const {
+    if (!web_.Ebook) return "#" + bookmark;
+    const auto found = web_.BookmarkFiles.find(bookmark);
+    if (found == web_.BookmarkFiles.end()) return AnsiString();
+    for (Integer i = 0; i < doc_.Fields.Count(); ++i) {
+        const TField* f = doc_.Fields.Get(i);
+        if (f->IsVisibleBookmark() && WideToUtf8(f->Instruction) == bookmark)
+            return (found->second == web_.CurrentFile ? AnsiString() : found->second) + "#a" + Number(f->AnchorNumber);
+    }
+    return AnsiString();
 }
 
 // The note reference mark inside the bookmark of that name.
@@ -870,6 +932,8 @@ const TField* THtmlWriter::NoteRefTarget(const AnsiString& bookmark) const {
 AnsiString THtmlWriter::LinkTarget(const AnsiString& target) const {
     if (target.empty() || target[0] == '#') return target;
     if (LooksLikeURL(target)) return AddHttpPrefix(target);
+    // An eBook holds no files of the disk: such a link is text.
+    if (web_.Ebook) return AnsiString();
     // A file: relative to the page's folder when it lies below it.
     AnsiString folder = web_.BaseFolder;
     if (folder.empty()) {
@@ -935,6 +999,12 @@ void THtmlWriter::WriteHorizontalRule(const TShape& shape) {
     Integer height = props.GetProp(spHeightHR);
     if (height == UndefinedAttr || height < 2 || height > 31680) height = 30;
     const Integer fill = props.GetProp(spFillColor);
+    // XHTML 1.1 allows no rule inside a paragraph: an eBook draws a block.
+    if (web_.Ebook) {
+        AppendMarkup("<span style=\"display:block;width:" + width + ";height:" + TwipsToCssPoints(height) +
+                     ";background:" + ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + align + "\"></span>");
+        return;
+    }
     AppendMarkup("<hr style=\"width:" + width + ";height:" + TwipsToCssPoints(height) + ";background:" +
                  ColorToHtml(fill == UndefinedAttr ? 0x808080 : fill) + ";border:0" + align + "\">");
 }
@@ -948,7 +1018,10 @@ void THtmlWriter::WriteShape(const TShape& shape, bool inCell) {
     const AnsiString name = web_.PictureName(&shape);
     if (name.empty() || !WritePictureFile(shape, name)) return;
     FlushRun();
-    AnsiString tag = "<img border=\"0\" src=\"" + HtmlAttributeText(HtmlPathForLink(PictureSource(name))) + "\"";
+    AnsiString tag = (web_.Ebook ? AnsiString("<img src=\"") : AnsiString("<img border=\"0\" src=\"")) +
+                     HtmlAttributeText(HtmlPathForLink(PictureSource(name))) + "\"";
+    // XHTML 1.1 requires a text for every picture: an eBook names its file.
+    if (web_.Ebook) tag += " alt=\"" + HtmlAttributeText(name.substr(name.find_last_of('/') + 1)) + "\"";
     const TShapeProps& props = *shape.Props;
     const auto pixels = [](Integer twips) { return Number(static_cast<Integer>(static_cast<Int64>(twips) * 96 / 1440)); };
     Integer scaleX = 100, scaleY = 100;

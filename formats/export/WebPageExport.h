@@ -14,6 +14,7 @@
 // headless form (SaveDocumentAsWebPageTo).
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/rtl/Strings.h"
@@ -44,6 +45,16 @@ public:
     bool SmartColors = false;
     // The page is written as XHTML (well-formed XML) rather than HTML.
     bool Xhtml = false;
+    // The page is a chapter of an eBook: XHTML 1.1 (no presentational
+    // elements or attributes), headings as heading elements, links only to
+    // the web, mail and bookmarks of the book.
+    bool Ebook = false;
+    // eBook: the chapter file of each bookmark, the chapter being written
+    // and the paragraphs that get a navigation anchor ("ncx" and the
+    // paragraph index).
+    std::map<AnsiString, AnsiString> BookmarkFiles;
+    AnsiString CurrentFile;
+    std::set<Integer> NavTargets;
 
     // The name beside the page of a registered picture (with the folder
     // prefix); empty for a picture that was not registered.

@@ -109,6 +109,15 @@ extern std::unique_ptr<TWideStringList> XmlAttrValues;
 void CreateXmlPools();
 void FreeXmlPools();
 
+// The attribute pools for the lifetime of one job.
+class TXmlPools {
+public:
+    TXmlPools() { CreateXmlPools(); }
+    ~TXmlPools() { FreeXmlPools(); }
+    TXmlPools(const TXmlPools&) = delete;
+    TXmlPools& operator=(const TXmlPools&) = delete;
+};
+
 // Process-wide switches, set by the job that needs one and reset after it.
 extern bool XmlTrimText;    // parser: strip spaces around text unless preserved
 extern bool XmlLineBreaks;  // writer: CR LF between elements
