@@ -32,25 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CraftedDocuments : public testing::Test {
-protected:
-    void SetUp() override {
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        previousStyles_ = StyleManager;
-        StyleManager = &styles_;
-    }
-    void TearDown() override {
-        FontManager = nullptr;
-        TabManager = nullptr;
-        StyleManager = previousStyles_;
-    }
-
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    TStyleManager styles_;
-    TStyleManager* previousStyles_ = nullptr;
-};
+class CraftedDocuments : public TReaderFixture {};
 
 // Opens the file with the password given to the prompt (none: no
 // password is typed).

@@ -34,25 +34,7 @@ std::vector<std::u16string> MainWords(const std::string& path) {
     return Words(main);
 }
 
-class CrossFormat : public testing::Test {
-protected:
-    void SetUp() override {
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        previousStyles_ = StyleManager;
-        StyleManager = &styles_;
-    }
-    void TearDown() override {
-        FontManager = nullptr;
-        TabManager = nullptr;
-        StyleManager = previousStyles_;
-    }
-
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    TStyleManager styles_;
-    TStyleManager* previousStyles_ = nullptr;
-};
+class CrossFormat : public TReaderFixture {};
 
 }  // namespace
 

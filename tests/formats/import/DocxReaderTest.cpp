@@ -107,19 +107,8 @@ std::string MakeStoriesDocx(const std::string& body, const std::string& numberin
 }
 
 
-class DocxReader : public testing::Test {
+class DocxReader : public TReaderFixture {
 protected:
-    void SetUp() override {
-        FontManager = &fonts_;
-        TabManager = &tabs_;
-        previousStyles_ = StyleManager;
-        StyleManager = &styles_;
-    }
-    void TearDown() override {
-        FontManager = nullptr;
-        TabManager = nullptr;
-        StyleManager = previousStyles_;
-    }
     bool Open(const std::string& path) { return LoadFile(doc, path, prompts); }
     TCharFormat FormatAt(Integer par, Integer index) const {
         TCharFormat f{};
@@ -128,10 +117,6 @@ protected:
     }
     std::string FontName(Integer index) const { return fonts_.Entry(index).RequestedName; }
 
-    TFontManager fonts_{ANSI_CHARSET};
-    TTabManager tabs_;
-    TStyleManager styles_;
-    TStyleManager* previousStyles_ = nullptr;
     TDoc doc{true};
     TRecordedPrompts prompts;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // Test support: opening files and memory blocks through TDoc::Load with
-// answers given by the test, and the text of what was read.
+// answers given by the test, the text of what was read, and a fixture
+// that gives the readers their managers.
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
@@ -11,6 +14,10 @@
 #include "document/model/Par.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/text/CharSets.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/PictureTestSupport.h"
 
@@ -41,6 +48,28 @@ inline bool LoadFile(TDoc& doc, const std::string& path, TRecordedPrompts& promp
     options.Format = format;
     return doc.Load(options, prompts.Prompts);
 }
+
+// A test whose documents are read with font, tab and style managers of its
+// own, set for the test and taken away after it.
+class TReaderFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        FontManager = &fonts_;
+        TabManager = &tabs_;
+        previousStyles_ = StyleManager;
+        StyleManager = &styles_;
+    }
+    void TearDown() override {
+        FontManager = nullptr;
+        TabManager = nullptr;
+        StyleManager = previousStyles_;
+    }
+
+    TFontManager fonts_{ANSI_CHARSET};
+    TTabManager tabs_;
+    TStyleManager styles_;
+    TStyleManager* previousStyles_ = nullptr;
+};
 
 // The main text's paragraphs as UTF-16, without their marks.
 inline std::vector<std::u16string> MainParagraphs(const TDoc& doc) {
