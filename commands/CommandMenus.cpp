@@ -14,8 +14,10 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
+#include "document/structure/Field.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CharClasses.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Menus.h"
@@ -300,6 +302,17 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             static const char* const Captions[] = {"Delete Cells...", "Delete Columns", "Delete Rows", "Delete Table"};
             const Byte kind = doc ? doc->GetTableSelectionKind() : 0;
             item.Caption = Captions[kind < 4 ? kind : 0];
+            break;
+        }
+        // The field group's head names the kind of the fields at the
+        // selection (all of the kind the menu was asked for).
+        case 150220: {
+            const Integer n = doc ? doc->SelectionFieldLists[sflAskedType].Count() : 0;
+            const Byte type = n > 0 ? doc->SelectionFieldLists[sflAskedType].First()->FieldType : 0;
+            const char* name = type < FieldKindCount ? FieldKindNames[type] : "?";
+            if (n == 0) item.Caption = "&Field";
+            else if (n == 1) item.Caption = Format("&Field (%s)", name);
+            else item.Caption = Format("&Fields (%s) (%d)", name, n);
             break;
         }
         case 150222:

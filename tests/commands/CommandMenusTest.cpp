@@ -11,12 +11,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandManager.h"
 #include "commands/MenuBar.h"
 #include "commands/ProgramMenu.h"
 #include "document/model/Document.h"
+#include "document/structure/Field.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
@@ -110,6 +112,7 @@ TEST(CommandMenus, TheContextGroupsCaptionsNameWhatIsSelected) {
         {"FOOTNOTE", 5063, "&Delete Footnote"},
         {"ENDNOTE", 5057, "&Convert To Footnote"},
         {"FOOTENDNOTE", 5085, "Se&lect Footnote"},
+        {"FIELD", 150220, "&Field"},
     };
     TCommandManager& m = GetCommandManager();
     for (const TCase& c : cases) {
@@ -122,6 +125,30 @@ TEST(CommandMenus, TheContextGroupsCaptionsNameWhatIsSelected) {
         ASSERT_NE(head, nullptr);
         EXPECT_EQ(head->Caption.substr(0, head->Caption.find('\t')), c.Caption);
     }
+}
+
+// The field group's head names the fields' kind, and their count when
+// there are several.
+TEST(CommandMenus, TheFieldGroupsCaptionNamesTheFieldsKind) {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"alpha beta"});
+    TCommandTargetScope target(doc.get());
+    TField first(fkField, ftPAGE), second(fkField, ftPAGE);
+    TCommandManager& m = GetCommandManager();
+    for (const auto& [fields, caption] : std::vector<std::pair<std::vector<TField*>, std::string>>{
+             {{&first}, "&Field (PAGE)"}, {{&first, &second}, "&Fields (PAGE) (2)"}}) {
+        SCOPED_TRACE(caption);
+        doc->SelectionFieldLists[sflAskedType].Clear();
+        for (TField* f : fields) doc->SelectionFieldLists[sflAskedType].Add(f);
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "FIELD");
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        TMenuItem* head = FindMenuItemByTag(menu, 150220);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->Caption.substr(0, head->Caption.find('\t')), caption);
+    }
+    doc->SelectionFieldLists[sflAskedType].Clear();
 }
 
 TEST(CommandMenus, ClashingAccessKeysGetTheNextFreeLetter) {
