@@ -11,6 +11,9 @@
 #include "platform/gui/User.h"
 #include "platform/gui/WinControl.h"
 #include "platform/text/CodePage.h"
+#include "tests/platform/gui/InjectedKeys.h"
+
+using namespace qrv::test;
 
 namespace {
 
@@ -73,29 +76,15 @@ TEST(DocPropFrm, CancelChangesNothingAndOkTakesWhatWasTyped) {
 
 TEST(DocPropFrm, TheKeyboardAloneFillsAndAcceptsTheDialog) {
     ClearModalAnswers();
-    struct TKey {
-        int Vk;
-        char32_t Char = 0;
-        std::vector<int> Held = {};
-    };
-    // Each key is handled before the next goes to wherever the focus is.
-    const auto press = [](const std::vector<TKey>& keys) {
-        for (const TKey& k : keys) {
-            for (int m : k.Held) InjectKeyDown(m);
-            InjectKey(k.Vk, k.Char);
-            for (int m : k.Held) InjectKeyUp(m);
-            ProcessQueuedMessages();
-        }
-    };
     // Alt+K reaches the Keywords box its label names; its text is
     // selected and typed over; Tab goes on to the comments, where Enter
     // starts a line instead of closing the dialog; Tab again reaches OK,
     // and Enter presses it.
     OnNextModalForm([&](HWND) {
-        press({{'K', 0, {VK_MENU}}, {VK_END}, {VK_HOME, 0, {VK_SHIFT}}});
+        Press({{'K', 0, {VK_MENU}}, {VK_END}, {VK_HOME, 0, {VK_SHIFT}}});
         InjectText("kw");
         ProcessQueuedMessages();
-        press({{VK_TAB}, {VK_RETURN, U'\r'}, {VK_TAB}, {VK_RETURN, U'\r'}});
+        Press({{VK_TAB}, {VK_RETURN, U'\r'}, {VK_TAB}, {VK_RETURN, U'\r'}});
     });
     QueueModalAnswer(0);
     TDocProps props = SampleProps();
@@ -107,7 +96,7 @@ TEST(DocPropFrm, TheKeyboardAloneFillsAndAcceptsTheDialog) {
     OnNextModalForm([&](HWND) {
         InjectText("x");
         ProcessQueuedMessages();
-        press({{VK_TAB}, {VK_ESCAPE, 0x1B}});
+        Press({{VK_TAB}, {VK_ESCAPE, 0x1B}});
     });
     QueueModalAnswer(0);
     props = SampleProps();

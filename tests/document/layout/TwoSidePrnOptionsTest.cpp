@@ -9,23 +9,11 @@
 #include "document/layout/TwoSidePrnOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "tests/platform/gui/InjectedKeys.h"
 
 namespace {
 
-struct TKey {
-    int Vk;
-    char32_t Char = 0;
-    std::vector<int> Held = {};
-};
-
-void Press(const std::vector<TKey>& keys) {
-    for (const TKey& k : keys) {
-        for (int m : k.Held) InjectKeyDown(m);
-        InjectKey(k.Vk, k.Char);
-        for (int m : k.Held) InjectKeyUp(m);
-        ProcessQueuedMessages();
-    }
-}
+using namespace qrv::test;
 
 TEST(TwoSidePrnOptionsTest, TheWizardAnswersFromTheKeyboard) {
     ClearModalAnswers();

@@ -25,25 +25,11 @@
 #include "platform/gui/TrackBar.h"
 #include "platform/gui/User.h"
 #include "tests/platform/gui/GuiTestWindow.h"
+#include "tests/platform/gui/InjectedKeys.h"
 
 namespace qrv::test {
 namespace {
 
-// A key with modifiers held around it ("shift", "ctrl", "alt").
-struct TKey {
-    int Vk;
-    char32_t Char = 0;
-    std::vector<int> Held = {};
-};
-
-void Press(const std::vector<TKey>& keys) {
-    for (const TKey& k : keys) {
-        for (int m : k.Held) InjectKeyDown(m);
-        InjectKey(k.Vk, k.Char);
-        for (auto it = k.Held.rbegin(); it != k.Held.rend(); ++it) InjectKeyUp(*it);
-        ProcessQueuedMessages();
-    }
-}
 
 const TKey Tab{VK_TAB};
 const TKey ShiftTab{VK_TAB, 0, {VK_SHIFT}};
@@ -307,11 +293,7 @@ TEST(PopupMenuTest, KeysChooseWhatAPersonWouldReach) {
         HWND shown = 0;
         OnNextModalForm([&](HWND popup) {
             shown = popup;
-            for (const TKey& k : c.Keys) {
-                for (int m : k.Held) InjectKeyDown(m);
-                InjectKey(k.Vk, k.Char);
-                for (auto it = k.Held.rbegin(); it != k.Held.rend(); ++it) InjectKeyUp(*it);
-            }
+            for (const TKey& k : c.Keys) InjectKeyPress(k);
         });
         TMenuItem* chosen = TrackPopupMenu(menu.root, POINT{50, 50});
         EXPECT_NE(shown, 0u);
