@@ -437,7 +437,11 @@ void TMetafilePlayer::DrawImage(const QImage& image, const QRectF& src, const QR
     const bool flipX = (from.width() < 0) != (to.width() < 0), flipY = (from.height() < 0) != (to.height() < 0);
     from = from.normalized(), to = to.normalized();
     if (flipX || flipY) {
-        picture = picture.copy(from.toAlignedRect()).mirrored(flipX, flipY);
+        // Only the part of the source inside the picture is copied: a file's
+        // source rectangle can name any size, and a copy allocates all of it.
+        const QRect inside = from.toAlignedRect().intersected(picture.rect());
+        if (inside.isEmpty()) return;
+        picture = picture.copy(inside).mirrored(flipX, flipY);
         from = QRectF(QPointF(0, 0), QSizeF(picture.size()));
     }
     // A picture shown at its own size is copied pixel for pixel.

@@ -249,6 +249,9 @@ TEST(MetafilePlayer, DamagedMetafilesDrawWhatTheyCanAndNothingElse) {
     std::vector<Byte> empty = TWmf().End();
     Render(empty, 10, 10, &drew);
     EXPECT_FALSE(drew);
+    // A mirrored bitmap whose source rectangle names some 20 billion
+    // pixels: only the part inside the bitmap is copied.
+    Render(ReadFixture("mirrored-huge-source.emf"), 40, 40);
     for (const char* name : {"santa.wmf", "wrench.emf", "icon.emf"}) {
         const std::vector<Byte> picture = ReadFixture(name);
         ASSERT_FALSE(picture.empty()) << name;
