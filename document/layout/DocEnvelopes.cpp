@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "document/layout/Line.h"
@@ -122,13 +123,14 @@ void TakeCaretTarget(TDoc& doc) {
 // keeps exactly one.
 WideString TrimAddress(const AnsiString& address, bool delivery) {
     WideString text = Utf8ToWide(address);
-    auto endsWithLineEnd = [&] { return text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0; };
+    auto endsWith = [&](std::u16string_view tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
     if (delivery) {
-        while (text.size() > 2 && endsWithLineEnd()) text.resize(text.size() - 2);
+        while (text.size() > 2 && endsWith(u"\r\n")) text.resize(text.size() - 2);
     } else {
-        while (text.size() > 2 && endsWithLineEnd() && text.compare(text.size() - 4, 2, u"\r\n") == 0)
-            text.resize(text.size() - 2);
-        if (!endsWithLineEnd()) text += u"\r\n";
+        while (endsWith(u"\r\n\r\n")) text.resize(text.size() - 2);
+        if (!endsWith(u"\r\n")) text += u"\r\n";
     }
     return text;
 }

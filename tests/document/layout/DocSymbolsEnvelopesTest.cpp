@@ -334,4 +334,41 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationWithoutADictionarySaysSoAndChangesN
     EXPECT_EQ(AllCodesOf(*doc), codes);
 }
 
+// Addresses of a character or two, with and without line ends, go in
+// whole, and the envelope comes back out with one undo.
+TEST_F(DocSymbolsEnvelopes, ShortAddressesMakeAnEnvelopeThatUndoesAsOneStep) {
+    struct TCase {
+        const char* Delivery;
+        const char* Return;
+        std::vector<std::string> Pars;  // the envelope section's paragraphs
+    };
+    const TCase cases[] = {
+        {"B", "A\r\n", {"A", "B"}},
+        {"B", "A", {"A", "B"}},
+        {"B\r\n", "A\r\n\r\n", {"A", "B"}},
+        {"BC", "\r\n", {"", "BC"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("return \"") + c.Return + "\"");
+        doc = std::make_unique<TDoc>(false);
+        doc->InitNewDocument();
+        Text({"Letter"});
+        Caret(0, 6);
+        AnsiString delivery = c.Delivery;
+        AnsiString ret = c.Return;
+        Byte flag = 0;
+        PerformUndoRedo([&] { doc->PerformOperation(otAddEnvelope, {&delivery, &ret, &flag}); });
+        doc->UpdateSectionRanges();
+        ASSERT_EQ(doc->Sections.Count(), 2);
+        const TSection& envelope = *doc->Sections[1];
+        std::vector<std::string> pars;
+        for (Integer p = envelope.FirstPar; p <= envelope.LastPar; ++p) {
+            std::string codes = Codes(p);
+            if (!codes.empty() && codes.back() == char(ccParEnd)) codes.pop_back();
+            pars.push_back(codes);
+        }
+        EXPECT_EQ(pars, c.Pars);
+    }
+}
+
 }  // namespace
