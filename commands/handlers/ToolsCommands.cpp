@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "commands/handlers/CommandHandlers.h"
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "dialogs/envelopes/EnvelopeForm.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
@@ -26,6 +28,7 @@ constexpr Integer cmFontColorTool = 705;
 constexpr Integer cmSpellAsYouType = 825;
 constexpr Integer cmUnderlineMisspellings = 828;
 constexpr Integer cmSpellcheckOptions = 831;
+constexpr Integer cmEnvelopes = 1200;
 constexpr Integer cmApplyHighlight = 12500;
 constexpr Integer cmApplyFormatBrush = 15550;
 constexpr Integer cmApplyFontColor = 12520;
@@ -131,6 +134,16 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmWordCount:
             if (doc) ShowDocumentStatistics(*doc);
             return true;
+        case cmEnvelopes: {
+            TEnvelopeDialogContext context;
+            context.Document = doc;
+            context.NewDocument = [&manager] {
+                manager.Execute(cmNewDocument);
+                return GetCommandTargetDoc();
+            };
+            ShowEnvelopesDialog(context);
+            return true;
+        }
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmUnderlineMisspellings:

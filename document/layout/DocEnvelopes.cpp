@@ -53,18 +53,6 @@ bool HasEnvelopeStyles(const TDoc& scratch) {
            scratch.Styles->IndexOfBuiltIn(EnvelopeReturnStyle) >= 0;
 }
 
-// A headless document holding the two envelope styles: from "AddrFont",
-// else (replacing "AddrFont") from the built-in template.
-std::unique_ptr<TDoc> LoadEnvelopeStyles() {
-    auto scratch = std::make_unique<TDoc>(true);
-    const AnsiString& given = Options.Internal.Envelopes.AddrFont;
-    if (!given.empty() && LoadScratchBytes(*scratch, given, fiRtf) && HasEnvelopeStyles(*scratch)) return scratch;
-    Options.Internal.Envelopes.AddrFont = EnvelopeStyleTemplate;
-    scratch = std::make_unique<TDoc>(true);
-    if (!LoadScratchBytes(*scratch, Options.Internal.Envelopes.AddrFont, fiRtf)) return nullptr;
-    return scratch;
-}
-
 // Imports the envelope styles the document lacks.
 void ImportEnvelopeStyles(TDoc& doc, const TDoc& scratch) {
     std::vector<Integer> chosen;
@@ -189,6 +177,16 @@ Integer AddressBlock(TDoc& doc, const AnsiString& address, Integer builtInStyle,
 }
 
 }  // namespace
+
+std::unique_ptr<TDoc> LoadEnvelopeStyles() {
+    auto scratch = std::make_unique<TDoc>(true);
+    const AnsiString& given = Options.Internal.Envelopes.AddrFont;
+    if (!given.empty() && LoadScratchBytes(*scratch, given, fiRtf) && HasEnvelopeStyles(*scratch)) return scratch;
+    Options.Internal.Envelopes.AddrFont = EnvelopeStyleTemplate;
+    scratch = std::make_unique<TDoc>(true);
+    if (!LoadScratchBytes(*scratch, Options.Internal.Envelopes.AddrFont, fiRtf)) return nullptr;
+    return scratch;
+}
 
 void AddEnvelope(TDoc& doc, const AnsiString& deliveryAddress, const AnsiString& returnAddress, Byte flag) {
     const TEnvelopeOptions& envelope = Options.Internal.Envelopes;

@@ -7,6 +7,8 @@
 // opened and fill its post actions; the three that need the line breaker
 // are implemented in document/layout/.
 
+#include <memory>
+
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -27,6 +29,10 @@ void SplitParagraphs(TDoc& doc, Integer first, Integer last);
 // styles, the return address (when not empty) and the delivery address
 // placed by the "Internal\Envelopes" options
 // (document/layout/DocEnvelopes.cpp).
+// A headless document holding the two envelope styles (built-in 36 and 37):
+// from the "AddrFont" option, else (replacing it) from the built-in
+// template; null when neither can be read.
+std::unique_ptr<TDoc> LoadEnvelopeStyles();
 void AddEnvelope(TDoc& doc, const AnsiString& deliveryAddress, const AnsiString& returnAddress, Byte flag);
 
 // Sets the hyphenation options (one step), then walks the selection (or

@@ -45,4 +45,6 @@ Integer HalfPointsToFontHeight(Integer n) {
 
 Integer ScaleByDpi(Integer n) { return FormTextHeight < 14 ? n : MulDiv(n, FormTextHeight, 13); }
 
+Integer ScaleDesign(Integer n) { return FormTextHeight > 0 ? MulDiv(n, FormTextHeight, 13) : n; }
+
 Integer GetStdControlHeight() { return ScaleByDpi(17); }

@@ -21,5 +21,9 @@ Integer TwipsToPixelsZoomed(Integer n, Integer zoomPercent);
 Integer HalfPointsToFontHeight(Integer n);
 // Design-time pixels scaled to the form text height once it is 14 or more.
 Integer ScaleByDpi(Integer n);
+// Design-time pixels of a form built in code, scaled as TFormEx::ReadState
+// scales a form's client size: by the form text height / 13 (unscaled
+// until the first form set that height).
+Integer ScaleDesign(Integer n);
 // The height of a check box or label row.
 Integer GetStdControlHeight();

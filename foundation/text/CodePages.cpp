@@ -301,3 +301,5 @@ AnsiString LangIdToLanguageTag(LANGID lang) {
     }
     return std::to_string(lang);
 }
+
+AnsiString Utf8ToAnsi(const AnsiString& text) { return WideToAnsiCP(Utf8ToWide(text), GetDefaultAnsiCodePage()); }

@@ -51,6 +51,9 @@ WideString AnsiToWideCP(const AnsiString& text, int codePage);
 int WideToUtf8Buffer(const WideChar* text, char* output, int byteLength);
 AnsiString WideToUtf8(const WideString& text);
 WideString Utf8ToWide(const AnsiString& text);
+// UTF-8 text in the default ANSI code page (characters it lacks become
+// "?"), for controls that show 8-bit text.
+AnsiString Utf8ToAnsi(const AnsiString& text);
 
 // Mac Roman bytes to code page 1252; characters 1252 lacks become "?".
 void MacRomanToAnsi(const char* source, char* output, int count);

@@ -107,6 +107,14 @@ private:
         bool right = false;
         int vk = VirtualKeyFromQt(e->key(), e->modifiers(), right);
         if (vk == 0) return;
+        // A modifier released over a window of the toolkit's own left no
+        // release here; the event's modifiers tell what is held now (the
+        // modifier key's own events are left to speak for themselves).
+        const Qt::KeyboardModifiers held = e->modifiers();
+        const int key = e->key();
+        ReleaseModifiersNotHeld(key == Qt::Key_Shift || held.testFlag(Qt::ShiftModifier),
+                                key == Qt::Key_Control || held.testFlag(Qt::ControlModifier),
+                                key == Qt::Key_Alt || key == Qt::Key_AltGr || held.testFlag(Qt::AltModifier));
         char32_t c = 0;
         QString text = e->text();
         if (down && !text.isEmpty()) {

@@ -227,6 +227,11 @@ void PostWheelInput(HWND target, int delta, POINT screenPoint);
 // unit, to the window (the focus window for 0).
 void PostImeInput(HWND target, const WideString& committed);
 void NoteKeyRemoved(const MSG& msg);
+// Forgets a Shift, Ctrl or Alt the state holds down that the toolkit says
+// is no longer held: its release went to a window of the toolkit's own
+// (a file dialog opened by Alt+letter or Ctrl+O), and keys afterwards would
+// otherwise all arrive as Alt or Ctrl keys.
+void ReleaseModifiersNotHeld(bool shift, bool control, bool alt);
 // Whether the left Alt key went down and the key being released is that Alt
 // with no other key or button in between; clears the state.
 bool TakeAltPressedAlone();

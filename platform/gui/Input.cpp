@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include <utility>
+
 #include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/CodePage.h"
@@ -95,6 +97,21 @@ void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bo
         Queue& q = *FindWindowObj(target)->queue;
         std::lock_guard<std::mutex> l(q.lock);
         q.messages.back().lPrivate = static_cast<DWORD>(character);
+    }
+}
+
+void ReleaseModifiersNotHeld(bool shift, bool control, bool alt) {
+    // The right Alt (AltGr) stands for Ctrl plus Alt here, which the toolkit
+    // does not report as either.
+    const bool altGr = (g_asyncKeys[VK_RMENU] & 0x80) != 0;
+    const std::pair<int, bool> modifiers[] = {{VK_SHIFT, shift}, {VK_CONTROL, control || altGr}, {VK_MENU, alt || altGr}};
+    for (const auto& [vk, held] : modifiers) {
+        if (held) continue;
+        for (Byte* keys : {g_keys, g_asyncKeys}) {
+            SetKey(keys, vk, false, false);
+            SetKey(keys, vk, false, true);
+        }
+        if (vk == VK_MENU) g_altAlone = false;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+#include "platform/text/CodePage.h"
 
 TListBox::TListBox() { TabStop = true; }
 
@@ -32,6 +34,56 @@ void TListBox::SetTopIndex(int index) {
     Invalidate();
 }
 
+bool TListBox::Selected(int index) const {
+    if (index < 0 || index >= Count()) return false;
+    return MultiSelect ? items_[static_cast<std::size_t>(index)].Selected : index == itemIndex_;
+}
+
+void TListBox::SetSelected(int index, bool selected) {
+    if (index < 0 || index >= Count()) return;
+    if (!MultiSelect) {
+        if (selected) SetItemIndex(index);
+        else if (index == itemIndex_) SetItemIndex(-1);
+        return;
+    }
+    items_[static_cast<std::size_t>(index)].Selected = selected;
+    Invalidate();
+}
+
+bool TListBox::Checked(int index) const {
+    return index >= 0 && index < Count() && items_[static_cast<std::size_t>(index)].Checked;
+}
+
+void TListBox::SetChecked(int index, bool checked) {
+    if (index < 0 || index >= Count()) return;
+    items_[static_cast<std::size_t>(index)].Checked = checked;
+    Invalidate();
+}
+
+void TListBox::ToggleCheck(int index) {
+    SetChecked(index, !Checked(index));
+    if (OnCheckClick) OnCheckClick(*this, index);
+}
+
+int TListBox::SelCount() const {
+    if (!MultiSelect) return itemIndex_ >= 0 ? 1 : 0;
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const TItem& i) { return i.Selected; }));
+}
+
+void TListBox::ChooseRow(int index, bool control, bool shift) {
+    if (MultiSelect) {
+        if (control) {
+            SetSelected(index, !Selected(index));
+        } else {
+            const int anchor = shift && itemIndex_ >= 0 ? itemIndex_ : index;
+            for (int i = 0; i < Count(); ++i)
+                items_[static_cast<std::size_t>(i)].Selected = i >= std::min(anchor, index) && i <= std::max(anchor, index);
+        }
+    }
+    SetItemIndex(index);
+    if (OnClick) OnClick(*this);
+}
+
 void TListBox::SetItemIndex(int index) {
     if (index < -1 || index >= Count()) index = -1;
     itemIndex_ = index;
@@ -55,19 +107,44 @@ void TListBox::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN: {
             SetFocus();
             const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
-            if (topIndex_ + row < Count()) {
+            if (CheckBoxes && topIndex_ + row < Count() && GET_X_LPARAM(message.LParam) < ItemHeight) {
                 SetItemIndex(topIndex_ + row);
-                if (OnClick) OnClick(*this);
+                ToggleCheck(topIndex_ + row);
+                return;
             }
+            if (topIndex_ + row < Count())
+                ChooseRow(topIndex_ + row, (message.WParam & MK_CONTROL) != 0, (message.WParam & MK_SHIFT) != 0);
+            return;
+        }
+        case WM_LBUTTONDBLCLK: {
+            const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
+            if (topIndex_ + row < Count() && OnDblClick) OnDblClick(*this);
             return;
         }
         case WM_KEYDOWN:
+            if (message.WParam == VK_HOME || message.WParam == VK_END || message.WParam == VK_PRIOR ||
+                message.WParam == VK_NEXT) {
+                const int page = std::max(1, Rows() - 1);
+                int next = message.WParam == VK_HOME ? 0 : message.WParam == VK_END ? Count() - 1
+                           : message.WParam == VK_PRIOR ? itemIndex_ - page : itemIndex_ + page;
+                next = std::clamp(next, 0, Count() - 1);
+                if (Count() > 0) ChooseRow(next, false, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                return;
+            }
             if (message.WParam == VK_UP || message.WParam == VK_DOWN) {
                 const int next = itemIndex_ + (message.WParam == VK_UP ? -1 : 1);
-                if (next >= 0 && next < Count()) {
-                    SetItemIndex(next);
-                    if (OnClick) OnClick(*this);
-                }
+                if (next >= 0 && next < Count())
+                    ChooseRow(next, false, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                return;
+            }
+            if (CheckBoxes && message.WParam == VK_SPACE && itemIndex_ >= 0) {
+                ToggleCheck(itemIndex_);
+                return;
+            }
+            if (MultiSelect && message.WParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+                for (TItem& item : items_) item.Selected = true;
+                Invalidate();
+                if (OnClick) OnClick(*this);
                 return;
             }
             break;
@@ -84,9 +161,21 @@ void TListBox::PaintItems(HDC dc) {
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     for (int i = topIndex_, y = 0; i < Count() && y < client.bottom; ++i, y += ItemHeight) {
-        const bool selected = i == itemIndex_;
+        const bool selected = Selected(i);
         FillSysColor(dc, RECT{0, y, client.right, y + ItemHeight}, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        int textLeft = 2;
+        if (CheckBoxes) {
+            const int side = std::max(8, ItemHeight - 4);
+            const RECT box{2, y + (ItemHeight - side) / 2, 2 + side, y + (ItemHeight - side) / 2 + side};
+            FillSysColor(dc, box, COLOR_WINDOW);
+            FrameSysColor(dc, box, COLOR_WINDOWTEXT);
+            if (Checked(i)) {
+                const RECT tick{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+                FillSysColor(dc, tick, COLOR_WINDOWTEXT);
+            }
+            textLeft = box.right + 4;
+        }
         if (OnDrawItem) {
             OnDrawItem(*this, dc, i, RECT{0, y, client.right, y + ItemHeight}, selected);
             SelectObject(dc, GetDialogFont());
@@ -94,6 +183,12 @@ void TListBox::PaintItems(HDC dc) {
             continue;
         }
         const AnsiString& t = Item(i);
-        ExtTextOut(dc, 2, y, 0, nullptr, t.data(), static_cast<int>(t.size()), nullptr);
+        if (Utf8Items) {
+            WideString wide;
+            qrv::DecodeUtf8(t, wide, u'?');
+            ExtTextOutW(dc, textLeft, y, 0, nullptr, wide.data(), static_cast<int>(wide.size()), nullptr);
+        } else {
+            ExtTextOut(dc, textLeft, y, 0, nullptr, t.data(), static_cast<int>(t.size()), nullptr);
+        }
     }
 }

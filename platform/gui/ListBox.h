@@ -1,9 +1,15 @@
 #pragma once
 // A list box of text items, one column, each item with an object value.
 // Rows are ItemHeight pixels from the top index down; a click selects,
-// Up and Down move the selection, the wheel scrolls three rows. With
+// Up and Down move the selection, Home and End go to the first and last
+// row, Page Up and Page Down a page of rows; the wheel scrolls three rows. With
 // OnDrawItem set the owner draws each row (a font in its own face, a
 // colour swatch, an underline sample) on the background the box filled.
+// With MultiSelect a click selects one row alone, a click with Ctrl held
+// adds or removes a row, a click with Shift held selects the rows from the
+// current one, and Ctrl+A selects every row; ItemIndex is the row clicked
+// last. With CheckBoxes each row starts with a box that a click on it or
+// the space bar ticks or clears (OnCheckClick follows).
 
 #include <functional>
 #include <vector>
@@ -30,7 +36,20 @@ public:
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);
 
+    bool MultiSelect = false;
+    bool Selected(int index) const;
+    void SetSelected(int index, bool selected);
+    int SelCount() const;
+
+    // The items' texts are UTF-8 (else the default ANSI code page).
+    bool Utf8Items = false;
+    bool CheckBoxes = false;
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
+
     std::function<void(TListBox& sender)> OnClick;
+    std::function<void(TListBox& sender, int index)> OnCheckClick;
+    std::function<void(TListBox& sender)> OnDblClick;
     // Draws item `index` in `rect`; the DC has the dialog font and the
     // text colour of the selected or normal state set.
     std::function<void(TListBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;
@@ -46,7 +65,12 @@ private:
     struct TItem {
         AnsiString Text;
         std::intptr_t Object = 0;
+        bool Selected = false;
+        bool Checked = false;
     };
+    void ToggleCheck(int index);
+    // A click or key on a row: the selection it makes, then OnClick.
+    void ChooseRow(int index, bool control, bool shift);
     std::vector<TItem> items_;
     int topIndex_ = 0;
     int itemIndex_ = -1;

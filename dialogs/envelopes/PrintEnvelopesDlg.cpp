@@ -1,0 +1,83 @@
+// The Print Envelopes dialog.
+
+#include "dialogs/envelopes/PrintEnvelopesDlg.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/Printers.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/NumberText.h"
+
+namespace {
+
+// The envelope printer chosen last while the program runs, apart from the
+// document print dialog's.
+AnsiString LastEnvelopePrinter;
+
+void PlaceIn(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
+    control.SetParent(&parent);
+    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+}
+
+}  // namespace
+
+TPrintEnvelopesForm::TPrintEnvelopesForm() : TStdDlgForm(462, 230) {
+    SetCaption("Print Envelopes");
+    SetHelpTopic(36000);
+    PlaceIn(PrinterGrp, *this, 12, 6, 438, 120);
+    PrinterGrp.SetCaption("Printer");
+    PlaceIn(NameLbl, PrinterGrp, 12, 27, 54, 16);
+    NameLbl.SetCaption("&Name:");
+    PlaceIn(PrinterBox, PrinterGrp, 78, 24, 340, 21);
+    PrinterBox.Style = TComboBoxStyle::csDropDownList;
+    for (const TPrinterInfo& printer : EnumPrinters()) PrinterBox.AddItem(printer.Name);
+    int chosen = PrinterBox.IndexOf(LastEnvelopePrinter.empty() ? GetDefaultPrinterName() : LastEnvelopePrinter);
+    PrinterBox.SetItemIndex(chosen >= 0 ? chosen : PrinterBox.Count() > 0 ? 0 : -1);
+    PlaceIn(StatusLbl, PrinterGrp, 12, 54, 400, 16);
+    StatusLbl.SetCaption(PrinterBox.Count() > 0 ? "Status: Ready" : "Status: no printer; print to a file");
+    PlaceIn(PrintToFileChk, PrinterGrp, 12, 84, 110, 18);
+    PrintToFileChk.SetCaption("Print to fi&le");
+    PrintToFileChk.SetChecked(PrinterBox.Count() == 0);
+    PlaceIn(FileLbl, PrinterGrp, 126, 85, 66, 16);
+    FileLbl.SetCaption("F&ile name:");
+    PlaceIn(FileEdt, PrinterGrp, 196, 82, 222, 21);
+    FileEdt.SetText("Envelopes.pdf");
+    PlaceIn(CopiesGrp, *this, 12, 132, 210, 86);
+    CopiesGrp.SetCaption("Copies");
+    PlaceIn(CopiesLbl, CopiesGrp, 12, 27, 110, 16);
+    CopiesLbl.SetCaption("Number of &copies:");
+    PlaceIn(CopiesEdt, CopiesGrp, 140, 24, 50, 21);
+    CopiesEdt.SetText("1");
+    PlaceIn(CollateChk, CopiesGrp, 12, 56, 100, 18);
+    CollateChk.SetCaption("C&ollate");
+    CollateChk.SetChecked(true);
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+void TPrintEnvelopesForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    if (ModalResult != 1) return;
+    const int printer = PrinterBox.ItemIndex();
+    Choices.OutputFile = PrintToFileChk.Checked() ? WideToUtf8(FileEdt.WideText()) : AnsiString();
+    Choices.PrinterName = printer >= 0 && Choices.OutputFile.empty() ? PrinterBox.Item(printer) : AnsiString();
+    if (Choices.PrinterName.empty() && Choices.OutputFile.empty()) {
+        ShowMessageDlg("Please choose a printer or a file to print to.", mtInformation, mbOK);
+        ModalResult = 0;
+        return;
+    }
+    Choices.Copies = std::clamp<Integer>(StrToIntDef(CopiesEdt.Text().substr(0, 8), 1), 1, 9999);
+    Choices.Collate = CollateChk.Checked();
+    if (printer >= 0) LastEnvelopePrinter = PrinterBox.Item(printer);
+}
+
+bool RunEnvelopePrintDialog(TEnvelopePrintChoices& choices) {
+    auto form = std::make_unique<TPrintEnvelopesForm>();
+    if (form->ShowModal() != 1) return false;
+    choices = form->Choices;
+    return true;
+}
