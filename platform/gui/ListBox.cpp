@@ -11,6 +11,7 @@ TListBox::TListBox() { TabStop = true; }
 void TListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TListBox";
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TListBox::AddItem(const AnsiString& text, std::intptr_t object) {
@@ -59,6 +60,11 @@ void TListBox::WndProc(TMessage& message) {
                 SetItemIndex(topIndex_ + row);
                 if (OnClick) OnClick(*this);
             }
+            return;
+        }
+        case WM_LBUTTONDBLCLK: {
+            const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
+            if (topIndex_ + row < Count() && topIndex_ + row == itemIndex_ && OnDblClick) OnDblClick(*this);
             return;
         }
         case WM_KEYDOWN:

@@ -31,6 +31,8 @@ public:
     void SetItemIndex(int index);
 
     std::function<void(TListBox& sender)> OnClick;
+    // A double click on a row (after the first click chose it).
+    std::function<void(TListBox& sender)> OnDblClick;
     // Draws item `index` in `rect`; the DC has the dialog font and the
     // text colour of the selected or normal state set.
     std::function<void(TListBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;
