@@ -198,6 +198,7 @@ void TEditTabsForm::AddTabStop() {
     }
     FillList(position);
     RefreshControls();
+    FocusList();
 }
 
 void TEditTabsForm::ModifyTabStop() {
@@ -214,6 +215,7 @@ void TEditTabsForm::ModifyTabStop() {
     }
     FillList(position);
     RefreshControls();
+    FocusList();
 }
 
 void TEditTabsForm::DeleteTabStop() {
@@ -222,6 +224,13 @@ void TEditTabsForm::DeleteTabStop() {
     Table.DeleteTabAt(TabStopPosition(Table.Stop(row)));
     FillList(UndefinedAttr);
     RefreshControls();
+    FocusList();
+}
+
+void TEditTabsForm::FocusList() {
+    // The list shows the stop just chosen, and Enter there closes the
+    // dialog, as a focused button would run again instead.
+    if (HandleAllocated() && IsWindowVisible(Handle())) TabStopLstBx.SetFocus();
 }
 
 void TEditTabsForm::DlgButtonClick(TControl& sender) {

@@ -67,6 +67,8 @@ private:
     // A kind or leader button was turned on: the chosen stop takes them.
     void KindOrLeaderClicked(TCheckBox& sender);
     void ReplaceSelected(Cardinal stop);
+    // After Add, Modify and Delete.
+    void FocusList();
 
     TTabManager& manager_;
     bool hideDefaultWidth_;
