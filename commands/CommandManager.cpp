@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FntFormat.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
 #include "platform/sys/Ticks.h"
@@ -51,6 +52,9 @@ TCommandRangeIndex CommandRangeOf(Integer id) {
 }
 
 TCommandManager::TCommandManager() {
+    // The font dialog's Copy and Paste share the format brush's record
+    // with the copy and paste font-format commands.
+    CopiedCharFormat = {&FormatBrush.CharFormat, &FormatBrushHoldsFormat};
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
@@ -69,7 +73,10 @@ TCommandManager::TCommandManager() {
     });
 }
 
-TCommandManager::~TCommandManager() { TCommandForm::SetClipboardMessageHook(nullptr); }
+TCommandManager::~TCommandManager() {
+    TCommandForm::SetClipboardMessageHook(nullptr);
+    CopiedCharFormat = {};
+}
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {
     return std::find(std::begin(FormatBrushCommands), std::end(FormatBrushCommands), id) !=

@@ -1,17 +1,21 @@
 #pragma once
 // The Font Format dialog and the entry point of the Font Scaling dialog.
 // The font dialog edits a private copy of a character record (font, size,
-// colours, underline, effects); the caller's record changes only on OK.
+// colours, underline, effects on one page; scale, spacing, position and
+// kerning on another); the caller's record changes only on OK.
 
 #include "document/model/FormatRecords.h"
+#include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/PageControl.h"
 #include "platform/rtl/SysTypes.h"
 
 // Modes of ExecuteFontFormatDialog: a plain change record, one with mixed
@@ -32,6 +36,16 @@ constexpr Byte ffAnyHighlight = 8;
 // The highlight value "(Any)" of a find pattern.
 constexpr Integer AnyHighlight = static_cast<Integer>(0xFE000000u);
 
+// The copied character format that the dialog's Copy and Paste buttons
+// share with the copy and paste font-format commands: the format brush's
+// record, which its owner points this at (observed; unset, the buttons
+// are disabled).
+struct TCopiedCharFormat {
+    TCharFormat* Format = nullptr;
+    bool* HasFormat = nullptr;
+};
+extern TCopiedCharFormat CopiedCharFormat;
+
 class TFontFormatForm : public TStdDlgForm {
 public:
     // The 18 underline codes in the order the style box lists them.
@@ -50,6 +64,14 @@ public:
     // edits; true when the record may be accepted.
     bool ValidateData();
     void DlgButtonClick(TControl& sender) override;
+    // "Copy": the checked record to the copied format; "Paste": the copied
+    // format into every slot and control.
+    void CopyFormat();
+    void PasteFormat();
+
+    // Rows of the spacing and location lists.
+    enum { stNormal, stExpanded, stCompressed };
+    enum { ltNormal, ltUpper, ltLower };
 
     TLabel FontLbl, SizeLbl, ColorLbl, HiliteLbl, UStyleLbl, UColorLbl, EffectsLbl;
     TEdit FontEdt;
@@ -60,10 +82,22 @@ public:
     TCheckBox BChkBx, IChkBx, StrikeChkBx, DblStrikeChkBx, SupChkBx, SubChkBx;
     TCheckBox SmallCapsChkBx, AllCapsChkBx, ShadChkBx, OutlChkBx, EmbossChkBx, EngraveChkBx;
 
+    TPageControl Pages;
+    TTabSheet FontPage, SpacingPage;
+    TLabel ScaleLbl, IntervalLbl, IntervalByLbl, LocatLbl, LocatByLbl, KernLbl;
+    TUpDownEdit CharScaleUpDnEdt, IntervalValUpDnEdt, LocatValUpDnEdt, KernEdt;
+    TComboBox IntervalTypeCmbBx, LocatTypeCmbBx;
+    TCheckBox KernChkBx;
+    TButton CopyBtn, PasteBtn;
+
 private:
     bool Undefined() const { return (Flags & ffUndefinedAllowed) != 0; }
     void GetDataFromControls(TControl* sender);
+    void GetSpacingFromControls(TControl* sender);
     void SetDataToControls();
+    void SetSpacingToControls();
+    // Whether the edit may be rewritten from the slot.
+    bool MayShow(const TValidationEdit& edit, Integer slot) const;
     void FillColorBox(TComboBox& box, const char* special, Integer specialValue);
     void ShowColor(TComboBox& box, Integer color);
 };
