@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/FontPreview.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -64,13 +65,13 @@ AnsiString FontNameOf(Integer index) {
 }  // namespace
 
 TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
-    : TStdDlgForm(430, 352), Data(format), FontName(FontNameOf(format[csFont])), Flags(flags) {
+    : TStdDlgForm(430, 392), Data(format), FontName(FontNameOf(format[csFont])), Flags(flags) {
     SetCaption("Font Format");
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
         c.SetParent(&parent);
         c.SetBounds(FontDesign(x), FontDesign(y), FontDesign(w), FontDesign(h));
     };
-    place(Pages, 4, 4, 422, 310, *this);
+    place(Pages, 4, 4, 422, 290, *this);
     FontPage.SetCaption("  Font  ");
     SpacingPage.SetCaption("  Spacing  ");
     Pages.AddPage(FontPage);
@@ -144,9 +145,13 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
         int X;
     } buttons[] = {{CopyBtn, "Copy", 8}, {PasteBtn, "Paste", 88}};
     for (const auto& b : buttons) {
-        place(b.Button, b.X, 322, 74, 22, *this);
+        place(b.Button, b.X, 362, 74, 22, *this);
         b.Button.SetCaption(b.Caption);
     }
+    place(PreviewBox, 8, 298, 414, 56, *this);
+    PreviewBox.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) {
+        PaintFontPreview(dc, client, Data, FontPreviewSample(SampleDoc, FontName));
+    };
     CopyBtn.OnClick = [this](TButton&) { CopyFormat(); };
     PasteBtn.OnClick = [this](TButton&) { PasteFormat(); };
 
@@ -410,6 +415,7 @@ void TFontFormatForm::SetDataToControls() {
     ShowState(EngraveChkBx, Data[csEngrave], 1);
     SetSpacingToControls();
     PasteBtn.SetEnabled(CopiedCharFormat.HasFormat != nullptr && *CopiedCharFormat.HasFormat);
+    PreviewBox.Invalidate();
     Manager.Active = wasActive;
 }
 
@@ -484,8 +490,9 @@ void TFontFormatForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;
 }
 
-bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic) {
+bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic, const TDoc* sampleDoc) {
     auto form = std::make_unique<TFontFormatForm>(format, mode);
+    form->SampleDoc = sampleDoc;
     form->SetHelpTopic(helpTopic);
     if (form->ShowModal() != 1) return false;
     format = form->Data;

@@ -16,6 +16,7 @@
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/PageControl.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/rtl/SysTypes.h"
 
 // Modes of ExecuteFontFormatDialog: a plain change record, one with mixed
@@ -45,6 +46,8 @@ struct TCopiedCharFormat {
     bool* HasFormat = nullptr;
 };
 extern TCopiedCharFormat CopiedCharFormat;
+
+class TDoc;
 
 class TFontFormatForm : public TStdDlgForm {
 public:
@@ -89,6 +92,12 @@ public:
     TComboBox IntervalTypeCmbBx, LocatTypeCmbBx;
     TCheckBox KernChkBx;
     TButton CopyBtn, PasteBtn;
+    // The working record on a sample line (FontPreview.h), redrawn after
+    // every change.
+    TPaintBox PreviewBox;
+    // Whose selected text the sample is when no preview text is set
+    // (observed; may be null).
+    const TDoc* SampleDoc = nullptr;
 
 private:
     bool Undefined() const { return (Flags & ffUndefinedAllowed) != 0; }
@@ -105,7 +114,8 @@ private:
 // Edits the character record (0x80000000: unchanged or mixed) with the
 // help topic given; true on OK, and only then is the record changed, its
 // language left out (0x80000000): the dialog never sets a language.
-bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic);
+// The preview shows the text selected in sampleDoc (when given).
+bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic, const TDoc* sampleDoc = nullptr);
 // The proportional scaling factor in percent the user chose (starting from
 // the last one used); true on OK, which also keeps the factor as the last
 // one used.

@@ -180,7 +180,7 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
             case cmFontFormat:
                 change = reference;
                 if (!ExecuteFontFormatDialog(change, brush ? ffmMixedValues : ffmPlain,
-                                             brush ? FormatBrushHelpTopic : FontHelpTopic))
+                                             brush ? FormatBrushHelpTopic : FontHelpTopic, doc))
                     return;
                 break;
             case cmCopyFontFormat:
