@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/DefaultTemplateHook.h"
 #include "dialogs/format/FontPreview.h"
+#include "document/model/DocPosition.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -143,7 +147,7 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
         TButton& Button;
         const char* Caption;
         int X;
-    } buttons[] = {{CopyBtn, "Copy", 8}, {PasteBtn, "Paste", 88}};
+    } buttons[] = {{DefBtn, "&Default...", 8}, {CopyBtn, "Copy", 88}, {PasteBtn, "Paste", 168}};
     for (const auto& b : buttons) {
         place(b.Button, b.X, 362, 74, 22, *this);
         b.Button.SetCaption(b.Caption);
@@ -152,6 +156,8 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
     PreviewBox.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) {
         PaintFontPreview(dc, client, Data, FontPreviewSample(SampleDoc, FontName));
     };
+    DefBtn.OnClick = [this](TButton&) { MakeDefault(); };
+    DefBtn.SetEnabled(static_cast<bool>(ChangeDefaultTemplateHook));
     CopyBtn.OnClick = [this](TButton&) { CopyFormat(); };
     PasteBtn.OnClick = [this](TButton&) { PasteFormat(); };
 
@@ -458,6 +464,20 @@ void TFontFormatForm::CopyFormat() {
     *CopiedCharFormat.Format = Data;
     *CopiedCharFormat.HasFormat = true;
     SetDataToControls();
+}
+
+void TFontFormatForm::MakeDefault() {
+    if (!ChangeDefaultTemplateHook || !ValidateData()) return;
+    SetDataToControls();
+    TCharFormat format = Data;
+    format[csLanguage] = UndefinedAttr;
+    ChangeDefaultTemplateHook("Do you want the current font settings to become the default font settings?",
+                              [&format](TDoc& doc) {
+                                  TDocRange range;
+                                  doc.GetMainTextRange(range);
+                                  Byte options = 0;
+                                  doc.PerformOperation(otFormatFont, {nullptr, &range, &format, &options});
+                              });
 }
 
 void TFontFormatForm::PasteFormat() {

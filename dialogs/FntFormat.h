@@ -71,6 +71,9 @@ public:
     // format into every slot and control.
     void CopyFormat();
     void PasteFormat();
+    // "Default...": the checked record, without a language, to the whole
+    // text of the default template, when the user agrees.
+    void MakeDefault();
 
     // Rows of the spacing and location lists.
     enum { stNormal, stExpanded, stCompressed };
@@ -91,7 +94,7 @@ public:
     TUpDownEdit CharScaleUpDnEdt, IntervalValUpDnEdt, LocatValUpDnEdt, KernEdt;
     TComboBox IntervalTypeCmbBx, LocatTypeCmbBx;
     TCheckBox KernChkBx;
-    TButton CopyBtn, PasteBtn;
+    TButton DefBtn, CopyBtn, PasteBtn;
     // The working record on a sample line (FontPreview.h), redrawn after
     // every change.
     TPaintBox PreviewBox;

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/DefaultTemplateHook.h"
 #include "dialogs/format/EditTabFrm.h"
+#include "document/model/DocPosition.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/FormatUtils.h"
@@ -153,12 +156,14 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
         TButton& Button;
         const char* Caption;
         int X;
-    } buttons[] = {{TabsBtn, "Tabs...", 8}, {CopyBtn, "Copy", 72}, {PasteBtn, "Paste", 136}};
+    } buttons[] = {{DefBtn, "&Default...", 8}, {TabsBtn, "Tabs...", 72}, {CopyBtn, "Copy", 136}, {PasteBtn, "Paste", 200}};
     // Left of the OK and Cancel buttons, on their line.
     for (const auto& b : buttons) {
         place(b.Button, *this, b.X, 270, 60, 22);
         b.Button.SetCaption(b.Caption);
     }
+    DefBtn.OnClick = [this](TButton&) { MakeDefault(); };
+    DefBtn.SetEnabled(static_cast<bool>(ChangeDefaultTemplateHook));
     TabsBtn.OnClick = [this](TButton&) { EditTabs(); };
     CopyBtn.OnClick = [this](TButton&) { CopyFormat(); };
     PasteBtn.OnClick = [this](TButton&) { PasteFormat(); };
@@ -395,6 +400,22 @@ void TParFormatForm::EditTabs() {
     if (!ExecuteTabsDialog(tabs, *TabManager, UndefinedAttr, 1)) return;
     // Paragraphs with different stops keep theirs unless stops were set.
     if (!mixed || tabs.TabTable != -1) Data[psTabTable] = tabs.TabTable;
+}
+
+void TParFormatForm::MakeDefault() {
+    if (!ChangeDefaultTemplateHook || !Manager.ValidateEdits()) return;
+    // The table level and collapsed state are no default of a paragraph;
+    // the style stays as the template has it.
+    Data[psTableLevel] = UndefinedAttr;
+    Data[psCollapsed] = UndefinedAttr;
+    TParFormat format = Data;
+    format[psStyle] = UndefinedAttr;
+    ChangeDefaultTemplateHook("Do you want the current paragraph settings to become the default paragraph settings?",
+                              [&format](TDoc& doc) {
+                                  TDocRange range;
+                                  doc.GetMainTextRange(range);
+                                  doc.PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
+                              });
 }
 
 void TParFormatForm::CopyFormat() {

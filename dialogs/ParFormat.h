@@ -47,6 +47,9 @@ public:
     void EditTabs();
     void CopyFormat();
     void PasteFormat();
+    // "Default...": the checked record (without table level) to
+    // the whole text of the default template, when the user agrees.
+    void MakeDefault();
 
     TPageControl Pages;
     TTabSheet IndentsPage, BreaksPage;
@@ -55,7 +58,7 @@ public:
     TUpDownEdit LIUpDnEdt, RIUpDnEdt, FIUpDnEdt, SpaceBeforeUpDnEdt, SpaceAfterUpDnEdt, LineSpacingValUpDnEdt;
     TCheckBox ContextSpaceChkBx;
     TCheckBox KeepWithNextChkBx, KeepIntactChkBx, PageBreakChkBx, WidowOrphanChkBx, DontHyphChkBx, LineNumChkBx;
-    TButton TabsBtn, CopyBtn, PasteBtn;
+    TButton DefBtn, TabsBtn, CopyBtn, PasteBtn;
 
 private:
     bool Undefined() const { return (Flags & pfUndefinedAllowed) != 0; }
