@@ -519,8 +519,3 @@ bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic, 
     format[csLanguage] = UndefinedAttr;
     return true;
 }
-
-bool ExecuteFontScalingDialog(Integer& percent) {
-    percent = Options.Internal.LastFntScaleFactor;
-    return true;
-}

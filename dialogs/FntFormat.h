@@ -1,5 +1,5 @@
 #pragma once
-// The Font Format dialog and the entry point of the Font Scaling dialog.
+// The Font Format dialog.
 // The font dialog edits a private copy of a character record (font, size,
 // colours, underline, effects on one page; scale, spacing, position and
 // kerning on another); the caller's record changes only on OK.
@@ -119,7 +119,3 @@ private:
 // language left out (0x80000000): the dialog never sets a language.
 // The preview shows the text selected in sampleDoc (when given).
 bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic, const TDoc* sampleDoc = nullptr);
-// The proportional scaling factor in percent the user chose (starting from
-// the last one used); true on OK, which also keeps the factor as the last
-// one used.
-bool ExecuteFontScalingDialog(Integer& percent);

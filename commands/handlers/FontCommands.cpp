@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FntFormat.h"
+#include "dialogs/format/ScaleFont.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/app/SharedManagers.h"
