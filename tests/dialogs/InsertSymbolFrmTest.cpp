@@ -1,0 +1,157 @@
+// The character grid and the Symbols & Characters window: moving through
+// a font's characters with keys and mouse, keeping the code across fonts,
+// the code edit in either base, and what Insert does with a code the font
+// has, lacks or that is no number.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dialogs/format/CharMap.h"
+#include "dialogs/format/InsertSymbolFrm.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/text/CharSets.h"
+
+namespace {
+
+struct TSymbolFonts {
+    TSymbolFonts() : previous(FontManager) { FontManager = &fonts; }
+    ~TSymbolFonts() { FontManager = previous; }
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous;
+};
+
+int IndexOf(const TCharMap& map, Integer code) {
+    const auto& c = map.Characters();
+    return static_cast<int>(std::find(c.begin(), c.end(), code) - c.begin());
+}
+
+TEST(CharMap, KeysAndClicksMoveTheSelectionWithinTheCharacters) {
+    TSymbolFonts fonts;
+    TCharMap map;
+    map.SetFontName("Arial");
+    ASSERT_TRUE(map.HasUnicodeMap());
+    ASSERT_GT(map.Characters().size(), 200u);
+    EXPECT_EQ(map.SelectedIndex(), 0) << "the first character to begin with";
+    const int last = static_cast<int>(map.Characters().size()) - 1;
+    struct Case {
+        const char* What;
+        int From;
+        int Key;
+        int Expected;
+        int Top;  // the top row afterwards, -1: not checked
+    };
+    const Case cases[] = {
+        {"Right", 0, VK_RIGHT, 1, 0},
+        {"Left at the first stays", 0, VK_LEFT, 0, 0},
+        {"Down one row", 3, VK_DOWN, 19, 0},
+        {"Up in the first row stays", 3, VK_UP, 3, 0},
+        {"End", 0, VK_END, last, -1},
+        {"Home", 40, VK_HOME, 0, 0},
+        {"Page Down scrolls four rows and takes the first of the row", 5, VK_NEXT, 64, 4},
+        {"Down below the last row brings it into view", 79, VK_DOWN, 95, 1},
+    };
+    HWND wnd = map.Handle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        map.Select(map.Characters()[0]);
+        map.Select(map.Characters()[static_cast<std::size_t>(c.From)]);
+        InjectKey(c.Key, 0, wnd);
+        ProcessQueuedMessages();
+        EXPECT_EQ(map.SelectedIndex(), c.Expected);
+        if (c.Top >= 0) {
+            EXPECT_EQ(map.TopRow(), c.Top);
+        }
+    }
+    // Page Down on the last page and Down in the last row do nothing.
+    map.Select(map.Characters()[static_cast<std::size_t>(last)]);
+    const int top = map.TopRow();
+    InjectKey(VK_NEXT, 0, wnd);
+    InjectKey(VK_DOWN, 0, wnd);
+    ProcessQueuedMessages();
+    EXPECT_EQ(map.SelectedIndex(), last);
+    EXPECT_EQ(map.TopRow(), top);
+    // A click past the last character of the last row takes the nearest
+    // in columns plus rows, the upper one of two as near: right of the
+    // last character the one above the click, at the row's end the end of
+    // the row above.
+    const int lastColumn = last % map.Columns;
+    if (lastColumn < map.Columns - 2) {
+        const int y = (map.VisibleRows - 1) * map.CellHeight + 2;
+        const POINT next{(lastColumn + 1) * map.CellWidth + 2, y};
+        const POINT end{(map.Columns - 1) * map.CellWidth + 2, y};
+        EXPECT_EQ(map.CellAt(next, false), -1);
+        EXPECT_EQ(map.CellAt(next, true), last + 1 - map.Columns);
+        EXPECT_EQ(map.CellAt(end, true), last - lastColumn - 1);
+    }
+    // A click chooses, a double click asks for the character.
+    map.Select(map.Characters()[0]);
+    int asked = 0;
+    map.OnDblClick = [&](TCharMap&) { ++asked; };
+    InjectMouseDown(wnd, 0, map.CellWidth * 2 + 3, map.CellHeight + 3);
+    InjectMouseUp(wnd, 0, map.CellWidth * 2 + 3, map.CellHeight + 3);
+    InjectDoubleClick(wnd, 0, map.CellWidth * 2 + 3, map.CellHeight + 3);
+    ProcessQueuedMessages();
+    EXPECT_EQ(map.SelectedIndex(), 18);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(CharMap, AnotherFontKeepsTheCodeWhenItHasIt) {
+    TSymbolFonts fonts;
+    TCharMap map;
+    map.SetFontName("Arial");
+    map.Select(0x0416);
+    ASSERT_EQ(map.SelectedCode(), 0x0416);
+    map.SetFontName("DejaVu Sans");
+    EXPECT_EQ(map.SelectedCode(), 0x0416);
+    EXPECT_EQ(map.SelectedIndex(), IndexOf(map, 0x0416));
+    // A font without a Unicode map shows the 8-bit range.
+    map.SetFontName("No Such Font At All");
+    EXPECT_FALSE(map.Characters().empty());
+}
+
+TEST(InsertSymbol, TheCodeEditFollowsTheGridInEitherBase) {
+    TSymbolFonts fonts;
+    const Integer flags = Options.Internal.Flags;
+    Options.Internal.Flags &= ~HexSymbolCodesFlag;
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 169);
+    EXPECT_EQ(form.CodeEdt.Text(), "169");
+    EXPECT_EQ(Options.Internal.InsertSymbol.Font, "Arial");
+    EXPECT_EQ(Options.Internal.InsertSymbol.Symbol, 169);
+    form.HexRadBtn.Select();
+    EXPECT_EQ(form.CodeEdt.Text(), "a9");
+    EXPECT_NE(Options.Internal.Flags & HexSymbolCodesFlag, 0);
+    // A code typed selects its character; below a space it stays as typed.
+    form.CodeEdt.SetText("3b1");
+    EXPECT_EQ(form.CharMap.SelectedCode(), 0x3B1);
+    form.CodeEdt.SetText("14");
+    form.DecRadBtn.Select();
+    EXPECT_EQ(form.CodeEdt.Text(), "14");
+    EXPECT_EQ(form.CodeEditValue(), 14);
+    form.CodeEdt.SetText("x1");
+    EXPECT_EQ(form.CodeEditValue(), static_cast<Integer>(0x80000000u));
+    Options.Internal.Flags = flags;
+}
+
+TEST(InsertSymbol, ACodeTheFontLacksOrNoNumberIsReported) {
+    TSymbolFonts fonts;
+    ClearModalAnswers();
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 65);
+    form.DecRadBtn.Select();
+    form.CodeEdt.SetText("abc");
+    QueueModalAnswer(1);  // "The specified number is invalid."
+    form.InsertSymbol();
+    EXPECT_FALSE(HasModalAnswer());
+    // A code Arial lacks: the offer to search is declined.
+    form.CodeEdt.SetText("12");
+    QueueModalAnswer(IDNO);
+    form.InsertSymbol();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(form.CharMap.FontName(), "Arial");
+}
+
+}  // namespace
