@@ -57,15 +57,54 @@ int TCharMap::IndexOf(Integer code) const {
     return at == characters_.end() ? -1 : static_cast<int>(at - characters_.begin());
 }
 
-void TCharMap::SetFontName(const AnsiString& name) {
-    fontName_ = name;
-    if (gridFont_) DeleteFont(gridFont_);
+namespace {
+
+// A face at the grid's size, 32 half-points.
+HFONT MakeGridFont(const AnsiString& name) {
     LOGFONT lf;
     lf.lfHeight = -MulDiv(32, ScreenPixelsPerInch(), 144);
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfFaceName = name;
-    gridFont_ = CreateFontIndirect(lf);
+    return CreateFontIndirect(lf);
+}
+
+}  // namespace
+
+AnsiString TCharMap::SelectedFont() const {
+    if (!fonts_.empty() && selectedIndex_ >= 0 && selectedIndex_ < static_cast<int>(fonts_.size()))
+        return fonts_[static_cast<std::size_t>(selectedIndex_)];
+    return fontName_;
+}
+
+void TCharMap::SetFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts) {
+    const Integer code = selectedCode_;
+    const AnsiString font = SelectedFont();
+    if (!gridFont_) gridFont_ = MakeGridFont(AnsiString());
+    characters_ = codes;
+    fonts_ = fonts;
+    fonts_.resize(characters_.size());
+    UpdateScrollBar();
+    selectedIndex_ = -1;
+    SelectFavourite(code, font);
+    Invalidate();
+}
+
+void TCharMap::SelectFavourite(Integer code, const AnsiString& font) {
+    int index = 0;
+    for (std::size_t i = 0; i < characters_.size(); ++i)
+        if (characters_[i] == code && fonts_[i] == font) {
+            index = static_cast<int>(i);
+            break;
+        }
+    SelectIndex(index);
+}
+
+void TCharMap::SetFontName(const AnsiString& name) {
+    fontName_ = name;
+    if (gridFont_) DeleteFont(gridFont_);
+    gridFont_ = MakeGridFont(name);
     characters_.clear();
+    fonts_.clear();
     hasMap_ = false;
     TInfoContext info;
     info.SelectFont(gridFont_);
@@ -195,11 +234,18 @@ void TCharMap::Paint(HDC dc) {
             const Integer code = characters_[static_cast<std::size_t>(index)];
             if (code > 0xFFFF) continue;
             const WideChar ch = static_cast<WideChar>(code);
+            // A favourite shows in its own font.
+            HFONT own = fonts_.empty() ? 0 : MakeGridFont(fonts_[static_cast<std::size_t>(index)]);
+            if (own) SelectObject(dc, own);
             int advance = 0;
             GetCharWidth32W(dc, ch, ch, &advance);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             TextOutW(dc, cell.left + (CellWidth - advance) / 2, cell.top + (CellHeight - gridTextHeight_) / 2, &ch, 1);
+            if (own) {
+                SelectObject(dc, gridFont_);
+                DeleteFont(own);
+            }
             if (selected && focused) {
                 const RECT inner{cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2};
                 HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHTTEXT));

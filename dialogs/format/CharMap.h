@@ -1,6 +1,7 @@
 #pragma once
 // TCharMap: the scrollable grid of the characters of one font (16 columns,
-// a few rows), one of them selected. A click selects the nearest cell, a
+// a few rows), one of them selected; as the row of favourite symbols, each
+// character has a font of its own. A click selects the nearest cell, a
 // double click asks for the selected character, the arrows, Home, End,
 // Page Up and Page Down move the selection, the scroll bar the rows.
 
@@ -24,6 +25,12 @@ public:
     void SetFontName(const AnsiString& name);
     const AnsiString& FontName() const { return fontName_; }
     const std::vector<Integer>& Characters() const { return characters_; }
+    // The favourites: characters each with its font (the same count); the
+    // selection stays on the same pair when it is still there.
+    void SetFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts);
+    const std::vector<AnsiString>& Fonts() const { return fonts_; }
+    // The font of the selected character.
+    AnsiString SelectedFont() const;
     // Whether the characters came from the font's Unicode character map.
     bool HasUnicodeMap() const { return hasMap_; }
 
@@ -39,6 +46,9 @@ public:
     // Selects the code (absent: the first character) and brings its row
     // into view.
     void Select(Integer code);
+    // The favourite with the code and font (absent: the first).
+    void SelectFavourite(Integer code, const AnsiString& font);
+    void SelectIndex(int index);
     // The index of the character under a client point; outside the
     // characters the nearest one of the visible rows when nearest is
     // asked, else -1.
@@ -61,7 +71,6 @@ protected:
 
 private:
     int IndexOf(Integer code) const;
-    void SelectIndex(int index);
     void SetTopRow(int row);
     void UpdateScrollBar();
     void Paint(HDC dc);
@@ -72,6 +81,7 @@ private:
     AnsiString fontName_;
     bool hasMap_ = false;
     std::vector<Integer> characters_;
+    std::vector<AnsiString> fonts_;
     HFONT gridFont_ = 0;
     int gridTextHeight_ = 0;
     int topRow_ = 0;

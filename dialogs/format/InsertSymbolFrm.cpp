@@ -2,7 +2,9 @@
 
 #include "dialogs/format/InsertSymbolFrm.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
@@ -11,6 +13,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
@@ -56,9 +59,39 @@ TInsertSymbolForm::TInsertSymbolForm() {
     CharMap.SetParent(this);
     CharMap.SetBounds(SymbolsDesign(8), SymbolsDesign(38), 0, 0);
     CharMap.AdjustSize();
-    CharMap.OnSelect = [this](TCharMap&) { MapSelected(); };
+    CharMap.OnSelect = [this](TCharMap&) {
+        activeMap_ = &CharMap;
+        MapSelected();
+    };
     CharMap.OnDblClick = [this](TCharMap&) { InsertSymbol(); };
-    const int below = CharMap.Top() + CharMap.Height() + SymbolsDesign(10);
+    const int favTop = CharMap.Top() + CharMap.Height() + SymbolsDesign(8);
+    FavLbl.SetParent(this);
+    FavLbl.SetCaption("Fa&vorite symbols:");
+    FavLbl.SetBounds(SymbolsDesign(8), favTop, SymbolsDesign(120), SymbolsDesign(16));
+    FavCharMap.SetParent(this);
+    FavCharMap.VisibleRows = 1;
+    FavCharMap.SetBounds(SymbolsDesign(8), favTop + SymbolsDesign(18), 0, 0);
+    FavCharMap.AdjustSize();
+    FavCharMap.OnSelect = [this](TCharMap&) {
+        activeMap_ = &FavCharMap;
+        MapSelected();
+    };
+    FavCharMap.OnDblClick = [this](TCharMap&) {
+        activeMap_ = &FavCharMap;
+        InsertSymbol();
+    };
+    const int favRight = FavCharMap.Left() + FavCharMap.Width();
+    AddToFavBtn.SetParent(this);
+    AddToFavBtn.SetCaption("+");
+    AddToFavBtn.Hint = "Add to Favorite symbols";
+    AddToFavBtn.SetBounds(favRight - SymbolsDesign(48), favTop - SymbolsDesign(4), SymbolsDesign(22), SymbolsDesign(20));
+    AddToFavBtn.OnClick = [this](TButton&) { AddFavourite(); };
+    DelFavBtn.SetParent(this);
+    DelFavBtn.SetCaption("-");
+    DelFavBtn.Hint = "Delete Favorite symbol";
+    DelFavBtn.SetBounds(favRight - SymbolsDesign(22), favTop - SymbolsDesign(4), SymbolsDesign(22), SymbolsDesign(20));
+    DelFavBtn.OnClick = [this](TButton&) { DeleteFavourite(); };
+    const int below = FavCharMap.Top() + FavCharMap.Height() + SymbolsDesign(10);
     CodeLbl.SetParent(this);
     CodeLbl.SetCaption("Symbol &code:");
     CodeLbl.SetBounds(SymbolsDesign(8), below + SymbolsDesign(3), SymbolsDesign(80), SymbolsDesign(16));
@@ -92,10 +125,16 @@ TInsertSymbolForm::TInsertSymbolForm() {
         FontManager->FillFontNames(names, false);
         for (Integer n = 0; n < names.Count(); ++n) FontCmbBx.AddItem(names[n]);
     }
+    std::vector<Integer> codes;
+    std::vector<AnsiString> favFonts;
+    ParseFavourites(GetOptionsHolder().FavSymbols, codes, favFonts);
+    FavCharMap.SetFavourites(codes, favFonts);
     const TInsertSymbolFormState& last = Options.Internal.InsertSymbol;
     const Integer code = last.Symbol >= 32 && last.Symbol <= 0xFFFF ? last.Symbol : 32;
     updating_ = false;
     SelectFontAndChar(last.Font.empty() ? AnsiString(kDefaultSymbolFont) : last.Font, code);
+    activeMap_ = &CharMap;
+    RefreshButtons();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, GetSystemMetrics(SM_CYSCREEN) - Height() - 80, Width(),
               Height());
 }
@@ -160,19 +199,118 @@ Integer TInsertSymbolForm::CodeEditValue() const {
 }
 
 void TInsertSymbolForm::MapSelected() {
-    if (updating_ || CharMap.SelectedIndex() < 0) return;
-    ShowCode(CharMap.SelectedCode());
-    Options.Internal.InsertSymbol.Symbol = CharMap.SelectedCode();
+    if (updating_ || activeMap_->SelectedIndex() < 0) return;
+    ShowCode(activeMap_->SelectedCode());
+    if (activeMap_ == &CharMap) Options.Internal.InsertSymbol.Symbol = CharMap.SelectedCode();
+    CharMap.Invalidate();
+    FavCharMap.Invalidate();
+}
+
+TCharMap& TInsertSymbolForm::CurrentMap() {
+    if (activeMap_ == &FavCharMap && !FavCharMap.Characters().empty() &&
+        FavCharMap.SelectedCode() == CodeEditValue())
+        return FavCharMap;
+    return CharMap;
+}
+
+void TInsertSymbolForm::RefreshButtons() {
+    AddToFavBtn.SetEnabled(!CharMap.Characters().empty());
+    DelFavBtn.SetEnabled(!FavCharMap.Characters().empty());
+}
+
+void TInsertSymbolForm::StoreFavourites() {
+    GetOptionsHolder().FavSymbols = JoinFavourites(FavCharMap.Characters(), FavCharMap.Fonts());
+    RefreshButtons();
+}
+
+void TInsertSymbolForm::AddFavourite() {
+    if (CharMap.Characters().empty()) return;
+    const Integer code = CharMap.SelectedCode();
+    const AnsiString font = CharMap.FontName();
+    std::vector<Integer> codes = FavCharMap.Characters();
+    std::vector<AnsiString> fonts = FavCharMap.Fonts();
+    // The first favourite of that code decides whether it is there.
+    const auto first = std::find(codes.begin(), codes.end(), code);
+    if (first == codes.end() || fonts[static_cast<std::size_t>(first - codes.begin())] != font) {
+        codes.push_back(code);
+        fonts.push_back(font);
+        FavCharMap.SetFavourites(codes, fonts);
+        StoreFavourites();
+    }
+    activeMap_ = &FavCharMap;
+    FavCharMap.SelectFavourite(code, font);
+    MapSelected();
+}
+
+void TInsertSymbolForm::DeleteFavourite() {
+    const int index = FavCharMap.SelectedIndex();
+    std::vector<Integer> codes = FavCharMap.Characters();
+    std::vector<AnsiString> fonts = FavCharMap.Fonts();
+    if (index < 0 || index >= static_cast<int>(codes.size())) return;
+    codes.erase(codes.begin() + index);
+    fonts.erase(fonts.begin() + index);
+    FavCharMap.SetFavourites(codes, fonts);
+    // The favourite at the same place, or the one before the last.
+    if (!codes.empty()) FavCharMap.SelectIndex(std::min(index, static_cast<int>(codes.size()) - 1));
+    StoreFavourites();
+    activeMap_ = &CharMap;
+    if (codes.empty()) CharMap.SetFocus();
+    MapSelected();
+}
+
+void TInsertSymbolForm::ParseFavourites(const AnsiString& text, std::vector<Integer>& codes,
+                                        std::vector<AnsiString>& fonts) {
+    codes.clear();
+    fonts.clear();
+    // Lines end at a line break or at the settings' "||".
+    AnsiString lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "||") == 0 || text.compare(i, 2, "\r\n") == 0) {
+            lines += '\n';
+            ++i;
+        } else {
+            lines += text[i] == '\r' ? '\n' : text[i];
+        }
+    }
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == AnsiString::npos) end = lines.size();
+        const AnsiString line = lines.substr(start, end - start);
+        start = end + 1;
+        const std::size_t tab = line.find('\t');
+        if (tab == AnsiString::npos || tab == 0 || line.find('\t', tab + 1) != AnsiString::npos) continue;
+        const AnsiString number = line.substr(tab + 1);
+        if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != AnsiString::npos) continue;
+        const Integer code = StrToIntDef(number, 0);
+        if (code < 32 || code > 0xFFFF) continue;
+        codes.push_back(code);
+        fonts.push_back(line.substr(0, tab));
+    }
+}
+
+AnsiString TInsertSymbolForm::JoinFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts) {
+    AnsiString text;
+    for (std::size_t i = 0; i < codes.size() && i < fonts.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += fonts[i] + "\t" + std::to_string(codes[i]);
+    }
+    return text;
 }
 
 void TInsertSymbolForm::CodeEdited() {
     if (updating_) return;
+    // A typed code is a character of the grid.
+    activeMap_ = &CharMap;
     const Integer code = CodeEditValue();
-    if (code == kNoCode || !CharMap.HasCode(code)) return;
-    updating_ = true;
-    CharMap.Select(code);
-    Options.Internal.InsertSymbol.Symbol = code;
-    updating_ = false;
+    if (code != kNoCode && CharMap.HasCode(code)) {
+        updating_ = true;
+        CharMap.Select(code);
+        Options.Internal.InsertSymbol.Symbol = code;
+        updating_ = false;
+    }
+    CharMap.Invalidate();
+    FavCharMap.Invalidate();
 }
 
 void TInsertSymbolForm::BaseChanged(TCheckBox& sender) {
@@ -193,9 +331,10 @@ void TInsertSymbolForm::InsertSymbol() {
     if (CharMap.Characters().empty()) return;
     const Integer code = CodeEditValue();
     TDoc* doc = GetCommandTargetDoc();
-    if (code != kNoCode && CharMap.HasCode(code)) {
+    TCharMap& map = CurrentMap();
+    if (code != kNoCode && map.SelectedCode() == code) {
         if (doc == nullptr) return;
-        AnsiString font = CharMap.FontName();
+        AnsiString font = map.SelectedFont();
         Integer character = code;
         Byte ansi = 0;
         doc->PerformOperation(otInsertSymbol, {&character, &font, &ansi});

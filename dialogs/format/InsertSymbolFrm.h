@@ -1,8 +1,12 @@
 #pragma once
 // "Symbols & Characters": a floating, stay-on-top window that inserts any
-// character of any installed font into the active document. One instance
-// is made on first use and only ever hidden; its font and character are
-// kept in the options ("InsSymbol_Font", "InsSymbol_Symbol").
+// character of any installed font into the active document, with a row of
+// favourite symbols (each in its own font). One instance is made on first
+// use and only ever hidden; its font and character are kept in the
+// options ("InsSymbol_Font", "InsSymbol_Symbol"), the favourites as lines
+// of font name, tab and decimal code ("FavSymbols").
+
+#include <vector>
 
 #include "dialogs/format/CharMap.h"
 #include "foundation/forms/FloatingNonModalForm.h"
@@ -36,10 +40,21 @@ public:
     // when the font lacks it, says so and offers to look for an installed
     // font that has it.
     void InsertSymbol();
+    // Adds the grid's character in its font to the favourites (once) and
+    // chooses it there; deletes the chosen favourite.
+    void AddFavourite();
+    void DeleteFavourite();
 
-    TLabel FontLbl, CodeLbl;
+    // The favourites as the options keep them: lines of font name, tab and
+    // decimal code; lines of another shape, empty fonts and codes outside
+    // 32 to 65535 are left out.
+    static void ParseFavourites(const AnsiString& text, std::vector<Integer>& codes, std::vector<AnsiString>& fonts);
+    static AnsiString JoinFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts);
+
+    TLabel FontLbl, CodeLbl, FavLbl;
     TComboBox FontCmbBx;
-    TCharMap CharMap;
+    TCharMap CharMap, FavCharMap;
+    TButton AddToFavBtn, DelFavBtn;
     TEdit CodeEdt;
     TRadioButton DecRadBtn, HexRadBtn;
     TButton InsertBtn, CloseBtn;
@@ -49,6 +64,11 @@ protected:
 
 private:
     bool Hexadecimal() const;
+    // The map whose character Insert takes: the favourites when they were
+    // chosen last and show the code of the code edit.
+    TCharMap& CurrentMap();
+    void StoreFavourites();
+    void RefreshButtons();
     void ShowCode(Integer code);
     void MapSelected();
     void CodeEdited();
@@ -58,6 +78,8 @@ private:
 
     // Set while the window changes its own controls.
     bool updating_ = false;
+    // Which map the user chose from last.
+    TCharMap* activeMap_ = &CharMap;
 };
 
 // The window, made on first use.

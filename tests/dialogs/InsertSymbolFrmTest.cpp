@@ -7,12 +7,16 @@
 
 #include <algorithm>
 
+#include "commands/CommandManager.h"
 #include "dialogs/format/CharMap.h"
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/text/CharSets.h"
+#include "tests/document/model/TextTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 namespace {
 
@@ -152,6 +156,76 @@ TEST(InsertSymbol, ACodeTheFontLacksOrNoNumberIsReported) {
     form.InsertSymbol();
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(form.CharMap.FontName(), "Arial");
+}
+
+TEST(InsertSymbol, FavouritesAreReadWithTheirFontsAndSkipOtherEntries) {
+    struct Case {
+        const char* What;
+        AnsiString Text;
+        std::vector<Integer> Codes;
+        std::vector<AnsiString> Fonts;
+    };
+    const Case cases[] = {
+        {"lines of font, tab and code", "Arial\t945\r\nSymbol\t183", {945, 183}, {"Arial", "Symbol"}},
+        {"the settings' bars between lines", "Arial\t945||Wingdings\t74", {945, 74}, {"Arial", "Wingdings"}},
+        {"a hot key entry has three parts", "Arial\t945\t1234||Arial\t65", {65}, {"Arial"}},
+        {"codes outside 32 to 65535 and empty fonts", "Arial\t31||Arial\t65536||\t65||Arial\tx", {}, {}},
+        {"nothing", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<Integer> codes;
+        std::vector<AnsiString> fonts;
+        TInsertSymbolForm::ParseFavourites(c.Text, codes, fonts);
+        EXPECT_EQ(codes, c.Codes);
+        EXPECT_EQ(fonts, c.Fonts);
+    }
+    EXPECT_EQ(TInsertSymbolForm::JoinFavourites({945, 74}, {"Arial", "Wingdings"}), "Arial\t945\r\nWingdings\t74");
+}
+
+TEST(InsertSymbol, AFavouriteIsAddedOncePerFontAndDeletedInPlace) {
+    TSymbolFonts fonts;
+    AnsiString& stored = GetOptionsHolder().FavSymbols;
+    const AnsiString saved = stored;
+    stored = "DejaVu Sans\t937";
+    TInsertSymbolForm form;
+    ASSERT_EQ(form.FavCharMap.Characters(), std::vector<Integer>{937});
+    EXPECT_TRUE(form.DelFavBtn.Enabled());
+    form.SelectFontAndChar("Arial", 945);
+    form.AddFavourite();
+    form.AddFavourite();  // the same pair: chosen, not added again
+    form.SelectFontAndChar("DejaVu Sans", 945);
+    form.AddFavourite();  // the same code in another font
+    EXPECT_EQ(form.FavCharMap.Characters(), (std::vector<Integer>{937, 945, 945}));
+    EXPECT_EQ(form.FavCharMap.Fonts(), (std::vector<AnsiString>{"DejaVu Sans", "Arial", "DejaVu Sans"}));
+    EXPECT_EQ(stored, "DejaVu Sans\t937\r\nArial\t945\r\nDejaVu Sans\t945");
+    EXPECT_EQ(form.FavCharMap.SelectedIndex(), 2);
+    EXPECT_EQ(form.CodeEdt.Text(), "945");
+    // Insert takes the chosen favourite in its own font.
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"x"});
+    doc.SetCaretAt(0, 1, -1, 0);
+    PushCommandTargetDoc(&doc);
+    form.FavCharMap.SelectIndex(1);
+    form.InsertSymbol();
+    PopCommandTargetDoc();
+    EXPECT_EQ(qrv::test::MainParagraphs(doc).front(), u"x\u03B1");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 1, f);
+    EXPECT_EQ(FontManager->Entry(f[csFont]).GetName(FontManager->Families()), "Arial");
+    form.FavCharMap.SelectIndex(2);
+    // Deleting the last takes the one before it; the middle one the next.
+    form.DeleteFavourite();
+    EXPECT_EQ(form.FavCharMap.SelectedIndex(), 1);
+    form.FavCharMap.SelectIndex(0);
+    form.DeleteFavourite();
+    EXPECT_EQ(form.FavCharMap.Characters(), std::vector<Integer>{945});
+    EXPECT_EQ(form.FavCharMap.SelectedFont(), "Arial");
+    form.DeleteFavourite();
+    EXPECT_TRUE(form.FavCharMap.Characters().empty());
+    EXPECT_FALSE(form.DelFavBtn.Enabled());
+    EXPECT_EQ(stored, "");
+    stored = saved;
 }
 
 }  // namespace
