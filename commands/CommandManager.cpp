@@ -5,6 +5,8 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FntFormat.h"
+#include "dialogs/format/ChooseLayout.h"
+#include "document/model/TextConversion.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
 #include "platform/sys/Ticks.h"
@@ -55,6 +57,10 @@ TCommandManager::TCommandManager() {
     // The font dialog's Copy and Paste share the format brush's record
     // with the copy and paste font-format commands.
     CopiedCharFormat = {&FormatBrush.CharFormat, &FormatBrushHoldsFormat};
+    // The layout conversion asks for its two layouts in the dialog.
+    ChooseKeyboardLayoutsHook = [](TDoc&, Integer& source, Integer& target) {
+        return ExecuteLayoutConversionDialog(source, target);
+    };
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
@@ -76,6 +82,7 @@ TCommandManager::TCommandManager() {
 TCommandManager::~TCommandManager() {
     TCommandForm::SetClipboardMessageHook(nullptr);
     CopiedCharFormat = {};
+    ChooseKeyboardLayoutsHook = nullptr;
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

@@ -25,7 +25,7 @@ using namespace qrv::test;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
+std::string ReadSymbolsFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -66,7 +66,7 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
     ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved-symbols.rtf", ReadAll(file));
+    const std::string copy = TextFile("saved-symbols.rtf", ReadSymbolsFile(file));
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 
@@ -87,7 +87,7 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
         const std::string folder = SandboxFile("office-symbols");
         RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
                    " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(copy) + " 2>&1");
-        const std::string text = ReadAll(folder + "/saved-symbols.txt");
+        const std::string text = ReadSymbolsFile(folder + "/saved-symbols.txt");
         EXPECT_NE(text.find("alpha\xCE\xB1\xD0\x96\""), std::string::npos) << text;
     }
 }
