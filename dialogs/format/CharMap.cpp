@@ -106,10 +106,14 @@ void TCharMap::SetFontName(const AnsiString& name) {
     characters_.clear();
     fonts_.clear();
     hasMap_ = false;
-    TInfoContext info;
-    info.SelectFont(gridFont_);
-    GetFontCharacters(info, characters_, hasMap_);
-    info.SelectFont(0);
+    if (!PresetCharacters.empty()) {
+        characters_ = PresetCharacters;
+    } else {
+        TInfoContext info;
+        info.SelectFont(gridFont_);
+        GetFontCharacters(info, characters_, hasMap_);
+        info.SelectFont(0);
+    }
     gridTextHeight_ = 0;
     UpdateScrollBar();
     const int kept = IndexOf(selectedCode_);

@@ -20,8 +20,8 @@ public:
     TCharMap& operator=(const TCharMap&) = delete;
 
     // Loads the font's characters (the codes of its Unicode character map,
-    // else 32 to 255); the selected code stays when the font has it, else
-    // the first character is selected.
+    // else 32 to 255, or the preset ones); the selected code stays when it
+    // is there, else the first character is selected.
     void SetFontName(const AnsiString& name);
     const AnsiString& FontName() const { return fontName_; }
     const std::vector<Integer>& Characters() const { return characters_; }
@@ -53,6 +53,10 @@ public:
     // characters the nearest one of the visible rows when nearest is
     // asked, else -1.
     int CellAt(POINT point, bool nearest) const;
+
+    // Shown instead of the font's characters when not empty (set before
+    // the font).
+    std::vector<Integer> PresetCharacters;
 
     int Columns = 16;
     int VisibleRows = 5;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "commands/CommandManager.h"
@@ -41,8 +43,9 @@ TInsertSymbolForm& GetInsertSymbolForm() {
     return *form;
 }
 
-TInsertSymbolForm::TInsertSymbolForm() {
+TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* presetChars) : Mode(mode) {
     updating_ = true;
+    if (presetChars != nullptr) CharMap.PresetCharacters = *presetChars;
     SetCaption("Symbols & Characters");
     SetHelpTopic(kSymbolsHelpTopic);
     const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
@@ -117,7 +120,18 @@ TInsertSymbolForm::TInsertSymbolForm() {
     CloseBtn.SetCaption("Close");
     CloseBtn.Cancel = true;
     CloseBtn.SetBounds(right - SymbolsDesign(78), buttons, SymbolsDesign(76), SymbolsDesign(23));
-    CloseBtn.OnClick = [this](TButton&) { Close(); };
+    CloseBtn.OnClick = [this](TButton&) {
+        if (Mode == smToolWindow) Close();
+        else ModalResult = 2;
+    };
+    if (Mode != smToolWindow) {
+        InsertBtn.SetCaption("OK");
+        CloseBtn.SetCaption("Cancel");
+        for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn})
+            c->SetVisible(false);
+        FontLbl.SetVisible(Mode != smRestrictedChooser);
+        FontCmbBx.SetVisible(Mode != smRestrictedChooser);
+    }
     SetBounds(Left(), Top(), right + SymbolsDesign(8), buttons + SymbolsDesign(31));
 
     if (FontManager) {
@@ -127,7 +141,7 @@ TInsertSymbolForm::TInsertSymbolForm() {
     }
     std::vector<Integer> codes;
     std::vector<AnsiString> favFonts;
-    ParseFavourites(GetOptionsHolder().FavSymbols, codes, favFonts);
+    if (Mode == smToolWindow) ParseFavourites(GetOptionsHolder().FavSymbols, codes, favFonts);
     FavCharMap.SetFavourites(codes, favFonts);
     const TInsertSymbolFormState& last = Options.Internal.InsertSymbol;
     const Integer code = last.Symbol >= 32 && last.Symbol <= 0xFFFF ? last.Symbol : 32;
@@ -155,7 +169,7 @@ void TInsertSymbolForm::SetVisible(bool visible) {
 
 void TInsertSymbolForm::CreateParams(TCreateParams& params) {
     TFloatingNonModalForm::CreateParams(params);
-    params.ExStyle |= WS_EX_TOPMOST;
+    if (Mode == smToolWindow) params.ExStyle |= WS_EX_TOPMOST;
 }
 
 bool TInsertSymbolForm::Hexadecimal() const { return (Options.Internal.Flags & HexSymbolCodesFlag) != 0; }
@@ -175,7 +189,7 @@ void TInsertSymbolForm::SelectFontAndChar(const AnsiString& fontName, Integer co
     if (font != CharMap.FontName()) CharMap.SetFontName(font);
     CharMap.Select(code);
     ChooseFontInList(font);
-    Options.Internal.InsertSymbol.Font = font;
+    if (Mode == smToolWindow) Options.Internal.InsertSymbol.Font = font;
     updating_ = was;
     MapSelected();
 }
@@ -201,7 +215,7 @@ Integer TInsertSymbolForm::CodeEditValue() const {
 void TInsertSymbolForm::MapSelected() {
     if (updating_ || activeMap_->SelectedIndex() < 0) return;
     ShowCode(activeMap_->SelectedCode());
-    if (activeMap_ == &CharMap) Options.Internal.InsertSymbol.Symbol = CharMap.SelectedCode();
+    if (activeMap_ == &CharMap && Mode == smToolWindow) Options.Internal.InsertSymbol.Symbol = CharMap.SelectedCode();
     CharMap.Invalidate();
     FavCharMap.Invalidate();
 }
@@ -306,7 +320,7 @@ void TInsertSymbolForm::CodeEdited() {
     if (code != kNoCode && CharMap.HasCode(code)) {
         updating_ = true;
         CharMap.Select(code);
-        Options.Internal.InsertSymbol.Symbol = code;
+        if (Mode == smToolWindow) Options.Internal.InsertSymbol.Symbol = code;
         updating_ = false;
     }
     CharMap.Invalidate();
@@ -333,6 +347,11 @@ void TInsertSymbolForm::InsertSymbol() {
     TDoc* doc = GetCommandTargetDoc();
     TCharMap& map = CurrentMap();
     if (code != kNoCode && map.SelectedCode() == code) {
+        if (Mode != smToolWindow) {
+            ChosenMap = &map;
+            ModalResult = 1;
+            return;
+        }
         if (doc == nullptr) return;
         AnsiString font = map.SelectedFont();
         Integer character = code;
@@ -346,6 +365,10 @@ void TInsertSymbolForm::InsertSymbol() {
         return;
     }
     const AnsiString typed = CodeEdt.Text();
+    if (Mode == smRestrictedChooser) {
+        ShowInfoMessage(Format("Sorry but the selected font has no character with code %s.", typed));
+        return;
+    }
     const AnsiString question = Format(
         "Sorry but the selected font has no character with code %s.\rWould you like Quorvane to search for a "
         "character with same code in your installed fonts?",
@@ -363,4 +386,16 @@ void TInsertSymbolForm::InsertSymbol() {
         return;
     }
     SelectFontAndChar(found, code);
+}
+
+Integer ChooseSymbol(AnsiString& fontName, Integer code, const std::vector<Integer>* presetChars, Byte mode) {
+    auto form = std::make_unique<TInsertSymbolForm>(mode == smToolWindow ? Byte(smChooser) : mode, presetChars);
+    form->SelectFontAndChar(fontName, code);
+    form->SetBounds((GetSystemMetrics(SM_CXSCREEN) - form->Width()) / 2,
+                    (GetSystemMetrics(SM_CYSCREEN) - form->Height()) / 2, form->Width(), form->Height());
+    if (form->ShowModal() != 1) return 0;
+    const TCharMap& map = form->ChosenMap != nullptr ? *form->ChosenMap : form->CharMap;
+    if (map.SelectedIndex() < 0) return 0;
+    fontName = map.SelectedFont();
+    return map.SelectedCode();
 }

@@ -20,9 +20,17 @@
 // The bit of the internal options' flags that shows codes in hexadecimal.
 constexpr Integer HexSymbolCodesFlag = 0x100000;
 
+// Modes of the window: the tool window; a chooser for another dialog; a
+// chooser that never looks for another font (nor shows the font list).
+enum : Byte { smToolWindow = 0, smChooser = 1, smRestrictedChooser = 2 };
+
 class TInsertSymbolForm : public TFloatingNonModalForm {
 public:
-    TInsertSymbolForm();
+    // A chooser runs modally with "OK" and "Cancel", without favourites,
+    // on the preset characters when given, and keeps no options.
+    explicit TInsertSymbolForm(Byte mode = smToolWindow, const std::vector<Integer>* presetChars = nullptr);
+
+    const Byte Mode;
 
     // Shows the window in front (where the user left it) with the grid
     // focused.
@@ -36,10 +44,12 @@ public:
     void SelectFontAndChar(const AnsiString& fontName, Integer code);
     // The code edit read in its base: 0x80000000 when it is no number.
     Integer CodeEditValue() const;
-    // Inserts the character of the code edit into the active document:
-    // when the font lacks it, says so and offers to look for an installed
-    // font that has it.
+    // Inserts the character of the code edit into the active document (a
+    // chooser closes with OK instead): when the font lacks it, says so and
+    // offers to look for an installed font that has it.
     void InsertSymbol();
+    // The map a chooser closed with OK on.
+    TCharMap* ChosenMap = nullptr;
     // Adds the grid's character in its font to the favourites (once) and
     // chooses it there; deletes the chosen favourite.
     void AddFavourite();
@@ -84,3 +94,9 @@ private:
 
 // The window, made on first use.
 TInsertSymbolForm& GetInsertSymbolForm();
+
+// Runs the window modally as a chooser (mode smChooser or
+// smRestrictedChooser) on the font and code (0: the first character),
+// showing only the preset characters when given: the chosen code, with
+// fontName set to its font, or 0 when cancelled.
+Integer ChooseSymbol(AnsiString& fontName, Integer code, const std::vector<Integer>* presetChars, Byte mode);

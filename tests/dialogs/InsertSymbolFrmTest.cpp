@@ -14,6 +14,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/text/CharSets.h"
 #include "tests/document/model/TextTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -226,6 +227,50 @@ TEST(InsertSymbol, AFavouriteIsAddedOncePerFontAndDeletedInPlace) {
     EXPECT_FALSE(form.DelFavBtn.Enabled());
     EXPECT_EQ(stored, "");
     stored = saved;
+}
+
+// As a chooser for another dialog the window runs modally with OK and
+// Cancel and no favourites, on the preset characters when given, and
+// keeps no options.
+TEST(InsertSymbol, TheChooserGivesTheChosenCodeAndItsFont) {
+    TSymbolFonts fonts;
+    ClearModalAnswers();
+    const TInsertSymbolFormState saved = Options.Internal.InsertSymbol;
+    struct Case {
+        const char* What;
+        Byte Mode;
+        std::vector<Integer> Preset;
+        int Answer;
+        Integer Expected;
+    };
+    const Case cases[] = {
+        {"the next character chosen", smChooser, {}, 1, 946},
+        {"cancelled", smChooser, {}, 2, 0},
+        {"only the preset characters", smRestrictedChooser, {65, 945, 8364}, 1, 8364},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->InsertBtn.Caption(), "OK");
+            EXPECT_EQ(form->CloseBtn.Caption(), "Cancel");
+            EXPECT_FALSE(form->FavCharMap.Visible());
+            EXPECT_EQ(form->FontCmbBx.Visible(), c.Mode == smChooser);
+            if (!c.Preset.empty()) {
+                EXPECT_EQ(form->CharMap.Characters(), c.Preset);
+            }
+            EXPECT_EQ(form->CharMap.SelectedCode(), 945);
+            form->CharMap.SelectIndex(form->CharMap.SelectedIndex() + 1);
+        });
+        QueueModalAnswer(c.Answer);
+        AnsiString font = "Arial";
+        const std::vector<Integer>* preset = c.Preset.empty() ? nullptr : &c.Preset;
+        EXPECT_EQ(ChooseSymbol(font, 945, preset, c.Mode), c.Expected);
+        EXPECT_EQ(font, "Arial");
+    }
+    EXPECT_EQ(Options.Internal.InsertSymbol.Font, saved.Font);
+    EXPECT_EQ(Options.Internal.InsertSymbol.Symbol, saved.Symbol);
 }
 
 }  // namespace
