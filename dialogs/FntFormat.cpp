@@ -11,7 +11,9 @@
 #include "document/model/DocPosition.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/layout/PaintSupport.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -238,17 +240,31 @@ void TFontFormatForm::FillColorBox(TComboBox& box, const char* special, Integer 
     const std::vector<LongWord>& colors = palette.empty() ? TOptionsHolder::DefaultPalette() : palette;
     for (LongWord color : colors) {
         if (color == 0xFF000000u) continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-        box.AddItem(text, static_cast<Integer>(color));
+        box.AddItem(TColorManager::GetColorName(color), static_cast<Integer>(color));
     }
-    box.OnDrawItem = [](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
+    box.OnDrawItem = [this](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
         const Integer color = static_cast<Integer>(sender.Object(index));
-        RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2, rect.bottom - 2};
-        if ((color & 0xFF000000) == 0) {
-            HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color));
+        const RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2,
+                          rect.bottom - 2};
+        // "Auto" shows the text colour (the font's for the underline),
+        // "(None)" the page's; "(Any)" has no swatch.
+        COLORREF shown = static_cast<COLORREF>(color);
+        bool paint = (color & 0xFF000000) == 0;
+        if (color == kAutoColor) {
+            paint = true;
+            const Integer font = Data[csColor];
+            shown = &sender == &HiliteCmbBx ? qrv::PaletteColor(3)
+                    : &sender == &UColorCmbBx && font != kAutoColor && font != UndefinedAttr
+                        ? static_cast<COLORREF>(font)
+                        : qrv::PaletteColor(0);
+        }
+        if (paint) {
+            HBRUSH brush = CreateSolidBrush(shown);
             FillRect(dc, swatch, brush);
             DeleteObject(brush);
+            HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+            FrameRect(dc, swatch, frame);
+            DeleteObject(frame);
         }
         const AnsiString& text = sender.Item(index);
         TextOut(dc, swatch.right + 4, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
@@ -261,9 +277,7 @@ void TFontFormatForm::ShowColor(TComboBox& box, Integer color) {
         if (static_cast<Integer>(box.Object(i)) == color) found = i;
     // A colour of the document that the palette lacks gets a row of its own.
     if (found < 0 && color != UndefinedAttr) {
-        char text[16];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-        box.AddItem(text, color);
+        box.AddItem(TColorManager::GetColorName(static_cast<LongWord>(color)), color);
         found = box.Count() - 1;
     }
     if (box.ItemIndex() != found) box.SetItemIndex(found);
@@ -406,6 +420,8 @@ void TFontFormatForm::SetDataToControls() {
         if (UnderlineCodes[row] == Data[csUnderline]) underlineRow = row;
     if (UStyleCmbBx.ItemIndex() != underlineRow) UStyleCmbBx.SetItemIndex(underlineRow);
     UColorCmbBx.SetEnabled(Data[csUnderline] != 0 || Undefined());
+    // Its "Auto" swatch follows the font colour.
+    UColorCmbBx.Invalidate();
 
     ShowState(BChkBx, Data[csBold], 1);
     ShowState(IChkBx, Data[csItalic], 1);

@@ -234,6 +234,16 @@ TEST(FntFormat, MixedValuesShowAsUndefined) {
     EXPECT_EQ(second.FontSizeEdt.Text(), "10.5");
     EXPECT_EQ(second.FontSizeLstBx.ItemIndex(), -1);
     EXPECT_FALSE(second.UColorCmbBx.Enabled()) << "no underline, no underline colour";
+    // Colours show by name; one the palette lacks gets a row of its own.
+    TCharFormat coloured = PlainCharFormat();
+    coloured[csColor] = 0x0000FF;
+    coloured[csHighlight] = 0x123456;
+    TFontFormatForm third(coloured, ffAnyHighlight);
+    EXPECT_EQ(third.ColorCmbBx.Item(third.ColorCmbBx.ItemIndex()), "Red");
+    EXPECT_EQ(third.ColorCmbBx.Item(0), "Auto");
+    EXPECT_EQ(third.HiliteCmbBx.Item(0), "(None)");
+    EXPECT_EQ(third.HiliteCmbBx.Item(third.HiliteCmbBx.ItemIndex()), "RGB(86,52,18)");
+    EXPECT_GE(third.HiliteCmbBx.IndexOf("(Any)"), 0);
 }
 
 TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {
