@@ -3,7 +3,8 @@
 // from the keyboard, Ctrl+D, Alt+Z and a size typed, Alt+I, Enter: saved as
 // RTF the word reads back at that size in italics and the rest as it was
 // (and the office suite, where it is installed, reads a run of 18 pt
-// italics); one Ctrl+Z takes both back. Ctrl+Shift+G, a left indent, a
+// italics); one Ctrl+Z takes both back; on its Spacing page, reached with
+// Ctrl+Tab, the word is expanded and raised. Ctrl+Shift+G, a left indent, a
 // space before and double line spacing typed and chosen from the keyboard,
 // Enter: saved as RTF the paragraph reads back with all three; one Ctrl+Z
 // takes them back. Format > Tabs from the menu keys: a decimal stop with a
@@ -190,6 +191,50 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The Spacing page from the keyboard: Ctrl+Tab to it, Alt+S and Down for
+// "Expanded" (1 pt), Alt+L and Down for "Upper" (3 pt), Enter: the word
+// reads back spaced and raised.
+TEST_F(TProgramFixture, TheFontDialogsSpacingPageSpacesAndRaisesTheWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("spacing.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
+        dialog = WaitForWindow("Font Format", 2s);
+        return !dialog.empty();
+    })) << "Ctrl+D showed no Font Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 100 ctrl+Tab alt+s Down alt+l Down Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string copy = TextFile("saved-spacing.rtf", bytes.str());
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    TCharFormat word, rest;
+    doc.GetCharFormatAtPos(0, 2, word);
+    doc.GetCharFormatAtPos(0, 8, rest);
+    EXPECT_EQ(word[csSpacing], 20);
+    EXPECT_EQ(word[csOffset], 3);
+    EXPECT_EQ(rest[csSpacing], 0) << "the other word stays";
+    EXPECT_EQ(rest[csOffset], 0);
 }
 
 // The stops of the first paragraph of a saved RTF file.
