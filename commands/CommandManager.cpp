@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "commands/handlers/CommandHandlers.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/format/ChooseLayout.h"
+#include "document/model/TextConversion.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
 #include "platform/sys/Ticks.h"
@@ -51,6 +54,13 @@ TCommandRangeIndex CommandRangeOf(Integer id) {
 }
 
 TCommandManager::TCommandManager() {
+    // The font dialog's Copy and Paste share the format brush's record
+    // with the copy and paste font-format commands.
+    CopiedCharFormat = {&FormatBrush.CharFormat, &FormatBrushHoldsFormat};
+    // The layout conversion asks for its two layouts in the dialog.
+    ChooseKeyboardLayoutsHook = [](TDoc&, Integer& source, Integer& target) {
+        return ExecuteLayoutConversionDialog(source, target);
+    };
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
@@ -69,7 +79,11 @@ TCommandManager::TCommandManager() {
     });
 }
 
-TCommandManager::~TCommandManager() { TCommandForm::SetClipboardMessageHook(nullptr); }
+TCommandManager::~TCommandManager() {
+    TCommandForm::SetClipboardMessageHook(nullptr);
+    CopiedCharFormat = {};
+    ChooseKeyboardLayoutsHook = nullptr;
+}
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {
     return std::find(std::begin(FormatBrushCommands), std::end(FormatBrushCommands), id) !=

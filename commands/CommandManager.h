@@ -26,6 +26,9 @@ constexpr Integer cmCut = 3420;
 constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
 constexpr Integer cmStyleByName = 209050;
+// The Tabs dialog; its data is the list row of the stop chosen first
+// (UndefinedAttr for none).
+constexpr Integer cmTabsDialog = 209100;
 
 // The standard edit messages ExecuteClipboardMessage turns into commands.
 constexpr Cardinal WmCut = 0x0300;
@@ -241,6 +244,7 @@ private:
     void SetZoomCommand(TDoc& doc, const TZoomCommandData& data);
     void ZoomStepCommand(TDoc& doc, const TZoomStepCommandData& data);
     void ApplyStyleByName(TDoc& doc, const AnsiString& name);
+    void TabsCommand(TDoc& doc, Integer stopIndex);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;

@@ -5,12 +5,15 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
+#include "document/model/OperationTypes.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -31,6 +34,7 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmSetZoom: SetZoomCommand(doc, *static_cast<const TZoomCommandData*>(data)); break;
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
+        case cmTabsDialog: TabsCommand(doc, *static_cast<const Integer*>(data)); break;
         default: break;
     }
 }
@@ -83,4 +87,18 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
     doc.RunOperation(ApplyStyleKind, false,
                      [&] { doc.ChangeStyleList(doc.Selection, nullptr, std::move(info)); });
     if (StyleManager) StyleManager->IdentifyBuiltInStyles(*doc.Styles);
+}
+
+void TCommandManager::TabsCommand(TDoc& doc, Integer stopIndex) {
+    if (TabManager == nullptr) return;
+    const Integer common = doc.CommonParFormat[psTabTable];
+    const bool mixed = common == UndefinedAttr;
+    TTabsDialogData data;
+    data.DefaultTabWidth = doc.DefaultTabInterval;
+    data.TabTable = mixed ? -1 : common;
+    const TTabsDialogData before = data;
+    if (!ExecuteTabsDialog(data, *TabManager, stopIndex, 0) || data == before) return;
+    // Paragraphs with different stops keep theirs unless stops were set.
+    TTabSettings settings{data.DefaultTabWidth, mixed && data.TabTable == -1 ? UndefinedAttr : data.TabTable};
+    doc.PerformOperation(otFormatTabs, {&settings});
 }

@@ -4,6 +4,7 @@
 #include "dialogs/DialogEntryPoints.h"
 
 #include "dialogs/FindReplaceWindow.h"
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "find/FindReplaceForm.h"
 
 void ShowFindReplaceDialog(Byte page) { GetFindReplaceWindow().Open(page); }
@@ -24,7 +25,7 @@ bool ExecutePasteSpecialDialog(Integer& format) {
     return true;
 }
 
-void ShowSymbolsForm(TDoc&) {}
+void ShowSymbolsForm(TDoc&) { GetInsertSymbolForm().Open(); }
 
 bool ExecuteDateTimeDialog(Integer&, Integer&) { return true; }
 

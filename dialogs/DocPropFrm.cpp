@@ -8,12 +8,6 @@
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 
-namespace {
-
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
-
-}  // namespace
-
 TDocPropertiesForm::TDocPropertiesForm() : TStdDlgForm(380, 300) {
     SetCaption("Document Properties");
     struct TRow {
@@ -29,17 +23,17 @@ TDocPropertiesForm::TDocPropertiesForm() : TStdDlgForm(380, 300) {
     for (const TRow& row : rows) {
         row.Label.SetParent(this);
         row.Label.SetCaption(row.Caption);
-        row.Label.SetBounds(Design(10), Design(top + 3), Design(80), Design(16));
+        row.Label.SetBounds(ScaleDesign(10), ScaleDesign(top + 3), ScaleDesign(80), ScaleDesign(16));
         row.Edit.SetParent(this);
-        row.Edit.SetBounds(Design(90), Design(top), Design(280), Design(21));
+        row.Edit.SetBounds(ScaleDesign(90), ScaleDesign(top), ScaleDesign(280), ScaleDesign(21));
         row.Edit.MaxLength = MaxTextLength;
         top += 30;
     }
     CommentLbl.SetParent(this);
     CommentLbl.SetCaption("&Comments:");
-    CommentLbl.SetBounds(Design(10), Design(top + 3), Design(80), Design(16));
+    CommentLbl.SetBounds(ScaleDesign(10), ScaleDesign(top + 3), ScaleDesign(80), ScaleDesign(16));
     CommentMemo.SetParent(this);
-    CommentMemo.SetBounds(Design(90), Design(top), Design(280), Design(110));
+    CommentMemo.SetBounds(ScaleDesign(90), ScaleDesign(top), ScaleDesign(280), ScaleDesign(110));
     CommentMemo.MaxLength = MaxTextLength;
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());

@@ -22,7 +22,6 @@
 
 namespace {
 
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 // The longest selected text that goes into the Find box on opening.
 constexpr Integer MaxTakenSelection = 64;
@@ -119,19 +118,19 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     FindNextBtn.Default = true;
     CloseBtn.Cancel = true;
 
-    FindLbl.SetBounds(Design(10), Design(27), Design(90), Design(16));
-    FindCmbBx.SetBounds(Design(100), Design(24), Design(220), Design(21));
-    SearchScopeLbl.SetBounds(Design(130), Design(4), Design(190), Design(16));
-    SearchScopeLbl2.SetBounds(Design(120), Design(5), Design(42), Design(16));
-    SelRadBtn.SetBounds(Design(162), Design(3), Design(68), Design(18));
-    WholeDocRadBtn.SetBounds(Design(232), Design(3), Design(98), Design(18));
+    FindLbl.SetBounds(ScaleDesign(10), ScaleDesign(27), ScaleDesign(90), ScaleDesign(16));
+    FindCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(24), ScaleDesign(220), ScaleDesign(21));
+    SearchScopeLbl.SetBounds(ScaleDesign(130), ScaleDesign(4), ScaleDesign(190), ScaleDesign(16));
+    SearchScopeLbl2.SetBounds(ScaleDesign(120), ScaleDesign(5), ScaleDesign(42), ScaleDesign(16));
+    SelRadBtn.SetBounds(ScaleDesign(162), ScaleDesign(3), ScaleDesign(68), ScaleDesign(18));
+    WholeDocRadBtn.SetBounds(ScaleDesign(232), ScaleDesign(3), ScaleDesign(98), ScaleDesign(18));
     const int right = 335;
     const int width = 120;
-    FindNextBtn.SetBounds(Design(right), Design(8), Design(width), Design(23));
-    FindAllBtn.SetBounds(Design(right), Design(34), Design(width), Design(23));
-    RplcBtn.SetBounds(Design(right), Design(60), Design(width), Design(23));
-    RplcAllBtn.SetBounds(Design(right), Design(86), Design(width), Design(23));
-    CloseBtn.SetBounds(Design(right), Design(112), Design(width), Design(23));
+    FindNextBtn.SetBounds(ScaleDesign(right), ScaleDesign(8), ScaleDesign(width), ScaleDesign(23));
+    FindAllBtn.SetBounds(ScaleDesign(right), ScaleDesign(34), ScaleDesign(width), ScaleDesign(23));
+    RplcBtn.SetBounds(ScaleDesign(right), ScaleDesign(60), ScaleDesign(width), ScaleDesign(23));
+    RplcAllBtn.SetBounds(ScaleDesign(right), ScaleDesign(86), ScaleDesign(width), ScaleDesign(23));
+    CloseBtn.SetBounds(ScaleDesign(right), ScaleDesign(112), ScaleDesign(width), ScaleDesign(23));
 
     FindNextBtn.OnClick = [this](TButton&) { FindNextBtnClick(); };
     FindAllBtn.OnClick = [this](TButton&) { FindAllBtnClick(); };
@@ -174,7 +173,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
         TDoc::ResetOpenDocumentsSearchAnchors();
         if (TDoc* doc = GetCommandTargetDoc()) doc->ResetSearchAnchor();
     };
-    SetBounds(0, 0, Design(470), Design(145));
+    SetBounds(0, 0, ScaleDesign(470), ScaleDesign(145));
     RefreshLayout(true);
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 3,
               Width(), Height());
@@ -245,33 +244,33 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     PageControl.SetActivePageIndex(Page);
 
     FindFmtChkBx.SetVisible(more);
-    FindFmtChkBx.SetBounds(Design(100), Design(50), Design(80), Design(18));
+    FindFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(50), ScaleDesign(80), ScaleDesign(18));
     FindFmtChkBx.SetChecked(state_.FormatTicked);
     const bool findBar = more && FindFmtChkBx.Checked();
-    FindFontBtn.SetBounds(Design(180), Design(48), Design(66), Design(22));
-    FindParBtn.SetBounds(Design(250), Design(48), Design(70), Design(22));
+    FindFontBtn.SetBounds(ScaleDesign(180), ScaleDesign(48), ScaleDesign(66), ScaleDesign(22));
+    FindParBtn.SetBounds(ScaleDesign(250), ScaleDesign(48), ScaleDesign(70), ScaleDesign(22));
     FindFontBtn.SetVisible(findBar);
     FindParBtn.SetVisible(findBar);
 
     ReplaceLbl.SetVisible(replacing);
     ReplaceCmbBx.SetVisible(replacing);
-    ReplaceLbl.SetBounds(Design(10), Design(55 + extra), Design(90), Design(16));
-    ReplaceCmbBx.SetBounds(Design(100), Design(52 + extra), Design(220), Design(21));
+    ReplaceLbl.SetBounds(ScaleDesign(10), ScaleDesign(55 + extra), ScaleDesign(90), ScaleDesign(16));
+    ReplaceCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(52 + extra), ScaleDesign(220), ScaleDesign(21));
     RplcFmtChkBx.SetVisible(replacing && more);
-    RplcFmtChkBx.SetBounds(Design(100), Design(78 + extra), Design(80), Design(18));
+    RplcFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(78 + extra), ScaleDesign(80), ScaleDesign(18));
     const bool rplcBar = replacing && more && RplcFmtChkBx.Checked();
-    RplcFontBtn.SetBounds(Design(180), Design(76 + extra), Design(66), Design(22));
-    RplcParBtn.SetBounds(Design(250), Design(76 + extra), Design(70), Design(22));
+    RplcFontBtn.SetBounds(ScaleDesign(180), ScaleDesign(76 + extra), ScaleDesign(66), ScaleDesign(22));
+    RplcParBtn.SetBounds(ScaleDesign(250), ScaleDesign(76 + extra), ScaleDesign(70), ScaleDesign(22));
     RplcFontBtn.SetVisible(rplcBar);
     RplcParBtn.SetVisible(rplcBar);
     RefreshFormatHints();
 
     const int optionsTop = 105 + extra;
-    WholeWordsChkBx.SetBounds(Design(10), Design(optionsTop), Design(110), Design(18));
-    MatchChkBx.SetBounds(Design(125), Design(optionsTop), Design(105), Design(18));
-    WildcardChkBx.SetBounds(Design(10), Design(optionsTop + 24), Design(120), Design(18));
-    DirectionLbl.SetBounds(Design(135), Design(optionsTop + 27), Design(100), Design(16));
-    DirectionCmbBx.SetBounds(Design(235), Design(optionsTop + 24), Design(85), Design(21));
+    WholeWordsChkBx.SetBounds(ScaleDesign(10), ScaleDesign(optionsTop), ScaleDesign(110), ScaleDesign(18));
+    MatchChkBx.SetBounds(ScaleDesign(125), ScaleDesign(optionsTop), ScaleDesign(105), ScaleDesign(18));
+    WildcardChkBx.SetBounds(ScaleDesign(10), ScaleDesign(optionsTop + 24), ScaleDesign(120), ScaleDesign(18));
+    DirectionLbl.SetBounds(ScaleDesign(135), ScaleDesign(optionsTop + 27), ScaleDesign(100), ScaleDesign(16));
+    DirectionCmbBx.SetBounds(ScaleDesign(235), ScaleDesign(optionsTop + 24), ScaleDesign(85), ScaleDesign(21));
     const bool wildcards = (flags & foWildcards) != 0;
     WholeWordsChkBx.SetChecked((flags & foWholeWords) != 0 && !wildcards);
     WholeWordsChkBx.SetEnabled(!wildcards);
@@ -288,12 +287,12 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     const int bottom = 145 + (more ? MoreHeight : 0);
     MoreLessBtn.SetCaption(more ? "Less" : "More");
     // Under the boxes on the left, clear of the button column.
-    MoreLessBtn.SetBounds(Design(10), Design(bottom - 32), Design(80), Design(23));
+    MoreLessBtn.SetBounds(ScaleDesign(10), ScaleDesign(bottom - 32), ScaleDesign(80), ScaleDesign(23));
     // The tabs hold everything left of the button column above More/Less.
-    PageControl.SetBounds(Design(4), Design(2), Design(324), Design(bottom - 36));
+    PageControl.SetBounds(ScaleDesign(4), ScaleDesign(2), ScaleDesign(324), ScaleDesign(bottom - 36));
     if (resize) {
         const RECT client = ClientRect();
-        SetBounds(Left(), Top(), Width(), Design(bottom) + Height() - (client.bottom - client.top));
+        SetBounds(Left(), Top(), Width(), ScaleDesign(bottom) + Height() - (client.bottom - client.top));
     }
     ShowHistories();
     ready_ = wasReady;

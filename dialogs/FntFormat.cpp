@@ -3,9 +3,17 @@
 #include "dialogs/FntFormat.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/DefaultTemplateHook.h"
+#include "dialogs/format/FontPreview.h"
+#include "document/model/DocPosition.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/layout/PaintSupport.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -16,12 +24,13 @@
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/MulDiv.h"
 
+TCopiedCharFormat CopiedCharFormat;
+
 namespace {
 
 constexpr Integer kAutoColor = static_cast<Integer>(0xFF000000u);
 constexpr Integer kWhite = 0xFFFFFF;
 
-int FontDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 const char* const kUnderlineNames[18] = {"(none)",          "Words only",     "Single",
                                          "Double",          "Thick",          "Dotted",
@@ -61,31 +70,37 @@ AnsiString FontNameOf(Integer index) {
 }  // namespace
 
 TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
-    : TStdDlgForm(430, 330), Data(format), FontName(FontNameOf(format[csFont])), Flags(flags) {
+    : TStdDlgForm(430, 392), Data(format), FontName(FontNameOf(format[csFont])), Flags(flags) {
     SetCaption("Font Format");
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
         c.SetParent(&parent);
-        c.SetBounds(FontDesign(x), FontDesign(y), FontDesign(w), FontDesign(h));
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
     };
+    place(Pages, 4, 4, 422, 290, *this);
+    FontPage.SetCaption("  Font  ");
+    SpacingPage.SetCaption("  Spacing  ");
+    Pages.AddPage(FontPage);
+    Pages.AddPage(SpacingPage);
+    TWinControl* page = &FontPage;
     const auto label = [&](TLabel& l, const char* caption, int x, int y, int w) {
-        place(l, x, y, w, 16, *this);
+        place(l, x, y, w, 16, *page);
         l.SetCaption(caption);
     };
     // Each label stands just before its control, so its key reaches it.
     label(FontLbl, "&Font:", 10, 8, 180);
-    place(FontEdt, 10, 26, 180, 21, *this);
-    place(FontLstBx, 10, 48, 180, 96, *this);
+    place(FontEdt, 10, 26, 180, 21, FontPage);
+    place(FontLstBx, 10, 48, 180, 96, FontPage);
     label(SizeLbl, "Si&ze:", 200, 8, 70);
-    place(FontSizeEdt, 200, 26, 70, 21, *this);
-    place(FontSizeLstBx, 200, 48, 70, 96, *this);
-    label(ColorLbl, "Fo&nt color:", 280, 8, 140);
-    place(ColorCmbBx, 280, 26, 140, 21, *this);
-    label(HiliteLbl, "&Highlight:", 280, 52, 140);
-    place(HiliteCmbBx, 280, 70, 140, 21, *this);
-    label(UStyleLbl, "&Underline style:", 280, 96, 140);
-    place(UStyleCmbBx, 280, 114, 140, 21, *this);
-    label(UColorLbl, "Underline &color:", 280, 140, 140);
-    place(UColorCmbBx, 280, 158, 140, 21, *this);
+    place(FontSizeEdt, 200, 26, 70, 21, FontPage);
+    place(FontSizeLstBx, 200, 48, 70, 96, FontPage);
+    label(ColorLbl, "Fo&nt color:", 280, 8, 130);
+    place(ColorCmbBx, 280, 26, 130, 21, FontPage);
+    label(HiliteLbl, "&Highlight:", 280, 52, 130);
+    place(HiliteCmbBx, 280, 70, 130, 21, FontPage);
+    label(UStyleLbl, "&Underline style:", 280, 96, 130);
+    place(UStyleCmbBx, 280, 114, 130, 21, FontPage);
+    label(UColorLbl, "Underline &color:", 280, 140, 130);
+    place(UColorCmbBx, 280, 158, 130, 21, FontPage);
     label(EffectsLbl, "Effects:", 10, 156, 100);
 
     struct TBox {
@@ -100,11 +115,52 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
                           {EmbossChkBx, "&Emboss"},    {EngraveChkBx, "En&grave"}};
     int i = 0;
     for (const TBox& b : boxes) {
-        place(b.Box, 10 + (i / 4) * 130, 176 + (i % 4) * 22, 125, 18, *this);
+        place(b.Box, 10 + (i / 4) * 130, 176 + (i % 4) * 22, 125, 18, FontPage);
         b.Box.SetCaption(b.Caption);
         b.Box.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
         ++i;
     }
+
+    // The Spacing page; the label of the kerning threshold stands after
+    // its edit and names it.
+    page = &SpacingPage;
+    label(ScaleLbl, "S&cale:", 10, 14, 85);
+    place(CharScaleUpDnEdt, 100, 10, 70, 21, SpacingPage);
+    label(IntervalLbl, "&Spacing:", 10, 48, 85);
+    place(IntervalTypeCmbBx, 100, 44, 110, 21, SpacingPage);
+    label(IntervalByLbl, "&by", 220, 48, 20);
+    place(IntervalValUpDnEdt, 244, 44, 80, 21, SpacingPage);
+    label(LocatLbl, "&Location:", 10, 82, 85);
+    place(LocatTypeCmbBx, 100, 78, 110, 21, SpacingPage);
+    label(LocatByLbl, "b&y", 220, 82, 20);
+    place(LocatValUpDnEdt, 244, 78, 80, 21, SpacingPage);
+    place(KernChkBx, 10, 114, 85, 18, SpacingPage);
+    KernChkBx.SetCaption("&Kerning:");
+    place(KernEdt, 100, 112, 70, 21, SpacingPage);
+    label(KernLbl, "&points and greater", 196, 116, 150);
+    KernLbl.FocusControl = &KernEdt;
+    for (const char* s : {"Normal", "Expanded", "Compressed"}) IntervalTypeCmbBx.AddItem(s);
+    for (const char* s : {"Normal", "Upper", "Lower"}) LocatTypeCmbBx.AddItem(s);
+    KernChkBx.AllowGrayed = Undefined() || Data[csKerning] == UndefinedAttr;
+    KernChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
+
+    const struct {
+        TButton& Button;
+        const char* Caption;
+        int X;
+    } buttons[] = {{DefBtn, "&Default...", 8}, {CopyBtn, "Copy", 88}, {PasteBtn, "Paste", 168}};
+    for (const auto& b : buttons) {
+        place(b.Button, b.X, 362, 74, 22, *this);
+        b.Button.SetCaption(b.Caption);
+    }
+    place(PreviewBox, 8, 298, 414, 56, *this);
+    PreviewBox.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) {
+        PaintFontPreview(dc, client, Data, FontPreviewSample(SampleDoc, FontName));
+    };
+    DefBtn.OnClick = [this](TButton&) { MakeDefault(); };
+    DefBtn.SetEnabled(static_cast<bool>(ChangeDefaultTemplateHook));
+    CopyBtn.OnClick = [this](TButton&) { CopyFormat(); };
+    PasteBtn.OnClick = [this](TButton&) { PasteFormat(); };
 
     if (FontManager) {
         TStringList names;
@@ -119,8 +175,29 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
     FontSizeEdt.Max = 10000;
     FontSizeEdt.Loaded();
     Manager.RegisterEdit(FontSizeEdt);
+    struct TEditSetup {
+        TUpDownEdit& Edit;
+        Integer Digits;
+        const char* Tail;
+        Integer Min, Max, Increment;
+    };
+    // Percent; hundredths of a point; tenths of a point; whole points.
+    const TEditSetup edits[] = {{CharScaleUpDnEdt, 0, "%", 1, 600, 10},
+                                {IntervalValUpDnEdt, 2, " pt", -100000, 100000, 10},
+                                {KernEdt, 1, "", 10, 10000, 10},
+                                {LocatValUpDnEdt, 0, " pt", -1000, 1000, 1}};
+    for (const TEditSetup& e : edits) {
+        e.Edit.SetNrOfDigitsAfterSeparator(e.Digits);
+        e.Edit.SetTailString(e.Tail);
+        e.Edit.Min = e.Min;
+        e.Edit.Max = e.Max;
+        e.Edit.Increment = e.Increment;
+        e.Edit.Loaded();
+        Manager.RegisterEdit(e.Edit);
+        e.Edit.OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
+    }
 
-    for (TComboBox* box : {&ColorCmbBx, &HiliteCmbBx, &UStyleCmbBx, &UColorCmbBx}) {
+    for (TComboBox* box : {&ColorCmbBx, &HiliteCmbBx, &UStyleCmbBx, &UColorCmbBx, &IntervalTypeCmbBx, &LocatTypeCmbBx}) {
         box->Style = TComboBoxStyle::csDropDownList;
         box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
     }
@@ -147,7 +224,10 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
         {&OutlChkBx, csOutline},     {&EmbossChkBx, csEmboss},    {&EngraveChkBx, csEngrave}};
     for (const auto& [box, slot] : slots) box->AllowGrayed = Undefined() || Data[slot] == UndefinedAttr;
 
+    // The first showing keeps values outside the ranges.
+    for (TValidationEdit* e : Manager.Edits()) e->RangeCheck = false;
     SetDataToControls();
+    for (TValidationEdit* e : Manager.Edits()) e->RangeCheck = true;
     Manager.Active = true;
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -159,17 +239,31 @@ void TFontFormatForm::FillColorBox(TComboBox& box, const char* special, Integer 
     const std::vector<LongWord>& colors = palette.empty() ? TOptionsHolder::DefaultPalette() : palette;
     for (LongWord color : colors) {
         if (color == 0xFF000000u) continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-        box.AddItem(text, static_cast<Integer>(color));
+        box.AddItem(TColorManager::GetColorName(color), static_cast<Integer>(color));
     }
-    box.OnDrawItem = [](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
+    box.OnDrawItem = [this](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
         const Integer color = static_cast<Integer>(sender.Object(index));
-        RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2, rect.bottom - 2};
-        if ((color & 0xFF000000) == 0) {
-            HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color));
+        const RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2,
+                          rect.bottom - 2};
+        // "Auto" shows the text colour (the font's for the underline),
+        // "(None)" the page's; "(Any)" has no swatch.
+        COLORREF shown = static_cast<COLORREF>(color);
+        bool paint = (color & 0xFF000000) == 0;
+        if (color == kAutoColor) {
+            paint = true;
+            const Integer font = Data[csColor];
+            shown = &sender == &HiliteCmbBx ? qrv::PaletteColor(3)
+                    : &sender == &UColorCmbBx && font != kAutoColor && font != UndefinedAttr
+                        ? static_cast<COLORREF>(font)
+                        : qrv::PaletteColor(0);
+        }
+        if (paint) {
+            HBRUSH brush = CreateSolidBrush(shown);
             FillRect(dc, swatch, brush);
             DeleteObject(brush);
+            HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+            FrameRect(dc, swatch, frame);
+            DeleteObject(frame);
         }
         const AnsiString& text = sender.Item(index);
         TextOut(dc, swatch.right + 4, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
@@ -182,9 +276,7 @@ void TFontFormatForm::ShowColor(TComboBox& box, Integer color) {
         if (static_cast<Integer>(box.Object(i)) == color) found = i;
     // A colour of the document that the palette lacks gets a row of its own.
     if (found < 0 && color != UndefinedAttr) {
-        char text[16];
-        std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-        box.AddItem(text, color);
+        box.AddItem(TColorManager::GetColorName(static_cast<LongWord>(color)), color);
         found = box.Count() - 1;
     }
     if (box.ItemIndex() != found) box.SetItemIndex(found);
@@ -260,6 +352,42 @@ void TFontFormatForm::GetDataFromControls(TControl* sender) {
         if (Data[slot] == 1 && Data[csColor] == kAutoColor) Data[csColor] = kWhite;
         else if (Data[slot] != 1 && Data[csColor] == kWhite) Data[csColor] = kAutoColor;
     }
+    GetSpacingFromControls(sender);
+}
+
+void TFontFormatForm::GetSpacingFromControls(TControl* sender) {
+    // An edit with a value feeds its slot; an emptied one leaves the slot
+    // out where undefined values are allowed, else as it was.
+    const auto take = [&](TUpDownEdit& edit, int slot, auto convert) {
+        if (Manager.HasEditValue(edit)) Data[slot] = convert(edit.Value());
+        else if (Undefined() && edit.Text().empty()) Data[slot] = UndefinedAttr;
+    };
+    take(CharScaleUpDnEdt, csScale, [](Integer v) { return v; });
+    // A kind chosen keeps the size (or takes a first one of 1 pt, 3 pt).
+    const auto kind = [&](TComboBox& box, TUpDownEdit& edit, int slot, Integer first) {
+        const Integer old = Data[slot] == UndefinedAttr ? 0 : std::abs(Data[slot]);
+        const Integer size = old != 0 ? old : first;
+        switch (box.ItemIndex()) {
+            case 0: Data[slot] = 0; break;
+            case 1: Data[slot] = size; break;
+            case 2: Data[slot] = -size; break;
+            default: return;
+        }
+        Manager.ReleaseHeldEdit(edit);
+    };
+    if (sender == &IntervalTypeCmbBx) kind(IntervalTypeCmbBx, IntervalValUpDnEdt, csSpacing, 20);
+    if (sender == &IntervalValUpDnEdt) take(IntervalValUpDnEdt, csSpacing, [](Integer v) { return MulDiv(v, 20, 100); });
+    if (sender == &LocatTypeCmbBx) kind(LocatTypeCmbBx, LocatValUpDnEdt, csOffset, 3);
+    if (sender == &LocatValUpDnEdt) take(LocatValUpDnEdt, csOffset, [](Integer v) { return v; });
+    if (sender == &KernChkBx) {
+        switch (KernChkBx.State()) {
+            case TCheckBoxState::cbUnchecked: Data[csKerning] = 0; break;
+            case TCheckBoxState::cbChecked: Data[csKerning] = Data[csSize] == UndefinedAttr ? 20 : Data[csSize]; break;
+            default: Data[csKerning] = UndefinedAttr; break;
+        }
+        Manager.ReleaseHeldEdit(KernEdt);
+    }
+    if (sender == &KernEdt) take(KernEdt, csKerning, [](Integer v) { return (v * 2 + 5) / 10; });
 }
 
 void TFontFormatForm::SetDataToControls() {
@@ -291,6 +419,8 @@ void TFontFormatForm::SetDataToControls() {
         if (UnderlineCodes[row] == Data[csUnderline]) underlineRow = row;
     if (UStyleCmbBx.ItemIndex() != underlineRow) UStyleCmbBx.SetItemIndex(underlineRow);
     UColorCmbBx.SetEnabled(Data[csUnderline] != 0 || Undefined());
+    // Its "Auto" swatch follows the font colour.
+    UColorCmbBx.Invalidate();
 
     ShowState(BChkBx, Data[csBold], 1);
     ShowState(IChkBx, Data[csItalic], 1);
@@ -304,7 +434,76 @@ void TFontFormatForm::SetDataToControls() {
     ShowState(OutlChkBx, Data[csOutline], 1);
     ShowState(EmbossChkBx, Data[csEmboss], 1);
     ShowState(EngraveChkBx, Data[csEngrave], 1);
+    SetSpacingToControls();
+    PasteBtn.SetEnabled(CopiedCharFormat.HasFormat != nullptr && *CopiedCharFormat.HasFormat);
+    PreviewBox.Invalidate();
     Manager.Active = wasActive;
+}
+
+bool TFontFormatForm::MayShow(const TValidationEdit& edit, Integer slot) const {
+    return Manager.CanUpdateEdit(edit) || (Undefined() && slot == UndefinedAttr);
+}
+
+void TFontFormatForm::SetSpacingToControls() {
+    if (MayShow(CharScaleUpDnEdt, Data[csScale])) {
+        if (Data[csScale] == UndefinedAttr) {
+            CharScaleUpDnEdt.SetValue(0);
+            CharScaleUpDnEdt.SetEmpty(true);
+        } else {
+            CharScaleUpDnEdt.SetValue(Data[csScale]);
+        }
+    }
+    // The kind by the sign; the size shown signed, none for 0 or mixed.
+    const auto showSigned = [&](TComboBox& box, TUpDownEdit& edit, Integer slot, Integer shown) {
+        const int row = slot == UndefinedAttr ? -1 : slot > 0 ? 1 : slot < 0 ? 2 : 0;
+        if (box.ItemIndex() != row) box.SetItemIndex(row);
+        if (!MayShow(edit, slot)) return;
+        if (slot == UndefinedAttr || slot == 0) edit.SetEmpty(true);
+        else edit.SetValue(shown);
+    };
+    const Integer spacing = Data[csSpacing];
+    showSigned(IntervalTypeCmbBx, IntervalValUpDnEdt, spacing, spacing == UndefinedAttr ? 0 : MulDiv(spacing, 100, 200) * 10);
+    showSigned(LocatTypeCmbBx, LocatValUpDnEdt, Data[csOffset], Data[csOffset]);
+    const Integer kerning = Data[csKerning];
+    if (MayShow(KernEdt, kerning)) {
+        if (kerning == UndefinedAttr || kerning == 0) KernEdt.SetEmpty(true);
+        else KernEdt.SetValue(kerning * 5);
+    }
+    KernChkBx.SetState(kerning == UndefinedAttr ? TCheckBoxState::cbGrayed
+                       : kerning != 0           ? TCheckBoxState::cbChecked
+                                                : TCheckBoxState::cbUnchecked);
+}
+
+void TFontFormatForm::CopyFormat() {
+    if (CopiedCharFormat.Format == nullptr || CopiedCharFormat.HasFormat == nullptr || !ValidateData()) return;
+    *CopiedCharFormat.Format = Data;
+    *CopiedCharFormat.HasFormat = true;
+    SetDataToControls();
+}
+
+void TFontFormatForm::MakeDefault() {
+    if (!ChangeDefaultTemplateHook || !ValidateData()) return;
+    SetDataToControls();
+    TCharFormat format = Data;
+    format[csLanguage] = UndefinedAttr;
+    ChangeDefaultTemplateHook("Do you want the current font settings to become the default font settings?",
+                              [&format](TDoc& doc) {
+                                  TDocRange range;
+                                  doc.GetMainTextRange(range);
+                                  Byte options = 0;
+                                  doc.PerformOperation(otFormatFont, {nullptr, &range, &format, &options});
+                              });
+}
+
+void TFontFormatForm::PasteFormat() {
+    if (CopiedCharFormat.Format == nullptr || CopiedCharFormat.HasFormat == nullptr || !*CopiedCharFormat.HasFormat)
+        return;
+    Data = *CopiedCharFormat.Format;
+    FontName = FontNameOf(Data[csFont]);
+    // Every control shows the pasted record, an edit holding a bad entry
+    // too.
+    for (TValidationEdit* e : Manager.Edits()) Manager.ReleaseHeldEdit(*e);
+    SetDataToControls();
 }
 
 bool TFontFormatForm::ValidateData() {
@@ -326,16 +525,12 @@ void TFontFormatForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !ValidateData()) ModalResult = 0;
 }
 
-bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic) {
+bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic, const TDoc* sampleDoc) {
     auto form = std::make_unique<TFontFormatForm>(format, mode);
+    form->SampleDoc = sampleDoc;
     form->SetHelpTopic(helpTopic);
     if (form->ShowModal() != 1) return false;
     format = form->Data;
     format[csLanguage] = UndefinedAttr;
-    return true;
-}
-
-bool ExecuteFontScalingDialog(Integer& percent) {
-    percent = Options.Internal.LastFntScaleFactor;
     return true;
 }

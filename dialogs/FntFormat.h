@@ -1,17 +1,22 @@
 #pragma once
-// The Font Format dialog and the entry point of the Font Scaling dialog.
+// The Font Format dialog.
 // The font dialog edits a private copy of a character record (font, size,
-// colours, underline, effects); the caller's record changes only on OK.
+// colours, underline, effects on one page; scale, spacing, position and
+// kerning on another); the caller's record changes only on OK.
 
 #include "document/model/FormatRecords.h"
+#include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/rtl/SysTypes.h"
 
 // Modes of ExecuteFontFormatDialog: a plain change record, one with mixed
@@ -32,6 +37,18 @@ constexpr Byte ffAnyHighlight = 8;
 // The highlight value "(Any)" of a find pattern.
 constexpr Integer AnyHighlight = static_cast<Integer>(0xFE000000u);
 
+// The copied character format that the dialog's Copy and Paste buttons
+// share with the copy and paste font-format commands: the format brush's
+// record, which its owner points this at (observed; unset, the buttons
+// are disabled).
+struct TCopiedCharFormat {
+    TCharFormat* Format = nullptr;
+    bool* HasFormat = nullptr;
+};
+extern TCopiedCharFormat CopiedCharFormat;
+
+class TDoc;
+
 class TFontFormatForm : public TStdDlgForm {
 public:
     // The 18 underline codes in the order the style box lists them.
@@ -50,6 +67,17 @@ public:
     // edits; true when the record may be accepted.
     bool ValidateData();
     void DlgButtonClick(TControl& sender) override;
+    // "Copy": the checked record to the copied format; "Paste": the copied
+    // format into every slot and control.
+    void CopyFormat();
+    void PasteFormat();
+    // "Default...": the checked record, without a language, to the whole
+    // text of the default template, when the user agrees.
+    void MakeDefault();
+
+    // Rows of the spacing and location lists.
+    enum { stNormal, stExpanded, stCompressed };
+    enum { ltNormal, ltUpper, ltLower };
 
     TLabel FontLbl, SizeLbl, ColorLbl, HiliteLbl, UStyleLbl, UColorLbl, EffectsLbl;
     TEdit FontEdt;
@@ -60,10 +88,28 @@ public:
     TCheckBox BChkBx, IChkBx, StrikeChkBx, DblStrikeChkBx, SupChkBx, SubChkBx;
     TCheckBox SmallCapsChkBx, AllCapsChkBx, ShadChkBx, OutlChkBx, EmbossChkBx, EngraveChkBx;
 
+    TPageControl Pages;
+    TTabSheet FontPage, SpacingPage;
+    TLabel ScaleLbl, IntervalLbl, IntervalByLbl, LocatLbl, LocatByLbl, KernLbl;
+    TUpDownEdit CharScaleUpDnEdt, IntervalValUpDnEdt, LocatValUpDnEdt, KernEdt;
+    TComboBox IntervalTypeCmbBx, LocatTypeCmbBx;
+    TCheckBox KernChkBx;
+    TButton DefBtn, CopyBtn, PasteBtn;
+    // The working record on a sample line (FontPreview.h), redrawn after
+    // every change.
+    TPaintBox PreviewBox;
+    // Whose selected text the sample is when no preview text is set
+    // (observed; may be null).
+    const TDoc* SampleDoc = nullptr;
+
 private:
     bool Undefined() const { return (Flags & ffUndefinedAllowed) != 0; }
     void GetDataFromControls(TControl* sender);
+    void GetSpacingFromControls(TControl* sender);
     void SetDataToControls();
+    void SetSpacingToControls();
+    // Whether the edit may be rewritten from the slot.
+    bool MayShow(const TValidationEdit& edit, Integer slot) const;
     void FillColorBox(TComboBox& box, const char* special, Integer specialValue);
     void ShowColor(TComboBox& box, Integer color);
 };
@@ -71,8 +117,5 @@ private:
 // Edits the character record (0x80000000: unchanged or mixed) with the
 // help topic given; true on OK, and only then is the record changed, its
 // language left out (0x80000000): the dialog never sets a language.
-bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic);
-// The proportional scaling factor in percent the user chose (starting from
-// the last one used); true on OK, which also keeps the factor as the last
-// one used.
-bool ExecuteFontScalingDialog(Integer& percent);
+// The preview shows the text selected in sampleDoc (when given).
+bool ExecuteFontFormatDialog(TCharFormat& format, Byte mode, Integer helpTopic, const TDoc* sampleDoc = nullptr);

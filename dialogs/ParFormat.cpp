@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/format/DefaultTemplateHook.h"
+#include "dialogs/format/EditTabFrm.h"
+#include "document/model/DocPosition.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
@@ -18,7 +24,6 @@ namespace {
 
 constexpr Integer kAutoSpace = -20;
 
-int ParDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 bool Defined(Integer v) { return v != UndefinedAttr; }
 
@@ -36,7 +41,7 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
     SetCaption("Paragraph Format");
     const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
         c.SetParent(&parent);
-        c.SetBounds(ParDesign(x), ParDesign(y), ParDesign(w), ParDesign(h));
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
     };
     place(Pages, *this, 8, 8, 384, 250);
     IndentsPage.SetCaption("  Indents && Intervals  ");
@@ -145,6 +150,22 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
     }
     SetLineUnit(true);
     LineSpacingValUpDnEdt.SetValue(300);
+
+    const struct {
+        TButton& Button;
+        const char* Caption;
+        int X;
+    } buttons[] = {{DefBtn, "&Default...", 8}, {TabsBtn, "Tabs...", 72}, {CopyBtn, "Copy", 136}, {PasteBtn, "Paste", 200}};
+    // Left of the OK and Cancel buttons, on their line.
+    for (const auto& b : buttons) {
+        place(b.Button, *this, b.X, 270, 60, 22);
+        b.Button.SetCaption(b.Caption);
+    }
+    DefBtn.OnClick = [this](TButton&) { MakeDefault(); };
+    DefBtn.SetEnabled(static_cast<bool>(ChangeDefaultTemplateHook));
+    TabsBtn.OnClick = [this](TButton&) { EditTabs(); };
+    CopyBtn.OnClick = [this](TButton&) { CopyFormat(); };
+    PasteBtn.OnClick = [this](TButton&) { PasteFormat(); };
 
     Manager.OnGetDataFromControls = [this](TControl* sender) { GetDataFromControls(sender); };
     Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
@@ -365,7 +386,52 @@ void TParFormatForm::SetDataToControls() {
         box->SetState(Data[slot] == 0   ? TCheckBoxState::cbUnchecked
                       : Data[slot] == 1 ? TCheckBoxState::cbChecked
                                         : TCheckBoxState::cbGrayed);
+    PasteBtn.SetEnabled(ParFormatClipboard.HasFormat);
     Manager.Active = wasActive;
+}
+
+void TParFormatForm::EditTabs() {
+    if (TabManager == nullptr) return;
+    const bool mixed = !Defined(Data[psTabTable]);
+    TTabsDialogData tabs;
+    tabs.DefaultTabWidth = DefaultTabWidth;
+    tabs.TabTable = mixed ? -1 : Data[psTabTable];
+    if (!ExecuteTabsDialog(tabs, *TabManager, UndefinedAttr, 1)) return;
+    // Paragraphs with different stops keep theirs unless stops were set.
+    if (!mixed || tabs.TabTable != -1) Data[psTabTable] = tabs.TabTable;
+}
+
+void TParFormatForm::MakeDefault() {
+    if (!ChangeDefaultTemplateHook || !Manager.ValidateEdits()) return;
+    // The table level and collapsed state are no default of a paragraph;
+    // the style stays as the template has it.
+    Data[psTableLevel] = UndefinedAttr;
+    Data[psCollapsed] = UndefinedAttr;
+    TParFormat format = Data;
+    format[psStyle] = UndefinedAttr;
+    ChangeDefaultTemplateHook("Do you want the current paragraph settings to become the default paragraph settings?",
+                              [&format](TDoc& doc) {
+                                  TDocRange range;
+                                  doc.GetMainTextRange(range);
+                                  doc.PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
+                              });
+}
+
+void TParFormatForm::CopyFormat() {
+    if (!Manager.ValidateEdits()) return;
+    CopyParFormatToClipboard(Data, AnsiString());
+    SetDataToControls();
+}
+
+void TParFormatForm::PasteFormat() {
+    if (!ParFormatClipboard.HasFormat) return;
+    const TParFormat& copied = ParFormatClipboard.Format;
+    for (int slot = 0; slot <= psNoLineNumbers; ++slot) Data[slot] = copied[slot];
+    Data[psTabTable] = copied[psTabTable];
+    // Every control shows the pasted record, an edit holding a bad entry
+    // too.
+    for (TValidationEdit* e : Manager.Edits()) Manager.ReleaseHeldEdit(*e);
+    SetDataToControls();
 }
 
 void TParFormatForm::DlgButtonClick(TControl& sender) {
@@ -378,6 +444,7 @@ bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode) {
     InitPageParams(page);
     if (const TSection* section = doc.GetSectionOfPar(doc.Caret.Par)) page = section->PageParams;
     auto form = std::make_unique<TParFormatForm>(format, page, mode);
+    form->DefaultTabWidth = doc.DefaultTabInterval;
     form->SetHelpTopic((mode & pfUndefinedAllowed) ? 10100 : 10000);
     if (form->ShowModal() != 1) return false;
     format = form->Data;

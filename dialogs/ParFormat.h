@@ -9,6 +9,7 @@
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
@@ -37,6 +38,19 @@ public:
 
     void DlgButtonClick(TControl& sender) override;
 
+    // The document's default tab width, which the Tabs dialog shows.
+    Integer DefaultTabWidth = 720;
+
+    // "Tabs...": the tab table of the record in the Tabs dialog; "Copy":
+    // the record to the paragraph-format clipboard; "Paste": its indents,
+    // spacing, alignment, breaks and tabs into the record.
+    void EditTabs();
+    void CopyFormat();
+    void PasteFormat();
+    // "Default...": the checked record (without table level) to
+    // the whole text of the default template, when the user agrees.
+    void MakeDefault();
+
     TPageControl Pages;
     TTabSheet IndentsPage, BreaksPage;
     TLabel AlignLbl, OutlineLvlLbl, LILbl, RILbl, FILbl, FIAtLbl, BeforeLbl, AfterLbl, LineSpacingLbl;
@@ -44,6 +58,7 @@ public:
     TUpDownEdit LIUpDnEdt, RIUpDnEdt, FIUpDnEdt, SpaceBeforeUpDnEdt, SpaceAfterUpDnEdt, LineSpacingValUpDnEdt;
     TCheckBox ContextSpaceChkBx;
     TCheckBox KeepWithNextChkBx, KeepIntactChkBx, PageBreakChkBx, WidowOrphanChkBx, DontHyphChkBx, LineNumChkBx;
+    TButton DefBtn, TabsBtn, CopyBtn, PasteBtn;
 
 private:
     bool Undefined() const { return (Flags & pfUndefinedAllowed) != 0; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/format/DefaultTemplateHook.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/PictureFactory.h"
@@ -53,9 +54,16 @@ AnsiString ExpandFileName(const AnsiString& path) {
     return absolute.lexically_normal().string();
 }
 
-TDocDispatcher::TDocDispatcher() = default;
+TDocDispatcher::TDocDispatcher() {
+    // The "Default..." buttons of the format dialogs change the template
+    // through the dispatcher.
+    ChangeDefaultTemplateHook = [this](const AnsiString& question, const std::function<void(TDoc&)>& apply) {
+        ChangeDefaultTemplate(question, apply);
+    };
+}
 
 TDocDispatcher::~TDocDispatcher() {
+    ChangeDefaultTemplateHook = nullptr;
     CloseAll();
 }
 

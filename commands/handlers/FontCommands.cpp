@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FntFormat.h"
+#include "dialogs/format/ScaleFont.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/app/SharedManagers.h"
@@ -180,7 +181,7 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
             case cmFontFormat:
                 change = reference;
                 if (!ExecuteFontFormatDialog(change, brush ? ffmMixedValues : ffmPlain,
-                                             brush ? FormatBrushHelpTopic : FontHelpTopic))
+                                             brush ? FormatBrushHelpTopic : FontHelpTopic, doc))
                     return;
                 break;
             case cmCopyFontFormat:

@@ -53,6 +53,7 @@ constexpr Integer cmMoreSpaceAfter = 9256;
 constexpr Integer cmResetParFormat = 9260;
 constexpr Integer cmKeepWithNext = 9270;
 constexpr Integer cmNoSpaceSameStyle = 9274;
+constexpr Integer cmTabs = 9280;
 constexpr Integer cmStyle = 9300;
 constexpr Integer cmUpdateStyle = 9310;
 constexpr Integer cmList = 9315;
@@ -380,6 +381,11 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
         return true;
     }
     switch (id) {
+        case cmTabs: {
+            const Integer noStop = UndefinedAttr;
+            manager.ExecuteWithData(cmTabsDialog, &noStop);
+            return true;
+        }
         case cmCopyParFormat:
             CopyParFormatToClipboard(doc.CommonParFormat, AnsiString());
             RequestCommandUIUpdate();

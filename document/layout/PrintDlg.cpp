@@ -21,7 +21,6 @@
 
 namespace {
 
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 constexpr Byte FlagCollate = 1;
 constexpr Byte FlagTwoSided = 2;
@@ -36,7 +35,7 @@ TPrintDlgForm::TPrintDlgForm(TDoc& doc, TStringList& answers) : TStdDlgForm(470,
     printable_ = doc.Pages.Count() - CountEnvelopePages(doc);
     auto place = [this](TWinControl& c, int x, int y, int w, int h) {
         c.SetParent(this);
-        c.SetBounds(Design(x), Design(y), Design(w), Design(h));
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
     };
     auto label = [&](TLabel& l, const char* text, int x, int y, int w) {
         place(l, x, y, w, 16);
@@ -84,7 +83,7 @@ TPrintDlgForm::TPrintDlgForm(TDoc& doc, TStringList& answers) : TStdDlgForm(470,
     place(PagesEdt, 90, 192, 140, 21);
     PagesEdt.OnChange = [this](TEdit&) { PagesRad.Select(); };
     label(PagesHintLbl, "Enter page numbers and/or page ranges separated by commas. For example, 1,3,7-14", 10, 218, 220);
-    PagesHintLbl.SetBounds(Design(10), Design(218), Design(220), Design(32));
+    PagesHintLbl.SetBounds(ScaleDesign(10), ScaleDesign(218), ScaleDesign(220), ScaleDesign(32));
     check(ReverseChk, "Re&verse page order (... 3, 2, 1)", 10, 256, 220);
     label(FilterLbl, "Pr&int:", 10, 282, 50);
     list(FilterBox, 60, 278, 170);

@@ -10,12 +10,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 
-namespace {
-
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
-
-}  // namespace
-
 AnsiString TwoSidedStepText(Integer sheets, Integer step, const TDuplexAnswers& answers) {
     if (step == 0)
         return Format("Please place %d blank paper sheet(s) in the input tray of your printer, then click OK.", sheets);
@@ -34,10 +28,10 @@ TTwoSidePrintFrm::TTwoSidePrintFrm(const AnsiString& printer, Integer sheets, In
     SetCaption(Format("Two-Sided Printing (%s)", printer.c_str()));
     StepLbl.SetParent(this);
     StepLbl.SetCaption(TwoSidedStepText(sheets, step, answers));
-    StepLbl.SetBounds(Design(16), Design(16), Design(340), Design(80));
+    StepLbl.SetBounds(ScaleDesign(16), ScaleDesign(16), ScaleDesign(340), ScaleDesign(80));
     TipBtn.SetParent(this);
     TipBtn.SetCaption("Important &Tip...");
-    TipBtn.SetBounds(Design(16), Design(110), Design(130), Design(25));
+    TipBtn.SetBounds(ScaleDesign(16), ScaleDesign(110), ScaleDesign(130), ScaleDesign(25));
     TipBtn.SetVisible(step == 1);
     TipBtn.OnClick = [](TButton&) {
         ShowInfoMessage(

@@ -12,7 +12,6 @@
 
 namespace {
 
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 // The options in page order: two a page (main, non-duplex 1 and 2, duplex).
 const char* const OptionTexts[8] = {
@@ -45,28 +44,28 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const AnsiString& printer) {
     SetCaption(Format("Two-sided Printing Options for \"%s\"", printer.c_str()));
     ReadState(361, 398);
     MainLbl.SetParent(this);
-    MainLbl.SetBounds(Design(12), Design(10), Design(337), Design(50));
+    MainLbl.SetBounds(ScaleDesign(12), ScaleDesign(10), ScaleDesign(337), ScaleDesign(50));
     for (int i = 0; i < 8; ++i) {
         const int top = i % 2 == 0 ? 80 : 220;
         OptionRads[i].SetParent(this);
-        OptionRads[i].SetBounds(Design(12), Design(top), Design(20), Design(20));
+        OptionRads[i].SetBounds(ScaleDesign(12), ScaleDesign(top), ScaleDesign(20), ScaleDesign(20));
         OptionLbls[i].SetParent(this);
         OptionLbls[i].SetCaption(OptionTexts[i]);
-        OptionLbls[i].SetBounds(Design(40), Design(top), Design(309), Design(110));
+        OptionLbls[i].SetBounds(ScaleDesign(40), ScaleDesign(top), ScaleDesign(309), ScaleDesign(110));
         OptionRads[i].OnClick = [this, i](TCheckBox& box) {
             if (box.Checked()) Choose(i);
         };
     }
     HelpBtn.SetParent(this);
     HelpBtn.SetCaption("&Help...");
-    HelpBtn.SetBounds(Design(12), Design(340), Design(80), Design(25));
+    HelpBtn.SetBounds(ScaleDesign(12), ScaleDesign(340), ScaleDesign(80), ScaleDesign(25));
     HelpBtn.OnClick = [](TButton&) { ShowInfoMessage(HelpText); };
     BackBtn.SetParent(this);
-    BackBtn.SetBounds(Design(110), Design(365), Design(75), Design(25));
+    BackBtn.SetBounds(ScaleDesign(110), ScaleDesign(365), ScaleDesign(75), ScaleDesign(25));
     BackBtn.OnClick = [this](TButton&) { Back(); };
     NextBtn.SetParent(this);
     NextBtn.Default = true;
-    NextBtn.SetBounds(Design(190), Design(365), Design(75), Design(25));
+    NextBtn.SetBounds(ScaleDesign(190), ScaleDesign(365), ScaleDesign(75), ScaleDesign(25));
     NextBtn.OnClick = [this](TButton&) { Next(); };
     CancelBtn.SetParent(this);
     CancelBtn.SetCaption("Cancel");
@@ -77,7 +76,7 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const AnsiString& printer) {
         optionGroups_[static_cast<std::size_t>(i / 2)].push_back(&OptionRads[i]);
         OptionRads[i].SetGroup(&optionGroups_[static_cast<std::size_t>(i / 2)]);
     }
-    CancelBtn.SetBounds(Design(274), Design(365), Design(75), Design(25));
+    CancelBtn.SetBounds(ScaleDesign(274), ScaleDesign(365), ScaleDesign(75), ScaleDesign(25));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
               Height());
 }

@@ -22,7 +22,6 @@ namespace {
 // documents.
 constexpr Byte SuggestPasswordBit = 0x02;
 
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 }  // namespace
 
@@ -32,13 +31,13 @@ TEncPswdForSavingForm::TEncPswdForSavingForm() : TStdDlgForm(330, 300) {
     InfoLbl.SetCaption(
         "Please specify the password you would like to use to open this document in future (Quorvane passwords are "
         "case sensitive).");
-    InfoLbl.SetBounds(Design(10), Design(8), Design(310), Design(30));
+    InfoLbl.SetBounds(ScaleDesign(10), ScaleDesign(8), ScaleDesign(310), ScaleDesign(30));
     const auto placeEdit = [this](TLabel& label, const char* caption, TEditW& edit, int top) {
         label.SetParent(this);
         label.SetCaption(caption);
-        label.SetBounds(Design(10), Design(top), Design(310), Design(16));
+        label.SetBounds(ScaleDesign(10), ScaleDesign(top), ScaleDesign(310), ScaleDesign(16));
         edit.SetParent(this);
-        edit.SetBounds(Design(10), Design(top + 18), Design(310), Design(21));
+        edit.SetBounds(ScaleDesign(10), ScaleDesign(top + 18), ScaleDesign(310), ScaleDesign(21));
         edit.MaxLength = MaxPasswordLength;
         edit.PasswordChar = u'*';
         edit.OnKeyPress = [this](TEdit&, char16_t&) { FeedKeyTiming(); };
@@ -47,18 +46,18 @@ TEncPswdForSavingForm::TEncPswdForSavingForm() : TStdDlgForm(330, 300) {
     placeEdit(Pswd2Lbl, "&Re-enter password:", Pswd2Edt, 88);
     SuggestChkBx.SetParent(this);
     SuggestChkBx.SetCaption("&Suggest this password when creating other encrypted documents.");
-    SuggestChkBx.SetBounds(Design(10), Design(136), Design(310), Design(30));
+    SuggestChkBx.SetBounds(ScaleDesign(10), ScaleDesign(136), ScaleDesign(310), ScaleDesign(30));
     NoteLbl.SetParent(this);
     NoteLbl.SetCaption(
         "For maximum security, this password will be encrypted and stored in RAM for the current Quorvane working "
         "session only. No password will ever be saved to your hard disk.");
-    NoteLbl.SetBounds(Design(28), Design(168), Design(292), Design(44));
+    NoteLbl.SetBounds(ScaleDesign(28), ScaleDesign(168), ScaleDesign(292), ScaleDesign(44));
     WarningLbl.SetParent(this);
     WarningLbl.SetCaption(
         "Attention! Quorvane uses a very strong type of encryption which cannot be cracked. Safeguard your password "
         "very carefully. If you lose a document password, you will not be able to open that document and access the "
         "information inside. Please be cautious!");
-    WarningLbl.SetBounds(Design(10), Design(214), Design(310), Design(56));
+    WarningLbl.SetBounds(ScaleDesign(10), ScaleDesign(214), ScaleDesign(310), ScaleDesign(56));
     const bool suggest = (Options.LoadSave.ReuseEncPass & SuggestPasswordBit) != 0;
     SuggestChkBx.SetChecked(suggest);
     if (suggest && !SessionPassword.empty()) {

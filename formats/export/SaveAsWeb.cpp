@@ -27,7 +27,6 @@ namespace {
 
 AnsiString previewFolder;
 
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 AnsiString NameOf(const AnsiString& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -45,16 +44,16 @@ TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile)
     const auto label = [this](TLabel& l, const char* caption, int left, int top, int width) {
         l.SetParent(this);
         l.SetCaption(caption);
-        l.SetBounds(Design(left), Design(top), Design(width), Design(16));
+        l.SetBounds(ScaleDesign(left), ScaleDesign(top), ScaleDesign(width), ScaleDesign(16));
     };
     const auto edit = [this](TEditW& e, int left, int top, int width) {
         e.SetParent(this);
-        e.SetBounds(Design(left), Design(top), Design(width), Design(21));
+        e.SetBounds(ScaleDesign(left), ScaleDesign(top), ScaleDesign(width), ScaleDesign(21));
     };
     const auto button = [this](TButton& b, const char* caption, int left, int top, int width) {
         b.SetParent(this);
         b.SetCaption(caption);
-        b.SetBounds(Design(left), Design(top), Design(width), Design(23));
+        b.SetBounds(ScaleDesign(left), ScaleDesign(top), ScaleDesign(width), ScaleDesign(23));
     };
     label(FileNameLbl, "File name:", 10, 10, 400);
     edit(HTMLFileNameEdt, 10, 28, 366);
@@ -68,12 +67,12 @@ TSaveAsWebForm::TSaveAsWebForm(TDoc& doc, const AnsiString& pageFile)
     edit(AuthorEdt, 100, 112, 310);
     SepFldrChkBx.SetParent(this);
     SepFldrChkBx.SetCaption("Store pictures in a &separate folder");
-    SepFldrChkBx.SetBounds(Design(10), Design(142), Design(400), Design(18));
+    SepFldrChkBx.SetBounds(ScaleDesign(10), ScaleDesign(142), ScaleDesign(400), ScaleDesign(18));
     label(BackgroundLbl, "Background", 10, 170, 400);
     label(ColorLbl, "&Color:", 20, 192, 80);
     BkColorCmbBx.SetParent(this);
     BkColorCmbBx.Style = TComboBoxStyle::csDropDownList;
-    BkColorCmbBx.SetBounds(Design(100), Design(190), Design(150), Design(21));
+    BkColorCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(190), ScaleDesign(150), ScaleDesign(21));
     label(PictLbl, "&Picture:", 20, 222, 80);
     edit(PictEdit, 100, 220, 310);
     PictEdit.ReadOnly = true;

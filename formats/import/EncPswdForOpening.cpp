@@ -15,19 +15,13 @@
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Ticks.h"
 
-namespace {
-
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
-
-}  // namespace
-
 TEncPswdForOpeningForm::TEncPswdForOpeningForm() : TStdDlgForm(296, 195) {
     SetCaption("Specify Password");
     PromptLbl.SetParent(this);
     PromptLbl.SetCaption("This document is password-protected. Specify &password:");
-    PromptLbl.SetBounds(Design(10), Design(10), Design(274), Design(16));
+    PromptLbl.SetBounds(ScaleDesign(10), ScaleDesign(10), ScaleDesign(274), ScaleDesign(16));
     PasswordEdt.SetParent(this);
-    PasswordEdt.SetBounds(Design(10), Design(30), Design(274), Design(21));
+    PasswordEdt.SetBounds(ScaleDesign(10), ScaleDesign(30), ScaleDesign(274), ScaleDesign(21));
     PasswordEdt.MaxLength = MaxPasswordLength;
     PasswordEdt.PasswordChar = u'*';
     PasswordEdt.OnKeyPress = [this](TEdit&, char16_t&) {
@@ -37,14 +31,14 @@ TEncPswdForOpeningForm::TEncPswdForOpeningForm() : TStdDlgForm(296, 195) {
     };
     MemChkBx.SetParent(this);
     MemChkBx.SetCaption("Try opening &all encrypted documents with this password.");
-    MemChkBx.SetBounds(Design(12), Design(65), Design(278), Design(34));
+    MemChkBx.SetBounds(ScaleDesign(12), ScaleDesign(65), ScaleDesign(278), ScaleDesign(34));
     MemChkBx.SetChecked((Options.LoadSave.ReuseEncPass & 1) != 0);
     MemChkBx.OnClick = [this](TCheckBox&) { MemChkBxClick(); };
     NoteLbl.SetParent(this);
     NoteLbl.SetCaption(
         "For maximum security, this password will be encrypted and stored in RAM for the current Quorvane working "
         "session only. No password will ever be saved to your hard disk.");
-    NoteLbl.SetBounds(Design(30), Design(98), Design(255), Design(52));
+    NoteLbl.SetBounds(ScaleDesign(30), ScaleDesign(98), ScaleDesign(255), ScaleDesign(52));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
     lastKeyTick_ = GetTickCount();

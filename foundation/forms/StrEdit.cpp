@@ -6,15 +6,9 @@
 
 Integer StrEditMaxLength = 0;
 
-namespace {
-
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
-
-}  // namespace
-
 TStrEditForm::TStrEditForm() : TStdDlgForm(325, 65) {
     StrEdt.SetParent(this);
-    StrEdt.SetBounds(Design(7), Design(7), Design(310), Design(21));
+    StrEdt.SetBounds(ScaleDesign(7), ScaleDesign(7), ScaleDesign(310), ScaleDesign(21));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }

@@ -17,11 +17,10 @@ AnsiString StrLstEditInitialText;
 
 namespace {
 
-int Design(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 void Place(TControl& control, TWinControl& parent, int left, int top, int width, int height) {
     control.SetParent(&parent);
-    control.SetBounds(Design(left), Design(top), Design(width), Design(height));
+    control.SetBounds(ScaleDesign(left), ScaleDesign(top), ScaleDesign(width), ScaleDesign(height));
 }
 
 void PlaceButton(TButton& button, TWinControl& parent, int top, const char* caption) {

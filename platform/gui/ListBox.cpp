@@ -13,6 +13,7 @@ TListBox::TListBox() { TabStop = true; }
 void TListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TListBox";
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TListBox::AddItem(const AnsiString& text, std::intptr_t object) {
@@ -118,7 +119,7 @@ void TListBox::WndProc(TMessage& message) {
         }
         case WM_LBUTTONDBLCLK: {
             const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
-            if (topIndex_ + row < Count() && OnDblClick) OnDblClick(*this);
+            if (topIndex_ + row < Count() && topIndex_ + row == itemIndex_ && OnDblClick) OnDblClick(*this);
             return;
         }
         case WM_KEYDOWN:

@@ -49,6 +49,7 @@ public:
 
     std::function<void(TListBox& sender)> OnClick;
     std::function<void(TListBox& sender, int index)> OnCheckClick;
+    // A double click on a row (after the first click chose it).
     std::function<void(TListBox& sender)> OnDblClick;
     // Draws item `index` in `rect`; the DC has the dialog font and the
     // text colour of the selected or normal state set.

@@ -31,6 +31,7 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "commands/CommandManager.h"
 #include "shell/DocForm.h"
 
 Byte TRuler::CurrentTabKind = tkLeft;
@@ -42,7 +43,6 @@ constexpr Integer cmPageSettings = 260;
 constexpr Integer cmParagraphFormat = 9000;
 constexpr Integer cmColumns = 15600;
 constexpr Integer cmTableProperties = 16000;
-constexpr Integer cmTabs = 209100;
 
 // Text a page keeps between its margins, and the least column width the
 // gap handle leaves.
@@ -870,7 +870,9 @@ void TRuler::DoubleClick(POINT pt) {
         case TRulerZone::TabStop:
         case TRulerZone::AboveText:
             if (horizontal_) {
-                Doc->RunCommand(cmTabs);
+                // The stop double-clicked is chosen first in the dialog.
+                const Integer stop = hit.Zone == TRulerZone::TabStop ? hit.Tab : UndefinedAttr;
+                GetCommandManager().ExecuteWithData(cmTabsDialog, &stop);
                 return;
             }
             break;

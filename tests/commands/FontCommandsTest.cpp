@@ -95,8 +95,12 @@ TEST(FontCommands, EachCommandChangesTheSelectionAndUndoesAsOneStep) {
          csSize, {24, 24, 24, 24}},
         {"each size of a mixed selection grows by its own step",
          [](TFontDoc& d) { d.Format(0, 2, csSize, 20); }, cmGrowFont, csSize, {22, 22, 26, 26}},
-        {"proportional scaling by the last factor used",
-         [](TFontDoc&) { Options.Internal.LastFntScaleFactor = 150; }, cmScaleFont, csSize, {36, 36, 36, 36}},
+        {"proportional scaling by the last factor used, the dialog closed at once with OK",
+         [](TFontDoc&) {
+             Options.Internal.LastFntScaleFactor = 150;
+             QueueModalAnswer(1);
+         },
+         cmScaleFont, csSize, {36, 36, 36, 36}},
         {"expand text", none, cmExpandText, csSpacing, {2, 2, 2, 2}},
         {"compress text", none, cmCompressText, csSpacing, {-2, -2, -2, -2}},
         {"offset up", none, cmOffsetUp, csOffset, {1, 1, 1, 1}},
@@ -233,7 +237,7 @@ TEST(FontCommands, DialogCommandsWithTheDialogsFirstAnswerChangeNothing) {
     } cases[] = {
         {"font format with a mixed bold", cmFontFormat, true},
         {"language", cmLanguage},
-        {"scaling by 100 percent", cmScaleFont},
+        {"scaling by 100 percent", cmScaleFont, true},
         {"underline colour button", cmUnderlineColor},
         {"default language", cmDefaultLanguage},
     };

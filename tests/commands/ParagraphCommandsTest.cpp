@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
@@ -17,7 +18,9 @@
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/document/structure/ListTestSupport.h"
 
@@ -118,6 +121,78 @@ TEST(ParagraphCommands, WithoutASelectionTheCaretParagraphIsFormatted) {
     EXPECT_EQ(d.Slots(psAlignment), (TSlots{0, 1, 0}));
     d.RunAndReplay(9100);
     EXPECT_EQ(d.Slots(psLeftIndent), (TSlots{0, 360, 0}));
+}
+
+// Format > Tabs: the Tabs dialog on the selection's stops and the
+// document's default width, applied as one undo step; paragraphs with
+// different stops keep theirs unless stops were set, and OK with nothing
+// changed is no step.
+TEST(ParagraphCommands, TheTabsCommandSetsStopsAndWidthInOneStep) {
+    TTabManager tabs;
+    TTabManager* const previous = TabManager;
+    TabManager = &tabs;
+    const auto table = [&](std::vector<Cardinal> stops) {
+        TTabTable t;
+        for (Cardinal s : stops) t.AddTab(s);
+        return tabs.GetTableIndex(t);
+    };
+    const Integer first = table({MakeTabStop(720, tkLeft, 0)});
+    const Integer second = table({MakeTabStop(1440, tkRight, 1)});
+    struct Case {
+        const char* What;
+        std::function<void(TEditTabsForm&)> Act;
+        bool Changes;
+        TSlots Tables;
+        Integer Width;
+    };
+    const Integer both = table({MakeTabStop(720, tkLeft, 0), MakeTabStop(2880, tkDecimal, 0)});
+    const Case cases[] = {
+        {"OK with nothing changed", [](TEditTabsForm&) {}, false, {first, second, -1}, 720},
+        {"a new width leaves the different stops", [](TEditTabsForm& f) { f.DefTabStopUpDnEdt.SetText("0.25"); },
+         true, {first, second, -1}, 360},
+        {"stops set go to every selected paragraph",
+         [](TEditTabsForm& f) {
+             f.Table.AddTab(MakeTabStop(720, tkLeft, 0));
+             f.Table.AddTab(MakeTabStop(2880, tkDecimal, 0));
+         },
+         true, {both, both, -1}, 720},
+    };
+    const Byte unit = Options.General.Measurements;
+    Options.General.Measurements = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TCommandDocFixture d({"one", "two", "three"});
+        d.SetPar(0, psTabTable, first);
+        d.SetPar(1, psTabTable, second);
+        d.SetPar(2, psTabTable, -1);
+        d.SelectPars(0, 1);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TEditTabsForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->Table.Count(), 0) << "mixed stops show none";
+            EXPECT_TRUE(form->DefTabStopUpDnEdt.Visible());
+            c.Act(*form);
+        });
+        QueueModalAnswer(1);
+        d.RunAndReplay(9280, c.Changes);
+        EXPECT_EQ(d.Slots(psTabTable), c.Tables);
+        EXPECT_EQ(d.doc->DefaultTabInterval, c.Width);
+    }
+    // One paragraph's stops are there to edit.
+    TCommandDocFixture d({"one"});
+    d.SetPar(0, psTabTable, second);
+    d.Caret(0, 1);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TEditTabsForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Table.Stops(), std::vector<Cardinal>{MakeTabStop(1440, tkRight, 1)});
+        form->DeleteTabStop();
+    });
+    QueueModalAnswer(1);
+    d.RunAndReplay(9280);
+    EXPECT_EQ(d.Slot(0, psTabTable), -1);
+    Options.General.Measurements = unit;
+    TabManager = previous;
 }
 
 TEST(ParagraphCommands, CopyAndPasteParagraphFormat) {

@@ -38,6 +38,11 @@ void Choose(TFontFormatForm& form, TComboBox& box, Integer object) {
     form.Manager.ControlChanged(box);
 }
 
+void ChooseRow(TFontFormatForm& form, TComboBox& box, int row) {
+    box.SetItemIndex(row);
+    form.Manager.ControlChanged(box);
+}
+
 void Tick(TCheckBox& box, TCheckBoxState state = TCheckBoxState::cbChecked) { box.SetState(state); }
 
 TEST(FntFormat, EachChangeFollowsTheDataRules) {
@@ -102,6 +107,32 @@ TEST(FntFormat, EachChangeFollowsTheDataRules) {
          [](TFontFormatForm& f) { Tick(f.IChkBx); }, {{csItalic, 1}}},
         {"a mixed size stays mixed when another value changes", 0, [](TCharFormat& r) { r[csSize] = UndefinedAttr; },
          [](TFontFormatForm& f) { Tick(f.BChkBx); }, {{csBold, 1}}},
+        {"a scale in percent", 0, none, [](TFontFormatForm& f) { f.CharScaleUpDnEdt.SetText("150"); }, {{csScale, 150}}},
+        {"with undefined values allowed an emptied scale leaves it out", ffUndefinedAllowed, none,
+         [](TFontFormatForm& f) { f.CharScaleUpDnEdt.SetText(""); }, {{csScale, UndefinedAttr}}},
+        {"Expanded on no spacing is 1 pt", 0, none,
+         [](TFontFormatForm& f) { ChooseRow(f, f.IntervalTypeCmbBx, TFontFormatForm::stExpanded); }, {{csSpacing, 20}}},
+        {"Compressed keeps the size of the spacing", 0, [](TCharFormat& r) { r[csSpacing] = 40; },
+         [](TFontFormatForm& f) { ChooseRow(f, f.IntervalTypeCmbBx, TFontFormatForm::stCompressed); },
+         {{csSpacing, -40}}},
+        {"Normal spacing is none", 0, [](TCharFormat& r) { r[csSpacing] = 40; },
+         [](TFontFormatForm& f) { ChooseRow(f, f.IntervalTypeCmbBx, TFontFormatForm::stNormal); }, {{csSpacing, 0}}},
+        {"a spacing typed in points is stored in twips, signed", 0, none,
+         [](TFontFormatForm& f) { f.IntervalValUpDnEdt.SetText("-1.5"); }, {{csSpacing, -30}}},
+        {"Upper on no offset raises 3 pt", 0, none,
+         [](TFontFormatForm& f) { ChooseRow(f, f.LocatTypeCmbBx, TFontFormatForm::ltUpper); }, {{csOffset, 3}}},
+        {"Lower keeps the size of the offset", 0, [](TCharFormat& r) { r[csOffset] = 5; },
+         [](TFontFormatForm& f) { ChooseRow(f, f.LocatTypeCmbBx, TFontFormatForm::ltLower); }, {{csOffset, -5}}},
+        {"an offset typed in points", 0, none, [](TFontFormatForm& f) { f.LocatValUpDnEdt.SetText("-4"); },
+         {{csOffset, -4}}},
+        {"kerning ticked starts at the font size", 0, none, [](TFontFormatForm& f) { Tick(f.KernChkBx); },
+         {{csKerning, 24}}},
+        {"kerning ticked with a mixed size starts at 10 pt", 0, [](TCharFormat& r) { r[csSize] = UndefinedAttr; },
+         [](TFontFormatForm& f) { Tick(f.KernChkBx); }, {{csKerning, 20}}},
+        {"a kerning threshold typed in points", 0, [](TCharFormat& r) { r[csKerning] = 24; },
+         [](TFontFormatForm& f) { f.KernEdt.SetText("14"); }, {{csKerning, 28}}},
+        {"kerning taken off", 0, [](TCharFormat& r) { r[csKerning] = 24; },
+         [](TFontFormatForm& f) { Tick(f.KernChkBx, TCheckBoxState::cbUnchecked); }, {{csKerning, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -113,6 +144,73 @@ TEST(FntFormat, EachChangeFollowsTheDataRules) {
         for (const auto& [slot, value] : c.Expected) expected[slot] = value;
         for (int slot = 0; slot < 23; ++slot) EXPECT_EQ(form.Data[slot], expected[slot]) << "slot " << slot;
     }
+}
+
+TEST(FntFormat, TheSpacingPageShowsItsSlots) {
+    TCharFormat start = PlainCharFormat();
+    start[csScale] = 80;
+    start[csSpacing] = -30;
+    start[csOffset] = 6;
+    start[csKerning] = 28;
+    TFontFormatForm form(start, 0);
+    EXPECT_EQ(form.CharScaleUpDnEdt.Text(), "80%");
+    EXPECT_EQ(form.IntervalTypeCmbBx.ItemIndex(), TFontFormatForm::stCompressed);
+    EXPECT_EQ(form.IntervalValUpDnEdt.Value(), -150);
+    EXPECT_EQ(form.LocatTypeCmbBx.ItemIndex(), TFontFormatForm::ltUpper);
+    EXPECT_EQ(form.LocatValUpDnEdt.Text(), "6 pt");
+    EXPECT_TRUE(form.KernChkBx.Checked());
+    EXPECT_EQ(form.KernEdt.Text(), "14");
+    // Expanded from nothing shows 1 pt; a negative value typed then shows
+    // Compressed.
+    TFontFormatForm plain(PlainCharFormat(), 0);
+    EXPECT_EQ(plain.IntervalTypeCmbBx.ItemIndex(), TFontFormatForm::stNormal);
+    EXPECT_TRUE(plain.IntervalValUpDnEdt.Text().empty());
+    EXPECT_TRUE(plain.KernEdt.Text().empty());
+    ChooseRow(plain, plain.IntervalTypeCmbBx, TFontFormatForm::stExpanded);
+    EXPECT_EQ(plain.IntervalValUpDnEdt.Text(), "1 pt");
+    plain.IntervalValUpDnEdt.SetText("-2");
+    EXPECT_EQ(plain.IntervalTypeCmbBx.ItemIndex(), TFontFormatForm::stCompressed);
+    // Mixed slots show as nothing chosen and stay mixed.
+    TCharFormat mixed = PlainCharFormat();
+    for (int slot : {csScale, csSpacing, csOffset, csKerning}) mixed[slot] = UndefinedAttr;
+    TFontFormatForm third(mixed, 0);
+    EXPECT_TRUE(third.CharScaleUpDnEdt.Text().empty());
+    EXPECT_EQ(third.IntervalTypeCmbBx.ItemIndex(), -1);
+    EXPECT_EQ(third.LocatTypeCmbBx.ItemIndex(), -1);
+    EXPECT_EQ(third.KernChkBx.State(), TCheckBoxState::cbGrayed);
+    Tick(third.BChkBx);
+    for (int slot : {csScale, csSpacing, csOffset, csKerning}) EXPECT_EQ(third.Data[slot], UndefinedAttr);
+}
+
+// Copy and Paste go through the record the copy and paste font-format
+// commands use; Paste stays disabled until something was copied.
+TEST(FntFormat, CopyAndPasteShareTheCopiedFormat) {
+    TCharFormat copied = UndefinedCharFormat;
+    bool hasFormat = false;
+    const TCopiedCharFormat saved = CopiedCharFormat;
+    CopiedCharFormat = {&copied, &hasFormat};
+    TCharFormat source = PlainCharFormat();
+    source[csBold] = 1;
+    source[csSpacing] = 40;
+    TFontFormatForm form(source, 0);
+    EXPECT_FALSE(form.PasteBtn.Enabled());
+    form.CharScaleUpDnEdt.SetText("120");
+    form.CopyFormat();
+    EXPECT_TRUE(hasFormat);
+    EXPECT_EQ(copied[csBold], 1);
+    EXPECT_EQ(copied[csScale], 120);
+    EXPECT_TRUE(form.PasteBtn.Enabled());
+
+    TFontFormatForm target(PlainCharFormat(), 0);
+    EXPECT_TRUE(target.PasteBtn.Enabled());
+    // An edit holding a bad entry shows the pasted value too.
+    target.FontSizeEdt.SetText("x");
+    target.PasteFormat();
+    for (int slot = 0; slot < 23; ++slot) EXPECT_EQ(target.Data[slot], copied[slot]) << "slot " << slot;
+    EXPECT_TRUE(target.BChkBx.Checked());
+    EXPECT_EQ(target.FontSizeEdt.Text(), "12");
+    EXPECT_EQ(target.CharScaleUpDnEdt.Text(), "120%");
+    CopiedCharFormat = saved;
 }
 
 TEST(FntFormat, MixedValuesShowAsUndefined) {
@@ -136,6 +234,16 @@ TEST(FntFormat, MixedValuesShowAsUndefined) {
     EXPECT_EQ(second.FontSizeEdt.Text(), "10.5");
     EXPECT_EQ(second.FontSizeLstBx.ItemIndex(), -1);
     EXPECT_FALSE(second.UColorCmbBx.Enabled()) << "no underline, no underline colour";
+    // Colours show by name; one the palette lacks gets a row of its own.
+    TCharFormat coloured = PlainCharFormat();
+    coloured[csColor] = 0x0000FF;
+    coloured[csHighlight] = 0x123456;
+    TFontFormatForm third(coloured, ffAnyHighlight);
+    EXPECT_EQ(third.ColorCmbBx.Item(third.ColorCmbBx.ItemIndex()), "Red");
+    EXPECT_EQ(third.ColorCmbBx.Item(0), "Auto");
+    EXPECT_EQ(third.HiliteCmbBx.Item(0), "(None)");
+    EXPECT_EQ(third.HiliteCmbBx.Item(third.HiliteCmbBx.ItemIndex()), "RGB(86,52,18)");
+    EXPECT_GE(third.HiliteCmbBx.IndexOf("(Any)"), 0);
 }
 
 TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {

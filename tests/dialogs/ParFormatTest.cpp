@@ -9,8 +9,11 @@
 #include <map>
 
 #include "dialogs/ParFormat.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 
@@ -213,6 +216,77 @@ TEST(ParFormat, TheRecordChangesOnlyOnOk) {
     TParFormat expected = before;
     expected[psLeftIndent] = 1440;
     EXPECT_EQ(format, expected);
+}
+
+// "Tabs..." edits slot 17 through the Tabs dialog without its default
+// width; a mixed slot stays mixed unless stops were set. "Copy" and
+// "Paste" go through the paragraph-format clipboard, pasting everything
+// but the style, outline level and list slots.
+TEST(ParFormat, TheTabsCopyAndPasteButtonsChangeTheRecord) {
+    TInches inches;
+    ClearModalAnswers();
+    TTabManager tabs;
+    TTabManager* const previousTabs = TabManager;
+    TabManager = &tabs;
+    const bool hadFormat = ParFormatClipboard.HasFormat;
+    const TParFormat savedFormat = ParFormatClipboard.Format;
+
+    const auto answerTabs = [](std::function<void(TEditTabsForm&)> act) {
+        OnNextModalForm([act](HWND wnd) {
+            auto* form = dynamic_cast<TEditTabsForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_FALSE(form->DefTabStopUpDnEdt.Visible());
+            act(*form);
+        });
+        QueueModalAnswer(1);
+    };
+    TParFormat start = PlainParFormat();
+    TParFormatForm form(start, LetterPage(), 0);
+    answerTabs([](TEditTabsForm& f) { f.Table.AddTab(MakeTabStop(1440, tkRight, 0)); });
+    form.EditTabs();
+    const TTabTable* table = tabs.Table(form.Data[psTabTable]);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Stops(), std::vector<Cardinal>{MakeTabStop(1440, tkRight, 0)});
+
+    start[psTabTable] = UndefinedAttr;
+    TParFormatForm mixed(start, LetterPage(), 0);
+    answerTabs([](TEditTabsForm&) {});
+    mixed.EditTabs();
+    EXPECT_EQ(mixed.Data[psTabTable], UndefinedAttr) << "no stops set: the paragraphs keep theirs";
+    answerTabs([](TEditTabsForm& f) { f.Table.AddTab(MakeTabStop(720, tkLeft, 0)); });
+    mixed.EditTabs();
+    EXPECT_NE(mixed.Data[psTabTable], UndefinedAttr);
+
+    ParFormatClipboard.HasFormat = false;
+    TParFormatForm source(PlainParFormat(), LetterPage(), 0);
+    EXPECT_FALSE(source.PasteBtn.Enabled());
+    source.LIUpDnEdt.SetText("1");
+    source.Data[psStyle] = 4;
+    source.CopyFormat();
+    EXPECT_TRUE(source.PasteBtn.Enabled());
+    ASSERT_TRUE(ParFormatClipboard.HasFormat);
+    EXPECT_EQ(ParFormatClipboard.Format[psLeftIndent], 1440);
+    EXPECT_EQ(ParFormatClipboard.Format[psStyle], UndefinedAttr) << "the style is not copied";
+
+    TParFormat target = PlainParFormat();
+    target[psStyle] = 2;
+    target[psOutlineLevel] = 3;
+    target[psAlignment] = 2;
+    TParFormatForm pasted(target, LetterPage(), 0);
+    // An edit holding a bad entry shows the pasted value too.
+    pasted.RIUpDnEdt.SetText("x");
+    pasted.PasteFormat();
+    EXPECT_EQ(pasted.Data[psLeftIndent], 1440);
+    EXPECT_EQ(pasted.Data[psAlignment], 0);
+    EXPECT_EQ(pasted.Data[psStyle], 2);
+    EXPECT_EQ(pasted.Data[psOutlineLevel], 3);
+    EXPECT_EQ(pasted.LIUpDnEdt.Value(), 100);
+    EXPECT_EQ(pasted.RIUpDnEdt.Text(), "0\"");
+    EXPECT_EQ(pasted.AlignCmbBx.ItemIndex(), 0);
+
+    ParFormatClipboard.HasFormat = hadFormat;
+    ParFormatClipboard.Format = savedFormat;
+    TabManager = previousTabs;
 }
 
 }  // namespace

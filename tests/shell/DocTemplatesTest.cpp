@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
@@ -306,6 +308,38 @@ TEST_F(TTemplateFixture, ChangingTheDefaultSavesTheTemplateUnlessItIsOpen) {
     d.ChangeDefaultTemplate("Make this the default?", Indent);
     EXPECT_EQ(open.Pars[0]->Format[psLeftIndent], 1234);
     EXPECT_EQ(ReadWholeFile(folder + "Normal.rtf"), TemplateRtf("Open", 24, 1440));
+}
+
+// The "Default..." buttons of the font and paragraph dialogs: on Yes the
+// dialog's record goes into the default template's text, which is saved;
+// the dialog stays open.
+TEST_F(TTemplateFixture, TheFormatDialogsDefaultButtonsChangeTheTemplate) {
+    TCharFormat bold = UndefinedCharFormat;
+    bold[csBold] = 1;
+    TFontFormatForm font(bold, 0);
+    ASSERT_TRUE(font.DefBtn.Enabled());
+    QueueModalAnswer(mrNo);
+    font.MakeDefault();
+    EXPECT_FALSE(FileExists(folder + "Normal.rtf"));
+    QueueModalAnswer(mrYes);
+    font.MakeDefault();
+    ASSERT_TRUE(FileExists(folder + "Normal.rtf"));
+    TParFormat indented = UndefinedParFormat;
+    indented[psLeftIndent] = 1440;
+    TPageParams page;
+    InitPageParams(page);
+    TParFormatForm paragraph(indented, page, 0);
+    QueueModalAnswer(mrYes);
+    paragraph.MakeDefault();
+    EXPECT_EQ(paragraph.Data[psTableLevel], UndefinedAttr);
+    EXPECT_EQ(SavedIndent(folder + "Normal.rtf"), 1440);
+    TDoc saved(true);
+    TDocOpeningOptions opening;
+    opening.FileName = folder + "Normal.rtf";
+    ASSERT_TRUE(saved.Load(opening));
+    TCharFormat f;
+    saved.GetCharFormatAtPos(0, 0, f);
+    EXPECT_EQ(f[csBold], 1);
 }
 
 TEST_F(TTemplateFixture, AFallBackNeverOverwritesTheUsersNormalTemplate) {

@@ -3,10 +3,15 @@
 // from the keyboard, Ctrl+D, Alt+Z and a size typed, Alt+I, Enter: saved as
 // RTF the word reads back at that size in italics and the rest as it was
 // (and the office suite, where it is installed, reads a run of 18 pt
-// italics); one Ctrl+Z takes both back. Ctrl+Shift+G, a left indent, a
+// italics); one Ctrl+Z takes both back; on its Spacing page, reached with
+// Ctrl+Tab, the word is expanded and raised. Ctrl+Shift+G, a left indent, a
 // space before and double line spacing typed and chosen from the keyboard,
 // Enter: saved as RTF the paragraph reads back with all three; one Ctrl+Z
-// takes them back.
+// takes them back. Format > Tabs from the menu keys: a decimal stop with a
+// dotted leader added and a second stop added and deleted, Enter: saved as
+// RTF the paragraph reads back with the one stop (and the office suite
+// reads a dotted decimal stop); the dialog opened again clears every stop;
+// each Ctrl+Z takes one dialog's change back.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/styles/TabManager.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -183,6 +189,159 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     Xdo("key --delay 120 ctrl+z");
     saved(spacing);
     EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The Spacing page from the keyboard: Ctrl+Tab to it, Alt+S and Down for
+// "Expanded" (1 pt), Alt+L and Down for "Upper" (3 pt), Enter: the word
+// reads back spaced and raised.
+TEST_F(TProgramFixture, TheFontDialogsSpacingPageSpacesAndRaisesTheWord) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("spacing.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
+        dialog = WaitForWindow("Font Format", 2s);
+        return !dialog.empty();
+    })) << "Ctrl+D showed no Font Format dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 100 ctrl+Tab alt+s Down alt+l Down Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string copy = TextFile("saved-spacing.rtf", bytes.str());
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    TCharFormat word, rest;
+    doc.GetCharFormatAtPos(0, 2, word);
+    doc.GetCharFormatAtPos(0, 8, rest);
+    EXPECT_EQ(word[csSpacing], 20);
+    EXPECT_EQ(word[csOffset], 3);
+    EXPECT_EQ(rest[csSpacing], 0) << "the other word stays";
+    EXPECT_EQ(rest[csOffset], 0);
+}
+
+// The stops of the first paragraph of a saved RTF file.
+std::vector<Cardinal> SavedTabStops(const std::string& rtf) {
+    TTabManager tabs;
+    TTabManager* const previous = TabManager;
+    TabManager = &tabs;
+    std::vector<Cardinal> stops;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    EXPECT_TRUE(LoadFile(doc, rtf, prompts));
+    if (const TTabTable* table = tabs.Table(doc.Par(0)->Format[psTabTable])) stops = table->Stops();
+    TabManager = previous;
+    return stops;
+}
+
+// Whether the office suite reads a decimal stop with a dotted leader from
+// the RTF file.
+bool OfficeSuiteReadsDottedDecimalStop(const std::string& rtf) {
+    const std::string folder = SandboxFile("office-tabs");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
+    std::ifstream in(folder + "/saved-tabs.fodt", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string xml = bytes.str();
+    for (std::size_t at = xml.find("<style:tab-stop "); at != std::string::npos;
+         at = xml.find("<style:tab-stop ", at + 1)) {
+        const std::string element = xml.substr(at, xml.find('>', at) - at);
+        if (element.find("style:type=\"char\"") != std::string::npos &&
+            element.find("style:leader-text=\".\"") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(TProgramFixture, TheTabsDialogSetsADottedDecimalStopThatOneUndoTakesBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("tabs.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\tab 12.5\\par}");
+    std::string stamp = FileStamp(file);
+    // A user whose locale measures in inches, on the person's keys.
+    unsetenv("QRV_TEST_MODE");
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    const pid_t running = Spawn({ZqvPath(), file});
+    unsetenv("LC_ALL");
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    // Format > Tabs... through the menu's access keys.
+    const auto openTabs = [&] {
+        std::string dialog;
+        EXPECT_TRUE(WaitUntil([&] {
+            Xdo("key --delay 100 alt+o t");
+            dialog = WaitForWindow("^Tabs$", 2s);
+            if (dialog.empty()) Xdo("key Escape Escape");
+            return !dialog.empty();
+        })) << "Format > Tabs showed no Tabs dialog";
+        if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
+        return dialog;
+    };
+    // A stop added: Alt+A, the position typed, Enter.
+    const auto addStop = [&](const std::string& inches) {
+        Xdo("key --delay 80 alt+a");
+        const std::string position = WaitForWindow("Tab position", 30s);
+        ASSERT_FALSE(position.empty()) << "Add showed no Tab position dialog";
+        Xdo("windowfocus --sync " + position);
+        Xdo("type --delay 80 \"" + inches + "\"");
+        Xdo("key --delay 80 Return");
+        ASSERT_TRUE(WaitForWindowGone(position));
+    };
+    std::string dialog = openTabs();
+    ASSERT_FALSE(dialog.empty());
+    addStop("2");
+    // Decimal with dots, then a stop at 3 inches added and deleted again.
+    Xdo("key --delay 80 alt+e alt+2");
+    addStop("3");
+    Xdo("key --delay 80 alt+d Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+
+    std::string copy;
+    const auto saved = [&] {
+        Xdo("key --delay 120 ctrl+s");
+        EXPECT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        copy = TextFile("saved-tabs.rtf", bytes.str());
+        return SavedTabStops(copy);
+    };
+    EXPECT_EQ(saved(), (std::vector<Cardinal>{MakeTabStop(2880, tkDecimal, 1)}));
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        EXPECT_TRUE(OfficeSuiteReadsDottedDecimalStop(copy));
+    }
+    // Every stop cleared in the dialog; each Ctrl+Z takes one dialog back.
+    dialog = openTabs();
+    ASSERT_FALSE(dialog.empty());
+    Xdo("key --delay 80 alt+d Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog));
+    EXPECT_TRUE(saved().empty()) << "Delete and OK clear the stops";
+    Xdo("key --delay 120 ctrl+z");
+    EXPECT_EQ(saved(), (std::vector<Cardinal>{MakeTabStop(2880, tkDecimal, 1)})) << "one undo brings the stop back";
+    Xdo("key --delay 120 ctrl+z");
+    EXPECT_TRUE(saved().empty()) << "one more undo takes the first dialog back";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }

@@ -1,0 +1,94 @@
+#pragma once
+// TCharMap: the scrollable grid of the characters of one font (16 columns,
+// a few rows), one of them selected; as the row of favourite symbols, each
+// character has a font of its own. A click selects the nearest cell, a
+// double click asks for the selected character, the arrows, Home, End,
+// Page Up and Page Down move the selection, the scroll bar the rows.
+
+#include <functional>
+#include <vector>
+
+#include "foundation/controls/ScrollBar95.h"
+#include "platform/gui/WinControl.h"
+#include "platform/rtl/SysTypes.h"
+
+class TCharMap : public TWinControl {
+public:
+    TCharMap();
+    ~TCharMap() override;
+    TCharMap(const TCharMap&) = delete;
+    TCharMap& operator=(const TCharMap&) = delete;
+
+    // Loads the font's characters (the codes of its Unicode character map,
+    // else 32 to 255, or the preset ones); the selected code stays when it
+    // is there, else the first character is selected.
+    void SetFontName(const AnsiString& name);
+    const AnsiString& FontName() const { return fontName_; }
+    const std::vector<Integer>& Characters() const { return characters_; }
+    // The favourites: characters each with its font (the same count); the
+    // selection stays on the same pair when it is still there.
+    void SetFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts);
+    const std::vector<AnsiString>& Fonts() const { return fonts_; }
+    // The font of the selected character.
+    AnsiString SelectedFont() const;
+    // Whether the characters came from the font's Unicode character map.
+    bool HasUnicodeMap() const { return hasMap_; }
+
+    // Width and height for the columns and visible rows of cells and the
+    // scroll bar.
+    void AdjustSize();
+
+    Integer SelectedCode() const { return selectedCode_; }
+    int SelectedIndex() const { return selectedIndex_; }
+    int TopRow() const { return topRow_; }
+    int TotalRows() const;
+    bool HasCode(Integer code) const { return IndexOf(code) >= 0; }
+    // Selects the code (absent: the first character) and brings its row
+    // into view.
+    void Select(Integer code);
+    // The favourite with the code and font (absent: the first).
+    void SelectFavourite(Integer code, const AnsiString& font);
+    void SelectIndex(int index);
+    // The index of the character under a client point; outside the
+    // characters the nearest one of the visible rows when nearest is
+    // asked, else -1.
+    int CellAt(POINT point, bool nearest) const;
+
+    // Shown instead of the font's characters when not empty (set before
+    // the font).
+    std::vector<Integer> PresetCharacters;
+
+    int Columns = 16;
+    int VisibleRows = 5;
+    int CellWidth;
+    int CellHeight;
+
+    // After every change of the selection; on a double click.
+    std::function<void(TCharMap& sender)> OnSelect;
+    std::function<void(TCharMap& sender)> OnDblClick;
+
+    UINT DialogCode() const override { return DLGC_WANTARROWS; }
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    int IndexOf(Integer code) const;
+    void SetTopRow(int row);
+    void UpdateScrollBar();
+    void Paint(HDC dc);
+    bool KeyDown(int key);
+
+    TScrollBar95 scrollBar_;
+    bool movingScrollBar_ = false;
+    AnsiString fontName_;
+    bool hasMap_ = false;
+    std::vector<Integer> characters_;
+    std::vector<AnsiString> fonts_;
+    HFONT gridFont_ = 0;
+    int gridTextHeight_ = 0;
+    int topRow_ = 0;
+    Integer selectedCode_ = 0;
+    int selectedIndex_ = -1;
+};

@@ -1,0 +1,5 @@
+// The way from the format dialogs to the default template.
+
+#include "dialogs/format/DefaultTemplateHook.h"
+
+TChangeDefaultTemplate ChangeDefaultTemplateHook;

@@ -1,0 +1,400 @@
+// The "Symbols & Characters" window.
+
+#include "dialogs/format/InsertSymbolFrm.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/text/StringHelpers.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace {
+
+
+constexpr Integer kSymbolsHelpTopic = 7000;
+constexpr Integer kNoCode = static_cast<Integer>(0x80000000u);
+const char* const kDefaultSymbolFont = "Symbol";
+
+bool FontInstalled(const AnsiString& name) { return FontManager != nullptr && FontManager->FindFamily(name) >= 0; }
+
+}  // namespace
+
+TInsertSymbolForm& GetInsertSymbolForm() {
+    // Kept until the process ends: the window is only ever hidden.
+    static TInsertSymbolForm* form = new TInsertSymbolForm;
+    return *form;
+}
+
+TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* presetChars) : Mode(mode) {
+    updating_ = true;
+    if (presetChars != nullptr) CharMap.PresetCharacters = *presetChars;
+    SetCaption("Symbols & Characters");
+    SetHelpTopic(kSymbolsHelpTopic);
+    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(this);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    // Each label stands just before its control, so its key reaches it.
+    place(FontLbl, 8, 11, 50, 16);
+    FontLbl.SetCaption("&Font:");
+    place(FontCmbBx, 60, 8, 240, 21);
+    FontCmbBx.Style = TComboBoxStyle::csDropDownList;
+    FontCmbBx.DropDownCount = 20;
+    FontCmbBx.OnChange = [this](TComboBox&) { FontChosen(); };
+    CharMap.SetParent(this);
+    CharMap.SetBounds(ScaleDesign(8), ScaleDesign(38), 0, 0);
+    CharMap.AdjustSize();
+    CharMap.OnSelect = [this](TCharMap&) {
+        activeMap_ = &CharMap;
+        MapSelected();
+    };
+    CharMap.OnDblClick = [this](TCharMap&) { InsertSymbol(); };
+    const int favTop = CharMap.Top() + CharMap.Height() + ScaleDesign(8);
+    FavLbl.SetParent(this);
+    FavLbl.SetCaption("Fa&vorite symbols:");
+    FavLbl.SetBounds(ScaleDesign(8), favTop, ScaleDesign(120), ScaleDesign(16));
+    FavCharMap.SetParent(this);
+    FavCharMap.VisibleRows = 1;
+    FavCharMap.SetBounds(ScaleDesign(8), favTop + ScaleDesign(18), 0, 0);
+    FavCharMap.AdjustSize();
+    FavCharMap.OnSelect = [this](TCharMap&) {
+        activeMap_ = &FavCharMap;
+        MapSelected();
+    };
+    FavCharMap.OnDblClick = [this](TCharMap&) {
+        activeMap_ = &FavCharMap;
+        InsertSymbol();
+    };
+    const int favRight = FavCharMap.Left() + FavCharMap.Width();
+    AddToFavBtn.SetParent(this);
+    AddToFavBtn.SetCaption("+");
+    AddToFavBtn.Hint = "Add to Favorite symbols";
+    AddToFavBtn.SetBounds(favRight - ScaleDesign(48), favTop - ScaleDesign(4), ScaleDesign(22), ScaleDesign(20));
+    AddToFavBtn.OnClick = [this](TButton&) { AddFavourite(); };
+    DelFavBtn.SetParent(this);
+    DelFavBtn.SetCaption("-");
+    DelFavBtn.Hint = "Delete Favorite symbol";
+    DelFavBtn.SetBounds(favRight - ScaleDesign(22), favTop - ScaleDesign(4), ScaleDesign(22), ScaleDesign(20));
+    DelFavBtn.OnClick = [this](TButton&) { DeleteFavourite(); };
+    const int below = FavCharMap.Top() + FavCharMap.Height() + ScaleDesign(10);
+    CodeLbl.SetParent(this);
+    CodeLbl.SetCaption("Symbol &code:");
+    CodeLbl.SetBounds(ScaleDesign(8), below + ScaleDesign(3), ScaleDesign(80), ScaleDesign(16));
+    CodeEdt.SetParent(this);
+    CodeEdt.SetBounds(ScaleDesign(90), below, ScaleDesign(70), ScaleDesign(21));
+    CodeEdt.OnChange = [this](TEdit&) { CodeEdited(); };
+    DecRadBtn.SetParent(this);
+    DecRadBtn.SetCaption("&decimal");
+    DecRadBtn.SetBounds(ScaleDesign(170), below + ScaleDesign(2), ScaleDesign(80), ScaleDesign(18));
+    HexRadBtn.SetParent(this);
+    HexRadBtn.SetCaption("&hexadecimal");
+    HexRadBtn.SetBounds(ScaleDesign(252), below + ScaleDesign(2), ScaleDesign(100), ScaleDesign(18));
+    for (TRadioButton* b : {&DecRadBtn, &HexRadBtn}) b->OnClick = [this](TCheckBox& sender) { BaseChanged(sender); };
+    (Hexadecimal() ? HexRadBtn : DecRadBtn).Select();
+    const int buttons = below + ScaleDesign(34);
+    const int right = CharMap.Left() + CharMap.Width();
+    InsertBtn.SetParent(this);
+    InsertBtn.SetCaption("Insert");
+    InsertBtn.Default = true;
+    InsertBtn.SetBounds(right - ScaleDesign(160), buttons, ScaleDesign(76), ScaleDesign(23));
+    InsertBtn.OnClick = [this](TButton&) { InsertSymbol(); };
+    CloseBtn.SetParent(this);
+    CloseBtn.SetCaption("Close");
+    CloseBtn.Cancel = true;
+    CloseBtn.SetBounds(right - ScaleDesign(78), buttons, ScaleDesign(76), ScaleDesign(23));
+    CloseBtn.OnClick = [this](TButton&) {
+        if (Mode == smToolWindow) Close();
+        else ModalResult = 2;
+    };
+    if (Mode != smToolWindow) {
+        InsertBtn.SetCaption("OK");
+        CloseBtn.SetCaption("Cancel");
+        for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn})
+            c->SetVisible(false);
+        FontLbl.SetVisible(Mode != smRestrictedChooser);
+        FontCmbBx.SetVisible(Mode != smRestrictedChooser);
+    }
+    SetBounds(Left(), Top(), right + ScaleDesign(8), buttons + ScaleDesign(31));
+
+    if (FontManager) {
+        TStringList names;
+        FontManager->FillFontNames(names, false);
+        for (Integer n = 0; n < names.Count(); ++n) FontCmbBx.AddItem(names[n]);
+    }
+    std::vector<Integer> codes;
+    std::vector<AnsiString> favFonts;
+    if (Mode == smToolWindow) ParseFavourites(GetOptionsHolder().FavSymbols, codes, favFonts);
+    FavCharMap.SetFavourites(codes, favFonts);
+    const TInsertSymbolFormState& last = Options.Internal.InsertSymbol;
+    const Integer code = last.Symbol >= 32 && last.Symbol <= 0xFFFF ? last.Symbol : 32;
+    updating_ = false;
+    SelectFontAndChar(last.Font.empty() ? AnsiString(kDefaultSymbolFont) : last.Font, code);
+    activeMap_ = &CharMap;
+    RefreshButtons();
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, GetSystemMetrics(SM_CYSCREEN) - Height() - 80, Width(),
+              Height());
+}
+
+void TInsertSymbolForm::Open() {
+    ShowFloating(true);
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CharMap.SetFocus();
+}
+
+void TInsertSymbolForm::SetVisible(bool visible) {
+    const bool handBack = !visible && Visible() && HandleAllocated() && GetActiveWindow() == Handle();
+    TFloatingNonModalForm::SetVisible(visible);
+    if (handBack) {
+        if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
+    }
+}
+
+void TInsertSymbolForm::CreateParams(TCreateParams& params) {
+    TFloatingNonModalForm::CreateParams(params);
+    if (Mode == smToolWindow) params.ExStyle |= WS_EX_TOPMOST;
+}
+
+bool TInsertSymbolForm::Hexadecimal() const { return (Options.Internal.Flags & HexSymbolCodesFlag) != 0; }
+
+void TInsertSymbolForm::ChooseFontInList(const AnsiString& name) {
+    int row = -1;
+    for (int i = 0; i < FontCmbBx.Count() && row < 0; ++i)
+        if (CompareText(FontCmbBx.Item(i), name) == 0) row = i;
+    if (FontCmbBx.ItemIndex() != row) FontCmbBx.SetItemIndex(row);
+}
+
+void TInsertSymbolForm::SelectFontAndChar(const AnsiString& fontName, Integer code) {
+    const AnsiString font = FontInstalled(fontName) || !FontInstalled(kDefaultSymbolFont) ? fontName
+                                                                                           : AnsiString(kDefaultSymbolFont);
+    const bool was = updating_;
+    updating_ = true;
+    if (font != CharMap.FontName()) CharMap.SetFontName(font);
+    CharMap.Select(code);
+    ChooseFontInList(font);
+    if (Mode == smToolWindow) Options.Internal.InsertSymbol.Font = font;
+    updating_ = was;
+    MapSelected();
+}
+
+void TInsertSymbolForm::ShowCode(Integer code) {
+    char text[16];
+    std::snprintf(text, sizeof text, Hexadecimal() ? "%x" : "%d", static_cast<int>(code));
+    const bool was = updating_;
+    updating_ = true;
+    CodeEdt.SetText(text);
+    updating_ = was;
+}
+
+Integer TInsertSymbolForm::CodeEditValue() const {
+    const AnsiString text = CodeEdt.Text();
+    if (text.empty()) return kNoCode;
+    if (Hexadecimal()) return HexStrToInt(text);
+    for (char c : text)
+        if (c < '0' || c > '9') return kNoCode;
+    return text.size() > 9 ? kNoCode : StrToIntDef(text, kNoCode);
+}
+
+void TInsertSymbolForm::MapSelected() {
+    if (updating_ || activeMap_->SelectedIndex() < 0) return;
+    ShowCode(activeMap_->SelectedCode());
+    if (activeMap_ == &CharMap && Mode == smToolWindow) Options.Internal.InsertSymbol.Symbol = CharMap.SelectedCode();
+    CharMap.Invalidate();
+    FavCharMap.Invalidate();
+}
+
+TCharMap& TInsertSymbolForm::CurrentMap() {
+    if (activeMap_ == &FavCharMap && !FavCharMap.Characters().empty() &&
+        FavCharMap.SelectedCode() == CodeEditValue())
+        return FavCharMap;
+    return CharMap;
+}
+
+void TInsertSymbolForm::RefreshButtons() {
+    AddToFavBtn.SetEnabled(!CharMap.Characters().empty());
+    DelFavBtn.SetEnabled(!FavCharMap.Characters().empty());
+}
+
+void TInsertSymbolForm::StoreFavourites() {
+    GetOptionsHolder().FavSymbols = JoinFavourites(FavCharMap.Characters(), FavCharMap.Fonts());
+    RefreshButtons();
+}
+
+void TInsertSymbolForm::AddFavourite() {
+    if (CharMap.Characters().empty()) return;
+    const Integer code = CharMap.SelectedCode();
+    const AnsiString font = CharMap.FontName();
+    std::vector<Integer> codes = FavCharMap.Characters();
+    std::vector<AnsiString> fonts = FavCharMap.Fonts();
+    // The first favourite of that code decides whether it is there.
+    const auto first = std::find(codes.begin(), codes.end(), code);
+    if (first == codes.end() || fonts[static_cast<std::size_t>(first - codes.begin())] != font) {
+        codes.push_back(code);
+        fonts.push_back(font);
+        FavCharMap.SetFavourites(codes, fonts);
+        StoreFavourites();
+    }
+    activeMap_ = &FavCharMap;
+    FavCharMap.SelectFavourite(code, font);
+    MapSelected();
+}
+
+void TInsertSymbolForm::DeleteFavourite() {
+    const int index = FavCharMap.SelectedIndex();
+    std::vector<Integer> codes = FavCharMap.Characters();
+    std::vector<AnsiString> fonts = FavCharMap.Fonts();
+    if (index < 0 || index >= static_cast<int>(codes.size())) return;
+    codes.erase(codes.begin() + index);
+    fonts.erase(fonts.begin() + index);
+    FavCharMap.SetFavourites(codes, fonts);
+    // The favourite at the same place, or the one before the last.
+    if (!codes.empty()) FavCharMap.SelectIndex(std::min(index, static_cast<int>(codes.size()) - 1));
+    StoreFavourites();
+    activeMap_ = &CharMap;
+    if (codes.empty()) CharMap.SetFocus();
+    MapSelected();
+}
+
+void TInsertSymbolForm::ParseFavourites(const AnsiString& text, std::vector<Integer>& codes,
+                                        std::vector<AnsiString>& fonts) {
+    codes.clear();
+    fonts.clear();
+    // Lines end at a line break or at the settings' "||".
+    AnsiString lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "||") == 0 || text.compare(i, 2, "\r\n") == 0) {
+            lines += '\n';
+            ++i;
+        } else {
+            lines += text[i] == '\r' ? '\n' : text[i];
+        }
+    }
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == AnsiString::npos) end = lines.size();
+        const AnsiString line = lines.substr(start, end - start);
+        start = end + 1;
+        const std::size_t tab = line.find('\t');
+        if (tab == AnsiString::npos || tab == 0 || line.find('\t', tab + 1) != AnsiString::npos) continue;
+        const AnsiString number = line.substr(tab + 1);
+        if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != AnsiString::npos) continue;
+        const Integer code = StrToIntDef(number, 0);
+        if (code < 32 || code > 0xFFFF) continue;
+        codes.push_back(code);
+        fonts.push_back(line.substr(0, tab));
+    }
+}
+
+AnsiString TInsertSymbolForm::JoinFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts) {
+    AnsiString text;
+    for (std::size_t i = 0; i < codes.size() && i < fonts.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += fonts[i] + "\t" + std::to_string(codes[i]);
+    }
+    return text;
+}
+
+void TInsertSymbolForm::CodeEdited() {
+    if (updating_) return;
+    // A typed code is a character of the grid.
+    activeMap_ = &CharMap;
+    const Integer code = CodeEditValue();
+    if (code != kNoCode && CharMap.HasCode(code)) {
+        updating_ = true;
+        CharMap.Select(code);
+        if (Mode == smToolWindow) Options.Internal.InsertSymbol.Symbol = code;
+        updating_ = false;
+    }
+    CharMap.Invalidate();
+    FavCharMap.Invalidate();
+}
+
+void TInsertSymbolForm::BaseChanged(TCheckBox& sender) {
+    if (updating_ || !sender.Checked()) return;
+    const Integer code = CodeEditValue();
+    if (&sender == &HexRadBtn) Options.Internal.Flags |= HexSymbolCodesFlag;
+    else Options.Internal.Flags &= ~HexSymbolCodesFlag;
+    // Codes below a space are left as typed.
+    if (code != kNoCode && code >= 32 && code <= 0xFFFF) ShowCode(code);
+}
+
+void TInsertSymbolForm::FontChosen() {
+    if (updating_ || FontCmbBx.ItemIndex() < 0) return;
+    SelectFontAndChar(FontCmbBx.Item(FontCmbBx.ItemIndex()), CharMap.SelectedCode());
+}
+
+void TInsertSymbolForm::InsertSymbol() {
+    if (CharMap.Characters().empty()) return;
+    const Integer code = CodeEditValue();
+    TDoc* doc = GetCommandTargetDoc();
+    TCharMap& map = CurrentMap();
+    if (code != kNoCode && map.SelectedCode() == code) {
+        if (Mode != smToolWindow) {
+            ChosenMap = &map;
+            ModalResult = 1;
+            return;
+        }
+        if (doc == nullptr) return;
+        AnsiString font = map.SelectedFont();
+        Integer character = code;
+        Byte ansi = 0;
+        doc->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+        return;
+    }
+    if (code == kNoCode) {
+        ShowInfoMessage("The specified number is invalid.");
+        CodeEdt.SetFocus();
+        return;
+    }
+    const AnsiString typed = CodeEdt.Text();
+    if (Mode == smRestrictedChooser) {
+        ShowInfoMessage(Format("Sorry but the selected font has no character with code %s.", typed));
+        return;
+    }
+    const AnsiString question = Format(
+        "Sorry but the selected font has no character with code %s.\rWould you like Quorvane to search for a "
+        "character with same code in your installed fonts?",
+        typed);
+    if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) return;
+    AnsiString found;
+    if (doc != nullptr && code <= 0xFFFF) {
+        doc->UpdateTypingFormat(doc->Caret, true);
+        found = doc->FindFontForChar(static_cast<WideChar>(code), doc->TypingFormat);
+    }
+    bool listed = false;
+    for (int i = 0; i < FontCmbBx.Count() && !listed; ++i) listed = CompareText(FontCmbBx.Item(i), found) == 0;
+    if (found.empty() || !listed) {
+        ShowInfoMessage(Format("Sorry but no font on your system has a character with code %s.", typed));
+        return;
+    }
+    SelectFontAndChar(found, code);
+}
+
+Integer ChooseSymbol(AnsiString& fontName, Integer code, const std::vector<Integer>* presetChars, Byte mode) {
+    auto form = std::make_unique<TInsertSymbolForm>(mode == smToolWindow ? Byte(smChooser) : mode, presetChars);
+    form->SelectFontAndChar(fontName, code);
+    form->SetBounds((GetSystemMetrics(SM_CXSCREEN) - form->Width()) / 2,
+                    (GetSystemMetrics(SM_CYSCREEN) - form->Height()) / 2, form->Width(), form->Height());
+    if (form->ShowModal() != 1) return 0;
+    const TCharMap& map = form->ChosenMap != nullptr ? *form->ChosenMap : form->CharMap;
+    if (map.SelectedIndex() < 0) return 0;
+    fontName = map.SelectedFont();
+    return map.SelectedCode();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// "Symbols & Characters": a floating, stay-on-top window that inserts any
+// character of any installed font into the active document, with a row of
+// favourite symbols (each in its own font). One instance is made on first
+// use and only ever hidden; its font and character are kept in the
+// options ("InsSymbol_Font", "InsSymbol_Symbol"), the favourites as lines
+// of font name, tab and decimal code ("FavSymbols").
+
+#include <vector>
+
+#include "dialogs/format/CharMap.h"
+#include "foundation/forms/FloatingNonModalForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/rtl/SysTypes.h"
+
+// The bit of the internal options' flags that shows codes in hexadecimal.
+constexpr Integer HexSymbolCodesFlag = 0x100000;
+
+// Modes of the window: the tool window; a chooser for another dialog; a
+// chooser that never looks for another font (nor shows the font list).
+enum : Byte { smToolWindow = 0, smChooser = 1, smRestrictedChooser = 2 };
+
+class TInsertSymbolForm : public TFloatingNonModalForm {
+public:
+    // A chooser runs modally with "OK" and "Cancel", without favourites,
+    // on the preset characters when given, and keeps no options.
+    explicit TInsertSymbolForm(Byte mode = smToolWindow, const std::vector<Integer>* presetChars = nullptr);
+
+    const Byte Mode;
+
+    // Shows the window in front (where the user left it) with the grid
+    // focused.
+    void Open();
+    // Hiding the active window gives the keyboard back to the document's
+    // window.
+    void SetVisible(bool visible) override;
+
+    // The main map shows the font (one not installed: "Symbol") with the
+    // code selected.
+    void SelectFontAndChar(const AnsiString& fontName, Integer code);
+    // The code edit read in its base: 0x80000000 when it is no number.
+    Integer CodeEditValue() const;
+    // Inserts the character of the code edit into the active document (a
+    // chooser closes with OK instead): when the font lacks it, says so and
+    // offers to look for an installed font that has it.
+    void InsertSymbol();
+    // The map a chooser closed with OK on.
+    TCharMap* ChosenMap = nullptr;
+    // Adds the grid's character in its font to the favourites (once) and
+    // chooses it there; deletes the chosen favourite.
+    void AddFavourite();
+    void DeleteFavourite();
+
+    // The favourites as the options keep them: lines of font name, tab and
+    // decimal code; lines of another shape, empty fonts and codes outside
+    // 32 to 65535 are left out.
+    static void ParseFavourites(const AnsiString& text, std::vector<Integer>& codes, std::vector<AnsiString>& fonts);
+    static AnsiString JoinFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts);
+
+    TLabel FontLbl, CodeLbl, FavLbl;
+    TComboBox FontCmbBx;
+    TCharMap CharMap, FavCharMap;
+    TButton AddToFavBtn, DelFavBtn;
+    TEdit CodeEdt;
+    TRadioButton DecRadBtn, HexRadBtn;
+    TButton InsertBtn, CloseBtn;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    bool Hexadecimal() const;
+    // The map whose character Insert takes: the favourites when they were
+    // chosen last and show the code of the code edit.
+    TCharMap& CurrentMap();
+    void StoreFavourites();
+    void RefreshButtons();
+    void ShowCode(Integer code);
+    void MapSelected();
+    void CodeEdited();
+    void BaseChanged(TCheckBox& sender);
+    void FontChosen();
+    void ChooseFontInList(const AnsiString& name);
+
+    // Set while the window changes its own controls.
+    bool updating_ = false;
+    // Which map the user chose from last.
+    TCharMap* activeMap_ = &CharMap;
+};
+
+// The window, made on first use.
+TInsertSymbolForm& GetInsertSymbolForm();
+
+// Runs the window modally as a chooser (mode smChooser or
+// smRestrictedChooser) on the font and code (0: the first character),
+// showing only the preset characters when given: the chosen code, with
+// fontName set to its font, or 0 when cancelled.
+Integer ChooseSymbol(AnsiString& fontName, Integer code, const std::vector<Integer>* presetChars, Byte mode);

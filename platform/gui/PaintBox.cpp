@@ -1,0 +1,23 @@
+// A control its owner draws.
+
+#include "platform/gui/PaintBox.h"
+
+#include "platform/gui/Gdi.h"
+
+void TPaintBox::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TPaintBox";
+}
+
+void TPaintBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_ERASEBKGND: message.Result = 1; return;
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) {
+                if (OnPaint) OnPaint(*this, dc, ClientRect());
+            });
+            return;
+        default: break;
+    }
+    TWinControl::WndProc(message);
+}

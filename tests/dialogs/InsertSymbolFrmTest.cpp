@@ -1,0 +1,276 @@
+// The character grid and the Symbols & Characters window: moving through
+// a font's characters with keys and mouse, keeping the code across fonts,
+// the code edit in either base, and what Insert does with a code the font
+// has, lacks or that is no number.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "commands/CommandManager.h"
+#include "dialogs/format/CharMap.h"
+#include "dialogs/format/InsertSymbolFrm.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+#include "platform/text/CharSets.h"
+#include "tests/document/model/TextTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace {
+
+struct TSymbolFonts {
+    TSymbolFonts() : previous(FontManager) { FontManager = &fonts; }
+    ~TSymbolFonts() { FontManager = previous; }
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previous;
+};
+
+int IndexOf(const TCharMap& map, Integer code) {
+    const auto& c = map.Characters();
+    return static_cast<int>(std::find(c.begin(), c.end(), code) - c.begin());
+}
+
+TEST(CharMap, KeysAndClicksMoveTheSelectionWithinTheCharacters) {
+    TSymbolFonts fonts;
+    TCharMap map;
+    map.SetFontName("Arial");
+    ASSERT_TRUE(map.HasUnicodeMap());
+    ASSERT_GT(map.Characters().size(), 200u);
+    EXPECT_EQ(map.SelectedIndex(), 0) << "the first character to begin with";
+    const int last = static_cast<int>(map.Characters().size()) - 1;
+    struct Case {
+        const char* What;
+        int From;
+        int Key;
+        int Expected;
+        int Top;  // the top row afterwards, -1: not checked
+    };
+    const Case cases[] = {
+        {"Right", 0, VK_RIGHT, 1, 0},
+        {"Left at the first stays", 0, VK_LEFT, 0, 0},
+        {"Down one row", 3, VK_DOWN, 19, 0},
+        {"Up in the first row stays", 3, VK_UP, 3, 0},
+        {"End", 0, VK_END, last, -1},
+        {"Home", 40, VK_HOME, 0, 0},
+        {"Page Down scrolls four rows and takes the first of the row", 5, VK_NEXT, 64, 4},
+        {"Down below the last row brings it into view", 79, VK_DOWN, 95, 1},
+    };
+    HWND wnd = map.Handle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        map.Select(map.Characters()[0]);
+        map.Select(map.Characters()[static_cast<std::size_t>(c.From)]);
+        InjectKey(c.Key, 0, wnd);
+        ProcessQueuedMessages();
+        EXPECT_EQ(map.SelectedIndex(), c.Expected);
+        if (c.Top >= 0) {
+            EXPECT_EQ(map.TopRow(), c.Top);
+        }
+    }
+    // Page Down on the last page and Down in the last row do nothing.
+    map.Select(map.Characters()[static_cast<std::size_t>(last)]);
+    const int top = map.TopRow();
+    InjectKey(VK_NEXT, 0, wnd);
+    InjectKey(VK_DOWN, 0, wnd);
+    ProcessQueuedMessages();
+    EXPECT_EQ(map.SelectedIndex(), last);
+    EXPECT_EQ(map.TopRow(), top);
+    // A click past the last character of the last row takes the nearest
+    // in columns plus rows, the upper one of two as near: right of the
+    // last character the one above the click, at the row's end the end of
+    // the row above.
+    const int lastColumn = last % map.Columns;
+    if (lastColumn < map.Columns - 2) {
+        const int y = (map.VisibleRows - 1) * map.CellHeight + 2;
+        const POINT next{(lastColumn + 1) * map.CellWidth + 2, y};
+        const POINT end{(map.Columns - 1) * map.CellWidth + 2, y};
+        EXPECT_EQ(map.CellAt(next, false), -1);
+        EXPECT_EQ(map.CellAt(next, true), last + 1 - map.Columns);
+        EXPECT_EQ(map.CellAt(end, true), last - lastColumn - 1);
+    }
+    // A click chooses, a double click asks for the character.
+    map.Select(map.Characters()[0]);
+    int asked = 0;
+    map.OnDblClick = [&](TCharMap&) { ++asked; };
+    InjectMouseDown(wnd, 0, map.CellWidth * 2 + 3, map.CellHeight + 3);
+    InjectMouseUp(wnd, 0, map.CellWidth * 2 + 3, map.CellHeight + 3);
+    InjectDoubleClick(wnd, 0, map.CellWidth * 2 + 3, map.CellHeight + 3);
+    ProcessQueuedMessages();
+    EXPECT_EQ(map.SelectedIndex(), 18);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(CharMap, AnotherFontKeepsTheCodeWhenItHasIt) {
+    TSymbolFonts fonts;
+    TCharMap map;
+    map.SetFontName("Arial");
+    map.Select(0x0416);
+    ASSERT_EQ(map.SelectedCode(), 0x0416);
+    map.SetFontName("DejaVu Sans");
+    EXPECT_EQ(map.SelectedCode(), 0x0416);
+    EXPECT_EQ(map.SelectedIndex(), IndexOf(map, 0x0416));
+    // A font without a Unicode map shows the 8-bit range.
+    map.SetFontName("No Such Font At All");
+    EXPECT_FALSE(map.Characters().empty());
+}
+
+TEST(InsertSymbol, TheCodeEditFollowsTheGridInEitherBase) {
+    TSymbolFonts fonts;
+    const Integer flags = Options.Internal.Flags;
+    Options.Internal.Flags &= ~HexSymbolCodesFlag;
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 169);
+    EXPECT_EQ(form.CodeEdt.Text(), "169");
+    EXPECT_EQ(Options.Internal.InsertSymbol.Font, "Arial");
+    EXPECT_EQ(Options.Internal.InsertSymbol.Symbol, 169);
+    form.HexRadBtn.Select();
+    EXPECT_EQ(form.CodeEdt.Text(), "a9");
+    EXPECT_NE(Options.Internal.Flags & HexSymbolCodesFlag, 0);
+    // A code typed selects its character; below a space it stays as typed.
+    form.CodeEdt.SetText("3b1");
+    EXPECT_EQ(form.CharMap.SelectedCode(), 0x3B1);
+    form.CodeEdt.SetText("14");
+    form.DecRadBtn.Select();
+    EXPECT_EQ(form.CodeEdt.Text(), "14");
+    EXPECT_EQ(form.CodeEditValue(), 14);
+    form.CodeEdt.SetText("x1");
+    EXPECT_EQ(form.CodeEditValue(), static_cast<Integer>(0x80000000u));
+    Options.Internal.Flags = flags;
+}
+
+TEST(InsertSymbol, ACodeTheFontLacksOrNoNumberIsReported) {
+    TSymbolFonts fonts;
+    ClearModalAnswers();
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 65);
+    form.DecRadBtn.Select();
+    form.CodeEdt.SetText("abc");
+    QueueModalAnswer(1);  // "The specified number is invalid."
+    form.InsertSymbol();
+    EXPECT_FALSE(HasModalAnswer());
+    // A code Arial lacks: the offer to search is declined.
+    form.CodeEdt.SetText("12");
+    QueueModalAnswer(IDNO);
+    form.InsertSymbol();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(form.CharMap.FontName(), "Arial");
+}
+
+TEST(InsertSymbol, FavouritesAreReadWithTheirFontsAndSkipOtherEntries) {
+    struct Case {
+        const char* What;
+        AnsiString Text;
+        std::vector<Integer> Codes;
+        std::vector<AnsiString> Fonts;
+    };
+    const Case cases[] = {
+        {"lines of font, tab and code", "Arial\t945\r\nSymbol\t183", {945, 183}, {"Arial", "Symbol"}},
+        {"the settings' bars between lines", "Arial\t945||Wingdings\t74", {945, 74}, {"Arial", "Wingdings"}},
+        {"a hot key entry has three parts", "Arial\t945\t1234||Arial\t65", {65}, {"Arial"}},
+        {"codes outside 32 to 65535 and empty fonts", "Arial\t31||Arial\t65536||\t65||Arial\tx", {}, {}},
+        {"nothing", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<Integer> codes;
+        std::vector<AnsiString> fonts;
+        TInsertSymbolForm::ParseFavourites(c.Text, codes, fonts);
+        EXPECT_EQ(codes, c.Codes);
+        EXPECT_EQ(fonts, c.Fonts);
+    }
+    EXPECT_EQ(TInsertSymbolForm::JoinFavourites({945, 74}, {"Arial", "Wingdings"}), "Arial\t945\r\nWingdings\t74");
+}
+
+TEST(InsertSymbol, AFavouriteIsAddedOncePerFontAndDeletedInPlace) {
+    TSymbolFonts fonts;
+    AnsiString& stored = GetOptionsHolder().FavSymbols;
+    const AnsiString saved = stored;
+    stored = "DejaVu Sans\t937";
+    TInsertSymbolForm form;
+    ASSERT_EQ(form.FavCharMap.Characters(), std::vector<Integer>{937});
+    EXPECT_TRUE(form.DelFavBtn.Enabled());
+    form.SelectFontAndChar("Arial", 945);
+    form.AddFavourite();
+    form.AddFavourite();  // the same pair: chosen, not added again
+    form.SelectFontAndChar("DejaVu Sans", 945);
+    form.AddFavourite();  // the same code in another font
+    EXPECT_EQ(form.FavCharMap.Characters(), (std::vector<Integer>{937, 945, 945}));
+    EXPECT_EQ(form.FavCharMap.Fonts(), (std::vector<AnsiString>{"DejaVu Sans", "Arial", "DejaVu Sans"}));
+    EXPECT_EQ(stored, "DejaVu Sans\t937\r\nArial\t945\r\nDejaVu Sans\t945");
+    EXPECT_EQ(form.FavCharMap.SelectedIndex(), 2);
+    EXPECT_EQ(form.CodeEdt.Text(), "945");
+    // Insert takes the chosen favourite in its own font.
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"x"});
+    doc.SetCaretAt(0, 1, -1, 0);
+    PushCommandTargetDoc(&doc);
+    form.FavCharMap.SelectIndex(1);
+    form.InsertSymbol();
+    PopCommandTargetDoc();
+    EXPECT_EQ(qrv::test::MainParagraphs(doc).front(), u"x\u03B1");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 1, f);
+    EXPECT_EQ(FontManager->Entry(f[csFont]).GetName(FontManager->Families()), "Arial");
+    form.FavCharMap.SelectIndex(2);
+    // Deleting the last takes the one before it; the middle one the next.
+    form.DeleteFavourite();
+    EXPECT_EQ(form.FavCharMap.SelectedIndex(), 1);
+    form.FavCharMap.SelectIndex(0);
+    form.DeleteFavourite();
+    EXPECT_EQ(form.FavCharMap.Characters(), std::vector<Integer>{945});
+    EXPECT_EQ(form.FavCharMap.SelectedFont(), "Arial");
+    form.DeleteFavourite();
+    EXPECT_TRUE(form.FavCharMap.Characters().empty());
+    EXPECT_FALSE(form.DelFavBtn.Enabled());
+    EXPECT_EQ(stored, "");
+    stored = saved;
+}
+
+// As a chooser for another dialog the window runs modally with OK and
+// Cancel and no favourites, on the preset characters when given, and
+// keeps no options.
+TEST(InsertSymbol, TheChooserGivesTheChosenCodeAndItsFont) {
+    TSymbolFonts fonts;
+    ClearModalAnswers();
+    const TInsertSymbolFormState saved = Options.Internal.InsertSymbol;
+    struct Case {
+        const char* What;
+        Byte Mode;
+        std::vector<Integer> Preset;
+        int Answer;
+        Integer Expected;
+    };
+    const Case cases[] = {
+        {"the next character chosen", smChooser, {}, 1, 946},
+        {"cancelled", smChooser, {}, 2, 0},
+        {"only the preset characters", smRestrictedChooser, {65, 945, 8364}, 1, 8364},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->InsertBtn.Caption(), "OK");
+            EXPECT_EQ(form->CloseBtn.Caption(), "Cancel");
+            EXPECT_FALSE(form->FavCharMap.Visible());
+            EXPECT_EQ(form->FontCmbBx.Visible(), c.Mode == smChooser);
+            if (!c.Preset.empty()) {
+                EXPECT_EQ(form->CharMap.Characters(), c.Preset);
+            }
+            EXPECT_EQ(form->CharMap.SelectedCode(), 945);
+            form->CharMap.SelectIndex(form->CharMap.SelectedIndex() + 1);
+        });
+        QueueModalAnswer(c.Answer);
+        AnsiString font = "Arial";
+        const std::vector<Integer>* preset = c.Preset.empty() ? nullptr : &c.Preset;
+        EXPECT_EQ(ChooseSymbol(font, 945, preset, c.Mode), c.Expected);
+        EXPECT_EQ(font, "Arial");
+    }
+    EXPECT_EQ(Options.Internal.InsertSymbol.Font, saved.Font);
+    EXPECT_EQ(Options.Internal.InsertSymbol.Symbol, saved.Symbol);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The Symbols & Characters window tried as a new user would, on a virtual
+// display through the X server (xdotool): Insert > Symbol, a font chosen
+// by its first letter, a Greek and a Cyrillic letter typed by their codes
+// and inserted with Enter, a character chosen in the grid with the arrows
+// and inserted, Esc back to the document; saved as RTF the paragraph
+// reads back with the three characters in that font (and the office suite
+// reads the same text).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+std::string ReadSymbolsFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromTheGrid) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("symbols.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string symbols;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 100 ctrl+End alt+i y");
+        symbols = WaitForWindow("Symbols & Characters", 2s);
+        if (symbols.empty()) Xdo("key Escape Escape");
+        return !symbols.empty();
+    })) << "Insert > Symbol showed no Symbols & Characters window";
+    Xdo("windowfocus --sync " + symbols);
+    // Arial by its first letter; alpha and the Cyrillic Zhe by their
+    // decimal codes, each inserted with Enter.
+    Xdo("key --delay 100 alt+f A");
+    for (const char* code : {"945", "1046"}) {
+        Xdo("key --delay 100 alt+c End shift+Home");
+        Xdo(std::string("type --delay 100 \"") + code + "\"");
+        Xdo("key --delay 100 Return");
+    }
+    // In the grid: the first character (the space) and two to the right.
+    Xdo("key --delay 100 alt+f Tab Home Right Right Return");
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved-symbols.rtf", ReadSymbolsFile(file));
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TFontManager fonts(ANSI_CHARSET);
+    TFontManager* const previous = FontManager;
+    FontManager = &fonts;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    EXPECT_EQ(MainParagraphs(doc).front(), u"alpha\u03B1\u0416\"");
+    for (Integer offset : {5, 6, 7}) {
+        TCharFormat f;
+        doc.GetCharFormatAtPos(0, offset, f);
+        EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial") << "offset " << offset;
+    }
+    FontManager = previous;
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        const std::string folder = SandboxFile("office-symbols");
+        RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+                   " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(copy) + " 2>&1");
+        const std::string text = ReadSymbolsFile(folder + "/saved-symbols.txt");
+        EXPECT_NE(text.find("alpha\xCE\xB1\xD0\x96\""), std::string::npos) << text;
+    }
+}
+
+}  // namespace
