@@ -1,0 +1,178 @@
+// The Envelopes dialog: the size list and its "custom" entry, the checks
+// before envelopes are made, envelopes for several chosen addresses added
+// after the document's text and taken back by one undo, and the omitted
+// return address.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dialogs/envelopes/EnvelopeForm.h"
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/document/model/TextTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+class EnvelopeForm : public testing::Test {
+protected:
+    void SetUp() override {
+        InitDocumentUnit();
+        CreateSharedManagers();
+        saved_ = Options;
+        TEnvelopeOptions& e = Options.Internal.Envelopes;
+        e.Width = 9360;
+        e.Height = 5220;
+        e.DeliveryLeft = 4000;
+        e.DeliveryTop = 5000;
+        e.ReturnLeft = 1000;
+        e.ReturnTop = 1000;
+        e.OmitRetAddr = false;
+        e.RetAddr = "Bob Jones||1 Hill";
+        doc = std::make_unique<TDoc>(false);
+        doc->InitNewDocument();
+    }
+    void TearDown() override {
+        doc.reset();
+        Options = saved_;
+        ClearModalAnswers();
+        FreeSharedManagers();
+        FinalizeDocumentUnit();
+    }
+    std::unique_ptr<TEnvelopeForm> Form() {
+        TEnvelopeDialogContext context;
+        context.Document = doc.get();
+        return std::make_unique<TEnvelopeForm>(context);
+    }
+    // A paragraph's characters (ASCII here) without its marks and codes.
+    std::string Text(Integer par) const {
+        std::string text;
+        for (char c : ContentOf(*doc, par))
+            if (static_cast<unsigned char>(c) >= 0x20) text += c;
+        return text;
+    }
+    // The texts of the paragraphs in the envelope styles (36 and 37).
+    std::vector<std::string> EnvelopeTexts() {
+        std::vector<std::string> texts;
+        for (Integer p = 0; p < doc->StoryCounts[stMain]; ++p) {
+            const Integer style = static_cast<Integer>(doc->Par(p)->Format[psStyle]);
+            const Integer id = style >= 0 && style < doc->Styles->Count() ? doc->Styles->Get(style)->BuiltInId : -1;
+            if (id != 36 && id != 37) continue;
+            texts.push_back(Text(p));
+        }
+        return texts;
+    }
+
+    std::unique_ptr<TDoc> doc;
+    TOptions saved_;
+};
+
+TEST_F(EnvelopeForm, TheSizeListFollowsTheSizeAndSetsIt) {
+    auto form = Form();
+    // 6 3/4 is the list's sixth envelope; "custom" is not listed.
+    const int named = form->SizeCmbBx.Count();
+    EXPECT_EQ(named, 22);
+    EXPECT_EQ(form->SizeCmbBx.Item(form->SizeCmbBx.ItemIndex()).find("6 3/4"), 0u)
+        << form->SizeCmbBx.Item(form->SizeCmbBx.ItemIndex());
+    // "#10 Envelope": its larger side first.
+    int ten = -1;
+    for (int i = 0; i < named; ++i)
+        if (form->SizeCmbBx.Item(i).rfind("#10", 0) == 0) ten = i;
+    ASSERT_GE(ten, 0);
+    form->SizeCmbBx.SetItemIndex(ten);
+    form->ControlChange(form->SizeCmbBx);
+    EXPECT_EQ(Options.Internal.Envelopes.Width, 13680);
+    EXPECT_EQ(Options.Internal.Envelopes.Height, 5940);
+    // Within 20 twips it is still #10; 10000 x 5000 is "custom", which goes
+    // again when a named size is chosen.
+    Options.Internal.Envelopes.Width = 13690;
+    Options.Internal.Envelopes.Height = 5950;
+    form->RefreshControls();
+    EXPECT_EQ(form->SizeCmbBx.ItemIndex(), ten);
+    Options.Internal.Envelopes.Width = 10000;
+    Options.Internal.Envelopes.Height = 5000;
+    form->RefreshControls();
+    EXPECT_EQ(form->SizeCmbBx.Count(), named + 1);
+    EXPECT_EQ(form->SizeCmbBx.Item(form->SizeCmbBx.ItemIndex()), "custom");
+    form->SizeCmbBx.SetItemIndex(ten);
+    form->ControlChange(form->SizeCmbBx);
+    EXPECT_EQ(form->SizeCmbBx.Count(), named);
+}
+
+TEST_F(EnvelopeForm, NothingIsMadeWithoutTheAddressesItNeeds) {
+    struct TCase {
+        const char* Name;
+        bool Multiple;
+        const char* Delivery;
+        const char* Return;
+        bool Omit;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"no delivery address", false, "", "Bob", false, false},
+        {"no return address", false, "Ann", "", false, false},
+        {"no return address, omitted", false, "Ann", "", true, true},
+        {"no chosen addresses", true, "", "Bob", false, false},
+        {"both addresses", false, "Ann\r\nRoad 1", "Bob", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.Internal.Envelopes.OmitRetAddr = c.Omit;
+        auto form = Form();
+        if (c.Multiple) {
+            form->MultipleRad.Select();
+            form->ControlChange(form->MultipleRad);
+        }
+        form->DelivAddrMemo.SetWideText(Utf8ToWide(c.Delivery));
+        form->RetAddrMemo.SetWideText(Utf8ToWide(c.Return));
+        // The information box that refuses answers OK.
+        if (!c.Valid) QueueModalAnswer(1);
+        EXPECT_EQ(form->ValidateInputs(), c.Valid);
+        EXPECT_FALSE(HasModalAnswer());
+    }
+}
+
+TEST_F(EnvelopeForm, EnvelopesForChosenAddressesFollowTheTextAndOneUndoTakesThemBack) {
+    SetStoryText(*doc, {"Dear reader,"});
+    const Integer sections = doc->Sections.Count();
+    auto form = Form();
+    form->MultipleRad.Select();
+    form->ControlChange(form->MultipleRad);
+    form->Chosen = {{"Ann", "Ann Lee\r\n1 Road"}, {"Cy", "Cy Roe"}, {"Di", "Di Fox\r\nTown"}};
+    ASSERT_TRUE(form->ValidateInputs());
+    ASSERT_TRUE(form->AddToDocument());
+    doc->UpdateSectionRanges();
+    EXPECT_EQ(doc->Sections.Count(), sections + 3);
+    EXPECT_EQ(EnvelopeTexts(), (std::vector<std::string>{"Bob Jones", "1 Hill", "Ann Lee", "1 Road", "Bob Jones",
+                                                         "1 Hill", "Cy Roe", "Bob Jones", "1 Hill", "Di Fox", "Town"}));
+    EXPECT_EQ(Text(0), "Dear reader,");
+    doc->Undo(true);
+    doc->UpdateSectionRanges();
+    EXPECT_EQ(doc->Sections.Count(), sections);
+    EXPECT_TRUE(EnvelopeTexts().empty());
+}
+
+TEST_F(EnvelopeForm, AnOmittedReturnAddressLeavesItOut) {
+    Options.Internal.Envelopes.OmitRetAddr = true;
+    auto form = Form();
+    EXPECT_FALSE(form->RetAddrMemo.Enabled());
+    form->DelivAddrMemo.SetWideText(u"Ann Lee");
+    // No book holds the address: the offer to keep it is declined.
+    QueueModalAnswer(MessageDlgButtonResult(1));
+    ASSERT_TRUE(form->AddToDocument());
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(EnvelopeTexts(), (std::vector<std::string>{"Ann Lee"}));
+}
+
+}  // namespace
