@@ -12,6 +12,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PageParams.h"
 #include "document/model/DocContentOperations.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -27,6 +28,7 @@
 #include "foundation/tables/PaperSizes.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
@@ -77,7 +79,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
                                              "Create envelopes for &multiple addressees",
                                              "Print envelope(s) selected in the document"};
     for (int i = 0; i < 3; ++i) {
-        Place(*addressees_[i], *this, 8, 7 + 23 * i, 230, 20);
+        Place(*addressees_[i], *this, 4, 7 + 23 * i, 242, 20);
         addressees_[i]->SetCaption(addresseeCaptions[i]);
         addressees_[i]->SetGroup(&addressees_);
         addressees_[i]->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
@@ -103,9 +105,9 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     RetAddrLbl.SetCaption("&Return address:");
     Place(RetAddrMemo, *this, 8, 256, 230, 109);
     RetAddrMemo.MaxLength = MaxReturnAddress;
-    Place(PickRetBtn, *this, 100, 233, 76, 21);
+    Place(PickRetBtn, *this, 98, 233, 92, 21);
     PickRetBtn.SetCaption("Address Boo&k...");
-    Place(OmitChkBx, *this, 180, 237, 58, 18);
+    Place(OmitChkBx, *this, 194, 235, 50, 18);
     OmitChkBx.SetCaption("&Omit");
     OmitChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     RetAddrMemo.SetWideText(Utf8ToWide(PipesToLineBreaks(options.RetAddr)));
@@ -174,17 +176,17 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         d.Edit.Increment = 100;
         d.Edit.Loaded();
         d.Edit.SetEmpty(true);
-        Place(d.Length, OptGrpBx, 170, d.Top + 3, 155, 16);
+        Place(d.Length, OptGrpBx, 188, d.Top + 3, 142, 16);
     }
     for (TUpDownEdit* edit : {&WidthUpDnEdt, &HeightUpDnEdt, &DelivLeftUpDnEdt, &DelivTopUpDnEdt, &RetLeftUpDnEdt,
                               &RetTopUpDnEdt})
         edit->OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
 
-    Place(FeedLbl, OptGrpBx, 10, 236, 120, 16);
+    Place(FeedLbl, OptGrpBx, 10, 226, 120, 16);
     FeedLbl.SetCaption("Feed method:");
     for (int i = 0; i < 6; ++i) {
         TListBox& box = FeedBoxes[static_cast<std::size_t>(i)];
-        Place(box, OptGrpBx, 10 + 46 * (i % 3), 254 + 50 * (i / 3), 42, 46);
+        Place(box, OptGrpBx, 10 + 46 * (i % 3), 244 + 48 * (i / 3), 42, 46);
         box.AddItem("", i);
         box.ItemHeight = box.Height() - 4;
         box.TabStop = false;
@@ -194,14 +196,26 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         box.OnClick = [this](TListBox& sender) { ControlChange(sender); };
     }
     faces_ = {&FaceUpRad, &FaceDnRad};
-    Place(FaceUpRad, OptGrpBx, 160, 268, 100, 18);
+    Place(FaceUpRad, OptGrpBx, 10, 338, 70, 18);
     FaceUpRad.SetCaption("Face &up");
-    Place(FaceDnRad, OptGrpBx, 160, 292, 100, 18);
+    Place(FaceDnRad, OptGrpBx, 80, 338, 80, 18);
     FaceDnRad.SetCaption("Fa&ce down");
     for (TRadioButton* face : faces_) {
         face->SetGroup(&faces_);
         face->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     }
+
+    Place(PreviewLbl, OptGrpBx, 165, 226, 100, 16);
+    PreviewLbl.SetCaption("Preview:");
+    Place(PreviewPaintBx, OptGrpBx, 165, 244, 160, 106);
+    PreviewPaintBx.OnPaint = [](TPaintBox&, HDC dc, const RECT& client) {
+        TPageParams page{};
+        page.PageWidth = Options.Internal.Envelopes.Width;
+        page.PageHeight = Options.Internal.Envelopes.Height;
+        TCanvas canvas(dc);
+        canvas.Brush.Color = GetSysColor(COLOR_BTNFACE);
+        PaintPageThumbnail(canvas, client, page, ptFrame | ptEnvelope, 0, nullptr, nullptr);
+    };
 
     Place(PrintBtn, *this, 250, 373, 100, 22);
     PrintBtn.SetCaption("Print");
@@ -324,6 +338,9 @@ void TEnvelopeForm::RefreshControls() {
         length(RetTopLbl2, "of height", options.Height, options.ReturnTop);
     }
     for (TListBox& box : FeedBoxes) box.Invalidate();
+    PreviewPaintBx.Invalidate();
+    PreviewLbl.SetVisible(!document);
+    PreviewPaintBx.SetVisible(!document);
     (options.FeedFace ? FaceUpRad : FaceDnRad).SetChecked(true);
     (options.FeedFace ? FaceDnRad : FaceUpRad).SetChecked(false);
     ready_ = true;

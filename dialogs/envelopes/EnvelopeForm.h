@@ -20,6 +20,7 @@
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Memo.h"
+#include "platform/gui/PaintBox.h"
 #include "platform/gui/RadioButton.h"
 
 class TDoc;
@@ -73,7 +74,8 @@ public:
     TUpDownEdit DelivLeftUpDnEdt, DelivTopUpDnEdt, RetLeftUpDnEdt, RetTopUpDnEdt;
     TLabel DelivLeftLbl2, DelivTopLbl2, RetLeftLbl2, RetTopLbl2;
     TButton DelivFntBtn, RetFntBtn;
-    TLabel FeedLbl;
+    TLabel FeedLbl, PreviewLbl;
+    TPaintBox PreviewPaintBx;
     std::array<TListBox, 6> FeedBoxes;
     TRadioButton FaceUpRad, FaceDnRad;
     TButton PrintBtn, AddToDocBtn, CloseBtn;

@@ -5,6 +5,7 @@
 
 #include "document/model/FormatRecords.h"
 #include "foundation/graphics/ColorManager.h"
+#include "foundation/settings/Options.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
 #include "platform/rtl/MulDiv.h"
@@ -129,6 +130,28 @@ struct TThumbPage {
     Byte Outside;
 };
 
+// Bars every `step` pixels over `height` from (x, y), `length` long, never
+// past the page's right edge.
+void PaintAddressBars(TCanvas& canvas, const RECT& page, int x, int y, int length, int height, int step) {
+    const COLORREF ink = PaletteColor(ThumbInk);
+    const int right = std::min<int>(x + length, page.right - 1);
+    for (int bar = 0; bar < height && y + bar < page.bottom - 1; bar += step)
+        if (right > x) Fill(canvas, x, y + bar, right, y + bar + 1, ink);
+}
+
+void PaintEnvelopeThumbnail(TCanvas& canvas, const RECT& page) {
+    const TEnvelopeOptions& options = Options.Internal.Envelopes;
+    const int w = page.right - page.left, h = page.bottom - page.top;
+    if (!options.OmitRetAddr)
+        PaintAddressBars(canvas, page, page.left + 1 + static_cast<int>(MulDiv(w, options.ReturnLeft, 10000)),
+                         page.top + 1 + static_cast<int>(MulDiv(h, options.ReturnTop, 10000)), w / 4, h / 7, 2);
+    PaintAddressBars(canvas, page, page.left + 1 + static_cast<int>(MulDiv(w, options.DeliveryLeft, 10000)),
+                     page.top + 1 + static_cast<int>(MulDiv(h, options.DeliveryTop, 10000)), w / 2, h / 3, 3);
+    const int side = (w + h) / 16;
+    const int right = page.right - w / 20, top = page.top + h / 20;
+    Fill(canvas, right - side, top, right, top + side, PaletteColor(ThumbInk));
+}
+
 void PaintOnePage(TCanvas& canvas, const TThumbPage& t, const TPageParams& p, Integer scale, Byte flags,
                   Byte applyTo, const TPageNumberInfo* pageNumber, const TSectionFormat* columns) {
     const RECT& page = t.Page;
@@ -138,7 +161,9 @@ void PaintOnePage(TCanvas& canvas, const TThumbPage& t, const TPageParams& p, In
     const int textTop = page.top + static_cast<int>(p.TopMargin / scale);
     const int textBottom = page.bottom - static_cast<int>(p.BottomMargin / scale);
     const int th = textBottom - textTop;
-    if (!columns || columns->ColumnCount != UndefinedAttr) {
+    if (flags & ptEnvelope) {
+        PaintEnvelopeThumbnail(canvas, page);
+    } else if (!columns || columns->ColumnCount != UndefinedAttr) {
         struct TBand {
             int Top;
             int Height;

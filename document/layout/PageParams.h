@@ -34,7 +34,8 @@ struct TPageNumberInfo {
 
 // Flags of PaintPageThumbnail.
 enum : Byte {
-    ptFrame = 1,  // a frame around the page
+    ptFrame = 1,     // a frame around the page
+    ptEnvelope = 2,  // an envelope: the two addresses where the envelope options put them, and a stamp
 };
 
 // Draws the miniature page of the page, column, page-number and section
