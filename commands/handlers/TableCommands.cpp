@@ -4,9 +4,9 @@
 // cells, splitting a table, distributing columns, aligning cells, header
 // rows and converting a table to text. Each edit is one operation of the target document.
 //
-// The dialogs of splitting cells, deleting cells, converting to text and
-// inserting a table are not built: their commands run with the choices
-// stored in the "Internal" options, as the dialogs would preset them.
+// The dialogs of splitting cells, deleting cells and converting to text
+// are not built: their commands run with the choices stored in the
+// "Internal" options, as the dialogs would preset them.
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +14,8 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/tables/InsTable.h"
+#include "dialogs/tables/TableProps.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -101,25 +103,15 @@ void SelectTablePart(TDoc& doc, Integer id) {
     SelectRange(doc, range);
 }
 
-// A new table of the stored size; selected text becomes a table instead,
-// split at tabs when it holds any, else one paragraph per cell.
+// A new table of the size chosen in the Insert Table dialog; selected
+// text becomes a table instead, split at the separator chosen there.
 void InsertTable(TDoc& doc) {
+    Integer columns = 0, rows = 0, separator = ParagraphSeparator;
+    if (!ExecuteInsertTableDialog(doc, columns, rows, separator)) return;
     if (!doc.HasSelection()) {
-        Integer rows = std::max<Integer>(Options.Internal.InsTableRows, 1);
-        Integer columns = std::clamp<Integer>(Options.Internal.InsTableCols, 1, MaxTableCells);
         doc.PerformOperation(otInsertTable, {&rows, &columns});
         return;
     }
-    const TDocRange& first = *doc.Selection->GetItem(0);
-    const TDocRange& last = *doc.Selection->GetLast();
-    Integer tabs = 0;
-    for (Integer p = first.Start.Par; p <= last.End.Par && p < doc.ParCount(); ++p) {
-        const TMemory& codes = doc.Par(p)->Codes;
-        tabs = std::max<Integer>(tabs, static_cast<Integer>(std::count(codes.Data(), codes.Data() + codes.Size(), 9)));
-    }
-    Integer columns = tabs > 0 ? std::min<Integer>(tabs + 1, MaxTableCells) : 1;
-    Integer rows = 0;
-    Integer separator = tabs > 0 ? 9 : ParagraphSeparator;
     doc.PerformOperation(otConvertTextToTable, {&columns, &rows, &separator});
 }
 
