@@ -401,7 +401,7 @@ TEST(TableCommands, TheTableMenuEditsTheTableAndEachStepUndoes) {
         std::vector<Integer> Shape;  // of the table at paragraph 1 afterwards
     };
     const std::vector<TStep> steps = {
-        {"insert a table of the stored size", [] {}, 15900, {3, 3}},
+        {"insert a table of the stored size", [] { QueueModalAnswer(1); }, 15900, {3, 3}},
         {"a row below", [&] { d.doc->SetCaretAt(1, 0, -1, 0); }, 15911, {3, 3, 3}},
         {"a column right", [] {}, 15921, {4, 4, 4}},
         {"split the caret's cell", [&] { d.doc->SetCaretAt(1, 0, -1, 0); }, 16111, {5, 4, 4}},

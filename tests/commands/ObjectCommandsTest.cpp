@@ -20,6 +20,7 @@
 #include "document/model/ShapeProps.h"
 #include "document/structure/TableMap.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"
@@ -141,8 +142,9 @@ TEST(TableCommands, CellsRowsAndPropertiesThroughTheTableMenu) {
 TEST(TableCommands, DialogDefaultsAndTheGridlinesOption) {
     TTableDoc d;
     d.Caret(d.CellPar(0, 0), 0);
-    // The properties dialog's default answer keeps every row as it is.
+    // The properties dialog closed with OK unchanged keeps every row as it is.
     const auto before = d.State();
+    QueueModalAnswer(1);
     GetCommandManager().Execute(16000);
     EXPECT_TRUE(d.State() == before);
     EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
