@@ -69,7 +69,7 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
     Pages.SetBounds(PropsDesign(8), PropsDesign(8), PropsDesign(404), PropsDesign(280));
     const std::pair<TTabSheet*, const char*> pages[] = {{&TablePage, "  T&able  "},   {&RowPage, "  Ro&w  "},
                                                         {&ColumnPage, "  Col&umn  "}, {&CellPage, "  C&ell  "},
-                                                        {&BordersPage, "  Bor&ders  "}, {&ShadingPage, "  S&hading  "}};
+                                                        {&BordersPage, "  Bor&ders  "}, {&ShadingPage, "  Shad&ing  "}};
     for (const auto& [page, caption] : pages) {
         page->SetCaption(caption);
         Pages.AddPage(*page);
@@ -123,7 +123,7 @@ void TTablePropsForm::BuildTablePage() {
         e.OnValueChanged = [this](TValidationEdit& sender) { Edited(sender); };
         validatedEdits_.push_back(&e);
     };
-    PlaceLabel(TableWidthLbl, TablePage, "Table &width:", 10, 12, 110);
+    PlaceLabel(TableWidthLbl, TablePage, "Table wid&th:", 10, 12, 110);
     Place(TableWidthEdt, TablePage, 124, 12, 90, 21);
     lengthEdit(TableWidthEdt, kMinCellWidth);
 
@@ -142,7 +142,7 @@ void TTablePropsForm::BuildTablePage() {
         };
         x += 100;
     }
-    PlaceLabel(LeftIndentLbl, TablePage, "&Indent from left:", 20, 90, 110);
+    PlaceLabel(LeftIndentLbl, TablePage, "I&ndent from left:", 20, 90, 110);
     Place(LeftIndentEdt, TablePage, 134, 90, 90, 21);
     lengthEdit(LeftIndentEdt, 0);
     LeftIndentEdt.Min = -LeftIndentEdt.Max;
@@ -150,7 +150,7 @@ void TTablePropsForm::BuildTablePage() {
     Place(MarginsGrpBx, TablePage, 8, 130, 380, 80);
     MarginsGrpBx.SetCaption("Default cell margins");
     const std::tuple<TLabel*, TValidationEdit*, const char*, int, int> margins[] = {
-        {&DefLMarginLbl, &DefLMarginEdt, "L&eft:", 20, 150},  {&DefTMarginLbl, &DefTMarginEdt, "T&op:", 200, 150},
+        {&DefLMarginLbl, &DefLMarginEdt, "Le&ft:", 20, 150},  {&DefTMarginLbl, &DefTMarginEdt, "T&op:", 200, 150},
         {&DefRMarginLbl, &DefRMarginEdt, "Ri&ght:", 20, 178}, {&DefBMarginLbl, &DefBMarginEdt, "&Bottom:", 200, 178}};
     for (const auto& [label, edit, caption, mx, my] : margins) {
         PlaceLabel(*label, TablePage, caption, mx, my, 60);
@@ -205,7 +205,7 @@ void TTablePropsForm::BuildRowPage() {
 
 void TTablePropsForm::BuildColumnPage() {
     Place(ColLbl, ColumnPage, 10, 12, 200, 16);
-    PlaceLabel(ColWidthLbl, ColumnPage, "Column &width:", 10, 44, 110);
+    PlaceLabel(ColWidthLbl, ColumnPage, "Column wid&th:", 10, 44, 110);
     Place(ColWidthEdt, ColumnPage, 124, 44, 90, 21);
     AnsiString suffix;
     GetUnitSuffix(suffix);
@@ -221,12 +221,12 @@ void TTablePropsForm::BuildColumnPage() {
 }
 
 void TTablePropsForm::BuildCellPage() {
-    PlaceLabel(CellWidthLbl, CellPage, "Cell &width:", 10, 12, 110);
+    PlaceLabel(CellWidthLbl, CellPage, "Cell wid&th:", 10, 12, 110);
     Place(CellWidthEdt, CellPage, 124, 12, 90, 21);
     Place(VAlignGrpBx, CellPage, 8, 44, 380, 50);
     VAlignGrpBx.SetCaption("Vertical alignment");
     const std::pair<TRadioButton*, const char*> aligns[] = {
-        {&CellTAlignRadBtn, "&Top"}, {&CellCAlignRadBtn, "&Center"}, {&CellBAlignRadBtn, "&Bottom"}};
+        {&CellTAlignRadBtn, "To&p"}, {&CellCAlignRadBtn, "&Center"}, {&CellBAlignRadBtn, "&Bottom"}};
     int x = 20;
     for (const auto& [radio, caption] : aligns) {
         Place(*radio, CellPage, x, 66, 90, 18);
@@ -244,7 +244,7 @@ void TTablePropsForm::BuildCellPage() {
     AnsiString suffix;
     GetUnitSuffix(suffix);
     const std::tuple<TLabel*, TValidationEdit*, const char*, int, int> margins[] = {
-        {&CellLMarginLbl, &CellLMarginEdt, "L&eft:", 20, 132},  {&CellTMarginLbl, &CellTMarginEdt, "T&op:", 200, 132},
+        {&CellLMarginLbl, &CellLMarginEdt, "Le&ft:", 20, 132},  {&CellTMarginLbl, &CellTMarginEdt, "T&op:", 200, 132},
         {&CellRMarginLbl, &CellRMarginEdt, "Ri&ght:", 20, 160}, {&CellBMarginLbl, &CellBMarginEdt, "Botto&m:", 200, 160}};
     for (const auto& [label, edit, caption, mx, my] : margins) {
         PlaceLabel(*label, CellPage, caption, mx, my, 60);
@@ -296,7 +296,7 @@ void TTablePropsForm::ShowColor(TComboBox& box, Integer color) {
 void TTablePropsForm::BuildBordersPage() {
     PlaceLabel(BorderLbl, BordersPage, "&Modify borders of:", 10, 10, 150);
     Place(BorderCmbBx, BordersPage, 10, 30, 150, 21);
-    PlaceLabel(BorderWidthLbl, BordersPage, "Border &width to apply:", 10, 60, 150);
+    PlaceLabel(BorderWidthLbl, BordersPage, "Border wid&th to apply:", 10, 60, 150);
     Place(BorderWidthCmbBx, BordersPage, 10, 80, 150, 21);
     PlaceLabel(BorderColorLbl, BordersPage, "Border &color to apply:", 10, 110, 150);
     Place(BorderColorCmbBx, BordersPage, 10, 130, 150, 21);
