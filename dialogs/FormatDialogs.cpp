@@ -10,8 +10,6 @@ bool ExecuteListDialog(TDoc&, std::unique_ptr<TAutoList>&, bool& modifyList) {
 
 bool ExecuteStyleListDialog(TDoc&, Integer&) { return false; }
 
-bool ExecuteInsertCellsDialog(bool&) { return true; }
-
 bool ExecutePictureFormatDialog(TDoc&, const std::vector<TShape*>&, std::vector<std::unique_ptr<TShapeProps>>&) {
     return true;
 }

@@ -24,8 +24,6 @@ class TShapeProps;
 bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modifyList);
 // The style list dialog; Cancel until it exists, as nothing can be chosen.
 bool ExecuteStyleListDialog(TDoc& doc, Integer& style);
-// Insert Cells: shiftDown comes preset from the stored choice.
-bool ExecuteInsertCellsDialog(bool& shiftDown);
 // Picture format on copies of the shapes' properties.
 bool ExecutePictureFormatDialog(TDoc& doc, const std::vector<TShape*>& shapes,
                                 std::vector<std::unique_ptr<TShapeProps>>& props);

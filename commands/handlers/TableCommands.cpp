@@ -3,10 +3,8 @@
 // cells, selecting cells, rows, columns and tables, merging and splitting
 // cells, splitting a table, distributing columns, aligning cells, header
 // rows and converting a table to text. Each edit is one operation of the target document.
-//
-// The dialogs of splitting cells, deleting cells and converting to text
-// are not built: their commands run with the choices stored in the
-// "Internal" options, as the dialogs would preset them.
+// The dialogs preset their choices from the "Internal" options and store
+// them there on OK.
 
 #include <algorithm>
 #include <vector>
@@ -14,7 +12,11 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/tables/DelCells.h"
+#include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/InsTable.h"
+#include "dialogs/tables/SplitCells.h"
+#include "dialogs/tables/TableToText.h"
 #include "dialogs/tables/TableProps.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -116,8 +118,8 @@ void InsertTable(TDoc& doc) {
 }
 
 void SplitCells(TDoc& doc) {
-    Integer columns = std::clamp<Integer>(Options.Internal.SplitCellsCols, 1, MaxTableCells);
-    Integer rows = std::clamp<Integer>(Options.Internal.SplitCellsRows, 1, MaxTableCells);
+    Integer columns = 0, rows = 0;
+    if (!ExecuteSplitCellsDialog(doc, columns, rows)) return;
     if (columns == 1 && rows == 1) {
         Options.Internal.SplitCellsCols = 2;
         return;
@@ -125,12 +127,23 @@ void SplitCells(TDoc& doc) {
     doc.PerformOperation(otSplitCells, {&columns, &rows});
 }
 
+// Cells alone are deleted as the Delete Cells dialog chooses; whole
+// columns, rows or the table need no choice.
 void DeleteCells(TDoc& doc) {
     Byte mode = doc.GetTableSelectionKind();
-    if (mode == TDoc::tskCells) mode = (Options.Internal.Flags & ShiftCellsLeftFlag) ? dtcShiftLeft : dtcShiftUp;
-    else if (mode == TDoc::tskColumns) mode = dtcShiftLeft;
-    else if (mode == TDoc::tskRows) mode = dtcRows;
-    else mode = dtcTable;
+    if (mode == TDoc::tskCells) {
+        bool left = (Options.Internal.Flags & ShiftCellsLeftFlag) != 0;
+        if (!ExecuteDeleteCellsDialog(left)) return;
+        if (left) Options.Internal.Flags |= ShiftCellsLeftFlag;
+        else Options.Internal.Flags &= ~ShiftCellsLeftFlag;
+        mode = left ? dtcShiftLeft : dtcShiftUp;
+    } else if (mode == TDoc::tskColumns) {
+        mode = dtcShiftLeft;
+    } else if (mode == TDoc::tskRows) {
+        mode = dtcRows;
+    } else {
+        mode = dtcTable;
+    }
     doc.PerformOperation(otDeleteTableCells, {&mode});
 }
 
@@ -225,8 +238,8 @@ void ToggleGridlines() {
 }
 
 void TableToText(TDoc& doc) {
-    Integer separator = Options.Internal.TableToTextCellSep;
-    if (separator != ParagraphSeparator && separator < 32) separator = 9;
+    Integer separator = ParagraphSeparator;
+    if (!ExecuteTableToTextDialog(separator)) return;
     doc.PerformOperation(otConvertTableToText, {&separator});
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/tables/TableDialogLayout.h"
 #include "dialogs/tables/ColumnPresets.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-int ColumnsDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 // The "Apply to" choice kept for the program's run (255: none yet).
 Byte& RememberedApplyTo() {
@@ -34,8 +34,7 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
     UpdateColumnPresets(Page);
     Doc.GetSelectionSectFormat(Format);
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
-        c.SetParent(&parent);
-        c.SetBounds(ColumnsDesign(x), ColumnsDesign(y), ColumnsDesign(w), ColumnsDesign(h));
+        PlaceTableDialogControl(c, parent, x, y, w, h);
     };
     place(PatternsGrpBx, 8, 8, 364, 56, *this);
     PatternsGrpBx.SetCaption("Patterns");
@@ -127,8 +126,7 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
     Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
     SetDataToControls();
     Manager.Active = true;
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
-              Width(), Height());
+    CenterTableDialog(*this);
     ColCountUpDnEdt.SetFocus();
 }
 

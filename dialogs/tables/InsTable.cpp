@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "dialogs/tables/TableDialogLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/structure/TableRow.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-int InsTableDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 bool IsHyphenLike(WideChar c) { return c == u'-' || c == 0x2011 || c == 0x2013 || c == 0x2014; }
 
@@ -27,8 +27,7 @@ TInsTableForm::TInsTableForm(TDoc& doc, bool convert)
     : TStdDlgForm(convert ? 330 : 220, 120), Doc(doc), Convert(convert) {
     SetCaption(convert ? "Convert Text to Table" : "Insert Table");
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
-        c.SetParent(&parent);
-        c.SetBounds(InsTableDesign(x), InsTableDesign(y), InsTableDesign(w), InsTableDesign(h));
+        PlaceTableDialogControl(c, parent, x, y, w, h);
     };
     // The size edits; with the separators they stand at the right, else
     // in the middle of the dialog.
@@ -82,8 +81,7 @@ TInsTableForm::TInsTableForm(TDoc& doc, bool convert)
         ColEdt.SetValue(std::clamp<Integer>(Options.Internal.InsTableCols, 1, MaxTableCells));
         RowEdt.SetValue(std::clamp<Integer>(Options.Internal.InsTableRows, 1, 16384));
     }
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
-              Width(), Height());
+    CenterTableDialog(*this);
     ColEdt.SetFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogs/tables/TableDialogLayout.h"
 #include "dialogs/tables/TableBorderEdit.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -24,7 +25,6 @@ constexpr Integer kNoColor = static_cast<Integer>(0xFF000000u);
 constexpr Integer kMaxTwips = 31680;
 constexpr Integer kMinCellWidth = 180;
 
-int PropsDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 // The border widths offered, in twips, with their labels.
 struct TBorderWidthItem {
@@ -65,8 +65,7 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
     : TStdDlgForm(420, 330), Doc(doc), Map(map), Records(records), OrigRecords(records) {
     SetCaption("Table Properties");
     SetHelpTopic(37630);
-    Pages.SetParent(this);
-    Pages.SetBounds(PropsDesign(8), PropsDesign(8), PropsDesign(404), PropsDesign(280));
+    PlaceTableDialogControl(Pages, *this, 8, 8, 404, 280);
     const std::pair<TTabSheet*, const char*> pages[] = {{&TablePage, "  T&able  "},   {&RowPage, "  Ro&w  "},
                                                         {&ColumnPage, "  Col&umn  "}, {&CellPage, "  C&ell  "},
                                                         {&BordersPage, "  Bor&ders  "}, {&ShadingPage, "  Shad&ing  "}};
@@ -86,15 +85,13 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
     if (kind == TDoc::tskColumns) Pages.SetActivePageIndex(pgColumn);
     else if (kind == TDoc::tskRows) Pages.SetActivePageIndex(pgRow);
     SetDataToControls(nullptr);
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
-              Width(), Height());
+    CenterTableDialog(*this);
 }
 
 namespace {
 
 void Place(TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-    c.SetParent(&parent);
-    c.SetBounds(PropsDesign(x), PropsDesign(y), PropsDesign(w), PropsDesign(h));
+    PlaceTableDialogControl(c, parent, x, y, w, h);
 }
 
 void PlaceLabel(TLabel& l, TWinControl& parent, const char* caption, int x, int y, int w) {
