@@ -16,6 +16,8 @@
 #include "document/structure/TableNormalize.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -464,6 +466,20 @@ void ConvertTableToText(TDoc& doc, Integer separator) {
         for (std::size_t i = rows.size(); i-- > 0;) {
             const TTableMapRow& row = map.Rows[rows[i]];
             SetTableLevel(doc, row.First, row.End, 0, false);
+            // Text at tabs keeps its columns: a left stop at every cell's
+            // right edge.
+            if (separator == 9 && TabManager && row.Row) {
+                TTabTable stops;
+                const TRowRecord& record = row.Record;
+                for (Integer c = 0; c < std::min(row.Cells(), record.UsedCells()); ++c)
+                    if (record.Cells[c].Right != UnsetCellEdge && record.Cells[c].Right > 0)
+                        stops.AddTab(MakeTabStop(record.Cells[c].Right, tkLeft, 0));
+                TParFormat format = UndefinedParFormat;
+                format[psTabTable] = TabManager->GetTableIndex(stops);
+                TDocRange range;
+                MakeDocRange(row.First, 0, row.End, Length(doc, row.End), range);
+                doc.FormatParagraphs(nullptr, &range, format);
+            }
             DeleteWholePars(doc, row.End, row.End);
             --lastPar;
             for (Integer c = row.Cells() - 1; c >= 0; --c) {
@@ -575,14 +591,16 @@ void ConvertTextToTable(TDoc& doc, Integer columns, Integer rows, Integer separa
                 SetBreak(doc, p, ccCellEnd);
                 ++p;
                 ++made;
-                if (separator == 9)
-                    while (Length(doc, p) > 1 && doc.Par(p)->Codes.Data()[0] == 9) {
-                        TDocPosition ts, te;
-                        MakeDocPosition(p, 0, ts);
-                        MakeDocPosition(p, 1, te);
-                        doc.DeleteRanges(nullptr, ts, te, 0);
-                    }
             }
+            // Each tab before the last piece ends a cell of its own (empty
+            // cells stay where they were); tabs opening the last piece go.
+            if (separator == 9)
+                while (Length(doc, p) > 1 && doc.Par(p)->Codes.Data()[0] == 9) {
+                    TDocPosition ts, te;
+                    MakeDocPosition(p, 0, ts);
+                    MakeDocPosition(p, 1, te);
+                    doc.DeleteRanges(nullptr, ts, te, 0);
+                }
             SetBreak(doc, p, ccCellEnd);
             used = p - t + 1;
         }

@@ -22,6 +22,8 @@
 #include "document/structure/TableRow.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "tests/document/model/UndoTestSupport.h"
 #include "tests/document/structure/TableTestSupport.h"
 
@@ -448,6 +450,39 @@ TEST_F(TableEditing, TableToTextAndBack) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "b|", "#", "c|", "|", "#", "after"}));
 }
 
+// At tabs, every tab ends a cell, so empty cells come back where they
+// were, and the text keeps the table's columns as tab stops at the cells'
+// right edges; tabs opening the last cell's text go.
+TEST_F(TableEditing, ConversionsAtTabsKeepEmptyCellsAndColumns) {
+    struct TTabsInstalled {
+        TTabManager Tabs;
+        TTabManager* Saved = TabManager;
+        TTabsInstalled() { TabManager = &Tabs; }
+        ~TTabsInstalled() { TabManager = Saved; }
+    } tabs;
+    Build({"before", "|", "x|", "|", "#0:1000,2000,3000", "after"});
+    Caret(2);
+    Integer tab = 9;
+    Perform(otConvertTableToText, {&tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "\tx\t", "after"}));
+    const TTabTable* stops = TabManager->Table(doc->Par(1)->Format[psTabTable]);
+    ASSERT_NE(stops, nullptr);
+    std::vector<Integer> positions;
+    for (Cardinal stop : stops->Stops()) positions.push_back(TabStopPosition(stop));
+    EXPECT_EQ(positions, (std::vector<Integer>{1000, 2000, 3000}));
+
+    SelectRange(1, 0, 1);
+    Integer columns = 3, zero = 0;
+    Perform(otConvertTextToTable, {&columns, &zero, &tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "|", "x|", "|", "#", "after"}));
+
+    Build({"before", "\t\t\ta", "after"});
+    SelectRange(1, 0, 1);
+    columns = 2;
+    Perform(otConvertTextToTable, {&columns, &zero, &tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "|", "a|", "#", "after"}));
+}
+
 TEST_F(TableEditing, TextAtTheStoryEndBecomesATableWithAParagraphAfterIt) {
     Build({"before", "x,y"});
     SelectRange(1, 0, 1);
@@ -702,10 +737,14 @@ namespace {
 
 // Seeded runs of table edits (typing, rows, columns, cells inserted and
 // deleted, merges and splits, conversions, distributing rows and columns,
-// aligning rows with the row above, Tab) against a plain model of the cell texts:
-// after every step (and every undo and redo) the table holds the model's
-// texts, each row's record matches its cells, edges rise from left to
-// right, and normalising again changes nothing.
+// aligning rows with the row above, Tab, and what the table dialogs do:
+// row heights, shading, borders, widths and indents set through the row
+// records, a cell deleted shifting left, conversions at tabs) against a
+// plain model of the cell texts: after every step (and every undo and
+// redo) the table holds the model's texts, each row's record matches its
+// cells, edges rise from left to right, and normalising again changes
+// nothing; every step is undone and redone at once, giving back the rows'
+// properties of before and after it.
 class TableEditingRuns : public TableEditing {
 protected:
     using TModel = std::vector<std::vector<std::string>>;  // rows of cell texts
@@ -759,6 +798,29 @@ protected:
         EXPECT_EQ(doc->UndoIndex, undo) << where << ": normalising again changed the table";
     }
 
+    // What the dialogs set in the rows: heights, flags, edges, shading,
+    // borders and alignment, row by row.
+    std::string RowProperties() {
+        TTableMap map;
+        if (!map.Read(*doc, 1)) return std::string();
+        std::string out;
+        for (const TTableMapRow& row : map.Rows) {
+            if (!row.Row) continue;
+            const TRowRecord& r = row.Row->Record;
+            out += std::to_string(r.Left) + "/" + std::to_string(r.Height) + (r.HeaderRow ? "h" : "") +
+                   (r.KeepTogether ? "k" : "");
+            for (Integer c = 0; c < r.UsedCells(); ++c) {
+                const TTableCell& cell = r.Cells[c];
+                out += " " + std::to_string(cell.Right) + ":" + std::to_string(cell.BackColor) + ":" +
+                       std::to_string(cell.VerticalAlignment);
+                for (const TTableBorder& b : cell.Borders)
+                    out += "," + std::to_string(b.Style) + "." + std::to_string(b.Width);
+            }
+            out += "\n";
+        }
+        return out;
+    }
+
     // Places the caret at the start of the cell.
     void CaretInCell(Integer row, Integer cell) {
         TTableMap map;
@@ -787,7 +849,8 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             TModel model = history[at];
             const Integer undoBefore = doc->UndoIndex;
-            int kind = pick(18);
+            const std::string propertiesBefore = RowProperties();
+            int kind = pick(21);
             // Between a merge and its split the rows differ in their cells,
             // which the model's columns do not follow: on or back.
             bool rectangular = true;
@@ -923,6 +986,78 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
                         doc->PerformOperation(otAdjustTableAt, {&first});
                         break;
                     }
+                    case 18: {
+                        // Table Properties: the caret's row exactly or at
+                        // least some height, its cell shaded and bordered,
+                        // centred, the table wider or moved.
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        TFormatRowsRequest request;
+                        request.TablePar = map.Range.Start.Par;
+                        for (const TTableMapRow& row : map.Rows) {
+                            request.Rows.push_back(row.Row);
+                            request.Records.push_back(row.Record);
+                        }
+                        TRowRecord& record = request.Records[static_cast<std::size_t>(r)];
+                        switch (pick(5)) {
+                            case 0: record.Height = (pick(2) ? -1 : 1) * (200 + 20 * pick(50)); break;
+                            case 1: record.Cells[c].BackColor = 0x101010 * (1 + pick(15)); break;
+                            case 2:
+                                for (TTableBorder& b : record.Cells[c].Borders) b = TTableBorder{5 * (1 + pick(24)), 1, 0};
+                                break;
+                            case 3: record.Cells[c].VerticalAlignment = static_cast<Byte>(1 + pick(2)); break;
+                            default: {
+                                const Integer shift = 100 * (1 + pick(5));
+                                for (TRowRecord& each : request.Records) {
+                                    each.Left += shift;
+                                    for (Integer k = 0; k < each.UsedCells(); ++k) each.Cells[k].Right += shift;
+                                }
+                                break;
+                            }
+                        }
+                        const std::vector<TRowRecord> asked = request.Records;
+                        doc->PerformOperation(otSetTableProperties, {&request});
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        for (std::size_t i = 0; i < asked.size(); ++i) {
+                            const TRowRecord& now = map.Rows[i].Row->Record;
+                            EXPECT_EQ(now.Height, asked[i].Height) << where;
+                            for (Integer k = 0; k < now.UsedCells(); ++k) {
+                                EXPECT_EQ(now.Cells[k].BackColor, asked[i].Cells[k].BackColor) << where;
+                                EXPECT_EQ(now.Cells[k].Borders[tbTop].Width, asked[i].Cells[k].Borders[tbTop].Width) << where;
+                                EXPECT_EQ(now.Cells[k].VerticalAlignment, asked[i].Cells[k].VerticalAlignment) << where;
+                            }
+                        }
+                        break;
+                    }
+                    case 19: {
+                        // Delete Cells on one cell, shifting left: its row
+                        // has one cell less.
+                        if (columns < 2) continue;
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        SelectRange(map.Rows[r].CellFirst[c], 0, map.Rows[r].CellLast[c]);
+                        Byte mode = dtcShiftLeft;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        model[r].erase(model[r].begin() + c);
+                        break;
+                    }
+                    case 20: {
+                        // Convert Table to Text at tabs and back at tabs.
+                        bool single = true;
+                        for (const auto& row : model)
+                            for (const std::string& cell : row) single = single && cell.find('/') == std::string::npos;
+                        if (!single) continue;
+                        Integer tab = 9;
+                        doc->PerformOperation(otConvertTableToText, {&tab});
+                        ASSERT_TRUE(doc->HasSelection()) << where;
+                        Integer zero = 0, width = columns;
+                        doc->PerformOperation(otConvertTextToTable, {&width, &zero, &tab});
+                        history.resize(at + 1);
+                        history.push_back({});
+                        ++at;
+                        kind = 8;
+                        break;
+                    }
                     case 13:
                         // Tab: in the last cell it adds a row.
                         doc->PerformOperation(otTableEditAtCaret, {});
@@ -980,6 +1115,24 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             }
             ASSERT_EQ(ReadTable(), model) << where << " kind " << kind;
             CheckStructure(where);
+            // The step undone and redone at once; a step of one operation
+            // gives back the rows' properties too.
+            if (doc->UndoIndex != undoBefore && at > 0) {
+                const std::string propertiesAfter = RowProperties();
+                const bool oneOperation = kind != 8 && kind != 12;
+                doc->Undo(true);
+                ASSERT_EQ(ReadTable(), history[at - 1]) << where << " kind " << kind << " undone";
+                if (oneOperation) {
+                    EXPECT_EQ(RowProperties(), propertiesBefore) << where << " kind " << kind << " undone";
+                }
+                CheckStructure(where + " undone");
+                doc->Redo();
+                ASSERT_EQ(ReadTable(), model) << where << " kind " << kind << " redone";
+                if (oneOperation) {
+                    EXPECT_EQ(RowProperties(), propertiesAfter) << where << " kind " << kind << " redone";
+                }
+                CheckStructure(where + " redone");
+            }
         }
         // Everything undone gives back the empty table.
         while (at > 0) {
