@@ -12,6 +12,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/tables/DefaultTable.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/InsTable.h"
@@ -24,7 +25,10 @@
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -105,11 +109,45 @@ void SelectTablePart(TDoc& doc, Integer id) {
     SelectRange(doc, range);
 }
 
+// The default-table document in a window of its own (made with that
+// name when it does not exist, with a 10 x 10 table when it has none), its
+// first table selected, with a word on how to set the defaults.
+void EditDefaultTable() {
+    const AnsiString path = DefaultTableFileName();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* doc = dispatcher.FindDocByFileName(path, false);
+    if (doc == nullptr) {
+        if (FileExists(path)) dispatcher.OpenDocument(path, fiDetect, 0);
+        else if (dispatcher.NewDocument() && dispatcher.ActiveDoc) dispatcher.ActiveDoc->FileName = path;
+        doc = dispatcher.FindDocByFileName(path, false);
+    }
+    if (doc == nullptr) return;
+    dispatcher.Activate(doc);
+    Integer first = -1;
+    for (Integer p = 0; p < doc->ParCount() && first < 0; ++p)
+        if (doc->IsTablePar(p)) first = p;
+    if (first < 0) {
+        doc->SetCaretAt(0, 0, -1, 0);
+        Integer ten = 10;
+        doc->PerformOperation(otInsertTable, {&ten, &ten});
+        doc->ClearUndo();
+        doc->SetModified(false);
+        first = doc->Caret.Par;
+    }
+    doc->SetCaretAt(first, 0, -1, 0);
+    ShowInfoMessage("Use the \"Table | Table Properties...\" menu command to specify the desired default properties "
+                    "(borders, margins, align, shading, etc) for new tables.\r\rChoose the \"File | Save\" menu "
+                    "command to save changes to the default table properties.");
+}
+
 // A new table of the size chosen in the Insert Table dialog; selected
 // text becomes a table instead, split at the separator chosen there.
 void InsertTable(TDoc& doc) {
     Integer columns = 0, rows = 0, separator = ParagraphSeparator;
-    if (!ExecuteInsertTableDialog(doc, columns, rows, separator)) return;
+    bool editDefaults = false;
+    const bool chosen = ExecuteInsertTableDialog(doc, columns, rows, separator, editDefaults);
+    if (editDefaults) EditDefaultTable();
+    if (!chosen) return;
     if (!doc.HasSelection()) {
         doc.PerformOperation(otInsertTable, {&rows, &columns});
         return;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "dialogs/tables/DefaultTable.h"
 #include "dialogs/tables/TableDialogLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -13,6 +14,9 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PopupMenuWindow.h"
+#include "platform/sys/Files.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 
@@ -80,6 +84,10 @@ TInsTableForm::TInsTableForm(TDoc& doc, bool convert)
     } else {
         ColEdt.SetValue(std::clamp<Integer>(Options.Internal.InsTableCols, 1, MaxTableCells));
         RowEdt.SetValue(std::clamp<Integer>(Options.Internal.InsTableRows, 1, 16384));
+        place(DefBtn, 110, 30, 100, 24, *this);
+        DefBtn.SetCaption("Default Properties");
+        DefBtn.SetEnabled(!IsDefaultTableDoc(doc));
+        DefBtn.OnClick = [this](TButton&) { DefBtnClick(); };
     }
     CenterTableDialog(*this);
     ColEdt.SetFocus();
@@ -168,10 +176,40 @@ void TInsTableForm::DlgButtonClick(TControl& sender) {
     }
 }
 
-bool ExecuteInsertTableDialog(TDoc& doc, Integer& columns, Integer& rows, Integer& separator) {
+void TInsTableForm::DefBtnClick() {
+    TPopupMenu menu;
+    auto edit = std::make_unique<TMenuItem>();
+    edit->Caption = "Edit";
+    edit->OnClick = [this](TMenuItem&) { EditDefaultsClick(); };
+    menu.Items().Add(std::move(edit));
+    auto restore = std::make_unique<TMenuItem>();
+    restore->Caption = "Restore";
+    restore->Enabled = FileExists(DefaultTableFileName());
+    restore->OnClick = [this](TMenuItem&) { RestoreDefaultsClick(); };
+    menu.Items().Add(std::move(restore));
+    // Dropped down below the button's left edge.
+    if (TMenuItem* chosen = TrackPopupMenu(menu.Items(), DefBtn.ClientToScreen(POINT{0, DefBtn.Height()})))
+        chosen->Click();
+}
+
+void TInsTableForm::EditDefaultsClick() {
+    EditDefaults = true;
+    ModalResult = 2;
+}
+
+void TInsTableForm::RestoreDefaultsClick() {
+    if (ShowMessageDlg("Do you want to revert to the built-in default properties for new tables?", mtConfirmation,
+                       mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    RemoveDefaultTable();
+}
+
+bool ExecuteInsertTableDialog(TDoc& doc, Integer& columns, Integer& rows, Integer& separator, bool& editDefaults) {
     const bool convert = doc.HasSelection();
     auto form = std::make_unique<TInsTableForm>(doc, convert);
-    if (form->ShowModal() != 1) return false;
+    const int result = form->ShowModal();
+    editDefaults = form->EditDefaults;
+    if (result != 1) return false;
     columns = form->ColEdt.Value();
     rows = form->RowEdt.Value();
     if (convert) {

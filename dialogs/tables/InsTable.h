@@ -7,6 +7,7 @@
 
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/RadioButton.h"
@@ -37,8 +38,18 @@ public:
     std::vector<Integer> CountSeparators(Integer separator) const;
 
     void DlgButtonClick(TControl& sender) override;
+    // "Default Properties": its menu of Edit (EditDefaults set, the dialog
+    // closed with Cancel) and Restore (the default-table document deleted
+    // after a confirmation).
+    void DefBtnClick();
+    void EditDefaultsClick();
+    void RestoreDefaultsClick();
+
+    // Set by Edit: the caller opens the default-table document.
+    bool EditDefaults = false;
 
     TLabel SeparateLbl, ColLbl, RowLbl;
+    TButton DefBtn;
     TRadioButton ParRadBtn, TabRadBtn, CommaRadBtn, OtherRadBtn;
     TEdit OtherEdt;
     TUpDownEdit ColEdt, RowEdt;
@@ -53,5 +64,6 @@ private:
 
 // The dialog on doc: without a selection the size of a new table (preset
 // from and, on OK, stored in the "InsTableCols"/"InsTableRows" options);
-// with one the conversion's columns, rows and separator code. True on OK.
-bool ExecuteInsertTableDialog(TDoc& doc, Integer& columns, Integer& rows, Integer& separator);
+// with one the conversion's columns, rows and separator code. True on OK;
+// editDefaults tells that the user asked to edit the default properties.
+bool ExecuteInsertTableDialog(TDoc& doc, Integer& columns, Integer& rows, Integer& separator, bool& editDefaults);

@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "dialogs/tables/TableDialogLayout.h"
+#include "dialogs/tables/DefaultTable.h"
 #include "dialogs/tables/TableBorderEdit.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/EditingUtilities.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -73,6 +75,10 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
         page->SetCaption(caption);
         Pages.AddPage(*page);
     }
+    PlaceTableDialogControl(DefBtn, *this, 8, 296, 90, 24);
+    DefBtn.SetCaption("Default...");
+    DefBtn.SetEnabled(!IsDefaultTableDoc(Doc));
+    DefBtn.OnClick = [this](TButton&) { DefBtnClick(); };
     selectedRows_ = SelectedRows();
     BuildTablePage();
     BuildRowPage();
@@ -743,9 +749,7 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
     filling_ = false;
 }
 
-void TTablePropsForm::DlgButtonClick(TControl& sender) {
-    TStdDlgForm::DlgButtonClick(sender);
-    if (ModalResult != 1) return;
+bool TTablePropsForm::ValidateEdits() {
     for (TValidationEdit* edit : validatedEdits_) {
         const bool changed = std::find(changedEdits_.begin(), changedEdits_.end(), edit) != changedEdits_.end();
         if (!changed || !edit->Enabled() || edit->Empty() || edit->Text().empty()) continue;
@@ -753,16 +757,37 @@ void TTablePropsForm::DlgButtonClick(TControl& sender) {
         for (int p = 0; p < Pages.PageCount(); ++p)
             if (edit->Parent() == Pages.Page(p)) Pages.SetActivePageIndex(p);
         edit->ReportInvalidValue();
-        ModalResult = 0;
-        return;
+        return false;
     }
+    return true;
+}
+
+void TTablePropsForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    if (ModalResult == 1 && !ValidateEdits()) ModalResult = 0;
+}
+
+void TTablePropsForm::DefBtnClick() {
+    if (!ValidateEdits()) return;
+    if (ShowMessageDlg("Do you want the current table properties to be used to create new tables?", mtConfirmation,
+                       mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    if (!WriteDefaultTable(Records)) ShowErrorMessage("Cannot save the default table properties.");
 }
 
 bool ExecuteTablePropertiesDialog(TDoc& doc, std::vector<TRowRecord>& records) {
     TTableMap map;
     if (records.empty() || !ReadSelectionTable(doc, map)) return false;
+    // The dialog measures the edges layout gives; a row the user left as
+    // it was keeps its record as it came (unset edges unset).
+    const std::vector<TRowRecord> given = records;
+    for (TRowRecord& r : records) ResolveEdges(doc, r);
     auto form = std::make_unique<TTablePropsForm>(doc, map, records);
-    if (form->ShowModal() == 1) return true;
-    records = form->OrigRecords;
-    return false;
+    if (form->ShowModal() != 1) {
+        records = given;
+        return false;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i] == form->OrigRecords[i]) records[i] = given[i];
+    return true;
 }

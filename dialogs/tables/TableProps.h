@@ -42,6 +42,12 @@ public:
     // Applies the sender's change to the records, then refreshes.
     void ControlChange(TControl& sender);
     void DlgButtonClick(TControl& sender) override;
+    // "Default...": after the checks of OK and a confirmation, the edited
+    // rows become the default properties of new tables.
+    void DefBtnClick();
+    // The first typed value that is no valid number reports itself (its
+    // page shown); false then.
+    bool ValidateEdits();
 
     // The rows (record indexes) and cells the selection touches; the
     // target cells of the Cell, Borders and Shading pages (whole: all).
@@ -52,6 +58,7 @@ public:
     Integer TableLeft() const;
     Integer TableWidth() const;
 
+    TButton DefBtn;
     TPageControl Pages;
     TTabSheet TablePage, RowPage, ColumnPage, CellPage, BordersPage, ShadingPage;
     // Table page.

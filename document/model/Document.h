@@ -61,6 +61,7 @@ struct TCalculationContext;
 struct TFormatShapesData;
 struct TGenerateTOC_Options;
 struct TTocRequest;
+struct TTableTemplates;
 struct TInsertNote_Options;
 struct TPasteData;
 
@@ -1901,8 +1902,14 @@ public:
     static constexpr Byte tskTable = 3;
     // Inserts a rows x columns table at the insertion point in the open
     // operation: the records of templateRows when given (one per row),
-    // else default rows; with join it may continue a table just above.
+    // else default rows that take the looks of the default table templates
+    // (their first row for the first row, their last for the last, the
+    // cells likewise); with join it may continue a table just above.
     void InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join);
+    // The first table of the default-table document ("Default Table.rtf" of
+    // the data folder): the open document of that name, else the file read
+    // headless; empty when neither holds a table (shell/DocShellServices.cpp).
+    static void LoadDefaultTableTemplates(TTableTemplates& out);
     // Takes a new row into the row list and the object table.
     TTableRow* AddTableRow(std::unique_ptr<TTableRow> row);
     // Every live row (owned); rows whose row end is out of the text belong

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/tables/ColumnPresets.h"
+#include "dialogs/tables/DefaultTable.h"
 #include "dialogs/tables/Columns.h"
 #include "dialogs/tables/InsTable.h"
 #include "dialogs/tables/SplitCells.h"
@@ -18,6 +19,8 @@
 #include "dialogs/tables/TableProps.h"
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
+#include "document/model/OperationTypes.h"
+#include "platform/sys/Files.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -320,6 +323,45 @@ TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
     EXPECT_EQ(records[1].Cells[1].Right, 5760);
     // The document itself is unchanged.
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Record == before[i]);
+}
+
+// The rows written as the default properties give new tables their looks:
+// the first template row the first row, the last the last; the cells
+// likewise. Restored, new tables are plain again.
+TEST_F(TableDialogs, DefaultPropertiesGiveNewTablesTheirLooks) {
+    std::vector<TRowRecord> rows = {Row({1000, 2000, 3000}), Row({1000, 2000, 3000})};
+    rows[0].Height = -600;
+    rows[0].Cells[0].BackColor = 0x0000FF;
+    rows[0].Cells[2].BackColor = 0x00FF00;
+    for (TTableBorder& b : rows[1].Cells[1].Borders) b = TTableBorder{30, 1, kAutoBorder};
+    ASSERT_TRUE(WriteDefaultTable(rows));
+    ASSERT_TRUE(FileExists(DefaultTableFileName()));
+    const auto newTable = [&] {
+        Build({"before", "after"});
+        doc->SetCaretAt(1, 0, -1, 0);
+        Integer three = 3, four = 4;
+        doc->PerformOperation(otInsertTable, {&three, &four});
+        TTableMap map;
+        EXPECT_TRUE(map.Read(*doc, 1));
+        std::vector<TRowRecord> made;
+        for (const TTableMapRow& row : map.Rows) made.push_back(row.Row->Record);
+        return made;
+    };
+    std::vector<TRowRecord> made = newTable();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].Height, -600);
+    EXPECT_EQ(made[0].Cells[0].BackColor, 0x0000FF) << "the first cell from the first template cell";
+    EXPECT_EQ(made[0].Cells[3].BackColor, 0x00FF00) << "the last cell from the last";
+    EXPECT_EQ(made[0].Cells[1].BackColor, kAutoBorder) << "the middle cells from the template's middle one";
+    EXPECT_EQ(made[0].Cells[2].BackColor, kAutoBorder);
+    EXPECT_EQ(made[1].Height, -600) << "a middle row from the first template row";
+    EXPECT_EQ(made[2].Cells[1].Borders[tbTop].Width, 30) << "the last row from the last template row";
+    EXPECT_EQ(made[2].Cells[1].Right, UnsetCellEdge) << "the edges are spread by layout";
+    ASSERT_TRUE(RemoveDefaultTable());
+    made = newTable();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].Height, 0);
+    EXPECT_EQ(made[0].Cells[0].BackColor, kAutoBorder);
 }
 
 }  // namespace
