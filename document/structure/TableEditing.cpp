@@ -685,6 +685,29 @@ void InsertCellsDown(TDoc& doc, const TTableMap& map) {
                 DeleteWholePars(doc, target.CellFirst[to.Cell + 1], target.CellLast[to.Cell + 1]);
             }
         }
+        // The cells' formatting moves down with their contents; each cell
+        // keeps its own right edge, the emptied ones their formatting.
+        TTableMap now;
+        if (now.Read(doc, tablePar)) {
+            TTableRecords records(now);
+            for (const TColumn& column : columns) {
+                const Integer length = static_cast<Integer>(column.Chain.size());
+                for (Integer i = length - 1; i >= column.Shift; --i) {
+                    const TCellRef from = column.Chain[i - column.Shift];
+                    const TCellRef to = column.Chain[i];
+                    if (to.Row >= static_cast<Integer>(records.Records.size()) ||
+                        from.Row >= static_cast<Integer>(records.Records.size()))
+                        continue;
+                    TRowRecord& target = records.Records[static_cast<std::size_t>(to.Row)];
+                    const TRowRecord& source = records.Records[static_cast<std::size_t>(from.Row)];
+                    if (to.Cell >= target.UsedCells() || from.Cell >= source.UsedCells()) continue;
+                    const Integer right = target.Cells[to.Cell].Right;
+                    target.Cells[to.Cell] = source.Cells[from.Cell];
+                    target.Cells[to.Cell].Right = right;
+                }
+            }
+            records.Write(doc, tablePar);
+        }
     }
     NormalizeTable(doc, tablePar);
     TTableMap after;

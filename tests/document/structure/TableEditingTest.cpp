@@ -646,6 +646,27 @@ TEST_F(TableEditing, InsertingCellsShiftingDownSelectsTheEmptiedCells) {
     EXPECT_EQ(Spans(*doc->Selection), "1:0-1:1");
 }
 
+// The cells shifted down take their shading and borders with them; the
+// emptied cell keeps its own, and every cell keeps its right edge.
+TEST_F(TableEditing, CellsShiftedDownTakeTheirFormattingAlong) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].BackColor = 0x0000FF;
+    rows[0]->Record.Cells[0].Borders[tbTop].Width = 45;
+    rows[1]->Record.Cells[0].BackColor = 0x00FF00;
+    Caret(1);
+    Byte down = 1;
+    Perform(otInsertTableCells, {&down});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "|", "b|", "#", "a|", "d|", "#", "c|", "|", "#", "after"}));
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 1));
+    ASSERT_EQ(map.Rows.size(), 3u);
+    EXPECT_EQ(map.Rows[0].Row->Record.Cells[0].BackColor, 0x0000FF) << "the emptied cell keeps its own";
+    EXPECT_EQ(map.Rows[1].Row->Record.Cells[0].BackColor, 0x0000FF) << "a's formatting went with it";
+    EXPECT_EQ(map.Rows[1].Row->Record.Cells[0].Borders[tbTop].Width, 45);
+    EXPECT_EQ(map.Rows[2].Row->Record.Cells[0].BackColor, 0x00FF00) << "c's formatting went with it";
+    for (const TTableMapRow& row : map.Rows) EXPECT_EQ(row.Row->Record.Cells[0].Right, 1000);
+}
+
 TEST_F(TableEditing, InsertingCellsIsRefusedWhereTheyCannotGo) {
     TMessagesOff quiet;
     // A row of 63 cells takes no cell more.
