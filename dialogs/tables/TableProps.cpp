@@ -13,6 +13,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/EditingUtilities.h"
+#include "document/model/Section.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -55,6 +56,25 @@ struct TCommonValue {
     }
 };
 
+// What the dialog keeps for the program's run: the page last active on
+// OK and the targets of the borders and shading (0 the cells, 1 the whole
+// table).
+struct TTablePropsMemory {
+    int Page = 0;
+    Integer BorderTarget = 0;
+    Integer ShadingTarget = 0;
+};
+
+TTablePropsMemory& Remembered() {
+    static TTablePropsMemory memory;
+    return memory;
+}
+
+void SelectTarget(TComboBox& box, Integer target) {
+    for (int i = 0; i < box.Count(); ++i)
+        if (static_cast<Integer>(box.Object(i)) == target) box.SetItemIndex(i);
+}
+
 AnsiString ColorText(Integer color) {
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -80,16 +100,25 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
     DefBtn.SetEnabled(!IsDefaultTableDoc(Doc));
     DefBtn.OnClick = [this](TButton&) { DefBtnClick(); };
     selectedRows_ = SelectedRows();
+    TPageParams page;
+    Doc.GetCaretPageParams(page);
+    availableWidth_ = std::max<Integer>(1, page.PageWidth - page.LeftMargin - page.RightMargin);
     BuildTablePage();
     BuildRowPage();
     BuildColumnPage();
     BuildCellPage();
     BuildBordersPage();
     BuildShadingPage();
-    // Whole columns or rows selected open their page.
+    // The page last used; whole columns or rows selected open their page
+    // instead of the table, row or column page.
+    int pageIndex = std::clamp(Remembered().Page, 0, Pages.PageCount() - 1);
     const Byte kind = Doc.GetTableSelectionKind();
-    if (kind == TDoc::tskColumns) Pages.SetActivePageIndex(pgColumn);
-    else if (kind == TDoc::tskRows) Pages.SetActivePageIndex(pgRow);
+    if (pageIndex <= pgColumn && kind == TDoc::tskColumns) pageIndex = pgColumn;
+    else if (pageIndex <= pgColumn && kind == TDoc::tskRows) pageIndex = pgRow;
+    Pages.SetActivePageIndex(pageIndex);
+    if (Doc.HasSelection() && Doc.IsCellSelection(*Doc.Selection)) Remembered().BorderTarget = Remembered().ShadingTarget = 0;
+    SelectTarget(BorderCmbBx, Remembered().BorderTarget);
+    SelectTarget(ShadingCmbBx, Remembered().ShadingTarget);
     SetDataToControls(nullptr);
     CenterTableDialog(*this);
 }
@@ -129,6 +158,13 @@ void TTablePropsForm::BuildTablePage() {
     PlaceLabel(TableWidthLbl, TablePage, "Table wid&th:", 10, 12, 110);
     Place(TableWidthEdt, TablePage, 124, 12, 90, 21);
     lengthEdit(TableWidthEdt, kMinCellWidth);
+    Place(TableWidthCmbBx, TablePage, 222, 12, 120, 21);
+    TableWidthCmbBx.Style = TComboBoxStyle::csDropDownList;
+    TableWidthCmbBx.AddItem("Percent");
+    AnsiString unitName;
+    GetUnitName(unitName);
+    TableWidthCmbBx.AddItem(unitName);
+    TableWidthCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
 
     Place(AlignGrpBx, TablePage, 8, 44, 380, 76);
     AlignGrpBx.SetCaption("Alignment");
@@ -441,7 +477,6 @@ void TTablePropsForm::ScaleTable(Integer newWidth) {
     for (TRowRecord& r : Records) {
         r.Left = scale(r.Left);
         for (Integer c = 0; c < r.UsedCells(); ++c) r.Cells[c].Right = scale(r.Cells[c].Right);
-        r.PreferredWidth = 0;
     }
 }
 
@@ -501,8 +536,20 @@ void TTablePropsForm::SideClicked(int side) {
 void TTablePropsForm::ControlChange(TControl& sender) {
     if (filling_) return;
     Integer twips = 0;
-    if (&sender == &TableWidthEdt) {
-        if (TwipsOf(TableWidthEdt, twips)) ScaleTable(twips);
+    if (&sender == &TableWidthCmbBx) {
+        // Percent keeps the table's share of the available width.
+        const Integer share = TableWidthCmbBx.ItemIndex() == 0 ? MulDiv(TableWidth(), 10000, AvailableWidth()) / 2 : 0;
+        for (TRowRecord& r : Records) r.PreferredWidth = share;
+    } else if (&sender == &TableWidthEdt) {
+        if (TableWidthCmbBx.ItemIndex() == 0) {
+            if (!TableWidthEdt.Empty() && TableWidthEdt.IsValueValid()) {
+                const Integer hundredths = TableWidthEdt.Value() * 10;
+                ScaleTable(MulDiv(AvailableWidth(), hundredths, 10000));
+                for (TRowRecord& r : Records) r.PreferredWidth = hundredths / 2;
+            }
+        } else if (TwipsOf(TableWidthEdt, twips)) {
+            ScaleTable(twips);
+        }
     } else if (&sender == &TableLAlignRadBtn || &sender == &TableCAlignRadBtn || &sender == &TableRAlignRadBtn) {
         const Integer alignment = &sender == &TableLAlignRadBtn ? 0 : &sender == &TableCAlignRadBtn ? 1 : 2;
         for (TRowRecord& r : Records) r.Alignment = alignment;
@@ -588,8 +635,16 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
     filling_ = true;
     const bool full = sender == nullptr;
     const TRowRecord& first = Records.front();
-    // Table page.
-    ShowTwips(TableWidthEdt, TableWidth(), sender);
+    // Table page: the width in percent of the available width or in the
+    // unit.
+    const bool percent = first.PreferredWidth != 0;
+    if (sender != &TableWidthCmbBx || TableWidthCmbBx.ItemIndex() != (percent ? 0 : 1))
+        TableWidthCmbBx.SetItemIndex(percent ? 0 : 1);
+    ShowTableWidthUnit(percent);
+    if (sender != &TableWidthEdt) {
+        if (percent) TableWidthEdt.SetValue(MulDiv(TableWidth(), 1000, AvailableWidth()));
+        else ShowTwips(TableWidthEdt, TableWidth(), sender);
+    }
     tableAlignGroup_[static_cast<std::size_t>(std::clamp<Integer>(first.Alignment, 0, 2))]->Select();
     LeftIndentEdt.SetEnabled(first.Alignment == 0);
     if (full) {
@@ -762,9 +817,31 @@ bool TTablePropsForm::ValidateEdits() {
     return true;
 }
 
+void TTablePropsForm::ShowTableWidthUnit(bool percent) {
+    const Integer digits = percent ? 1 : 2;
+    if (TableWidthEdt.NrOfDigitsAfterSeparator() == digits) return;
+    AnsiString suffix;
+    if (percent) suffix = " %";
+    else GetUnitSuffix(suffix);
+    TableWidthEdt.SetNrOfDigitsAfterSeparator(digits);
+    TableWidthEdt.SetTailString(suffix);
+    TableWidthEdt.Min = percent ? 50 : TwipsToUnitHundredths(kMinCellWidth);
+    TableWidthEdt.Max = percent ? 2000 : TwipsToUnitHundredths(kMaxTwips);
+}
+
 void TTablePropsForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
-    if (ModalResult == 1 && !ValidateEdits()) ModalResult = 0;
+    if (ModalResult != 1) return;
+    if (!ValidateEdits()) {
+        ModalResult = 0;
+        return;
+    }
+    Remembered().Page = Pages.ActivePageIndex();
+    const auto target = [](const TComboBox& box) {
+        return box.ItemIndex() >= 0 ? static_cast<Integer>(box.Object(box.ItemIndex())) : 0;
+    };
+    Remembered().BorderTarget = target(BorderCmbBx);
+    Remembered().ShadingTarget = target(ShadingCmbBx);
 }
 
 void TTablePropsForm::DefBtnClick() {

@@ -57,12 +57,16 @@ public:
     std::vector<TCellRef> ColumnCells() const;
     Integer TableLeft() const;
     Integer TableWidth() const;
+    // The width a table's percentages refer to: the text width of the
+    // page parameters at the caret.
+    Integer AvailableWidth() const { return availableWidth_; }
 
     TButton DefBtn;
     TPageControl Pages;
     TTabSheet TablePage, RowPage, ColumnPage, CellPage, BordersPage, ShadingPage;
     // Table page.
     TLabel TableWidthLbl, LeftIndentLbl, DefLMarginLbl, DefTMarginLbl, DefRMarginLbl, DefBMarginLbl;
+    TComboBox TableWidthCmbBx;
     TValidationEdit TableWidthEdt, LeftIndentEdt, DefLMarginEdt, DefTMarginEdt, DefRMarginEdt, DefBMarginEdt;
     TGroupBox AlignGrpBx, MarginsGrpBx;
     TRadioButton TableLAlignRadBtn, TableCAlignRadBtn, TableRAlignRadBtn;
@@ -112,7 +116,10 @@ private:
     std::vector<TValidationEdit*> changedEdits_;
     std::vector<TValidationEdit*> validatedEdits_;
     std::vector<TRadioButton*> tableAlignGroup_, cellAlignGroup_;
+    void ShowTableWidthUnit(bool percent);
+
     std::vector<Integer> selectedRows_;
+    Integer availableWidth_ = 0;
     bool filling_ = false;
 };
 

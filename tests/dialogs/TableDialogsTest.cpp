@@ -20,6 +20,7 @@
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
 #include "document/model/OperationTypes.h"
+#include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
@@ -321,6 +322,14 @@ TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
     form.TableWidthEdt.SetText("4");
     EXPECT_EQ(records[1].Cells[0].Right, 2880);
     EXPECT_EQ(records[1].Cells[1].Right, 5760);
+    // In percent of the available width: 50 % halves the table and keeps
+    // the share.
+    form.TableWidthCmbBx.SetItemIndex(0);
+    form.TableWidthCmbBx.OnChange(form.TableWidthCmbBx);
+    EXPECT_EQ(records[0].PreferredWidth, MulDiv(5760, 10000, form.AvailableWidth()) / 2);
+    form.TableWidthEdt.SetText("50");
+    EXPECT_EQ(records[0].PreferredWidth, 2500);
+    EXPECT_NEAR(form.TableWidth(), form.AvailableWidth() / 2, 2);
     // The document itself is unchanged.
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Record == before[i]);
 }
