@@ -99,6 +99,7 @@ void TBorderPreview::WndProc(TMessage& message) {
             if (side != hovered_) {
                 hovered_ = side;
                 Invalidate();
+                if (OnHoverChange) OnHoverChange(*this, side);
             }
             return;
         }
@@ -107,6 +108,10 @@ void TBorderPreview::WndProc(TMessage& message) {
             if (side != NoSide && OnSideClick) OnSideClick(*this, side);
             return;
         }
+        case WM_RBUTTONUP:
+            if (OnContextMenu)
+                OnContextMenu(*this, ClientToScreen(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}));
+            return;
         default: break;
     }
     TWinControl::WndProc(message);

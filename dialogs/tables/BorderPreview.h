@@ -26,6 +26,12 @@ public:
     RECT SideZone(int side) const;
 
     std::function<void(TBorderPreview& sender, int side)> OnSideClick;
+    // The pointer went to another side (NoSide: off every side).
+    std::function<void(TBorderPreview& sender, int side)> OnHoverChange;
+    // The right button came up at the point (screen pixels).
+    std::function<void(TBorderPreview& sender, POINT screen)> OnContextMenu;
+    // The side records shown.
+    const std::array<TTableBorder, 6>& Sides() const { return sides_; }
 
     void WndProc(TMessage& message) override;
 

@@ -3,8 +3,10 @@
 #include "dialogs/tables/TableBorderEdit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "document/model/EditingUtilities.h"
+#include "foundation/graphics/ColorManager.h"
 
 namespace {
 
@@ -226,4 +228,34 @@ void ApplyCellBorders(std::vector<TRowRecord>& rows, const std::vector<TCellRef>
             }
         }
     }
+}
+
+AnsiString BorderWidthPointsText(Integer twips) {
+    char text[32];
+    if (twips % 5 != 0) {
+        std::snprintf(text, sizeof text, "%g", twips * 0.05);
+        return text;
+    }
+    AnsiString out;
+    if (twips > 19) out = std::to_string(twips / 20);
+    const Integer rest = twips % 20;
+    if (rest == 10) out += (out.empty() ? "" : " ") + AnsiString("1/2");
+    else if (rest == 5 || rest == 15) out += (out.empty() ? "" : " ") + std::to_string(rest / 5) + "/4";
+    return out.empty() ? AnsiString("0") : out;
+}
+
+AnsiString BorderHintText(const TTableBorder& side) {
+    if (side.Style == BorderStyleMixed) return "Mix of different border types";
+    if (side.Style == BorderStyleNone || side.Style < 0) return "No border";
+    return "Width: " + BorderWidthPointsText(side.Width) + " pt\rColor: " +
+           TColorManager::GetColorName(static_cast<LongWord>(side.Color));
+}
+
+TBorderClipboard::TBorderClipboard() {
+    for (TTableBorder& side : Sides) side = TTableBorder{0, BorderStyleUnset, kAutoBorderColor};
+}
+
+TBorderClipboard& BorderClipboard() {
+    static TBorderClipboard clipboard;
+    return clipboard;
 }

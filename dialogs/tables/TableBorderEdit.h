@@ -13,6 +13,7 @@
 
 #include "document/structure/TableMap.h"
 #include "document/structure/TableRow.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 // A side record's style while nothing is known yet and when the cells of
@@ -58,3 +59,21 @@ std::array<TTableBorder, 6> BlockSideBorders(const std::vector<TRowRecord>& rows
 void ApplyCellBorders(std::vector<TRowRecord>& rows, const std::vector<TCellRef>& targets, bool wholeTable,
                       unsigned removeMask, unsigned setMask, const TTableBorder& border,
                       const std::array<TTableBorder, 6>* fromSides);
+
+// A border width in points as the hints write it: whole points and a
+// half or quarters ("1 1/2", "1/4", "2 1/4"), or a decimal number for a
+// width that is no multiple of 5 twips.
+AnsiString BorderWidthPointsText(Integer twips);
+// The hint of a side of the preview: mixed, no border, or its width and
+// colour.
+AnsiString BorderHintText(const TTableBorder& side);
+
+// Borders copied from one block for pasting into another, kept for the
+// program's run: six side records (an unset style: nothing copied there)
+// and whether all six were copied.
+struct TBorderClipboard {
+    std::array<TTableBorder, 6> Sides;
+    bool All = false;
+    TBorderClipboard();
+};
+TBorderClipboard& BorderClipboard();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "dialogs/tables/TableDialogLayout.h"
@@ -20,6 +21,8 @@
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -359,6 +362,11 @@ void TTablePropsForm::BuildBordersPage() {
     FillColorBox(BorderColorCmbBx, "Auto");
     BorderColorCmbBx.SetItemIndex(0);
     BorderPaintBox.OnSideClick = [this](TBorderPreview&, int side) { SideClicked(side); };
+    BorderPaintBox.OnHoverChange = [this](TBorderPreview& sender, int side) {
+        sender.Hint = side == TBorderPreview::NoSide ? AnsiString()
+                                                     : BorderHintText(sender.Sides()[static_cast<std::size_t>(side)]);
+    };
+    BorderPaintBox.OnContextMenu = [this](TBorderPreview&, POINT screen) { BorderMenu(screen); };
     const std::pair<TButton*, const char*> buttons[] = {{&RemoveAllBtn, "Remo&ve all"},
                                                         {&SetInsideBtn, "Set i&nside"},
                                                         {&SetOutsideBtn, "Set &outside"},
@@ -531,6 +539,44 @@ void TTablePropsForm::SideClicked(int side) {
     const unsigned bit = 1u << side;
     ApplyCellBorders(Records, targets, whole, same ? bit : 0, same ? 0 : bit, chosen, nullptr);
     SetDataToControls(&BorderPaintBox);
+}
+
+void TTablePropsForm::PasteBorders(unsigned sides) {
+    const bool whole = static_cast<Integer>(BorderCmbBx.Object(std::max(0, BorderCmbBx.ItemIndex()))) == 1;
+    ApplyCellBorders(Records, TargetCells(whole), whole, 0, sides, ChosenBorder(), &BorderClipboard().Sides);
+    SetDataToControls(&BorderPaintBox);
+}
+
+void TTablePropsForm::BorderMenu(POINT screen) {
+    TBorderClipboard& clipboard = BorderClipboard();
+    const int side = BorderPaintBox.HoveredSide();
+    const bool hovered = side != TBorderPreview::NoSide;
+    const std::array<TTableBorder, 6>& sides = BorderPaintBox.Sides();
+    bool anyCopied = false;
+    for (const TTableBorder& b : clipboard.Sides) anyCopied = anyCopied || b.Style >= 0;
+    TPopupMenu menu;
+    const auto add = [&](const char* caption, bool enabled, std::function<void()> action) {
+        auto item = std::make_unique<TMenuItem>();
+        item->Caption = caption;
+        item->Enabled = enabled;
+        if (action) item->OnClick = [action](TMenuItem&) { action(); };
+        menu.Items().Add(std::move(item));
+    };
+    add("Copy Border", hovered && sides[static_cast<std::size_t>(hovered ? side : 0)].Style >= 0, [&] {
+        clipboard.Sides[0] = sides[static_cast<std::size_t>(side)];
+        clipboard.All = false;
+    });
+    add("Copy All Borders", true, [&] {
+        clipboard.Sides = sides;
+        clipboard.All = true;
+    });
+    add("-", true, nullptr);
+    add("Paste Border", !clipboard.All && hovered && clipboard.Sides[0].Style >= 0, [&] {
+        clipboard.Sides[static_cast<std::size_t>(side)] = clipboard.Sides[0];
+        PasteBorders(1u << side);
+    });
+    add("Paste All Borders", clipboard.All && anyCopied, [&] { PasteBorders(0x3F); });
+    if (TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen)) chosen->Click();
 }
 
 void TTablePropsForm::ControlChange(TControl& sender) {

@@ -110,6 +110,10 @@ private:
     void MoveToRow(bool next);
     void ApplyBorderButton(int tag);
     void SideClicked(int side);
+    // The preview's menu: copy the hovered side's border or all six,
+    // paste into the hovered side or all six.
+    void BorderMenu(POINT screen);
+    void PasteBorders(unsigned sides);
     void Edited(TValidationEdit& edit);
     TTableBorder ChosenBorder() const;
 

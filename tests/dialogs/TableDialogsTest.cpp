@@ -161,6 +161,15 @@ TEST(TableBorderEdit, SettingAndRemovingSidesReachTheCellsAcross) {
     EXPECT_EQ(Width(rows, 0, 0, tbLeft), 10);
 }
 
+TEST(TableBorderEdit, HintsNameTheWidthInPointsAndTheColour) {
+    for (const auto& [twips, text] : std::vector<std::pair<Integer, std::string>>{
+             {30, "1 1/2"}, {5, "1/4"}, {45, "2 1/4"}, {7, "0.35"}, {20, "1"}, {10, "1/2"}, {120, "6"}})
+        EXPECT_EQ(BorderWidthPointsText(twips), text) << twips;
+    EXPECT_EQ(BorderHintText(TTableBorder{0, BorderStyleMixed, kAutoBorder}), "Mix of different border types");
+    EXPECT_EQ(BorderHintText(TTableBorder{0, BorderStyleNone, kAutoBorder}), "No border");
+    EXPECT_EQ(BorderHintText(TTableBorder{30, 1, kAutoBorder}), "Width: 1 1/2 pt\rColor: Auto");
+}
+
 TPageParams TextWidthPage(Integer textWidth) {
     TPageParams page;
     page.PageWidth = textWidth + 2880;
