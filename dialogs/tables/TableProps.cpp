@@ -247,6 +247,12 @@ void TTablePropsForm::BuildRowPage() {
 
 void TTablePropsForm::BuildColumnPage() {
     Place(ColLbl, ColumnPage, 10, 12, 200, 16);
+    Place(PrevColBtn, ColumnPage, 210, 8, 86, 24);
+    PrevColBtn.SetCaption("<< &Previous");
+    Place(NextColBtn, ColumnPage, 302, 8, 86, 24);
+    NextColBtn.SetCaption("&Next >>");
+    PrevColBtn.OnClick = [this](TButton&) { MoveToColumn(false); };
+    NextColBtn.OnClick = [this](TButton&) { MoveToColumn(true); };
     PlaceLabel(ColWidthLbl, ColumnPage, "Column wid&th:", 10, 44, 110);
     Place(ColWidthEdt, ColumnPage, 124, 44, 90, 21);
     AnsiString suffix;
@@ -442,6 +448,56 @@ std::vector<TCellRef> TTablePropsForm::ColumnCells() const {
         }
     }
     return cells;
+}
+
+std::vector<std::pair<Integer, Integer>> TTablePropsForm::ColumnGrid() const {
+    std::vector<std::pair<Integer, Integer>> grid;
+    for (const TCellRef& c : AllTableCells(Records)) {
+        const TRowRecord& row = Records[c.Row];
+        const std::pair<Integer, Integer> extent{row.CellLeft(c.Cell), row.Cells[c.Cell].Right};
+        const bool known = std::any_of(grid.begin(), grid.end(), [&](const std::pair<Integer, Integer>& g) {
+            return IsWithinTolerance(g.first, extent.first) && IsWithinTolerance(g.second, extent.second);
+        });
+        if (!known) grid.push_back(extent);
+    }
+    std::sort(grid.begin(), grid.end());
+    return grid;
+}
+
+std::vector<Integer> TTablePropsForm::SelectedColumns() const {
+    const std::vector<std::pair<Integer, Integer>> grid = ColumnGrid();
+    std::vector<Integer> columns;
+    for (const TCellRef& t : TargetCells(false)) {
+        const TRowRecord& row = Records[t.Row];
+        for (std::size_t g = 0; g < grid.size(); ++g)
+            if (IsWithinTolerance(grid[g].first, row.CellLeft(t.Cell)) && IsWithinTolerance(grid[g].second, row.Cells[t.Cell].Right))
+                columns.push_back(static_cast<Integer>(g));
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    if (columns.empty()) columns.push_back(0);
+    return columns;
+}
+
+void TTablePropsForm::MoveToColumn(bool next) {
+    const std::vector<std::pair<Integer, Integer>> grid = ColumnGrid();
+    if (grid.size() < 2 || Map.Rows.empty()) return;
+    const std::vector<Integer> selected = SelectedColumns();
+    const Integer count = static_cast<Integer>(grid.size());
+    const Integer column = next ? (selected.back() + 1) % count : (selected.front() + count - 1) % count;
+    const auto& [left, right] = grid[static_cast<std::size_t>(column)];
+    TCompoundFragment* cells =
+        Doc.GetColumnCells(Map.Range, Map.Rows.front().Row, left, right, Map.Rows.back().Row);
+    if (!cells->IsEmpty()) {
+        Doc.Selection->Assign(*cells);
+        Doc.NormalizeFragment(*Doc.Selection);
+        Doc.MoveCaretToSelectionStart();
+        Doc.SelectionChanged();
+        Doc.InvalidateWindow();
+    }
+    ReleaseCompoundFragment(cells);
+    selectedRows_ = SelectedRows();
+    SetDataToControls(nullptr);
 }
 
 Integer TTablePropsForm::TableLeft() const {
@@ -753,7 +809,14 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
         return width.Value;
     };
     const std::vector<TCellRef> columnCells = ColumnCells();
-    ColLbl.SetCaption(columnCells.empty() ? AnsiString() : AnsiString("Selected column"));
+    const std::vector<Integer> columns = SelectedColumns();
+    if (columns.size() == 1) std::snprintf(text, sizeof text, "Column %d", columns.front() + 1);
+    else if (columns.back() - columns.front() + 1 == static_cast<Integer>(columns.size()))
+        std::snprintf(text, sizeof text, "Columns %d-%d", columns.front() + 1, columns.back() + 1);
+    else std::snprintf(text, sizeof text, "%d columns", static_cast<int>(columns.size()));
+    ColLbl.SetCaption(text);
+    PrevColBtn.SetEnabled(ColumnGrid().size() > 1);
+    NextColBtn.SetEnabled(ColumnGrid().size() > 1);
     ShowTwips(ColWidthEdt, commonWidth(columnCells), sender);
     const std::vector<TCellRef> cells = TargetCells(false);
     ShowTwips(CellWidthEdt, commonWidth(cells), sender);

@@ -55,6 +55,11 @@ public:
     std::vector<TCellRef> TargetCells(bool wholeTable) const;
     // The cells of every row lying where one of the target cells lies.
     std::vector<TCellRef> ColumnCells() const;
+    // The column grid: every distinct cell extent of the rows (within 3
+    // twips), by left then right edge; the grid columns of the target
+    // cells (column 0 when none matches).
+    std::vector<std::pair<Integer, Integer>> ColumnGrid() const;
+    std::vector<Integer> SelectedColumns() const;
     Integer TableLeft() const;
     Integer TableWidth() const;
     // The width a table's percentages refer to: the text width of the
@@ -78,6 +83,7 @@ public:
     TValidationEdit RowHeightEdt;
     // Column page.
     TLabel ColLbl, ColWidthLbl;
+    TButton PrevColBtn, NextColBtn;
     TValidationEdit ColWidthEdt;
     // Cell page.
     TLabel CellWidthLbl, CellLMarginLbl, CellTMarginLbl, CellRMarginLbl, CellBMarginLbl;
@@ -108,6 +114,7 @@ private:
     void ScaleTable(Integer newWidth);
     void SetCellWidths(const std::vector<TCellRef>& cells, Integer width);
     void MoveToRow(bool next);
+    void MoveToColumn(bool next);
     void ApplyBorderButton(int tag);
     void SideClicked(int side);
     // The preview's menu: copy the hovered side's border or all six,

@@ -343,6 +343,33 @@ TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Record == before[i]);
 }
 
+// The row and column buttons move the document's selection; the column
+// width reaches the column's cells in every row, the later cells moving.
+TEST_F(TableDialogs, TablePropertiesWalksRowsAndColumns) {
+    Build({"a|", "b|", "#0,1440,2880", "c|", "d|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    EXPECT_EQ(form.RowLbl.Caption(), "Row 1");
+    EXPECT_EQ(form.ColLbl.Caption(), "Column 1");
+    form.NextColBtn.Click();
+    EXPECT_EQ(form.ColLbl.Caption(), "Column 2");
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(form.RowLbl.Caption(), "Rows 1-2") << "the column's cells in both rows";
+    form.ColWidthEdt.SetText("2");
+    for (const TRowRecord& r : records) EXPECT_EQ(r.Cells[1].Right, 1440 + 2880);
+    form.PrevColBtn.Click();
+    EXPECT_EQ(form.ColLbl.Caption(), "Column 1");
+    // After the last selected row comes the first again.
+    form.NextRowBtn.Click();
+    EXPECT_EQ(form.RowLbl.Caption(), "Row 1");
+    form.NextRowBtn.Click();
+    EXPECT_EQ(form.RowLbl.Caption(), "Row 2");
+    EXPECT_EQ(form.ColLbl.Caption(), "Columns 1-2");
+}
+
 // The rows written as the default properties give new tables their looks:
 // the first template row the first row, the last the last; the cells
 // likewise. Restored, new tables are plain again.
