@@ -3,10 +3,11 @@
 // 3 rows; Table Properties from the cell's context menu with the first row
 // exactly 2 cm high, the first cell shaded and a thick border round the
 // whole table; Insert > Columns with the "Two" pattern and a line between.
-// The screen shows the shading; the document saved as DOCX and as DOC reads
+// The document saved as DOCX and as DOC reads
 // back with all of it, the office suite reads the same grid, height,
-// shading, borders and two columns from both files, and the printed PDF
-// shows the shaded cell, the thick border and the text in two columns.
+// shading, borders and two columns from both files, and the screen and
+// the printed PDF show the shaded cell, the thick border and the line
+// between the two columns.
 
 #include <gtest/gtest.h>
 
@@ -218,9 +219,6 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     Xdo("key --delay 80 alt+d alt+m Down alt+t Up Up Up Up Up Up Up Up Up Down Down Down Down Down Down alt+o alt+m Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the Table Properties dialog";
 
-    // The screen shows the shaded cell: a patch of its colour somewhere in
-    // the document window (the shading is checked against the saved file
-    // below).
     const TWindowGeometry geometry = WindowGeometry(main);
     // Insert > Columns: the "Two" pattern and a line between.
     Xdo("windowfocus --sync " + main);
@@ -276,12 +274,38 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", shading & 0xFF, (shading >> 8) & 0xFF, (shading >> 16) & 0xFF);
     const int shadingRgb = ((shading & 0xFF) << 16) | (shading & 0xFF00) | ((shading >> 16) & 0xFF);
 
-    // The screen showed the shaded cell.
+    // The screen showed the shaded cell: a patch of its colour in the
+    // document window.
     int shadedPixels = 0;
     for (int y = 0; y < geometry.Height; y += 2)
         for (int x = 0; x < geometry.Width; x += 2)
             if (ColorAt(screen, geometry, x, y) == shadingRgb) ++shadedPixels;
     EXPECT_GT(shadedPixels, 50) << "the screen shows no shaded cell";
+    // And the thick border (a run of dark pixels three deep along the
+    // table's edge) and the line between the columns (a tall dark line).
+    const auto dark = [&](int x, int y) {
+        const int c = ColorAt(screen, geometry, x, y);
+        return c >= 0 && qGray(static_cast<QRgb>(c)) < 96;
+    };
+    int longestOnScreen = 0;
+    for (int y = 0; y + 3 < geometry.Height; ++y) {
+        int run = 0;
+        for (int x = 0; x < geometry.Width; ++x) {
+            run = dark(x, y) && dark(x, y + 1) && dark(x, y + 2) ? run + 1 : 0;
+            longestOnScreen = std::max(longestOnScreen, run);
+        }
+    }
+    EXPECT_GT(longestOnScreen, 100) << "the screen shows no thick border";
+    int tallestOnScreen = 0;
+    for (int x = 0; x < geometry.Width; ++x) {
+        int run = 0;
+        for (int y = 0; y < geometry.Height; ++y) {
+            const int c = ColorAt(screen, geometry, x, y);
+            run = c >= 0 && qGray(static_cast<QRgb>(c)) < 160 ? run + 1 : 0;
+            tallestOnScreen = std::max(tallestOnScreen, run);
+        }
+    }
+    EXPECT_GT(tallestOnScreen, 300) << "the screen shows no line between the columns";
 
     if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
         for (const auto& [path, name] : {std::pair{docx, "tables"}, std::pair{doc, "tables"}}) {
