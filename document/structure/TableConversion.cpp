@@ -1,6 +1,7 @@
 #include "document/structure/TableConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -185,6 +186,65 @@ void SplitIntoRows(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pi
     }
 }
 
+// Splits the top cell of a vertical merge over `covered` rows into
+// `pieces` (at most covered + 1) rows of the merge: the merge's rows whose
+// place in it comes nearest to each piece's share start a piece as cells
+// of their own (merge-first, so the rows after them up to the next piece
+// stay covered by them), taking the next share of the cell's paragraphs in
+// place of their empty one.
+void SplitMergeIntoRows(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pieces, Integer covered) {
+    TTableMap map;
+    if (!map.Read(doc, tablePar) || pieces < 2 || covered < pieces - 1) return;
+    const Integer right = map.Rows[r].Record.Cells[c].Right;
+    // The merge rows (1 = the first below the top) starting pieces 1, 2...
+    std::vector<Integer> starts;
+    const double q = static_cast<double>(pieces) / static_cast<double>(covered + 1);
+    for (Integer i = 1; i <= covered && static_cast<Integer>(starts.size()) < pieces - 1; ++i) {
+        const Integer next = static_cast<Integer>(starts.size()) + 1;
+        // Rows left for the pieces left: each of them takes one.
+        const bool needed = covered - i + 1 <= pieces - 1 - static_cast<Integer>(starts.size());
+        const double at = static_cast<double>(i) * q;
+        const Integer k = static_cast<Integer>(std::lround(at));
+        bool take = k == next;
+        if (take && i < covered) {
+            const double later = static_cast<double>(i + 1) * q;
+            const Integer laterRound = static_cast<Integer>(std::lround(later));
+            if (laterRound >= k && std::abs(static_cast<double>(laterRound) - later) <= std::abs(static_cast<double>(k) - at))
+                take = false;
+        }
+        if (take || needed) starts.push_back(i);
+    }
+    const TTableMapRow& top = map.Rows[r];
+    const Integer first = top.CellFirst[c];
+    const std::vector<Integer> shares = Shares(top.CellLast[c] - first + 1, pieces);
+    const Integer rest = first + shares[0];
+    if (rest <= top.CellLast[c]) SetBreak(doc, rest - 1, ccCellEnd);
+    for (std::size_t n = 1; n < shares.size() && shares[n] > 0 && n - 1 < starts.size(); ++n) {
+        const Integer to = rest + shares[n] - 1;
+        SetBreak(doc, to, ccCellEnd);
+        map.Read(doc, tablePar);
+        const TTableMapRow& target = map.Rows[static_cast<std::size_t>(r + starts[n - 1])];
+        const Integer cell = CellWithRight(target.Record, right);
+        if (cell < 0 || cell >= target.Cells()) continue;
+        const bool placeholder = target.CellIsEmpty(doc, cell);
+        const Integer before = target.CellFirst[cell];
+        doc.MoveParagraphRange(rest, to, before);
+        doc.ClearTableCache();
+        if (placeholder) DeleteWholePars(doc, before, before);
+    }
+    // The rows that start a piece hold cells of their own.
+    map.Read(doc, tablePar);
+    for (Integer i : starts) {
+        const TTableMapRow& row = map.Rows[static_cast<std::size_t>(r + i)];
+        if (!row.Row) continue;
+        TRowRecord record = row.Row->Record;
+        const Integer cell = CellWithRight(row.Record, right);
+        if (cell < 0 || cell >= record.UsedCells()) continue;
+        record.Cells[cell].MergeFirst = record.Cells[cell].Merged = true;
+        FormatRow(doc, row.Row, tablePar, record);
+    }
+}
+
 }  // namespace
 
 TMergeCheck CanMergeCells(TDoc& doc) {
@@ -358,24 +418,28 @@ void SplitCells(TDoc& doc, Integer columns, Integer rows) {
             const TCellRef ref = cells[i];
             map.Read(doc, tablePar);
             const bool merged = map.Rows[ref.Row].Record.Cells[ref.Cell].Merged;
-            Integer pieces = 1;
-            if (rows > 1 && !merged) {
-                SplitIntoRows(doc, tablePar, ref.Row, ref.Cell, rows);
-                pieces = rows;
-            }
-            if (columns < 2) continue;
-            // The cell, its pieces below and the cells a merge covers
-            // below it split alike.
-            map.Read(doc, tablePar);
-            Integer below = pieces;
+            // The rows a merge covers below its top cell.
+            Integer covered = 0;
             if (merged) {
                 const Integer right = map.Rows[ref.Row].Record.Cells[ref.Cell].Right;
                 for (std::size_t b = static_cast<std::size_t>(ref.Row) + 1; b < map.Rows.size(); ++b) {
                     const Integer c = CellWithRight(map.Rows[b].Record, right);
                     if (c < 0 || !map.Rows[b].Record.Cells[c].IsContinuation()) break;
-                    ++below;
+                    ++covered;
                 }
             }
+            Integer pieces = 1;
+            if (rows > 1 && !merged) {
+                SplitIntoRows(doc, tablePar, ref.Row, ref.Cell, rows);
+                pieces = rows;
+            } else if (rows > 1 && covered >= rows - 1) {
+                SplitMergeIntoRows(doc, tablePar, ref.Row, ref.Cell, rows, covered);
+            }
+            if (columns < 2) continue;
+            // The cell, its pieces below and the cells a merge covers
+            // below it split alike.
+            map.Read(doc, tablePar);
+            const Integer below = merged ? covered + 1 : pieces;
             const Integer right = map.Rows[ref.Row].Record.Cells[ref.Cell].Right;
             for (Integer n = below - 1; n >= 0; --n) {
                 map.Read(doc, tablePar);

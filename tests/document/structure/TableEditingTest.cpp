@@ -399,6 +399,39 @@ TEST_F(TableEditing, SplittingCells) {
     }
 }
 
+// A vertical merge split into rows: the merge's rows nearest to each
+// piece's share take the next paragraphs as cells of their own; rows
+// between stay covered by the piece above.
+TEST_F(TableEditing, SplittingAVerticalMergeIntoRows) {
+    struct Case {
+        const char* Name;
+        Integer Rows;
+        std::vector<std::string> Texts;
+        std::vector<std::string> RowTexts;
+    };
+    const Case cases[] = {
+        {"three rows of three paragraphs", 3, {"1|", "x|", "#", "2|", "y|", "#", "3|", "z|", "#"},
+         {"0:3000,4000", "0:3000,4000", "0:3000,4000"}},
+        {"two pieces over three rows", 2, {"~1", "2|", "x|", "#", "|", "y|", "#", "3|", "z|", "#"},
+         {"0:3000^,4000", "0:3000v,4000", "0:3000,4000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build({"before", "~1", "~2", "3|", "x|", "#0:3000,4000", "|", "y|", "#0:3000,4000", "|", "z|", "#0:3000,4000",
+               "after"});
+        rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+        rows[1]->Record.Cells[0].Merged = rows[2]->Record.Cells[0].Merged = true;
+        Caret(1);
+        Integer one = 1, pieces = c.Rows;
+        Perform(otSplitCells, {&one, &pieces});
+        std::vector<std::string> want{"before"};
+        want.insert(want.end(), c.Texts.begin(), c.Texts.end());
+        want.push_back("after");
+        EXPECT_EQ(Texts(), want);
+        EXPECT_EQ(Rows(), c.RowTexts);
+    }
+}
+
 TEST_F(TableEditing, SplittingATable) {
     Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
     Caret(5);
