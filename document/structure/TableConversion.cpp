@@ -186,6 +186,59 @@ void SplitIntoRows(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pi
     }
 }
 
+// Inserts count rows below row r of a vertical merge whose cell c is being
+// split: copies of row r in which every cell continues the cell above it
+// (so the merge and the row's other cells span the new rows); the row's
+// unmerged cells become merge-first cells.
+void InsertRowsIntoMerge(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer count) {
+    TTableMap map;
+    if (count <= 0 || !map.Read(doc, tablePar) || !map.Rows[r].Row) return;
+    const TTableMapRow& row = map.Rows[r];
+    const Integer cells = row.UsableCells();
+    TRowRecord above = row.Row->Record;
+    TCharFormat chars;
+    CharFormatAtStart(doc, row.First, chars);
+    TParFormat format = doc.Par(row.First)->Format;
+    format[psTableLevel] = 1;
+    TMemory stream;
+    for (Integer n = 0; n < count; ++n) {
+        auto added = std::make_unique<TTableRow>();
+        added->Record = row.Row->Record;
+        added->Record.CellCount = cells;
+        added->Record.PreviousRow = added->Record.NextRow = nullptr;
+        for (Integer i = 0; i < cells; ++i) {
+            added->Record.Cells[i].MergeFirst = false;
+            added->Record.Cells[i].Merged = true;
+        }
+        for (Integer i = 0; i < cells; ++i) AppendCellPar(stream, chars, format);
+        TCharFormat endChars;
+        CharFormatAtStart(doc, row.End, endChars);
+        const TTableRow* made = doc.AddTableRow(std::move(added));
+        AppendRowEndPar(stream, endChars, made, doc.Par(row.End)->Format);
+    }
+    for (Integer i = 0; i < cells; ++i)
+        if (i != c && !above.Cells[i].Merged) above.Cells[i].MergeFirst = above.Cells[i].Merged = true;
+    InsertParsBefore(doc, stream, row.End + 1, count * (cells + 1));
+    FormatRow(doc, row.Row, tablePar, above);
+}
+
+// A merge over `covered` rows below its top that is to be split into more
+// pieces: the rows missing are spread over the merge's rows, after each
+// of them as many as they share out (the first ones one more).
+void ExtendMergeForPieces(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pieces, Integer covered) {
+    const Integer extra = pieces - 1 - covered;
+    if (extra <= 0) return;
+    const Integer spans = covered + 1;
+    TTableMap map;
+    for (Integer j = covered; j >= 0; --j) {
+        const Integer count = extra / spans + (j < extra % spans ? 1 : 0);
+        if (!map.Read(doc, tablePar)) return;
+        const Integer right = map.Rows[r].Record.Cells[c].Right;
+        const Integer cell = j == 0 ? c : CellWithRight(map.Rows[static_cast<std::size_t>(r + j)].Record, right);
+        if (cell >= 0) InsertRowsIntoMerge(doc, tablePar, r + j, cell, count);
+    }
+}
+
 // Splits the top cell of a vertical merge over `covered` rows into
 // `pieces` (at most covered + 1) rows of the merge: the merge's rows whose
 // place in it comes nearest to each piece's share start a piece as cells
@@ -432,7 +485,11 @@ void SplitCells(TDoc& doc, Integer columns, Integer rows) {
             if (rows > 1 && !merged) {
                 SplitIntoRows(doc, tablePar, ref.Row, ref.Cell, rows);
                 pieces = rows;
-            } else if (rows > 1 && covered >= rows - 1) {
+            } else if (rows > 1) {
+                if (covered < rows - 1) {
+                    ExtendMergeForPieces(doc, tablePar, ref.Row, ref.Cell, rows, covered);
+                    covered = rows - 1;
+                }
                 SplitMergeIntoRows(doc, tablePar, ref.Row, ref.Cell, rows, covered);
             }
             if (columns < 2) continue;

@@ -414,6 +414,9 @@ TEST_F(TableEditing, SplittingAVerticalMergeIntoRows) {
          {"0:3000,4000", "0:3000,4000", "0:3000,4000"}},
         {"two pieces over three rows", 2, {"~1", "2|", "x|", "#", "|", "y|", "#", "3|", "z|", "#"},
          {"0:3000^,4000", "0:3000v,4000", "0:3000,4000"}},
+        {"four pieces: a row more, after the merge's first row", 4,
+         {"1|", "x|", "#", "2|", "|", "#", "3|", "y|", "#", "|", "z|", "#"},
+         {"0:3000,4000^", "0:3000,4000v", "0:3000,4000", "0:3000,4000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
