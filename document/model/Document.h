@@ -1885,6 +1885,10 @@ public:
     // The fragment's ranges cut at the row-end paragraphs, which are left
     // out; normalised (one empty range when only row ends were in it).
     void SplitRangesAtRows(TCompoundFragment& fragment) const;
+    // In place: one range per whole cell the ranges touch, in text order,
+    // each cell once (a row end counts as a cell of its own); ranges
+    // outside tables stay as they are.
+    void SplitRangesIntoCells(TCompoundFragment& fragment) const;
     // Vertical merges (DocTableMerges.cpp): the paragraph lies in a cell
     // covered by the merged cell above it; the cell index of each covered
     // cell below a merge-first cell, top down (empty for other cells); the

@@ -120,6 +120,47 @@ bool TDoc::GetCellRange(Integer index, TDocRange& out) const {
     return true;
 }
 
+void TDoc::SplitRangesIntoCells(TCompoundFragment& fragment) const {
+    std::vector<TDocRange> pieces;
+    auto add = [&](const TDocRange& piece) {
+        for (const TDocRange& known : pieces)
+            if (CompareDocPositions(known.Start, piece.Start) == 0 &&
+                CompareDocPositions(known.End, piece.End) == 0)
+                return;
+        pieces.push_back(piece);
+    };
+    for (Integer i = 0; i < fragment.GetCount(); ++i) {
+        const TDocRange range = *fragment.GetItem(i);
+        Integer par = range.Start.Par;
+        while (par <= range.End.Par) {
+            TDocRange cell;
+            if (GetCellRange(par, cell)) {
+                add(cell);
+                par = cell.End.Par + 1;
+                continue;
+            }
+            // The text between tables stays one range, cut to the original.
+            Integer last = par;
+            while (last < range.End.Par && !IsTablePar(last + 1)) ++last;
+            TDocRange outside;
+            if (par == range.Start.Par)
+                outside.Start = range.Start;
+            else
+                MakeDocPosition(par, 0, outside.Start);
+            if (last == range.End.Par)
+                outside.End = range.End;
+            else
+                MakeDocPosition(last, GetParLength(last), outside.End);
+            add(outside);
+            par = last + 1;
+        }
+    }
+    fragment.Clear();
+    if (pieces.empty()) return;
+    fragment.SetCount(static_cast<Integer>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i) *fragment.GetItem(static_cast<Integer>(i)) = pieces[i];
+}
+
 bool TDoc::GetNextCellRange(Integer index, Integer n, TDocRange& out) const {
     Integer storyFirst, storyLast;
     StoryBounds(*this, index, storyFirst, storyLast);

@@ -542,6 +542,30 @@ TEST_F(TableEditing, CellsOfATableNotLaidOutYetAreSelectedAndMerged) {
     EXPECT_EQ(Rows().front(), "0:1170,2340,3510,5850,7020,8190,9360");
 }
 
+TEST_F(TableEditing, RangesSplitIntoWholeCells) {
+    // A range from the text before the table into its second row becomes
+    // the text before, then each cell (a row end a cell of its own); a
+    // second range inside a cell already listed adds nothing.
+    Build(TwoByTwo);
+    TPooledFragment fragment;
+    fragment->SetSingleRange(0, 2, 4, 1);
+    fragment->InsertItem(1, Range(1, 0, 1, 1));
+    doc->SplitRangesIntoCells(*fragment);
+    std::vector<std::string> got;
+    for (Integer i = 0; i < fragment->GetCount(); ++i) {
+        const TDocRange& r = *fragment->GetItem(i);
+        got.push_back(std::to_string(r.Start.Par) + "." + std::to_string(r.Start.Offset) + "-" +
+                      std::to_string(r.End.Par) + "." + std::to_string(r.End.Offset));
+    }
+    const std::string len0 = std::to_string(doc->GetParLength(0));
+    const std::vector<std::string> want{"0.2-0." + len0,
+                                        "1.0-1." + std::to_string(doc->GetParLength(1)),
+                                        "2.0-2." + std::to_string(doc->GetParLength(2)),
+                                        "3.0-3." + std::to_string(doc->GetParLength(3)),
+                                        "4.0-4." + std::to_string(doc->GetParLength(4))};
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(TableEditing, DistributingColumns) {
     Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "after"});
     Caret(1);
