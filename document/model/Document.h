@@ -1897,6 +1897,11 @@ public:
     bool IsParInMergedCell(Integer index) const;
     std::vector<Integer> GetMergedCellsBelow(Integer index) const;
     Integer GetMergedCellOriginPar(Integer index) const;
+    // A new pool fragment (the caller releases it): the selection as a
+    // rectangular block of whole cells of the table, one range per row,
+    // merges below its cells taken in; empty when it is no such block or
+    // covers no more than one cell per row.
+    TCompoundFragment* GetColumnBlockSelection(const TDocRange& table) const;
     // What the selection is in its table (tsk*): cells, whole columns,
     // whole rows or the whole table; cells when it is not in one table.
     Byte GetTableSelectionKind() const;

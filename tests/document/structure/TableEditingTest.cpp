@@ -566,6 +566,43 @@ TEST_F(TableEditing, RangesSplitIntoWholeCells) {
     EXPECT_EQ(got, want);
 }
 
+TEST_F(TableEditing, TheSelectionAsAColumnBlock) {
+    const auto block = [&]() {
+        TDocRange table;
+        doc->GetTableRange(1, table);
+        TPooledFragment f(doc->GetColumnBlockSelection(table));
+        std::vector<std::string> out;
+        if (f->IsEmpty()) return out;
+        for (Integer i = 0; i < f->GetCount(); ++i) {
+            const TDocRange& r = *f->GetItem(i);
+            out.push_back(std::to_string(r.Start.Par) + "." + std::to_string(r.Start.Offset) + "-" +
+                          std::to_string(r.End.Par) + (r.End.Offset == doc->GetParLength(r.End.Par) ? "" : "!"));
+        }
+        return out;
+    };
+    // Two whole cells of each of two rows: one range per row.
+    Build(TwoByTwo);
+    SelectRanges({Range(1, 0, 2), Range(4, 0, 5)});
+    EXPECT_EQ(block(), (std::vector<std::string>{"1.0-2", "4.0-5"}));
+    // Part of a cell, or no more than one cell per row: no block.
+    SelectRanges({Range(1, 1, 2), Range(4, 0, 5)});
+    EXPECT_TRUE(block().empty());
+    SelectRanges({Range(1, 0, 1), Range(4, 0, 4)});
+    EXPECT_TRUE(block().empty());
+
+    // A vertical merge: the cell it covers joins the block, and the rows
+    // must then hold the same cells.
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "e|", "f|", "#0:1000,2000", "after"});
+    SelectRanges({Range(1, 0, 1), Range(4, 0, 4)});
+    doc->PerformOperation(otMergeCells, {});
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000,2000"}));
+    // before | ~a c | b | # | (covered) | d | # | e | f | # | after
+    SelectRanges({Range(1, 0, 3), Range(6, 0, 6)});
+    EXPECT_EQ(block(), (std::vector<std::string>{"1.0-3", "5.0-6"}));
+    SelectRanges({Range(1, 0, 3)});
+    EXPECT_TRUE(block().empty()) << "the row below lacks the second cell";
+}
+
 TEST_F(TableEditing, DistributingColumns) {
     Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "after"});
     Caret(1);
