@@ -434,8 +434,21 @@ void DeleteTableCells(TDoc& doc, Byte mode) {
 bool DistributeColumnsEvenly(TDoc& doc) {
     TTableMap map;
     if (!ReadSelectionTable(doc, map)) return false;
+    // With a selection, the cells of its column block (none when it is no
+    // block).
     std::vector<TCellRef> cells;
-    if (doc.HasSelection()) cells = SelectedCells(doc, map);
+    if (doc.HasSelection()) {
+        TPooledFragment block(doc.GetColumnBlockSelection(map.Range));
+        for (Integer i = 0; !block->IsEmpty() && i < block->GetCount(); ++i) {
+            const TDocRange& range = *block->GetItem(i);
+            TDocRange cell;
+            for (Integer p = range.Start.Par; p <= range.End.Par && doc.GetCellRange(p, cell); p = cell.End.Par + 1) {
+                const Integer row = map.RowOf(p);
+                const Integer c = row < 0 ? -1 : map.CellOf(row, p);
+                if (c >= 0) cells.push_back(TCellRef{row, c});
+            }
+        }
+    }
     TTableRecords records(map);
     for (std::size_t r = 0; r < map.Rows.size(); ++r) {
         TRowRecord* rec = records.Of(map.Rows[r].Row);

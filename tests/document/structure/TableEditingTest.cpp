@@ -608,6 +608,16 @@ TEST_F(TableEditing, DistributingColumns) {
     Caret(1);
     Perform(otDistributeColumnsEvenly);
     EXPECT_EQ(Rows(), std::vector<std::string>{"0:1000,2000,3000"});
+
+    // A selection: the cells of its column block, row by row; a selection
+    // that is no block changes nothing.
+    Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "d|", "e|", "f|", "#0:500,1500,3000", "after"});
+    SelectRanges({Range(1, 0, 2), Range(5, 0, 6)});
+    Perform(otDistributeColumnsEvenly);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1250,2500,3000", "0:750,1500,3000"}));
+    SelectRanges({Range(1, 1, 2)});
+    Perform(otDistributeColumnsEvenly);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1250,2500,3000", "0:750,1500,3000"}));
 }
 
 TEST_F(TableEditing, TabGoesFromCellToCellAndAddsARowAtTheEnd) {
