@@ -325,6 +325,27 @@ TEST_F(PasteTables, PastedCellsGiveTheTargetCellsTheirLooks) {
     }
 }
 
+TEST_F(PasteTables, ARangeAcrossCellsOfAMultipleSelectionIsReplacedCellByCell) {
+    // From "a1" after its "a" to "b1" before its "1", and "af" of "after".
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    const Integer last = doc->StoryCounts[stMain] - 1;
+    // (Set as it is: selecting across cells would take whole cells.)
+    TDocRange across, after;
+    MakeDocRange(rows[0].Cells[0].First, 1, rows[0].Cells[1].First, 1, across);
+    MakeDocRange(last, 0, last, 2, after);
+    doc->Selection->SetCount(2);
+    *doc->Selection->GetItem(0) = across;
+    *doc->Selection->GetItem(1) = after;
+    doc->Caret = after.End;
+    ASSERT_FALSE(doc->IsCellSelection(*doc->Selection));
+    WriteSystemClipboard({{MimeText, "X"}});
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"aX", "X1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}));
+    EXPECT_EQ(CodesOf(*doc, doc->StoryCounts[stMain] - 1).substr(0, 4), "Xter");
+    doc->Undo(true);
+    EXPECT_EQ(Cells(), Original());
+}
+
 // Body paragraphs pasted at a caret in a cell or over a selection in it
 // become paragraphs of the cell: "p" a paragraph outside a table, "i" one
 // inside a cell, "c" a cell's last, "r" a row end.
