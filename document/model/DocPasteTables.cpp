@@ -264,9 +264,29 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
     const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return at.Par <= r.EndPar; });
     if (content.empty() || caretRow == rows.end()) return false;
     const Integer rowIndex = static_cast<Integer>(caretRow - rows.begin());
-    const Integer cellIndex = doc.GetCellIndex(at.Par);
-    for (const TTableRowSpan& row : content) {
-        if (cellIndex + static_cast<Integer>(row.Cells.size()) > MaxTableCells) {
+    const Integer caretCell = doc.GetCellIndex(at.Par);
+    // Each row's cells from the one at the caret cell's left side on (the
+    // caret's index where edges are not set yet; added rows copy the
+    // caret's row).
+    const TTableRow* caretRecord = doc.GetTableRow(caretRow->EndPar);
+    const bool placed = caretRecord && caretCell < caretRecord->Record.UsedCells() &&
+                        caretRecord->Record.CellLeft(caretCell) != UndefinedAttr;
+    const Integer x = placed ? caretRecord->Record.CellLeft(caretCell) : 0;
+    const auto firstCell = [&](size_t target) -> Integer {
+        const TTableRow* row = target < rows.size() ? doc.GetTableRow(rows[target].EndPar) : nullptr;
+        if (!placed || !row) return caretCell;
+        const TRowRecord& r = row->Record;
+        Integer c = 0;
+        while (c < r.UsedCells() && (r.Cells[c].Right == UndefinedAttr || r.Cells[c].Right <= x)) {
+            if (r.Cells[c].Right == UndefinedAttr) return caretCell;
+            ++c;
+        }
+        return c;
+    };
+    std::vector<Integer> firsts;
+    for (size_t r = 0; r < content.size(); ++r) firsts.push_back(firstCell(static_cast<size_t>(rowIndex) + r));
+    for (size_t r = 0; r < content.size(); ++r) {
+        if (firsts[r] + static_cast<Integer>(content[r].Cells.size()) > MaxTableCells) {
             ShowInfoMessage(TooManyColumnsMessage);
             return true;
         }
@@ -282,6 +302,7 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
         if (target >= rows.size()) continue;
         const TTableRowSpan& pasted = content[static_cast<size_t>(r)];
         const std::vector<TCellSpan>& cells = pasted.Cells;
+        const Integer cellIndex = firsts[static_cast<size_t>(r)];
         const Integer needed = cellIndex + static_cast<Integer>(cells.size());
         if (needed > static_cast<Integer>(rows[target].Cells.size())) {
             AppendEmptyCells(doc, rows[target], scratch.GetTableRow(pasted.EndPar), cellIndex, needed);
@@ -296,6 +317,7 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
     rows = GetTableRowSpans(doc, at.Par);
     std::vector<TCellTaking> takings;
     for (size_t r = 0; r < content.size() && static_cast<size_t>(rowIndex) + r < rows.size(); ++r) {
+        const Integer cellIndex = firsts[r];
         const TTableRow* source = scratch.GetTableRow(content[r].EndPar);
         TTableRow* target = doc.GetTableRow(rows[static_cast<size_t>(rowIndex) + r].EndPar);
         if (!source || !target) continue;

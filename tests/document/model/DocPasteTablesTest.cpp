@@ -346,6 +346,40 @@ TEST_F(PasteTables, ARangeAcrossCellsOfAMultipleSelectionIsReplacedCellByCell) {
     EXPECT_EQ(Cells(), Original());
 }
 
+TEST_F(PasteTables, TextPastedIntoSelectedCellsTakesTheCellsParagraphFormat) {
+    std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    for (size_t c = 1; c <= 2; ++c)
+        for (Integer p = rows[1].Cells[c].First; p <= rows[1].Cells[c].Last; ++p) doc->Par(p)->Format[psAlignment] = 1;
+    const TCellSpan& from = rows[1].Cells[1];
+    const TCellSpan& to = rows[1].Cells[2];
+    doc->Select(from.First, 0, to.Last, doc->GetParLength(to.Last), 0);
+    MakeDocPosition(to.Last, doc->GetParLength(to.Last), doc->Caret);
+    ASSERT_TRUE(doc->IsCellSelection(*doc->Selection));
+    WriteSystemClipboard({{MimeText, "p\r\nq\r\n"}});
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"a1", "b1", "c1"}, {"a2", "p", "q"}, {"a3", "b3", "c3"}}));
+    rows = GetTableRowSpans(*doc, 0);
+    for (size_t c = 1; c <= 2; ++c)
+        for (Integer p = rows[1].Cells[c].First; p <= rows[1].Cells[c].Last; ++p)
+            EXPECT_EQ(doc->Par(p)->Format[psAlignment], 1) << "cell " << c;
+    EXPECT_EQ(doc->Par(rows[1].Cells[0].First)->Format[psAlignment], 0);
+}
+
+TEST_F(PasteTables, PastedCellsGoUnderTheCaretsCellInRowsOfOtherShapes) {
+    // The second row's second cell ends where the caret's cell starts: the
+    // pasted cell goes into its third.
+    const std::vector<Integer> shapes[] = {{1500, 3000, 4500}, {1000, 1500, 4500}, {1500, 3000, 4500}};
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    for (size_t r = 0; r < 3; ++r)
+        for (Integer k = 0; k < 3; ++k) doc->GetTableRow(rows[r].EndPar)->Record.Cells[k].Right = shapes[r][size_t(k)];
+    CopyTable({{"X"}, {"Y"}}, -1);
+    CaretIn(0, 1);
+    Run(pmPasteCells);
+    EXPECT_EQ(Cells(), (TCells{{"a1", "X", "c1"}, {"a2", "b2", "Y"}, {"a3", "b3", "c3"}}));
+    doc->Undo(true);
+    EXPECT_EQ(Cells(), Original());
+}
+
 // Body paragraphs pasted at a caret in a cell or over a selection in it
 // become paragraphs of the cell: "p" a paragraph outside a table, "i" one
 // inside a cell, "c" a cell's last, "r" a row end.
