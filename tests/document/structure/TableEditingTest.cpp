@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/operations/FormatRowsOperation.h"
 #include "document/structure/TableConversion.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
@@ -564,6 +565,27 @@ TEST_F(TableEditing, RangesSplitIntoWholeCells) {
                                         "3.0-3." + std::to_string(doc->GetParLength(3)),
                                         "4.0-4." + std::to_string(doc->GetParLength(4))};
     EXPECT_EQ(got, want);
+}
+
+TEST_F(TableEditing, ARowChangeLogsOnlyTheWordsItChanges) {
+    Build(TwoByTwo);
+    TTableRow* row = doc->GetTableRow(3);
+    ASSERT_NE(row, nullptr);
+    const TRowRecord before = row->Record;
+    TRowRecord shaded = before;
+    shaded.Cells[1].BackColor = 0x0000FF;
+    TFormatRowsOperation change(doc.get(), 1);
+    change.Entries.push_back({row->Handle(), shaded});
+    change.Redo();
+    EXPECT_EQ(row->Record.Cells[1].BackColor, 0x0000FF);
+    ASSERT_EQ(change.Log().size(), 1u);
+    EXPECT_EQ(change.Log()[0].Words.size(), 1u) << "one property, one word";
+    EXPECT_TRUE(change.Entries.empty()) << "the records are freed";
+    change.Undo();
+    EXPECT_TRUE(Proper(row->Record) == Proper(before));
+    change.Redo();
+    EXPECT_EQ(row->Record.Cells[1].BackColor, 0x0000FF);
+    EXPECT_EQ(row->Record.Cells[0], before.Cells[0]);
 }
 
 TEST_F(TableEditing, TheSelectionAsAColumnBlock) {
