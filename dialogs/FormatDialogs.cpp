@@ -10,14 +10,8 @@ bool ExecuteListDialog(TDoc&, std::unique_ptr<TAutoList>&, bool& modifyList) {
 
 bool ExecuteStyleListDialog(TDoc&, Integer&) { return false; }
 
-bool ExecuteInsertCellsDialog(bool&) { return true; }
-
-bool ExecuteTablePropertiesDialog(TDoc&, std::vector<TRowRecord>&) { return true; }
-
 bool ExecutePictureFormatDialog(TDoc&, const std::vector<TShape*>&, std::vector<std::unique_ptr<TShapeProps>>&) {
     return true;
 }
 
 bool ExecutePageNumberingDialog(TDoc&, Byte&, Integer&) { return true; }
-
-bool ExecuteColumnsDialog(TDoc&) { return false; }

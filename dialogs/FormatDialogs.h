@@ -24,15 +24,8 @@ class TShapeProps;
 bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modifyList);
 // The style list dialog; Cancel until it exists, as nothing can be chosen.
 bool ExecuteStyleListDialog(TDoc& doc, Integer& style);
-// Insert Cells: shiftDown comes preset from the stored choice.
-bool ExecuteInsertCellsDialog(bool& shiftDown);
-// Table Properties on copies of the row records of the selection's tables.
-bool ExecuteTablePropertiesDialog(TDoc& doc, std::vector<TRowRecord>& records);
 // Picture format on copies of the shapes' properties.
 bool ExecutePictureFormatDialog(TDoc& doc, const std::vector<TShape*>& shapes,
                                 std::vector<std::unique_ptr<TShapeProps>>& props);
 // Page Numbering Format: the number format and start of a section.
 bool ExecutePageNumberingDialog(TDoc& doc, Byte& numberFormat, Integer& start);
-// Columns; Cancel until it exists (its default answer depends on the
-// section shown in it).
-bool ExecuteColumnsDialog(TDoc& doc);

@@ -7,8 +7,10 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "document/structure/TableTemplates.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/ShellUtils.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "shell/DocDisp.h"
@@ -230,4 +232,20 @@ TDoc* TDoc::OpenLinkedFile(const AnsiString& path) {
     }
     dispatcher.OpenDocument(path, fiDetect, 0);
     return dispatcher.FindDocByFileName(path, true);
+}
+
+void TDoc::LoadDefaultTableTemplates(TTableTemplates& out) {
+    out = TTableTemplates{};
+    const AnsiString path = GetDefaultTableFileName(GetOptionsHolder().Env);
+    if (TDoc* open = GetDocDispatcher().FindDocByFileName(path, false)) {
+        ReadTableTemplates(*open, out);
+        return;
+    }
+    if (!FileExists(path)) return;
+    auto scratch = std::make_unique<TDoc>(true);
+    TDocOpeningOptions opening;
+    opening.Source = dsFile;
+    opening.Format = fiDetect;
+    opening.FileName = path;
+    if (scratch->Load(opening)) ReadTableTemplates(*scratch, out);
 }

@@ -5,6 +5,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/tables/Columns.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"

@@ -3,10 +3,8 @@
 // cells, selecting cells, rows, columns and tables, merging and splitting
 // cells, splitting a table, distributing columns, aligning cells, header
 // rows and converting a table to text. Each edit is one operation of the target document.
-//
-// The dialogs of splitting cells, deleting cells, converting to text and
-// inserting a table are not built: their commands run with the choices
-// stored in the "Internal" options, as the dialogs would preset them.
+// The dialogs preset their choices from the "Internal" options and store
+// them there on OK.
 
 #include <algorithm>
 #include <vector>
@@ -14,13 +12,23 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/tables/DefaultTable.h"
+#include "dialogs/tables/DelCells.h"
+#include "dialogs/tables/InsCells.h"
+#include "dialogs/tables/InsTable.h"
+#include "dialogs/tables/SplitCells.h"
+#include "dialogs/tables/TableToText.h"
+#include "dialogs/tables/TableProps.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -101,31 +109,55 @@ void SelectTablePart(TDoc& doc, Integer id) {
     SelectRange(doc, range);
 }
 
-// A new table of the stored size; selected text becomes a table instead,
-// split at tabs when it holds any, else one paragraph per cell.
+// The default-table document in a window of its own (made with that
+// name when it does not exist, with a 10 x 10 table when it has none), its
+// first table selected, with a word on how to set the defaults.
+void EditDefaultTable() {
+    const AnsiString path = DefaultTableFileName();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* doc = dispatcher.FindDocByFileName(path, false);
+    if (doc == nullptr) {
+        if (FileExists(path)) dispatcher.OpenDocument(path, fiDetect, 0);
+        else if (dispatcher.NewDocument() && dispatcher.ActiveDoc) dispatcher.ActiveDoc->FileName = path;
+        doc = dispatcher.FindDocByFileName(path, false);
+    }
+    if (doc == nullptr) return;
+    dispatcher.Activate(doc);
+    Integer first = -1;
+    for (Integer p = 0; p < doc->ParCount() && first < 0; ++p)
+        if (doc->IsTablePar(p)) first = p;
+    if (first < 0) {
+        doc->SetCaretAt(0, 0, -1, 0);
+        Integer ten = 10;
+        doc->PerformOperation(otInsertTable, {&ten, &ten});
+        doc->ClearUndo();
+        doc->SetModified(false);
+        first = doc->Caret.Par;
+    }
+    doc->SetCaretAt(first, 0, -1, 0);
+    ShowInfoMessage("Use the \"Table | Table Properties...\" menu command to specify the desired default properties "
+                    "(borders, margins, align, shading, etc) for new tables.\r\rChoose the \"File | Save\" menu "
+                    "command to save changes to the default table properties.");
+}
+
+// A new table of the size chosen in the Insert Table dialog; selected
+// text becomes a table instead, split at the separator chosen there.
 void InsertTable(TDoc& doc) {
+    Integer columns = 0, rows = 0, separator = ParagraphSeparator;
+    bool editDefaults = false;
+    const bool chosen = ExecuteInsertTableDialog(doc, columns, rows, separator, editDefaults);
+    if (editDefaults) EditDefaultTable();
+    if (!chosen) return;
     if (!doc.HasSelection()) {
-        Integer rows = std::max<Integer>(Options.Internal.InsTableRows, 1);
-        Integer columns = std::clamp<Integer>(Options.Internal.InsTableCols, 1, MaxTableCells);
         doc.PerformOperation(otInsertTable, {&rows, &columns});
         return;
     }
-    const TDocRange& first = *doc.Selection->GetItem(0);
-    const TDocRange& last = *doc.Selection->GetLast();
-    Integer tabs = 0;
-    for (Integer p = first.Start.Par; p <= last.End.Par && p < doc.ParCount(); ++p) {
-        const TMemory& codes = doc.Par(p)->Codes;
-        tabs = std::max<Integer>(tabs, static_cast<Integer>(std::count(codes.Data(), codes.Data() + codes.Size(), 9)));
-    }
-    Integer columns = tabs > 0 ? std::min<Integer>(tabs + 1, MaxTableCells) : 1;
-    Integer rows = 0;
-    Integer separator = tabs > 0 ? 9 : ParagraphSeparator;
     doc.PerformOperation(otConvertTextToTable, {&columns, &rows, &separator});
 }
 
 void SplitCells(TDoc& doc) {
-    Integer columns = std::clamp<Integer>(Options.Internal.SplitCellsCols, 1, MaxTableCells);
-    Integer rows = std::clamp<Integer>(Options.Internal.SplitCellsRows, 1, MaxTableCells);
+    Integer columns = 0, rows = 0;
+    if (!ExecuteSplitCellsDialog(doc, columns, rows)) return;
     if (columns == 1 && rows == 1) {
         Options.Internal.SplitCellsCols = 2;
         return;
@@ -133,12 +165,23 @@ void SplitCells(TDoc& doc) {
     doc.PerformOperation(otSplitCells, {&columns, &rows});
 }
 
+// Cells alone are deleted as the Delete Cells dialog chooses; whole
+// columns, rows or the table need no choice.
 void DeleteCells(TDoc& doc) {
     Byte mode = doc.GetTableSelectionKind();
-    if (mode == TDoc::tskCells) mode = (Options.Internal.Flags & ShiftCellsLeftFlag) ? dtcShiftLeft : dtcShiftUp;
-    else if (mode == TDoc::tskColumns) mode = dtcShiftLeft;
-    else if (mode == TDoc::tskRows) mode = dtcRows;
-    else mode = dtcTable;
+    if (mode == TDoc::tskCells) {
+        bool left = (Options.Internal.Flags & ShiftCellsLeftFlag) != 0;
+        if (!ExecuteDeleteCellsDialog(left)) return;
+        if (left) Options.Internal.Flags |= ShiftCellsLeftFlag;
+        else Options.Internal.Flags &= ~ShiftCellsLeftFlag;
+        mode = left ? dtcShiftLeft : dtcShiftUp;
+    } else if (mode == TDoc::tskColumns) {
+        mode = dtcShiftLeft;
+    } else if (mode == TDoc::tskRows) {
+        mode = dtcRows;
+    } else {
+        mode = dtcTable;
+    }
     doc.PerformOperation(otDeleteTableCells, {&mode});
 }
 
@@ -233,8 +276,8 @@ void ToggleGridlines() {
 }
 
 void TableToText(TDoc& doc) {
-    Integer separator = Options.Internal.TableToTextCellSep;
-    if (separator != ParagraphSeparator && separator < 32) separator = 9;
+    Integer separator = ParagraphSeparator;
+    if (!ExecuteTableToTextDialog(separator)) return;
     doc.PerformOperation(otConvertTableToText, {&separator});
 }
 

@@ -565,10 +565,36 @@ namespace {
 
 // Each range of a multiple selection (not a cell selection) is replaced by
 // the content, from the last range to the first so that the earlier ones
-// keep their positions; no spaces are adjusted.
+// keep their positions; no spaces are adjusted. A range across cells is
+// replaced cell by cell.
+// A range within one table, cut into its part in each cell it touches (up
+// to the cell's end mark; row ends and covered cells left out); any other
+// range as it is.
+std::vector<TDocRange> CellParts(const TDoc& doc, const TDocRange& range) {
+    TDocRange first, last;
+    if (!doc.IsTablePar(range.Start.Par) || !doc.IsTablePar(range.End.Par) ||
+        !doc.GetTableRange(range.Start.Par, first) || !doc.GetTableRange(range.End.Par, last) ||
+        first.Start.Par != last.Start.Par)
+        return {range};
+    std::vector<TDocRange> parts;
+    TDocRange cell;
+    for (Integer p = range.Start.Par; p <= range.End.Par && doc.GetCellRange(p, cell); p = cell.End.Par + 1) {
+        if (doc.IsRowEndPar(p) || doc.IsParInMergedCell(p)) continue;
+        TDocRange part;
+        part.Start = CompareDocPositions(range.Start, cell.Start) > 0 ? range.Start : cell.Start;
+        TDocPosition beforeMark;
+        MakeDocPosition(cell.End.Par, std::max<Integer>(doc.GetParLength(cell.End.Par) - 1, 0), beforeMark);
+        part.End = CompareDocPositions(range.End, beforeMark) < 0 ? range.End : beforeMark;
+        if (CompareDocPositions(part.Start, part.End) < 0) parts.push_back(part);
+    }
+    if (parts.empty()) return {range};
+    return parts;
+}
+
 void PasteIntoRanges(TDoc& doc, const TPasteData& data) {
     std::vector<TDocRange> ranges;
-    for (Integer i = 0; i < doc.Selection->GetCount(); ++i) ranges.push_back(*doc.Selection->GetItem(i));
+    for (Integer i = 0; i < doc.Selection->GetCount(); ++i)
+        for (const TDocRange& part : CellParts(doc, *doc.Selection->GetItem(i))) ranges.push_back(part);
     TPasteData one = data;
     one.Flags |= pfNotWholeWords;
     for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {

@@ -6,6 +6,10 @@
 // last to the first, so that the places of those before stay.
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -142,6 +146,43 @@ void AppendEmptyCells(TDoc& doc, const TTableRowSpan& row, const TTableRow* sour
     }
 }
 
+// A target cell and the pasted cell whose record it takes.
+struct TCellTaking {
+    TTableRow* Row = nullptr;
+    Integer Cell = 0;
+    TTableCell Source;
+};
+
+// The target cells take the pasted cells' records, each keeping its own
+// right edge and its place in a vertical merge (the pasted merges belong
+// to the pasted rows); one row-format change for all the rows.
+void TakeCellRecords(TDoc& doc, Integer par, const std::vector<TCellTaking>& takings) {
+    std::vector<std::pair<TTableRow*, TRowRecord>> records;
+    for (const TCellTaking& t : takings) {
+        if (!t.Row || t.Cell < 0 || t.Cell >= t.Row->Record.UsedCells()) continue;
+        auto at = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.first == t.Row; });
+        if (at == records.end()) {
+            records.emplace_back(t.Row, t.Row->Record);
+            at = records.end() - 1;
+        }
+        TTableCell& cell = at->second.Cells[t.Cell];
+        TTableCell taken = t.Source;
+        taken.Right = cell.Right;
+        taken.RelativeWidth = cell.RelativeWidth;
+        taken.MergeFirst = cell.MergeFirst;
+        taken.Merged = cell.Merged;
+        taken.ParFormatRef = nullptr;
+        taken.CharFormatRef = nullptr;
+        cell = taken;
+    }
+    auto change = std::make_unique<TFormatRowsOperation>(&doc, par);
+    for (const auto& [row, record] : records)
+        if (!std::equal(std::begin(record.Cells), std::end(record.Cells), std::begin(row->Record.Cells))) change->Entries.push_back({row->Handle(), record});
+    if (change->Entries.empty()) return;
+    change->Redo();
+    doc.AddSubOperation(std::move(change));
+}
+
 }  // namespace
 
 std::vector<TTableRowSpan> GetTableRowSpans(const TDoc& doc, Integer par) {
@@ -223,9 +264,29 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
     const auto caretRow = std::find_if(rows.begin(), rows.end(), [&](const TTableRowSpan& r) { return at.Par <= r.EndPar; });
     if (content.empty() || caretRow == rows.end()) return false;
     const Integer rowIndex = static_cast<Integer>(caretRow - rows.begin());
-    const Integer cellIndex = doc.GetCellIndex(at.Par);
-    for (const TTableRowSpan& row : content) {
-        if (cellIndex + static_cast<Integer>(row.Cells.size()) > MaxTableCells) {
+    const Integer caretCell = doc.GetCellIndex(at.Par);
+    // Each row's cells from the one at the caret cell's left side on (the
+    // caret's index where edges are not set yet; added rows copy the
+    // caret's row).
+    const TTableRow* caretRecord = doc.GetTableRow(caretRow->EndPar);
+    const bool placed = caretRecord && caretCell < caretRecord->Record.UsedCells() &&
+                        caretRecord->Record.CellLeft(caretCell) != UndefinedAttr;
+    const Integer x = placed ? caretRecord->Record.CellLeft(caretCell) : 0;
+    const auto firstCell = [&](size_t target) -> Integer {
+        const TTableRow* row = target < rows.size() ? doc.GetTableRow(rows[target].EndPar) : nullptr;
+        if (!placed || !row) return caretCell;
+        const TRowRecord& r = row->Record;
+        Integer c = 0;
+        while (c < r.UsedCells() && (r.Cells[c].Right == UndefinedAttr || r.Cells[c].Right <= x)) {
+            if (r.Cells[c].Right == UndefinedAttr) return caretCell;
+            ++c;
+        }
+        return c;
+    };
+    std::vector<Integer> firsts;
+    for (size_t r = 0; r < content.size(); ++r) firsts.push_back(firstCell(static_cast<size_t>(rowIndex) + r));
+    for (size_t r = 0; r < content.size(); ++r) {
+        if (firsts[r] + static_cast<Integer>(content[r].Cells.size()) > MaxTableCells) {
             ShowInfoMessage(TooManyColumnsMessage);
             return true;
         }
@@ -241,6 +302,7 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
         if (target >= rows.size()) continue;
         const TTableRowSpan& pasted = content[static_cast<size_t>(r)];
         const std::vector<TCellSpan>& cells = pasted.Cells;
+        const Integer cellIndex = firsts[static_cast<size_t>(r)];
         const Integer needed = cellIndex + static_cast<Integer>(cells.size());
         if (needed > static_cast<Integer>(rows[target].Cells.size())) {
             AppendEmptyCells(doc, rows[target], scratch.GetTableRow(pasted.EndPar), cellIndex, needed);
@@ -252,6 +314,17 @@ bool PasteCells(TDoc& doc, TDoc& scratch, const TDocPosition& at, bool outside) 
         }
     }
     doc.ClearTableCache();
+    rows = GetTableRowSpans(doc, at.Par);
+    std::vector<TCellTaking> takings;
+    for (size_t r = 0; r < content.size() && static_cast<size_t>(rowIndex) + r < rows.size(); ++r) {
+        const Integer cellIndex = firsts[r];
+        const TTableRow* source = scratch.GetTableRow(content[r].EndPar);
+        TTableRow* target = doc.GetTableRow(rows[static_cast<size_t>(rowIndex) + r].EndPar);
+        if (!source || !target) continue;
+        for (Integer c = 0; c < static_cast<Integer>(content[r].Cells.size()) && c < source->Record.UsedCells(); ++c)
+            takings.push_back({target, cellIndex + c, source->Record.Cells[c]});
+    }
+    TakeCellRecords(doc, at.Par, takings);
     return true;
 }
 
@@ -354,9 +427,15 @@ std::vector<TCellSpan> GetSelectedCells(const TDoc& doc) {
 bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside) {
     const std::vector<TCellSpan> targets = GetSelectedCells(doc);
     std::vector<TCellSpan> sources;
-    if (IsContentOneTable(scratch)) {
-        for (const TTableRowSpan& row : GetContentRowSpans(scratch))
+    std::vector<TTableCell> sourceCells;
+    const bool table = IsContentOneTable(scratch);
+    if (table) {
+        for (const TTableRowSpan& row : GetContentRowSpans(scratch)) {
             sources.insert(sources.end(), row.Cells.begin(), row.Cells.end());
+            const TTableRow* record = scratch.GetTableRow(row.EndPar);
+            for (Integer c = 0; c < static_cast<Integer>(row.Cells.size()); ++c)
+                sourceCells.push_back(record && c < record->Record.UsedCells() ? record->Record.Cells[c] : TTableCell{});
+        }
     } else {
         Integer count = scratch.StoryCounts[stMain];
         // The empty paragraph that ends the content is no value of its own.
@@ -364,9 +443,16 @@ bool PasteIntoSelectedCells(TDoc& doc, TDoc& scratch, bool outside) {
         for (Integer p = 0; p < count; ++p) sources.push_back({p, p});
     }
     if (targets.empty() || sources.empty()) return false;
+    // A pasted table's cells give the target cells their records too.
+    std::vector<TCellTaking> takings;
+    if (table)
+        for (size_t k = 0; k < targets.size(); ++k)
+            takings.push_back({doc.GetTableRow(targets[k].First), doc.GetCellIndex(targets[k].First),
+                               sourceCells[k % sourceCells.size()]});
     TContentMerger merger(doc, scratch, outside);
     for (size_t k = targets.size(); k-- > 0;) ReplaceCellText(doc, merger, targets[k], sources[k % sources.size()]);
     doc.ClearTableCache();
+    TakeCellRecords(doc, targets.front().First, takings);
     MakeDocPosition(targets.front().First, 0, doc.Caret);
     doc.Select(targets.front().First, 0, targets.front().First, 0, 0);
     return true;

@@ -61,6 +61,7 @@ struct TCalculationContext;
 struct TFormatShapesData;
 struct TGenerateTOC_Options;
 struct TTocRequest;
+struct TTableTemplates;
 struct TInsertNote_Options;
 struct TPasteData;
 
@@ -1884,6 +1885,10 @@ public:
     // The fragment's ranges cut at the row-end paragraphs, which are left
     // out; normalised (one empty range when only row ends were in it).
     void SplitRangesAtRows(TCompoundFragment& fragment) const;
+    // In place: one range per whole cell the ranges touch, in text order,
+    // each cell once (a row end counts as a cell of its own); ranges
+    // outside tables stay as they are.
+    void SplitRangesIntoCells(TCompoundFragment& fragment) const;
     // Vertical merges (DocTableMerges.cpp): the paragraph lies in a cell
     // covered by the merged cell above it; the cell index of each covered
     // cell below a merge-first cell, top down (empty for other cells); the
@@ -1892,6 +1897,11 @@ public:
     bool IsParInMergedCell(Integer index) const;
     std::vector<Integer> GetMergedCellsBelow(Integer index) const;
     Integer GetMergedCellOriginPar(Integer index) const;
+    // A new pool fragment (the caller releases it): the selection as a
+    // rectangular block of whole cells of the table, one range per row,
+    // merges below its cells taken in; empty when it is no such block or
+    // covers no more than one cell per row.
+    TCompoundFragment* GetColumnBlockSelection(const TDocRange& table) const;
     // What the selection is in its table (tsk*): cells, whole columns,
     // whole rows or the whole table; cells when it is not in one table.
     Byte GetTableSelectionKind() const;
@@ -1901,8 +1911,14 @@ public:
     static constexpr Byte tskTable = 3;
     // Inserts a rows x columns table at the insertion point in the open
     // operation: the records of templateRows when given (one per row),
-    // else default rows; with join it may continue a table just above.
+    // else default rows that take the looks of the default table templates
+    // (their first row for the first row, their last for the last, the
+    // cells likewise); with join it may continue a table just above.
     void InsertTable(Integer rows, Integer columns, const std::vector<TRowRecord>* templateRows, bool join);
+    // The first table of the default-table document ("Default Table.rtf" of
+    // the data folder): the open document of that name, else the file read
+    // headless; empty when neither holds a table (shell/DocShellServices.cpp).
+    static void LoadDefaultTableTemplates(TTableTemplates& out);
     // Takes a new row into the row list and the object table.
     TTableRow* AddTableRow(std::unique_ptr<TTableRow> row);
     // Every live row (owned); rows whose row end is out of the text belong

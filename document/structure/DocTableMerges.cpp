@@ -106,6 +106,110 @@ Integer TDoc::GetMergedCellOriginPar(Integer index) const {
     return table.Start.Par;
 }
 
+namespace {
+
+// The right edges of the cells the range covers, in order (a row end has
+// none).
+std::vector<Integer> CoveredRights(const TDoc& doc, const TDocRange& range, bool& anyContinuation) {
+    std::vector<Integer> rights;
+    anyContinuation = false;
+    const TTableRow* row = doc.GetTableRow(range.Start.Par);
+    TDocRange cell;
+    for (Integer p = range.Start.Par; p <= range.End.Par && doc.GetCellRange(p, cell); p = cell.End.Par + 1) {
+        if (doc.IsRowEndPar(p) || !row) continue;
+        const Integer c = doc.GetCellIndex(p);
+        if (c >= row->Record.UsedCells()) continue;
+        rights.push_back(row->Record.Cells[c].Right);
+        if (row->Record.Cells[c].IsContinuation()) anyContinuation = true;
+    }
+    return rights;
+}
+
+}  // namespace
+
+TCompoundFragment* TDoc::GetColumnBlockSelection(const TDocRange& table) const {
+    TFragmentPtr block = NewFragment();
+    if (!HasSelection()) return block.release();
+    TFragmentPtr empty = NewFragment();
+    block->Assign(*Selection);
+    SplitRangesAtRows(*block);
+    if (block->IsEmpty()) return block.release();
+    // 1. Whole cells only.
+    for (Integer i = 0; i < block->GetCount(); ++i) {
+        const TDocRange& r = *block->GetItem(i);
+        TDocRange first, last;
+        if (!GetCellRange(r.Start.Par, first) || !GetCellRange(r.End.Par, last) ||
+            CompareDocPositions(r.Start, first.Start) != 0 || CompareDocPositions(r.End, last.End) != 0)
+            return empty.release();
+    }
+    // 2. Back over covered cells before each range, joining ranges that
+    // then meet.
+    for (Integer i = block->GetCount() - 1; i >= 1; --i) {
+        TDocRange& r = *block->GetItem(i);
+        TDocRange cell;
+        while (r.Start.Offset == 0 && r.Start.Par > 0 && IsTablePar(r.Start.Par - 1) &&
+               IsParInMergedCell(r.Start.Par - 1) && GetCellRange(r.Start.Par - 1, cell))
+            r.Start = cell.Start;
+        TDocRange& before = *block->GetItem(i - 1);
+        if (r.Start.Offset == 0 && before.End.Par == r.Start.Par - 1 &&
+            before.End.Offset == GetParLength(before.End.Par)) {
+            before.End = r.End;
+            block->DeleteItem(i);
+        }
+    }
+    // 3. The continuation cells below every merge-first cell.
+    std::vector<TTableRow*> rows;
+    TDocRange tableRange;
+    if (!GetTableRowList(table.Start.Par, tableRange, rows)) return empty.release();
+    const std::vector<Integer> starts = RowStarts(*this, tableRange);
+    const auto rowIndex = [&](Integer par) -> Integer {
+        const auto at = std::find(rows.begin(), rows.end(), GetTableRow(par));
+        return at == rows.end() ? -1 : static_cast<Integer>(at - rows.begin());
+    };
+    bool merges = false;
+    std::vector<TDocRange> added;
+    for (Integer i = 0; i < block->GetCount(); ++i) {
+        const TDocRange r = *block->GetItem(i);
+        TDocRange cell;
+        for (Integer p = r.Start.Par; p <= r.End.Par && GetCellRange(p, cell); p = cell.End.Par + 1) {
+            const std::vector<Integer> below = GetMergedCellsBelow(p);
+            const Integer k = rowIndex(p);
+            if (below.empty() || k < 0 || starts.size() != rows.size()) continue;
+            merges = true;
+            for (std::size_t b = 0; b < below.size() && k + 1 + static_cast<Integer>(b) < static_cast<Integer>(starts.size()); ++b) {
+                TDocRange covered;
+                if (GetNextCellRange(starts[static_cast<std::size_t>(k) + 1 + b], below[b], covered)) added.push_back(covered);
+            }
+        }
+    }
+    for (const TDocRange& r : added) block->InsertItem(block->GetCount(), r);
+    block->Normalize();
+    // 4. A block of more than one cell across consecutive rows, one range
+    // each, starting on no covered cell, and with merges the same cells in
+    // every row.
+    bool wide = false;
+    std::vector<std::vector<Integer>> rights;
+    Integer previousRow = -1;
+    for (Integer i = 0; i < block->GetCount(); ++i) {
+        const TDocRange& r = *block->GetItem(i);
+        const Integer k = rowIndex(r.Start.Par);
+        if (k < 0 || (previousRow >= 0 && k != previousRow + 1)) return empty.release();
+        previousRow = k;
+        bool continuation = false;
+        rights.push_back(CoveredRights(*this, r, continuation));
+        if (i == 0 && continuation) return empty.release();
+        if (rights.back().size() > 1) wide = true;
+    }
+    if (!wide) return empty.release();
+    if (merges)
+        for (std::size_t i = 1; i < rights.size(); ++i) {
+            if (rights[i].size() != rights[0].size()) return empty.release();
+            for (std::size_t c = 0; c < rights[i].size(); ++c)
+                if (std::abs(rights[i][c] - rights[0][c]) > TableEdgeTolerance) return empty.release();
+        }
+    return block.release();
+}
+
 Byte TDoc::GetTableSelectionKind() const {
     if (!IsSelectionInOneTable()) return tskCells;
     TDocRange table;

@@ -22,6 +22,7 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/TableMap.h"
+#include "document/structure/TableTemplates.h"
 #include "document/structure/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 
@@ -117,6 +118,47 @@ bool TDoc::GetCellRange(Integer index, TDocRange& out) const {
     while (!EndsCell(*this, last) && last < storyLast && IsTablePar(last + 1)) ++last;
     MakeSpan(*this, first, last, out);
     return true;
+}
+
+void TDoc::SplitRangesIntoCells(TCompoundFragment& fragment) const {
+    std::vector<TDocRange> pieces;
+    auto add = [&](const TDocRange& piece) {
+        for (const TDocRange& known : pieces)
+            if (CompareDocPositions(known.Start, piece.Start) == 0 &&
+                CompareDocPositions(known.End, piece.End) == 0)
+                return;
+        pieces.push_back(piece);
+    };
+    for (Integer i = 0; i < fragment.GetCount(); ++i) {
+        const TDocRange range = *fragment.GetItem(i);
+        Integer par = range.Start.Par;
+        while (par <= range.End.Par) {
+            TDocRange cell;
+            if (GetCellRange(par, cell)) {
+                add(cell);
+                par = cell.End.Par + 1;
+                continue;
+            }
+            // The text between tables stays one range, cut to the original.
+            Integer last = par;
+            while (last < range.End.Par && !IsTablePar(last + 1)) ++last;
+            TDocRange outside;
+            if (par == range.Start.Par)
+                outside.Start = range.Start;
+            else
+                MakeDocPosition(par, 0, outside.Start);
+            if (last == range.End.Par)
+                outside.End = range.End;
+            else
+                MakeDocPosition(last, GetParLength(last), outside.End);
+            add(outside);
+            par = last + 1;
+        }
+    }
+    fragment.Clear();
+    if (pieces.empty()) return;
+    fragment.SetCount(static_cast<Integer>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i) *fragment.GetItem(static_cast<Integer>(i)) = pieces[i];
 }
 
 bool TDoc::GetNextCellRange(Integer index, Integer n, TDocRange& out) const {
@@ -380,12 +422,44 @@ void TDoc::InsertTable(Integer rows, Integer columns, const std::vector<TRowReco
     TParFormat rowEndFormat = DefaultParFormat;
     rowEndFormat[psTableLevel] = 1;
 
+    // Without rows given, the default-table document lends its looks.
+    TTableTemplates templates;
+    if (!templateRows) LoadDefaultTableTemplates(templates);
+
     TMemory stream;
     Integer parEnds = 0;
     for (Integer r = 0; r < rows; ++r) {
         auto row = std::make_unique<TTableRow>();
         Integer cells = columns;
-        if (templateRows && !templateRows->empty()) {
+        const std::size_t pick = TemplateIndex(r, rows, templates.Rows.size());
+        if (!templates.Empty()) {
+            MakeDefaultRowRecord(columns, row->Record);
+            TRowRecord& record = row->Record;
+            const TRowRecord& firstTemplate = templates.Rows.front();
+            const TRowRecord& chosen = templates.Rows[pick];
+            record.Alignment = firstTemplate.Alignment;
+            record.Left = firstTemplate.Left;
+            record.PreferredWidth = firstTemplate.PreferredWidth;
+            record.KeepTogether = chosen.KeepTogether;
+            record.HeaderRow = chosen.HeaderRow;
+            record.Height = chosen.Height;
+            for (int k = 0; k < 4; ++k) record.Margins[k] = chosen.Margins[k];
+            const std::size_t templateCells = static_cast<std::size_t>(std::max<Integer>(chosen.UsedCells(), 0));
+            for (Integer c = 0; c < columns && templateCells > 0; ++c) {
+                const TTableCell& from = chosen.Cells[TemplateIndex(c, columns, templateCells)];
+                TTableCell& cell = record.Cells[c];
+                for (int k = 0; k < 4; ++k) {
+                    cell.Margins[k] = from.Margins[k];
+                    cell.Borders[k] = from.Borders[k];
+                }
+                cell.VerticalAlignment = from.VerticalAlignment;
+                cell.BackColor = from.BackColor;
+                cell.PatternColor = from.PatternColor;
+                cell.Shading = from.Shading;
+                cell.MergeFirst = cell.Merged = false;
+                cell.Right = UnsetCellEdge;
+            }
+        } else if (templateRows && !templateRows->empty()) {
             const size_t pick = std::min<size_t>(static_cast<size_t>(r), templateRows->size() - 1);
             row->Record = (*templateRows)[pick];
             cells = std::max<Integer>(row->Record.UsedCells(), 1);
@@ -401,10 +475,27 @@ void TDoc::InsertTable(Integer rows, Integer columns, const std::vector<TRowReco
             MakeDefaultRowRecord(columns, row->Record);
         }
         for (Integer c = 0; c < cells; ++c) {
+            // A template cell gives its formats but the font, size,
+            // languages, style, outline level and list.
+            TCharFormat chars = cellChars;
+            TParFormat format = cellFormat;
+            if (!templates.Empty()) {
+                const std::vector<TCharFormat>& rowChars = templates.CharFormats[pick];
+                const std::vector<TParFormat>& rowPars = templates.ParFormats[pick];
+                if (!rowChars.empty()) {
+                    const TCharFormat& from = rowChars[TemplateIndex(c, columns, rowChars.size())];
+                    for (int slot = 0; slot < CharFormatSlotCount; ++slot)
+                        if (slot != csFont && slot != csSize && slot != 8 && slot != csLanguage) chars[slot] = from[slot];
+                    const TParFormat& par = rowPars[TemplateIndex(c, columns, rowPars.size())];
+                    for (int slot = 0; slot < ParFormatSlotCount; ++slot)
+                        if (slot != 8 && slot != 15 && slot != 16 && slot != 18 && slot != 19) format[slot] = par[slot];
+                    format[psTableLevel] = 1;
+                }
+            }
             for (int slot = tcLastAttribute; slot >= 0; --slot)
-                AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(cellChars[slot]));
+                AppendContentTag(stream, static_cast<Word>(slot), static_cast<LongWord>(chars[slot]));
             AppendContentTag(stream, tcCellEnd, 0);
-            AppendParFormat(stream, cellFormat);
+            AppendParFormat(stream, format);
         }
         const TTableRow* added = AddTableRow(std::move(row));
         AppendContentTag(stream, tcRowEnd, added->Handle());

@@ -1,6 +1,7 @@
 #include "document/structure/TableConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "document/structure/TableNormalize.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -180,6 +183,118 @@ void SplitIntoRows(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pi
         doc.MoveParagraphRange(rest, to, placeholder);
         doc.ClearTableCache();
         DeleteWholePars(doc, placeholder, placeholder);
+    }
+}
+
+// Inserts count rows below row r of a vertical merge whose cell c is being
+// split: copies of row r in which every cell continues the cell above it
+// (so the merge and the row's other cells span the new rows); the row's
+// unmerged cells become merge-first cells.
+void InsertRowsIntoMerge(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer count) {
+    TTableMap map;
+    if (count <= 0 || !map.Read(doc, tablePar) || !map.Rows[r].Row) return;
+    const TTableMapRow& row = map.Rows[r];
+    const Integer cells = row.UsableCells();
+    TRowRecord above = row.Row->Record;
+    TCharFormat chars;
+    CharFormatAtStart(doc, row.First, chars);
+    TParFormat format = doc.Par(row.First)->Format;
+    format[psTableLevel] = 1;
+    TMemory stream;
+    for (Integer n = 0; n < count; ++n) {
+        auto added = std::make_unique<TTableRow>();
+        added->Record = row.Row->Record;
+        added->Record.CellCount = cells;
+        added->Record.PreviousRow = added->Record.NextRow = nullptr;
+        for (Integer i = 0; i < cells; ++i) {
+            added->Record.Cells[i].MergeFirst = false;
+            added->Record.Cells[i].Merged = true;
+        }
+        for (Integer i = 0; i < cells; ++i) AppendCellPar(stream, chars, format);
+        TCharFormat endChars;
+        CharFormatAtStart(doc, row.End, endChars);
+        const TTableRow* made = doc.AddTableRow(std::move(added));
+        AppendRowEndPar(stream, endChars, made, doc.Par(row.End)->Format);
+    }
+    for (Integer i = 0; i < cells; ++i)
+        if (i != c && !above.Cells[i].Merged) above.Cells[i].MergeFirst = above.Cells[i].Merged = true;
+    InsertParsBefore(doc, stream, row.End + 1, count * (cells + 1));
+    FormatRow(doc, row.Row, tablePar, above);
+}
+
+// A merge over `covered` rows below its top that is to be split into more
+// pieces: the rows missing are spread over the merge's rows, after each
+// of them as many as they share out (the first ones one more).
+void ExtendMergeForPieces(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pieces, Integer covered) {
+    const Integer extra = pieces - 1 - covered;
+    if (extra <= 0) return;
+    const Integer spans = covered + 1;
+    TTableMap map;
+    for (Integer j = covered; j >= 0; --j) {
+        const Integer count = extra / spans + (j < extra % spans ? 1 : 0);
+        if (!map.Read(doc, tablePar)) return;
+        const Integer right = map.Rows[r].Record.Cells[c].Right;
+        const Integer cell = j == 0 ? c : CellWithRight(map.Rows[static_cast<std::size_t>(r + j)].Record, right);
+        if (cell >= 0) InsertRowsIntoMerge(doc, tablePar, r + j, cell, count);
+    }
+}
+
+// Splits the top cell of a vertical merge over `covered` rows into
+// `pieces` (at most covered + 1) rows of the merge: the merge's rows whose
+// place in it comes nearest to each piece's share start a piece as cells
+// of their own (merge-first, so the rows after them up to the next piece
+// stay covered by them), taking the next share of the cell's paragraphs in
+// place of their empty one.
+void SplitMergeIntoRows(TDoc& doc, Integer tablePar, Integer r, Integer c, Integer pieces, Integer covered) {
+    TTableMap map;
+    if (!map.Read(doc, tablePar) || pieces < 2 || covered < pieces - 1) return;
+    const Integer right = map.Rows[r].Record.Cells[c].Right;
+    // The merge rows (1 = the first below the top) starting pieces 1, 2...
+    std::vector<Integer> starts;
+    const double q = static_cast<double>(pieces) / static_cast<double>(covered + 1);
+    for (Integer i = 1; i <= covered && static_cast<Integer>(starts.size()) < pieces - 1; ++i) {
+        const Integer next = static_cast<Integer>(starts.size()) + 1;
+        // Rows left for the pieces left: each of them takes one.
+        const bool needed = covered - i + 1 <= pieces - 1 - static_cast<Integer>(starts.size());
+        const double at = static_cast<double>(i) * q;
+        const Integer k = static_cast<Integer>(std::lround(at));
+        bool take = k == next;
+        if (take && i < covered) {
+            const double later = static_cast<double>(i + 1) * q;
+            const Integer laterRound = static_cast<Integer>(std::lround(later));
+            if (laterRound >= k && std::abs(static_cast<double>(laterRound) - later) <= std::abs(static_cast<double>(k) - at))
+                take = false;
+        }
+        if (take || needed) starts.push_back(i);
+    }
+    const TTableMapRow& top = map.Rows[r];
+    const Integer first = top.CellFirst[c];
+    const std::vector<Integer> shares = Shares(top.CellLast[c] - first + 1, pieces);
+    const Integer rest = first + shares[0];
+    if (rest <= top.CellLast[c]) SetBreak(doc, rest - 1, ccCellEnd);
+    for (std::size_t n = 1; n < shares.size() && shares[n] > 0 && n - 1 < starts.size(); ++n) {
+        const Integer to = rest + shares[n] - 1;
+        SetBreak(doc, to, ccCellEnd);
+        map.Read(doc, tablePar);
+        const TTableMapRow& target = map.Rows[static_cast<std::size_t>(r + starts[n - 1])];
+        const Integer cell = CellWithRight(target.Record, right);
+        if (cell < 0 || cell >= target.Cells()) continue;
+        const bool placeholder = target.CellIsEmpty(doc, cell);
+        const Integer before = target.CellFirst[cell];
+        doc.MoveParagraphRange(rest, to, before);
+        doc.ClearTableCache();
+        if (placeholder) DeleteWholePars(doc, before, before);
+    }
+    // The rows that start a piece hold cells of their own.
+    map.Read(doc, tablePar);
+    for (Integer i : starts) {
+        const TTableMapRow& row = map.Rows[static_cast<std::size_t>(r + i)];
+        if (!row.Row) continue;
+        TRowRecord record = row.Row->Record;
+        const Integer cell = CellWithRight(row.Record, right);
+        if (cell < 0 || cell >= record.UsedCells()) continue;
+        record.Cells[cell].MergeFirst = record.Cells[cell].Merged = true;
+        FormatRow(doc, row.Row, tablePar, record);
     }
 }
 
@@ -356,24 +471,32 @@ void SplitCells(TDoc& doc, Integer columns, Integer rows) {
             const TCellRef ref = cells[i];
             map.Read(doc, tablePar);
             const bool merged = map.Rows[ref.Row].Record.Cells[ref.Cell].Merged;
-            Integer pieces = 1;
-            if (rows > 1 && !merged) {
-                SplitIntoRows(doc, tablePar, ref.Row, ref.Cell, rows);
-                pieces = rows;
-            }
-            if (columns < 2) continue;
-            // The cell, its pieces below and the cells a merge covers
-            // below it split alike.
-            map.Read(doc, tablePar);
-            Integer below = pieces;
+            // The rows a merge covers below its top cell.
+            Integer covered = 0;
             if (merged) {
                 const Integer right = map.Rows[ref.Row].Record.Cells[ref.Cell].Right;
                 for (std::size_t b = static_cast<std::size_t>(ref.Row) + 1; b < map.Rows.size(); ++b) {
                     const Integer c = CellWithRight(map.Rows[b].Record, right);
                     if (c < 0 || !map.Rows[b].Record.Cells[c].IsContinuation()) break;
-                    ++below;
+                    ++covered;
                 }
             }
+            Integer pieces = 1;
+            if (rows > 1 && !merged) {
+                SplitIntoRows(doc, tablePar, ref.Row, ref.Cell, rows);
+                pieces = rows;
+            } else if (rows > 1) {
+                if (covered < rows - 1) {
+                    ExtendMergeForPieces(doc, tablePar, ref.Row, ref.Cell, rows, covered);
+                    covered = rows - 1;
+                }
+                SplitMergeIntoRows(doc, tablePar, ref.Row, ref.Cell, rows, covered);
+            }
+            if (columns < 2) continue;
+            // The cell, its pieces below and the cells a merge covers
+            // below it split alike.
+            map.Read(doc, tablePar);
+            const Integer below = merged ? covered + 1 : pieces;
             const Integer right = map.Rows[ref.Row].Record.Cells[ref.Cell].Right;
             for (Integer n = below - 1; n >= 0; --n) {
                 map.Read(doc, tablePar);
@@ -464,6 +587,20 @@ void ConvertTableToText(TDoc& doc, Integer separator) {
         for (std::size_t i = rows.size(); i-- > 0;) {
             const TTableMapRow& row = map.Rows[rows[i]];
             SetTableLevel(doc, row.First, row.End, 0, false);
+            // Text at tabs keeps its columns: a left stop at every cell's
+            // right edge.
+            if (separator == 9 && TabManager && row.Row) {
+                TTabTable stops;
+                const TRowRecord& record = row.Record;
+                for (Integer c = 0; c < std::min(row.Cells(), record.UsedCells()); ++c)
+                    if (record.Cells[c].Right != UnsetCellEdge && record.Cells[c].Right > 0)
+                        stops.AddTab(MakeTabStop(record.Cells[c].Right, tkLeft, 0));
+                TParFormat format = UndefinedParFormat;
+                format[psTabTable] = TabManager->GetTableIndex(stops);
+                TDocRange range;
+                MakeDocRange(row.First, 0, row.End, Length(doc, row.End), range);
+                doc.FormatParagraphs(nullptr, &range, format);
+            }
             DeleteWholePars(doc, row.End, row.End);
             --lastPar;
             for (Integer c = row.Cells() - 1; c >= 0; --c) {
@@ -575,14 +712,16 @@ void ConvertTextToTable(TDoc& doc, Integer columns, Integer rows, Integer separa
                 SetBreak(doc, p, ccCellEnd);
                 ++p;
                 ++made;
-                if (separator == 9)
-                    while (Length(doc, p) > 1 && doc.Par(p)->Codes.Data()[0] == 9) {
-                        TDocPosition ts, te;
-                        MakeDocPosition(p, 0, ts);
-                        MakeDocPosition(p, 1, te);
-                        doc.DeleteRanges(nullptr, ts, te, 0);
-                    }
             }
+            // Each tab before the last piece ends a cell of its own (empty
+            // cells stay where they were); tabs opening the last piece go.
+            if (separator == 9)
+                while (Length(doc, p) > 1 && doc.Par(p)->Codes.Data()[0] == 9) {
+                    TDocPosition ts, te;
+                    MakeDocPosition(p, 0, ts);
+                    MakeDocPosition(p, 1, te);
+                    doc.DeleteRanges(nullptr, ts, te, 0);
+                }
             SetBreak(doc, p, ccCellEnd);
             used = p - t + 1;
         }

@@ -434,8 +434,21 @@ void DeleteTableCells(TDoc& doc, Byte mode) {
 bool DistributeColumnsEvenly(TDoc& doc) {
     TTableMap map;
     if (!ReadSelectionTable(doc, map)) return false;
+    // With a selection, the cells of its column block (none when it is no
+    // block).
     std::vector<TCellRef> cells;
-    if (doc.HasSelection()) cells = SelectedCells(doc, map);
+    if (doc.HasSelection()) {
+        TPooledFragment block(doc.GetColumnBlockSelection(map.Range));
+        for (Integer i = 0; !block->IsEmpty() && i < block->GetCount(); ++i) {
+            const TDocRange& range = *block->GetItem(i);
+            TDocRange cell;
+            for (Integer p = range.Start.Par; p <= range.End.Par && doc.GetCellRange(p, cell); p = cell.End.Par + 1) {
+                const Integer row = map.RowOf(p);
+                const Integer c = row < 0 ? -1 : map.CellOf(row, p);
+                if (c >= 0) cells.push_back(TCellRef{row, c});
+            }
+        }
+    }
     TTableRecords records(map);
     for (std::size_t r = 0; r < map.Rows.size(); ++r) {
         TRowRecord* rec = records.Of(map.Rows[r].Row);
@@ -684,6 +697,29 @@ void InsertCellsDown(TDoc& doc, const TTableMap& map) {
                 const TTableMapRow& target = now.Rows[to.Row];
                 DeleteWholePars(doc, target.CellFirst[to.Cell + 1], target.CellLast[to.Cell + 1]);
             }
+        }
+        // The cells' formatting moves down with their contents; each cell
+        // keeps its own right edge, the emptied ones their formatting.
+        TTableMap now;
+        if (now.Read(doc, tablePar)) {
+            TTableRecords records(now);
+            for (const TColumn& column : columns) {
+                const Integer length = static_cast<Integer>(column.Chain.size());
+                for (Integer i = length - 1; i >= column.Shift; --i) {
+                    const TCellRef from = column.Chain[i - column.Shift];
+                    const TCellRef to = column.Chain[i];
+                    if (to.Row >= static_cast<Integer>(records.Records.size()) ||
+                        from.Row >= static_cast<Integer>(records.Records.size()))
+                        continue;
+                    TRowRecord& target = records.Records[static_cast<std::size_t>(to.Row)];
+                    const TRowRecord& source = records.Records[static_cast<std::size_t>(from.Row)];
+                    if (to.Cell >= target.UsedCells() || from.Cell >= source.UsedCells()) continue;
+                    const Integer right = target.Cells[to.Cell].Right;
+                    target.Cells[to.Cell] = source.Cells[from.Cell];
+                    target.Cells[to.Cell].Right = right;
+                }
+            }
+            records.Write(doc, tablePar);
         }
     }
     NormalizeTable(doc, tablePar);

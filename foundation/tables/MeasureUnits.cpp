@@ -57,6 +57,16 @@ void GetUnitSuffix(AnsiString& out) {
     }
 }
 
+void GetUnitName(AnsiString& out) {
+    switch (CurrentUnit()) {
+        case muCm: out = "Centimeters"; break;
+        case muInch: out = "Inches"; break;
+        case muPoint: out = "Points"; break;
+        case muPica: out = "Picas"; break;
+        default: out = "Millimeters"; break;
+    }
+}
+
 void FormatTwipsInUnits(Integer twips, AnsiString& out) {
     const double value = TwipsToUnitHundredths(twips) / 100.0;
     const Integer unit = CurrentUnit();

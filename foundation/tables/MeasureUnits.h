@@ -23,6 +23,9 @@ Integer UnitHundredthsToTwips(Integer hundredths);
 
 // " cm", the inch sign ("\"", no blank before it), " pt", " pi" or " mm".
 void GetUnitSuffix(AnsiString& out);
+// The current unit's name: "Centimeters", "Inches", "Points", "Picas" or
+// "Millimeters".
+void GetUnitName(AnsiString& out);
 // The length in the current unit with its suffix: centimetres, inches and
 // picas in the shortest decimal form ("1.27 cm"), points and millimetres
 // rounded to whole numbers ("36 pt").

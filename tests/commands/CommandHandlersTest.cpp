@@ -401,14 +401,14 @@ TEST(TableCommands, TheTableMenuEditsTheTableAndEachStepUndoes) {
         std::vector<Integer> Shape;  // of the table at paragraph 1 afterwards
     };
     const std::vector<TStep> steps = {
-        {"insert a table of the stored size", [] {}, 15900, {3, 3}},
+        {"insert a table of the stored size", [] { QueueModalAnswer(1); }, 15900, {3, 3}},
         {"a row below", [&] { d.doc->SetCaretAt(1, 0, -1, 0); }, 15911, {3, 3, 3}},
         {"a column right", [] {}, 15921, {4, 4, 4}},
-        {"split the caret's cell", [&] { d.doc->SetCaretAt(1, 0, -1, 0); }, 16111, {5, 4, 4}},
+        {"split the caret's cell", [&] { d.doc->SetCaretAt(1, 0, -1, 0); QueueModalAnswer(1); }, 16111, {5, 4, 4}},
         {"merge a selected row", [&] { m.Execute(15953); }, 16110, {1, 4, 4}},
         {"delete the caret's row", [&] { d.doc->SetCaretAt(1, 0, -1, 0); m.Execute(15953); }, 16150, {4, 4}},
         {"a whole column deleted", [&] { d.doc->SetCaretAt(1, 0, -1, 0); m.Execute(15952); }, 16150, {3, 3}},
-        {"table to text", [] {}, 16160, {}},
+        {"table to text", [] { QueueModalAnswer(1); }, 16160, {}},
     };
     std::vector<std::vector<Integer>> shapes{TableShape(*d.doc, 1)};
     for (const TStep& step : steps) {

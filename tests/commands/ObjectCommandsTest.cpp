@@ -20,6 +20,7 @@
 #include "document/model/ShapeProps.h"
 #include "document/structure/TableMap.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"
@@ -100,10 +101,12 @@ TEST(TableCommands, CellsRowsAndPropertiesThroughTheTableMenu) {
         {"insert a cell shifting right", [&](TTableDoc& d) {
              Options.Internal.Flags &= ~0x4000;
              caretIn(0, 1)(d);
+             QueueModalAnswer(1);
          }, 15930, {"0:1000,2000,3000,4000 [a] [] [b] [c]", "0:1000,2000,3000 [d] [e] [f]"}},
         {"insert a cell shifting down", [&](TTableDoc& d) {
              Options.Internal.Flags |= 0x4000;
              caretIn(0, 1)(d);
+             QueueModalAnswer(1);
          }, 15930, {"0:1000,2000,3000 [a] [] [c]", "0:1000,2000,3000 [d] [b] [f]", "0:1000,2000,3000 [] [e] []"}},
         {"distribute rows evenly", [&](TTableDoc& d) {
              TTableMap map;
@@ -141,8 +144,9 @@ TEST(TableCommands, CellsRowsAndPropertiesThroughTheTableMenu) {
 TEST(TableCommands, DialogDefaultsAndTheGridlinesOption) {
     TTableDoc d;
     d.Caret(d.CellPar(0, 0), 0);
-    // The properties dialog's default answer keeps every row as it is.
+    // The properties dialog closed with OK unchanged keeps every row as it is.
     const auto before = d.State();
+    QueueModalAnswer(1);
     GetCommandManager().Execute(16000);
     EXPECT_TRUE(d.State() == before);
     EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
@@ -155,6 +159,7 @@ TEST(TableCommands, DialogDefaultsAndTheGridlinesOption) {
     // The choice of the Insert Cells dialog is remembered.
     const Integer savedFlags = Options.Internal.Flags;
     Options.Internal.Flags |= 0x4000;
+    QueueModalAnswer(1);
     GetCommandManager().Execute(15930);
     EXPECT_NE(Options.Internal.Flags & 0x4000, 0);
     Options.Internal.Flags = savedFlags;

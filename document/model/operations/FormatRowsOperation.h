@@ -1,15 +1,21 @@
 #pragma once
-// TFormatRowsOperation: exchanges the records of table rows with stored
-// ones. The producer stores the new record of every row that changes; each
-// call of Undo swaps the stored records with the rows', so one routine
-// performs, undoes and redoes a change of row and cell geometry, borders,
-// shading and merge flags.
+// TFormatRowsOperation: exchanges the changed parts of table row records
+// with stored ones. The producer stores the new record of every row that
+// changes (Entries); the first call of Undo (the change being performed)
+// turns them into a log of the 32-bit words that differ from the rows'
+// (value, offset) and frees the records, so a change of one property of
+// one cell keeps only that; each call then exchanges the logged words with
+// the rows', so one routine performs, undoes and redoes a change of row
+// and cell geometry, borders, shading and merge flags.
 //
 // Rows are named by their object-table handles; a row whose row end is out
 // of the text is skipped (it cannot be when the history is replayed in
-// order). The layout's scratch in a record (its last width, neighbours)
-// stays with the row, and the row is marked for layout again.
+// order). The layout's scratch in a record (its last width, neighbours,
+// the borders' scratch) stays with the row, and the row is marked for
+// layout again. The change is marked at the paragraph, or at the first
+// paragraph of the merged cell it lies under.
 
+#include <cstdint>
 #include <vector>
 
 #include "document/model/operations/SubOperation.h"
@@ -28,4 +34,21 @@ public:
     };
     std::vector<TEntry> Entries;
     Integer Par;
+
+    // The words logged for a row: (byte offset in the record, value).
+    struct TWord {
+        std::uint32_t Offset = 0;
+        std::uint32_t Value = 0;
+    };
+    struct TLog {
+        Cardinal Row = 0;
+        std::vector<TWord> Words;
+    };
+    // Filled by the first Undo; the words the change exchanges.
+    const std::vector<TLog>& Log() const { return log_; }
+
+private:
+    void MakeLog();
+    std::vector<TLog> log_;
+    bool logged_ = false;
 };

@@ -1,7 +1,7 @@
 // The table modes of the paste on a 3x3 table: a 2x2 table pasted as new
 // rows, as new columns, over the cells from the caret's on (adding a row
 // where the table ends and cells where a row does), and as the caret
-// cell's contents; the paste
+// cell's contents; the pasted cells' looks go with them; the paste
 // command chooses the mode from the copied table selection's kind; a row
 // that would get too many cells refuses; each is undone in one step.
 
@@ -263,6 +263,121 @@ TEST_F(PasteTables, ASelectionOfCellsTakesTheContentCellByCell) {
         doc->Undo(true);
         EXPECT_EQ(Cells(), Original());
     }
+}
+
+TEST_F(PasteTables, PastedCellsGiveTheTargetCellsTheirLooks) {
+    // Two cells aligned at the bottom, the second shaded red.
+    const AnsiString rtf =
+        "{\\rtf1\\ansi {\\colortbl;\\red255\\green0\\blue0;}\\trowd\\clvertalb\\cellx1000"
+        "\\clvertalb\\clcbpat1\\cellx2000\\pard\\intbl X\\cell Y\\cell \\row \\pard \\par}";
+    const auto looks = [&](size_t r) {
+        std::string out;
+        const TRowRecord& record = doc->GetTableRow(GetTableRowSpans(*doc, 0)[r].EndPar)->Record;
+        for (Integer c = 0; c < record.UsedCells(); ++c)
+            out += std::string(c ? " " : "") + std::to_string(record.Cells[c].VerticalAlignment) +
+                   (record.Cells[c].BackColor == Integer(0x0000FF) ? "r" : "");
+        return out;
+    };
+    struct TCase {
+        const char* Name;
+        bool Select;  // over the cells b2..c3, else at the caret in b2
+        std::vector<std::string> Looks;
+    } cases[] = {
+        {"pasting cells", false, {"0 0 0", "0 2 2r", "0 0 0"}},
+        {"a table over selected cells, again from the first", true, {"0 0 0", "0 2 2r", "0 2 2r"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        // Edges of its own for every row (a new table has none until laid
+        // out).
+        std::vector<Integer> edges;
+        for (const TTableRowSpan& row : GetTableRowSpans(*doc, 0))
+            for (Integer k = 0; k < 3; ++k) {
+                doc->GetTableRow(row.EndPar)->Record.Cells[k].Right = 1500 * (k + 1);
+                edges.push_back(1500 * (k + 1));
+            }
+        WriteSystemClipboard({{MimeRtf, rtf}});
+        if (c.Select) {
+            const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+            TDocRange second, third;
+            MakeDocRange(rows[1].Cells[1].First, 0, rows[1].Cells[2].Last, doc->GetParLength(rows[1].Cells[2].Last), second);
+            MakeDocRange(rows[2].Cells[1].First, 0, rows[2].Cells[2].Last, doc->GetParLength(rows[2].Cells[2].Last), third);
+            doc->Select(second.Start.Par, 0, second.End.Par, second.End.Offset, 0);
+            doc->Selection->InsertItem(1, third);
+            doc->Caret = third.End;
+            ASSERT_TRUE(doc->IsCellSelection(*doc->Selection));
+            Run(pmPaste);
+        } else {
+            CaretIn(1, 1);
+            Run(pmPasteCells);
+        }
+        ASSERT_EQ(Cells()[1][1], "X");
+        EXPECT_EQ((std::vector<std::string>{looks(0), looks(1), looks(2)}), c.Looks);
+        std::vector<Integer> after;
+        for (const TTableRowSpan& row : GetTableRowSpans(*doc, 0))
+            for (Integer k = 0; k < 3; ++k) after.push_back(doc->GetTableRow(row.EndPar)->Record.Cells[k].Right);
+        EXPECT_EQ(after, edges) << "the target cells keep their edges";
+        doc->Undo(true);
+        EXPECT_EQ(Cells(), Original());
+        EXPECT_EQ((std::vector<std::string>{looks(0), looks(1), looks(2)}),
+                  (std::vector<std::string>{"0 0 0", "0 0 0", "0 0 0"}));
+    }
+}
+
+TEST_F(PasteTables, ARangeAcrossCellsOfAMultipleSelectionIsReplacedCellByCell) {
+    // From "a1" after its "a" to "b1" before its "1", and "af" of "after".
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    const Integer last = doc->StoryCounts[stMain] - 1;
+    // (Set as it is: selecting across cells would take whole cells.)
+    TDocRange across, after;
+    MakeDocRange(rows[0].Cells[0].First, 1, rows[0].Cells[1].First, 1, across);
+    MakeDocRange(last, 0, last, 2, after);
+    doc->Selection->SetCount(2);
+    *doc->Selection->GetItem(0) = across;
+    *doc->Selection->GetItem(1) = after;
+    doc->Caret = after.End;
+    ASSERT_FALSE(doc->IsCellSelection(*doc->Selection));
+    WriteSystemClipboard({{MimeText, "X"}});
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"aX", "X1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}}));
+    EXPECT_EQ(CodesOf(*doc, doc->StoryCounts[stMain] - 1).substr(0, 4), "Xter");
+    doc->Undo(true);
+    EXPECT_EQ(Cells(), Original());
+}
+
+TEST_F(PasteTables, TextPastedIntoSelectedCellsTakesTheCellsParagraphFormat) {
+    std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    for (size_t c = 1; c <= 2; ++c)
+        for (Integer p = rows[1].Cells[c].First; p <= rows[1].Cells[c].Last; ++p) doc->Par(p)->Format[psAlignment] = 1;
+    const TCellSpan& from = rows[1].Cells[1];
+    const TCellSpan& to = rows[1].Cells[2];
+    doc->Select(from.First, 0, to.Last, doc->GetParLength(to.Last), 0);
+    MakeDocPosition(to.Last, doc->GetParLength(to.Last), doc->Caret);
+    ASSERT_TRUE(doc->IsCellSelection(*doc->Selection));
+    WriteSystemClipboard({{MimeText, "p\r\nq\r\n"}});
+    Run(pmPaste);
+    EXPECT_EQ(Cells(), (TCells{{"a1", "b1", "c1"}, {"a2", "p", "q"}, {"a3", "b3", "c3"}}));
+    rows = GetTableRowSpans(*doc, 0);
+    for (size_t c = 1; c <= 2; ++c)
+        for (Integer p = rows[1].Cells[c].First; p <= rows[1].Cells[c].Last; ++p)
+            EXPECT_EQ(doc->Par(p)->Format[psAlignment], 1) << "cell " << c;
+    EXPECT_EQ(doc->Par(rows[1].Cells[0].First)->Format[psAlignment], 0);
+}
+
+TEST_F(PasteTables, PastedCellsGoUnderTheCaretsCellInRowsOfOtherShapes) {
+    // The second row's second cell ends where the caret's cell starts: the
+    // pasted cell goes into its third.
+    const std::vector<Integer> shapes[] = {{1500, 3000, 4500}, {1000, 1500, 4500}, {1500, 3000, 4500}};
+    const std::vector<TTableRowSpan> rows = GetTableRowSpans(*doc, 0);
+    for (size_t r = 0; r < 3; ++r)
+        for (Integer k = 0; k < 3; ++k) doc->GetTableRow(rows[r].EndPar)->Record.Cells[k].Right = shapes[r][size_t(k)];
+    CopyTable({{"X"}, {"Y"}}, -1);
+    CaretIn(0, 1);
+    Run(pmPasteCells);
+    EXPECT_EQ(Cells(), (TCells{{"a1", "X", "c1"}, {"a2", "b2", "Y"}, {"a3", "b3", "c3"}}));
+    doc->Undo(true);
+    EXPECT_EQ(Cells(), Original());
 }
 
 // Body paragraphs pasted at a caret in a cell or over a selection in it

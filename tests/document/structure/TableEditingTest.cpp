@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/operations/FormatRowsOperation.h"
 #include "document/structure/TableConversion.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
@@ -22,6 +23,8 @@
 #include "document/structure/TableRow.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "tests/document/model/UndoTestSupport.h"
 #include "tests/document/structure/TableTestSupport.h"
 
@@ -397,6 +400,42 @@ TEST_F(TableEditing, SplittingCells) {
     }
 }
 
+// A vertical merge split into rows: the merge's rows nearest to each
+// piece's share take the next paragraphs as cells of their own; rows
+// between stay covered by the piece above.
+TEST_F(TableEditing, SplittingAVerticalMergeIntoRows) {
+    struct Case {
+        const char* Name;
+        Integer Rows;
+        std::vector<std::string> Texts;
+        std::vector<std::string> RowTexts;
+    };
+    const Case cases[] = {
+        {"three rows of three paragraphs", 3, {"1|", "x|", "#", "2|", "y|", "#", "3|", "z|", "#"},
+         {"0:3000,4000", "0:3000,4000", "0:3000,4000"}},
+        {"two pieces over three rows", 2, {"~1", "2|", "x|", "#", "|", "y|", "#", "3|", "z|", "#"},
+         {"0:3000^,4000", "0:3000v,4000", "0:3000,4000"}},
+        {"four pieces: a row more, after the merge's first row", 4,
+         {"1|", "x|", "#", "2|", "|", "#", "3|", "y|", "#", "|", "z|", "#"},
+         {"0:3000,4000^", "0:3000,4000v", "0:3000,4000", "0:3000,4000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build({"before", "~1", "~2", "3|", "x|", "#0:3000,4000", "|", "y|", "#0:3000,4000", "|", "z|", "#0:3000,4000",
+               "after"});
+        rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+        rows[1]->Record.Cells[0].Merged = rows[2]->Record.Cells[0].Merged = true;
+        Caret(1);
+        Integer one = 1, pieces = c.Rows;
+        Perform(otSplitCells, {&one, &pieces});
+        std::vector<std::string> want{"before"};
+        want.insert(want.end(), c.Texts.begin(), c.Texts.end());
+        want.push_back("after");
+        EXPECT_EQ(Texts(), want);
+        EXPECT_EQ(Rows(), c.RowTexts);
+    }
+}
+
 TEST_F(TableEditing, SplittingATable) {
     Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
     Caret(5);
@@ -448,6 +487,39 @@ TEST_F(TableEditing, TableToTextAndBack) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "a|", "b|", "#", "c|", "|", "#", "after"}));
 }
 
+// At tabs, every tab ends a cell, so empty cells come back where they
+// were, and the text keeps the table's columns as tab stops at the cells'
+// right edges; tabs opening the last cell's text go.
+TEST_F(TableEditing, ConversionsAtTabsKeepEmptyCellsAndColumns) {
+    struct TTabsInstalled {
+        TTabManager Tabs;
+        TTabManager* Saved = TabManager;
+        TTabsInstalled() { TabManager = &Tabs; }
+        ~TTabsInstalled() { TabManager = Saved; }
+    } tabs;
+    Build({"before", "|", "x|", "|", "#0:1000,2000,3000", "after"});
+    Caret(2);
+    Integer tab = 9;
+    Perform(otConvertTableToText, {&tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "\tx\t", "after"}));
+    const TTabTable* stops = TabManager->Table(doc->Par(1)->Format[psTabTable]);
+    ASSERT_NE(stops, nullptr);
+    std::vector<Integer> positions;
+    for (Cardinal stop : stops->Stops()) positions.push_back(TabStopPosition(stop));
+    EXPECT_EQ(positions, (std::vector<Integer>{1000, 2000, 3000}));
+
+    SelectRange(1, 0, 1);
+    Integer columns = 3, zero = 0;
+    Perform(otConvertTextToTable, {&columns, &zero, &tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "|", "x|", "|", "#", "after"}));
+
+    Build({"before", "\t\t\ta", "after"});
+    SelectRange(1, 0, 1);
+    columns = 2;
+    Perform(otConvertTextToTable, {&columns, &zero, &tab});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "|", "a|", "#", "after"}));
+}
+
 TEST_F(TableEditing, TextAtTheStoryEndBecomesATableWithAParagraphAfterIt) {
     Build({"before", "x,y"});
     SelectRange(1, 0, 1);
@@ -471,11 +543,103 @@ TEST_F(TableEditing, CellsOfATableNotLaidOutYetAreSelectedAndMerged) {
     EXPECT_EQ(Rows().front(), "0:1170,2340,3510,5850,7020,8190,9360");
 }
 
+TEST_F(TableEditing, RangesSplitIntoWholeCells) {
+    // A range from the text before the table into its second row becomes
+    // the text before, then each cell (a row end a cell of its own); a
+    // second range inside a cell already listed adds nothing.
+    Build(TwoByTwo);
+    TPooledFragment fragment;
+    fragment->SetSingleRange(0, 2, 4, 1);
+    fragment->InsertItem(1, Range(1, 0, 1, 1));
+    doc->SplitRangesIntoCells(*fragment);
+    std::vector<std::string> got;
+    for (Integer i = 0; i < fragment->GetCount(); ++i) {
+        const TDocRange& r = *fragment->GetItem(i);
+        got.push_back(std::to_string(r.Start.Par) + "." + std::to_string(r.Start.Offset) + "-" +
+                      std::to_string(r.End.Par) + "." + std::to_string(r.End.Offset));
+    }
+    const std::string len0 = std::to_string(doc->GetParLength(0));
+    const std::vector<std::string> want{"0.2-0." + len0,
+                                        "1.0-1." + std::to_string(doc->GetParLength(1)),
+                                        "2.0-2." + std::to_string(doc->GetParLength(2)),
+                                        "3.0-3." + std::to_string(doc->GetParLength(3)),
+                                        "4.0-4." + std::to_string(doc->GetParLength(4))};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(TableEditing, ARowChangeLogsOnlyTheWordsItChanges) {
+    Build(TwoByTwo);
+    TTableRow* row = doc->GetTableRow(3);
+    ASSERT_NE(row, nullptr);
+    const TRowRecord before = row->Record;
+    TRowRecord shaded = before;
+    shaded.Cells[1].BackColor = 0x0000FF;
+    TFormatRowsOperation change(doc.get(), 1);
+    change.Entries.push_back({row->Handle(), shaded});
+    change.Redo();
+    EXPECT_EQ(row->Record.Cells[1].BackColor, 0x0000FF);
+    ASSERT_EQ(change.Log().size(), 1u);
+    EXPECT_EQ(change.Log()[0].Words.size(), 1u) << "one property, one word";
+    EXPECT_TRUE(change.Entries.empty()) << "the records are freed";
+    change.Undo();
+    EXPECT_TRUE(Proper(row->Record) == Proper(before));
+    change.Redo();
+    EXPECT_EQ(row->Record.Cells[1].BackColor, 0x0000FF);
+    EXPECT_EQ(row->Record.Cells[0], before.Cells[0]);
+}
+
+TEST_F(TableEditing, TheSelectionAsAColumnBlock) {
+    const auto block = [&]() {
+        TDocRange table;
+        doc->GetTableRange(1, table);
+        TPooledFragment f(doc->GetColumnBlockSelection(table));
+        std::vector<std::string> out;
+        if (f->IsEmpty()) return out;
+        for (Integer i = 0; i < f->GetCount(); ++i) {
+            const TDocRange& r = *f->GetItem(i);
+            out.push_back(std::to_string(r.Start.Par) + "." + std::to_string(r.Start.Offset) + "-" +
+                          std::to_string(r.End.Par) + (r.End.Offset == doc->GetParLength(r.End.Par) ? "" : "!"));
+        }
+        return out;
+    };
+    // Two whole cells of each of two rows: one range per row.
+    Build(TwoByTwo);
+    SelectRanges({Range(1, 0, 2), Range(4, 0, 5)});
+    EXPECT_EQ(block(), (std::vector<std::string>{"1.0-2", "4.0-5"}));
+    // Part of a cell, or no more than one cell per row: no block.
+    SelectRanges({Range(1, 1, 2), Range(4, 0, 5)});
+    EXPECT_TRUE(block().empty());
+    SelectRanges({Range(1, 0, 1), Range(4, 0, 4)});
+    EXPECT_TRUE(block().empty());
+
+    // A vertical merge: the cell it covers joins the block, and the rows
+    // must then hold the same cells.
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "e|", "f|", "#0:1000,2000", "after"});
+    SelectRanges({Range(1, 0, 1), Range(4, 0, 4)});
+    doc->PerformOperation(otMergeCells, {});
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000,2000"}));
+    // before | ~a c | b | # | (covered) | d | # | e | f | # | after
+    SelectRanges({Range(1, 0, 3), Range(6, 0, 6)});
+    EXPECT_EQ(block(), (std::vector<std::string>{"1.0-3", "5.0-6"}));
+    SelectRanges({Range(1, 0, 3)});
+    EXPECT_TRUE(block().empty()) << "the row below lacks the second cell";
+}
+
 TEST_F(TableEditing, DistributingColumns) {
     Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "after"});
     Caret(1);
     Perform(otDistributeColumnsEvenly);
     EXPECT_EQ(Rows(), std::vector<std::string>{"0:1000,2000,3000"});
+
+    // A selection: the cells of its column block, row by row; a selection
+    // that is no block changes nothing.
+    Build({"before", "a|", "b|", "c|", "#0:500,2500,3000", "d|", "e|", "f|", "#0:500,1500,3000", "after"});
+    SelectRanges({Range(1, 0, 2), Range(5, 0, 6)});
+    Perform(otDistributeColumnsEvenly);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1250,2500,3000", "0:750,1500,3000"}));
+    SelectRanges({Range(1, 1, 2)});
+    Perform(otDistributeColumnsEvenly);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1250,2500,3000", "0:750,1500,3000"}));
 }
 
 TEST_F(TableEditing, TabGoesFromCellToCellAndAddsARowAtTheEnd) {
@@ -611,6 +775,27 @@ TEST_F(TableEditing, InsertingCellsShiftingDownSelectsTheEmptiedCells) {
     EXPECT_EQ(Spans(*doc->Selection), "1:0-1:1");
 }
 
+// The cells shifted down take their shading and borders with them; the
+// emptied cell keeps its own, and every cell keeps its right edge.
+TEST_F(TableEditing, CellsShiftedDownTakeTheirFormattingAlong) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].BackColor = 0x0000FF;
+    rows[0]->Record.Cells[0].Borders[tbTop].Width = 45;
+    rows[1]->Record.Cells[0].BackColor = 0x00FF00;
+    Caret(1);
+    Byte down = 1;
+    Perform(otInsertTableCells, {&down});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "|", "b|", "#", "a|", "d|", "#", "c|", "|", "#", "after"}));
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 1));
+    ASSERT_EQ(map.Rows.size(), 3u);
+    EXPECT_EQ(map.Rows[0].Row->Record.Cells[0].BackColor, 0x0000FF) << "the emptied cell keeps its own";
+    EXPECT_EQ(map.Rows[1].Row->Record.Cells[0].BackColor, 0x0000FF) << "a's formatting went with it";
+    EXPECT_EQ(map.Rows[1].Row->Record.Cells[0].Borders[tbTop].Width, 45);
+    EXPECT_EQ(map.Rows[2].Row->Record.Cells[0].BackColor, 0x00FF00) << "c's formatting went with it";
+    for (const TTableMapRow& row : map.Rows) EXPECT_EQ(row.Row->Record.Cells[0].Right, 1000);
+}
+
 TEST_F(TableEditing, InsertingCellsIsRefusedWhereTheyCannotGo) {
     TMessagesOff quiet;
     // A row of 63 cells takes no cell more.
@@ -702,10 +887,14 @@ namespace {
 
 // Seeded runs of table edits (typing, rows, columns, cells inserted and
 // deleted, merges and splits, conversions, distributing rows and columns,
-// aligning rows with the row above, Tab) against a plain model of the cell texts:
-// after every step (and every undo and redo) the table holds the model's
-// texts, each row's record matches its cells, edges rise from left to
-// right, and normalising again changes nothing.
+// aligning rows with the row above, Tab, and what the table dialogs do:
+// row heights, shading, borders, widths and indents set through the row
+// records, a cell deleted shifting left, conversions at tabs) against a
+// plain model of the cell texts: after every step (and every undo and
+// redo) the table holds the model's texts, each row's record matches its
+// cells, edges rise from left to right, and normalising again changes
+// nothing; every step is undone and redone at once, giving back the rows'
+// properties of before and after it.
 class TableEditingRuns : public TableEditing {
 protected:
     using TModel = std::vector<std::vector<std::string>>;  // rows of cell texts
@@ -759,6 +948,29 @@ protected:
         EXPECT_EQ(doc->UndoIndex, undo) << where << ": normalising again changed the table";
     }
 
+    // What the dialogs set in the rows: heights, flags, edges, shading,
+    // borders and alignment, row by row.
+    std::string RowProperties() {
+        TTableMap map;
+        if (!map.Read(*doc, 1)) return std::string();
+        std::string out;
+        for (const TTableMapRow& row : map.Rows) {
+            if (!row.Row) continue;
+            const TRowRecord& r = row.Row->Record;
+            out += std::to_string(r.Left) + "/" + std::to_string(r.Height) + (r.HeaderRow ? "h" : "") +
+                   (r.KeepTogether ? "k" : "");
+            for (Integer c = 0; c < r.UsedCells(); ++c) {
+                const TTableCell& cell = r.Cells[c];
+                out += " " + std::to_string(cell.Right) + ":" + std::to_string(cell.BackColor) + ":" +
+                       std::to_string(cell.VerticalAlignment);
+                for (const TTableBorder& b : cell.Borders)
+                    out += "," + std::to_string(b.Style) + "." + std::to_string(b.Width);
+            }
+            out += "\n";
+        }
+        return out;
+    }
+
     // Places the caret at the start of the cell.
     void CaretInCell(Integer row, Integer cell) {
         TTableMap map;
@@ -787,7 +999,8 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             TModel model = history[at];
             const Integer undoBefore = doc->UndoIndex;
-            int kind = pick(18);
+            const std::string propertiesBefore = RowProperties();
+            int kind = pick(21);
             // Between a merge and its split the rows differ in their cells,
             // which the model's columns do not follow: on or back.
             bool rectangular = true;
@@ -923,6 +1136,78 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
                         doc->PerformOperation(otAdjustTableAt, {&first});
                         break;
                     }
+                    case 18: {
+                        // Table Properties: the caret's row exactly or at
+                        // least some height, its cell shaded and bordered,
+                        // centred, the table wider or moved.
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        TFormatRowsRequest request;
+                        request.TablePar = map.Range.Start.Par;
+                        for (const TTableMapRow& row : map.Rows) {
+                            request.Rows.push_back(row.Row);
+                            request.Records.push_back(row.Record);
+                        }
+                        TRowRecord& record = request.Records[static_cast<std::size_t>(r)];
+                        switch (pick(5)) {
+                            case 0: record.Height = (pick(2) ? -1 : 1) * (200 + 20 * pick(50)); break;
+                            case 1: record.Cells[c].BackColor = 0x101010 * (1 + pick(15)); break;
+                            case 2:
+                                for (TTableBorder& b : record.Cells[c].Borders) b = TTableBorder{5 * (1 + pick(24)), 1, 0};
+                                break;
+                            case 3: record.Cells[c].VerticalAlignment = static_cast<Byte>(1 + pick(2)); break;
+                            default: {
+                                const Integer shift = 100 * (1 + pick(5));
+                                for (TRowRecord& each : request.Records) {
+                                    each.Left += shift;
+                                    for (Integer k = 0; k < each.UsedCells(); ++k) each.Cells[k].Right += shift;
+                                }
+                                break;
+                            }
+                        }
+                        const std::vector<TRowRecord> asked = request.Records;
+                        doc->PerformOperation(otSetTableProperties, {&request});
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        for (std::size_t i = 0; i < asked.size(); ++i) {
+                            const TRowRecord& now = map.Rows[i].Row->Record;
+                            EXPECT_EQ(now.Height, asked[i].Height) << where;
+                            for (Integer k = 0; k < now.UsedCells(); ++k) {
+                                EXPECT_EQ(now.Cells[k].BackColor, asked[i].Cells[k].BackColor) << where;
+                                EXPECT_EQ(now.Cells[k].Borders[tbTop].Width, asked[i].Cells[k].Borders[tbTop].Width) << where;
+                                EXPECT_EQ(now.Cells[k].VerticalAlignment, asked[i].Cells[k].VerticalAlignment) << where;
+                            }
+                        }
+                        break;
+                    }
+                    case 19: {
+                        // Delete Cells on one cell, shifting left: its row
+                        // has one cell less.
+                        if (columns < 2) continue;
+                        TTableMap map;
+                        ASSERT_TRUE(map.Read(*doc, 1));
+                        SelectRange(map.Rows[r].CellFirst[c], 0, map.Rows[r].CellLast[c]);
+                        Byte mode = dtcShiftLeft;
+                        doc->PerformOperation(otDeleteTableCells, {&mode});
+                        model[r].erase(model[r].begin() + c);
+                        break;
+                    }
+                    case 20: {
+                        // Convert Table to Text at tabs and back at tabs.
+                        bool single = true;
+                        for (const auto& row : model)
+                            for (const std::string& cell : row) single = single && cell.find('/') == std::string::npos;
+                        if (!single) continue;
+                        Integer tab = 9;
+                        doc->PerformOperation(otConvertTableToText, {&tab});
+                        ASSERT_TRUE(doc->HasSelection()) << where;
+                        Integer zero = 0, width = columns;
+                        doc->PerformOperation(otConvertTextToTable, {&width, &zero, &tab});
+                        history.resize(at + 1);
+                        history.push_back({});
+                        ++at;
+                        kind = 8;
+                        break;
+                    }
                     case 13:
                         // Tab: in the last cell it adds a row.
                         doc->PerformOperation(otTableEditAtCaret, {});
@@ -980,6 +1265,24 @@ TEST_F(TableEditingRuns, SeededEditsAgreeWithAPlainModel) {
             }
             ASSERT_EQ(ReadTable(), model) << where << " kind " << kind;
             CheckStructure(where);
+            // The step undone and redone at once; a step of one operation
+            // gives back the rows' properties too.
+            if (doc->UndoIndex != undoBefore && at > 0) {
+                const std::string propertiesAfter = RowProperties();
+                const bool oneOperation = kind != 8 && kind != 12;
+                doc->Undo(true);
+                ASSERT_EQ(ReadTable(), history[at - 1]) << where << " kind " << kind << " undone";
+                if (oneOperation) {
+                    EXPECT_EQ(RowProperties(), propertiesBefore) << where << " kind " << kind << " undone";
+                }
+                CheckStructure(where + " undone");
+                doc->Redo();
+                ASSERT_EQ(ReadTable(), model) << where << " kind " << kind << " redone";
+                if (oneOperation) {
+                    EXPECT_EQ(RowProperties(), propertiesAfter) << where << " kind " << kind << " redone";
+                }
+                CheckStructure(where + " redone");
+            }
         }
         // Everything undone gives back the empty table.
         while (at > 0) {

@@ -1,0 +1,21 @@
+#pragma once
+// The default properties of new tables: the default-table document
+// ("Default Table.rtf" in the data folder) that Insert Table takes its
+// looks from. The Table Properties dialog writes it from a table's rows,
+// the Insert Table dialog removes it.
+
+#include <vector>
+
+#include "document/structure/TableRow.h"
+#include "platform/rtl/Strings.h"
+
+class TDoc;
+
+AnsiString DefaultTableFileName();
+// Whether doc is the default-table document itself.
+bool IsDefaultTableDoc(const TDoc& doc);
+// Writes a one-table document of the rows (each with its cells) as the
+// default-table document; true when it was saved.
+bool WriteDefaultTable(const std::vector<TRowRecord>& rows);
+// Deletes the default-table document; true when none is left.
+bool RemoveDefaultTable();

@@ -1,0 +1,26 @@
+// The Insert Cells dialog.
+
+#include "dialogs/tables/InsCells.h"
+
+#include <memory>
+
+#include "dialogs/tables/TableDialogLayout.h"
+
+TInsCellsForm::TInsCellsForm(bool shiftDown) : TStdDlgForm(200, 70) {
+    SetCaption("Insert Cells");
+    PlaceTableDialogControl(RightRadBtn, *this, 16, 12, 170, 18);
+    RightRadBtn.SetCaption("Shift cells &right");
+    PlaceTableDialogControl(DnRadBtn, *this, 16, 36, 170, 18);
+    DnRadBtn.SetCaption("Shift cells &down");
+    group_ = {&RightRadBtn, &DnRadBtn};
+    for (TRadioButton* radio : group_) radio->SetGroup(&group_);
+    (shiftDown ? DnRadBtn : RightRadBtn).Select();
+    CenterTableDialog(*this);
+}
+
+bool ExecuteInsertCellsDialog(bool& shiftDown) {
+    auto form = std::make_unique<TInsCellsForm>(shiftDown);
+    if (form->ShowModal() != 1) return false;
+    shiftDown = form->DnRadBtn.Checked();
+    return true;
+}

@@ -1,0 +1,24 @@
+// Layout helpers of the table dialogs.
+
+#include "dialogs/tables/TableDialogLayout.h"
+
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/MulDiv.h"
+
+namespace {
+
+int TableDialogDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
+
+}  // namespace
+
+void PlaceTableDialogControl(TWinControl& control, TWinControl& parent, int x, int y, int width, int height) {
+    control.SetParent(&parent);
+    control.SetBounds(TableDialogDesign(x), TableDialogDesign(y), TableDialogDesign(width), TableDialogDesign(height));
+}
+
+void CenterTableDialog(TForm& form) {
+    form.SetBounds((GetSystemMetrics(SM_CXSCREEN) - form.Width()) / 2,
+                   (GetSystemMetrics(SM_CYSCREEN) - form.Height()) / 2, form.Width(), form.Height());
+}

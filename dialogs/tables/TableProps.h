@@ -1,0 +1,140 @@
+#pragma once
+// The Table Properties dialog: the layout, borders and shading of the
+// table holding the caret, on copies of its row records. Pages: Table
+// (width, alignment, indent, default cell margins), Row (height, breaking
+// across pages, header row), Column (width), Cell (width, vertical
+// alignment, margins), Borders (the borders editor) and Shading. The
+// document changes only when the caller applies the records after OK.
+
+#include <array>
+#include <vector>
+
+#include "dialogs/tables/BorderPreview.h"
+#include "document/structure/TableMap.h"
+#include "foundation/controls/ValidationEdit.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/GroupBox.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+class TTablePropsForm : public TStdDlgForm {
+public:
+    enum { pgTable, pgRow, pgColumn, pgCell, pgBorders, pgShading };
+
+    // records: one per row object of the caret's table (map order), edited
+    // in place.
+    TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TRowRecord>& records);
+
+    TDoc& Doc;
+    const TTableMap& Map;
+    std::vector<TRowRecord>& Records;
+    const std::vector<TRowRecord> OrigRecords;
+
+    // Refreshes every control from the records but the sender's own value.
+    void SetDataToControls(TControl* sender);
+    // Applies the sender's change to the records, then refreshes.
+    void ControlChange(TControl& sender);
+    void DlgButtonClick(TControl& sender) override;
+    // "Default...": after the checks of OK and a confirmation, the edited
+    // rows become the default properties of new tables.
+    void DefBtnClick();
+    // The first typed value that is no valid number reports itself (its
+    // page shown); false then.
+    bool ValidateEdits();
+
+    // The rows (record indexes) and cells the selection touches; the
+    // target cells of the Cell, Borders and Shading pages (whole: all).
+    std::vector<Integer> SelectedRows() const;
+    std::vector<TCellRef> TargetCells(bool wholeTable) const;
+    // The cells of every row lying where one of the target cells lies.
+    std::vector<TCellRef> ColumnCells() const;
+    // The column grid: every distinct cell extent of the rows (within 3
+    // twips), by left then right edge; the grid columns of the target
+    // cells (column 0 when none matches).
+    std::vector<std::pair<Integer, Integer>> ColumnGrid() const;
+    std::vector<Integer> SelectedColumns() const;
+    Integer TableLeft() const;
+    Integer TableWidth() const;
+    // The width a table's percentages refer to: the text width of the
+    // page parameters at the caret.
+    Integer AvailableWidth() const { return availableWidth_; }
+
+    TButton DefBtn;
+    TPageControl Pages;
+    TTabSheet TablePage, RowPage, ColumnPage, CellPage, BordersPage, ShadingPage;
+    // Table page.
+    TLabel TableWidthLbl, LeftIndentLbl, DefLMarginLbl, DefTMarginLbl, DefRMarginLbl, DefBMarginLbl;
+    TComboBox TableWidthCmbBx;
+    TValidationEdit TableWidthEdt, LeftIndentEdt, DefLMarginEdt, DefTMarginEdt, DefRMarginEdt, DefBMarginEdt;
+    TGroupBox AlignGrpBx, MarginsGrpBx;
+    TRadioButton TableLAlignRadBtn, TableCAlignRadBtn, TableRAlignRadBtn;
+    // Row page.
+    TLabel RowLbl;
+    TButton PrevRowBtn, NextRowBtn;
+    TCheckBox RowHeightChkBx, CantSplitChkBx, HeaderRowChkBx;
+    TComboBox RowHeightCmbBx;
+    TValidationEdit RowHeightEdt;
+    // Column page.
+    TLabel ColLbl, ColWidthLbl;
+    TButton PrevColBtn, NextColBtn;
+    TValidationEdit ColWidthEdt;
+    // Cell page.
+    TLabel CellWidthLbl, CellLMarginLbl, CellTMarginLbl, CellRMarginLbl, CellBMarginLbl;
+    TValidationEdit CellWidthEdt, CellLMarginEdt, CellTMarginEdt, CellRMarginEdt, CellBMarginEdt;
+    TGroupBox VAlignGrpBx;
+    TRadioButton CellTAlignRadBtn, CellCAlignRadBtn, CellBAlignRadBtn;
+    TCheckBox SameAsTableChkBx;
+    // Borders page.
+    TLabel BorderLbl, BorderWidthLbl, BorderColorLbl, BorderPreviewLbl;
+    TComboBox BorderCmbBx, BorderWidthCmbBx, BorderColorCmbBx;
+    TBorderPreview BorderPaintBox;
+    TButton RemoveAllBtn, SetInsideBtn, SetOutsideBtn, SetAllBtn;
+    // Shading page.
+    TLabel ShadingLbl, ShadingColorLbl;
+    TComboBox ShadingCmbBx, ShadingColorCmbBx;
+
+private:
+    void BuildTablePage();
+    void BuildRowPage();
+    void BuildColumnPage();
+    void BuildCellPage();
+    void BuildBordersPage();
+    void BuildShadingPage();
+    void FillColorBox(TComboBox& box, const char* special);
+    void ShowColor(TComboBox& box, Integer color);
+    void ShowTwips(TValidationEdit& edit, Integer twips, TControl* sender);
+    bool TwipsOf(TValidationEdit& edit, Integer& twips) const;
+    void ScaleTable(Integer newWidth);
+    void SetCellWidths(const std::vector<TCellRef>& cells, Integer width);
+    void MoveToRow(bool next);
+    void MoveToColumn(bool next);
+    void ApplyBorderButton(int tag);
+    void SideClicked(int side);
+    // The preview's menu: copy the hovered side's border or all six,
+    // paste into the hovered side or all six.
+    void BorderMenu(POINT screen);
+    void PasteBorders(unsigned sides);
+    void Edited(TValidationEdit& edit);
+    TTableBorder ChosenBorder() const;
+
+    std::vector<TValidationEdit*> changedEdits_;
+    std::vector<TValidationEdit*> validatedEdits_;
+    std::vector<TRadioButton*> tableAlignGroup_, cellAlignGroup_;
+    void ShowTableWidthUnit(bool percent);
+
+    std::vector<Integer> selectedRows_;
+    Integer availableWidth_ = 0;
+    bool filling_ = false;
+};
+
+// Table Properties on the copies of the row records of the caret's table
+// (one per row object, in table order); true on OK, with the edited
+// records.
+bool ExecuteTablePropertiesDialog(TDoc& doc, std::vector<TRowRecord>& records);

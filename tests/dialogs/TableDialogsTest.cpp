@@ -1,0 +1,412 @@
+// The table dialogs and what they compute: cell neighbours and the border
+// changes of the borders editor, the column patterns, the Columns dialog's
+// widths, Insert Table's separator detection, Split Cells' row limit, and
+// the Table Properties dialog's row, shading and width changes on the
+// records (the document unchanged until OK is applied).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/tables/ColumnPresets.h"
+#include "dialogs/tables/DefaultTable.h"
+#include "dialogs/tables/Columns.h"
+#include "dialogs/tables/InsTable.h"
+#include "dialogs/tables/SplitCells.h"
+#include "dialogs/tables/TableBorderEdit.h"
+#include "dialogs/tables/TableProps.h"
+#include "dialogs/tables/TableToText.h"
+#include "document/layout/PageParams.h"
+#include "document/model/OperationTypes.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/sys/Files.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/settings/Options.h"
+#include "foundation/tables/MeasureUnits.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/document/structure/TableTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr Integer kAutoBorder = static_cast<Integer>(0xFF000000u);
+
+TRowRecord Row(std::vector<Integer> rights, Integer borderWidth = 10) {
+    TRowRecord r;
+    r.Left = 0;
+    r.BackColor = kAutoBorder;
+    for (Integer right : rights) {
+        TTableCell& c = r.Cells[r.CellCount++];
+        c.Right = right;
+        c.BackColor = kAutoBorder;
+        for (TTableBorder& b : c.Borders) b = TTableBorder{borderWidth, borderWidth ? 1 : 255, kAutoBorder};
+    }
+    return r;
+}
+
+std::vector<TRowRecord> Grid(int rows, std::vector<Integer> rights, Integer borderWidth = 10) {
+    return std::vector<TRowRecord>(static_cast<std::size_t>(rows), Row(rights, borderWidth));
+}
+
+Integer Width(const std::vector<TRowRecord>& rows, Integer row, Integer cell, int side) {
+    const TTableBorder& b = rows[static_cast<std::size_t>(row)].Cells[cell].Borders[side];
+    return b.Style == 255 ? 0 : b.Width;
+}
+
+TEST(TableBorderEdit, NeighboursFollowSharedEdgesAndVerticalMerges) {
+    // Three rows of two cells; the left cells of rows 1 and 2 one merge.
+    std::vector<TRowRecord> rows = Grid(3, {1000, 2000});
+    rows[1].Cells[0].Merged = rows[1].Cells[0].MergeFirst = true;
+    rows[2].Cells[0].Merged = true;
+    const std::vector<TCellRef> all = AllTableCells(rows);
+    const std::vector<TCellNeighbors> n = GetCellNeighbors(rows, all);
+    const auto refs = [&](std::size_t i, int side) {
+        std::vector<TCellRef> out;
+        for (Integer k : n[i].Sides[static_cast<std::size_t>(side)]) out.push_back(all[static_cast<std::size_t>(k)]);
+        return out;
+    };
+    // Cell (0,0): right (0,1), bottom the merge's top cell (1,0).
+    EXPECT_EQ(refs(0, tbRight), (std::vector<TCellRef>{{0, 1}}));
+    EXPECT_EQ(refs(0, tbBottom), (std::vector<TCellRef>{{1, 0}}));
+    // The merge's top spans rows 1-2: two right neighbours.
+    EXPECT_EQ(refs(2, tbRight), (std::vector<TCellRef>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(refs(2, tbTop), (std::vector<TCellRef>{{0, 0}}));
+    // The continuation cell has none and is nobody's neighbour.
+    for (int side = 0; side < 4; ++side) EXPECT_FALSE(n[4].Has(side));
+    EXPECT_EQ(refs(5, tbLeft), (std::vector<TCellRef>{{1, 0}}));
+    EXPECT_EQ(WithContinuationCells(rows, {{1, 0}}), (std::vector<TCellRef>{{1, 0}, {2, 0}}));
+}
+
+TEST(TableBorderEdit, BlockSidesShowWhatTheCellsShowOrMixed) {
+    std::vector<TRowRecord> rows = Grid(2, {1000, 2000});
+    std::array<TTableBorder, 6> sides = BlockSideBorders(rows, AllTableCells(rows));
+    for (const TTableBorder& side : sides) EXPECT_EQ(side.Width, 10);
+    // One cell: no inside lines.
+    sides = BlockSideBorders(rows, {{0, 0}});
+    EXPECT_EQ(sides[tbInsideHorizontal].Style, BorderStyleUnset);
+    EXPECT_EQ(sides[tbInsideVertical].Style, BorderStyleUnset);
+    // A wider facing border shows on the shared edge; the outer left
+    // edge of the block differs between its cells: mixed.
+    rows[0].Cells[1].Borders[tbLeft].Width = 30;
+    rows[1].Cells[0].Borders[tbLeft].Width = 45;
+    sides = BlockSideBorders(rows, {{0, 0}, {1, 0}});
+    EXPECT_EQ(sides[tbRight].Style, BorderStyleMixed);
+    EXPECT_EQ(sides[tbLeft].Style, BorderStyleMixed);
+    sides = BlockSideBorders(rows, {{0, 0}});
+    EXPECT_EQ(sides[tbRight].Width, 30);
+}
+
+TEST(TableBorderEdit, SettingAndRemovingSidesReachTheCellsAcross) {
+    struct TCase {
+        const char* Name;
+        std::vector<TCellRef> Targets;
+        bool Whole;
+        unsigned Remove, Set;
+        std::function<void(const std::vector<TRowRecord>&)> Check;
+    };
+    const TTableBorder thick{60, 1, kAutoBorder};
+    const std::vector<TCase> cases = {
+        {"outside of the whole table", {}, true, 0, 0x0F, [](const std::vector<TRowRecord>& r) {
+             EXPECT_EQ(Width(r, 0, 0, tbTop), 60);
+             EXPECT_EQ(Width(r, 2, 2, tbBottom), 60);
+             EXPECT_EQ(Width(r, 1, 0, tbLeft), 60);
+             EXPECT_EQ(Width(r, 1, 2, tbRight), 60);
+             EXPECT_EQ(Width(r, 1, 1, tbLeft), 10) << "inside lines stay";
+         }},
+        {"outside of the middle cell", {{1, 1}}, false, 0, 0x0F, [](const std::vector<TRowRecord>& r) {
+             EXPECT_EQ(Width(r, 1, 1, tbTop), 60);
+             EXPECT_EQ(Width(r, 0, 1, tbBottom), 60) << "the cell above faces only the target";
+             EXPECT_EQ(Width(r, 1, 0, tbRight), 60);
+             EXPECT_EQ(Width(r, 1, 2, tbLeft), 60);
+             EXPECT_EQ(Width(r, 2, 1, tbTop), 60);
+         }},
+        {"inside lines of the top row", {{0, 0}, {0, 1}, {0, 2}}, false, 0, 0x30, [](const std::vector<TRowRecord>& r) {
+             EXPECT_EQ(Width(r, 0, 0, tbRight), 60);
+             EXPECT_EQ(Width(r, 0, 1, tbLeft), 60);
+             EXPECT_EQ(Width(r, 0, 0, tbTop), 10) << "outside lines stay";
+             EXPECT_EQ(Width(r, 0, 0, tbBottom), 10);
+         }},
+        {"removing the middle cell's left side", {{1, 1}}, false, 0x01, 0, [](const std::vector<TRowRecord>& r) {
+             EXPECT_EQ(Width(r, 1, 1, tbLeft), 0);
+             EXPECT_EQ(Width(r, 1, 0, tbRight), 0) << "no border never ranks above a facing one";
+         }},
+        {"remove all", {}, true, 0x3F, 0, [](const std::vector<TRowRecord>& r) {
+             for (const TCellRef& c : AllTableCells(r))
+                 for (int side = 0; side < 4; ++side) EXPECT_EQ(Width(r, c.Row, c.Cell, side), 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TRowRecord> rows = Grid(3, {1000, 2000, 3000});
+        ApplyCellBorders(rows, c.Targets, c.Whole, c.Remove, c.Set, thick, nullptr);
+        c.Check(rows);
+    }
+    // A cell that also faces cells outside the block keeps its border: the
+    // wide bottom cell under two narrow ones, one of them the target.
+    std::vector<TRowRecord> rows = {Row({1000, 2000}), Row({2000})};
+    ApplyCellBorders(rows, {{0, 0}}, false, 0, 1u << tbBottom, thick, nullptr);
+    EXPECT_EQ(Width(rows, 0, 0, tbBottom), 60);
+    EXPECT_EQ(Width(rows, 1, 0, tbTop), 10);
+    // Pasted sides: a side copied while unset is skipped.
+    std::array<TTableBorder, 6> copied;
+    for (TTableBorder& b : copied) b = TTableBorder{0, BorderStyleUnset, kAutoBorder};
+    copied[tbTop] = TTableBorder{30, 1, 0xFF};
+    rows = Grid(1, {1000});
+    ApplyCellBorders(rows, {{0, 0}}, false, 0, 0x3F, thick, &copied);
+    EXPECT_EQ(Width(rows, 0, 0, tbTop), 30);
+    EXPECT_EQ(rows[0].Cells[0].Borders[tbTop].Color, 0xFF);
+    EXPECT_EQ(Width(rows, 0, 0, tbLeft), 10);
+}
+
+TEST(TableBorderEdit, HintsNameTheWidthInPointsAndTheColour) {
+    for (const auto& [twips, text] : std::vector<std::pair<Integer, std::string>>{
+             {30, "1 1/2"}, {5, "1/4"}, {45, "2 1/4"}, {7, "0.35"}, {20, "1"}, {10, "1/2"}, {120, "6"}})
+        EXPECT_EQ(BorderWidthPointsText(twips), text) << twips;
+    EXPECT_EQ(BorderHintText(TTableBorder{0, BorderStyleMixed, kAutoBorder}), "Mix of different border types");
+    EXPECT_EQ(BorderHintText(TTableBorder{0, BorderStyleNone, kAutoBorder}), "No border");
+    EXPECT_EQ(BorderHintText(TTableBorder{30, 1, kAutoBorder}), "Width: 1 1/2 pt\rColor: Auto");
+}
+
+TPageParams TextWidthPage(Integer textWidth) {
+    TPageParams page;
+    page.PageWidth = textWidth + 2880;
+    page.PageHeight = 15840;
+    page.LeftMargin = page.RightMargin = 1440;
+    page.TextWidth = textWidth;
+    return page;
+}
+
+TEST(ColumnPresets, ComparingExpandingAndThePatterns) {
+    TSectionFormat a = ColumnPresets()[cpTwo];
+    TSectionFormat b = a;
+    b.Columns[0].Width = 1234;
+    b.LineBetween = 1;
+    EXPECT_TRUE(SameColumnSettings(a, b)) << "equal widths ignore the entries and the line";
+    a.EqualColumns = b.EqualColumns = 0;
+    EXPECT_FALSE(SameColumnSettings(a, b));
+    TSectionFormat three = ColumnPresets()[cpThree];
+    ExpandEqualColumns(three, TextWidthPage(9360));
+    EXPECT_EQ(three.Columns[0].Width, (9360 - 2 * 720) / 3);
+    EXPECT_EQ(three.Columns[0].SpaceAfter, 720);
+    UpdateColumnPresets(TextWidthPage(9360));
+    EXPECT_EQ(ColumnPresets()[cpLeft].Columns[0].Width, (9360 - 720) / 3);
+    EXPECT_EQ(ColumnPresets()[cpLeft].Columns[1].Width, (9360 - 720) * 2 / 3);
+    EXPECT_EQ(ColumnPresets()[cpRight].Columns[0].Width, (9360 - 720) * 2 / 3);
+}
+
+class TableDialogs : public TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        saved_ = Options;
+        Options.General.Measurements = 1;  // inches
+    }
+    void TearDown() override {
+        Options = saved_;
+        ClearModalAnswers();
+        TableFixture::TearDown();
+    }
+    void Lines(const std::vector<std::string>& lines) {
+        Build(lines);
+        doc->Select(0, 0, doc->ParCount() - 1, doc->GetParLength(doc->ParCount() - 1), 0);
+    }
+    TOptions saved_;
+};
+
+TEST_F(TableDialogs, ColumnsDialogWidthsAndSingleColumn) {
+    Build({"text"});
+    TColumnEditForm form(*doc);
+    // One column: no line or equal-width choice, the width is the text's.
+    form.ColCountUpDnEdt.SetValue(1);
+    EXPECT_FALSE(form.LineBetweenChkBx.Visible());
+    EXPECT_FALSE(form.EqualWidthChkBx.Visible());
+    EXPECT_FALSE(form.ColWidthUpDnEdts[0].Enabled());
+    const Integer text = form.Page.PageWidth - form.Page.LeftMargin - form.Page.RightMargin;
+    EXPECT_EQ(form.ColWidthUpDnEdts[0].Value(), TwipsToUnitHundredths(text));
+    // Three equal columns; a typed width gives the spacing what is left.
+    form.ColCountUpDnEdt.SetText("3");
+    ASSERT_EQ(form.Format.ColumnCount, 3);
+    form.ColWidthUpDnEdts[0].SetText("2");
+    EXPECT_EQ(form.Format.ColumnSpacing, (text - 2880 * 3) / 2);
+    // A pattern takes the whole layout but the line between.
+    form.LineBetweenChkBx.SetChecked(true);
+    form.PresetBtns[cpTwo].Click();
+    EXPECT_EQ(form.Format.ColumnCount, 2);
+    EXPECT_EQ(form.Format.EqualColumns, 1);
+    EXPECT_EQ(form.Format.LineBetween, 1);
+}
+
+TEST_F(TableDialogs, ConvertTextToTableDetectsTheSeparator) {
+    struct TCase {
+        std::vector<std::string> Lines;
+        Integer Separator, Columns, Rows;
+    };
+    const std::vector<TCase> cases = {
+        {{"a,b", "c,d", "e,f"}, TableSeparatorComma, 2, 3},
+        {{"a\tb", "c\td\te"}, TableSeparatorParagraphs, 1, 2},
+        {{"a\xE2\x80\x93" "b", "c-d"}, '-', 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.front());
+        std::vector<std::string> lines;
+        for (const std::string& l : c.Lines) {
+            // The en dash as the document's own code of it.
+            lines.push_back(l.find("\xE2\x80\x93") != std::string::npos ? std::string("a\x96" "b") : l);
+        }
+        Lines(lines);
+        TInsTableForm form(*doc, true);
+        EXPECT_EQ(form.Separator(), c.Separator);
+        EXPECT_EQ(form.ColEdt.Value(), c.Columns);
+        EXPECT_EQ(form.RowEdt.Value(), c.Rows);
+    }
+    // Paragraph end marks with two columns: half as many rows, rounded up.
+    Lines({"a", "b", "c"});
+    TInsTableForm form(*doc, true);
+    form.ColEdt.SetText("2");
+    EXPECT_EQ(form.RowEdt.Value(), 2);
+}
+
+TEST_F(TableDialogs, SplitCellsRefusesRowsPastTheLimit) {
+    std::string row = "#0";
+    std::vector<std::string> pars;
+    for (int i = 1; i <= 60; ++i) {
+        pars.push_back("c|");
+        row += "," + std::to_string(i * 100);
+    }
+    pars.push_back(row);
+    pars.push_back("after");
+    Build(pars);
+    doc->Select(0, 0, 1, 1, 0);
+    TSplitCellsForm form(*doc, 3, 1);
+    EXPECT_TRUE(form.FitsRows(2)) << "60 + 2 = 62";
+    EXPECT_FALSE(form.FitsRows(3)) << "60 + 2 + 2 = 64";
+}
+
+TEST_F(TableDialogs, TableToTextKeepsTheSeparatorChosen) {
+    for (const auto& [given, shown] : std::vector<std::pair<Integer, Integer>>{
+             {2, 2}, {44, 44}, {9, 9}, {5, 9}, {';', ';'}}) {
+        TTableToTextForm form(given);
+        EXPECT_EQ(form.Separator(), shown) << given;
+    }
+    TTableToTextForm form(';');
+    form.Edt.SetText("");
+    QueueModalAnswer(1);
+    form.Buttons->Buttons[0]->Click();
+    EXPECT_EQ(form.ModalResult, 0) << "an empty character keeps the dialog open";
+}
+
+TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
+    Build({"a|", "b|", "#0,1440,2880", "c|", "d|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    for (TRowRecord& r : records) {
+        r.BackColor = 0x00FF00;
+        for (Integer c = 0; c < r.UsedCells(); ++c) r.Cells[c].BackColor = kAutoBorder;
+    }
+    std::vector<TRowRecord> before;
+    for (const TTableRow* row : rows) before.push_back(row->Record);
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    // Row 1 exactly 1 inch high.
+    EXPECT_EQ(form.SelectedRows(), std::vector<Integer>{0});
+    form.RowHeightChkBx.SetChecked(true);
+    form.RowHeightCmbBx.SetItemIndex(1);
+    form.RowHeightCmbBx.OnChange(form.RowHeightCmbBx);
+    form.RowHeightEdt.SetText("1");
+    EXPECT_EQ(records[0].Height, -1440);
+    EXPECT_EQ(records[1].Height, 0);
+    // Shading the current cell: the row colour passes to its other cells.
+    form.ShadingColorCmbBx.SetItemIndex(2);
+    form.ShadingColorCmbBx.OnChange(form.ShadingColorCmbBx);
+    const Integer chosen = static_cast<Integer>(form.ShadingColorCmbBx.Object(2));
+    EXPECT_EQ(records[0].Cells[0].BackColor, chosen);
+    EXPECT_EQ(records[0].Cells[1].BackColor, 0x00FF00);
+    EXPECT_EQ(records[0].BackColor, kAutoBorder);
+    EXPECT_EQ(records[1].BackColor, 0x00FF00) << "an untouched row keeps its colour";
+    // A table width of 4 inches scales every edge about the left one.
+    form.TableWidthEdt.SetText("4");
+    EXPECT_EQ(records[1].Cells[0].Right, 2880);
+    EXPECT_EQ(records[1].Cells[1].Right, 5760);
+    // In percent of the available width: 50 % halves the table and keeps
+    // the share.
+    form.TableWidthCmbBx.SetItemIndex(0);
+    form.TableWidthCmbBx.OnChange(form.TableWidthCmbBx);
+    EXPECT_EQ(records[0].PreferredWidth, MulDiv(5760, 10000, form.AvailableWidth()) / 2);
+    form.TableWidthEdt.SetText("50");
+    EXPECT_EQ(records[0].PreferredWidth, 2500);
+    EXPECT_NEAR(form.TableWidth(), form.AvailableWidth() / 2, 2);
+    // The document itself is unchanged.
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Record == before[i]);
+}
+
+// The row and column buttons move the document's selection; the column
+// width reaches the column's cells in every row, the later cells moving.
+TEST_F(TableDialogs, TablePropertiesWalksRowsAndColumns) {
+    Build({"a|", "b|", "#0,1440,2880", "c|", "d|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    EXPECT_EQ(form.RowLbl.Caption(), "Row 1");
+    EXPECT_EQ(form.ColLbl.Caption(), "Column 1");
+    form.NextColBtn.Click();
+    EXPECT_EQ(form.ColLbl.Caption(), "Column 2");
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(form.RowLbl.Caption(), "Rows 1-2") << "the column's cells in both rows";
+    form.ColWidthEdt.SetText("2");
+    for (const TRowRecord& r : records) EXPECT_EQ(r.Cells[1].Right, 1440 + 2880);
+    form.PrevColBtn.Click();
+    EXPECT_EQ(form.ColLbl.Caption(), "Column 1");
+    // After the last selected row comes the first again.
+    form.NextRowBtn.Click();
+    EXPECT_EQ(form.RowLbl.Caption(), "Row 1");
+    form.NextRowBtn.Click();
+    EXPECT_EQ(form.RowLbl.Caption(), "Row 2");
+    EXPECT_EQ(form.ColLbl.Caption(), "Columns 1-2");
+}
+
+// The rows written as the default properties give new tables their looks:
+// the first template row the first row, the last the last; the cells
+// likewise. Restored, new tables are plain again.
+TEST_F(TableDialogs, DefaultPropertiesGiveNewTablesTheirLooks) {
+    std::vector<TRowRecord> rows = {Row({1000, 2000, 3000}), Row({1000, 2000, 3000})};
+    rows[0].Height = -600;
+    rows[0].Cells[0].BackColor = 0x0000FF;
+    rows[0].Cells[2].BackColor = 0x00FF00;
+    for (TTableBorder& b : rows[1].Cells[1].Borders) b = TTableBorder{30, 1, kAutoBorder};
+    ASSERT_TRUE(WriteDefaultTable(rows));
+    ASSERT_TRUE(FileExists(DefaultTableFileName()));
+    const auto newTable = [&] {
+        Build({"before", "after"});
+        doc->SetCaretAt(1, 0, -1, 0);
+        Integer three = 3, four = 4;
+        doc->PerformOperation(otInsertTable, {&three, &four});
+        TTableMap map;
+        EXPECT_TRUE(map.Read(*doc, 1));
+        std::vector<TRowRecord> made;
+        for (const TTableMapRow& row : map.Rows) made.push_back(row.Row->Record);
+        return made;
+    };
+    std::vector<TRowRecord> made = newTable();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].Height, -600);
+    EXPECT_EQ(made[0].Cells[0].BackColor, 0x0000FF) << "the first cell from the first template cell";
+    EXPECT_EQ(made[0].Cells[3].BackColor, 0x00FF00) << "the last cell from the last";
+    EXPECT_EQ(made[0].Cells[1].BackColor, kAutoBorder) << "the middle cells from the template's middle one";
+    EXPECT_EQ(made[0].Cells[2].BackColor, kAutoBorder);
+    EXPECT_EQ(made[1].Height, -600) << "a middle row from the first template row";
+    EXPECT_EQ(made[2].Cells[1].Borders[tbTop].Width, 30) << "the last row from the last template row";
+    EXPECT_EQ(made[2].Cells[1].Right, UnsetCellEdge) << "the edges are spread by layout";
+    ASSERT_TRUE(RemoveDefaultTable());
+    made = newTable();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].Height, 0);
+    EXPECT_EQ(made[0].Cells[0].BackColor, kAutoBorder);
+}
+
+}  // namespace
