@@ -7,15 +7,9 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
 
-namespace {
-
-int TableDialogDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
-
-}  // namespace
-
 void PlaceTableDialogControl(TWinControl& control, TWinControl& parent, int x, int y, int width, int height) {
     control.SetParent(&parent);
-    control.SetBounds(TableDialogDesign(x), TableDialogDesign(y), TableDialogDesign(width), TableDialogDesign(height));
+    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(width), ScaleDesign(height));
 }
 
 void CenterTableDialog(TForm& form) {
