@@ -15,6 +15,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/WideStringList.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/text/Locale.h"
 
@@ -90,9 +91,17 @@ void SelectLabelFont(TCanvas& canvas, const TCharFormat& format) {
     canvas.Font.StrikeOut = false;
 }
 
-WideString LabelText(const TAutoList& list, Integer level, const TDoc& doc, const TCharFormat& format) {
+WideString LabelText(const TAutoList& list, Integer level, const TDoc& doc, const TCharFormat& format,
+                     const AnsiString& face) {
     WideString text;
     doc.BuildListLabelPreview(list, level, text, nullptr);
+    // A symbol font's codes (also as U+F0xx) stand for the characters it
+    // draws.
+    for (char16_t& c : text) {
+        const unsigned code = c >= 0xF000 && c <= 0xF0FF ? c - 0xF000u : c;
+        if (code > 0xFF) continue;
+        if (const WideChar mapped = SymbolFontCodeToUnicode(face, Byte(code))) c = mapped;
+    }
     if (format[csAllCaps] == 1 || format[csSmallCaps] == 1) text = qrv::LocaleUpperCase(qrv::GetComparisonLocale(), text);
     return text;
 }
@@ -206,7 +215,7 @@ void RenderListPreview(const TAutoList* list, Integer highlighted, const TDoc& d
             label = PictureBulletSize(*own.PictureBullet, format[csSize], pictureLimit);
         } else {
             SelectLabelFont(canvas, format);
-            text = LabelText(*list, list->SingleLevel ? k : level, doc, format);
+            text = LabelText(*list, list->SingleLevel ? k : level, doc, format, canvas.Font.Name);
             label = canvas.TextExtentW(text);
         }
         const Integer x = glyphOnly ? (width - label.cx) / 2 : labelX;
@@ -246,6 +255,7 @@ void RenderListPreview(const TAutoList* list, Integer highlighted, const TDoc& d
         canvas.Brush.Color = highlight ? RGB(0, 0, 0) : kPreviewBar;
         const Integer barTop = top + (pitch - 3) / 2;
         if (barX < width - 7) canvas.FillRect({int(barX), int(barTop), width - 7, int(barTop + 3)});
+        canvas.Brush.Color = kPreviewBar;
         if (textX < width - 7) canvas.FillRect({int(textX), int(barTop + pitch), width - 7, int(barTop + pitch + 3)});
         canvas.Brush.Style = BS_NULL;
     }
