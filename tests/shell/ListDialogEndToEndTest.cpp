@@ -82,10 +82,8 @@ TEST_F(TProgramFixture, TheListDialogNumbersThreeParagraphsAndASecondLevelLetter
     EXPECT_EQ(numbered[2].Label, u"3.");
 
     // The second paragraph one level down, from its context menu.
-    // "l" walks the two items of that access key ("&List..." and the
-    // "Numbered &List" group below it); Right opens the group.
-    Xdo("key --delay 120 ctrl+Home Down shift+F10");
-    Xdo("key --delay 200 l l Right e");
+    Xdo("key --delay 120 ctrl+Home Down Menu");
+    Xdo("key --delay 200 n e");
     const std::vector<TLabelled> demoted = saved();
     ASSERT_EQ(demoted.size(), 3u);
     EXPECT_EQ(demoted[0].Label, u"1.");
