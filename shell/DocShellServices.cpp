@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <iterator>
 
+#include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/system/ShellUtils.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "shell/DocDisp.h"
@@ -203,7 +206,15 @@ std::function<bool(TDoc&, const AnsiString&, Integer, std::unique_ptr<TAutoList>
 
 bool TDoc::ExecuteListFormatDialog(const AnsiString& caption, Integer styleIndex, std::unique_ptr<TAutoList>& list,
                                    Integer& level) {
-    return ListFormatDialogHook && ListFormatDialogHook(*this, caption, styleIndex, list, level);
+    if (ListFormatDialogHook) return ListFormatDialogHook(*this, caption, styleIndex, list, level);
+    // The preview shows the style's own formats at the level it is tied to.
+    TGenerateListPreviewOptions options;
+    if (styleIndex >= 0 && styleIndex < Styles->Count()) {
+        options.Style = Styles->Get(styleIndex);
+        options.StyleIndex = styleIndex;
+        options.StyleNames.push_back({options.Style->DisplayName, std::clamp<Integer>(level, 0, ListLevelCount - 1)});
+    }
+    return ::ExecuteListFormatDialog(list, level, *this, caption, nullptr, &options, lfShowGallery | lfNoListItem);
 }
 
 TTemplateDoc TDoc::OpenTemplate(const AnsiString& name) {

@@ -8,6 +8,8 @@
 
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
+#include "dialogs/styles/ListFormatFrm.h"
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -60,6 +62,8 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     FntFmtBtn.SetCaption("&Font...");
     place(ParFmtBtn, 114, 174, 96, 23);
     ParFmtBtn.SetCaption("&Paragraph...");
+    place(ListBtn, 218, 174, 96, 23);
+    ListBtn.SetCaption("&List...");
     place(DescLbl, 10, 206, 100, 16);
     DescLbl.SetCaption("Description");
     place(DescStrLbl, 10, 224, 304, 40);
@@ -82,6 +86,7 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     NextStyleCmbBx.OnChange = [this](TComboBox&) { NextStyleCmbBxChange(); };
     FntFmtBtn.OnClick = [this](TButton&) { FntFmtBtnClick(); };
     ParFmtBtn.OnClick = [this](TButton&) { ParFmtBtnClick(); };
+    ListBtn.OnClick = [this](TButton&) { ListBtnClick(); };
     ShowStyle();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -162,6 +167,38 @@ void TEditStyleForm::ParFmtBtnClick() {
     if (!ExecuteParFormatDialog(*doc, format, mode)) return;
     format[psStyle] = style_.ParFormat[psStyle];
     style_.ParFormat = format;
+    ShowStyle();
+}
+
+void TEditStyleForm::ListBtnClick() {
+    TDoc* doc = style_.Owner()->Doc();
+    if (!doc) return;
+    Integer level = style_.ParFormat[psListLevel];
+    if (level == UndefinedAttr)
+        level = style_.IsHeading()                             ? style_.BuiltInId - 1
+                : style_.ParFormat[psOutlineLevel] != UndefinedAttr ? style_.ParFormat[psOutlineLevel]
+                                                                    : 0;
+    level = std::clamp<Integer>(level, 0, ListLevelCount - 1);
+    std::unique_ptr<TAutoList> list;
+    if (const TAutoList* own = doc->Objects.FindAs<TAutoList>(style_.ListHandle())) {
+        list = std::make_unique<TAutoList>();
+        list->Assign(*own);
+    }
+    TGenerateListPreviewOptions options;
+    options.Style = &style_;
+    options.StyleIndex = index_;
+    options.StyleNames.push_back({style_.DisplayName, level});
+    if (!ExecuteListFormatDialog(list, level, *doc, "List", nullptr, &options, lfShowGallery | lfNoListItem)) return;
+    if (list) {
+        TAutoList* added = list.get();
+        doc->Objects.Add(added);
+        doc->Lists.Add(std::move(list));
+        style_.ParFormat[psList] = Integer(added->Handle());
+        style_.ParFormat[psListLevel] = level;
+    } else {
+        style_.ParFormat[psList] = UndefinedAttr;
+        style_.ParFormat[psListLevel] = UndefinedAttr;
+    }
     ShowStyle();
 }
 

@@ -43,7 +43,7 @@ public:
     TLabel NameLbl, BasedOnLbl, NextLbl, FormatLbl, DescLbl, DescStrLbl;
     TEdit StyleNameEdt;
     TComboBox BasedOnCmbBx, NextStyleCmbBx;
-    TButton FntFmtBtn, ParFmtBtn;
+    TButton FntFmtBtn, ParFmtBtn, ListBtn;
 
 private:
     void StyleNameEdtChange();
@@ -51,6 +51,9 @@ private:
     void NextStyleCmbBxChange();
     void FntFmtBtnClick();
     void ParFmtBtnClick();
+    // The bullets-and-numbering dialog on the style's list; a list it
+    // defines joins the document's lists.
+    void ListBtnClick();
     void FillNextStyles();
     static void Select(TComboBox& box, Integer value);
 
