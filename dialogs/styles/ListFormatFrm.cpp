@@ -9,10 +9,13 @@
 #include "dialogs/FntFormat.h"
 #include "dialogs/ListGallery.h"
 #include "document/model/Document.h"
+#include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
+#include "foundation/settings/Options.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -212,6 +215,25 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         place(LoadBtn, 480, 280, 70, 23);
         LoadBtn.SetCaption("Lo&ad");
         LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
+        struct TBarButton {
+            TButton& Button;
+            const char* Caption;
+        };
+        const TBarButton bar[] = {{AddGalBtn, "A&dd"},         {DelGalBtn, "D&elete"},    {DefGalBtn, "Ma&ke default"},
+                                  {LeftGalBtn, "Move &<"},     {RightGalBtn, "Move &>"}, {RestoreGalBtn, "Resto&re"}};
+        int y = 304;
+        for (const TBarButton& b : bar) {
+            place(b.Button, 480, y, 70, 22);
+            b.Button.SetCaption(b.Caption);
+            y += 24;
+        }
+        AddGalBtn.OnClick = [this](TButton&) { AddToGallery(); };
+        DelGalBtn.OnClick = [this](TButton&) { DeleteGalleryItem(); };
+        DefGalBtn.OnClick = [this](TButton&) { SetGalleryDefault(); };
+        LeftGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(-1); };
+        RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
+        RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
+        LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
             if (index < 0 || index >= Integer(galleryRows_.size())) return;
             RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
@@ -339,6 +361,93 @@ void TListForm::FillGallery() {
     LstBx.SetItemIndex(selected);
 }
 
+TAutoList* TListForm::ChosenEntry() const {
+    const int row = LstBx.ItemIndex();
+    return row >= 0 && row < Integer(galleryRows_.size()) ? galleryRows_[size_t(row)] : nullptr;
+}
+
+void TListForm::UpdateGalleryButtons() {
+    if (!(flags_ & lfShowGallery)) return;
+    const TListGallery& gallery = GetListGallery();
+    TAutoList* entry = ChosenEntry();
+    const int row = LstBx.ItemIndex();
+    LoadBtn.SetEnabled(row >= 0 && (entry ? !(current_ && entry->SameAs(*current_, 0)) : current_ != nullptr));
+    AddGalBtn.SetEnabled(current_ != nullptr);
+    DelGalBtn.SetEnabled(entry != nullptr);
+    const Integer index = entry ? gallery.IndexInKind(*entry) : -1;
+    const Integer count = entry ? Integer(gallery.EntriesOfKind(entry->GetListKind()).size()) : 0;
+    DefGalBtn.SetEnabled(entry && gallery.DefaultEntry(entry->GetListKind()) != entry);
+    LeftGalBtn.SetEnabled(entry && index > 0);
+    RightGalBtn.SetEnabled(entry && index >= 0 && index < count - 1);
+    RestoreGalBtn.SetEnabled((Options.Internal.Flags & ifListGalleryEdited) != 0);
+}
+
+void TListForm::GalleryChanged(const TAutoList* select) {
+    if (TDlgButton* cancel = Buttons->Buttons[1]) cancel->SetCaption("Close");
+    FillGallery();
+    for (std::size_t i = 0; i < galleryRows_.size(); ++i)
+        if (select && galleryRows_[i] == select) LstBx.SetItemIndex(int(i));
+    UpdateGalleryButtons();
+    LstBx.Invalidate();
+}
+
+void TListForm::AddToGallery() {
+    if (!current_) return;
+    TListGallery& gallery = GetListGallery();
+    const Integer same = gallery.FindIdentical(*current_);
+    if (same >= 0) {
+        for (std::size_t i = 0; i < galleryRows_.size(); ++i)
+            if (galleryRows_[i] == gallery.Document()->Lists.Get(same)) LstBx.SetItemIndex(int(i));
+        const AnsiString question =
+            "The List Gallery already contains a list with identical formatting. Adding this list would create a "
+            "duplicate entry in the List Gallery. Do you still want to add this list to the List Gallery?";
+        if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != MessageDlgButtonResult(0)) return;
+    }
+    GalleryChanged(gallery.Add(*current_));
+}
+
+void TListForm::DeleteGalleryItem() {
+    TAutoList* entry = ChosenEntry();
+    if (!entry) return;
+    TListGallery& gallery = GetListGallery();
+    static const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
+    const Integer kind = entry->GetListKind();
+    if (gallery.DefaultEntry(kind) == entry) {
+        ShowInfoMessage(Format("The selected list cannot be deleted because it is the default %s list in the List "
+                               "Gallery.",
+                               AnsiString(kKindNames[std::clamp<Integer>(kind, 0, 2)])));
+        return;
+    }
+    if (ShowMessageDlg("Are you sure that you want to delete the selected list from the List Gallery?", mtConfirmation,
+                       mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    // The neighbour takes the selection.
+    const int row = LstBx.ItemIndex();
+    const TAutoList* next = row + 1 < Integer(galleryRows_.size()) ? galleryRows_[size_t(row + 1)]
+                            : row > 0                             ? galleryRows_[size_t(row - 1)]
+                                                                  : nullptr;
+    if (gallery.Delete(*entry)) GalleryChanged(next);
+}
+
+void TListForm::SetGalleryDefault() {
+    if (TAutoList* entry = ChosenEntry()) {
+        GetListGallery().SetDefault(*entry);
+        GalleryChanged(entry);
+    }
+}
+
+void TListForm::MoveGalleryItem(Integer delta) {
+    if (TAutoList* entry = ChosenEntry(); entry && GetListGallery().Move(*entry, delta)) GalleryChanged(entry);
+}
+
+void TListForm::RestoreGallery() {
+    if (ShowMessageDlg("Are you sure that you want to restore the default List Gallery?", mtConfirmation,
+                       mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    GetListGallery().Restore();
+    GalleryChanged(nullptr);
+}
+
 void TListForm::LoadGalleryItem(int row) {
     if (row < 0 || row >= Integer(galleryRows_.size())) return;
     const TAutoList* entry = galleryRows_[size_t(row)];
@@ -405,6 +514,7 @@ void TListForm::ShowLevel() {
     updating_ = was;
     PreviewPntBx.Invalidate();
     if (flags_ & lfShowGallery) LstBx.Invalidate();
+    UpdateGalleryButtons();
     if (Buttons->Buttons[0] && !(flags_ & lfShowGallery)) Buttons->Buttons[0]->SetEnabled(any || (flags_ & lfFixedKind));
 }
 

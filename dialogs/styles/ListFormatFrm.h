@@ -59,6 +59,15 @@ public:
     void ChooseLevel(Integer level);
     // Loads gallery row (the "(No list)" row first with lfNoListItem).
     void LoadGalleryItem(int row);
+    // The gallery's editing buttons: the current list added, the chosen
+    // entry deleted, made its kind's default or moved within its kind, the
+    // built-in gallery restored. Gallery changes stay whatever the dialog's
+    // outcome, so Cancel becomes "Close".
+    void AddToGallery();
+    void DeleteGalleryItem();
+    void SetGalleryDefault();
+    void MoveGalleryItem(Integer delta);
+    void RestoreGallery();
     void ShowLevel();
     void DlgButtonClick(TControl& sender) override;
 
@@ -70,7 +79,7 @@ public:
     TComboBox NumStyleCmbBx, FollowCmbBx, ApplyCmbBx;
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
     TEdit LevelTextEdt, BulletEdt;
-    TButton FntBtn, LoadBtn;
+    TButton FntBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
     TListBox LstBx;
 
 private:
@@ -78,6 +87,9 @@ private:
     Integer Placeholder() const { return current_ && !current_->SingleLevel ? level_ : 0; }
     void ControlChange(TControl& sender);
     void FillGallery();
+    void UpdateGalleryButtons();
+    TAutoList* ChosenEntry() const;
+    void GalleryChanged(const TAutoList* select);
     void FntBtnClick();
     void SwitchLevelType(bool bullet);
 

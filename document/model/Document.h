@@ -175,6 +175,9 @@ enum : Byte {
     sfSpotlightRecentre = 166,
     sfOperationApplied = 171,
     sfPostActionsStarted = 177,
+    // The writers write every list definition, used or not (the list
+    // gallery, whose lists no paragraph uses).
+    sfWriteAllLists = 180,
 };
 
 // Flags of TDoc::Select and TDoc::Deselect (the values are shared with
