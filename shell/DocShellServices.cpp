@@ -191,6 +191,26 @@ void TDoc::ResetOpenDocumentsSearchAnchors() {
     for (Integer i = 0; i < docs.Count(); ++i) docs[i]->ResetSearchAnchor();
 }
 
+void TDoc::ListTemplatesAndDocuments(std::vector<AnsiString>& templates, std::vector<AnsiString>& documents) {
+    templates.clear();
+    documents.clear();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::filesystem::path folder(dispatcher.GetTemplatesFolder());
+    std::error_code error;
+    static const char* const kinds[] = {".rtf", ".doc", ".docx", ".odt"};
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        AnsiString extension = it->path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return extension == k; })) continue;
+        templates.push_back(std::filesystem::relative(it->path(), folder, error).string());
+    }
+    std::sort(templates.begin(), templates.end());
+    const TList<TDoc>& docs = dispatcher.Docs;
+    for (Integer i = 0; i < docs.Count(); ++i)
+        if (!docs[i]->FileName.empty()) documents.push_back(docs[i]->FileName);
+}
+
 // The typing popups (quick insert, word completion) do not exist yet.
 void TDoc::NoteSelectionMoved() {
     if (TMainForm* main = GetMainForm()) main->SelectionMoved = true;

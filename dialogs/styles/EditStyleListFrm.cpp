@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dialogs/styles/EditStyleFrm.h"
+#include "dialogs/styles/ImportStylesFrm.h"
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
@@ -54,6 +55,8 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
     EditBtn.SetCaption("&Modify...");
     place(DelBtn, 280, 90, 96, 23);
     DelBtn.SetCaption("&Delete");
+    place(ImportBtn, 384, 90, 96, 23);
+    ImportBtn.SetCaption("&Import...");
     place(DescLbl, 280, 126, 200, 16);
     DescLbl.SetCaption("Description");
     place(DescStrLbl, 280, 144, 200, 133);
@@ -83,6 +86,7 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
         if (Current >= 0) EditStyle(Current, 0);
     };
     DelBtn.OnClick = [this](TButton&) { DelStyleBtnClick(); };
+    ImportBtn.OnClick = [this](TButton&) { ImportBtnClick(); };
 
     const Integer preset = Edit.Request().Style;
     Current = preset >= 0 && preset < Edit.Styles().Count() ? preset : -1;
@@ -176,6 +180,15 @@ void TEditStyleListForm::NewBtnClick() {
 
 void TEditStyleListForm::DelStyleBtnClick() {
     if (Edit.DeleteStyleAsking(Current, false)) RebuildTree();
+}
+
+void TEditStyleListForm::ImportBtnClick() {
+    TDoc* doc = Edit.Styles().Doc();
+    if (!doc) return;
+    TTemplateDoc source;
+    std::vector<Integer> chosen;
+    if (!ExecuteImportStylesDialog(*doc, source, chosen) || !source.Doc->Styles) return;
+    if (Edit.ImportStyles(*source.Doc->Styles, chosen, true, Current)) RebuildTree();
 }
 
 bool TEditStyleListForm::ValidateStyles() {

@@ -42,6 +42,9 @@ public:
     bool EditStyle(Integer index, Byte flags);
     void NewBtnClick();
     void DelStyleBtnClick();
+    // The Import Styles dialog; its styles join the working list, those
+    // of the same name replaced.
+    void ImportBtnClick();
     // Duplicate names make the later style current and open its editor.
     bool ValidateStyles();
     void DlgButtonClick(TControl& sender) override;
@@ -49,7 +52,7 @@ public:
     TLabel StylesLbl, DescLbl, DescStrLbl, ViewLbl;
     TListBox StyleLstBx;
     TRadioButton TreeBtn, ListBtn;
-    TButton NewBtn, EditBtn, DelBtn;
+    TButton NewBtn, EditBtn, DelBtn, ImportBtn;
 
 private:
     void AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted, std::vector<bool>& placed);
