@@ -3,7 +3,6 @@
 #include "dialogs/styles/ImportStylesFrm.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -39,15 +38,7 @@ TImportStylesForm::TImportStylesForm(TDoc& target) : TStdDlgForm(422, 250), targ
     StylesLbl.SetCaption("&Styles to import:");
     place(StylesToImportLstBx, 220, 74, 192, 136);
 
-    std::vector<AnsiString> templates, documents;
-    TDoc::ListTemplatesAndDocuments(templates, documents);
-    for (const AnsiString& t : templates) sources_.push_back({"Template \"" + t + "\"", t});
-    for (const AnsiString& d : documents) {
-        if (d == target_.FileName) continue;
-        sources_.push_back({"Document \"" + std::filesystem::path(d).filename().string() + "\"", d});
-    }
-    std::stable_sort(sources_.begin(), sources_.end(),
-                     [](const TSource& a, const TSource& b) { return CompareText(a.Text, b.Text) < 0; });
+    sources_ = ListStyleSources(target_);
     int preselected = sources_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < sources_.size(); ++i) {
         SrcStyleLstLstBx.AddItem(sources_[i].Text, std::intptr_t(i));

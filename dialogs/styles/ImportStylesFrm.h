@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "dialogs/styles/StyleSources.h"
 #include "document/model/TemplateDoc.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Label.h"
@@ -20,13 +21,7 @@ class TImportStylesForm : public TStdDlgForm {
 public:
     explicit TImportStylesForm(TDoc& target);
 
-    // One source: its text, and the name TDoc::OpenTemplate takes (a path
-    // relative to the templates folder, or an open document's file).
-    struct TSource {
-        AnsiString Text;
-        AnsiString Name;
-    };
-    const std::vector<TSource>& Sources() const { return sources_; }
+    const std::vector<TStyleSource>& Sources() const { return sources_; }
     // Opens the source of that row and lists its styles, none chosen.
     void LoadSource(int row);
     // Chooses or leaves a style row (the list's click toggles it).
@@ -42,7 +37,7 @@ public:
 
 private:
     TDoc& target_;
-    std::vector<TSource> sources_;
+    std::vector<TStyleSource> sources_;
     std::vector<bool> chosen_;
     TTemplateDoc source_;
 };
