@@ -13,6 +13,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
+#include "foundation/text/WideStringList.h"
 #include "platform/gui/Gdi.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/Format.h"
@@ -64,43 +65,6 @@ const TAutoList* OutlineLevelSource(Integer id, bool bullets) {
 }
 
 }  // namespace
-
-WideString LevelTextToEditText(const WideString& levelText) {
-    WideString out;
-    for (char16_t c : levelText) {
-        if (c <= 8) {
-            out += u'%';
-            out += char16_t(u'1' + c);
-        } else if (c == u'%') {
-            out += u"%%";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-WideString EditTextToLevelText(const WideString& editText) {
-    WideString out;
-    for (std::size_t i = 0; i < editText.size(); ++i) {
-        const char16_t c = editText[i];
-        if (c == u'%' && i + 1 < editText.size()) {
-            const char16_t d = editText[i + 1];
-            if (d >= u'1' && d <= u'9') {
-                out += char16_t(d - u'1');
-                ++i;
-                continue;
-            }
-            if (d == u'%') {
-                out += u'%';
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
 
 WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder, Integer format) {
     WideString out = text;
@@ -158,6 +122,8 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     place(StartAtUpDnEdt, 440, 76, 70, 21);
     label(TextLbl, "&Text:", 340, 106, 98);
     place(LevelTextEdt, 440, 102, 110, 21);
+    label(PrevLvlNumLbl, "Insert level numb&er:", 195, 214, 140);
+    place(PrevLvlNumCmbBx, 195, 232, 130, 21);
     label(BulletLbl, "Bullet c&haracter:", 340, 132, 98);
     place(BulletEdt, 440, 128, 40, 21);
     place(FntBtn, 440, 154, 110, 23);
@@ -304,7 +270,25 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
     NumStyleCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     FollowCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
-    LevelTextEdt.OnChange = [this](TEdit& sender) { ControlChange(sender); };
+    LevelTextEdt.OnChange = [this](TLevelTextEdit& sender) { ControlChange(sender); };
+    // A placeholder shows the part of the level's sample label it makes.
+    LevelTextEdt.OnPlaceholderLook = [this](Integer placeholder, COLORREF&, WideString& text) {
+        if (!current_) return;
+        WideString label;
+        TWideStringList parts;
+        doc_.BuildListLabelPreview(*current_, current_->SingleLevel ? 0 : level_, label, &parts);
+        for (Integer i = 0; i < parts.Count(); ++i)
+            if (Integer(reinterpret_cast<std::intptr_t>(parts.GetObject(i))) == placeholder) text = parts.Get(i);
+    };
+    PrevLvlNumCmbBx.Style = TComboBoxStyle::csDropDownList;
+    PrevLvlNumCmbBx.OnChange = [this](TComboBox&) { InsertLevelNumber(); };
+    PrevLvlNumCmbBx.OnDrawItem = [](TComboBox& box, HDC dc, int index, const RECT& rect, bool) {
+        HBRUSH brush = CreateSolidBrush(TLevelTextEdit::PlaceholderColor(index));
+        FillRect(dc, rect, brush);
+        DeleteObject(brush);
+        const AnsiString& text = box.Item(index);
+        TextOut(dc, rect.left + 2, rect.top + 1, text.c_str(), int(text.size()));
+    };
     BulletEdt.OnChange = [this](TEdit& sender) { ControlChange(sender); };
     FntBtn.OnClick = [this](TButton&) { FntBtnClick(); };
     FillGallery();
@@ -478,6 +462,8 @@ void TListForm::ShowLevel() {
     for (TControl* c : std::initializer_list<TControl*>{&NumStyleLbl, &NumStyleCmbBx, &StartLbl, &StartAtUpDnEdt,
                                                         &TextLbl, &LevelTextEdt})
         c->SetVisible(any && !bullet);
+    PrevLvlNumLbl.SetVisible(outline && !bullet);
+    PrevLvlNumCmbBx.SetVisible(outline && !bullet);
     for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulletEdt}) c->SetVisible(any && bullet);
     for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumLbl,
                                                         &IndentNumUpDnEdt, &IndentTextLbl, &IndentTextUpDnEdt})
@@ -501,8 +487,15 @@ void TListForm::ShowLevel() {
             StartAtUpDnEdt.Min = own.NumberFormat >= lnfUpperRoman && own.NumberFormat <= lnfOrdinalText ? 1 : 0;
             if (StartAtUpDnEdt.Value() != own.Start) StartAtUpDnEdt.SetValue(std::max(own.Start, StartAtUpDnEdt.Min));
             StartAtUpDnEdt.SetEnabled(own.NumberFormat != lnfNoNumber);
-            const WideString text = LevelTextToEditText(own.LevelText);
-            if (LevelTextEdt.WideText() != text) LevelTextEdt.SetWideText(text);
+            if (LevelTextEdt.Text() != own.LevelText) {
+                const std::size_t at = own.LevelText.find(char16_t(Placeholder()));
+                LevelTextEdt.SetText(own.LevelText, at == WideString::npos ? 0 : int(at));
+            } else {
+                LevelTextEdt.Refresh(LevelTextEdt.FirstVisible());
+            }
+            PrevLvlNumCmbBx.Clear();
+            for (Integer l = 1; l <= level_ + 1; ++l) PrevLvlNumCmbBx.AddItem("Level " + std::to_string(l));
+            PrevLvlNumCmbBx.SetItemIndex(-1);
         }
         if (FollowCmbBx.ItemIndex() != own.Follower) FollowCmbBx.SetItemIndex(std::min<int>(own.Follower, 2));
         const Integer left = Defined(own.ParFormat[psLeftIndent]);
@@ -530,7 +523,7 @@ void TListForm::ControlChange(TControl& sender) {
     } else if (&sender == &StartAtUpDnEdt) {
         if (StartAtUpDnEdt.IsValueValid()) own.Start = StartAtUpDnEdt.Value();
     } else if (&sender == &LevelTextEdt) {
-        own.LevelText = EditTextToLevelText(LevelTextEdt.WideText());
+        own.LevelText = LevelTextEdt.Text();
         // Without its own placeholder the level shows no number.
         if (own.LevelText.find(char16_t(Placeholder())) == WideString::npos && own.NumberFormat != lnfNoNumber) {
             own.NumberFormat = lnfNoNumber;
@@ -560,6 +553,31 @@ void TListForm::ControlChange(TControl& sender) {
     }
     if (reshow) ShowLevel();
     else PreviewPntBx.Invalidate();
+}
+
+void TListForm::InsertLevelNumber() {
+    const int chosen = PrevLvlNumCmbBx.ItemIndex();
+    if (updating_ || !current_ || chosen < 0) return;
+    TListLevel& own = EditedLevel();
+    const char16_t mark = char16_t(current_->SingleLevel ? 0 : chosen);
+    WideString text = LevelTextEdt.Text();
+    int caret = LevelTextEdt.CaretPos();
+    if (const std::size_t at = text.find(mark); at != WideString::npos) {
+        text.erase(at, 1);
+        if (int(at) < caret) --caret;
+    }
+    text.insert(std::size_t(std::min<int>(caret, int(text.size()))), 1, mark);
+    own.LevelText = text;
+    if (own.NumberFormat == lnfNoNumber && text.find(char16_t(Placeholder())) != WideString::npos)
+        own.NumberFormat = lnfDecimal;
+    {
+        const bool was = updating_;
+        updating_ = true;
+        LevelTextEdt.SetText(text, caret + 1);
+        updating_ = was;
+    }
+    ShowLevel();
+    LevelTextEdt.SetFocus();
 }
 
 void TListForm::FntBtnClick() {

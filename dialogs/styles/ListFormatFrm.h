@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "dialogs/styles/LevelTextEdit.h"
 #include "dialogs/styles/ListPreview.h"
 #include "dialogs/styles/ListPreviewBox.h"
 #include "document/model/AutoList.h"
@@ -32,11 +33,6 @@ enum : Byte {
     lfShowApplyTo = 8,     // "Apply changes to:" (dropped without a list)
 };
 
-// The level text as the text box shows it: a placeholder for the number of
-// level n as "%n", a percent sign as "%%"; and back (an unknown "%x" is
-// kept as it stands).
-WideString LevelTextToEditText(const WideString& levelText);
-WideString EditTextToLevelText(const WideString& editText);
 // The level text after choosing a number format for the level: "(None)"
 // (255) takes the level's placeholder out, any other format puts it in when
 // missing: at the end, or before a closing sign that ends the text.
@@ -71,14 +67,15 @@ public:
     void ShowLevel();
     void DlgButtonClick(TControl& sender) override;
 
-    TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, BulletLbl, FollowLbl, IndentNumLbl,
+    TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
         IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl;
     TListPreviewBox PreviewPntBx;
     TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
     TListBox LvlLstBx;
-    TComboBox NumStyleCmbBx, FollowCmbBx, ApplyCmbBx;
+    TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, ApplyCmbBx;
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
-    TEdit LevelTextEdt, BulletEdt;
+    TLevelTextEdit LevelTextEdt;
+    TEdit BulletEdt;
     TButton FntBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
     TListBox LstBx;
 
@@ -86,6 +83,9 @@ private:
     TListLevel& EditedLevel() { return current_->Levels[current_->SingleLevel ? 0 : level_]; }
     Integer Placeholder() const { return current_ && !current_->SingleLevel ? level_ : 0; }
     void ControlChange(TControl& sender);
+    // Puts the placeholder of the level chosen in PrevLvlNumCmbBx at the
+    // editor's caret (taking it out where it was).
+    void InsertLevelNumber();
     void FillGallery();
     void UpdateGalleryButtons();
     TAutoList* ChosenEntry() const;
