@@ -8,6 +8,7 @@
 
 #include "dialogs/FntFormat.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/styles/BulPicSize.h"
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
@@ -128,6 +129,8 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     place(BulletEdt, 440, 128, 40, 21);
     place(FntBtn, 440, 154, 110, 23);
     FntBtn.SetCaption("&Font...");
+    place(PicSizeBtn, 340, 154, 96, 23);
+    PicSizeBtn.SetCaption("Picture Si&ze...");
     label(FollowLbl, "Follo&w with:", 340, 188, 98);
     place(FollowCmbBx, 440, 184, 110, 21);
     label(IndentNumLbl, "&Indent number at:", 340, 214, 98);
@@ -291,6 +294,9 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
     BulletEdt.OnChange = [this](TEdit& sender) { ControlChange(sender); };
     FntBtn.OnClick = [this](TButton&) { FntBtnClick(); };
+    PicSizeBtn.OnClick = [this](TButton&) {
+        if (current_ && ExecuteBulletPictureSizeDialog(*current_, level_, doc_, options_, lpGlyphOnly)) ShowLevel();
+    };
     FillGallery();
     ShowLevel();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
@@ -465,6 +471,8 @@ void TListForm::ShowLevel() {
     PrevLvlNumLbl.SetVisible(outline && !bullet);
     PrevLvlNumCmbBx.SetVisible(outline && !bullet);
     for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulletEdt}) c->SetVisible(any && bullet);
+    // A picture bullet's size has a dialog of its own.
+    PicSizeBtn.SetVisible(any && bullet && current_->UsedLevel(level_).PictureBullet != nullptr);
     for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumLbl,
                                                         &IndentNumUpDnEdt, &IndentTextLbl, &IndentTextUpDnEdt})
         c->SetVisible(any);

@@ -76,7 +76,7 @@ public:
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
     TLevelTextEdit LevelTextEdt;
     TEdit BulletEdt;
-    TButton FntBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
+    TButton FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
     TListBox LstBx;
 
 private:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/ListGallery.h"
+#include "dialogs/styles/BulPicSize.h"
 #include "dialogs/styles/ListPreview.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
@@ -87,6 +88,17 @@ TEST(ListPreview, NoListAndSeveralListsSayWhichTheyAre) {
                       AllFittingLevels, {0, 0, 100, 40}, several.Canvas().Handle());
     // "(No list)" is wider than "(None)": the texts differ and both draw.
     EXPECT_GT(qrv::test::CountPictureDifferences(none, several), 0);
+}
+
+TEST(BulPicSize, APictureOpensAtTheSizeWhoseFontReachesItsHeight) {
+    // 30 pixels at 96 pixels per inch are 450 twips: 27 points, whose 85 %
+    // (22.5 points) is 30 pixels high; 26 points reach 29.
+    struct TCase {
+        Integer Twips;
+        Integer Points;
+    };
+    for (const TCase& c : {TCase{450, 27}, TCase{15, 2}, TCase{10000000, 2000}})
+        EXPECT_EQ(NaturalBulletPointSize(c.Twips), c.Points) << c.Twips;
 }
 
 }  // namespace
