@@ -39,7 +39,7 @@ constexpr TNumberStyle kNumberStyles[] = {{"(None)", lnfNoNumber},         {"1, 
 
 bool IsClosingSign(WideChar c) { return c > 8 && c < 256 && !std::iswalnum(wint_t(c)) && c != u' '; }
 
-Integer Defined(Integer v) { return v == UndefinedAttr ? 0 : v; }
+Integer OrZero(Integer v) { return v == UndefinedAttr ? 0 : v; }
 
 AnsiString Utf8(const WideString& text) {
     AnsiString out;
@@ -506,7 +506,7 @@ void TListForm::ShowLevel() {
             PrevLvlNumCmbBx.SetItemIndex(-1);
         }
         if (FollowCmbBx.ItemIndex() != own.Follower) FollowCmbBx.SetItemIndex(std::min<int>(own.Follower, 2));
-        const Integer left = Defined(own.ParFormat[psLeftIndent]);
+        const Integer left = OrZero(own.ParFormat[psLeftIndent]);
         const Integer first = own.ParFormat[psFirstIndent] == UndefinedAttr ? 0 : own.ParFormat[psFirstIndent];
         const Integer textAt = TwipsToUnitHundredths(left), numberAt = TwipsToUnitHundredths(left + first);
         if (IndentTextUpDnEdt.Value() != textAt) IndentTextUpDnEdt.SetValue(textAt);
