@@ -14,7 +14,9 @@
 
 #include "dialogs/styles/StyleListEdit.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "tests/document/model/FormattingTestSupport.h"
 
 namespace {
 
@@ -232,6 +234,68 @@ TEST(StyleListEdit, ImportingReplacesClashingNamesAndAppendsTheRest) {
     EXPECT_EQ(Shape(*again.NewStyles), Shape(*MakeList(kStart)));
     EXPECT_TRUE(again.ChangedStyles.empty());
     EXPECT_EQ(at, 0);
+}
+
+// A style that paragraphs use, deleted in the dialog and handed to the
+// document: deleted alone, its paragraphs take its base and the styles
+// derived from it keep their own formats over that base; deleted with its
+// derivatives, their paragraphs take its base too. One undo restores every
+// paragraph.
+TEST(StyleListEdit, ParagraphsOfADeletedStyleTakeItsBase) {
+    using namespace qrv::test;
+    for (const TStyleDeleteChoice choice : {TStyleDeleteChoice::Alone, TStyleDeleteChoice::WithDerived}) {
+        SCOPED_TRACE(choice == TStyleDeleteChoice::Alone ? "alone" : "with its derivatives");
+        TFormattedDoc d({{T("title")}, {T("part")}, {T("section")}, {T("text")}});
+        const auto add = [&](const char* name, Integer base, int slot, Integer value) {
+            auto style = std::make_unique<TStyle>(d.doc.Styles.get());
+            style->StoredName = style->DisplayName = name;
+            style->BaseStyle = base;
+            style->BuiltInId = base < 0 ? 0 : -1;
+            if (slot >= 0) style->CharFormat[slot] = value;
+            d.doc.Styles->Add(std::move(style));
+            return d.doc.Styles->Count() - 1;
+        };
+        const Integer normal = add("Normal", -1, -1, 0);
+        const Integer h1 = add("Heading 1", normal, csSize, 32);
+        const Integer h2 = add("Heading 2", h1, csItalic, 1);
+        const Integer h3 = add("Heading 3", h2, csBold, 1);
+        const Integer used[] = {h1, h2, h3, normal};
+        for (Integer p = 0; p < 4; ++p) {
+            const TDocRange r = Range(p, 0, p, d.doc.Par(p)->Codes.Size());
+            d.doc.ApplyStyle(nullptr, &r, nullptr, nullptr, true, used[p]);
+        }
+        ASSERT_EQ(d.At(2, 0)[csItalic], 1);
+
+        auto info = std::make_unique<TFormatStyleListInfo>();
+        info->NewStyles = std::make_unique<TStyleList>(&d.doc);
+        info->NewStyles->Assign(*d.doc.Styles);
+        info->Style = -1;
+        TStyleListEdit edit(*info);
+        Integer current = h2;
+        ASSERT_TRUE(edit.DeleteStyle(current, choice));
+        EXPECT_EQ(current, h1) << "the deleted style's base is selected";
+        RecordAndReplay(d.doc, [&] { d.doc.ChangeStyleList(nullptr, nullptr, std::move(info)); });
+
+        const TStyleList& styles = *d.doc.Styles;
+        const auto name = [&](Integer p) { return styles[d.doc.Par(p)->Format[psStyle]]->DisplayName; };
+        EXPECT_EQ(name(0), "Heading 1");
+        EXPECT_EQ(name(1), "Heading 1");
+        EXPECT_EQ(d.At(1, 0)[csItalic], 0);
+        EXPECT_EQ(d.At(1, 0)[csSize], 32);
+        EXPECT_EQ(name(3), "Normal");
+        if (choice == TStyleDeleteChoice::Alone) {
+            ASSERT_EQ(styles.Count(), 3);
+            EXPECT_EQ(name(2), "Heading 3");
+            EXPECT_EQ(styles[d.doc.Par(2)->Format[psStyle]]->BaseStyle, h1);
+            EXPECT_EQ(d.At(2, 0)[csBold], 1);
+            EXPECT_EQ(d.At(2, 0)[csItalic], 0);
+            EXPECT_EQ(d.At(2, 0)[csSize], 32);
+        } else {
+            ASSERT_EQ(styles.Count(), 2);
+            EXPECT_EQ(name(2), "Heading 1");
+            EXPECT_EQ(d.At(2, 0)[csBold], 0);
+        }
+    }
 }
 
 }  // namespace
