@@ -74,6 +74,7 @@ TApplyTemplateForm::TApplyTemplateForm(TDoc& doc) : TStdDlgForm(319, 232), doc_(
     DocLstBx.SetItemIndex(sources_.empty() ? -1 : 0);
     PreviewChkBx.SetChecked((Options.Internal.Flags & ifTemplatePreview) != 0);
     DocLstBx.OnClick = [this](TListBox&) { ControlChange(); };
+    DocLstBx.OnDblClick = [this](TListBox& box) { DlgButtonClick(box); };
     PreviewChkBx.OnClick = [this](TCheckBox&) { ControlChange(); };
     if (PreviewChkBx.Checked()) ApplySource(DocLstBx.ItemIndex());
     if (templateFormPlaced) SetBounds(templateFormLeft, templateFormTop, Width(), Height());

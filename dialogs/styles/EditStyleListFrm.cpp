@@ -73,6 +73,12 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
         if (row >= 0 && row < Integer(rows_.size())) Current = rows_[size_t(row)].Style;
         UpdateControls();
     };
+    // A double click applies the style, as Apply does.
+    StyleLstBx.OnDblClick = [this](TListBox& box) {
+        if (!Buttons) return;
+        Buttons->LastClicked = 2;
+        DlgButtonClick(box);
+    };
     const auto viewChange = [this](TCheckBox&) {
         const bool flat = ListBtn.Checked();
         if (flat == FlatStyleList()) return;

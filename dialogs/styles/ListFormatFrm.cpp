@@ -203,6 +203,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
         RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
+        LstBx.OnDblClick = [this](TListBox& box) { LoadGalleryItem(box.ItemIndex()); };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
             if (index < 0 || index >= Integer(galleryRows_.size())) return;
             RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};

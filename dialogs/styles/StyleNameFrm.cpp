@@ -44,6 +44,7 @@ TStyleNameForm::TStyleNameForm(const TDoc& doc, const AnsiString& name) : TStdDl
         for (const auto& [text, index] : names) LstBx.AddItem(text, index);
     }
     LstBx.OnClick = [this](TListBox& box) { PickRow(box.ItemIndex()); };
+    LstBx.OnDblClick = [this](TListBox& box) { DlgButtonClick(box); };
     Edt.OnChange = [this](TEdit&) { NameChanged(); };
     Edt.SetText(name);
     NameChanged();

@@ -11,6 +11,7 @@ TListBox::TListBox() { TabStop = true; }
 void TListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.ClassName = "TListBox";
+    params.ClassStyle |= CS_DBLCLKS;
 }
 
 void TListBox::AddItem(const AnsiString& text, std::intptr_t object) {
@@ -52,12 +53,14 @@ void TListBox::WndProc(TMessage& message) {
         case WM_PAINT:
             PaintMessage(message, [this](HDC dc) { PaintItems(dc); });
             return;
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             SetFocus();
             const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
             if (topIndex_ + row < Count()) {
                 SetItemIndex(topIndex_ + row);
                 if (OnClick) OnClick(*this);
+                if (message.Msg == WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(*this);
             }
             return;
         }

@@ -4,6 +4,7 @@
 // Up and Down move the selection, the wheel scrolls three rows. With
 // OnDrawItem set the owner draws each row (a font in its own face, a
 // colour swatch, an underline sample) on the background the box filled.
+// A double click selects as a click does, then runs OnDblClick.
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     void SetItemIndex(int index);
 
     std::function<void(TListBox& sender)> OnClick;
+    // The second press of a double click on an item, after OnClick.
+    std::function<void(TListBox& sender)> OnDblClick;
     // Draws item `index` in `rect`; the DC has the dialog font and the
     // text colour of the selected or normal state set.
     std::function<void(TListBox& sender, HDC dc, int index, const RECT& rect, bool selected)> OnDrawItem;

@@ -67,6 +67,15 @@ TEST(StyleNameFrm, TheBoxAndTheListFollowEachOtherAndAnUnknownNameIsRefused) {
     form.ModalResult = 1;
     form.DlgButtonClick(form.Edt);
     EXPECT_EQ(form.ModalResult, 1);
+
+    // A double click in the list acts as OK with that style.
+    form.ModalResult = 0;
+    form.LstBx.SetItemIndex(0);
+    form.PickRow(0);
+    ASSERT_TRUE(form.LstBx.OnDblClick);
+    form.LstBx.OnDblClick(form.LstBx);
+    EXPECT_EQ(form.ModalResult, 1);
+    EXPECT_EQ(form.Edt.Text(), form.LstBx.Item(0));
 }
 
 }  // namespace
