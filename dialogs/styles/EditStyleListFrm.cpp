@@ -3,6 +3,7 @@
 #include "dialogs/styles/EditStyleListFrm.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "dialogs/styles/EditStyleFrm.h"
@@ -26,6 +27,61 @@ int StyleListDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeigh
 bool FlatStyleList() { return (Options.Internal.Flags & ifStyleFlatList) != 0; }
 
 }  // namespace
+
+int TStyleTreeBox::RowAt(LPARAM point) const {
+    if (ItemHeight <= 0) return -1;
+    const int y = GET_Y_LPARAM(point);
+    const int row = y < 0 ? -1 : TopIndex() + y / ItemHeight;
+    return row >= 0 && row < Count() ? row : -1;
+}
+
+void TStyleTreeBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_LBUTTONDOWN:
+            TListBox::WndProc(message);
+            pressRow_ = DragEnabled ? RowAt(message.LParam) : -1;
+            pressX_ = GET_X_LPARAM(message.LParam);
+            pressY_ = GET_Y_LPARAM(message.LParam);
+            dragging_ = false;
+            return;
+        case WM_MOUSEMOVE:
+            if (pressRow_ >= 0 && (message.WParam & MK_LBUTTON) != 0) {
+                const int dx = std::abs(GET_X_LPARAM(message.LParam) - pressX_);
+                const int dy = std::abs(GET_Y_LPARAM(message.LParam) - pressY_);
+                if (!dragging_ && (dx > GetSystemMetrics(SM_CXDRAG) || dy > GetSystemMetrics(SM_CYDRAG))) {
+                    dragging_ = true;
+                    SetCapture(Handle());
+                }
+                if (dragging_) {
+                    const int to = RowAt(message.LParam);
+                    const bool ok = CanDrop && CanDrop(pressRow_, to);
+                    SetCursor(LoadSystemCursor(ok ? IDC_ARROW : IDC_NO));
+                }
+                return;
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                const int from = pressRow_;
+                const int to = RowAt(message.LParam);
+                dragging_ = false;
+                pressRow_ = -1;
+                ReleaseCapture();
+                if (CanDrop && CanDrop(from, to) && OnDrop) OnDrop(from, to);
+                return;
+            }
+            pressRow_ = -1;
+            break;
+        case WM_CAPTURECHANGED:
+            if (dragging_ && static_cast<HWND>(message.LParam) != Handle()) {
+                dragging_ = false;
+                pressRow_ = -1;
+            }
+            break;
+        default: break;
+    }
+    TListBox::WndProc(message);
+}
 
 TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm(492, 330), Edit(info) {
     SetCaption("Style");
@@ -73,6 +129,14 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
         if (row >= 0 && row < Integer(rows_.size())) Current = rows_[size_t(row)].Style;
         UpdateControls();
     };
+    StyleLstBx.CanDrop = [this](int from, int to) {
+        return from >= 0 && to >= 0 && from < int(rows_.size()) && to < int(rows_.size()) &&
+               CanDropStyle(rows_[size_t(from)].Style, rows_[size_t(to)].Style);
+    };
+    StyleLstBx.OnDrop = [this](int from, int to) {
+        if (from >= 0 && to >= 0 && from < int(rows_.size()) && to < int(rows_.size()))
+            DropStyle(rows_[size_t(from)].Style, rows_[size_t(to)].Style);
+    };
     // A double click applies the style, as Apply does.
     StyleLstBx.OnDblClick = [this](TListBox& box) {
         if (!Buttons) return;
@@ -112,6 +176,19 @@ void TEditStyleListForm::AddRows(Integer parent, Integer depth, const std::vecto
     }
 }
 
+bool TEditStyleListForm::CanDropStyle(Integer style, Integer target) const {
+    const TStyleList& list = Edit.Styles();
+    if (FlatStyleList() || style < 0 || style >= list.Count() || target < 0 || target >= list.Count()) return false;
+    return target != style && list[style]->BaseStyle != target && Edit.CanBeBase(style, target);
+}
+
+bool TEditStyleListForm::DropStyle(Integer style, Integer target) {
+    if (!CanDropStyle(style, target) || !Edit.Rebase(style, target)) return false;
+    Current = style;
+    RebuildTree();
+    return true;
+}
+
 void TEditStyleListForm::RebuildTree() {
     const TStyleList& list = Edit.Styles();
     std::vector<Integer> sorted;
@@ -139,6 +216,7 @@ void TEditStyleListForm::RebuildTree() {
             AddRows(s, 1, sorted, placed);
         }
     }
+    StyleLstBx.DragEnabled = !FlatStyleList();
     StyleLstBx.Clear();
     int selected = -1;
     for (const TRow& row : rows_) {

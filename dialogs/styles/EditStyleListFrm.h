@@ -6,6 +6,7 @@
 // caller hands the request to the document's style-list operation, which
 // makes the whole change one undoable step.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,26 @@
 
 // Bit of the internal options' flags: the styles are shown as a flat list.
 constexpr Integer ifStyleFlatList = 0x8000;
+
+// The style box: a list box whose rows can be dragged onto one another.
+// A press and a move past the drag distance start a drag; the pointer
+// shows whether the row under it takes the dragged one; releasing over
+// such a row drops it there.
+class TStyleTreeBox : public TListBox {
+public:
+    bool DragEnabled = false;
+    std::function<bool(int from, int to)> CanDrop;
+    std::function<void(int from, int to)> OnDrop;
+    bool Dragging() const { return dragging_; }
+    void WndProc(TMessage& message) override;
+
+private:
+    int RowAt(LPARAM point) const;
+
+    int pressRow_ = -1;
+    int pressX_ = 0, pressY_ = 0;
+    bool dragging_ = false;
+};
 
 class TEditStyleListForm : public TStdDlgForm {
 public:
@@ -45,12 +66,18 @@ public:
     // The Import Styles dialog; its styles join the working list, those
     // of the same name replaced.
     void ImportBtnClick();
+    // Whether the style can take target as its base by a drop (tree view
+    // only): not itself, not its base already, not one derived from it.
+    bool CanDropStyle(Integer style, Integer target) const;
+    // Re-bases the style on target; the style and its derived styles count
+    // as changed.
+    bool DropStyle(Integer style, Integer target);
     // Duplicate names make the later style current and open its editor.
     bool ValidateStyles();
     void DlgButtonClick(TControl& sender) override;
 
     TLabel StylesLbl, DescLbl, DescStrLbl, ViewLbl;
-    TListBox StyleLstBx;
+    TStyleTreeBox StyleLstBx;
     TRadioButton TreeBtn, ListBtn;
     TButton NewBtn, EditBtn, DelBtn, ImportBtn;
 
