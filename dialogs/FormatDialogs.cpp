@@ -3,13 +3,6 @@
 #include "document/model/AutoList.h"
 #include "document/model/ShapeProps.h"
 
-bool ExecuteListDialog(TDoc&, std::unique_ptr<TAutoList>&, bool& modifyList) {
-    modifyList = false;
-    return true;
-}
-
-bool ExecuteStyleListDialog(TDoc&, Integer&) { return false; }
-
 bool ExecutePictureFormatDialog(TDoc&, const std::vector<TShape*>&, std::vector<std::unique_ptr<TShapeProps>>&) {
     return true;
 }

@@ -18,12 +18,6 @@ class TDoc;
 class TShape;
 class TShapeProps;
 
-// The list dialog on a copy of the current list (nullptr: no list). On OK
-// list holds the chosen list (nullptr: none) and modifyList tells whether
-// the list itself is to be changed rather than applied.
-bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modifyList);
-// The style list dialog; Cancel until it exists, as nothing can be chosen.
-bool ExecuteStyleListDialog(TDoc& doc, Integer& style);
 // Picture format on copies of the shapes' properties.
 bool ExecutePictureFormatDialog(TDoc& doc, const std::vector<TShape*>& shapes,
                                 std::vector<std::unique_ptr<TShapeProps>>& props);

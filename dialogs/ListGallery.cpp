@@ -1,18 +1,19 @@
 #include "dialogs/ListGallery.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/Memory.h"
 #include "platform/res/Resources.h"
 
 namespace {
 
-// Set in the "Internal" flags while the gallery differs from the built-in
-// one.
-constexpr Integer ifListGalleryChanged = 0x200;
 
 Integer& DefaultIndex(Integer kind) {
     switch (kind) {
@@ -46,7 +47,7 @@ void TListGallery::ReadBuiltIn() {
     TResourceData data;
     if (FindProgramResource("LSTGAL", "LSTGAL", data)) ReadRtf(data.Data, data.Size);
     if (!doc_) doc_ = std::make_unique<TDoc>(true);
-    Options.Internal.Flags &= ~ifListGalleryChanged;
+    Options.Internal.Flags &= ~ifListGalleryEdited;
 }
 
 void TListGallery::Load(bool useDefault) {
@@ -59,6 +60,9 @@ void TListGallery::Load(bool useDefault) {
         read = !stored.empty() && ReadRtf(reinterpret_cast<const Byte*>(stored.data()), stored.size());
     }
     if (!read) ReadBuiltIn();
+    doc_->SetFlag(sfWriteAllLists, true);
+    // The options save writes the gallery as it is then.
+    GetOptionsHolder().ListGalleryText = [this] { return SettingText(); };
     RebuildKinds();
     for (const std::vector<TAutoList*>& kind : kinds_) {
         if (!kind.empty()) continue;
@@ -91,6 +95,7 @@ void TListGallery::RebuildKinds() {
 void TListGallery::Free() {
     for (std::vector<TAutoList*>& kind : kinds_) kind.clear();
     doc_.reset();
+    GetOptionsHolder().ListGalleryText = nullptr;
 }
 
 const std::vector<TAutoList*>& TListGallery::EntriesOfKind(Integer kind) const {
@@ -119,3 +124,106 @@ TListGallery& GetListGallery() {
 }
 
 void LoadListGallery(bool useDefault) { GetListGallery().Load(useDefault); }
+
+Integer TListGallery::IndexInKind(const TAutoList& entry) const {
+    const Integer kind = entry.GetListKind();
+    const std::vector<TAutoList*>& entries = EntriesOfKind(kind);
+    const auto it = std::find(entries.begin(), entries.end(), &entry);
+    return it == entries.end() ? -1 : Integer(it - entries.begin());
+}
+
+namespace {
+
+void MarkGalleryChanged() { Options.Internal.Flags |= ifListGalleryEdited; }
+
+}  // namespace
+
+TAutoList* TListGallery::Add(const TAutoList& list) {
+    if (!doc_) Load(false);
+    auto copy = std::make_unique<TAutoList>();
+    copy->AssignForDoc(list, *doc_);
+    const Integer kind = copy->GetListKind();
+    // After the last entry of the same or a lower kind.
+    Integer at = 0;
+    for (Integer i = 0; i < doc_->Lists.Count(); ++i)
+        if (doc_->Lists.Get(i)->GetListKind() <= kind) at = i + 1;
+    TAutoList* added = copy.get();
+    doc_->Objects.Add(added);
+    doc_->Lists.Insert(at, std::move(copy));
+    const TAutoList* wasDefault = DefaultEntry(kind);
+    RebuildKinds();
+    if (wasDefault) DefaultIndex(kind) = IndexInKind(*wasDefault);
+    MarkGalleryChanged();
+    return added;
+}
+
+void TListGallery::Replace(TAutoList& entry, const TAutoList& edited) {
+    if (!doc_ || doc_->Lists.IndexOf(&entry) < 0) return;
+    entry.AssignForDoc(edited, *doc_);
+    MarkGalleryChanged();
+}
+
+bool TListGallery::Delete(TAutoList& entry) {
+    if (!doc_ || doc_->Lists.IndexOf(&entry) < 0) return false;
+    const Integer kind = entry.GetListKind();
+    const TAutoList* wasDefault = DefaultEntry(kind);
+    if (wasDefault == &entry) return false;
+    doc_->Objects.Remove(&entry);
+    doc_->Lists.Remove(&entry);
+    RebuildKinds();
+    if (wasDefault) DefaultIndex(kind) = IndexInKind(*wasDefault);
+    MarkGalleryChanged();
+    return true;
+}
+
+bool TListGallery::Move(TAutoList& entry, Integer delta) {
+    const Integer kind = entry.GetListKind();
+    const Integer index = IndexInKind(entry);
+    const std::vector<TAutoList*>& entries = EntriesOfKind(kind);
+    const Integer target = index + (delta < 0 ? -1 : 1);
+    if (index < 0 || target < 0 || target >= Integer(entries.size())) return false;
+    const TAutoList* wasDefault = DefaultEntry(kind);
+    doc_->Lists.Exchange(doc_->Lists.IndexOf(&entry), doc_->Lists.IndexOf(entries[size_t(target)]));
+    RebuildKinds();
+    if (wasDefault) DefaultIndex(kind) = IndexInKind(*wasDefault);
+    MarkGalleryChanged();
+    return true;
+}
+
+void TListGallery::SetDefault(TAutoList& entry) {
+    const Integer index = IndexInKind(entry);
+    if (index < 0) return;
+    DefaultIndex(entry.GetListKind()) = index;
+    MarkGalleryChanged();
+}
+
+void TListGallery::Restore() {
+    Free();
+    for (Integer k = 0; k < KindCount; ++k) DefaultIndex(k) = 0;
+    Load(true);
+}
+
+AnsiString TListGallery::SettingText() const {
+    if (!doc_) return AnsiString();
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    request.Format = fiRtf;
+    doc_->GetDocumentRange(request.Range);
+    if (doc_->WriteDocument(request) != 0) return AnsiString();
+    const AnsiString rtf(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size()));
+    // A backslash that ends a line is a paragraph end; the setting keeps
+    // the text on one line.
+    AnsiString text;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\r' || rtf[i + 1] == '\n')) {
+            text += "\\par ";
+            ++i;
+            if (rtf[i] == '\r' && i + 1 < rtf.size() && rtf[i + 1] == '\n') ++i;
+            continue;
+        }
+        text += rtf[i];
+    }
+    return text;
+}

@@ -13,10 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 class TAutoList;
 class TDoc;
+
+// Bit of the internal options' flags: the gallery differs from the
+// built-in one (the user changed it).
+constexpr Integer ifListGalleryEdited = 0x200;
 
 class TListGallery {
 public:
@@ -45,6 +50,28 @@ public:
     TAutoList* DefaultEntry(Integer kind) const;
     // The index of the first entry equal to the list, -1 for none.
     Integer FindIdentical(const TAutoList& list) const;
+
+    // The editing operations of the bullets-and-numbering dialog. Each
+    // change marks the gallery as differing from the built-in one (bit 0x200
+    // of the internal "Flags"), and a kind's default stays on the same entry
+    // however the entries move.
+    // A copy of the list (its picture bullets copied into the gallery
+    // document) after the last entry of its kind; the new entry.
+    TAutoList* Add(const TAutoList& list);
+    void Replace(TAutoList& entry, const TAutoList& edited);
+    // False, changing nothing, for a kind's default entry.
+    bool Delete(TAutoList& entry);
+    // One place towards the start (delta -1) or the end (+1) of its kind;
+    // false at the kind's edge.
+    bool Move(TAutoList& entry, Integer delta);
+    void SetDefault(TAutoList& entry);
+    // Reads the built-in gallery again with every default at 0.
+    void Restore();
+    // The gallery's index of the entry within its kind, -1 when it is none.
+    Integer IndexInKind(const TAutoList& entry) const;
+    // The gallery as the setting "ListGallery" keeps it: the document as
+    // RTF, paragraph ends written as "\par ".
+    AnsiString SettingText() const;
 
 private:
     bool ReadRtf(const Byte* data, std::size_t size);

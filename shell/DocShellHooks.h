@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the page-number and list dialogs, which the program does
-// not have yet: the document services in DocShellServices.cpp hand their
-// requests to these hooks when they are set (tests answer them).
+// Stand-ins for the page-number dialog, which the program does not have
+// yet, and a seam for tests to answer the list dialog of a style: the
+// document services in DocShellServices.cpp hand their requests to these
+// hooks when they are set.
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,8 @@ class TDoc;
 extern std::function<bool(TDoc&)> PageNumberDialogHook;
 
 
-// Answers the list dialog of a style (caption, style index, the style's
-// list copy to edit or replace, its level); false for Cancel. Unset: the
-// dialog counts as cancelled.
+// Answers the list dialog of a style in its place (caption, style index,
+// the style's list copy to edit or replace, its level); false for Cancel.
+// Unset: the bullets-and-numbering dialog runs.
 extern std::function<bool(TDoc&, const AnsiString&, Integer, std::unique_ptr<TAutoList>&, Integer&)>
     ListFormatDialogHook;

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <iterator>
 
+#include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/structure/TableTemplates.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/system/ShellUtils.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "shell/DocDisp.h"
@@ -190,6 +193,26 @@ void TDoc::ResetOpenDocumentsSearchAnchors() {
     for (Integer i = 0; i < docs.Count(); ++i) docs[i]->ResetSearchAnchor();
 }
 
+void TDoc::ListTemplatesAndDocuments(std::vector<AnsiString>& templates, std::vector<AnsiString>& documents) {
+    templates.clear();
+    documents.clear();
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    const std::filesystem::path folder(dispatcher.GetTemplatesFolder());
+    std::error_code error;
+    static const char* const kinds[] = {".rtf", ".doc", ".docx", ".odt"};
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        AnsiString extension = it->path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return extension == k; })) continue;
+        templates.push_back(std::filesystem::relative(it->path(), folder, error).string());
+    }
+    std::sort(templates.begin(), templates.end());
+    const TList<TDoc>& docs = dispatcher.Docs;
+    for (Integer i = 0; i < docs.Count(); ++i)
+        if (!docs[i]->FileName.empty()) documents.push_back(docs[i]->FileName);
+}
+
 // The typing popups (quick insert, word completion) do not exist yet.
 void TDoc::NoteSelectionMoved() {
     if (TMainForm* main = GetMainForm()) main->SelectionMoved = true;
@@ -205,7 +228,15 @@ std::function<bool(TDoc&, const AnsiString&, Integer, std::unique_ptr<TAutoList>
 
 bool TDoc::ExecuteListFormatDialog(const AnsiString& caption, Integer styleIndex, std::unique_ptr<TAutoList>& list,
                                    Integer& level) {
-    return ListFormatDialogHook && ListFormatDialogHook(*this, caption, styleIndex, list, level);
+    if (ListFormatDialogHook) return ListFormatDialogHook(*this, caption, styleIndex, list, level);
+    // The preview shows the style's own formats at the level it is tied to.
+    TGenerateListPreviewOptions options;
+    if (styleIndex >= 0 && styleIndex < Styles->Count()) {
+        options.Style = Styles->Get(styleIndex);
+        options.StyleIndex = styleIndex;
+        options.StyleNames.push_back({options.Style->DisplayName, std::clamp<Integer>(level, 0, ListLevelCount - 1)});
+    }
+    return ::ExecuteListFormatDialog(list, level, *this, caption, nullptr, &options, lfShowGallery | lfNoListItem);
 }
 
 TTemplateDoc TDoc::OpenTemplate(const AnsiString& name) {

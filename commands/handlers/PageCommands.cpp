@@ -6,12 +6,14 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
 #include "dialogs/tables/Columns.h"
+#include "dialogs/styles/ApplyDocTemplateFrm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 
 namespace {
 
+constexpr Integer cmApplyDocTemplate = 15500;
 constexpr Integer cmColumns = 15600;
 constexpr Integer cmMergeWithPrevious = 15641;
 constexpr Integer cmMergeWithNext = 15642;
@@ -63,6 +65,7 @@ bool ExecutePageCommand(TDoc& doc, Integer id) {
         case cmPageNumbering: FormatPageNumbering(doc); return true;
         case cmInsertPageNumbers: doc.InsertPageNumbers(); return true;
         case cmColumns: ExecuteColumnsDialog(doc); return true;
+        case cmApplyDocTemplate: ExecuteApplyTemplateDialog(doc); return true;
         default: return false;
     }
 }

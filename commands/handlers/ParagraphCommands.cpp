@@ -18,8 +18,11 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/styles/EditStyleListFrm.h"
+#include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/FormatStyleListInfo.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -396,9 +399,13 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
             return true;
         }
         case cmStyle: {
-            Integer style = doc.CommonParFormat[psStyle];
-            Byte useFormats = 1;
-            if (ExecuteStyleListDialog(doc, style)) doc.PerformOperation(otApplyStyle, {&style, &useFormats});
+            // The dialog edits a copy of the style list; the whole change,
+            // with the style applied by "Apply", is one undoable step.
+            auto info = std::make_unique<TFormatStyleListInfo>();
+            const Integer common = doc.CommonParFormat[psStyle];
+            info->Style = common == UndefinedAttr ? -1 : common;
+            if (ExecuteStyleListDialog(doc, *info) && (info->NewStyles || info->Style >= 0))
+                doc.PerformOperation(otChangeStyleList, {&info});
             return true;
         }
         case cmUpdateStyle: {

@@ -5,17 +5,13 @@
 #include <memory>
 
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/User.h"
 
 namespace {
-
-void PlaceAddr(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-}
 
 // Lines separated by CR LF.
 std::vector<AnsiString> AddressLines(const AnsiString& text) {
@@ -36,9 +32,9 @@ TEditAddrForm::TEditAddrForm(const AnsiString& title, const AnsiString& address,
     SetCaption(title.empty() ? "New Address" : "Modify Address");
     int top = 10;
     if (withBooks_) {
-        PlaceAddr(BookLbl, *this, 10, top + 3, 90, 16);
+        PlaceDesigned(BookLbl, *this, 10, top + 3, 90, 16);
         BookLbl.SetCaption("Address &Book:");
-        PlaceAddr(BookCmbBx, *this, 110, top, 280, 21);
+        PlaceDesigned(BookCmbBx, *this, 110, top, 280, 21);
         BookCmbBx.Style = TComboBoxStyle::csDropDownList;
         books_ = ListAddressBooks();
         for (const TAddressBookFile& book : books_) BookCmbBx.AddItem(Utf8ToAnsi(book.Name));
@@ -49,21 +45,21 @@ TEditAddrForm::TEditAddrForm(const AnsiString& title, const AnsiString& address,
         BookCmbBx.SetItemIndex(0);
         top += 40;
     }
-    PlaceAddr(TitleLbl, *this, 10, top, 100, 16);
+    PlaceDesigned(TitleLbl, *this, 10, top, 100, 16);
     TitleLbl.SetCaption("Address &Title");
-    PlaceAddr(TitleHintLbl, *this, 110, top, 280, 16);
+    PlaceDesigned(TitleHintLbl, *this, 110, top, 280, 16);
     TitleHintLbl.SetCaption("(e.g., \"Milky Way Co.\" or \"My Home Address\"):");
-    PlaceAddr(AddrNameEdt, *this, 10, top + 18, 380, 21);
+    PlaceDesigned(AddrNameEdt, *this, 10, top + 18, 380, 21);
     AddrNameEdt.MaxLength = MaxAddressTitleLength;
     AddrNameEdt.SetWideText(Utf8ToWide(title));
-    PlaceAddr(AddrLbl, *this, 10, top + 48, 100, 16);
+    PlaceDesigned(AddrLbl, *this, 10, top + 48, 100, 16);
     AddrLbl.SetCaption("&Address:");
-    PlaceAddr(AddrMemo, *this, 10, top + 66, 230, 120);
+    PlaceDesigned(AddrMemo, *this, 10, top + 66, 230, 120);
     AddrMemo.MaxLength = MaxAddressLength;
     AddrMemo.SetWideText(Utf8ToWide(address));
-    PlaceAddr(ExampleLbl, *this, 252, top + 66, 138, 16);
+    PlaceDesigned(ExampleLbl, *this, 252, top + 66, 138, 16);
     ExampleLbl.SetCaption("Example:");
-    PlaceAddr(ExampleTextLbl, *this, 252, top + 84, 138, 70);
+    PlaceDesigned(ExampleTextLbl, *this, 252, top + 84, 138, 70);
     ExampleTextLbl.SetCaption("Jane Miller\r\n42 Harbour Road\r\nPortland, OR 97201\r\nUSA");
     if (withBooks_ && Buttons && Buttons->Buttons[0]) Buttons->Buttons[0]->SetEnabled(!books_.empty());
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,

@@ -9,6 +9,7 @@
 #include "dialogs/envelopes/ImportCSV.h"
 #include "dialogs/envelopes/ManageAddrBooks.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr Byte DeleteAddressesQuestion = 21;
-
-void PlaceBook(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-}
 
 }  // namespace
 
@@ -60,9 +56,9 @@ TEditAddrBookFrm::TEditAddrBookFrm(const AnsiString& leaveOut, bool multiple)
 void TEditAddrBookFrm::Build() {
     int top = 10;
     if (!editor_) {
-        PlaceBook(BookLbl, *this, 10, top + 3, 90, 16);
+        PlaceDesigned(BookLbl, *this, 10, top + 3, 90, 16);
         BookLbl.SetCaption("Address &Book:");
-        PlaceBook(BookCmbBx, *this, 100, top, 250, 21);
+        PlaceDesigned(BookCmbBx, *this, 100, top, 250, 21);
         BookCmbBx.Style = TComboBoxStyle::csDropDownList;
         BookCmbBx.OnChange = [this](TComboBox&) {
             LoadChosenBook();
@@ -71,10 +67,10 @@ void TEditAddrBookFrm::Build() {
         };
         top += 36;
     }
-    PlaceBook(AddrLbl, *this, 10, top, 200, 16);
+    PlaceDesigned(AddrLbl, *this, 10, top, 200, 16);
     AddrLbl.SetCaption("&Addresses:");
     const int listHeight = editor_ ? 232 : 200;
-    PlaceBook(AddrLstBx, *this, 10, top + 18, 240, listHeight);
+    PlaceDesigned(AddrLstBx, *this, 10, top + 18, 240, listHeight);
     AddrLstBx.MultiSelect = multiple_;
     AddrLstBx.Utf8Items = true;
     AddrLstBx.OnClick = [this](TListBox&) { Refresh(); };
@@ -82,13 +78,13 @@ void TEditAddrBookFrm::Build() {
         if (editor_) ModifyAddress();
         else if (!Entries.empty()) ModalResult = 1;
     };
-    PlaceBook(HintLbl, *this, 10, top + 22 + listHeight, 500, 30);
+    PlaceDesigned(HintLbl, *this, 10, top + 22 + listHeight, 500, 30);
     HintLbl.SetCaption(
         "Hold Ctrl then click addresses to make multiple selections. Press Ctrl+A to select all addresses.");
     HintLbl.SetVisible(multiple_);
-    PlaceBook(SelLbl, *this, 262, top, 200, 16);
+    PlaceDesigned(SelLbl, *this, 262, top, 200, 16);
     SelLbl.SetCaption("&Selected Address:");
-    PlaceBook(AddrMemo, *this, 262, top + 18, 248, editor_ ? 140 : listHeight);
+    PlaceDesigned(AddrMemo, *this, 262, top + 18, 248, editor_ ? 140 : listHeight);
     AddrMemo.ReadOnly = true;
     struct TAction {
         TButton& Button;
@@ -105,13 +101,13 @@ void TEditAddrBookFrm::Build() {
     };
     for (const TAction& a : actions) {
         const bool wide = &a.Button == &ImportBookBtn || &a.Button == &ImportCsvBtn;
-        PlaceBook(a.Button, *this, a.X, a.Y, wide ? 120 : 80, 23);
+        PlaceDesigned(a.Button, *this, a.X, a.Y, wide ? 120 : 80, 23);
         a.Button.SetCaption(a.Caption);
         a.Button.SetVisible(editor_);
         const auto run = a.Run;
         a.Button.OnClick = [this, run](TButton&) { (this->*run)(); };
     }
-    PlaceBook(ManageBtn, *this, 10, 296, 170, 23);
+    PlaceDesigned(ManageBtn, *this, 10, 296, 170, 23);
     ManageBtn.SetCaption("&Manage Address Books...");
     ManageBtn.SetVisible(!AddressBookManagerOpen());
     ManageBtn.OnClick = [this](TButton&) {

@@ -18,6 +18,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "formats/export/DocSavingOptions.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -39,11 +40,6 @@ constexpr Integer EnvelopeDeliveryStyle = 36;
 constexpr Integer EnvelopeReturnAddressStyle = 37;
 constexpr int EnvelopeSizeCount = LastEnvelopeIndex - FirstEnvelopeIndex + 1;
 constexpr int MaxReturnAddress = 512;
-
-void Place(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-}
 
 bool HasBothEnvelopeStyles(const TDoc& doc) {
     return doc.Styles && doc.Styles->IndexOfBuiltIn(EnvelopeDeliveryStyle) >= 0 &&
@@ -79,44 +75,44 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
                                              "Create envelopes for &multiple addressees",
                                              "Print envelope(s) selected in the document"};
     for (int i = 0; i < 3; ++i) {
-        Place(*addressees_[i], *this, 4, 7 + 23 * i, 242, 20);
+        PlaceDesigned(*addressees_[i], *this, 4, 7 + 23 * i, 242, 20);
         addressees_[i]->SetCaption(addresseeCaptions[i]);
         addressees_[i]->SetGroup(&addressees_);
         addressees_[i]->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     }
     SingleRad.SetChecked(true);
 
-    Place(DelivAddrLbl, *this, 8, 94, 115, 16);
+    PlaceDesigned(DelivAddrLbl, *this, 8, 94, 115, 16);
     DelivAddrLbl.SetCaption("&Delivery address:");
-    Place(DelivAddrMemo, *this, 8, 111, 230, 109);
-    Place(PickDelivBtn, *this, 125, 88, 113, 21);
+    PlaceDesigned(DelivAddrMemo, *this, 8, 111, 230, 109);
+    PlaceDesigned(PickDelivBtn, *this, 125, 88, 113, 21);
     PickDelivBtn.SetCaption("Address &Book...");
-    Place(DelivAddr2Lbl, *this, 8, 94, 150, 16);
+    PlaceDesigned(DelivAddr2Lbl, *this, 8, 94, 150, 16);
     DelivAddr2Lbl.SetCaption("&Delivery addresses:");
-    Place(MailListEdt, *this, 8, 111, 160, 21);
+    PlaceDesigned(MailListEdt, *this, 8, 111, 160, 21);
     MailListEdt.ReadOnly = true;
-    Place(PickListBtn, *this, 172, 111, 66, 21);
+    PlaceDesigned(PickListBtn, *this, 172, 111, 66, 21);
     PickListBtn.SetCaption("&Book...");
-    Place(DelivAddr3Lbl, *this, 8, 135, 227, 28);
+    PlaceDesigned(DelivAddr3Lbl, *this, 8, 135, 227, 28);
     DelivAddr3Lbl.SetCaption("Envelopes will be printed for all selected addresses.");
 
     // Each label stands just before its control, so its key reaches it.
-    Place(RetAddrLbl, *this, 8, 239, 90, 16);
+    PlaceDesigned(RetAddrLbl, *this, 8, 239, 90, 16);
     RetAddrLbl.SetCaption("&Return address:");
-    Place(RetAddrMemo, *this, 8, 256, 230, 109);
+    PlaceDesigned(RetAddrMemo, *this, 8, 256, 230, 109);
     RetAddrMemo.MaxLength = MaxReturnAddress;
-    Place(PickRetBtn, *this, 98, 233, 92, 21);
+    PlaceDesigned(PickRetBtn, *this, 98, 233, 92, 21);
     PickRetBtn.SetCaption("Address Boo&k...");
-    Place(OmitChkBx, *this, 194, 235, 50, 18);
+    PlaceDesigned(OmitChkBx, *this, 194, 235, 50, 18);
     OmitChkBx.SetCaption("&Omit");
     OmitChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     RetAddrMemo.SetWideText(Utf8ToWide(PipesToLineBreaks(options.RetAddr)));
 
-    Place(OptGrpBx, *this, 250, 6, 335, 359);
+    PlaceDesigned(OptGrpBx, *this, 250, 6, 335, 359);
     OptGrpBx.SetCaption("Options");
-    Place(SizeLbl, OptGrpBx, 10, 20, 100, 16);
+    PlaceDesigned(SizeLbl, OptGrpBx, 10, 20, 100, 16);
     SizeLbl.SetCaption("Envelope si&ze:");
-    Place(SizeCmbBx, OptGrpBx, 100, 17, 228, 21);
+    PlaceDesigned(SizeCmbBx, OptGrpBx, 100, 17, 228, 21);
     SizeCmbBx.Style = TComboBoxStyle::csDropDownList;
     SizeCmbBx.DropDownCount = 12;
     for (Integer i = FirstEnvelopeIndex; i <= LastEnvelopeIndex; ++i) {
@@ -129,9 +125,9 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     AnsiString suffix;
     GetUnitSuffix(suffix);
     const auto lengthEdit = [&](TLabel& label, const char* caption, TUpDownEdit& edit, int x) {
-        Place(label, OptGrpBx, x, 50, 45, 16);
+        PlaceDesigned(label, OptGrpBx, x, 50, 45, 16);
         label.SetCaption(caption);
-        Place(edit, OptGrpBx, x + 50, 47, 90, 21);
+        PlaceDesigned(edit, OptGrpBx, x + 50, 47, 90, 21);
         edit.SetNrOfDigitsAfterSeparator(2);
         edit.SetTailString(suffix);
         edit.Min = TwipsToUnitHundredths(1440);
@@ -143,13 +139,13 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     lengthEdit(WidthLbl, "&Width:", WidthUpDnEdt, 10);
     lengthEdit(HeightLbl, "&Height:", HeightUpDnEdt, 170);
 
-    Place(DelivPosLbl, OptGrpBx, 10, 82, 150, 16);
+    PlaceDesigned(DelivPosLbl, OptGrpBx, 10, 82, 150, 16);
     DelivPosLbl.SetCaption("Delivery address:");
-    Place(DelivFntBtn, OptGrpBx, 260, 80, 60, 21);
+    PlaceDesigned(DelivFntBtn, OptGrpBx, 260, 80, 60, 21);
     DelivFntBtn.SetCaption("&Font...");
-    Place(RetPosLbl, OptGrpBx, 10, 156, 150, 16);
+    PlaceDesigned(RetPosLbl, OptGrpBx, 10, 156, 150, 16);
     RetPosLbl.SetCaption("Return address:");
-    Place(RetFntBtn, OptGrpBx, 260, 154, 60, 21);
+    PlaceDesigned(RetFntBtn, OptGrpBx, 260, 154, 60, 21);
     RetFntBtn.SetCaption("Fo&nt...");
     struct TDistance {
         TLabel& Label;
@@ -166,9 +162,9 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         {RetTopLbl, "From to&p:", RetTopUpDnEdt, RetTopLbl2, 204, 0, 2000},
     };
     for (const TDistance& d : distances) {
-        Place(d.Label, OptGrpBx, 20, d.Top + 3, 70, 16);
+        PlaceDesigned(d.Label, OptGrpBx, 20, d.Top + 3, 70, 16);
         d.Label.SetCaption(d.Caption);
-        Place(d.Edit, OptGrpBx, 95, d.Top, 70, 21);
+        PlaceDesigned(d.Edit, OptGrpBx, 95, d.Top, 70, 21);
         d.Edit.SetNrOfDigitsAfterSeparator(2);
         d.Edit.SetTailString("%");
         d.Edit.Min = d.Min;
@@ -176,17 +172,17 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         d.Edit.Increment = 100;
         d.Edit.Loaded();
         d.Edit.SetEmpty(true);
-        Place(d.Length, OptGrpBx, 188, d.Top + 3, 142, 16);
+        PlaceDesigned(d.Length, OptGrpBx, 188, d.Top + 3, 142, 16);
     }
     for (TUpDownEdit* edit : {&WidthUpDnEdt, &HeightUpDnEdt, &DelivLeftUpDnEdt, &DelivTopUpDnEdt, &RetLeftUpDnEdt,
                               &RetTopUpDnEdt})
         edit->OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
 
-    Place(FeedLbl, OptGrpBx, 10, 226, 120, 16);
+    PlaceDesigned(FeedLbl, OptGrpBx, 10, 226, 120, 16);
     FeedLbl.SetCaption("Feed method:");
     for (int i = 0; i < 6; ++i) {
         TListBox& box = FeedBoxes[static_cast<std::size_t>(i)];
-        Place(box, OptGrpBx, 10 + 46 * (i % 3), 244 + 48 * (i / 3), 42, 46);
+        PlaceDesigned(box, OptGrpBx, 10 + 46 * (i % 3), 244 + 48 * (i / 3), 42, 46);
         box.AddItem("", i);
         box.ItemHeight = box.Height() - 4;
         box.TabStop = false;
@@ -196,18 +192,18 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         box.OnClick = [this](TListBox& sender) { ControlChange(sender); };
     }
     faces_ = {&FaceUpRad, &FaceDnRad};
-    Place(FaceUpRad, OptGrpBx, 10, 338, 70, 18);
+    PlaceDesigned(FaceUpRad, OptGrpBx, 10, 338, 70, 18);
     FaceUpRad.SetCaption("Face &up");
-    Place(FaceDnRad, OptGrpBx, 80, 338, 80, 18);
+    PlaceDesigned(FaceDnRad, OptGrpBx, 80, 338, 80, 18);
     FaceDnRad.SetCaption("Fa&ce down");
     for (TRadioButton* face : faces_) {
         face->SetGroup(&faces_);
         face->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     }
 
-    Place(PreviewLbl, OptGrpBx, 165, 226, 100, 16);
+    PlaceDesigned(PreviewLbl, OptGrpBx, 165, 226, 100, 16);
     PreviewLbl.SetCaption("Preview:");
-    Place(PreviewPaintBx, OptGrpBx, 165, 244, 160, 106);
+    PlaceDesigned(PreviewPaintBx, OptGrpBx, 165, 244, 160, 106);
     PreviewPaintBx.OnPaint = [](TPaintBox&, HDC dc, const RECT& client) {
         TPageParams page{};
         page.PageWidth = Options.Internal.Envelopes.Width;
@@ -217,12 +213,12 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
         PaintPageThumbnail(canvas, client, page, ptFrame | ptEnvelope, 0, nullptr, nullptr);
     };
 
-    Place(PrintBtn, *this, 250, 373, 100, 22);
+    PlaceDesigned(PrintBtn, *this, 250, 373, 100, 22);
     PrintBtn.SetCaption("Print");
     PrintBtn.Default = true;
-    Place(AddToDocBtn, *this, 356, 373, 115, 22);
+    PlaceDesigned(AddToDocBtn, *this, 356, 373, 115, 22);
     AddToDocBtn.SetCaption("&Add to Document");
-    Place(CloseBtn, *this, 503, 373, 80, 22);
+    PlaceDesigned(CloseBtn, *this, 503, 373, 80, 22);
     CloseBtn.SetCaption("Close");
     CloseBtn.Cancel = true;
     for (TButton* button : {&PrintBtn, &AddToDocBtn, &CloseBtn})

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -22,11 +23,6 @@ constexpr int TemplateMargin = 10;
 constexpr int TemplateGap = 4;
 constexpr Integer TemplateLines = 6;
 
-void PlaceCsv(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-}
-
 int TextWidthOf(HDC dc, const AnsiString& text) {
     const WideString wide = Utf8ToWide(text);
     SIZE size{};
@@ -43,9 +39,9 @@ AnsiString FileNameOnly(const AnsiString& path) {
 
 TImportCSVForm::TImportCSVForm(TCsvAddressImport& table) : TStdDlgForm(520, 360), Table(table) {
     SetCaption("Import Addresses from CSV File");
-    PlaceCsv(NamesLbl, *this, 10, 10, 200, 16);
+    PlaceDesigned(NamesLbl, *this, 10, 10, 200, 16);
     NamesLbl.SetCaption("&Select items to import:");
-    PlaceCsv(ValNameLstBx, *this, 10, 28, 200, 280);
+    PlaceDesigned(ValNameLstBx, *this, 10, 28, 200, 280);
     ValNameLstBx.CheckBoxes = true;
     ValNameLstBx.Utf8Items = true;
     for (const AnsiString& name : Table.Columns()) ValNameLstBx.AddItem(name);
@@ -56,19 +52,19 @@ TImportCSVForm::TImportCSVForm(TCsvAddressImport& table) : TStdDlgForm(520, 360)
         Table.SetChecked(index, sender.Checked(index));
         Refresh();
     };
-    PlaceCsv(OrderLbl, *this, 222, 10, 290, 16);
+    PlaceDesigned(OrderLbl, *this, 222, 10, 290, 16);
     OrderLbl.SetCaption("Specify import order:");
-    PlaceCsv(TemplatePaintBx, *this, 222, 28, 290, 150);
-    PlaceCsv(TemplateScroll, *this, 222, 178, 290, 16);
+    PlaceDesigned(TemplatePaintBx, *this, 222, 28, 290, 150);
+    PlaceDesigned(TemplateScroll, *this, 222, 178, 290, 16);
     TemplateScroll.OnChange = [this](TScrollBar& sender) {
         TemplatePaintBx.ScrollX = sender.Position();
         TemplatePaintBx.Invalidate();
     };
-    PlaceCsv(NoteLbl, *this, 222, 198, 290, 16);
+    PlaceDesigned(NoteLbl, *this, 222, 198, 290, 16);
     NoteLbl.SetCaption("Note: use Drag && Drop to reorder items above.");
-    PlaceCsv(SampleLbl, *this, 222, 220, 290, 16);
+    PlaceDesigned(SampleLbl, *this, 222, 220, 290, 16);
     SampleLbl.SetCaption("Sa&mple imported address:");
-    PlaceCsv(SampleMemo, *this, 222, 238, 290, 90);
+    PlaceDesigned(SampleMemo, *this, 222, 238, 290, 90);
     SampleMemo.ReadOnly = true;
     Refresh();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,

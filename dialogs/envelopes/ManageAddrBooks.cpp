@@ -6,6 +6,7 @@
 
 #include "dialogs/envelopes/EditAddr.h"
 #include "dialogs/envelopes/EditAddrBook.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/AppDataFolders.h"
@@ -22,11 +23,6 @@ namespace {
 bool ManagerShown = false;
 constexpr Byte KeepAddressQuestion = 13;
 
-void PlaceManager(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-}
-
 AnsiString FolderOf(const AnsiString& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
@@ -40,25 +36,25 @@ TManageAddrBookFrm::TManageAddrBookFrm() : TStdDlgForm(420, 290) {
     Buttons->ButtonIndexes = "1";
     Buttons->CreateButtons();
     if (Buttons->Buttons[1]) Buttons->Buttons[1]->SetCaption("Close");
-    PlaceManager(FolderLbl, *this, 10, 10, 300, 16);
+    PlaceDesigned(FolderLbl, *this, 10, 10, 300, 16);
     FolderLbl.SetCaption("Address Book &folder:");
-    PlaceManager(FldrEdt, *this, 10, 28, 310, 21);
+    PlaceDesigned(FldrEdt, *this, 10, 28, 310, 21);
     FldrEdt.ReadOnly = true;
-    PlaceManager(ViewBtn, *this, 330, 27, 80, 23);
+    PlaceDesigned(ViewBtn, *this, 330, 27, 80, 23);
     ViewBtn.SetCaption("&View...");
     ViewBtn.OnClick = [this](TButton&) { ViewFolder(); };
-    PlaceManager(AvailLbl, *this, 10, 60, 300, 16);
+    PlaceDesigned(AvailLbl, *this, 10, 60, 300, 16);
     AvailLbl.SetCaption("Available Address &Books:");
-    PlaceManager(AvailLstBx, *this, 10, 78, 310, 170);
+    PlaceDesigned(AvailLstBx, *this, 10, 78, 310, 170);
     AvailLstBx.Utf8Items = true;
     AvailLstBx.OnDblClick = [this](TListBox&) { EditBook(); };
-    PlaceManager(NewBtn, *this, 330, 78, 80, 23);
+    PlaceDesigned(NewBtn, *this, 330, 78, 80, 23);
     NewBtn.SetCaption("&New...");
     NewBtn.OnClick = [this](TButton&) { NewBook(); };
-    PlaceManager(EditBtn, *this, 330, 108, 80, 23);
+    PlaceDesigned(EditBtn, *this, 330, 108, 80, 23);
     EditBtn.SetCaption("&Edit...");
     EditBtn.OnClick = [this](TButton&) { EditBook(); };
-    PlaceManager(DeleteBtn, *this, 330, 138, 80, 23);
+    PlaceDesigned(DeleteBtn, *this, 330, 138, 80, 23);
     DeleteBtn.SetCaption("&Delete");
     DeleteBtn.OnClick = [this](TButton&) { DeleteBook(); };
     Refresh();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
@@ -18,41 +19,36 @@ namespace {
 // document print dialog's.
 AnsiString LastEnvelopePrinter;
 
-void PlaceIn(TWinControl& control, TWinControl& parent, int x, int y, int w, int h) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-}
-
 }  // namespace
 
 TPrintEnvelopesForm::TPrintEnvelopesForm() : TStdDlgForm(462, 230) {
     SetCaption("Print Envelopes");
     SetHelpTopic(36000);
-    PlaceIn(PrinterGrp, *this, 12, 6, 438, 120);
+    PlaceDesigned(PrinterGrp, *this, 12, 6, 438, 120);
     PrinterGrp.SetCaption("Printer");
-    PlaceIn(NameLbl, PrinterGrp, 12, 27, 54, 16);
+    PlaceDesigned(NameLbl, PrinterGrp, 12, 27, 54, 16);
     NameLbl.SetCaption("&Name:");
-    PlaceIn(PrinterBox, PrinterGrp, 78, 24, 340, 21);
+    PlaceDesigned(PrinterBox, PrinterGrp, 78, 24, 340, 21);
     PrinterBox.Style = TComboBoxStyle::csDropDownList;
     for (const TPrinterInfo& printer : EnumPrinters()) PrinterBox.AddItem(printer.Name);
     int chosen = PrinterBox.IndexOf(LastEnvelopePrinter.empty() ? GetDefaultPrinterName() : LastEnvelopePrinter);
     PrinterBox.SetItemIndex(chosen >= 0 ? chosen : PrinterBox.Count() > 0 ? 0 : -1);
-    PlaceIn(StatusLbl, PrinterGrp, 12, 54, 400, 16);
+    PlaceDesigned(StatusLbl, PrinterGrp, 12, 54, 400, 16);
     StatusLbl.SetCaption(PrinterBox.Count() > 0 ? "Status: Ready" : "Status: no printer; print to a file");
-    PlaceIn(PrintToFileChk, PrinterGrp, 12, 84, 110, 18);
+    PlaceDesigned(PrintToFileChk, PrinterGrp, 12, 84, 110, 18);
     PrintToFileChk.SetCaption("Print to fi&le");
     PrintToFileChk.SetChecked(PrinterBox.Count() == 0);
-    PlaceIn(FileLbl, PrinterGrp, 126, 85, 66, 16);
+    PlaceDesigned(FileLbl, PrinterGrp, 126, 85, 66, 16);
     FileLbl.SetCaption("F&ile name:");
-    PlaceIn(FileEdt, PrinterGrp, 196, 82, 222, 21);
+    PlaceDesigned(FileEdt, PrinterGrp, 196, 82, 222, 21);
     FileEdt.SetText("Envelopes.pdf");
-    PlaceIn(CopiesGrp, *this, 12, 132, 210, 86);
+    PlaceDesigned(CopiesGrp, *this, 12, 132, 210, 86);
     CopiesGrp.SetCaption("Copies");
-    PlaceIn(CopiesLbl, CopiesGrp, 12, 27, 110, 16);
+    PlaceDesigned(CopiesLbl, CopiesGrp, 12, 27, 110, 16);
     CopiesLbl.SetCaption("Number of &copies:");
-    PlaceIn(CopiesEdt, CopiesGrp, 140, 24, 50, 21);
+    PlaceDesigned(CopiesEdt, CopiesGrp, 140, 24, 50, 21);
     CopiesEdt.SetText("1");
-    PlaceIn(CollateChk, CopiesGrp, 12, 56, 100, 18);
+    PlaceDesigned(CollateChk, CopiesGrp, 12, 56, 100, 18);
     CollateChk.SetCaption("C&ollate");
     CollateChk.SetChecked(true);
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,

@@ -10,6 +10,7 @@
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
 #include "document/structure/SectionFormatChange.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
@@ -17,7 +18,6 @@
 #include "platform/rtl/StringList.h"
 
 namespace {
-
 
 // The "Apply to" choice kept for the program's run (255: none yet).
 Byte& RememberedApplyTo() {
@@ -34,7 +34,7 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
     UpdateColumnPresets(Page);
     Doc.GetSelectionSectFormat(Format);
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
-        PlaceTableDialogControl(c, parent, x, y, w, h);
+        PlaceDesigned(c, parent, x, y, w, h);
     };
     place(PatternsGrpBx, 8, 8, 364, 56, *this);
     PatternsGrpBx.SetCaption("Patterns");

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "dialogs/tables/TableDialogLayout.h"
+#include "foundation/forms/FormEx.h"
 
 TDelCellsForm::TDelCellsForm(bool shiftLeft) : TStdDlgForm(200, 70) {
     SetCaption("Delete Cells");
-    PlaceTableDialogControl(LeftRadBtn, *this, 16, 12, 170, 18);
+    PlaceDesigned(LeftRadBtn, *this, 16, 12, 170, 18);
     LeftRadBtn.SetCaption("Shift cells &left");
-    PlaceTableDialogControl(UpRadBtn, *this, 16, 36, 170, 18);
+    PlaceDesigned(UpRadBtn, *this, 16, 36, 170, 18);
     UpRadBtn.SetCaption("Shift cells &up");
     group_ = {&LeftRadBtn, &UpRadBtn};
     for (TRadioButton* radio : group_) radio->SetGroup(&group_);

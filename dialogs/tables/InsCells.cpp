@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "dialogs/tables/TableDialogLayout.h"
+#include "foundation/forms/FormEx.h"
 
 TInsCellsForm::TInsCellsForm(bool shiftDown) : TStdDlgForm(200, 70) {
     SetCaption("Insert Cells");
-    PlaceTableDialogControl(RightRadBtn, *this, 16, 12, 170, 18);
+    PlaceDesigned(RightRadBtn, *this, 16, 12, 170, 18);
     RightRadBtn.SetCaption("Shift cells &right");
-    PlaceTableDialogControl(DnRadBtn, *this, 16, 36, 170, 18);
+    PlaceDesigned(DnRadBtn, *this, 16, 36, 170, 18);
     DnRadBtn.SetCaption("Shift cells &down");
     group_ = {&RightRadBtn, &DnRadBtn};
     for (TRadioButton* radio : group_) radio->SetGroup(&group_);

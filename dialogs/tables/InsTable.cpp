@@ -11,6 +11,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/structure/TableRow.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-
 bool IsHyphenLike(WideChar c) { return c == u'-' || c == 0x2011 || c == 0x2013 || c == 0x2014; }
 
 }  // namespace
@@ -31,7 +31,7 @@ TInsTableForm::TInsTableForm(TDoc& doc, bool convert)
     : TStdDlgForm(convert ? 330 : 220, 120), Doc(doc), Convert(convert) {
     SetCaption(convert ? "Convert Text to Table" : "Insert Table");
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
-        PlaceTableDialogControl(c, parent, x, y, w, h);
+        PlaceDesigned(c, parent, x, y, w, h);
     };
     // The size edits; with the separators they stand at the right, else
     // in the middle of the dialog.

@@ -8,6 +8,7 @@
 
 #include "dialogs/tables/TableDialogLayout.h"
 #include "document/structure/TableMap.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 
@@ -15,12 +16,12 @@ const char* const SplitCellsLimitMessage = "This operation would exceed the maxi
 
 TSplitCellsForm::TSplitCellsForm(TDoc& doc, Integer columns, Integer rows) : TStdDlgForm(200, 110), Doc(doc) {
     SetCaption("Split Cells");
-    PlaceTableDialogControl(ColLbl, *this, 16, 12, 170, 16);
+    PlaceDesigned(ColLbl, *this, 16, 12, 170, 16);
     ColLbl.SetCaption("Number of &columns:");
-    PlaceTableDialogControl(ColEdt, *this, 16, 30, 80, 21);
-    PlaceTableDialogControl(RowLbl, *this, 16, 60, 170, 16);
+    PlaceDesigned(ColEdt, *this, 16, 30, 80, 21);
+    PlaceDesigned(RowLbl, *this, 16, 60, 170, 16);
     RowLbl.SetCaption("Number of &rows:");
-    PlaceTableDialogControl(RowEdt, *this, 16, 78, 80, 21);
+    PlaceDesigned(RowEdt, *this, 16, 78, 80, 21);
     for (TUpDownEdit* e : {&ColEdt, &RowEdt}) {
         e->SetNrOfDigitsAfterSeparator(0);
         e->Min = 1;

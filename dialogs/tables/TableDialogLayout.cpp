@@ -2,15 +2,11 @@
 
 #include "dialogs/tables/TableDialogLayout.h"
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
-
-void PlaceTableDialogControl(TWinControl& control, TWinControl& parent, int x, int y, int width, int height) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(width), ScaleDesign(height));
-}
 
 void CenterTableDialog(TForm& form) {
     form.SetBounds((GetSystemMetrics(SM_CXSCREEN) - form.Width()) / 2,

@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/EditingUtilities.h"
 #include "document/model/Section.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr Integer kNoColor = static_cast<Integer>(0xFF000000u);
 constexpr Integer kMaxTwips = 31680;
 constexpr Integer kMinCellWidth = 180;
-
 
 // The border widths offered, in twips, with their labels.
 struct TBorderWidthItem {
@@ -90,7 +90,7 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
     : TStdDlgForm(420, 330), Doc(doc), Map(map), Records(records), OrigRecords(records) {
     SetCaption("Table Properties");
     SetHelpTopic(37630);
-    PlaceTableDialogControl(Pages, *this, 8, 8, 404, 280);
+    PlaceDesigned(Pages, *this, 8, 8, 404, 280);
     const std::pair<TTabSheet*, const char*> pages[] = {{&TablePage, "  T&able  "},   {&RowPage, "  Ro&w  "},
                                                         {&ColumnPage, "  Col&umn  "}, {&CellPage, "  C&ell  "},
                                                         {&BordersPage, "  Bor&ders  "}, {&ShadingPage, "  Shad&ing  "}};
@@ -98,7 +98,7 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
         page->SetCaption(caption);
         Pages.AddPage(*page);
     }
-    PlaceTableDialogControl(DefBtn, *this, 8, 296, 90, 24);
+    PlaceDesigned(DefBtn, *this, 8, 296, 90, 24);
     DefBtn.SetCaption("Default...");
     DefBtn.SetEnabled(!IsDefaultTableDoc(Doc));
     DefBtn.OnClick = [this](TButton&) { DefBtnClick(); };
@@ -128,12 +128,12 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
 
 namespace {
 
-void Place(TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-    PlaceTableDialogControl(c, parent, x, y, w, h);
+void PlaceDesigned(TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
+    PlaceDesigned(c, parent, x, y, w, h);
 }
 
 void PlaceLabel(TLabel& l, TWinControl& parent, const char* caption, int x, int y, int w) {
-    Place(l, parent, x, y + 3, w, 16);
+    PlaceDesigned(l, parent, x, y + 3, w, 16);
     l.SetCaption(caption);
 }
 
@@ -159,9 +159,9 @@ void TTablePropsForm::BuildTablePage() {
         validatedEdits_.push_back(&e);
     };
     PlaceLabel(TableWidthLbl, TablePage, "Table wid&th:", 10, 12, 110);
-    Place(TableWidthEdt, TablePage, 124, 12, 90, 21);
+    PlaceDesigned(TableWidthEdt, TablePage, 124, 12, 90, 21);
     lengthEdit(TableWidthEdt, kMinCellWidth);
-    Place(TableWidthCmbBx, TablePage, 222, 12, 120, 21);
+    PlaceDesigned(TableWidthCmbBx, TablePage, 222, 12, 120, 21);
     TableWidthCmbBx.Style = TComboBoxStyle::csDropDownList;
     TableWidthCmbBx.AddItem("Percent");
     AnsiString unitName;
@@ -169,13 +169,13 @@ void TTablePropsForm::BuildTablePage() {
     TableWidthCmbBx.AddItem(unitName);
     TableWidthCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
 
-    Place(AlignGrpBx, TablePage, 8, 44, 380, 76);
+    PlaceDesigned(AlignGrpBx, TablePage, 8, 44, 380, 76);
     AlignGrpBx.SetCaption("Alignment");
     const std::pair<TRadioButton*, const char*> aligns[] = {
         {&TableLAlignRadBtn, "&Left"}, {&TableCAlignRadBtn, "&Center"}, {&TableRAlignRadBtn, "&Right"}};
     int x = 20;
     for (const auto& [radio, caption] : aligns) {
-        Place(*radio, TablePage, x, 64, 90, 18);
+        PlaceDesigned(*radio, TablePage, x, 64, 90, 18);
         radio->SetCaption(caption);
         radio->SetGroup(&tableAlignGroup_);
         tableAlignGroup_.push_back(radio);
@@ -185,39 +185,39 @@ void TTablePropsForm::BuildTablePage() {
         x += 100;
     }
     PlaceLabel(LeftIndentLbl, TablePage, "I&ndent from left:", 20, 90, 110);
-    Place(LeftIndentEdt, TablePage, 134, 90, 90, 21);
+    PlaceDesigned(LeftIndentEdt, TablePage, 134, 90, 90, 21);
     lengthEdit(LeftIndentEdt, 0);
     LeftIndentEdt.Min = -LeftIndentEdt.Max;
 
-    Place(MarginsGrpBx, TablePage, 8, 130, 380, 80);
+    PlaceDesigned(MarginsGrpBx, TablePage, 8, 130, 380, 80);
     MarginsGrpBx.SetCaption("Default cell margins");
     const std::tuple<TLabel*, TValidationEdit*, const char*, int, int> margins[] = {
         {&DefLMarginLbl, &DefLMarginEdt, "Le&ft:", 20, 150},  {&DefTMarginLbl, &DefTMarginEdt, "T&op:", 200, 150},
         {&DefRMarginLbl, &DefRMarginEdt, "Ri&ght:", 20, 178}, {&DefBMarginLbl, &DefBMarginEdt, "&Bottom:", 200, 178}};
     for (const auto& [label, edit, caption, mx, my] : margins) {
         PlaceLabel(*label, TablePage, caption, mx, my, 60);
-        Place(*edit, TablePage, mx + 64, my, 90, 21);
+        PlaceDesigned(*edit, TablePage, mx + 64, my, 90, 21);
         lengthEdit(*edit, 0);
     }
 }
 
 void TTablePropsForm::BuildRowPage() {
-    Place(RowLbl, RowPage, 10, 12, 200, 16);
-    Place(PrevRowBtn, RowPage, 210, 8, 86, 24);
+    PlaceDesigned(RowLbl, RowPage, 10, 12, 200, 16);
+    PlaceDesigned(PrevRowBtn, RowPage, 210, 8, 86, 24);
     PrevRowBtn.SetCaption("<< &Previous");
-    Place(NextRowBtn, RowPage, 302, 8, 86, 24);
+    PlaceDesigned(NextRowBtn, RowPage, 302, 8, 86, 24);
     NextRowBtn.SetCaption("&Next >>");
     PrevRowBtn.OnClick = [this](TButton&) { MoveToRow(false); };
     NextRowBtn.OnClick = [this](TButton&) { MoveToRow(true); };
-    Place(RowHeightChkBx, RowPage, 10, 48, 120, 18);
+    PlaceDesigned(RowHeightChkBx, RowPage, 10, 48, 120, 18);
     RowHeightChkBx.SetCaption("Specify &height:");
     RowHeightChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
-    Place(RowHeightCmbBx, RowPage, 134, 46, 90, 21);
+    PlaceDesigned(RowHeightCmbBx, RowPage, 134, 46, 90, 21);
     RowHeightCmbBx.Style = TComboBoxStyle::csDropDownList;
     RowHeightCmbBx.AddItem("at least");
     RowHeightCmbBx.AddItem("exactly");
     RowHeightCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
-    Place(RowHeightEdt, RowPage, 232, 46, 90, 21);
+    PlaceDesigned(RowHeightEdt, RowPage, 232, 46, 90, 21);
     AnsiString suffix;
     GetUnitSuffix(suffix);
     RowHeightEdt.SetNrOfDigitsAfterSeparator(2);
@@ -227,9 +227,9 @@ void TTablePropsForm::BuildRowPage() {
     RowHeightEdt.Loaded();
     RowHeightEdt.OnValueChanged = [this](TValidationEdit& sender) { Edited(sender); };
     validatedEdits_.push_back(&RowHeightEdt);
-    Place(CantSplitChkBx, RowPage, 10, 84, 360, 18);
+    PlaceDesigned(CantSplitChkBx, RowPage, 10, 84, 360, 18);
     CantSplitChkBx.SetCaption("Allow row to &break across pages");
-    Place(HeaderRowChkBx, RowPage, 10, 110, 360, 18);
+    PlaceDesigned(HeaderRowChkBx, RowPage, 10, 110, 360, 18);
     HeaderRowChkBx.SetCaption("&Repeat as header row at the top of each page");
     for (TCheckBox* box : {&CantSplitChkBx, &HeaderRowChkBx})
         box->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
@@ -246,15 +246,15 @@ void TTablePropsForm::BuildRowPage() {
 }
 
 void TTablePropsForm::BuildColumnPage() {
-    Place(ColLbl, ColumnPage, 10, 12, 200, 16);
-    Place(PrevColBtn, ColumnPage, 210, 8, 86, 24);
+    PlaceDesigned(ColLbl, ColumnPage, 10, 12, 200, 16);
+    PlaceDesigned(PrevColBtn, ColumnPage, 210, 8, 86, 24);
     PrevColBtn.SetCaption("<< &Previous");
-    Place(NextColBtn, ColumnPage, 302, 8, 86, 24);
+    PlaceDesigned(NextColBtn, ColumnPage, 302, 8, 86, 24);
     NextColBtn.SetCaption("&Next >>");
     PrevColBtn.OnClick = [this](TButton&) { MoveToColumn(false); };
     NextColBtn.OnClick = [this](TButton&) { MoveToColumn(true); };
     PlaceLabel(ColWidthLbl, ColumnPage, "Column wid&th:", 10, 44, 110);
-    Place(ColWidthEdt, ColumnPage, 124, 44, 90, 21);
+    PlaceDesigned(ColWidthEdt, ColumnPage, 124, 44, 90, 21);
     AnsiString suffix;
     GetUnitSuffix(suffix);
     for (TValidationEdit* e : {&ColWidthEdt, &CellWidthEdt}) {
@@ -270,14 +270,14 @@ void TTablePropsForm::BuildColumnPage() {
 
 void TTablePropsForm::BuildCellPage() {
     PlaceLabel(CellWidthLbl, CellPage, "Cell wid&th:", 10, 12, 110);
-    Place(CellWidthEdt, CellPage, 124, 12, 90, 21);
-    Place(VAlignGrpBx, CellPage, 8, 44, 380, 50);
+    PlaceDesigned(CellWidthEdt, CellPage, 124, 12, 90, 21);
+    PlaceDesigned(VAlignGrpBx, CellPage, 8, 44, 380, 50);
     VAlignGrpBx.SetCaption("Vertical alignment");
     const std::pair<TRadioButton*, const char*> aligns[] = {
         {&CellTAlignRadBtn, "To&p"}, {&CellCAlignRadBtn, "&Center"}, {&CellBAlignRadBtn, "&Bottom"}};
     int x = 20;
     for (const auto& [radio, caption] : aligns) {
-        Place(*radio, CellPage, x, 66, 90, 18);
+        PlaceDesigned(*radio, CellPage, x, 66, 90, 18);
         radio->SetCaption(caption);
         radio->SetGroup(&cellAlignGroup_);
         cellAlignGroup_.push_back(radio);
@@ -286,7 +286,7 @@ void TTablePropsForm::BuildCellPage() {
         };
         x += 100;
     }
-    Place(SameAsTableChkBx, CellPage, 10, 106, 300, 18);
+    PlaceDesigned(SameAsTableChkBx, CellPage, 10, 106, 300, 18);
     SameAsTableChkBx.SetCaption("&Same as the whole table");
     SameAsTableChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     AnsiString suffix;
@@ -296,7 +296,7 @@ void TTablePropsForm::BuildCellPage() {
         {&CellRMarginLbl, &CellRMarginEdt, "Ri&ght:", 20, 160}, {&CellBMarginLbl, &CellBMarginEdt, "Botto&m:", 200, 160}};
     for (const auto& [label, edit, caption, mx, my] : margins) {
         PlaceLabel(*label, CellPage, caption, mx, my, 60);
-        Place(*edit, CellPage, mx + 64, my, 90, 21);
+        PlaceDesigned(*edit, CellPage, mx + 64, my, 90, 21);
         edit->SetNrOfDigitsAfterSeparator(2);
         edit->SetTailString(suffix);
         edit->Min = 0;
@@ -343,13 +343,13 @@ void TTablePropsForm::ShowColor(TComboBox& box, Integer color) {
 
 void TTablePropsForm::BuildBordersPage() {
     PlaceLabel(BorderLbl, BordersPage, "&Modify borders of:", 10, 10, 150);
-    Place(BorderCmbBx, BordersPage, 10, 30, 150, 21);
+    PlaceDesigned(BorderCmbBx, BordersPage, 10, 30, 150, 21);
     PlaceLabel(BorderWidthLbl, BordersPage, "Border wid&th to apply:", 10, 60, 150);
-    Place(BorderWidthCmbBx, BordersPage, 10, 80, 150, 21);
+    PlaceDesigned(BorderWidthCmbBx, BordersPage, 10, 80, 150, 21);
     PlaceLabel(BorderColorLbl, BordersPage, "Border &color to apply:", 10, 110, 150);
-    Place(BorderColorCmbBx, BordersPage, 10, 130, 150, 21);
+    PlaceDesigned(BorderColorCmbBx, BordersPage, 10, 130, 150, 21);
     PlaceLabel(BorderPreviewLbl, BordersPage, "Click below to apply borders:", 176, 10, 210);
-    Place(BorderPaintBox, BordersPage, 176, 30, 210, 160);
+    PlaceDesigned(BorderPaintBox, BordersPage, 176, 30, 210, 160);
     BorderCmbBx.Style = TComboBoxStyle::csDropDownList;
     BorderCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     BorderWidthCmbBx.Style = TComboBoxStyle::csDropDownList;
@@ -379,7 +379,7 @@ void TTablePropsForm::BuildBordersPage() {
                                                         {&SetAllBtn, "Set a&ll"}};
     int tag = 0;
     for (const auto& [button, caption] : buttons) {
-        Place(*button, BordersPage, 10 + tag * 96, 206, 90, 24);
+        PlaceDesigned(*button, BordersPage, 10 + tag * 96, 206, 90, 24);
         button->SetCaption(caption);
         button->Tag = tag++;
         button->OnClick = [this](TButton& sender) { ApplyBorderButton(sender.Tag); };
@@ -388,11 +388,11 @@ void TTablePropsForm::BuildBordersPage() {
 
 void TTablePropsForm::BuildShadingPage() {
     PlaceLabel(ShadingLbl, ShadingPage, "&Modify shading of:", 10, 10, 150);
-    Place(ShadingCmbBx, ShadingPage, 10, 30, 150, 21);
+    PlaceDesigned(ShadingCmbBx, ShadingPage, 10, 30, 150, 21);
     ShadingCmbBx.Style = TComboBoxStyle::csDropDownList;
     ShadingCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     PlaceLabel(ShadingColorLbl, ShadingPage, "&Color:", 10, 60, 150);
-    Place(ShadingColorCmbBx, ShadingPage, 10, 80, 150, 21);
+    PlaceDesigned(ShadingColorCmbBx, ShadingPage, 10, 80, 150, 21);
     FillColorBox(ShadingColorCmbBx, "(None)");
     ShadingColorCmbBx.DropDownCount = 12;
     ShadingColorCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };

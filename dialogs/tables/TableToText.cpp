@@ -6,12 +6,13 @@
 
 #include "dialogs/tables/InsTable.h"
 #include "dialogs/tables/TableDialogLayout.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 
 TTableToTextForm::TTableToTextForm(Integer separator) : TStdDlgForm(220, 130) {
     SetCaption("Convert Table to Text");
-    PlaceTableDialogControl(SeparateLbl, *this, 10, 8, 200, 16);
+    PlaceDesigned(SeparateLbl, *this, 10, 8, 200, 16);
     SeparateLbl.SetCaption("Separate cell text with:");
     const std::pair<TRadioButton*, const char*> radios[] = {{&ParRadBtn, "&Paragraph end marks"},
                                                             {&TabRadBtn, "&Tab characters"},
@@ -19,7 +20,7 @@ TTableToTextForm::TTableToTextForm(Integer separator) : TStdDlgForm(220, 130) {
                                                             {&OtherRadBtn, "&Other:"}};
     int y = 28;
     for (const auto& [radio, caption] : radios) {
-        PlaceTableDialogControl(*radio, *this, 14, y, radio == &OtherRadBtn ? 70 : 180, 18);
+        PlaceDesigned(*radio, *this, 14, y, radio == &OtherRadBtn ? 70 : 180, 18);
         radio->SetCaption(caption);
         radio->OnClick = [this](TCheckBox& sender) {
             if (sender.Checked()) RadBtnClick();
@@ -28,7 +29,7 @@ TTableToTextForm::TTableToTextForm(Integer separator) : TStdDlgForm(220, 130) {
         y += 22;
     }
     for (TRadioButton* radio : group_) radio->SetGroup(&group_);
-    PlaceTableDialogControl(Edt, *this, 86, 94, 30, 21);
+    PlaceDesigned(Edt, *this, 86, 94, 30, 21);
     Edt.MaxLength = 1;
     Edt.SetText("-");
     if (separator == TableSeparatorParagraphs) {

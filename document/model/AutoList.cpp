@@ -1,5 +1,8 @@
 #include "document/model/AutoList.h"
 
+#include "document/model/Document.h"
+#include "document/model/Shape.h"
+
 bool SamePictureBullet(const TShape* a, const TShape* b) {
     // Shapes cannot be compared by their picture yet; the same shape is the
     // same picture.
@@ -9,6 +12,14 @@ bool SamePictureBullet(const TShape* a, const TShape* b) {
 void TAutoList::Assign(const TAutoList& src) {
     SingleLevel = src.SingleLevel;
     for (int i = 0; i < ListLevelCount; ++i) Levels[i] = src.Levels[i];
+}
+
+void TAutoList::AssignForDoc(const TAutoList& src, TDoc& doc) {
+    Assign(src);
+    for (int i = 0; i < (SingleLevel ? 1 : ListLevelCount); ++i) {
+        TShape* picture = Levels[i].PictureBullet;
+        if (picture && picture->Doc != &doc) Levels[i].PictureBullet = doc.CopyShape(*picture);
+    }
 }
 
 const TListLevel& TAutoList::UsedLevel(Integer level) const {

@@ -12,6 +12,7 @@
 #include "platform/rtl/List.h"
 #include "platform/rtl/SysTypes.h"
 
+class TDoc;
 class TPar;
 class TShape;
 class TStyle;
@@ -117,6 +118,10 @@ public:
     // Copies the single-level flag and the levels; the lists and identifiers
     // stay.
     void Assign(const TAutoList& src);
+    // Assign, then every picture bullet of a used level that belongs to
+    // another document is replaced by a copy owned by doc, so that the
+    // list can move between documents.
+    void AssignForDoc(const TAutoList& src, TDoc& doc);
     // Equal single-level flags and, for every used level, equal number
     // formats; unless lcOnlyNumberFormats also equal starts (not with
     // lcIgnoreStarts), formats, alignment, level text, follower, restart and

@@ -21,11 +21,13 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
+#include "formats/import/DocOpeningOptions.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "platform/res/Resources.h"
 
 namespace {
 
@@ -47,6 +49,33 @@ constexpr Integer NextStandardSize = 2000;
 const Integer StandardSizes[] = {16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
 
 bool Given(Integer value) { return value != UndefinedAttr; }
+
+// A copy of the first nine-level list of the built-in gallery whose levels
+// are all bullets (bullets set) or all numbered; nullptr when there is none.
+std::unique_ptr<TAutoList> LoadGalleryList(bool bullets) {
+    TResourceData data;
+    if (!FindProgramResource("LSTGAL", "LSTGAL", data) || data.Data == nullptr || data.Size == 0 ||
+        data.Size > 0xFFFFFFFFu)
+        return nullptr;
+    TDoc scratch(true);
+    TDocOpeningOptions opening;
+    opening.Source = dsMemory;
+    opening.Format = fiRtf;
+    opening.Data = data.Data;
+    opening.DataSize = static_cast<Cardinal>(data.Size);
+    if (!scratch.Load(opening)) return nullptr;
+    for (Integer i = 0; i < scratch.Lists.Count(); ++i) {
+        const TAutoList* list = scratch.Lists.Get(i);
+        if (list->SingleLevel) continue;
+        bool all = true;
+        for (Integer level = 0; level < ListLevelCount && all; ++level) all = list->IsLevelBullet(level) == bullets;
+        if (!all) continue;
+        auto copy = std::make_unique<TAutoList>();
+        copy->Assign(*list);
+        return copy;
+    }
+    return nullptr;
+}
 
 // The target of an operation: the range when given, else the fragment,
 // normalised.
@@ -512,8 +541,8 @@ void TDoc::StepParagraphFormat(const TCompoundFragment* fragment, const TDocRang
                 break;
             }
             default: {
-                const TAutoList* list = cur[psList] != 0 && Given(cur[psList]) ? Objects.FindAs<TAutoList>(Cardinal(cur[psList])) : nullptr;
-                const Integer level = cur[psListLevel];
+                TAutoList* list = cur[psList] != 0 && Given(cur[psList]) ? Objects.FindAs<TAutoList>(Cardinal(cur[psList])) : nullptr;
+                const Integer level = list && list->SingleLevel && !Given(cur[psListLevel]) ? 0 : cur[psListLevel];
                 const bool promote = mode == spmPromote;
                 if (!list || (promote && level <= 0) || (!promote && level >= ListLevelCount - 1)) return;
                 const Integer newLevel = promote ? level - 1 : level + 1;
@@ -524,9 +553,25 @@ void TDoc::StepParagraphFormat(const TCompoundFragment* fragment, const TDocRang
                     if (linked >= 0) ApplyStyle(nullptr, &groupRange, nullptr, nullptr, true, linked);
                     return;
                 }
-                // A single-level list answers for every level: the level
-                // changes only once the list has levels.
-                if (list->SingleLevel) return;
+                // A single-level list gets levels first: the built-in
+                // gallery's nine-level list of its kind, whose level 0 is
+                // the list's own with the paragraph's indents and whose
+                // deeper levels indent 360 twips further each.
+                if (list->SingleLevel) {
+                    std::unique_ptr<TAutoList> levels = LoadGalleryList(list->IsLevelBullet(0));
+                    if (!levels) return;
+                    const TListLevel& own = list->Levels[0];
+                    const auto indent = [&](int slot) {
+                        return Given(cur[slot]) ? cur[slot] : Given(own.ParFormat[slot]) ? own.ParFormat[slot] : 0;
+                    };
+                    const Integer first = indent(psFirstIndent), left = indent(psLeftIndent);
+                    levels->Levels[0] = own;
+                    for (Integer l = 0; l < ListLevelCount; ++l) {
+                        levels->Levels[l].ParFormat[psFirstIndent] = first;
+                        levels->Levels[l].ParFormat[psLeftIndent] = left + 360 * l;
+                    }
+                    FormatList(list, *levels);
+                }
                 f[psListLevel] = newLevel;
                 const TListLevel& l = list->UsedLevel(newLevel);
                 Integer first = l.ParFormat[psFirstIndent];

@@ -176,6 +176,9 @@ enum : Byte {
     sfSpotlightRecentre = 166,
     sfOperationApplied = 171,
     sfPostActionsStarted = 177,
+    // The writers write every list definition, used or not (the list
+    // gallery, whose lists no paragraph uses).
+    sfWriteAllLists = 180,
 };
 
 // Flags of TDoc::Select and TDoc::Deselect (the values are shared with
@@ -1363,6 +1366,10 @@ public:
     // Every open document's next search starts again from its caret (the
     // Find/Replace window closes).
     static void ResetOpenDocumentsSearchAnchors();
+    // The sources a document can take styles from: the files of the
+    // templates folder (paths relative to it, sorted) and the files of the
+    // open documents (full paths); the shell implements it.
+    static void ListTemplatesAndDocuments(std::vector<AnsiString>& templates, std::vector<AnsiString>& documents);
     // Sets the main window's selection-moved byte and hides the typing
     // popups.
     void NoteSelectionMoved();

@@ -140,7 +140,7 @@ Byte RunWriter(TWritingContext& context) {
     Integer format = options.Format;
     if ((options.Options & soHtml) != 0) return WriteHtml(context);
     if (format >= 0 && format < fiText) {
-        ScanUsedFormats(context.Doc, format, false, context.Used);
+        ScanUsedFormats(context.Doc, format, context.Doc.Flag(sfWriteAllLists), context.Used);
         switch (format) {
             case fiRtf:
             case fiOdt:

@@ -1,8 +1,8 @@
-#include "foundation/forms/FormEx.h"
 
 #include "formats/export/Encrypt.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Gdi.h"
@@ -87,4 +87,9 @@ void TFormEx::WndProc(TMessage& message) {
         return;
     }
     TForm::WndProc(message);
+}
+
+void PlaceDesigned(TControl& control, TWinControl& parent, int x, int y, int width, int height) {
+    control.SetParent(&parent);
+    control.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(width), ScaleDesign(height));
 }

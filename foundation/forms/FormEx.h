@@ -55,3 +55,7 @@ bool ShowModalDialog() {
     auto form = std::make_unique<Form>();
     return form->ShowModal() == 1;
 }
+
+// Puts a control of a form built in code on its parent at a place given in
+// design pixels, scaled as ScaleDesign scales them.
+void PlaceDesigned(TControl& control, TWinControl& parent, int x, int y, int width, int height);

@@ -1,5 +1,6 @@
 #include "foundation/forms/StrListEdit.h"
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -17,14 +18,8 @@ AnsiString StrLstEditInitialText;
 
 namespace {
 
-
-void Place(TControl& control, TWinControl& parent, int left, int top, int width, int height) {
-    control.SetParent(&parent);
-    control.SetBounds(ScaleDesign(left), ScaleDesign(top), ScaleDesign(width), ScaleDesign(height));
-}
-
 void PlaceButton(TButton& button, TWinControl& parent, int top, const char* caption) {
-    Place(button, parent, 190, top, 95, 22);
+    PlaceDesigned(button, parent, 190, top, 95, 22);
     button.SetCaption(caption);
 }
 
@@ -39,11 +34,11 @@ TStrLstEditForm::TStrLstEditForm(const TStrings& list, Integer helpTopic, const 
     SetHelpTopic(helpTopic);
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
-    Place(MainLbl, *this, 10, 8, 170, 15);
-    Place(StrEdt, *this, 10, 25, 170, 21);
-    Place(PredefCmbBx, *this, 10, 25, 170, 21);
+    PlaceDesigned(MainLbl, *this, 10, 8, 170, 15);
+    PlaceDesigned(StrEdt, *this, 10, 25, 170, 21);
+    PlaceDesigned(PredefCmbBx, *this, 10, 25, 170, 21);
     PredefCmbBx.Style = TComboBoxStyle::csDropDownList;
-    Place(StrLstBx, *this, 10, 47, 170, 144);
+    PlaceDesigned(StrLstBx, *this, 10, 47, 170, 144);
     PlaceButton(AddBtn, *this, 47, "&Add");
     PlaceButton(DelBtn, *this, 72, "&Delete");
     PlaceButton(DelAllBtn, *this, 97, "D&elete All");

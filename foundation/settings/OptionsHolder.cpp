@@ -756,9 +756,13 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     SaveSection(store, "SaveAsWeb");
     SaveSection(store, "ClipLib");
     SaveDateTime(store);
-    if ((State & stSavingToIni) != 0 || (Env.HasSwitch && Env.HasSwitch(kSwShutDown))) {
-        // The list gallery read in this run cannot be edited yet, so it is
-        // the one the settings hold: that text goes over unchanged.
+    const AnsiString loadedGallery = ListGalleryText ? ListGalleryText() : AnsiString();
+    if (!loadedGallery.empty()) {
+        store.Prefix = RootPath;
+        store.WriteLongString("ListGallery", loadedGallery);
+    } else if ((State & stSavingToIni) != 0 || (Env.HasSwitch && Env.HasSwitch(kSwShutDown))) {
+        // Without a gallery read in this run the settings' text goes over
+        // unchanged.
         TSettingsStorage& source = GetStorage();
         const AnsiString gallery = source.ReadLongString("ListGallery", kAbsent);
         source.Prefix = RootPath;

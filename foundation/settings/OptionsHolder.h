@@ -67,6 +67,10 @@ public:
     TOptions& Opts;
     TOptionsEnvironment Env;
     Byte State = 0;
+    // The list gallery read in this run as the setting "ListGallery" keeps
+    // it; unset (or empty) while no gallery was read, and the stored text
+    // is then written back unchanged.
+    std::function<AnsiString()> ListGalleryText;
 
     // The store to load from, created on the first call; every call sets its
     // prefix to the root path.

@@ -105,21 +105,18 @@ void TListBox::WndProc(TMessage& message) {
         case WM_PAINT:
             PaintMessage(message, [this](HDC dc) { PaintItems(dc); });
             return;
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             SetFocus();
             const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
-            if (CheckBoxes && topIndex_ + row < Count() && GET_X_LPARAM(message.LParam) < ItemHeight) {
+            if (topIndex_ + row >= Count()) return;
+            if (CheckBoxes && GET_X_LPARAM(message.LParam) < ItemHeight) {
                 SetItemIndex(topIndex_ + row);
                 ToggleCheck(topIndex_ + row);
                 return;
             }
-            if (topIndex_ + row < Count())
-                ChooseRow(topIndex_ + row, (message.WParam & MK_CONTROL) != 0, (message.WParam & MK_SHIFT) != 0);
-            return;
-        }
-        case WM_LBUTTONDBLCLK: {
-            const int row = ItemHeight > 0 ? GET_Y_LPARAM(message.LParam) / ItemHeight : 0;
-            if (topIndex_ + row < Count() && topIndex_ + row == itemIndex_ && OnDblClick) OnDblClick(*this);
+            ChooseRow(topIndex_ + row, (message.WParam & MK_CONTROL) != 0, (message.WParam & MK_SHIFT) != 0);
+            if (message.Msg == WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(*this);
             return;
         }
         case WM_KEYDOWN:

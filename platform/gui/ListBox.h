@@ -5,6 +5,7 @@
 // row, Page Up and Page Down a page of rows; the wheel scrolls three rows. With
 // OnDrawItem set the owner draws each row (a font in its own face, a
 // colour swatch, an underline sample) on the background the box filled.
+// A double click selects as a click does, then runs OnDblClick.
 // With MultiSelect a click selects one row alone, a click with Ctrl held
 // adds or removes a row, a click with Shift held selects the rows from the
 // current one, and Ctrl+A selects every row; ItemIndex is the row clicked
@@ -49,7 +50,7 @@ public:
 
     std::function<void(TListBox& sender)> OnClick;
     std::function<void(TListBox& sender, int index)> OnCheckClick;
-    // A double click on a row (after the first click chose it).
+    // The second press of a double click on an item, after OnClick.
     std::function<void(TListBox& sender)> OnDblClick;
     // Draws item `index` in `rect`; the DC has the dialog font and the
     // text colour of the selected or normal state set.

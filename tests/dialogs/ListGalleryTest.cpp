@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,79 @@ TEST(ListGallery, DefaultsPastTheirKindStartAgainAtTheFirstEntry) {
     TDoc* first = GetListGallery().Document();
     LoadListGallery();
     EXPECT_EQ(GetListGallery().Document(), first);
+}
+
+TEST(ListGallery, EditsKeepEachKindsDefaultOnTheSameEntry) {
+    struct TCase {
+        const char* What;
+        std::function<bool(TListGallery&)> Act;
+        Integer DefaultIndex;  // of the numbered kind afterwards
+        bool DefaultSame;      // still the entry that was the default
+    };
+    // The numbered default starts at the third entry.
+    const TCase cases[] = {
+        {"deleting an entry before the default moves its index down",
+         [](TListGallery& g) { return g.Delete(*g.EntriesOfKind(1)[0]); }, 1, true},
+        {"deleting an entry after it keeps its index",
+         [](TListGallery& g) { return g.Delete(*g.EntriesOfKind(1)[5]); }, 2, true},
+        {"the default itself is not deleted", [](TListGallery& g) { return !g.Delete(*g.EntriesOfKind(1)[2]); }, 2,
+         true},
+        {"moving the default keeps it the default", [](TListGallery& g) { return g.Move(*g.EntriesOfKind(1)[2], 1); },
+         3, true},
+        {"moving its neighbour past it shifts its index",
+         [](TListGallery& g) { return g.Move(*g.EntriesOfKind(1)[1], 1); }, 1, true},
+        {"the first entry of a kind does not move before it",
+         [](TListGallery& g) { return !g.Move(*g.EntriesOfKind(1)[0], -1); }, 2, true},
+        {"choosing another default", [](TListGallery& g) {
+             g.SetDefault(*g.EntriesOfKind(1)[4]);
+             return true;
+         },
+         4, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TGalleryScope scope;
+        Options.Internal.DefNumList = 2;
+        LoadListGallery(true);
+        TListGallery& g = GetListGallery();
+        const TAutoList* before = g.DefaultEntry(1);
+        EXPECT_TRUE(c.Act(g));
+        EXPECT_EQ(Options.Internal.DefNumList, c.DefaultIndex);
+        EXPECT_EQ(g.DefaultEntry(1) == before, c.DefaultSame);
+    }
+}
+
+TEST(ListGallery, ANewEntryGoesAfterTheLastOfItsKind) {
+    TGalleryScope scope;
+    LoadListGallery(true);
+    TListGallery& g = GetListGallery();
+    TAutoList bullet;
+    bullet.Assign(*g.EntriesOfKind(0)[0]);
+    bullet.Levels[0].LevelText = u"*";
+    const TAutoList* added = g.Add(bullet);
+    EXPECT_EQ(g.EntriesOfKind(0).back(), added);
+    EXPECT_EQ(g.Document()->Lists.IndexOf(added), 8) << "after the eight bulleted, before the first numbered";
+    TAutoList outline;
+    outline.Assign(*g.EntriesOfKind(2)[0]);
+    outline.Levels[3].LevelText = u"-";
+    added = g.Add(outline);
+    EXPECT_EQ(g.Document()->Lists.IndexOf(added), g.Document()->Lists.Count() - 1);
+    EXPECT_NE(Options.Internal.Flags & ifListGalleryEdited, 0) << "the gallery now differs from the built-in one";
+
+    // The edited gallery is what the setting keeps, and is read back.
+    const AnsiString text = g.SettingText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("\\\r"), AnsiString::npos);
+    g.Free();
+    TGalleryScope::Store(text);
+    LoadListGallery();
+    EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{9, 7, 6}));
+    EXPECT_EQ(Narrow(GetListGallery().EntriesOfKind(0).back()->Levels[0].LevelText), "*");
+
+    // Restoring brings the built-in gallery back.
+    GetListGallery().Restore();
+    EXPECT_EQ(KindCounts(), (std::vector<std::size_t>{8, 7, 5}));
+    EXPECT_EQ(Options.Internal.Flags & ifListGalleryEdited, 0);
 }
 
 }  // namespace

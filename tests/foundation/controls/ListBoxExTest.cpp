@@ -1,7 +1,11 @@
 // List boxes with the drawn scroll bar: when the bar shows, where it lies,
-// scrolling through it, and erasing only below the items.
+// scrolling through it, and erasing only below the items; a double click
+// on a list box.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "foundation/controls/ListBoxEx.h"
 #include "foundation/controls/NonFlickListBox.h"
@@ -31,6 +35,21 @@ protected:
     }
     TForm form;
 };
+
+TEST_F(ListBoxExTest, ADoubleClickSelectsAsAClickDoesThenRunsItsOwnEvent) {
+    TListBox list;
+    Fill(list, 4);
+    std::vector<std::string> events;
+    list.OnClick = [&](TListBox& box) { events.push_back("click " + std::to_string(box.ItemIndex())); };
+    list.OnDblClick = [&](TListBox& box) { events.push_back("double " + std::to_string(box.ItemIndex())); };
+    InjectDoubleClick(list.Handle(), 0, 5, 2 * 16 + 4);
+    Pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"click 2", "click 2", "double 2"}));
+    events.clear();
+    InjectDoubleClick(list.Handle(), 0, 5, 70);  // below the last item
+    Pump();
+    EXPECT_TRUE(events.empty());
+}
 
 TEST_F(ListBoxExTest, BarOnlyWhenItemsDoNotFit) {
     struct Case {

@@ -1,0 +1,231 @@
+// The New Style / Edit Style dialog.
+
+#include "dialogs/styles/EditStyleFrm.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
+#include "dialogs/styles/ListFormatFrm.h"
+#include "document/model/AutoList.h"
+#include "document/model/Document.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace {
+
+// (display name, index) of the styles, sorted by name without case.
+std::vector<std::pair<AnsiString, Integer>> SortedStyleNames(const TStyleList& list, Integer own,
+                                                             const AnsiString& ownName, bool withOwn) {
+    std::vector<std::pair<AnsiString, Integer>> names;
+    for (Integer i = 0; i < list.Count(); ++i) {
+        if (i == own && !withOwn) continue;
+        names.emplace_back(i == own ? ownName : list[i]->DisplayName, i);
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
+    return names;
+}
+
+}  // namespace
+
+TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
+    : TStdDlgForm(324, 300), style_(style), index_(index) {
+    SetCaption((flags & esNewStyle) ? "New Style" : "Edit Style");
+    SetHelpTopic(13000);
+    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(this);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    // Each label stands just before its control, so its key reaches it.
+    place(NameLbl, 10, 10, 300, 16);
+    NameLbl.SetCaption("&Name:");
+    place(StyleNameEdt, 10, 28, 304, 21);
+    place(BasedOnLbl, 10, 58, 300, 16);
+    BasedOnLbl.SetCaption("&Based on style:");
+    place(BasedOnCmbBx, 10, 76, 304, 21);
+    place(NextLbl, 10, 106, 300, 16);
+    NextLbl.SetCaption("Ne&xt paragraph style:");
+    place(NextStyleCmbBx, 10, 124, 304, 21);
+    place(FormatLbl, 10, 156, 80, 16);
+    FormatLbl.SetCaption("Format");
+    place(FntFmtBtn, 10, 174, 96, 23);
+    FntFmtBtn.SetCaption("&Font...");
+    place(ParFmtBtn, 114, 174, 96, 23);
+    ParFmtBtn.SetCaption("&Paragraph...");
+    place(ListBtn, 218, 174, 96, 23);
+    ListBtn.SetCaption("&List...");
+    place(DescLbl, 10, 206, 100, 16);
+    DescLbl.SetCaption("Description");
+    place(DescStrLbl, 10, 224, 304, 40);
+    DescStrLbl.NoPrefix = true;
+
+    TStyleList& list = *style_.Owner();
+    list.GetDescendants(index_, derived_, true);
+    StyleNameEdt.SetEnabled(style_.BuiltInId < 0 || (flags & esNameEditable) != 0);
+    BasedOnCmbBx.Style = NextStyleCmbBx.Style = TComboBoxStyle::csDropDownList;
+    BasedOnCmbBx.AddItem("(None)", -1);
+    for (const auto& [name, i] : SortedStyleNames(list, index_, style_.DisplayName, false)) BasedOnCmbBx.AddItem(name, i);
+    BasedOnCmbBx.DropDownCount = 12;
+    NextStyleCmbBx.DropDownCount = 12;
+    // The first style of a list, the default style, has no base.
+    BasedOnCmbBx.SetEnabled(index_ != 0);
+    FillNextStyles();
+
+    StyleNameEdt.OnChange = [this](TEdit&) { StyleNameEdtChange(); };
+    BasedOnCmbBx.OnChange = [this](TComboBox&) { BasedOnCmbBxChange(); };
+    NextStyleCmbBx.OnChange = [this](TComboBox&) { NextStyleCmbBxChange(); };
+    FntFmtBtn.OnClick = [this](TButton&) { FntFmtBtnClick(); };
+    ParFmtBtn.OnClick = [this](TButton&) { ParFmtBtnClick(); };
+    ListBtn.OnClick = [this](TButton&) { ListBtnClick(); };
+    ShowStyle();
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+void TEditStyleForm::FillNextStyles() {
+    NextStyleCmbBx.Clear();
+    for (const auto& [name, i] : SortedStyleNames(*style_.Owner(), index_, style_.DisplayName, true))
+        NextStyleCmbBx.AddItem(name, i);
+}
+
+void TEditStyleForm::Select(TComboBox& box, Integer value) {
+    for (int i = 0; i < box.Count(); ++i)
+        if (static_cast<Integer>(box.Object(i)) == value) {
+            if (box.ItemIndex() != i) box.SetItemIndex(i);
+            return;
+        }
+    box.SetItemIndex(-1);
+}
+
+void TEditStyleForm::ShowStyle() {
+    const bool was = updating_;
+    updating_ = true;
+    if (StyleNameEdt.Text() != style_.DisplayName) StyleNameEdt.SetText(style_.DisplayName);
+    Select(BasedOnCmbBx, style_.BaseStyle);
+    Select(NextStyleCmbBx, style_.NextStyle);
+    DescStrLbl.SetCaption(style_.GetDescription(true));
+    updating_ = was;
+}
+
+void TEditStyleForm::StyleNameEdtChange() {
+    if (updating_) return;
+    style_.DisplayName = style_.StoredName = StyleNameEdt.Text();
+    const int chosen = NextStyleCmbBx.ItemIndex();
+    const bool wasUpdating = updating_;
+    updating_ = true;
+    FillNextStyles();
+    if (chosen >= 0) Select(NextStyleCmbBx, style_.NextStyle);
+    updating_ = wasUpdating;
+    ShowStyle();
+}
+
+void TEditStyleForm::BasedOnCmbBxChange() {
+    if (updating_ || BasedOnCmbBx.ItemIndex() < 0) return;
+    const Integer chosen = static_cast<Integer>(BasedOnCmbBx.Object(BasedOnCmbBx.ItemIndex()));
+    if (std::find(derived_.begin(), derived_.end(), chosen) != derived_.end()) {
+        const AnsiString& name = style_.DisplayName;
+        ShowInfoMessage(Format("Style \"%s\" is derived from style \"%s\" and cannot be specified as base style for "
+                               "style \"%s\".",
+                               style_.Owner()->Get(chosen)->DisplayName, name, name));
+    } else {
+        style_.BaseStyle = chosen;
+    }
+    ShowStyle();
+}
+
+void TEditStyleForm::NextStyleCmbBxChange() {
+    if (updating_ || NextStyleCmbBx.ItemIndex() < 0) return;
+    style_.NextStyle = static_cast<Integer>(NextStyleCmbBx.Object(NextStyleCmbBx.ItemIndex()));
+}
+
+void TEditStyleForm::FntFmtBtnClick() {
+    TCharFormat format = style_.CharFormat;
+    if (!ExecuteFontFormatDialog(format, ffUndefinedAllowed, 14000)) return;
+    style_.CharFormat = format;
+    style_.CharFormat[csLanguage] = UndefinedAttr;
+    ShowStyle();
+}
+
+void TEditStyleForm::ParFmtBtnClick() {
+    TDoc* doc = style_.Owner()->Doc();
+    if (!doc) return;
+    // The dialog shows the style's built-in id in the style slot while it
+    // runs; the slot keeps the style's own index whatever the outcome.
+    TParFormat format = style_.ParFormat;
+    format[psStyle] = style_.BuiltInId;
+    const Byte mode = style_.IsHeading() ? 3 : 1;
+    if (!ExecuteParFormatDialog(*doc, format, mode)) return;
+    format[psStyle] = style_.ParFormat[psStyle];
+    style_.ParFormat = format;
+    ShowStyle();
+}
+
+void TEditStyleForm::ListBtnClick() {
+    TDoc* doc = style_.Owner()->Doc();
+    if (!doc) return;
+    Integer level = style_.ParFormat[psListLevel];
+    if (level == UndefinedAttr)
+        level = style_.IsHeading()                             ? style_.BuiltInId - 1
+                : style_.ParFormat[psOutlineLevel] != UndefinedAttr ? style_.ParFormat[psOutlineLevel]
+                                                                    : 0;
+    level = std::clamp<Integer>(level, 0, ListLevelCount - 1);
+    std::unique_ptr<TAutoList> list;
+    if (const TAutoList* own = doc->Objects.FindAs<TAutoList>(style_.ListHandle())) {
+        list = std::make_unique<TAutoList>();
+        list->Assign(*own);
+    }
+    TGenerateListPreviewOptions options;
+    options.Style = &style_;
+    options.StyleIndex = index_;
+    options.StyleNames.push_back({style_.DisplayName, level});
+    if (!ExecuteListFormatDialog(list, level, *doc, "List", nullptr, &options, lfShowGallery | lfNoListItem)) return;
+    if (list) {
+        TAutoList* added = list.get();
+        doc->Objects.Add(added);
+        doc->Lists.Add(std::move(list));
+        style_.ParFormat[psList] = Integer(added->Handle());
+        style_.ParFormat[psListLevel] = level;
+    } else {
+        style_.ParFormat[psList] = UndefinedAttr;
+        style_.ParFormat[psListLevel] = UndefinedAttr;
+    }
+    ShowStyle();
+}
+
+AnsiString TEditStyleForm::CheckName(const AnsiString& name) const {
+    if (name.empty()) return "Style name cannot be blank.";
+    if (Integer(name.size()) > MaxStyleNameLength)
+        return Format("Style name cannot be longer than %d characters.", MaxStyleNameLength);
+    const TStyleList& list = *style_.Owner();
+    for (Integer i = 0; i < list.Count(); ++i) {
+        if (i == index_) continue;
+        if (CompareText(list[i]->DisplayName, name) == 0)
+            return Format("Style \"%s\" is already present in the style list.", name);
+        if (CompareText(list[i]->StoredName, name) == 0)
+            return Format("Style \"%s\" is already present in the style list.", name + "(" + list[i]->DisplayName + ")");
+    }
+    return AnsiString();
+}
+
+void TEditStyleForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    if (ModalResult != 1) return;
+    const AnsiString refusal = CheckName(StyleNameEdt.Text());
+    if (refusal.empty()) return;
+    ModalResult = 0;
+    ShowInfoMessage(refusal);
+    StyleNameEdt.SetFocus();
+}
+
+bool ExecuteEditStyleDialog(TStyle& style, Integer index, Byte flags) {
+    auto form = std::make_unique<TEditStyleForm>(style, index, flags);
+    return form->ShowModal() == 1;
+}

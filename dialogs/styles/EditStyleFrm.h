@@ -1,0 +1,68 @@
+#pragma once
+// The New Style / Edit Style dialog: one paragraph style's name, base
+// style, next-paragraph style and, through the Font, Paragraph and List
+// dialogs, its character format, paragraph format and list. It edits a
+// copy of a style that belongs to the same style list as the style it
+// copies (the Style dialog's working list); the caller copies the result
+// back on OK. Slots left 0x80000000 are inherited from the base style.
+
+#include <vector>
+
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Label.h"
+#include "platform/rtl/SysTypes.h"
+
+class TStyle;
+
+// Flags of ExecuteEditStyleDialog.
+enum : Byte {
+    esNewStyle = 1,       // caption "New Style"
+    esNameEditable = 2,   // a built-in style's name may change too
+};
+
+// The longest style name.
+constexpr Integer MaxStyleNameLength = 255;
+
+class TEditStyleForm : public TStdDlgForm {
+public:
+    // style: the copy to edit; index: the position of the style it copies
+    // in the copy's list.
+    TEditStyleForm(TStyle& style, Integer index, Byte flags);
+
+    // The OK checks; an invalid name keeps the dialog open with the name
+    // box focused.
+    void DlgButtonClick(TControl& sender) override;
+    // The message a name would be refused with, empty when it is accepted.
+    AnsiString CheckName(const AnsiString& name) const;
+    // Puts the style's values into the controls and its description below.
+    void ShowStyle();
+
+    TLabel NameLbl, BasedOnLbl, NextLbl, FormatLbl, DescLbl, DescStrLbl;
+    TEdit StyleNameEdt;
+    TComboBox BasedOnCmbBx, NextStyleCmbBx;
+    TButton FntFmtBtn, ParFmtBtn, ListBtn;
+
+private:
+    void StyleNameEdtChange();
+    void BasedOnCmbBxChange();
+    void NextStyleCmbBxChange();
+    void FntFmtBtnClick();
+    void ParFmtBtnClick();
+    // The bullets-and-numbering dialog on the style's list; a list it
+    // defines joins the document's lists.
+    void ListBtnClick();
+    void FillNextStyles();
+    static void Select(TComboBox& box, Integer value);
+
+    TStyle& style_;
+    Integer index_;
+    std::vector<Integer> derived_;
+    bool updating_ = false;
+};
+
+// Runs the dialog on the copy (of the style at index in the copy's list);
+// true on OK.
+bool ExecuteEditStyleDialog(TStyle& style, Integer index, Byte flags);

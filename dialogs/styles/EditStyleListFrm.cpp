@@ -1,0 +1,311 @@
+// The Style dialog.
+
+#include "dialogs/styles/EditStyleListFrm.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "dialogs/styles/EditStyleFrm.h"
+#include "dialogs/styles/ImportStylesFrm.h"
+#include "document/model/Document.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/StyleManager.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace {
+
+bool FlatStyleList() { return (Options.Internal.Flags & ifStyleFlatList) != 0; }
+
+}  // namespace
+
+int TStyleTreeBox::RowAt(LPARAM point) const {
+    if (ItemHeight <= 0) return -1;
+    const int y = GET_Y_LPARAM(point);
+    const int row = y < 0 ? -1 : TopIndex() + y / ItemHeight;
+    return row >= 0 && row < Count() ? row : -1;
+}
+
+void TStyleTreeBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_LBUTTONDOWN:
+            TListBox::WndProc(message);
+            pressRow_ = DragEnabled ? RowAt(message.LParam) : -1;
+            pressX_ = GET_X_LPARAM(message.LParam);
+            pressY_ = GET_Y_LPARAM(message.LParam);
+            dragging_ = false;
+            return;
+        case WM_MOUSEMOVE:
+            if (pressRow_ >= 0 && (message.WParam & MK_LBUTTON) != 0) {
+                const int dx = std::abs(GET_X_LPARAM(message.LParam) - pressX_);
+                const int dy = std::abs(GET_Y_LPARAM(message.LParam) - pressY_);
+                if (!dragging_ && (dx > GetSystemMetrics(SM_CXDRAG) || dy > GetSystemMetrics(SM_CYDRAG))) {
+                    dragging_ = true;
+                    SetCapture(Handle());
+                }
+                if (dragging_) {
+                    const int to = RowAt(message.LParam);
+                    const bool ok = CanDrop && CanDrop(pressRow_, to);
+                    SetCursor(LoadSystemCursor(ok ? IDC_ARROW : IDC_NO));
+                }
+                return;
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (dragging_) {
+                const int from = pressRow_;
+                const int to = RowAt(message.LParam);
+                dragging_ = false;
+                pressRow_ = -1;
+                ReleaseCapture();
+                if (CanDrop && CanDrop(from, to) && OnDrop) OnDrop(from, to);
+                return;
+            }
+            pressRow_ = -1;
+            break;
+        case WM_CAPTURECHANGED:
+            if (dragging_ && static_cast<HWND>(message.LParam) != Handle()) {
+                dragging_ = false;
+                pressRow_ = -1;
+            }
+            break;
+        default: break;
+    }
+    TListBox::WndProc(message);
+}
+
+TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm(492, 330), Edit(info) {
+    SetCaption("Style");
+    SetHelpTopic(12000);
+    Buttons->ButtonIndexes = "021";
+    Buttons->CreateButtons();
+    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(this);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    place(StylesLbl, 10, 8, 257, 16);
+    StylesLbl.SetCaption("&Styles:");
+    place(StyleLstBx, 10, 27, 257, 250);
+    StyleLstBx.ItemHeight = ScaleDesign(17);
+    place(ViewLbl, 280, 8, 200, 16);
+    ViewLbl.SetCaption("View as ...");
+    place(TreeBtn, 280, 27, 90, 18);
+    TreeBtn.SetCaption("&tree");
+    place(ListBtn, 380, 27, 90, 18);
+    ListBtn.SetCaption("&list");
+    viewGroup_ = {&TreeBtn, &ListBtn};
+    TreeBtn.SetGroup(&viewGroup_);
+    ListBtn.SetGroup(&viewGroup_);
+    place(NewBtn, 280, 60, 96, 23);
+    NewBtn.SetCaption("&New...");
+    place(EditBtn, 384, 60, 96, 23);
+    EditBtn.SetCaption("&Modify...");
+    place(DelBtn, 280, 90, 96, 23);
+    DelBtn.SetCaption("&Delete");
+    place(ImportBtn, 384, 90, 96, 23);
+    ImportBtn.SetCaption("&Import...");
+    place(DescLbl, 280, 126, 200, 16);
+    DescLbl.SetCaption("Description");
+    place(DescStrLbl, 280, 144, 200, 133);
+    DescStrLbl.NoPrefix = true;
+
+    StyleLstBx.OnDrawItem = [this](TListBox& box, HDC dc, int index, const RECT& rect, bool) {
+        if (index < 0 || index >= Integer(rows_.size())) return;
+        const AnsiString& text = box.Item(index);
+        TextOut(dc, rect.left + 3 + rows_[size_t(index)].Depth * ScaleDesign(14), rect.top + 1, text.c_str(),
+                static_cast<int>(text.size()));
+    };
+    StyleLstBx.OnClick = [this](TListBox& box) {
+        const int row = box.ItemIndex();
+        if (row >= 0 && row < Integer(rows_.size())) Current = rows_[size_t(row)].Style;
+        UpdateControls();
+    };
+    StyleLstBx.CanDrop = [this](int from, int to) {
+        return from >= 0 && to >= 0 && from < int(rows_.size()) && to < int(rows_.size()) &&
+               CanDropStyle(rows_[size_t(from)].Style, rows_[size_t(to)].Style);
+    };
+    StyleLstBx.OnDrop = [this](int from, int to) {
+        if (from >= 0 && to >= 0 && from < int(rows_.size()) && to < int(rows_.size()))
+            DropStyle(rows_[size_t(from)].Style, rows_[size_t(to)].Style);
+    };
+    // A double click applies the style, as Apply does.
+    StyleLstBx.OnDblClick = [this](TListBox& box) {
+        if (!Buttons) return;
+        Buttons->LastClicked = 2;
+        DlgButtonClick(box);
+    };
+    const auto viewChange = [this](TCheckBox&) {
+        const bool flat = ListBtn.Checked();
+        if (flat == FlatStyleList()) return;
+        Options.Internal.Flags = flat ? (Options.Internal.Flags | ifStyleFlatList) : (Options.Internal.Flags & ~ifStyleFlatList);
+        RebuildTree();
+    };
+    TreeBtn.OnClick = viewChange;
+    ListBtn.OnClick = viewChange;
+    NewBtn.OnClick = [this](TButton&) { NewBtnClick(); };
+    EditBtn.OnClick = [this](TButton&) {
+        if (Current >= 0) EditStyle(Current, 0);
+    };
+    DelBtn.OnClick = [this](TButton&) { DelStyleBtnClick(); };
+    ImportBtn.OnClick = [this](TButton&) { ImportBtnClick(); };
+
+    const Integer preset = Edit.Request().Style;
+    Current = preset >= 0 && preset < Edit.Styles().Count() ? preset : -1;
+    RebuildTree();
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+void TEditStyleListForm::AddRows(Integer parent, Integer depth, const std::vector<Integer>& sorted,
+                                 std::vector<bool>& placed) {
+    const TStyleList& list = Edit.Styles();
+    for (Integer s : sorted) {
+        if (placed[size_t(s)] || list[s]->BaseStyle != parent) continue;
+        placed[size_t(s)] = true;
+        rows_.push_back({s, depth});
+        AddRows(s, depth + 1, sorted, placed);
+    }
+}
+
+bool TEditStyleListForm::CanDropStyle(Integer style, Integer target) const {
+    const TStyleList& list = Edit.Styles();
+    if (FlatStyleList() || style < 0 || style >= list.Count() || target < 0 || target >= list.Count()) return false;
+    return target != style && list[style]->BaseStyle != target && Edit.CanBeBase(style, target);
+}
+
+bool TEditStyleListForm::DropStyle(Integer style, Integer target) {
+    if (!CanDropStyle(style, target) || !Edit.Rebase(style, target)) return false;
+    Current = style;
+    RebuildTree();
+    return true;
+}
+
+void TEditStyleListForm::RebuildTree() {
+    const TStyleList& list = Edit.Styles();
+    std::vector<Integer> sorted;
+    for (Integer i = 0; i < list.Count(); ++i) sorted.push_back(i);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](Integer a, Integer b) { return CompareText(list[a]->DisplayName, list[b]->DisplayName) < 0; });
+    rows_.clear();
+    if (FlatStyleList()) {
+        for (Integer s : sorted) rows_.push_back({s, 0});
+    } else {
+        std::vector<bool> placed(size_t(list.Count()), false);
+        // Roots are the styles without a (valid) base; a style whose base
+        // chain was never reached (a loop a file brought) is shown as a root.
+        for (Integer s : sorted) {
+            const Integer base = list[s]->BaseStyle;
+            if (placed[size_t(s)] || (base >= 0 && base < list.Count())) continue;
+            placed[size_t(s)] = true;
+            rows_.push_back({s, 0});
+            AddRows(s, 1, sorted, placed);
+        }
+        for (Integer s : sorted) {
+            if (placed[size_t(s)]) continue;
+            placed[size_t(s)] = true;
+            rows_.push_back({s, 0});
+            AddRows(s, 1, sorted, placed);
+        }
+    }
+    StyleLstBx.DragEnabled = !FlatStyleList();
+    StyleLstBx.Clear();
+    int selected = -1;
+    for (const TRow& row : rows_) {
+        if (row.Style == Current) selected = StyleLstBx.Count();
+        StyleLstBx.AddItem(list[row.Style]->DisplayName, row.Style);
+    }
+    StyleLstBx.SetItemIndex(selected);
+    if (selected >= 0 && (selected < StyleLstBx.TopIndex() || selected >= StyleLstBx.TopIndex() + StyleLstBx.Rows()))
+        StyleLstBx.SetTopIndex(selected - StyleLstBx.Rows() / 2);
+    UpdateControls();
+}
+
+void TEditStyleListForm::UpdateControls() {
+    const bool current = Current >= 0 && Current < Edit.Styles().Count();
+    DescStrLbl.SetCaption(current ? Edit.Styles()[Current]->GetDescription(true) : AnsiString());
+    (FlatStyleList() ? ListBtn : TreeBtn).Select();
+    EditBtn.SetEnabled(current);
+    DelBtn.SetEnabled(current);
+    if (TDlgButton* apply = Buttons->Buttons[2]) apply->SetEnabled(current);
+}
+
+bool TEditStyleListForm::EditStyle(Integer index, Byte flags) {
+    TStyleList& list = Edit.Styles();
+    if (index < 0 || index >= list.Count()) return false;
+    TStyle copy(&list, *list[index]);
+    copy.ParFormat[psStyle] = list[index]->ParFormat[psStyle];
+    if (!ExecuteEditStyleDialog(copy, index, flags)) return false;
+    list[index]->Assign(copy);
+    list[index]->ParFormat[psStyle] = index;
+    Edit.MarkChanged(index);
+    if (StyleManager) StyleManager->IdentifyBuiltInStyles(list);
+    RebuildTree();
+    return true;
+}
+
+void TEditStyleListForm::NewBtnClick() {
+    const Integer index = Edit.AddNewStyle();
+    if (EditStyle(index, esNewStyle)) {
+        Current = index;
+        RebuildTree();
+    } else {
+        Edit.DropNewStyle(index);
+    }
+}
+
+void TEditStyleListForm::DelStyleBtnClick() {
+    if (Edit.DeleteStyleAsking(Current, false)) RebuildTree();
+}
+
+void TEditStyleListForm::ImportBtnClick() {
+    TDoc* doc = Edit.Styles().Doc();
+    if (!doc) return;
+    TTemplateDoc source;
+    std::vector<Integer> chosen;
+    if (!ExecuteImportStylesDialog(*doc, source, chosen) || !source.Doc->Styles) return;
+    if (Edit.ImportStyles(*source.Doc->Styles, chosen, true, Current)) RebuildTree();
+}
+
+bool TEditStyleListForm::ValidateStyles() {
+    const Integer duplicate = Edit.FindDuplicateName();
+    if (duplicate >= 0) {
+        ShowInfoMessage(Format("The style list contains several styles with the same \"%s\" name. Duplicate names are "
+                               "not allowed. Please rename style(s).",
+                               Edit.Styles()[duplicate]->DisplayName));
+        Current = duplicate;
+        RebuildTree();
+        EditStyle(duplicate, esNameEditable);
+        return false;
+    }
+    return true;
+}
+
+void TEditStyleListForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    const Byte kind = Buttons->LastClicked;
+    if (kind == 1) return;
+    if (!ValidateStyles()) {
+        ModalResult = 0;
+        return;
+    }
+    Edit.Request().Style = kind == 2 ? Current : -1;
+    ModalResult = 1;
+}
+
+bool ExecuteStyleListDialog(TDoc& doc, TFormatStyleListInfo& info) {
+    info.NewStyles = std::make_unique<TStyleList>(&doc);
+    info.NewStyles->Assign(*doc.Styles);
+    for (Integer i = 0; i < info.NewStyles->Count(); ++i) info.NewStyles->Get(i)->ParFormat[psStyle] = i;
+    auto form = std::make_unique<TEditStyleListForm>(info);
+    const bool ok = form->ShowModal() == 1;
+    if (!ok || form->Edit.Unchanged()) info.NewStyles.reset();
+    if (!ok) info.Style = -1;
+    return ok;
+}

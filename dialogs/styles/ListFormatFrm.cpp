@@ -1,0 +1,636 @@
+// The bullets-and-numbering dialog.
+
+#include "dialogs/styles/ListFormatFrm.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <memory>
+
+#include "dialogs/FntFormat.h"
+#include "dialogs/ListGallery.h"
+#include "dialogs/styles/BulPicSize.h"
+#include "document/model/Document.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/tables/MeasureUnits.h"
+#include "foundation/text/WideStringList.h"
+#include "platform/gui/Gdi.h"
+#include "foundation/settings/Options.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+
+namespace {
+
+constexpr COLORREF kListPreviewBack = RGB(255, 255, 255);
+
+// The number styles the box offers, by number format.
+struct TNumberStyle {
+    const char* Caption;
+    Integer Format;
+};
+constexpr TNumberStyle kNumberStyles[] = {{"(None)", lnfNoNumber},         {"1, 2, 3, ...", lnfDecimal},
+                                          {"I, II, III, ...", lnfUpperRoman}, {"i, ii, iii, ...", lnfLowerRoman},
+                                          {"A, B, C, ...", lnfUpperLetter},  {"a, b, c, ...", lnfLowerLetter},
+                                          {nullptr, lnfOrdinal},             {nullptr, lnfCardinalText},
+                                          {nullptr, lnfOrdinalText},         {"01, 02, 03, ...", lnfDecimalLeadingZero}};
+
+bool IsClosingSign(WideChar c) { return c > 8 && c < 256 && !std::iswalnum(wint_t(c)) && c != u' '; }
+
+Integer OrZero(Integer v) { return v == UndefinedAttr ? 0 : v; }
+
+AnsiString Utf8(const WideString& text) {
+    AnsiString out;
+    for (char16_t c : text) {
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        else out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    return out;
+}
+
+// The first outline gallery entry with that identifier, else the first
+// whose levels are all bullets (or all numbered).
+const TAutoList* OutlineLevelSource(Integer id, bool bullets) {
+    const std::vector<TAutoList*>& outlines = GetListGallery().EntriesOfKind(2);
+    for (const TAutoList* list : outlines)
+        if (list->ListId == id) return list;
+    for (const TAutoList* list : outlines) {
+        bool all = true;
+        for (Integer l = 0; l < ListLevelCount && all; ++l) all = list->IsLevelBullet(l) == bullets;
+        if (all) return list;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder, Integer format) {
+    WideString out = text;
+    const char16_t mark = char16_t(placeholder);
+    const std::size_t at = out.find(mark);
+    if (format == lnfNoNumber) {
+        if (at != WideString::npos) out.erase(at, 1);
+        return out;
+    }
+    if (at != WideString::npos) return out;
+    const std::size_t n = out.size();
+    const bool closing = n > 0 && IsClosingSign(out[n - 1]) && (n == 1 || IsClosingSign(out[n - 2]));
+    if (closing) out.insert(n - 1, 1, mark);
+    else out += mark;
+    return out;
+}
+
+TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options,
+                     Byte flags)
+    : TStdDlgForm(560, (flags & lfShowGallery) ? 470 : 290), doc_(doc), options_(options), flags_(flags) {
+    SetHelpTopic(15010);
+    LoadListGallery();
+    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(this);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    const auto label = [&](TLabel& l, const char* caption, int x, int y, int w) {
+        place(l, x, y, w, 16);
+        l.SetCaption(caption);
+    };
+    label(PreviewLbl, "Preview:", 10, 8, 170);
+    place(PreviewPntBx, 10, 26, 170, 226);
+    place(BulletKindBtn, 195, 8, 115, 18);
+    BulletKindBtn.SetCaption("Simple b&ulleted");
+    place(NumberKindBtn, 315, 8, 115, 18);
+    NumberKindBtn.SetCaption("Simple nu&mbered");
+    place(OutlineKindBtn, 435, 8, 115, 18);
+    OutlineKindBtn.SetCaption("&Outline");
+    kindGroup_ = {&BulletKindBtn, &NumberKindBtn, &OutlineKindBtn};
+    for (TRadioButton* b : kindGroup_) b->SetGroup(&kindGroup_);
+
+    label(LevelLbl, "&Level:", 195, 36, 60);
+    place(LvlLstBx, 195, 54, 40, 154);
+    for (int l = 1; l <= ListLevelCount; ++l) LvlLstBx.AddItem(std::to_string(l), l - 1);
+    place(BulLvlRadBtn, 245, 54, 90, 18);
+    BulLvlRadBtn.SetCaption("&bulleted");
+    place(NumLvlRadBtn, 245, 74, 90, 18);
+    NumLvlRadBtn.SetCaption("&numbered");
+    typeGroup_ = {&BulLvlRadBtn, &NumLvlRadBtn};
+    for (TRadioButton* b : typeGroup_) b->SetGroup(&typeGroup_);
+
+    label(NumStyleLbl, "Number st&yle:", 340, 54, 98);
+    place(NumStyleCmbBx, 440, 50, 110, 21);
+    label(StartLbl, "&Start at:", 340, 80, 98);
+    place(StartAtUpDnEdt, 440, 76, 70, 21);
+    label(TextLbl, "&Text:", 340, 106, 98);
+    place(LevelTextEdt, 440, 102, 110, 21);
+    label(PrevLvlNumLbl, "Insert level numb&er:", 195, 214, 140);
+    place(PrevLvlNumCmbBx, 195, 232, 130, 21);
+    label(BulletLbl, "Bullet c&haracter:", 340, 132, 98);
+    place(BulletEdt, 440, 128, 40, 21);
+    place(FntBtn, 440, 154, 110, 23);
+    FntBtn.SetCaption("&Font...");
+    place(PicSizeBtn, 340, 154, 96, 23);
+    PicSizeBtn.SetCaption("Picture Si&ze...");
+    label(FollowLbl, "Follo&w with:", 340, 188, 98);
+    place(FollowCmbBx, 440, 184, 110, 21);
+    label(IndentNumLbl, "&Indent number at:", 340, 214, 98);
+    place(IndentNumUpDnEdt, 440, 210, 80, 21);
+    label(IndentTextLbl, "Indent te&xt at:", 340, 240, 98);
+    place(IndentTextUpDnEdt, 440, 236, 80, 21);
+    place(NoListLbl, 195, 54, 355, 200);
+    NoListLbl.SetCaption(
+        "The current specification is \"no list\".\r\r\rIf desired, you can define a list format manually.\rPlease, "
+        "choose the kind of list above.\r\r\rYou can also load a preset list format from the Quorvane List Gallery "
+        "below.");
+
+    NumStyleCmbBx.Style = FollowCmbBx.Style = ApplyCmbBx.Style = TComboBoxStyle::csDropDownList;
+    NumStyleCmbBx.DropDownCount = 10;
+    const TPar* languagePar = doc_.ParCount() > 0 ? doc_.Par(std::clamp(doc_.GetSelectionStartPar(), 0, doc_.ParCount() - 1)) : nullptr;
+    for (const TNumberStyle& s : kNumberStyles) {
+        if (s.Caption) {
+            NumStyleCmbBx.AddItem(s.Caption, s.Format);
+            continue;
+        }
+        WideString numbers;
+        for (Integer n = 1; n <= 3; ++n) {
+            WideString one;
+            doc_.FormatListNumber(languagePar, n, one, s.Format);
+            numbers += one + u", ";
+        }
+        NumStyleCmbBx.AddItem(Utf8(numbers) + "...", s.Format);
+    }
+    for (const char* f : {"Tab", "Space", "Nothing"}) FollowCmbBx.AddItem(f);
+    AnsiString suffix;
+    GetUnitSuffix(suffix);
+    for (TUpDownEdit* e : {&IndentNumUpDnEdt, &IndentTextUpDnEdt}) {
+        e->SetNrOfDigitsAfterSeparator(2);
+        e->SetTailString(suffix);
+        e->Min = TwipsToUnitHundredths(-31680);
+        e->Max = TwipsToUnitHundredths(31680);
+        e->Increment = 10;
+        e->Loaded();
+        e->OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
+    }
+    StartAtUpDnEdt.Min = 0;
+    StartAtUpDnEdt.Max = 32767;
+    StartAtUpDnEdt.Increment = 1;
+    StartAtUpDnEdt.Loaded();
+    StartAtUpDnEdt.OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
+
+    if (flags_ & lfShowGallery) {
+        label(GalleryLbl, "List &Gallery:", 10, 262, 200);
+        place(LstBx, 10, 280, 460, 150);
+        LstBx.ItemHeight = ScaleDesign(72);
+        place(LoadBtn, 480, 280, 70, 23);
+        LoadBtn.SetCaption("Lo&ad");
+        LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
+        struct TBarButton {
+            TButton& Button;
+            const char* Caption;
+        };
+        const TBarButton bar[] = {{AddGalBtn, "A&dd"},         {DelGalBtn, "D&elete"},    {DefGalBtn, "Ma&ke default"},
+                                  {LeftGalBtn, "Move &<"},     {RightGalBtn, "Move &>"}, {RestoreGalBtn, "Resto&re"}};
+        int y = 304;
+        for (const TBarButton& b : bar) {
+            place(b.Button, 480, y, 70, 22);
+            b.Button.SetCaption(b.Caption);
+            y += 24;
+        }
+        AddGalBtn.OnClick = [this](TButton&) { AddToGallery(); };
+        DelGalBtn.OnClick = [this](TButton&) { DeleteGalleryItem(); };
+        DefGalBtn.OnClick = [this](TButton&) { SetGalleryDefault(); };
+        LeftGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(-1); };
+        RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
+        RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
+        LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
+        LstBx.OnDblClick = [this](TListBox& box) { LoadGalleryItem(box.ItemIndex()); };
+        LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
+            if (index < 0 || index >= Integer(galleryRows_.size())) return;
+            RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
+            const TAutoList* row = galleryRows_[size_t(index)];
+            const Integer kind = row ? row->GetListKind() : -1;
+            const Byte mode = row && GetListGallery().DefaultEntry(kind) == row ? lpDefaultMark : 0;
+            TGenerateListPreviewOptions hidden;
+            hidden.HideStyleNames = true;
+            RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, nullptr, &hidden, mode, AllFittingLevels,
+                              inner, dc);
+            if (selected) {
+                HBRUSH frame = CreateSolidBrush(RGB(0, 0, 255));
+                FrameRect(dc, {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, frame);
+                DeleteObject(frame);
+            }
+        };
+    }
+    if (flags_ & lfShowApplyTo) {
+        label(ApplyLbl, "A&pply changes to:", 10, (flags_ & lfShowGallery) ? 444 : 264, 110);
+        place(ApplyCmbBx, 120, (flags_ & lfShowGallery) ? 440 : 260, 150, 21);
+        ApplyCmbBx.AddItem(doc_.HasSelection() ? "selected paragraphs" : "current paragraph");
+        ApplyCmbBx.AddItem("whole list");
+        ApplyCmbBx.SetItemIndex(doc_.HasSelection() ? 0 : 1);
+    }
+
+    // The working copies: the list itself for its kind, the gallery's
+    // default entry of each other kind.
+    for (Integer kind = 0; kind < 3; ++kind) {
+        working_[kind] = std::make_unique<TAutoList>();
+        if (list && list->GetListKind() == kind) working_[kind]->AssignForDoc(*list, doc_);
+        else if (const TAutoList* preset = GetListGallery().DefaultEntry(kind)) working_[kind]->AssignForDoc(*preset, doc_);
+        else if (kind < 2) working_[kind]->SingleLevel = 1;
+    }
+    const TAutoList* bullets = OutlineLevelSource(65552, true);
+    const TAutoList* numbers = OutlineLevelSource(65551, false);
+    for (Integer l = 0; l < ListLevelCount; ++l) {
+        if (bullets) bulletSet_[l] = bullets->Levels[l];
+        if (numbers) numberSet_[l] = numbers->Levels[l];
+    }
+    if (list && list->GetListKind() == 2)
+        for (Integer l = 0; l < ListLevelCount; ++l)
+            (list->IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = list->Levels[l];
+    current_ = list ? working_[list->GetListKind()].get() : nullptr;
+    level_ = current_ && !current_->SingleLevel ? std::clamp<Integer>(level, 0, ListLevelCount - 1) : 0;
+    if (flags_ & lfFixedKind) {
+        for (Integer kind = 0; kind < 3; ++kind) kindGroup_[size_t(kind)]->SetEnabled(kind == Kind());
+    }
+
+    PreviewPntBx.OnPaint = [this](TListPreviewBox&, HDC dc, const RECT& client) {
+        RenderListPreview(current_, current_ && !current_->SingleLevel ? level_ : NoHighlightedLevel, doc_,
+                          kListPreviewBack, nullptr, options_, 0, AllFittingLevels,
+                          {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1}, dc);
+        HBRUSH frame = CreateSolidBrush(RGB(128, 128, 128));
+        FrameRect(dc, client, frame);
+        DeleteObject(frame);
+    };
+    for (TRadioButton* b : kindGroup_)
+        b->OnClick = [this](TCheckBox& sender) {
+            if (updating_ || !static_cast<TRadioButton&>(sender).Checked()) return;
+            ChooseKind(&sender == &BulletKindBtn ? 0 : &sender == &NumberKindBtn ? 1 : 2);
+        };
+    for (TRadioButton* b : typeGroup_)
+        b->OnClick = [this](TCheckBox& sender) {
+            if (!updating_ && static_cast<TRadioButton&>(sender).Checked()) SwitchLevelType(&sender == &BulLvlRadBtn);
+        };
+    LvlLstBx.OnClick = [this](TListBox& sender) {
+        if (!updating_ && sender.ItemIndex() >= 0) ChooseLevel(sender.ItemIndex());
+    };
+    NumStyleCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    FollowCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    LevelTextEdt.OnChange = [this](TLevelTextEdit& sender) { ControlChange(sender); };
+    // A placeholder shows the part of the level's sample label it makes.
+    LevelTextEdt.OnPlaceholderLook = [this](Integer placeholder, COLORREF&, WideString& text) {
+        if (!current_) return;
+        WideString label;
+        TWideStringList parts;
+        doc_.BuildListLabelPreview(*current_, current_->SingleLevel ? 0 : level_, label, &parts);
+        for (Integer i = 0; i < parts.Count(); ++i)
+            if (Integer(reinterpret_cast<std::intptr_t>(parts.GetObject(i))) == placeholder) text = parts.Get(i);
+    };
+    PrevLvlNumCmbBx.Style = TComboBoxStyle::csDropDownList;
+    PrevLvlNumCmbBx.OnChange = [this](TComboBox&) { InsertLevelNumber(); };
+    PrevLvlNumCmbBx.OnDrawItem = [](TComboBox& box, HDC dc, int index, const RECT& rect, bool) {
+        HBRUSH brush = CreateSolidBrush(TLevelTextEdit::PlaceholderColor(index));
+        FillRect(dc, rect, brush);
+        DeleteObject(brush);
+        const AnsiString& text = box.Item(index);
+        TextOut(dc, rect.left + 2, rect.top + 1, text.c_str(), int(text.size()));
+    };
+    BulletEdt.OnChange = [this](TEdit& sender) { ControlChange(sender); };
+    FntBtn.OnClick = [this](TButton&) { FntBtnClick(); };
+    PicSizeBtn.OnClick = [this](TButton&) {
+        if (current_ && ExecuteBulletPictureSizeDialog(*current_, level_, doc_, options_, lpGlyphOnly)) ShowLevel();
+    };
+    FillGallery();
+    ShowLevel();
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+std::unique_ptr<TAutoList> TListForm::TakeResult() {
+    for (auto& copy : working_)
+        if (copy.get() == current_) {
+            current_ = nullptr;
+            return std::move(copy);
+        }
+    return nullptr;
+}
+
+void TListForm::ChooseKind(Integer kind) {
+    if (kind < 0 || kind > 2) return;
+    current_ = working_[kind].get();
+    if (current_->SingleLevel) level_ = 0;
+    FillGallery();
+    ShowLevel();
+}
+
+void TListForm::ChooseLevel(Integer level) {
+    if (!current_ || current_->SingleLevel) return;
+    level_ = std::clamp<Integer>(level, 0, ListLevelCount - 1);
+    ShowLevel();
+}
+
+void TListForm::SwitchLevelType(bool bullet) {
+    if (!current_ || current_->SingleLevel || current_->IsLevelBullet(level_) == bullet) return;
+    TListLevel& own = current_->Levels[level_];
+    (bullet ? numberSet_ : bulletSet_)[level_] = own;
+    own = (bullet ? bulletSet_ : numberSet_)[level_];
+    ShowLevel();
+}
+
+void TListForm::FillGallery() {
+    if (!(flags_ & lfShowGallery)) return;
+    galleryRows_.clear();
+    if (flags_ & lfNoListItem) galleryRows_.push_back(nullptr);
+    const TListGallery& gallery = GetListGallery();
+    for (Integer kind = 0; kind < TListGallery::KindCount; ++kind) {
+        if (current_ && kind != Kind()) continue;
+        for (TAutoList* entry : gallery.EntriesOfKind(kind)) galleryRows_.push_back(entry);
+    }
+    LstBx.Clear();
+    for (std::size_t i = 0; i < galleryRows_.size(); ++i) LstBx.AddItem(galleryRows_[i] ? "list" : "(No list)");
+    int selected = -1;
+    for (std::size_t i = 0; i < galleryRows_.size() && selected < 0; ++i)
+        if (current_ && galleryRows_[i] && galleryRows_[i]->SameAs(*current_, 0)) selected = int(i);
+    LstBx.SetItemIndex(selected);
+}
+
+TAutoList* TListForm::ChosenEntry() const {
+    const int row = LstBx.ItemIndex();
+    return row >= 0 && row < Integer(galleryRows_.size()) ? galleryRows_[size_t(row)] : nullptr;
+}
+
+void TListForm::UpdateGalleryButtons() {
+    if (!(flags_ & lfShowGallery)) return;
+    const TListGallery& gallery = GetListGallery();
+    TAutoList* entry = ChosenEntry();
+    const int row = LstBx.ItemIndex();
+    LoadBtn.SetEnabled(row >= 0 && (entry ? !(current_ && entry->SameAs(*current_, 0)) : current_ != nullptr));
+    AddGalBtn.SetEnabled(current_ != nullptr);
+    DelGalBtn.SetEnabled(entry != nullptr);
+    const Integer index = entry ? gallery.IndexInKind(*entry) : -1;
+    const Integer count = entry ? Integer(gallery.EntriesOfKind(entry->GetListKind()).size()) : 0;
+    DefGalBtn.SetEnabled(entry && gallery.DefaultEntry(entry->GetListKind()) != entry);
+    LeftGalBtn.SetEnabled(entry && index > 0);
+    RightGalBtn.SetEnabled(entry && index >= 0 && index < count - 1);
+    RestoreGalBtn.SetEnabled((Options.Internal.Flags & ifListGalleryEdited) != 0);
+}
+
+void TListForm::GalleryChanged(const TAutoList* select) {
+    if (TDlgButton* cancel = Buttons->Buttons[1]) cancel->SetCaption("Close");
+    FillGallery();
+    for (std::size_t i = 0; i < galleryRows_.size(); ++i)
+        if (select && galleryRows_[i] == select) LstBx.SetItemIndex(int(i));
+    UpdateGalleryButtons();
+    LstBx.Invalidate();
+}
+
+void TListForm::AddToGallery() {
+    if (!current_) return;
+    TListGallery& gallery = GetListGallery();
+    const Integer same = gallery.FindIdentical(*current_);
+    if (same >= 0) {
+        for (std::size_t i = 0; i < galleryRows_.size(); ++i)
+            if (galleryRows_[i] == gallery.Document()->Lists.Get(same)) LstBx.SetItemIndex(int(i));
+        const AnsiString question =
+            "The List Gallery already contains a list with identical formatting. Adding this list would create a "
+            "duplicate entry in the List Gallery. Do you still want to add this list to the List Gallery?";
+        if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != MessageDlgButtonResult(0)) return;
+    }
+    GalleryChanged(gallery.Add(*current_));
+}
+
+void TListForm::DeleteGalleryItem() {
+    TAutoList* entry = ChosenEntry();
+    if (!entry) return;
+    TListGallery& gallery = GetListGallery();
+    static const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
+    const Integer kind = entry->GetListKind();
+    if (gallery.DefaultEntry(kind) == entry) {
+        ShowInfoMessage(Format("The selected list cannot be deleted because it is the default %s list in the List "
+                               "Gallery.",
+                               AnsiString(kKindNames[std::clamp<Integer>(kind, 0, 2)])));
+        return;
+    }
+    if (ShowMessageDlg("Are you sure that you want to delete the selected list from the List Gallery?", mtConfirmation,
+                       mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    // The neighbour takes the selection.
+    const int row = LstBx.ItemIndex();
+    const TAutoList* next = row + 1 < Integer(galleryRows_.size()) ? galleryRows_[size_t(row + 1)]
+                            : row > 0                             ? galleryRows_[size_t(row - 1)]
+                                                                  : nullptr;
+    if (gallery.Delete(*entry)) GalleryChanged(next);
+}
+
+void TListForm::SetGalleryDefault() {
+    if (TAutoList* entry = ChosenEntry()) {
+        GetListGallery().SetDefault(*entry);
+        GalleryChanged(entry);
+    }
+}
+
+void TListForm::MoveGalleryItem(Integer delta) {
+    if (TAutoList* entry = ChosenEntry(); entry && GetListGallery().Move(*entry, delta)) GalleryChanged(entry);
+}
+
+void TListForm::RestoreGallery() {
+    if (ShowMessageDlg("Are you sure that you want to restore the default List Gallery?", mtConfirmation,
+                       mbYes | mbNo) != MessageDlgButtonResult(0))
+        return;
+    GetListGallery().Restore();
+    GalleryChanged(nullptr);
+}
+
+void TListForm::LoadGalleryItem(int row) {
+    if (row < 0 || row >= Integer(galleryRows_.size())) return;
+    const TAutoList* entry = galleryRows_[size_t(row)];
+    if (!entry) {
+        current_ = nullptr;
+    } else {
+        const Integer kind = entry->GetListKind();
+        working_[kind]->AssignForDoc(*entry, doc_);
+        current_ = working_[kind].get();
+        if (kind == 2)
+            for (Integer l = 0; l < ListLevelCount; ++l)
+                (entry->IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = entry->Levels[l];
+    }
+    if (!current_ || current_->SingleLevel) level_ = 0;
+    ShowLevel();
+}
+
+void TListForm::ShowLevel() {
+    const bool was = updating_;
+    updating_ = true;
+    const Integer kind = Kind();
+    for (Integer k = 0; k < 3; ++k) kindGroup_[size_t(k)]->SetChecked(k == kind);
+    const bool outline = kind == 2;
+    const bool any = current_ != nullptr;
+    const bool bullet = any && current_->IsLevelBullet(level_);
+    for (TControl* c : std::initializer_list<TControl*>{&LevelLbl, &LvlLstBx, &BulLvlRadBtn, &NumLvlRadBtn})
+        c->SetVisible(outline);
+    for (TControl* c : std::initializer_list<TControl*>{&NumStyleLbl, &NumStyleCmbBx, &StartLbl, &StartAtUpDnEdt,
+                                                        &TextLbl, &LevelTextEdt})
+        c->SetVisible(any && !bullet);
+    PrevLvlNumLbl.SetVisible(outline && !bullet);
+    PrevLvlNumCmbBx.SetVisible(outline && !bullet);
+    for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulletEdt}) c->SetVisible(any && bullet);
+    // A picture bullet's size has a dialog of its own.
+    PicSizeBtn.SetVisible(any && bullet && current_->UsedLevel(level_).PictureBullet != nullptr);
+    for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumLbl,
+                                                        &IndentNumUpDnEdt, &IndentTextLbl, &IndentTextUpDnEdt})
+        c->SetVisible(any);
+    NoListLbl.SetVisible(!any);
+    if (any) {
+        const TListLevel& own = EditedLevel();
+        if (outline) {
+            LvlLstBx.SetItemIndex(level_);
+            (bullet ? BulLvlRadBtn : NumLvlRadBtn).SetChecked(true);
+            (bullet ? NumLvlRadBtn : BulLvlRadBtn).SetChecked(false);
+        }
+        if (bullet) {
+            const WideString shown = own.LevelText.substr(0, 1);
+            if (BulletEdt.WideText() != shown) BulletEdt.SetWideText(shown);
+        } else {
+            int row = -1;
+            for (int i = 0; i < NumStyleCmbBx.Count() && row < 0; ++i)
+                if (static_cast<Integer>(NumStyleCmbBx.Object(i)) == own.NumberFormat) row = i;
+            if (NumStyleCmbBx.ItemIndex() != row) NumStyleCmbBx.SetItemIndex(row);
+            StartAtUpDnEdt.Min = own.NumberFormat >= lnfUpperRoman && own.NumberFormat <= lnfOrdinalText ? 1 : 0;
+            if (StartAtUpDnEdt.Value() != own.Start) StartAtUpDnEdt.SetValue(std::max(own.Start, StartAtUpDnEdt.Min));
+            StartAtUpDnEdt.SetEnabled(own.NumberFormat != lnfNoNumber);
+            if (LevelTextEdt.Text() != own.LevelText) {
+                const std::size_t at = own.LevelText.find(char16_t(Placeholder()));
+                LevelTextEdt.SetText(own.LevelText, at == WideString::npos ? 0 : int(at));
+            } else {
+                LevelTextEdt.Refresh(LevelTextEdt.FirstVisible());
+            }
+            PrevLvlNumCmbBx.Clear();
+            for (Integer l = 1; l <= level_ + 1; ++l) PrevLvlNumCmbBx.AddItem("Level " + std::to_string(l));
+            PrevLvlNumCmbBx.SetItemIndex(-1);
+        }
+        if (FollowCmbBx.ItemIndex() != own.Follower) FollowCmbBx.SetItemIndex(std::min<int>(own.Follower, 2));
+        const Integer left = OrZero(own.ParFormat[psLeftIndent]);
+        const Integer first = own.ParFormat[psFirstIndent] == UndefinedAttr ? 0 : own.ParFormat[psFirstIndent];
+        const Integer textAt = TwipsToUnitHundredths(left), numberAt = TwipsToUnitHundredths(left + first);
+        if (IndentTextUpDnEdt.Value() != textAt) IndentTextUpDnEdt.SetValue(textAt);
+        if (IndentNumUpDnEdt.Value() != numberAt) IndentNumUpDnEdt.SetValue(numberAt);
+    }
+    updating_ = was;
+    PreviewPntBx.Invalidate();
+    if (flags_ & lfShowGallery) LstBx.Invalidate();
+    UpdateGalleryButtons();
+    if (Buttons->Buttons[0] && !(flags_ & lfShowGallery)) Buttons->Buttons[0]->SetEnabled(any || (flags_ & lfFixedKind));
+}
+
+void TListForm::ControlChange(TControl& sender) {
+    if (updating_ || !current_) return;
+    TListLevel& own = EditedLevel();
+    bool reshow = false;
+    if (&sender == &NumStyleCmbBx && NumStyleCmbBx.ItemIndex() >= 0) {
+        own.NumberFormat = static_cast<Integer>(NumStyleCmbBx.Object(NumStyleCmbBx.ItemIndex()));
+        own.LevelText = LevelTextForNumberFormat(own.LevelText, Placeholder(), own.NumberFormat);
+        if (own.NumberFormat >= lnfUpperRoman && own.NumberFormat <= lnfOrdinalText) own.Start = std::max(own.Start, 1);
+        reshow = true;
+    } else if (&sender == &StartAtUpDnEdt) {
+        if (StartAtUpDnEdt.IsValueValid()) own.Start = StartAtUpDnEdt.Value();
+    } else if (&sender == &LevelTextEdt) {
+        own.LevelText = LevelTextEdt.Text();
+        // Without its own placeholder the level shows no number.
+        if (own.LevelText.find(char16_t(Placeholder())) == WideString::npos && own.NumberFormat != lnfNoNumber) {
+            own.NumberFormat = lnfNoNumber;
+            reshow = true;
+        }
+    } else if (&sender == &BulletEdt) {
+        if (!BulletEdt.WideText().empty()) own.LevelText = BulletEdt.WideText().substr(0, 1);
+    } else if (&sender == &FollowCmbBx && FollowCmbBx.ItemIndex() >= 0) {
+        own.Follower = Byte(FollowCmbBx.ItemIndex());
+    } else if (&sender == &IndentTextUpDnEdt || &sender == &IndentNumUpDnEdt) {
+        Integer& left = own.ParFormat[psLeftIndent];
+        Integer& first = own.ParFormat[psFirstIndent];
+        if (left == UndefinedAttr) left = 0;
+        if (first == UndefinedAttr) first = 0;
+        TUpDownEdit& edit = static_cast<TUpDownEdit&>(sender);
+        if (edit.IsValueValid()) {
+            const Integer twips = UnitHundredthsToTwips(edit.Value());
+            if (&sender == &IndentTextUpDnEdt) {
+                // The label stays where it was.
+                const Integer labelAt = left + first;
+                left = twips;
+                first = labelAt - left;
+            } else {
+                first = twips - left;
+            }
+        }
+    }
+    if (reshow) ShowLevel();
+    else PreviewPntBx.Invalidate();
+}
+
+void TListForm::InsertLevelNumber() {
+    const int chosen = PrevLvlNumCmbBx.ItemIndex();
+    if (updating_ || !current_ || chosen < 0) return;
+    TListLevel& own = EditedLevel();
+    const char16_t mark = char16_t(current_->SingleLevel ? 0 : chosen);
+    WideString text = LevelTextEdt.Text();
+    int caret = LevelTextEdt.CaretPos();
+    if (const std::size_t at = text.find(mark); at != WideString::npos) {
+        text.erase(at, 1);
+        if (int(at) < caret) --caret;
+    }
+    text.insert(std::size_t(std::min<int>(caret, int(text.size()))), 1, mark);
+    own.LevelText = text;
+    if (own.NumberFormat == lnfNoNumber && text.find(char16_t(Placeholder())) != WideString::npos)
+        own.NumberFormat = lnfDecimal;
+    {
+        const bool was = updating_;
+        updating_ = true;
+        LevelTextEdt.SetText(text, caret + 1);
+        updating_ = was;
+    }
+    ShowLevel();
+    LevelTextEdt.SetFocus();
+}
+
+void TListForm::FntBtnClick() {
+    if (!current_) return;
+    TCharFormat format = EditedLevel().CharFormat;
+    if (!ExecuteFontFormatDialog(format, ffUndefinedAllowed | ffNoHighlight, 9000)) return;
+    EditedLevel().CharFormat = format;
+    ShowLevel();
+}
+
+void TListForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    if (ModalResult != 1 || !current_) return;
+    const bool bullet = current_->IsLevelBullet(level_);
+    TUpDownEdit* edits[] = {bullet ? nullptr : &StartAtUpDnEdt, &IndentNumUpDnEdt, &IndentTextUpDnEdt};
+    for (TUpDownEdit* edit : edits) {
+        if (!edit || !edit->Enabled() || edit->IsValueValid()) continue;
+        ModalResult = 0;
+        edit->ReportInvalidValue();
+        edit->SetFocus();
+        return;
+    }
+}
+
+bool ExecuteListFormatDialog(std::unique_ptr<TAutoList>& list, Integer& level, TDoc& doc, const AnsiString& caption,
+                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags) {
+    if (!list) flags &= Byte(~lfShowApplyTo);
+    if (!list && applyTo) *applyTo = 0;
+    auto form = std::make_unique<TListForm>(doc, list.get(), level < 0 ? 0 : level, options, flags);
+    form->SetCaption(caption);
+    if (form->ShowModal() != 1) return false;
+    level = form->Kind() == 2 ? form->Level() : 0;
+    if (applyTo && (flags & lfShowApplyTo)) *applyTo = form->ApplyTo();
+    list = form->TakeResult();
+    return true;
+}
+
+bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modifyList) {
+    Integer level = doc.CommonParFormat[psListLevel];
+    if (level == UndefinedAttr) level = 0;
+    Integer applyTo = 0;
+    TGenerateListPreviewOptions options;
+    modifyList = false;
+    if (!ExecuteListFormatDialog(list, level, doc, "Bullets and Numbering", &applyTo, &options,
+                                 lfShowGallery | lfNoListItem | lfShowApplyTo))
+        return false;
+    modifyList = list && applyTo == 1;
+    return true;
+}

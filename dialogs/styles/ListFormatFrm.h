@@ -1,0 +1,121 @@
+#pragma once
+// The bullets-and-numbering dialog: edits one list definition, its kind
+// (simple bulleted, simple numbered, outline) and per level the bullet or
+// the numbering (number style, start, level text with placeholders of this
+// and higher levels), the follower and the indents, with a preview of the
+// whole list; below it the List Gallery's presets of the current kind to
+// load. The dialog works on three working copies, one per kind; the one
+// current on OK is handed to the caller.
+
+#include <memory>
+
+#include "dialogs/styles/LevelTextEdit.h"
+#include "dialogs/styles/ListPreview.h"
+#include "dialogs/styles/ListPreviewBox.h"
+#include "document/model/AutoList.h"
+#include "foundation/controls/UpDownEdit.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+// Flags of ExecuteListFormatDialog.
+enum : Byte {
+    lfShowGallery = 1,     // the List Gallery below the editor
+    lfNoListItem = 2,      // the gallery's first item is "(No list)"
+    lfFixedKind = 4,       // only the current list's kind can be edited
+    lfShowApplyTo = 8,     // "Apply changes to:" (dropped without a list)
+};
+
+// The level text after choosing a number format for the level: "(None)"
+// (255) takes the level's placeholder out, any other format puts it in when
+// missing: at the end, or before a closing sign that ends the text.
+WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder, Integer format);
+
+class TListForm : public TStdDlgForm {
+public:
+    TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options, Byte flags);
+
+    // The kind shown: 0 bulleted, 1 numbered, 2 outline, -1 no list.
+    Integer Kind() const { return current_ ? current_->GetListKind() : -1; }
+    TAutoList* Current() const { return current_; }
+    Integer Level() const { return level_; }
+    // Hands out the current working copy (nullptr: no list).
+    std::unique_ptr<TAutoList> TakeResult();
+    // 0 the selected (or current) paragraphs, 1 the whole list.
+    Integer ApplyTo() const { return ApplyCmbBx.ItemIndex() < 0 ? 0 : ApplyCmbBx.ItemIndex(); }
+
+    void ChooseKind(Integer kind);
+    void ChooseLevel(Integer level);
+    // Loads gallery row (the "(No list)" row first with lfNoListItem).
+    void LoadGalleryItem(int row);
+    // The gallery's editing buttons: the current list added, the chosen
+    // entry deleted, made its kind's default or moved within its kind, the
+    // built-in gallery restored. Gallery changes stay whatever the dialog's
+    // outcome, so Cancel becomes "Close".
+    void AddToGallery();
+    void DeleteGalleryItem();
+    void SetGalleryDefault();
+    void MoveGalleryItem(Integer delta);
+    void RestoreGallery();
+    void ShowLevel();
+    void DlgButtonClick(TControl& sender) override;
+
+    TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
+        IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl;
+    TListPreviewBox PreviewPntBx;
+    TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
+    TListBox LvlLstBx;
+    TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, ApplyCmbBx;
+    TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
+    TLevelTextEdit LevelTextEdt;
+    TEdit BulletEdt;
+    TButton FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
+    TListBox LstBx;
+
+private:
+    TListLevel& EditedLevel() { return current_->Levels[current_->SingleLevel ? 0 : level_]; }
+    Integer Placeholder() const { return current_ && !current_->SingleLevel ? level_ : 0; }
+    void ControlChange(TControl& sender);
+    // Puts the placeholder of the level chosen in PrevLvlNumCmbBx at the
+    // editor's caret (taking it out where it was).
+    void InsertLevelNumber();
+    void FillGallery();
+    void UpdateGalleryButtons();
+    TAutoList* ChosenEntry() const;
+    void GalleryChanged(const TAutoList* select);
+    void FntBtnClick();
+    void SwitchLevelType(bool bullet);
+
+    TDoc& doc_;
+    const TGenerateListPreviewOptions* options_;
+    Byte flags_;
+    std::unique_ptr<TAutoList> working_[3];
+    TAutoList* current_ = nullptr;
+    Integer level_ = 0;
+    // The last bullet and numbered definition per outline level, taken
+    // when a level's type is switched.
+    TListLevel bulletSet_[ListLevelCount];
+    TListLevel numberSet_[ListLevelCount];
+    std::vector<TRadioButton*> kindGroup_, typeGroup_;
+    std::vector<TAutoList*> galleryRows_;  // nullptr: "(No list)"
+    bool updating_ = false;
+};
+
+// Runs the dialog on a copy of list (nullptr: none) at level, with the
+// caption; true on OK, list then being the chosen list (a new object; nullptr
+// for none), level its level (0 for a single-level list) and *applyTo the
+// "Apply changes to:" choice when that was shown.
+bool ExecuteListFormatDialog(std::unique_ptr<TAutoList>& list, Integer& level, TDoc& doc, const AnsiString& caption,
+                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags);
+
+// Format > List on the list at the caret (a copy in list, nullptr none):
+// on OK list holds the chosen list and modifyList tells whether the list
+// itself is to change ("whole list") rather than be applied.
+bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modifyList);

@@ -1,0 +1,210 @@
+// The Style dialog and the style editor tried as a new user would, on a
+// virtual display through the X server (xdotool). The caret in a heading,
+// Format > Style opens on "Heading 1"; Modify, Font, a size and a colour
+// chosen from the keyboard, then OK in each dialog: every Heading 1
+// paragraph of the document takes the new look and the other paragraphs
+// keep theirs; one Ctrl+Z takes it back. The changed style survives a save
+// as RTF and, written from it, as DOC and DOCX: our readers and the office
+// suite (where it is installed) read Heading 1 at the new size.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "formats/export/DocSavingOptions.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/system/Memory.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr const char* kHeadings =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
+    "{\\s1\\sbasedon0\\snext0\\f0\\fs32\\b heading 1;}}"
+    "\\pard\\plain\\s1\\f0\\fs32\\b First heading\\par"
+    "\\pard\\plain\\s0\\f0\\fs24 Body one\\par"
+    "\\pard\\plain\\s1\\f0\\fs32\\b Second heading\\par"
+    "\\pard\\plain\\s0\\f0\\fs24 Body two\\par}";
+
+// What the saved document shows: the size and colour of each paragraph's
+// first letter and the size the Heading 1 style gives.
+struct TLook {
+    Integer Sizes[4] = {};
+    Integer HeadingColors[2] = {};
+    Integer StyleSize = 0;
+};
+
+TLook LookOf(TDoc& doc) {
+    TLook look;
+    for (Integer p = 0; p < 4 && p < doc.ParCount(); ++p) {
+        TCharFormat f;
+        doc.GetCharFormatAtPos(p, 1, f);
+        look.Sizes[p] = f[csSize];
+        if (p % 2 == 0) look.HeadingColors[p / 2] = f[csColor];
+    }
+    const Integer heading = doc.Styles->IndexOfDisplayName("Heading 1");
+    if (heading >= 0) {
+        TCharFormat f;
+        doc.Styles->Get(heading)->GetEffectiveFormats(&f, nullptr, 0);
+        look.StyleSize = f[csSize];
+    }
+    return look;
+}
+
+std::string WriteAs(TDoc& doc, Integer format, const std::string& name) {
+    TMemory memory;
+    TDocSavingOptions request;
+    request.Target = svMemory;
+    request.Memory = &memory;
+    request.Format = format;
+    doc.GetMainTextRange(request.Range);
+    if (doc.WriteDocument(request) != 0) return std::string();
+    return TProgramFixture::TextFile(
+        name, std::string(reinterpret_cast<const char*>(memory.Data()), static_cast<std::size_t>(memory.Size())));
+}
+
+// The font size the office suite gives the paragraph style "Heading 1" of
+// the file ("" when it finds none).
+std::string OfficeSuiteHeadingSize(const std::string& path) {
+    const std::string folder = SandboxFile("office");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(path) + " 2>&1");
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    std::ifstream in(folder + "/" + base.substr(0, base.find_last_of('.')) + ".fodt", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string xml = bytes.str();
+    for (std::size_t at = xml.find("<style:style "); at != std::string::npos; at = xml.find("<style:style ", at + 1)) {
+        const std::size_t end = xml.find("</style:style>", at);
+        const std::string element = xml.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        // The DOC writer keeps the built-in name in lower case, as Word does.
+        std::string head = element.substr(0, element.find('>'));
+        for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (head.find("style:name=\"heading_20_1\"") == std::string::npos) continue;
+        const std::size_t size = element.find("fo:font-size=\"");
+        if (size == std::string::npos) return std::string();
+        return element.substr(size + 14, element.find('"', size + 14) - size - 14);
+    }
+    return std::string();
+}
+
+TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneUndoTakesItBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("headings.rtf", kHeadings);
+    std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    // The caret goes into the first heading; Format > Style opens on its
+    // style.
+    std::string styles;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 80 ctrl+Home alt+o s");
+        styles = WaitForWindow("^Style$", 2s);
+        if (styles.empty()) Xdo("key Escape Escape");
+        return !styles.empty();
+    })) << "Format > Style showed no Style dialog";
+    Xdo("windowfocus --sync " + styles);
+    Xdo("key --delay 80 alt+m");
+    const std::string editor = WaitForWindow("^Edit Style$");
+    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+f");
+    const std::string font = WaitForWindow("^Font Format$");
+    ASSERT_FALSE(font.empty()) << "Font... showed no Font Format dialog";
+    Xdo("windowfocus --sync " + font);
+    Xdo("key --delay 80 alt+z End shift+Home");
+    Xdo("type --delay 80 \"20\"");
+    // Down from "Auto" through the palette to a colour of its own.
+    Xdo("key --delay 60 alt+n Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
+        "Down");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(font)) << "Enter did not close the Font Format dialog";
+    // Enter on the focused button would press it again: the keys go back
+    // to a box first, and Enter there reaches OK.
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
+    Xdo("windowfocus --sync " + styles);
+    Xdo("key --delay 80 alt+s Return");
+    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
+
+    std::string copy;
+    const auto saved = [&](TLook& look) {
+        Xdo("windowfocus --sync " + main);
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        copy = TextFile("saved.rtf", bytes.str());
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        ASSERT_EQ(MainParagraphs(doc).size(), 4u);
+        look = LookOf(doc);
+    };
+    TLook changed;
+    saved(changed);
+    EXPECT_EQ(changed.Sizes[0], 40) << "the first heading takes the new size";
+    EXPECT_EQ(changed.Sizes[2], 40) << "so does the second";
+    EXPECT_EQ(changed.Sizes[1], 24) << "body text keeps its size";
+    EXPECT_EQ(changed.Sizes[3], 24);
+    EXPECT_NE(changed.HeadingColors[0], static_cast<Integer>(0xFF000000u)) << "the heading takes a colour";
+    EXPECT_EQ(changed.HeadingColors[0], changed.HeadingColors[1]);
+    EXPECT_EQ(changed.StyleSize, 40) << "the style itself is redefined";
+
+    // The redefined style read back from DOC and DOCX written from the
+    // saved file, by our readers and the office suite.
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        const bool office = std::system("command -v soffice >/dev/null 2>&1") == 0;
+        if (office) {
+            EXPECT_EQ(OfficeSuiteHeadingSize(copy), "20pt") << "RTF";
+        }
+        for (const auto& [format, name] : {std::pair{fiDoc, "headings.doc"}, std::pair{fiDocx, "headings.docx"}}) {
+            const std::string path = WriteAs(doc, format, name);
+            ASSERT_FALSE(path.empty()) << name;
+            TDoc back(true);
+            TRecordedPrompts backPrompts;
+            ASSERT_TRUE(LoadFile(back, path, backPrompts)) << name;
+            const TLook look = LookOf(back);
+            EXPECT_EQ(look.StyleSize, 40) << name;
+            EXPECT_EQ(look.Sizes[2], 40) << name;
+            EXPECT_EQ(look.HeadingColors[1], changed.HeadingColors[1]) << name;
+            if (office) {
+                EXPECT_EQ(OfficeSuiteHeadingSize(path), "20pt") << name;
+            }
+        }
+    }
+
+    Xdo("key --delay 120 ctrl+z");
+    TLook undone;
+    saved(undone);
+    EXPECT_EQ(undone.Sizes[0], 32) << "one undo takes the headings back";
+    EXPECT_EQ(undone.Sizes[2], 32);
+    EXPECT_NE(undone.HeadingColors[0], changed.HeadingColors[0]);
+    EXPECT_EQ(undone.StyleSize, 32) << "and the style";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+}  // namespace
