@@ -1,0 +1,124 @@
+// The page and reference dialogs tried as a new user would, on a virtual
+// display through the X server (xdotool). File > Page Settings on a
+// three-page DOCX, 2 cm typed into the four margins, Ctrl+Tab to the paper
+// page, Alt+L for landscape, Enter, Ctrl+S: the saved DOCX reads back with
+// a landscape page and 2 cm margins, and the office suite (where it is
+// installed) prints it on turned pages, more of them than before, with the
+// text 2 cm from the paper's edge.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "document/model/Document.h"
+#include "document/model/Section.h"
+#include "formats/export/DocSavingOptions.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0 && HavePoppler(); }
+
+// The DOCX as the office suite prints it, in a folder of its own.
+std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
+    const std::string out = SandboxFile(folder);
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to pdf --outdir " + Quote(out) + " " + Quote(docx) + " 2>&1");
+    const std::string name = docx.substr(docx.find_last_of('/') + 1);
+    return out + "/" + name.substr(0, name.find_last_of('.')) + ".pdf";
+}
+
+// A letter-sized DOCX of 120 one-line paragraphs (three portrait pages),
+// written by the program's own writer.
+std::string WriteLinesDocx(const std::string& name) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (int k = 1; k <= 120; ++k) rtf += "\\pard\\fs24 Line " + std::to_string(k) + " of the text\\par\n";
+    rtf += "}";
+    const std::string source = SandboxFile("lines.rtf");
+    std::ofstream(source, std::ios::binary) << rtf;
+    TSaveDoc managers;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    EXPECT_TRUE(LoadFile(doc, source, prompts, fiRtf));
+    const std::string path = SandboxFile(name);
+    doc.FileName = path;
+    TDocSavingOptions request;
+    request.Format = fiDocx;
+    doc.GetMainTextRange(request.Range);
+    EXPECT_EQ(doc.WriteDocument(request), 0);
+    return path;
+}
+
+TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeeps) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteLinesDocx("pages.docx");
+    int pagesBefore = 0;
+    if (HaveOfficeSuite()) pagesBefore = ReadPdfInfo(OfficeSuitePdf(file, "before")).Pages;
+
+    // A user whose locale measures in centimetres, on the person's keys.
+    unsetenv("QRV_TEST_MODE");
+    setenv("QRV_USER_LANGID", "2057", 1);
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_USER_LANGID", "1033", 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 80 Escape alt+f g");
+        dialog = WaitForWindow("Page Settings", 2s);
+        return !dialog.empty();
+    })) << "File > Page Settings showed no dialog";
+    Xdo("windowfocus --sync " + dialog);
+    for (const char* key : {"alt+t", "alt+b", "alt+l", "alt+r"}) {
+        Xdo(std::string("key --delay 80 ") + key + " End shift+Home");
+        Xdo("type --delay 80 \"2\"");
+    }
+    Xdo("key --delay 80 ctrl+Tab alt+l Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    const std::string stamp = FileStamp(file);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    {
+        TSaveDoc managers;
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_GT(doc.Sections.Count(), 0);
+        const TPageParams& page = doc.Sections[0]->PageParams;
+        EXPECT_EQ(page.PageWidth, 15840);
+        EXPECT_EQ(page.PageHeight, 12240);
+        EXPECT_EQ(page.Landscape, 1);
+        for (Integer margin : {page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin})
+            EXPECT_EQ(margin, 1134) << "2 cm";
+    }
+    if (!HaveOfficeSuite()) return;
+    const std::string pdf = OfficeSuitePdf(file, "after");
+    const TPdfInfo info = ReadPdfInfo(pdf);
+    EXPECT_NEAR(info.Width, 792, 1) << "landscape letter, 11 in wide";
+    EXPECT_NEAR(info.Height, 612, 1);
+    EXPECT_GT(info.Pages, pagesBefore) << "the shorter pages hold fewer lines";
+    const std::vector<TPdfPage> pages = ReadPdfWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    const TPdfWord* first = pages.front().Find("Line");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->Left, 56.7, 1.5) << "the text starts 2 cm from the left edge";
+    EXPECT_NEAR(first->Top, 56.7, 6) << "and 2 cm (plus the line's leading) from the top";
+}
+
+}  // namespace
