@@ -1,20 +1,25 @@
 // The commands of the edit range that act on the document's structure:
 // following hyperlinks and their history, showing link targets, tables of
-// contents, indexes, footnotes and endnotes. The dialogs that would ask
-// for options first are not there yet: their commands run with the options
-// kept from the last use ("Internal\TOC"), an index instruction without
-// switches, and automatically numbered footnotes; a new index entry is
-// marked as the Mark Index Entry dialog's entry point answers.
+// contents, indexes, footnotes and endnotes. Footnote & Endnote and the
+// note options run the note dialog. The dialogs that would ask for options
+// first are not all there yet: the other commands run with the options
+// kept from the last use ("Internal\TOC") and an index instruction without
+// switches; a new index entry is marked as the Mark Index Entry dialog's
+// entry point answers.
 
+#include <algorithm>
 #include <vector>
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "document/structure/SectionFormatChange.h"
 #include "document/structure/contents/TocRequest.h"
 #include "document/structure/notes/InsertNoteOptions.h"
 #include "foundation/forms/MessageDlg.h"
@@ -40,6 +45,7 @@ constexpr Integer cmInsertEndnote = 5052;
 constexpr Integer cmConvertToFootnote = 5057;
 constexpr Integer cmConvertToEndnote = 5058;
 constexpr Integer cmSwapNotes = 5059;
+constexpr Integer cmNoteOptions = 5074;
 constexpr Integer cmIndex = 5295;
 constexpr Integer cmUpdateIndex = 5331;
 constexpr Integer cmNewIndexEntry = 5300;
@@ -62,6 +68,35 @@ void InsertNote(TDoc& doc, Byte story) {
     TInsertNote_Options options;
     options.Story = story;
     doc.PerformOperation(otInsertNote, {&options});
+}
+
+// The Footnote & Endnote dialog on the settings of the caret's section:
+// Insert and Apply apply what changed to the scope chosen and keep the kind
+// for the next time; Insert then inserts a note of that kind.
+void NoteDialog(TDoc& doc, bool optionsMode) {
+    doc.UpdateSectionRanges();
+    const TSection* section = doc.GetSectionOfPar(std::clamp<Integer>(doc.Caret.Par, 0, doc.ParCount() - 1));
+    TSectionFormatChange change;
+    change.Part = scNotes;
+    change.Footnotes = section->Footnotes;
+    change.Endnotes = section->Endnotes;
+    TNoteDialogData data;
+    data.Note.Story = Options.Internal.NoteKind == 2 ? stEndnotes : stFootnotes;
+    data.FootnoteMarkFormat = change.FootnoteMarkFormat = doc.FootnoteRefFormat;
+    data.EndnoteMarkFormat = change.EndnoteMarkFormat = doc.EndnoteRefFormat;
+    Byte applyTo = atWholeDocument;
+    const Byte answer = ExecuteFootnoteDialog(doc, change.Footnotes, change.Endnotes, optionsMode, data, applyTo);
+    if (answer == ndCancel) return;
+    Options.Internal.NoteKind = data.Note.Story == stEndnotes ? 2 : 1;
+    const bool changed = !(change.Footnotes == section->Footnotes) || !(change.Endnotes == section->Endnotes) ||
+                         !(data.FootnoteMarkFormat == doc.FootnoteRefFormat) ||
+                         !(data.EndnoteMarkFormat == doc.EndnoteRefFormat);
+    if (changed) {
+        change.FootnoteMarkFormat = data.FootnoteMarkFormat;
+        change.EndnoteMarkFormat = data.EndnoteMarkFormat;
+        doc.ApplySectionFormat(applyTo, nullptr, change);
+    }
+    if (answer == ndInsert) doc.PerformOperation(otInsertNote, {&data.Note});
 }
 
 // The selected notes of a list (footnotes, endnotes, both), converted.
@@ -158,7 +193,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmUpdateTocPageNumbers: UpdateTocPageNumbers(doc); return true;
         case cmDeactivateTableOfContents: doc.PerformOperation(otDeactivateTableOfContents); return true;
         case cmUpdateFields: UpdateFieldsOfSelection(doc); return true;
-        case cmFootnoteAndEndnote:
+        case cmFootnoteAndEndnote: NoteDialog(doc, false); return true;
+        case cmNoteOptions: NoteDialog(doc, true); return true;
         case cmInsertFootnote: InsertNote(doc, stFootnotes); return true;
         case cmInsertEndnote: InsertNote(doc, stEndnotes); return true;
         case cmConvertToFootnote: ConvertNotes(doc, sflEndnotes); return true;

@@ -23,6 +23,7 @@
 #include "platform/gui/Label.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/RadioButton.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;

@@ -4,11 +4,15 @@
 // page, Alt+L for landscape, Enter, Ctrl+S: the saved DOCX reads back with
 // a landscape page and 2 cm margins, and the office suite (where it is
 // installed) prints it on turned pages, more of them than before, with the
-// text 2 cm from the paper's edge.
+// text 2 cm from the paper's edge. Insert > Footnote & Endnote, Alt+E,
+// Enter and a few words typed: the saved RTF holds an endnote with them,
+// which the office suite reads as an endnote.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "document/model/Document.h"
@@ -25,6 +29,42 @@ using namespace qrv::test;
 namespace {
 
 bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0 && HavePoppler(); }
+
+// Starts the program on the file as a person runs it (in the given
+// language) and waits until its document shows; empty when it does not.
+std::string StartPagesProgram(const std::string& file, pid_t& running, const char* language = "1033") {
+    unsetenv("QRV_TEST_MODE");
+    setenv("QRV_USER_LANGID", language, 1);
+    running = Spawn({ZqvPath(), file});
+    setenv("QRV_USER_LANGID", "1033", 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    return main;
+}
+
+// Presses the keys until a window of that name shows; empty when none
+// does in time.
+std::string OpenDialogWithKeys(const std::string& keys, const std::string& name) {
+    std::string dialog;
+    WaitUntil([&] {
+        Xdo("key --delay 80 " + keys);
+        dialog = WaitForWindow(name, 2s);
+        return !dialog.empty();
+    });
+    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
+    return dialog;
+}
+
+// Ctrl+S in the main window, waiting until the file is written again.
+bool SavePagesDocument(const std::string& main, const std::string& file) {
+    const std::string stamp = FileStamp(file);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    return WaitForFileWritten(file, stamp);
+}
 
 // The DOCX as the office suite prints it, in a folder of its own.
 std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
@@ -64,33 +104,18 @@ TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeep
     if (HaveOfficeSuite()) pagesBefore = ReadPdfInfo(OfficeSuitePdf(file, "before")).Pages;
 
     // A user whose locale measures in centimetres, on the person's keys.
-    unsetenv("QRV_TEST_MODE");
-    setenv("QRV_USER_LANGID", "2057", 1);
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_USER_LANGID", "1033", 1);
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 80 Escape alt+f g");
-        dialog = WaitForWindow("Page Settings", 2s);
-        return !dialog.empty();
-    })) << "File > Page Settings showed no dialog";
-    Xdo("windowfocus --sync " + dialog);
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running, "2057");
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = OpenDialogWithKeys("Escape alt+f g", "Page Settings");
+    ASSERT_FALSE(dialog.empty()) << "File > Page Settings showed no dialog";
     for (const char* key : {"alt+t", "alt+b", "alt+l", "alt+r"}) {
         Xdo(std::string("key --delay 80 ") + key + " End shift+Home");
         Xdo("type --delay 80 \"2\"");
     }
     Xdo("key --delay 80 ctrl+Tab alt+l Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    const std::string stamp = FileStamp(file);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -119,6 +144,50 @@ TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeep
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->Left, 56.7, 1.5) << "the text starts 2 cm from the left edge";
     EXPECT_NEAR(first->Top, 56.7, 6) << "and 2 cm (plus the line's leading) from the top";
+}
+
+TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("notes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+End");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i o", "Footnote & Endnote");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
+    Xdo("key --delay 80 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"closing remark\"");
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(doc.StoryCounts[stFootnotes], 0);
+    ASSERT_GT(doc.StoryCounts[stEndnotes], 0);
+    std::u16string notes;
+    const Integer first = doc.StoryCounts[stMain] + doc.StoryCounts[stFootnotes];
+    for (Integer p = first; p < first + doc.StoryCounts[stEndnotes]; ++p) {
+        TDocRange range;
+        MakeDocRange(p, 0, p, doc.GetParLength(p) - 1, range);
+        notes += doc.GetRangeTextW(range, 0);
+    }
+    EXPECT_NE(notes.find(u"closing remark"), std::u16string::npos);
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-notes");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/notes.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t note = text.find("text:note-class=\"endnote\"");
+    ASSERT_NE(note, std::string::npos) << "the office suite reads an endnote";
+    EXPECT_NE(text.find("closing remark", note), std::string::npos);
 }
 
 }  // namespace
