@@ -1,7 +1,7 @@
 // The commands of the edit range that act on the document's structure:
 // following hyperlinks and their history, showing link targets, tables of
 // contents, indexes, footnotes and endnotes. Footnote & Endnote and the
-// note options run the note dialog. The dialogs that would ask for options
+// note options run the note dialog, a new table of contents its dialog. The dialogs that would ask for options
 // first are not all there yet: the other commands run with the options
 // kept from the last use ("Internal\TOC") and an index instruction without
 // switches; a new index entry is marked as the Mark Index Entry dialog's
@@ -13,6 +13,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/fields/TOC.h"
 #include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -186,6 +187,7 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmHyperlinkToUrl: doc.PerformOperation(otConvertHyperlinksToUrl); return true;
         case cmTableOfContents:
         case cmUpdateTableOfContents: {
+            if (id == cmTableOfContents && !ExecuteTOCDialog()) return true;
             TTocRequest request = TocRequest(id == cmUpdateTableOfContents);
             doc.PerformOperation(otBuildTableOfContents, {&request});
             return true;

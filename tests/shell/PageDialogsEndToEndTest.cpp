@@ -6,10 +6,14 @@
 // installed) prints it on turned pages, more of them than before, with the
 // text 2 cm from the paper's edge. Insert > Footnote & Endnote, Alt+E,
 // Enter and a few words typed: the saved RTF holds an endnote with them,
-// which the office suite reads as an endnote.
+// which the office suite reads as an endnote. Insert > Table Of Contents
+// and Enter on a document with three chapters: the saved document, printed,
+// shows each chapter on the page its line in the table names.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,7 +21,10 @@
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "document/layout/DocPrint.h"
 #include "formats/export/DocSavingOptions.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/gui/Printers.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -188,6 +195,78 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     const std::size_t note = text.find("text:note-class=\"endnote\"");
     ASSERT_NE(note, std::string::npos) << "the office suite reads an endnote";
     EXPECT_NE(text.find("closing remark", note), std::string::npos);
+}
+
+// The last number in a word ("....3" gives 3), or -1.
+int TrailingNumber(const std::string& word) {
+    std::size_t digits = word.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(word[digits - 1]))) --digits;
+    return digits == word.size() ? -1 : std::stoi(word.substr(digits));
+}
+
+TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+                      "{\\s1\\outlinelevel0\\b\\fs32 heading 1;}}\n\\pard\\plain\\fs24 Report\\par\n";
+    // The middle chapter runs over a second page.
+    for (const char* chapter : {"Alpha", "Beta", "Gamma"}) {
+        rtf += std::string("\\pard\\plain\\s1\\outlinelevel0\\pagebb\\b\\fs32 Chapter ") + chapter + "\\par\n";
+        rtf += "\\pard\\plain\\fs24 Some text of the chapter.\\par\n";
+        if (std::string(chapter) == "Beta") rtf += "\\pard\\plain\\fs24 More text.\\page More text.\\par\n";
+    }
+    rtf += "}";
+    const std::string file = TextFile("contents.rtf", rtf);
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i c", "Table Of Contents");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Table Of Contents showed no dialog";
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    setenv("QRV_PRINTERS", "Office", 1);
+    TSaveDoc managers;
+    TTabManager tabs;
+    TabManager = &tabs;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TPrintChoices choices;
+    choices.PrinterName = "Office";
+    HDC dc = CreatePrinterDC("Office", nullptr);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(RunPrintJob(doc, choices, dc), TPrintResult::Printed);
+    DeleteDC(dc);
+    TabManager = nullptr;
+    unsetenv("QRV_PRINTERS");
+    const std::vector<std::string> files = SpooledFiles("Office");
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<TPdfPage> pages = ReadPdfWords(files[0]);
+    ASSERT_GE(pages.size(), 5u);
+    for (const char* chapter : {"Alpha", "Beta", "Gamma"}) {
+        SCOPED_TRACE(chapter);
+        // The table's line on the first page: the number at the right end
+        // of the line that names the chapter.
+        const TPdfWord* name = pages[0].Find(chapter);
+        ASSERT_NE(name, nullptr) << "the table lists the chapter";
+        int listed = -1;
+        double right = name->Right;
+        for (const TPdfWord& w : pages[0].Words)
+            if (std::abs(w.Top - name->Top) < 3 && w.Left > right && TrailingNumber(w.Text) > 0) {
+                listed = TrailingNumber(w.Text);
+                right = w.Left;
+            }
+        ASSERT_GT(listed, 0) << "the table lists the chapter with a page number";
+        int printed = -1;
+        for (std::size_t p = 1; p < pages.size() && printed < 0; ++p)
+            if (pages[p].Find(chapter)) printed = static_cast<int>(p) + 1;
+        EXPECT_EQ(listed, printed);
+    }
 }
 
 }  // namespace
