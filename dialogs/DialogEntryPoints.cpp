@@ -19,11 +19,6 @@ bool RunFindInDirection(bool backwards) { return GetFindReplaceForm().FindInDire
 
 void ShowGoToDialog() {}
 
-bool ExecutePasteSpecialDialog(Integer& format) {
-    format = 0;
-    return true;
-}
-
 void ShowSymbolsForm(TDoc&) {}
 
 bool ExecuteDateTimeDialog(Integer&, Integer&) { return true; }

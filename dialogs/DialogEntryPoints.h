@@ -24,9 +24,6 @@ bool RunFindCommand(Byte command);
 bool RunFindInDirection(bool backwards);
 // The Go To dialog.
 void ShowGoToDialog();
-// The Paste Special dialog: true with the clipboard format to paste (0:
-// the best one, the dialog's first entry).
-bool ExecutePasteSpecialDialog(Integer& format);
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);

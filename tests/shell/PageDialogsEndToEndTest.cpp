@@ -8,7 +8,9 @@
 // Enter and a few words typed: the saved RTF holds an endnote with them,
 // which the office suite reads as an endnote. Insert > Table Of Contents
 // and Enter on a document with three chapters: the saved document, printed,
-// shows each chapter on the page its line in the table names.
+// shows each chapter on the page its line in the table names. A bold word
+// copied and pasted through Edit > Paste Options > Paste Special as plain
+// text comes in without its formatting.
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,40 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
             if (pages[p].Find(chapter)) printed = static_cast<int>(p) + 1;
         EXPECT_EQ(listed, printed);
     }
+}
+
+TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "paste.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha {\\b\\fs36 beta} gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+shift+Right ctrl+c ctrl+End");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+e s s", "Paste Special");
+    ASSERT_FALSE(dialog.empty()) << "Edit > Paste Options > Paste Special showed no dialog";
+    // The list's first entry is plain text.
+    Xdo("key --delay 80 alt+a Up Up Up Up Up Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    const std::u16string& text = pars.front();
+    ASSERT_EQ(text.substr(0, 16), u"alpha beta gamma");
+    const std::size_t pasted = text.find(u"beta", 16);
+    ASSERT_NE(pasted, std::u16string::npos) << "the word was pasted at the end";
+    TCharFormat copied, plain;
+    doc.GetCharFormatAtPos(0, 8, copied);
+    doc.GetCharFormatAtPos(0, static_cast<Integer>(pasted) + 2, plain);
+    EXPECT_EQ(copied[csBold], 1) << "the copied word stays bold";
+    EXPECT_EQ(plain[csBold], 0) << "the pasted one takes the text's format";
+    EXPECT_EQ(plain[csSize], 24);
 }
 
 }  // namespace
