@@ -1,7 +1,8 @@
 // The commands of the edit range that act on the document's structure:
 // following hyperlinks and their history, showing link targets, tables of
 // contents, indexes, footnotes and endnotes. Footnote & Endnote and the
-// note options run the note dialog, a new table of contents its dialog. The dialogs that would ask for options
+// note options run the note dialog, a new table of contents and a new or
+// edited hyperlink their dialogs. The dialogs that would ask for options
 // first are not all there yet: the other commands run with the options
 // kept from the last use ("Internal\TOC") and an index instruction without
 // switches; a new index entry is marked as the Mark Index Entry dialog's
@@ -13,6 +14,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/fields/HyperlinkFrm.h"
 #include "dialogs/fields/TOC.h"
 #include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
@@ -30,6 +32,8 @@
 
 namespace {
 
+constexpr Integer cmInsertHyperlink = 4540;
+constexpr Integer cmEditHyperlink = 4541;
 constexpr Integer cmOpenHyperlink = 4545;
 constexpr Integer cmHyperlinkBack = 4546;
 constexpr Integer cmHyperlinkForward = 4547;
@@ -178,6 +182,8 @@ void UpdateFieldsOfSelection(TDoc& doc) {
 
 bool ExecuteStructureCommand(TDoc& doc, Integer id) {
     switch (id) {
+        case cmInsertHyperlink:
+        case cmEditHyperlink: ExecuteHyperlinkDialog(doc); return true;
         case cmOpenHyperlink:
             if (TField* link = doc.FindFieldAtCaret(nullptr, ftHYPERLINK)) doc.FollowHyperlink(link);
             return true;

@@ -10,7 +10,9 @@
 // and Enter on a document with three chapters: the saved document, printed,
 // shows each chapter on the page its line in the table names. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
-// text comes in without its formatting.
+// text comes in without its formatting. Insert > Hyperlink on a word of a
+// DOCX, an address typed, Enter: the saved DOCX links the word to it, for
+// the program and for the office suite.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "document/structure/Field.h"
 #include "document/layout/DocPrint.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/styles/TabManager.h"
@@ -84,14 +87,9 @@ std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
     return out + "/" + name.substr(0, name.find_last_of('.')) + ".pdf";
 }
 
-// A letter-sized DOCX of 120 one-line paragraphs (three portrait pages),
-// written by the program's own writer.
-std::string WriteLinesDocx(const std::string& name) {
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
-                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
-    for (int k = 1; k <= 120; ++k) rtf += "\\pard\\fs24 Line " + std::to_string(k) + " of the text\\par\n";
-    rtf += "}";
-    const std::string source = SandboxFile("lines.rtf");
+// A DOCX of the RTF text, written by the program's own writer.
+std::string WriteDocxOf(const std::string& rtf, const std::string& name) {
+    const std::string source = SandboxFile(name + ".rtf");
     std::ofstream(source, std::ios::binary) << rtf;
     TSaveDoc managers;
     TDoc doc(true);
@@ -104,6 +102,14 @@ std::string WriteLinesDocx(const std::string& name) {
     doc.GetMainTextRange(request.Range);
     EXPECT_EQ(doc.WriteDocument(request), 0);
     return path;
+}
+
+// A letter-sized DOCX of 120 one-line paragraphs (three portrait pages).
+std::string WriteLinesDocx(const std::string& name) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (int k = 1; k <= 120; ++k) rtf += "\\pard\\fs24 Line " + std::to_string(k) + " of the text\\par\n";
+    return WriteDocxOf(rtf + "}", name);
 }
 
 TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeeps) {
@@ -303,6 +309,52 @@ TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
     EXPECT_EQ(copied[csBold], 1) << "the copied word stays bold";
     EXPECT_EQ(plain[csBold], 0) << "the pasted one takes the text's format";
     EXPECT_EQ(plain[csSize], 24);
+}
+
+TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 see the site now\\par}", "link.docx");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    // The word "site" selected.
+    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right ctrl+shift+Right");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i h", "Insert Hyperlink");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink showed no dialog";
+    Xdo("type --delay 80 \"https://example.org/quorvane\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        EXPECT_EQ(MainParagraphs(doc).front(), u"see the site now");
+        doc.Caret.Par = 0;
+        doc.Caret.Offset = 9;
+        TDocRange range;
+        TField* link = doc.FindFieldAtCaret(&range, ftHYPERLINK);
+        ASSERT_NE(link, nullptr) << "the word is a link";
+        EXPECT_NE(link->Instruction.find(u"https://example.org/quorvane"), std::u16string::npos);
+        EXPECT_EQ(doc.GetRangeTextW(range, 0).find(u"site"), 0u);
+    }
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-link");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/link.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t anchor = text.find("xlink:href=\"https://example.org/quorvane\"");
+    ASSERT_NE(anchor, std::string::npos) << "the office suite reads the link";
+    const std::size_t end = text.find("</text:a>", anchor);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(text.substr(anchor, end - anchor).find(">site"), std::string::npos) << "on the word";
 }
 
 }  // namespace
