@@ -25,7 +25,7 @@ namespace {
 int LinkDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
 constexpr int kMissingBookmarkMessage = 32;
-constexpr Word kAnswerYes = 6;
+constexpr Word kLinkAnswerYes = 6;
 
 bool HasControlCharacters(const WideString& text) {
     for (char16_t c : text)
@@ -142,7 +142,7 @@ bool THyperlinkForm::Accept() {
         const Word answer = ShowOptionalMessageDlg(
             Format(OptionalMessageTable[kMissingBookmarkMessage].Text, target.substr(1)), mtConfirmation,
             kMissingBookmarkMessage);
-        if (answer != kAnswerYes) return turnBack();
+        if (answer != kLinkAnswerYes) return turnBack();
     }
     if (!locked_ && TextEdt.Text().empty()) TextEdt.SetText(target[0] == '#' ? target.substr(1) : target);
     AnsiString document = target;
@@ -158,7 +158,7 @@ bool THyperlinkForm::Accept() {
                                   "within a document.\r\rIs it your intention to create a hyperlink to a bookmark "
                                   "named \"%s\" within a document called \"%s\"?",
                                   bookmark, document),
-                           mtConfirmation, mbYes | mbNo) != kAnswerYes)
+                           mtConfirmation, mbYes | mbNo) != kLinkAnswerYes)
             return turnBack();
     }
     if (!LooksLikeURL(document)) {
@@ -168,7 +168,7 @@ bool THyperlinkForm::Accept() {
                                   "a hexadecimal format (\"%s\"). Hyperlinks to such files might not work "
                                   "correctly.\r\rAre you sure that you want to create this hyperlink?",
                                   code),
-                           mtConfirmation, mbYes | mbNo) != kAnswerYes)
+                           mtConfirmation, mbYes | mbNo) != kLinkAnswerYes)
             return turnBack();
     }
     WideString instruction = BuildHyperlinkInstruction(document, bookmark, TipEdt.WideText());

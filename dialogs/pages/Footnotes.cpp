@@ -21,7 +21,7 @@ int NoteDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13
 constexpr Integer kNoteFontHelpTopic = 37600;
 
 // The scope the dialog returned last in this run.
-Byte lastApplyTo = atWholeDocument;
+Byte lastNoteApplyTo = atWholeDocument;
 
 // "1, 2, 3, 4, 5, 6, 7, ..." in a note number format.
 AnsiString NumberFormatSample(Integer format) {
@@ -227,7 +227,7 @@ Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& e
     doc.GetApplyToChoices(2, choices, proposed);
     // The scope chosen last, where it is offered: a point or a text choice
     // comes back as the selected sections, or else the whole document.
-    Byte remembered = lastApplyTo;
+    Byte remembered = lastNoteApplyTo;
     const auto offered = [&choices](Byte code) {
         for (Integer i = 0; i < choices.Count(); ++i)
             if (reinterpret_cast<std::intptr_t>(choices.GetObject(i)) == code) return true;
@@ -243,7 +243,7 @@ Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& e
     data.FootnoteMarkFormat = form->Data.FootnoteMarkFormat;
     data.EndnoteMarkFormat = form->Data.EndnoteMarkFormat;
     data.Note.Story = form->Data.Note.Story;
-    applyTo = lastApplyTo = form->ApplyTo();
+    applyTo = lastNoteApplyTo = form->ApplyTo();
     if (!optionsMode) {
         data.Note.CustomMark = form->Data.Note.CustomMark;
         data.Note.SymbolFont = form->Data.Note.SymbolFont;

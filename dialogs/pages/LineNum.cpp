@@ -15,7 +15,7 @@ namespace {
 
 int LineNumDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13) : v; }
 
-constexpr Integer kMaxDistance = 31680;
+constexpr Integer kMaxLineNumberDistance = 31680;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ TLineNumForm::TLineNumForm(const TLineNumbering& numbering) : TStdDlgForm(260, 2
     DistEdt.SetNrOfDigitsAfterSeparator(2);
     DistEdt.SetTailString(suffix);
     DistEdt.Min = 0;
-    DistEdt.Max = TwipsToUnitHundredths(kMaxDistance);
+    DistEdt.Max = TwipsToUnitHundredths(kMaxLineNumberDistance);
     DistEdt.OnParseText = [](const AnsiString& text, Integer& value) {
         if (CompareText(text, "auto") != 0) return false;
         value = 0;

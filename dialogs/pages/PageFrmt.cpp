@@ -25,11 +25,11 @@ int PageDesign(int v) { return FormTextHeight > 0 ? MulDiv(v, FormTextHeight, 13
 constexpr Integer kMinPageSide = 1440;
 constexpr Integer kMaxPageSide = 31680;
 constexpr int kPrintableAreaMessage = 23;
-constexpr Word kAnswerYes = 6;
-constexpr Word kAnswerNo = 7;
+constexpr Word kPageAnswerYes = 6;
+constexpr Word kPageAnswerNo = 7;
 
 // The tab page shown when the dialog last closed.
-int lastPageIndex = 0;
+int lastPageSettingsPage = 0;
 
 // A page record whose only purpose is to be drawn as an orientation
 // picture.
@@ -185,7 +185,7 @@ TPageFormatForm::TPageFormatForm(const TPageParams& params, const TStrings& appl
     SetDataToControls();
     for (TValidationEdit* e : Manager.Edits()) e->RangeCheck = true;
     Manager.Active = true;
-    Pages.SetActivePageIndex(std::clamp(lastPageIndex, 0, 2));
+    Pages.SetActivePageIndex(std::clamp(lastPageSettingsPage, 0, 2));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }
@@ -329,8 +329,8 @@ bool TPageFormatForm::CheckMargins() {
     Pages.SetActivePageIndex(0);
     const Word answer =
         ShowOptionalMessageDlg(OptionalMessageTable[kPrintableAreaMessage].Text, mtWarning, kPrintableAreaMessage);
-    if (answer == kAnswerNo) return true;
-    if (answer == kAnswerYes) {
+    if (answer == kPageAnswerNo) return true;
+    if (answer == kPageAnswerYes) {
         Data.LeftMargin = std::max<Integer>(Data.LeftMargin, min.left);
         Data.TopMargin = std::max<Integer>(Data.TopMargin, min.top);
         Data.RightMargin = std::max<Integer>(Data.RightMargin, min.right);
@@ -367,7 +367,7 @@ bool ExecutePageSettingsDialog(TDoc& doc, TPageParams& params, Byte& applyTo,
         return area;
     };
     const bool ok = form->ShowModal() == 1;
-    lastPageIndex = form->Pages.ActivePageIndex();
+    lastPageSettingsPage = form->Pages.ActivePageIndex();
     if (!ok) return false;
     params = form->Data;
     applyTo = form->ApplyTo();
