@@ -23,8 +23,6 @@ void ShowSymbolsForm(TDoc&) {}
 
 bool ExecuteDateTimeDialog(Integer&, Integer&) { return true; }
 
-bool ExecuteFieldDialog(Byte&, AnsiString&) { return true; }
-
 Integer ExecuteXEDialog(WideString&) { return xeMark; }
 
 bool ExecuteHorizontalLineDialog(AnsiString&, Integer) { return true; }

@@ -30,9 +30,6 @@ void ShowSymbolsForm(TDoc& doc);
 // The Date & Time dialog on a language and a format index (both preset by
 // the caller): true with the chosen ones.
 bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex);
-// The Field dialog on a field kind and its instruction tail: true with the
-// chosen ones.
-bool ExecuteFieldDialog(Byte& kind, AnsiString& instruction);
 // Answers of the Mark Index Entry dialog.
 enum : Integer {
     xeCancel = 2,

@@ -11,6 +11,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/fields/FieldFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -237,7 +238,7 @@ void InsertFile(TDoc& doc) {
 void InsertFieldFromDialog(TDoc& doc) {
     Byte kind = ftPAGE;
     AnsiString instruction;
-    if (!ExecuteFieldDialog(kind, instruction)) return;
+    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instruction)) return;
     InsertFieldOfKind(doc, kind, instruction);
 }
 
