@@ -18,6 +18,4 @@ bool ExecutePictureFormatDialog(TDoc&, const std::vector<TShape*>&, std::vector<
     return true;
 }
 
-bool ExecutePageNumberingDialog(TDoc&, Byte&, Integer&) { return true; }
-
 bool ExecuteColumnsDialog(TDoc&) { return false; }

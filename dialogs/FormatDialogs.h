@@ -31,8 +31,6 @@ bool ExecuteTablePropertiesDialog(TDoc& doc, std::vector<TRowRecord>& records);
 // Picture format on copies of the shapes' properties.
 bool ExecutePictureFormatDialog(TDoc& doc, const std::vector<TShape*>& shapes,
                                 std::vector<std::unique_ptr<TShapeProps>>& props);
-// Page Numbering Format: the number format and start of a section.
-bool ExecutePageNumberingDialog(TDoc& doc, Byte& numberFormat, Integer& start);
 // Columns; Cancel until it exists (its default answer depends on the
 // section shown in it).
 bool ExecuteColumnsDialog(TDoc& doc);

@@ -5,6 +5,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/pages/PgnFmtFrm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
@@ -44,7 +45,7 @@ void FormatPageNumbering(TDoc& doc) {
     if (!section) return;
     Byte format = section->PageNumberFormat;
     Integer start = section->PageNumberStart;
-    if (ExecutePageNumberingDialog(doc, format, start)) doc.PerformOperation(otFormatPageNumbers, {&format, &start});
+    if (ExecutePageNumberingDialog(format, start)) doc.PerformOperation(otFormatPageNumbers, {&format, &start});
 }
 
 }  // namespace

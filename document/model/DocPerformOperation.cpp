@@ -457,6 +457,30 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                     ChainFollowUp();
                 }
                 break;
+            case otFormatPageNumbers: {
+                // The page numbers and page references of the sections
+                // changed show the new numbering in the same step.
+                UpdateSectionRanges();
+                const TSection* first = nullptr;
+                const TSection* last = nullptr;
+                if (EditedHeaderFooter) {
+                    first = last = GetSectionOfPage(EditedHeaderFooterPage);
+                } else if (HasSelection()) {
+                    first = GetSectionOfPar(Selection->GetItem(0)->Start.Par);
+                    last = GetSectionOfPar(Selection->GetItem(0)->End.Par);
+                } else {
+                    first = last = GetSectionOfPar(Caret.Par);
+                }
+                if (first && last) {
+                    TDocRange range;
+                    MakeDocRange(first->FirstPar, 0, last->LastPar, GetParLength(last->LastPar), range);
+                    TFieldTypeSet types{ftPAGE, ftPAGEREF};
+                    NextOperationKind = TypeKinds[otFormatPageNumbers];
+                    PerformOperation(otUpdateFields, {nullptr, &range, &types});
+                    ChainFollowUp();
+                }
+                break;
+            }
             case otDeactivateTableOfContents: RemoveTOCBookmarksIfWanted(result.TocBookmarks); break;
             default: break;
         }
@@ -468,6 +492,14 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
     SetFlag(sfResetRulersAfterOperation, false);
     SetFlag(sfMayAdjustSpaces, false);
 
+    if (type == otBuildTableOfContents && p.Ptr<TTocRequest>(0) && !result.TableOfContents) {
+        ShowInfoMessage(
+            "Quorvane found no paragraph associated with \"Heading\" styles in this document.\rThe Table Of Contents "
+            "for this document could not be created.\r\rNote: Quorvane scans for \"Heading\" styles starting from "
+            "current cursor position\rdown to end of documents, or till another Table Of Contents is "
+            "encountered.\rYou might need to re-position the cursor to a proper location,\ror create \"Heading\" "
+            "style associations for this document.");
+    }
     if (type == otShrinkOnePage && !result.Shrunk) {
         InvalidateWindow();
         ShowInfoMessage("Cannot shrink page count.");
