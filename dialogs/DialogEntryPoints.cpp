@@ -21,8 +21,6 @@ void ShowGoToDialog() {}
 
 void ShowSymbolsForm(TDoc&) {}
 
-bool ExecuteDateTimeDialog(Integer&, Integer&) { return true; }
-
 Integer ExecuteXEDialog(WideString&) { return xeMark; }
 
 bool ExecuteHorizontalLineDialog(AnsiString&, Integer) { return true; }

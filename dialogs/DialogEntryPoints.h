@@ -27,9 +27,6 @@ void ShowGoToDialog();
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);
-// The Date & Time dialog on a language and a format index (both preset by
-// the caller): true with the chosen ones.
-bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex);
 // Answers of the Mark Index Entry dialog.
 enum : Integer {
     xeCancel = 2,

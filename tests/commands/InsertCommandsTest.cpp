@@ -111,8 +111,13 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
          [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE}); }},
         {"number of pages field", [](TInsertDoc& d) { d.Caret(0, 4); }, 3571,
          [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftNUMPAGES}); }},
-        {"field from the dialog's first choice", [](TInsertDoc& d) { d.Caret(0, 0); }, 3630,
-         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE}); }},
+        {"field from the dialog's first row, the document title",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             QueueModalAnswer(1);  // OK as the dialog opens
+         },
+         3630,
+         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftTITLE}); }},
         {"current date as text",
          [](TInsertDoc& d) {
              d.Caret(0, 0);
@@ -129,6 +134,7 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
          [](TInsertDoc& d) {
              d.Caret(0, 0);
              Options.DateTime.UpdateDateTime = false;
+             QueueModalAnswer(1);  // OK as the dialog opens
          },
          3520,
          [](TInsertDoc& d) {
