@@ -15,6 +15,7 @@
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/fields/HyperlinkFrm.h"
+#include "dialogs/fields/IndexFrm.h"
 #include "dialogs/fields/TOC.h"
 #include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
@@ -52,6 +53,7 @@ constexpr Integer cmConvertToEndnote = 5058;
 constexpr Integer cmSwapNotes = 5059;
 constexpr Integer cmNoteOptions = 5074;
 constexpr Integer cmIndex = 5295;
+constexpr Integer cmModifyIndex = 5330;
 constexpr Integer cmUpdateIndex = 5331;
 constexpr Integer cmNewIndexEntry = 5300;
 constexpr Integer cmNewIndexEntryAlias = 5301;
@@ -112,9 +114,17 @@ void ConvertNotes(TDoc& doc, Integer list) {
     if (!notes.empty()) doc.PerformOperation(otConvertNotes, {&notes});
 }
 
-void BuildIndex(TDoc& doc) {
+// Builds the index at the caret again or a new one; asking first, the
+// Index dialog opens on the index at the caret, or else on the instruction
+// of the last new index, which it then becomes.
+void BuildIndex(TDoc& doc, bool ask) {
     TField* index = doc.FindFieldAtCaret(nullptr, ftINDEX);
     WideString instruction = index ? index->Instruction : WideString(u"INDEX");
+    if (ask) {
+        if (!index && !Options.Internal.IndexInstr.empty()) instruction = Options.Internal.IndexInstr;
+        if (!ExecuteIndexDialog(instruction, !doc.IsTablePar(doc.Caret.Par))) return;
+        if (!index) Options.Internal.IndexInstr = instruction;
+    }
     doc.PerformOperation(otBuildIndex, {&instruction});
 }
 
@@ -209,7 +219,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmConvertToEndnote: ConvertNotes(doc, sflFootnotes); return true;
         case cmSwapNotes: ConvertNotes(doc, sflNotes); return true;
         case cmIndex:
-        case cmUpdateIndex: BuildIndex(doc); return true;
+        case cmModifyIndex: BuildIndex(doc, true); return true;
+        case cmUpdateIndex: BuildIndex(doc, false); return true;
         case cmNewIndexEntry:
         case cmNewIndexEntryAlias: NewIndexEntry(doc); return true;
         case cmSortIndexEntriesByName:

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "dialogs/fields/IndexFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
@@ -26,6 +28,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
@@ -540,6 +543,45 @@ TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
         GetCommandManager().Execute(3840);
         EXPECT_TRUE(TDocContent(*d.doc) == before);
         EXPECT_TRUE(IndexEntries(*d.doc).empty());
+    }
+}
+
+// Insert > Index asks the Index dialog first: OK builds the index with the
+// instruction chosen, which the next new index is offered; Cancel builds
+// nothing.
+TEST(StructureCommands, TheIndexDialogBuildsTheIndexItWasToldTo) {
+    struct TCase {
+        const char* Name;
+        int Button;  // 0 OK, 1 Cancel
+        bool Built;
+    } cases[] = {{"OK with headings", 0, true}, {"Cancel", 1, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"apple pie", ""});
+        Options.Internal.IndexInstr = u"INDEX \\z \"1033\"";
+        d.Caret(0, 1);
+        GetCommandManager().Execute(5300);
+        d.Caret(1, 0);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TIndexForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->LangCmbBx.Object(form->LangCmbBx.ItemIndex()), 1033) << "the last new index's language";
+            form->HChkBx.SetChecked(true);
+            form->Buttons->Buttons[c.Button]->Click();
+        });
+        QueueModalAnswer(0);
+        GetCommandManager().Execute(5295);
+        d.doc->UpdateFieldIndex();
+        WideString built;
+        for (TField* f : d.doc->ObjectList)
+            if (f->Kind == fkField && f->FieldType == ftINDEX) built = f->Instruction;
+        if (c.Built) {
+            EXPECT_EQ(WideToUtf8(built), "INDEX \\h \"A\" \\z \"1033\"");
+            EXPECT_EQ(Options.Internal.IndexInstr, built);
+        } else {
+            EXPECT_TRUE(built.empty());
+            EXPECT_EQ(WideToUtf8(Options.Internal.IndexInstr), "INDEX \\z \"1033\"");
+        }
     }
 }
 
