@@ -21,8 +21,6 @@ void ShowGoToDialog() {}
 
 void ShowSymbolsForm(TDoc&) {}
 
-Integer ExecuteXEDialog(WideString&) { return xeMark; }
-
 bool ExecuteHorizontalLineDialog(AnsiString&, Integer) { return true; }
 
 Integer ExecuteManualHyphenationDialog(const WideString&, const std::vector<Integer>& candidates, Integer, Integer) {

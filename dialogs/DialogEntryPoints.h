@@ -27,15 +27,6 @@ void ShowGoToDialog();
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);
-// Answers of the Mark Index Entry dialog.
-enum : Integer {
-    xeCancel = 2,
-    xeMark = 1,     // mark this entry
-    xeMarkAll = 8,  // mark every occurrence of the text
-};
-// The Mark Index Entry dialog on an XE instruction: the answer, with the
-// instruction as edited.
-Integer ExecuteXEDialog(WideString& instruction);
 // The Horizontal Line dialog on the shape properties (RTF) and the width
 // available: true with the properties to insert.
 bool ExecuteHorizontalLineDialog(AnsiString& properties, Integer availableWidth);

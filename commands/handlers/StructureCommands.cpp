@@ -17,6 +17,7 @@
 #include "dialogs/fields/HyperlinkFrm.h"
 #include "dialogs/fields/IndexFrm.h"
 #include "dialogs/fields/TOC.h"
+#include "dialogs/fields/XEForm.h"
 #include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -150,7 +151,7 @@ WideString IndexEntryText(const TDoc& doc) {
 void NewIndexEntry(TDoc& doc) {
     const WideString text = IndexEntryText(doc);
     WideString instruction = u"XE \"" + EscapeFieldArgument(text) + u"\"";
-    const Integer answer = ExecuteXEDialog(instruction);
+    const Integer answer = ExecuteMarkIndexEntryDialog(doc, instruction, 0);
     if (answer == xeMark) {
         doc.PerformOperation(otMarkIndexEntry, {&instruction});
         doc.UpdateIndexEntryList();

@@ -13,6 +13,7 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/fields/IndexFrm.h"
+#include "dialogs/fields/XEForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -512,6 +513,17 @@ TEST(ReferenceCommands, LockedFragmentCommandsWaitForAHighlightedRow) {
 
 namespace {
 
+// The Mark Index Entry dialog the next command opens answers Mark as it
+// opens.
+void MarkAsTheDialogOffers() {
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TXEForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+}
+
 // The XE fields of the document: their instructions in text order.
 std::vector<std::string> IndexEntries(TDoc& doc) {
     doc.UpdateIndexEntryList();
@@ -537,6 +549,7 @@ TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
         if (CompareDocPositions(c.Start, c.End) == 0) d.Caret(c.Start.Par, c.Start.Offset);
         else d.Select(c.Start.Par, c.Start.Offset, c.End.Par, c.End.Offset);
         const TDocContent before(*d.doc);
+        MarkAsTheDialogOffers();
         GetCommandManager().Execute(c.Id);
         EXPECT_EQ(IndexEntries(*d.doc), c.Entries);
         ASSERT_TRUE(d.doc->CanUndo());
@@ -560,6 +573,7 @@ TEST(StructureCommands, TheIndexDialogBuildsTheIndexItWasToldTo) {
         TInsertDoc d({"apple pie", ""});
         Options.Internal.IndexInstr = u"INDEX \\z \"1033\"";
         d.Caret(0, 1);
+        MarkAsTheDialogOffers();
         GetCommandManager().Execute(5300);
         d.Caret(1, 0);
         OnNextModalForm([&c](HWND wnd) {
@@ -595,6 +609,7 @@ TEST(StructureCommands, IndexEntriesAreSortedByNameOrByLocation) {
     } open(d.doc.get());
     const Integer flags = Options.Internal.Flags;
     d.Caret(0, 1);
+    MarkAsTheDialogOffers();
     GetCommandManager().Execute(5300);
     ASSERT_EQ(IndexEntries(*d.doc).size(), 1u);
     for (Integer id : {5315, 5316}) {
