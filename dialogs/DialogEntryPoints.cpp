@@ -20,18 +20,7 @@ bool RunFindInDirection(bool backwards) { return GetFindReplaceForm().FindInDire
 
 void ShowGoToDialog() {}
 
-bool ExecutePasteSpecialDialog(Integer& format) {
-    format = 0;
-    return true;
-}
-
 void ShowSymbolsForm(TDoc&) { GetInsertSymbolForm().Open(); }
-
-bool ExecuteDateTimeDialog(Integer&, Integer&) { return true; }
-
-bool ExecuteFieldDialog(Byte&, AnsiString&) { return true; }
-
-Integer ExecuteXEDialog(WideString&) { return xeMark; }
 
 bool ExecuteHorizontalLineDialog(AnsiString&, Integer) { return true; }
 

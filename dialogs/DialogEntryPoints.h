@@ -24,27 +24,9 @@ bool RunFindCommand(Byte command);
 bool RunFindInDirection(bool backwards);
 // The Go To dialog.
 void ShowGoToDialog();
-// The Paste Special dialog: true with the clipboard format to paste (0:
-// the best one, the dialog's first entry).
-bool ExecutePasteSpecialDialog(Integer& format);
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);
-// The Date & Time dialog on a language and a format index (both preset by
-// the caller): true with the chosen ones.
-bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex);
-// The Field dialog on a field kind and its instruction tail: true with the
-// chosen ones.
-bool ExecuteFieldDialog(Byte& kind, AnsiString& instruction);
-// Answers of the Mark Index Entry dialog.
-enum : Integer {
-    xeCancel = 2,
-    xeMark = 1,     // mark this entry
-    xeMarkAll = 8,  // mark every occurrence of the text
-};
-// The Mark Index Entry dialog on an XE instruction: the answer, with the
-// instruction as edited.
-Integer ExecuteXEDialog(WideString& instruction);
 // The Horizontal Line dialog on the shape properties (RTF) and the width
 // available: true with the properties to insert.
 bool ExecuteHorizontalLineDialog(AnsiString& properties, Integer availableWidth);

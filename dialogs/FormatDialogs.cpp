@@ -7,4 +7,3 @@ bool ExecutePictureFormatDialog(TDoc&, const std::vector<TShape*>&, std::vector<
     return true;
 }
 
-bool ExecutePageNumberingDialog(TDoc&, Byte&, Integer&) { return true; }

@@ -21,5 +21,3 @@ class TShapeProps;
 // Picture format on copies of the shapes' properties.
 bool ExecutePictureFormatDialog(TDoc& doc, const std::vector<TShape*>& shapes,
                                 std::vector<std::unique_ptr<TShapeProps>>& props);
-// Page Numbering Format: the number format and start of a section.
-bool ExecutePageNumberingDialog(TDoc& doc, Byte& numberFormat, Integer& start);

@@ -6,7 +6,10 @@
 #include <iterator>
 
 #include "dialogs/styles/ListFormatFrm.h"
+#include "commands/CommandManager.h"
+#include "dialogs/pages/PageNumFrm.h"
 #include "document/model/AutoList.h"
+#include "document/model/Operation.h"
 #include "document/model/Document.h"
 #include "document/structure/TableTemplates.h"
 #include "foundation/app/App.h"
@@ -220,8 +223,25 @@ void TDoc::NoteSelectionMoved() {
 
 std::function<bool(TDoc&)> PageNumberDialogHook;
 
+// The Insert Page Numbers dialog on the placement the options keep;
+// "Format..." runs the page numbering format command, and tells whether it
+// changed the document.
 bool TDoc::ExecutePageNumberDialog() {
-    return PageNumberDialogHook && PageNumberDialogHook(*this);
+    if (PageNumberDialogHook) return PageNumberDialogHook(*this);
+    TPageNumberPlacement placement{Options.PageNumPos, Options.PageNumAlign, Options.PageNumFirstPage};
+    TPageParams page;
+    GetCaretPageParams(page);
+    const auto format = [this] {
+        const auto newest = [this] { return UndoIndex >= 0 ? UndoHistory[UndoIndex]->Serial : 0; };
+        const Cardinal before = newest();
+        GetCommandManager().Execute(15700);
+        return newest() != before;
+    };
+    if (!ExecuteInsertPageNumbersDialog(placement, page, format)) return false;
+    Options.PageNumPos = placement.Position;
+    Options.PageNumAlign = placement.Alignment;
+    Options.PageNumFirstPage = placement.FirstPage;
+    return true;
 }
 
 std::function<bool(TDoc&, const AnsiString&, Integer, std::unique_ptr<TAutoList>&, Integer&)> ListFormatDialogHook;

@@ -14,7 +14,7 @@
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
 #include "dialogs/DocPropFrm.h"
-#include "dialogs/PageSettingsDlg.h"
+#include "dialogs/pages/PageFrmt.h"
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -327,7 +327,16 @@ void PageSettings(TDoc& doc) {
     change.Part = scPageParams;
     change.PageParams = doc.GetSectionOfPar(std::clamp<Integer>(par, 0, doc.ParCount() - 1))->PageParams;
     Byte applyTo = atWholeDocument;
-    if (!ExecutePageSettingsDialog(doc, change.PageParams, applyTo)) return;
+    const auto makeDefault = [](const TPageParams& params) {
+        GetDocDispatcher().ChangeDefaultTemplate(
+            "Do you want the current page settings to become the default page settings?", [&params](TDoc& t) {
+                TSectionFormatChange whole;
+                whole.Part = scPageParams;
+                whole.PageParams = params;
+                t.ApplySectionFormat(atWholeDocument, nullptr, whole);
+            });
+    };
+    if (!ExecutePageSettingsDialog(doc, change.PageParams, applyTo, makeDefault)) return;
     doc.ApplySectionFormat(applyTo, nullptr, change);
 }
 

@@ -11,6 +11,8 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/fields/DtTmForm.h"
+#include "dialogs/fields/FieldFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -68,28 +70,6 @@ TLangDateTimeFormatInfo LanguageFormats(Integer language) {
     return TLangDateTimeFormatInfo(language, AnsiString(), -1, -1, -1);
 }
 
-// The case option of the date and time text: 1 upper, 2 lower, 3 first
-// character upper, 4 every word's first character upper.
-WideString ApplyDateCase(const WideString& text, Byte caseFormat, Integer language) {
-    const LCID locale = static_cast<LCID>(language);
-    switch (caseFormat) {
-        case 1: return qrv::LocaleUpperCase(locale, text);
-        case 2: return qrv::LocaleLowerCase(locale, text);
-        case 3:
-            return text.empty() ? text : qrv::LocaleUpperCase(locale, text.substr(0, 1)) + text.substr(1);
-        case 4: {
-            WideString out = qrv::LocaleLowerCase(locale, text);
-            bool wordStart = true;
-            for (WideChar& c : out) {
-                if (wordStart && c != u' ' && c != 0xA0) c = qrv::LocaleUpperCase(locale, WideString(1, c))[0];
-                wordStart = c == u' ' || c == 0xA0;
-            }
-            return out;
-        }
-        default: return text;
-    }
-}
-
 // The field switch of a case option.
 const char* CaseSwitch(Byte caseFormat) {
     switch (caseFormat) {
@@ -130,7 +110,7 @@ void InsertDateTime(TDoc& doc, Integer id) {
         return;
     }
     const WideString text =
-        ApplyDateCase(Utf8ToWide(FormatDateTimeForLanguage(picture, language, Now())), caseFormat, language);
+        ApplyDateTimeCase(Utf8ToWide(FormatDateTimeForLanguage(picture, language, Now())), caseFormat, language);
     if (text.empty()) return;
     TMemory bytes;
     bytes.AppendWideString(text);
@@ -237,7 +217,7 @@ void InsertFile(TDoc& doc) {
 void InsertFieldFromDialog(TDoc& doc) {
     Byte kind = ftPAGE;
     AnsiString instruction;
-    if (!ExecuteFieldDialog(kind, instruction)) return;
+    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instruction)) return;
     InsertFieldOfKind(doc, kind, instruction);
 }
 

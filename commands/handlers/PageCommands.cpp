@@ -7,6 +7,7 @@
 #include "dialogs/FormatDialogs.h"
 #include "dialogs/tables/Columns.h"
 #include "dialogs/styles/ApplyDocTemplateFrm.h"
+#include "dialogs/pages/PgnFmtFrm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
@@ -47,7 +48,7 @@ void FormatPageNumbering(TDoc& doc) {
     if (!section) return;
     Byte format = section->PageNumberFormat;
     Integer start = section->PageNumberStart;
-    if (ExecutePageNumberingDialog(doc, format, start)) doc.PerformOperation(otFormatPageNumbers, {&format, &start});
+    if (ExecutePageNumberingDialog(format, start)) doc.PerformOperation(otFormatPageNumbers, {&format, &start});
 }
 
 }  // namespace

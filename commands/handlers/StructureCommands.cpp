@@ -1,20 +1,30 @@
 // The commands of the edit range that act on the document's structure:
 // following hyperlinks and their history, showing link targets, tables of
-// contents, indexes, footnotes and endnotes. The dialogs that would ask
-// for options first are not there yet: their commands run with the options
-// kept from the last use ("Internal\TOC"), an index instruction without
-// switches, and automatically numbered footnotes; a new index entry is
-// marked as the Mark Index Entry dialog's entry point answers.
+// contents, indexes, footnotes and endnotes. Footnote & Endnote and the
+// note options run the note dialog, a new table of contents and a new or
+// edited hyperlink their dialogs. The dialogs that would ask for options
+// first are not all there yet: the other commands run with the options
+// kept from the last use ("Internal\TOC") and an index instruction without
+// switches; a new index entry is marked as the Mark Index Entry dialog's
+// entry point answers.
 
+#include <algorithm>
 #include <vector>
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/fields/HyperlinkFrm.h"
+#include "dialogs/fields/IndexFrm.h"
+#include "dialogs/fields/TOC.h"
+#include "dialogs/fields/XEForm.h"
+#include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
+#include "document/model/Section.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "document/structure/SectionFormatChange.h"
 #include "document/structure/contents/TocRequest.h"
 #include "document/structure/notes/InsertNoteOptions.h"
 #include "foundation/forms/MessageDlg.h"
@@ -24,6 +34,8 @@
 
 namespace {
 
+constexpr Integer cmInsertHyperlink = 4540;
+constexpr Integer cmEditHyperlink = 4541;
 constexpr Integer cmOpenHyperlink = 4545;
 constexpr Integer cmHyperlinkBack = 4546;
 constexpr Integer cmHyperlinkForward = 4547;
@@ -40,7 +52,9 @@ constexpr Integer cmInsertEndnote = 5052;
 constexpr Integer cmConvertToFootnote = 5057;
 constexpr Integer cmConvertToEndnote = 5058;
 constexpr Integer cmSwapNotes = 5059;
+constexpr Integer cmNoteOptions = 5074;
 constexpr Integer cmIndex = 5295;
+constexpr Integer cmModifyIndex = 5330;
 constexpr Integer cmUpdateIndex = 5331;
 constexpr Integer cmNewIndexEntry = 5300;
 constexpr Integer cmNewIndexEntryAlias = 5301;
@@ -64,6 +78,35 @@ void InsertNote(TDoc& doc, Byte story) {
     doc.PerformOperation(otInsertNote, {&options});
 }
 
+// The Footnote & Endnote dialog on the settings of the caret's section:
+// Insert and Apply apply what changed to the scope chosen and keep the kind
+// for the next time; Insert then inserts a note of that kind.
+void NoteDialog(TDoc& doc, bool optionsMode) {
+    doc.UpdateSectionRanges();
+    const TSection* section = doc.GetSectionOfPar(std::clamp<Integer>(doc.Caret.Par, 0, doc.ParCount() - 1));
+    TSectionFormatChange change;
+    change.Part = scNotes;
+    change.Footnotes = section->Footnotes;
+    change.Endnotes = section->Endnotes;
+    TNoteDialogData data;
+    data.Note.Story = Options.Internal.NoteKind == 2 ? stEndnotes : stFootnotes;
+    data.FootnoteMarkFormat = change.FootnoteMarkFormat = doc.FootnoteRefFormat;
+    data.EndnoteMarkFormat = change.EndnoteMarkFormat = doc.EndnoteRefFormat;
+    Byte applyTo = atWholeDocument;
+    const Byte answer = ExecuteFootnoteDialog(doc, change.Footnotes, change.Endnotes, optionsMode, data, applyTo);
+    if (answer == ndCancel) return;
+    Options.Internal.NoteKind = data.Note.Story == stEndnotes ? 2 : 1;
+    const bool changed = !(change.Footnotes == section->Footnotes) || !(change.Endnotes == section->Endnotes) ||
+                         !(data.FootnoteMarkFormat == doc.FootnoteRefFormat) ||
+                         !(data.EndnoteMarkFormat == doc.EndnoteRefFormat);
+    if (changed) {
+        change.FootnoteMarkFormat = data.FootnoteMarkFormat;
+        change.EndnoteMarkFormat = data.EndnoteMarkFormat;
+        doc.ApplySectionFormat(applyTo, nullptr, change);
+    }
+    if (answer == ndInsert) doc.PerformOperation(otInsertNote, {&data.Note});
+}
+
 // The selected notes of a list (footnotes, endnotes, both), converted.
 void ConvertNotes(TDoc& doc, Integer list) {
     doc.CollectSelectionFields(AnyFieldType);
@@ -72,9 +115,17 @@ void ConvertNotes(TDoc& doc, Integer list) {
     if (!notes.empty()) doc.PerformOperation(otConvertNotes, {&notes});
 }
 
-void BuildIndex(TDoc& doc) {
+// Builds the index at the caret again or a new one; asking first, the
+// Index dialog opens on the index at the caret, or else on the instruction
+// of the last new index, which it then becomes.
+void BuildIndex(TDoc& doc, bool ask) {
     TField* index = doc.FindFieldAtCaret(nullptr, ftINDEX);
     WideString instruction = index ? index->Instruction : WideString(u"INDEX");
+    if (ask) {
+        if (!index && !Options.Internal.IndexInstr.empty()) instruction = Options.Internal.IndexInstr;
+        if (!ExecuteIndexDialog(instruction, !doc.IsTablePar(doc.Caret.Par))) return;
+        if (!index) Options.Internal.IndexInstr = instruction;
+    }
     doc.PerformOperation(otBuildIndex, {&instruction});
 }
 
@@ -100,7 +151,7 @@ WideString IndexEntryText(const TDoc& doc) {
 void NewIndexEntry(TDoc& doc) {
     const WideString text = IndexEntryText(doc);
     WideString instruction = u"XE \"" + EscapeFieldArgument(text) + u"\"";
-    const Integer answer = ExecuteXEDialog(instruction);
+    const Integer answer = ExecuteMarkIndexEntryDialog(doc, instruction, 0);
     if (answer == xeMark) {
         doc.PerformOperation(otMarkIndexEntry, {&instruction});
         doc.UpdateIndexEntryList();
@@ -142,6 +193,8 @@ void UpdateFieldsOfSelection(TDoc& doc) {
 
 bool ExecuteStructureCommand(TDoc& doc, Integer id) {
     switch (id) {
+        case cmInsertHyperlink:
+        case cmEditHyperlink: ExecuteHyperlinkDialog(doc); return true;
         case cmOpenHyperlink:
             if (TField* link = doc.FindFieldAtCaret(nullptr, ftHYPERLINK)) doc.FollowHyperlink(link);
             return true;
@@ -151,6 +204,7 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmHyperlinkToUrl: doc.PerformOperation(otConvertHyperlinksToUrl); return true;
         case cmTableOfContents:
         case cmUpdateTableOfContents: {
+            if (id == cmTableOfContents && !ExecuteTOCDialog()) return true;
             TTocRequest request = TocRequest(id == cmUpdateTableOfContents);
             doc.PerformOperation(otBuildTableOfContents, {&request});
             return true;
@@ -158,14 +212,16 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmUpdateTocPageNumbers: UpdateTocPageNumbers(doc); return true;
         case cmDeactivateTableOfContents: doc.PerformOperation(otDeactivateTableOfContents); return true;
         case cmUpdateFields: UpdateFieldsOfSelection(doc); return true;
-        case cmFootnoteAndEndnote:
+        case cmFootnoteAndEndnote: NoteDialog(doc, false); return true;
+        case cmNoteOptions: NoteDialog(doc, true); return true;
         case cmInsertFootnote: InsertNote(doc, stFootnotes); return true;
         case cmInsertEndnote: InsertNote(doc, stEndnotes); return true;
         case cmConvertToFootnote: ConvertNotes(doc, sflEndnotes); return true;
         case cmConvertToEndnote: ConvertNotes(doc, sflFootnotes); return true;
         case cmSwapNotes: ConvertNotes(doc, sflNotes); return true;
         case cmIndex:
-        case cmUpdateIndex: BuildIndex(doc); return true;
+        case cmModifyIndex: BuildIndex(doc, true); return true;
+        case cmUpdateIndex: BuildIndex(doc, false); return true;
         case cmNewIndexEntry:
         case cmNewIndexEntryAlias: NewIndexEntry(doc); return true;
         case cmSortIndexEntriesByName:

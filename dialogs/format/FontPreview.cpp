@@ -12,6 +12,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "foundation/system/Memory.h"
+#include "foundation/text/StringHelpers.h"
 #include "platform/gui/Gdi.h"
 #include "platform/text/CodePage.h"
 
@@ -23,14 +24,6 @@ constexpr Integer kPreviewPageWidth = 31680;
 constexpr Integer kAnyHighlight = static_cast<Integer>(0xFE000000u);
 constexpr Integer kNoHighlight = static_cast<Integer>(0xFF000000u);
 const WideString kFrame = u"_______   ";
-
-WideString TrimBlanks(const WideString& text) {
-    const auto blank = [](WideChar c) { return c == u' ' || c == u'\t' || c == 0xA0; };
-    std::size_t first = 0, last = text.size();
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 }  // namespace
 

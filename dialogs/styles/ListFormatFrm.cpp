@@ -16,6 +16,7 @@
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/text/WideStringList.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "foundation/settings/Options.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"

@@ -128,10 +128,6 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, const TTableMap& map, std::vector<TR
 
 namespace {
 
-void PlaceDesigned(TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-    PlaceDesigned(c, parent, x, y, w, h);
-}
-
 void PlaceLabel(TLabel& l, TWinControl& parent, const char* caption, int x, int y, int w) {
     PlaceDesigned(l, parent, x, y + 3, w, 16);
     l.SetCaption(caption);

@@ -2,6 +2,7 @@
 // windows and the dialogs runs through PerformOperation, which frames the
 // type's body in one operation, commits it and chains its follow-ups.
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "document/model/ShapeFormatting.h"
 #include "document/model/TextConversion.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldResults.h"
 #include "document/structure/contents/TocRequest.h"
 #include "document/structure/notes/InsertNoteOptions.h"
 #include "document/structure/TableConversion.h"
@@ -41,6 +43,27 @@ constexpr Byte TypeKinds[OperationTypeCount] = {
 
 // Background spell checking state that starts again from the top.
 constexpr Byte SpellCheckFromTop = 5;
+
+// Rebuilding an index moves the pages of the entries after it; a pass
+// that still moves one runs again, at most this many times (pages that
+// keep swapping between two layouts stop there).
+constexpr int MaxIndexPasses = 8;
+
+// The index entries by object with the page each shows on, every page laid
+// out.
+std::vector<std::pair<TField*, Integer>> IndexEntryPages(TDoc& doc) {
+    doc.PaginateAll();
+    doc.UpdateIndexEntryList();
+    std::vector<std::pair<TField*, Integer>> pages;
+    for (TField* entry : doc.IndexEntryList) {
+        if (!entry) continue;
+        TDocPosition at = entry->Range.Start;
+        doc.EnsurePosPaginated(at, false);
+        pages.emplace_back(entry, PlacedPageOf(doc, at));
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
 
 // The parameters of one call; a missing element reads as 0 or nullptr.
 class TOperationParams {
@@ -184,6 +207,17 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
     // Any edit ends the way back of a fast-navigation jump: going back then
     // goes to the change.
     ForgetNavigationReturnPoint();
+
+    // Where the index entries stand before an index is built, to tell
+    // whether building it moved them.
+    std::vector<std::pair<TField*, Integer>> entryPagesBefore;
+    const bool buildsIndex = type == otBuildIndex && p.Ptr<WideString>(0);
+    if (buildsIndex) {
+        const bool switchView = ViewMode != vmPrintLayout;
+        if (switchView) BeginTempViewMode(vmPrintLayout);
+        entryPagesBefore = IndexEntryPages(*this);
+        if (switchView) EndTempViewMode(true);
+    }
 
     BeginSensitiveOperation();
     SetFlag(sfOperationRunning, true);
@@ -457,6 +491,53 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
                     ChainFollowUp();
                 }
                 break;
+            case otFormatPageNumbers: {
+                // The page numbers and page references of the sections
+                // changed show the new numbering in the same step.
+                UpdateSectionRanges();
+                const TSection* first = nullptr;
+                const TSection* last = nullptr;
+                if (EditedHeaderFooter) {
+                    first = last = GetSectionOfPage(EditedHeaderFooterPage);
+                } else if (HasSelection()) {
+                    first = GetSectionOfPar(Selection->GetItem(0)->Start.Par);
+                    last = GetSectionOfPar(Selection->GetItem(0)->End.Par);
+                } else {
+                    first = last = GetSectionOfPar(Caret.Par);
+                }
+                if (first && last) {
+                    TDocRange range;
+                    MakeDocRange(first->FirstPar, 0, last->LastPar, GetParLength(last->LastPar), range);
+                    TFieldTypeSet types{ftPAGE, ftPAGEREF};
+                    NextOperationKind = TypeKinds[otFormatPageNumbers];
+                    PerformOperation(otUpdateFields, {nullptr, &range, &types});
+                    ChainFollowUp();
+                }
+                break;
+            }
+            case otBuildIndex:
+                if (buildsIndex) {
+                    const bool switchView = ViewMode != vmPrintLayout;
+                    if (switchView) BeginTempViewMode(vmPrintLayout);
+                    const bool moved = IndexEntryPages(*this) != entryPagesBefore;
+                    if (switchView) EndTempViewMode(true);
+                    static int passes = 0;
+                    if (moved && passes + 1 < MaxIndexPasses) {
+                        // Once more over the index just built: the caret
+                        // goes into its last paragraph.
+                        struct TPass {
+                            explicit TPass(int& count) : Count(++count) {}
+                            ~TPass() { --Count; }
+                            int& Count;
+                        } pass(passes);
+                        const Integer before = std::max<Integer>(Caret.Par - 1, 0);
+                        SetCaretAt(before, std::max<Integer>(GetParLength(before) - 1, 0), 0, 0);
+                        NextOperationKind = TypeKinds[otBuildIndex];
+                        PerformOperation(otBuildIndex, {p.Ptr<WideString>(0)});
+                        ChainFollowUp();
+                    }
+                }
+                break;
             case otDeactivateTableOfContents: RemoveTOCBookmarksIfWanted(result.TocBookmarks); break;
             default: break;
         }
@@ -468,6 +549,14 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
     SetFlag(sfResetRulersAfterOperation, false);
     SetFlag(sfMayAdjustSpaces, false);
 
+    if (type == otBuildTableOfContents && p.Ptr<TTocRequest>(0) && !result.TableOfContents) {
+        ShowInfoMessage(
+            "Quorvane found no paragraph associated with \"Heading\" styles in this document.\rThe Table Of Contents "
+            "for this document could not be created.\r\rNote: Quorvane scans for \"Heading\" styles starting from "
+            "current cursor position\rdown to end of documents, or till another Table Of Contents is "
+            "encountered.\rYou might need to re-position the cursor to a proper location,\ror create \"Heading\" "
+            "style associations for this document.");
+    }
     if (type == otShrinkOnePage && !result.Shrunk) {
         InvalidateWindow();
         ShowInfoMessage("Cannot shrink page count.");

@@ -226,3 +226,23 @@ void TDateTimeFormatInfo::Assign(const TDateTimeFormatInfo& other) {
         Languages.push_back(std::move(copy));
     }
 }
+
+WideString ApplyDateTimeCase(const WideString& text, Byte caseFormat, Integer language) {
+    const LCID locale = static_cast<LCID>(language);
+    switch (caseFormat) {
+        case 1: return qrv::LocaleUpperCase(locale, text);
+        case 2: return qrv::LocaleLowerCase(locale, text);
+        case 3:
+            return text.empty() ? text : qrv::LocaleUpperCase(locale, text.substr(0, 1)) + text.substr(1);
+        case 4: {
+            WideString out = qrv::LocaleLowerCase(locale, text);
+            bool wordStart = true;
+            for (WideChar& c : out) {
+                if (wordStart && c != u' ' && c != 0xA0) c = qrv::LocaleUpperCase(locale, WideString(1, c))[0];
+                wordStart = c == u' ' || c == 0xA0;
+            }
+            return out;
+        }
+        default: return text;
+    }
+}

@@ -67,3 +67,7 @@ AnsiString BuiltInDateTimeFormat(int group, Integer index);
 // The picture rendered for the moment with the language's month and day
 // names, time markers and short and long date pictures.
 AnsiString FormatDateTimeForLanguage(const AnsiString& picture, Integer language, TDateTime moment);
+
+// The case a date or time text takes: 1 upper, 2 lower, 3 the first
+// character upper, 4 every word's first character upper; else as it is.
+WideString ApplyDateTimeCase(const WideString& text, Byte caseFormat, Integer language);

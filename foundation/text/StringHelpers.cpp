@@ -76,6 +76,14 @@ AnsiString FormatNumberSpaceGrouped(double value) {
     return sign + out;
 }
 
+WideString TrimBlanks(const WideString& text) {
+    const auto blank = [](WideChar c) { return c == u' ' || c == u'\t' || c == 0xA0; };
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
 AnsiString ReplaceChar(const AnsiString& s, char a, char b) {
     AnsiString out = s;
     std::replace(out.begin(), out.end(), a, b);

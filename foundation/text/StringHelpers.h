@@ -9,6 +9,9 @@
 // gives "1 234 568".
 AnsiString FormatNumberSpaceGrouped(double value);
 
+// The text without the spaces, tabs and no-break spaces at its ends.
+WideString TrimBlanks(const WideString& text);
+
 AnsiString ReplaceChar(const AnsiString& s, char a, char b);
 // The "||" form that keeps multi-line text in one settings value.
 AnsiString PipesToLineBreaks(const AnsiString& s);

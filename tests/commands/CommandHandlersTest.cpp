@@ -13,6 +13,7 @@
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -20,10 +21,12 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/TableMap.h"
+#include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ShellOpen.h"
 #include "shell/DocDisp.h"
@@ -343,6 +346,12 @@ TEST(StructureCommands, NotesFromTheMenuAndTheirConversion) {
     TActiveDocScope active(d.doc.get());
     d.doc->Deselect(slNoUIUpdate);
     MakeDocPosition(0, 3, d.doc->Caret);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TFootnoteForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->Buttons->Buttons[0]->Click();  // Insert, as the dialog opens
+    });
+    QueueModalAnswer(0);
     GetCommandManager().Execute(5050);  // "Footnote & Endnote..." from the Insert menu
     EXPECT_EQ(d.doc->StoryCounts[stFootnotes], 1);
     MakeDocPosition(0, 8, d.doc->Caret);

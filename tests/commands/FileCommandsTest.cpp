@@ -451,6 +451,7 @@ TEST(FileCommands, PageSettingsAcceptedUnchangedKeepThePage) {
     TDoc* doc = fixture.Open({"A.rtf"});
     doc->UpdateSectionRanges();
     const TPageParams before = doc->Sections[0]->PageParams;
+    QueueModalAnswer(mrOK);  // the Page Settings dialog, OK as it opens
     GetCommandManager().Execute(260);
     const TPageParams& after = doc->Sections[0]->PageParams;
     EXPECT_EQ(after.PageWidth, before.PageWidth);

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "dialogs/fields/IndexFrm.h"
+#include "dialogs/fields/XEForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
@@ -26,6 +29,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Locale.h"
 #include "shell/DocDisp.h"
@@ -111,8 +115,13 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
          [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE}); }},
         {"number of pages field", [](TInsertDoc& d) { d.Caret(0, 4); }, 3571,
          [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftNUMPAGES}); }},
-        {"field from the dialog's first choice", [](TInsertDoc& d) { d.Caret(0, 0); }, 3630,
-         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftPAGE}); }},
+        {"field from the dialog's first row, the document title",
+         [](TInsertDoc& d) {
+             d.Caret(0, 0);
+             QueueModalAnswer(1);  // OK as the dialog opens
+         },
+         3630,
+         [](TInsertDoc& d) { EXPECT_EQ(d.FieldKinds(), std::vector<Integer>{ftTITLE}); }},
         {"current date as text",
          [](TInsertDoc& d) {
              d.Caret(0, 0);
@@ -129,6 +138,7 @@ TEST(InsertCommands, EachCommandInsertsAndUndoesAsOneStep) {
          [](TInsertDoc& d) {
              d.Caret(0, 0);
              Options.DateTime.UpdateDateTime = false;
+             QueueModalAnswer(1);  // OK as the dialog opens
          },
          3520,
          [](TInsertDoc& d) {
@@ -503,6 +513,17 @@ TEST(ReferenceCommands, LockedFragmentCommandsWaitForAHighlightedRow) {
 
 namespace {
 
+// The Mark Index Entry dialog the next command opens answers Mark as it
+// opens.
+void MarkAsTheDialogOffers() {
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TXEForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+}
+
 // The XE fields of the document: their instructions in text order.
 std::vector<std::string> IndexEntries(TDoc& doc) {
     doc.UpdateIndexEntryList();
@@ -528,12 +549,53 @@ TEST(StructureCommands, NewIndexEntryMarksTheSelectionOrTheWordAtTheCaret) {
         if (CompareDocPositions(c.Start, c.End) == 0) d.Caret(c.Start.Par, c.Start.Offset);
         else d.Select(c.Start.Par, c.Start.Offset, c.End.Par, c.End.Offset);
         const TDocContent before(*d.doc);
+        MarkAsTheDialogOffers();
         GetCommandManager().Execute(c.Id);
         EXPECT_EQ(IndexEntries(*d.doc), c.Entries);
         ASSERT_TRUE(d.doc->CanUndo());
         GetCommandManager().Execute(3840);
         EXPECT_TRUE(TDocContent(*d.doc) == before);
         EXPECT_TRUE(IndexEntries(*d.doc).empty());
+    }
+}
+
+// Insert > Index asks the Index dialog first: OK builds the index with the
+// instruction chosen, which the next new index is offered; Cancel builds
+// nothing.
+TEST(StructureCommands, TheIndexDialogBuildsTheIndexItWasToldTo) {
+    struct TCase {
+        const char* Name;
+        int Button;  // 0 OK, 1 Cancel
+        bool Built;
+    } cases[] = {{"OK with headings", 0, true}, {"Cancel", 1, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"apple pie", ""});
+        Options.Internal.IndexInstr = u"INDEX \\z \"1033\"";
+        d.Caret(0, 1);
+        MarkAsTheDialogOffers();
+        GetCommandManager().Execute(5300);
+        d.Caret(1, 0);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TIndexForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->LangCmbBx.Object(form->LangCmbBx.ItemIndex()), 1033) << "the last new index's language";
+            form->HChkBx.SetChecked(true);
+            form->Buttons->Buttons[c.Button]->Click();
+        });
+        QueueModalAnswer(0);
+        GetCommandManager().Execute(5295);
+        d.doc->UpdateFieldIndex();
+        WideString built;
+        for (TField* f : d.doc->ObjectList)
+            if (f->Kind == fkField && f->FieldType == ftINDEX) built = f->Instruction;
+        if (c.Built) {
+            EXPECT_EQ(WideToUtf8(built), "INDEX \\h \"A\" \\z \"1033\"");
+            EXPECT_EQ(Options.Internal.IndexInstr, built);
+        } else {
+            EXPECT_TRUE(built.empty());
+            EXPECT_EQ(WideToUtf8(Options.Internal.IndexInstr), "INDEX \\z \"1033\"");
+        }
     }
 }
 
@@ -547,6 +609,7 @@ TEST(StructureCommands, IndexEntriesAreSortedByNameOrByLocation) {
     } open(d.doc.get());
     const Integer flags = Options.Internal.Flags;
     d.Caret(0, 1);
+    MarkAsTheDialogOffers();
     GetCommandManager().Execute(5300);
     ASSERT_EQ(IndexEntries(*d.doc).size(), 1u);
     for (Integer id : {5315, 5316}) {

@@ -429,6 +429,7 @@ TEST(PageCommands, PageNumberingWithTheDialogsDefaultChangesNothing) {
     TCommandTargetScope target(s.doc.get());
     s.doc->SetCaretAt(1, 0, -1, 0);
     const TDocSnapshot before(*s.doc);
+    QueueModalAnswer(1);  // the Page Numbering Format dialog, OK as it opens
     GetCommandManager().Execute(15700);
     EXPECT_TRUE(TDocSnapshot(*s.doc) == before);
 }

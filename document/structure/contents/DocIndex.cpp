@@ -5,6 +5,7 @@
 // columns. The whole index goes in as one insertion stream.
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,12 +104,20 @@ public:
     void Build(const std::vector<TField*>& entries) {
         TDocPosition p = doc_.HasSelection() ? doc_.Selection->GetItem(0)->Start : doc_.Caret;
         p.Offset = std::min<Integer>(p.Offset, std::max<Integer>(doc_.GetParLength(p.Par) - 1, 0));
+        // The pages the entries show on with the old index in place: the
+        // new one takes its place, so they are where the entries will be
+        // (building the index again settles what the new one moves).
+        std::map<const TField*, Integer> pages;
+        for (TField* entry : entries) pages[entry] = std::max<Integer>(PageOf(entry->Range.Start), 0);
         RemoveOldIndex(p);
+        // The entries after an old index moved up with its removal: their
+        // positions are read again.
+        doc_.UpdateFieldIndex();
         doc_.Deselect(slNoUIUpdate);
         tableLevel_ = doc_.Par(p.Par)->Format[psTableLevel];
         ParseIndexInstruction(instruction_, options_);
         if (options_.Language == 0) options_.Language = doc_.GetLanguageAt(p.Par, p.Offset);
-        CollectEntries(entries);
+        CollectEntries(entries, pages);
         GroupEntries();
         if (!entries_.empty()) EnsureStyles();
         TField* index = NewIndexField();
@@ -144,13 +153,13 @@ private:
         p = range.Start;
     }
 
-    void CollectEntries(const std::vector<TField*>& fields) {
+    void CollectEntries(const std::vector<TField*>& fields, const std::map<const TField*, Integer>& pages) {
         for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
             TXEOptions xe;
             ParseXEInstruction((*it)->Instruction, xe);
             const WideString text = CleanEntryText(xe.Text);
             if (text.empty()) continue;
-            entries_.push_back(TIndexEntry{text, *it, std::max<Integer>(PageOf((*it)->Range.Start), 0), {}});
+            entries_.push_back(TIndexEntry{text, *it, pages.at(*it), {}});
             if (!options_.RunIn)
                 depth_ = std::max<Integer>(depth_, static_cast<Integer>(std::count(text.begin(), text.end(), u':')));
         }

@@ -185,6 +185,30 @@ TEST_F(DocSymbolsEnvelopes, PageNumbersAndHyphenationSettingsUndoAndRedo) {
     EXPECT_EQ(doc->HyphenationLimit, 3);
 }
 
+// A new page-number format shows at once in the section's PAGE fields, in
+// the same undo step.
+TEST_F(DocSymbolsEnvelopes, ANewPageNumberFormatRefreshesThePageFields) {
+    Text({"one", "two"});
+    Caret(1, 3);
+    Byte page = ftPAGE;
+    AnsiString noSwitches;
+    doc->PerformOperation(otInsertField, {&page, &noSwitches});
+    doc->ClearUndo();
+    const auto shown = [&] {
+        TDocRange range;
+        MakeDocRange(1, 0, 1, doc->GetParLength(1) - 1, range);
+        return doc->GetRangeTextW(range, 0);
+    };
+    ASSERT_EQ(shown(), u"two1");
+    Byte upperRoman = pnUpperRoman;
+    Integer start = 3;
+    doc->PerformOperation(otFormatPageNumbers, {&upperRoman, &start});
+    EXPECT_EQ(shown(), u"twoIII");
+    doc->Undo(true);
+    EXPECT_EQ(shown(), u"two1") << "one undo takes the format and the new number back";
+    EXPECT_FALSE(doc->CanUndo());
+}
+
 // Page numbering set over a selection that runs across a section break
 // goes to every section the selection touches.
 TEST_F(DocSymbolsEnvelopes, PageNumbersOverASelectionSetEverySectionItTouches) {

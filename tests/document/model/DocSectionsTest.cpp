@@ -780,6 +780,21 @@ bool HoldsPageField(TDoc& d, TField* object, Integer* alignment) {
 
 }  // namespace
 
+// Centred numbers at the bottom: the footer holds them, the header stays
+// empty.
+TEST(InsertPageNumbers, CentredNumbersGoIntoTheFooter) {
+    TSectionDoc t({"a", "b"});
+    TDoc& d = *t.doc;
+    TPageNumberRun run(1, 1, false);  // bottom, centre, not on the first page
+    d.InsertPageNumbers();
+    TSection* s = d.SectionIndex.First();
+    EXPECT_EQ(s->PageParams.DifferentOddEven, 0);
+    Integer alignment = -1;
+    EXPECT_TRUE(HoldsPageField(d, s->HeaderFooters[hfOddFooter], &alignment));
+    EXPECT_EQ(alignment, 1);
+    EXPECT_FALSE(HoldsPageField(d, s->HeaderFooters[hfOddHeader], &alignment));
+}
+
 TEST(InsertPageNumbers, FillsTheHeadersAndUndoesWithTheirCreation) {
     TSectionDoc t({"a", "b"});
     TDoc& d = *t.doc;

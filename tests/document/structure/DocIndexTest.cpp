@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "foundation/text/CodePages.h"
 #include "tests/document/structure/PagedDocSupport.h"
 
 using namespace qrv::test;
@@ -116,6 +119,39 @@ TEST_F(AlphabeticalIndex, RebuildingAfterAnEditShowsTheNewPage) {
     // Undone, the index built before the edit is back.
     doc->Undo(true);
     EXPECT_EQ(IndexTexts(), first);
+}
+
+// An index built before its entries pushes them onto later pages; it is
+// built again until the numbers it shows are where the entries are.
+TEST_F(AlphabeticalIndex, AnIndexBeforeItsEntriesIsRebuiltUntilItsPagesSettle) {
+    BuildPages(6);
+    for (Integer k = 0; k < 60; ++k) Mark(k % 6, u"XE \"Entry " + std::u16string(1, char16_t(u'A' + k / 26)) +
+                                                    std::u16string(1, char16_t(u'a' + k % 26)) + u"\"");
+    PutCaret(0, 0);
+    WideString instruction = u"INDEX";
+    doc->PerformOperation(otBuildIndex, {&instruction});
+    doc->PaginateAll();
+    doc->UpdateIndexEntryList();
+    ASSERT_EQ(doc->IndexEntryList.Count(), 60);
+    // Each entry's line in the index names the page the entry is on now.
+    std::vector<std::string> lines;
+    for (Integer i = 0; i < doc->StoryCounts[stMain]; ++i) lines.push_back(Text(i));
+    for (TField* entry : doc->IndexEntryList) {
+        const std::string page = PageNumber(entry->Range.Start.Par);
+        ASSERT_GT(std::stoi(page), 1) << "the index moved the entries down";
+        TXEOptions xe;
+        ParseXEInstruction(entry->Instruction, xe);
+        const std::string name = WideToUtf8(xe.Text);
+        SCOPED_TRACE(name);
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.rfind(name + ", ", 0) == 0; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(*line, name + ", " + page);
+    }
+    // However many passes it took, one undo takes the index back.
+    doc->Undo(true);
+    doc->UpdateFieldIndex();
+    for (TField* f : doc->ObjectList) EXPECT_NE(f->FieldType, ftINDEX);
 }
 
 TEST_F(AlphabeticalIndex, BookmarksGivePageRangesAndMissingOnesAnError) {

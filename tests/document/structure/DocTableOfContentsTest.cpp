@@ -14,6 +14,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/document/structure/PagedDocSupport.h"
 
 using namespace qrv::test;
@@ -205,13 +206,16 @@ TEST_F(TableOfContents, HeadingsBeforeTheCaretAndBeyondTheLevelsAreLeftOut) {
     EXPECT_EQ(Text(0), "Before");
 }
 
-TEST_F(TableOfContents, WithoutHeadingsNothingIsInserted) {
+TEST_F(TableOfContents, WithoutHeadingsNothingIsInsertedAndTheUserIsTold) {
     Add("plain");
     Add("text");
     Layout();
     PutCaret(0, 0);
     TTocRequest request = Request();
+    ClearModalAnswers();
+    QueueModalAnswer(1);  // the message that no heading was found
     doc->PerformOperation(otBuildTableOfContents, {&request});
+    EXPECT_FALSE(HasModalAnswer()) << "the empty table is reported";
     EXPECT_EQ(Texts(), (std::vector<std::string>{"plain", "text"}));
     EXPECT_FALSE(doc->CanUndo());
 }

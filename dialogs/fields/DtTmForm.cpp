@@ -1,0 +1,153 @@
+// The Date & Time dialog.
+
+#include "dialogs/fields/DtTmForm.h"
+
+#include <cstdint>
+
+#include "foundation/app/SharedManagers.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/text/CodePages.h"
+#include "foundation/text/LangManager.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/text/Locale.h"
+
+TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, TDateTime moment)
+    : TStdDlgForm(420, 260), Data(options), moment_(moment) {
+    SetCaption("Date & Time");
+    SetHelpTopic(8000);
+    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(this);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    // Each label stands just before its control, so its key reaches it.
+    place(FmtLbl, 10, 8, 250, 16);
+    FmtLbl.SetCaption("Available &formats:");
+    place(FmtLstBx, 10, 26, 250, 194);
+    place(DefDateFmtBtn, 10, 226, 120, 22);
+    DefDateFmtBtn.SetCaption("Default &Date");
+    place(DefTimeFmtBtn, 140, 226, 120, 22);
+    DefTimeFmtBtn.SetCaption("Default &Time");
+    place(LangLbl, 272, 8, 138, 16);
+    LangLbl.SetCaption("&Language:");
+    place(LangCmbBx, 272, 26, 138, 21);
+    place(CaseLbl, 272, 56, 138, 16);
+    CaseLbl.SetCaption("F&ormatting:");
+    place(CaseLstBx, 272, 74, 138, 84);
+    place(AutoUpdateChkBx, 272, 166, 138, 18);
+    AutoUpdateChkBx.SetCaption("&Update automatically");
+
+    LangCmbBx.Style = TComboBoxStyle::csDropDownList;
+    LangCmbBx.DropDownCount = 12;
+    const TStringList& names = GetLangManager().Names();
+    for (Integer i = 0; i < names.Count(); ++i)
+        LangCmbBx.AddItem(names.Get(i), TLangManager::LangOfEntry(names, i));
+    for (const char* c : {"Original case", "Uppercase", "Lowercase", "First capital", "Title case"})
+        CaseLstBx.AddItem(c);
+    CaseLstBx.SetItemIndex(Data.LastUsedCaseFormat <= 4 ? Data.LastUsedCaseFormat : 0);
+    AutoUpdateChkBx.SetChecked(Data.UpdateDateTime);
+
+    FmtLstBx.OnClick = [this](TListBox&) { UpdateButtons(); };
+    CaseLstBx.OnClick = [this](TListBox& sender) {
+        Data.LastUsedCaseFormat = static_cast<Byte>(std::max(sender.ItemIndex(), 0));
+        FillFormats();
+    };
+    AutoUpdateChkBx.OnClick = [this](TCheckBox& sender) { Data.UpdateDateTime = sender.Checked(); };
+    LangCmbBx.OnChange = [this](TComboBox& box) {
+        if (box.ItemIndex() >= 0) ChooseLanguage(static_cast<Integer>(box.Object(box.ItemIndex())));
+    };
+    const auto makeDefault = [this](bool time) {
+        const Integer index = FormatIndex();
+        if (index < 0) return;
+        (time ? Stored().DefTimeFmt : Stored().DefDateFmt) = index;
+        FillFormats();
+    };
+    DefDateFmtBtn.OnClick = [makeDefault](TButton&) { makeDefault(false); };
+    DefTimeFmtBtn.OnClick = [makeDefault](TButton&) { makeDefault(true); };
+    ChooseLanguage(language);
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+TDateTimeLanguage& TDateTimeForm::Stored() {
+    for (TDateTimeLanguage& stored : Data.Languages)
+        if (stored.Lang == language_) return stored;
+    TDateTimeLanguage added;
+    added.Lang = language_;
+    Data.Languages.push_back(added);
+    return Data.Languages.back();
+}
+
+TLangDateTimeFormatInfo TDateTimeForm::Formats() {
+    const TDateTimeLanguage& stored = Stored();
+    return TLangDateTimeFormatInfo(language_, stored.Overrides, stored.LastDateFmt, stored.DefTimeFmt,
+                                   stored.DefDateFmt);
+}
+
+Integer TDateTimeForm::FormatIndex() const {
+    const int row = FmtLstBx.ItemIndex();
+    return row >= 0 ? static_cast<Integer>(FmtLstBx.Object(row)) : -1;
+}
+
+void TDateTimeForm::ChooseLanguage(Integer language) {
+    language_ = language;
+    int row = -1;
+    for (int i = 0; i < LangCmbBx.Count() && row < 0; ++i)
+        if (LangCmbBx.Object(i) == language) row = i;
+    if (LangCmbBx.ItemIndex() != row) LangCmbBx.SetItemIndex(row);
+    // The list opens on the language's last format.
+    FmtLstBx.Clear();
+    FillFormats();
+    const Integer last = Formats().LastDateFormat;
+    for (int i = 0; i < FmtLstBx.Count(); ++i)
+        if (FmtLstBx.Object(i) == last) FmtLstBx.SetItemIndex(i);
+    UpdateButtons();
+}
+
+void TDateTimeForm::FillFormats() {
+    const Integer chosen = FormatIndex();
+    const TLangDateTimeFormatInfo formats = Formats();
+    const std::unique_ptr<TStringList> list = formats.GetFormatList(
+        TLangDateTimeFormatInfo::flDates | TLangDateTimeFormatInfo::flTimes, false, moment_);
+    FmtLstBx.Clear();
+    for (Integer i = 0; i < list->Count(); ++i) {
+        const std::intptr_t index = reinterpret_cast<std::intptr_t>(list->GetObject(i));
+        const WideString sample = ApplyDateTimeCase(
+            Utf8ToWide(FormatDateTimeForLanguage(list->Get(i), language_, moment_)), Data.LastUsedCaseFormat, language_);
+        // The language's default date and time formats are marked.
+        AnsiString mark = index == formats.DefaultDateFormat   ? "D  "
+                          : index == formats.DefaultTimeFormat ? "T  "
+                                                               : "    ";
+        FmtLstBx.AddItem(mark + WideToUtf8(sample), index);
+        if (index == chosen) FmtLstBx.SetItemIndex(static_cast<int>(i));
+    }
+    if (FmtLstBx.ItemIndex() < 0 && FmtLstBx.Count() > 0) FmtLstBx.SetItemIndex(0);
+    UpdateButtons();
+}
+
+void TDateTimeForm::UpdateButtons() {
+    const Integer index = FormatIndex();
+    const bool time = index >= Formats().DateFormatCount();
+    DefDateFmtBtn.SetEnabled(index >= 0 && !time);
+    DefTimeFmtBtn.SetEnabled(index >= 0 && time);
+}
+
+void TDateTimeForm::StoreChoice() {
+    if (FormatIndex() >= 0) Stored().LastDateFmt = FormatIndex();
+}
+
+void TDateTimeForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    if (ModalResult != 1) return;
+    if (FormatIndex() < 0) ModalResult = 0;
+    else StoreChoice();
+}
+
+bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex) {
+    auto form = std::make_unique<TDateTimeForm>(Options.DateTime, language, Now());
+    if (form->ShowModal() != 1) return false;
+    Options.DateTime = form->Data;
+    language = form->Language();
+    formatIndex = form->FormatIndex();
+    return true;
+}

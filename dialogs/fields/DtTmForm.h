@@ -1,0 +1,57 @@
+#pragma once
+// The Date & Time dialog: a language's date and time formats shown as
+// samples of one moment, that language's default date and time formats,
+// the case the inserted text takes and whether it is inserted as a field
+// that updates itself. It works on a copy of the stored date and time
+// choices (Options.DateTime), which replaces them on OK with the chosen
+// format as the language's last one.
+
+#include <memory>
+
+#include "foundation/forms/StdDlgForm.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/DateTimeFormatInfo.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+#include "platform/rtl/DateTime.h"
+
+class TDateTimeForm : public TStdDlgForm {
+public:
+    // The stored choices, the language to show first and the moment every
+    // sample shows.
+    TDateTimeForm(const TDateTimeOptions& options, Integer language, TDateTime moment);
+
+    TDateTimeOptions Data;
+
+    Integer Language() const { return language_; }
+    // The format index of the chosen sample (-1 none).
+    Integer FormatIndex() const;
+    void ChooseLanguage(Integer language);
+    // Fills the list with the language's formats cased as chosen, keeping
+    // the chosen index where it is still there.
+    void FillFormats();
+    // Takes the chosen format as the language's last one; OK runs it.
+    void StoreChoice();
+    void DlgButtonClick(TControl& sender) override;
+
+    TLabel FmtLbl, LangLbl, CaseLbl;
+    TListBox FmtLstBx, CaseLstBx;
+    TButton DefDateFmtBtn, DefTimeFmtBtn;
+    TComboBox LangCmbBx;
+    TCheckBox AutoUpdateChkBx;
+
+private:
+    TDateTimeLanguage& Stored();
+    TLangDateTimeFormatInfo Formats();
+    void UpdateButtons();
+
+    Integer language_ = 0;
+    TDateTime moment_;
+};
+
+// Runs the dialog on the language at the caret: true on OK with the
+// language and format index chosen (and the stored choices replaced).
+bool ExecuteDateTimeDialog(Integer& language, Integer& formatIndex);

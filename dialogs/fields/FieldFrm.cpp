@@ -1,0 +1,271 @@
+// The Field dialog.
+
+#include "dialogs/fields/FieldFrm.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "document/model/Document.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/Style.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/TextCompare.h"
+
+namespace {
+
+// The row chosen at the last OK.
+int lastFieldRow = 0;
+
+const char* const kCaseSwitches[5] = {nullptr, "Upper", "Lower", "FirstCap", "Caps"};
+const char* const kNumberSwitches[5] = {"Arabic", "alphabetic", "ALPHABETIC", "roman", "ROMAN"};
+const char* const kUseDefaultNumbering = "Use Default Numbering";
+
+bool TakesDefaultNumbering(Byte type) { return type == ftPAGE || type == ftPAGEREF; }
+
+AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+const std::vector<TFieldForm::TChoice>& TFieldForm::Choices() {
+    using F = TFieldForm;
+    static const std::vector<TChoice> choices = {
+        {"Document Title", ftTITLE, "", 0, "The document title as found in the \"File | Properties...\" dialog"},
+        {"Document Subject", ftSUBJECT, "", 0, "The document subject as found in the \"File | Properties...\" dialog"},
+        {"Document Comments", ftCOMMENTS, "", 0, "The comments found in the \"File | Properties...\" dialog"},
+        {"Document Keywords", ftKEYWORDS, "", 0, "The keywords found in the \"File | Properties...\" dialog"},
+        {"Document Author", ftAUTHOR, "", 0, "The author's name as found in the \"File | Properties...\" dialog"},
+        {"Last Saved By", ftLASTSAVEDBY, "", 0, "The name of the user who last saved the document"},
+        {"Document Filename", ftFILENAME, "", 0, "The document filename (not including path)"},
+        {"Document Filename (including path)", ftFILENAME, "\\p", 0, "The document filename (including path)"},
+        {"Document File Size (in bytes)", ftFILESIZE, "", F::foNumber, "The document size in bytes"},
+        {"Document File Size (in kilobytes)", ftFILESIZE, "\\k", F::foNumber, "The document size in kilobytes"},
+        {"Creation Date", ftCREATEDATE, "", F::foDate,
+         "The date and time when the document was first saved (\"Created\" item in the \"Tools | Word Count...\" "
+         "dialog)"},
+        {"Last Save Date", ftSAVEDATE, "", F::foDate,
+         "The date and time when the document was last saved (\"Modified\" item in the \"Tools | Word Count...\" "
+         "dialog)"},
+        {"Print Date", ftPRINTDATE, "", F::foDate,
+         "The date and time when the document was last printed (\"Last printed\" item in the \"Tools | Word "
+         "Count...\" dialog)"},
+        {"Current Date", ftDATE, "", F::foDate, "The system current date"},
+        {"Current Time", ftTIME, "", F::foTime, "The system current time"},
+        {"Page Count", ftNUMPAGES, "", F::foNumber,
+         "The document total number of pages (as found in the \"Tools | Word Count...\" dialog)"},
+        {"Word Count", ftNUMWORDS, "", F::foNumber,
+         "The document total number of words (as found in the \"Tools | Word Count...\" dialog)"},
+        {"Character Count", ftNUMCHARS, "", F::foNumber,
+         "The document total number of characters (as found in the \"Tools | Word Count...\" dialog)"},
+        {"Current Page Number", ftPAGE, "", F::foNumber, "The number of the corresponding page"},
+        {"Number of Current Section", ftSECTION, "", F::foNumber, "The number of the corresponding section"},
+        {"Section Page Count", ftSECTIONPAGES, "", F::foNumber, "The total number of pages in the current section"},
+        {"Page Reference", ftPAGEREF, "", F::foNoCase | F::foNumber | F::foBookmark,
+         "Number of the page containing the bookmark specified below"},
+        {"Style Reference (without numbering)", ftSTYLEREF, "", F::foStyle | F::foSearchDirection,
+         "Contents of the closest paragraph with style as specified below (without its automatic number, if any)"},
+        {"Style Reference (numbering only)", ftSTYLEREF, "\\n", F::foStyle | F::foSearchDirection,
+         "Number of the closest paragraph with style as specified below (without its trailing periods, if any)"},
+    };
+    return choices;
+}
+
+TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStdDlgForm(500, 300), formats_(formats) {
+    SetCaption("Field");
+    SetHelpTopic(8050);
+    dates_[0] = doc.Props.CreationTime;
+    dates_[1] = doc.Props.ModificationTime;
+    dates_[2] = doc.Props.PrintTime;
+    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(this);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    // Each label stands just before its control, so its key reaches it.
+    place(FieldLbl, 10, 8, 200, 16);
+    FieldLbl.SetCaption("&Fields:");
+    place(FieldLstBx, 10, 26, 200, 236);
+    place(DescLbl, 222, 8, 268, 62);
+    place(FormatLbl, 222, 74, 130, 16);
+    FormatLbl.SetCaption("Formatting");
+    place(CaseLstBx, 222, 92, 120, 90);
+    const auto optionList = [&](TLabel& label, const char* caption, TListBox& list) {
+        place(label, 352, 74, 138, 16);
+        label.SetCaption(caption);
+        place(list, 352, 92, 138, 120);
+    };
+    optionList(NumFmtLbl, "&Number format:", NumFmtLstBx);
+    optionList(DateFmtLbl, "&Date format:", DateFmtLstBx);
+    optionList(TimeFmtLbl, "&Time format:", TimeFmtLstBx);
+    optionList(StyleLbl, "&Style:", StyleLstBx);
+    optionList(BookmarkLbl, "&Bookmarks:", BookmarkLstBx);
+    place(SearchLbl, 222, 192, 120, 16);
+    SearchLbl.SetCaption("Search the page from");
+    place(SearchFromTopRadBtn, 222, 210, 60, 18);
+    SearchFromTopRadBtn.SetCaption("&top");
+    place(SearchFromBottomRadBtn, 282, 210, 70, 18);
+    SearchFromBottomRadBtn.SetCaption("&bottom");
+    searchGroup_ = {&SearchFromTopRadBtn, &SearchFromBottomRadBtn};
+    for (TRadioButton* button : searchGroup_) button->SetGroup(&searchGroup_);
+    SearchFromTopRadBtn.Select();
+    place(HyperlinkChkBx, 222, 220, 200, 18);
+    HyperlinkChkBx.SetCaption("Insert as &hyperlink");
+    place(RelPosChkBx, 222, 242, 200, 18);
+    RelPosChkBx.SetCaption("Display &relative position");
+    RelPosChkBx.SetEnabled(doc.EditedHeaderFooter == nullptr);
+
+    for (const TChoice& c : Choices()) FieldLstBx.AddItem(c.Text);
+    FieldLstBx.OnClick = [this](TListBox& sender) { ChooseRow(sender.ItemIndex()); };
+    for (const char* c : {"Original case", "Uppercase", "Lowercase", "First capital", "Title case"})
+        CaseLstBx.AddItem(c);
+    CaseLstBx.SetItemIndex(0);
+    NumFmtLstBx.OnClick = [this](TListBox&) { numberClicked_ = true; };
+    const std::unique_ptr<TStringList> times = formats_.GetFormatList(TLangDateTimeFormatInfo::flTimes, true);
+    const TDateTime now = Now();
+    for (Integer i = 0; i < times->Count(); ++i) {
+        const std::intptr_t index = reinterpret_cast<std::intptr_t>(times->GetObject(i));
+        TimeFmtLstBx.AddItem(FormatDateTimeForLanguage(times->Get(i), formats_.Language, now), index);
+        if (index == formats_.DefaultTimeFormat) TimeFmtLstBx.SetItemIndex(static_cast<int>(i));
+    }
+    if (TimeFmtLstBx.ItemIndex() < 0 && TimeFmtLstBx.Count() > 0) TimeFmtLstBx.SetItemIndex(0);
+
+    // The styles by name; the first heading style chosen at first.
+    std::vector<const TStyle*> styles;
+    if (doc.Styles)
+        for (Integer i = 0; i < doc.Styles->Count(); ++i) styles.push_back(doc.Styles->Get(i));
+    std::sort(styles.begin(), styles.end(),
+              [](const TStyle* a, const TStyle* b) { return CompareText(a->DisplayName, b->DisplayName) < 0; });
+    for (const TStyle* s : styles) {
+        if (s->BuiltInId == 1) StyleLstBx.SetItemIndex(StyleLstBx.Count());
+        StyleLstBx.AddItem(s->DisplayName);
+    }
+    if (StyleLstBx.ItemIndex() < 0 && StyleLstBx.Count() > 0) StyleLstBx.SetItemIndex(0);
+    doc.UpdateFieldIndex();
+    for (Integer i = 0; i < doc.BookmarkNames.Count(); ++i) BookmarkLstBx.AddItem(WideToUtf8(doc.BookmarkNames.Get(i)));
+    if (BookmarkLstBx.Count() > 0) BookmarkLstBx.SetItemIndex(0);
+
+    ChooseRow(std::clamp(lastFieldRow, 0, static_cast<int>(Choices().size()) - 1));
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+void TFieldForm::ShowDates(int row) {
+    // The creation, save and print rows show their own date (today when
+    // it is not set), the others today.
+    const TChoice& c = Choices()[static_cast<std::size_t>(row)];
+    TDateTime moment = Now();
+    if (c.Type == ftCREATEDATE && dates_[0] != 0) moment = dates_[0];
+    if (c.Type == ftSAVEDATE && dates_[1] != 0) moment = dates_[1];
+    if (c.Type == ftPRINTDATE && dates_[2] != 0) moment = dates_[2];
+    const int chosen = DateFmtLstBx.ItemIndex();
+    const std::intptr_t keep = chosen >= 0 ? DateFmtLstBx.Object(chosen) : formats_.DefaultDateFormat;
+    DateFmtLstBx.Clear();
+    const std::unique_ptr<TStringList> dates = formats_.GetFormatList(TLangDateTimeFormatInfo::flDates, true, moment);
+    for (Integer i = 0; i < dates->Count(); ++i) {
+        const std::intptr_t index = reinterpret_cast<std::intptr_t>(dates->GetObject(i));
+        DateFmtLstBx.AddItem(FormatDateTimeForLanguage(dates->Get(i), formats_.Language, moment), index);
+        if (index == keep) DateFmtLstBx.SetItemIndex(static_cast<int>(i));
+    }
+    if (DateFmtLstBx.ItemIndex() < 0 && DateFmtLstBx.Count() > 0) DateFmtLstBx.SetItemIndex(0);
+}
+
+void TFieldForm::ChooseRow(int row) {
+    if (row < 0 || row >= static_cast<int>(Choices().size())) return;
+    if (FieldLstBx.ItemIndex() != row) FieldLstBx.SetItemIndex(row);
+    const TChoice& c = Choices()[static_cast<std::size_t>(row)];
+    DescLbl.SetCaption(AnsiString(c.Description) + ".");
+    const bool hasCase = (c.Options & foNoCase) == 0;
+    FormatLbl.SetVisible(hasCase);
+    CaseLstBx.SetVisible(hasCase);
+    const std::pair<Word, std::pair<TLabel*, TListBox*>> lists[] = {{foNumber, {&NumFmtLbl, &NumFmtLstBx}},
+                                                                   {foDate, {&DateFmtLbl, &DateFmtLstBx}},
+                                                                   {foTime, {&TimeFmtLbl, &TimeFmtLstBx}},
+                                                                   {foStyle, {&StyleLbl, &StyleLstBx}},
+                                                                   {foBookmark, {&BookmarkLbl, &BookmarkLstBx}}};
+    for (const auto& [flag, controls] : lists) {
+        const bool shown = (c.Options & flag) != 0;
+        controls.first->SetVisible(shown);
+        controls.second->SetVisible(shown);
+    }
+    // A page reference has no case: its numbers take the case list's place
+    // beside its bookmarks.
+    if (c.Type == ftPAGEREF) {
+        NumFmtLbl.SetBounds(ScaleDesign(222), ScaleDesign(74), ScaleDesign(120), ScaleDesign(16));
+        NumFmtLstBx.SetBounds(ScaleDesign(222), ScaleDesign(92), ScaleDesign(120), ScaleDesign(120));
+    } else {
+        NumFmtLbl.SetBounds(ScaleDesign(352), ScaleDesign(74), ScaleDesign(138), ScaleDesign(16));
+        NumFmtLstBx.SetBounds(ScaleDesign(352), ScaleDesign(92), ScaleDesign(138), ScaleDesign(120));
+    }
+    const bool search = (c.Options & foSearchDirection) != 0;
+    SearchLbl.SetVisible(search);
+    SearchFromTopRadBtn.SetVisible(search);
+    SearchFromBottomRadBtn.SetVisible(search);
+    HyperlinkChkBx.SetVisible(c.Type == ftPAGEREF);
+    RelPosChkBx.SetVisible(c.Type == ftPAGEREF);
+
+    // "Use Default Numbering" belongs to page numbers and page references,
+    // chosen there unless the user picked a format.
+    const int numberRow = NumFmtLstBx.ItemIndex();
+    const bool withDefault = TakesDefaultNumbering(c.Type);
+    if (NumFmtLstBx.Count() != (withDefault ? 6 : 5)) {
+        NumFmtLstBx.Clear();
+        for (const char* n : {"1, 2, 3, 4, 5, ...", "a, b, c, d, e, ...", "A, B, C, D, E, ...",
+                              "i, ii, iii, iv, v, ...", "I, II, III, IV, V, ..."})
+            NumFmtLstBx.AddItem(n);
+        if (withDefault) NumFmtLstBx.AddItem(kUseDefaultNumbering);
+        NumFmtLstBx.SetItemIndex(numberRow >= 0 && numberRow < NumFmtLstBx.Count() ? numberRow : 0);
+    }
+    if (withDefault && !numberClicked_) NumFmtLstBx.SetItemIndex(5);
+    if (NumFmtLstBx.ItemIndex() < 0) NumFmtLstBx.SetItemIndex(0);
+    if (c.Options & foDate) ShowDates(row);
+    // A page reference needs a bookmark to point to.
+    if (TDlgButton* ok = Buttons->Buttons[0]) ok->SetEnabled(!(c.Options & foBookmark) || BookmarkLstBx.Count() > 0);
+}
+
+AnsiString TFieldForm::Instruction() const {
+    const int row = Row();
+    if (row < 0) return AnsiString();
+    const TChoice& c = Choices()[static_cast<std::size_t>(row)];
+    std::vector<AnsiString> parts;
+    if (*c.Variant) parts.push_back(c.Variant);
+    const auto chosenText = [](const TListBox& list) {
+        return list.ItemIndex() >= 0 ? list.Item(list.ItemIndex()) : AnsiString();
+    };
+    if ((c.Options & foStyle) && StyleLstBx.ItemIndex() >= 0) parts.push_back(Quoted(chosenText(StyleLstBx)));
+    if ((c.Options & foSearchDirection) && SearchFromBottomRadBtn.Checked()) parts.push_back("\\l");
+    if ((c.Options & foBookmark) && BookmarkLstBx.ItemIndex() >= 0) parts.push_back(Quoted(chosenText(BookmarkLstBx)));
+    if (c.Type == ftPAGEREF) {
+        if (HyperlinkChkBx.Checked()) parts.push_back("\\h");
+        if (RelPosChkBx.Checked()) parts.push_back("\\p");
+    }
+    const TListBox* pictures = (c.Options & foDate) ? &DateFmtLstBx : (c.Options & foTime) ? &TimeFmtLstBx : nullptr;
+    if (pictures && pictures->ItemIndex() >= 0) {
+        const AnsiString picture = formats_.Format(static_cast<Integer>(pictures->Object(pictures->ItemIndex())));
+        parts.push_back("\\@ " + Quoted(WideToUtf8(EscapeFieldArgument(Utf8ToWide(picture)))));
+    }
+    if ((c.Options & foNoCase) == 0 && CaseLstBx.ItemIndex() > 0)
+        parts.push_back(AnsiString("\\* ") + kCaseSwitches[CaseLstBx.ItemIndex()]);
+    if ((c.Options & foNumber) && NumFmtLstBx.ItemIndex() >= 0 && NumFmtLstBx.ItemIndex() < 5)
+        parts.push_back(AnsiString("\\* ") + kNumberSwitches[NumFmtLstBx.ItemIndex()]);
+    parts.push_back("\\* MERGEFORMAT");
+    AnsiString out;
+    for (const AnsiString& p : parts) out += (out.empty() ? "" : " ") + p;
+    return out;
+}
+
+void TFieldForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    if (ModalResult == 1 && Row() < 0) ModalResult = 0;
+}
+
+bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind, AnsiString& instruction) {
+    auto form = std::make_unique<TFieldForm>(doc, formats);
+    if (form->ShowModal() != 1 || form->Row() < 0) return false;
+    lastFieldRow = form->Row();
+    kind = TFieldForm::Choices()[static_cast<std::size_t>(lastFieldRow)].Type;
+    instruction = form->Instruction();
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The Index dialog: an index laid out indented or run-in, its page numbers
+// right-aligned after a tab leader (indented only), its columns ("Auto"
+// for as many as the section has), letter headings between the groups and
+// the language the entries are sorted by. It edits the parse of an INDEX
+// instruction and builds the new instruction on OK.
+
+#include <vector>
+
+#include "document/structure/FieldInstructions.h"
+#include "foundation/controls/UpDownEdit.h"
+#include "foundation/forms/DlgFormManager.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/RadioButton.h"
+
+// The INDEX instruction of a parse: columns only where they are allowed
+// and above 0, headings, run-in or right-aligned page numbers with their
+// leader, and always the sorting language.
+WideString BuildIndexInstruction(const TIndexOptions& options, bool columnsAllowed);
+
+class TIndexForm : public TStdDlgForm {
+public:
+    TIndexForm(const TIndexOptions& options, bool columnsAllowed);
+
+    TIndexOptions Data;
+    TDlgFormManager Manager;
+
+    bool ColumnsAllowed() const { return columnsAllowed_; }
+    // An invalid columns value is reported (and the result is false).
+    bool ValidateData();
+    void DlgButtonClick(TControl& sender) override;
+
+    TLabel TypeLbl, LeaderLbl, ColLbl, LangLbl;
+    TRadioButton IndentedBtn, RunInBtn;
+    TCheckBox AlignNumChkBx, HChkBx;
+    TComboBox TabLeaderCmbBx, LangCmbBx;
+    TUpDownEdit ColUpDnEdt;
+
+private:
+    void GetDataFromControls(TControl* sender);
+    void SetDataToControls();
+
+    bool columnsAllowed_;
+    std::vector<TRadioButton*> typeGroup_;
+};
+
+// Runs the dialog on an INDEX instruction; columnsAllowed is false with
+// the caret in a table. True on OK with the instruction replaced.
+bool ExecuteIndexDialog(WideString& instruction, bool columnsAllowed);

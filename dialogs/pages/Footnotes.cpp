@@ -1,0 +1,251 @@
+// The Footnote & Endnote dialog.
+
+#include "dialogs/pages/Footnotes.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "dialogs/FntFormat.h"
+#include "document/model/Document.h"
+#include "document/structure/FieldInstructions.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/StringList.h"
+
+namespace {
+
+constexpr Integer kNoteFontHelpTopic = 37600;
+
+// The scope the dialog returned last in this run.
+Byte lastNoteApplyTo = atWholeDocument;
+
+// "1, 2, 3, 4, 5, 6, 7, ..." in a note number format.
+AnsiString NumberFormatSample(Integer format) {
+    AnsiString sample;
+    for (Integer n = 1; n <= 7; ++n) sample += FormatNoteNumber(n, format) + ", ";
+    return sample + "...";
+}
+
+Integer IndexOfObject(const TComboBox& box, std::intptr_t object) {
+    for (int i = 0; i < box.Count(); ++i)
+        if (box.Object(i) == object) return i;
+    return -1;
+}
+
+void ShowRow(TComboBox& box, int row) {
+    if (box.ItemIndex() != row) box.SetItemIndex(row);
+}
+
+}  // namespace
+
+TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes,
+                             const TNoteDialogData& data, bool optionsMode, const TStrings& applyToChoices,
+                             Byte applyTo, bool insideMainText)
+    : TStdDlgForm(330, optionsMode ? 258 : 286), Footnotes(footnotes), Endnotes(endnotes), Data(data) {
+    SetCaption("Footnote & Endnote");
+    SetHelpTopic(37600);
+    if (Data.Note.Story != stEndnotesKind) Data.Note.Story = 1;
+    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
+        c.SetParent(&parent);
+        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
+    };
+    place(FootRadBtn, *this, 12, 14, 110, 18);
+    FootRadBtn.SetCaption("&Footnotes:");
+    place(FootLocatCmbBx, *this, 130, 12, 188, 21);
+    place(EndRadBtn, *this, 12, 42, 110, 18);
+    EndRadBtn.SetCaption("&Endnotes:");
+    place(EndLocatCmbBx, *this, 130, 40, 188, 21);
+    kindGroup_ = {&FootRadBtn, &EndRadBtn};
+    for (TRadioButton* button : kindGroup_) {
+        button->SetGroup(&kindGroup_);
+        button->OnClick = [this](TCheckBox& sender) {
+            if (sender.Checked()) Manager.ControlChanged(sender);
+        };
+    }
+    FootLocatCmbBx.AddItem("Bottom of page", npBottomOfPage);
+    FootLocatCmbBx.AddItem("Below text", npBeneathText);
+    EndLocatCmbBx.AddItem("End of section", npEndOfSection);
+    EndLocatCmbBx.AddItem("End of document", npEndOfDocument);
+
+    place(FormatGrpBx, *this, 8, 72, 314, optionsMode ? 118 : 146);
+    FormatGrpBx.SetCaption("Format");
+    // Each label stands just before its control, so its key reaches it.
+    int y = 20;
+    const auto row = [&](TLabel& label, const char* caption, TWinControl& control, int width) {
+        place(label, FormatGrpBx, 10, y + 3, 110, 16);
+        label.SetCaption(caption);
+        place(control, FormatGrpBx, 122, y, width, 21);
+        y += 28;
+    };
+    row(NumFmtLbl, "Number for&mat:", NumFmtCmbBx, 180);
+    for (Integer format : NumberFormats) NumFmtCmbBx.AddItem(NumberFormatSample(format), format);
+    // A typed mark only: the note-options command inserts nothing.
+    CustomMarkLbl.SetVisible(!optionsMode);
+    CustomMarkEdt.SetVisible(!optionsMode);
+    if (!optionsMode) row(CustomMarkLbl, "&Custom mark:", CustomMarkEdt, 100);
+    row(StartAtLbl, "S&tart at:", StartAtUpDnEdt, 70);
+    place(FntBtn, FormatGrpBx, 210, y - 28, 92, 22);
+    FntBtn.SetCaption("F&ont...");
+    row(NumberingLbl, "&Numbering:", NumberingCmbBx, 180);
+    const int applyY = optionsMode ? 198 : 226;
+    place(ApplyLbl, *this, 12, applyY + 3, 110, 16);
+    ApplyLbl.SetCaption("Appl&y changes to:");
+    place(ApplyCmbBx, *this, 130, applyY, 188, 21);
+    for (TComboBox* box : {&FootLocatCmbBx, &EndLocatCmbBx, &NumFmtCmbBx, &NumberingCmbBx, &ApplyCmbBx}) {
+        box->Style = TComboBoxStyle::csDropDownList;
+        if (box != &ApplyCmbBx) box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
+    }
+    for (Integer i = 0; i < applyToChoices.Count(); ++i)
+        ApplyCmbBx.AddItem(applyToChoices.Get(i), reinterpret_cast<std::intptr_t>(applyToChoices.GetObject(i)));
+    const Integer applyRow = IndexOfObject(ApplyCmbBx, applyTo);
+    ApplyCmbBx.SetItemIndex(applyRow >= 0 ? applyRow : (ApplyCmbBx.Count() > 0 ? 0 : -1));
+
+    CustomMarkEdt.SetWideText(Data.Note.CustomMark);
+    CustomMarkEdt.OnChange = [this](TEdit& sender) { Manager.ControlChanged(sender); };
+    StartAtUpDnEdt.SetNrOfDigitsAfterSeparator(0);
+    StartAtUpDnEdt.Min = 1;
+    StartAtUpDnEdt.Max = 16383;
+    StartAtUpDnEdt.Increment = 1;
+    StartAtUpDnEdt.Loaded();
+    Manager.RegisterEdit(StartAtUpDnEdt);
+    StartAtUpDnEdt.OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
+    FntBtn.OnClick = [this](TButton&) {
+        TCharFormat& mark = Data.Note.Story == stEndnotesKind ? Data.EndnoteMarkFormat : Data.FootnoteMarkFormat;
+        TCharFormat edited = mark;
+        if (ExecuteFontFormatDialog(edited, ffmMixedValues, kNoteFontHelpTopic)) mark = edited;
+    };
+
+    // Insert, Cancel and Apply; the note-options command has Apply (the
+    // default) before Cancel and no Insert.
+    Buttons->ButtonIndexes = optionsMode ? "21" : "012";
+    Buttons->CreateButtons();
+    if (TDlgButton* insert = Buttons->Buttons[0]) {
+        insert->SetCaption("&Insert");
+        // A custom mark and a new note belong to the main text.
+        insert->SetEnabled(insideMainText);
+    }
+    if (TDlgButton* apply = Buttons->Buttons[2]) {
+        apply->SetCaption("&Apply");
+        apply->Default = optionsMode;
+    }
+    CustomMarkLbl.SetEnabled(insideMainText);
+    CustomMarkEdt.SetEnabled(insideMainText);
+
+    Manager.OnGetDataFromControls = [this](TControl* sender) { GetDataFromControls(sender); };
+    Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
+    StartAtUpDnEdt.RangeCheck = false;
+    SetDataToControls();
+    StartAtUpDnEdt.RangeCheck = true;
+    Manager.Active = true;
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+}
+
+Byte TFootnoteForm::ApplyTo() const {
+    const int row = ApplyCmbBx.ItemIndex();
+    return row >= 0 ? static_cast<Byte>(ApplyCmbBx.Object(row)) : Byte(atWholeDocument);
+}
+
+void TFootnoteForm::FillNumberingList() {
+    const int rows = Data.Note.Story == stEndnotesKind ? 2 : 3;
+    if (rows == numberingRows_) return;
+    numberingRows_ = rows;
+    NumberingCmbBx.Clear();
+    NumberingCmbBx.AddItem("Continuous", nrContinuous);
+    NumberingCmbBx.AddItem("Restart each section", nrEachSection);
+    if (rows == 3) NumberingCmbBx.AddItem("Restart each page", nrEachPage);
+}
+
+void TFootnoteForm::GetDataFromControls(TControl* sender) {
+    Manager.HoldInvalidEdits();
+    if (sender == &FootRadBtn) Data.Note.Story = 1;
+    if (sender == &EndRadBtn) Data.Note.Story = stEndnotesKind;
+    const auto chosen = [](const TComboBox& box, Integer& field) {
+        if (box.ItemIndex() >= 0) field = static_cast<Integer>(box.Object(box.ItemIndex()));
+    };
+    if (sender == &FootLocatCmbBx) chosen(FootLocatCmbBx, Footnotes.Position);
+    if (sender == &EndLocatCmbBx) chosen(EndLocatCmbBx, Endnotes.Position);
+    TNoteSettings& current = Current();
+    if (sender == &NumFmtCmbBx) chosen(NumFmtCmbBx, current.NumberFormat);
+    if (sender == &NumberingCmbBx && NumberingCmbBx.ItemIndex() >= 0)
+        current.Restart = static_cast<Byte>(NumberingCmbBx.Object(NumberingCmbBx.ItemIndex()));
+    if (sender == &StartAtUpDnEdt && Manager.HasEditValue(StartAtUpDnEdt) && StartAtUpDnEdt.IsValueValid())
+        current.StartNumber = StartAtUpDnEdt.Value();
+    if (sender == &CustomMarkEdt) {
+        // A typed mark is in the text's own font.
+        Data.Note.CustomMark = CustomMarkEdt.WideText();
+        Data.Note.SymbolFont.clear();
+    }
+}
+
+void TFootnoteForm::SetDataToControls() {
+    const bool wasActive = Manager.Active;
+    Manager.Active = false;
+    const bool endnotes = Data.Note.Story == stEndnotesKind;
+    TRadioButton& kind = endnotes ? EndRadBtn : FootRadBtn;
+    if (!kind.Checked()) kind.Select();
+    ShowRow(FootLocatCmbBx, IndexOfObject(FootLocatCmbBx, Footnotes.Position));
+    ShowRow(EndLocatCmbBx, IndexOfObject(EndLocatCmbBx, Endnotes.Position));
+    FootLocatCmbBx.SetEnabled(!endnotes);
+    EndLocatCmbBx.SetEnabled(endnotes);
+    const TNoteSettings& current = Current();
+    ShowRow(NumFmtCmbBx, IndexOfObject(NumFmtCmbBx, current.NumberFormat));
+    // Start at shows its number in the kind's format and reads it back so.
+    const Integer style = current.NumberFormat >= 0 && current.NumberFormat <= 4 ? current.NumberFormat
+                                                                                 : TValidationEdit::nsNoteSymbols;
+    if (StartAtUpDnEdt.NumberStyle() != style) {
+        StartAtUpDnEdt.SetEmpty(true);
+        StartAtUpDnEdt.SetNumberStyle(style);
+    }
+    if (Manager.CanUpdateEdit(StartAtUpDnEdt) &&
+        (StartAtUpDnEdt.Empty() || !StartAtUpDnEdt.IsValueValid() || StartAtUpDnEdt.Value() != current.StartNumber))
+        StartAtUpDnEdt.SetValue(current.StartNumber);
+    FillNumberingList();
+    ShowRow(NumberingCmbBx, IndexOfObject(NumberingCmbBx, current.Restart));
+    Manager.Active = wasActive;
+}
+
+void TFootnoteForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    const auto* button = dynamic_cast<TDlgButton*>(&sender);
+    if (!button || button->Kind == 1) return;
+    if (!StartAtUpDnEdt.ReportInvalidValue()) {
+        ModalResult = 0;
+        return;
+    }
+    Result = button->Kind == 0 ? ndInsert : ndApply;
+}
+
+Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, bool optionsMode,
+                           TNoteDialogData& data, Byte& applyTo) {
+    TStringList choices;
+    Byte proposed = 255;
+    doc.GetApplyToChoices(2, choices, proposed);
+    // The scope chosen last, where it is offered: a point or a text choice
+    // comes back as the selected sections, or else the whole document.
+    Byte remembered = lastNoteApplyTo;
+    const auto offered = [&choices](Byte code) {
+        for (Integer i = 0; i < choices.Count(); ++i)
+            if (reinterpret_cast<std::intptr_t>(choices.GetObject(i)) == code) return true;
+        return false;
+    };
+    if (remembered == atThisPointForward || remembered == atSelectedText)
+        remembered = offered(atSelectedSections) ? Byte(atSelectedSections) : Byte(atWholeDocument);
+    auto form = std::make_unique<TFootnoteForm>(footnotes, endnotes, data, optionsMode, choices, remembered,
+                                                doc.GetSelectionStory() == stMain);
+    if (form->ShowModal() != 1 || form->Result == ndCancel) return ndCancel;
+    footnotes = form->Footnotes;
+    endnotes = form->Endnotes;
+    data.FootnoteMarkFormat = form->Data.FootnoteMarkFormat;
+    data.EndnoteMarkFormat = form->Data.EndnoteMarkFormat;
+    data.Note.Story = form->Data.Note.Story;
+    applyTo = lastNoteApplyTo = form->ApplyTo();
+    if (!optionsMode) {
+        data.Note.CustomMark = form->Data.Note.CustomMark;
+        data.Note.SymbolFont = form->Data.Note.SymbolFont;
+        data.Note.Language = form->Data.Note.Language;
+    }
+    return form->Result;
+}

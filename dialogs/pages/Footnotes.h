@@ -1,0 +1,91 @@
+#pragma once
+// The Footnote & Endnote dialog: the note settings of both kinds (where
+// the notes go, their number format, first number and when numbering
+// restarts), the character format of each kind's reference marks, a
+// typed custom mark, and the scope the settings apply to. It inserts a
+// note of the chosen kind (Insert) or only applies the settings (Apply);
+// it edits private copies, written back only for those two answers.
+
+#include <vector>
+
+#include "document/model/FormatRecords.h"
+#include "document/model/Section.h"
+#include "document/structure/notes/InsertNoteOptions.h"
+#include "foundation/controls/UpDownEdit.h"
+#include "foundation/forms/DlgFormManager.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/GroupBox.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TStrings;
+
+// Answers of the dialog.
+enum : Byte {
+    ndInsert = 0,
+    ndCancel = 1,
+    ndApply = 2,
+};
+
+// What the dialog edits besides the two settings records: the note to
+// insert (kind and custom mark) and the two mark formats.
+struct TNoteDialogData {
+    TInsertNote_Options Note;
+    TCharFormat FootnoteMarkFormat{};
+    TCharFormat EndnoteMarkFormat{};
+};
+
+class TFootnoteForm : public TStdDlgForm {
+public:
+    // The codes of the number-format list, in its order.
+    static constexpr Integer NumberFormats[6] = {nfDecimal, nfUpperRoman, nfLowerRoman,
+                                                 nfUpperLetter, nfLowerLetter, nfSymbols};
+
+    // optionsMode: the note-options command, which only applies (no
+    // Insert, no custom mark). The apply-to choices as texts with their
+    // codes as objects, and the code chosen at first. insideMainText: the
+    // selection is in the main text (a custom mark and Insert need it).
+    TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes, const TNoteDialogData& data,
+                  bool optionsMode, const TStrings& applyToChoices, Byte applyTo, bool insideMainText);
+
+    TNoteSettings Footnotes, Endnotes;
+    TNoteDialogData Data;
+    Byte Result = ndCancel;
+    TDlgFormManager Manager;
+
+    // The settings of the kind the radio buttons choose.
+    TNoteSettings& Current() { return Data.Note.Story == stEndnotesKind ? Endnotes : Footnotes; }
+    Byte ApplyTo() const;
+    // The bar's Insert (OK) and Apply end the dialog with their answer
+    // when Start at is valid (else it is reported and the dialog stays).
+    void DlgButtonClick(TControl& sender) override;
+
+    TRadioButton FootRadBtn, EndRadBtn;
+    TComboBox FootLocatCmbBx, EndLocatCmbBx;
+    TGroupBox FormatGrpBx;
+    TLabel NumFmtLbl, CustomMarkLbl, StartAtLbl, NumberingLbl, ApplyLbl;
+    TComboBox NumFmtCmbBx, NumberingCmbBx, ApplyCmbBx;
+    TEdit CustomMarkEdt;
+    TUpDownEdit StartAtUpDnEdt;
+    TButton FntBtn;
+
+private:
+    static constexpr Byte stEndnotesKind = 2;
+    void GetDataFromControls(TControl* sender);
+    void SetDataToControls();
+    void FillNumberingList();
+
+    std::vector<TRadioButton*> kindGroup_;
+    int numberingRows_ = -1;
+};
+
+// Runs the dialog; the answer (ndInsert, ndCancel, ndApply). For Insert and
+// Apply the two settings records and the data are written back, and
+// applyTo gets the scope chosen (remembered for the next call).
+Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, bool optionsMode,
+                           TNoteDialogData& data, Byte& applyTo);

@@ -1,0 +1,134 @@
+// The hyperlink dialog: the checks of the target (empty, a missing
+// bookmark, a "#" in what looks like a file name, hexadecimal codes) with
+// the questions they ask, the instruction of the link it inserts, the
+// proposed target and display text, editing a link, and Cancel.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/fields/HyperlinkFrm.h"
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/structure/Field.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// "Intro text www.example.com end" with a bookmark "Intro" on its first
+// word.
+std::unique_ptr<TDoc> LinkDocument() {
+    const std::string file = SandboxFile("links.rtf");
+    std::ofstream(file, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\*\\bkmkstart Intro}Intro{\\*\\bkmkend Intro} "
+           "text www.example.com end\\par}";
+    auto doc = std::make_unique<TDoc>(true);
+    TRecordedPrompts prompts;
+    EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    return doc;
+}
+
+std::vector<std::u16string> LinkInstructions(TDoc& doc) {
+    TDocRange all;
+    doc.GetMainTextRange(all);
+    TList<TField> fields;
+    doc.GetFieldsInRange(all, fields);
+    std::vector<std::u16string> out;
+    for (TField* f : fields)
+        if (f->FieldType == ftHYPERLINK) out.push_back(f->Instruction);
+    return out;
+}
+
+TEST(HyperlinkFrm, TheTargetIsCheckedThenLinked) {
+    struct Case {
+        const char* What;
+        const char* Target;
+        std::vector<int> Answers;  // of the messages asked, in order
+        bool Accepted;
+        std::u16string Instruction;
+    };
+    const Case cases[] = {
+        {"a web address", "http://example.com/", {}, true, u"HYPERLINK \"http://example.com/\""},
+        {"a mail address", "ann@example.com", {}, true, u"HYPERLINK \"mailto:ann@example.com\""},
+        {"no target", "", {1}, false, u""},
+        {"a bookmark of the document", "#Intro", {}, true, u"HYPERLINK \\l \"Intro\""},
+        {"a missing bookmark, linked anyway", "#Missing", {6}, true, u"HYPERLINK \\l \"Missing\""},
+        {"a missing bookmark, turned back", "#Missing", {2}, false, u""},
+        {"a document and a bookmark", "report.doc#Summary", {}, true, u"HYPERLINK \"report.doc\" \\l \"Summary\""},
+        {"a # in what looks like a file name asks", "chapter#1.txt", {7}, false, u""},
+        {"and Yes splits it", "chapter#1.txt", {6}, true, u"HYPERLINK \"chapter\" \\l \"1.txt\""},
+        {"a path without extension splits without asking", "C:\\notes#1", {}, true,
+         u"HYPERLINK \"C:\\\\notes\" \\l \"1\""},
+        {"a hexadecimal code asks", "C:\\My%20File.txt", {7}, false, u""},
+        {"a code in the last three characters does not", "C:\\file%20", {}, true, u"HYPERLINK \"C:\\\\file%20\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ClearModalAnswers();
+        std::unique_ptr<TDoc> doc = LinkDocument();
+        THyperlinkForm form(*doc);
+        form.URLEdt.SetText(c.Target);
+        for (int answer : c.Answers) QueueModalAnswer(answer);
+        EXPECT_EQ(form.Accept(), c.Accepted);
+        EXPECT_FALSE(HasModalAnswer()) << "a question the case expects was not asked";
+        const std::vector<std::u16string> links = LinkInstructions(*doc);
+        if (c.Accepted) {
+            ASSERT_EQ(links.size(), 1u);
+            EXPECT_EQ(links[0], c.Instruction);
+        } else {
+            EXPECT_TRUE(links.empty());
+        }
+    }
+    ClearModalAnswers();
+}
+
+TEST(HyperlinkFrm, TheAddressAtTheCaretIsProposedAndCancelTakesItsSelectionBack) {
+    std::unique_ptr<TDoc> doc = LinkDocument();
+    doc->Caret.Par = 0;
+    doc->Caret.Offset = 14;  // inside www.example.com
+    {
+        THyperlinkForm form(*doc);
+        EXPECT_EQ(form.Caption(), "Insert Hyperlink");
+        EXPECT_FALSE(form.RmvBtn.Visible());
+        EXPECT_EQ(form.URLEdt.Text(), "www.example.com");
+        EXPECT_EQ(form.TextEdt.Text(), "www.example.com") << "the selected address is the text shown";
+        EXPECT_TRUE(doc->HasSelection());
+        form.Restore();
+        EXPECT_FALSE(doc->HasSelection()) << "Cancel leaves no selection the user did not make";
+    }
+    doc->Caret.Offset = 14;
+    THyperlinkForm form(*doc);
+    form.TipEdt.SetText("Go there");
+    ASSERT_TRUE(form.Accept());
+    const std::vector<std::u16string> links = LinkInstructions(*doc);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], u"HYPERLINK \"www.example.com\" \\o \"Go there\"");
+
+    // The link at the caret opens for editing.
+    doc->Caret.Offset = 14;
+    THyperlinkForm edit(*doc);
+    EXPECT_EQ(edit.Caption(), "Edit Hyperlink");
+    ASSERT_NE(edit.Editing(), nullptr);
+    EXPECT_TRUE(edit.RmvBtn.Visible());
+    EXPECT_EQ(edit.URLEdt.Text(), "www.example.com");
+    EXPECT_EQ(edit.TipEdt.Text(), "Go there");
+    edit.URLEdt.SetText("http://example.org/");
+    ASSERT_TRUE(edit.Accept());
+    EXPECT_EQ(LinkInstructions(*doc), (std::vector<std::u16string>{u"HYPERLINK \"http://example.org/\" \\o \"Go there\""}));
+}
+
+TEST(HyperlinkFrm, ASelectionWithATabLocksTheText) {
+    std::unique_ptr<TDoc> doc = LinkDocument();
+    doc->Select(0, 0, 0, doc->GetParLength(0), 0);
+    THyperlinkForm form(*doc);
+    EXPECT_TRUE(form.TextLocked()) << "the paragraph mark is more than plain text";
+    EXPECT_FALSE(form.TextEdt.Enabled());
+    EXPECT_EQ(form.TextEdt.Text(), THyperlinkForm::LockedText);
+}
+
+}  // namespace

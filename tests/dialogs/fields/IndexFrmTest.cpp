@@ -1,0 +1,167 @@
+// The Index dialog: the instruction it builds from each choice, the
+// enabling of the right alignment and the leader, the columns ("Auto" for
+// 0, none in a table), the language an instruction without one opens on,
+// and OK refused on an invalid columns value.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/fields/IndexFrm.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+#include "platform/text/Locale.h"
+
+namespace {
+
+std::string Built(const TIndexOptions& options, bool columnsAllowed) {
+    return WideToUtf8(BuildIndexInstruction(options, columnsAllowed));
+}
+
+TEST(IndexForm, TheInstructionIsBuiltFromTheChoices) {
+    struct Case {
+        const char* What;
+        Integer Columns;
+        Byte RunIn, Tab, Leader, Headings;
+        bool ColumnsAllowed;
+        const char* Instruction;
+    };
+    const Case cases[] = {
+        {"indented, two columns, headings, dotted right-aligned numbers", 2, 0, 1, 1, 1, true,
+         "INDEX \\c \"2\" \\h \"A\" \\e \"\t\" \\y2 \\z \"1033\""},
+        {"automatic columns write no \\c", 0, 0, 0, 1, 0, true, "INDEX \\z \"1033\""},
+        {"columns in a table are not written", 3, 0, 0, 1, 0, false, "INDEX \\z \"1033\""},
+        {"run-in writes \\r instead of \\e", 1, 1, 1, 1, 0, true, "INDEX \\c \"1\" \\r \\z \"1033\""},
+        {"no leader", 0, 0, 1, 0, 0, true, "INDEX \\e \"\t\" \\y1 \\z \"1033\""},
+        {"underscores", 0, 0, 1, 3, 0, true, "INDEX \\e \"\t\" \\y4 \\z \"1033\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TIndexOptions options;
+        options.Columns = c.Columns;
+        options.RunIn = c.RunIn;
+        options.TabPageNumbers = c.Tab;
+        options.Leader = c.Leader;
+        options.Headings = c.Headings;
+        options.Language = 1033;
+        EXPECT_EQ(Built(options, c.ColumnsAllowed), c.Instruction);
+        // What is built parses back to what was chosen.
+        TIndexOptions back;
+        ParseIndexInstruction(BuildIndexInstruction(options, c.ColumnsAllowed), back);
+        EXPECT_EQ(back.RunIn, c.RunIn);
+        EXPECT_EQ(back.Headings, c.Headings);
+        EXPECT_EQ(back.Columns, c.ColumnsAllowed ? c.Columns : 0);
+    }
+}
+
+TEST(IndexForm, TheControlsFollowTheType) {
+    struct Case {
+        const char* What;
+        Byte RunIn, Tab;
+        bool AlignEnabled, LeaderEnabled;
+    };
+    const Case cases[] = {
+        {"indented with right alignment", 0, 1, true, true},
+        {"indented without it", 0, 0, true, false},
+        {"run-in", 1, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TIndexOptions options;
+        options.RunIn = c.RunIn;
+        options.TabPageNumbers = c.Tab;
+        options.Language = 1033;
+        TIndexForm form(options, true);
+        EXPECT_EQ(form.AlignNumChkBx.Enabled(), c.AlignEnabled);
+        EXPECT_EQ(form.TabLeaderCmbBx.Enabled(), c.LeaderEnabled);
+        EXPECT_EQ(form.RunInBtn.Checked(), c.RunIn != 0);
+    }
+    // Choosing run-in takes away what only an indented index has.
+    TIndexOptions options;
+    options.TabPageNumbers = 1;
+    options.Language = 1033;
+    TIndexForm form(options, true);
+    form.RunInBtn.Select();
+    EXPECT_EQ(form.Data.RunIn, 1);
+    EXPECT_FALSE(form.AlignNumChkBx.Enabled());
+    EXPECT_FALSE(form.TabLeaderCmbBx.Enabled());
+    EXPECT_EQ(Built(form.Data, true), "INDEX \\r \\z \"1033\"");
+}
+
+TEST(IndexForm, TheColumnsAndTheLanguageOpenAsTheInstructionSays) {
+    struct Case {
+        const char* What;
+        const char16_t* Instruction;
+        bool ColumnsAllowed;
+        const char* ColumnsText;
+        bool ColumnsEnabled;
+        Integer Language;
+    };
+    const Integer userLanguage = GetUserDefaultLangID() & 0xFFFF;
+    const Case cases[] = {
+        {"seven columns open as four", u"INDEX \\c \"7\" \\z \"1031\"", true, "4", true, 1031},
+        {"no columns show Auto", u"INDEX \\z \"1033\"", true, "Auto", true, 1033},
+        {"in a table the columns are off", u"INDEX \\c \"2\" \\z \"1033\"", false, "Auto", false, 1033},
+        {"no language: the user's default", u"INDEX", true, "Auto", true, userLanguage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TIndexOptions options;
+        ParseIndexInstruction(c.Instruction, options);
+        TIndexForm form(options, c.ColumnsAllowed);
+        EXPECT_EQ(form.ColUpDnEdt.Text(), c.ColumnsText);
+        EXPECT_EQ(form.ColUpDnEdt.Enabled(), c.ColumnsEnabled);
+        ASSERT_GE(form.LangCmbBx.ItemIndex(), 0);
+        EXPECT_EQ(form.LangCmbBx.Object(form.LangCmbBx.ItemIndex()), c.Language);
+    }
+    // "auto" typed in any case stores 0 and writes no \c.
+    TIndexOptions options;
+    ParseIndexInstruction(u"INDEX \\c \"2\" \\z \"1033\"", options);
+    TIndexForm form(options, true);
+    form.ColUpDnEdt.SetText("AUTO");
+    EXPECT_EQ(form.Data.Columns, 0);
+    EXPECT_EQ(Built(form.Data, true), "INDEX \\z \"1033\"");
+}
+
+TEST(IndexForm, OkReplacesTheInstructionOnlyWithValidColumns) {
+    struct Case {
+        const char* What;
+        const char* Columns;
+        int Button;  // 0 OK, 1 Cancel
+        bool Result;
+        const char* Instruction;
+    };
+    const Case cases[] = {
+        {"OK with three columns", "3", 0, true, "INDEX \\c \"3\" \\h \"A\" \\z \"1033\""},
+        {"Cancel", "3", 1, false, "INDEX \\z \"1033\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TIndexForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            form->ColUpDnEdt.SetText(c.Columns);
+            form->HChkBx.SetChecked(true);
+            form->Buttons->Buttons[c.Button]->Click();
+        });
+        QueueModalAnswer(0);
+        WideString instruction = u"INDEX \\z \"1033\"";
+        EXPECT_EQ(ExecuteIndexDialog(instruction, true), c.Result);
+        EXPECT_EQ(WideToUtf8(instruction), c.Instruction);
+    }
+    // Columns 9 are refused on OK and reported.
+    ClearModalAnswers();
+    TIndexOptions options;
+    options.Language = 1033;
+    TIndexForm form(options, true);
+    form.ColUpDnEdt.SetText("9");
+    QueueModalAnswer(1);  // the message about the number
+    EXPECT_FALSE(form.ValidateData());
+    EXPECT_FALSE(HasModalAnswer()) << "the invalid columns were reported";
+    form.ColUpDnEdt.SetText("4");
+    EXPECT_TRUE(form.ValidateData());
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The Paste Special dialog: the offered formats in table order, the
+// remembered format preselected when offered, OK only with something to
+// paste, and the choice remembered for the next time.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/fields/PasteSpecial.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/settings/Options.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+
+namespace {
+
+constexpr Integer kNothingChosenYet = static_cast<Integer>(0x80000000u);
+
+std::vector<std::string> Items(const TPasteSpecialForm& form) {
+    std::vector<std::string> items;
+    for (int i = 0; i < form.FmtLstBx.Count(); ++i) items.push_back(form.FmtLstBx.Item(i));
+    return items;
+}
+
+TEST(PasteSpecial, TheListShowsWhatTheClipboardOffers) {
+    struct Case {
+        const char* What;
+        std::vector<Integer> Offered;
+        Integer Remembered;
+        bool Pasteable;
+        std::vector<std::string> Items;
+        Integer Chosen;
+        bool OkEnabled;
+    };
+    const Case cases[] = {
+        {"text and RTF, RTF preselected on first use", {cfRtf, cfUnicodeText, cfText, cfHtml}, kNothingChosenYet, true,
+         {"Plain Text", "Plain UNICODE Text", "Rich Text Format"}, cfRtf, true},
+        {"plain text chosen before", {cfRtf, cfText}, cfText, true, {"Plain Text", "Rich Text Format"}, cfText, true},
+        {"a remembered format not offered gives the first", {cfUnicodeText, cfBitmap}, cfRtf, true,
+         {"Plain UNICODE Text", "Bitmap"}, cfUnicodeText, true},
+        {"pictures and files", {cfFiles, cfEnhMetafile}, kNothingChosenYet, true, {"Metafile", "Files"},
+         cfEnhMetafile, true},
+        {"nothing the dialog knows", {cfHtml}, kNothingChosenYet, true, {}, -1, false},
+        {"content that cannot be pasted", {cfText}, kNothingChosenYet, false, {"Plain Text"}, cfText, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPasteSpecialForm form(c.Offered, c.Remembered, c.Pasteable);
+        EXPECT_EQ(Items(form), c.Items);
+        EXPECT_EQ(form.Chosen(), c.Chosen);
+        EXPECT_EQ(form.Buttons->Buttons[0]->Enabled(), c.OkEnabled);
+    }
+}
+
+TEST(PasteSpecial, TheChoiceIsRememberedOnOk) {
+    ClearModalAnswers();
+    const Integer saved = Options.Internal.PasteSpecFmt;
+    Options.Internal.PasteSpecFmt = kNothingChosenYet;
+    GetClipboardManager().SetText(u"plain words");
+    const auto chooseFirst = [](HWND wnd) {
+        auto* form = dynamic_cast<TPasteSpecialForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        ASSERT_GT(form->FmtLstBx.Count(), 0);
+        form->FmtLstBx.SetItemIndex(0);
+    };
+    Integer format = 0;
+    OnNextModalForm(chooseFirst);
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecutePasteSpecialDialog(format));
+    EXPECT_EQ(Options.Internal.PasteSpecFmt, kNothingChosenYet);
+    OnNextModalForm(chooseFirst);
+    QueueModalAnswer(1);
+    ASSERT_TRUE(ExecutePasteSpecialDialog(format));
+    EXPECT_TRUE(format == cfText || format == cfUnicodeText) << format;
+    EXPECT_EQ(Options.Internal.PasteSpecFmt, format);
+    Options.Internal.PasteSpecFmt = saved;
+}
+
+}  // namespace

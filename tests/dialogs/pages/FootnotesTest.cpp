@@ -1,0 +1,149 @@
+// The Footnote & Endnote dialog: the settings of the chosen kind, the
+// numbering list per kind, Start at in the chosen number format, the
+// custom mark, the buttons of the two modes, and what the entry point
+// writes back for each answer.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dialogs/pages/Footnotes.h"
+#include "document/model/Document.h"
+#include "foundation/forms/DlgButton.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+#include "platform/rtl/StringList.h"
+
+namespace {
+
+const TNoteSettings kFootnotes{npBottomOfPage, nfDecimal, 1, nrContinuous};
+const TNoteSettings kEndnotes{npEndOfDocument, nfLowerRoman, 1, nrContinuous};
+
+const TStringList& NoteScopes() {
+    static TStringList choices;
+    if (choices.Count() == 0) choices.AddObject("Whole document", nullptr);
+    return choices;
+}
+
+TNoteDialogData Kind(Byte story) {
+    TNoteDialogData data;
+    data.Note.Story = story;
+    return data;
+}
+
+void ChooseNoteRow(TComboBox& box, int row) {
+    box.SetItemIndex(row);
+    box.OnChange(box);
+}
+
+TEST(Footnotes, EachChangeFollowsTheDataRules) {
+    struct Case {
+        const char* What;
+        Byte Story;
+        std::function<void(TFootnoteForm&)> Act;
+        TNoteSettings Footnotes, Endnotes;
+        Byte StoryAfter;
+    };
+    using F = TFootnoteForm;
+    const Case cases[] = {
+        {"a footnote location", 1, [](F& f) { ChooseNoteRow(f.FootLocatCmbBx, 1); },
+         {npBeneathText, nfDecimal, 1, nrContinuous}, kEndnotes, 1},
+        {"choosing endnotes", 1, [](F& f) { f.EndRadBtn.Select(); }, kFootnotes, kEndnotes, 2},
+        {"an endnote location", 2, [](F& f) { ChooseNoteRow(f.EndLocatCmbBx, 0); }, kFootnotes,
+         {npEndOfSection, nfLowerRoman, 1, nrContinuous}, 2},
+        {"the number format goes to the chosen kind", 2, [](F& f) { ChooseNoteRow(f.NumFmtCmbBx, 3); }, kFootnotes,
+         {npEndOfDocument, nfUpperLetter, 1, nrContinuous}, 2},
+        {"start at in arabic numbers", 1, [](F& f) { f.StartAtUpDnEdt.SetText("5"); },
+         {npBottomOfPage, nfDecimal, 5, nrContinuous}, kEndnotes, 1},
+        {"start at typed as a Roman numeral", 1,
+         [](F& f) {
+             ChooseNoteRow(f.NumFmtCmbBx, 1);
+             f.StartAtUpDnEdt.SetText("IV");
+         },
+         {npBottomOfPage, nfUpperRoman, 4, nrContinuous}, kEndnotes, 1},
+        {"an invalid start changes nothing", 1, [](F& f) { f.StartAtUpDnEdt.SetText("0"); }, kFootnotes, kEndnotes, 1},
+        {"restart each page for footnotes", 1, [](F& f) { ChooseNoteRow(f.NumberingCmbBx, 2); },
+         {npBottomOfPage, nfDecimal, 1, nrEachPage}, kEndnotes, 1},
+        {"a footnote restart stays while endnotes show", 1,
+         [](F& f) {
+             ChooseNoteRow(f.NumberingCmbBx, 2);
+             f.EndRadBtn.Select();
+             ChooseNoteRow(f.NumberingCmbBx, 1);
+             f.FootRadBtn.Select();
+         },
+         {npBottomOfPage, nfDecimal, 1, nrEachPage}, {npEndOfDocument, nfLowerRoman, 1, nrEachSection}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        F form(kFootnotes, kEndnotes, Kind(c.Story), false, NoteScopes(), atWholeDocument, true);
+        c.Act(form);
+        EXPECT_EQ(form.Footnotes, c.Footnotes);
+        EXPECT_EQ(form.Endnotes, c.Endnotes);
+        EXPECT_EQ(form.Data.Note.Story, c.StoryAfter);
+    }
+}
+
+TEST(Footnotes, ControlsFollowTheKind) {
+    TFootnoteForm form(kFootnotes, kEndnotes, Kind(1), false, NoteScopes(), atWholeDocument, true);
+    EXPECT_EQ(form.NumFmtCmbBx.Item(0), "1, 2, 3, 4, 5, 6, 7, ...");
+    EXPECT_EQ(form.NumFmtCmbBx.Item(2), "i, ii, iii, iv, v, vi, vii, ...");
+    EXPECT_EQ(form.NumberingCmbBx.Count(), 3);
+    EXPECT_TRUE(form.FootLocatCmbBx.Enabled());
+    EXPECT_FALSE(form.EndLocatCmbBx.Enabled());
+    form.EndRadBtn.Select();
+    EXPECT_EQ(form.NumberingCmbBx.Count(), 2) << "endnotes never restart each page";
+    EXPECT_FALSE(form.FootLocatCmbBx.Enabled());
+    EXPECT_EQ(form.NumFmtCmbBx.ItemIndex(), 2);
+    EXPECT_EQ(form.StartAtUpDnEdt.Text(), "i") << "the start in the endnotes' format";
+    form.CustomMarkEdt.SetText("*");
+    EXPECT_EQ(form.Data.Note.CustomMark, u"*");
+    ASSERT_NE(form.Buttons->Buttons[0], nullptr);
+    EXPECT_EQ(form.Buttons->Buttons[0]->Caption(), "&Insert");
+
+    // Outside the main text a note cannot go in, but the settings apply.
+    TFootnoteForm header(kFootnotes, kEndnotes, Kind(1), false, NoteScopes(), atWholeDocument, false);
+    EXPECT_FALSE(header.Buttons->Buttons[0]->Enabled());
+    EXPECT_FALSE(header.CustomMarkEdt.Enabled());
+    EXPECT_TRUE(header.Buttons->Buttons[2]->Enabled());
+    // The note-options command only applies.
+    TFootnoteForm options(kFootnotes, kEndnotes, Kind(1), true, NoteScopes(), atWholeDocument, true);
+    EXPECT_EQ(options.Buttons->Buttons[0], nullptr);
+    EXPECT_TRUE(options.Buttons->Buttons[2]->Default);
+    EXPECT_FALSE(options.CustomMarkEdt.Visible());
+}
+
+TEST(Footnotes, TheAnswerDecidesWhatIsWrittenBack) {
+    ClearModalAnswers();
+    TDoc doc(true);
+    struct Case {
+        const char* What;
+        int Button;  // the bar's button kind clicked
+        Byte Answer;
+        bool Written;
+    };
+    const Case cases[] = {
+        {"Insert", 0, ndInsert, true},
+        {"Apply", 2, ndApply, true},
+        {"Cancel", 1, ndCancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TNoteSettings footnotes = kFootnotes, endnotes = kEndnotes;
+        TNoteDialogData data = Kind(1);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TFootnoteForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            form->EndRadBtn.Select();
+            form->StartAtUpDnEdt.SetText("iii");
+            form->Buttons->Buttons[c.Button]->Click();
+        });
+        QueueModalAnswer(0);
+        Byte applyTo = 255;
+        EXPECT_EQ(ExecuteFootnoteDialog(doc, footnotes, endnotes, false, data, applyTo), c.Answer);
+        EXPECT_EQ(endnotes.StartNumber, c.Written ? 3 : 1);
+        EXPECT_EQ(data.Note.Story, c.Written ? 2 : 1);
+        EXPECT_EQ(applyTo, c.Written ? Byte(atWholeDocument) : Byte(255));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// The page and reference dialogs tried as a new user would, on a virtual
+// display through the X server (xdotool). File > Page Settings on a
+// three-page DOCX, 2 cm typed into the four margins, Ctrl+Tab to the paper
+// page, Alt+L for landscape, Enter, Ctrl+S: the saved DOCX reads back with
+// a landscape page and 2 cm margins, and the office suite (where it is
+// installed) prints it on turned pages, more of them than before, with the
+// text 2 cm from the paper's edge. Insert > Footnote & Endnote, Alt+E,
+// Enter and a few words typed: the saved RTF holds an endnote with them,
+// which the office suite reads as an endnote. Insert > Table Of Contents
+// and Enter on a document with three chapters: the saved document, printed,
+// shows each chapter on the page its line in the table names. A bold word
+// copied and pasted through Edit > Paste Options > Paste Special as plain
+// text comes in without its formatting. Insert > Hyperlink on a word of a
+// DOCX, an address typed, Enter: the saved DOCX links the word to it, for
+// the program and for the office suite.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/model/Document.h"
+#include "document/model/Section.h"
+#include "document/structure/Field.h"
+#include "document/layout/DocPrint.h"
+#include "formats/export/DocSavingOptions.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/gui/Printers.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0 && HavePoppler(); }
+
+// Starts the program on the file as a person runs it (in the given
+// language) and waits until its document shows; empty when it does not.
+std::string StartPagesProgram(const std::string& file, pid_t& running, const char* language = "1033") {
+    unsetenv("QRV_TEST_MODE");
+    setenv("QRV_USER_LANGID", language, 1);
+    running = Spawn({ZqvPath(), file});
+    setenv("QRV_USER_LANGID", "1033", 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    return main;
+}
+
+// Presses the keys until a window of that name shows; empty when none
+// does in time.
+std::string OpenDialogWithKeys(const std::string& keys, const std::string& name) {
+    std::string dialog;
+    WaitUntil([&] {
+        Xdo("key --delay 80 " + keys);
+        dialog = WaitForWindow(name, 2s);
+        return !dialog.empty();
+    });
+    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
+    return dialog;
+}
+
+// Ctrl+S in the main window, waiting until the file is written again.
+bool SavePagesDocument(const std::string& main, const std::string& file) {
+    const std::string stamp = FileStamp(file);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    return WaitForFileWritten(file, stamp);
+}
+
+// The DOCX as the office suite prints it, in a folder of its own.
+std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
+    const std::string out = SandboxFile(folder);
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to pdf --outdir " + Quote(out) + " " + Quote(docx) + " 2>&1");
+    const std::string name = docx.substr(docx.find_last_of('/') + 1);
+    return out + "/" + name.substr(0, name.find_last_of('.')) + ".pdf";
+}
+
+// A DOCX of the RTF text, written by the program's own writer.
+std::string WriteDocxOf(const std::string& rtf, const std::string& name) {
+    const std::string source = SandboxFile(name + ".rtf");
+    std::ofstream(source, std::ios::binary) << rtf;
+    TSaveDoc managers;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    EXPECT_TRUE(LoadFile(doc, source, prompts, fiRtf));
+    const std::string path = SandboxFile(name);
+    doc.FileName = path;
+    TDocSavingOptions request;
+    request.Format = fiDocx;
+    doc.GetMainTextRange(request.Range);
+    EXPECT_EQ(doc.WriteDocument(request), 0);
+    return path;
+}
+
+// A letter-sized DOCX of 120 one-line paragraphs (three portrait pages).
+std::string WriteLinesDocx(const std::string& name) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (int k = 1; k <= 120; ++k) rtf += "\\pard\\fs24 Line " + std::to_string(k) + " of the text\\par\n";
+    return WriteDocxOf(rtf + "}", name);
+}
+
+TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeeps) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteLinesDocx("pages.docx");
+    int pagesBefore = 0;
+    if (HaveOfficeSuite()) pagesBefore = ReadPdfInfo(OfficeSuitePdf(file, "before")).Pages;
+
+    // A user whose locale measures in centimetres, on the person's keys.
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running, "2057");
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = OpenDialogWithKeys("Escape alt+f g", "Page Settings");
+    ASSERT_FALSE(dialog.empty()) << "File > Page Settings showed no dialog";
+    for (const char* key : {"alt+t", "alt+b", "alt+l", "alt+r"}) {
+        Xdo(std::string("key --delay 80 ") + key + " End shift+Home");
+        Xdo("type --delay 80 \"2\"");
+    }
+    Xdo("key --delay 80 ctrl+Tab alt+l Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    {
+        TSaveDoc managers;
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_GT(doc.Sections.Count(), 0);
+        const TPageParams& page = doc.Sections[0]->PageParams;
+        EXPECT_EQ(page.PageWidth, 15840);
+        EXPECT_EQ(page.PageHeight, 12240);
+        EXPECT_EQ(page.Landscape, 1);
+        for (Integer margin : {page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin})
+            EXPECT_EQ(margin, 1134) << "2 cm";
+    }
+    if (!HaveOfficeSuite()) return;
+    const std::string pdf = OfficeSuitePdf(file, "after");
+    const TPdfInfo info = ReadPdfInfo(pdf);
+    EXPECT_NEAR(info.Width, 792, 1) << "landscape letter, 11 in wide";
+    EXPECT_NEAR(info.Height, 612, 1);
+    EXPECT_GT(info.Pages, pagesBefore) << "the shorter pages hold fewer lines";
+    const std::vector<TPdfPage> pages = ReadPdfWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    const TPdfWord* first = pages.front().Find("Line");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->Left, 56.7, 1.5) << "the text starts 2 cm from the left edge";
+    EXPECT_NEAR(first->Top, 56.7, 6) << "and 2 cm (plus the line's leading) from the top";
+}
+
+TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("notes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+End");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i o", "Footnote & Endnote");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
+    Xdo("key --delay 80 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"closing remark\"");
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(doc.StoryCounts[stFootnotes], 0);
+    ASSERT_GT(doc.StoryCounts[stEndnotes], 0);
+    std::u16string notes;
+    const Integer first = doc.StoryCounts[stMain] + doc.StoryCounts[stFootnotes];
+    for (Integer p = first; p < first + doc.StoryCounts[stEndnotes]; ++p) {
+        TDocRange range;
+        MakeDocRange(p, 0, p, doc.GetParLength(p) - 1, range);
+        notes += doc.GetRangeTextW(range, 0);
+    }
+    EXPECT_NE(notes.find(u"closing remark"), std::u16string::npos);
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-notes");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/notes.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t note = text.find("text:note-class=\"endnote\"");
+    ASSERT_NE(note, std::string::npos) << "the office suite reads an endnote";
+    EXPECT_NE(text.find("closing remark", note), std::string::npos);
+}
+
+// The last number in a word ("....3" gives 3), or -1.
+int TrailingNumber(const std::string& word) {
+    std::size_t digits = word.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(word[digits - 1]))) --digits;
+    return digits == word.size() ? -1 : std::stoi(word.substr(digits));
+}
+
+TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+                      "{\\s1\\outlinelevel0\\b\\fs32 heading 1;}}\n\\pard\\plain\\fs24 Report\\par\n";
+    // The middle chapter runs over a second page.
+    for (const char* chapter : {"Alpha", "Beta", "Gamma"}) {
+        rtf += std::string("\\pard\\plain\\s1\\outlinelevel0\\pagebb\\b\\fs32 Chapter ") + chapter + "\\par\n";
+        rtf += "\\pard\\plain\\fs24 Some text of the chapter.\\par\n";
+        if (std::string(chapter) == "Beta") rtf += "\\pard\\plain\\fs24 More text.\\page More text.\\par\n";
+    }
+    rtf += "}";
+    const std::string file = TextFile("contents.rtf", rtf);
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i c", "Table Of Contents");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Table Of Contents showed no dialog";
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    setenv("QRV_PRINTERS", "Office", 1);
+    TSaveDoc managers;
+    TTabManager tabs;
+    TabManager = &tabs;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    TPrintChoices choices;
+    choices.PrinterName = "Office";
+    HDC dc = CreatePrinterDC("Office", nullptr);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(RunPrintJob(doc, choices, dc), TPrintResult::Printed);
+    DeleteDC(dc);
+    TabManager = nullptr;
+    unsetenv("QRV_PRINTERS");
+    const std::vector<std::string> files = SpooledFiles("Office");
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<TPdfPage> pages = ReadPdfWords(files[0]);
+    ASSERT_GE(pages.size(), 5u);
+    for (const char* chapter : {"Alpha", "Beta", "Gamma"}) {
+        SCOPED_TRACE(chapter);
+        // The table's line on the first page: the number at the right end
+        // of the line that names the chapter.
+        const TPdfWord* name = pages[0].Find(chapter);
+        ASSERT_NE(name, nullptr) << "the table lists the chapter";
+        int listed = -1;
+        double right = name->Right;
+        for (const TPdfWord& w : pages[0].Words)
+            if (std::abs(w.Top - name->Top) < 3 && w.Left > right && TrailingNumber(w.Text) > 0) {
+                listed = TrailingNumber(w.Text);
+                right = w.Left;
+            }
+        ASSERT_GT(listed, 0) << "the table lists the chapter with a page number";
+        int printed = -1;
+        for (std::size_t p = 1; p < pages.size() && printed < 0; ++p)
+            if (pages[p].Find(chapter)) printed = static_cast<int>(p) + 1;
+        EXPECT_EQ(listed, printed);
+    }
+}
+
+TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "paste.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha {\\b\\fs36 beta} gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+shift+Right ctrl+c ctrl+End");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+e s s", "Paste Special");
+    ASSERT_FALSE(dialog.empty()) << "Edit > Paste Options > Paste Special showed no dialog";
+    // The list's first entry is plain text.
+    Xdo("key --delay 80 alt+a Up Up Up Up Up Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    const std::u16string& text = pars.front();
+    ASSERT_EQ(text.substr(0, 16), u"alpha beta gamma");
+    const std::size_t pasted = text.find(u"beta", 16);
+    ASSERT_NE(pasted, std::u16string::npos) << "the word was pasted at the end";
+    TCharFormat copied, plain;
+    doc.GetCharFormatAtPos(0, 8, copied);
+    doc.GetCharFormatAtPos(0, static_cast<Integer>(pasted) + 2, plain);
+    EXPECT_EQ(copied[csBold], 1) << "the copied word stays bold";
+    EXPECT_EQ(plain[csBold], 0) << "the pasted one takes the text's format";
+    EXPECT_EQ(plain[csSize], 24);
+}
+
+TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 see the site now\\par}", "link.docx");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    // The word "site" selected.
+    Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right ctrl+shift+Right");
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i h", "Insert Hyperlink");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink showed no dialog";
+    Xdo("type --delay 80 \"https://example.org/quorvane\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        EXPECT_EQ(MainParagraphs(doc).front(), u"see the site now");
+        doc.Caret.Par = 0;
+        doc.Caret.Offset = 9;
+        TDocRange range;
+        TField* link = doc.FindFieldAtCaret(&range, ftHYPERLINK);
+        ASSERT_NE(link, nullptr) << "the word is a link";
+        EXPECT_NE(link->Instruction.find(u"https://example.org/quorvane"), std::u16string::npos);
+        EXPECT_EQ(doc.GetRangeTextW(range, 0).find(u"site"), 0u);
+    }
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-link");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/link.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t anchor = text.find("xlink:href=\"https://example.org/quorvane\"");
+    ASSERT_NE(anchor, std::string::npos) << "the office suite reads the link";
+    const std::size_t end = text.find("</text:a>", anchor);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(text.substr(anchor, end - anchor).find(">site"), std::string::npos) << "on the word";
+}
+
+}  // namespace
