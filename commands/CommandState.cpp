@@ -466,8 +466,8 @@ bool TEnabledTest::Edit(Integer id) {
 
 bool TEnabledTest::View(Integer id) {
     if (id == 6400 || id == 7000 || id == 8121 || In(id, 6070, 6072) || id == 6140) return true;
-    // The toolbars, the Control Board and the document map are not built.
-    if (In(id, 6075, 6079) || id == 6505 || id == 6506) return false;
+    // The toolbars and the document map's commands are not built.
+    if (In(id, 6075, 6079)) return false;
     if (id == 6500) return !doc_ || NotPreview();
     if (!doc_) return false;
     if (In(id, 6550, 6551)) return false;

@@ -1,0 +1,228 @@
+// The Control Board in a shown main window: it takes its side of the
+// window beside the documents and goes with F6 (command 6500), moves to the
+// other side, takes a dragged width; its Headings page lists the headings,
+// follows the caret, goes to a clicked heading and collapses a heading's
+// text in the document from its box.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/board/DocMapItems.h"
+#include "panels/board/DocMapPage.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/Main.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+// Headings of three levels with body text between them: paragraphs 0 (1),
+// 2 (1.1), 4 (1.2), 6 (2), 8 (2.1).
+const char* OutlineRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard\\outlinelevel0 One\\par\\pard Body of one.\\par"
+    "\\pard\\outlinelevel1 One point one\\par\\pard Body of one point one.\\par"
+    "\\pard\\outlinelevel1 One point two\\par\\pard Body of one point two.\\par"
+    "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par"
+    "\\pard\\outlinelevel1 Two point one\\par\\pard Body of two point one.\\par}";
+
+struct TControlBoardFixture : ::testing::Test {
+    void SetUp() override {
+        ClearModalAnswers();
+        saved_ = Options;
+        Options.Internal.NewDocMaximize = true;
+        Options.View.ControlBoard = true;
+        Options.View.ControlBoardAlign = 3;
+        Options.View.ControlBoardWidth = 40;
+        Options.View.ControlBoardTab = 0;
+        Options.View.DisabledControlBoardTabs = 0;
+        Options.View.DocMapLevels = 8;
+        SetMainForm(&main);
+        main.SetBounds(0, 0, 1000, 760);
+        main.Show();
+        main.ArrangeControls();
+        d.WindowClient = main.Client();
+        const std::string path = SandboxFile("outline.rtf");
+        std::ofstream(path, std::ios::binary) << OutlineRtf;
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        doc = d.Docs.Last();
+        doc->Paginate(0, 0x7FFFFFFF);
+        Refresh();
+        ASSERT_NE(main.ControlBoard(), nullptr);
+    }
+    void TearDown() override {
+        d.CloseAll();
+        d.WindowClient = nullptr;
+        SetMainForm(nullptr);
+        ClearModalAnswers();
+        Options = saved_;
+    }
+    static void Pump() {
+        MSG msg;
+        while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+    }
+    void Refresh() {
+        Pump();
+        main.UpdateUI();
+        Pump();
+    }
+    TDocMap& Map() {
+        auto* map = dynamic_cast<TDocMap*>(main.ControlBoard()->Page(board::pgHeadings));
+        EXPECT_NE(map, nullptr);
+        return *map;
+    }
+    std::vector<Integer> RowParagraphs() {
+        std::vector<Integer> pars;
+        for (Integer row : Map().Rows()) pars.push_back(Map().Items()->Items[std::size_t(row)].Paragraph);
+        return pars;
+    }
+    static LPARAM At(int x, int y) { return LPARAM((y << 16) | (x & 0xFFFF)); }
+    void ClickItem(Integer item, int dx = 4) {
+        const RECT r = Map().ItemRect(item);
+        ASSERT_GE(r.top, 0) << "item " << item << " is not on a visible row";
+        Map().Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + dx, (r.top + r.bottom) / 2));
+        Map().Perform(WM_LBUTTONUP, 0, At(r.left + dx, (r.top + r.bottom) / 2));
+        Refresh();
+    }
+
+    TOptions saved_;
+    TMainForm main;
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* doc = nullptr;
+};
+
+TEST_F(TControlBoardFixture, TheBoardStandsBesideTheDocumentsAndGoesWithF6AndMovesSides) {
+    TControlBoard& board = *main.ControlBoard();
+    ASSERT_TRUE(board.Visible());
+    EXPECT_EQ(board.Width(), TControlBoard::MinWidth() + 40);
+    EXPECT_EQ(board.Left(), 0);
+    EXPECT_EQ(main.Client()->Left(), board.Width()) << "the documents' area starts right of the board";
+    EXPECT_EQ(doc->Window->Width(), main.Client()->Width()) << "the maximised document fills what is left";
+
+    GetCommandManager().Execute(6500);
+    Refresh();
+    EXPECT_FALSE(Options.View.ControlBoard);
+    EXPECT_FALSE(board.Visible());
+    EXPECT_EQ(main.Client()->Left(), 0);
+
+    GetCommandManager().Execute(6500);
+    GetCommandManager().Execute(6506);
+    Refresh();
+    ASSERT_TRUE(board.Visible());
+    EXPECT_EQ(board.Left() + board.Width(), main.ClientRect().right) << "docked at the right edge";
+    EXPECT_EQ(main.Client()->Left(), 0);
+    EXPECT_EQ(main.Client()->Left() + main.Client()->Width(), board.Left());
+}
+
+TEST_F(TControlBoardFixture, DraggingTheEdgeSetsTheWidthWithinItsLimits) {
+    TControlBoard& board = *main.ControlBoard();
+    const int edge = board.Width() - 2;
+    const POINT screenStart = board.ClientToScreen(POINT{edge, 300});
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(edge + 60, 300));
+    EXPECT_EQ(Options.View.ControlBoardWidth, 100);
+    EXPECT_EQ(board.Width(), TControlBoard::MinWidth() + 100);
+    EXPECT_EQ(main.Client()->Left(), board.Width());
+    // Narrower than the minimum: the minimum, nothing stored above it.
+    const POINT far = board.ScreenToClient(POINT{screenStart.x - 500, screenStart.y});
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(far.x, 300));
+    board.Perform(WM_LBUTTONUP, 0, At(far.x, 300));
+    EXPECT_EQ(Options.View.ControlBoardWidth, 0);
+    EXPECT_EQ(board.Width(), TControlBoard::MinWidth());
+}
+
+TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes) {
+    TControlBoard& board = *main.ControlBoard();
+    const RECT styles = board.SelectorButtonRect(board::pgStyles);
+    ASSERT_LT(styles.left, styles.right);
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(styles.left + 3, styles.top + 3));
+    Refresh();
+    EXPECT_EQ(Options.View.ControlBoardTab, board::pgStyles);
+    ASSERT_NE(board.Page(board::pgStyles), nullptr);
+    EXPECT_TRUE(board.Page(board::pgStyles)->Visible());
+    EXPECT_FALSE(board.Page(board::pgHeadings)->Visible());
+
+    // The Panels command takes the shown page away: the first available
+    // page shows, and the selector has no button for it.
+    GetCommandManager().Execute(board::PanelCommand + board::pgStyles);
+    Refresh();
+    EXPECT_EQ(board.SelectorButtonRect(board::pgStyles).right, 0);
+    EXPECT_EQ(TControlBoard::CurrentPage(), board::pgHeadings);
+    EXPECT_TRUE(board.Page(board::pgHeadings)->Visible());
+}
+
+TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
+    EXPECT_EQ(Map().Items()->Items[1].Text, u"One point one");
+    EXPECT_EQ(Map().Items()->Items[1].Level, 1);
+    EXPECT_EQ(Map().Items()->Current, 0);
+
+    doc->SetCaretAt(7, 3, -1, 0);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 3) << "the caret in the body of Two";
+
+    // A new heading typed into the text shows at its place.
+    doc->SetCaretAt(5, 0, -1, 0);
+    TParFormat format = UndefinedParFormat;
+    format[psOutlineLevel] = 2;
+    TDocRange range{};
+    MakeDocRange(5, 0, 5, doc->GetParLength(5), range);
+    doc->PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
+    Refresh();
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 5, 6, 8}));
+    EXPECT_EQ(Map().Items()->Items[3].Text, u"Body of one point two.");
+}
+
+TEST_F(TControlBoardFixture, ClickingAHeadingPutsTheCaretAtItsStart) {
+    ClickItem(3);
+    EXPECT_EQ(doc->Caret.Par, 6);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(Map().Items()->Current, 3);
+    EXPECT_TRUE(Map().Items()->Items[3].Selected);
+    EXPECT_EQ(Map().Items()->SelectedCount(), 1);
+    ClickItem(1);
+    EXPECT_EQ(doc->Caret.Par, 2);
+}
+
+TEST_F(TControlBoardFixture, TheBoxCollapsesTheHeadingsTextInTheDocumentAndUndoOpensIt) {
+    ASSERT_TRUE(Map().HasBox(0));
+    ASSERT_FALSE(Map().HasBox(1)) << "One point one has no deeper heading after it";
+    // The box lies left of the heading's text.
+    ClickItem(0, -6);
+    EXPECT_GT(doc->Par(0)->Format[psCollapsed], 0);
+    ASSERT_EQ(doc->CollapsedBlocks.size(), 1u);
+    EXPECT_EQ(doc->CollapsedBlocks[0], (std::pair<Integer, Integer>{1, 5}));
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 6, 8})) << "the sub-headings are hidden in the map too";
+
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(doc->Par(0)->Format[psCollapsed], 0);
+    EXPECT_TRUE(doc->CollapsedBlocks.empty() || doc->UpdateCollapsedRanges() == 0);
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
+}
+
+TEST_F(TControlBoardFixture, ClosingTheDocumentLeavesAnEmptyMap) {
+    d.CloseAll();
+    Refresh();
+    EXPECT_FALSE(main.ControlBoard()->Visible()) << "no document, no board";
+    EXPECT_EQ(Map().Items(), nullptr);
+}
+
+}  // namespace
