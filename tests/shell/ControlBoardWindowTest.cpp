@@ -214,7 +214,7 @@ TEST_F(TControlBoardFixture, TheBoxCollapsesTheHeadingsTextInTheDocumentAndUndoO
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(doc->Par(0)->Format[psCollapsed], 0);
-    EXPECT_TRUE(doc->CollapsedBlocks.empty() || doc->UpdateCollapsedRanges() == 0);
+    EXPECT_TRUE(doc->CollapsedBlocks.empty()) << "undo shows the text again";
     EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
 }
 
