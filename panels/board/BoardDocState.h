@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/model/DocBoardState.h"
+#include "document/model/DocPosition.h"
 #include "panels/board/DocMapItems.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -24,12 +25,16 @@ public:
     // The current item chosen in a page (nullptr / -1: follow the caret)
     // and the top row of its list.
     TField* CurrentBookmark = nullptr;
+    // Where the caret was when the bookmark was chosen: once it moves, the
+    // page follows the caret again.
+    TDocPosition BookmarkCaret{};
     Integer BookmarkTopRow = 0;
     TField* CurrentIndexEntry = nullptr;
     Integer IndexTopRow = 0;
     Integer CurrentSection = -1;
     Integer SectionTopRow = 0;
     Integer CurrentStyle = -1;
+    TDocPosition StyleCaret{};
     Integer StyleTopRow = 0;
     Integer CurrentList = -1;
     Integer ListTopRow = 0;

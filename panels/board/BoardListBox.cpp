@@ -50,7 +50,7 @@ void TBoardListBox::SelectRow(int index) {
     if (empty_) index = -1;
     if (index != ItemIndex()) SetItemIndex(index);
     if (index >= 0) {
-        const int visible = std::max(1, Rows());
+        const int visible = std::max(1, TListBox::Rows());
         if (index < TopIndex()) SetTopIndex(index);
         else if (index >= TopIndex() + visible) SetTopIndex(index - visible + 1);
         SyncTopIndex();

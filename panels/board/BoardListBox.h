@@ -25,7 +25,7 @@ public:
     // Replaces the rows when they differ from those shown; true when they
     // did. Without rows the placeholder shows.
     bool SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder);
-    const std::vector<TRow>& Rows() const { return rows_; }
+    const std::vector<TRow>& RowData() const { return rows_; }
     // The selected row's object, or 0.
     std::intptr_t SelectedObject() const;
     // Selects the row (-1: none) and scrolls it into view.

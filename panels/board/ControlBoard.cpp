@@ -7,8 +7,10 @@
 #include "foundation/settings/Options.h"
 #include "panels/board/BoardPage.h"
 #include "panels/board/BoardShell.h"
+#include "panels/board/BookmarkPage.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/PlaceholderPage.h"
+#include "panels/board/StylePage.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -187,6 +189,8 @@ void TControlBoard::CreatePage(Byte page) {
     std::unique_ptr<TBoardPage> made;
     switch (page) {
         case board::pgHeadings: made = std::make_unique<TDocMap>(); break;
+        case board::pgBookmarks: made = std::make_unique<TBookmarkPanel>(); break;
+        case board::pgStyles: made = std::make_unique<TStylePanel>(); break;
         default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;
     }
     made->SetParent(this);

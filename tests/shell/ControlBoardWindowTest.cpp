@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -15,14 +16,19 @@
 #include "document/model/Par.h"
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "panels/board/BoardListBox.h"
+#include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
+#include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -40,6 +46,7 @@ const char* OutlineRtf =
     "\\pard\\outlinelevel1 Two point one\\par\\pard Body of two point one.\\par}";
 
 struct TControlBoardFixture : ::testing::Test {
+    virtual const char* Text() const { return OutlineRtf; }
     void SetUp() override {
         ClearModalAnswers();
         saved_ = Options;
@@ -56,7 +63,7 @@ struct TControlBoardFixture : ::testing::Test {
         main.ArrangeControls();
         d.WindowClient = main.Client();
         const std::string path = SandboxFile("outline.rtf");
-        std::ofstream(path, std::ios::binary) << OutlineRtf;
+        std::ofstream(path, std::ios::binary) << Text();
         ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
         doc = d.Docs.Last();
         doc->Paginate(0, 0x7FFFFFFF);
@@ -81,6 +88,26 @@ struct TControlBoardFixture : ::testing::Test {
         Pump();
         main.UpdateUI();
         Pump();
+    }
+    // Shows the page through its selector button.
+    void ShowPage(Byte page) {
+        TControlBoard& board = *main.ControlBoard();
+        const RECT r = board.SelectorButtonRect(page);
+        board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + 3, r.top + 3));
+        Refresh();
+    }
+    // A row of a page's list, double-clicked.
+    static void DoubleClickRow(TBoardListBox& list, int row) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2 - list.TopIndex() * list.ItemHeight);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+        list.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+    }
+    static std::vector<std::string> Texts(TBoardListBox& list) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list.Count(); ++i) texts.push_back(list.Item(i));
+        return texts;
     }
     TDocMap& Map() {
         auto* map = dynamic_cast<TDocMap*>(main.ControlBoard()->Page(board::pgHeadings));
@@ -223,6 +250,83 @@ TEST_F(TControlBoardFixture, ClosingTheDocumentLeavesAnEmptyMap) {
     Refresh();
     EXPECT_FALSE(main.ControlBoard()->Visible()) << "no document, no board";
     EXPECT_EQ(Map().Items(), nullptr);
+}
+
+// Two bookmarks ("zeta" before "alpha" in the text) and a "Quote" style.
+const char* MarkedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\f0\\fs24"
+    "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
+    "\\pard Second line.\\par"
+    "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}";
+
+struct TControlBoardPagesFixture : TControlBoardFixture {
+    const char* Text() const override { return MarkedRtf; }
+};
+
+TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCaretAndGoesToOne) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"zeta", "alpha"})) << "in text order";
+    EXPECT_TRUE(page.List().Enabled());
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the caret lies before every bookmark: the first";
+
+    doc->SetCaretAt(2, 8, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), 1) << "the last bookmark at or before the caret";
+
+    Options.Internal.Flags |= BookmarksByNameFlag;
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"})) << "by name";
+    EXPECT_EQ(page.List().ItemIndex(), 0);
+
+    DoubleClickRow(page.List(), 1);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 6) << "at the start of \"zeta\"";
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+
+    // Delete takes the selected bookmark away in one undoable step.
+    page.List().Perform(WM_KEYDOWN, VK_DELETE, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha"}));
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"<No bookmark in document>"}));
+    EXPECT_FALSE(page.List().Enabled());
+    DoubleClickRow(page.List(), 0);
+    EXPECT_EQ(doc->Caret.Par, 0) << "the placeholder goes nowhere";
+}
+
+TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheChosenOne) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    const std::vector<std::string> names = Texts(page.List());
+    std::vector<std::string> folded = names;
+    for (std::string& n : folded) std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(std::is_sorted(folded.begin(), folded.end())) << "by name";
+    const auto quote = std::find(names.begin(), names.end(), "Quote");
+    ASSERT_NE(quote, names.end());
+    const auto normal = std::find(names.begin(), names.end(), "Normal");
+    ASSERT_NE(normal, names.end());
+    EXPECT_EQ(page.List().ItemIndex(), normal - names.begin()) << "the caret's paragraph is Normal";
+
+    doc->Select(0, 0, 1, 3, 0);
+    Refresh();
+    DoubleClickRow(page.List(), static_cast<int>(quote - names.begin()));
+    Refresh();
+    const Integer style = doc->Par(0)->Format[psStyle];
+    ASSERT_GE(style, 0);
+    EXPECT_EQ(doc->Styles->Get(style)->DisplayName, "Quote");
+    EXPECT_EQ(doc->Par(1)->Format[psStyle], style) << "every selected paragraph";
+    EXPECT_NE(doc->Par(2)->Format[psStyle], style) << "only the selection";
+    EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
 }
 
 }  // namespace
