@@ -10,6 +10,7 @@
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/PlaceholderPage.h"
+#include "panels/board/RevealPage.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -191,6 +192,7 @@ void TControlBoard::CreatePage(Byte page) {
         case board::pgHeadings: made = std::make_unique<TDocMap>(); break;
         case board::pgBookmarks: made = std::make_unique<TBookmarkPanel>(); break;
         case board::pgStyles: made = std::make_unique<TStylePanel>(); break;
+        case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
         default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;
     }
     made->SetParent(this);

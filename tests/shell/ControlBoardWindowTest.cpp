@@ -21,6 +21,9 @@
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
+#include "panels/board/RevealPage.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -327,6 +330,74 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheC
     EXPECT_EQ(doc->Par(1)->Format[psStyle], style) << "every selected paragraph";
     EXPECT_NE(doc->Par(2)->Format[psStyle], style) << "only the selection";
     EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
+}
+
+// Bold and italic words in a plain line, and a second paragraph centred.
+const char* FormattedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard Plain {\\b heavy} and {\\i slanted} words.\\par"
+    "\\pard\\qc Centred line.\\par}";
+
+struct TRevealFixture : TControlBoardFixture {
+    const char* Text() const override { return FormattedRtf; }
+    void SetUp() override {
+        TControlBoardFixture::SetUp();
+        Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+        Options.Internal.RevealCategories = 0xFF;
+        ShowPage(board::pgReveal);
+    }
+    std::string Report() {
+        auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+        return WideToUtf8(page.Box().Text);
+    }
+    static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+};
+
+TEST_F(TRevealFixture, TheReportDescribesTheFormatAtTheCaretAndFollowsIt) {
+    doc->SetCaretAt(0, 8, -1, 0);  // inside "heavy"
+    Refresh();
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "The text at current cursor position is formatted with")) << report;
+    EXPECT_TRUE(Has(report, "bold")) << report;
+    EXPECT_FALSE(Has(report, "italic")) << report;
+    EXPECT_TRUE(Has(report, "left alignment")) << report;
+
+    doc->SetCaretAt(0, 18, -1, 0);  // inside "slanted"
+    Refresh();
+    report = Report();
+    EXPECT_TRUE(Has(report, "italic")) << report;
+    EXPECT_FALSE(Has(report, ", bold")) << report;
+
+    doc->SetCaretAt(1, 3, -1, 0);
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "centered") || Has(Report(), "centred") || Has(Report(), "center")) << Report();
+}
+
+TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
+    doc->Select(0, 0, 0, 27, 0);
+    Refresh();
+    const std::string report = Report();
+    EXPECT_TRUE(Has(report, "The selection is formatted with")) << report;
+    auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+    // The bold fragment's link selects "heavy".
+    Integer bold = -1;
+    const WideString text = page.Box().Text;
+    for (std::size_t k = 0; k < page.Report().Fragments.size() && bold < 0; ++k) {
+        const auto& ranges = page.Report().Fragments[k];
+        if (ranges.size() == 1 && ranges[0].Start.Offset == 6 && ranges[0].End.Offset == 11) bold = Integer(k);
+    }
+    ASSERT_GE(bold, 0) << report;
+    page.LinkClicked(200, bold);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 6);
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset, 11);
+
+    // A category heading folds its category away.
+    page.LinkClicked(0, 0);
+    Refresh();
+    EXPECT_FALSE(Has(Report(), "bold")) << "the font category is folded";
+    EXPECT_EQ(Options.Internal.RevealCategories & 1, 0);
 }
 
 }  // namespace
