@@ -22,7 +22,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
-#include "panels/SelPanel.h"
+#include "panels/board/SelectionPage.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "shell/ClippyBankWindow.h"
@@ -455,11 +455,11 @@ bool TEnabledTest::Edit(Integer id) {
         case 5352:
         case 5353:
             return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) &&
-                   Need(!GetSelPanel().HighlightedFragments(*doc_).empty(), 101);
+                   Need(!HighlightedLockedFragments(*doc_).empty(), 101);
         case 5354:
         case 5355:
             return Need(doc_->LockMarkerList.Count() > 0, 100) &&
-                   Need(!GetSelPanel().HighlightedFragments(*doc_).empty(), 101);
+                   Need(!HighlightedLockedFragments(*doc_).empty(), 101);
         default: return NoObjects();
     }
 }

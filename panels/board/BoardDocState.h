@@ -4,6 +4,7 @@
 // the list, so that each document keeps its own place in every page.
 
 #include <memory>
+#include <vector>
 
 #include "document/model/DocBoardState.h"
 #include "document/model/DocPosition.h"
@@ -38,6 +39,8 @@ public:
     Integer StyleTopRow = 0;
     Integer CurrentList = -1;
     Integer ListTopRow = 0;
+    // The Selection page's rows chosen among the locked fragments.
+    std::vector<Integer> HighlightedLockRows;
     // The report boxes' first lines.
     int RevealTopLine = 0;
     int SectionReportTopLine = 0;

@@ -26,6 +26,8 @@ constexpr Integer SelectorCommand = 150230;
 // The Panels commands that switch page p on and off: PanelCommand + p.
 constexpr Integer PanelCommand = 6470;
 constexpr Integer CloseCommand = 6500;
+// Leaves (or starts) the editing of headers and footers.
+constexpr Integer HeaderFooterCommand = 7200;
 
 const char* PageCaption(int page);
 

@@ -11,6 +11,7 @@
 #include "panels/board/DocMapPage.h"
 #include "panels/board/PlaceholderPage.h"
 #include "panels/board/RevealPage.h"
+#include "panels/board/SelectionPage.h"
 #include "panels/board/StylePage.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -193,6 +194,7 @@ void TControlBoard::CreatePage(Byte page) {
         case board::pgBookmarks: made = std::make_unique<TBookmarkPanel>(); break;
         case board::pgStyles: made = std::make_unique<TStylePanel>(); break;
         case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
+        case board::pgSelection: made = std::make_unique<TSelPanel>(); break;
         default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;
     }
     made->SetParent(this);

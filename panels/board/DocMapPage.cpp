@@ -8,6 +8,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "panels/board/BoardDocState.h"
+#include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
 #include "panels/board/DocMapItems.h"
 #include "platform/gui/Gdi.h"
@@ -21,7 +22,6 @@ constexpr int BoxSize = 9;
 constexpr int LevelIndent = 22;
 constexpr int LeftMargin = 7;
 constexpr int TopMargin = 5;
-constexpr Integer HeaderFooterCommand = 7200;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
 const WideString NoHeadings = u"<No heading in document>";
 
@@ -270,7 +270,7 @@ void TDocMap::GoToItem(Integer index) {
     if (!doc_ || !items_ || index < 0 || index >= items_->Count()) return;
     TDoc& doc = *doc_;
     const Integer par = items_->Items[static_cast<std::size_t>(index)].Paragraph;
-    if (doc.EditedHeaderFooter) BoardExecute(HeaderFooterCommand);
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
     if (doc.HasSelection()) doc.Deselect(0);
     doc.SetCaretAt(par, 0, -1, 0);
     doc.ScrollCaretIntoView(1);

@@ -91,6 +91,8 @@ void TRevealPanel::LinkClicked(Integer action, Integer argument) {
         if (doc.PreviewActive) doc.CancelSelectionPreview();
         for (std::size_t i = 0; i < ranges.size(); ++i) {
             const TDocRange& r = ranges[i];
+            // Each further range joins the ranges selected so far.
+            if (i > 0) doc.StoreSelectionBase();
             doc.Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, i == 0 ? 0 : slAdd);
         }
         doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);

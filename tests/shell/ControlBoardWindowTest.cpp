@@ -22,6 +22,8 @@
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/RevealPage.h"
+#include "panels/board/SelectionPage.h"
+#include "document/structure/Field.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"
@@ -330,6 +332,43 @@ TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheC
     EXPECT_EQ(doc->Par(1)->Format[psStyle], style) << "every selected paragraph";
     EXPECT_NE(doc->Par(2)->Format[psStyle], style) << "only the selection";
     EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
+}
+
+TEST_F(TControlBoardFixture, TheSelectionPageListsTheRangesAndTheLockedFragmentsAndGoesToOne) {
+    ShowPage(board::pgSelection);
+    auto& page = dynamic_cast<TSelPanel&>(*main.ControlBoard()->Page(board::pgSelection));
+    EXPECT_EQ(page.Caption(), "<No selected fragments>");
+    EXPECT_FALSE(page.List().Visible());
+
+    doc->Select(1, 0, 1, 4, 0);
+    doc->StoreSelectionBase();
+    doc->Select(3, 5, 3, 200, slAdd);
+    doc->StoreSelectionBase();
+    doc->Select(7, 0, 8, 3, slAdd);
+    doc->SelectionChanged();
+    Refresh();
+    EXPECT_EQ(page.Caption(), "Selected fragments (3):");
+    EXPECT_TRUE(page.List().Visible());
+    EXPECT_EQ(Texts(page.List()),
+              (std::vector<std::string>{"1. Body", "2. of one point one.", "3. Body of two."}))
+        << "each range's text within its first paragraph";
+
+    DoubleClickRow(page.List(), 1);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 3);
+    EXPECT_EQ(doc->Caret.Offset, 5);
+    EXPECT_EQ(doc->Selection->GetCount(), 3) << "the selection stays";
+
+    // Locked, the fragments are listed and a chosen row is what the
+    // locked-fragment commands act on.
+    doc->PerformOperation(otLockSelection, {nullptr});
+    Refresh();
+    EXPECT_EQ(page.Caption(), "Locked fragments (3):");
+    const LPARAM at = At(5, page.List().ItemHeight * 2 + 3);
+    page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(HighlightedLockRows(*doc), (std::vector<Integer>{2}));
+    ASSERT_EQ(HighlightedLockedFragments(*doc).size(), 1u);
+    EXPECT_EQ(HighlightedLockedFragments(*doc)[0]->Range.Start.Par, 7);
 }
 
 // Bold and italic words in a plain line, and a second paragraph centred.
