@@ -9,7 +9,9 @@
 #include "panels/board/BoardShell.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/DocMapPage.h"
+#include "panels/board/IndexPage.h"
 #include "panels/board/PlaceholderPage.h"
+#include "panels/board/SectionPage.h"
 #include "panels/board/RevealPage.h"
 #include "panels/board/SelectionPage.h"
 #include "panels/board/StylePage.h"
@@ -192,6 +194,8 @@ void TControlBoard::CreatePage(Byte page) {
     switch (page) {
         case board::pgHeadings: made = std::make_unique<TDocMap>(); break;
         case board::pgBookmarks: made = std::make_unique<TBookmarkPanel>(); break;
+        case board::pgIndex: made = std::make_unique<TIndexPanel>(); break;
+        case board::pgSections: made = std::make_unique<TSectionPanel>(); break;
         case board::pgStyles: made = std::make_unique<TStylePanel>(); break;
         case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
         case board::pgSelection: made = std::make_unique<TSelPanel>(); break;

@@ -75,6 +75,7 @@ bool HaveBook() {
 TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!HaveBook()) GTEST_SKIP() << "the book is missing";
+    SetControlBoardShown(true);
     const pid_t running = Spawn({ZqvPath(), Book()});
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
@@ -128,6 +129,7 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
 TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    SetControlBoardShown(true);
     auto start = [&](std::string& main, TWindowGeometry& g) {
         const pid_t pid = Spawn({ZqvPath(), file});
         main = WaitForWindow("Quorvane Word Processor");

@@ -22,6 +22,8 @@
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/RevealPage.h"
+#include "panels/board/IndexPage.h"
+#include "panels/board/ListPage.h"
 #include "panels/board/SelectionPage.h"
 #include "document/structure/Field.h"
 #include "foundation/controls/HyperBox.h"
@@ -369,6 +371,44 @@ TEST_F(TControlBoardFixture, TheSelectionPageListsTheRangesAndTheLockedFragments
     EXPECT_EQ(HighlightedLockRows(*doc), (std::vector<Integer>{2}));
     ASSERT_EQ(HighlightedLockedFragments(*doc).size(), 1u);
     EXPECT_EQ(HighlightedLockedFragments(*doc)[0]->Range.Start.Par, 7);
+}
+
+// Two sections, index entries with switches.
+const char* SectionedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard First {\\field{\\*\\fldinst XE \"Apple\" \\\\b}{\\fldrslt }}part.\\par"
+    "\\pard Still first.\\sect"
+    "\\pard Second {\\field{\\*\\fldinst XE \"Pear\" \\\\t \"see Apple\"}{\\fldrslt }}part.\\par"
+    "\\pard Last line.\\par}";
+
+struct TSectionedFixture : TControlBoardFixture {
+    const char* Text() const override { return SectionedRtf; }
+};
+
+TEST_F(TSectionedFixture, TheSectionsPageListsTheSectionsAndGoesToOne) {
+    ShowPage(board::pgSections);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Section 1", "Section 2"}));
+    EXPECT_EQ(page.List().ItemIndex(), 0);
+    doc->SetCaretAt(3, 2, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), 1) << "the caret's section";
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+}
+
+TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToOne) {
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgIndex));
+    EXPECT_EQ(Texts(page.List()),
+              (std::vector<std::string>{"Apple (bold)", "Pear (cross-reference: \"see Apple\")"}));
+    DoubleClickRow(page.List(), 1);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 2);
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+    EXPECT_EQ(IndexEntryRowText(u"XE \"Plum\" \\r range \\b \\i"), "Plum (page range - bookmark \"range\", bold & italic)");
 }
 
 // Bold and italic words in a plain line, and a second paragraph centred.
