@@ -18,6 +18,9 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "panels/board/BoardListBox.h"
 #include "panels/board/BookmarkPage.h"
+#include "panels/bookmarks/BookmarkDialog.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/DlgButtons.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
@@ -300,6 +303,42 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCar
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    TBookmarkForm form(*doc, "");
+    EXPECT_EQ(Texts(form.NameLstBx), (std::vector<std::string>{"zeta", "alpha"})) << "in text order";
+    EXPECT_EQ(form.NameLstBx.ItemIndex(), 0);
+    EXPECT_EQ(form.Name(), "zeta") << "no name given: the first row's";
+
+    form.NameEdt.SetText("al");
+    EXPECT_EQ(form.NameLstBx.ItemIndex(), 1) << "the typed start selects the matching row";
+    form.NameLstBx.SelectRow(0);
+    form.NameLstBx.OnClick(form.NameLstBx);
+    EXPECT_EQ(form.Name(), "zeta") << "a clicked row fills the name";
+
+    form.SortByNameRadBtn.SetChecked(true);
+    EXPECT_TRUE((Options.Internal.Flags & BookmarksByNameFlag) != 0);
+    EXPECT_EQ(Texts(form.NameLstBx), (std::vector<std::string>{"alpha", "zeta"})) << "by name";
+    EXPECT_EQ(form.NameLstBx.ItemIndex(), 1) << "the chosen bookmark stays selected";
+
+    TDlgButton& ok = *form.Buttons->Buttons[0];
+    form.NameEdt.SetText("nowhere");
+    QueueModalAnswer(1);  // the message that the bookmark is not there
+    ok.Click();
+    EXPECT_EQ(form.ModalResult, 0) << "an unknown name keeps the dialog open";
+    EXPECT_FALSE(HasModalAnswer()) << "after the message";
+    form.NameEdt.SetText("ALPHA");
+    ok.Click();
+    EXPECT_EQ(form.ModalResult, 1) << "names match whatever their case";
+
+    AnsiString name = "alpha";
+    QueueModalAnswer(1);
+    EXPECT_TRUE(ExecuteBookmarkDialog(*doc, name));
+    EXPECT_EQ(name, "alpha");
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecuteBookmarkDialog(*doc, name)) << "Cancel";
 }
 
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
