@@ -10,6 +10,7 @@
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/DocMapPage.h"
 #include "panels/board/IndexPage.h"
+#include "panels/board/ListsPage.h"
 #include "panels/board/PlaceholderPage.h"
 #include "panels/board/SectionPage.h"
 #include "panels/board/RevealPage.h"
@@ -197,6 +198,7 @@ void TControlBoard::CreatePage(Byte page) {
         case board::pgIndex: made = std::make_unique<TIndexPanel>(); break;
         case board::pgSections: made = std::make_unique<TSectionPanel>(); break;
         case board::pgStyles: made = std::make_unique<TStylePanel>(); break;
+        case board::pgLists: made = std::make_unique<TListsPanel>(); break;
         case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
         case board::pgSelection: made = std::make_unique<TSelPanel>(); break;
         default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;

@@ -27,6 +27,7 @@
 #include "panels/board/RevealPage.h"
 #include "panels/board/IndexPage.h"
 #include "panels/board/ListPage.h"
+#include "panels/board/ListsPage.h"
 #include "panels/board/SelectionPage.h"
 #include "document/structure/Field.h"
 #include "foundation/controls/HyperBox.h"
@@ -339,6 +340,52 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnl
     EXPECT_EQ(name, "alpha");
     QueueModalAnswer(2);
     EXPECT_FALSE(ExecuteBookmarkDialog(*doc, name)) << "Cancel";
+}
+
+// A numbered list of two items, a plain paragraph, a bulleted item.
+const char* ListedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+    "{\\*\\listtable{\\list\\listtemplateid7\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}"
+    "{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+    "{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid1\\listoverridecount0\\ls2}}\\f0\\fs24"
+    "\\pard\\ls1\\ilvl0\\fi-360\\li720 alpha\\par"
+    "\\pard\\ls1\\ilvl0\\fi-360\\li720 beta\\par"
+    "\\pard plain\\par"
+    "\\pard\\ls2\\ilvl0\\fi-360\\li720 dot\\par}";
+
+struct TListedFixture : TControlBoardFixture {
+    const char* Text() const override { return ListedRtf; }
+};
+
+TEST_F(TListedFixture, TheListsPageListsTheListsFollowsTheSelectionAndSelectsAListsParagraphs) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the caret's paragraph is in the first list";
+
+    doc->SetCaretAt(3, 1, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+    doc->SetCaretAt(2, 1, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), -1) << "a paragraph in no list";
+
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    ASSERT_EQ(doc->Selection->GetCount(), 2) << "one range per paragraph";
+    for (Integer i = 0; i < 2; ++i) {
+        const TDocRange& range = *doc->Selection->GetItem(i);
+        EXPECT_EQ(range.Start.Par, i);
+        EXPECT_EQ(range.Start.Offset, 0);
+        EXPECT_EQ(range.End.Par, i);
+        EXPECT_EQ(range.End.Offset, doc->GetParLength(i)) << "the whole paragraph";
+    }
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(page.List().ItemIndex(), 0);
 }
 
 TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
