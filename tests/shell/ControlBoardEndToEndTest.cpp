@@ -2,8 +2,9 @@
 // does it: the board shows the book's headings beside the document; a click
 // on a heading moves the document there (and the board's highlight with the
 // caret); a double click folds the heading's text away and back; F6 hides
-// and shows the board; and the board keeps being hidden, and the width it
-// was dragged to, across a restart.
+// and shows the board; the Reveal formatting page changes as the caret
+// moves; and the board keeps being hidden, and the width it was dragged
+// to, across a restart.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <string>
 
+#include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -123,6 +125,51 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     // The folding changed the book: the session's end closes it without
     // questions.
     kill(running, SIGTERM);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// The board's page area below the page selector.
+QImage BoardPageStrip(const QImage& screen, const TWindowGeometry& g) {
+    return screen.copy(g.X + 4, g.Y + 170, 170, 400);
+}
+
+TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("two.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard\\qc\\b\\fs48 Loud words\\par"
+                                      "\\pard\\plain\\fs20 quiet words\\par}");
+    SetControlBoardShown(true);
+    {
+        // The board opens on Reveal formatting (stored id 9), reporting on
+        // the caret (the default flags without the whole-document bit).
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 9);
+        registry.CloseKey();
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
+            registry.WriteInteger("Flags", 0x139F0 & ~0x20);
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    // (The document's caption is looked at past its short title.)
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400); }))
+        << "the document did not show";
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no Control Board";
+
+    const QImage atLoud = BoardPageStrip(SettledScreen(), g);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key ctrl+End");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != atLoud; }))
+        << "the report did not change when the caret went to the plain paragraph";
+    SettledScreen();
+    Xdo("key ctrl+Home");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) == atLoud; }))
+        << "back at the start the report is not what it was";
+
+    Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
 
