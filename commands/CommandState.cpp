@@ -22,7 +22,7 @@
 #include "foundation/styles/FormatUtils.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
-#include "panels/SelPanel.h"
+#include "panels/board/SelectionPage.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
 #include "shell/ClippyBankWindow.h"
@@ -455,19 +455,19 @@ bool TEnabledTest::Edit(Integer id) {
         case 5352:
         case 5353:
             return NoHeaderFooter() && Need(doc_->LockMarkerList.Count() > 0, 100) &&
-                   Need(!GetSelPanel().HighlightedFragments(*doc_).empty(), 101);
+                   Need(!HighlightedLockedFragments(*doc_).empty(), 101);
         case 5354:
         case 5355:
             return Need(doc_->LockMarkerList.Count() > 0, 100) &&
-                   Need(!GetSelPanel().HighlightedFragments(*doc_).empty(), 101);
+                   Need(!HighlightedLockedFragments(*doc_).empty(), 101);
         default: return NoObjects();
     }
 }
 
 bool TEnabledTest::View(Integer id) {
     if (id == 6400 || id == 7000 || id == 8121 || In(id, 6070, 6072) || id == 6140) return true;
-    // The toolbars, the Control Board and the document map are not built.
-    if (In(id, 6075, 6079) || id == 6505 || id == 6506) return false;
+    // The toolbars and the document map's commands are not built.
+    if (In(id, 6075, 6079)) return false;
     if (id == 6500) return !doc_ || NotPreview();
     if (!doc_) return false;
     if (In(id, 6550, 6551)) return false;

@@ -361,13 +361,8 @@ void TDocForm::SelectListLabels(const TDocPosition& pos, Byte kind) {
 }
 
 void TDocForm::ToggleCollapsed(Integer par) {
-    TDoc& doc = *Doc;
-    TParFormat format = UndefinedParFormat;
-    format[psCollapsed] = doc.Par(par)->Format[psCollapsed] > 0 ? 0 : 1;
-    TDocRange range = ParRange(doc, par);
-    doc.PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
-    doc.UpdateCollapsedRanges();
-    doc.InvalidateWindow();
+    Doc->ToggleHeadingCollapsed(par);
+    Doc->InvalidateWindow();
 }
 
 bool TDocForm::FollowLink(TField* link) {

@@ -13,6 +13,7 @@
 #include "formats/import/LoadRepairs.h"
 #include "language/SpellcheckManager.h"
 #include "panels/ClipboardManager.h"
+#include "panels/board/ControlBoard.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
@@ -157,7 +158,8 @@ void TMainForm::ArrangeControls() {
     const int menuHeight = menu_->Bar().BarHeight();
     menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
-    const RECT area = PlaceDocBar(*docBar_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});
+    const RECT area = PlaceControlBoard(
+        PlaceDocBar(*docBar_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)}));
     client_->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
     const RECT inner = client_->ClientRect();
     for (TDocForm* window : VisibleDocWindows()) {
@@ -238,6 +240,7 @@ void TMainForm::UpdateUI() {
         if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();
         docBar_->Refresh();
     }
+    UpdateControlBoard();
     for (TDocForm* window : VisibleDocWindows()) {
         // The caption strip follows the modified state.
         window->InvalidateView();

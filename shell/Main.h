@@ -14,6 +14,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class Exception;
+class TControlBoard;
 class TDoc;
 class TDocBar;
 class TProgramMenu;
@@ -69,6 +70,8 @@ public:
     // The menu bar and its menu; nullptr before the window is built.
     TProgramMenu* Menu() const { return menu_.get(); }
     TDocBar* DocBar() const { return docBar_.get(); }
+    // The Control Board beside the documents; nullptr until first shown.
+    TControlBoard* ControlBoard() const { return board_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -119,6 +122,13 @@ public:
 
 private:
     void BuildControls();
+    // The Control Board's part of the layout and of each UI refresh
+    // (MainControlBoard.cpp): shown or hidden by the options and the
+    // active document, then docked at its side of the area; the area left
+    // for the document windows comes back.
+    bool ControlBoardWanted() const;
+    RECT PlaceControlBoard(const RECT& area);
+    void UpdateControlBoard();
     struct TSavedStatus {
         Byte Mode = 0;
         AnsiString Message;
@@ -128,6 +138,7 @@ private:
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;
     std::unique_ptr<TDocBar> docBar_;
+    std::unique_ptr<TControlBoard> board_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;

@@ -17,7 +17,7 @@
 #include "document/structure/Field.h"
 #include "foundation/forms/MessageDlg.h"
 #include "panels/ClipboardManager.h"
-#include "panels/SelPanel.h"
+#include "panels/board/SelectionPage.h"
 
 namespace {
 
@@ -233,20 +233,20 @@ void SaveSelection(TCommandManager& manager, TDoc& doc, bool toClipLibrary) {
 // Unlocking and deleting change the page's rows, so no row stays
 // highlighted after them.
 void LockedFragmentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
-    const TObjects fragments = GetSelPanel().HighlightedFragments(doc);
+    const TObjects fragments = HighlightedLockedFragments(doc);
     if (fragments.empty()) return;
     switch (id) {
         case cmExcludeFromLockedSelection: {
             TList<TField> unlock;
             for (TField* f : fragments) unlock.Add(f);
             doc.PerformOperation(otLockSelection, {&unlock});
-            GetSelPanel().HighlightedRows.clear();
+            HighlightedLockRows(doc).clear();
             return;
         }
         case cmDeleteLockedFragment:
             SelectMarkedObjects(doc, fragments);
             manager.Execute(cmBackspace);
-            GetSelPanel().HighlightedRows.clear();
+            HighlightedLockRows(doc).clear();
             return;
         case cmCopyLockedFragment: CopyMarkedObjects(manager, doc, fragments); break;
         default: {

@@ -175,8 +175,8 @@ void ToggleMarginBorders(TDoc& doc) {
     else RelayoutAll(&doc);
 }
 
-// The Control Board's page p switched on or off. The board itself is not
-// built: the page it is to show is remembered in "ControlBoardTab".
+// The Control Board's page p switched on or off; the board shows the page
+// "ControlBoardTab" names at its next refresh.
 void ToggleControlBoardPage(Integer page) {
     TViewOptions& view = Options.View;
     const Integer bit = page < ControlBoardMaskPages ? Integer(1) << page : 0;

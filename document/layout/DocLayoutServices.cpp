@@ -13,6 +13,7 @@
 #include "document/layout/Paginator.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
@@ -317,6 +318,16 @@ Integer TDoc::UpdateCollapsedRanges() {
         }
     }
     return static_cast<Integer>(CollapsedBlocks.size());
+}
+
+void TDoc::ToggleHeadingCollapsed(Integer par) {
+    if (par < 0 || par >= ParCount()) return;
+    TParFormat format = UndefinedParFormat;
+    format[psCollapsed] = Par(par)->Format[psCollapsed] > 0 ? 0 : 1;
+    TDocRange range{};
+    MakeDocRange(par, 0, par, GetParLength(par), range);
+    PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
+    UpdateCollapsedRanges();
 }
 
 void TDoc::FindCollapsedRange(Integer index, Integer& first, Integer& last) const {

@@ -260,10 +260,12 @@ void TDoc::FormatParagraphs(const TCompoundFragment* fragment, const TDocRange* 
             if (newLeft != l) changes.emplace_back(psLeftIndent, newLeft);
             for (Integer slot = psLineSpacing; slot <= psTableLevel; ++slot)
                 if (Given(want[slot]) && want[slot] != cur[slot]) changes.emplace_back(slot, want[slot]);
-            // Body text cannot stay folded; logging the slot lets undo fold
-            // the heading again.
-            if (Given(want[psOutlineLevel]) && want[psOutlineLevel] == 9 && cur[psOutlineLevel] != 9 &&
-                cur[psCollapsed] != 0)
+            // A heading folds or unfolds; body text cannot stay folded, and
+            // logging the slot lets undo fold the heading again.
+            if (Given(want[psCollapsed]) && want[psCollapsed] != cur[psCollapsed])
+                changes.emplace_back(psCollapsed, want[psCollapsed]);
+            else if (Given(want[psOutlineLevel]) && want[psOutlineLevel] == 9 && cur[psOutlineLevel] != 9 &&
+                     cur[psCollapsed] != 0)
                 changes.emplace_back(psCollapsed, 0);
             if (changes.empty()) continue;
             log.AppendInteger(LongWord(p));

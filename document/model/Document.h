@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocBoardState.h"
 #include "document/model/DocObjectTable.h"
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
@@ -711,6 +712,9 @@ public:
     Byte FormatIndex = 0;
     // The document window; nullptr when headless or detached.
     TDocForm* Window = nullptr;
+    // What the side panel's pages keep per document (heading list, current
+    // items, scroll positions); made by the panels on first use.
+    std::unique_ptr<TDocBoardState> BoardState;
     TDocProps Props;
     // The writing target stored with the document (none: Target 0).
     TWritingTarget WritingTarget;
@@ -1431,6 +1435,9 @@ public:
     void SetCaretAt(Integer par, Integer offset, Integer lineHint, Byte caretFlags);
     // Recomputes CollapsedBlocks; their number.
     Integer UpdateCollapsedRanges();
+    // Collapses an expanded heading or expands a collapsed one (one
+    // undoable paragraph-format step), then recomputes CollapsedBlocks.
+    void ToggleHeadingCollapsed(Integer par);
     // The collapsed block holding the paragraph; first -1 when none.
     void FindCollapsedRange(Integer index, Integer& first, Integer& last) const;
     bool IsNoteOfCollapsedText(Integer index) const;

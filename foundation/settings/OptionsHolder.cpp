@@ -193,6 +193,41 @@ void EnsureControlBoardTabEnabled(Integer& disabledMask) {
     if ((disabledMask & 0x7FF) == 0x7FF) disabledMask &= ~1;
 }
 
+namespace {
+
+// The stored id of each Control Board page, by page.
+constexpr Byte ControlBoardStoredIds[] = {0, 1, 7, 2, 3, 4, 9, 8, 10, 5, 6};
+constexpr Integer ControlBoardPageCount = static_cast<Integer>(sizeof(ControlBoardStoredIds));
+
+}  // namespace
+
+Byte ControlBoardTabToPage(Integer id) {
+    for (Integer page = 0; page < ControlBoardPageCount; ++page) {
+        if (ControlBoardStoredIds[page] == id) return static_cast<Byte>(page);
+    }
+    return 255;
+}
+
+Integer ControlBoardPageToTab(Integer page) {
+    return page >= 0 && page < ControlBoardPageCount ? ControlBoardStoredIds[page] : 0;
+}
+
+Integer ControlBoardPagesFromStored(Integer stored) {
+    Integer pages = 0;
+    for (Integer page = 0; page < ControlBoardPageCount; ++page) {
+        if ((stored & (Integer(1) << ControlBoardStoredIds[page])) != 0) pages |= Integer(1) << page;
+    }
+    return pages;
+}
+
+Integer ControlBoardPagesToStored(Integer pages) {
+    Integer stored = 0;
+    for (Integer page = 0; page < ControlBoardPageCount; ++page) {
+        if ((pages & (Integer(1) << page)) != 0) stored |= Integer(1) << ControlBoardStoredIds[page];
+    }
+    return stored;
+}
+
 const std::vector<Integer>& TOptionsHolder::DefaultFontSizes() {
     static const std::vector<Integer> sizes = {16, 18, 20, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144};
     return sizes;
@@ -417,6 +452,10 @@ void TOptionsHolder::LoadGeneral(TSettingsStorage& store) {
 void TOptionsHolder::LoadView(TSettingsStorage& store) {
     LoadSection(store, "View");
     TViewOptions& v = Opts.View;
+    // The settings name the board's pages by their stored ids.
+    const Byte tab = ControlBoardTabToPage(v.ControlBoardTab);
+    v.ControlBoardTab = tab == 255 ? 0 : tab;
+    v.DisabledControlBoardTabs = ControlBoardPagesFromStored(v.DisabledControlBoardTabs);
     const Integer sw = Env.ScreenWidth;
     const Integer sh = std::max(1, Env.ScreenHeight);
     if (LastRunVersion < 30300000) {
@@ -735,7 +774,17 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
                                        ? AnsiString()
                                        : PackLongWords(reinterpret_cast<const LongWord*>(FontSizes.data()),
                                                        FontSizes.size()));
-    SaveSection(store, "View");
+    {
+        // Written with the pages' stored ids; the options keep the pages.
+        TViewOptions& v = Opts.View;
+        const Integer tab = v.ControlBoardTab;
+        const Integer disabled = v.DisabledControlBoardTabs;
+        v.ControlBoardTab = ControlBoardPageToTab(tab);
+        v.DisabledControlBoardTabs = ControlBoardPagesToStored(disabled);
+        SaveSection(store, "View");
+        v.ControlBoardTab = tab;
+        v.DisabledControlBoardTabs = disabled;
+    }
     store.WriteInteger("MouseMode", 0);
     SaveSection(store, "Edit");
     SaveSection(store, "LoadSave");

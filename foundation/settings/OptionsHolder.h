@@ -174,3 +174,12 @@ AnsiString GetScreenSizeSuffix(const TOptionsEnvironment& env);
 Integer GetToolBandAlign(const TOptions& options);
 // Keeps the first Control Board page when every page is switched off.
 void EnsureControlBoardTabEnabled(Integer& disabledMask);
+// The Control Board's pages are numbered in memory by their place on the
+// board and in the settings by ids of their own ("ControlBoardTab",
+// "DisabledControlBoardTabs"): the page whose stored id is id (255 when
+// none), a page's stored id, and a set of pages (bit n for page or id n)
+// in either numbering.
+Byte ControlBoardTabToPage(Integer id);
+Integer ControlBoardPageToTab(Integer page);
+Integer ControlBoardPagesFromStored(Integer stored);
+Integer ControlBoardPagesToStored(Integer pages);

@@ -25,7 +25,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "panels/ClipboardManager.h"
-#include "panels/SelPanel.h"
+#include "panels/board/SelectionPage.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -422,9 +422,8 @@ struct TLockedDoc : TInsertDoc {
         doc->PerformOperation(otLockSelection, {nullptr});
         doc->ClearUndo();
         Caret(1, 1);
-        GetSelPanel().HighlightedRows = {1};
+        HighlightedLockRows(*doc) = {1};
     }
-    ~TLockedDoc() { GetSelPanel().HighlightedRows.clear(); }
     std::vector<std::string> Locked() {
         doc->UpdateFieldIndex();
         std::vector<std::string> texts;
@@ -500,10 +499,10 @@ TEST(ReferenceCommands, LockedFragmentCommandsWaitForAHighlightedRow) {
     TLockedDoc d;
     for (Integer id : {5352, 5353, 5354, 5355}) {
         SCOPED_TRACE(id);
-        GetSelPanel().HighlightedRows = {1};
+        HighlightedLockRows(*d.doc) = {1};
         EXPECT_TRUE(GetCommandManager().IsEnabled(id));
         // A row past the fragments counts as none.
-        GetSelPanel().HighlightedRows = {2};
+        HighlightedLockRows(*d.doc) = {2};
         EXPECT_FALSE(GetCommandManager().IsEnabled(id));
         EXPECT_EQ(GetCommandManager().GetDisabledReasonText(), "no fragment selected in the Control Board above");
     }

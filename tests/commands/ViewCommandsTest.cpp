@@ -140,7 +140,7 @@ TEST(ViewCommands, TheViewOptionsFlipOrTakeTheCommandsSetting) {
          [](TViewDoc&) { EXPECT_EQ(Options.View.DocBarAlign, 2); }, On},
         {"Control Board", none, 6500, [](TViewDoc&) { EXPECT_TRUE(Options.View.ControlBoard); }, On},
         {"Control Board on the right", [](TViewDoc&) { Options.View.ControlBoardAlign = 3; }, 6506,
-         [](TViewDoc&) { EXPECT_EQ(Options.View.ControlBoardAlign, 4); }, On, true},
+         [](TViewDoc&) { EXPECT_EQ(Options.View.ControlBoardAlign, 4); }, On},
         {"document map shows four levels", none, 6523, [](TViewDoc&) { EXPECT_EQ(Options.View.DocMapLevels, 3); },
          On},
         {"document map in the smallest font", none, 6564,

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "tests/common/Sandbox.h"
 
 namespace qrv::test {
@@ -178,8 +179,18 @@ inline std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
     return "";
 }
 
+// Whether the program's next start shows the Control Board beside the
+// document (the settings' "View" "ControlBoard").
+inline void SetControlBoardShown(bool shown) {
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("ControlBoard", shown ? 1 : 0);
+}
+
 // A virtual display of its own for the test; the program's runs see it
-// through DISPLAY.
+// through DISPLAY. The program starts without the Control Board, so that
+// its document window lies where the tests look for it; the board's own
+// tests turn it on.
 struct TProgramFixture : ::testing::Test {
     void SetUp() override {
         if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
@@ -204,6 +215,7 @@ struct TProgramFixture : ::testing::Test {
         std::array<char, 4096> cwd{};
         if (getcwd(cwd.data(), cwd.size()) != nullptr) cwd_ = cwd.data();
         ASSERT_EQ(chdir(SandboxPath().c_str()), 0);
+        SetControlBoardShown(false);
     }
     void TearDown() override {
         if (!cwd_.empty() && chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;

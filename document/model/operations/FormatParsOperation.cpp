@@ -8,9 +8,6 @@
 
 namespace {
 
-// Collapsed headings must be found again.
-constexpr Byte CollapsedStateStale = 173;
-
 Integer ReadAt(const Byte* data, Integer at) {
     Integer v;
     std::memcpy(&v, data + at, sizeof v);
@@ -26,6 +23,7 @@ void TFormatParsOperation::Undo() {
     Doc->ClearTableCache();
     Byte* data = Log.Data();
     const Integer size = Log.Size();
+    bool anyCollapsedChanged = false;
     for (Integer at = 0; at + 8 <= size;) {
         const Integer index = ReadAt(data, at);
         const Integer count = ReadAt(data, at + 4);
@@ -50,9 +48,12 @@ void TFormatParsOperation::Undo() {
             par->Format[psCollapsed] = 0;
             collapsedChanged = true;
         }
-        if (collapsedChanged) Doc->SetFlag(CollapsedStateStale, true);
+        anyCollapsedChanged = anyCollapsedChanged || collapsedChanged;
         Doc->MarkParChanged(index);
         par->ResetLines();
     }
+    // A heading folded or unfolded (done or undone): the hidden blocks are
+    // found again before the layout from its page on is redone.
+    if (anyCollapsedChanged) Doc->UpdateCollapsedRanges();
     Doc->SetFlag(sfOutlineChanged, true);
 }

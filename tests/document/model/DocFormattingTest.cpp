@@ -126,6 +126,18 @@ TEST(DocFormatting, BodyTextUnfoldsAHeadingAndUndoFoldsItAgain) {
     EXPECT_EQ(d.doc.Par(0)->Format[psCollapsed], 0);
 }
 
+TEST(DocFormatting, AHeadingFoldsAndUnfoldsItsText) {
+    TFormattedDoc d({{T("head")}, {T("body")}, {T("more body")}, {T("next head")}});
+    d.doc.Par(0)->Format[psOutlineLevel] = 0;
+    d.doc.Par(3)->Format[psOutlineLevel] = 0;
+    d.doc.ToggleHeadingCollapsed(0);
+    EXPECT_EQ(d.doc.Par(0)->Format[psCollapsed], 1);
+    EXPECT_EQ(d.doc.CollapsedBlocks, (std::vector<std::pair<Integer, Integer>>{{1, 2}}));
+    d.doc.ToggleHeadingCollapsed(0);
+    EXPECT_EQ(d.doc.Par(0)->Format[psCollapsed], 0);
+    EXPECT_TRUE(d.doc.CollapsedBlocks.empty());
+}
+
 TEST(DocFormatting, ExclusiveCharacterAttributes) {
     struct Case {
         TParPieces text;

@@ -367,6 +367,12 @@ TEST(OptionsHolder, LoadRulesOfSingleKeys) {
          [](auto&, auto& o) { EXPECT_EQ(o.Internal.NoteKind, 2); }},
         {"every control board page off", Section("View", "DisabledControlBoardTabs=2047"),
          [](auto&, auto& o) { EXPECT_EQ(o.View.DisabledControlBoardTabs, 2046); }},
+        // The settings' page ids: 7 is the Index page (page 2), bit 9 the
+        // Reveal formatting page (page 6).
+        {"control board page by its stored id", Section("View", "ControlBoardTab=7"),
+         [](auto&, auto& o) { EXPECT_EQ(o.View.ControlBoardTab, 2); }},
+        {"control board pages off by their stored ids", Section("View", "DisabledControlBoardTabs=512"),
+         [](auto&, auto& o) { EXPECT_EQ(o.View.DisabledControlBoardTabs, 64); }},
         {"user schemes skip empty names",
          Section("ColorScheme\\UsrSchemes2", "Count=3\r\nName0=A\r\nData0=a\r\nName2=C\r\nData2=c"),
          [](auto& h, auto&) {

@@ -1,0 +1,50 @@
+#pragma once
+// What the Control Board's pages keep per document: the heading list and,
+// for the list pages, the current item the person chose and the top row of
+// the list, so that each document keeps its own place in every page.
+
+#include <memory>
+#include <vector>
+
+#include "document/model/DocBoardState.h"
+#include "document/model/DocPosition.h"
+#include "panels/board/DocMapItems.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+class TField;
+
+class TBoardDocState : public TDocBoardState {
+public:
+    TBoardDocState() = default;
+    // Tells the board, so that no page keeps showing what goes.
+    ~TBoardDocState() override;
+    std::unique_ptr<TDocMapItems> Headings;
+    // The outline as of the last look: rebuilt when the document says its
+    // outline changed (or when there is none yet).
+    bool HeadingsStale = true;
+    // The current item chosen in a page (nullptr / -1: follow the caret)
+    // and the top row of its list.
+    TField* CurrentBookmark = nullptr;
+    // Where the caret was when the bookmark was chosen: once it moves, the
+    // page follows the caret again.
+    TDocPosition BookmarkCaret{};
+    Integer BookmarkTopRow = 0;
+    TField* CurrentIndexEntry = nullptr;
+    Integer IndexTopRow = 0;
+    Integer CurrentSection = -1;
+    Integer SectionTopRow = 0;
+    Integer CurrentStyle = -1;
+    TDocPosition StyleCaret{};
+    Integer StyleTopRow = 0;
+    Integer CurrentList = -1;
+    Integer ListTopRow = 0;
+    // The Selection page's rows chosen among the locked fragments.
+    std::vector<Integer> HighlightedLockRows;
+    // The report boxes' first lines.
+    int RevealTopLine = 0;
+    int SectionReportTopLine = 0;
+};
+
+// The document's board state, made on first use.
+TBoardDocState& BoardStateOf(TDoc& doc);

@@ -1,0 +1,47 @@
+#pragma once
+// The list of the Control Board's list pages (bookmarks, index entries,
+// sections, styles, lists): one row of UTF-8 text per item with an object,
+// drawn in UTF-16; the rows are only replaced when they changed, so that
+// the selection and the scroll place survive ordinary refreshes. An empty
+// list shows a grey placeholder line and is disabled. A double click or
+// Enter activates the selected row; other keys go to OnKey.
+
+#include <functional>
+#include <vector>
+
+#include "foundation/controls/ListBoxEx.h"
+#include "platform/rtl/Strings.h"
+
+class TBoardListBox : public TListBoxEx {
+public:
+    struct TRow {
+        AnsiString Text;
+        std::intptr_t Object = 0;
+        bool operator==(const TRow&) const = default;
+    };
+
+    TBoardListBox();
+
+    // Replaces the rows when they differ from those shown; true when they
+    // did. Without rows the placeholder shows.
+    bool SetRows(const std::vector<TRow>& rows, const AnsiString& placeholder);
+    const std::vector<TRow>& RowData() const { return rows_; }
+    // The selected row's object, or 0.
+    std::intptr_t SelectedObject() const;
+    // Selects the row (-1: none) and scrolls it into view.
+    void SelectRow(int index);
+
+    std::function<void(TBoardListBox&)> OnActivate;
+    // A key the list does not handle; true when the owner did.
+    std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
+
+    UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    std::vector<TRow> rows_;
+    bool empty_ = true;
+};

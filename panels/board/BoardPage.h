@@ -1,0 +1,24 @@
+#pragma once
+// A page of the Control Board: a windowed control the board places in its
+// page area. The board fills it from the active document on every refresh
+// (the page's Fill), tells it when the colours change and when no document
+// is shown any more.
+
+#include "platform/gui/WinControl.h"
+
+class TBoardDocState;
+class TDoc;
+
+class TBoardPage : public TWinControl {
+public:
+    // Brings the page up to date with the document; rebuilds only what
+    // changed.
+    virtual void Fill(TDoc& doc) = 0;
+    // The board is hidden or the document went: the page lets go of
+    // whatever it holds of the document.
+    virtual void Forget() {}
+    // A document's board state is going (the document closes): a page that
+    // shows it lets go of it.
+    virtual void StateGone(const TBoardDocState&) {}
+    virtual void ApplyColors() { Invalidate(); }
+};

@@ -1,0 +1,37 @@
+#pragma once
+// What the Control Board needs of the layers above it (the command manager,
+// the main window); the shell sets these when it makes its main window,
+// so the board and its pages never include the shell or the commands.
+// Unset entries do nothing (tests of a lone board).
+
+#include <functional>
+
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+struct TBoardShell {
+    // Runs a command through the command manager.
+    std::function<void(Integer id)> Execute;
+    // Whether the command is enabled now.
+    std::function<bool(Integer id)> IsEnabled;
+    // The main window's next idle pass refreshes menus, bars and the board.
+    std::function<void()> RequestUIUpdate;
+    // The board's width changed by a drag: the main window lays out again.
+    std::function<void()> ArrangeMainWindow;
+    // Shows the board's own menu ("CBOARD") at a screen point and runs
+    // the chosen command.
+    std::function<void(POINT screen)> ShowMenu;
+    // The active document, or nullptr.
+    std::function<TDoc*()> ActiveDoc;
+};
+
+TBoardShell& BoardShell();
+
+// The calls through the hooks, each doing nothing when its hook is unset.
+void BoardExecute(Integer id);
+bool BoardCommandEnabled(Integer id);
+void BoardRequestUIUpdate();
+TDoc* BoardActiveDoc();

@@ -1,0 +1,385 @@
+#include "panels/board/ControlBoard.h"
+
+#include <algorithm>
+
+#include "document/model/Document.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "panels/board/BoardPage.h"
+#include "panels/board/BoardShell.h"
+#include "panels/board/BookmarkPage.h"
+#include "panels/board/DocMapPage.h"
+#include "panels/board/IndexPage.h"
+#include "panels/board/ListsPage.h"
+#include "panels/board/PlaceholderPage.h"
+#include "panels/board/SectionPage.h"
+#include "panels/board/RevealPage.h"
+#include "panels/board/SelectionPage.h"
+#include "panels/board/StylePage.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+// Design sizes at 96 dots per inch.
+constexpr int SelectorButtonHeight = 20;
+constexpr int SelectorSpacing = 2;
+constexpr int SelectorTextPadding = 6;
+constexpr int HeaderButtonSize = 12;
+constexpr int TitleRowHeight = 22;
+constexpr int SizingEdge = 4;
+// The command bars' button size and spacing the minimum width is made of.
+constexpr int BarButtonSize = 24;
+constexpr int BarButtonSpacing = 2;
+constexpr Integer HelpCommand = 100000;
+
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool DockedRight() {
+    return Options.View.ControlBoardAlign == 4;
+}
+
+HFONT TitleFont() {
+    static HFONT font = [] {
+        LOGFONT lf;
+        lf.lfFaceName = "Arial";
+        lf.lfHeight = -ScaleByDpi(13);
+        lf.lfWeight = 700;
+        return CreateFontIndirect(lf);
+    }();
+    return font;
+}
+
+void DrawCross(HDC dc, const RECT& r) {
+    MoveToEx(dc, r.left + 2, r.top + 2, nullptr);
+    LineTo(dc, r.right - 2, r.bottom - 2);
+    MoveToEx(dc, r.right - 3, r.top + 2, nullptr);
+    LineTo(dc, r.left + 1, r.bottom - 2);
+}
+
+}  // namespace
+
+namespace {
+TControlBoard* boardInstance = nullptr;
+}  // namespace
+
+TControlBoard::TControlBoard() {
+    boardInstance = this;
+}
+
+TControlBoard::~TControlBoard() {
+    if (boardInstance == this) boardInstance = nullptr;
+}
+
+TControlBoard* TControlBoard::Instance() {
+    return boardInstance;
+}
+
+void TControlBoard::StateGone(const TBoardDocState& state) {
+    for (auto& page : pages_) {
+        if (page) page->StateGone(state);
+    }
+}
+
+void TControlBoard::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TControlBoard";
+}
+
+int TControlBoard::MinWidth() {
+    const int b = ScaleByDpi(BarButtonSize);
+    const int s = ScaleByDpi(BarButtonSpacing);
+    return 7 * b + 8 * s + 2;
+}
+
+int TControlBoard::WantedWidth(int screenWidth) {
+    const Integer extra = std::max<Integer>(0, Options.View.ControlBoardWidth);
+    return static_cast<int>(std::min<Integer>(screenWidth / 2, MinWidth() + std::min<Integer>(extra, screenWidth)));
+}
+
+bool TControlBoard::PageAvailable(int page) {
+    return page >= 0 && page < board::PageCount && (Options.View.DisabledControlBoardTabs & (Integer(1) << page)) == 0;
+}
+
+Byte TControlBoard::CurrentPage() {
+    const Integer page = Options.View.ControlBoardTab;
+    if (PageAvailable(static_cast<int>(page))) return static_cast<Byte>(page);
+    for (int p = 0; p < board::PageCount; ++p) {
+        if (PageAvailable(p)) return static_cast<Byte>(p);
+    }
+    return board::pgHeadings;
+}
+
+TBoardPage* TControlBoard::Page(int page) const {
+    return page >= 0 && page < board::PageCount ? pages_[page].get() : nullptr;
+}
+
+RECT TControlBoard::SelectorButtonRect(int page) const {
+    for (const TSelectorButton& b : selector_) {
+        if (b.Page == page) return b.Rect;
+    }
+    return RECT{0, 0, 0, 0};
+}
+
+// The selector's buttons are as wide as their captions and fill rows of
+// the board's width, each row centred.
+void TControlBoard::LayoutSelector(int width) {
+    selector_.clear();
+    HDC dc = GetDC(HandleAllocated() ? Handle() : 0);
+    SelectObject(dc, GetDialogFont());
+    const int s = ScaleByDpi(SelectorSpacing);
+    const int h = ScaleByDpi(SelectorButtonHeight);
+    const int left = ScaleByDpi(4);
+    const int right = width - ScaleByDpi(4);
+    int x = left;
+    int y = ScaleByDpi(TitleRowHeight) + s;
+    std::size_t rowStart = 0;
+    auto centreRow = [&](std::size_t end) {
+        if (end <= rowStart) return;
+        const int used = selector_[end - 1].Rect.right - selector_[rowStart].Rect.left;
+        const int shift = std::max(0, (right - left - used) / 2);
+        for (std::size_t i = rowStart; i < end; ++i) {
+            selector_[i].Rect.left += shift;
+            selector_[i].Rect.right += shift;
+        }
+    };
+    for (int p = 0; p < board::PageCount; ++p) {
+        if (!PageAvailable(p)) continue;
+        const AnsiString caption = board::PageCaption(p);
+        SIZE size{0, 0};
+        GetTextExtentPoint32(dc, caption.data(), static_cast<int>(caption.size()), size);
+        const int w = static_cast<int>(size.cx) + 2 * ScaleByDpi(SelectorTextPadding);
+        if (x > left && x + w > right) {
+            centreRow(selector_.size());
+            rowStart = selector_.size();
+            x = left;
+            y += h + s;
+        }
+        selector_.push_back({static_cast<Byte>(p), RECT{x, y, x + w, y + h}});
+        x += w + s;
+    }
+    centreRow(selector_.size());
+    ReleaseDC(HandleAllocated() ? Handle() : 0, dc);
+    selectorBottom_ = selector_.empty() ? y : selector_.back().Rect.bottom;
+}
+
+void TControlBoard::ArrangeControls() {
+    laidOutPages_ = Options.View.DisabledControlBoardTabs;
+    laidOutAlign_ = Options.View.ControlBoardAlign;
+    const int w = Width();
+    const int h = Height();
+    const int m = ScaleByDpi(4);
+    const int b = ScaleByDpi(HeaderButtonSize);
+    closeRect_ = RECT{w - b - m, m, w - m, m + b};
+    helpRect_ = RECT{closeRect_.left - m - b, m, closeRect_.left - m, m + b};
+    settingsRect_ = RECT{helpRect_.left - m - b, m, helpRect_.left - m, m + b};
+    LayoutSelector(w);
+    const int edge = ScaleByDpi(SizingEdge);
+    pageArea_ = RECT{DockedRight() ? edge : 2, selectorBottom_ + ScaleByDpi(SelectorSpacing) + 3,
+                     w - (DockedRight() ? 2 : edge), h};
+    for (int p = 0; p < board::PageCount; ++p) {
+        if (!pages_[p]) continue;
+        pages_[p]->SetBounds(pageArea_.left, pageArea_.top, std::max<int>(0, pageArea_.right - pageArea_.left),
+                             std::max<int>(0, pageArea_.bottom - pageArea_.top));
+    }
+    Invalidate();
+}
+
+void TControlBoard::CreatePage(Byte page) {
+    if (page >= board::PageCount || pages_[page]) return;
+    std::unique_ptr<TBoardPage> made;
+    switch (page) {
+        case board::pgHeadings: made = std::make_unique<TDocMap>(); break;
+        case board::pgBookmarks: made = std::make_unique<TBookmarkPanel>(); break;
+        case board::pgIndex: made = std::make_unique<TIndexPanel>(); break;
+        case board::pgSections: made = std::make_unique<TSectionPanel>(); break;
+        case board::pgStyles: made = std::make_unique<TStylePanel>(); break;
+        case board::pgLists: made = std::make_unique<TListsPanel>(); break;
+        case board::pgReveal: made = std::make_unique<TRevealPanel>(); break;
+        case board::pgSelection: made = std::make_unique<TSelPanel>(); break;
+        default: made = std::make_unique<TPlaceholderPage>(board::PageCaption(page)); break;
+    }
+    made->SetParent(this);
+    made->SetBounds(pageArea_.left, pageArea_.top, std::max<int>(0, pageArea_.right - pageArea_.left),
+                    std::max<int>(0, pageArea_.bottom - pageArea_.top));
+    made->SetVisible(false);
+    made->ApplyColors();
+    pages_[page] = std::move(made);
+}
+
+void TControlBoard::ShowPage(Byte page) {
+    if (!PageAvailable(page)) return;
+    Options.View.ControlBoardTab = page;
+    CreatePage(page);
+    for (int p = 0; p < board::PageCount; ++p) {
+        if (pages_[p]) pages_[p]->SetVisible(p == page);
+    }
+    Invalidate();
+    if (TDoc* doc = BoardActiveDoc()) {
+        doc->CancelSelectionPreview();
+        RefreshPage(*doc);
+    }
+}
+
+void TControlBoard::RefreshPage(TDoc& doc) {
+    if (Height() < 1) return;
+    // A page switched on or off, or the board moved to the other side.
+    if (laidOutPages_ != Options.View.DisabledControlBoardTabs || laidOutAlign_ != Options.View.ControlBoardAlign)
+        ArrangeControls();
+    const Byte page = CurrentPage();
+    if (!pages_[page] || !pages_[page]->Visible()) {
+        CreatePage(page);
+        for (int p = 0; p < board::PageCount; ++p) {
+            if (pages_[p]) pages_[p]->SetVisible(p == page);
+        }
+        Invalidate();
+    }
+    if (doc.PreviewActive) return;
+    pages_[page]->Fill(doc);
+}
+
+void TControlBoard::Forget() {
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    sizing_ = false;
+    for (auto& page : pages_) {
+        if (page) page->Forget();
+    }
+}
+
+bool TControlBoard::OnSizingEdge(POINT p) const {
+    const int edge = ScaleByDpi(SizingEdge);
+    return DockedRight() ? p.x < edge : p.x >= Width() - edge;
+}
+
+void TControlBoard::Paint(HDC dc) {
+    const RECT r = ClientRect();
+    FillSysColor(dc, r, COLOR_BTNFACE);
+    HBRUSH line = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FillRect(dc, RECT{0, ScaleByDpi(TitleRowHeight) - 1, r.right, ScaleByDpi(TitleRowHeight)}, line);
+    FillRect(dc, RECT{0, pageArea_.top - 2, r.right, pageArea_.top - 1}, line);
+    // The sizing edge.
+    const int edge = ScaleByDpi(SizingEdge);
+    FillRect(dc, DockedRight() ? RECT{0, 0, 1, r.bottom} : RECT{r.right - edge, 0, r.right - edge + 1, r.bottom}, line);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SelectObject(dc, TitleFont());
+    static const char title[] = "Control Board";
+    ExtTextOut(dc, ScaleByDpi(5) + (DockedRight() ? edge : 0), ScaleByDpi(4), 0, nullptr, title,
+               static_cast<int>(sizeof(title) - 1), nullptr);
+    // Header buttons: settings (three bars), help (a question mark), close
+    // (a cross).
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    for (int i = 0; i < 3; ++i) {
+        const int y = settingsRect_.top + 2 + i * 3;
+        MoveToEx(dc, settingsRect_.left + 1, y, nullptr);
+        LineTo(dc, settingsRect_.right - 1, y);
+    }
+    DrawCross(dc, closeRect_);
+    SelectObject(dc, GetDialogFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    ExtTextOut(dc, helpRect_.left + 2, helpRect_.top + (helpRect_.bottom - helpRect_.top - tm.tmHeight) / 2, 0,
+               nullptr, "?", 1, nullptr);
+    // The page selector: the current page's button pressed.
+    const Byte current = CurrentPage();
+    HBRUSH pressed = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    for (const TSelectorButton& b : selector_) {
+        if (b.Page == current) FillRect(dc, b.Rect, pressed);
+        FrameRect(dc, b.Rect, line);
+        const AnsiString caption = board::PageCaption(b.Page);
+        ExtTextOut(dc, b.Rect.left + ScaleByDpi(SelectorTextPadding),
+                   b.Rect.top + (b.Rect.bottom - b.Rect.top - tm.tmHeight) / 2, 0, nullptr, caption.data(),
+                   static_cast<int>(caption.size()), nullptr);
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    DeleteObject(pressed);
+    DeleteObject(line);
+}
+
+void TControlBoard::MouseDown(POINT p) {
+    if (OnSizingEdge(p)) {
+        sizing_ = true;
+        sizingStartX_ = ClientToScreen(p).x;
+        sizingStartWidth_ = Width();
+        SetCapture(Handle());
+        return;
+    }
+    if (Inside(closeRect_, p)) {
+        BoardExecute(board::CloseCommand);
+        return;
+    }
+    if (Inside(helpRect_, p)) {
+        BoardExecute(HelpCommand);
+        return;
+    }
+    if (Inside(settingsRect_, p)) {
+        if (BoardShell().ShowMenu) BoardShell().ShowMenu(ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom}));
+        return;
+    }
+    for (const TSelectorButton& b : selector_) {
+        if (!Inside(b.Rect, p)) continue;
+        ShowPage(b.Page);
+        if (TDoc* doc = BoardActiveDoc()) doc->ActivateWindow();
+        BoardRequestUIUpdate();
+        return;
+    }
+}
+
+void TControlBoard::MouseMove(POINT p) {
+    if (!sizing_) {
+        if (OnSizingEdge(p)) SetCursor(LoadSystemCursor(IDC_SIZEWE));
+        return;
+    }
+    const int dx = ClientToScreen(p).x - sizingStartX_;
+    const int width = sizingStartWidth_ + (DockedRight() ? -dx : dx);
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    const int clamped = std::clamp(width, MinWidth(), std::max(MinWidth(), screen / 2));
+    const Integer extra = std::max(0, clamped - MinWidth());
+    if (extra == Options.View.ControlBoardWidth) return;
+    Options.View.ControlBoardWidth = extra;
+    if (BoardShell().ArrangeMainWindow) BoardShell().ArrangeMainWindow();
+}
+
+void TControlBoard::MouseUp(POINT) {
+    if (!sizing_) return;
+    sizing_ = false;
+    ReleaseCapture();
+}
+
+void TControlBoard::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
+            return;
+        case WM_ERASEBKGND:
+            message.Result = 1;
+            return;
+        case WM_SIZE:
+            TWinControl::WndProc(message);
+            ArrangeControls();
+            return;
+        case WM_LBUTTONDOWN:
+            MouseDown(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            message.Result = 0;
+            return;
+        case WM_MOUSEMOVE:
+            MouseMove(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            break;
+        case WM_LBUTTONUP:
+            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            message.Result = 0;
+            return;
+        case WM_CANCELMODE:
+            if (sizing_) MouseUp(POINT{0, 0});
+            break;
+        default:
+            break;
+    }
+    TWinControl::WndProc(message);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The Control Board: the side panel of the main window that shows one page
+// at a time about the active document (headings, bookmarks, index entries,
+// sections, styles, lists, Reveal Formatting, the selection, find results).
+// Its frame: the title "Control Board" with the settings, help and close
+// buttons, the page selector (one button per available page, in rows), and
+// the page area. Pages are made the first time they show and live as long
+// as the board. The edge towards the document drags the width.
+//
+// The board keeps its settings in "View": "ControlBoardTab" (the current
+// page), "DisabledControlBoardTabs" (bit p: page p is not offered),
+// "ControlBoardWidthEx" (pixels above the minimum width); the main window
+// reads "ControlBoard" and "ControlBoardAlign" to show and dock it.
+
+#include <memory>
+#include <vector>
+
+#include "panels/board/BoardPageTable.h"
+#include "platform/gui/WinControl.h"
+
+class TBoardDocState;
+class TBoardPage;
+class TDoc;
+
+class TControlBoard : public TWinControl {
+public:
+    TControlBoard();
+    ~TControlBoard() override;
+
+    // The board that exists, or nullptr.
+    static TControlBoard* Instance();
+    // A document's board state is going: the pages let go of it.
+    void StateGone(const TBoardDocState& state);
+
+    // The narrowest board; the widest is half the screen.
+    static int MinWidth();
+    // The width the settings ask for on a screen that wide.
+    static int WantedWidth(int screenWidth);
+    // Whether page p is offered ("DisabledControlBoardTabs").
+    static bool PageAvailable(int page);
+    // The page the settings name, or the first available one.
+    static Byte CurrentPage();
+
+    // Lays the frame and the current page out for the board's size.
+    void ArrangeControls();
+    // Switches to an available page and fills it.
+    void ShowPage(Byte page);
+    // Fills the current page from the document (nothing while the board
+    // has no height).
+    void RefreshPage(TDoc& doc);
+    // The board is hidden: the pages let go of the document.
+    void Forget();
+
+    // The page object, nullptr until it was first shown.
+    TBoardPage* Page(int page) const;
+    // Where things lie, in board coordinates (for clicks and tests).
+    RECT SelectorButtonRect(int page) const;
+    RECT PageArea() const { return pageArea_; }
+    RECT CloseButtonRect() const { return closeRect_; }
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    struct TSelectorButton {
+        Byte Page = 0;
+        RECT Rect{0, 0, 0, 0};
+    };
+    void LayoutSelector(int width);
+    void CreatePage(Byte page);
+    void Paint(HDC dc);
+    void MouseDown(POINT p);
+    void MouseMove(POINT p);
+    void MouseUp(POINT p);
+    // Whether the point lies on the sizing edge (the side towards the
+    // document).
+    bool OnSizingEdge(POINT p) const;
+
+    std::unique_ptr<TBoardPage> pages_[board::PageCount];
+    std::vector<TSelectorButton> selector_;
+    RECT settingsRect_{0, 0, 0, 0};
+    RECT helpRect_{0, 0, 0, 0};
+    RECT closeRect_{0, 0, 0, 0};
+    RECT pageArea_{0, 0, 0, 0};
+    int selectorBottom_ = 0;
+    // The settings the layout was made for.
+    Integer laidOutPages_ = -1;
+    Byte laidOutAlign_ = 0;
+    bool sizing_ = false;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
+};

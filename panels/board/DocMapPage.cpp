@@ -1,0 +1,379 @@
+#include "panels/board/DocMapPage.h"
+
+#include <algorithm>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/controls/ScrollBarEx.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "panels/board/BoardDocState.h"
+#include "panels/board/BoardPageTable.h"
+#include "panels/board/BoardShell.h"
+#include "panels/board/DocMapItems.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+// Design metrics at 96 dots per inch.
+constexpr int BoxSize = 9;
+constexpr int LevelIndent = 22;
+constexpr int LeftMargin = 7;
+constexpr int TopMargin = 5;
+constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
+const WideString NoHeadings = u"<No heading in document>";
+
+int Box() { return ScaleByDpi(BoxSize) | 1; }
+int Indent() { return ScaleByDpi(LevelIndent); }
+
+// The main-text paragraph the caret stands for: while a header or footer is
+// edited, the place editing it began at; for a note, the last main-text
+// paragraph (notes lie after the main text).
+Integer CaretMainParagraph(const TDoc& doc) {
+    const Integer lastMain = doc.GetStoryLastPar(stMain);
+    const Integer par = doc.EditedHeaderFooter ? doc.CaretBeforeHeaderFooter.Par : doc.Caret.Par;
+    return std::min(par, lastMain);
+}
+
+}  // namespace
+
+Integer DocMapShownLevels() {
+    return std::clamp<Integer>(Options.View.DocMapLevels, 0, 8);
+}
+
+TDocMap::TDocMap() {
+    scrollBar_ = std::make_unique<TScrollBarEx>();
+    scrollBar_->Vertical = true;
+    scrollBar_->SetParent(this);
+    scrollBar_->SetVisible(false);
+    scrollBar_->OnChange = [this](TScrollBarEx& bar) {
+        if (settingScroll_ || !items_) return;
+        items_->TopRow = bar.Position();
+        Invalidate();
+    };
+    scrollBar_->OnThumbTrack = scrollBar_->OnChange;
+}
+
+TDocMap::~TDocMap() {
+    if (font_) DeleteFont(font_);
+}
+
+void TDocMap::CreateParams(TCreateParams& params) {
+    TBoardPage::CreateParams(params);
+    params.ClassName = "TDocMap";
+    params.ClassStyle |= CS_DBLCLKS;
+}
+
+void TDocMap::UpdateFont() {
+    const Byte size = std::min<Byte>(Options.View.DocMapFontSize, 4);
+    if (font_ && size == fontSize_) return;
+    if (font_) DeleteFont(font_);
+    LOGFONT lf;
+    lf.lfFaceName = "Arial";
+    lf.lfHeight = -ScaleByDpi(FontPoints[size] * 96 / 72);
+    font_ = CreateFontIndirect(lf);
+    fontSize_ = size;
+    TEXTMETRIC tm;
+    GetFontTextMetrics(font_, tm);
+    rowHeight_ = std::max<int>(Box() + 2, tm.tmHeight);
+}
+
+int TDocMap::TextWidth(const WideString& text) const {
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, font_);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), size);
+    DeleteDC(dc);
+    return static_cast<int>(size.cx);
+}
+
+int TDocMap::ItemLeft(const TDocMapItem& item) const {
+    return (item.Level + 1) * Indent() + ScaleByDpi(LeftMargin) - Indent() / 2 - items_->HScroll;
+}
+
+int TDocMap::VisibleRows() const {
+    const int height = Height() - 2 * ScaleByDpi(TopMargin);
+    return std::max(1, height / std::max(1, rowHeight_));
+}
+
+void TDocMap::SetItems(TDoc* doc, TDocMapItems* items) {
+    doc_ = doc;
+    state_ = doc ? &BoardStateOf(*doc) : nullptr;
+    items_ = items;
+}
+
+void TDocMap::StateGone(const TBoardDocState& state) {
+    if (&state != state_) return;
+    SetItems(nullptr, nullptr);
+    rows_.clear();
+    Invalidate();
+}
+
+Integer TDocMap::CurrentFor(Integer paragraph) const {
+    if (!items_) return -1;
+    Integer c = items_->FindCurrent(paragraph, DocMapShownLevels());
+    if (c < 0) return c;
+    // The outermost collapsed heading that hides the item is current.
+    Integer level = items_->Items[static_cast<std::size_t>(c)].Level;
+    for (Integer i = c - 1; i >= 0 && level > 0; --i) {
+        const TDocMapItem& item = items_->Items[static_cast<std::size_t>(i)];
+        if (item.Level >= level) continue;
+        level = item.Level;
+        if (item.Collapsed) c = i;
+    }
+    return c;
+}
+
+void TDocMap::Rebuild(Integer current, bool fromCaret) {
+    UpdateFont();
+    rows_.clear();
+    if (!items_) {
+        LayoutScrollBar();
+        Invalidate();
+        return;
+    }
+    const Integer count = items_->Count();
+    const Integer shown = DocMapShownLevels();
+    Integer c = std::min(current, count - 1);
+    items_->Current = c;
+    for (Integer i = 0; i < count; ++i) {
+        const TDocMapItem& item = items_->Items[static_cast<std::size_t>(i)];
+        if (item.Level > shown) continue;
+        rows_.push_back(i);
+        if (!item.Collapsed) continue;
+        while (i + 1 < count && items_->Items[static_cast<std::size_t>(i + 1)].Level > item.Level) ++i;
+    }
+    for (std::size_t n = 0; n < rows_.size(); ++n) {
+        TDocMapItem& item = items_->Items[static_cast<std::size_t>(rows_[n])];
+        const int left = (item.Level + 1) * Indent() + ScaleByDpi(LeftMargin) - Indent() / 2;
+        const int top = static_cast<int>(n) * rowHeight_ + ScaleByDpi(TopMargin);
+        item.Bounds = RECT{left, top, left + TextWidth(item.Text) + 4, top + rowHeight_};
+    }
+    if (c >= 0) {
+        const auto at = std::find(rows_.begin(), rows_.end(), c);
+        const Integer row = at == rows_.end() ? -1 : static_cast<Integer>(at - rows_.begin());
+        const Integer visible = VisibleRows();
+        Integer top = std::clamp<Integer>(items_->TopRow, 0, std::max<Integer>(0, Integer(rows_.size()) - visible));
+        if (row >= 0 && row < top) top = row;
+        if (row >= 0 && row >= top + visible) top = row - visible + 1;
+        items_->TopRow = top;
+        const Integer selected = items_->SelectedCount();
+        if (selected == 0) {
+            items_->Items[static_cast<std::size_t>(c)].Selected = true;
+        } else if (selected == 1 && fromCaret) {
+            items_->ClearSelection();
+            items_->Items[static_cast<std::size_t>(c)].Selected = true;
+        }
+    }
+    LayoutScrollBar();
+    Invalidate();
+}
+
+void TDocMap::LayoutScrollBar() {
+    const Integer rows = static_cast<Integer>(rows_.size());
+    const Integer visible = VisibleRows();
+    const bool needed = items_ && rows > visible;
+    const int thickness = GetSystemMetrics(SM_CXVSCROLL);
+    settingScroll_ = true;
+    scrollBar_->SetVisible(needed);
+    if (needed) {
+        scrollBar_->SetBounds(Width() - thickness, 0, thickness, Height());
+        scrollBar_->Min = 0;
+        scrollBar_->Max = rows - 1;
+        scrollBar_->PageSize = visible;
+        scrollBar_->SmallChange = 1;
+        scrollBar_->LargeChange = std::max<Integer>(1, visible * 9 / 10);
+        scrollBar_->SetPosition(items_->TopRow);
+        scrollBar_->CalcLayout(0);
+        scrollBar_->Invalidate();
+    } else if (items_) {
+        items_->TopRow = 0;
+    }
+    settingScroll_ = false;
+}
+
+RECT TDocMap::ItemRect(Integer item) const {
+    if (!items_ || item < 0 || item >= items_->Count()) return RECT{-1, -1, -1, -1};
+    const auto at = std::find(rows_.begin(), rows_.end(), item);
+    if (at == rows_.end()) return RECT{-1, -1, -1, -1};
+    const int row = static_cast<int>(at - rows_.begin()) - items_->TopRow;
+    if (row < 0 || row >= VisibleRows()) return RECT{-1, -1, -1, -1};
+    const TDocMapItem& i = items_->Items[static_cast<std::size_t>(item)];
+    const int left = ItemLeft(i);
+    const int top = row * rowHeight_ + ScaleByDpi(TopMargin);
+    return RECT{left, top, left + (i.Bounds.right - i.Bounds.left), top + rowHeight_};
+}
+
+bool TDocMap::HasBox(Integer item) const {
+    if (!items_ || item < 0 || item + 1 >= items_->Count()) return false;
+    const TDocMapItem& heading = items_->Items[static_cast<std::size_t>(item)];
+    const TDocMapItem& next = items_->Items[static_cast<std::size_t>(item + 1)];
+    return next.Level > heading.Level && next.Level <= DocMapShownLevels();
+}
+
+void TDocMap::Paint(HDC dc) {
+    const RECT r = ClientRect();
+    FillSysColor(dc, r, COLOR_WINDOW);
+    FrameSysColor(dc, r, COLOR_BTNSHADOW);
+    UpdateFont();
+    SelectObject(dc, font_);
+    SetBkMode(dc, OPAQUE);
+    const int clipRight = scrollBar_->Visible() ? r.right - scrollBar_->Width() : r.right - 2;
+    IntersectClipRect(dc, 2, 2, clipRight, r.bottom - 2);
+    if (!items_ || rows_.empty()) {
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        ExtTextOutW(dc, ScaleByDpi(LeftMargin), ScaleByDpi(TopMargin), 0, nullptr, NoHeadings.data(),
+                    static_cast<int>(NoHeadings.size()), nullptr);
+        return;
+    }
+    const bool anySelected = items_->SelectedCount() > 0;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HBRUSH boxBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    const int visible = VisibleRows() + 1;
+    for (int n = 0; n < visible; ++n) {
+        const std::size_t row = static_cast<std::size_t>(items_->TopRow + n);
+        if (row >= rows_.size()) break;
+        const Integer index = rows_[row];
+        const TDocMapItem& item = items_->Items[static_cast<std::size_t>(index)];
+        const int x = ItemLeft(item);
+        const int y = n * rowHeight_ + ScaleByDpi(TopMargin);
+        const bool highlighted = item.Selected || (!anySelected && index == items_->Current);
+        SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        const RECT textRect{x, y, x + (item.Bounds.right - item.Bounds.left), y + rowHeight_};
+        ExtTextOutW(dc, x + 2, y, ETO_OPAQUE, &textRect, item.Text.data(), static_cast<int>(item.Text.size()),
+                    nullptr);
+        if (index == items_->Current) FrameRect(dc, textRect, boxBrush);
+        if (HasBox(index)) {
+            const int b = Box();
+            const int bx = x - b - 2;
+            const int by = y + (rowHeight_ - b) / 2;
+            FrameRect(dc, RECT{bx, by, bx + b, by + b}, boxBrush);
+            MoveToEx(dc, bx + 2, by + b / 2, nullptr);
+            LineTo(dc, bx + b - 2, by + b / 2);
+            if (item.Collapsed) {
+                MoveToEx(dc, bx + b / 2, by + 2, nullptr);
+                LineTo(dc, bx + b / 2, by + b - 2);
+            }
+        }
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    DeleteObject(boxBrush);
+}
+
+void TDocMap::GoToItem(Integer index) {
+    if (!doc_ || !items_ || index < 0 || index >= items_->Count()) return;
+    TDoc& doc = *doc_;
+    const Integer par = items_->Items[static_cast<std::size_t>(index)].Paragraph;
+    if (doc.EditedHeaderFooter) BoardExecute(board::HeaderFooterCommand);
+    if (doc.HasSelection()) doc.Deselect(0);
+    doc.SetCaretAt(par, 0, -1, 0);
+    doc.ScrollCaretIntoView(1);
+    doc.InvalidateWindow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TDocMap::Click(POINT p, bool doubleClick) {
+    if (!doc_ || !items_) return;
+    if (doc_->PreviewActive) doc_->CancelSelectionPreview();
+    if (scrollBar_->Visible() && p.x >= Width() - scrollBar_->Width()) return;
+    const Integer row = (p.y - ScaleByDpi(TopMargin)) / std::max(1, rowHeight_) + items_->TopRow;
+    if (p.y < ScaleByDpi(TopMargin) || row < 0 || row >= static_cast<Integer>(rows_.size())) return;
+    const Integer index = rows_[static_cast<std::size_t>(row)];
+    TDocMapItem& item = items_->Items[static_cast<std::size_t>(index)];
+    const int left = ItemLeft(item);
+    const int width = item.Bounds.right - item.Bounds.left;
+    const bool onText = p.x >= left && p.x < left + width;
+    const bool onBox = p.x >= left - Box() - 2 && p.x < left - 2 && HasBox(index);
+    if (onBox || (onText && doubleClick)) {
+        // The heading collapses or expands in the document; the next fill
+        // sees the changed outline.
+        doc_->ToggleHeadingCollapsed(item.Paragraph);
+        doc_->InvalidateWindow();
+        BoardRequestUIUpdate();
+        return;
+    }
+    if (!onText) return;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (ctrl) {
+        item.Selected = !item.Selected;
+    } else if (shift && items_->Current >= 0) {
+        const auto at = std::find(rows_.begin(), rows_.end(), items_->Current);
+        const Integer from = at == rows_.end() ? row : static_cast<Integer>(at - rows_.begin());
+        for (Integer r = std::min(from, row); r <= std::max(from, row); ++r)
+            items_->Items[static_cast<std::size_t>(rows_[static_cast<std::size_t>(r)])].Selected = true;
+    } else {
+        items_->ClearSelection();
+    }
+    Rebuild(index, false);
+    GoToItem(index);
+}
+
+void TDocMap::Fill(TDoc& doc) {
+    TBoardDocState& state = BoardStateOf(doc);
+    bool changed = false;
+    if (!state.Headings || state.HeadingsStale || doc.Flag(sfOutlineChanged)) {
+        std::unique_ptr<TDocMapItems> fresh = BuildHeadingList(doc);
+        if (!state.Headings || !fresh->SameHeadings(*state.Headings)) {
+            if (state.Headings) fresh->TakeOverFrom(*state.Headings);
+            state.Headings = std::move(fresh);
+            changed = true;
+        }
+        state.HeadingsStale = false;
+        doc.SetFlag(sfOutlineChanged, false);
+    }
+    const bool otherList = items_ != state.Headings.get() || doc_ != &doc;
+    if (otherList) SetItems(&doc, state.Headings.get());
+    const Integer current = CurrentFor(CaretMainParagraph(doc));
+    if (changed || otherList || current != items_->Current) Rebuild(current, true);
+}
+
+void TDocMap::Forget() {
+    if (doc_) BoardStateOf(*doc_).HeadingsStale = true;
+    SetItems(nullptr, nullptr);
+    rows_.clear();
+}
+
+void TDocMap::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
+            return;
+        case WM_ERASEBKGND:
+            message.Result = 1;
+            return;
+        case WM_SIZE:
+            TBoardPage::WndProc(message);
+            if (items_) Rebuild(items_->Current, false);
+            return;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            Click(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)},
+                  message.Msg == WM_LBUTTONDBLCLK);
+            message.Result = 0;
+            return;
+        case WM_MOUSEWHEEL:
+            if (items_ && scrollBar_->Visible()) {
+                const int delta = static_cast<std::int16_t>((message.WParam >> 16) & 0xFFFF);
+                const Integer top = std::clamp<Integer>(items_->TopRow - delta / 120 * 3, 0,
+                                                        std::max<Integer>(0, Integer(rows_.size()) - VisibleRows()));
+                items_->TopRow = top;
+                settingScroll_ = true;
+                scrollBar_->SetPosition(top);
+                settingScroll_ = false;
+                Invalidate();
+            }
+            message.Result = 0;
+            return;
+        default:
+            break;
+    }
+    TBoardPage::WndProc(message);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The Headings page of the Control Board (the document map): the active
+// document's headings as an indented outline, one row each. A click on a
+// heading puts the caret at its start and scrolls the document there; the
+// box left of a heading with deeper headings after it collapses the heading
+// in the document (its text and sub-headings are hidden, in the document and
+// here) or expands it again; a double click on the text does the same.
+// Shown levels ("DocMap_Lvls": n shows levels 1 to n + 1) and the font size
+// ("DocMap_FntSize": 16, 14, 11, 9 or 8 points) come from the options.
+
+#include <memory>
+#include <vector>
+
+#include "panels/board/BoardPage.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDocMapItems;
+struct TDocMapItem;
+class TScrollBarEx;
+
+class TDocMap : public TBoardPage {
+public:
+    TDocMap();
+    ~TDocMap() override;
+
+    void Fill(TDoc& doc) override;
+    void Forget() override;
+    void StateGone(const TBoardDocState& state) override;
+
+    // The list shown (the document's; the map does not own it).
+    TDocMapItems* Items() const { return items_; }
+    void SetItems(TDoc* doc, TDocMapItems* items);
+    // Lays the rows out with c as the current item (the outermost collapsed
+    // heading hiding it becomes current) and repaints; fromCaret: the caret
+    // moved, so a single selection follows the current item.
+    void Rebuild(Integer current, bool fromCaret);
+    // The current item the caret at the paragraph gives after collapsed
+    // branches are taken into account.
+    Integer CurrentFor(Integer paragraph) const;
+
+    // The item indexes shown, in order, and the row height.
+    const std::vector<Integer>& Rows() const { return rows_; }
+    int RowHeight() const { return rowHeight_; }
+    // The item's text rectangle in the control (-1: not on a visible row).
+    RECT ItemRect(Integer item) const;
+    // Whether the item's row shows a collapse box.
+    bool HasBox(Integer item) const;
+
+    // A click at a point of the control (double: a double click).
+    void Click(POINT p, bool doubleClick);
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    void Paint(HDC dc);
+    void UpdateFont();
+    void LayoutScrollBar();
+    int ItemLeft(const TDocMapItem& item) const;
+    int TextWidth(const WideString& text) const;
+    int VisibleRows() const;
+    void GoToItem(Integer item);
+
+    TDoc* doc_ = nullptr;
+    const TBoardDocState* state_ = nullptr;
+    TDocMapItems* items_ = nullptr;
+    std::vector<Integer> rows_;
+    std::unique_ptr<TScrollBarEx> scrollBar_;
+    HFONT font_ = 0;
+    Byte fontSize_ = 255;
+    int rowHeight_ = 16;
+    bool settingScroll_ = false;
+};
+
+// The shown levels of the map: 0 shows level 1 only, 8 all nine.
+Integer DocMapShownLevels();

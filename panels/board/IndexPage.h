@@ -1,0 +1,21 @@
+#pragma once
+// The Index page of the Control Board: the document's index entries (XE
+// fields) in text order, each with its entry text and what its switches
+// say (cross-reference, page range, bold, italic); the current entry is the
+// last one that starts at or before the caret, else the first after it. A
+// double click or Enter puts the caret at the entry.
+
+#include "panels/board/ListPage.h"
+
+class TIndexPanel : public TListPage {
+public:
+    TIndexPanel();
+
+protected:
+    std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) override;
+    int CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& rows) override;
+    void Activate(TDoc& doc, std::intptr_t object) override;
+};
+
+// "text (description)" of an XE instruction as the page lists it.
+AnsiString IndexEntryRowText(const WideString& instruction);

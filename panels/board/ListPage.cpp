@@ -1,0 +1,101 @@
+#include "panels/board/ListPage.h"
+
+#include <algorithm>
+
+#include "document/model/Document.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "panels/board/BoardDocState.h"
+#include "panels/board/BoardShell.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+
+namespace {
+constexpr int ListCaptionHeight = 20;
+}  // namespace
+
+TListPage::TListPage(const AnsiString& caption, const AnsiString& placeholder)
+    : list_(std::make_unique<TBoardListBox>()), caption_(caption), placeholder_(placeholder) {
+    list_->SetParent(this);
+    list_->OnClick = [this](TListBox&) {
+        if (!doc_) return;
+        picked_ = list_->SelectedObject();
+        hasPicked_ = list_->ItemIndex() >= 0;
+        pickedCaret_ = doc_->Caret;
+        BoardRequestUIUpdate();
+    };
+    list_->OnActivate = [this](TBoardListBox&) { ActivateSelected(); };
+}
+
+TListPage::~TListPage() = default;
+
+void TListPage::Forget() {
+    doc_ = nullptr;
+    state_ = nullptr;
+    hasPicked_ = false;
+}
+
+void TListPage::StateGone(const TBoardDocState& state) {
+    if (&state == state_) Forget();
+}
+
+void TListPage::Fill(TDoc& doc) {
+    if (doc_ != &doc) hasPicked_ = false;
+    doc_ = &doc;
+    state_ = &BoardStateOf(doc);
+    const std::vector<TBoardListBox::TRow> rows = RowsOf(doc);
+    list_->SetRows(rows, placeholder_);
+    if (rows.empty()) return;
+    int row = -1;
+    if (hasPicked_ && CompareDocPositions(pickedCaret_, doc.Caret) == 0) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].Object == picked_) row = static_cast<int>(i);
+        }
+    }
+    if (row < 0) {
+        hasPicked_ = false;
+        row = CaretRow(doc, rows);
+    }
+    if (row != list_->ItemIndex()) list_->SelectRow(row);
+}
+
+void TListPage::ActivateSelected() {
+    if (!doc_ || list_->ItemIndex() < 0 || list_->RowData().empty()) return;
+    TDoc& doc = *doc_;
+    if (doc.PreviewActive) doc.EndSelectionPreview();
+    Activate(doc, list_->SelectedObject());
+    picked_ = list_->SelectedObject();
+    hasPicked_ = true;
+    pickedCaret_ = doc.Caret;
+    doc.InvalidateWindow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TListPage::Paint(HDC dc) {
+    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SelectObject(dc, GetDialogFont());
+    ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, caption_.data(), static_cast<int>(caption_.size()),
+               nullptr);
+}
+
+void TListPage::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
+            return;
+        case WM_SIZE: {
+            TBoardPage::WndProc(message);
+            const int m = ScaleByDpi(2);
+            const int top = ScaleByDpi(ListCaptionHeight);
+            list_->SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+            return;
+        }
+        default:
+            break;
+    }
+    TBoardPage::WndProc(message);
+}

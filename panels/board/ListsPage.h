@@ -1,0 +1,25 @@
+#pragma once
+// The Lists page of the Control Board: one row per automatic list of the
+// document, "List %d (kind)", in the order the paragraphs first use them
+// and then the lists only styles carry; the list of the selection's
+// paragraphs (when they share one) current. A double click or Enter
+// selects the list's paragraphs of the main text.
+
+#include "panels/board/ListPage.h"
+
+class TAutoList;
+class TCompoundFragment;
+
+class TListsPanel : public TListPage {
+public:
+    TListsPanel();
+
+    // The paragraphs of the main text that belong to the list, each as a
+    // range over the whole paragraph; false when there are none.
+    static bool CollectListParagraphs(TDoc& doc, const TAutoList& list, TCompoundFragment& out);
+
+protected:
+    std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) override;
+    int CaretRow(TDoc& doc, const std::vector<TBoardListBox::TRow>& rows) override;
+    void Activate(TDoc& doc, std::intptr_t object) override;
+};

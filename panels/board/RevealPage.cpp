@@ -1,0 +1,132 @@
+#include "panels/board/RevealPage.h"
+
+#include <algorithm>
+
+#include "document/model/Document.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "panels/board/BoardDocState.h"
+#include "panels/board/BoardShell.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+constexpr int TitleHeight = 20;
+constexpr Integer CategoryLinkLast = 7;
+constexpr Integer WholeDocumentLink = 51;
+constexpr Integer FragmentLink = 200;
+
+const char* ScopeCaption(Byte scope) {
+    switch (scope) {
+        case rsDocument: return "of whole document";
+        case rsSelection: return "of current selection";
+        default: return "at current cursor position";
+    }
+}
+
+}  // namespace
+
+TRevealPanel::TRevealPanel() : box_(std::make_unique<THyperBox>()) {
+    box_->SetParent(this);
+    box_->BackColor = GetSysColor(COLOR_WINDOW);
+    box_->OnLinkClick = [this](THyperBox&, const THyperBoxHLink& link, POINT, bool) {
+        LinkClicked(link.Id, link.SubId);
+    };
+}
+
+TRevealPanel::~TRevealPanel() = default;
+
+void TRevealPanel::Forget() {
+    doc_ = nullptr;
+    state_ = nullptr;
+    lastUndoIndex_ = -2;
+}
+
+void TRevealPanel::StateGone(const TBoardDocState& state) {
+    if (&state == state_) Forget();
+}
+
+void TRevealPanel::Layout() {
+    const int m = ScaleByDpi(2);
+    const int top = ScaleByDpi(TitleHeight);
+    box_->SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+    if (box_->Width() > 0) box_->LayoutText(0, state_ ? &BoardStateOf(*doc_).RevealTopLine : nullptr);
+}
+
+void TRevealPanel::Fill(TDoc& doc) {
+    const bool otherDocument = doc_ != &doc;
+    doc_ = &doc;
+    TBoardDocState& state = BoardStateOf(doc);
+    state_ = &state;
+    const Cardinal operation = doc.GetLastOperationId();
+    const bool changed = otherDocument || operation != lastOperation_ || doc.UndoIndex != lastUndoIndex_;
+    lastOperation_ = operation;
+    lastUndoIndex_ = doc.UndoIndex;
+    BuildRevealReport(doc, changed, report_);
+    const Byte scope = RevealScope(doc);
+    if (scope != scope_) {
+        scope_ = scope;
+        Invalidate();
+    }
+    if (report_.Text == box_->Text && !otherDocument) return;
+    box_->Text = report_.Text;
+    box_->LayoutText(0, &state.RevealTopLine);
+}
+
+void TRevealPanel::LinkClicked(Integer action, Integer argument) {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    if (action >= 0 && action <= CategoryLinkLast) {
+        Options.Internal.RevealCategories = static_cast<Byte>(Options.Internal.RevealCategories ^ (1 << action));
+    } else if (action == WholeDocumentLink) {
+        Options.Internal.Flags ^= RevealWholeDocumentFlag;
+    } else if (action == FragmentLink && argument >= 0 &&
+               argument < static_cast<Integer>(report_.Fragments.size())) {
+        const std::vector<TDocRange>& ranges = report_.Fragments[std::size_t(argument)];
+        if (ranges.empty()) return;
+        if (doc.PreviewActive) doc.CancelSelectionPreview();
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const TDocRange& r = ranges[i];
+            // Each further range joins the ranges selected so far.
+            if (i > 0) doc.StoreSelectionBase();
+            doc.Select(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, i == 0 ? 0 : slAdd);
+        }
+        doc.SetCaretAt(ranges.front().Start.Par, ranges.front().Start.Offset, -1, 0);
+        doc.SelectionChanged();
+        doc.ScrollCaretIntoView(1);
+        doc.InvalidateWindow();
+    } else {
+        return;
+    }
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TRevealPanel::Paint(HDC dc) {
+    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const AnsiString caption = ScopeCaption(scope_);
+    ExtTextOut(dc, ScaleByDpi(4), ScaleByDpi(3), 0, nullptr, caption.data(), static_cast<int>(caption.size()),
+               nullptr);
+}
+
+void TRevealPanel::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
+            return;
+        case WM_SIZE:
+            TBoardPage::WndProc(message);
+            Layout();
+            return;
+        default:
+            break;
+    }
+    TBoardPage::WndProc(message);
+}

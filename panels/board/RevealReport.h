@@ -1,0 +1,33 @@
+#pragma once
+// The Reveal Formatting report: what the character and paragraph format,
+// the styles, the language and the objects of a scope of the document are,
+// as the text of a hyperlink box. The scope is the selection, the two
+// characters around the caret without one, or the whole main text. Each
+// category ("RevealCategories" bit n) is a heading link that folds it.
+// Links: 0..4 the category headings, 51 the whole-document check box,
+// 200:k the k-th fragment of Fragments (selects it).
+
+#include <vector>
+
+#include "document/model/DocPosition.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+struct TRevealReport {
+    WideString Text;
+    // The ranges behind the fragment links, by link argument.
+    std::vector<std::vector<TDocRange>> Fragments;
+};
+
+// Report scopes.
+enum : Byte { rsDocument = 0, rsSelection = 3, rsCursor = 4 };
+
+// "Internal" "Flags" bit 5: the report covers the whole document.
+constexpr Integer RevealWholeDocumentFlag = 1 << 5;
+
+Byte RevealScope(const TDoc& doc);
+// The report on the document's scope; documentChanged: the document was
+// edited since the last report, so its formats are collected again.
+void BuildRevealReport(TDoc& doc, bool documentChanged, TRevealReport& out);

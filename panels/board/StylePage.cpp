@@ -1,0 +1,101 @@
+#include "panels/board/StylePage.h"
+
+#include <algorithm>
+
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "panels/board/BoardDocState.h"
+#include "panels/board/BoardListBox.h"
+#include "panels/board/BoardShell.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+bool NameBefore(const TBoardListBox::TRow& a, const TBoardListBox::TRow& b) {
+    const std::size_t n = std::min(a.Text.size(), b.Text.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = static_cast<char>(std::tolower(static_cast<unsigned char>(a.Text[i])));
+        const char y = static_cast<char>(std::tolower(static_cast<unsigned char>(b.Text[i])));
+        if (x != y) return x < y;
+    }
+    return a.Text.size() < b.Text.size();
+}
+
+}  // namespace
+
+TStylePanel::TStylePanel() : list_(std::make_unique<TBoardListBox>()) {
+    list_->SetParent(this);
+    list_->OnClick = [this](TListBox&) {
+        if (!doc_) return;
+        TBoardDocState& state = BoardStateOf(*doc_);
+        state.CurrentStyle = list_->ItemIndex() < 0 ? -1 : static_cast<Integer>(list_->SelectedObject());
+        state.StyleCaret = doc_->Caret;
+        BoardRequestUIUpdate();
+    };
+    list_->OnActivate = [this](TBoardListBox&) { ApplySelected(); };
+}
+
+TStylePanel::~TStylePanel() = default;
+
+void TStylePanel::StateGone(const TBoardDocState& state) {
+    if (&state == state_) {
+        doc_ = nullptr;
+        state_ = nullptr;
+    }
+}
+
+void TStylePanel::Fill(TDoc& doc) {
+    doc_ = &doc;
+    TBoardDocState& state = BoardStateOf(doc);
+    state_ = &state;
+    std::vector<TBoardListBox::TRow> rows;
+    if (doc.Styles) {
+        for (Integer i = 0; i < doc.Styles->Count(); ++i) rows.push_back({doc.Styles->Get(i)->DisplayName, i});
+    }
+    std::stable_sort(rows.begin(), rows.end(), NameBefore);
+    list_->SetRows(rows, "<No style in document>");
+    if (rows.empty()) return;
+    Integer current = CompareDocPositions(state.StyleCaret, doc.Caret) == 0 ? state.CurrentStyle : -1;
+    if (current < 0) {
+        const Integer style = doc.CommonParFormat[psStyle];
+        current = style == UndefinedAttr ? -1 : style;
+    }
+    int row = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Object == current) row = static_cast<int>(i);
+    }
+    if (row != list_->ItemIndex()) list_->SelectRow(row);
+}
+
+void TStylePanel::ApplySelected() {
+    if (!doc_ || list_->ItemIndex() < 0) return;
+    TDoc& doc = *doc_;
+    Integer style = static_cast<Integer>(list_->SelectedObject());
+    if (!doc.Styles || style < 0 || style >= doc.Styles->Count()) return;
+    Byte useFormats = 1;
+    doc.PerformOperation(otApplyStyle, {&style, &useFormats});
+    TBoardDocState& state = BoardStateOf(doc);
+    state.CurrentStyle = style;
+    state.StyleCaret = doc.Caret;
+    doc.InvalidateWindow();
+    doc.ActivateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TStylePanel::WndProc(TMessage& message) {
+    if (message.Msg == WM_SIZE) {
+        TBoardPage::WndProc(message);
+        const int m = ScaleByDpi(2);
+        list_->SetBounds(m, m, std::max(0, Width() - 2 * m), std::max(0, Height() - 2 * m));
+        return;
+    }
+    if (message.Msg == WM_PAINT) {
+        PaintMessage(message, [this](HDC dc) { FillSysColor(dc, ClientRect(), COLOR_BTNFACE); });
+        return;
+    }
+    TBoardPage::WndProc(message);
+}

@@ -1,0 +1,87 @@
+// The main window's side of the Control Board: when it shows, where it is
+// docked, and the services the board reaches the shell and the commands by.
+
+#include <algorithm>
+
+#include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "document/model/Document.h"
+#include "foundation/settings/Options.h"
+#include "foundation/tables/MenuResources.h"
+#include "panels/board/BoardShell.h"
+#include "panels/board/ControlBoard.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/User.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/Main.h"
+
+namespace {
+
+// "FS_GUI" bit 4: the Control Board stays in full-screen mode.
+constexpr Byte FullScreenKeepsBoard = 0x10;
+constexpr Byte BoardOnTheRight = 4;
+
+void RegisterBoardServices(TMainForm* form) {
+    TBoardShell& shell = BoardShell();
+    shell.Execute = [](Integer id) { GetCommandManager().Execute(id); };
+    shell.IsEnabled = [](Integer id) { return GetCommandManager().IsEnabled(id); };
+    shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
+    shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
+    shell.ActiveDoc = [] { return GetActiveDoc(); };
+    shell.ShowMenu = [](POINT screen) {
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "CBOARD");
+        TCommandManager& manager = GetCommandManager();
+        manager.UpdateMenu(menu, false);
+        if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
+    };
+}
+
+}  // namespace
+
+bool TMainForm::ControlBoardWanted() const {
+    const TDoc* doc = GetActiveDoc();
+    if (!Options.View.ControlBoard || doc == nullptr || doc->PrintPreview) return false;
+    if (GetCommandManager().CustomizingToolbars) return false;
+    if (IsFullScreen() && (Options.View.FullScreenGui & FullScreenKeepsBoard) == 0) return false;
+    return (Options.View.DisabledControlBoardTabs & 0x7FF) != 0x7FF;
+}
+
+RECT TMainForm::PlaceControlBoard(const RECT& area) {
+    if (!ControlBoardWanted()) {
+        if (board_ && board_->Visible()) {
+            board_->Forget();
+            board_->SetVisible(false);
+        }
+        return area;
+    }
+    if (!board_) {
+        RegisterBoardServices(this);
+        board_ = std::make_unique<TControlBoard>();
+        board_->SetParent(this);
+    }
+    const int width = std::min<int>(TControlBoard::WantedWidth(GetSystemMetrics(SM_CXSCREEN)),
+                                    std::max<int>(0, area.right - area.left));
+    RECT rest = area;
+    if (Options.View.ControlBoardAlign == BoardOnTheRight) {
+        rest.right = area.right - width;
+        board_->SetBounds(rest.right, area.top, width, area.bottom - area.top);
+    } else {
+        rest.left = area.left + width;
+        board_->SetBounds(area.left, area.top, width, area.bottom - area.top);
+    }
+    board_->SetVisible(true);
+    return rest;
+}
+
+void TMainForm::UpdateControlBoard() {
+    const bool wanted = ControlBoardWanted();
+    const bool shown = board_ && board_->Visible();
+    // Shown, hidden or moved to the other side: the layout changes.
+    const bool onTheRight = shown && Client() && board_->Left() > Client()->Left();
+    if (wanted != shown || (wanted && onTheRight != (Options.View.ControlBoardAlign == BoardOnTheRight)))
+        ArrangeControls();
+    if (!wanted || !board_) return;
+    if (TDoc* doc = GetActiveDoc()) board_->RefreshPage(*doc);
+}

@@ -1,0 +1,221 @@
+// The Control Board on a long book, driven on a virtual display as a person
+// does it: the board shows the book's headings beside the document; a click
+// on a heading moves the document there (and the board's highlight with the
+// caret); a double click folds the heading's text away and back; F6 hides
+// and shows the board; the Reveal formatting page changes as the caret
+// moves; and the board keeps being hidden, and the width it was dragged
+// to, across a restart.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "tests/common/Sandbox.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr int BoardFaceColor = 0xD4D0C8;
+constexpr int HighlightColor = 0x0A246A;
+// A point of the board's title row clear of the title and its buttons (the
+// board is at least 186 pixels wide), in main-window coordinates.
+constexpr int BoardProbeX = 120;
+
+bool BoardShows(const QImage& screen, const TWindowGeometry& g, int x = BoardProbeX) {
+    return ColorAt(screen, g, x, DocumentCaptionY) == BoardFaceColor;
+}
+
+bool DocumentCaptionAt(const QImage& screen, const TWindowGeometry& g, int x) {
+    return ColorAt(screen, g, x, DocumentCaptionY) == ActiveCaptionColor;
+}
+
+// The highlighted heading row of the map: its top and bottom, found in the
+// board's left part below the page selector; top -1 when none shows.
+struct TRow {
+    int Top = -1, Bottom = -1;
+};
+TRow HighlightedRow(const QImage& screen, const TWindowGeometry& g) {
+    TRow row;
+    for (int y = 120; y < g.Height - 60 && row.Bottom < 0; ++y) {
+        bool lit = false;
+        for (int x = 8; x < 160 && !lit; ++x) lit = ColorAt(screen, g, x, y) == HighlightColor;
+        if (lit && row.Top < 0) row.Top = y;
+        if (!lit && row.Top >= 0) row.Bottom = y;
+    }
+    return row;
+}
+
+// What the document shows: a strip of its text area.
+QImage DocumentStrip(const QImage& screen, const TWindowGeometry& g) {
+    return screen.copy(g.X + 300, g.Y + 120, 500, 400);
+}
+
+QImage SettledScreen() {
+    QImage before = GrabScreen();
+    WaitUntil([&] {
+        const QImage now = GrabScreen();
+        const bool same = now == before;
+        before = now;
+        return same;
+    });
+    return before;
+}
+
+std::string Book() { return SourcePath("../shared/bench-docs/book.docx"); }
+
+bool HaveBook() {
+    struct stat st {};
+    return ::stat(Book().c_str(), &st) == 0;
+}
+
+TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HaveBook()) GTEST_SKIP() << "the book is missing";
+    SetControlBoardShown(true);
+    const pid_t running = Spawn({ZqvPath(), Book()});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "the document did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g) && HighlightedRow(s, g).Top >= 0; }))
+        << "no Control Board with a highlighted heading beside the document";
+
+    // A click five rows further down: the document goes there and the
+    // board's highlight follows the caret to that heading.
+    QImage screen = SettledScreen();
+    const TRow first = HighlightedRow(screen, g);
+    const int rowHeight = first.Bottom - first.Top;
+    ASSERT_GT(rowHeight, 5);
+    const QImage before = DocumentStrip(screen, g);
+    const int target = first.Top + 5 * rowHeight + rowHeight / 2;
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(target) + " click 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) {
+        const TRow now = HighlightedRow(s, g);
+        return now.Top <= target && now.Bottom > target;
+    })) << "the clicked heading is not the current one";
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != before; }))
+        << "the document did not move to the heading";
+
+    // A double click on it folds its text away: the document changes; a
+    // second one brings the text back as it was.
+    screen = SettledScreen();
+    const QImage unfolded = DocumentStrip(screen, g);
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(target) + " click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) != unfolded; }))
+        << "folding the heading changed nothing in the document";
+    SettledScreen();
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(target) + " click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentStrip(s, g) == unfolded; }))
+        << "unfolding did not bring the text back";
+
+    // F6 hides the board, the document takes its place; F6 shows it again.
+    Xdo("windowfocus --sync " + main);
+    Xdo("key F6");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }))
+        << "F6 did not hide the board";
+    Xdo("key F6");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "F6 did not show the board";
+
+    // The folding changed the book: the session's end closes it without
+    // questions.
+    kill(running, SIGTERM);
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// The board's page area below the page selector.
+QImage BoardPageStrip(const QImage& screen, const TWindowGeometry& g) {
+    return screen.copy(g.X + 4, g.Y + 170, 170, 400);
+}
+
+TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("two.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard\\qc\\b\\fs48 Loud words\\par"
+                                      "\\pard\\plain\\fs20 quiet words\\par}");
+    SetControlBoardShown(true);
+    {
+        // The board opens on Reveal formatting (stored id 9), reporting on
+        // the caret (the default flags without the whole-document bit).
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 9);
+        registry.CloseKey();
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
+            registry.WriteInteger("Flags", 0x139F0 & ~0x20);
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    // (The document's caption is looked at past its short title.)
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400); }))
+        << "the document did not show";
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no Control Board";
+
+    const QImage atLoud = BoardPageStrip(SettledScreen(), g);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key ctrl+End");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != atLoud; }))
+        << "the report did not change when the caret went to the plain paragraph";
+    SettledScreen();
+    Xdo("key ctrl+Home");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) == atLoud; }))
+        << "back at the start the report is not what it was";
+
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
+    SetControlBoardShown(true);
+    auto start = [&](std::string& main, TWindowGeometry& g) {
+        const pid_t pid = Spawn({ZqvPath(), file});
+        main = WaitForWindow("Quorvane Word Processor");
+        g = WindowGeometry(main);
+        return pid;
+    };
+    std::string main;
+    TWindowGeometry g;
+    pid_t running = start(main, g);
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); }));
+
+    // The board's edge towards the document dragged 100 pixels wider.
+    const int wider = 220;
+    ASSERT_FALSE(BoardShows(GrabScreen(), g, wider)) << "the board is wider than it should start";
+    Xdo("mousemove --window " + main + " 184 300 mousedown 1 mousemove --window " + main + " 234 300 mousemove --window " +
+        main + " 284 300 mouseup 1");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g, wider); })) << "the drag did not widen the board";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+
+    running = start(main, g);
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g, wider); }))
+        << "the board is not as wide as it was left";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key F6");
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }));
+    Xdo("key alt+F4");
+    ASSERT_EQ(WaitFor(running, 90s), 0);
+
+    running = start(main, g);
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, BoardProbeX); }))
+        << "the board came back although it was hidden";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+}  // namespace

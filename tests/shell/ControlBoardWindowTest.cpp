@@ -1,0 +1,568 @@
+// The Control Board in a shown main window: it takes its side of the
+// window beside the documents and goes with F6 (command 6500), moves to the
+// other side, takes a dragged width; its Headings page lists the headings,
+// follows the caret, goes to a clicked heading and collapses a heading's
+// text in the document from its box.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "commands/CommandManager.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "panels/board/BoardListBox.h"
+#include "panels/board/BookmarkPage.h"
+#include "panels/bookmarks/BookmarkDialog.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/DlgButtons.h"
+#include "panels/board/ControlBoard.h"
+#include "panels/board/DocMapItems.h"
+#include "panels/board/DocMapPage.h"
+#include "panels/board/RevealPage.h"
+#include "panels/board/IndexPage.h"
+#include "panels/board/ListPage.h"
+#include "panels/board/ListsPage.h"
+#include "panels/board/SelectionPage.h"
+#include "document/structure/Field.h"
+#include "foundation/controls/HyperBox.h"
+#include "foundation/text/CodePages.h"
+#include "panels/board/StylePage.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/Main.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+// Headings of three levels with body text between them: paragraphs 0 (1),
+// 2 (1.1), 4 (1.2), 6 (2), 8 (2.1).
+const char* OutlineRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard\\outlinelevel0 One\\par\\pard Body of one.\\par"
+    "\\pard\\outlinelevel1 One point one\\par\\pard Body of one point one.\\par"
+    "\\pard\\outlinelevel1 One point two\\par\\pard Body of one point two.\\par"
+    "\\pard\\outlinelevel0 Two\\par\\pard Body of two.\\par"
+    "\\pard\\outlinelevel1 Two point one\\par\\pard Body of two point one.\\par}";
+
+struct TControlBoardFixture : ::testing::Test {
+    virtual const char* Text() const { return OutlineRtf; }
+    void SetUp() override {
+        ClearModalAnswers();
+        saved_ = Options;
+        Options.Internal.NewDocMaximize = true;
+        Options.View.ControlBoard = true;
+        Options.View.ControlBoardAlign = 3;
+        Options.View.ControlBoardWidth = 40;
+        Options.View.ControlBoardTab = 0;
+        Options.View.DisabledControlBoardTabs = 0;
+        Options.View.DocMapLevels = 8;
+        SetMainForm(&main);
+        main.SetBounds(0, 0, 1000, 760);
+        main.Show();
+        main.ArrangeControls();
+        d.WindowClient = main.Client();
+        const std::string path = SandboxFile("outline.rtf");
+        std::ofstream(path, std::ios::binary) << Text();
+        ASSERT_TRUE(d.OpenDocument(path, fiDetect, 0));
+        doc = d.Docs.Last();
+        doc->Paginate(0, 0x7FFFFFFF);
+        Refresh();
+        ASSERT_NE(main.ControlBoard(), nullptr);
+    }
+    void TearDown() override {
+        d.CloseAll();
+        d.WindowClient = nullptr;
+        SetMainForm(nullptr);
+        ClearModalAnswers();
+        Options = saved_;
+    }
+    static void Pump() {
+        MSG msg;
+        while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+    }
+    void Refresh() {
+        Pump();
+        main.UpdateUI();
+        Pump();
+    }
+    // Shows the page through its selector button.
+    void ShowPage(Byte page) {
+        TControlBoard& board = *main.ControlBoard();
+        const RECT r = board.SelectorButtonRect(page);
+        board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + 3, r.top + 3));
+        Refresh();
+    }
+    // A row of a page's list, double-clicked.
+    static void DoubleClickRow(TBoardListBox& list, int row) {
+        const LPARAM at = At(5, row * list.ItemHeight + list.ItemHeight / 2 - list.TopIndex() * list.ItemHeight);
+        list.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+        list.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        list.Perform(WM_LBUTTONUP, 0, at);
+    }
+    static std::vector<std::string> Texts(TBoardListBox& list) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list.Count(); ++i) texts.push_back(list.Item(i));
+        return texts;
+    }
+    TDocMap& Map() {
+        auto* map = dynamic_cast<TDocMap*>(main.ControlBoard()->Page(board::pgHeadings));
+        EXPECT_NE(map, nullptr);
+        return *map;
+    }
+    std::vector<Integer> RowParagraphs() {
+        std::vector<Integer> pars;
+        for (Integer row : Map().Rows()) pars.push_back(Map().Items()->Items[std::size_t(row)].Paragraph);
+        return pars;
+    }
+    static LPARAM At(int x, int y) { return LPARAM((y << 16) | (x & 0xFFFF)); }
+    void ClickItem(Integer item, int dx = 4) {
+        const RECT r = Map().ItemRect(item);
+        ASSERT_GE(r.top, 0) << "item " << item << " is not on a visible row";
+        Map().Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(r.left + dx, (r.top + r.bottom) / 2));
+        Map().Perform(WM_LBUTTONUP, 0, At(r.left + dx, (r.top + r.bottom) / 2));
+        Refresh();
+    }
+
+    TOptions saved_;
+    TMainForm main;
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* doc = nullptr;
+};
+
+TEST_F(TControlBoardFixture, TheBoardStandsBesideTheDocumentsAndGoesWithF6AndMovesSides) {
+    TControlBoard& board = *main.ControlBoard();
+    ASSERT_TRUE(board.Visible());
+    EXPECT_EQ(board.Width(), TControlBoard::MinWidth() + 40);
+    EXPECT_EQ(board.Left(), 0);
+    EXPECT_EQ(main.Client()->Left(), board.Width()) << "the documents' area starts right of the board";
+    EXPECT_EQ(doc->Window->Width(), main.Client()->Width()) << "the maximised document fills what is left";
+
+    GetCommandManager().Execute(6500);
+    Refresh();
+    EXPECT_FALSE(Options.View.ControlBoard);
+    EXPECT_FALSE(board.Visible());
+    EXPECT_EQ(main.Client()->Left(), 0);
+
+    GetCommandManager().Execute(6500);
+    GetCommandManager().Execute(6506);
+    Refresh();
+    ASSERT_TRUE(board.Visible());
+    EXPECT_EQ(board.Left() + board.Width(), main.ClientRect().right) << "docked at the right edge";
+    EXPECT_EQ(main.Client()->Left(), 0);
+    EXPECT_EQ(main.Client()->Left() + main.Client()->Width(), board.Left());
+}
+
+TEST_F(TControlBoardFixture, DraggingTheEdgeSetsTheWidthWithinItsLimits) {
+    TControlBoard& board = *main.ControlBoard();
+    const int edge = board.Width() - 2;
+    const POINT screenStart = board.ClientToScreen(POINT{edge, 300});
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(edge, 300));
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(edge + 60, 300));
+    EXPECT_EQ(Options.View.ControlBoardWidth, 100);
+    EXPECT_EQ(board.Width(), TControlBoard::MinWidth() + 100);
+    EXPECT_EQ(main.Client()->Left(), board.Width());
+    // Narrower than the minimum: the minimum, nothing stored above it.
+    const POINT far = board.ScreenToClient(POINT{screenStart.x - 500, screenStart.y});
+    board.Perform(WM_MOUSEMOVE, MK_LBUTTON, At(far.x, 300));
+    board.Perform(WM_LBUTTONUP, 0, At(far.x, 300));
+    EXPECT_EQ(Options.View.ControlBoardWidth, 0);
+    EXPECT_EQ(board.Width(), TControlBoard::MinWidth());
+}
+
+TEST_F(TControlBoardFixture, TheSelectorSwitchesPagesAndOffersOnlyAvailableOnes) {
+    TControlBoard& board = *main.ControlBoard();
+    const RECT styles = board.SelectorButtonRect(board::pgStyles);
+    ASSERT_LT(styles.left, styles.right);
+    board.Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(styles.left + 3, styles.top + 3));
+    Refresh();
+    EXPECT_EQ(Options.View.ControlBoardTab, board::pgStyles);
+    ASSERT_NE(board.Page(board::pgStyles), nullptr);
+    EXPECT_TRUE(board.Page(board::pgStyles)->Visible());
+    EXPECT_FALSE(board.Page(board::pgHeadings)->Visible());
+
+    // The Panels command takes the shown page away: the first available
+    // page shows, and the selector has no button for it.
+    GetCommandManager().Execute(board::PanelCommand + board::pgStyles);
+    Refresh();
+    EXPECT_EQ(board.SelectorButtonRect(board::pgStyles).right, 0);
+    EXPECT_EQ(TControlBoard::CurrentPage(), board::pgHeadings);
+    EXPECT_TRUE(board.Page(board::pgHeadings)->Visible());
+}
+
+TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) {
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
+    EXPECT_EQ(Map().Items()->Items[1].Text, u"One point one");
+    EXPECT_EQ(Map().Items()->Items[1].Level, 1);
+    EXPECT_EQ(Map().Items()->Current, 0);
+
+    doc->SetCaretAt(7, 3, -1, 0);
+    Refresh();
+    EXPECT_EQ(Map().Items()->Current, 3) << "the caret in the body of Two";
+
+    // A new heading typed into the text shows at its place.
+    doc->SetCaretAt(5, 0, -1, 0);
+    TParFormat format = UndefinedParFormat;
+    format[psOutlineLevel] = 2;
+    TDocRange range{};
+    MakeDocRange(5, 0, 5, doc->GetParLength(5), range);
+    doc->PerformOperation(otFormatParagraphs, {nullptr, &range, &format});
+    Refresh();
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 5, 6, 8}));
+    EXPECT_EQ(Map().Items()->Items[3].Text, u"Body of one point two.");
+}
+
+TEST_F(TControlBoardFixture, ClickingAHeadingPutsTheCaretAtItsStart) {
+    ClickItem(3);
+    EXPECT_EQ(doc->Caret.Par, 6);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(Map().Items()->Current, 3);
+    EXPECT_TRUE(Map().Items()->Items[3].Selected);
+    EXPECT_EQ(Map().Items()->SelectedCount(), 1);
+    ClickItem(1);
+    EXPECT_EQ(doc->Caret.Par, 2);
+}
+
+TEST_F(TControlBoardFixture, TheBoxCollapsesTheHeadingsTextInTheDocumentAndUndoOpensIt) {
+    ASSERT_TRUE(Map().HasBox(0));
+    ASSERT_FALSE(Map().HasBox(1)) << "One point one has no deeper heading after it";
+    // The box lies left of the heading's text.
+    ClickItem(0, -6);
+    EXPECT_GT(doc->Par(0)->Format[psCollapsed], 0);
+    ASSERT_EQ(doc->CollapsedBlocks.size(), 1u);
+    EXPECT_EQ(doc->CollapsedBlocks[0], (std::pair<Integer, Integer>{1, 5}));
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 6, 8})) << "the sub-headings are hidden in the map too";
+
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(doc->Par(0)->Format[psCollapsed], 0);
+    EXPECT_TRUE(doc->CollapsedBlocks.empty()) << "undo shows the text again";
+    EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
+}
+
+TEST_F(TControlBoardFixture, ClosingTheDocumentLeavesAnEmptyMap) {
+    d.CloseAll();
+    Refresh();
+    EXPECT_FALSE(main.ControlBoard()->Visible()) << "no document, no board";
+    EXPECT_EQ(Map().Items(), nullptr);
+}
+
+// Two bookmarks ("zeta" before "alpha" in the text) and a "Quote" style.
+const char* MarkedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\i Quote;}}\\f0\\fs24"
+    "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
+    "\\pard Second line.\\par"
+    "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}";
+
+struct TControlBoardPagesFixture : TControlBoardFixture {
+    const char* Text() const override { return MarkedRtf; }
+};
+
+TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCaretAndGoesToOne) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"zeta", "alpha"})) << "in text order";
+    EXPECT_TRUE(page.List().Enabled());
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the caret lies before every bookmark: the first";
+
+    doc->SetCaretAt(2, 8, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), 1) << "the last bookmark at or before the caret";
+
+    Options.Internal.Flags |= BookmarksByNameFlag;
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"})) << "by name";
+    EXPECT_EQ(page.List().ItemIndex(), 0);
+
+    DoubleClickRow(page.List(), 1);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 6) << "at the start of \"zeta\"";
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+
+    // Delete takes the selected bookmark away in one undoable step.
+    page.List().Perform(WM_KEYDOWN, VK_DELETE, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha"}));
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    TBookmarkForm form(*doc, "");
+    EXPECT_EQ(Texts(form.NameLstBx), (std::vector<std::string>{"zeta", "alpha"})) << "in text order";
+    EXPECT_EQ(form.NameLstBx.ItemIndex(), 0);
+    EXPECT_EQ(form.Name(), "zeta") << "no name given: the first row's";
+
+    form.NameEdt.SetText("al");
+    EXPECT_EQ(form.NameLstBx.ItemIndex(), 1) << "the typed start selects the matching row";
+    form.NameLstBx.SelectRow(0);
+    form.NameLstBx.OnClick(form.NameLstBx);
+    EXPECT_EQ(form.Name(), "zeta") << "a clicked row fills the name";
+
+    form.SortByNameRadBtn.SetChecked(true);
+    EXPECT_TRUE((Options.Internal.Flags & BookmarksByNameFlag) != 0);
+    EXPECT_EQ(Texts(form.NameLstBx), (std::vector<std::string>{"alpha", "zeta"})) << "by name";
+    EXPECT_EQ(form.NameLstBx.ItemIndex(), 1) << "the chosen bookmark stays selected";
+
+    TDlgButton& ok = *form.Buttons->Buttons[0];
+    form.NameEdt.SetText("nowhere");
+    QueueModalAnswer(1);  // the message that the bookmark is not there
+    ok.Click();
+    EXPECT_EQ(form.ModalResult, 0) << "an unknown name keeps the dialog open";
+    EXPECT_FALSE(HasModalAnswer()) << "after the message";
+    form.NameEdt.SetText("ALPHA");
+    ok.Click();
+    EXPECT_EQ(form.ModalResult, 1) << "names match whatever their case";
+
+    AnsiString name = "alpha";
+    QueueModalAnswer(1);
+    EXPECT_TRUE(ExecuteBookmarkDialog(*doc, name));
+    EXPECT_EQ(name, "alpha");
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ExecuteBookmarkDialog(*doc, name)) << "Cancel";
+}
+
+// A numbered list of two items, a plain paragraph, a bulleted item.
+const char* ListedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+    "{\\*\\listtable{\\list\\listtemplateid7\\listsimple1{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}"
+    "{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+    "{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid1\\listoverridecount0\\ls2}}\\f0\\fs24"
+    "\\pard\\ls1\\ilvl0\\fi-360\\li720 alpha\\par"
+    "\\pard\\ls1\\ilvl0\\fi-360\\li720 beta\\par"
+    "\\pard plain\\par"
+    "\\pard\\ls2\\ilvl0\\fi-360\\li720 dot\\par}";
+
+struct TListedFixture : TControlBoardFixture {
+    const char* Text() const override { return ListedRtf; }
+};
+
+TEST_F(TListedFixture, TheListsPageListsTheListsFollowsTheSelectionAndSelectsAListsParagraphs) {
+    ShowPage(board::pgLists);
+    auto& page = dynamic_cast<TListsPanel&>(*main.ControlBoard()->Page(board::pgLists));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"List 1 (simple numbered)", "List 2 (simple bulleted)"}));
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the caret's paragraph is in the first list";
+
+    doc->SetCaretAt(3, 1, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+    doc->SetCaretAt(2, 1, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), -1) << "a paragraph in no list";
+
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    ASSERT_EQ(doc->Selection->GetCount(), 2) << "one range per paragraph";
+    for (Integer i = 0; i < 2; ++i) {
+        const TDocRange& range = *doc->Selection->GetItem(i);
+        EXPECT_EQ(range.Start.Par, i);
+        EXPECT_EQ(range.Start.Offset, 0);
+        EXPECT_EQ(range.End.Par, i);
+        EXPECT_EQ(range.End.Offset, doc->GetParLength(i)) << "the whole paragraph";
+    }
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(page.List().ItemIndex(), 0);
+}
+
+TEST_F(TControlBoardFixture, ADocumentWithoutBookmarksShowsTheirPlaceholderInADisabledList) {
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"<No bookmark in document>"}));
+    EXPECT_FALSE(page.List().Enabled());
+    DoubleClickRow(page.List(), 0);
+    EXPECT_EQ(doc->Caret.Par, 0) << "the placeholder goes nowhere";
+}
+
+TEST_F(TControlBoardPagesFixture, TheStylesPageShowsTheCaretsStyleAndAppliesTheChosenOne) {
+    ShowPage(board::pgStyles);
+    auto& page = dynamic_cast<TStylePanel&>(*main.ControlBoard()->Page(board::pgStyles));
+    const std::vector<std::string> names = Texts(page.List());
+    std::vector<std::string> folded = names;
+    for (std::string& n : folded) std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(std::is_sorted(folded.begin(), folded.end())) << "by name";
+    const auto quote = std::find(names.begin(), names.end(), "Quote");
+    ASSERT_NE(quote, names.end());
+    const auto normal = std::find(names.begin(), names.end(), "Normal");
+    ASSERT_NE(normal, names.end());
+    EXPECT_EQ(page.List().ItemIndex(), normal - names.begin()) << "the caret's paragraph is Normal";
+
+    doc->Select(0, 0, 1, 3, 0);
+    Refresh();
+    DoubleClickRow(page.List(), static_cast<int>(quote - names.begin()));
+    Refresh();
+    const Integer style = doc->Par(0)->Format[psStyle];
+    ASSERT_GE(style, 0);
+    EXPECT_EQ(doc->Styles->Get(style)->DisplayName, "Quote");
+    EXPECT_EQ(doc->Par(1)->Format[psStyle], style) << "every selected paragraph";
+    EXPECT_NE(doc->Par(2)->Format[psStyle], style) << "only the selection";
+    EXPECT_EQ(page.List().ItemIndex(), quote - names.begin());
+}
+
+TEST_F(TControlBoardFixture, TheSelectionPageListsTheRangesAndTheLockedFragmentsAndGoesToOne) {
+    ShowPage(board::pgSelection);
+    auto& page = dynamic_cast<TSelPanel&>(*main.ControlBoard()->Page(board::pgSelection));
+    EXPECT_EQ(page.Caption(), "<No selected fragments>");
+    EXPECT_FALSE(page.List().Visible());
+
+    doc->Select(1, 0, 1, 4, 0);
+    doc->StoreSelectionBase();
+    doc->Select(3, 5, 3, 200, slAdd);
+    doc->StoreSelectionBase();
+    doc->Select(7, 0, 8, 3, slAdd);
+    doc->SelectionChanged();
+    Refresh();
+    EXPECT_EQ(page.Caption(), "Selected fragments (3):");
+    EXPECT_TRUE(page.List().Visible());
+    EXPECT_EQ(Texts(page.List()),
+              (std::vector<std::string>{"1. Body", "2. of one point one.", "3. Body of two."}))
+        << "each range's text within its first paragraph";
+
+    DoubleClickRow(page.List(), 1);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 3);
+    EXPECT_EQ(doc->Caret.Offset, 5);
+    EXPECT_EQ(doc->Selection->GetCount(), 3) << "the selection stays";
+
+    // Locked, the fragments are listed and a chosen row is what the
+    // locked-fragment commands act on.
+    doc->PerformOperation(otLockSelection, {nullptr});
+    Refresh();
+    EXPECT_EQ(page.Caption(), "Locked fragments (3):");
+    const LPARAM at = At(5, page.List().ItemHeight * 2 + 3);
+    page.List().Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(HighlightedLockRows(*doc), (std::vector<Integer>{2}));
+    ASSERT_EQ(HighlightedLockedFragments(*doc).size(), 1u);
+    EXPECT_EQ(HighlightedLockedFragments(*doc)[0]->Range.Start.Par, 7);
+}
+
+// Two sections, index entries with switches.
+const char* SectionedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard First {\\field{\\*\\fldinst XE \"Apple\" \\\\b}{\\fldrslt }}part.\\par"
+    "\\pard Still first.\\sect"
+    "\\pard Second {\\field{\\*\\fldinst XE \"Pear\" \\\\t \"see Apple\"}{\\fldrslt }}part.\\par"
+    "\\pard Last line.\\par}";
+
+struct TSectionedFixture : TControlBoardFixture {
+    const char* Text() const override { return SectionedRtf; }
+};
+
+TEST_F(TSectionedFixture, TheSectionsPageListsTheSectionsAndGoesToOne) {
+    ShowPage(board::pgSections);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgSections));
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Section 1", "Section 2"}));
+    EXPECT_EQ(page.List().ItemIndex(), 0);
+    doc->SetCaretAt(3, 2, -1, 0);
+    Refresh();
+    EXPECT_EQ(page.List().ItemIndex(), 1) << "the caret's section";
+    DoubleClickRow(page.List(), 0);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+}
+
+TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToOne) {
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TListPage&>(*main.ControlBoard()->Page(board::pgIndex));
+    EXPECT_EQ(Texts(page.List()),
+              (std::vector<std::string>{"Apple (bold)", "Pear (cross-reference: \"see Apple\")"}));
+    DoubleClickRow(page.List(), 1);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 2);
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+    EXPECT_EQ(IndexEntryRowText(u"XE \"Plum\" \\r range \\b \\i"), "Plum (page range - bookmark \"range\", bold & italic)");
+}
+
+// Bold and italic words in a plain line, and a second paragraph centred.
+const char* FormattedRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24"
+    "\\pard Plain {\\b heavy} and {\\i slanted} words.\\par"
+    "\\pard\\qc Centred line.\\par}";
+
+struct TRevealFixture : TControlBoardFixture {
+    const char* Text() const override { return FormattedRtf; }
+    void SetUp() override {
+        TControlBoardFixture::SetUp();
+        Options.Internal.Flags &= ~RevealWholeDocumentFlag;
+        Options.Internal.RevealCategories = 0xFF;
+        ShowPage(board::pgReveal);
+    }
+    std::string Report() {
+        auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+        return WideToUtf8(page.Box().Text);
+    }
+    static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+};
+
+TEST_F(TRevealFixture, TheReportDescribesTheFormatAtTheCaretAndFollowsIt) {
+    doc->SetCaretAt(0, 8, -1, 0);  // inside "heavy"
+    Refresh();
+    std::string report = Report();
+    EXPECT_TRUE(Has(report, "The text at current cursor position is formatted with")) << report;
+    EXPECT_TRUE(Has(report, "bold")) << report;
+    EXPECT_FALSE(Has(report, "italic")) << report;
+    EXPECT_TRUE(Has(report, "left alignment")) << report;
+
+    doc->SetCaretAt(0, 18, -1, 0);  // inside "slanted"
+    Refresh();
+    report = Report();
+    EXPECT_TRUE(Has(report, "italic")) << report;
+    EXPECT_FALSE(Has(report, ", bold")) << report;
+
+    doc->SetCaretAt(1, 3, -1, 0);
+    Refresh();
+    EXPECT_TRUE(Has(Report(), "centered") || Has(Report(), "centred") || Has(Report(), "center")) << Report();
+}
+
+TEST_F(TRevealFixture, ASelectionListsItsFragmentsAndALinkSelectsThem) {
+    doc->Select(0, 0, 0, 27, 0);
+    Refresh();
+    const std::string report = Report();
+    EXPECT_TRUE(Has(report, "The selection is formatted with")) << report;
+    auto& page = dynamic_cast<TRevealPanel&>(*main.ControlBoard()->Page(board::pgReveal));
+    // The bold fragment's link selects "heavy".
+    Integer bold = -1;
+    const WideString text = page.Box().Text;
+    for (std::size_t k = 0; k < page.Report().Fragments.size() && bold < 0; ++k) {
+        const auto& ranges = page.Report().Fragments[k];
+        if (ranges.size() == 1 && ranges[0].Start.Offset == 6 && ranges[0].End.Offset == 11) bold = Integer(k);
+    }
+    ASSERT_GE(bold, 0) << report;
+    page.LinkClicked(200, bold);
+    Refresh();
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->Selection->GetItem(0)->Start.Offset, 6);
+    EXPECT_EQ(doc->Selection->GetItem(0)->End.Offset, 11);
+
+    // A category heading folds its category away.
+    page.LinkClicked(0, 0);
+    Refresh();
+    EXPECT_FALSE(Has(Report(), "bold")) << "the font category is folded";
+    EXPECT_EQ(Options.Internal.RevealCategories & 1, 0);
+}
+
+}  // namespace
