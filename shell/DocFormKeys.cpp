@@ -21,6 +21,8 @@
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
@@ -509,6 +511,10 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         TOperation* step = Doc->UndoHistory[Doc->UndoIndex];
         if (units[0] == ' ') step->SeparatorStep = 1;
         else step->CharStep = 1;
+        // The correction after a word is a step of its own: one undo takes
+        // it back and leaves the typed text.
+        if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0)
+            TAutocorrectEngine(*Doc, Options.AutocorrectFlags).Typed(units[0]);
     }
 }
 
