@@ -1,11 +1,13 @@
 // The program on a virtual display, typed into as a person would: a
 // listed typo and a symbol made of punctuation are replaced after the
 // separator that ends them, a sentence's first word gets its capital, and
-// one Ctrl+Z after a correction takes back only that correction. The saved
+// one Ctrl+Z after a correction takes back only that correction; and a
+// word being typed is offered its completion, which Enter takes. The saved
 // file shows the text.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,41 @@ TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOn
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"The cat saw \u00A9 marks. the ");
+}
+
+// Starts the program on a new RTF file with one empty English paragraph;
+// empty when its document does not show.
+std::string StartOnEmptyFile(const std::string& file, pid_t& running) {
+    std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                             "\\pard\\plain\\f0\\fs24\\lang1033 \\par}";
+    running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    return main;
+}
+
+TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("completed.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    // The word the document already holds is the first offered.
+    Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" event\"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
+    EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
 }
 
 }  // namespace
