@@ -43,6 +43,14 @@ bool IsWordUnit(WideChar c) { return IsDigitUnit(c) || IsLetterUnit(c) || IsApos
 
 bool IsBlankUnit(WideChar c) { return c == ' ' || c == '\t' || c == NoBreakSpaceUnit || (c >= 0x2002 && c <= 0x2005); }
 
+bool IsQuoteUnit(WideChar c) {
+    return c == '"' || c == '\'' || c == 0x201C || c == 0x201D || c == 0x201E || c == 0x2018 || c == 0x2019 ||
+           c == 0xAB || c == 0xBB;
+}
+bool IsOpeningOrQuoteUnit(WideChar c) { return IsQuoteUnit(c) || c == '(' || c == '[' || c == '{' || c == 0xA1 || c == 0xBF; }
+bool IsClosingOrQuoteUnit(WideChar c) { return IsQuoteUnit(c) || c == ')' || c == ']' || c == '}'; }
+bool IsSentenceEndUnit(WideChar c) { return c == '.' || c == '!' || c == '?' || c == 0x2026; }
+
 // The right side of a pair as it goes into the text: "^s^" a nonbreaking
 // space; "^^" removed, its place given as the start of the superscript.
 WideString ExpandRight(const WideString& stored, Integer& superscriptAt) {
@@ -244,9 +252,17 @@ bool TAutocorrectEngine::CapitaliseSentence(TDocPosition& pos) {
     MakeDocPosition(pos.Par, start, at);
     TTextPart part{pos.Par, start, end - start};
     if (doc_.IsListNumberWord(part, doc_.GetParTextPart(part))) return false;
+    // A sentence starts the paragraph (after quotes and brackets) or
+    // follows its end mark and a blank.
+    Integer k = start;
+    while (k > 0 && IsOpeningOrQuoteUnit(UnitAt(pos.Par, k - 1))) --k;
+    const bool blankBefore = k > 0 && IsBlankUnit(UnitAt(pos.Par, k - 1));
+    while (k > 0 && IsBlankUnit(UnitAt(pos.Par, k - 1))) --k;
+    while (k > 0 && IsClosingOrQuoteUnit(UnitAt(pos.Par, k - 1))) --k;
+    if (k > 0 && (!blankBefore || !IsSentenceEndUnit(UnitAt(pos.Par, k - 1)))) return false;
     if (!doc_.IsSentenceStart(at)) return false;
     // The mark before must not end an abbreviation of the exceptions.
-    Integer k = start;
+    k = start;
     while (k > 0 && IsBlankUnit(UnitAt(pos.Par, k - 1))) --k;
     Integer tokenStart = k;
     while (tokenStart > 0 && !IsBlankUnit(UnitAt(pos.Par, tokenStart - 1)) &&

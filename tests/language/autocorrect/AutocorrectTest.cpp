@@ -157,6 +157,9 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         {"no capital after an abbreviation", u"Ask Dr. smith ", u"Ask Dr. smith ", u"Ask Dr. smith"},
         {"two initial capitals", u"THe cat ", u"The cat ", u"The cat"},
         {"an exception left alone", u"An eBook ", u"An eBook ", u"An eBook"},
+        {"no capital after a symbol", u"Vu \U0001F600 na ", u"Vu \U0001F600 na ", u"Vu \U0001F600 na"},
+        {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \"no.\" Then ",
+         u"He said \"no.\" then "},
         {"a plain word left alone", u"Cat and dog ", u"Cat and dog ", u"Cat and dog"},
     };
     for (const auto& c : cases) {
