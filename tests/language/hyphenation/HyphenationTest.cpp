@@ -7,15 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
 #include <string>
 #include <vector>
 
 #include "language/hyphenation/HyphManager.h"
 #include "language/hyphenation/HyphenationData.h"
 #include "language/hyphenation/LangHyphData.h"
+#include "tests/language/hyphenation/HyphenationTestSupport.h"
 
 namespace {
 
@@ -129,15 +127,8 @@ TEST(LangHyphData, ExceptionsAndUserWordsDecideAlone) {
     EXPECT_EQ(Divided(none, "sillabazione"), "sil-la-ba-zio-ne");
 }
 
-std::string BuiltDataPath() {
-    std::array<char, 4096> exe{};
-    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    const std::string path(exe.data(), n > 0 ? std::size_t(n) : 0);
-    return path.substr(0, path.find_last_of('/')) + "/../Hyphenation.dat";
-}
-
 TEST(HyphManager, TheBuiltDataBreaksWordsWhereTheSystemsPatternsDo) {
-    THyphManager manager(BuiltDataPath());
+    THyphManager manager(qrv::test::BuiltHyphenationDataPath());
     if (!manager.FileUsable()) GTEST_SKIP() << "no Hyphenation.dat was built";
     TLangHyphData& english = manager.GetLangData(1033);
     ASSERT_TRUE(english.HasData);
