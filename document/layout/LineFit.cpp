@@ -544,10 +544,20 @@ bool TFill::EndAtHyphenationPoint() {
     const Byte* codes = par_.Codes.Data();
     for (Integer k = word.Start; k < word.Start + word.Length; ++k)
         if (codes[k] < 32 && codes[k] != ccWideChar) return false;
-    const Word language = doc_->GetLanguageAt(par, word.Start + 1);
+    // The language of the character that overflowed, which the fill is at.
+    const Word language = static_cast<Word>(fmt_[csLanguage]);
     if (language == NoProofingLanguage) return false;
     const LCID locale = language != 0 ? language : 1033;
-    WideString text = doc_->GetTextW(word, 0);
+    // Plain ASCII words are read straight from the codes; others through the
+    // document, which knows their fonts' character sets.
+    WideString text;
+    bool ascii = true;
+    for (Integer k = word.Start; k < word.Start + word.Length && ascii; ++k) ascii = codes[k] < 0x80;
+    if (ascii) {
+        text.assign(codes + word.Start, codes + word.Start + word.Length);
+    } else {
+        text = doc_->GetTextW(word, 0);
+    }
     if (static_cast<Integer>(text.size()) != word.Length) return false;
     // English possessives are divided as the word itself.
     if ((language & 0x3FF) == 9 && text.size() > 2 && (text.back() == u's' || text.back() == u'S') &&

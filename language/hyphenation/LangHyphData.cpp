@@ -68,6 +68,11 @@ void SyllabifyFrom(const AnsiString& w, Integer offset, bool english, std::vecto
 
 }  // namespace
 
+TLangHyphData::TLangHyphData(Integer language) : Language(language & 0x3FF) {
+    const int page = GetLangAnsiCodePage(static_cast<LANGID>(Language | 0x400));
+    if (page > 0) codePage_ = page;
+}
+
 void TLangHyphData::Assign(THyphenationSection section) {
     patterns_ = std::move(section.Patterns);
     exceptions_ = std::move(section.Exceptions);
@@ -76,10 +81,17 @@ void TLangHyphData::Assign(THyphenationSection section) {
     HasData = true;
 }
 
-AnsiString TLangHyphData::Lower(const WideString& word) const {
-    const LCID locale = static_cast<LCID>(Language | 0x400);
-    const int page = GetLangAnsiCodePage(static_cast<LANGID>(locale));
-    return WideToAnsiCP(qrv::LocaleLowerCase(locale, word), page > 0 ? page : 1252);
+WideString TLangHyphData::LowerWide(const WideString& word) const {
+    // Plain ASCII is lowered here (the locale's rules matter only for
+    // Turkish and Azeri capitals); other text by the locale.
+    const bool dotlessI = Language == 0x1F || Language == 0x2C;
+    bool ascii = !dotlessI;
+    for (std::size_t i = 0; i < word.size() && ascii; ++i) ascii = word[i] < 0x80;
+    if (!ascii) return qrv::LocaleLowerCase(static_cast<LCID>(Language | 0x400), word);
+    WideString lower = word;
+    for (WideChar& c : lower)
+        if (c >= u'A' && c <= u'Z') c = static_cast<WideChar>(c + (u'a' - u'A'));
+    return lower;
 }
 
 void TLangHyphData::AddUserWord(const WideString& hyphenated) {
@@ -91,7 +103,7 @@ void TLangHyphData::AddUserWord(const WideString& hyphenated) {
 }
 
 std::vector<Integer> TLangHyphData::Hyphenate(const WideString& word) const {
-    const WideString lowerWide = qrv::LocaleLowerCase(static_cast<LCID>(Language | 0x400), word);
+    const WideString lowerWide = LowerWide(word);
     for (const WideString& user : userHyphenations_) {
         WideString plain;
         std::vector<Integer> breaks;
@@ -102,7 +114,7 @@ std::vector<Integer> TLangHyphData::Hyphenate(const WideString& word) const {
         if (plain == lowerWide) return breaks;
     }
     if (!HasData) return {};
-    const AnsiString lower = Lower(word);
+    const AnsiString lower = WideToAnsiCP(lowerWide, codePage_);
     const auto found = std::lower_bound(exceptions_.begin(), exceptions_.end(), lower,
                                         [](const THyphenationException& e, const AnsiString& w) { return e.Word < w; });
     if (found != exceptions_.end() && found->Word == lower) {

@@ -13,7 +13,7 @@
 
 class TLangHyphData {
 public:
-    explicit TLangHyphData(Integer language) : Language(language & 0x3FF) {}
+    explicit TLangHyphData(Integer language);
     // Takes the section's patterns and exceptions.
     void Assign(THyphenationSection section);
 
@@ -33,7 +33,8 @@ public:
     std::vector<Integer> ApplyPatterns(const AnsiString& lower, std::vector<Integer> breaks) const;
 
 private:
-    AnsiString Lower(const WideString& word) const;
+    WideString LowerWide(const WideString& word) const;
+    int codePage_ = 1252;  // of the language, for the patterns' letters
     std::vector<AnsiString> patterns_;
     std::vector<THyphenationException> exceptions_;  // sorted by word
     std::vector<WideString> userHyphenations_;
