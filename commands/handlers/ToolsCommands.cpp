@@ -6,6 +6,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmMouseToolFirst = 700;
+constexpr Integer cmAutocorrectOptions = 860;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
 constexpr Integer cmFontColorTool = 705;
@@ -132,6 +134,12 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             if (doc) ShowDocumentStatistics(*doc);
             return true;
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmAutocorrectOptions: {
+            // For the language typed at the caret.
+            const Word language = doc ? doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset) : 0;
+            ShowAutocorrectOptions(language != 0 && language != 1024 ? language : 1033);
+            return true;
+        }
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;

@@ -43,12 +43,7 @@ TAutocorrectLangOptions::TAutocorrectLangOptions(Integer language) : Language(la
     QuoteStyle = Language == kGerman ? 2 : Language == kFrench ? 1 : 0;
 
     const AnsiString id = std::to_string(Language);
-    std::vector<AnsiString> lines = LoadTxtResourceLines("RplcTxt_" + id);
-    if (lines.empty()) lines = LoadTxtResourceLines("RplcTxt_Def");
-    ExpandFrontCodedPairs(lines);
-    for (const AnsiString& line : lines)
-        if (!line.empty()) AddLine(EncodeReplacementLine(line, CodePage));
-    SortReplacements();
+    RestoreDefaultReplacements();
 
     capitalExceptions_ = LoadWordList("CapSentEx_");
     otherExceptions_ = LoadWordList("OtherEx_");
@@ -63,6 +58,22 @@ TAutocorrectLangOptions::TAutocorrectLangOptions(Integer language) : Language(la
         SplitOrdinal(b, true, pb);
         return pa.Number.size() > pb.Number.size();
     });
+}
+
+void TAutocorrectLangOptions::RestoreDefaultReplacements() {
+    replacements_.clear();
+    longestWrong_ = 0;
+    std::vector<AnsiString> lines = LoadTxtResourceLines("RplcTxt_" + std::to_string(Language));
+    if (lines.empty()) lines = LoadTxtResourceLines("RplcTxt_Def");
+    ExpandFrontCodedPairs(lines);
+    for (const AnsiString& line : lines)
+        if (!line.empty()) AddLine(EncodeReplacementLine(line, CodePage));
+    SortReplacements();
+}
+
+void TAutocorrectLangOptions::DeleteReplacement(Integer index) {
+    if (index < 0 || index >= ReplacementCount()) return;
+    replacements_.erase(replacements_.begin() + index);
 }
 
 WideString TAutocorrectLangOptions::Wide(const AnsiString& text) const { return AnsiToWideCP(text, CodePage); }

@@ -48,7 +48,14 @@ public:
     std::vector<Integer> FindReplacementsIgnoringCase(const WideString& wrong) const;
     // Adds the pair or gives the entry of its wrong text the new right side.
     void SetReplacement(const AnsiString& wrong, const WideString& right);
+    // Removes the entry at the index.
+    void DeleteReplacement(Integer index);
+    // The list becomes the language's shipped list again.
+    void RestoreDefaultReplacements();
     Integer LongestWrong() const { return longestWrong_; }
+    // The exception lists, for editing.
+    std::vector<WideString>& CapitalExceptions() { return capitalExceptions_; }
+    std::vector<WideString>& OtherExceptions() { return otherExceptions_; }
 
     bool IsSentenceCapitalException(const WideString& word) const;
     bool IsOtherException(const WideString& word) const;
@@ -75,7 +82,7 @@ private:
 
     std::vector<TEntry> replacements_;
     Integer longestWrong_ = 0;
-    std::vector<WideString> capitalExceptions_;  // sorted by folded text
+    std::vector<WideString> capitalExceptions_;
     std::vector<WideString> otherExceptions_;
     std::vector<AnsiString> ordinals_;           // longest number part first
 };

@@ -82,4 +82,47 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
 }
 
+TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("own-pair.rtf");
+    pid_t running = -1;
+    // The dialog runs on the person's keys: not the test mode's queued
+    // answers.
+    unsetenv("QRV_TEST_MODE");
+    const std::string main = StartOnEmptyFile(file, running);
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    // Tools, AutoCorrect Options, until the dialog shows.
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t r");
+        dialog = WaitForWindow("AutoCorrect Options", 2s);
+        if (dialog.empty()) Xdo("key --delay 100 Escape Escape");
+        return !dialog.empty();
+    })) << "the AutoCorrect Options dialog did not show";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 150 alt+r");
+    Xdo("type --delay 100 qwz");
+    Xdo("key --delay 150 alt+w");
+    Xdo("type --delay 100 quiz");
+    Xdo("key --delay 150 alt+a");
+    Xdo("key --delay 150 Return");
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 100 \"A qwz \"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"A quiz ");
+}
+
 }  // namespace
