@@ -10,7 +10,7 @@ namespace {
 constexpr Integer HyphenationEnglish = 9;
 constexpr Integer NoLevel = -1;
 
-bool IsVowel(char c) {
+bool IsSyllableVowel(char c) {
     static const AnsiString vowels = "aeiouy\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD";
     return vowels.find(c) != AnsiString::npos;
 }
@@ -19,7 +19,7 @@ struct TPrefix {
     const char* Plain;
     const char* Divided;
 };
-constexpr TPrefix EnglishPrefixes[] = {
+constexpr TPrefix EnglishHyphenPrefixes[] = {
     {"after", "af-ter-"}, {"air", "air-"},     {"anti", "an-ti-"},     {"under", "un-der-"}, {"over", "over-"},
     {"trans", "trans-"},  {"back", "back-"},   {"un", "un-"},          {"in", "in-"},        {"non", "non-"},
     {"re", "re-"},        {"out", "out-"},     {"per", "per-"},        {"psycho", "psy-cho-"}, {"sub", "sub-"},
@@ -39,21 +39,21 @@ void SyllabifyFrom(const AnsiString& w, Integer offset, bool english, std::vecto
     Integer pos = n;
     while (pos > 0) {
         const Integer before = pos;
-        while (pos > 0 && !IsVowel(w[static_cast<std::size_t>(pos - 1)])) --pos;
+        while (pos > 0 && !IsSyllableVowel(w[static_cast<std::size_t>(pos - 1)])) --pos;
         bool took = false;
         if (english) {
             if (pos > 0) --pos;
-            if (pos > 0 && !IsVowel(w[static_cast<std::size_t>(pos - 1)])) {
+            if (pos > 0 && !IsSyllableVowel(w[static_cast<std::size_t>(pos - 1)])) {
                 --pos;
                 took = true;
             }
         } else {
-            while (pos > 0 && IsVowel(w[static_cast<std::size_t>(pos - 1)])) --pos;
+            while (pos > 0 && IsSyllableVowel(w[static_cast<std::size_t>(pos - 1)])) --pos;
             if (pos > 0) {
                 --pos;
                 took = true;
-                while (pos > 1 && !IsVowel(w[static_cast<std::size_t>(pos - 1)]) &&
-                       !IsVowel(w[static_cast<std::size_t>(pos - 2)]))
+                while (pos > 1 && !IsSyllableVowel(w[static_cast<std::size_t>(pos - 1)]) &&
+                       !IsSyllableVowel(w[static_cast<std::size_t>(pos - 2)]))
                     --pos;
             }
         }
@@ -133,7 +133,7 @@ std::vector<Integer> TLangHyphData::Syllabify(const AnsiString& w) const {
     const bool english = Language == HyphenationEnglish;
     Integer restStart = 0;
     if (english) {
-        for (const TPrefix& prefix : EnglishPrefixes) {
+        for (const TPrefix& prefix : EnglishHyphenPrefixes) {
             const AnsiString plain = prefix.Plain;
             if (w.size() <= plain.size() || w.compare(0, plain.size(), plain) != 0) continue;
             Integer letters = 0;
@@ -148,7 +148,7 @@ std::vector<Integer> TLangHyphData::Syllabify(const AnsiString& w) const {
     SyllabifyFrom(w.substr(static_cast<std::size_t>(restStart)), restStart, english, breaks);
     // No break between the consonants that open the word.
     Integer firstVowel = 0;
-    while (firstVowel < n && !IsVowel(w[static_cast<std::size_t>(firstVowel)])) ++firstVowel;
+    while (firstVowel < n && !IsSyllableVowel(w[static_cast<std::size_t>(firstVowel)])) ++firstVowel;
     for (Integer j = 1; j <= firstVowel && j < n; ++j) breaks[static_cast<std::size_t>(j)] = false;
     std::vector<Integer> out;
     for (Integer j = 1; j < n; ++j)
@@ -207,7 +207,7 @@ std::vector<Integer> TLangHyphData::ApplyPatterns(const AnsiString& w, std::vect
                    !breaks[static_cast<std::size_t>(std::max<Integer>(j - 3, 0))]) {
             moved = j - 2;
         } else if (english) {
-            const bool consonantAfter = !IsVowel(w[static_cast<std::size_t>(j)]);
+            const bool consonantAfter = !IsSyllableVowel(w[static_cast<std::size_t>(j)]);
             if (after > 3 && OddLevel(level(j + 1)) && (consonantAfter || Attracts(level(j + 1)))) {
                 moved = j + 1;
                 right = true;
