@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -12,12 +14,15 @@
 #include "foundation/forms/StrListEdit.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/rtl/SafeFileStream.h"
 #include "platform/rtl/StringList.h"
 #include "platform/text/CodePage.h"
 
@@ -62,7 +67,11 @@ AnsiString ShownRightSide(const WideString& right) {
 }  // namespace
 
 TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags)
-    : TStdDlgForm(560, 440), options_(options), flags_(flags) {
+    : TStdDlgForm(560, 440),
+      OpenDlg(TFileDialogKind::fdOpen),
+      SaveDlg(TFileDialogKind::fdSave),
+      options_(options),
+      flags_(flags) {
     SetHelpTopic(20150);
     SetCaption(Format("AutoCorrect Options: %s",
                       GetLocaleLanguageName(static_cast<LANGID>(options.Language | 0x400)).c_str()));
@@ -123,7 +132,8 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         const char* Caption;
         int Top;
     } buttons[] = {{AddBtn, "&Add", 178}, {RplcBtn, "Re&place", 203}, {DelBtn, "&Delete", 228},
-                   {DefaultBtn, "Restore De&fault...", 270}};
+                   {DefaultBtn, "Restore De&fault...", 270}, {LoadBtn, "Load Fro&m File...", 300},
+                   {SaveBtn, "Sa&ve To File...", 325}};
     for (const auto& b : buttons) {
         PlaceOnForm(b.Button, *this, 440, b.Top, 110, 22);
         b.Button.SetCaption(b.Caption);
@@ -135,6 +145,16 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     RplcBtn.OnClick = [this](TButton&) { RplcBtnClick(); };
     DelBtn.OnClick = [this](TButton&) { DelBtnClick(); };
     DefaultBtn.OnClick = [this](TButton&) { DefaultBtnClick(); };
+    LoadBtn.OnClick = [this](TButton&) { LoadBtnClick(); };
+    SaveBtn.OnClick = [this](TButton&) { SaveBtnClick(); };
+    OpenDlg.DefaultExt = "txt";
+    OpenDlg.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+    OpenDlg.Options = TFileDialog::ofPathMustExist | TFileDialog::ofFileMustExist;
+    OpenDlg.Title = "Load From File";
+    SaveDlg.DefaultExt = "txt";
+    SaveDlg.Filter = "Text files (*.txt)|*.txt";
+    SaveDlg.Options = TFileDialog::ofOverwritePrompt | TFileDialog::ofHideReadOnly | TFileDialog::ofPathMustExist;
+    SaveDlg.Title = "Save To File";
     ShowPairs(-1);
     FillControls();
 }
@@ -250,6 +270,25 @@ void TAutocorrectOptionsForm::DefaultBtnClick() {
     options_.RestoreDefaultReplacements();
     ShowPairs(-1);
     FillControls();
+}
+
+void TAutocorrectOptionsForm::LoadBtnClick() {
+    OpenDlg.InitialDir = GetDefaultDocFolder(Options);
+    OpenDlg.FileName.clear();
+    if (!OpenDlg.Execute()) return;
+    std::ifstream in(OpenDlg.FileName, std::ios::binary);
+    const AnsiString text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    options_.LoadReplacementsFromText(text);
+    ShowPairs(-1);
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::SaveBtnClick() {
+    SaveDlg.InitialDir = GetDefaultDocFolder(Options);
+    SaveDlg.FileName = RemoveInvalidFileNameChars(Caption()) + ".txt";
+    if (!SaveDlg.Execute()) return;
+    const AnsiString text = options_.ReplacementsAsText();
+    TSafeFileStream::WriteFile(SaveDlg.FileName, text.data(), text.size());
 }
 
 void TAutocorrectOptionsForm::EditExceptions(bool capitals) {

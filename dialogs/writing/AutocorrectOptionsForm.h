@@ -12,6 +12,7 @@
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 
@@ -39,6 +40,10 @@ public:
     TButton RplcBtn;
     TButton DelBtn;
     TButton DefaultBtn;
+    TButton LoadBtn;
+    TButton SaveBtn;
+    TFileDialog OpenDlg;
+    TFileDialog SaveDlg;
 
     // The typed wrong text in the language's code page.
     AnsiString TypedWrong() const;
@@ -50,6 +55,9 @@ public:
     void RplcBtnClick();
     void DelBtnClick();
     void DefaultBtnClick();
+    // The whole list from a UTF-8 file, or into one.
+    void LoadBtnClick();
+    void SaveBtnClick();
     void EditExceptions(bool capitals);
     // OK while Add could still add the typed pair asks first (optional
     // message 42); No keeps the dialog open.

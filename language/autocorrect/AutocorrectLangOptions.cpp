@@ -4,6 +4,7 @@
 
 #include "foundation/text/CodePages.h"
 #include "language/autocorrect/AutocorrectLists.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -69,6 +70,34 @@ void TAutocorrectLangOptions::RestoreDefaultReplacements() {
     for (const AnsiString& line : lines)
         if (!line.empty()) AddLine(EncodeReplacementLine(line, CodePage));
     SortReplacements();
+}
+
+void TAutocorrectLangOptions::LoadReplacementsFromText(const AnsiString& utf8) {
+    std::size_t at = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    replacements_.clear();
+    longestWrong_ = 0;
+    while (at < utf8.size()) {
+        std::size_t end = utf8.find_first_of("\r\n", at);
+        if (end == AnsiString::npos) end = utf8.size();
+        const AnsiString line = utf8.substr(at, end - at);
+        at = utf8.find_first_not_of("\r\n", end);
+        if (at == AnsiString::npos) at = utf8.size();
+        const std::size_t tab = line.find('\t');
+        if (tab == AnsiString::npos || tab == 0) continue;
+        const AnsiString wrong = qrv::FromWide(qrv::ToWide(line.substr(0, tab), CP_UTF8), CodePage);
+        AddLine(MakeStoredReplacement(wrong, qrv::ToWide(line.substr(tab + 1), CP_UTF8)));
+    }
+    SortReplacements();
+}
+
+AnsiString TAutocorrectLangOptions::ReplacementsAsText() const {
+    AnsiString text;
+    for (Integer i = 0; i < ReplacementCount(); ++i) {
+        const TReplaceText_Pair pair = GetPair(i);
+        if (i > 0) text += "\r\n";
+        text += qrv::FromWide(Wide(pair.Wrong), CP_UTF8) + "\t" + qrv::FromWide(pair.Right, CP_UTF8);
+    }
+    return text;
 }
 
 void TAutocorrectLangOptions::DeleteReplacement(Integer index) {

@@ -50,6 +50,13 @@ public:
     void SetReplacement(const AnsiString& wrong, const WideString& right);
     // Removes the entry at the index.
     void DeleteReplacement(Integer index);
+    // The list becomes the pairs of the UTF-8 text (a byte order mark
+    // skipped), one a line as wrong text, TAB, right text; lines without a
+    // TAB are dropped.
+    void LoadReplacementsFromText(const AnsiString& utf8);
+    // Every pair as such a line, the lines joined by CR LF, no byte order
+    // mark.
+    AnsiString ReplacementsAsText() const;
     // The list becomes the language's shipped list again.
     void RestoreDefaultReplacements();
     Integer LongestWrong() const { return longestWrong_; }

@@ -92,6 +92,23 @@ TEST(AutocorrectLangOptions, LookupPrefersTheEntryOfTheExactCase) {
     EXPECT_EQ(english.GetPair(english.FindReplacement("teh")).Right, u"thee");
 }
 
+TEST(AutocorrectLangOptions, AFileWithAByteOrderMarkReplacesTheListAndLinesWithoutATabAreDropped) {
+    TAutocorrectLangOptions english(9);
+    english.LoadReplacementsFromText("\xEF\xBB\xBF" "abt\tabout\r\nno tab here\r\n(e)\t\xE2\x82\xAC\ncafe\tcaf\xC3\xA9\r\n");
+    ASSERT_EQ(english.ReplacementCount(), 3);
+    EXPECT_EQ(english.GetPair(english.FindReplacement("abt")).Right, u"about");
+    EXPECT_EQ(english.GetPair(english.FindReplacement("(e)")).Right, u"\u20AC");
+    EXPECT_EQ(english.GetPair(english.FindReplacement("cafe")).Right, u"caf\u00E9");
+    EXPECT_LT(english.FindReplacement("no tab here"), 0);
+    // Saved as UTF-8 lines joined by CR LF, in the list's order; loading
+    // that gives the same list.
+    const AnsiString saved = english.ReplacementsAsText();
+    EXPECT_EQ(saved, "(e)\t\xE2\x82\xAC\r\nabt\tabout\r\ncafe\tcaf\xC3\xA9");
+    TAutocorrectLangOptions again(9);
+    again.LoadReplacementsFromText(saved);
+    EXPECT_EQ(again.ReplacementsAsText(), saved);
+}
+
 TEST(AutocorrectLangOptions, ListWordsMatchUnderTheCaseRules) {
     struct {
         const char* List;
