@@ -7,6 +7,9 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "dialogs/writing/HyphenationOptionsForm.h"
+#include "document/model/DocContentOperations.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
@@ -22,6 +25,7 @@ constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrectOptions = 860;
+constexpr Integer cmHyphenation = 870;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
 constexpr Integer cmFontColorTool = 705;
@@ -134,6 +138,16 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             if (doc) ShowDocumentStatistics(*doc);
             return true;
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmHyphenation: {
+            if (!doc) return true;
+            THyphenationSettings settings{doc->HyphenationOptions, doc->HyphenationZone, doc->HyphenationLimit};
+            const Word language = doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset);
+            const int result = ShowHyphenationOptions(settings, language != 0 && language != 1024 ? language : 1033);
+            if (result == 1) return true;
+            doc->PerformOperation(otChangeHyphOptions, {&settings.Options, &settings.Zone, &settings.Limit});
+            if (result == 2) HyphenateManually(*doc, settings.Options, settings.Zone, settings.Limit);
+            return true;
+        }
         case cmAutocorrectOptions: {
             // For the language typed at the caret.
             const Word language = doc ? doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset) : 0;

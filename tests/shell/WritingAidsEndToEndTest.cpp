@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,38 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"A quiz ");
+}
+
+TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("hyphenated.rtf");
+    pid_t running = -1;
+    unsetenv("QRV_TEST_MODE");
+    const std::string main = StartOnEmptyFile(file, running);
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    // Tools, Hyphenation, until the dialog shows.
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t h");
+        dialog = WaitForWindow("Hyphenation:", 2s);
+        if (dialog.empty()) Xdo("key --delay 100 Escape Escape");
+        return !dialog.empty();
+    })) << "the Hyphenation dialog did not show";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 150 alt+a Return");
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 100 \"Word\"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(rtf.find("\\hyphauto1"), std::string::npos);
 }
 
 }  // namespace
