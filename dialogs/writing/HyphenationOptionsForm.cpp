@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/writing/CustomizeHyphenationForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -35,12 +36,12 @@ const char* const NoLimitText = "No limit";
 
 }  // namespace
 
-THyphOptForm::THyphOptForm(const THyphenationSettings& settings, Integer language) : TStdDlgForm(300, 170) {
+THyphOptForm::THyphOptForm(const THyphenationSettings& settings, Integer language) : TStdDlgForm(340, 170) {
     SetHelpTopic(37510);
     SetCaption(Format("Hyphenation: %s", GetLocaleLanguageName(static_cast<LANGID>(language)).c_str()));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
-    PlaceHyphControl(AutoChkBx, *this, 10, 10, 280, 18);
+    PlaceHyphControl(AutoChkBx, *this, 10, 10, 225, 18);
     AutoChkBx.SetCaption("&Automatically hyphenate document");
     PlaceHyphControl(CapsChkBx, *this, 10, 32, 280, 18);
     CapsChkBx.SetCaption("Hyphenate words in &CAPS");
@@ -55,6 +56,9 @@ THyphOptForm::THyphOptForm(const THyphenationSettings& settings, Integer languag
     PlaceHyphControl(ManualBtn, *this, 10, 120, 95, 22);
     ManualBtn.SetCaption("&Manual...");
     ManualBtn.OnClick = [this](TButton&) { ManualBtnClick(); };
+    PlaceHyphControl(CustomizeBtn, *this, 240, 8, 90, 22);
+    CustomizeBtn.SetCaption("C&ustomize...");
+    CustomizeBtn.OnClick = [language](TButton&) { ShowCustomizeHyphenation(language); };
 
     AnsiString suffix;
     GetUnitSuffix(suffix);

@@ -30,6 +30,7 @@ public:
     TLabel LimitLbl;
     TUpDownEdit ConsecHyphLimitUpDnEdt;
     TButton ManualBtn;
+    TButton CustomizeBtn;
 
     // The settings the controls show.
     THyphenationSettings Settings() const;

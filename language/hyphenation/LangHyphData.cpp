@@ -102,6 +102,11 @@ void TLangHyphData::AddUserWord(const WideString& hyphenated) {
     userHyphenations_.push_back(lower);
 }
 
+void TLangHyphData::SetUserWords(const std::vector<WideString>& words) {
+    userHyphenations_.clear();
+    for (const WideString& w : words) AddUserWord(w);
+}
+
 std::vector<Integer> TLangHyphData::Hyphenate(const WideString& word) const {
     const WideString lowerWide = LowerWide(word);
     for (const WideString& user : userHyphenations_) {

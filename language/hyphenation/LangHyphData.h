@@ -27,6 +27,8 @@ public:
     // exceptions and the patterns in whatever case the word is written.
     void AddUserWord(const WideString& hyphenated);
     const std::vector<WideString>& UserWords() const { return userHyphenations_; }
+    // Replaces the user's words (each as AddUserWord takes it).
+    void SetUserWords(const std::vector<WideString>& words);
 
     // The two steps of the division, for words not listed.
     std::vector<Integer> Syllabify(const AnsiString& lower) const;
