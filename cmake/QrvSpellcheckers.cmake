@@ -3,7 +3,8 @@
 # listed below (the ".aff" and ".dic" files linked into the folder, a
 # ".qsc" descriptor naming them), and one packed lexicon of the program's
 # own kind built from the system's American English word list by
-# tools/PackLexicon.cpp. Of two spellcheckers of one language the one whose
+# tools/PackLexicon.cpp, from which tools/MakeZarizArazCache.cpp also
+# builds the English word-completion cache. Of two spellcheckers of one language the one whose
 # descriptor sorts last serves it: English text is checked by Hunspell.
 
 set(QRV_SPELLCHECK_DIR ${CMAKE_BINARY_DIR}/Spellcheck)
@@ -42,6 +43,18 @@ if(EXISTS ${QRV_WORD_LIST})
   list(APPEND spell_outputs ${QRV_SPELLCHECK_DIR}/american.zlx)
   file(WRITE "${QRV_SPELLCHECK_DIR}/American English word list.qsc"
        "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=american.zlx\r\n[Editable Lexicons]\r\nCount=0\r\n")
+  # The word completion of the spellchecker serving English starts from the
+  # same word list.
+  if(EXISTS "${QRV_SPELLCHECK_DIR}/English (United States).qsc")
+    add_executable(make-zarizaraz-cache tools/MakeZarizArazCache.cpp)
+    qrv_link_program(make-zarizaraz-cache)
+    add_custom_command(OUTPUT "${QRV_SPELLCHECK_DIR}/English (United States).cache"
+      COMMAND make-zarizaraz-cache 1033 ${QRV_WORD_LIST} "${QRV_SPELLCHECK_DIR}/English (United States).cache"
+      DEPENDS make-zarizaraz-cache ${QRV_WORD_LIST}
+      COMMENT "Building the English word-completion cache"
+      VERBATIM)
+    list(APPEND spell_outputs "${QRV_SPELLCHECK_DIR}/English (United States).cache")
+  endif()
 else()
   message(STATUS "No word list ${QRV_WORD_LIST}: the packed English lexicon is not built")
 endif()

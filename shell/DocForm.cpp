@@ -9,6 +9,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/writing/CompletionPopup.h"
 #include "document/layout/PaintSupport.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
@@ -438,6 +439,7 @@ void TDocForm::WMSetFocus() {
 }
 
 void TDocForm::WMKillFocus() {
+    HideCompletion();
     HideCaretIfShown();
     DestroyCaret();
     if (!(State & dsDragSource)) State &= ~dsDroppedByFocusLoss;

@@ -31,6 +31,7 @@ class TTableBox;
 class TScrollBarEx;
 class TSVInactivePane;
 class TSVResizer;
+class TCompletionPopup;
 class TRuler;
 struct TDocPosition;
 struct TSpellFinding;
@@ -470,6 +471,12 @@ private:
     void PageMove(bool down, bool shift);
     void InsertTypedUnit(WideChar unit);
     void MarkTypingStep(WideChar unit);
+    // Word completion: the popup follows the word being typed; with it
+    // shown, Enter takes the selected word, Escape closes it and the arrow
+    // keys move in it. True when the key was the popup's.
+    void UpdateCompletion(WideChar typed);
+    bool CompletionKey(Integer vk);
+    void HideCompletion();
 
     std::unique_ptr<TScrollBarEx> vertScrollBar_;
     std::unique_ptr<TScrollBarEx> horzScrollBar_;
@@ -484,4 +491,5 @@ private:
     // The first half of a character beyond the first plane, waiting for
     // its second half.
     WideChar pendingHighSurrogate_ = 0;
+    std::unique_ptr<TCompletionPopup> completionPopup_;
 };

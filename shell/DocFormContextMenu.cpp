@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
+#include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -21,6 +22,7 @@
 #include "foundation/tables/MenuResources.h"
 #include "foundation/text/CodePages.h"
 #include "language/SpellcheckManager.h"
+#include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -238,6 +240,16 @@ void TDocForm::KeyboardContextMenu() {
     WMRButtonDown(POINT{caret.x + 1, caret.y + std::max<Integer>(1, doc.CaretHeight / 2)}, static_cast<UINT>(MK_RBUTTON));
 }
 
+namespace {
+
+// The "Add to AutoCorrect" submenu: its suggestions (tags -1000, -1001,
+// ...) go in at the place holder; "More..." opens the options dialog.
+constexpr Integer cmAutocorrectSuggestionsEnd = 818;
+constexpr Integer cmAddToAutocorrect = 819;
+constexpr Integer AutocorrectSuggestionTag = -1000;
+
+}  // namespace
+
 void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding) {
     TMenuItem& root = menu.Items();
     const char* name = finding.NoSpellchecker         ? "NOSPELLCHECKER"
@@ -251,6 +263,17 @@ void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding) {
         item->Caption = EscapeMenuCaption(finding.Suggestions[i]);
         item->Tag = -static_cast<Integer>(i + 1);
         root.Insert(at++, std::move(item));
+    }
+    if (TMenuItem* end = FindMenuItemByTag(menu, cmAutocorrectSuggestionsEnd); end && end->Parent()) {
+        TMenuItem& sub = *end->Parent();
+        Integer place = 0;
+        while (place < sub.Count() && sub.Item(place) != end) ++place;
+        for (std::size_t i = 0; i < finding.Suggestions.size(); ++i) {
+            auto item = std::make_unique<TMenuItem>();
+            item->Caption = EscapeMenuCaption(finding.Suggestions[i]);
+            item->Tag = AutocorrectSuggestionTag - static_cast<Integer>(i);
+            sub.Insert(place++, std::move(item));
+        }
     }
     if (TMenuItem* none = FindMenuItemByTag(menu, cmNoSpellchecker)) {
         const AnsiString language = EscapeMenuCaption(GetLocaleLanguageName(finding.Language));
@@ -304,11 +327,35 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
             item.Visible = true;
         }
     }
+    // So are those of its "Add to AutoCorrect" submenu.
+    if (TMenuItem* more = FindMenuItemByTag(*ContextMenu, cmAddToAutocorrect)) {
+        TMenuItem* sub = more->Parent();
+        for (Integer i = 0; sub && sub != &ContextMenu->Items() && i < sub->Count(); ++i) {
+            TMenuItem& item = *sub->Item(i);
+            item.Enabled = item.Tag != cmAutocorrectSuggestionsEnd;
+            item.Visible = item.Tag != cmAutocorrectSuggestionsEnd || !finding.Suggestions.empty();
+        }
+        for (TMenuItem* up = sub; up && up != &ContextMenu->Items(); up = up->Parent()) {
+            up->Enabled = true;
+            up->Visible = true;
+        }
+        more->Enabled = true;
+        more->Visible = true;
+    }
     ContextMenuSet = 0;
     ContextMenuPoint = point;
     const Integer chosen = TrackContextMenu(*ContextMenu, point, &exclude);
-    const auto suggestion = static_cast<std::size_t>(-chosen - 1);
-    if (chosen < 0 && suggestion < finding.Suggestions.size()) {
+    const auto suggestion = static_cast<std::size_t>(chosen <= AutocorrectSuggestionTag ? AutocorrectSuggestionTag - chosen
+                                                                                       : -chosen - 1);
+    if (chosen <= AutocorrectSuggestionTag && suggestion < finding.Suggestions.size()) {
+        // The pair goes into the list, then the word is corrected as with
+        // a suggestion.
+        const WideString right = AnsiToWideCP(finding.Suggestions[suggestion], GetLangAnsiCodePage(finding.Language));
+        GetAutocorrectManager().GetLangOptions(finding.Language).SetReplacement(finding.Text, right);
+    }
+    if (chosen == cmAddToAutocorrect) {
+        ShowAutocorrectOptions(finding.Language, AnsiToWideCP(finding.Text, GetLangAnsiCodePage(finding.Language)));
+    } else if (chosen < 0 && suggestion < finding.Suggestions.size()) {
         // One undoable step; the caret after the corrected word.
         TDocPosition start{finding.Par, finding.Word.Start};
         TDocPosition end{finding.Par, finding.Word.End};

@@ -10,6 +10,7 @@
 
 #include "commands/CommandManager.h"
 #include "commands/HotKeyManager.h"
+#include "dialogs/writing/CompletionPopup.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -21,12 +22,18 @@
 #include "document/model/Par.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "language/autocorrect/AutocorrectEngine.h"
+#include "language/completion/WordCompletion.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
 #include "shell/DocForm.h"
 
 namespace {
+
+// Edit option: word completion offers words as they are typed.
+constexpr Integer ZarizArazEnabledFlag = 0x1000;
 
 constexpr Integer cmBrowsePrevious = 4225;
 constexpr Integer cmBrowseNext = 4226;
@@ -114,6 +121,7 @@ bool TDocForm::CNKeyDown(WPARAM key, LPARAM) {
     // last one must not swallow this key's character.
     THotKeyManager& hotKeys = GetHotKeyManager();
     if (!IsModifierKey(vk)) hotKeys.State &= static_cast<Byte>(~THotKeyManager::hsKeyConsumed);
+    if (CompletionKey(vk)) return true;
     if ((vk == VK_TAB || vk == VK_RETURN) && TableKey(vk, shift.Shift, shift.Ctrl || shift.Alt)) return true;
     if (hotKeys.ProcessKey(shift, static_cast<Byte>(vk))) return true;
     // Right Alt (AltGr) types characters: they come as character messages.
@@ -509,7 +517,62 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         TOperation* step = Doc->UndoHistory[Doc->UndoIndex];
         if (units[0] == ' ') step->SeparatorStep = 1;
         else step->CharStep = 1;
+        // The correction after a word is a step of its own: one undo takes
+        // it back and leaves the typed text.
+        if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0)
+            TAutocorrectEngine(*Doc, Options.AutocorrectFlags).Typed(units[0]);
     }
+    UpdateCompletion(units[0]);
+}
+
+// --- Word completion ---------------------------------------------------------
+
+void TDocForm::UpdateCompletion(WideChar typed) {
+    if ((Options.Edit.Flags & ZarizArazEnabledFlag) == 0 || TAutocorrectEngine::TriggersCorrection(typed) ||
+        GetCommandManager().OverwriteMode || !HandleAllocated()) {
+        HideCompletion();
+        return;
+    }
+    TWordCompletion& completion = GetWordCompletion();
+    completion.AddedLength = Options.Edit.ZarizArazSuggAddedLength > 0 ? Options.Edit.ZarizArazSuggAddedLength : 2;
+    const std::vector<WideString> words = completion.FindCandidates(*Doc);
+    if (words.empty()) {
+        HideCompletion();
+        return;
+    }
+    // Under the caret's line, from where the typed part starts.
+    TDoc& doc = *Doc;
+    doc.CalcCaretPos();
+    POINT caret = DocToClient(POINT{doc.CaretX, doc.CaretY});
+    POINT below{caret.x, caret.y + doc.CaretHeight};
+    ::ClientToScreen(Handle(), caret);
+    ::ClientToScreen(Handle(), below);
+    if (!completionPopup_) completionPopup_ = std::make_unique<TCompletionPopup>();
+    completionPopup_->ShowAt(POINT{below.x - 5, below.y}, caret.y, words);
+}
+
+void TDocForm::HideCompletion() {
+    if (completionPopup_ && completionPopup_->Shown()) completionPopup_->Hide();
+}
+
+bool TDocForm::CompletionKey(Integer vk) {
+    if (!completionPopup_ || !completionPopup_->Shown()) return false;
+    const TKeyShiftState shift = CurrentShiftState();
+    const bool plain = !shift.Shift && !shift.Ctrl && !shift.Alt;
+    if (plain && vk == VK_RETURN) {
+        const WideString chosen = completionPopup_->Selected();
+        HideCompletion();
+        GetWordCompletion().Accept(*Doc, chosen);
+        Doc->ScrollCaretIntoView(4);
+        return true;
+    }
+    if (plain && (vk == VK_UP || vk == VK_DOWN)) {
+        completionPopup_->MoveSelection(vk == VK_UP ? -1 : 1);
+        return true;
+    }
+    if (!IsModifierKey(vk)) HideCompletion();
+    // Escape only closes the list.
+    return plain && vk == VK_ESCAPE;
 }
 
 void TDocForm::InsertCharByCode(const AnsiString& given) {

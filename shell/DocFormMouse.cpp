@@ -391,6 +391,7 @@ bool TDocForm::FollowLink(TField* link) {
 
 void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     if (!IsReady() || GetCommandManager().CustomizingToolbars) return;
+    HideCompletion();
     TDoc& doc = *Doc;
     doc.EndOvertypeMulSelection();
     if (HandleAllocated()) ::SetFocus(Handle());

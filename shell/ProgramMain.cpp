@@ -16,6 +16,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
+#include "language/hyphenation/HyphManager.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
 #include "platform/sys/Ticks.h"
@@ -52,6 +53,7 @@ void RequestClose(int) {
 
 int ProgramMain(int argc, char** argv) {
     qrv::InitTextLayer();
+    InstallHyphenation();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("%s 4.0.2.2\n", kProgramTitle);

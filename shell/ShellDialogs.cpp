@@ -6,10 +6,10 @@
 #include "shell/ShellDialogs.h"
 
 #include "document/model/Document.h"
-#include "document/structure/FieldResults.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/StringHelpers.h"
+#include "language/statistics/DocStatistics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
@@ -46,14 +46,11 @@ void ShowAboutDialog() {
 }
 
 void ShowDocumentStatistics(TDoc& doc) {
-    Integer words = 0;
-    Integer chars = 0;
-    CountWordsAndChars(doc, words, chars);
-    const Integer paragraphs = doc.GetStoryLastPar(stMain) + 1;
-    MessageDlgInfo.Caption = "Document Statistics";
-    ShowMessageDlg(Format("Words: %s\rChar. (with spaces): %s\rParagraphs: %s", FormatNumberSpaceGrouped(words),
-                          FormatNumberSpaceGrouped(chars), FormatNumberSpaceGrouped(paragraphs)),
-                   mtInformation, mbOK);
+    const TDocStatistics stats = GetDocStatistics(doc, TStatisticsMode::Full, true);
+    AnsiString caption;
+    const AnsiString text = DocStatisticsReport(doc, stats, caption);
+    MessageDlgInfo.Caption = caption;
+    ShowMessageDlg(text, mtInformation, mbOK);
 }
 
 TDoc* ChooseDocumentDialog(const AnsiString&, TDoc* leaveOut, Integer) {

@@ -8,6 +8,10 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
+#include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "dialogs/writing/HyphenationOptionsForm.h"
+#include "document/model/DocContentOperations.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
@@ -22,6 +26,8 @@ namespace {
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmMouseToolFirst = 700;
+constexpr Integer cmAutocorrectOptions = 860;
+constexpr Integer cmHyphenation = 870;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
 constexpr Integer cmFontColorTool = 705;
@@ -145,6 +151,22 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             return true;
         }
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmHyphenation: {
+            if (!doc) return true;
+            THyphenationSettings settings{doc->HyphenationOptions, doc->HyphenationZone, doc->HyphenationLimit};
+            const Word language = doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset);
+            const int result = ShowHyphenationOptions(settings, language != 0 && language != 1024 ? language : 1033);
+            if (result == 1) return true;
+            doc->PerformOperation(otChangeHyphOptions, {&settings.Options, &settings.Zone, &settings.Limit});
+            if (result == 2) HyphenateManually(*doc, settings.Options, settings.Zone, settings.Limit);
+            return true;
+        }
+        case cmAutocorrectOptions: {
+            // For the language typed at the caret.
+            const Word language = doc ? doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset) : 0;
+            ShowAutocorrectOptions(language != 0 && language != 1024 ? language : 1033);
+            return true;
+        }
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;

@@ -28,7 +28,7 @@ void TLineNumbering::StoreIn(TPageParams& params) const {
     params.LineNumberRestart = Restart;
 }
 
-TLineNumForm::TLineNumForm(const TLineNumbering& numbering) : TStdDlgForm(260, 210), Data(numbering) {
+TLineNumForm::TLineNumForm(const TLineNumbering& numbering) : TStdDlgForm(260, 240), Data(numbering) {
     SetCaption("Line Numbers");
     SetHelpTopic(207100);
     const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {

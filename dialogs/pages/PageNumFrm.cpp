@@ -11,7 +11,7 @@
 
 TPageNumForm::TPageNumForm(const TPageNumberPlacement& placement, const TPageParams& page,
                            std::function<bool()> format)
-    : TStdDlgForm(340, 176), Data(placement), page_(page), format_(std::move(format)) {
+    : TStdDlgForm(340, 196), Data(placement), page_(page), format_(std::move(format)) {
     SetCaption("Insert Page Numbers");
     SetHelpTopic(21000);
     const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {

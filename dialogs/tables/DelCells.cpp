@@ -7,7 +7,7 @@
 #include "dialogs/tables/TableDialogLayout.h"
 #include "foundation/forms/FormEx.h"
 
-TDelCellsForm::TDelCellsForm(bool shiftLeft) : TStdDlgForm(200, 70) {
+TDelCellsForm::TDelCellsForm(bool shiftLeft) : TStdDlgForm(200, 92) {
     SetCaption("Delete Cells");
     PlaceDesigned(LeftRadBtn, *this, 16, 12, 170, 18);
     LeftRadBtn.SetCaption("Shift cells &left");

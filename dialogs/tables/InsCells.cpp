@@ -7,7 +7,7 @@
 #include "dialogs/tables/TableDialogLayout.h"
 #include "foundation/forms/FormEx.h"
 
-TInsCellsForm::TInsCellsForm(bool shiftDown) : TStdDlgForm(200, 70) {
+TInsCellsForm::TInsCellsForm(bool shiftDown) : TStdDlgForm(200, 92) {
     SetCaption("Insert Cells");
     PlaceDesigned(RightRadBtn, *this, 16, 12, 170, 18);
     RightRadBtn.SetCaption("Shift cells &right");

@@ -14,7 +14,7 @@
 
 const char* const SplitCellsLimitMessage = "This operation would exceed the maximum number of columns in a table row.";
 
-TSplitCellsForm::TSplitCellsForm(TDoc& doc, Integer columns, Integer rows) : TStdDlgForm(200, 110), Doc(doc) {
+TSplitCellsForm::TSplitCellsForm(TDoc& doc, Integer columns, Integer rows) : TStdDlgForm(200, 134), Doc(doc) {
     SetCaption("Split Cells");
     PlaceDesigned(ColLbl, *this, 16, 12, 170, 16);
     ColLbl.SetCaption("Number of &columns:");

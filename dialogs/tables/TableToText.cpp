@@ -10,7 +10,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 
-TTableToTextForm::TTableToTextForm(Integer separator) : TStdDlgForm(220, 130) {
+TTableToTextForm::TTableToTextForm(Integer separator) : TStdDlgForm(220, 148) {
     SetCaption("Convert Table to Text");
     PlaceDesigned(SeparateLbl, *this, 10, 8, 200, 16);
     SeparateLbl.SetCaption("Separate cell text with:");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/DialogEntryPoints.h"
+#include "document/layout/HyphenationService.h"
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -15,7 +16,6 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
-#include "language/Hyphenator.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -74,23 +74,21 @@ void HyphenateParagraph(TDoc& doc, Integer par, Integer from, Integer to, THyphe
     }
     doc.EnsureParLaidOut(par);
     if (LineCount(*doc.Par(par)) == 0) doc.ReformatPar(par);
-    const THyphenator* hyphenator = nullptr;
     Integer index = std::max<Integer>(1, doc.Par(par)->FindLineOfChar(std::min(from, doc.GetParLength(par) - 1), 0, false));
     for (; index < LineCount(*doc.Par(par)); ++index) {
         const TLine* line = (*doc.Par(par)->Lines)[index];
         if (line->FirstChar >= to) break;
         const TTextPart word = WordStartingLine(doc, par, index);
         if (word.Length == 0) continue;
-        hyphenator = GetHyphenator(doc.GetLanguageAt(par, word.Start));
-        if (!hyphenator) {
-            run.NoDictionary = true;
-            continue;
-        }
         const WideString text = doc.GetTextW(word, 0);
         WideString plain;
         for (WideChar c : text)
             if (c != 0xAD) plain += c;
-        const std::vector<Integer> points = hyphenator->Points(plain);
+        std::vector<Integer> points;
+        if (!HyphenateWordService || !HyphenateWordService(doc.GetLanguageAt(par, word.Start), plain, points)) {
+            run.NoDictionary = true;
+            continue;
+        }
         if (points.empty()) continue;
         doc.Select(word.Par, word.Start, word.Par, word.Start + word.Length, slNoUIUpdate);
         const Integer chosen = ExecuteManualHyphenationDialog(plain, points, 0, static_cast<Integer>(plain.size()));

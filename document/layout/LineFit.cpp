@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "document/layout/HyphenationService.h"
 #include "document/layout/Line.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -30,6 +32,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
 
 namespace qrv {
 TInfoContext& MeasuringContext();
@@ -90,6 +93,14 @@ LongWord ReadValue(const Byte* tag) {
 
 enum class TAdd { Added, Ended, RolledBack };
 
+// The document's hyphenation option bits.
+constexpr Integer HyphenateCapitals = 1;
+constexpr Integer HyphenateAutomatically = 2;
+// Longer words are never divided.
+constexpr Integer MaxHyphenatedLength = 48;
+// The language of text that is not proofed.
+constexpr Word NoProofingLanguage = 1024;
+
 // One fill. The running character format outlives it (RunningCharFormat).
 class TFill {
 public:
@@ -126,6 +137,11 @@ private:
     void Exhausted();
     void ResolvePendingTab();
     void AddEndHyphenWidth();
+    // Automatic hyphenation: ends the line inside the word that overflowed,
+    // at its last hyphenation point that fits with the hyphen; false when
+    // the word is not to be divided there.
+    bool EndAtHyphenationPoint();
+    Integer HyphenatedLinesBefore() const;
 
     // Fonts and state.
     void SelectIfDirty();
@@ -178,6 +194,10 @@ private:
     bool missedAtShape_ = false;
     // The item being added is a horizontal rule or a fitted picture.
     bool standAlone_ = false;
+    // Since the last break opportunity: the stream length after each
+    // character, and whether a tag came between them.
+    std::vector<Integer> wordEnds_;
+    bool tagInWord_ = false;
 };
 
 void TFill::SelectIfDirty() {
@@ -315,7 +335,10 @@ void TFill::Add(Byte code, Integer width, Integer ascent, Integer textAscent, In
     line_.Descent = std::max(line_.Descent, descent);
     ++line_.CharCount;
     pos_ += bytes;
+    wordEnds_.push_back(pos_);
     if (IsBreakAfter(code)) {
+        wordEnds_.clear();
+        tagInWord_ = false;
         lastBreak_ = line_.CharCount;
         breakFootnote_ = line_.FootnoteMark;
         breakEndnote_ = line_.EndnoteMark;
@@ -380,6 +403,7 @@ TAdd TFill::AddItem(Byte code, Integer width, Integer ascent, Integer textAscent
         RollBack();
         return TAdd::RolledBack;
     }
+    if (!hanging_ && !forced_ && EndAtHyphenationPoint()) return TAdd::RolledBack;
     if (hanging_ || forced_ || (line_.CharCount > 0 && lastBreak_ == 0)) {
         EndBeforeItem();
         return TAdd::Ended;
@@ -490,6 +514,74 @@ void TFill::AddEndHyphenWidth() {
     if (!hyphenated && line_.CodeAt(line_.CharCount - 1) != ccOptionalHyphen) return;
     SelectIfDirty();
     line_.Positions[static_cast<std::size_t>(line_.CharCount)] += CharWidth('-');
+}
+
+Integer TFill::HyphenatedLinesBefore() const {
+    Integer count = 0;
+    for (Integer i = line_.LineIndex - 1; i >= 0 && i < par_.Lines->Count(); --i) {
+        if ((par_.Lines->Get(i)->Flags & lfHyphenated) == 0) break;
+        ++count;
+    }
+    return count;
+}
+
+bool TFill::EndAtHyphenationPoint() {
+    if (doc_ == nullptr || HyphenateWordService == nullptr || wrap_ != nullptr || tagInWord_ || tabPending_)
+        return false;
+    if ((doc_->HyphenationOptions & HyphenateAutomatically) == 0 || par_.Format[psNoHyphenation] != 0) return false;
+    const Integer added = line_.CharCount - lastBreak_;
+    if (added < 2 || static_cast<Integer>(wordEnds_.size()) != added) return false;
+    if (doc_->HyphenationLimit > 0 && par_.Lines != nullptr && HyphenatedLinesBefore() >= doc_->HyphenationLimit)
+        return false;
+    const Integer par = par_.Index;
+    const Integer lineEnd = line_.FirstChar + line_.CharCount;
+    TDocPosition at;
+    MakeDocPosition(par, line_.FirstChar + lastBreak_, at);
+    const TTextPart word = doc_->GetWordAt(at);
+    if (word.Par != par || word.Length < 2 || word.Length > MaxHyphenatedLength || word.Start >= lineEnd) return false;
+    // Addresses and paths stay whole, and so do words the user divided.
+    if (doc_->GetLinkAt(at).Length > 0) return false;
+    const Byte* codes = par_.Codes.Data();
+    for (Integer k = word.Start; k < word.Start + word.Length; ++k)
+        if (codes[k] < 32 && codes[k] != ccWideChar) return false;
+    // The language of the character that overflowed, which the fill is at.
+    const Word language = static_cast<Word>(fmt_[csLanguage]);
+    if (language == NoProofingLanguage) return false;
+    const LCID locale = language != 0 ? language : 1033;
+    // Plain ASCII words are read straight from the codes; others through the
+    // document, which knows their fonts' character sets.
+    WideString text;
+    bool ascii = true;
+    for (Integer k = word.Start; k < word.Start + word.Length && ascii; ++k) ascii = codes[k] < 0x80;
+    if (ascii) {
+        text.assign(codes + word.Start, codes + word.Start + word.Length);
+    } else {
+        text = doc_->GetTextW(word, 0);
+    }
+    if (static_cast<Integer>(text.size()) != word.Length) return false;
+    // English possessives are divided as the word itself.
+    if ((language & 0x3FF) == 9 && text.size() > 2 && (text.back() == u's' || text.back() == u'S') &&
+        (text[text.size() - 2] == u'\'' || text[text.size() - 2] == 0x2019))
+        text.resize(text.size() - 2);
+    if ((doc_->HyphenationOptions & HyphenateCapitals) == 0 &&
+        qrv::LocaleUpperCase(locale, text) == text && qrv::LocaleLowerCase(locale, text) != text)
+        return false;
+    std::vector<Integer> breaks;
+    if (!HyphenateWordService(language, text, breaks)) return false;
+    SelectIfDirty();
+    const Integer hyphen = CharWidth('-');
+    for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+        const Integer cut = word.Start - line_.FirstChar + *it;
+        if (cut <= lastBreak_ || cut > line_.CharCount) continue;
+        if (qrv::LayoutToTwips(line_.Positions[static_cast<std::size_t>(cut)] + hyphen, doc_) > line_.Width) continue;
+        line_.CharCount = cut;
+        line_.StreamLength = wordEnds_[static_cast<std::size_t>(cut - lastBreak_ - 1)];
+        line_.Flags |= lfHyphenated;
+        AddEndHyphenWidth();
+        Finish();
+        return true;
+    }
+    return false;
 }
 
 bool TFill::Char8(Byte c) {
@@ -832,6 +924,7 @@ void TFill::Run() {
         }
         const Byte code = at[1];
         const LongWord value = ReadValue(at);
+        if (line_.CharCount > lastBreak_) tagInWord_ = true;
         bool goOn = true;
         if (code <= tcLastAttribute) {
             goOn = FormatTag(code, value);

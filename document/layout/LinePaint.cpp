@@ -325,12 +325,14 @@ void TLinePainter::FlushRun(Integer end) {
     } else {
         DrawText(first, count, top, color);
     }
-    // The hyphen of a line ending at a hyphenation point.
+    // The hyphen of a line ending at a hyphenation point, in the room the
+    // line's end keeps for it after the last character.
     if ((line_.Flags & lfHyphenated) && end >= line_.CharCount) {
         SIZE hyphen{};
         GetTextExtentPoint32(dc_, "-", 1, hyphen);
         SetTextColor(dc_, color);
-        ExtTextOut(dc_, CharX(line_.CharCount), top, 0, nullptr, "-", 1, nullptr);
+        const Integer x = std::max<Integer>(CharX(line_.CharCount - 1), CharX(line_.CharCount) - hyphen.cx);
+        ExtTextOut(dc_, x, top, 0, nullptr, "-", 1, nullptr);
     }
     // Strike-through; not over the paragraph's end mark.
     Integer strikeEnd = end;

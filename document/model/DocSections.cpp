@@ -314,6 +314,19 @@ bool TDoc::GetHeaderFooterSpan(const TField* object, Integer& first, Integer& la
     return false;
 }
 
+bool TDoc::IsHeaderFooterEmpty(const TField* object) const {
+    Integer first = 0;
+    Integer last = 0;
+    if (!GetHeaderFooterSpan(object, first, last)) return true;
+    if (first != last || GetParLength(first) > 1) return false;
+    const TContentStream stream(Pars[first]->Content);
+    TContentItem item;
+    for (Integer offset = 0; stream.ItemAt(offset, item); offset += item.Length) {
+        if (item.IsTag && item.Code == tcOpenObject && item.Value != object->Handle()) return false;
+    }
+    return true;
+}
+
 TField* TDoc::AddHeaderFooterStory(TSection* section, int hf) {
     if (section->HeaderFooters[hf]) return section->HeaderFooters[hf];
     const bool footer = hf == hfEvenFooter || hf == hfOddFooter || hf == hfFirstFooter;

@@ -431,6 +431,10 @@ public:
     // The paragraphs of a header/footer object: first and last index, or
     // false when the object has none.
     bool GetHeaderFooterSpan(const TField* object, Integer& first, Integer& last) const;
+    // Whether the header or footer holds nothing: one paragraph without
+    // characters or any object but its own (a field whose result is not
+    // computed yet has no characters of its own). A missing one is empty.
+    bool IsHeaderFooterEmpty(const TField* object) const;
     // Enters the header/footer editing mode (creating the first section's
     // missing objects), or leaves it with the caret at caret (nullptr: where
     // it was before entering).

@@ -560,9 +560,7 @@ bool TDocWriter::HeaderStoryWanted(const TSection& section, const TField* story)
     if (!doc_.GetHeaderFooterSpan(story, first, last)) return false;
     const TDocRange& range = c_.Options.Range;
     if (section.LastPar < range.Start.Par || section.FirstPar > range.End.Par) return false;
-    const TPar* par = doc_.Par(first);
-    const bool empty = first == last && par->Codes.Size() <= 1;
-    return !empty || range.Start.Par < section.FirstPar;
+    return !doc_.IsHeaderFooterEmpty(story) || range.Start.Par < section.FirstPar;
 }
 
 void TDocWriter::WriteHeaderStory() {

@@ -633,7 +633,7 @@ void TDocxWriter::HeaderFooters(const TSection& section, TXML* sectPr) {
         TField* object = section.HeaderFooters[slot];
         Integer first = 0, last = 0;
         if (object == nullptr || !doc_.GetHeaderFooterSpan(object, first, last)) continue;
-        const bool empty = first == last && doc_.GetParLength(first) <= 1;
+        const bool empty = doc_.IsHeaderFooterEmpty(object);
         if (empty && saveRange_.Start.Par >= section.FirstPar) continue;
         const bool footer = slot == hfEvenFooter || slot == hfOddFooter || slot == hfFirstFooter;
         const Integer n = footer ? footerCounter_++ : headerCounter_++;

@@ -944,9 +944,7 @@ void TRtfWriter::SectionProperties(const TSection& s, bool first) {
 bool TRtfWriter::StoryEmpty(const TField* object) const {
     Integer first = 0, last = 0;
     if (!doc_.GetHeaderFooterSpan(object, first, last)) return true;
-    if (first != last) return false;
-    const TPar* par = doc_.Par(first);
-    return par->Codes.Size() <= 1 && (par->Flags & 0x0001) == 0;
+    return doc_.IsHeaderFooterEmpty(object) && (doc_.Par(first)->Flags & 0x0001) == 0;
 }
 
 void TRtfWriter::HeaderFooters(const TSection& s, bool first) {

@@ -306,9 +306,14 @@ void TComboBox::ComboWndProc(TMessage& message, TComboPart) {
                 else SetDroppedDown(true);
                 return;
             }
-            if (key == VK_UP || key == VK_DOWN) {
-                const int next = CurSel() + (key == VK_UP ? -1 : 1);
-                if (Count() == 0 || next < 0 || next >= Count()) return;
+            // Home and End go to the first and last item, unless an edit
+            // field takes them.
+            const bool ends = (key == VK_HOME || key == VK_END) && Style != TComboBoxStyle::csDropDown;
+            if (key == VK_UP || key == VK_DOWN || ends) {
+                const int next = key == VK_HOME  ? 0
+                                 : key == VK_END ? Count() - 1
+                                                 : CurSel() + (key == VK_UP ? -1 : 1);
+                if (Count() == 0 || next < 0 || next >= Count() || next == CurSel()) return;
                 if (dropped_) MoveHighlight(next);
                 else Choose(next);
                 return;

@@ -136,7 +136,10 @@ void TWinControl::SetVisible(bool visible) {
 void TWinControl::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (handle_ != 0) EnableWindow(handle_, enabled);
+    if (handle_ == 0) return;
+    EnableWindow(handle_, enabled);
+    // Controls paint their enabled and disabled faces differently.
+    InvalidateRect(handle_, nullptr, true);
 }
 
 POINT TWinControl::ClientOrigin() const {

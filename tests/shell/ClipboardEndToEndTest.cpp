@@ -103,11 +103,13 @@ std::string NewMainWindow(const std::vector<std::string>& known) {
     return window.empty() || !WaitForDocumentWindow(window) ? std::string() : window;
 }
 
-// Starts zqv on the file with its own sandbox folder below the test's.
+// Starts zqv on the file with its own sandbox folder below the test's,
+// without the Control Board as the fixture's own program.
 pid_t StartZqv(const std::string& file, const std::string& sandbox) {
     const std::string saved = SandboxPath();
     std::filesystem::create_directories(sandbox);
     setenv("QRV_PLATFORM_ROOT", sandbox.c_str(), 1);
+    SetControlBoardShown(false);
     const pid_t pid = Spawn({ZqvPath(), file});
     setenv("QRV_PLATFORM_ROOT", saved.c_str(), 1);
     return pid;

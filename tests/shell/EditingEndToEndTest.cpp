@@ -171,6 +171,7 @@ QImage WaitForPixels(const std::string& window, Fit fit) {
 }
 
 TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagraph) {
+    TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     struct TCase {
         const char* File;
@@ -303,10 +304,12 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
-    Xdo("type --delay 60 \"first paragraph here\"");
-    Xdo("key --delay 60 Return");
+    // Enter ends the paragraph once the completion list the last word may
+    // have opened is closed.
+    Xdo("type --delay 60 \"First paragraph here\"");
+    Xdo("key --delay 60 Escape Return");
     Xdo("type --delay 60 \"Second one follows\"");
-    Xdo("key --delay 60 Return");
+    Xdo("key --delay 60 Escape Return");
     Xdo("type --delay 60 \"Third and caf\xC3\xA9\"");
     Xdo("key --delay 60 F12");
     const std::string dialog = WaitForWindow("Save Document As");
@@ -334,7 +337,7 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
         const bool backslashReturn = rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\r' || rtf[i + 1] == '\n');
         EXPECT_FALSE(backslashReturn) << "backslash-CR at " << i;
     }
-    const std::vector<std::u16string> typed = Words("first paragraph here Second one follows Third and caf\xC3\xA9");
+    const std::vector<std::u16string> typed = Words("First paragraph here Second one follows Third and caf\xC3\xA9");
     const TOtherReadings other = ReadWithOtherPrograms(file);
     EXPECT_EQ(other.Converter, typed) << "pandoc";
     EXPECT_EQ(other.Unrtf, typed) << "unrtf";
@@ -344,6 +347,7 @@ TEST_F(TProgramFixture, ANewDocumentSavedAsRtfFromTheWindowIsReadWordForWordByOt
 }
 
 TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord) {
+    TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("found.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -373,6 +377,7 @@ TEST_F(TProgramFixture, EscClosesTheFindWindowAndTheNextKeyReplacesTheFoundWord)
 }
 
 TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
+    TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("script.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -398,6 +403,7 @@ TEST_F(TProgramFixture, AWordOfAnotherScriptTypedIntoTheFindBoxIsFound) {
 }
 
 TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsText) {
+    TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("edited.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;
@@ -427,6 +433,7 @@ TEST_F(TProgramFixture, TheFindBoxTakesTheEditingKeysAndFindsWhatIsTypedOverItsT
 }
 
 TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
+    TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("hotkeys.rtf", "{\\rtf1\\ansi\\par}");
     pid_t running = -1;

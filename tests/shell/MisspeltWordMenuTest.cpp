@@ -16,6 +16,8 @@
 #include "foundation/settings/Options.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "foundation/tables/MenuResources.h"
+#include "language/autocorrect/AutocorrectManager.h"
 #include "language/Spellchecker.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TestHooks.h"
@@ -175,6 +177,26 @@ TEST_F(MisspeltWordWindowTest, IgnoreAllAndAddToDictionaryTakeTheMarkAway) {
     // A correct word keeps the ordinary menu.
     RightClick(6, 0);
     EXPECT_EQ(form_->ContextMenuSet & cmsTextFormat, cmsTextFormat);
+}
+
+TEST_F(MisspeltWordWindowTest, ASuggestionOfAddToAutoCorrectCorrectsTheWordAndListsThePair) {
+    // The submenu offers the suggestions.
+    RightClick(12, 0);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    const TMenuItem* first = FindMenuItemByTag(*form_->ContextMenu, -1000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Shown(*first), "test");
+    EXPECT_TRUE(first->Enabled);
+    ASSERT_NE(first->Parent(), nullptr);
+    EXPECT_TRUE(first->Parent()->Enabled);
+
+    RightClick(12, -1000);
+    EXPECT_EQ(Text(), "Thsi is a test of speling");
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(1033);
+    const Integer at = options.FindReplacement("tset");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(options.GetPair(at).Right, u"test");
+    options.RestoreDefaultReplacements();
 }
 
 }  // namespace

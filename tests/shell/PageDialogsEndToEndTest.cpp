@@ -205,6 +205,50 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     EXPECT_NE(text.find("closing remark", note), std::string::npos);
 }
 
+// Centred numbers at the bottom from Insert > Page Numbers: the saved
+// document's footer holds the PAGE field, and the office suite prints each
+// page's number centred under its text.
+TEST_F(TProgramFixture, PageNumbersChosenInTheirDialogArePrintedCentredInTheFooters) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteLinesDocx("numbered.docx");
+    pid_t running = -1;
+    const std::string main = StartPagesProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = OpenDialogWithKeys("Escape alt+i n", "Insert Page Numbers");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Page Numbers showed no dialog";
+    // Bottom, centred; the number shows on the first page by default.
+    Xdo("key --delay 80 alt+p End alt+a Home Down");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    {
+        TSaveDoc managers;
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_GT(doc.StoryCounts[stHeadersFooters], 0) << "the footer was saved";
+        std::u16string stories;
+        const Integer first = doc.GetStoryFirstPar(stHeadersFooters);
+        for (Integer p = first; p < first + doc.StoryCounts[stHeadersFooters]; ++p)
+            stories += doc.Par(p)->Format[psAlignment] == 1 ? u"centred " : u"other ";
+        EXPECT_NE(stories.find(u"centred"), std::u16string::npos);
+    }
+    if (!HaveOfficeSuite()) return;
+    const std::vector<TPdfPage> pages = ReadPdfWords(OfficeSuitePdf(file, "printed"));
+    ASSERT_EQ(pages.size(), 3u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        // Below the text, which ends an inch above the page's foot.
+        const TPdfWord* number = nullptr;
+        for (const TPdfWord& word : pages[i].Words)
+            if (word.Text == std::to_string(i + 1) && word.Top > 720) number = &word;
+        ASSERT_NE(number, nullptr) << "page " << i + 1 << " shows its number at the bottom";
+        EXPECT_NEAR((number->Left + number->Right) / 2, 306, 8) << "centred on page " << i + 1;
+    }
+}
+
 // The last number in a word ("....3" gives 3), or -1.
 int TrailingNumber(const std::string& word) {
     std::size_t digits = word.size();

@@ -129,6 +129,18 @@ inline bool WaitForFileWritten(const std::string& path, const std::string& befor
     });
 }
 
+// Turns off, for the program's next runs in this sandbox, what typing does
+// beyond putting the characters in: the autocorrections and the word
+// completion list. Tests of other editing type text that must stay as
+// typed.
+inline void TurnOffTypingAids() {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Autocorrect", true));
+    reg.WriteInteger("Flags", 0x1BFE);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
+    reg.WriteInteger("Flags", 0x2085BF);
+}
+
 inline bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 inline pid_t Spawn(const std::vector<std::string>& args) {

@@ -27,7 +27,7 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
-#include "language/Hyphenator.h"
+#include "document/layout/HyphenationService.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/FormattingTestSupport.h"
@@ -72,8 +72,7 @@ protected:
         doc.reset();
         Options = saved_;
         ClearModalAnswers();
-        HyphenationFolder = savedFolder_;
-        ResetHyphenators();
+        HyphenateWordService = savedService_;
         FreeSharedManagers();
         FinalizeDocumentUnit();
     }
@@ -102,7 +101,7 @@ protected:
 
     std::unique_ptr<TDoc> doc;
     TOptions saved_;
-    AnsiString savedFolder_ = HyphenationFolder;
+    THyphenateWordService savedService_ = HyphenateWordService;
 };
 
 TEST_F(DocSymbolsEnvelopes, SymbolsGoInAsOneCharacterInTheirFont) {
@@ -322,12 +321,12 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationSkipsParagraphsThatMayNotBeHyphenat
 }
 
 TEST_F(DocSymbolsEnvelopes, ManualHyphenationPutsAnOptionalHyphenAtTheProposedPoint) {
-    // "hyphenation" breaks as hy-phen-ation by these patterns.
-    const std::string folder = SandboxFile("hyphen");
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/hyph_en_US.dic") << "ISO8859-1\nLEFTHYPHENMIN 2\nRIGHTHYPHENMIN 3\ny1p\nn1a\n";
-    HyphenationFolder = folder;
-    ResetHyphenators();
+    // "hyphenation" breaks as hy-phen-ation; other words not at all.
+    HyphenateWordService = [](Integer, const WideString& word, std::vector<Integer>& breaks) {
+        breaks.clear();
+        if (word == u"hyphenation") breaks = {2, 6};
+        return true;
+    };
     Text({"aaaa bbbb cccc hyphenation dddd", "end"});
     NarrowPage(*doc, 1700);
     doc->EnsureParLaidOut(0);
@@ -347,8 +346,10 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationPutsAnOptionalHyphenAtTheProposedPo
 }
 
 TEST_F(DocSymbolsEnvelopes, ManualHyphenationWithoutADictionarySaysSoAndChangesNoText) {
-    HyphenationFolder = SandboxFile("no-dictionaries");
-    ResetHyphenators();
+    HyphenateWordService = [](Integer, const WideString&, std::vector<Integer>& breaks) {
+        breaks.clear();
+        return false;
+    };
     Text({"aaaa bbbb cccc hyphenation dddd"});
     NarrowPage(*doc, 1700);
     const std::vector<std::string> codes = AllCodesOf(*doc);

@@ -14,6 +14,7 @@
 
 #include "document/layout/Box.h"
 #include "document/layout/BoxPool.h"
+#include "document/layout/HyphenationService.h"
 #include "document/layout/Line.h"
 #include "document/layout/PaginatedLineInfo.h"
 #include "document/model/CompoundFragment.h"
@@ -529,6 +530,52 @@ TEST_F(LineWrapTest, AShapeAcrossTheWholeWidthPushesTheTextBelowIt) {
     EXPECT_EQ(Line(0)->Top, 600);
     EXPECT_TRUE(Line(0)->Flags & lfExplicitTop);
     EXPECT_EQ(Line(0)->CharCount, 10);
+}
+
+// Automatic hyphenation: the word that overflows ends the line at its last
+// hyphenation point that fits with the hyphen. Words break after 2, 4 and
+// 6 letters here. "aa " is 292 units, each further "a" 114, the hyphen
+// about 85; 900 twips are 960 units.
+TEST_F(LineFitTest, AnOverflowingWordEndsTheLineAtItsLastFittingHyphenationPoint) {
+    const THyphenateWordService saved = HyphenateWordService;
+    HyphenateWordService = [](Integer, const WideString& word, std::vector<Integer>& breaks) {
+        breaks.clear();
+        for (Integer k : {2, 4, 6})
+            if (k < static_cast<Integer>(word.size())) breaks.push_back(k);
+        return true;
+    };
+    struct {
+        const char* Name;
+        const char* Text;
+        Integer Options;  // 1 capitals, 2 automatic
+        Integer Limit;
+        std::vector<Integer> Counts;
+        bool Hyphenated;
+    } cases[] = {
+        {"off", "aa aaaaaaaa", 1, 0, {3, 9}, false},
+        {"on", "aa aaaaaaaa", 3, 0, {7, 5}, true},
+        // The rest of the word (1110 units) is divided again on the next line.
+        {"capitals left whole", "AA AAAAAAAA", 2, 0, {3, 5, 4}, false},
+        {"capitals divided", "AA AAAAAAAA", 3, 0, {5, 4, 3}, true},
+        {"a limit of one hyphenated line", "AA AAAAAAAA", 3, 1, {5, 5, 2}, true},
+        // Its own optional hyphen ends the line, with no second hyphen.
+        {"a word the user divided stays as it is", "aa aaaa\x0F" "aaaa", 3, 0, {8, 5}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc_.HyphenationOptions = c.Options;
+        doc_.HyphenationLimit = c.Limit;
+        Break(c.Text, 900);
+        EXPECT_EQ(CharCounts(), c.Counts);
+        EXPECT_EQ((Line(0)->Flags & lfHyphenated) != 0, c.Hyphenated);
+        // The line's end makes room for the hyphen.
+        if (c.Hyphenated) {
+            EXPECT_GT(Line(0)->EndX(), Pos(0, Line(0)->CharCount - 1));
+        }
+    }
+    doc_.HyphenationOptions = 1;
+    doc_.HyphenationLimit = 0;
+    HyphenateWordService = saved;
 }
 
 }  // namespace

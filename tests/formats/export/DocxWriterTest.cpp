@@ -827,6 +827,18 @@ const TPartCase kPartCases[] = {
          d.Text("a").Open(entry).Close(entry).End();
      },
      "word/document.xml", {"<w:instrText xml:space=\"preserve\"> XE \"word\" </w:instrText></w:r>"}, {"separate"}},
+    {"a footer holding only a page field not yet computed is kept",
+     [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
+         d.NewPar();
+         d.Text("text").End();
+         TField* page = d.Field(fkField, ftPAGE);
+         page->Instruction = u"PAGE";
+         TField* footer = d.Field(fkHeaderFooter);
+         d.doc->Sections.Get(d.doc->Sections.Count() - 1)->HeaderFooters[hfOddFooter] = footer;
+         d.NewPar(stHeadersFooters);
+         d.Open(footer).Open(page).Close(page).Close(footer).End();
+     },
+     "word/footer1.xml", {"PAGE"}, {}},
     {"a continuous break starts the next section",
      [](TSaveDoc& d, std::optional<TDocRange>&, auto&) {
          d.NewPar();

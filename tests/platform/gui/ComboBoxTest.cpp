@@ -55,6 +55,18 @@ TEST(ComboBoxTest, ClosedBoxChoosesWithUpAndDown) {
     EXPECT_EQ(box.Object(box.ItemIndex()), 20);
 }
 
+TEST(ComboBoxTest, AListBoxGoesToItsFirstAndLastItemWithHomeAndEnd) {
+    RecordingCombo box;
+    box.Style = TComboBoxStyle::csDropDownList;
+    Fill(box);
+    Key(box, VK_END);
+    EXPECT_EQ(box.Text(), "Times");
+    Key(box, VK_HOME);
+    EXPECT_EQ(box.Text(), "Arial");
+    Key(box, VK_HOME);  // already there: nothing
+    EXPECT_EQ(box.Changes, 2);
+}
+
 TEST(ComboBoxTest, OpenListHighlightsAndClosesWithEnterOrEsc) {
     struct Case {
         char16_t closing;

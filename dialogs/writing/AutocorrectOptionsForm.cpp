@@ -1,0 +1,342 @@
+// The "AutoCorrect Options" dialog.
+
+#include "dialogs/writing/AutocorrectOptionsForm.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/forms/StrListEdit.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CodePages.h"
+#include "language/autocorrect/AutocorrectManager.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/rtl/StringList.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+// The bits of the option word the check boxes do not show.
+constexpr Word UnshownOptionBits = 0x0800 | 0x2000 | 0x4000 | 0x8000;
+constexpr Word AcCapSentBit = 0x0004;
+constexpr Word AcReplaceBit = 0x0020;
+constexpr Integer AcMaxWrongLength = 32;
+
+struct TAcSwitchText {
+    Word Bit;
+    const char* Caption;
+    int Left, Top, Width;
+};
+
+// The right side as the list shows it: "^s^" as a degree sign, the
+// superscript marker left out.
+AnsiString ShownRightSide(const WideString& right) {
+    WideString shown;
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        if (right.compare(i, 3, u"^s^") == 0) {
+            shown += u'\u00B0';
+            i += 2;
+        } else if (right.compare(i, 2, u"^^") == 0) {
+            ++i;
+        } else {
+            shown += right[i];
+        }
+    }
+    return qrv::FromWide(shown, CP_UI);
+}
+
+}  // namespace
+
+TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags)
+    : TStdDlgForm(560, 440),
+      OpenDlg(TFileDialogKind::fdOpen),
+      SaveDlg(TFileDialogKind::fdSave),
+      options_(options),
+      flags_(flags) {
+    SetHelpTopic(20150);
+    SetCaption(Format("AutoCorrect Options: %s",
+                      GetLocaleLanguageName(static_cast<LANGID>(options.Language | 0x400)).c_str()));
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+    // Captions are in code page 1252.
+    static const AnsiString fractionCaption = "Replace &fractions (1/2) with fraction character \xBD";
+    const TAcSwitchText texts[SwitchCount] = {
+        {0x0001, "Autocorrect as you &type", 10, 8, 220},
+        {0x0002, "Correct TWo INitial CApita&ls", 10, 28, 220},
+        {0x0004, "Capitalize first letter of &sentences", 10, 48, 220},
+        {0x0008, "Correct accidental use of &cAPS LOCK key", 10, 68, 220},
+        {0x0010, "Smart space mana&gement", 10, 88, 220},
+        {0x0100, "Format Internet addresses with &hyperlinks", 10, 108, 255},
+        {0x0040, "Format ordinals (&1st, 2nd, etc) with superscript", 270, 8, 285},
+        {0x0080, fractionCaption.c_str(), 270, 28, 285},
+        {0x0200, "Replace manual &bulleting or numbering with automatic", 270, 48, 285},
+        {0x1000, "Replace h&yphens with horizontal line", 270, 68, 285},
+        {0x0020, "R&eplace text", 10, 140, 200},
+        {0x0400, "Spellchec&ker's \"Change All\" automatically adds associated words to this list", 10, 376, 540},
+    };
+    for (int i = 0; i < SwitchCount; ++i) {
+        Switches[i].Bit = texts[i].Bit;
+        PlaceDesigned(Switches[i].Box, *this, texts[i].Left, texts[i].Top, texts[i].Width, 18);
+        Switches[i].Box.SetCaption(texts[i].Caption);
+        Switches[i].Box.OnClick = [this](TCheckBox&) { ControlChange(); };
+    }
+    PlaceDesigned(CapSentExceptBtn, *this, 270, 100, 130, 22);
+    CapSentExceptBtn.SetCaption("Except&ions...");
+    CapSentExceptBtn.OnClick = [this](TButton&) { EditExceptions(true); };
+    PlaceDesigned(OtherExceptBtn, *this, 410, 100, 140, 22);
+    OtherExceptBtn.SetCaption("Other E&xceptions...");
+    OtherExceptBtn.OnClick = [this](TButton&) { EditExceptions(false); };
+
+    PlaceDesigned(RplcLbl, *this, 10, 162, 120, 15);
+    RplcLbl.SetCaption("&Replace:");
+    RplcLbl.FocusControl = &RplcEdt;
+    PlaceDesigned(WithLbl, *this, 160, 162, 200, 15);
+    WithLbl.SetCaption("&With:");
+    WithLbl.FocusControl = &WithEdt;
+    PlaceDesigned(RplcEdt, *this, 10, 178, 145, 21);
+    RplcEdt.MaxLength = AcMaxWrongLength;
+    PlaceDesigned(WithEdt, *this, 160, 178, 270, 21);
+    PlaceDesigned(RplcLstBx, *this, 10, 203, 420, 165);
+    RplcLstBx.OnDrawItem = [](TListBox& sender, HDC dc, int index, const RECT& rect, bool) {
+        const AnsiString& text = sender.Item(index);
+        const std::size_t tab = text.find('\t');
+        const AnsiString wrong = text.substr(0, tab);
+        const AnsiString right = tab == AnsiString::npos ? AnsiString() : text.substr(tab + 1);
+        // The items hold UTF-8.
+        const WideString wideWrong = qrv::ToWide(wrong, CP_UI);
+        const WideString wideRight = qrv::ToWide(right, CP_UI);
+        TextOutW(dc, rect.left + 2, rect.top + 1, wideWrong.data(), static_cast<int>(wideWrong.size()));
+        TextOutW(dc, (rect.left + rect.right) / 2, rect.top + 1, wideRight.data(), static_cast<int>(wideRight.size()));
+    };
+    struct {
+        TButton& Button;
+        const char* Caption;
+        int Top;
+    } buttons[] = {{AddBtn, "&Add", 178}, {RplcBtn, "Re&place", 203}, {DelBtn, "&Delete", 228},
+                   {DefaultBtn, "Restore De&fault...", 270}, {LoadBtn, "Load Fro&m File...", 300},
+                   {SaveBtn, "Sa&ve To File...", 325}};
+    for (const auto& b : buttons) {
+        PlaceDesigned(b.Button, *this, 440, b.Top, 110, 22);
+        b.Button.SetCaption(b.Caption);
+    }
+    RplcEdt.OnChange = [this](TEdit&) { ReplaceEditChange(); };
+    WithEdt.OnChange = [this](TEdit&) { ControlChange(); };
+    RplcLstBx.OnClick = [this](TListBox&) { ListClick(); };
+    AddBtn.OnClick = [this](TButton&) { AddBtnClick(); };
+    RplcBtn.OnClick = [this](TButton&) { RplcBtnClick(); };
+    DelBtn.OnClick = [this](TButton&) { DelBtnClick(); };
+    DefaultBtn.OnClick = [this](TButton&) { DefaultBtnClick(); };
+    LoadBtn.OnClick = [this](TButton&) { LoadBtnClick(); };
+    SaveBtn.OnClick = [this](TButton&) { SaveBtnClick(); };
+    OpenDlg.DefaultExt = "txt";
+    OpenDlg.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+    OpenDlg.Options = TFileDialog::ofPathMustExist | TFileDialog::ofFileMustExist;
+    OpenDlg.Title = "Load From File";
+    SaveDlg.DefaultExt = "txt";
+    SaveDlg.Filter = "Text files (*.txt)|*.txt";
+    SaveDlg.Options = TFileDialog::ofOverwritePrompt | TFileDialog::ofHideReadOnly | TFileDialog::ofPathMustExist;
+    SaveDlg.Title = "Save To File";
+    ShowPairs(-1);
+    FillControls();
+}
+
+TCheckBox& TAutocorrectOptionsForm::Switch(Word bit) {
+    for (TSwitch& s : Switches)
+        if (s.Bit == bit) return s.Box;
+    return Switches[0].Box;
+}
+
+AnsiString TAutocorrectOptionsForm::TypedWrong() const {
+    return qrv::FromWide(RplcEdt.GetWideText(), options_.CodePage);
+}
+
+void TAutocorrectOptionsForm::ShowPairs(Integer selected) {
+    const int top = RplcLstBx.TopIndex();
+    RplcLstBx.Clear();
+    for (Integer i = 0; i < options_.ReplacementCount(); ++i) {
+        const TReplaceText_Pair pair = options_.GetPair(i);
+        RplcLstBx.AddItem(qrv::FromWide(qrv::ToWide(pair.Wrong, options_.CodePage), CP_UI) + "\t" +
+                          ShownRightSide(pair.Right));
+    }
+    RplcLstBx.SetTopIndex(top);
+    RplcLstBx.SetItemIndex(static_cast<int>(selected));
+    if (selected >= 0 && (selected < RplcLstBx.TopIndex() || selected >= RplcLstBx.TopIndex() + RplcLstBx.Rows()))
+        RplcLstBx.SetTopIndex(static_cast<int>(selected));
+}
+
+void TAutocorrectOptionsForm::FillControls() {
+    filling_ = true;
+    for (TSwitch& s : Switches) s.Box.SetChecked((flags_ & s.Bit) != 0);
+    CapSentExceptBtn.SetEnabled((flags_ & AcCapSentBit) != 0);
+    const bool replacing = (flags_ & AcReplaceBit) != 0;
+    const AnsiString wrong = TypedWrong();
+    const Integer found = wrong.empty() ? -1 : options_.FindReplacement(wrong);
+    const bool exact = found >= 0 && options_.GetPair(found).Wrong == wrong;
+    AddBtn.SetEnabled(replacing && !wrong.empty() && !exact);
+    RplcBtn.SetEnabled(replacing && exact && options_.GetPair(found).Right != WithEdt.GetWideText());
+    DelBtn.SetEnabled(replacing && RplcLstBx.ItemIndex() >= 0);
+    filling_ = false;
+}
+
+void TAutocorrectOptionsForm::ControlChange() {
+    if (filling_) return;
+    Word flags = flags_ & UnshownOptionBits;
+    for (const TSwitch& s : Switches)
+        if (s.Box.Checked()) flags |= s.Bit;
+    flags_ = flags;
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::ReplaceEditChange() {
+    if (filling_) return;
+    // Typing selects the entry of the typed wrong text, else the first one
+    // starting with it.
+    const AnsiString wrong = TypedWrong();
+    if (!wrong.empty()) {
+        Integer at = options_.FindReplacement(wrong);
+        if (at < 0) {
+            const WideString typed = qrv::LocaleLowerCase(AutocorrectLocale(options_.Language), RplcEdt.GetWideText());
+            for (Integer i = 0; i < options_.ReplacementCount() && at < 0; ++i) {
+                const WideString w = qrv::LocaleLowerCase(AutocorrectLocale(options_.Language),
+                                                          qrv::ToWide(options_.GetPair(i).Wrong, options_.CodePage));
+                if (w.compare(0, typed.size(), typed) == 0) at = i;
+            }
+        }
+        if (at >= 0) {
+            RplcLstBx.SetItemIndex(static_cast<int>(at));
+            if (at < RplcLstBx.TopIndex() || at >= RplcLstBx.TopIndex() + RplcLstBx.Rows())
+                RplcLstBx.SetTopIndex(static_cast<int>(at));
+        }
+    }
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::ListClick() {
+    const int index = RplcLstBx.ItemIndex();
+    if (index < 0 || index >= options_.ReplacementCount()) return;
+    const TReplaceText_Pair pair = options_.GetPair(index);
+    filling_ = true;
+    RplcEdt.SetWideText(qrv::ToWide(pair.Wrong, options_.CodePage));
+    WithEdt.SetWideText(pair.Right);
+    filling_ = false;
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::AddBtnClick() {
+    const AnsiString wrong = TypedWrong();
+    if (wrong.empty()) return;
+    options_.SetReplacement(wrong, WithEdt.GetWideText());
+    ShowPairs(options_.FindReplacement(wrong));
+    FillControls();
+    // The focus leaves the button that is now disabled, ready for the next
+    // pair.
+    if (HandleAllocated() && RplcEdt.HandleAllocated()) RplcEdt.SetFocus();
+}
+
+void TAutocorrectOptionsForm::RplcBtnClick() { AddBtnClick(); }
+
+void TAutocorrectOptionsForm::DelBtnClick() {
+    const int index = RplcLstBx.ItemIndex();
+    if (index < 0) return;
+    options_.DeleteReplacement(index);
+    const Integer count = options_.ReplacementCount();
+    ShowPairs(count == 0 ? -1 : std::min<Integer>(index, count - 1));
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::DefaultBtnClick() {
+    if (ShowMessageDlg("Do you want to restore the default \"Replace With\" pairs?", mtConfirmation, mbYes | mbNo) !=
+        6)
+        return;
+    options_.RestoreDefaultReplacements();
+    ShowPairs(-1);
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::LoadBtnClick() {
+    OpenDlg.InitialDir = GetDefaultDocFolder(Options);
+    OpenDlg.FileName.clear();
+    if (!OpenDlg.Execute()) return;
+    std::ifstream in(OpenDlg.FileName, std::ios::binary);
+    const AnsiString text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    options_.LoadReplacementsFromText(text);
+    ShowPairs(-1);
+    FillControls();
+}
+
+void TAutocorrectOptionsForm::SaveBtnClick() {
+    SaveDlg.InitialDir = GetDefaultDocFolder(Options);
+    SaveDlg.FileName = RemoveInvalidFileNameChars(Caption()) + ".txt";
+    if (!SaveDlg.Execute()) return;
+    const AnsiString text = options_.ReplacementsAsText();
+    TSafeFileStream::WriteFile(SaveDlg.FileName, text.data(), text.size());
+}
+
+void TAutocorrectOptionsForm::EditExceptions(bool capitals) {
+    std::vector<WideString>& words = capitals ? options_.CapitalExceptions() : options_.OtherExceptions();
+    TStringList list;
+    for (const WideString& w : words) list.Add(qrv::FromWide(w, options_.CodePage));
+    TStrLstItemValidator validator;
+    if (capitals) {
+        // At least two characters, ending with a full stop, "!" or "?", and
+        // no separator but "-" and ".".
+        validator = [](const AnsiString& text) {
+            if (text.size() < 2) return false;
+            const char last = text.back();
+            if (last != '.' && last != '!' && last != '?') return false;
+            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(text[i]);
+                if (c == '-' || c == '.' || c >= 0x80 || std::isalnum(c)) continue;
+                return false;
+            }
+            return true;
+        };
+    }
+    if (!ExecuteStrLstEditDialog(list, nullptr, "AutoCorrect Exceptions",
+                                 capitals ? "Do&n't capitalize after:" : "Do&n't correct:", options_.Language | 0x400,
+                                 0, true, {}, {}, validator))
+        return;
+    words.clear();
+    for (Integer i = 0; i < list.Count(); ++i) words.push_back(qrv::ToWide(list.Get(i), options_.CodePage));
+}
+
+void TAutocorrectOptionsForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    auto* button = dynamic_cast<TDlgButton*>(&sender);
+    if (button == nullptr || button->Kind != 0 || !AddBtn.Enabled()) return;
+    const AnsiString shown = qrv::FromWide(RplcEdt.GetWideText(), CP_UI);
+    if (ShowOptionalMessageDlg(
+            Format("Are you sure that you want close this dialog without adding \"%s\" to the list?", shown),
+            mtConfirmation, 42) == 7)
+        ModalResult = 0;
+}
+
+bool ShowAutocorrectOptions(Integer language, const WideString& wrong,
+                            const std::function<void(TAutocorrectOptionsForm&)>& beforeShowing) {
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(language);
+    const TAutocorrectLangOptions savedOptions = options;
+    const Word savedFlags = Options.AutocorrectFlags;
+    auto form = std::make_unique<TAutocorrectOptionsForm>(options, Options.AutocorrectFlags);
+    if (!wrong.empty()) {
+        form->RplcEdt.SetWideText(wrong);
+        form->WithEdt.SetFocus();
+    }
+    if (beforeShowing) beforeShowing(*form);
+    if (form->ShowModal() == 1) return true;
+    options = savedOptions;
+    Options.AutocorrectFlags = savedFlags;
+    return false;
+}

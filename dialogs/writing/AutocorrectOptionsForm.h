@@ -1,0 +1,80 @@
+#pragma once
+// The "AutoCorrect Options: <language>" dialog: the program-wide
+// autocorrect switches (the "Autocorrect" option word) and one language's
+// replacement list, edited in place in the cached language data, with the
+// exception lists behind two buttons. Cancel puts back the data and the
+// option word as they were when the dialog opened.
+
+#include <functional>
+
+#include "foundation/controls/EditW.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "language/autocorrect/AutocorrectLangOptions.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+
+class TAutocorrectOptionsForm : public TStdDlgForm {
+public:
+    TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags);
+
+    // The switches, each with its bit of the option word.
+    struct TSwitch {
+        TCheckBox Box;
+        Word Bit = 0;
+    };
+    static constexpr int SwitchCount = 12;
+    TSwitch Switches[SwitchCount];
+    TCheckBox& Switch(Word bit);
+
+    TButton CapSentExceptBtn;
+    TButton OtherExceptBtn;
+    TLabel RplcLbl;
+    TLabel WithLbl;
+    TEditW RplcEdt;
+    TEditW WithEdt;
+    TListBox RplcLstBx;
+    TButton AddBtn;
+    TButton RplcBtn;
+    TButton DelBtn;
+    TButton DefaultBtn;
+    TButton LoadBtn;
+    TButton SaveBtn;
+    TFileDialog OpenDlg;
+    TFileDialog SaveDlg;
+
+    // The typed wrong text in the language's code page.
+    AnsiString TypedWrong() const;
+    void FillControls();
+    void ControlChange();
+    void ReplaceEditChange();
+    void ListClick();
+    void AddBtnClick();
+    void RplcBtnClick();
+    void DelBtnClick();
+    void DefaultBtnClick();
+    // The whole list from a UTF-8 file, or into one.
+    void LoadBtnClick();
+    void SaveBtnClick();
+    void EditExceptions(bool capitals);
+    // OK while Add could still add the typed pair asks first (optional
+    // message 42); No keeps the dialog open.
+    void DlgButtonClick(TControl& sender) override;
+    // The list shows the data's pairs again, the entry at the index
+    // selected (-1 none).
+    void ShowPairs(Integer selected);
+
+private:
+    TAutocorrectLangOptions& options_;
+    Word& flags_;
+    bool filling_ = false;
+};
+
+// Opens the dialog for the language (with a wrong text: in the Replace
+// edit, the focus in the With edit). OK keeps the changes; otherwise the
+// language's data and the option word are put back. The callback, when
+// given, runs on the form before it is shown.
+bool ShowAutocorrectOptions(Integer language, const WideString& wrong = WideString(),
+                            const std::function<void(TAutocorrectOptionsForm&)>& beforeShowing = {});

@@ -1,0 +1,48 @@
+#pragma once
+// The "Customize Hyphenation: <language>" dialog: the user's own
+// hyphenated words of a language ("com-bi-na-tion"), which take the place
+// of the breaks the hyphenation data would give. It edits a copy; OK hands
+// the list back.
+
+#include <vector>
+
+#include "foundation/controls/EditW.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+
+// The typed pattern without spaces, each run of hyphens one hyphen, none
+// at either end.
+WideString NormalizeHyphenationPattern(const WideString& text);
+
+class TCustomizeHyphForm : public TStdDlgForm {
+public:
+    TCustomizeHyphForm(const std::vector<WideString>& words, Integer language);
+
+    TLabel InfoLbl;
+    TLabel ExampleLbl;
+    TLabel PatternLbl;
+    TEditW PatternEdt;
+    TListBox PatternLstBx;
+    TButton AddBtn;
+    TButton DelBtn;
+
+    const std::vector<WideString>& Words() const { return words_; }
+    void PatternChange();
+    void ListClick();
+    void AddBtnClick();
+    void DelBtnClick();
+
+private:
+    void ShowWords(int selected);
+    // The entry whose plain form (hyphens left out) equals the text's,
+    // ignoring case; -1 when none.
+    int IndexOfPlain(const WideString& plain) const;
+    std::vector<WideString> words_;  // sorted by plain form
+    Integer language_;
+    bool filling_ = false;
+};
+
+// Edits the language's user hyphenations; true after OK, the words taken.
+bool ShowCustomizeHyphenation(Integer language, const WideString& initial = WideString());

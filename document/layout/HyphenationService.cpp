@@ -1,0 +1,3 @@
+#include "document/layout/HyphenationService.h"
+
+THyphenateWordService HyphenateWordService = nullptr;

@@ -1,0 +1,315 @@
+#include "language/autocorrect/AutocorrectEngine.h"
+
+#include <algorithm>
+
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
+#include "document/model/Par.h"
+#include "document/model/PostActions.h"
+#include "foundation/system/ShellUtils.h"
+#include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
+#include "language/Spellchecker.h"
+#include "language/SpellcheckManager.h"
+#include "language/autocorrect/AutocorrectLangOptions.h"
+#include "language/autocorrect/AutocorrectManager.h"
+#include "platform/text/Locale.h"
+
+namespace {
+
+constexpr WideChar ObjectUnit = 0x0001;
+constexpr WideChar NoBreakSpaceUnit = 0x00A0;
+constexpr WideChar RightQuoteUnit = 0x2019;
+constexpr Integer ExaminedLength = 64;
+
+WideChar Upper(Integer language, WideChar c) {
+    const WideString up = qrv::LocaleUpperCase(AutocorrectLocale(language), std::u16string_view(&c, 1));
+    return up.size() == 1 ? up[0] : c;
+}
+
+WideChar Lower(Integer language, WideChar c) {
+    const WideString low = qrv::LocaleLowerCase(AutocorrectLocale(language), std::u16string_view(&c, 1));
+    return low.size() == 1 ? low[0] : c;
+}
+
+bool IsDigitUnit(WideChar c) { return c >= '0' && c <= '9'; }
+// Letters have two cases, but for the sharp s.
+bool IsLetterUnit(WideChar c) { return Upper(9, c) != Lower(9, c) || c == 0xDF; }
+bool IsCapital(Integer language, WideChar c) { return Lower(language, c) != c; }
+bool IsApostrophe(WideChar c) { return c == '\'' || c == '`' || c == 0x2018 || c == RightQuoteUnit; }
+// Letters, digits and (while the replacement rule runs) apostrophes.
+bool IsWordUnit(WideChar c) { return IsDigitUnit(c) || IsLetterUnit(c) || IsApostrophe(c); }
+
+bool IsBlankUnit(WideChar c) { return c == ' ' || c == '\t' || c == NoBreakSpaceUnit || (c >= 0x2002 && c <= 0x2005); }
+
+bool IsQuoteUnit(WideChar c) {
+    return c == '"' || c == '\'' || c == 0x201C || c == 0x201D || c == 0x201E || c == 0x2018 || c == 0x2019 ||
+           c == 0xAB || c == 0xBB;
+}
+bool IsOpeningOrQuoteUnit(WideChar c) { return IsQuoteUnit(c) || c == '(' || c == '[' || c == '{' || c == 0xA1 || c == 0xBF; }
+bool IsClosingOrQuoteUnit(WideChar c) { return IsQuoteUnit(c) || c == ')' || c == ']' || c == '}'; }
+bool IsSentenceEndUnit(WideChar c) { return c == '.' || c == '!' || c == '?' || c == 0x2026; }
+
+// The right side of a pair as it goes into the text: "^s^" a nonbreaking
+// space; "^^" removed, its place given as the start of the superscript.
+WideString ExpandRight(const WideString& stored, Integer& superscriptAt) {
+    WideString out;
+    superscriptAt = -1;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored.compare(i, 3, u"^s^") == 0) {
+            out += NoBreakSpaceUnit;
+            i += 2;
+        } else if (stored.compare(i, 2, u"^^") == 0 && superscriptAt < 0) {
+            superscriptAt = static_cast<Integer>(out.size());
+            ++i;
+        } else {
+            out += stored[i];
+        }
+    }
+    return out;
+}
+
+WideString NormalisedApostrophes(WideString text) {
+    for (WideChar& c : text)
+        if (IsApostrophe(c)) c = '\'';
+    return text;
+}
+
+}  // namespace
+
+TAutocorrectEngine::TAutocorrectEngine(TDoc& doc, Word optionBits) : doc_(doc), options_(optionBits) {}
+
+bool TAutocorrectEngine::TriggersCorrection(WideChar typed) {
+    if (typed == '\'' || typed == RightQuoteUnit) return true;
+    if (typed < 256) return SeparatorChars[static_cast<Byte>(typed)] != 0;
+    return typed == 0x2013 || typed == 0x2014 || typed == 0x201D || typed == 0x2026;
+}
+
+WideChar TAutocorrectEngine::UnitAt(Integer par, Integer offset) const {
+    const TMemory& codes = doc_.Par(par)->Codes;
+    if (offset < 0 || offset >= codes.Size()) return ObjectUnit;
+    const Byte c = codes.Data()[offset];
+    if (c >= 32 || c == ccWideChar) return doc_.GetCharW(par, offset);
+    switch (c) {
+        case ccTab: return '\t';
+        case ccNoBreakSpace: return NoBreakSpaceUnit;
+        case ccEmDash: return 0x2014;
+        case ccEnDash: return 0x2013;
+        case ccNoBreakHyphen: return 0x2011;
+        case ccEnSpace:
+        case ccEmSpace:
+        case ccQuarterEmSpace: return ' ';
+        default: return ObjectUnit;
+    }
+}
+
+WideString TAutocorrectEngine::UnitsOf(Integer par, Integer from, Integer to) const {
+    WideString out;
+    for (Integer k = from; k < to; ++k) out += UnitAt(par, k);
+    return out;
+}
+
+TAutocorrectLangOptions& TAutocorrectEngine::LanguageData(const TDocPosition& pos) const {
+    return GetAutocorrectManager().GetLangOptions(doc_.GetLanguageAt(pos.Par, pos.Offset));
+}
+
+bool TAutocorrectEngine::WordBefore(const TDocPosition& pos, Integer& start, Integer& end) const {
+    end = pos.Offset;
+    while (end > 0 && !IsWordUnit(UnitAt(pos.Par, end - 1))) --end;
+    start = end;
+    while (start > 0 && IsWordUnit(UnitAt(pos.Par, start - 1))) --start;
+    // Apostrophes around a word are quotes, not part of it.
+    while (start < end && IsApostrophe(UnitAt(pos.Par, start))) ++start;
+    while (end > start && IsApostrophe(UnitAt(pos.Par, end - 1))) --end;
+    return end > start;
+}
+
+bool TAutocorrectEngine::Replace(TDocPosition& pos, Integer from, Integer to, const WideString& text) {
+    if (UnitsOf(pos.Par, from, to) == text) return false;
+    TDocPosition s, e;
+    MakeDocPosition(pos.Par, from, s);
+    MakeDocPosition(pos.Par, to, e);
+    TMemory data;
+    data.AppendData(text.data(), static_cast<Integer>(text.size() * sizeof(WideChar)));
+    doc_.ReplaceRangeWithText(s, e, data, TDoc::iptWideText);
+    if (pos.Offset >= to) pos.Offset += static_cast<Integer>(text.size()) - (to - from);
+    return true;
+}
+
+bool TAutocorrectEngine::ReplaceTextBefore(TDocPosition& pos) {
+    TAutocorrectLangOptions& data = LanguageData(pos);
+    const Integer language = data.Language;
+    const Integer p = pos.Offset;
+    const Integer first = std::max(0, p - ExaminedLength);
+    const WideString text = UnitsOf(pos.Par, first, p);
+    const Integer n = static_cast<Integer>(text.size());
+    if (n == 0) return false;
+    const Integer limit = std::min(data.LongestWrong() + 1, n);
+
+    struct TWinner {
+        Integer Entry = -1;
+        Integer Length = 0;
+        bool Exact = false;
+        bool Dropped = false;
+    } best;
+    auto evaluate = [&](const WideString& candidate, bool dropped) {
+        if (dropped && !IsWordUnit(candidate.back())) return;
+        if (data.EndsOtherException(candidate)) return;
+        for (const Integer entry : data.FindReplacementsIgnoringCase(candidate)) {
+            const TReplaceText_Pair pair = data.GetPair(entry);
+            const WideString wrong = AnsiToWideCP(pair.Wrong, data.CodePage);
+            const bool exact = wrong == candidate;
+            if (!exact && !MatchesListWord(wrong, candidate, language)) continue;
+            if (!exact && qrv::LocaleLowerCase(AutocorrectLocale(language), pair.Right) == qrv::LocaleLowerCase(AutocorrectLocale(language), wrong))
+                continue;
+            const Integer length = static_cast<Integer>(wrong.size());
+            if (length > best.Length || (length == best.Length && !best.Exact && exact))
+                best = TWinner{entry, length, exact, dropped};
+        }
+    };
+    for (Integer c = 1; c <= limit;) {
+        // A word is taken whole: a candidate never starts inside one, and
+        // never with a digit glued to a non-digit.
+        while (c < limit && IsWordUnit(text[static_cast<std::size_t>(n - c)]) &&
+               IsWordUnit(text[static_cast<std::size_t>(n - c - 1)]) &&
+               !(IsDigitUnit(text[static_cast<std::size_t>(n - c - 1)]) &&
+                 !IsDigitUnit(text[static_cast<std::size_t>(n - c)])))
+            ++c;
+        const WideString candidate = NormalisedApostrophes(text.substr(static_cast<std::size_t>(n - c)));
+        evaluate(candidate, false);
+        if (candidate.size() > 1 && !IsWordUnit(candidate.back()))
+            evaluate(candidate.substr(0, candidate.size() - 1), true);
+        ++c;
+    }
+    if (best.Entry < 0) return false;
+
+    const TReplaceText_Pair pair = data.GetPair(best.Entry);
+    Integer superscriptAt = -1;
+    WideString right = ExpandRight(pair.Right, superscriptAt);
+    const Integer to = p - (best.Dropped ? 1 : 0);
+    const Integer from = to - best.Length;
+    const WideString typed = text.substr(static_cast<std::size_t>(from - first), static_cast<std::size_t>(best.Length));
+    const WideString wrong = AnsiToWideCP(pair.Wrong, data.CodePage);
+    if (!(typed == wrong && superscriptAt < 0) && !right.empty()) {
+        const LCID locale = AutocorrectLocale(language);
+        const bool allCapitals = qrv::LocaleUpperCase(locale, typed) == typed && qrv::LocaleLowerCase(locale, typed) != typed;
+        if (allCapitals && typed.size() > 1) right = qrv::LocaleUpperCase(locale, right);
+        else if (IsCapital(language, typed[0])) right[0] = Upper(language, right[0]);
+    }
+    if (data.ReplaceQuotes)
+        std::replace(right.begin(), right.end(), static_cast<WideChar>('\''), RightQuoteUnit);
+    if (right == typed) return false;
+    if (!Replace(pos, from, to, right)) return false;
+    if (superscriptAt >= 0) {
+        Integer end = static_cast<Integer>(right.size());
+        if (end > superscriptAt && (right.back() == ' ' || right.back() == NoBreakSpaceUnit)) --end;
+        if (end > superscriptAt) {
+            TCharFormat format = UndefinedCharFormat;
+            format[csScript] = 1;
+            TDocRange range;
+            MakeDocRange(pos.Par, from + superscriptAt, pos.Par, from + end, range);
+            doc_.FormatFont(nullptr, &range, fnNoReselect, format);
+        }
+    }
+    return true;
+}
+
+bool TAutocorrectEngine::FixTwoInitialCapitals(TDocPosition& pos) {
+    Integer start = 0, end = 0;
+    if (!WordBefore(pos, start, end) || end - start < 3) return false;
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    const Integer language = data.Language;
+    const WideString word = UnitsOf(pos.Par, start, end);
+    if (!IsCapital(language, word[0]) || !IsCapital(language, word[1])) return false;
+    for (std::size_t k = 2; k < word.size(); ++k)
+        if (IsCapital(language, word[k]) || IsDigitUnit(word[k])) return false;
+    if (data.IsOtherException(word)) return false;
+    const AnsiString ansi = WideToAnsiCP(word, data.CodePage);
+    if (data.FindOrdinalSuffix(ansi) > 0) return false;
+    if (TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(static_cast<LANGID>(language | 0x400), true)) {
+        const Word saved = checker->Options;
+        checker->Options = static_cast<Word>(saved & ~0x000F);
+        const Byte verdict = checker->CheckWord(ansi, false, nullptr, checker->Language);
+        checker->Options = saved;
+        if (verdict == 0) return false;
+    }
+    return Replace(pos, start + 1, start + 2, WideString(1, Lower(language, word[1])));
+}
+
+bool TAutocorrectEngine::CapitaliseSentence(TDocPosition& pos) {
+    Integer start = 0, end = 0;
+    if (!WordBefore(pos, start, end)) return false;
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    const Integer language = data.Language;
+    const WideString word = UnitsOf(pos.Par, start, end);
+    for (const WideChar c : word)
+        if (IsCapital(language, c)) return false;
+    if (!IsLetterUnit(word[0]) || data.IsOtherException(word)) return false;
+    // A URL is left as it is.
+    if (StartsLikeURL(WideToUtf8(UnitsOf(pos.Par, start, doc_.GetParLength(pos.Par))))) return false;
+    TDocPosition at;
+    MakeDocPosition(pos.Par, start, at);
+    TTextPart part{pos.Par, start, end - start};
+    if (doc_.IsListNumberWord(part, doc_.GetParTextPart(part))) return false;
+    // A sentence starts the paragraph (after quotes and brackets) or
+    // follows its end mark and a blank.
+    Integer k = start;
+    while (k > 0 && IsOpeningOrQuoteUnit(UnitAt(pos.Par, k - 1))) --k;
+    const bool blankBefore = k > 0 && IsBlankUnit(UnitAt(pos.Par, k - 1));
+    while (k > 0 && IsBlankUnit(UnitAt(pos.Par, k - 1))) --k;
+    while (k > 0 && IsClosingOrQuoteUnit(UnitAt(pos.Par, k - 1))) --k;
+    if (k > 0 && (!blankBefore || !IsSentenceEndUnit(UnitAt(pos.Par, k - 1)))) return false;
+    if (!doc_.IsSentenceStart(at)) return false;
+    // The mark before must not end an abbreviation of the exceptions.
+    k = start;
+    while (k > 0 && IsBlankUnit(UnitAt(pos.Par, k - 1))) --k;
+    Integer tokenStart = k;
+    while (tokenStart > 0 && !IsBlankUnit(UnitAt(pos.Par, tokenStart - 1)) &&
+           UnitAt(pos.Par, tokenStart - 1) != ObjectUnit)
+        --tokenStart;
+    if (tokenStart < k && data.IsSentenceCapitalException(UnitsOf(pos.Par, tokenStart, k))) return false;
+    return Replace(pos, start, start + 1, WideString(1, Upper(language, word[0])));
+}
+
+bool TAutocorrectEngine::RaiseOrdinalSuffix(TDocPosition& pos) {
+    Integer start = 0, end = 0;
+    if (!WordBefore(pos, start, end)) return false;
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    const AnsiString word = WideToAnsiCP(UnitsOf(pos.Par, start, end), data.CodePage);
+    const Integer suffix = data.FindOrdinalSuffix(word);
+    if (suffix <= 0) return false;
+    TCharFormat current;
+    doc_.GetCharFormatAtPos(pos.Par, end - 1, current);
+    if (current[csScript] == 1) return false;
+    TCharFormat format = UndefinedCharFormat;
+    format[csScript] = 1;
+    TDocRange range;
+    MakeDocRange(pos.Par, end - suffix, pos.Par, end, range);
+    doc_.FormatFont(nullptr, &range, fnNoReselect, format);
+    return true;
+}
+
+bool TAutocorrectEngine::Typed(WideChar typed) {
+    if (!TriggersCorrection(typed) || doc_.HasSelection()) return false;
+    TDocPosition pos = doc_.Caret;
+    if (pos.Offset <= 0) return false;
+    const TCharFormat typing = doc_.TypingFormat;
+    const bool typingSet = doc_.TypingFormatSet;
+    bool changed = false;
+    const bool recorded = doc_.RunOperation(AutocorrectOperationKind, false, [&] {
+        if (options_ & acReplaceText) changed |= ReplaceTextBefore(pos);
+        if (options_ & acTwoInitialCapitals) changed |= FixTwoInitialCapitals(pos);
+        if (options_ & acOrdinals) changed |= RaiseOrdinalSuffix(pos);
+        if ((options_ & acSentenceCapitals) && typed != '@') changed |= CapitaliseSentence(pos);
+        if (changed) {
+            doc_.Caret = pos;
+            doc_.GetPostActions().CaretTarget = pos;
+        }
+    });
+    if (recorded) {
+        doc_.TypingFormat = typing;
+        doc_.TypingFormatSet = typingSet;
+    }
+    return recorded;
+}

@@ -1,0 +1,222 @@
+#include "language/autocorrect/AutocorrectLangOptions.h"
+
+#include <algorithm>
+
+#include "foundation/text/CodePages.h"
+#include "language/autocorrect/AutocorrectLists.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
+
+namespace {
+
+constexpr Integer kGerman = 7;
+constexpr Integer kEnglish = 9;
+constexpr Integer kFrench = 12;
+
+bool HasCapital(const WideString& text, Integer language) {
+    return qrv::LocaleLowerCase(AutocorrectLocale(language), text) != text;
+}
+
+bool IsCapitalised(const WideString& text, Integer language) {
+    if (text.empty()) return false;
+    const WideString first = text.substr(0, 1);
+    return qrv::LocaleUpperCase(AutocorrectLocale(language), first) == first && HasCapital(first, language) &&
+           !HasCapital(text.substr(1), language);
+}
+
+}  // namespace
+
+LCID AutocorrectLocale(Integer language) { return static_cast<LCID>((language & 0x3FF) | 0x400); }
+
+bool MatchesListWord(const WideString& listWord, const WideString& text, Integer language) {
+    if (listWord.size() != text.size()) return false;
+    if (listWord == text) return true;
+    const LCID locale = AutocorrectLocale(language);
+    if (qrv::LocaleUpperCase(locale, listWord) != qrv::LocaleUpperCase(locale, text)) return false;
+    if (!HasCapital(listWord, language)) return true;
+    if (IsCapitalised(listWord, language)) return IsCapitalised(text, language) || qrv::LocaleUpperCase(locale, text) == text;
+    return false;
+}
+
+TAutocorrectLangOptions::TAutocorrectLangOptions(Integer language) : Language(language & 0x3FF) {
+    const int page = GetLangAnsiCodePage(static_cast<LANGID>(Language | 0x400));
+    CodePage = page > 0 ? page : 1252;
+    QuoteStyle = Language == kGerman ? 2 : Language == kFrench ? 1 : 0;
+
+    const AnsiString id = std::to_string(Language);
+    RestoreDefaultReplacements();
+
+    capitalExceptions_ = LoadWordList("CapSentEx_");
+    otherExceptions_ = LoadWordList("OtherEx_");
+    std::vector<AnsiString> ordinals = LoadTxtResourceLines("Ordinals_" + id);
+    ExpandFrontCodedPairs(ordinals);
+    for (const AnsiString& line : ordinals)
+        if (!line.empty()) ordinals_.push_back(line);
+    // Longer numbers first, so that 11th is tried before 1st.
+    std::stable_sort(ordinals_.begin(), ordinals_.end(), [](const AnsiString& a, const AnsiString& b) {
+        TOrdinalParts pa, pb;
+        SplitOrdinal(a, true, pa);
+        SplitOrdinal(b, true, pb);
+        return pa.Number.size() > pb.Number.size();
+    });
+}
+
+void TAutocorrectLangOptions::RestoreDefaultReplacements() {
+    replacements_.clear();
+    longestWrong_ = 0;
+    std::vector<AnsiString> lines = LoadTxtResourceLines("RplcTxt_" + std::to_string(Language));
+    if (lines.empty()) lines = LoadTxtResourceLines("RplcTxt_Def");
+    ExpandFrontCodedPairs(lines);
+    for (const AnsiString& line : lines)
+        if (!line.empty()) AddLine(EncodeReplacementLine(line, CodePage));
+    SortReplacements();
+}
+
+void TAutocorrectLangOptions::LoadReplacementsFromText(const AnsiString& utf8) {
+    std::size_t at = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    replacements_.clear();
+    longestWrong_ = 0;
+    while (at < utf8.size()) {
+        std::size_t end = utf8.find_first_of("\r\n", at);
+        if (end == AnsiString::npos) end = utf8.size();
+        const AnsiString line = utf8.substr(at, end - at);
+        at = utf8.find_first_not_of("\r\n", end);
+        if (at == AnsiString::npos) at = utf8.size();
+        const std::size_t tab = line.find('\t');
+        if (tab == AnsiString::npos || tab == 0) continue;
+        const AnsiString wrong = qrv::FromWide(qrv::ToWide(line.substr(0, tab), CP_UTF8), CodePage);
+        AddLine(MakeStoredReplacement(wrong, qrv::ToWide(line.substr(tab + 1), CP_UTF8)));
+    }
+    SortReplacements();
+}
+
+AnsiString TAutocorrectLangOptions::ReplacementsAsText() const {
+    AnsiString text;
+    for (Integer i = 0; i < ReplacementCount(); ++i) {
+        const TReplaceText_Pair pair = GetPair(i);
+        if (i > 0) text += "\r\n";
+        text += qrv::FromWide(Wide(pair.Wrong), CP_UTF8) + "\t" + qrv::FromWide(pair.Right, CP_UTF8);
+    }
+    return text;
+}
+
+void TAutocorrectLangOptions::DeleteReplacement(Integer index) {
+    if (index < 0 || index >= ReplacementCount()) return;
+    replacements_.erase(replacements_.begin() + index);
+}
+
+WideString TAutocorrectLangOptions::Wide(const AnsiString& text) const { return AnsiToWideCP(text, CodePage); }
+
+WideString TAutocorrectLangOptions::Fold(const WideString& text) const {
+    return qrv::LocaleLowerCase(AutocorrectLocale(Language), text);
+}
+
+std::vector<WideString> TAutocorrectLangOptions::LoadWordList(const AnsiString& prefix) const {
+    std::vector<AnsiString> lines = LoadTxtResourceLines(prefix + std::to_string(Language));
+    ExpandFrontCodedPairs(lines);
+    std::vector<WideString> words;
+    for (const AnsiString& line : lines)
+        if (!line.empty()) words.push_back(Wide(line));
+    return words;
+}
+
+void TAutocorrectLangOptions::AddLine(const AnsiString& storedLine) {
+    TEntry entry;
+    entry.Line = storedLine;
+    entry.Wrong = Wide(StoredWrongSide(storedLine));
+    entry.Folded = Fold(entry.Wrong);
+    longestWrong_ = std::max(longestWrong_, static_cast<Integer>(entry.Wrong.size()));
+    replacements_.push_back(std::move(entry));
+}
+
+void TAutocorrectLangOptions::SortReplacements() {
+    std::stable_sort(replacements_.begin(), replacements_.end(), [](const TEntry& a, const TEntry& b) {
+        return a.Folded != b.Folded ? a.Folded < b.Folded : a.Wrong < b.Wrong;
+    });
+}
+
+TReplaceText_Pair TAutocorrectLangOptions::GetPair(Integer index) const {
+    TReplaceText_Pair pair;
+    if (index < 0 || index >= ReplacementCount()) return pair;
+    const AnsiString& line = replacements_[static_cast<std::size_t>(index)].Line;
+    pair.Wrong = StoredWrongSide(line);
+    const std::size_t tab = line.find('\t');
+    pair.StoredRight = tab == AnsiString::npos ? AnsiString() : line.substr(tab + 1);
+    pair.Right = DecodeStoredRight(line);
+    return pair;
+}
+
+std::vector<Integer> TAutocorrectLangOptions::FindReplacementsIgnoringCase(const WideString& wrong) const {
+    const WideString folded = Fold(wrong);
+    auto first = std::lower_bound(replacements_.begin(), replacements_.end(), folded,
+                                  [](const TEntry& e, const WideString& key) { return e.Folded < key; });
+    std::vector<Integer> found;
+    for (auto it = first; it != replacements_.end() && it->Folded == folded; ++it)
+        found.push_back(static_cast<Integer>(it - replacements_.begin()));
+    return found;
+}
+
+Integer TAutocorrectLangOptions::FindReplacement(const AnsiString& wrong) const {
+    const WideString text = Wide(wrong);
+    const std::vector<Integer> found = FindReplacementsIgnoringCase(text);
+    for (const Integer i : found)
+        if (replacements_[static_cast<std::size_t>(i)].Wrong == text) return i;
+    return found.empty() ? -1 : found.front();
+}
+
+void TAutocorrectLangOptions::SetReplacement(const AnsiString& wrong, const WideString& right) {
+    const AnsiString line = MakeStoredReplacement(wrong, right);
+    const Integer at = FindReplacement(wrong);
+    if (at >= 0 && StoredWrongSide(replacements_[static_cast<std::size_t>(at)].Line) == wrong) {
+        replacements_[static_cast<std::size_t>(at)].Line = line;
+        return;
+    }
+    AddLine(line);
+    SortReplacements();
+}
+
+bool TAutocorrectLangOptions::InList(const std::vector<WideString>& list, const WideString& word, Integer language) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const WideString& entry) { return MatchesListWord(entry, word, language); });
+}
+
+bool TAutocorrectLangOptions::IsSentenceCapitalException(const WideString& word) const {
+    return InList(capitalExceptions_, word, Language);
+}
+
+bool TAutocorrectLangOptions::IsOtherException(const WideString& word) const {
+    return InList(otherExceptions_, word, Language);
+}
+
+bool TAutocorrectLangOptions::EndsOtherException(const WideString& text) const {
+    return std::any_of(otherExceptions_.begin(), otherExceptions_.end(), [&](const WideString& entry) {
+        return entry.size() >= text.size() &&
+               MatchesListWord(entry.substr(entry.size() - text.size()), text, Language);
+    });
+}
+
+Integer TAutocorrectLangOptions::FindOrdinalSuffix(const AnsiString& word) const {
+    if (ordinals_.empty()) return 0;
+    const bool romanAllowed = Language == kEnglish || Language == kFrench;
+    TOrdinalParts parts;
+    if (!SplitOrdinal(word, romanAllowed, parts)) return 0;
+    if (parts.Roman) {
+        const bool suffixHasCapital = HasCapital(Wide(parts.Suffix), Language);
+        if (suffixHasCapital || std::stoi(parts.Number) > 30) return 0;
+    }
+    std::size_t best = 0;
+    for (const AnsiString& ordinal : ordinals_) {
+        TOrdinalParts entry;
+        if (!SplitOrdinal(ordinal, true, entry)) continue;
+        const AnsiString& number = parts.Number;
+        if (number.size() < entry.Number.size() ||
+            number.compare(number.size() - entry.Number.size(), entry.Number.size(), entry.Number) != 0)
+            continue;
+        if (entry.Number.size() < best) break;
+        const bool same = Fold(Wide(entry.Suffix)) == Fold(Wide(parts.Suffix)) &&
+                          (Language != kFrench || entry.Suffix == parts.Suffix);
+        if (same && !IsOtherException(Wide(word))) return static_cast<Integer>(parts.Suffix.size());
+        best = entry.Number.size();
+    }
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// TZarizArazLists: the usage lists of word completion for one
+// spellchecker: words with how often they were met, and phrases of two or
+// three words with how often they were typed, both sorted without case in
+// the language. They travel in the spellchecker's ".cache" file beside its
+// descriptor: a 20-byte header (magic 0xBFE54B04, then the byte sizes of
+// word text A with its NUL, weight array A, phrase text B with its NUL and
+// weight array B) and one zlib stream holding the four: the texts are the
+// lines joined with CR LF, the arrays one 32-bit count per line.
+
+#include <vector>
+
+#include "platform/rtl/SysTypes.h"
+#include "platform/text/Locale.h"
+
+constexpr LongWord ZarizArazCacheMagic = 0xBFE54B04u;
+
+struct TZarizArazEntry {
+    AnsiString Text;  // 8-bit, in the language's code page
+    LongWord Count = 0;
+};
+
+class TZarizArazLists {
+public:
+    explicit TZarizArazLists(LANGID language) : language_(language) {}
+
+    LANGID Language() const { return language_; }
+    const std::vector<TZarizArazEntry>& Words() const { return words_; }
+    const std::vector<TZarizArazEntry>& Phrases() const { return phrases_; }
+
+    // Replaces both lists by the cache's; false (lists untouched) for a
+    // file that is short, of another magic, or damaged.
+    bool LoadCache(const AnsiString& bytes);
+    // The cache file's bytes.
+    AnsiString SaveCache() const;
+
+    // One more use of the word (words shorter than 3 bytes are not kept)
+    // or phrase.
+    void CountWord(const AnsiString& word);
+    void CountPhrase(const AnsiString& phrase);
+    // Many words at once, each one more use (faster than one by one).
+    void CountWords(const std::vector<AnsiString>& words);
+
+    // The indexes of the words starting with the prefix (compared without
+    // case over its length).
+    std::vector<Integer> WordsStartingWith(const AnsiString& prefix) const;
+    // The count of the phrase (0 when not listed).
+    LongWord PhraseCount(const AnsiString& phrase) const;
+
+private:
+    int Compare(const AnsiString& a, const AnsiString& b) const;
+    void Count(std::vector<TZarizArazEntry>& list, const AnsiString& text);
+
+    LANGID language_;
+    std::vector<TZarizArazEntry> words_;
+    std::vector<TZarizArazEntry> phrases_;
+};

@@ -1,0 +1,45 @@
+#include "language/hyphenation/HyphManager.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "document/layout/HyphenationService.h"
+#include "foundation/system/FilesAndSystem.h"
+
+THyphManager::THyphManager(const AnsiString& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    usable_ = ReadHyphenationDirectory(file_, directory_);
+    if (!usable_) file_.clear();
+}
+
+TLangHyphData& THyphManager::GetLangData(Integer language) {
+    const Integer primary = language & 0x3FF;
+    for (const auto& data : languages_)
+        if (data->Language == primary) return *data;
+    auto data = std::make_unique<TLangHyphData>(primary);
+    for (const THyphenationEntry& entry : directory_) {
+        if (entry.Language != primary) continue;
+        THyphenationSection section;
+        if (ReadHyphenationSection(file_, entry, section) && entry.Length > 0) data->Assign(std::move(section));
+        break;
+    }
+    languages_.push_back(std::move(data));
+    return *languages_.back();
+}
+
+THyphManager& GetHyphManager() {
+    static THyphManager manager(AppExeFolder() + "Hyphenation.dat");
+    return manager;
+}
+
+bool HyphenateWord(Integer language, const WideString& word, std::vector<Integer>& breaks) {
+    TLangHyphData& data = GetHyphManager().GetLangData(language);
+    breaks.clear();
+    if (!data.HasData && data.UserWords().empty()) return false;
+    breaks = data.Hyphenate(word);
+    return true;
+}
+
+void InstallHyphenation() { HyphenateWordService = &HyphenateWord; }

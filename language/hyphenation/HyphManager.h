@@ -1,0 +1,35 @@
+#pragma once
+// THyphManager: the hyphenation data of the languages, read from
+// "Hyphenation.dat" beside the program on first use; one TLangHyphData per
+// primary language, kept for the run. Without the file (or with a damaged
+// one) every language divides only its user words.
+
+#include <memory>
+#include <vector>
+
+#include "language/hyphenation/LangHyphData.h"
+#include "platform/rtl/SysTypes.h"
+
+class THyphManager {
+public:
+    // Reads the file's directory; FileUsable tells whether that worked.
+    explicit THyphManager(const AnsiString& path);
+
+    bool FileUsable() const { return usable_; }
+    // The language's data (cut to its primary language), made on first use.
+    TLangHyphData& GetLangData(Integer language);
+
+private:
+    AnsiString file_;
+    bool usable_ = false;
+    std::vector<THyphenationEntry> directory_;
+    std::vector<std::unique_ptr<TLangHyphData>> languages_;
+};
+
+// The manager of the program's "Hyphenation.dat", made on first use.
+THyphManager& GetHyphManager();
+// The breaks of the word in the language (see TLangHyphData::Hyphenate);
+// false when the language has neither data nor user words.
+bool HyphenateWord(Integer language, const WideString& word, std::vector<Integer>& breaks);
+// Makes the line breaker and manual hyphenation ask this module.
+void InstallHyphenation();

@@ -1,0 +1,43 @@
+#pragma once
+// TLangHyphData: how one language divides words: the user's own
+// hyphenated words first, then the exception list of "Hyphenation.dat"
+// (every listed word with its breaks), else a syllabifier whose proposals
+// the language's syllable patterns veto or shift (Liang-style levels: an
+// even level forbids a break there, 5, 7 and 9 draw a forbidden one to
+// that place).
+
+#include <vector>
+
+#include "language/hyphenation/HyphenationData.h"
+#include "platform/rtl/SysTypes.h"
+
+class TLangHyphData {
+public:
+    explicit TLangHyphData(Integer language);
+    // Takes the section's patterns and exceptions.
+    void Assign(THyphenationSection section);
+
+    Integer Language;
+    bool HasData = false;
+
+    // The breaks of the word, each the number of characters before it,
+    // ascending.
+    std::vector<Integer> Hyphenate(const WideString& word) const;
+    // A user's word with "-" at each break ("ex-am-ple"); it overrides the
+    // exceptions and the patterns in whatever case the word is written.
+    void AddUserWord(const WideString& hyphenated);
+    const std::vector<WideString>& UserWords() const { return userHyphenations_; }
+    // Replaces the user's words (each as AddUserWord takes it).
+    void SetUserWords(const std::vector<WideString>& words);
+
+    // The two steps of the division, for words not listed.
+    std::vector<Integer> Syllabify(const AnsiString& lower) const;
+    std::vector<Integer> ApplyPatterns(const AnsiString& lower, std::vector<Integer> breaks) const;
+
+private:
+    WideString LowerWide(const WideString& word) const;
+    int codePage_ = 1252;  // of the language, for the patterns' letters
+    std::vector<AnsiString> patterns_;
+    std::vector<THyphenationException> exceptions_;  // sorted by word
+    std::vector<WideString> userHyphenations_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The document statistics: pages, words, sentences, characters,
+// paragraphs, lines, notes, pictures and tables of the selection (every
+// range of it) or, without one, of the main text with its footnotes and
+// endnotes; plus the stored file size and the format index. A word,
+// sentence, paragraph or line touched by two ranges counts once: parts are
+// visited in document order and each list drops only a repeat of its last
+// entry.
+
+#include <array>
+
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+enum : Byte {
+    dstPages = 0,
+    dstWords = 1,
+    dstSentences = 2,
+    dstCharsWithoutSpaces = 3,
+    dstCharsWithSpaces = 4,
+    dstParagraphs = 5,
+    dstLines = 6,
+    dstFootnotes = 7,
+    dstEndnotes = 8,
+    dstPictures = 9,
+    dstTables = 10,
+    dstFileSize = 11,
+    dstFormat = 12,
+    StatisticsFieldCount = 13,
+};
+
+using TDocStatistics = std::array<Integer, StatisticsFieldCount>;
+
+// What is counted: everything (the document is laid out first); words
+// only (no layout: the status bar and the writing target); words and
+// characters (no paragraphs, lines, tables or sentences: fields).
+enum class TStatisticsMode : Byte { Full, WordsOnly, WordsAndChars };
+
+// The statistics; with progress the main window shows "Preparing
+// statistics..." per paragraph.
+TDocStatistics GetDocStatistics(TDoc& doc, TStatisticsMode mode, bool showProgress);
+
+// The text of the statistics message (the caption comes back too).
+AnsiString DocStatisticsReport(TDoc& doc, const TDocStatistics& stats, AnsiString& caption);

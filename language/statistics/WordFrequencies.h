@@ -1,0 +1,71 @@
+#pragma once
+// The document's word-frequency index: every word of the main text, the
+// footnotes and the endnotes (collapsed paragraphs left out) with all its
+// occurrences in document order, words differing only in case one entry,
+// sorted without regard to case in the document's most used language. It
+// is kept until the document changes (the newest operation of the undo
+// history, or the one after the undo position, is another).
+//
+// The document's most used language: the language that starts the most
+// paragraphs of those stories; of languages starting equally many, the one
+// whose last paragraph comes first.
+//
+// The writing time: the time spent typing, each keystroke adding the time
+// since the one before, or one second after a pause of more than 30
+// seconds (or for the first).
+
+#include <vector>
+
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+struct TWordOccurrence {
+    Integer Par = 0;
+    Integer Start = 0;
+    Integer End = 0;
+    bool operator==(const TWordOccurrence&) const = default;
+};
+
+struct TWordFrequency {
+    WideString Text;  // as written at its first place in the sort
+    bool Numeral = false;
+    std::vector<TWordOccurrence> Occurrences;
+};
+
+Word GetMostUsedLanguage(TDoc& doc);
+
+class TWordFrequencyIndex {
+public:
+    // Builds the index unless it is current for the document.
+    void Build(TDoc& doc);
+    bool IsCurrent(const TDoc& doc) const;
+    void MarkStale() { built_ = false; }
+    const std::vector<TWordFrequency>& Words() const { return words_; }
+    // The language the index was sorted for.
+    Word Language() const { return language_; }
+    // The entry of the word (any case), or null.
+    const TWordFrequency* Find(const WideString& word) const;
+
+private:
+    std::vector<TWordFrequency> words_;
+    std::vector<WideString> folded_;  // the entries' texts in lower case
+    Word language_ = 0;
+    bool built_ = false;
+    Cardinal lastOperation_ = 0;
+    Cardinal nextRedoOperation_ = 0;
+};
+
+class TWritingTime {
+public:
+    static constexpr LongWord LongestPause = 30000;  // milliseconds
+    static constexpr double PauseCredit = 1000;
+
+    // A keystroke at the tick count (milliseconds).
+    void AddKeystroke(LongWord tick);
+    double Milliseconds = 0;
+    LongWord LastKeystroke = 0;  // 0 none yet
+    Integer TypedChars = 0;
+    // The writing time in whole seconds, rounded.
+    Integer Seconds() const;
+};

@@ -1,0 +1,94 @@
+// The word-frequency index, the most used language and the writing time:
+// "The" and "the" are one entry with its occurrences in document order,
+// numbers are marked, an operation or its undo
+// makes the index stale; the language starting the most paragraphs wins,
+// a tie going to the one whose last paragraph comes first; a pause of
+// 31 s adds 1 s to the writing time, one of exactly 30 s adds 30 s.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "language/statistics/WordFrequencies.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+
+namespace {
+
+using namespace qrv::test;
+
+class WordFrequencies : public ::testing::Test {
+protected:
+    TDoc& Load(const std::string& body) {
+        const std::string file = SandboxFile("words.rtf");
+        std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" << body << "}";
+        TRecordedPrompts prompts;
+        EXPECT_TRUE(LoadFile(doc_, file, prompts));
+        return doc_;
+    }
+    TDoc doc_{true};
+};
+
+TEST_F(WordFrequencies, WordsDifferingInCaseAreOneEntryWithTheirPlacesInDocumentOrder) {
+    TDoc& doc = Load("\\pard\\lang1033 The cat and the dog\\par\\pard\\lang1033 THE 42 cats\\par");
+    TWordFrequencyIndex index;
+    index.Build(doc);
+    ASSERT_TRUE(index.IsCurrent(doc));
+    const TWordFrequency* the = index.Find(u"tHe");
+    ASSERT_NE(the, nullptr);
+    EXPECT_EQ(the->Occurrences, (std::vector<TWordOccurrence>{{0, 0, 3}, {0, 12, 15}, {1, 0, 3}}));
+    EXPECT_FALSE(the->Numeral);
+    ASSERT_NE(index.Find(u"42"), nullptr);
+    EXPECT_TRUE(index.Find(u"42")->Numeral);
+    EXPECT_EQ(index.Find(u"cat")->Occurrences.size(), 1u);
+    EXPECT_EQ(index.Language(), 1033);
+    // Sorted without regard to case.
+    std::vector<std::u16string> texts;
+    for (const TWordFrequency& w : index.Words()) texts.push_back(w.Text);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"42", u"and", u"cat", u"cats", u"dog", u"The"}));
+}
+
+TEST(WordFrequencyIndex, AnOperationOrItsUndoMakesTheIndexStale) {
+    TDoc doc(false);
+    TWordFrequencyIndex index;
+    index.Build(doc);
+    EXPECT_TRUE(index.IsCurrent(doc));
+    Integer options = 0, zone = 200, limit = 3;
+    doc.PerformOperation(otChangeHyphOptions, {&options, &zone, &limit});
+    EXPECT_FALSE(index.IsCurrent(doc));
+    index.Build(doc);
+    EXPECT_TRUE(index.IsCurrent(doc));
+    doc.Undo(true);
+    EXPECT_FALSE(index.IsCurrent(doc));
+}
+
+TEST_F(WordFrequencies, TheMostUsedLanguageStartsTheMostParagraphs) {
+    EXPECT_EQ(GetMostUsedLanguage(Load("\\pard\\lang1036 un\\par\\pard\\lang1033 one\\par\\pard\\lang1036 deux\\par")),
+              1036);
+}
+
+TEST_F(WordFrequencies, OfTwoLanguagesStartingEquallyManyTheOneWhoseLastParagraphComesFirstWins) {
+    // French's last paragraph (the third) comes before German's (the
+    // fourth).
+    EXPECT_EQ(GetMostUsedLanguage(Load("\\pard\\lang1031 eins\\par\\pard\\lang1036 un\\par\\pard\\lang1036 deux\\par"
+                                       "\\pard\\lang1031 zwei\\par")),
+              1036);
+}
+
+TEST(WritingTime, APauseOfMoreThanThirtySecondsCountsOneSecond) {
+    TWritingTime time;
+    time.AddKeystroke(1000);  // the first keystroke: 1 s
+    EXPECT_EQ(time.Milliseconds, 1000);
+    time.AddKeystroke(31000);  // exactly 30 s later: 30 s
+    EXPECT_EQ(time.Milliseconds, 31000);
+    time.AddKeystroke(62000);  // 31 s later: 1 s
+    EXPECT_EQ(time.Milliseconds, 32000);
+    time.AddKeystroke(62400);
+    EXPECT_EQ(time.Seconds(), 32);
+}
+
+}  // namespace

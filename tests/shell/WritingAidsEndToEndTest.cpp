@@ -1,0 +1,161 @@
+// The program on a virtual display, typed into as a person would: a
+// listed typo and a symbol made of punctuation are replaced after the
+// separator that ends them, a sentence's first word gets its capital, and
+// one Ctrl+Z after a correction takes back only that correction; and a
+// word being typed is offered its completion, which Enter takes. The saved
+// file shows the text.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOneCorrection) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("typed.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                   "\\pard\\plain\\f0\\fs24\\lang1033 \\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 100 ctrl+Home");
+    Xdo("type --delay 100 \"teh cat saw (c) marks. the \"");
+    // The last correction (the capital of "the") is taken back alone.
+    Xdo("key --delay 150 ctrl+z");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"The cat saw \u00A9 marks. the ");
+}
+
+// Starts the program on a new RTF file with one empty English paragraph;
+// empty when its document does not show.
+std::string StartOnEmptyFile(const std::string& file, pid_t& running) {
+    std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                             "\\pard\\plain\\f0\\fs24\\lang1033 \\par}";
+    running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    return main;
+}
+
+TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("completed.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    // The word the document already holds is the first offered.
+    Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" event\"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
+    EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
+}
+
+TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("own-pair.rtf");
+    pid_t running = -1;
+    // The dialog runs on the person's keys: not the test mode's queued
+    // answers.
+    unsetenv("QRV_TEST_MODE");
+    const std::string main = StartOnEmptyFile(file, running);
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    // Tools, AutoCorrect Options, until the dialog shows.
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t r");
+        dialog = WaitForWindow("AutoCorrect Options", 2s);
+        if (dialog.empty()) Xdo("key --delay 100 Escape Escape");
+        return !dialog.empty();
+    })) << "the AutoCorrect Options dialog did not show";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 150 alt+r");
+    Xdo("type --delay 100 qwz");
+    Xdo("key --delay 150 alt+w");
+    Xdo("type --delay 100 quiz");
+    Xdo("key --delay 150 alt+a");
+    Xdo("key --delay 150 Return");
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 100 \"A qwz \"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"A quiz ");
+}
+
+TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("hyphenated.rtf");
+    pid_t running = -1;
+    unsetenv("QRV_TEST_MODE");
+    const std::string main = StartOnEmptyFile(file, running);
+    setenv("QRV_TEST_MODE", "1", 1);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    // Tools, Hyphenation, until the dialog shows.
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t h");
+        dialog = WaitForWindow("Hyphenation:", 2s);
+        if (dialog.empty()) Xdo("key --delay 100 Escape Escape");
+        return !dialog.empty();
+    })) << "the Hyphenation dialog did not show";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 150 alt+a Return");
+    EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 100 \"Word\"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(rtf.find("\\hyphauto1"), std::string::npos);
+}
+
+}  // namespace
