@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Integer English = 1033;
+constexpr Integer EnglishUS = 1033;
 
 Integer Find(const TAutocorrectLangOptions& options, const char* wrong) {
     const Integer at = options.FindReplacement(wrong);
@@ -19,7 +19,7 @@ Integer Find(const TAutocorrectLangOptions& options, const char* wrong) {
 }
 
 TEST(AutocorrectOptionsForm, TheSwitchesEditTheOptionWordAndKeepTheBitsTheyDoNotShow) {
-    TAutocorrectLangOptions options(English);
+    TAutocorrectLangOptions options(EnglishUS);
     Word flags = 0x0001 | 0x0020 | 0x0800;
     TAutocorrectOptionsForm form(options, flags);
     EXPECT_TRUE(form.Switch(0x0001).Checked());
@@ -32,7 +32,7 @@ TEST(AutocorrectOptionsForm, TheSwitchesEditTheOptionWordAndKeepTheBitsTheyDoNot
 }
 
 TEST(AutocorrectOptionsForm, PairsAreAddedReplacedAndDeleted) {
-    TAutocorrectLangOptions options(English);
+    TAutocorrectLangOptions options(EnglishUS);
     Word flags = 0x0021;
     TAutocorrectOptionsForm form(options, flags);
     const Integer before = options.ReplacementCount();
@@ -79,7 +79,7 @@ TEST(AutocorrectOptionsForm, PairsAreAddedReplacedAndDeleted) {
 }
 
 TEST(AutocorrectOptionsForm, CancelPutsBackTheListAndTheSwitchesAndOkKeepsThem) {
-    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(English);
+    TAutocorrectLangOptions& options = GetAutocorrectManager().GetLangOptions(EnglishUS);
     const Integer count = options.ReplacementCount();
     const Word flags = Options.AutocorrectFlags;
     auto edit = [](TAutocorrectOptionsForm& form) {
@@ -93,14 +93,14 @@ TEST(AutocorrectOptionsForm, CancelPutsBackTheListAndTheSwitchesAndOkKeepsThem) 
     };
     ClearModalAnswers();
     QueueModalAnswer(2);
-    EXPECT_FALSE(ShowAutocorrectOptions(English, WideString(), edit));
+    EXPECT_FALSE(ShowAutocorrectOptions(EnglishUS, WideString(), edit));
     EXPECT_EQ(options.ReplacementCount(), count);
     EXPECT_GE(Find(options, "teh"), 0);
     EXPECT_LT(Find(options, "qwz"), 0);
     EXPECT_EQ(Options.AutocorrectFlags, flags);
 
     QueueModalAnswer(1);
-    EXPECT_TRUE(ShowAutocorrectOptions(English, WideString(), edit));
+    EXPECT_TRUE(ShowAutocorrectOptions(EnglishUS, WideString(), edit));
     EXPECT_GE(Find(options, "qwz"), 0);
     EXPECT_LT(Find(options, "teh"), 0);
     EXPECT_NE(Options.AutocorrectFlags, flags);
@@ -114,7 +114,7 @@ TEST(AutocorrectOptionsForm, AWrongTextGivenGoesIntoTheReplaceEdit) {
     ClearModalAnswers();
     QueueModalAnswer(2);
     WideString shown;
-    ShowAutocorrectOptions(English, u"recieve", [&](TAutocorrectOptionsForm& form) {
+    ShowAutocorrectOptions(EnglishUS, u"recieve", [&](TAutocorrectOptionsForm& form) {
         shown = form.RplcEdt.GetWideText();
     });
     EXPECT_EQ(shown, u"recieve");
