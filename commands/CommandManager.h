@@ -26,6 +26,12 @@ constexpr Integer cmCut = 3420;
 constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
 constexpr Integer cmStyleByName = 209050;
+constexpr Integer cmOutlineLevelValue = 209150;
+constexpr Integer cmFontNameValue = 212100;
+constexpr Integer cmFontSizeValue = 212200;
+constexpr Integer cmFontColorValue = 212300;
+constexpr Integer cmUnderlineValue = 212400;
+constexpr Integer cmUnderlineColorValue = 212500;
 
 // The standard edit messages ExecuteClipboardMessage turns into commands.
 constexpr Cardinal WmCut = 0x0300;
@@ -241,6 +247,10 @@ private:
     void SetZoomCommand(TDoc& doc, const TZoomCommandData& data);
     void ZoomStepCommand(TDoc& doc, const TZoomStepCommandData& data);
     void ApplyStyleByName(TDoc& doc, const AnsiString& name);
+    // Font name (a string), size (half-points), font colour, underline
+    // style and underline colour (-1 keeps them) of the selection, or of
+    // the Format Brush in its mode.
+    void SetCharacterValue(TDoc& doc, Integer id, const void* data);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;

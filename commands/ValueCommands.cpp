@@ -7,6 +7,8 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -31,6 +33,11 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmSetZoom: SetZoomCommand(doc, *static_cast<const TZoomCommandData*>(data)); break;
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
+        case cmFontNameValue:
+        case cmFontSizeValue:
+        case cmFontColorValue:
+        case cmUnderlineValue:
+        case cmUnderlineColorValue: SetCharacterValue(doc, id, data); break;
         default: break;
     }
 }
@@ -83,4 +90,32 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
     doc.RunOperation(ApplyStyleKind, false,
                      [&] { doc.ChangeStyleList(doc.Selection, nullptr, std::move(info)); });
     if (StyleManager) StyleManager->IdentifyBuiltInStyles(*doc.Styles);
+}
+
+void TCommandManager::SetCharacterValue(TDoc& doc, Integer id, const void* data) {
+    const bool brush = FormatBrushActive() && IsFormatBrushCommand(id);
+    TCharFormat change = brush ? FormatBrush.CharFormat : UndefinedCharFormat;
+    if (id == cmFontNameValue) {
+        // A font name (the first field of a complex-command parameter too).
+        const AnsiString& name = *static_cast<const AnsiString*>(data);
+        Integer index = brush ? (name.empty() ? UndefinedAttr : 0) : doc.CommonCharFormat[csFont];
+        if (FontManager != nullptr && FontManager->ValidateFontName(index, name)) change[csFont] = index;
+        else if (!brush) return;
+    } else {
+        const Integer value = *static_cast<const Integer*>(data);
+        switch (id) {
+            case cmFontSizeValue: change[csSize] = value; break;
+            case cmFontColorValue: if (value != -1) change[csColor] = value; break;
+            case cmUnderlineValue: if (value != -1) change[csUnderline] = value; break;
+            case cmUnderlineColorValue: if (value != -1) change[csUnderlineColor] = value; break;
+            default: break;
+        }
+    }
+    if (brush) {
+        FormatBrush.CharFormat = change;
+        return;
+    }
+    ClearCharAttrsEqualTo(change, doc.CommonCharFormat);
+    Byte flags = 0;
+    doc.PerformOperation(otFormatFont, {doc.Selection, nullptr, &change, &flags});
 }

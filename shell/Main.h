@@ -16,6 +16,7 @@
 class Exception;
 class TDoc;
 class TDocBar;
+class TCommandBarBand;
 class TProgramMenu;
 class TTimer;
 class TStatusBar;
@@ -69,6 +70,8 @@ public:
     // The menu bar and its menu; nullptr before the window is built.
     TProgramMenu* Menu() const { return menu_.get(); }
     TDocBar* DocBar() const { return docBar_.get(); }
+    // The toolbars; nullptr before the window is built.
+    TCommandBarBand* Band() const { return band_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<TMdiClient> client_;
     std::unique_ptr<TStatusBar> statusBar_;
     std::unique_ptr<TDocBar> docBar_;
+    std::unique_ptr<TCommandBarBand> band_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;
