@@ -140,8 +140,7 @@ TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) 
             // The saved document closed first (Ctrl+W), then the program.
             Xdo("windowfocus --sync " + main);
             Xdo("key --delay 120 ctrl+w");
-            EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), WindowGeometry(main), 200, DocumentCaptionY) !=
-                                               ActiveCaptionColor; }));
+            EXPECT_TRUE(WaitUntil([&] { return DocumentCaptionY(GrabScreen(), WindowGeometry(main)) < 0; }));
         } else {
             EXPECT_TRUE(SaveWithCtrlS(saved)) << "Ctrl+S wrote nothing";
         }
