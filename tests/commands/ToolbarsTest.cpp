@@ -1,0 +1,304 @@
+// The toolbars without the main window: the stored toolbar record and its
+// edge cases, the numbers the zoom and size boxes accept, a command bar's
+// layout of a command list, and a bar's buttons and boxes following the
+// document (checked state, the style list, the zoom box running its
+// command).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/ToolbarImages.h"
+#include "commands/toolbars/ToolbarManager.h"
+#include "commands/toolbars/ToolbarSettings.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "platform/rtl/StringList.h"
+#include "tests/commands/CommandDocFixture.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// A stored block made of records {tag, payload words}.
+std::vector<Byte> Block(const std::vector<std::pair<Word, std::vector<Cardinal>>>& records) {
+    std::vector<Byte> out;
+    for (const auto& [tag, words] : records) {
+        const auto length = static_cast<Word>(words.size() * 4);
+        out.insert(out.end(), {Byte(tag), Byte(tag >> 8), Byte(length), Byte(length >> 8)});
+        for (Cardinal w : words) out.insert(out.end(), {Byte(w), Byte(w >> 8), Byte(w >> 16), Byte(w >> 24)});
+    }
+    return out;
+}
+
+TEST(ToolbarSettingsTest, StoredBlocksReadByTheirRules) {
+    struct TCase {
+        const char* Name;
+        Byte Style;
+        std::vector<Byte> Stored;
+        std::function<void(const TToolbarSettings&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"an empty block gives the defaults and is written back empty", 0, {},
+         [](const TToolbarSettings& s) {
+             EXPECT_FALSE(s.Customized);
+             EXPECT_TRUE(s.Encode().empty());
+             EXPECT_EQ(s.DisabledBars, (std::vector<int>{7, 8, 9}));
+             EXPECT_EQ(s.CommandRows, 3);
+         }},
+        {"a disabled document bar stays enabled", 0, Block({{40, {27, 2}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_TRUE(s.Customized);
+             EXPECT_EQ(s.DisabledBars, (std::vector<int>{1}));
+         }},
+        {"a width for the help bar is ignored, one of 20 pixels dropped", 0, Block({{70, {26, 300, 1, 20, 2, 200}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_EQ(s.BarWidths[HelpBar], 0);
+             EXPECT_EQ(s.BarWidths[0], 0);
+             EXPECT_EQ(s.BarWidths[1], 200);
+         }},
+        {"a tool-band width of 20 becomes 36", 0, Block({{100, {20}}}),
+         [](const TToolbarSettings& s) { EXPECT_EQ(s.ToolBandWidth, 36); }},
+        {"brightness 7 and rows 0 fall back to the tool bands' defaults", 0, Block({{10, {7}}, {20, {0}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_EQ(s.IconBrightness, 1);
+             EXPECT_EQ(s.CommandRows, 3);
+         }},
+        {"brightness 7 and rows 0 fall back to the classic defaults", 1, Block({{10, {7}}, {20, {0}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_EQ(s.IconBrightness, 4);
+             EXPECT_EQ(s.CommandRows, 2);
+         }},
+        {"combo widths of a length not a multiple of 12 are ignored", 0, Block({{110, {3, 212100, 90, 4}}}),
+         [](const TToolbarSettings& s) { EXPECT_TRUE(s.ComboWidths.empty()); }},
+        {"a second command list for a bar is ignored", 0, Block({{80, {2, 3420}}, {80, {2, 3340}}}),
+         [](const TToolbarSettings& s) { EXPECT_EQ(s.BarCommandList(1), (std::vector<Integer>{3420})); }},
+        {"a record running past the end stops the walk", 0,
+         [] {
+             std::vector<Byte> b = Block({{50, {0}}, {60, {0}}});
+             b[b.size() - 6] = 200;  // the second record's length
+             return b;
+         }(),
+         [](const TToolbarSettings& s) {
+             EXPECT_FALSE(s.ShowBanners);
+             EXPECT_TRUE(s.AdvancedTooltips);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolbarSettings s(c.Style);
+        s.Decode(c.Stored);
+        c.Check(s);
+    }
+}
+
+TEST(ToolbarSettingsTest, ACustomisedRecordReadsBackAsItWasWritten) {
+    TToolbarSettings s(0);
+    s.Customized = true;
+    s.EditBarCommands(2).push_back(206100);
+    s.BarCommands[5] = std::vector<Integer>{6000, cmToolbarSeparator, 7000};
+    s.SetBarDisabled(3, true);
+    s.SetBarDisabled(7, false);
+    s.BarWidths[1] = 150;
+    s.BarRows[4] = 4;
+    s.BackgroundColor = 0x202020;
+    s.ToolBandWidth = 180;
+    s.SetComboWidth(2, 212100, 120);
+    s.ButtonSize = 2;
+    s.CompactSpacing = false;
+    TToolbarSettings read(0);
+    read.Decode(s.Encode());
+    EXPECT_TRUE(read.Customized);
+    EXPECT_EQ(read.BarCommandList(2), s.BarCommandList(2));
+    EXPECT_EQ(read.BarCommandList(5), s.BarCommandList(5));
+    EXPECT_FALSE(read.BarCommands[0].has_value());
+    std::vector<int> disabled = read.DisabledBars;
+    std::sort(disabled.begin(), disabled.end());
+    EXPECT_EQ(disabled, (std::vector<int>{3, 8, 9}));
+    EXPECT_EQ(read.BarWidths, s.BarWidths);
+    EXPECT_EQ(read.BarRows, s.BarRows);
+    EXPECT_EQ(read.BackgroundColor, 0x202020u);
+    EXPECT_EQ(read.ToolBandWidth, 180);
+    EXPECT_EQ(read.GetComboWidth(2, 212100), 120);
+    EXPECT_EQ(read.ButtonSize, 2);
+    EXPECT_FALSE(read.CompactSpacing);
+    // Reset gives the defaults back.
+    read.Reset();
+    EXPECT_FALSE(read.Customized);
+    EXPECT_FALSE(read.BarCommands[2].has_value());
+}
+
+TEST(ToolbarSettingsTest, ABarIsNeverNarrowerThanItsWidestItem) {
+    TToolbarSettings s(0);
+    s.BarWidths[6] = 30;
+    EXPECT_EQ(s.GetBarWidth(6), s.GetMinBarWidth(6));
+    s.EditBarCommands(6).insert(s.EditBarCommands(6).begin(), 209050);
+    // The style box (112 pixels, small compact) plus spacing on both sides.
+    EXPECT_EQ(s.GetMinBarWidth(6), 112 + 2 * 2 + 2);
+    EXPECT_EQ(s.GetBarWidth(6), s.GetMinBarWidth(6));
+    s.BarWidths[6] = 0;
+    EXPECT_EQ(s.GetBarWidth(6), 70);
+}
+
+TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {
+    struct TCase {
+        const char* Text;
+        bool Zoom;
+        bool Accepted;
+        Integer Value;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"150 %", true, true, 150, ""},
+        {"150", true, true, 150, ""},
+        {"5", true, false, 0, "The number must be between 10% and 500%."},
+        {"501%", true, false, 0, "The number must be between 10% and 500%."},
+        {"wide", true, false, 0, "The specified number is invalid."},
+        {"10.5", false, true, 21, ""},
+        {"12", false, true, 24, ""},
+        {"1000", false, true, 2000, ""},
+        {"1000.5", false, false, 0, "The number must be between 1 and 1000."},
+        {"0.5", false, false, 0, "The number must be between 1 and 1000."},
+        {"big", false, false, 0, "The specified number is invalid."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Integer value = 0;
+        AnsiString message;
+        const bool accepted = c.Zoom ? TToolbarManager::ParseZoom(c.Text, value, message)
+                                     : TToolbarManager::ParseFontSize(c.Text, value, message);
+        EXPECT_EQ(accepted, c.Accepted);
+        if (accepted) EXPECT_EQ(value, c.Value);
+        else EXPECT_EQ(message, c.Message);
+    }
+}
+
+struct TBarFixture : TCommandDocFixture {
+    TBarFixture() : TCommandDocFixture({"alpha beta gamma"}) {
+        LoadToolbarImages(GetToolbarManager().ActiveSettings());
+    }
+    TCommandBar bar;
+    const TToolbarMetrics& m = ToolbarMetrics();
+    std::vector<Integer> Shown() const {
+        std::vector<Integer> ids;
+        for (const auto& b : bar.Buttons())
+            if (!b->IsDropDownPart) ids.push_back(b->Tag);
+        return ids;
+    }
+};
+
+TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
+    TBarFixture f;
+    const int wide = 2000;
+    struct TCase {
+        const char* Name;
+        std::vector<Integer> List;
+        int Rows;
+        int Width;
+        std::vector<Integer> Shown;
+        std::vector<Integer> Overflow;
+    };
+    const int twoButtons = 1 + 2 * (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing;
+    const std::vector<TCase> cases = {
+        {"a list ends at its 0", {12120, 12140, 0, 12160}, 1, wide, {12120, 12140}, {}},
+        {"one row without overflow keeps every item", {12120, 12140, 12160, 12170}, 1, 10, {12120, 12140, 12170}, {}},
+        {"the first item of a row is placed even when wider", {12120, 12140}, 2, 5, {12120, 12140}, {}},
+        {"what does not fit the rows overflows", {12120, 12140, 12170, 12180, 12200}, 2, twoButtons,
+         {12120, 12140, 12170, 12180}, {12200}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.bar.BuildFromCommands(c.List, c.Rows, c.Width);
+        std::vector<Integer> shown = f.Shown();
+        // 12160 is a split button: its drop-down part is not counted.
+        std::erase(shown, 12160);
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(f.bar.Overflow(), c.Overflow);
+    }
+    // A split button is followed by its drop-down part, linked both ways.
+    f.bar.BuildFromCommands({12160}, 1, wide);
+    ASSERT_EQ(f.bar.Buttons().size(), 2u);
+    EXPECT_EQ(f.bar.Buttons()[0]->LinkedPart, f.bar.Buttons()[1].get());
+    EXPECT_TRUE(f.bar.Buttons()[1]->IsDropDownPart);
+    EXPECT_EQ(f.bar.Buttons()[1]->Left(), f.bar.Buttons()[0]->Left() + f.m.ButtonSize);
+    // A row break ends its row and shows only while customising.
+    f.bar.BuildFromCommands({12120, cmToolbarRowBreak, 12140}, 2, wide);
+    ASSERT_EQ(f.bar.Buttons().size(), 3u);
+    EXPECT_FALSE(f.bar.Buttons()[1]->Visible());
+    EXPECT_GT(f.bar.Buttons()[2]->Top(), f.bar.Buttons()[0]->Top());
+    EXPECT_EQ(f.bar.RowsUsed(), 2);
+}
+
+TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
+    TBarFixture f;
+    for (const char* name : {"Zeta", "Alpha"}) {
+        auto style = std::make_unique<TStyle>(f.doc->Styles.get());
+        style->StoredName = style->DisplayName = name;
+        f.doc->Styles->Add(std::move(style));
+    }
+    f.Select(0, 6, 0, 10);
+    TCharFormat change = UndefinedCharFormat;
+    change[csBold] = 1;
+    Byte flags = 0;
+    f.doc->PerformOperation(otFormatFont, {f.doc->Selection, nullptr, &change, &flags});
+    f.bar.BuildFromCommands({12120, 209050, 206100}, 1, 2000);
+    TCommandBarButton* bold = f.bar.FindButton(12120);
+    ASSERT_NE(bold, nullptr);
+    f.Caret(0, 2);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(bold->State, TCommandBarButton::bsUp);
+    f.Caret(0, 8);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(bold->State, TCommandBarButton::bsDown) << "the caret in bold text";
+    f.Select(0, 0, 0, 10);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(bold->State, TCommandBarButton::bsMixed);
+
+    // The style box lists the document's styles, sorted, and shows the
+    // paragraph's.
+    TCommandBarComboBox* style = f.bar.FindBox(209050);
+    ASSERT_NE(style, nullptr);
+    TStringList names;
+    f.doc->Styles->GetDisplayNames(names);
+    names.Sort();
+    ASSERT_EQ(style->Count(), names.Count());
+    for (int i = 0; i < style->Count(); ++i) EXPECT_EQ(style->Item(i), names.Get(i));
+    ASSERT_EQ(style->Count(), 2);
+    EXPECT_EQ(style->Item(0), "Alpha");
+    EXPECT_EQ(style->Text(), "Zeta") << "the paragraph's style, the first of the list";
+
+    // The zoom box: nine percentages and four fit modes in print layout,
+    // one fit mode in draft view; a typed percentage and Enter zoom.
+    TCommandBarComboBox* zoom = f.bar.FindBox(206100);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Count(), 13);
+    f.doc->SetViewMode(vmDraft);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(zoom->Count(), 10);
+    zoom->SetText("150%");
+    char16_t enter = 13;
+    GetToolbarManager().ValueBoxKeyPress(*zoom, enter);
+    EXPECT_EQ(enter, 0) << "Enter is taken from the box";
+    EXPECT_EQ(f.doc->ZoomPercent, 150);
+}
+
+TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
+    TCommandDocFixture f({"alpha"});
+    TToolbarSettings bands(0);
+    const Cardinal main = 0x7F | (Cardinal(1) << HelpBar);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(bands, f.doc.get(), false) & ~(Cardinal(1) << 25), main);
+    bands.SetBarDisabled(1, true);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(bands, nullptr, false), main & ~Cardinal(2));
+    TToolbarSettings classic(1);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(classic, nullptr, false), Cardinal(1) << ClassicBar);
+    // While customising with the context bars asked for, they show too.
+    bands.CustomizeContextBars = true;
+    EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
+}
+
+}  // namespace
