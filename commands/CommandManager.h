@@ -211,6 +211,11 @@ public:
     // when there is none or it was not inspected.
     Byte ClipboardTableShape = 255;
     bool ClipboardHasData = false;
+    // While a refresh asks many commands in a row (TCommandStateBatch), the
+    // paste rule looks at the clipboard once: each look is a round trip to
+    // the window system.
+    Integer StateBatchDepth = 0;
+    bool ClipboardLookedInBatch = false;
     // Set while the toolbar customisation dialog runs.
     bool CustomizingToolbars = false;
     // The handlers of the plain ranges (empty: the range's ids do nothing
@@ -257,6 +262,16 @@ private:
 };
 
 TCommandManager& GetCommandManager();
+
+// Brackets a refresh that asks the state of many commands (the toolbars,
+// a menu): the clipboard is looked at once inside it.
+class TCommandStateBatch {
+public:
+    TCommandStateBatch();
+    ~TCommandStateBatch();
+    TCommandStateBatch(const TCommandStateBatch&) = delete;
+    TCommandStateBatch& operator=(const TCommandStateBatch&) = delete;
+};
 
 // False for the six ids that mark the history parts of menus (favourites,
 // recent documents, window list), true for every other id.

@@ -211,6 +211,7 @@ bool TCommandBar::ClickCommand(Integer command) {
 }
 
 void TCommandBar::UpdateButtons() {
+    const TCommandStateBatch batch;
     TCommandManager& manager = GetCommandManager();
     const bool customizing = manager.CustomizingToolbars;
     bool changed = false;

@@ -162,11 +162,13 @@ void TCommandBarBand::Layout() {
 }
 
 void TCommandBarBand::UpdateButtons() {
+    const TCommandStateBatch batch;
     for (int i = 0; i < ToolbarBarCount; ++i)
         if ((mask_ & Bit(i)) != 0 && bars_[static_cast<std::size_t>(i)]) bars_[static_cast<std::size_t>(i)]->UpdateButtons();
 }
 
 void TCommandBarBand::Refresh(TDoc* doc) {
+    const TCommandStateBatch batch;
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
     const bool fresh = !built_ || builtAlign_ != Align() || builtStyle_ != settings.Style;
     if (fresh) RebuildBars();
