@@ -6,6 +6,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
+constexpr Integer cmCustomizeToolbars = 645;
+constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
@@ -132,6 +135,8 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             if (doc) ShowDocumentStatistics(*doc);
             return true;
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmCustomizeToolbars:
+        case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;

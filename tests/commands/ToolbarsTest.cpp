@@ -12,10 +12,12 @@
 
 #include "commands/toolbars/CommandBar.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/OperationTypes.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/rtl/StringList.h"
@@ -299,6 +301,79 @@ TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
     // While customising with the context bars asked for, they show too.
     bands.CustomizeContextBars = true;
     EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int FontBarIndexForTest = 2;
+
+struct TCustomizeFixture {
+    TCustomizeFixture() {
+        GetToolbarManager().Settings(0).Reset();
+        GetToolbarManager().Settings(1).Reset();
+        GetToolbarManager().StoreToOptions();
+    }
+    ~TCustomizeFixture() {
+        GetToolbarManager().Settings(0).Reset();
+        GetToolbarManager().StoreToOptions();
+    }
+    TToolbarSettings& Bands() { return GetToolbarManager().Settings(0); }
+};
+
+TEST(CustomizeToolbarsFormTest, OkKeepsTheChangesCancelPutsThemBack) {
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "OK" : "Cancel");
+        TCustomizeFixture f;
+        {
+            TCustomizeToolbarsForm form;
+            EXPECT_TRUE(GetCommandManager().CustomizingToolbars);
+            form.BarCmbBx.SetItemIndex(FontBarIndexForTest);
+            form.Refresh();
+            ASSERT_EQ(form.SelectedBar(), FontBarIndexForTest);
+            form.BarCommandsLst.SetItemIndex(0);
+            form.RemoveCommand();
+            form.AvailableLst.SetItemIndex(form.AvailableLst.Count() - 2);
+            form.BarCommandsLst.SetItemIndex(-1);
+            form.AddCommand();
+            form.EnabledChkBx[1].SetChecked(false);
+            form.Finish(accepted);
+        }
+        EXPECT_FALSE(GetCommandManager().CustomizingToolbars);
+        const std::vector<Integer>& list = f.Bands().BarCommandList(FontBarIndexForTest);
+        TToolbarSettings stored(0);
+        stored.Decode(GetOptionsHolder().ToolbarBlocks[0]);
+        if (accepted) {
+            EXPECT_EQ(list.front(), 212200) << "the font box is gone";
+            EXPECT_EQ(list.back(), cmToolbarSeparator) << "a separator is added at the end";
+            EXPECT_TRUE(f.Bands().IsBarDisabled(1));
+            EXPECT_TRUE(stored.Customized) << "the record is handed to the options";
+            EXPECT_EQ(stored.BarCommandList(FontBarIndexForTest), list);
+        } else {
+            EXPECT_EQ(list, DefaultBarCommands(FontBarIndexForTest, 0));
+            EXPECT_FALSE(f.Bands().IsBarDisabled(1));
+            EXPECT_FALSE(stored.Customized);
+        }
+    }
+}
+
+TEST(CustomizeToolbarsFormTest, RestoreDefaultAsksAndResetsTheActiveRecord) {
+    TCustomizeFixture f;
+    f.Bands().Customized = true;
+    f.Bands().SetBarDisabled(0, true);
+    TCustomizeToolbarsForm form;
+    EXPECT_TRUE(form.DefBtn.Enabled());
+    QueueModalAnswer(7);
+    form.RestoreDefault();
+    EXPECT_TRUE(f.Bands().IsBarDisabled(0)) << "No keeps the record";
+    QueueModalAnswer(6);
+    form.RestoreDefault();
+    EXPECT_FALSE(f.Bands().IsBarDisabled(0));
+    EXPECT_FALSE(f.Bands().Customized);
+    EXPECT_FALSE(form.DefBtn.Enabled());
+    form.Finish(true);
+    ClearModalAnswers();
 }
 
 }  // namespace
