@@ -17,6 +17,7 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/Ticks.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr Integer cmHighlightButton = 704;
 constexpr Integer cmFontColorButton = 705;
 constexpr Integer DropArrowImage = 151130;
 constexpr UINT HoverInterval = 50;
+constexpr Cardinal ExpandAfterMs = 501;
+constexpr Cardinal CollapseAfterMs = 201;
 
 std::uint32_t RgbOf(COLORREF ref) {
     return (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
@@ -41,6 +44,12 @@ bool SelectionFormatsShown(const TDoc& doc) {
 }
 
 }  // namespace
+
+void TCommandBarComboBox::WndProc(TMessage& message) {
+    if (message.Msg == WM_MOUSEMOVE)
+        if (auto* bar = dynamic_cast<TCommandBar*>(Parent())) bar->PointerMoved();
+    TAdvComboBox::WndProc(message);
+}
 
 TCommandBar::TCommandBar() : buffer_(std::make_unique<TBitmap>()) {}
 
@@ -134,6 +143,20 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
     }
     for (; index < commands.size() && commands[index] != 0; ++index) overflow_.push_back(commands[index]);
     rowsUsed_ = took ? row + 1 : row;
+    if (overflowHost_ != nullptr) {
+        if (!overflowBar_ && !overflow_.empty()) {
+            overflowBar_ = std::make_unique<TCommandBar>();
+            overflowBar_->Tag = Tag;
+            overflowBar_->OwnerBar = this;
+            overflowBar_->EdgeFlags = 1 | 2 | 8;
+            overflowBar_->SetVisible(false);
+            overflowBar_->SetParent(overflowHost_);
+        }
+        if (overflowBar_) {
+            if (expanded_ && overflow_.empty()) Collapse();
+            overflowBar_->BuildFromCommands(overflow_, INT32_MAX, width);
+        }
+    }
     if (!keepSize) {
         const int r = rows == INT32_MAX ? rowsUsed_ : rows;
         SetBounds(Left(), Top(), width, margin + r * (m.ButtonSize + m.Spacing) + (r > 0 ? 1 : 0));
@@ -149,7 +172,7 @@ TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int 
     box->Style = command == cmOutlineLevelValue ? TComboBoxStyle::csDropDownList : TComboBoxStyle::csDropDown;
     box->TabStop = true;
     box->DropDownCount = 25;
-    box->Hint = GetCommandManager().GetCommandHint(command, true, false, false);
+    box->Hint = ToolbarCommandText(command);
     const int height = std::min(m.ButtonSize, ScaleToolbarPixels(22));
     box->SetParent(this);
     box->SetBounds(left, top + (m.ButtonSize - height) / 2, width, height);
@@ -333,6 +356,7 @@ void TCommandBar::UpdateButtons() {
         if (box.Text() != text) box.SetText(text);
     }
     if (changed) Invalidate();
+    if (overflowBar_ && expanded_) overflowBar_->UpdateButtons();
 }
 
 TCommandBarButton* TCommandBar::ButtonAt(POINT p) const {
@@ -357,23 +381,83 @@ void TCommandBar::SetHot(TCommandBarButton* button) {
     } else {
         Hint.clear();
     }
-    if (!hoverTimer_ && hot_) {
+    Invalidate();
+}
+
+bool TCommandBar::PointerOver(const TWinControl& control) const {
+    if (!control.Visible()) return false;
+    POINT screen{};
+    GetCursorPos(screen);
+    const POINT p = control.ScreenToClient(screen);
+    return p.x >= 0 && p.y >= 0 && p.x < control.Width() && p.y < control.Height();
+}
+
+void TCommandBar::StartTimer() {
+    if (!hoverTimer_) {
         // Nothing tells a window that the pointer left it: a timer looks.
         hoverTimer_ = std::make_unique<TTimer>();
         hoverTimer_->SetOnTimer([this](TTimer&) { CheckHover(); });
         hoverTimer_->SetInterval(HoverInterval);
     }
-    if (hoverTimer_) hoverTimer_->SetEnabled(hot_ != nullptr);
-    Invalidate();
+    hoverTimer_->SetEnabled(true);
 }
 
 void TCommandBar::CheckHover() {
-    if (pressed_ != nullptr || !HandleAllocated()) return;
-    POINT screen{};
-    GetCursorPos(screen);
-    const POINT p = ScreenToClient(screen);
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < Width() && p.y < Height() && WindowFromPoint(screen) == Handle();
-    SetHot(inside ? ButtonAt(p) : nullptr);
+    if (!HandleAllocated()) return;
+    const bool inside = PointerOver(*this);
+    if (pressed_ == nullptr) {
+        POINT screen{};
+        GetCursorPos(screen);
+        SetHot(inside && WindowFromPoint(screen) == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
+    }
+    const Cardinal now = GetTickCount();
+    const bool busy = GetCapture() != 0;
+    if (overflowBar_ && !overflow_.empty()) {
+        const bool overOverflow = expanded_ && PointerOver(*overflowBar_);
+        bool focusInOverflow = false;
+        for (const auto& box : overflowBar_->Boxes()) focusInOverflow |= box->Focused() || box->DroppedDown();
+        if (inside) {
+            leaveTick_ = 0;
+            if (!expanded_ && !busy) {
+                if (restTick_ == 0) restTick_ = now;
+                else if (now - restTick_ >= ExpandAfterMs) Expand();
+            }
+        } else if (expanded_ && !overOverflow && !focusInOverflow && !busy) {
+            if (leaveTick_ == 0) leaveTick_ = now;
+            else if (now - leaveTick_ >= CollapseAfterMs) Collapse();
+        } else if (!expanded_) {
+            restTick_ = 0;
+        } else {
+            leaveTick_ = 0;
+        }
+    }
+    // The timer runs while the pointer is on the bar or its overflow shows.
+    if (!inside && !expanded_ && hot_ == nullptr && hoverTimer_) hoverTimer_->SetEnabled(false);
+}
+
+void TCommandBar::Expand() {
+    if (!overflowBar_ || overflowHost_ == nullptr || expanded_) return;
+    expanded_ = true;
+    restTick_ = leaveTick_ = 0;
+    const bool side = Left() == 0 && Parent() != nullptr && Parent()->Width() == Width() && Parent()->Height() > Height();
+    POINT at = side ? POINT{Width() - 1, 0} : POINT{0, Height() - 1};
+    at = overflowHost_->ScreenToClient(ClientToScreen(at));
+    const RECT area = overflowHost_->ClientRect();
+    at.x = std::max<int>(0, std::min<int>(at.x, area.right - overflowBar_->Width()));
+    at.y = std::max<int>(0, std::min<int>(at.y, area.bottom - overflowBar_->Height()));
+    overflowBar_->SetBounds(at.x, at.y, overflowBar_->Width(), overflowBar_->Height());
+    overflowBar_->UpdateButtons();
+    overflowBar_->SetVisible(true);
+    SetWindowPos(overflowBar_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    overflowBar_->Invalidate();
+    StartTimer();
+}
+
+void TCommandBar::Collapse() {
+    if (!expanded_) return;
+    expanded_ = false;
+    restTick_ = leaveTick_ = 0;
+    if (overflowBar_) overflowBar_->SetVisible(false);
 }
 
 void TCommandBar::MouseDown(POINT p) {
@@ -398,6 +482,8 @@ void TCommandBar::MouseUp(POINT p) {
         OpenDropDown(*button);
         return;
     }
+    // A command run from the overflow bar closes it.
+    if (OwnerBar != nullptr) OwnerBar->Collapse();
     manager.HandleClick(button->Tag, false);
 }
 
@@ -464,6 +550,7 @@ void TCommandBar::WndProc(TMessage& message) {
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             if (pressed_ == nullptr) SetHot(ButtonAt(p));
+            StartTimer();
             break;
         }
         case WM_LBUTTONDOWN:

@@ -47,6 +47,22 @@ public:
     // The commands that did not fit, in list order.
     const std::vector<Integer>& Overflow() const { return overflow_; }
 
+    // A band bar shows what does not fit in an overflow bar that drops out
+    // below it (beside it at a side placement) once the pointer has rested
+    // on the bar for half a second, and goes when the pointer has been
+    // away from both for a fifth of a second. The overflow bar is a child
+    // of the window it is given (the main window), above its other
+    // children.
+    void SetOverflowHost(TWinControl* host) { overflowHost_ = host; }
+    TCommandBar* OverflowBar() const { return overflowBar_.get(); }
+    bool Expanded() const { return expanded_; }
+    void Expand();
+    void Collapse();
+    // The pointer moved over the bar or one of its boxes.
+    void PointerMoved() { StartTimer(); }
+    // The bar that shows this overflow bar, nullptr for other bars.
+    TCommandBar* OwnerBar = nullptr;
+
     const std::vector<std::unique_ptr<TCommandBarButton>>& Buttons() const { return buttons_; }
     const std::vector<std::unique_ptr<TCommandBarComboBox>>& Boxes() const { return boxes_; }
     // The button or box of a command, nullptr when the bar has none.
@@ -80,4 +96,13 @@ private:
     TCommandBarButton* pressed_ = nullptr;
     std::unique_ptr<TBitmap> buffer_;
     std::unique_ptr<TTimer> hoverTimer_;
+    void StartTimer();
+    bool PointerOver(const TWinControl& control) const;
+    TWinControl* overflowHost_ = nullptr;
+    std::unique_ptr<TCommandBar> overflowBar_;
+    bool expanded_ = false;
+    // Tick counts: when the pointer came to rest on the bar and when it
+    // left the expanded bar (0 none).
+    Cardinal restTick_ = 0;
+    Cardinal leaveTick_ = 0;
 };

@@ -105,6 +105,8 @@ void TCommandBarBand::RebuildBars() {
             bar->AccentStripe = i >= FirstContextBar && i <= LastContextBar;
             bar->SetVisible(false);
             bar->SetParent(this);
+            // The help bar fills the rest of the strip instead.
+            if (i != HelpBar) bar->SetOverflowHost(Parent() != nullptr ? Parent() : this);
             bars_[static_cast<std::size_t>(i)] = std::move(bar);
         }
         built_ = true;
@@ -135,11 +137,13 @@ void TCommandBarBand::Layout() {
     for (int i = 0; i < ToolbarBarCount; ++i) {
         TCommandBar& bar = *bars_[static_cast<std::size_t>(i)];
         if ((mask_ & Bit(i)) == 0 || i == DocumentBarIndex) {
+            bar.Collapse();
             bar.SetVisible(false);
             continue;
         }
         const int length = std::min(vertical ? bar.Height() : bar.Width(), std::max(available, 1));
         if (p + length > available) {
+            bar.Collapse();
             bar.SetVisible(false);
             p = available;
             continue;

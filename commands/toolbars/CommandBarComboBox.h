@@ -14,4 +14,7 @@ public:
     // The items stand for the document they were filled from (the style
     // box refills when another document's styles differ).
     const void* FilledFor = nullptr;
+
+    // The pointer on the box counts as on its bar (for the overflow).
+    void WndProc(TMessage& message) override;
 };

@@ -29,20 +29,6 @@ AnsiString BarName(int bar, Byte style) {
     return OneLine(CommandCategoryName(bar));
 }
 
-AnsiString CommandText(Integer id) {
-    if (id == cmToolbarSeparator) return "(Separator)";
-    if (id == cmToolbarRowBreak) return "(Row break)";
-    switch (id) {
-        case cmSetZoom: return "Zoom";
-        case cmStyleByName: return "Paragraph style";
-        case cmOutlineLevelValue: return "Outline level";
-        case cmFontNameValue: return "Font name";
-        case cmFontSizeValue: return "Font size";
-        default: break;
-    }
-    return GetCommandManager().GetCommandHint(id, false, false, true);
-}
-
 }  // namespace
 
 TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
@@ -197,16 +183,16 @@ void TCustomizeToolbarsForm::FillCommands() {
     const std::vector<Integer>& onBar = s.BarCommandList(bar);
     for (Integer id : onBar) {
         if (id == 0) break;
-        BarCommandsLst.AddItem(CommandText(id), id);
+        BarCommandsLst.AddItem(ToolbarCommandText(id), id);
     }
     const int category = custom ? static_cast<int>(CatCmbBx.Object(std::max(CatCmbBx.ItemIndex(), 0))) : bar;
     for (Integer id : CommandCategoryIds(category)) {
         if (std::find(onBar.begin(), onBar.end(), id) != onBar.end()) continue;
         if (ToolbarImages().FindImage(id) < 0 && !IsValueBoxCommand(id)) continue;
-        AvailableLst.AddItem(CommandText(id), id);
+        AvailableLst.AddItem(ToolbarCommandText(id), id);
     }
-    AvailableLst.AddItem(CommandText(cmToolbarSeparator), cmToolbarSeparator);
-    AvailableLst.AddItem(CommandText(cmToolbarRowBreak), cmToolbarRowBreak);
+    AvailableLst.AddItem(ToolbarCommandText(cmToolbarSeparator), cmToolbarSeparator);
+    AvailableLst.AddItem(ToolbarCommandText(cmToolbarRowBreak), cmToolbarRowBreak);
     AvailableLst.SetItemIndex(std::min(keptAvailable, AvailableLst.Count() - 1));
     BarCommandsLst.SetItemIndex(std::min(keptOnBar, BarCommandsLst.Count() - 1));
 }

@@ -209,3 +209,16 @@ TToolbarManager& GetToolbarManager() {
     static TToolbarManager manager;
     return manager;
 }
+
+AnsiString ToolbarCommandText(Integer id) {
+    switch (id) {
+        case cmToolbarSeparator: return "(Separator)";
+        case cmToolbarRowBreak: return "(Row break)";
+        case cmSetZoom: return "Zoom";
+        case cmStyleByName: return "Paragraph style";
+        case cmOutlineLevelValue: return "Outline level";
+        case cmFontNameValue: return "Font name";
+        case cmFontSizeValue: return "Font size";
+        default: return GetCommandManager().GetCommandHint(id, false, false, true);
+    }
+}

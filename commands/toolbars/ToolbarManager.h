@@ -57,3 +57,6 @@ private:
 };
 
 TToolbarManager& GetToolbarManager();
+// What a command is called on the toolbars and in their customisation:
+// its short hint; the value boxes, separator and row break by their names.
+AnsiString ToolbarCommandText(Integer id);
