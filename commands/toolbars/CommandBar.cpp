@@ -71,6 +71,9 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
     const TToolbarSettings& settings = manager.ActiveSettings();
     const bool customizing = GetCommandManager().CustomizingToolbars;
     const int margin = m.Spacing + 1;
+    // A single row of a bar without overflow (the floating toolbar) takes
+    // every item however wide.
+    const bool oneRowAnyWidth = rows == 1 && overflowHost_ == nullptr && OwnerBar == nullptr;
     int x = 1;
     int row = 0;
     bool took = false;
@@ -89,13 +92,13 @@ void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int ro
         else if (split) w += m.SeparatorWidth;
         const int footprint = w + 2 * m.Spacing;
         for (;;) {
-            const bool fits = x == 1 || x + footprint < width || rows == 1 || id == cmToolbarRowBreak;
+            const bool fits = x == 1 || x + footprint < width || oneRowAnyWidth || id == cmToolbarRowBreak;
             if (fits) break;
             if (row + 1 >= rows) break;
             x = 1;
             ++row;
         }
-        const bool fits = x == 1 || x + footprint < width || rows == 1 || id == cmToolbarRowBreak;
+        const bool fits = x == 1 || x + footprint < width || oneRowAnyWidth || id == cmToolbarRowBreak;
         if (!fits) break;
         took = true;
         const int left = x + m.Spacing;

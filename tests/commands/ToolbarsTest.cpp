@@ -236,6 +236,30 @@ TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
     EXPECT_EQ(f.bar.RowsUsed(), 2);
 }
 
+TEST(CommandBarTest, WhatDoesNotFitShowsInTheOverflowBarWhenExpanded) {
+    TBarFixture f;
+    TWinControl host;
+    host.SetBounds(0, 0, 800, 600);
+    f.bar.SetParent(&host);
+    f.bar.SetOverflowHost(&host);
+    const int oneButton = 1 + (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing;
+    f.bar.BuildFromCommands({12120, 12140, 12170}, 1, oneButton);
+    ASSERT_NE(f.bar.OverflowBar(), nullptr);
+    std::vector<Integer> rest;
+    for (const auto& b : f.bar.OverflowBar()->Buttons()) rest.push_back(b->Tag);
+    EXPECT_EQ(rest, (std::vector<Integer>{12140, 12170}));
+    EXPECT_FALSE(f.bar.OverflowBar()->Visible());
+    f.bar.Expand();
+    EXPECT_TRUE(f.bar.Expanded());
+    EXPECT_TRUE(f.bar.OverflowBar()->Visible());
+    EXPECT_EQ(f.bar.OverflowBar()->Top(), f.bar.Top() + f.bar.Height() - 1) << "it hangs below the bar";
+    // Everything fits again: the overflow bar empties and closes.
+    f.bar.BuildFromCommands({12120, 12140, 12170}, 1, 2000);
+    EXPECT_FALSE(f.bar.Expanded());
+    EXPECT_TRUE(f.bar.OverflowBar()->Buttons().empty());
+    f.bar.SetParent(nullptr);
+}
+
 TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
     TBarFixture f;
     for (const char* name : {"Zeta", "Alpha"}) {
