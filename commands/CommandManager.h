@@ -256,6 +256,9 @@ private:
     // style and underline colour (-1 keeps them) of the selection, or of
     // the Format Brush in its mode.
     void SetCharacterValue(TDoc& doc, Integer id, const void* data);
+    // The outline level (0 to 8 the headings, 9 body text) of the selected
+    // paragraphs or the caret's, as one operation.
+    void SetOutlineLevelCommand(TDoc& doc, Integer level);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;

@@ -20,6 +20,7 @@ namespace {
 constexpr Byte ApplyStyleKind = 7;
 constexpr Byte MissingStyleQuestion = 9;
 constexpr Word ResultYes = 6;
+constexpr Byte OutlineLevelKind = 5;
 
 Integer ClampZoom(Integer percent) {
     return std::clamp(percent, MinZoom, MaxZoom);
@@ -33,6 +34,7 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmSetZoom: SetZoomCommand(doc, *static_cast<const TZoomCommandData*>(data)); break;
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
+        case cmOutlineLevelValue: SetOutlineLevelCommand(doc, *static_cast<const Integer*>(data)); break;
         case cmFontNameValue:
         case cmFontSizeValue:
         case cmFontColorValue:
@@ -118,4 +120,18 @@ void TCommandManager::SetCharacterValue(TDoc& doc, Integer id, const void* data)
     ClearCharAttrsEqualTo(change, doc.CommonCharFormat);
     Byte flags = 0;
     doc.PerformOperation(otFormatFont, {doc.Selection, nullptr, &change, &flags});
+}
+
+void TCommandManager::SetOutlineLevelCommand(TDoc& doc, Integer level) {
+    if (level < 0 || level > 9) return;
+    doc.RunOperation(OutlineLevelKind, false, [&] {
+        if (!doc.HasSelection()) {
+            doc.SetOutlineLevel(doc.Caret.Par, doc.Caret.Par, level);
+            return;
+        }
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
+            const TDocRange* range = doc.Selection->GetItem(i);
+            doc.SetOutlineLevel(range->Start.Par, range->End.Par, level);
+        }
+    });
 }

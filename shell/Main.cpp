@@ -239,8 +239,9 @@ void TMainForm::UpdateUI() {
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
     if (menu_) menu_->Refresh();
     if (band_) {
-        // The band comes and goes with the toolbar option.
-        if (band_->Visible() != ToolbarBandWanted()) ArrangeControls();
+        // The band comes and goes with the toolbar option and moves with
+        // its placement.
+        if (band_->Visible() != ToolbarBandWanted() || (band_->Visible() && band_->PlacementChanged())) ArrangeControls();
         if (band_->Visible()) band_->Refresh(GetActiveDoc());
     }
     if (docBar_) {

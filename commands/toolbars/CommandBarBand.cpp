@@ -243,6 +243,7 @@ RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area) {
             break;
     }
     band.SetVisible(true);
+    band.PlacementTaken();
     if (fresh) band.Refresh(GetActiveDoc());
     else band.Layout();
     return rest;

@@ -36,6 +36,13 @@ public:
     int Thickness() const;
     // 0 top, 1 left, 2 right.
     static Byte Align();
+    // The placement or thickness differs from the one the main window last
+    // gave the band (it arranges its controls again).
+    bool PlacementChanged() const { return placedAlign_ != Align() || placedThickness_ != Thickness(); }
+    void PlacementTaken() {
+        placedAlign_ = Align();
+        placedThickness_ = Thickness();
+    }
 
     void UpdateButtons();
     Cardinal ShownMask() const { return mask_; }
@@ -57,6 +64,8 @@ private:
     // The placement and style the bars were built for.
     int builtAlign_ = -1;
     int builtStyle_ = -1;
+    int placedAlign_ = -1;
+    int placedThickness_ = -1;
 };
 
 // Whether the main window shows the band: the "Toolbars" option (shown,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/settings/SettingsStorage.h"
 
 namespace {
 
@@ -295,17 +294,6 @@ void TToolbarSettings::Decode(const std::vector<Byte>& block) {
             default: break;
         }
     }
-}
-
-void TToolbarSettings::LoadFromStorage(TSettingsStorage& store, const AnsiString& name) {
-    store.OpenKey("Internal");
-    Decode(store.ReadBinary(name));
-}
-
-void TToolbarSettings::SaveToStorage(TSettingsStorage& store, const AnsiString& name) const {
-    store.OpenKey("Internal");
-    const std::vector<Byte> block = Encode();
-    store.WriteBinary(name, block.data(), block.size());
 }
 
 const std::vector<Integer>& TToolbarSettings::BarCommandList(int bar) const {

@@ -15,8 +15,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
-class TSettingsStorage;
-
 constexpr int ToolbarBarCount = 31;
 // Bars 10 to 28 are shown only while the document calls for them.
 constexpr int FirstContextBar = 10;
@@ -56,8 +54,6 @@ public:
     // any bytes at all mark the record customised.
     std::vector<Byte> Encode() const;
     void Decode(const std::vector<Byte>& block);
-    void LoadFromStorage(TSettingsStorage& store, const AnsiString& name);
-    void SaveToStorage(TSettingsStorage& store, const AnsiString& name) const;
 
     // The bar's own command list, else its default.
     const std::vector<Integer>& BarCommandList(int bar) const;

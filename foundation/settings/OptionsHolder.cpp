@@ -359,8 +359,11 @@ void TOptionsHolder::LoadInternal(TSettingsStorage& store) {
     TInternalOptions& in = Opts.Internal;
     runCountRead_ = in.RunCount;
     in.NoteKind = store.ReadBool("NoteKind", false) ? 2 : 1;
-    ToolbarBlocks[0] = store.ReadBinary("Toolbars");
-    ToolbarBlocks[1] = store.ReadBinary("ToolbarsClassic");
+    // A block is kept in a key of its own under the section: the section
+    // is opened again for what follows.
+    ToolbarBlocks[0] = store.ReadBinary("Internal\\Toolbars");
+    ToolbarBlocks[1] = store.ReadBinary("Internal\\ToolbarsClassic");
+    store.OpenKey("Internal");
     AnsiString answers = store.ReadString("OptMsgs", AnsiString());
     while (answers.size() <= 107) answers += "00";
     const std::vector<Byte> bytes = HexToBytes(answers);
@@ -695,8 +698,9 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     store.OpenKey("Internal");
     store.WriteInteger("RunCount", runCountRead_ + 1);
     store.WriteInteger("LastRunVer", RunningVersion);
-    store.WriteBinary("Toolbars", ToolbarBlocks[0].data(), ToolbarBlocks[0].size());
-    store.WriteBinary("ToolbarsClassic", ToolbarBlocks[1].data(), ToolbarBlocks[1].size());
+    store.WriteBinary("Internal\\Toolbars", ToolbarBlocks[0].data(), ToolbarBlocks[0].size());
+    store.WriteBinary("Internal\\ToolbarsClassic", ToolbarBlocks[1].data(), ToolbarBlocks[1].size());
+    store.OpenKey("Internal");
     const AnsiString answers = BytesToHex(OptionalAnswers.Data(), static_cast<std::size_t>(OptionalAnswers.Size()));
     for (const TOptionKey& key : OptionCatalogue()) {
         if (AnsiString(key.Section) != "Internal") continue;

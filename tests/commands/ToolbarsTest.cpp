@@ -180,6 +180,49 @@ TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {
     }
 }
 
+TEST(ValueCommandsTest, CharacterValuesAndTheOutlineLevelChangeTheSelection) {
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        Integer Value;
+        int Slot;
+        Integer Expected;
+    };
+    const TCase cases[] = {
+        {"a size in half-points", cmFontSizeValue, 36, csSize, 36},
+        {"a font colour", cmFontColorValue, 0x0000FF, csColor, 0x0000FF},
+        {"an underline style", cmUnderlineValue, 3, csUnderline, 3},
+        {"an underline colour", cmUnderlineColorValue, 0x00FF00, csUnderlineColor, 0x00FF00},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDocFixture f({"alpha beta"});
+        TCharFormat before;
+        f.doc->GetCharFormatAtPos(0, 8, before);
+        f.Select(0, 0, 0, 5);
+        GetCommandManager().ExecuteWithData(c.Id, &c.Value);
+        TCharFormat format;
+        f.doc->GetCharFormatAtPos(0, 2, format);
+        EXPECT_EQ(format[c.Slot], c.Expected);
+        f.doc->GetCharFormatAtPos(0, 8, format);
+        EXPECT_EQ(format[c.Slot], before[c.Slot]) << "outside the selection nothing changes";
+        // -1 keeps the attribute (not the size, which has no such value).
+        if (c.Id != cmFontSizeValue) {
+            const Integer keep = -1;
+            GetCommandManager().ExecuteWithData(c.Id, &keep);
+            f.doc->GetCharFormatAtPos(0, 2, format);
+            EXPECT_EQ(format[c.Slot], c.Expected);
+        }
+    }
+    TCommandDocFixture f({"alpha", "beta"});
+    f.Caret(1, 2);
+    const Integer first = f.doc->Par(0)->Format[psOutlineLevel];
+    const Integer level = 2;
+    GetCommandManager().ExecuteWithData(cmOutlineLevelValue, &level);
+    EXPECT_EQ(f.doc->Par(1)->Format[psOutlineLevel], 2) << "the caret's paragraph";
+    EXPECT_EQ(f.doc->Par(0)->Format[psOutlineLevel], first);
+}
+
 struct TBarFixture : TCommandDocFixture {
     TBarFixture() : TCommandDocFixture({"alpha beta gamma"}) {
         LoadToolbarImages(GetToolbarManager().ActiveSettings());

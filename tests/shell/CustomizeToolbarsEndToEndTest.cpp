@@ -19,7 +19,7 @@ using namespace qrv::test;
 
 namespace {
 
-constexpr int FontBar = 2;
+constexpr int CustomizedFontBar = 2;
 
 // The tool-band record the program stored when it ended.
 TToolbarSettings StoredBands() {
@@ -31,14 +31,14 @@ TToolbarSettings StoredBands() {
     return bands;
 }
 
-struct TRun {
+struct TProgramRun {
     pid_t Process = -1;
     std::string Main;
 };
 
-TRun Start(const std::string& file) {
+TProgramRun StartProgram(const std::string& file) {
     unsetenv("QRV_TEST_MODE");
-    TRun run{Spawn({ZqvPath(), file}), std::string()};
+    TProgramRun run{Spawn({ZqvPath(), file}), std::string()};
     setenv("QRV_TEST_MODE", "1", 1);
     run.Main = WaitForWindow("Quorvane Word Processor");
     if (!run.Main.empty() && WaitForDocumentWindow(run.Main)) Xdo("windowfocus --sync " + run.Main);
@@ -46,12 +46,12 @@ TRun Start(const std::string& file) {
 }
 
 // The toolbars' strip of the main window as it shows now.
-QImage Band(const TRun& run) {
+QImage BandPicture(const TProgramRun& run) {
     const TWindowGeometry g = WindowGeometry(run.Main);
     return GrabScreen().copy(g.X, g.Y + 17, g.Width, 88);
 }
 
-std::string OpenDialog(const TRun& run) {
+std::string OpenCustomizeDialog(const TProgramRun& run) {
     std::string dialog;
     WaitUntil([&] {
         Xdo("windowfocus --sync " + run.Main);
@@ -66,10 +66,10 @@ std::string OpenDialog(const TRun& run) {
 TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaultUndoesThem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("bars.rtf", "{\\rtf1\\ansi alpha beta\\par}");
-    TRun run = Start(file);
+    TProgramRun run = StartProgram(file);
     ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
-    const QImage defaults = Band(run);
-    std::string dialog = OpenDialog(run);
+    const QImage defaults = BandPicture(run);
+    std::string dialog = OpenCustomizeDialog(run);
     ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
     // The Font bar (the third), its first available command added at the
     // end, its first command (the font box) removed.
@@ -84,22 +84,22 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
 
     const TToolbarSettings stored = StoredBands();
     EXPECT_TRUE(stored.Customized);
-    const std::vector<Integer>& list = stored.BarCommandList(FontBar);
-    const std::vector<Integer>& defaultList = DefaultBarCommands(FontBar, 0);
+    const std::vector<Integer>& list = stored.BarCommandList(CustomizedFontBar);
+    const std::vector<Integer>& defaultList = DefaultBarCommands(CustomizedFontBar, 0);
     ASSERT_EQ(list.size(), defaultList.size());
     EXPECT_EQ(std::find(list.begin(), list.end(), 212100), list.end()) << "the font box is removed";
     EXPECT_EQ(std::find(defaultList.begin(), defaultList.end(), list.back()), defaultList.end())
         << "a command of the category is added";
 
     // Started again: the bars show the change.
-    run = Start(file);
+    run = StartProgram(file);
     ASSERT_FALSE(run.Main.empty());
     QImage changed;
     EXPECT_TRUE(WaitUntil([&] {
-        changed = Band(run);
+        changed = BandPicture(run);
         return !changed.isNull() && changed != defaults;
     })) << "the changed Font bar did not come back";
-    dialog = OpenDialog(run);
+    dialog = OpenCustomizeDialog(run);
     ASSERT_FALSE(dialog.empty());
     Xdo("key --delay 150 alt+d");
     const std::string question = WaitForWindow("Confirm", 10s);
@@ -109,12 +109,12 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
     Xdo("windowfocus --sync " + dialog);
     Xdo("key --delay 150 alt+o Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
-    EXPECT_TRUE(WaitUntil([&] { return Band(run) == defaults; })) << "the default bars did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; })) << "the default bars did not come back";
     Xdo("key --delay 120 alt+F4");
     ASSERT_EQ(WaitFor(run.Process, 60s), 0);
     const TToolbarSettings restored = StoredBands();
     EXPECT_FALSE(restored.Customized);
-    EXPECT_EQ(restored.BarCommandList(FontBar), DefaultBarCommands(FontBar, 0));
+    EXPECT_EQ(restored.BarCommandList(CustomizedFontBar), DefaultBarCommands(CustomizedFontBar, 0));
 }
 
 }  // namespace

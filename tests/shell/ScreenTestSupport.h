@@ -66,6 +66,14 @@ inline int DocumentCaptionY(const QImage& screen, const TWindowGeometry& window)
     return -1;
 }
 
+// How far the document window lies lower than under the menu bar alone
+// (the toolbars' height when they show), for clicks at places of the
+// document measured without toolbars; 0 when no caption strip shows.
+inline int DocumentShift(const std::string& main) {
+    const int y = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
+    return y < 0 ? 0 : y - 27;
+}
+
 // Whether the active document window shows in the main window, its
 // caption strip painted: the document is open and laid out.
 inline bool WaitForDocumentWindow(const std::string& main) {

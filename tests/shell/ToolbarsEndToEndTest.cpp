@@ -27,25 +27,25 @@ namespace {
 // corner: the Font bar starts at 214 behind the File and Edit bars, the
 // Paragraph bar at 339; buttons are 26 pixels square in rows 28 apart
 // that start 3 pixels down, the value boxes are centred on the first row.
-constexpr int FontBar = 214;
-constexpr int ParagraphBar = 339;
-struct TSpot {
+constexpr int FontBarLeft = 214;
+constexpr int ParagraphBarLeft = 339;
+struct TBarSpot {
     int X, Y;
 };
-constexpr TSpot BoldButton{FontBar + 3 + 13, 3 + 28 + 13};
-constexpr TSpot SizeBox{FontBar + 80 + 14, 3 + 13};
-constexpr TSpot StyleBox{ParagraphBar + 3 + 40, 3 + 13};
-constexpr int ButtonSize = 26;
+constexpr TBarSpot BoldButtonSpot{FontBarLeft + 3 + 13, 3 + 28 + 13};
+constexpr TBarSpot SizeBoxSpot{FontBarLeft + 80 + 14, 3 + 13};
+constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
+constexpr int SmallButtonSize = 26;
 
 // The band's top in the main window: the first row of the toolbar face
 // (white) under the menu bar.
-int BandTop(const QImage& screen, const TWindowGeometry& g) {
+int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
     for (int y = 5; y < 80; ++y)
         if (ColorAt(screen, g, 4, y) == 0xFFFFFF) return y - 1;
     return -1;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadSavedBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -66,9 +66,9 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
     const TWindowGeometry g = WindowGeometry(main);
-    const int top = BandTop(GrabScreen(), g);
+    const int top = ToolbarBandTop(GrabScreen(), g);
     ASSERT_GT(top, 0) << "no toolbars under the menu";
-    const auto at = [&](TSpot spot) {
+    const auto at = [&](TBarSpot spot) {
         return "mousemove --window " + main + " " + std::to_string(spot.X) + " " + std::to_string(top + spot.Y) + " ";
     };
     Xdo("windowfocus --sync " + main);
@@ -82,7 +82,7 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     QImage before;
     ASSERT_TRUE(WaitUntil([&] {
         before = band();
-        return ColorAt(before, {0, 0, before.width(), before.height()}, BoldButton.X, BoldButton.Y) != -1;
+        return ColorAt(before, {0, 0, before.width(), before.height()}, BoldButtonSpot.X, BoldButtonSpot.Y) != -1;
     }));
     Xdo("key --delay 80 Right Right Right Right Right Right Right Right");
     QImage after;
@@ -97,27 +97,27 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
                 left = std::min(left, x), right = std::max(right, x);
                 upper = std::min(upper, y), lower = std::max(lower, y);
             }
-    EXPECT_GE(left, BoldButton.X - ButtonSize / 2);
-    EXPECT_LT(right, BoldButton.X + ButtonSize / 2);
-    EXPECT_GE(upper, BoldButton.Y - ButtonSize / 2);
-    EXPECT_LT(lower, BoldButton.Y + ButtonSize / 2);
+    EXPECT_GE(left, BoldButtonSpot.X - SmallButtonSize / 2);
+    EXPECT_LT(right, BoldButtonSpot.X + SmallButtonSize / 2);
+    EXPECT_GE(upper, BoldButtonSpot.Y - SmallButtonSize / 2);
+    EXPECT_LT(lower, BoldButtonSpot.Y + SmallButtonSize / 2);
 
     // "alpha" selected and bolded by the button, sized 18 in the size box,
     // styled "Quote" in the style box.
     // The style goes first: a style brings its own character formats.
     Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
-    Xdo(at(StyleBox) + "click 1");
+    Xdo(at(StyleBoxSpot) + "click 1");
     Xdo("key --delay 80 ctrl+a");
     Xdo("type --delay 80 \"Quote\"");
     Xdo("key --delay 80 Return");
-    Xdo(at(BoldButton) + "click 1");
-    Xdo(at(SizeBox) + "click 1");
+    Xdo(at(BoldButtonSpot) + "click 1");
+    Xdo(at(SizeBoxSpot) + "click 1");
     Xdo("key --delay 80 ctrl+a");
     Xdo("type --delay 80 \"18\"");
     Xdo("key --delay 80 Return");
     Xdo("key --delay 120 ctrl+s");
     ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-    const std::string copy = TextFile("saved.rtf", ReadFile(file));
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
     TDoc doc(true);
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, copy, prompts));
