@@ -6,6 +6,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
+#include "foundation/system/ShellUtils.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 
@@ -120,7 +121,10 @@ void TCommandManager::ExecuteWithData(Integer id, const void* data) {
     const TCommandNesting nesting;
     TDoc* doc = GetCommandTargetDoc();
     BeginCommand(doc);
-    if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
+    if (id == cmOpenLinkValue && data && IsEnabled(id)) {
+        // A link opens without a document.
+        OpenHyperlink(*static_cast<const AnsiString*>(data));
+    } else if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
         ExecuteValueCommand(*doc, id, data);
     }
     if (nesting.Outermost()) MarkActivity();

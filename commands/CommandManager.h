@@ -23,9 +23,11 @@ constexpr Integer cmClear = 3200;
 constexpr Integer cmCopy = 3340;
 constexpr Integer cmPaste = 3360;
 constexpr Integer cmCut = 3420;
+constexpr Integer cmOpenLinkValue = 202500;
 constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
 constexpr Integer cmStyleByName = 209050;
+constexpr Integer cmAddTabStopValue = 209100;
 constexpr Integer cmOutlineLevelValue = 209150;
 constexpr Integer cmFontNameValue = 212100;
 constexpr Integer cmFontSizeValue = 212200;
@@ -259,6 +261,9 @@ private:
     // The outline level (0 to 8 the headings, 9 body text) of the selected
     // paragraphs or the caret's, as one operation.
     void SetOutlineLevelCommand(TDoc& doc, Integer level);
+    // A left tab stop at the position (twips) added to the selection's tab
+    // table, as one tab operation; nothing when a stop is there already.
+    void AddTabStopCommand(TDoc& doc, Integer position);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;

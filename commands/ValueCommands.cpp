@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/OperationTypes.h"
@@ -13,6 +14,8 @@
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -35,6 +38,7 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
         case cmOutlineLevelValue: SetOutlineLevelCommand(doc, *static_cast<const Integer*>(data)); break;
+        case cmAddTabStopValue: AddTabStopCommand(doc, *static_cast<const Integer*>(data)); break;
         case cmFontNameValue:
         case cmFontSizeValue:
         case cmFontColorValue:
@@ -134,4 +138,23 @@ void TCommandManager::SetOutlineLevelCommand(TDoc& doc, Integer level) {
             doc.SetOutlineLevel(range->Start.Par, range->End.Par, level);
         }
     });
+}
+
+void TCommandManager::AddTabStopCommand(TDoc& doc, Integer position) {
+    if (TabManager == nullptr || position <= 0) return;
+    TParFormat common{};
+    TCompoundFragment* fragment = doc.GetSelectionOrCaretPar();
+    TDocRange range{};
+    if (fragment->GetCount() > 0) range = *fragment->GetItem(0);
+    doc.GetFragmentParFormat(fragment, range, common);
+    ReleaseCompoundFragment(fragment);
+    TTabTable table;
+    if (common[psTabTable] != UndefinedAttr)
+        if (const TTabTable* current = TabManager->Table(common[psTabTable]))
+            for (Cardinal stop : current->Stops()) table.AddTab(stop);
+    if (table.HasTabAt(position) || static_cast<Integer>(table.Stops().size()) >= MaxTabStopsPerTable) return;
+    table.AddTab(MakeTabStop(position, 0, 0));
+    table.Sort();
+    TTabSettings settings{doc.DefaultTabInterval, TabManager->GetTableIndex(table)};
+    doc.PerformOperation(otFormatTabs, {&settings});
 }

@@ -20,6 +20,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/StringList.h"
 #include "tests/commands/CommandDocFixture.h"
 
@@ -221,6 +223,27 @@ TEST(ValueCommandsTest, CharacterValuesAndTheOutlineLevelChangeTheSelection) {
     GetCommandManager().ExecuteWithData(cmOutlineLevelValue, &level);
     EXPECT_EQ(f.doc->Par(1)->Format[psOutlineLevel], 2) << "the caret's paragraph";
     EXPECT_EQ(f.doc->Par(0)->Format[psOutlineLevel], first);
+}
+
+TEST(ValueCommandsTest, ATabStopIsAddedOnceToTheCaretParagraph) {
+    TTabManager tabs;
+    struct TTabsOn {
+        TTabsOn(TTabManager& t) { TabManager = &t; }
+        ~TTabsOn() { TabManager = nullptr; }
+    } on(tabs);
+    TCommandDocFixture f({"alpha", "beta"});
+    f.Caret(1, 2);
+    const Integer position = 1440;
+    auto stops = [&](Integer par) {
+        const TTabTable* table = TabManager->Table(f.doc->Par(par)->Format[psTabTable]);
+        return table ? table->Stops() : std::vector<Cardinal>{};
+    };
+    GetCommandManager().ExecuteWithData(cmAddTabStopValue, &position);
+    ASSERT_EQ(stops(1).size(), 1u);
+    EXPECT_EQ(TabStopPosition(stops(1)[0]), position);
+    EXPECT_TRUE(stops(0).empty()) << "the other paragraph keeps its tabs";
+    GetCommandManager().ExecuteWithData(cmAddTabStopValue, &position);
+    EXPECT_EQ(stops(1).size(), 1u) << "a second stop at the same place is not added";
 }
 
 struct TBarFixture : TCommandDocFixture {
