@@ -2,13 +2,15 @@
 // through the X server (xdotool): from the Tools menu the dialog opens; on
 // the Font bar one command is added and the font box removed; OK, and the
 // program closed and started again shows the changed bar (the stored
-// record holds the change); "Restore Default" and OK give the defaults
-// back, which the program stores as an uncustomised record.
+// record holds the change), started without its settings it shows the
+// defaults; "Restore Default" and OK give the defaults back, which the
+// program stores as an uncustomised record.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "commands/toolbars/ToolbarSettings.h"
 #include "foundation/settings/Options.h"
@@ -36,9 +38,11 @@ struct TProgramRun {
     std::string Main;
 };
 
-TProgramRun StartProgram(const std::string& file) {
+TProgramRun StartProgram(const std::string& file, const std::string& option = std::string()) {
     unsetenv("QRV_TEST_MODE");
-    TProgramRun run{Spawn({ZqvPath(), file}), std::string()};
+    std::vector<std::string> args{ZqvPath(), file};
+    if (!option.empty()) args.insert(args.begin() + 1, option);
+    TProgramRun run{Spawn(args), std::string()};
     setenv("QRV_TEST_MODE", "1", 1);
     run.Main = WaitForWindow("Quorvane Word Processor");
     if (!run.Main.empty() && WaitForDocumentWindow(run.Main)) Xdo("windowfocus --sync " + run.Main);
@@ -99,6 +103,20 @@ TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaul
         changed = BandPicture(run);
         return !changed.isNull() && changed != defaults;
     })) << "the changed Font bar did not come back";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    // The test copy with the factory settings (settings not loaded) shows
+    // the default bars.
+    run = StartProgram(file, "-dls");
+    ASSERT_FALSE(run.Main.empty());
+    EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; }))
+        << "without the stored settings the default bars did not show";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty());
     dialog = OpenCustomizeDialog(run);
     ASSERT_FALSE(dialog.empty());
     Xdo("key --delay 150 alt+d");
