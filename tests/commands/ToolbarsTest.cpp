@@ -149,6 +149,33 @@ TEST(ToolbarSettingsTest, ABarIsNeverNarrowerThanItsWidestItem) {
     EXPECT_EQ(s.GetBarWidth(6), 70);
 }
 
+TEST(ToolbarImagesTest, EachScreenScaleHasSolidPicturesOfItsSize) {
+    constexpr Integer BoldCommand = 12120;
+    for (int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        const TToolbarMetrics m = ComputeToolbarMetrics(0, false, dpi);
+        EXPECT_EQ(m.ImageSize, 20 * dpi / 96) << "the picture grows with the scale";
+        TToolbarImages images;
+        images.Load(m.ImageSize);
+        ASSERT_EQ(images.ImageSize(), m.ImageSize);
+        const int cell = images.FindImage(BoldCommand);
+        ASSERT_GT(cell, 0) << "Bold has a picture of its own";
+        const std::uint32_t* pixels = images.Cell(cell);
+        ASSERT_NE(pixels, nullptr);
+        // The strokes are solid: most of the inked pixels are fully dark,
+        // only their edges are grey.
+        int inked = 0;
+        int solid = 0;
+        for (int i = 0; i < m.ImageSize * m.ImageSize; ++i) {
+            const int green = static_cast<int>((pixels[i] >> 8) & 0xFF);
+            if (green < 0xF0) ++inked;
+            if (green < 0x60) ++solid;
+        }
+        EXPECT_GT(inked, m.ImageSize) << "the picture is not blank";
+        EXPECT_GT(solid * 2, inked) << "the strokes are solid";
+    }
+}
+
 TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {
     struct TCase {
         const char* Text;
