@@ -409,6 +409,9 @@ void TOptionsHolder::LoadFindReplace(TSettingsStorage& store) {
 void TOptionsHolder::LoadGeneral(TSettingsStorage& store) {
     LoadSection(store, "General");
     if ((Opts.General.Flags & 0x04) == 0) Opts.Internal.NewDocIndex = 1;
+    // A block is kept in a key of its own under the section.
+    HotKeyOverrides = store.ReadBinary("General\\HotKeyOverridesEx");
+    store.OpenKey("General");
     std::vector<Integer> sizes;
     for (LongWord v : UnpackLongWords(store.ReadString("FontSizes", AnsiString()))) {
         const Integer size = static_cast<Integer>(v);
@@ -739,6 +742,8 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     SaveSection(store, "NewDocParams");
     SaveSection(store, "Preview");
     SaveSection(store, "General");
+    store.WriteBinary("General\\HotKeyOverridesEx", HotKeyOverrides.data(), HotKeyOverrides.size());
+    store.OpenKey("General");
     store.WriteString("FontSizes", FontSizes == DefaultFontSizes()
                                        ? AnsiString()
                                        : PackLongWords(reinterpret_cast<const LongWord*>(FontSizes.data()),
