@@ -9,6 +9,7 @@
 #include "document/model/TextConversion.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
+#include "foundation/system/ShellUtils.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 
@@ -134,7 +135,10 @@ void TCommandManager::ExecuteWithData(Integer id, const void* data) {
     const TCommandNesting nesting;
     TDoc* doc = GetCommandTargetDoc();
     BeginCommand(doc);
-    if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
+    if (id == cmOpenLinkValue && data && IsEnabled(id)) {
+        // A link opens without a document.
+        OpenHyperlink(*static_cast<const AnsiString*>(data));
+    } else if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
         ExecuteValueCommand(*doc, id, data);
     }
     if (nesting.Outermost()) MarkActivity();

@@ -23,12 +23,22 @@ constexpr Integer cmClear = 3200;
 constexpr Integer cmCopy = 3340;
 constexpr Integer cmPaste = 3360;
 constexpr Integer cmCut = 3420;
+constexpr Integer cmOpenLinkValue = 202500;
 constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
 constexpr Integer cmStyleByName = 209050;
 // The Tabs dialog; its data is the list row of the stop chosen first
-// (UndefinedAttr for none).
-constexpr Integer cmTabsDialog = 209100;
+// (UndefinedAttr for none). The ruler and Format > Tabs run it; 209100 is
+// the toolbars' add-a-tab-stop value command, which stored toolbars and
+// hot keys name.
+constexpr Integer cmTabsDialog = 209101;
+constexpr Integer cmAddTabStopValue = 209100;
+constexpr Integer cmOutlineLevelValue = 209150;
+constexpr Integer cmFontNameValue = 212100;
+constexpr Integer cmFontSizeValue = 212200;
+constexpr Integer cmFontColorValue = 212300;
+constexpr Integer cmUnderlineValue = 212400;
+constexpr Integer cmUnderlineColorValue = 212500;
 
 // The standard edit messages ExecuteClipboardMessage turns into commands.
 constexpr Cardinal WmCut = 0x0300;
@@ -208,6 +218,11 @@ public:
     // when there is none or it was not inspected.
     Byte ClipboardTableShape = 255;
     bool ClipboardHasData = false;
+    // While a refresh asks many commands in a row (TCommandStateBatch), the
+    // paste rule looks at the clipboard once: each look is a round trip to
+    // the window system.
+    Integer StateBatchDepth = 0;
+    bool ClipboardLookedInBatch = false;
     // Set while the toolbar customisation dialog runs.
     bool CustomizingToolbars = false;
     // The handlers of the plain ranges (empty: the range's ids do nothing
@@ -245,12 +260,32 @@ private:
     void ZoomStepCommand(TDoc& doc, const TZoomStepCommandData& data);
     void ApplyStyleByName(TDoc& doc, const AnsiString& name);
     void TabsCommand(TDoc& doc, Integer stopIndex);
+    // Font name (a string), size (half-points), font colour, underline
+    // style and underline colour (-1 keeps them) of the selection, or of
+    // the Format Brush in its mode.
+    void SetCharacterValue(TDoc& doc, Integer id, const void* data);
+    // The outline level (0 to 8 the headings, 9 body text) of the selected
+    // paragraphs or the caret's, as one operation.
+    void SetOutlineLevelCommand(TDoc& doc, Integer level);
+    // A left tab stop at the position (twips) added to the selection's tab
+    // table, as one tab operation; nothing when a stop is there already.
+    void AddTabStopCommand(TDoc& doc, Integer position);
 
     // Guards the side-by-side zoom from bouncing back.
     bool syncingZoom_ = false;
 };
 
 TCommandManager& GetCommandManager();
+
+// Brackets a refresh that asks the state of many commands (the toolbars,
+// a menu): the clipboard is looked at once inside it.
+class TCommandStateBatch {
+public:
+    TCommandStateBatch();
+    ~TCommandStateBatch();
+    TCommandStateBatch(const TCommandStateBatch&) = delete;
+    TCommandStateBatch& operator=(const TCommandStateBatch&) = delete;
+};
 
 // False for the six ids that mark the history parts of menus (favourites,
 // recent documents, window list), true for every other id.

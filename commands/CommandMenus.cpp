@@ -347,6 +347,7 @@ void TCommandManager::UpdateItems(TMenuItem& level, bool mainMenu) {
 }
 
 void TCommandManager::UpdateMenu(TMenu& menu, bool mainMenu) {
+    const TCommandStateBatch batch;
     UpdateItems(menu.Items(), mainMenu);
     AssignMenuAccelerators(menu.Items());
 }

@@ -341,11 +341,12 @@ bool TEnabledTest::File(Integer id) {
 
 bool TEnabledTest::Paste(Integer id) {
     if (!NotRowEndsOnly()) return false;
-    {
+    if (m_.StateBatchDepth == 0 || !m_.ClipboardLookedInBatch) {
         TClipboardManager& clipboard = GetClipboardManager();
         const TClipboardScope open(clipboard);
         m_.ClipboardHasData = clipboard.PastingHistoryItem != nullptr || clipboard.CanPaste();
         m_.ClipboardTableShape = clipboard.GetTableSelectionType();
+        m_.ClipboardLookedInBatch = m_.StateBatchDepth > 0;
     }
     if (!Need(m_.ClipboardHasData, 9)) return false;
     if (id == 3360 || id == 3380 || id == 3400) return true;
@@ -814,4 +815,13 @@ Byte TCommandManager::GetCheckState(Integer id) {
         case 15088: return Checked(doc->WrapEditingShape != nullptr);
         default: return csUnchecked;
     }
+}
+
+TCommandStateBatch::TCommandStateBatch() {
+    ++GetCommandManager().StateBatchDepth;
+}
+
+TCommandStateBatch::~TCommandStateBatch() {
+    TCommandManager& manager = GetCommandManager();
+    if (--manager.StateBatchDepth == 0) manager.ClipboardLookedInBatch = false;
 }

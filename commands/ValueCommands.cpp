@@ -6,14 +6,17 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/format/EditTabFrm.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/OperationTypes.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -21,6 +24,7 @@ namespace {
 constexpr Byte ApplyStyleKind = 7;
 constexpr Byte MissingStyleQuestion = 9;
 constexpr Word ResultYes = 6;
+constexpr Byte OutlineLevelKind = 5;
 
 Integer ClampZoom(Integer percent) {
     return std::clamp(percent, MinZoom, MaxZoom);
@@ -35,6 +39,13 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
         case cmTabsDialog: TabsCommand(doc, *static_cast<const Integer*>(data)); break;
+        case cmOutlineLevelValue: SetOutlineLevelCommand(doc, *static_cast<const Integer*>(data)); break;
+        case cmAddTabStopValue: AddTabStopCommand(doc, *static_cast<const Integer*>(data)); break;
+        case cmFontNameValue:
+        case cmFontSizeValue:
+        case cmFontColorValue:
+        case cmUnderlineValue:
+        case cmUnderlineColorValue: SetCharacterValue(doc, id, data); break;
         default: break;
     }
 }
@@ -100,5 +111,66 @@ void TCommandManager::TabsCommand(TDoc& doc, Integer stopIndex) {
     if (!ExecuteTabsDialog(data, *TabManager, stopIndex, 0) || data == before) return;
     // Paragraphs with different stops keep theirs unless stops were set.
     TTabSettings settings{data.DefaultTabWidth, mixed && data.TabTable == -1 ? UndefinedAttr : data.TabTable};
+    doc.PerformOperation(otFormatTabs, {&settings});
+}
+
+void TCommandManager::SetCharacterValue(TDoc& doc, Integer id, const void* data) {
+    const bool brush = FormatBrushActive() && IsFormatBrushCommand(id);
+    TCharFormat change = brush ? FormatBrush.CharFormat : UndefinedCharFormat;
+    if (id == cmFontNameValue) {
+        // A font name (the first field of a complex-command parameter too).
+        const AnsiString& name = *static_cast<const AnsiString*>(data);
+        Integer index = brush ? (name.empty() ? UndefinedAttr : 0) : doc.CommonCharFormat[csFont];
+        if (FontManager != nullptr && FontManager->ValidateFontName(index, name)) change[csFont] = index;
+        else if (!brush) return;
+    } else {
+        const Integer value = *static_cast<const Integer*>(data);
+        switch (id) {
+            case cmFontSizeValue: change[csSize] = value; break;
+            case cmFontColorValue: if (value != -1) change[csColor] = value; break;
+            case cmUnderlineValue: if (value != -1) change[csUnderline] = value; break;
+            case cmUnderlineColorValue: if (value != -1) change[csUnderlineColor] = value; break;
+            default: break;
+        }
+    }
+    if (brush) {
+        FormatBrush.CharFormat = change;
+        return;
+    }
+    ClearCharAttrsEqualTo(change, doc.CommonCharFormat);
+    Byte flags = 0;
+    doc.PerformOperation(otFormatFont, {doc.Selection, nullptr, &change, &flags});
+}
+
+void TCommandManager::SetOutlineLevelCommand(TDoc& doc, Integer level) {
+    if (level < 0 || level > 9) return;
+    doc.RunOperation(OutlineLevelKind, false, [&] {
+        if (!doc.HasSelection()) {
+            doc.SetOutlineLevel(doc.Caret.Par, doc.Caret.Par, level);
+            return;
+        }
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
+            const TDocRange* range = doc.Selection->GetItem(i);
+            doc.SetOutlineLevel(range->Start.Par, range->End.Par, level);
+        }
+    });
+}
+
+void TCommandManager::AddTabStopCommand(TDoc& doc, Integer position) {
+    if (TabManager == nullptr || position <= 0) return;
+    TParFormat common{};
+    TCompoundFragment* fragment = doc.GetSelectionOrCaretPar();
+    TDocRange range{};
+    if (fragment->GetCount() > 0) range = *fragment->GetItem(0);
+    doc.GetFragmentParFormat(fragment, range, common);
+    ReleaseCompoundFragment(fragment);
+    TTabTable table;
+    if (common[psTabTable] != UndefinedAttr)
+        if (const TTabTable* current = TabManager->Table(common[psTabTable]))
+            for (Cardinal stop : current->Stops()) table.AddTab(stop);
+    if (table.HasTabAt(position) || static_cast<Integer>(table.Stops().size()) >= MaxTabStopsPerTable) return;
+    table.AddTab(MakeTabStop(position, 0, 0));
+    table.Sort();
+    TTabSettings settings{doc.DefaultTabInterval, TabManager->GetTableIndex(table)};
     doc.PerformOperation(otFormatTabs, {&settings});
 }

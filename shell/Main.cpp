@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/ProgramMenu.h"
+#include "commands/toolbars/CommandBarBand.h"
 #include "document/model/Document.h"
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
@@ -121,6 +122,9 @@ void TMainForm::BuildControls() {
     statusBar_->SetParent(this);
     docBar_ = std::make_unique<TDocBar>();
     docBar_->SetParent(this);
+    band_ = std::make_unique<TCommandBarBand>();
+    band_->SetVisible(false);
+    band_->SetParent(this);
     client_->SetVisible(true);
     ArrangeControls();
 }
@@ -158,8 +162,9 @@ void TMainForm::ArrangeControls() {
     const int menuHeight = menu_->Bar().BarHeight();
     menu_->Bar().SetBounds(0, 0, r.right, menuHeight);
     statusBar_->SetBounds(0, r.bottom - barHeight, r.right, barHeight);
-    const RECT area = PlaceControlBoard(
-        PlaceDocBar(*docBar_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)}));
+    const RECT bandArea =
+        PlaceToolbarBand(*band_, RECT{0, menuHeight, r.right, std::max<int>(menuHeight, r.bottom - barHeight)});
+    const RECT area = PlaceControlBoard(PlaceDocBar(*docBar_, bandArea));
     client_->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
     const RECT inner = client_->ClientRect();
     for (TDocForm* window : VisibleDocWindows()) {
@@ -235,6 +240,12 @@ void TMainForm::UpdateUI() {
     StatusRefreshPending = false;
     if (statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
     if (menu_) menu_->Refresh();
+    if (band_) {
+        // The band comes and goes with the toolbar option and moves with
+        // its placement.
+        if (band_->Visible() != ToolbarBandWanted() || (band_->Visible() && band_->PlacementChanged())) ArrangeControls();
+        if (band_->Visible()) band_->Refresh(GetActiveDoc());
+    }
     if (docBar_) {
         // The bar comes and goes with the first and last document.
         if (docBar_->Visible() != (Options.View.DocBar && GetDocDispatcher().Docs.Count() > 0)) ArrangeControls();

@@ -17,6 +17,7 @@ class Exception;
 class TControlBoard;
 class TDoc;
 class TDocBar;
+class TCommandBarBand;
 class TProgramMenu;
 class TTimer;
 class TStatusBar;
@@ -72,6 +73,8 @@ public:
     TDocBar* DocBar() const { return docBar_.get(); }
     // The Control Board beside the documents; nullptr until first shown.
     TControlBoard* ControlBoard() const { return board_.get(); }
+    // The toolbars; nullptr before the window is built.
+    TCommandBarBand* Band() const { return band_.get(); }
     // Window commands over the document windows.
     void Cascade();
     void TileHorizontally();
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<TStatusBar> statusBar_;
     std::unique_ptr<TDocBar> docBar_;
     std::unique_ptr<TControlBoard> board_;
+    std::unique_ptr<TCommandBarBand> band_;
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;

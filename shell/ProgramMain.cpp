@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/HotKeyManager.h"
 #include "dialogs/ListGallery.h"
 #include "document/layout/DocPrint.h"
 #include "foundation/app/App.h"
@@ -82,6 +83,7 @@ int ProgramMain(int argc, char** argv) {
 
     CreateSharedManagers();
     holder.LoadAll();
+    if (!holder.HotKeyOverrides.empty()) GetHotKeyManager().LoadOverrides(holder.HotKeyOverrides);
     // The documents paint with the colours of the chosen scheme.
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
 
@@ -162,6 +164,7 @@ int ProgramMain(int argc, char** argv) {
         SetMainForm(nullptr);
     }
 
+    holder.HotKeyOverrides = GetHotKeyManager().Overrides();
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
     GetListGallery().Free();

@@ -12,6 +12,7 @@
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "document/model/DocContentOperations.h"
 #include "document/model/OperationTypes.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
+constexpr Integer cmCustomizeToolbars = 645;
+constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrectOptions = 860;
 constexpr Integer cmHyphenation = 870;
@@ -167,6 +170,8 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             ShowAutocorrectOptions(language != 0 && language != 1024 ? language : 1033);
             return true;
         }
+        case cmCustomizeToolbars:
+        case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;

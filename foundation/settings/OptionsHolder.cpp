@@ -394,6 +394,11 @@ void TOptionsHolder::LoadInternal(TSettingsStorage& store) {
     TInternalOptions& in = Opts.Internal;
     runCountRead_ = in.RunCount;
     in.NoteKind = store.ReadBool("NoteKind", false) ? 2 : 1;
+    // A block is kept in a key of its own under the section: the section
+    // is opened again for what follows.
+    ToolbarBlocks[0] = store.ReadBinary("Internal\\Toolbars");
+    ToolbarBlocks[1] = store.ReadBinary("Internal\\ToolbarsClassic");
+    store.OpenKey("Internal");
     AnsiString answers = store.ReadString("OptMsgs", AnsiString());
     while (answers.size() <= 107) answers += "00";
     const std::vector<Byte> bytes = HexToBytes(answers);
@@ -439,6 +444,9 @@ void TOptionsHolder::LoadFindReplace(TSettingsStorage& store) {
 void TOptionsHolder::LoadGeneral(TSettingsStorage& store) {
     LoadSection(store, "General");
     if ((Opts.General.Flags & 0x04) == 0) Opts.Internal.NewDocIndex = 1;
+    // A block is kept in a key of its own under the section.
+    HotKeyOverrides = store.ReadBinary("General\\HotKeyOverridesEx");
+    store.OpenKey("General");
     std::vector<Integer> sizes;
     for (LongWord v : UnpackLongWords(store.ReadString("FontSizes", AnsiString()))) {
         const Integer size = static_cast<Integer>(v);
@@ -732,6 +740,9 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     store.OpenKey("Internal");
     store.WriteInteger("RunCount", runCountRead_ + 1);
     store.WriteInteger("LastRunVer", RunningVersion);
+    store.WriteBinary("Internal\\Toolbars", ToolbarBlocks[0].data(), ToolbarBlocks[0].size());
+    store.WriteBinary("Internal\\ToolbarsClassic", ToolbarBlocks[1].data(), ToolbarBlocks[1].size());
+    store.OpenKey("Internal");
     const AnsiString answers = BytesToHex(OptionalAnswers.Data(), static_cast<std::size_t>(OptionalAnswers.Size()));
     for (const TOptionKey& key : OptionCatalogue()) {
         if (AnsiString(key.Section) != "Internal") continue;
@@ -770,6 +781,8 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     SaveSection(store, "NewDocParams");
     SaveSection(store, "Preview");
     SaveSection(store, "General");
+    store.WriteBinary("General\\HotKeyOverridesEx", HotKeyOverrides.data(), HotKeyOverrides.size());
+    store.OpenKey("General");
     store.WriteString("FontSizes", FontSizes == DefaultFontSizes()
                                        ? AnsiString()
                                        : PackLongWords(reinterpret_cast<const LongWord*>(FontSizes.data()),

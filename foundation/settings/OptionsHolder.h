@@ -121,6 +121,13 @@ public:
     TFileList InsertPictureFiles{TFileList::fkFiles};
     std::vector<TWritingDataEntry> WritingData;
     std::vector<TEbookMetaEntry> EbookMeta;
+    // The hot keys given to commands in place of their default ones, as
+    // the hot-key manager keeps them ("HotKeyOverridesEx" in "General").
+    std::vector<Byte> HotKeyOverrides;
+    // The stored toolbar records ("Internal" "Toolbars" for the tool
+    // bands, "ToolbarsClassic"), kept as they are; the toolbar manager
+    // reads and writes them.
+    std::vector<Byte> ToolbarBlocks[2];
 
     static const std::vector<Integer>& DefaultFontSizes();
     static const std::vector<LongWord>& DefaultPalette();

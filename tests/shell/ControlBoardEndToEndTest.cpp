@@ -26,13 +26,16 @@ constexpr int HighlightColor = 0x0A246A;
 // A point of the board's title row clear of the title and its buttons (the
 // board is at least 186 pixels wide), in main-window coordinates.
 constexpr int BoardProbeX = 120;
+// The row of the board's title and the document's caption, under the menu
+// bar: the board's tests run without the toolbars.
+constexpr int CaptionRowY = 27;
 
 bool BoardShows(const QImage& screen, const TWindowGeometry& g, int x = BoardProbeX) {
-    return ColorAt(screen, g, x, DocumentCaptionY) == BoardFaceColor;
+    return ColorAt(screen, g, x, CaptionRowY) == BoardFaceColor;
 }
 
 bool DocumentCaptionAt(const QImage& screen, const TWindowGeometry& g, int x) {
-    return ColorAt(screen, g, x, DocumentCaptionY) == ActiveCaptionColor;
+    return ColorAt(screen, g, x, CaptionRowY) == ActiveCaptionColor;
 }
 
 // The highlighted heading row of the map: its top and bottom, found in the
@@ -78,6 +81,7 @@ TEST_F(TProgramFixture, TheBoardShowsTheHeadingsOfABookAndGoesToAndFoldsThem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!HaveBook()) GTEST_SKIP() << "the book is missing";
     SetControlBoardShown(true);
+    SetToolbarsShown(false);
     const pid_t running = Spawn({ZqvPath(), Book()});
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
@@ -140,6 +144,7 @@ TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
                                       "\\pard\\qc\\b\\fs48 Loud words\\par"
                                       "\\pard\\plain\\fs20 quiet words\\par}");
     SetControlBoardShown(true);
+    SetToolbarsShown(false);
     {
         // The board opens on Reveal formatting (stored id 9), reporting on
         // the caret (the default flags without the whole-document bit).
@@ -177,6 +182,7 @@ TEST_F(TProgramFixture, TheBoardKeepsItsWidthAndBeingHiddenAcrossARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("note.rtf", "{\\rtf1\\ansi A short note.\\par}");
     SetControlBoardShown(true);
+    SetToolbarsShown(false);
     auto start = [&](std::string& main, TWindowGeometry& g) {
         const pid_t pid = Spawn({ZqvPath(), file});
         main = WaitForWindow("Quorvane Word Processor");

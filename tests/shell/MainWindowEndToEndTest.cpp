@@ -19,7 +19,7 @@ constexpr int StatusBarColor = 0xBEBBB4;
 // The window's layout fills the size: the document window's caption strip
 // reaches its right edge and the status bar lies along its bottom.
 bool LaidOutTo(const QImage& screen, const TWindowGeometry& g) {
-    return ColorAt(screen, g, g.Width - 60, DocumentCaptionY) == ActiveCaptionColor &&
+    return ColorAt(screen, g, g.Width - 60, DocumentCaptionY(screen, g)) == ActiveCaptionColor &&
            ColorAt(screen, g, g.Width / 2, g.Height - 5) == StatusBarColor;
 }
 

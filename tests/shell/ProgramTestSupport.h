@@ -199,6 +199,14 @@ inline void SetControlBoardShown(bool shown) {
         registry.WriteInteger("ControlBoard", shown ? 1 : 0);
 }
 
+// Whether the program's next start shows the toolbars (the settings'
+// "View" "Toolbars").
+inline void SetToolbarsShown(bool shown) {
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("Toolbars", shown ? 1 : 0);
+}
+
 // A virtual display of its own for the test; the program's runs see it
 // through DISPLAY. The program starts without the Control Board, so that
 // its document window lies where the tests look for it; the board's own

@@ -57,16 +57,27 @@ bool WaitForScreen(Shows shows) {
 
 // The colour of the caption strip of the active document window.
 constexpr int ActiveCaptionColor = 0x0A246A;
-// The document window's caption strip lies this far below the main
-// window's top (under the menu bar).
-constexpr int DocumentCaptionY = 27;
+// How far below the main window's top the active document window's
+// caption strip lies (under the menu bar and the toolbars, when they
+// show), looked for at x = 200; -1 when no caption strip shows.
+inline int DocumentCaptionY(const QImage& screen, const TWindowGeometry& window) {
+    for (int y = 15; y < 400; ++y)
+        if (ColorAt(screen, window, 200, y) == ActiveCaptionColor) return y;
+    return -1;
+}
+
+// How far the document window lies lower than under the menu bar alone
+// (the toolbars' height when they show), for clicks at places of the
+// document measured without toolbars; 0 when no caption strip shows.
+inline int DocumentShift(const std::string& main) {
+    const int y = DocumentCaptionY(GrabScreen(), WindowGeometry(main));
+    return y < 0 ? 0 : y - 27;
+}
 
 // Whether the active document window shows in the main window, its
 // caption strip painted: the document is open and laid out.
 inline bool WaitForDocumentWindow(const std::string& main) {
-    return WaitForScreen([&](const QImage& screen) {
-        return ColorAt(screen, WindowGeometry(main), 200, DocumentCaptionY) == ActiveCaptionColor;
-    });
+    return WaitForScreen([&](const QImage& screen) { return DocumentCaptionY(screen, WindowGeometry(main)) >= 0; });
 }
 
 }  // namespace qrv::test

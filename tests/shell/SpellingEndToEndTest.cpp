@@ -39,7 +39,9 @@ std::vector<TSpan> RedSpans(const QImage& screen, const TWindowGeometry& w, int&
     std::vector<bool> column(static_cast<std::size_t>(w.Width), false);
     topRow = w.Height;
     bottomRow = -1;
-    for (int y = 60; y < w.Height - 40; ++y) {
+    // Below the document window's caption strip (and the toolbars above it).
+    const int caption = DocumentCaptionY(screen, w);
+    for (int y = caption < 0 ? 60 : caption + 33; y < w.Height - 40; ++y) {
         for (int x = 0; x < w.Width; ++x) {
             const int sx = w.X + x, sy = w.Y + y;
             if (sx >= screen.width() || sy >= screen.height()) continue;

@@ -112,7 +112,7 @@ TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) 
         const char* Corpus;
         const char* Copy;
         const char* Saved;  // empty: saved over the copy
-        int X, Y;           // the click, in the main window
+        int X, Y;           // the click, in the main window (under the menu bar alone)
     };
     const TCase cases[] = {
         {"docx/Open-Xml-PowerTools__HC022-Table-Of-Contents.docx", "contents.docx", "", 500, 269},
@@ -126,7 +126,8 @@ TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) 
         pid_t running = -1;
         const std::string main = StartOn(copy, running, *c.Saved != 0);
         ASSERT_FALSE(main.empty()) << "the document did not show";
-        Xdo("mousemove --window " + main + " " + std::to_string(c.X) + " " + std::to_string(c.Y) + " click 1");
+        const int y = c.Y + DocumentShift(main);
+        Xdo("mousemove --window " + main + " " + std::to_string(c.X) + " " + std::to_string(y) + " click 1");
         Xdo("type --delay 120 zebra");
         if (*c.Saved) {
             Xdo("key --delay 120 ctrl+s");
@@ -140,8 +141,7 @@ TEST_F(TProgramFixture, WordsTypedAfterAClickTakeTheFormatOfTheTextClickedInto) 
             // The saved document closed first (Ctrl+W), then the program.
             Xdo("windowfocus --sync " + main);
             Xdo("key --delay 120 ctrl+w");
-            EXPECT_TRUE(WaitUntil([&] { return ColorAt(GrabScreen(), WindowGeometry(main), 200, DocumentCaptionY) !=
-                                               ActiveCaptionColor; }));
+            EXPECT_TRUE(WaitUntil([&] { return DocumentCaptionY(GrabScreen(), WindowGeometry(main)) < 0; }));
         } else {
             EXPECT_TRUE(SaveWithCtrlS(saved)) << "Ctrl+S wrote nothing";
         }
@@ -185,7 +185,7 @@ TEST_F(TProgramFixture, ALetterTypedAfterAClickOnAListNumberGoesBeforeTheItemsTe
     const std::string main = StartOn(copy, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
     // The number "2." of the first list's second item "two".
-    Xdo("mousemove --window " + main + " 179 170 click 1");
+    Xdo("mousemove --window " + main + " 179 " + std::to_string(170 + DocumentShift(main)) + " click 1");
     Xdo("type --delay 120 X");
     EXPECT_TRUE(SaveWithCtrlS(copy)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");

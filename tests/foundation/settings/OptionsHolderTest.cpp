@@ -129,6 +129,7 @@ TEST(OptionsHolder, NullStoreGivesTheCatalogueDefaults) {
 TEST(OptionsHolder, RoundTripThroughIniFile) {
     qrv::test::TFilledHolder source;
     TOptionsHolder& a = *source.holder;
+    a.HotKeyOverrides = {0x98, 0x2f, 0, 0, 0, 0, 0, 0};
     const std::string path = SandboxFile("round.ini");
     ASSERT_EQ(a.SaveToIniFile(path), "");
 
@@ -140,6 +141,7 @@ TEST(OptionsHolder, RoundTripThroughIniFile) {
     b.LoadAll();
     EXPECT_EQ(b.LastRunVersion, TOptionsHolder::RunningVersion);
     qrv::test::ExpectSameOptions(a, b, "ini");
+    EXPECT_EQ(b.HotKeyOverrides, a.HotKeyOverrides);
 }
 
 TEST(OptionsHolder, RoundTripThroughRegistry) {
@@ -327,6 +329,13 @@ TEST(OptionsHolder, LoadRulesOfSingleKeys) {
         {"flags stored", Section("General", "Flags=0"), [](auto&, auto& o) { EXPECT_EQ(o.General.Flags, 0); }},
         {"flags cut to a byte", Section("General", "Flags=511"),
          [](auto&, auto& o) { EXPECT_EQ(o.General.Flags, 0xFF); }},
+        {"hot-key overrides", Section("General\\HotKeyOverridesEx", "Count=1\r\n0=982f0000010000004b020000"),
+         [](auto& h, auto&) {
+             const std::vector<Byte> expected{0x98, 0x2f, 0, 0, 1, 0, 0, 0, 0x4b, 0x02, 0, 0};
+             EXPECT_EQ(h.HotKeyOverrides, expected);
+         }},
+        {"no hot-key overrides", Section("General", ""),
+         [](auto& h, auto&) { EXPECT_TRUE(h.HotKeyOverrides.empty()); }},
         {"short answers", Section("Internal", "OptMsgs=0102030405"),
          [](auto& h, auto&) {
              ASSERT_EQ(h.OptionalAnswers.Size(), 54);

@@ -1,0 +1,579 @@
+#include "commands/toolbars/CommandBar.h"
+
+#include <algorithm>
+
+#include "commands/CommandManager.h"
+#include "commands/toolbars/ToolbarImages.h"
+#include "commands/toolbars/ToolbarManager.h"
+#include "commands/toolbars/ToolbarSettings.h"
+#include "document/model/Document.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Timer.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/sys/Ticks.h"
+
+namespace {
+
+constexpr Integer cmHighlightButton = 704;
+constexpr Integer cmFontColorButton = 705;
+constexpr Integer DropArrowImage = 151130;
+constexpr UINT HoverInterval = 50;
+constexpr Cardinal ExpandAfterMs = 501;
+constexpr Cardinal CollapseAfterMs = 201;
+
+std::uint32_t RgbOf(COLORREF ref) {
+    return (ref & 0xFF) << 16 | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
+}
+
+// A size in half-points as points ("10.5", "12").
+AnsiString HalfPointsText(Integer halfPoints) {
+    return halfPoints % 2 == 0 ? Format("%d", halfPoints / 2) : Format("%d.5", halfPoints / 2);
+}
+
+bool SelectionFormatsShown(const TDoc& doc) {
+    // A table row end or a floating picture in the selection gives no
+    // single paragraph or font to show.
+    return doc.SelectedShapes.Count() == 0;
+}
+
+}  // namespace
+
+void TCommandBarComboBox::WndProc(TMessage& message) {
+    if (message.Msg == WM_MOUSEMOVE)
+        if (auto* bar = dynamic_cast<TCommandBar*>(Parent())) bar->PointerMoved();
+    TAdvComboBox::WndProc(message);
+}
+
+TCommandBar::TCommandBar() : buffer_(std::make_unique<TBitmap>()) {}
+
+TCommandBar::~TCommandBar() = default;
+
+void TCommandBar::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.ClassName = "TCommandBar";
+}
+
+void TCommandBar::BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize) {
+    hot_ = pressed_ = nullptr;
+    ShiftedBy = 0;
+    buttons_.clear();
+    boxes_.clear();
+    overflow_.clear();
+    const TToolbarMetrics& m = ToolbarMetrics();
+    TToolbarManager& manager = GetToolbarManager();
+    const TToolbarSettings& settings = manager.ActiveSettings();
+    const bool customizing = GetCommandManager().CustomizingToolbars;
+    const int margin = m.Spacing + 1;
+    // A single row of a bar without overflow (the floating toolbar) takes
+    // every item however wide.
+    const bool oneRowAnyWidth = rows == 1 && overflowHost_ == nullptr && OwnerBar == nullptr;
+    int x = 1;
+    int row = 0;
+    bool took = false;
+    std::size_t index = 0;
+    for (; index < commands.size() && commands[index] != 0; ++index) {
+        const Integer id = commands[index];
+        if (id == -2) {
+            x = 1;
+            ++row;
+            continue;
+        }
+        const bool split = IsSplitButtonCommand(id);
+        int w = m.ButtonSize;
+        if (id == cmToolbarSeparator) w = m.SeparatorWidth;
+        else if (IsValueBoxCommand(id)) w = ScaleToolbarPixels(settings.GetComboWidth(Tag, id));
+        else if (split) w += m.SeparatorWidth;
+        const int footprint = w + 2 * m.Spacing;
+        for (;;) {
+            const bool fits = x == 1 || x + footprint < width || oneRowAnyWidth || id == cmToolbarRowBreak;
+            if (fits) break;
+            if (row + 1 >= rows) break;
+            x = 1;
+            ++row;
+        }
+        const bool fits = x == 1 || x + footprint < width || oneRowAnyWidth || id == cmToolbarRowBreak;
+        if (!fits) break;
+        took = true;
+        const int left = x + m.Spacing;
+        const int top = margin + (m.ButtonSize + m.Spacing) * row;
+        if (id == -1) {
+            // An empty place.
+        } else if (IsValueBoxCommand(id)) {
+            AddBox(id, static_cast<Integer>(index), left, top, w);
+        } else {
+            auto button = std::make_unique<TCommandBarButton>();
+            button->Tag = id;
+            button->Position = static_cast<Integer>(index);
+            button->IsSeparator = id == cmToolbarSeparator;
+            button->IsRowBreak = id == cmToolbarRowBreak;
+            const int bw = button->IsSeparator ? m.SeparatorWidth : m.ButtonSize;
+            button->SetBounds(left, top, bw, m.ButtonSize);
+            button->ImageCell = std::max(ToolbarImages().FindImage(id), 0);
+            if (button->IsSeparator) button->ImageWidth = m.ArrowWidth;
+            if (button->IsRowBreak) button->SetVisible(customizing);
+            if (id == cmHighlightButton || id == cmFontColorButton) button->ColorBar = 0;
+            TCommandBarButton* main = button.get();
+            buttons_.push_back(std::move(button));
+            if (split) {
+                auto part = std::make_unique<TCommandBarButton>();
+                part->Tag = id;
+                part->Position = static_cast<Integer>(index);
+                part->IsDropDownPart = true;
+                part->SetBounds(left + m.ButtonSize, top, m.SeparatorWidth, m.ButtonSize);
+                part->ImageCell = std::max(ToolbarImages().FindImage(DropArrowImage), 0);
+                part->ImageWidth = m.ArrowWidth;
+                part->LinkedPart = main;
+                main->LinkedPart = part.get();
+                buttons_.push_back(std::move(part));
+            }
+        }
+        x = x + footprint - m.Spacing;
+        if (id == cmToolbarRowBreak) {
+            if (row + 1 >= rows) {
+                ++index;
+                break;
+            }
+            x = 1;
+            ++row;
+        }
+    }
+    for (; index < commands.size() && commands[index] != 0; ++index) overflow_.push_back(commands[index]);
+    rowsUsed_ = took ? row + 1 : row;
+    if (overflowHost_ != nullptr) {
+        if (!overflowBar_ && !overflow_.empty()) {
+            overflowBar_ = std::make_unique<TCommandBar>();
+            overflowBar_->Tag = Tag;
+            overflowBar_->OwnerBar = this;
+            overflowBar_->EdgeFlags = 1 | 2 | 8;
+            overflowBar_->SetVisible(false);
+            overflowBar_->SetParent(overflowHost_);
+        }
+        if (overflowBar_) {
+            if (expanded_ && overflow_.empty()) Collapse();
+            overflowBar_->BuildFromCommands(overflow_, INT32_MAX, width);
+        }
+    }
+    if (!keepSize) {
+        const int r = rows == INT32_MAX ? rowsUsed_ : rows;
+        SetBounds(Left(), Top(), width, margin + r * (m.ButtonSize + m.Spacing) + (r > 0 ? 1 : 0));
+    }
+    Invalidate();
+}
+
+TCommandBarComboBox& TCommandBar::AddBox(Integer command, Integer position, int left, int top, int width) {
+    const TToolbarMetrics& m = ToolbarMetrics();
+    auto box = std::make_unique<TCommandBarComboBox>();
+    box->Tag = command;
+    box->Position = position;
+    box->Style = command == cmOutlineLevelValue ? TComboBoxStyle::csDropDownList : TComboBoxStyle::csDropDown;
+    box->TabStop = true;
+    box->DropDownCount = 25;
+    box->Hint = ToolbarCommandText(command);
+    const int height = std::min(m.ButtonSize, ScaleToolbarPixels(22));
+    box->SetParent(this);
+    box->SetBounds(left, top + (m.ButtonSize - height) / 2, width, height);
+    TCommandBarComboBox* raw = box.get();
+    TToolbarManager& manager = GetToolbarManager();
+    box->OnKeyPress = [raw, &manager](TComboBox&, char16_t& key) { manager.ValueBoxKeyPress(*raw, key); };
+    box->OnCloseUp = [raw, &manager](TAdvComboBox& sender) {
+        if (!sender.SelectionCancelled && sender.ItemIndex() >= 0) manager.ValueBoxClick(*raw);
+    };
+    FillBox(*raw);
+    raw->SetVisible(true);
+    boxes_.push_back(std::move(box));
+    return *raw;
+}
+
+void TCommandBar::FillBox(TCommandBarComboBox& box) {
+    switch (box.Tag) {
+        case cmOutlineLevelValue:
+            box.AddItem("Body text", 9);
+            for (int level = 1; level <= 9; ++level) box.AddItem(Format("Level %d", level), level - 1);
+            break;
+        case cmFontNameValue:
+            if (FontManager) {
+                TStringList names;
+                FontManager->FillFontNames(names, false);
+                for (Integer i = 0; i < names.Count(); ++i) box.AddItem(names.Get(i));
+            }
+            break;
+        case cmFontSizeValue:
+            for (Integer size : GetOptionsHolder().FontSizes) box.AddItem(HalfPointsText(size), size);
+            break;
+        default: break;
+    }
+}
+
+TCommandBarButton* TCommandBar::FindButton(Integer command) const {
+    for (const auto& b : buttons_)
+        if (b->Tag == command && !b->IsDropDownPart) return b.get();
+    return nullptr;
+}
+
+TCommandBarComboBox* TCommandBar::FindBox(Integer command) const {
+    for (const auto& b : boxes_)
+        if (b->Tag == command) return b.get();
+    return nullptr;
+}
+
+bool TCommandBar::ClickCommand(Integer command) {
+    if (TCommandBarComboBox* box = FindBox(command)) {
+        box->SetFocus();
+        box->SetDroppedDown(true);
+        return true;
+    }
+    TCommandBarButton* button = FindButton(command);
+    if (button == nullptr) return false;
+    if (IsDropDownMenuCommand(command)) OpenDropDown(*button);
+    else GetCommandManager().HandleClick(command, false);
+    return true;
+}
+
+void TCommandBar::UpdateButtons() {
+    const TCommandStateBatch batch;
+    TCommandManager& manager = GetCommandManager();
+    const bool customizing = manager.CustomizingToolbars;
+    bool changed = false;
+    for (const auto& b : buttons_) {
+        TCommandBarButton& button = *b;
+        if (button.IsSeparator || button.IsRowBreak) {
+            if (button.IsRowBreak && button.Visible() != customizing) {
+                button.SetVisible(customizing);
+                changed = true;
+            }
+            continue;
+        }
+        if (button.IsDropDownPart) {
+            const bool enabled = customizing || button.Tag == 1260 || manager.IsEnabled(button.Tag);
+            if (enabled != button.Enabled()) {
+                button.SetEnabled(enabled);
+                changed = true;
+            }
+            continue;
+        }
+        const bool enabled = customizing || manager.IsEnabled(button.Tag);
+        Byte state = TCommandBarButton::bsUp;
+        if (!customizing) {
+            const Byte check = manager.GetCheckState(button.Tag);
+            state = check == TCommandManager::csChecked ? TCommandBarButton::bsDown
+                    : check == TCommandManager::csMixed ? TCommandBarButton::bsMixed
+                                                        : TCommandBarButton::bsUp;
+        }
+        if (enabled != button.Enabled() || state != button.State) {
+            button.SetEnabled(enabled);
+            button.State = state;
+            changed = true;
+        }
+        if (button.ColorBar != -1) {
+            const Integer color = GetToolbarManager().ToolColor(button.Tag);
+            if (color != button.ColorBar) {
+                button.ColorBar = color;
+                changed = true;
+            }
+        }
+    }
+    TDoc* doc = GetCommandTargetDoc();
+    for (const auto& b : boxes_) {
+        TCommandBarComboBox& box = *b;
+        box.SetEnabled(customizing || manager.IsEnabled(box.Tag));
+        if (customizing || box.Focused() || box.DroppedDown()) continue;
+        AnsiString text;
+        switch (box.Tag) {
+            case cmSetZoom: {
+                const bool print = doc != nullptr && doc->ViewMode == vmPrintLayout;
+                const bool draft = doc != nullptr && doc->ViewMode != vmPrintLayout;
+                const int wanted = 9 + (draft ? 1 : 0) + (print ? 4 : 0);
+                if (box.Count() != wanted) {
+                    box.Clear();
+                    for (int percent : {500, 250, 200, 150, 100, 75, 50, 25, 10})
+                        box.AddItem(Format("%d%%", percent), percent);
+                    if (print) {
+                        box.AddItem("Page Width", -1);
+                        box.AddItem("Text Width", -2);
+                        box.AddItem("Whole Pages", -3);
+                        box.AddItem("Two Pages", -4);
+                    } else if (draft) {
+                        box.AddItem("Text Width", -2);
+                    }
+                }
+                if (doc != nullptr) text = Format("%d%%", doc->ZoomPercent);
+                break;
+            }
+            case cmStyleByName: {
+                if (doc == nullptr) {
+                    if (box.Count() > 0) box.Clear();
+                    box.FilledFor = nullptr;
+                    break;
+                }
+                TStringList names;
+                doc->Styles->GetDisplayNames(names);
+                names.Sort();
+                bool same = box.Count() == names.Count();
+                for (Integer i = 0; same && i < names.Count(); ++i) same = box.Item(i) == names.Get(i);
+                if (!same) {
+                    box.Clear();
+                    for (Integer i = 0; i < names.Count(); ++i)
+                        box.AddItem(names.Get(i), IntFromObject(names.GetObject(i)));
+                }
+                const Integer style = doc->CommonParFormat[psStyle];
+                if (SelectionFormatsShown(*doc) && style != UndefinedAttr && style >= 0 && style < doc->Styles->Count())
+                    text = doc->Styles->Get(style)->DisplayName;
+                break;
+            }
+            case cmOutlineLevelValue: {
+                const Integer level = doc != nullptr ? doc->CommonParFormat[psOutlineLevel] : UndefinedAttr;
+                int item = -1;
+                for (int i = 0; i < box.Count(); ++i)
+                    if (box.Object(i) == level) item = i;
+                if (box.ItemIndex() != item) box.SetItemIndex(item);
+                continue;
+            }
+            case cmFontNameValue: {
+                const TCharFormat& f = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat
+                                       : doc != nullptr           ? doc->CommonCharFormat
+                                                                  : TCharFormat{};
+                const Integer font = f[csFont];
+                if ((doc != nullptr || manager.FormatBrushActive()) && FontManager && font != UndefinedAttr && font >= 0 &&
+                    font < static_cast<Integer>(FontManager->FontTable().size()))
+                    text = FontManager->Entry(font).GetName(FontManager->Families());
+                break;
+            }
+            case cmFontSizeValue: {
+                const TCharFormat& f = manager.FormatBrushActive() ? manager.FormatBrush.CharFormat
+                                       : doc != nullptr           ? doc->CommonCharFormat
+                                                                  : TCharFormat{};
+                const Integer size = f[csSize];
+                if ((doc != nullptr || manager.FormatBrushActive()) && size != UndefinedAttr && size > 0)
+                    text = HalfPointsText(size);
+                break;
+            }
+            default: continue;
+        }
+        if (box.Text() != text) box.SetText(text);
+    }
+    if (changed) Invalidate();
+    if (overflowBar_ && expanded_) overflowBar_->UpdateButtons();
+}
+
+TCommandBarButton* TCommandBar::ButtonAt(POINT p) const {
+    for (const auto& b : buttons_) {
+        const TCommandBarButton& button = *b;
+        if (!button.Visible() || button.IsSeparator) continue;
+        if (p.x >= button.Left() && p.x < button.Left() + button.Width() && p.y >= button.Top() &&
+            p.y < button.Top() + button.Height())
+            return b.get();
+    }
+    return nullptr;
+}
+
+void TCommandBar::SetHot(TCommandBarButton* button) {
+    if (button == hot_) return;
+    if (hot_) hot_->Hot = false;
+    hot_ = button;
+    if (hot_) {
+        hot_->Hot = true;
+        Hint = hot_->IsRowBreak ? AnsiString()
+                                : GetCommandManager().GetCommandHint(hot_->Tag, true, false, false);
+    } else {
+        Hint.clear();
+    }
+    Invalidate();
+}
+
+bool TCommandBar::PointerOver(const TWinControl& control) const {
+    if (!control.Visible()) return false;
+    POINT screen{};
+    GetCursorPos(screen);
+    const POINT p = control.ScreenToClient(screen);
+    return p.x >= 0 && p.y >= 0 && p.x < control.Width() && p.y < control.Height();
+}
+
+void TCommandBar::StartTimer() {
+    if (!hoverTimer_) {
+        // Nothing tells a window that the pointer left it: a timer looks.
+        hoverTimer_ = std::make_unique<TTimer>();
+        hoverTimer_->SetOnTimer([this](TTimer&) { CheckHover(); });
+        hoverTimer_->SetInterval(HoverInterval);
+    }
+    hoverTimer_->SetEnabled(true);
+}
+
+void TCommandBar::CheckHover() {
+    if (!HandleAllocated()) return;
+    const bool inside = PointerOver(*this);
+    if (pressed_ == nullptr) {
+        POINT screen{};
+        GetCursorPos(screen);
+        SetHot(inside && WindowFromPoint(screen) == Handle() ? ButtonAt(ScreenToClient(screen)) : nullptr);
+    }
+    const Cardinal now = GetTickCount();
+    const bool busy = GetCapture() != 0;
+    if (overflowBar_ && !overflow_.empty()) {
+        const bool overOverflow = expanded_ && PointerOver(*overflowBar_);
+        bool focusInOverflow = false;
+        for (const auto& box : overflowBar_->Boxes()) focusInOverflow |= box->Focused() || box->DroppedDown();
+        if (inside) {
+            leaveTick_ = 0;
+            if (!expanded_ && !busy) {
+                if (restTick_ == 0) restTick_ = now;
+                else if (now - restTick_ >= ExpandAfterMs) Expand();
+            }
+        } else if (expanded_ && !overOverflow && !focusInOverflow && !busy) {
+            if (leaveTick_ == 0) leaveTick_ = now;
+            else if (now - leaveTick_ >= CollapseAfterMs) Collapse();
+        } else if (!expanded_) {
+            restTick_ = 0;
+        } else {
+            leaveTick_ = 0;
+        }
+    }
+    // The timer runs while the pointer is on the bar or its overflow shows.
+    if (!inside && !expanded_ && hot_ == nullptr && hoverTimer_) hoverTimer_->SetEnabled(false);
+}
+
+void TCommandBar::Expand() {
+    if (!overflowBar_ || overflowHost_ == nullptr || expanded_) return;
+    expanded_ = true;
+    restTick_ = leaveTick_ = 0;
+    const bool side = Left() == 0 && Parent() != nullptr && Parent()->Width() == Width() && Parent()->Height() > Height();
+    POINT at = side ? POINT{Width() - 1, 0} : POINT{0, Height() - 1};
+    at = overflowHost_->ScreenToClient(ClientToScreen(at));
+    const RECT area = overflowHost_->ClientRect();
+    at.x = std::max<int>(0, std::min<int>(at.x, area.right - overflowBar_->Width()));
+    at.y = std::max<int>(0, std::min<int>(at.y, area.bottom - overflowBar_->Height()));
+    overflowBar_->SetBounds(at.x, at.y, overflowBar_->Width(), overflowBar_->Height());
+    overflowBar_->UpdateButtons();
+    overflowBar_->SetVisible(true);
+    SetWindowPos(overflowBar_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    overflowBar_->Invalidate();
+    StartTimer();
+}
+
+void TCommandBar::Collapse() {
+    if (!expanded_) return;
+    expanded_ = false;
+    restTick_ = leaveTick_ = 0;
+    if (overflowBar_) overflowBar_->SetVisible(false);
+}
+
+void TCommandBar::MouseDown(POINT p) {
+    TCommandBarButton* button = ButtonAt(p);
+    if (button == nullptr || !button->Enabled()) return;
+    pressed_ = button;
+    button->Pressed = true;
+    SetCapture(Handle());
+    Invalidate();
+}
+
+void TCommandBar::MouseUp(POINT p) {
+    TCommandBarButton* button = pressed_;
+    pressed_ = nullptr;
+    if (button == nullptr) return;
+    button->Pressed = false;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    Invalidate();
+    if (ButtonAt(p) != button) return;
+    TCommandManager& manager = GetCommandManager();
+    if (!manager.CustomizingToolbars && (button->IsDropDownPart || IsDropDownMenuCommand(button->Tag))) {
+        OpenDropDown(*button);
+        return;
+    }
+    // A command run from the overflow bar closes it.
+    if (OwnerBar != nullptr) OwnerBar->Collapse();
+    manager.HandleClick(button->Tag, false);
+}
+
+void TCommandBar::OpenDropDown(TCommandBarButton& button) {
+    SetHot(nullptr);
+    TCommandBarButton& face = button.IsDropDownPart && button.LinkedPart ? *button.LinkedPart : button;
+    const POINT origin = ClientToScreen(POINT{face.Left(), face.Top()});
+    const RECT exclude{origin.x, origin.y, origin.x + face.Width() + (button.IsDropDownPart ? button.Width() : 0),
+                       origin.y + face.Height()};
+    button.Pressed = true;
+    Invalidate();
+    GetToolbarManager().DropDown(button.Tag, POINT{exclude.left, exclude.bottom}, exclude);
+    button.Pressed = false;
+    Invalidate();
+}
+
+void TCommandBar::Paint(HDC dc) {
+    const int w = std::max(Width(), 1), h = std::max(Height(), 1);
+    if (buffer_->Width() != w || buffer_->Height() != h) {
+        buffer_->SetPixelFormat(TPixelFormat::pf32bit);
+        buffer_->SetSize(w, h);
+    }
+    const TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+    TButtonLook look;
+    look.Background = RgbOf(BandBackgroundOf(settings.BackgroundColor));
+    look.DarkBackground = IsDarkColor(settings.BackgroundColor);
+    look.Brightness = settings.IconBrightness;
+    look.Customizing = look.AllEnabled = GetCommandManager().CustomizingToolbars;
+    const std::uint32_t edge = look.DarkBackground ? 0xC0C0C0 : 0x808080;
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint32_t*>(buffer_->ScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            bool line = ((EdgeFlags & 1) && x == 0) || ((EdgeFlags & 2) && x == w - 1) ||
+                        ((EdgeFlags & 4) && y == 0) || ((EdgeFlags & 8) && y == h - 1);
+            row[x] = line ? edge : look.Background;
+            if (AccentStripe && !look.Customizing && y <= 2 && x >= 1 && x < w - 1) row[x] = 0xFF8090;
+        }
+    }
+    // Rows are top-down in the picture but bottom-up in memory: the
+    // buttons draw through a row table.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(buffer_->ScanLine(y));
+        std::copy(row, row + w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    }
+    for (const auto& b : buttons_)
+        if (b->Visible()) b->Paint(pixels.data(), w, h, look);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint32_t*>(buffer_->ScanLine(y));
+        std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * w, row);
+    }
+    BitBlt(dc, 0, 0, w, h, buffer_->Canvas().Handle(), 0, 0, SRCCOPY);
+}
+
+void TCommandBar::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT:
+            PaintMessage(message, [this](HDC dc) { Paint(dc); });
+            return;
+        case WM_ERASEBKGND:
+            message.Result = 1;
+            return;
+        case WM_MOUSEMOVE: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            if (pressed_ == nullptr) SetHot(ButtonAt(p));
+            StartTimer();
+            break;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            MouseDown(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            message.Result = 0;
+            return;
+        case WM_LBUTTONUP:
+            MouseUp(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+            message.Result = 0;
+            return;
+        case WM_CANCELMODE:
+        case WM_CAPTURECHANGED:
+            if (pressed_ != nullptr && message.Msg == WM_CANCELMODE) {
+                pressed_->Pressed = false;
+                pressed_ = nullptr;
+                Invalidate();
+            }
+            break;
+        default: break;
+    }
+    TWinControl::WndProc(message);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// A command bar: a toolbar built from a list of command ids, with one
+// button per command, a value box for each value command and separators,
+// laid out in rows. Its buttons follow the command state (enabled, checked,
+// mixed) through UpdateButtons; a click runs the command through the
+// command manager, the drop-down part of a split button opens the
+// command's menu. Items that do not fit into the bar's rows are kept as
+// its overflow (Overflow()).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "commands/toolbars/CommandBarButton.h"
+#include "commands/toolbars/CommandBarComboBox.h"
+#include "platform/gui/WinControl.h"
+#include "platform/rtl/SysTypes.h"
+
+class TBitmap;
+class TTimer;
+
+class TCommandBar : public TWinControl {
+public:
+    TCommandBar();
+    ~TCommandBar() override;
+
+    // The bar index (0 to 30) of a band bar.
+    Integer Tag = 0;
+    // The edge lines: bit 0 left, 1 right, 2 top, 3 bottom.
+    Byte EdgeFlags = 0;
+    // A 3-pixel stripe along the top edge (the context bars).
+    bool AccentStripe = false;
+    // How far the band moved the buttons right of their laid-out places
+    // (the help bar fills the rest of the strip).
+    int ShiftedBy = 0;
+
+    // Rebuilds the children from the list (0 ends it, -2 starts a row,
+    // -1 keeps one place empty, 150100 a separator, 150101 a row break
+    // that shows only while the toolbars are customised), in at most
+    // `rows` rows of the width; the bar takes the width and the height of
+    // the rows unless keepSize.
+    void BuildFromCommands(const std::vector<Integer>& commands, int rows, int width, bool keepSize = false);
+    // Enabled, checked and mixed states, tooltips and the values of the
+    // boxes, from the command manager and the target document.
+    void UpdateButtons();
+    int RowsUsed() const { return rowsUsed_; }
+    // The commands that did not fit, in list order.
+    const std::vector<Integer>& Overflow() const { return overflow_; }
+
+    // A band bar shows what does not fit in an overflow bar that drops out
+    // below it (beside it at a side placement) once the pointer has rested
+    // on the bar for half a second, and goes when the pointer has been
+    // away from both for a fifth of a second. The overflow bar is a child
+    // of the window it is given (the main window), above its other
+    // children.
+    void SetOverflowHost(TWinControl* host) { overflowHost_ = host; }
+    TCommandBar* OverflowBar() const { return overflowBar_.get(); }
+    bool Expanded() const { return expanded_; }
+    void Expand();
+    void Collapse();
+    // The pointer moved over the bar or one of its boxes.
+    void PointerMoved() { StartTimer(); }
+    // The bar that shows this overflow bar, nullptr for other bars.
+    TCommandBar* OwnerBar = nullptr;
+
+    const std::vector<std::unique_ptr<TCommandBarButton>>& Buttons() const { return buttons_; }
+    const std::vector<std::unique_ptr<TCommandBarComboBox>>& Boxes() const { return boxes_; }
+    // The button or box of a command, nullptr when the bar has none.
+    TCommandBarButton* FindButton(Integer command) const;
+    TCommandBarComboBox* FindBox(Integer command) const;
+    // Runs the control of the command as a click would (a box is focused
+    // and dropped down); false when the bar has none.
+    bool ClickCommand(Integer command);
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    TCommandBarButton* ButtonAt(POINT p) const;
+    void SetHot(TCommandBarButton* button);
+    void Paint(HDC dc);
+    void MouseDown(POINT p);
+    void MouseUp(POINT p);
+    void OpenDropDown(TCommandBarButton& button);
+    void CheckHover();
+    TCommandBarComboBox& AddBox(Integer command, Integer position, int left, int top, int width);
+    void FillBox(TCommandBarComboBox& box);
+
+    std::vector<std::unique_ptr<TCommandBarButton>> buttons_;
+    std::vector<std::unique_ptr<TCommandBarComboBox>> boxes_;
+    std::vector<Integer> overflow_;
+    int rowsUsed_ = 0;
+    TCommandBarButton* hot_ = nullptr;
+    TCommandBarButton* pressed_ = nullptr;
+    std::unique_ptr<TBitmap> buffer_;
+    std::unique_ptr<TTimer> hoverTimer_;
+    void StartTimer();
+    bool PointerOver(const TWinControl& control) const;
+    TWinControl* overflowHost_ = nullptr;
+    std::unique_ptr<TCommandBar> overflowBar_;
+    bool expanded_ = false;
+    // Tick counts: when the pointer came to rest on the bar and when it
+    // left the expanded bar (0 none).
+    Cardinal restTick_ = 0;
+    Cardinal leaveTick_ = 0;
+};

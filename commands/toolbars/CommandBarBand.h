@@ -1,0 +1,77 @@
+#pragma once
+// The band of the main window's toolbars: the 31 command bars in the order
+// of their bar index, of which those in the shown set appear, side by side
+// in a strip at the top or one above the other at the left or right edge.
+// Each refresh computes which bars the document state calls for (the
+// context bars), rebuilds the bars when that changes and brings their
+// buttons up to date.
+
+#include <array>
+#include <memory>
+
+#include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/ToolbarSettings.h"
+#include "platform/gui/WinControl.h"
+
+class TDoc;
+
+class TCommandBarBand : public TWinControl {
+public:
+    TCommandBarBand();
+    ~TCommandBarBand() override;
+
+    // The bars the document state and the settings call for (bit i: bar
+    // i); doc may be nullptr.
+    static Cardinal ComputeMask(const TToolbarSettings& settings, TDoc* doc, bool customizing);
+
+    // Builds the bars (once), works out the shown set, lays the band out
+    // when the set changed and updates the shown bars' buttons. The band's
+    // thickness (height at the top, width at a side) follows the settings.
+    void Refresh(TDoc* doc);
+    // Rebuilds every bar from the settings (after they changed).
+    void RebuildBars();
+    // Places the shown bars in the band's rectangle.
+    void Layout();
+    // The band's height at the top placement, or its width at a side.
+    int Thickness() const;
+    // 0 top, 1 left, 2 right.
+    static Byte Align();
+    // The placement or thickness differs from the one the main window last
+    // gave the band (it arranges its controls again).
+    bool PlacementChanged() const { return placedAlign_ != Align() || placedThickness_ != Thickness(); }
+    void PlacementTaken() {
+        placedAlign_ = Align();
+        placedThickness_ = Thickness();
+    }
+
+    void UpdateButtons();
+    Cardinal ShownMask() const { return mask_; }
+    TCommandBar* Bar(int index) const;
+    // Runs the first control of the command in the shown bars as a click
+    // would; false when the command is disabled or no bar shows it.
+    bool ClickCommand(Integer command);
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    void BuildBar(int index);
+    std::array<std::unique_ptr<TCommandBar>, ToolbarBarCount> bars_;
+    Cardinal mask_ = 0;
+    bool built_ = false;
+    // The placement and style the bars were built for.
+    int builtAlign_ = -1;
+    int builtStyle_ = -1;
+    int placedAlign_ = -1;
+    int placedThickness_ = -1;
+};
+
+// Whether the main window shows the band: the "Toolbars" option (shown,
+// or shown on demand), in full screen only with the toolbars element, and
+// always while the toolbars are customised.
+bool ToolbarBandWanted();
+// Shows or hides the band by ToolbarBandWanted and places it in the area
+// (at its top, left or right edge); the rest of the area is returned.
+RECT PlaceToolbarBand(TCommandBarBand& band, const RECT& area);

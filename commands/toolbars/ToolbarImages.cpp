@@ -1,0 +1,133 @@
+#include "commands/toolbars/ToolbarImages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "foundation/graphics/DrawUtils.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/res/Resources.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+// Commands that show another command's picture.
+struct TImageAlias {
+    Integer Command;
+    Integer PictureOf;
+};
+constexpr TImageAlias ImageAliases[] = {
+    {291, 7410},    {4230, 3640},   {4231, 150200}, {4232, 150230}, {4233, 150233}, {4234, 100},
+    {4235, 3630},   {4236, 4540},   {4237, 4531},   {4238, 5051},   {4239, 5052},   {4242, 15900},
+    {4548, 7410},   {5315, 4534},   {8122, 7410},   {8128, 7410},   {9001, 9000},   {9002, 9000},
+    {9301, 9300},   {9302, 9300},   {9502, 9332},   {9503, 9334},   {9504, 9335},   {9505, 6582},
+    {9506, 6583},   {9535, 9335},   {9560, 9334},   {9562, 9330},   {9609, 9310},   {12001, 12000},
+    {12002, 12000}, {12441, 12440}, {12442, 12440}, {15641, 15662}, {15642, 15663}, {15825, 9508},
+    {90402, 90020}, {90403, 90040}, {150232, 5295}, {150234, 9300}, {150235, 9315}, {150238, 3640},
+};
+
+constexpr int StripSizes[] = {20, 24, 28, 30, 36, 40, 42, 48, 56};
+
+TToolbarMetrics currentMetrics;
+TToolbarImages currentImages;
+
+std::uint32_t OnWhite(std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    auto channel = [&](int shift) {
+        const std::uint32_t c = (argb >> shift) & 0xFF;
+        return ((c * a + 255 * (255 - a)) / 255) << shift;
+    };
+    return channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+void TToolbarImages::Load(int imageSize) {
+    size_ = std::max(imageSize, 1);
+    ids_.clear();
+    pixels_.clear();
+    TResourceData idData;
+    if (FindProgramResource("TOOLBARIMAGECOMMANDS", "TOOLBARIMAGECOMMANDS", idData)) {
+        for (std::size_t at = 0; at + 4 <= idData.Size; at += 4) {
+            const Byte* p = idData.Data + at;
+            ids_.push_back(static_cast<Integer>(p[0] | p[1] << 8 | p[2] << 16 | Cardinal(p[3]) << 24));
+        }
+    }
+    // The strip drawn at this size, else the nearest larger (or the
+    // largest) one, scaled.
+    int source = StripSizes[std::size(StripSizes) - 1];
+    for (int s : StripSizes) {
+        if (s >= size_) {
+            source = s;
+            break;
+        }
+    }
+    TBitmap strip;
+    try {
+        LoadPngResource(Format("TOOLBARIMAGES_%d", source), strip);
+    } catch (const Exception&) {
+        ids_.clear();
+        return;
+    }
+    const int cells = std::min<int>(static_cast<int>(ids_.size()), strip.Width() / source);
+    ids_.resize(static_cast<std::size_t>(std::max(cells, 0)));
+    pixels_.assign(static_cast<std::size_t>(cells) * size_ * size_, 0xFFFFFF);
+    for (int cell = 0; cell < cells; ++cell) {
+        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(cell) * size_ * size_;
+        for (int y = 0; y < size_; ++y) {
+            for (int x = 0; x < size_; ++x) {
+                // Box filter over the source pixels this pixel covers.
+                const int x0 = x * source / size_, x1 = std::max(x0 + 1, (x + 1) * source / size_);
+                const int y0 = y * source / size_, y1 = std::max(y0 + 1, (y + 1) * source / size_);
+                std::uint32_t r = 0, g = 0, b = 0, n = 0;
+                for (int sy = y0; sy < y1 && sy < strip.Height(); ++sy) {
+                    const auto* row = static_cast<const std::uint32_t*>(strip.ScanLine(sy));
+                    for (int sx = x0; sx < x1; ++sx) {
+                        const std::uint32_t p = OnWhite(row[cell * source + sx]);
+                        r += (p >> 16) & 0xFF;
+                        g += (p >> 8) & 0xFF;
+                        b += p & 0xFF;
+                        ++n;
+                    }
+                }
+                if (n > 0) out[y * size_ + x] = (r / n) << 16 | (g / n) << 8 | (b / n);
+            }
+        }
+    }
+}
+
+int TToolbarImages::FindImage(Integer id) const {
+    for (const TImageAlias& alias : ImageAliases) {
+        if (alias.Command == id) {
+            id = alias.PictureOf;
+            break;
+        }
+    }
+    if (ids_.size() < 2) return -1;
+    const auto it = std::lower_bound(ids_.begin() + 1, ids_.end(), id);
+    return it != ids_.end() && *it == id ? static_cast<int>(it - ids_.begin()) : -1;
+}
+
+const std::uint32_t* TToolbarImages::Cell(int cell) const {
+    if (cell < 0 || cell >= CellCount() || pixels_.empty()) return nullptr;
+    return pixels_.data() + static_cast<std::size_t>(cell) * size_ * size_;
+}
+
+const TToolbarMetrics& ToolbarMetrics() {
+    return currentMetrics;
+}
+
+TToolbarImages& ToolbarImages() {
+    return currentImages;
+}
+
+void LoadToolbarImages(const TToolbarSettings& settings) {
+    currentMetrics = ComputeToolbarMetrics(settings.ButtonSize, settings.CompactSpacing, ScreenPixelsPerInch());
+    if (currentImages.ImageSize() != currentMetrics.ImageSize || currentImages.CellCount() == 0)
+        currentImages.Load(currentMetrics.ImageSize);
+}
+
+int ScaleToolbarPixels(int value) {
+    return value * std::max<int>(ScreenPixelsPerInch(), 96) / 96;
+}

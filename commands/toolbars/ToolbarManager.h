@@ -1,0 +1,62 @@
+#pragma once
+// The toolbar manager: the single owner of the two toolbar records (tool
+// bands and classic toolbars), the handlers of the value boxes (zoom,
+// style, outline level, font, font size) and the drop-down menus that the
+// toolbar buttons open.
+
+#include <memory>
+
+#include "commands/toolbars/ToolbarSettings.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class TCommandBarComboBox;
+
+class TToolbarManager {
+public:
+    TToolbarManager();
+    ~TToolbarManager();
+    TToolbarManager(const TToolbarManager&) = delete;
+    TToolbarManager& operator=(const TToolbarManager&) = delete;
+
+    TToolbarSettings& Settings(Byte style) { return style == 1 ? classic_ : bands_; }
+    // The record of the style the option "ToolbarStyle" chooses.
+    TToolbarSettings& ActiveSettings();
+
+    // The stored records ("Internal" "Toolbars", "ToolbarsClassic") are
+    // kept with the options: taken from them at start and handed back
+    // whenever a record changed, so that saving the options keeps them.
+    void LoadFromOptions();
+    void StoreToOptions() const;
+
+    // A value box's text was confirmed (Enter, or an item picked from its
+    // list): runs its value command; a number that cannot be used is
+    // reported and changes nothing. Then the document takes the focus back.
+    void ValueBoxClick(TCommandBarComboBox& box);
+    // Enter runs the box, Esc gives the focus back to the document; both
+    // are taken from the box.
+    void ValueBoxKeyPress(TCommandBarComboBox& box, char16_t& key);
+
+    // Reads a typed zoom (trailing blanks and "%" dropped) or font size
+    // (points with one decimal, given in half-points); false with the
+    // message to show when it is not a number or out of range.
+    static bool ParseZoom(const AnsiString& text, Integer& percent, AnsiString& message);
+    static bool ParseFontSize(const AnsiString& text, Integer& halfPoints, AnsiString& message);
+
+    // Fills and shows the drop-down menu of a button's command below the
+    // excluded rectangle (the button) and runs what is chosen.
+    void DropDown(Integer command, POINT screen, const RECT& exclude);
+    // The colour the highlight (704) and font colour (705) buttons apply
+    // now (the Format Brush's in its mode), as a colour reference.
+    Integer ToolColor(Integer command) const;
+
+private:
+    TToolbarSettings bands_{0};
+    TToolbarSettings classic_{1};
+};
+
+TToolbarManager& GetToolbarManager();
+// What a command is called on the toolbars and in their customisation:
+// its short hint; the value boxes, separator and row break by their names.
+AnsiString ToolbarCommandText(Integer id);

@@ -1,0 +1,496 @@
+// The toolbars without the main window: the stored toolbar record and its
+// edge cases, the numbers the zoom and size boxes accept, a command bar's
+// layout of a command list, and a bar's buttons and boxes following the
+// document (checked state, the style list, the zoom box running its
+// command).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/toolbars/CommandBar.h"
+#include "commands/toolbars/CommandBarBand.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
+#include "commands/toolbars/ToolbarImages.h"
+#include "commands/toolbars/ToolbarManager.h"
+#include "commands/toolbars/ToolbarSettings.h"
+#include "document/model/OperationTypes.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
+#include "foundation/styles/TabTable.h"
+#include "platform/rtl/StringList.h"
+#include "tests/commands/CommandDocFixture.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// A stored block made of records {tag, payload words}.
+std::vector<Byte> Block(const std::vector<std::pair<Word, std::vector<Cardinal>>>& records) {
+    std::vector<Byte> out;
+    for (const auto& [tag, words] : records) {
+        const auto length = static_cast<Word>(words.size() * 4);
+        out.insert(out.end(), {Byte(tag), Byte(tag >> 8), Byte(length), Byte(length >> 8)});
+        for (Cardinal w : words) out.insert(out.end(), {Byte(w), Byte(w >> 8), Byte(w >> 16), Byte(w >> 24)});
+    }
+    return out;
+}
+
+TEST(ToolbarSettingsTest, StoredBlocksReadByTheirRules) {
+    struct TCase {
+        const char* Name;
+        Byte Style;
+        std::vector<Byte> Stored;
+        std::function<void(const TToolbarSettings&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"an empty block gives the defaults and is written back empty", 0, {},
+         [](const TToolbarSettings& s) {
+             EXPECT_FALSE(s.Customized);
+             EXPECT_TRUE(s.Encode().empty());
+             EXPECT_EQ(s.DisabledBars, (std::vector<int>{7, 8, 9}));
+             EXPECT_EQ(s.CommandRows, 3);
+         }},
+        {"a disabled document bar stays enabled", 0, Block({{40, {27, 2}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_TRUE(s.Customized);
+             EXPECT_EQ(s.DisabledBars, (std::vector<int>{1}));
+         }},
+        {"a width for the help bar is ignored, one of 20 pixels dropped", 0, Block({{70, {26, 300, 1, 20, 2, 200}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_EQ(s.BarWidths[HelpBar], 0);
+             EXPECT_EQ(s.BarWidths[0], 0);
+             EXPECT_EQ(s.BarWidths[1], 200);
+         }},
+        {"a tool-band width of 20 becomes 36", 0, Block({{100, {20}}}),
+         [](const TToolbarSettings& s) { EXPECT_EQ(s.ToolBandWidth, 36); }},
+        {"brightness 7 and rows 0 fall back to the tool bands' defaults", 0, Block({{10, {7}}, {20, {0}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_EQ(s.IconBrightness, 1);
+             EXPECT_EQ(s.CommandRows, 3);
+         }},
+        {"brightness 7 and rows 0 fall back to the classic defaults", 1, Block({{10, {7}}, {20, {0}}}),
+         [](const TToolbarSettings& s) {
+             EXPECT_EQ(s.IconBrightness, 4);
+             EXPECT_EQ(s.CommandRows, 2);
+         }},
+        {"combo widths of a length not a multiple of 12 are ignored", 0, Block({{110, {3, 212100, 90, 4}}}),
+         [](const TToolbarSettings& s) { EXPECT_TRUE(s.ComboWidths.empty()); }},
+        {"a second command list for a bar is ignored", 0, Block({{80, {2, 3420}}, {80, {2, 3340}}}),
+         [](const TToolbarSettings& s) { EXPECT_EQ(s.BarCommandList(1), (std::vector<Integer>{3420})); }},
+        {"a record running past the end stops the walk", 0,
+         [] {
+             std::vector<Byte> b = Block({{50, {0}}, {60, {0}}});
+             b[b.size() - 6] = 200;  // the second record's length
+             return b;
+         }(),
+         [](const TToolbarSettings& s) {
+             EXPECT_FALSE(s.ShowBanners);
+             EXPECT_TRUE(s.AdvancedTooltips);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolbarSettings s(c.Style);
+        s.Decode(c.Stored);
+        c.Check(s);
+    }
+}
+
+TEST(ToolbarSettingsTest, ACustomisedRecordReadsBackAsItWasWritten) {
+    TToolbarSettings s(0);
+    s.Customized = true;
+    s.EditBarCommands(2).push_back(206100);
+    s.BarCommands[5] = std::vector<Integer>{6000, cmToolbarSeparator, 7000};
+    s.SetBarDisabled(3, true);
+    s.SetBarDisabled(7, false);
+    s.BarWidths[1] = 150;
+    s.BarRows[4] = 4;
+    s.BackgroundColor = 0x202020;
+    s.ToolBandWidth = 180;
+    s.SetComboWidth(2, 212100, 120);
+    s.ButtonSize = 2;
+    s.CompactSpacing = false;
+    TToolbarSettings read(0);
+    read.Decode(s.Encode());
+    EXPECT_TRUE(read.Customized);
+    EXPECT_EQ(read.BarCommandList(2), s.BarCommandList(2));
+    EXPECT_EQ(read.BarCommandList(5), s.BarCommandList(5));
+    EXPECT_FALSE(read.BarCommands[0].has_value());
+    std::vector<int> disabled = read.DisabledBars;
+    std::sort(disabled.begin(), disabled.end());
+    EXPECT_EQ(disabled, (std::vector<int>{3, 8, 9}));
+    EXPECT_EQ(read.BarWidths, s.BarWidths);
+    EXPECT_EQ(read.BarRows, s.BarRows);
+    EXPECT_EQ(read.BackgroundColor, 0x202020u);
+    EXPECT_EQ(read.ToolBandWidth, 180);
+    EXPECT_EQ(read.GetComboWidth(2, 212100), 120);
+    EXPECT_EQ(read.ButtonSize, 2);
+    EXPECT_FALSE(read.CompactSpacing);
+    // Reset gives the defaults back.
+    read.Reset();
+    EXPECT_FALSE(read.Customized);
+    EXPECT_FALSE(read.BarCommands[2].has_value());
+}
+
+TEST(ToolbarSettingsTest, ABarIsNeverNarrowerThanItsWidestItem) {
+    TToolbarSettings s(0);
+    s.BarWidths[6] = 30;
+    EXPECT_EQ(s.GetBarWidth(6), s.GetMinBarWidth(6));
+    s.EditBarCommands(6).insert(s.EditBarCommands(6).begin(), 209050);
+    // The style box (112 pixels, small compact) plus spacing on both sides.
+    EXPECT_EQ(s.GetMinBarWidth(6), 112 + 2 * 2 + 2);
+    EXPECT_EQ(s.GetBarWidth(6), s.GetMinBarWidth(6));
+    s.BarWidths[6] = 0;
+    EXPECT_EQ(s.GetBarWidth(6), 70);
+}
+
+TEST(ToolbarImagesTest, EachScreenScaleHasSolidPicturesOfItsSize) {
+    constexpr Integer BoldCommand = 12120;
+    for (int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        const TToolbarMetrics m = ComputeToolbarMetrics(0, false, dpi);
+        EXPECT_EQ(m.ImageSize, 20 * dpi / 96) << "the picture grows with the scale";
+        TToolbarImages images;
+        images.Load(m.ImageSize);
+        ASSERT_EQ(images.ImageSize(), m.ImageSize);
+        const int cell = images.FindImage(BoldCommand);
+        ASSERT_GT(cell, 0) << "Bold has a picture of its own";
+        const std::uint32_t* pixels = images.Cell(cell);
+        ASSERT_NE(pixels, nullptr);
+        // The strokes are solid: most of the inked pixels are fully dark,
+        // only their edges are grey.
+        int inked = 0;
+        int solid = 0;
+        for (int i = 0; i < m.ImageSize * m.ImageSize; ++i) {
+            const int green = static_cast<int>((pixels[i] >> 8) & 0xFF);
+            if (green < 0xF0) ++inked;
+            if (green < 0x60) ++solid;
+        }
+        EXPECT_GT(inked, m.ImageSize) << "the picture is not blank";
+        EXPECT_GT(solid * 2, inked) << "the strokes are solid";
+    }
+}
+
+TEST(ToolbarManagerTest, TheZoomAndSizeBoxesTakeNumbersInTheirRanges) {
+    struct TCase {
+        const char* Text;
+        bool Zoom;
+        bool Accepted;
+        Integer Value;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"150 %", true, true, 150, ""},
+        {"150", true, true, 150, ""},
+        {"5", true, false, 0, "The number must be between 10% and 500%."},
+        {"501%", true, false, 0, "The number must be between 10% and 500%."},
+        {"wide", true, false, 0, "The specified number is invalid."},
+        {"10.5", false, true, 21, ""},
+        {"12", false, true, 24, ""},
+        {"1000", false, true, 2000, ""},
+        {"1000.5", false, false, 0, "The number must be between 1 and 1000."},
+        {"0.5", false, false, 0, "The number must be between 1 and 1000."},
+        {"big", false, false, 0, "The specified number is invalid."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Integer value = 0;
+        AnsiString message;
+        const bool accepted = c.Zoom ? TToolbarManager::ParseZoom(c.Text, value, message)
+                                     : TToolbarManager::ParseFontSize(c.Text, value, message);
+        EXPECT_EQ(accepted, c.Accepted);
+        if (accepted) EXPECT_EQ(value, c.Value);
+        else EXPECT_EQ(message, c.Message);
+    }
+}
+
+TEST(ValueCommandsTest, CharacterValuesAndTheOutlineLevelChangeTheSelection) {
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        Integer Value;
+        int Slot;
+        Integer Expected;
+    };
+    const TCase cases[] = {
+        {"a size in half-points", cmFontSizeValue, 36, csSize, 36},
+        {"a font colour", cmFontColorValue, 0x0000FF, csColor, 0x0000FF},
+        {"an underline style", cmUnderlineValue, 3, csUnderline, 3},
+        {"an underline colour", cmUnderlineColorValue, 0x00FF00, csUnderlineColor, 0x00FF00},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDocFixture f({"alpha beta"});
+        TCharFormat before;
+        f.doc->GetCharFormatAtPos(0, 8, before);
+        f.Select(0, 0, 0, 5);
+        GetCommandManager().ExecuteWithData(c.Id, &c.Value);
+        TCharFormat format;
+        f.doc->GetCharFormatAtPos(0, 2, format);
+        EXPECT_EQ(format[c.Slot], c.Expected);
+        f.doc->GetCharFormatAtPos(0, 8, format);
+        EXPECT_EQ(format[c.Slot], before[c.Slot]) << "outside the selection nothing changes";
+        // -1 keeps the attribute (not the size, which has no such value).
+        if (c.Id != cmFontSizeValue) {
+            const Integer keep = -1;
+            GetCommandManager().ExecuteWithData(c.Id, &keep);
+            f.doc->GetCharFormatAtPos(0, 2, format);
+            EXPECT_EQ(format[c.Slot], c.Expected);
+        }
+    }
+    TCommandDocFixture f({"alpha", "beta"});
+    f.Caret(1, 2);
+    const Integer first = f.doc->Par(0)->Format[psOutlineLevel];
+    const Integer level = 2;
+    GetCommandManager().ExecuteWithData(cmOutlineLevelValue, &level);
+    EXPECT_EQ(f.doc->Par(1)->Format[psOutlineLevel], 2) << "the caret's paragraph";
+    EXPECT_EQ(f.doc->Par(0)->Format[psOutlineLevel], first);
+}
+
+TEST(ValueCommandsTest, ATabStopIsAddedOnceToTheCaretParagraph) {
+    TTabManager tabs;
+    struct TTabsOn {
+        TTabsOn(TTabManager& t) { TabManager = &t; }
+        ~TTabsOn() { TabManager = nullptr; }
+    } on(tabs);
+    TCommandDocFixture f({"alpha", "beta"});
+    f.Caret(1, 2);
+    const Integer position = 1440;
+    auto stops = [&](Integer par) {
+        const TTabTable* table = TabManager->Table(f.doc->Par(par)->Format[psTabTable]);
+        return table ? table->Stops() : std::vector<Cardinal>{};
+    };
+    GetCommandManager().ExecuteWithData(cmAddTabStopValue, &position);
+    ASSERT_EQ(stops(1).size(), 1u);
+    EXPECT_EQ(TabStopPosition(stops(1)[0]), position);
+    EXPECT_TRUE(stops(0).empty()) << "the other paragraph keeps its tabs";
+    GetCommandManager().ExecuteWithData(cmAddTabStopValue, &position);
+    EXPECT_EQ(stops(1).size(), 1u) << "a second stop at the same place is not added";
+}
+
+struct TBarFixture : TCommandDocFixture {
+    TBarFixture() : TCommandDocFixture({"alpha beta gamma"}) {
+        LoadToolbarImages(GetToolbarManager().ActiveSettings());
+    }
+    TCommandBar bar;
+    const TToolbarMetrics& m = ToolbarMetrics();
+    std::vector<Integer> Shown() const {
+        std::vector<Integer> ids;
+        for (const auto& b : bar.Buttons())
+            if (!b->IsDropDownPart) ids.push_back(b->Tag);
+        return ids;
+    }
+};
+
+TEST(CommandBarTest, ACommandListIsLaidOutInRowsAndTheRestOverflows) {
+    TBarFixture f;
+    const int wide = 2000;
+    struct TCase {
+        const char* Name;
+        std::vector<Integer> List;
+        int Rows;
+        int Width;
+        std::vector<Integer> Shown;
+        std::vector<Integer> Overflow;
+    };
+    const int twoButtons = 1 + 2 * (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing;
+    const std::vector<TCase> cases = {
+        {"a list ends at its 0", {12120, 12140, 0, 12160}, 1, wide, {12120, 12140}, {}},
+        {"one row without overflow keeps every item", {12120, 12140, 12160, 12170}, 1, 10, {12120, 12140, 12170}, {}},
+        {"the first item of a row is placed even when wider", {12120, 12140}, 2, 5, {12120, 12140}, {}},
+        {"what does not fit the rows overflows", {12120, 12140, 12170, 12180, 12200}, 2, twoButtons,
+         {12120, 12140, 12170, 12180}, {12200}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.bar.BuildFromCommands(c.List, c.Rows, c.Width);
+        std::vector<Integer> shown = f.Shown();
+        // 12160 is a split button: its drop-down part is not counted.
+        std::erase(shown, 12160);
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(f.bar.Overflow(), c.Overflow);
+    }
+    // A split button is followed by its drop-down part, linked both ways.
+    f.bar.BuildFromCommands({12160}, 1, wide);
+    ASSERT_EQ(f.bar.Buttons().size(), 2u);
+    EXPECT_EQ(f.bar.Buttons()[0]->LinkedPart, f.bar.Buttons()[1].get());
+    EXPECT_TRUE(f.bar.Buttons()[1]->IsDropDownPart);
+    EXPECT_EQ(f.bar.Buttons()[1]->Left(), f.bar.Buttons()[0]->Left() + f.m.ButtonSize);
+    // A row break ends its row and shows only while customising.
+    f.bar.BuildFromCommands({12120, cmToolbarRowBreak, 12140}, 2, wide);
+    ASSERT_EQ(f.bar.Buttons().size(), 3u);
+    EXPECT_FALSE(f.bar.Buttons()[1]->Visible());
+    EXPECT_GT(f.bar.Buttons()[2]->Top(), f.bar.Buttons()[0]->Top());
+    EXPECT_EQ(f.bar.RowsUsed(), 2);
+}
+
+TEST(CommandBarTest, WhatDoesNotFitShowsInTheOverflowBarWhenExpanded) {
+    TBarFixture f;
+    TWinControl host;
+    host.SetBounds(0, 0, 800, 600);
+    f.bar.SetParent(&host);
+    f.bar.SetOverflowHost(&host);
+    const int oneButton = 1 + (f.m.ButtonSize + f.m.Spacing) + 2 * f.m.Spacing;
+    f.bar.BuildFromCommands({12120, 12140, 12170}, 1, oneButton);
+    ASSERT_NE(f.bar.OverflowBar(), nullptr);
+    std::vector<Integer> rest;
+    for (const auto& b : f.bar.OverflowBar()->Buttons()) rest.push_back(b->Tag);
+    EXPECT_EQ(rest, (std::vector<Integer>{12140, 12170}));
+    EXPECT_FALSE(f.bar.OverflowBar()->Visible());
+    f.bar.Expand();
+    EXPECT_TRUE(f.bar.Expanded());
+    EXPECT_TRUE(f.bar.OverflowBar()->Visible());
+    EXPECT_EQ(f.bar.OverflowBar()->Top(), f.bar.Top() + f.bar.Height() - 1) << "it hangs below the bar";
+    // Everything fits again: the overflow bar empties and closes.
+    f.bar.BuildFromCommands({12120, 12140, 12170}, 1, 2000);
+    EXPECT_FALSE(f.bar.Expanded());
+    EXPECT_TRUE(f.bar.OverflowBar()->Buttons().empty());
+    f.bar.SetParent(nullptr);
+}
+
+TEST(CommandBarTest, ButtonsAndBoxesFollowTheDocument) {
+    TBarFixture f;
+    for (const char* name : {"Zeta", "Alpha"}) {
+        auto style = std::make_unique<TStyle>(f.doc->Styles.get());
+        style->StoredName = style->DisplayName = name;
+        f.doc->Styles->Add(std::move(style));
+    }
+    f.Select(0, 6, 0, 10);
+    TCharFormat change = UndefinedCharFormat;
+    change[csBold] = 1;
+    Byte flags = 0;
+    f.doc->PerformOperation(otFormatFont, {f.doc->Selection, nullptr, &change, &flags});
+    f.bar.BuildFromCommands({12120, 209050, 206100}, 1, 2000);
+    TCommandBarButton* bold = f.bar.FindButton(12120);
+    ASSERT_NE(bold, nullptr);
+    f.Caret(0, 2);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(bold->State, TCommandBarButton::bsUp);
+    f.Caret(0, 8);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(bold->State, TCommandBarButton::bsDown) << "the caret in bold text";
+    f.Select(0, 0, 0, 10);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(bold->State, TCommandBarButton::bsMixed);
+
+    // The style box lists the document's styles, sorted, and shows the
+    // paragraph's.
+    TCommandBarComboBox* style = f.bar.FindBox(209050);
+    ASSERT_NE(style, nullptr);
+    TStringList names;
+    f.doc->Styles->GetDisplayNames(names);
+    names.Sort();
+    ASSERT_EQ(style->Count(), names.Count());
+    for (int i = 0; i < style->Count(); ++i) EXPECT_EQ(style->Item(i), names.Get(i));
+    ASSERT_EQ(style->Count(), 2);
+    EXPECT_EQ(style->Item(0), "Alpha");
+    EXPECT_EQ(style->Text(), "Zeta") << "the paragraph's style, the first of the list";
+
+    // The zoom box: nine percentages and four fit modes in print layout,
+    // one fit mode in draft view; a typed percentage and Enter zoom.
+    TCommandBarComboBox* zoom = f.bar.FindBox(206100);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->Count(), 13);
+    f.doc->SetViewMode(vmDraft);
+    f.bar.UpdateButtons();
+    EXPECT_EQ(zoom->Count(), 10);
+    zoom->SetText("150%");
+    char16_t enter = 13;
+    GetToolbarManager().ValueBoxKeyPress(*zoom, enter);
+    EXPECT_EQ(enter, 0) << "Enter is taken from the box";
+    EXPECT_EQ(f.doc->ZoomPercent, 150);
+}
+
+TEST(CommandBarBandTest, TheMaskShowsTheMainBarsAndLeavesOutDisabledOnes) {
+    TCommandDocFixture f({"alpha"});
+    TToolbarSettings bands(0);
+    const Cardinal main = 0x7F | (Cardinal(1) << HelpBar);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(bands, f.doc.get(), false) & ~(Cardinal(1) << 25), main);
+    bands.SetBarDisabled(1, true);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(bands, nullptr, false), main & ~Cardinal(2));
+    TToolbarSettings classic(1);
+    EXPECT_EQ(TCommandBarBand::ComputeMask(classic, nullptr, false), Cardinal(1) << ClassicBar);
+    // While customising with the context bars asked for, they show too.
+    bands.CustomizeContextBars = true;
+    EXPECT_NE(TCommandBarBand::ComputeMask(bands, nullptr, true) & (Cardinal(1) << 20), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int FontBarIndexForTest = 2;
+
+struct TCustomizeFixture {
+    TCustomizeFixture() {
+        GetToolbarManager().Settings(0).Reset();
+        GetToolbarManager().Settings(1).Reset();
+        GetToolbarManager().StoreToOptions();
+    }
+    ~TCustomizeFixture() {
+        GetToolbarManager().Settings(0).Reset();
+        GetToolbarManager().StoreToOptions();
+    }
+    TToolbarSettings& Bands() { return GetToolbarManager().Settings(0); }
+};
+
+TEST(CustomizeToolbarsFormTest, OkKeepsTheChangesCancelPutsThemBack) {
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "OK" : "Cancel");
+        TCustomizeFixture f;
+        {
+            TCustomizeToolbarsForm form;
+            EXPECT_TRUE(GetCommandManager().CustomizingToolbars);
+            form.BarCmbBx.SetItemIndex(FontBarIndexForTest);
+            form.Refresh();
+            ASSERT_EQ(form.SelectedBar(), FontBarIndexForTest);
+            form.BarCommandsLst.SetItemIndex(0);
+            form.RemoveCommand();
+            form.AvailableLst.SetItemIndex(form.AvailableLst.Count() - 2);
+            form.BarCommandsLst.SetItemIndex(-1);
+            form.AddCommand();
+            form.EnabledChkBx[1].SetChecked(false);
+            form.Finish(accepted);
+        }
+        EXPECT_FALSE(GetCommandManager().CustomizingToolbars);
+        const std::vector<Integer>& list = f.Bands().BarCommandList(FontBarIndexForTest);
+        TToolbarSettings stored(0);
+        stored.Decode(GetOptionsHolder().ToolbarBlocks[0]);
+        if (accepted) {
+            EXPECT_EQ(list.front(), 212200) << "the font box is gone";
+            EXPECT_EQ(list.back(), cmToolbarSeparator) << "a separator is added at the end";
+            EXPECT_TRUE(f.Bands().IsBarDisabled(1));
+            EXPECT_TRUE(stored.Customized) << "the record is handed to the options";
+            EXPECT_EQ(stored.BarCommandList(FontBarIndexForTest), list);
+        } else {
+            EXPECT_EQ(list, DefaultBarCommands(FontBarIndexForTest, 0));
+            EXPECT_FALSE(f.Bands().IsBarDisabled(1));
+            EXPECT_FALSE(stored.Customized);
+        }
+    }
+}
+
+TEST(CustomizeToolbarsFormTest, RestoreDefaultAsksAndResetsTheActiveRecord) {
+    TCustomizeFixture f;
+    f.Bands().Customized = true;
+    f.Bands().SetBarDisabled(0, true);
+    TCustomizeToolbarsForm form;
+    EXPECT_TRUE(form.DefBtn.Enabled());
+    QueueModalAnswer(7);
+    form.RestoreDefault();
+    EXPECT_TRUE(f.Bands().IsBarDisabled(0)) << "No keeps the record";
+    QueueModalAnswer(6);
+    form.RestoreDefault();
+    EXPECT_FALSE(f.Bands().IsBarDisabled(0));
+    EXPECT_FALSE(f.Bands().Customized);
+    EXPECT_FALSE(form.DefBtn.Enabled());
+    form.Finish(true);
+    ClearModalAnswers();
+}
+
+}  // namespace

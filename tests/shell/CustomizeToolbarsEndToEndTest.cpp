@@ -1,0 +1,138 @@
+// Customize Toolbars tried as a new user would, on a virtual display
+// through the X server (xdotool): from the Tools menu the dialog opens; on
+// the Font bar one command is added and the font box removed; OK, and the
+// program closed and started again shows the changed bar (the stored
+// record holds the change), started without its settings it shows the
+// defaults; "Restore Default" and OK give the defaults back, which the
+// program stores as an uncustomised record.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/toolbars/ToolbarSettings.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+constexpr int CustomizedFontBar = 2;
+
+// The tool-band record the program stored when it ended.
+TToolbarSettings StoredBands() {
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    TToolbarSettings bands(0);
+    bands.Decode(holder.ToolbarBlocks[0]);
+    return bands;
+}
+
+struct TProgramRun {
+    pid_t Process = -1;
+    std::string Main;
+};
+
+TProgramRun StartProgram(const std::string& file, const std::string& option = std::string()) {
+    unsetenv("QRV_TEST_MODE");
+    std::vector<std::string> args{ZqvPath(), file};
+    if (!option.empty()) args.insert(args.begin() + 1, option);
+    TProgramRun run{Spawn(args), std::string()};
+    setenv("QRV_TEST_MODE", "1", 1);
+    run.Main = WaitForWindow("Quorvane Word Processor");
+    if (!run.Main.empty() && WaitForDocumentWindow(run.Main)) Xdo("windowfocus --sync " + run.Main);
+    return run;
+}
+
+// The toolbars' strip of the main window as it shows now.
+QImage BandPicture(const TProgramRun& run) {
+    const TWindowGeometry g = WindowGeometry(run.Main);
+    return GrabScreen().copy(g.X, g.Y + 17, g.Width, 88);
+}
+
+std::string OpenCustomizeDialog(const TProgramRun& run) {
+    std::string dialog;
+    WaitUntil([&] {
+        Xdo("windowfocus --sync " + run.Main);
+        Xdo("key --delay 150 alt+t u t");
+        dialog = WaitForWindow("Customize Toolbars", 3s);
+        return !dialog.empty();
+    });
+    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
+    return dialog;
+}
+
+TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaultUndoesThem) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("bars.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    TProgramRun run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
+    const QImage defaults = BandPicture(run);
+    std::string dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty()) << "Tools, Customize, Toolbars showed no dialog";
+    // The Font bar (the third), its first available command added at the
+    // end, its first command (the font box) removed.
+    Xdo("key --delay 120 alt+o Down Down");
+    Xdo("key --delay 120 alt+m Down alt+p");
+    Xdo("key --delay 120 alt+n Down alt+v");
+    // Enter from the toolbar box (a focused button would take it itself).
+    Xdo("key --delay 120 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    const TToolbarSettings stored = StoredBands();
+    EXPECT_TRUE(stored.Customized);
+    const std::vector<Integer>& list = stored.BarCommandList(CustomizedFontBar);
+    const std::vector<Integer>& defaultList = DefaultBarCommands(CustomizedFontBar, 0);
+    ASSERT_EQ(list.size(), defaultList.size());
+    EXPECT_EQ(std::find(list.begin(), list.end(), 212100), list.end()) << "the font box is removed";
+    EXPECT_EQ(std::find(defaultList.begin(), defaultList.end(), list.back()), defaultList.end())
+        << "a command of the category is added";
+
+    // Started again: the bars show the change.
+    run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty());
+    QImage changed;
+    EXPECT_TRUE(WaitUntil([&] {
+        changed = BandPicture(run);
+        return !changed.isNull() && changed != defaults;
+    })) << "the changed Font bar did not come back";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    // The test copy with the factory settings (settings not loaded) shows
+    // the default bars.
+    run = StartProgram(file, "-dls");
+    ASSERT_FALSE(run.Main.empty());
+    EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; }))
+        << "without the stored settings the default bars did not show";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+
+    run = StartProgram(file);
+    ASSERT_FALSE(run.Main.empty());
+    dialog = OpenCustomizeDialog(run);
+    ASSERT_FALSE(dialog.empty());
+    Xdo("key --delay 150 alt+d");
+    const std::string question = WaitForWindow("Confirm", 10s);
+    Xdo("key --delay 150 Return");
+    ASSERT_FALSE(question.empty()) << "Restore Default asked nothing";
+    ASSERT_TRUE(WaitForWindowGone(question));
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 150 alt+o Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return BandPicture(run) == defaults; })) << "the default bars did not come back";
+    Xdo("key --delay 120 alt+F4");
+    ASSERT_EQ(WaitFor(run.Process, 60s), 0);
+    const TToolbarSettings restored = StoredBands();
+    EXPECT_FALSE(restored.Customized);
+    EXPECT_EQ(restored.BarCommandList(CustomizedFontBar), DefaultBarCommands(CustomizedFontBar, 0));
+}
+
+}  // namespace

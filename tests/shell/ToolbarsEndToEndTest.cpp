@@ -1,0 +1,138 @@
+// The toolbars tried as a new user would, on a virtual display through the
+// X server (xdotool): the program starts with its default bars; the Bold
+// button follows the caret into bold text (the band changes in that
+// button only); a word selected from the keyboard is given a style typed
+// into the style box, bolded by a click on Bold and sized by typing 18 and
+// Enter into the size box; saved as RTF the document reads back so.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Where the default tool bands put their controls on a 1280-pixel screen
+// (small buttons, compact spacing, 96 dpi), from the band's top left
+// corner: the Font bar starts at 214 behind the File and Edit bars, the
+// Paragraph bar at 339; buttons are 26 pixels square in rows 28 apart
+// that start 3 pixels down, the value boxes are centred on the first row.
+constexpr int FontBarLeft = 214;
+constexpr int ParagraphBarLeft = 339;
+struct TBarSpot {
+    int X, Y;
+};
+constexpr TBarSpot BoldButtonSpot{FontBarLeft + 3 + 13, 3 + 28 + 13};
+constexpr TBarSpot SizeBoxSpot{FontBarLeft + 80 + 14, 3 + 13};
+constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
+constexpr int SmallButtonSize = 26;
+
+// The band's top in the main window: the first row of the toolbar face
+// (white) under the menu bar.
+int ToolbarBandTop(const QImage& screen, const TWindowGeometry& g) {
+    for (int y = 5; y < 80; ++y)
+        if (ColorAt(screen, g, 4, y) == 0xFFFFFF) return y - 1;
+    return -1;
+}
+
+std::string ReadSavedBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "bars.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}{\\s1 Quote;}}"
+        "\\pard\\plain\\s0\\f0\\fs24 alpha {\\b beta} gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    const auto at = [&](TBarSpot spot) {
+        return "mousemove --window " + main + " " + std::to_string(spot.X) + " " + std::to_string(top + spot.Y) + " ";
+    };
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 500 400 click 1");
+
+    // The caret at the start, then inside "beta": the band differs only in
+    // the Bold button, which shows down.
+    const int bandHeight = 3 * 28 + 4;
+    const auto band = [&] { return GrabScreen().copy(g.X, g.Y + top, g.Width, bandHeight); };
+    Xdo("key --delay 80 ctrl+Home");
+    QImage before;
+    ASSERT_TRUE(WaitUntil([&] {
+        before = band();
+        return ColorAt(before, {0, 0, before.width(), before.height()}, BoldButtonSpot.X, BoldButtonSpot.Y) != -1;
+    }));
+    Xdo("key --delay 80 Right Right Right Right Right Right Right Right");
+    QImage after;
+    ASSERT_TRUE(WaitUntil([&] {
+        after = band();
+        return after != before;
+    })) << "the toolbars did not follow the caret into bold text";
+    int left = g.Width, right = -1, upper = bandHeight, lower = -1;
+    for (int y = 0; y < bandHeight; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                left = std::min(left, x), right = std::max(right, x);
+                upper = std::min(upper, y), lower = std::max(lower, y);
+            }
+    EXPECT_GE(left, BoldButtonSpot.X - SmallButtonSize / 2);
+    EXPECT_LT(right, BoldButtonSpot.X + SmallButtonSize / 2);
+    EXPECT_GE(upper, BoldButtonSpot.Y - SmallButtonSize / 2);
+    EXPECT_LT(lower, BoldButtonSpot.Y + SmallButtonSize / 2);
+
+    // "alpha" selected and bolded by the button, sized 18 in the size box,
+    // styled "Quote" in the style box.
+    // The style goes first: a style brings its own character formats.
+    Xdo("key --delay 80 ctrl+Home shift+ctrl+Right");
+    Xdo(at(StyleBoxSpot) + "click 1");
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"Quote\"");
+    Xdo("key --delay 80 Return");
+    Xdo(at(BoldButtonSpot) + "click 1");
+    Xdo(at(SizeBoxSpot) + "click 1");
+    Xdo("key --delay 80 ctrl+a");
+    Xdo("type --delay 80 \"18\"");
+    Xdo("key --delay 80 Return");
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    ASSERT_EQ(MainParagraphs(doc).front(), u"alpha beta gamma");
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csBold], 1) << "Bold bolds the selection";
+    EXPECT_EQ(f[csSize], 36) << "18 in the size box sets 18 points";
+    doc.GetCharFormatAtPos(0, 13, f);
+    EXPECT_EQ(f[csBold], 0) << "the rest stays";
+    const Integer style = doc.Par(0)->Format[psStyle];
+    ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
+    EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote") << "the style box applies the typed style";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+}  // namespace
