@@ -24,6 +24,7 @@
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
+#include "shell/settings/OptionsEditorForm.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int ProgramMain(int argc, char** argv) {
 
     CreateSharedManagers();
     holder.LoadAll();
+    holder.OnApplyOptions = ApplyOptionsToWindows;
     // The documents paint with the colours of the chosen scheme.
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
 

@@ -1,5 +1,6 @@
-// The shell's dialog entry points the commands call. The Options, Backup
-// Files, Check for Updates and document chooser dialogs are not built yet:
+// The shell's dialog entry points the commands call (the Options dialog's
+// is in settings/OptionsEditorForm.cpp). The Backup Files, Check for
+// Updates and document chooser dialogs are not built yet:
 // their entry points answer as the dialog does when it is accepted as it
 // opens. The About box and the statistics report are message boxes.
 
@@ -22,10 +23,6 @@ constexpr const char* ProductVersion = "4.0.2.2";
 constexpr Integer CipherBits = 256;
 
 }  // namespace
-
-bool RunOptionsEditor(Integer) {
-    return true;
-}
 
 bool ShowBackupFilesDialog(TLoadSaveOptions&) {
     return true;

@@ -14,11 +14,13 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/ShellDialogs.h"
+#include "shell/settings/FactorySettingsForm.h"
 
 namespace {
 
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
+constexpr Integer cmFactorySettings = 647;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
@@ -133,6 +135,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             return true;
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
+        case cmFactorySettings: RunFactorySettings(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();
