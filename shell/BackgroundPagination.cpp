@@ -7,6 +7,7 @@
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
+#include "shell/StatusBar.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ void TBackgroundPagination::Step(Cardinal now) {
         if (LayOutSlice(*doc, StepBudget) > 0 || doc->BackgroundStopped != stopped) grew = true;
         if (idle >= IdleBeforeFields) doc->RefreshPageDependentFields(idle);
     }
-    // The page count of the status bar follows.
+    // The counts of the status bar follow the last input once the user
+    // paused.
+    if (docs[0] != nullptr && main->StatusBar() != nullptr && main->StatusBar()->RefreshCounts(*docs[0], lastInput_))
+        grew = true;
+    // The page count and the counts of the status bar follow.
     if (grew) main->RequestUIUpdate();
 }

@@ -5,7 +5,8 @@
 // status bar's, the page-dependent fields') comes to cover the whole
 // document. A timer asks every 100 ms; once the last input is 300 ms old a
 // step adds five pages at a time for at most 50 ms, up to 1,000 pages, and
-// asks for a refresh of the bars when the count grew. After 5 s without
+// asks for a refresh of the bars when the count grew; the status bar's
+// counts are taken again once per pause after input. After 5 s without
 // input the page-dependent fields are brought up to date.
 
 #include "platform/gui/Timer.h"

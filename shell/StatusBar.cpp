@@ -5,7 +5,12 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/tables/MeasureUnits.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -148,18 +153,99 @@ LongWord TStatusBar::ShownMask() const {
     return static_cast<LongWord>(Options.View.SBarPanels) & ((1u << SectionCount) - 1);
 }
 
+namespace {
+
+// The caret's line, nullptr while its paragraph is not broken into lines.
+const TLine* CaretLine(const TDoc& doc, Integer* index = nullptr) {
+    const TPar* par = doc.Caret.Par >= 0 && doc.Caret.Par < doc.ParCount() ? doc.Par(doc.Caret.Par) : nullptr;
+    if (par == nullptr || par->GetLineCount() == 0) return nullptr;
+    const Integer i = std::clamp<Integer>(par->FindLineOfChar(doc.Caret.Offset, 0x7FFFFFFF, false), 0, par->GetLineCount() - 1);
+    if (index != nullptr) *index = i;
+    return (*par->Lines)[i];
+}
+
+// The page of the caret's line (of its paragraph while the line is not
+// placed), from 0.
+Integer CaretPageIndex(const TDoc& doc) {
+    const TLine* line = CaretLine(doc);
+    if (line != nullptr && line->Box != nullptr && line->Box->Page != nullptr) return line->Box->Page->PageIndex;
+    return std::max<Integer>(0, doc.GetParPage(doc.Caret.Par));
+}
+
+}  // namespace
+
+AnsiString TStatusBar::CaretLineText(const TDoc& doc) {
+    Integer index = 0;
+    const TLine* line = CaretLine(doc, &index);
+    if (line == nullptr) return AnsiString();
+    const Integer column = std::max<Integer>(doc.Caret.Offset - line->FirstChar, 0) + 1;
+    // The lines before the caret's: on its page, or (draft views) from the
+    // start of its story.
+    const bool draft = IsDraftView(doc.ViewMode);
+    const TPage* page = line->Box != nullptr ? line->Box->Page : nullptr;
+    Integer number = 1;
+    for (Integer p = doc.Caret.Par, i = index - 1; p >= 0; --p) {
+        const TPar* before = doc.Par(p);
+        if (p != doc.Caret.Par) {
+            if (doc.GetStoryOfPar(p) != doc.GetStoryOfPar(doc.Caret.Par)) break;
+            i = before->GetLineCount() - 1;
+        }
+        bool left = false;
+        for (; i >= 0; --i) {
+            const TLine* l = (*before->Lines)[i];
+            if (!draft && (l->Box == nullptr || l->Box->Page != page)) {
+                left = true;
+                break;
+            }
+            ++number;
+        }
+        if (left) break;
+    }
+    if (draft) return Format("Line %d   Col %d", number, column);
+    if (page == nullptr) return Format("Line %d  Col %d", number, column);
+    AnsiString at;
+    FormatTwipsInUnits(std::max<Integer>(line->Box->LineTopOnPage(*line), 0), at);
+    return Format("At %s  Line %d  Col %d", at, number, column);
+}
+
+bool TStatusBar::RefreshCounts(TDoc& doc, Cardinal lastInput) {
+    constexpr LongWord countSections = (1u << sbCharsWithoutSpaces) | (1u << sbCharsWithSpaces) | (1u << sbWords);
+    if ((ShownMask() & countSections) == 0) return false;
+    if (countsDoc_ == &doc && countedAt_ == lastInput) return false;
+    TTextCounts counts;
+    if (doc.HasSelection()) {
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) CountTextOfRange(doc, *doc.Selection->GetItem(i), counts);
+    } else {
+        // The main text and the notes, as the word count has them.
+        const Integer last = std::min<Integer>(doc.GetStoryLastPar(stEndnotes), doc.ParCount() - 1);
+        TDocRange all;
+        all.End.Par = last;
+        all.End.Offset = last >= 0 ? doc.GetParLength(last) : 0;
+        if (last >= 0) CountTextOfRange(doc, all, counts);
+    }
+    countsDoc_ = &doc;
+    countedAt_ = lastInput;
+    counts_ = counts;
+    return true;
+}
+
+void TStatusBar::ForgetDocument(const TDoc* doc) {
+    if (countsDoc_ == doc) countsDoc_ = nullptr;
+}
+
 AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
     switch (section) {
         case sbPageAndSection: {
             const Integer sec = SectionOfPar(doc, doc.Caret.Par);
             const Integer sections = std::max<Integer>(1, doc.Sections.Count());
             if (IsDraftView(doc.ViewMode)) return Format("Sec %d/%d", sec, sections);
-            const Integer page = std::max<Integer>(0, doc.GetParPage(doc.Caret.Par)) + 1;
+            const Integer page = CaretPageIndex(doc) + 1;
             const Integer pages = std::max<Integer>(1, doc.Pages.Count());
-            const AnsiString count =
-                pages > PageCountLimit && !doc.PaginationComplete ? Format("%d+ ", PageCountLimit) : Format("%d", pages);
+            const bool beyond = doc.BackgroundStopped || (pages > PageCountLimit && !doc.PaginationComplete);
+            const AnsiString count = beyond ? Format("%d+ ", PageCountLimit) : Format("%d", pages);
             return Format("Page %d/%s   Sec %d/%d", page, count, sec, sections);
         }
+        case sbLineAndColumn: return CaretLineText(doc);
         case sbModified: return doc.Modified ? "Modified" : "";
         case sbInsertMode: return GetCommandManager().OverwriteMode ? "Ovr" : "Ins";
         case sbLanguage: {
@@ -171,6 +257,15 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
         case sbFileSize:
             return doc.Flag(sfUntitled) ? AnsiString()
                                         : Format("%s bytes", FormatNumberSpaceGrouped(doc.Props.FileSize));
+        case sbCharsWithoutSpaces:
+        case sbCharsWithSpaces:
+        case sbWords: {
+            if (countsDoc_ != &doc) return AnsiString();
+            const Integer n = section == sbWords ? counts_.Words
+                              : section == sbCharsWithSpaces ? counts_.Chars
+                                                             : counts_.CharsWithoutSpaces;
+            return Format(section == sbWords ? "Words: %s" : "Chars: %s", FormatNumberSpaceGrouped(n));
+        }
         case sbZoom: return Format("%d%%", doc.ZoomPercent);
         default: return AnsiString();
     }
@@ -387,7 +482,11 @@ void TStatusBar::WndProc(TMessage& message) {
 void TStatusBar::PaintBar() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
-    const RECT r = ClientRect();
+    PaintTo(dc, ClientRect());
+    EndPaint(Handle(), ps);
+}
+
+void TStatusBar::PaintTo(HDC dc, const RECT& r) {
     const COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
     // The face colour a tenth darker.
     const COLORREF barColor = RGB(GetRValue(faceColor) * 9 / 10, GetGValue(faceColor) * 9 / 10,
@@ -466,7 +565,9 @@ void TStatusBar::PaintBar() {
                     break;
                 }
                 default:
-                    SetTextColor(dc, (i == sbModified && !panel.Text.empty()) ? WarningColor : textColor);
+                    SetTextColor(dc, ((i == sbModified && !panel.Text.empty()) || (i == sbInsertMode && panel.Text == "Ovr"))
+                                         ? WarningColor
+                                         : textColor);
                     ExtTextOut(dc, s.left + PaddingX, PaddingY + 1, 0, nullptr, panel.Text.data(),
                                static_cast<int>(panel.Text.size()), nullptr);
                     break;
@@ -477,5 +578,4 @@ void TStatusBar::PaintBar() {
         DeleteObject(highlight);
     }
     DeleteObject(separator);
-    EndPaint(Handle(), ps);
 }

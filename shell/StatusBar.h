@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "document/structure/FieldResults.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -86,6 +87,14 @@ public:
     Integer ZoomAtTrackPoint(int x) const;
     // One 10 % step of the zoom buttons, within 10 % and 500 %.
     void StepZoom(bool zoomIn);
+    // Counts the text of the document (its selection when it has one) for
+    // the count sections when they show and the counts are not of that
+    // document after the input at lastInput; true when it counted. The
+    // idle work calls it, so typing never waits for a count.
+    bool RefreshCounts(TDoc& doc, Cardinal lastInput);
+    // A document going away: its counts are dropped.
+    void ForgetDocument(const TDoc* doc);
+    const TTextCounts& Counts() const { return counts_; }
     // A completed click on a section: the section's command.
     void ClickSection(Byte section, POINT point);
 
@@ -98,6 +107,9 @@ public:
     LongWord HiddenMask() const { return hidden_; }
     Byte Icons() const { return icons_; }
 
+    // Paints the bar as it stands into a device context of that size.
+    void PaintTo(HDC dc, const RECT& rect);
+
     void WndProc(TMessage& message) override;
 
 protected:
@@ -105,6 +117,7 @@ protected:
 
 private:
     AnsiString SectionText(const TDoc& doc, int section);
+    static AnsiString CaretLineText(const TDoc& doc);
     void PaintBar();
     int TextWidth(const AnsiString& text);
     Byte mode_ = 0;
@@ -120,4 +133,9 @@ private:
     Byte pressed_ = NoSection;
     Byte pressedPart_ = NoSection;
     Byte hovered_ = NoSection;
+    // The counts of the count sections, of countsDoc_ (observed) as it
+    // was after the input at countedAt_.
+    const TDoc* countsDoc_ = nullptr;
+    Cardinal countedAt_ = 0;
+    TTextCounts counts_;
 };

@@ -13,6 +13,8 @@
 #include "shell/DocDisp.h"
 #include "shell/StatusBar.h"
 #include "tests/commands/CommandTestSupport.h"
+#include "platform/gui/Bitmap.h"
+#include "tests/common/GoldenPicture.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -122,6 +124,92 @@ TEST_F(TStatusBarFixture, TheSectionsDescribeTheActiveDocument) {
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbModified).Text, "");
     EXPECT_EQ(bar.SectionAt(POINT{1, 5}), TStatusBar::NoSection);
+}
+
+TEST_F(TStatusBarFixture, TheCaretLineAndTheCountsFollowTheCaretAndTheSelection) {
+    doc->SetViewMode(vmPrintLayout);
+    doc->PaginateAll();
+    TDocPosition caret;
+    caret.Offset = 5;
+    doc->SetCaret(caret, 0);
+    bar.UpdatePanels();
+    const AnsiString line = bar.Panel(TStatusBar::sbLineAndColumn).Text;
+    EXPECT_EQ(line.substr(0, 3), "At ") << line;
+    EXPECT_EQ(line.substr(line.size() - 13), "Line 1  Col 6") << line;
+    // The counts wait for the idle work, and are taken once per input.
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, "");
+    const struct {
+        const char* Name;
+        Integer SelectionEnd;  // -1: no selection
+        const char* Words;
+        const char* Chars;
+        const char* CharsWithoutSpaces;
+    } cases[] = {
+        {"the whole document", -1, "Words: 2", "Chars: 9", "Chars: 8"},
+        {"a selected word and its space", 5, "Words: 1", "Chars: 5", "Chars: 4"},
+    };
+    Cardinal input = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.SelectionEnd >= 0) doc->Select(0, 0, 0, c.SelectionEnd, 0);
+        EXPECT_TRUE(bar.RefreshCounts(*doc, ++input));
+        EXPECT_FALSE(bar.RefreshCounts(*doc, input));
+        bar.UpdatePanels();
+        EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, c.Words);
+        EXPECT_EQ(bar.Panel(TStatusBar::sbCharsWithSpaces).Text, c.Chars);
+        EXPECT_EQ(bar.Panel(TStatusBar::sbCharsWithoutSpaces).Text, c.CharsWithoutSpaces);
+    }
+    // Draft views count the lines from the start of the text.
+    doc->SetViewMode(vmDraft);
+    doc->PaginateAll();
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbLineAndColumn).Text, "Line 1   Col 6");
+    // Counts switched off are not taken; a closed document's are dropped.
+    Options.View.SBarPanels = static_cast<Integer>(AllSections & ~0x380u);
+    EXPECT_FALSE(bar.RefreshCounts(*doc, ++input));
+    Options.View.SBarPanels = static_cast<Integer>(AllSections);
+    bar.ForgetDocument(doc);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, "");
+}
+
+TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
+    const struct {
+        const char* Picture;
+        bool Modified;
+        bool Overwrite;
+        Byte ViewMode;
+        Integer Zoom;
+        Integer Progress;  // -1: the sections
+    } states[] = {
+        {"status-bar-plain.png", false, false, vmPrintLayout, 100, -1},
+        {"status-bar-modified-overwrite.png", true, true, vmPrintLayout, 100, -1},
+        {"status-bar-draft-zoom-150.png", false, false, vmDraft, 150, -1},
+        {"status-bar-progress.png", false, false, vmPrintLayout, 100, 7},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.Picture);
+        doc->SetModified(s.Modified);
+        GetCommandManager().OverwriteMode = s.Overwrite;
+        doc->SetViewMode(s.ViewMode);
+        doc->SetZoom(s.Zoom);
+        doc->PaginateAll();
+        bar.RefreshCounts(*doc, 1);
+        bar.UpdatePanels();
+        bar.SetMessage(s.Progress >= 0 ? 1 : 0, s.Progress >= 0 ? "Saving..." : "");
+        bar.SetProgressMax(20);
+        bar.SetProgressPosition(std::max<Integer>(s.Progress, 0));
+        const int width = 1100;
+        const int height = bar.BarHeight();
+        bar.Layout(width);
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, height);
+        bar.PaintTo(picture.Canvas().Handle(), RECT{0, 0, width, height});
+        qrv::test::ExpectGoldenPicture(picture, std::string("tests/shell/golden/") + s.Picture);
+    }
+    GetCommandManager().OverwriteMode = false;
+    doc->SetModified(false);
 }
 
 TEST_F(TStatusBarFixture, TheZoomSliderMapsZoomsToTheTrackAndBack) {
