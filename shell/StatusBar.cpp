@@ -22,7 +22,13 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "foundation/app/App.h"
+#include "foundation/tables/MenuResources.h"
+#include "platform/gui/Menus.h"
+#include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/statusbar/StatusBarHints.h"
 
 namespace {
 
@@ -37,6 +43,7 @@ constexpr Integer PageCountLimit = 1000;
 
 // Command ids the sections run.
 constexpr Integer cmWordCount = 600;
+constexpr Integer cmGoToDialog = 4500;
 constexpr Integer cmToggleInsertMode = 3720;
 constexpr Integer cmZoomDialog = 6200;
 constexpr Integer cmDraftView = 8100;
@@ -94,6 +101,8 @@ Integer SectionOfPar(const TDoc& doc, Integer par) {
 
 TStatusBar::TStatusBar() {
     for (int i = 0; i < SectionCount; ++i) panels_[i].Width = ScaleByDpi(Sections[i].MinWidth);
+    // The hint of the section under the mouse comes from CM_HINTSHOW.
+    Hint = " ";
 }
 
 const char* TStatusBar::SectionName(int section) {
@@ -406,6 +415,8 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
     if (doc == nullptr) return;
     TCommandManager& commands = GetCommandManager();
     switch (section) {
+        case sbPageAndSection:
+        case sbLineAndColumn: commands.Execute(cmGoToDialog); break;
         case sbModified:
             if (commands.IsEnabled(cmSave) && doc->Modified) commands.Execute(cmSave);
             break;
@@ -468,15 +479,104 @@ void TStatusBar::WndProc(TMessage& message) {
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             const Byte section = SectionAt(p);
-            if (section != hovered_) {
+            const Byte part = section == sbZoomSlider ? SliderPartAt(p) : NoSection;
+            if (section != hovered_ || part != hoveredPart_) {
                 hovered_ = section;
+                hoveredPart_ = part;
                 Invalidate();
+                // Another section (or slider part) has a hint of its own.
+                if (App != nullptr) App->CancelHint();
             }
             break;
         }
+        case WM_RBUTTONUP: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            POINT screen = p;
+            ::ClientToScreen(Handle(), screen);
+            ShowSectionMenu(SectionAt(p), screen);
+            message.Result = 0;
+            return;
+        }
+        case CM_HINTSHOW:
+            message.Result = FillHint(*reinterpret_cast<THintInfo*>(message.LParam)) ? 0 : 1;
+            return;
         default: break;
     }
     TWinControl::WndProc(message);
+}
+
+AnsiString TStatusBar::SectionHint(Byte section, POINT point) const {
+    const TDoc* doc = GetActiveDoc();
+    if (doc == nullptr || section == NoSection) return AnsiString();
+    TStatusHintContext context;
+    context.Section = section;
+    context.Icons = icons_;
+    context.IconCell = (point.x - panels_[sbStatusIcons].Rect.left) / std::max(1, ScaleByDpi(15));
+    context.SliderPart = section == sbZoomSlider ? SliderPartAt(point) : NoSection;
+    context.ZoomAtCursor = ZoomAtTrackPoint(point.x);
+    context.SpeedShown = !panels_[sbWritingSpeed].Text.empty();
+    context.SeveralSelected = GetDocDispatcher().SelectedDocuments.Count() > 1;
+    if (section >= sbDraftView && section <= sbPrintLayoutView) {
+        const Integer views[3] = {cmDraftView, cmDraftWrappedView, cmPrintLayoutView};
+        context.ViewCommandHint = GetCommandManager().GetCommandHint(views[section - sbDraftView], false, false, true);
+    }
+    return StatusSectionHint(*doc, context);
+}
+
+bool TStatusBar::FillHint(THintInfo& info) const {
+    const Byte section = SectionAt(info.CursorPos);
+    const AnsiString hint = SectionHint(section, info.CursorPos);
+    if (hint.empty()) return false;
+    info.HintStr = qrv::ToWide(hint, CP_UI);
+    // Below the bar at the section's left edge; on the zoom track at the
+    // cursor, each point of the track with its own zoom.
+    const bool track = section == sbZoomSlider && SliderPartAt(info.CursorPos) == zpTrack;
+    POINT at{track ? info.CursorPos.x : static_cast<int>(panels_[section].Rect.left), Height()};
+    const POINT origin = ClientOrigin();
+    info.HintPos = POINT{origin.x + at.x, origin.y + at.y};
+    info.HintData = reinterpret_cast<const void*>(static_cast<std::intptr_t>(track ? 1000 + info.CursorPos.x : section));
+    return true;
+}
+
+AnsiString TStatusBar::SectionMenuName(Byte section) const {
+    const TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return AnsiString();
+    switch (section) {
+        case sbSpelling: return doc->PrintPreview ? "STATBAR" : "STATBAR_SPLCHCK";
+        case sbWritingTime:
+        case sbWritingSpeed: return "STATBAR_WRITINGDATA";
+        default: return "STATBAR";
+    }
+}
+
+void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
+    TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return;
+    TPopupMenu menu;
+    doc->UpdateFieldIndex();
+    // The caret sections list the bookmarks to go to.
+    const bool bookmarks = (section == sbPageAndSection || section == sbLineAndColumn) &&
+                           doc->BookmarkNames.Count() > 0 && doc->EditedHeaderFooter == nullptr;
+    if (bookmarks) {
+        for (Integer i = 0; i < doc->BookmarkNames.Count(); ++i) {
+            auto item = std::make_unique<TMenuItem>();
+            item->Caption = qrv::FromWide(doc->BookmarkNames.Get(i), CP_UI);
+            item->Tag = i + 1;
+            menu.Items().Add(std::move(item));
+        }
+    } else {
+        AppendMenuFromResource(menu.Items(), SectionMenuName(section));
+        GetCommandManager().BindMenu(menu);
+        GetCommandManager().UpdateMenu(menu, false);
+    }
+    const Integer chosen = TrackContextMenu(menu, screen);
+    if (chosen == 0) return;
+    if (bookmarks) {
+        if (chosen <= doc->BookmarkNames.Count())
+            doc->GoToBookmark(qrv::FromWide(doc->BookmarkNames.Get(chosen - 1), CP_UI), false, nullptr);
+    } else {
+        GetCommandManager().HandleClick(chosen, true);
+    }
 }
 
 void TStatusBar::PaintBar() {

@@ -16,6 +16,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct THintInfo;
 
 class TStatusBar : public TWinControl {
 public:
@@ -95,6 +96,12 @@ public:
     // A document going away: its counts are dropped.
     void ForgetDocument(const TDoc* doc);
     const TTextCounts& Counts() const { return counts_; }
+    // The hint of a section at a point of the bar; empty for none.
+    AnsiString SectionHint(Byte section, POINT point) const;
+    // The menu a right click on the section opens ("STATBAR" and its
+    // kin; the caret sections list the bookmarks instead).
+    AnsiString SectionMenuName(Byte section) const;
+    void ShowSectionMenu(Byte section, POINT screen);
     // A completed click on a section: the section's command.
     void ClickSection(Byte section, POINT point);
 
@@ -118,6 +125,7 @@ protected:
 private:
     AnsiString SectionText(const TDoc& doc, int section);
     static AnsiString CaretLineText(const TDoc& doc);
+    bool FillHint(THintInfo& info) const;
     void PaintBar();
     int TextWidth(const AnsiString& text);
     Byte mode_ = 0;
@@ -133,6 +141,7 @@ private:
     Byte pressed_ = NoSection;
     Byte pressedPart_ = NoSection;
     Byte hovered_ = NoSection;
+    Byte hoveredPart_ = NoSection;
     // The counts of the count sections, of countsDoc_ (observed) as it
     // was after the input at countedAt_.
     const TDoc* countsDoc_ = nullptr;

@@ -15,11 +15,13 @@
 #include "shell/DocForm.h"
 #include "shell/ShellDialogs.h"
 #include "shell/settings/FactorySettingsForm.h"
+#include "shell/statusbar/CustomizeStatusBarForm.h"
 
 namespace {
 
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
+constexpr Integer cmCustomizeStatusBar = 644;
 constexpr Integer cmFactorySettings = 647;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmMouseToolLast = 706;
@@ -136,6 +138,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
+        case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();

@@ -12,6 +12,7 @@
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
 #include "shell/StatusBar.h"
+#include "shell/statusbar/CustomizeStatusBarForm.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "tests/common/GoldenPicture.h"
@@ -261,6 +262,8 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
         Byte Section;
         Integer Command;  // 0: none
     } clicks[] = {
+        {TStatusBar::sbPageAndSection, 4500},
+        {TStatusBar::sbLineAndColumn, 4500},
         {TStatusBar::sbModified, 0},  // nothing to save
         {TStatusBar::sbInsertMode, 3720},
         {TStatusBar::sbLanguage, 12440},
@@ -286,6 +289,92 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.ClickSection(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified));
     EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{180});
     doc->SetModified(false);
+}
+
+TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
+    bar.UpdatePanels();
+    bar.Layout(3000);
+    const struct {
+        Byte Section;
+        const char* Hint;
+        const char* Menu;
+    } cases[] = {
+        {TStatusBar::sbPageAndSection, "Caret position in document.\r\rClick to go to another document location.",
+         "STATBAR"},
+        {TStatusBar::sbModified, "Modified/Unmodified", "STATBAR"},
+        {TStatusBar::sbInsertMode, "Insert/Overwrite mode.\r\rClick to toggle.", "STATBAR"},
+        {TStatusBar::sbStatusIcons, "", "STATBAR"},
+        {TStatusBar::sbSpelling, "", "STATBAR_SPLCHCK"},
+        {TStatusBar::sbWords, "Number of words in document.\r\rClick to open the dialog with detailed statistics.",
+         "STATBAR"},
+        {TStatusBar::sbFileSize, "Document file size.\r\rClick to open the dialog with detailed statistics.",
+         "STATBAR"},
+        {TStatusBar::sbWritingTime, "Writing time (Hours:Minutes:Seconds).\r\rRight-click for options.",
+         "STATBAR_WRITINGDATA"},
+        {TStatusBar::sbWritingSpeed,
+         "Writing speed.\r\rType more text to make this information available.\r\rRight-click for options.",
+         "STATBAR_WRITINGDATA"},
+        {TStatusBar::sbZoom, "Zoom level.\r\rClick to open the Zoom dialog.", "STATBAR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TStatusBar::SectionName(c.Section));
+        EXPECT_EQ(bar.SectionHint(c.Section, CentreOf(c.Section)), c.Hint);
+        EXPECT_EQ(bar.SectionMenuName(c.Section), c.Menu);
+    }
+    // The hints follow the document's state.
+    doc->SetModified(true);
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified)),
+              "Modified/Unmodified.\r\rClick to save changes.");
+    doc->SetModified(false);
+    doc->Select(0, 0, 0, 4, 0);
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbWords, CentreOf(TStatusBar::sbWords)),
+              "Number of words in selection.\r\rClick to open the dialog with detailed statistics.");
+    // The zoom slider's parts, the track with the zoom under the cursor.
+    const RECT& s = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const int y = (s.top + s.bottom) / 2;
+    const RECT track = bar.SliderTrack();
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbZoomSlider, POINT{s.left + 1, y}), "Zoom out");
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbZoomSlider, POINT{s.right - 2, y}), "Zoom in");
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbZoomSlider, POINT{track.left + 3, y}),
+              "Zoom " + std::to_string(bar.ZoomAtTrackPoint(track.left + 3)) + "%");
+
+    // The bar's menu: its command runs.
+    commandLog->Runs.clear();
+    QueueModalAnswer(644);
+    bar.ShowSectionMenu(TStatusBar::sbZoom, POINT{10, 10});
+    EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{644});
+}
+
+TEST_F(TStatusBarFixture, TheStatusBarDialogShowsEachChangeAtOnceAndCancelPutsThemBack) {
+    const Integer opening = Options.View.SBarPanels;
+    struct TCase {
+        const char* Name;
+        int Answer;
+        Integer Expected;
+    } cases[] = {
+        {"cancelled", 2, opening},
+        {"accepted", 1, opening & ~(1 << TStatusBar::sbWords)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.SBarPanels = opening;
+        Integer whileOpen = 0;
+        OnNextModalForm([&](HWND wnd) {
+            auto* form = dynamic_cast<TCustomizeStatusBar*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            TCheckBox& words = form->Boxes[TStatusBar::sbWords];
+            EXPECT_TRUE(words.Checked());
+            EXPECT_EQ(words.Caption(), "Words");
+            words.SetChecked(false);
+            words.OnClick(words);
+            whileOpen = Options.View.SBarPanels;
+        });
+        QueueModalAnswer(c.Answer);
+        EXPECT_EQ(RunCustomizeStatusBar(), c.Answer == 1);
+        EXPECT_EQ(whileOpen, opening & ~(1 << TStatusBar::sbWords));
+        EXPECT_EQ(Options.View.SBarPanels, c.Expected);
+    }
+    Options.View.SBarPanels = opening;
 }
 
 }  // namespace
