@@ -1,6 +1,7 @@
 // The shell's dialog entry points the commands call (the Options dialog's
-// is in settings/OptionsEditorForm.cpp). The Backup Files, Check for
-// Updates and document chooser dialogs are not built yet:
+// is in settings/OptionsEditorForm.cpp, the Backup Files dialog's in
+// settings/BackupFilesForm.cpp). The Check for Updates and document
+// chooser dialogs are not built yet:
 // their entry points answer as the dialog does when it is accepted as it
 // opens. The About box and the statistics report are message boxes.
 
@@ -23,10 +24,6 @@ constexpr const char* ProductVersion = "4.0.2.2";
 constexpr Integer CipherBits = 256;
 
 }  // namespace
-
-bool ShowBackupFilesDialog(TLoadSaveOptions&) {
-    return true;
-}
 
 void ShowCheckForUpdates() {
     Options.Internal.LastChkForUpd = static_cast<Integer>(Date());

@@ -8,6 +8,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/system/ShellUtils.h"
+#include "platform/sys/SpecialFolders.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
@@ -194,8 +196,16 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
                              {"Suggest saving &documents to:", UseDocFolderFlag, false}};
     for (int i = 0; i < 8; ++i)
         Widen(AddFlagBox(pgLoadSave, 10, 10 + i * 24, loadSave[i].Caption, fwLoadSave, loadSave[i].Bit).Box, 400);
-    place(DocFldrEdt, Sheets[pgLoadSave], 30, 10 + 8 * 24, 400, 21);
+    place(DocFldrEdt, Sheets[pgLoadSave], 30, 10 + 8 * 24, 320, 21);
     DocFldrEdt.ReadOnly = true;
+    place(BrowseFldrBtn, Sheets[pgLoadSave], 356, 9 + 8 * 24, 80, 23);
+    BrowseFldrBtn.SetCaption("B&rowse...");
+    BrowseFldrBtn.OnClick = [this](TButton&) { BrowseDocFolder(); };
+    place(BackupFilesBtn, Sheets[pgLoadSave], 10, 282, 120, 25);
+    BackupFilesBtn.SetCaption("&Backup Files...");
+    BackupFilesBtn.OnClick = [this](TButton&) {
+        if (ShowBackupFilesDialog(Data.LoadSave)) SetDataToControls();
+    };
     place(SafeguardChkBx, Sheets[pgLoadSave], 10, 250, 120, 18);
     SafeguardChkBx.SetCaption("&Safeguard every");
     SafeguardChkBx.OnClick = [this](TCheckBox& sender) {
@@ -312,6 +322,8 @@ void TOptionsEditorForm::SetDataToControls() {
     const bool useFolder = (Data.LoadSave.Flags & UseDocFolderFlag) != 0;
     DocFldrEdt.SetText(Data.LoadSave.DocFolder);
     DocFldrEdt.SetEnabled(useFolder);
+    DocFldrEdt.Hint = DocFldrEdt.Text();
+    BrowseFldrBtn.SetEnabled(useFolder);
     SafeguardChkBx.SetChecked(Data.LoadSave.AutoSave > 0);
     SafeguardIntEdt.SetEnabled(Data.LoadSave.AutoSave > 0);
     if (Manager.CanUpdateEdit(SafeguardIntEdt)) {
@@ -326,6 +338,16 @@ void TOptionsEditorForm::SetDataToControls() {
 void TOptionsEditorForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult == 1 && !Manager.ValidateEdits()) ModalResult = 0;
+}
+
+void TOptionsEditorForm::BrowseDocFolder() {
+    AnsiString folder = Data.LoadSave.DocFolder;
+    if (!folder.empty()) ForceDirectories(folder);
+    if (!BrowseForFolder("Choose a home folder for your Quorvane documents:", folder)) return;
+    // The option keeps its closing delimiter.
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    Data.LoadSave.DocFolder = folder;
+    SetDataToControls();
 }
 
 void TOptionsEditorForm::SaveToFile() {

@@ -54,7 +54,7 @@ public:
     TComboBox MeasSysCmbBx, FieldShadingCmbBx;
     TEdit UserNameEdt, DocFldrEdt;
     TCheckBox ViewAllSymbChkBx, HLinkULineChkBx, SafeguardChkBx, SmrtClrsChkBx;
-    TButton SaveBtn, LoadBtn;
+    TButton BrowseFldrBtn, BackupFilesBtn, SaveBtn, LoadBtn;
 
     // Integer value of a flag word in the copy, and setting it (cut to the
     // field's width).
@@ -67,6 +67,7 @@ private:
     void GetDataFromControls(TControl* sender);
     void SetDataToControls();
     void SpellingBoxChanged(TCheckBox& box);
+    void BrowseDocFolder();
     void SaveToFile();
     void LoadFromFile();
 
