@@ -19,6 +19,8 @@
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 #include "shell/ShellDialogs.h"
+#include "shell/settings/FontSizesForm.h"
+#include "shell/settings/OptionalMsgForm.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ constexpr Integer UnderlineMistakesFlag = 0x100;
 // Load/Save: documents are suggested into "DocFolder".
 constexpr Integer UseDocFolderFlag = 0x80;
 constexpr Integer DefaultSafeguardMinutes = 3;
+// Edit: highlighting of instances of the selected text off.
+constexpr Integer InstancesOffFlag = 0x10000;
 
 constexpr const char* IniFilter = "INI files (*.ini)|*.ini";
 
@@ -133,6 +137,18 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     UserNameLbl.SetCaption("U&ser name:");
     place(UserNameEdt, Sheets[pgGeneral], 250, 228, 190, 21);
     UserNameEdt.OnChange = [this](TEdit& sender) { Manager.ControlChanged(sender); };
+    // The font sizes are edited in place; Cancel of this dialog puts them
+    // back (RunOptionsEditor).
+    place(FntSizesBtn, Sheets[pgGeneral], 10, 270, 120, 25);
+    FntSizesBtn.SetCaption("Font Si&zes...");
+    FntSizesBtn.OnClick = [](TButton&) { ExecuteFontSizesDialog(GetOptionsHolder().FontSizes); };
+    place(OptMsgBtn, Sheets[pgGeneral], 140, 270, 140, 25);
+    OptMsgBtn.SetCaption("Option&al Messages...");
+    OptMsgBtn.OnClick = [](TButton&) {
+        TMemory& kept = GetOptionsHolder().OptionalAnswers;
+        std::vector<Byte> answers(kept.Data(), kept.Data() + kept.Size());
+        if (ExecuteOptionalMessagesDialog(answers)) kept.SetData(answers.data(), static_cast<Integer>(answers.size()));
+    };
 
     // View.
     const char* symbols[] = {"&Tab characters", "&Spaces", "&Paragraph end marks", "Optional h&yphens",
@@ -414,6 +430,11 @@ bool RunOptionsEditor(Integer page) {
         Options = form->Data;
         Options.OverusedWords = overused;
         holder.ApplyOptions();
+        TDocDispatcher& dispatcher = GetDocDispatcher();
+        if ((Options.Edit.Flags & InstancesOffFlag) != 0)
+            for (TDoc* doc : dispatcher.Docs) doc->ResetOccurrenceHighlight();
+        // With fast navigation off the slots go.
+        dispatcher.Navigation.Validate(dispatcher.Docs);
     } else {
         holder.FontSizes = fontSizes;
         holder.OptionalAnswers.Assign(answers);
