@@ -14,6 +14,7 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/ShellDialogs.h"
+#include "shell/settings/AssociateForm.h"
 #include "shell/settings/FactorySettingsForm.h"
 #include "shell/statusbar/CustomizeStatusBarForm.h"
 
@@ -23,6 +24,7 @@ constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmCustomizeStatusBar = 644;
 constexpr Integer cmFactorySettings = 647;
+constexpr Integer cmFileAssociations = 650;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
@@ -139,6 +141,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
+        case cmFileAssociations: RunFileAssociations(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();
