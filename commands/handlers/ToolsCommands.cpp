@@ -15,6 +15,7 @@
 #include "shell/DocForm.h"
 #include "shell/ShellDialogs.h"
 #include "shell/settings/AssociateForm.h"
+#include "shell/settings/DocFmtAssocForm.h"
 #include "shell/settings/FactorySettingsForm.h"
 #include "shell/statusbar/CustomizeStatusBarForm.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
+constexpr Integer cmDocTemplates = 643;
 constexpr Integer cmCustomizeStatusBar = 644;
 constexpr Integer cmFactorySettings = 647;
 constexpr Integer cmFileAssociations = 650;
@@ -140,6 +142,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
+        case cmDocTemplates: RunDocTemplatesDialog(); return true;
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
         case cmFileAssociations: RunFileAssociations(); return true;
         case cmUnderlineMisspellings:

@@ -19,6 +19,7 @@
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 #include "shell/ShellDialogs.h"
+#include "shell/settings/DocFmtAssocForm.h"
 #include "shell/settings/FontSizesForm.h"
 #include "shell/settings/OptionalMsgForm.h"
 
@@ -149,6 +150,9 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
         std::vector<Byte> answers(kept.Data(), kept.Data() + kept.Size());
         if (ExecuteOptionalMessagesDialog(answers)) kept.SetData(answers.data(), static_cast<Integer>(answers.size()));
     };
+    place(DocFmtBtn, Sheets[pgGeneral], 290, 270, 150, 25);
+    DocFmtBtn.SetCaption("F&ormats && Templates...");
+    DocFmtBtn.OnClick = [this](TButton&) { EditDocTemplates(Data.General.DefDocTemplates); };
 
     // View.
     const char* symbols[] = {"&Tab characters", "&Spaces", "&Paragraph end marks", "Optional h&yphens",

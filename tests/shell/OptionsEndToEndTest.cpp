@@ -134,6 +134,13 @@ TEST_F(TOptionsEndToEnd, OptionsChangeTheUnitAndTheIntervalAndFactorySettingsBri
     EXPECT_TRUE(WaitUntil([&] { return RulerStrip(main) == noRuler; })) << "the ruler of the settings stayed";
     kill(restarted, SIGTERM);
     EXPECT_TRUE(WaitUntil([&] { return ListRunningInstances().empty(); })) << "the restarted program did not end";
+    // The instance leaves the list before its settings are written out.
+    WaitUntil(
+        [] {
+            return StoredInteger("General", "Measurements").value_or(-1) == 1 &&
+                   StoredInteger("LoadSave", "AutoSave").value_or(-1) == 3;
+        },
+        30s);
     EXPECT_EQ(StoredInteger("General", "Measurements").value_or(-1), 1);
     EXPECT_EQ(StoredInteger("LoadSave", "AutoSave").value_or(-1), 3);
 }
