@@ -25,6 +25,7 @@
 #include "shell/BackupFilesFrm.h"
 #include "shell/ShellDialogs.h"
 #include "shell/settings/ChangeSysFolderForm.h"
+#include "shell/settings/DelBackupFilesForm.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgFor
     place(UsageLbl, 12, 186, 320, 16);
     place(ViewBtn, 12, 210, 110, 25);
     ViewBtn.SetCaption("&View Backups...");
+    place(DeleteBtn, 130, 210, 150, 25);
+    DeleteBtn.SetCaption("&Delete Backup Files...");
 
     QuotaEdt.SetNrOfDigitsAfterSeparator(0);
     QuotaEdt.SetTailString(" MB");
@@ -127,6 +130,9 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgFor
     };
     BrowseBtn.OnClick = [this](TButton&) { Browse(); };
     ViewBtn.OnClick = [](TButton&) { GetCommandManager().Execute(cmViewBackups); };
+    DeleteBtn.OnClick = [this](TButton&) {
+        if (ExecuteDelBackupFilesDialog()) RefreshFolder();
+    };
     SetDataToControls();
     RefreshFolder();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
@@ -153,6 +159,7 @@ void TBackupFilesForm::RefreshFolder() {
     FolderEdt.SetText(folder);
     FolderEdt.Hint = folder;
     UsageLbl.SetCaption(Format("Disk space currently used by the backups: %s", FormatFolderDiskUsage(folder)));
+    DeleteBtn.SetEnabled(BackupFolderHoldsFiles());
 }
 
 void TBackupFilesForm::MaxFilesChanged() {

@@ -30,7 +30,7 @@ public:
     TLabel MaxFilesLbl, QuotaLbl, FolderLbl, UsageLbl;
     TUpDownEdit QuotaEdt;
     TEdit FolderEdt;
-    TButton BrowseBtn, ViewBtn;
+    TButton BrowseBtn, ViewBtn, DeleteBtn;
 
     // The handlers of the controls, also for the tests.
     void MaxFilesChanged();

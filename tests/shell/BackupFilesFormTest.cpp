@@ -19,6 +19,7 @@
 #include "shell/ShellDialogs.h"
 #include "shell/settings/BackupFilesForm.h"
 #include "shell/settings/ChangeSysFolderForm.h"
+#include "shell/settings/DelBackupFilesForm.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/export/SaveTestSupport.h"
 
@@ -161,6 +162,45 @@ TEST_F(TBackupFilesFormTest, TheRecordChangesOnlyOnOk) {
         EXPECT_EQ(record.Flags & 0x10, answer == 1 ? 0 : 0x10);
         EXPECT_EQ(record.BackupMinDiff, answer == 1 ? 8 : 2);
     }
+}
+
+TEST_F(TBackupFilesFormTest, DeleteBackupFilesListsEachDocumentOnceAndDeletesTheCheckedOnes) {
+    MakeBackups(folder, 3);
+    MakeBackups(folder + "Report.doc/", 2);
+    WriteWholeFile(folder + "Letter 26-12-14 2210.rtf", "backup");
+    WriteWholeFile(folder + "letter 26-12-15 0910.rtf", "backup");
+    WriteWholeFile(folder + "Notes 26-12-14 2210.txt", "backup");
+    {
+        TBackupFilesForm dialog(options);
+        EXPECT_TRUE(dialog.DeleteBtn.Enabled());
+    }
+    TDelBackupFilesForm form;
+    EXPECT_EQ(form.Documents, (std::vector<AnsiString>{"Letter.rtf", "Notes.txt", "Report.doc"}));
+    EXPECT_EQ(form.ChkLstBx.Item(0), "[  ] Letter.rtf");
+    // Nothing checked: a message, and the dialog stays.
+    QueueModalAnswer(1);
+    EXPECT_FALSE(form.DeleteChecked());
+    EXPECT_EQ(Files(folder).size(), 8u);
+    // A click switches a row; the checked documents lose all their backups
+    // (in any subfolder, names compared without regard to case).
+    form.Toggle(0);
+    form.Toggle(2);
+    form.Toggle(2);
+    form.Toggle(2);
+    EXPECT_EQ(form.ChkLstBx.Item(0), "[x] Letter.rtf");
+    EXPECT_TRUE(form.DeleteChecked());
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"Notes 26-12-14 2210.txt"}));
+    EXPECT_FALSE(DirectoryExists(folder + "Report.doc"));
+    // Select All empties the folder and keeps it.
+    TDelBackupFilesForm all;
+    ASSERT_EQ(all.Documents.size(), 1u);
+    all.SelectAll();
+    EXPECT_EQ(all.ChkLstBx.Item(0), "[x] Notes.txt");
+    EXPECT_TRUE(all.DeleteChecked());
+    EXPECT_TRUE(Files(folder).empty());
+    EXPECT_TRUE(DirectoryExists(folder));
+    TBackupFilesForm dialog(options);
+    EXPECT_FALSE(dialog.DeleteBtn.Enabled());
 }
 
 }  // namespace
