@@ -28,6 +28,7 @@
 #include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/settings/WritingTargetForm.h"
 #include "shell/statusbar/StatusBarHints.h"
 
 namespace {
@@ -219,23 +220,41 @@ AnsiString TStatusBar::CaretLineText(const TDoc& doc) {
 
 bool TStatusBar::RefreshCounts(TDoc& doc, Cardinal lastInput) {
     constexpr LongWord countSections = (1u << sbCharsWithoutSpaces) | (1u << sbCharsWithSpaces) | (1u << sbWords);
-    if ((ShownMask() & countSections) == 0) return false;
+    const bool target = doc.WritingTarget.IsSet() && (ShownMask() & (1u << sbWritingTarget)) != 0;
+    if ((ShownMask() & countSections) == 0 && !target) return false;
     if (countsDoc_ == &doc && countedAt_ == lastInput) return false;
-    TTextCounts counts;
-    if (doc.HasSelection()) {
-        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) CountTextOfRange(doc, *doc.Selection->GetItem(i), counts);
-    } else {
-        // The main text and the notes, as the word count has them.
+    // The main text and the notes, as the word count has them.
+    const auto countWhole = [&doc](TTextCounts& into) {
         const Integer last = std::min<Integer>(doc.GetStoryLastPar(stEndnotes), doc.ParCount() - 1);
         TDocRange all;
         all.End.Par = last;
         all.End.Offset = last >= 0 ? doc.GetParLength(last) : 0;
-        if (last >= 0) CountTextOfRange(doc, all, counts);
+        if (last >= 0) CountTextOfRange(doc, all, into);
+    };
+    TTextCounts counts;
+    if (doc.HasSelection()) {
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) CountTextOfRange(doc, *doc.Selection->GetItem(i), counts);
+    } else {
+        countWhole(counts);
+    }
+    if (target) {
+        TTextCounts whole = counts;
+        if (doc.HasSelection()) {
+            whole = TTextCounts();
+            countWhole(whole);
+        }
+        const Integer kind = doc.WritingTarget.Kind;
+        const Integer now = kind == 2 ? whole.Words : kind == 1 ? whole.Chars : whole.CharsWithoutSpaces;
+        targetProgress_ = now - doc.WritingTarget.RelativeTo;
     }
     countsDoc_ = &doc;
     countedAt_ = lastInput;
     counts_ = counts;
     return true;
+}
+
+bool TStatusBar::TargetReached(const TDoc& doc) const {
+    return doc.WritingTarget.IsSet() && countsDoc_ == &doc && targetProgress_ >= doc.WritingTarget.Target;
 }
 
 void TStatusBar::ForgetDocument(const TDoc* doc) {
@@ -274,6 +293,12 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
                               : section == sbCharsWithSpaces ? counts_.Chars
                                                              : counts_.CharsWithoutSpaces;
             return Format(section == sbWords ? "Words: %s" : "Chars: %s", FormatNumberSpaceGrouped(n));
+        }
+        case sbWritingTarget: {
+            const TWritingTarget& t = doc.WritingTarget;
+            if (!t.IsSet() || countsDoc_ != &doc) return AnsiString();
+            const Integer progress = std::clamp<Integer>(targetProgress_, 0, t.Target);
+            return Format(t.Kind == 2 ? "   %d of %d words   " : "   %d of %d chars   ", progress, t.Target);
         }
         case sbZoom: return Format("%d%%", doc.ZoomPercent);
         default: return AnsiString();
@@ -429,6 +454,15 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
         case sbDraftView: commands.Execute(cmDraftView); break;
         case sbDraftWrappedView: commands.Execute(cmDraftWrappedView); break;
         case sbPrintLayoutView: commands.Execute(cmPrintLayoutView); break;
+        case sbWritingTarget:
+            // A reached target is done with; the dialog sets the next.
+            if (TargetReached(*doc)) {
+                doc->WritingTarget.Target = 0;
+                RequestCommandUIUpdate();
+            }
+            RunWritingTargetDialog();
+            ForgetDocument(doc);
+            break;
         case sbZoom: commands.Execute(cmZoomDialog); break;
         case sbZoomSlider:
             switch (SliderPartAt(point)) {

@@ -96,6 +96,10 @@ public:
     // A document going away: its counts are dropped.
     void ForgetDocument(const TDoc* doc);
     const TTextCounts& Counts() const { return counts_; }
+    // The writing target's progress as last counted (negative when more
+    // text went than came), and whether it reached the target.
+    Integer TargetProgress() const { return targetProgress_; }
+    bool TargetReached(const TDoc& doc) const;
     // The hint of a section at a point of the bar; empty for none.
     AnsiString SectionHint(Byte section, POINT point) const;
     // The menu a right click on the section opens ("STATBAR" and its
@@ -147,4 +151,5 @@ private:
     const TDoc* countsDoc_ = nullptr;
     Cardinal countedAt_ = 0;
     TTextCounts counts_;
+    Integer targetProgress_ = 0;
 };

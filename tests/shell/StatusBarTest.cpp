@@ -12,6 +12,7 @@
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
 #include "shell/StatusBar.h"
+#include "shell/settings/WritingTargetForm.h"
 #include "shell/statusbar/CustomizeStatusBarForm.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "platform/gui/Bitmap.h"
@@ -289,6 +290,73 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.ClickSection(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified));
     EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{180});
     doc->SetModified(false);
+}
+
+TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionShowsTheProgress) {
+    Options.Internal.WritingTarget = 500;
+    Options.Internal.WritingTargetType = 1;
+    Cardinal input = 2000;
+    {
+        // No target yet: the last amount and unit are offered, switched off.
+        TTargetForm form(*doc);
+        EXPECT_FALSE(form.ChkBx.Checked());
+        EXPECT_FALSE(form.Edt.Enabled());
+        EXPECT_EQ(form.Edt.Value(), 500);
+        EXPECT_EQ(form.CmbBx.ItemIndex(), 1);
+        form.ChkBx.SetChecked(true);
+        form.ChkBxClick();
+        EXPECT_TRUE(form.CmbBx.Enabled());
+        form.Edt.SetValue(10);
+        form.CmbBx.SetItemIndex(2);
+        form.Apply();
+    }
+    // "Some text": 2 words when it was set.
+    EXPECT_EQ(doc->WritingTarget, (TWritingTarget{2, 10, 2}));
+    EXPECT_EQ(Options.Internal.WritingTarget, 10);
+    EXPECT_EQ(Options.Internal.WritingTargetType, 2);
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   0 of 10 words   ");
+    // Three more words count (as if typed: the baseline three lower); the
+    // same unit again keeps the baseline.
+    doc->WritingTarget.RelativeTo = -1;
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   3 of 10 words   ");
+    EXPECT_FALSE(bar.TargetReached(*doc));
+    {
+        TTargetForm form(*doc);
+        EXPECT_TRUE(form.ChkBx.Checked());
+        form.Edt.SetText("3");  // below the range: OK refuses it
+        EXPECT_FALSE(form.Edt.IsValueValid());
+        form.Edt.SetValue(20);
+        form.Apply();
+    }
+    EXPECT_EQ(doc->WritingTarget, (TWritingTarget{2, 20, -1}));
+    {
+        // Another unit counts from the text as it is.
+        TTargetForm form(*doc);
+        form.CmbBx.SetItemIndex(0);
+        form.Edt.SetValue(10);
+        form.Apply();
+    }
+    EXPECT_EQ(doc->WritingTarget, (TWritingTarget{0, 10, 8}));
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   0 of 10 chars   ");
+    // Reached, the section shows the target; a click clears it and opens
+    // the dialog (cancelled here).
+    doc->WritingTarget.RelativeTo = -2;
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   10 of 10 chars   ");
+    EXPECT_TRUE(bar.TargetReached(*doc));
+    QueueModalAnswer(2);
+    bar.ClickSection(TStatusBar::sbWritingTarget, POINT{0, 0});
+    EXPECT_FALSE(doc->WritingTarget.IsSet());
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "");
 }
 
 TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
