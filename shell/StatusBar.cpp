@@ -550,6 +550,7 @@ AnsiString TStatusBar::SectionHint(Byte section, POINT point) const {
     context.ZoomAtCursor = ZoomAtTrackPoint(point.x);
     context.SpeedShown = !panels_[sbWritingSpeed].Text.empty();
     context.SeveralSelected = GetDocDispatcher().SelectedDocuments.Count() > 1;
+    context.TargetNegative = doc->WritingTarget.IsSet() && countsDoc_ == doc && targetProgress_ < 0;
     if (section >= sbDraftView && section <= sbPrintLayoutView) {
         const Integer views[3] = {cmDraftView, cmDraftWrappedView, cmPrintLayoutView};
         context.ViewCommandHint = GetCommandManager().GetCommandHint(views[section - sbDraftView], false, false, true);
@@ -696,6 +697,34 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     const int thumb = ThumbCentre(doc->ZoomPercent);
                     const int half = std::max(1, ScaleByDpi(4) / 2);
                     FillRect(dc, RECT{thumb - half, s.top + PaddingY, thumb + half, s.bottom - PaddingY}, black);
+                    break;
+                }
+                case sbWritingTarget: {
+                    if (panel.Text.empty()) break;
+                    // Green over the part reached, outlined; a negative
+                    // progress is outlined twice in the warning colour.
+                    const Integer target = std::max<Integer>(1, doc->WritingTarget.Target);
+                    const Integer done = std::clamp<Integer>(targetProgress_, 0, target);
+                    const RECT box{s.left, s.top + PaddingY - 1, s.right, s.bottom - PaddingY + 1};
+                    HBRUSH green = CreateSolidBrush(0x00E000);
+                    const int reached = static_cast<int>(Int64(box.right - box.left) * done / target);
+                    if (reached > 0) FillRect(dc, RECT{box.left, box.top, box.left + reached, box.bottom}, green);
+                    DeleteObject(green);
+                    if (targetProgress_ < 0) {
+                        HBRUSH warning = CreateSolidBrush(WarningColor);
+                        FrameRect(dc, box, warning);
+                        FrameRect(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, warning);
+                        DeleteObject(warning);
+                    } else {
+                        HBRUSH outline = CreateSolidBrush(0x00A000);
+                        FrameRect(dc, box, outline);
+                        DeleteObject(outline);
+                    }
+                    SetTextColor(dc, textColor);
+                    SIZE extent{};
+                    GetTextExtentPoint32(dc, panel.Text.data(), static_cast<int>(panel.Text.size()), extent);
+                    ExtTextOut(dc, s.left + (s.right - s.left - extent.cx) / 2, PaddingY + 1, 0, nullptr,
+                               panel.Text.data(), static_cast<int>(panel.Text.size()), nullptr);
                     break;
                 }
                 default:

@@ -57,8 +57,10 @@ AnsiString StatusSectionHint(const TDoc& doc, const TStatusHintContext& c) {
                    (c.SpeedShown ? "" : ".\r\rType more text to make this information available") +
                    ".\r\rRight-click for options.";
         case TStatusBar::sbWritingTarget:
-            return "Writing target.\r\rClick to specify the amount of words or characters that you want to add to "
-                   "this document.";
+            return AnsiString("Writing target.\r\rClick to specify the amount of words or characters that you want "
+                              "to add to this document.") +
+                   (c.TargetNegative ? "\r\rNote: after setting the writing target, you removed more text than added."
+                                     : "");
         case TStatusBar::sbDraftView:
         case TStatusBar::sbDraftWrappedView:
         case TStatusBar::sbPrintLayoutView: return c.ViewCommandHint;

@@ -20,6 +20,8 @@ struct TStatusHintContext {
     // documents are selected on the document bar.
     bool SpeedShown = false;
     bool SeveralSelected = false;
+    // The writing target's progress is below zero.
+    bool TargetNegative = false;
     // The hints of the view commands (Draft, Draft wrapped, Print Layout).
     AnsiString ViewCommandHint;
 };

@@ -183,11 +183,17 @@ TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
         Byte ViewMode;
         Integer Zoom;
         Integer Progress;  // -1: the sections
+        TWritingTarget Target;
+        int Width = 1100;  // the target section needs more room
     } states[] = {
-        {"status-bar-plain.png", false, false, vmPrintLayout, 100, -1},
-        {"status-bar-modified-overwrite.png", true, true, vmPrintLayout, 100, -1},
-        {"status-bar-draft-zoom-150.png", false, false, vmDraft, 150, -1},
-        {"status-bar-progress.png", false, false, vmPrintLayout, 100, 7},
+        {"status-bar-plain.png", false, false, vmPrintLayout, 100, -1, {}},
+        {"status-bar-modified-overwrite.png", true, true, vmPrintLayout, 100, -1, {}},
+        {"status-bar-draft-zoom-150.png", false, false, vmDraft, 150, -1, {}},
+        {"status-bar-progress.png", false, false, vmPrintLayout, 100, 7, {}},
+        // "Some text" has 2 words: one of four written, and three fewer
+        // than when the target was set.
+        {"status-bar-target-quarter.png", false, false, vmPrintLayout, 100, -1, {2, 4, 1}, 1280},
+        {"status-bar-target-negative.png", false, false, vmPrintLayout, 100, -1, {2, 10, 5}, 1280},
     };
     for (const auto& s : states) {
         SCOPED_TRACE(s.Picture);
@@ -196,12 +202,14 @@ TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
         doc->SetViewMode(s.ViewMode);
         doc->SetZoom(s.Zoom);
         doc->PaginateAll();
+        doc->WritingTarget = s.Target;
+        bar.ForgetDocument(doc);
         bar.RefreshCounts(*doc, 1);
         bar.UpdatePanels();
         bar.SetMessage(s.Progress >= 0 ? 1 : 0, s.Progress >= 0 ? "Saving..." : "");
         bar.SetProgressMax(20);
         bar.SetProgressPosition(std::max<Integer>(s.Progress, 0));
-        const int width = 1100;
+        const int width = s.Width;
         const int height = bar.BarHeight();
         bar.Layout(width);
         TBitmap picture;
@@ -212,6 +220,7 @@ TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
     }
     GetCommandManager().OverwriteMode = false;
     doc->SetModified(false);
+    doc->WritingTarget = TWritingTarget();
 }
 
 TEST_F(TStatusBarFixture, TheZoomSliderMapsZoomsToTheTrackAndBack) {
@@ -357,6 +366,15 @@ TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionSho
     bar.RefreshCounts(*doc, ++input);
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "");
+    // More text removed than added since the target was set: the hint says so.
+    const AnsiString note = "you removed more text than added.";
+    doc->WritingTarget = TWritingTarget{2, 10, 5};
+    bar.RefreshCounts(*doc, ++input);
+    EXPECT_NE(bar.SectionHint(TStatusBar::sbWritingTarget, POINT{0, 0}).find(note), AnsiString::npos);
+    doc->WritingTarget.RelativeTo = 1;
+    bar.RefreshCounts(*doc, ++input);
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbWritingTarget, POINT{0, 0}).find(note), AnsiString::npos);
+    doc->WritingTarget = TWritingTarget();
 }
 
 TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
