@@ -104,6 +104,13 @@ TStatusBar::TStatusBar() {
     for (int i = 0; i < SectionCount; ++i) panels_[i].Width = ScaleByDpi(Sections[i].MinWidth);
     // The hint of the section under the mouse comes from CM_HINTSHOW.
     Hint = " ";
+    // A reached writing target blinks (the main window's timer 9).
+    blinkTimer_.SetEnabled(false);
+    blinkTimer_.SetInterval(500);
+    blinkTimer_.SetOnTimer([this](TTimer&) {
+        blinkPhase_ = !blinkPhase_;
+        Invalidate();
+    });
 }
 
 const char* TStatusBar::SectionName(int section) {
@@ -321,12 +328,16 @@ void TStatusBar::UpdatePanels() {
             panel.Text = (shown & (1u << i)) != 0 ? SectionText(*doc, i) : AnsiString();
             panel.Width = std::max(panel.Width, TextWidth(panel.Text) + 2 * PaddingX);
         }
+        const bool blink = (shown & (1u << sbWritingTarget)) != 0 && Visible() && TargetReached(*doc);
+        if (blink != blinkTimer_.Enabled()) blinkTimer_.SetEnabled(blink);
+        if (!blink) blinkPhase_ = false;
         if (doc->Flag(sfOwnsSafeCopy)) icons |= siSafeCopy;
         if (GetDocDispatcher().IsRestoredCopy(doc)) icons |= siRestored;
         if (doc->FormatIndex == 4) icons |= siEncrypted;
         zoom_ = doc->ZoomPercent;
     } else {
         for (TPanel& panel : panels_) panel.Text.clear();
+        blinkTimer_.SetEnabled(false);
     }
     icons_ = icons;
     Layout(HandleAllocated() ? static_cast<int>(ClientRect().right) : layoutWidth_);
@@ -706,7 +717,9 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     const Integer target = std::max<Integer>(1, doc->WritingTarget.Target);
                     const Integer done = std::clamp<Integer>(targetProgress_, 0, target);
                     const RECT box{s.left, s.top + PaddingY - 1, s.right, s.bottom - PaddingY + 1};
-                    HBRUSH green = CreateSolidBrush(0x00E000);
+                    // Reached, the whole section blinks between two greens.
+                    const bool full = done >= target;
+                    HBRUSH green = CreateSolidBrush(!full ? 0x00E000 : blinkPhase_ ? 0x00F000 : 0x00D000);
                     const int reached = static_cast<int>(Int64(box.right - box.left) * done / target);
                     if (reached > 0) FillRect(dc, RECT{box.left, box.top, box.left + reached, box.bottom}, green);
                     DeleteObject(green);

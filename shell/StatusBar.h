@@ -12,6 +12,7 @@
 #include <array>
 
 #include "document/structure/FieldResults.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -100,6 +101,9 @@ public:
     // text went than came), and whether it reached the target.
     Integer TargetProgress() const { return targetProgress_; }
     bool TargetReached(const TDoc& doc) const;
+    // A reached target's section blinks while the bar shows; the phase.
+    bool Blinking() const { return blinkTimer_.Enabled(); }
+    bool BlinkPhase() const { return blinkPhase_; }
     // The hint of a section at a point of the bar; empty for none.
     AnsiString SectionHint(Byte section, POINT point) const;
     // The menu a right click on the section opens ("STATBAR" and its
@@ -152,4 +156,7 @@ private:
     Cardinal countedAt_ = 0;
     TTextCounts counts_;
     Integer targetProgress_ = 0;
+    // The blink of a reached target: 500 ms phases while it shows.
+    TTimer blinkTimer_;
+    bool blinkPhase_ = false;
 };

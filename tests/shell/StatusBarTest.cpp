@@ -360,12 +360,19 @@ TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionSho
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   10 of 10 chars   ");
     EXPECT_TRUE(bar.TargetReached(*doc));
+    // It blinks while the bar shows.
+    EXPECT_EQ(bar.Blinking(), bar.Visible());
+    bar.SetVisible(true);
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.Blinking());
     QueueModalAnswer(2);
     bar.ClickSection(TStatusBar::sbWritingTarget, POINT{0, 0});
     EXPECT_FALSE(doc->WritingTarget.IsSet());
     bar.RefreshCounts(*doc, ++input);
     bar.UpdatePanels();
     EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "");
+    EXPECT_FALSE(bar.Blinking());
+    EXPECT_FALSE(bar.BlinkPhase());
     // More text removed than added since the target was set: the hint says so.
     const AnsiString note = "you removed more text than added.";
     doc->WritingTarget = TWritingTarget{2, 10, 5};
