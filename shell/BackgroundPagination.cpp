@@ -46,7 +46,7 @@ Integer TBackgroundPagination::LayOutSlice(TDoc& doc, Cardinal budget) {
 
 void TBackgroundPagination::Step(Cardinal now) {
     TMainForm* main = GetMainForm();
-    if (main == nullptr || main->Terminating || main->InEmergency) return;
+    if (main == nullptr || main->Terminating || main->InEmergency || main->StartupPending) return;
     const Cardinal idle = now - lastInput_;
     if (idle < IdleBeforeStep) return;
     TDocDispatcher& dispatcher = GetDocDispatcher();

@@ -18,6 +18,7 @@
 #include "foundation/app/SingleInstance.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
+#include "platform/gui/User.h"
 #include "platform/sys/Ticks.h"
 #include "platform/text/Locale.h"
 #include "shell/BackgroundPagination.h"
@@ -93,6 +94,7 @@ int ProgramMain(int argc, char** argv) {
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
+        mainForm.StartupPending = true;
         mainForm.MainCaption = kProgramTitle;
         mainForm.UpdateProjectCaption();
         RECT work;
@@ -110,6 +112,7 @@ int ProgramMain(int argc, char** argv) {
         if ((Options.View.Flags & ClippyBankWindowFlag) != 0) ShowClippyBankWindow(true);
         dispatcher.StartSession();
         mainForm.UpdateUI();
+        PostMessage(mainForm.Handle(), TMainForm::AfterStartMessage, 0, 0);
         if (StartMode == 2) {
             // Print mode: the documents named on the command line are
             // printed, then the program ends.
