@@ -39,6 +39,8 @@ public:
     // pages a call while the budget (ms) lasts; at PageLimit pages the
     // document is marked stopped. The pages added.
     static Integer LayOutSlice(TDoc& doc, Cardinal budget);
+    // The tick of the last key or mouse input.
+    Cardinal LastInput() const { return lastInput_; }
 
 private:
     TTimer timer_;

@@ -26,6 +26,7 @@
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
 #include "shell/settings/OptionsEditorForm.h"
+#include "shell/timers/TimedBackups.h"
 
 namespace {
 
@@ -128,6 +129,13 @@ int ProgramMain(int argc, char** argv) {
         app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
         TBackgroundPagination backgroundPagination;
         app.OnMessage = [&](MSG& message, bool&) { backgroundPagination.NoteMessage(message, GetTickCount()); };
+        // Housekeeping: the timed backups.
+        TTimer backupTimer;
+        backupTimer.SetInterval(1000);
+        backupTimer.SetOnTimer([&](TTimer&) {
+            if (mainForm.Terminating || mainForm.InEmergency || mainForm.StartupPending) return;
+            RunTimedBackups(dispatcher, GetTickCount() - backgroundPagination.LastInput(), Now());
+        });
         app.OnIdle = [&] {
             mainForm.Idle();
             if (!dump) return;
