@@ -16,6 +16,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
+#include "foundation/fonts/FontManager.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/User.h"
@@ -129,6 +130,12 @@ int ProgramMain(int argc, char** argv) {
         app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
         TBackgroundPagination backgroundPagination;
         app.OnMessage = [&](MSG& message, bool&) { backgroundPagination.NoteMessage(message, GetTickCount()); };
+        // Timer 2: the font cache keeps the most used fonts first.
+        TTimer fontUsageTimer;
+        fontUsageTimer.SetInterval(15000);
+        fontUsageTimer.SetOnTimer([&](TTimer&) {
+            if (FontManager != nullptr && !mainForm.StartupPending) FontManager->SortByUsage();
+        });
         // Housekeeping: the timed backups.
         TTimer backupTimer;
         backupTimer.SetInterval(1000);
