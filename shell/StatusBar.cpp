@@ -25,6 +25,7 @@
 #include "foundation/app/App.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/gui/Menus.h"
+#include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -106,6 +107,7 @@ TStatusBar::TStatusBar() {
     Hint = " ";
     // A reached writing target blinks (the main window's timer 9).
     blinkTimer_.SetEnabled(false);
+    zoomRepeatTimer_.SetEnabled(false);
     blinkTimer_.SetInterval(500);
     blinkTimer_.SetOnTimer([this](TTimer&) {
         blinkPhase_ = !blinkPhase_;
@@ -257,6 +259,26 @@ bool TStatusBar::RefreshCounts(TDoc& doc, Cardinal lastInput) {
     countsDoc_ = &doc;
     countedAt_ = lastInput;
     counts_ = counts;
+    return true;
+}
+
+void TStatusBar::StartZoomRepeat(Cardinal now) {
+    zoomRepeatSince_ = now;
+    zoomRepeatSteps_ = 0;
+    if (zoomRepeatTimer_.Interval() != 25) {
+        zoomRepeatTimer_.SetInterval(25);
+        zoomRepeatTimer_.SetOnTimer([this](TTimer&) { ZoomRepeatTick(GetTickCount()); });
+    }
+    zoomRepeatTimer_.SetEnabled(true);
+}
+
+bool TStatusBar::ZoomRepeatTick(Cardinal now) {
+    if (pressed_ != sbZoomSlider || (pressedPart_ != zpMinus && pressedPart_ != zpPlus)) return false;
+    // The first step after 350 ms, every further one after 50 ms.
+    if (now - zoomRepeatSince_ <= (zoomRepeatSteps_ == 0 ? 350u : 50u)) return false;
+    StepZoom(pressedPart_ == zpPlus);
+    zoomRepeatSince_ = now;
+    ++zoomRepeatSteps_;
     return true;
 }
 
@@ -505,6 +527,7 @@ void TStatusBar::WndProc(TMessage& message) {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             pressed_ = SectionAt(p);
             pressedPart_ = pressed_ == sbZoomSlider ? SliderPartAt(p) : NoSection;
+            if (pressedPart_ == zpMinus || pressedPart_ == zpPlus) StartZoomRepeat(GetTickCount());
             Invalidate();
             message.Result = 0;
             return;
@@ -514,7 +537,11 @@ void TStatusBar::WndProc(TMessage& message) {
             const Byte section = SectionAt(p);
             const bool sameSliderPart = section != sbZoomSlider || SliderPartAt(p) == pressedPart_ ||
                                         (pressedPart_ == zpTrack && SliderPartAt(p) == zpTrack);
-            if (section != NoSection && section == pressed_ && sameSliderPart) ClickSection(section, p);
+            // A held zoom button that repeated has stepped already.
+            const bool repeated = zoomRepeatSteps_ > 0;
+            zoomRepeatTimer_.SetEnabled(false);
+            zoomRepeatSteps_ = 0;
+            if (section != NoSection && section == pressed_ && sameSliderPart && !repeated) ClickSection(section, p);
             pressed_ = NoSection;
             pressedPart_ = NoSection;
             Invalidate();

@@ -89,6 +89,12 @@ public:
     Integer ZoomAtTrackPoint(int x) const;
     // One 10 % step of the zoom buttons, within 10 % and 500 %.
     void StepZoom(bool zoomIn);
+    // A zoom button held down: the press at now, and a step of the repeat
+    // (350 ms after the press, then every 50 ms); true when it stepped.
+    // A release after a repeated step adds none.
+    void StartZoomRepeat(Cardinal now);
+    bool ZoomRepeatTick(Cardinal now);
+    Integer ZoomRepeatSteps() const { return zoomRepeatSteps_; }
     // Counts the text of the document (its selection when it has one) for
     // the count sections when they show and the counts are not of that
     // document after the input at lastInput; true when it counted. The
@@ -159,4 +165,7 @@ private:
     // The blink of a reached target: 500 ms phases while it shows.
     TTimer blinkTimer_;
     bool blinkPhase_ = false;
+    TTimer zoomRepeatTimer_;
+    Cardinal zoomRepeatSince_ = 0;
+    Integer zoomRepeatSteps_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 #include "shell/StatusBar.h"
 #include "shell/settings/WritingTargetForm.h"
@@ -263,6 +264,39 @@ TEST_F(TStatusBarFixture, ZoomButtonsStepByTenWithinTheLimits) {
         bar.StepZoom(s.In);
         EXPECT_EQ(doc->ZoomPercent, s.To);
     }
+}
+
+TEST_F(TStatusBarFixture, AHeldZoomButtonRepeatsAfter350MsThenEvery50Ms) {
+    bar.UpdatePanels();
+    bar.Layout(3000);
+    doc->SetZoom(100);
+    const RECT track = bar.SliderTrack();
+    const RECT& slider = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const POINT plus{(track.right + slider.right) / 2, (slider.top + slider.bottom) / 2};
+    ASSERT_EQ(bar.SliderPartAt(plus), TStatusBar::zpPlus);
+    const LPARAM at = MAKELPARAM(plus.x, plus.y);
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    const Cardinal pressed = GetTickCount();
+    bar.StartZoomRepeat(pressed);
+    const struct {
+        Cardinal After;
+        bool Steps;
+    } ticks[] = {{300, false}, {351, true}, {380, false}, {402, true}, {453, true}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.After);
+        EXPECT_EQ(bar.ZoomRepeatTick(pressed + t.After), t.Steps);
+    }
+    EXPECT_EQ(bar.ZoomRepeatSteps(), 3);
+    EXPECT_EQ(doc->ZoomPercent, 130);
+    // The release after repeated steps adds none.
+    bar.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(doc->ZoomPercent, 130);
+    // A short press steps once, on the release.
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(doc->ZoomPercent, 140);
+    EXPECT_FALSE(bar.ZoomRepeatTick(GetTickCount() + 1000));
+    doc->SetZoom(100);
 }
 
 TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
