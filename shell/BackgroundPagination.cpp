@@ -6,14 +6,12 @@
 #include "document/model/Document.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
+#include "shell/Main.h"
+#include "shell/StatusBar.h"
 
 namespace {
 
 constexpr UINT StepInterval = 100;
-constexpr Cardinal IdleBeforeStep = 300;
-constexpr Cardinal StepBudget = 50;
-constexpr Integer PagesPerCall = 6;
-constexpr Integer BackgroundPageLimit = 1000;
 
 bool IsInputMessage(UINT message) {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEMOVE && message <= WM_MOUSELAST) ||
@@ -31,17 +29,43 @@ void TBackgroundPagination::NoteMessage(const MSG& message, Cardinal now) {
     if (IsInputMessage(message.message)) lastInput_ = now;
 }
 
-void TBackgroundPagination::Step(Cardinal now) {
-    if (now - lastInput_ < IdleBeforeStep) return;
-    TDoc* doc = GetDocDispatcher().ActiveDoc;
-    if (doc == nullptr || doc->Window == nullptr || doc->PaginationComplete || doc->BackgroundStopped) return;
+Integer TBackgroundPagination::LayOutSlice(TDoc& doc, Cardinal budget) {
+    const Integer before = doc.Pages.Count();
     const Cardinal start = GetTickCount();
-    do {
-        const Integer count = doc->Pages.Count();
-        if (count >= BackgroundPageLimit) {
-            doc->BackgroundStopped = true;
-            return;
+    while (!doc.PaginationComplete && !doc.BackgroundStopped) {
+        const Integer count = doc.Pages.Count();
+        if (count >= PageLimit) {
+            doc.BackgroundStopped = true;
+            break;
         }
-        doc->Paginate(count, count + PagesPerCall - 1);
-    } while (!doc->PaginationComplete && GetTickCount() - start < StepBudget);
+        doc.Paginate(count, count + PagesPerCall);
+        if (GetTickCount() - start >= budget) break;
+    }
+    return doc.Pages.Count() - before;
+}
+
+void TBackgroundPagination::Step(Cardinal now) {
+    TMainForm* main = GetMainForm();
+    if (main == nullptr || main->Terminating || main->InEmergency || main->StartupPending) return;
+    const Cardinal idle = now - lastInput_;
+    if (idle < IdleBeforeStep) return;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    TDoc* docs[3] = {dispatcher.ActiveDoc, nullptr, nullptr};
+    if (dispatcher.IsSideBySide()) {
+        for (int i = 0; i < 2; ++i)
+            if (dispatcher.SideBySide[i] != docs[0]) docs[i + 1] = dispatcher.SideBySide[i];
+    }
+    bool grew = false;
+    for (TDoc* doc : docs) {
+        if (doc == nullptr || doc->Window == nullptr || doc->IsMouseOperationActive()) continue;
+        const bool stopped = doc->BackgroundStopped;
+        if (LayOutSlice(*doc, StepBudget) > 0 || doc->BackgroundStopped != stopped) grew = true;
+        if (idle >= IdleBeforeFields) doc->RefreshPageDependentFields(idle);
+    }
+    // The counts of the status bar follow the last input once the user
+    // paused.
+    if (docs[0] != nullptr && main->StatusBar() != nullptr && main->StatusBar()->RefreshCounts(*docs[0], lastInput_))
+        grew = true;
+    // The page count and the counts of the status bar follow.
+    if (grew) main->RequestUIUpdate();
 }

@@ -28,6 +28,7 @@
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
 #include "shell/Main.h"
+#include "shell/StatusBar.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ void TDocDispatcher::Forget(const TDoc* doc) {
         bar.RemoveButton(bar.FindButton(doc));
         bar.Invalidate();
     }
+    if (TMainForm* main = GetMainForm(); main != nullptr && main->StatusBar() != nullptr)
+        main->StatusBar()->ForgetDocument(doc);
     if (ActiveDoc == doc) ActiveDoc = nullptr;
     Navigation.Forget(doc);
     for (TDoc*& d : SideBySide) {

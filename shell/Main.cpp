@@ -5,6 +5,7 @@
 #include "commands/ProgramMenu.h"
 #include "commands/toolbars/CommandBarBand.h"
 #include "document/model/Document.h"
+#include "foundation/app/CommandLine.h"
 #include "foundation/app/SingleInstance.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -144,6 +145,11 @@ void TMainForm::WndProc(TMessage& message) {
         ArrangeControls();
         return;
     }
+    if (message.Msg == AfterStartMessage) {
+        StartupPending = false;
+        if (HasSwitch(swShutDown)) Close();
+        return;
+    }
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_KEYMENU && menu_) {
         menu_->Bar().KeyMenu(static_cast<char>(message.LParam & 0xFF));
         message.Result = 0;
@@ -259,7 +265,7 @@ void TMainForm::UpdateUI() {
 }
 
 void TMainForm::Idle() {
-    if (InEmergency) return;
+    if (InEmergency || StartupPending) return;
     if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
         SelectionMoved = false;
         UpdateUI();
@@ -363,6 +369,11 @@ bool TMainForm::CloseQuery() {
     TDocDispatcher& dispatcher = GetDocDispatcher();
     for (Integer i = dispatcher.Docs.Count() - 1; i >= 0; --i) {
         if (!dispatcher.QueryCloseDocument(dispatcher.Docs[i])) return false;
+    }
+    // "-sd": the program only started; nothing more is asked.
+    if (HasSwitch(swShutDown)) {
+        Terminating = true;
+        return true;
     }
     if (!GetClipboardManager().QueryKeepEncryptedCopy()) return false;
     // The open project keeps the documents as they are now.

@@ -120,6 +120,11 @@ public:
     TDoc* DocToActivate = nullptr;
     // Set while the program ends: requests are answered 0.
     bool Terminating = false;
+    // From the start of the program until the main window handles
+    // AfterStartMessage (posted once everything started): the idle work
+    // and the background layout wait. "-sd" closes the window then.
+    static constexpr UINT AfterStartMessage = 2044;
+    bool StartupPending = false;
     // Started to print the command-line documents: requests are answered 0.
     bool PrintMode = false;
 

@@ -18,14 +18,18 @@
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
 #include "language/hyphenation/HyphManager.h"
+#include "foundation/fonts/FontManager.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/Timer.h"
+#include "platform/gui/User.h"
 #include "platform/sys/Ticks.h"
 #include "platform/text/Locale.h"
 #include "shell/BackgroundPagination.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
+#include "shell/settings/OptionsEditorForm.h"
+#include "shell/timers/TimedBackups.h"
 
 namespace {
 
@@ -84,6 +88,7 @@ int ProgramMain(int argc, char** argv) {
     CreateSharedManagers();
     holder.LoadAll();
     if (!holder.HotKeyOverrides.empty()) GetHotKeyManager().LoadOverrides(holder.HotKeyOverrides);
+    holder.OnApplyOptions = ApplyOptionsToWindows;
     // The documents paint with the colours of the chosen scheme.
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
 
@@ -95,6 +100,7 @@ int ProgramMain(int argc, char** argv) {
     {
         TMainForm mainForm;
         SetMainForm(&mainForm);
+        mainForm.StartupPending = true;
         mainForm.MainCaption = kProgramTitle;
         mainForm.UpdateProjectCaption();
         RECT work;
@@ -112,6 +118,7 @@ int ProgramMain(int argc, char** argv) {
         if ((Options.View.Flags & ClippyBankWindowFlag) != 0) ShowClippyBankWindow(true);
         dispatcher.StartSession();
         mainForm.UpdateUI();
+        PostMessage(mainForm.Handle(), TMainForm::AfterStartMessage, 0, 0);
         if (StartMode == 2) {
             // Print mode: the documents named on the command line are
             // printed, then the program ends.
@@ -127,6 +134,19 @@ int ProgramMain(int argc, char** argv) {
         app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
         TBackgroundPagination backgroundPagination;
         app.OnMessage = [&](MSG& message, bool&) { backgroundPagination.NoteMessage(message, GetTickCount()); };
+        // Timer 2: the font cache keeps the most used fonts first.
+        TTimer fontUsageTimer;
+        fontUsageTimer.SetInterval(15000);
+        fontUsageTimer.SetOnTimer([&](TTimer&) {
+            if (FontManager != nullptr && !mainForm.StartupPending) FontManager->SortByUsage();
+        });
+        // Housekeeping: the timed backups.
+        TTimer backupTimer;
+        backupTimer.SetInterval(1000);
+        backupTimer.SetOnTimer([&](TTimer&) {
+            if (mainForm.Terminating || mainForm.InEmergency || mainForm.StartupPending) return;
+            RunTimedBackups(dispatcher, GetTickCount() - backgroundPagination.LastInput(), Now());
+        });
         app.OnIdle = [&] {
             mainForm.Idle();
             if (!dump) return;

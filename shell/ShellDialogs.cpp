@@ -1,7 +1,9 @@
-// The shell's dialog entry points the commands call. The Options, Backup
-// Files, Check for Updates and document chooser dialogs are not built yet:
+// The shell's dialog entry points the commands call (the Options dialog's
+// is in settings/OptionsEditorForm.cpp, the Backup Files dialog's in
+// settings/BackupFilesForm.cpp, the About box's in help/AboutForm.cpp).
+// The Check for Updates and document chooser dialogs are not built yet:
 // their entry points answer as the dialog does when it is accepted as it
-// opens. The About box and the statistics report are message boxes.
+// opens. The statistics report is a message box.
 
 #include "shell/ShellDialogs.h"
 
@@ -14,35 +16,8 @@
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 
-namespace {
-
-constexpr const char* ProductName = "Quorvane Word Processor";
-constexpr const char* ProductVersion = "4.0.2.2";
-// The key length of the encrypted document format's cipher.
-constexpr Integer CipherBits = 256;
-
-}  // namespace
-
-bool RunOptionsEditor(Integer) {
-    return true;
-}
-
-bool ShowBackupFilesDialog(TLoadSaveOptions&) {
-    return true;
-}
-
 void ShowCheckForUpdates() {
     Options.Internal.LastChkForUpd = static_cast<Integer>(Date());
-}
-
-void ShowAboutDialog() {
-    MessageDlgInfo.Caption = Format("About %s", AnsiString(ProductName));
-    ShowMessageDlg(Format("%s (version %s)\rCipher strength: %d-bit\r\r"
-                          "Encrypted documents use a 256-bit block cipher.\r\r"
-                          "This software is based in part on the work of the Independent JPEG Group.\r\r"
-                          "Compression by the zlib library.",
-                          AnsiString(ProductName), AnsiString(ProductVersion), CipherBits),
-                   mtInformation, mbOK);
 }
 
 void ShowDocumentStatistics(TDoc& doc) {

@@ -5,7 +5,12 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
+#include "document/layout/Box.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "foundation/tables/MeasureUnits.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -17,7 +22,15 @@
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "foundation/app/App.h"
+#include "foundation/tables/MenuResources.h"
+#include "platform/gui/Menus.h"
+#include "platform/sys/Ticks.h"
+#include "platform/text/CodePage.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/settings/WritingTargetForm.h"
+#include "shell/statusbar/StatusBarHints.h"
 
 namespace {
 
@@ -32,6 +45,7 @@ constexpr Integer PageCountLimit = 1000;
 
 // Command ids the sections run.
 constexpr Integer cmWordCount = 600;
+constexpr Integer cmGoToDialog = 4500;
 constexpr Integer cmToggleInsertMode = 3720;
 constexpr Integer cmZoomDialog = 6200;
 constexpr Integer cmDraftView = 8100;
@@ -89,6 +103,16 @@ Integer SectionOfPar(const TDoc& doc, Integer par) {
 
 TStatusBar::TStatusBar() {
     for (int i = 0; i < SectionCount; ++i) panels_[i].Width = ScaleByDpi(Sections[i].MinWidth);
+    // The hint of the section under the mouse comes from CM_HINTSHOW.
+    Hint = " ";
+    // A reached writing target blinks (the main window's timer 9).
+    blinkTimer_.SetEnabled(false);
+    zoomRepeatTimer_.SetEnabled(false);
+    blinkTimer_.SetInterval(500);
+    blinkTimer_.SetOnTimer([this](TTimer&) {
+        blinkPhase_ = !blinkPhase_;
+        Invalidate();
+    });
 }
 
 const char* TStatusBar::SectionName(int section) {
@@ -148,18 +172,137 @@ LongWord TStatusBar::ShownMask() const {
     return static_cast<LongWord>(Options.View.SBarPanels) & ((1u << SectionCount) - 1);
 }
 
+namespace {
+
+// The caret's line, nullptr while its paragraph is not broken into lines.
+const TLine* CaretLine(const TDoc& doc, Integer* index = nullptr) {
+    const TPar* par = doc.Caret.Par >= 0 && doc.Caret.Par < doc.ParCount() ? doc.Par(doc.Caret.Par) : nullptr;
+    if (par == nullptr || par->GetLineCount() == 0) return nullptr;
+    const Integer i = std::clamp<Integer>(par->FindLineOfChar(doc.Caret.Offset, 0x7FFFFFFF, false), 0, par->GetLineCount() - 1);
+    if (index != nullptr) *index = i;
+    return (*par->Lines)[i];
+}
+
+// The page of the caret's line (of its paragraph while the line is not
+// placed), from 0.
+Integer CaretPageIndex(const TDoc& doc) {
+    const TLine* line = CaretLine(doc);
+    if (line != nullptr && line->Box != nullptr && line->Box->Page != nullptr) return line->Box->Page->PageIndex;
+    return std::max<Integer>(0, doc.GetParPage(doc.Caret.Par));
+}
+
+}  // namespace
+
+AnsiString TStatusBar::CaretLineText(const TDoc& doc) {
+    Integer index = 0;
+    const TLine* line = CaretLine(doc, &index);
+    if (line == nullptr) return AnsiString();
+    const Integer column = std::max<Integer>(doc.Caret.Offset - line->FirstChar, 0) + 1;
+    // The lines before the caret's: on its page, or (draft views) from the
+    // start of its story.
+    const bool draft = IsDraftView(doc.ViewMode);
+    const TPage* page = line->Box != nullptr ? line->Box->Page : nullptr;
+    Integer number = 1;
+    for (Integer p = doc.Caret.Par, i = index - 1; p >= 0; --p) {
+        const TPar* before = doc.Par(p);
+        if (p != doc.Caret.Par) {
+            if (doc.GetStoryOfPar(p) != doc.GetStoryOfPar(doc.Caret.Par)) break;
+            i = before->GetLineCount() - 1;
+        }
+        bool left = false;
+        for (; i >= 0; --i) {
+            const TLine* l = (*before->Lines)[i];
+            if (!draft && (l->Box == nullptr || l->Box->Page != page)) {
+                left = true;
+                break;
+            }
+            ++number;
+        }
+        if (left) break;
+    }
+    if (draft) return Format("Line %d   Col %d", number, column);
+    if (page == nullptr) return Format("Line %d  Col %d", number, column);
+    AnsiString at;
+    FormatTwipsInUnits(std::max<Integer>(line->Box->LineTopOnPage(*line), 0), at);
+    return Format("At %s  Line %d  Col %d", at, number, column);
+}
+
+bool TStatusBar::RefreshCounts(TDoc& doc, Cardinal lastInput) {
+    constexpr LongWord countSections = (1u << sbCharsWithoutSpaces) | (1u << sbCharsWithSpaces) | (1u << sbWords);
+    const bool target = doc.WritingTarget.IsSet() && (ShownMask() & (1u << sbWritingTarget)) != 0;
+    if ((ShownMask() & countSections) == 0 && !target) return false;
+    if (countsDoc_ == &doc && countedAt_ == lastInput) return false;
+    // The main text and the notes, as the word count has them.
+    const auto countWhole = [&doc](TTextCounts& into) {
+        const Integer last = std::min<Integer>(doc.GetStoryLastPar(stEndnotes), doc.ParCount() - 1);
+        TDocRange all;
+        all.End.Par = last;
+        all.End.Offset = last >= 0 ? doc.GetParLength(last) : 0;
+        if (last >= 0) CountTextOfRange(doc, all, into);
+    };
+    TTextCounts counts;
+    if (doc.HasSelection()) {
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) CountTextOfRange(doc, *doc.Selection->GetItem(i), counts);
+    } else {
+        countWhole(counts);
+    }
+    if (target) {
+        TTextCounts whole = counts;
+        if (doc.HasSelection()) {
+            whole = TTextCounts();
+            countWhole(whole);
+        }
+        const Integer kind = doc.WritingTarget.Kind;
+        const Integer now = kind == 2 ? whole.Words : kind == 1 ? whole.Chars : whole.CharsWithoutSpaces;
+        targetProgress_ = now - doc.WritingTarget.RelativeTo;
+    }
+    countsDoc_ = &doc;
+    countedAt_ = lastInput;
+    counts_ = counts;
+    return true;
+}
+
+void TStatusBar::StartZoomRepeat(Cardinal now) {
+    zoomRepeatSince_ = now;
+    zoomRepeatSteps_ = 0;
+    if (zoomRepeatTimer_.Interval() != 25) {
+        zoomRepeatTimer_.SetInterval(25);
+        zoomRepeatTimer_.SetOnTimer([this](TTimer&) { ZoomRepeatTick(GetTickCount()); });
+    }
+    zoomRepeatTimer_.SetEnabled(true);
+}
+
+bool TStatusBar::ZoomRepeatTick(Cardinal now) {
+    if (pressed_ != sbZoomSlider || (pressedPart_ != zpMinus && pressedPart_ != zpPlus)) return false;
+    // The first step after 350 ms, every further one after 50 ms.
+    if (now - zoomRepeatSince_ <= (zoomRepeatSteps_ == 0 ? 350u : 50u)) return false;
+    StepZoom(pressedPart_ == zpPlus);
+    zoomRepeatSince_ = now;
+    ++zoomRepeatSteps_;
+    return true;
+}
+
+bool TStatusBar::TargetReached(const TDoc& doc) const {
+    return doc.WritingTarget.IsSet() && countsDoc_ == &doc && targetProgress_ >= doc.WritingTarget.Target;
+}
+
+void TStatusBar::ForgetDocument(const TDoc* doc) {
+    if (countsDoc_ == doc) countsDoc_ = nullptr;
+}
+
 AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
     switch (section) {
         case sbPageAndSection: {
             const Integer sec = SectionOfPar(doc, doc.Caret.Par);
             const Integer sections = std::max<Integer>(1, doc.Sections.Count());
             if (IsDraftView(doc.ViewMode)) return Format("Sec %d/%d", sec, sections);
-            const Integer page = std::max<Integer>(0, doc.GetParPage(doc.Caret.Par)) + 1;
+            const Integer page = CaretPageIndex(doc) + 1;
             const Integer pages = std::max<Integer>(1, doc.Pages.Count());
-            const AnsiString count =
-                pages > PageCountLimit && !doc.PaginationComplete ? Format("%d+ ", PageCountLimit) : Format("%d", pages);
+            const bool beyond = doc.BackgroundStopped || (pages > PageCountLimit && !doc.PaginationComplete);
+            const AnsiString count = beyond ? Format("%d+ ", PageCountLimit) : Format("%d", pages);
             return Format("Page %d/%s   Sec %d/%d", page, count, sec, sections);
         }
+        case sbLineAndColumn: return CaretLineText(doc);
         case sbModified: return doc.Modified ? "Modified" : "";
         case sbInsertMode: return GetCommandManager().OverwriteMode ? "Ovr" : "Ins";
         case sbLanguage: {
@@ -171,6 +314,21 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
         case sbFileSize:
             return doc.Flag(sfUntitled) ? AnsiString()
                                         : Format("%s bytes", FormatNumberSpaceGrouped(doc.Props.FileSize));
+        case sbCharsWithoutSpaces:
+        case sbCharsWithSpaces:
+        case sbWords: {
+            if (countsDoc_ != &doc) return AnsiString();
+            const Integer n = section == sbWords ? counts_.Words
+                              : section == sbCharsWithSpaces ? counts_.Chars
+                                                             : counts_.CharsWithoutSpaces;
+            return Format(section == sbWords ? "Words: %s" : "Chars: %s", FormatNumberSpaceGrouped(n));
+        }
+        case sbWritingTarget: {
+            const TWritingTarget& t = doc.WritingTarget;
+            if (!t.IsSet() || countsDoc_ != &doc) return AnsiString();
+            const Integer progress = std::clamp<Integer>(targetProgress_, 0, t.Target);
+            return Format(t.Kind == 2 ? "   %d of %d words   " : "   %d of %d chars   ", progress, t.Target);
+        }
         case sbZoom: return Format("%d%%", doc.ZoomPercent);
         default: return AnsiString();
     }
@@ -192,12 +350,16 @@ void TStatusBar::UpdatePanels() {
             panel.Text = (shown & (1u << i)) != 0 ? SectionText(*doc, i) : AnsiString();
             panel.Width = std::max(panel.Width, TextWidth(panel.Text) + 2 * PaddingX);
         }
+        const bool blink = (shown & (1u << sbWritingTarget)) != 0 && Visible() && TargetReached(*doc);
+        if (blink != blinkTimer_.Enabled()) blinkTimer_.SetEnabled(blink);
+        if (!blink) blinkPhase_ = false;
         if (doc->Flag(sfOwnsSafeCopy)) icons |= siSafeCopy;
         if (GetDocDispatcher().IsRestoredCopy(doc)) icons |= siRestored;
         if (doc->FormatIndex == 4) icons |= siEncrypted;
         zoom_ = doc->ZoomPercent;
     } else {
         for (TPanel& panel : panels_) panel.Text.clear();
+        blinkTimer_.SetEnabled(false);
     }
     icons_ = icons;
     Layout(HandleAllocated() ? static_cast<int>(ClientRect().right) : layoutWidth_);
@@ -311,6 +473,8 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
     if (doc == nullptr) return;
     TCommandManager& commands = GetCommandManager();
     switch (section) {
+        case sbPageAndSection:
+        case sbLineAndColumn: commands.Execute(cmGoToDialog); break;
         case sbModified:
             if (commands.IsEnabled(cmSave) && doc->Modified) commands.Execute(cmSave);
             break;
@@ -323,6 +487,15 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
         case sbDraftView: commands.Execute(cmDraftView); break;
         case sbDraftWrappedView: commands.Execute(cmDraftWrappedView); break;
         case sbPrintLayoutView: commands.Execute(cmPrintLayoutView); break;
+        case sbWritingTarget:
+            // A reached target is done with; the dialog sets the next.
+            if (TargetReached(*doc)) {
+                doc->WritingTarget.Target = 0;
+                RequestCommandUIUpdate();
+            }
+            RunWritingTargetDialog();
+            ForgetDocument(doc);
+            break;
         case sbZoom: commands.Execute(cmZoomDialog); break;
         case sbZoomSlider:
             switch (SliderPartAt(point)) {
@@ -354,6 +527,7 @@ void TStatusBar::WndProc(TMessage& message) {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             pressed_ = SectionAt(p);
             pressedPart_ = pressed_ == sbZoomSlider ? SliderPartAt(p) : NoSection;
+            if (pressedPart_ == zpMinus || pressedPart_ == zpPlus) StartZoomRepeat(GetTickCount());
             Invalidate();
             message.Result = 0;
             return;
@@ -363,7 +537,11 @@ void TStatusBar::WndProc(TMessage& message) {
             const Byte section = SectionAt(p);
             const bool sameSliderPart = section != sbZoomSlider || SliderPartAt(p) == pressedPart_ ||
                                         (pressedPart_ == zpTrack && SliderPartAt(p) == zpTrack);
-            if (section != NoSection && section == pressed_ && sameSliderPart) ClickSection(section, p);
+            // A held zoom button that repeated has stepped already.
+            const bool repeated = zoomRepeatSteps_ > 0;
+            zoomRepeatTimer_.SetEnabled(false);
+            zoomRepeatSteps_ = 0;
+            if (section != NoSection && section == pressed_ && sameSliderPart && !repeated) ClickSection(section, p);
             pressed_ = NoSection;
             pressedPart_ = NoSection;
             Invalidate();
@@ -373,21 +551,115 @@ void TStatusBar::WndProc(TMessage& message) {
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
             const Byte section = SectionAt(p);
-            if (section != hovered_) {
+            const Byte part = section == sbZoomSlider ? SliderPartAt(p) : NoSection;
+            if (section != hovered_ || part != hoveredPart_) {
                 hovered_ = section;
+                hoveredPart_ = part;
                 Invalidate();
+                // Another section (or slider part) has a hint of its own.
+                if (App != nullptr) App->CancelHint();
             }
             break;
         }
+        case WM_RBUTTONUP: {
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            POINT screen = p;
+            ::ClientToScreen(Handle(), screen);
+            ShowSectionMenu(SectionAt(p), screen);
+            message.Result = 0;
+            return;
+        }
+        case CM_HINTSHOW:
+            message.Result = FillHint(*reinterpret_cast<THintInfo*>(message.LParam)) ? 0 : 1;
+            return;
         default: break;
     }
     TWinControl::WndProc(message);
 }
 
+AnsiString TStatusBar::SectionHint(Byte section, POINT point) const {
+    const TDoc* doc = GetActiveDoc();
+    if (doc == nullptr || section == NoSection) return AnsiString();
+    TStatusHintContext context;
+    context.Section = section;
+    context.Icons = icons_;
+    context.IconCell = (point.x - panels_[sbStatusIcons].Rect.left) / std::max(1, ScaleByDpi(15));
+    context.SliderPart = section == sbZoomSlider ? SliderPartAt(point) : NoSection;
+    context.ZoomAtCursor = ZoomAtTrackPoint(point.x);
+    context.SpeedShown = !panels_[sbWritingSpeed].Text.empty();
+    context.SeveralSelected = GetDocDispatcher().SelectedDocuments.Count() > 1;
+    context.TargetNegative = doc->WritingTarget.IsSet() && countsDoc_ == doc && targetProgress_ < 0;
+    if (section >= sbDraftView && section <= sbPrintLayoutView) {
+        const Integer views[3] = {cmDraftView, cmDraftWrappedView, cmPrintLayoutView};
+        context.ViewCommandHint = GetCommandManager().GetCommandHint(views[section - sbDraftView], false, false, true);
+    }
+    return StatusSectionHint(*doc, context);
+}
+
+bool TStatusBar::FillHint(THintInfo& info) const {
+    const Byte section = SectionAt(info.CursorPos);
+    const AnsiString hint = SectionHint(section, info.CursorPos);
+    if (hint.empty()) return false;
+    info.HintStr = qrv::ToWide(hint, CP_UI);
+    // Below the bar at the section's left edge; on the zoom track at the
+    // cursor, each point of the track with its own zoom.
+    const bool track = section == sbZoomSlider && SliderPartAt(info.CursorPos) == zpTrack;
+    POINT at{track ? info.CursorPos.x : static_cast<int>(panels_[section].Rect.left), Height()};
+    const POINT origin = ClientOrigin();
+    info.HintPos = POINT{origin.x + at.x, origin.y + at.y};
+    info.HintData = reinterpret_cast<const void*>(static_cast<std::intptr_t>(track ? 1000 + info.CursorPos.x : section));
+    return true;
+}
+
+AnsiString TStatusBar::SectionMenuName(Byte section) const {
+    const TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return AnsiString();
+    switch (section) {
+        case sbSpelling: return doc->PrintPreview ? "STATBAR" : "STATBAR_SPLCHCK";
+        case sbWritingTime:
+        case sbWritingSpeed: return "STATBAR_WRITINGDATA";
+        default: return "STATBAR";
+    }
+}
+
+void TStatusBar::ShowSectionMenu(Byte section, POINT screen) {
+    TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return;
+    TPopupMenu menu;
+    doc->UpdateFieldIndex();
+    // The caret sections list the bookmarks to go to.
+    const bool bookmarks = (section == sbPageAndSection || section == sbLineAndColumn) &&
+                           doc->BookmarkNames.Count() > 0 && doc->EditedHeaderFooter == nullptr;
+    if (bookmarks) {
+        for (Integer i = 0; i < doc->BookmarkNames.Count(); ++i) {
+            auto item = std::make_unique<TMenuItem>();
+            item->Caption = qrv::FromWide(doc->BookmarkNames.Get(i), CP_UI);
+            item->Tag = i + 1;
+            menu.Items().Add(std::move(item));
+        }
+    } else {
+        AppendMenuFromResource(menu.Items(), SectionMenuName(section));
+        GetCommandManager().BindMenu(menu);
+        GetCommandManager().UpdateMenu(menu, false);
+    }
+    const Integer chosen = TrackContextMenu(menu, screen);
+    if (chosen == 0) return;
+    if (bookmarks) {
+        if (chosen <= doc->BookmarkNames.Count())
+            doc->GoToBookmark(qrv::FromWide(doc->BookmarkNames.Get(chosen - 1), CP_UI), false, nullptr);
+    } else {
+        GetCommandManager().HandleClick(chosen, true);
+    }
+}
+
 void TStatusBar::PaintBar() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), ps);
-    const RECT r = ClientRect();
+    PaintTo(dc, ClientRect());
+    EndPaint(Handle(), ps);
+}
+
+void TStatusBar::PaintTo(HDC dc, const RECT& r) {
     const COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
     // The face colour a tenth darker.
     const COLORREF barColor = RGB(GetRValue(faceColor) * 9 / 10, GetGValue(faceColor) * 9 / 10,
@@ -465,8 +737,40 @@ void TStatusBar::PaintBar() {
                     FillRect(dc, RECT{thumb - half, s.top + PaddingY, thumb + half, s.bottom - PaddingY}, black);
                     break;
                 }
+                case sbWritingTarget: {
+                    if (panel.Text.empty()) break;
+                    // Green over the part reached, outlined; a negative
+                    // progress is outlined twice in the warning colour.
+                    const Integer target = std::max<Integer>(1, doc->WritingTarget.Target);
+                    const Integer done = std::clamp<Integer>(targetProgress_, 0, target);
+                    const RECT box{s.left, s.top + PaddingY - 1, s.right, s.bottom - PaddingY + 1};
+                    // Reached, the whole section blinks between two greens.
+                    const bool full = done >= target;
+                    HBRUSH green = CreateSolidBrush(!full ? 0x00E000 : blinkPhase_ ? 0x00F000 : 0x00D000);
+                    const int reached = static_cast<int>(Int64(box.right - box.left) * done / target);
+                    if (reached > 0) FillRect(dc, RECT{box.left, box.top, box.left + reached, box.bottom}, green);
+                    DeleteObject(green);
+                    if (targetProgress_ < 0) {
+                        HBRUSH warning = CreateSolidBrush(WarningColor);
+                        FrameRect(dc, box, warning);
+                        FrameRect(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, warning);
+                        DeleteObject(warning);
+                    } else {
+                        HBRUSH outline = CreateSolidBrush(0x00A000);
+                        FrameRect(dc, box, outline);
+                        DeleteObject(outline);
+                    }
+                    SetTextColor(dc, textColor);
+                    SIZE extent{};
+                    GetTextExtentPoint32(dc, panel.Text.data(), static_cast<int>(panel.Text.size()), extent);
+                    ExtTextOut(dc, s.left + (s.right - s.left - extent.cx) / 2, PaddingY + 1, 0, nullptr,
+                               panel.Text.data(), static_cast<int>(panel.Text.size()), nullptr);
+                    break;
+                }
                 default:
-                    SetTextColor(dc, (i == sbModified && !panel.Text.empty()) ? WarningColor : textColor);
+                    SetTextColor(dc, ((i == sbModified && !panel.Text.empty()) || (i == sbInsertMode && panel.Text == "Ovr"))
+                                         ? WarningColor
+                                         : textColor);
                     ExtTextOut(dc, s.left + PaddingX, PaddingY + 1, 0, nullptr, panel.Text.data(),
                                static_cast<int>(panel.Text.size()), nullptr);
                     break;
@@ -477,5 +781,4 @@ void TStatusBar::PaintBar() {
         DeleteObject(highlight);
     }
     DeleteObject(separator);
-    EndPaint(Handle(), ps);
 }

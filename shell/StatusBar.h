@@ -11,10 +11,13 @@
 
 #include <array>
 
+#include "document/structure/FieldResults.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct THintInfo;
 
 class TStatusBar : public TWinControl {
 public:
@@ -86,6 +89,33 @@ public:
     Integer ZoomAtTrackPoint(int x) const;
     // One 10 % step of the zoom buttons, within 10 % and 500 %.
     void StepZoom(bool zoomIn);
+    // A zoom button held down: the press at now, and a step of the repeat
+    // (350 ms after the press, then every 50 ms); true when it stepped.
+    // A release after a repeated step adds none.
+    void StartZoomRepeat(Cardinal now);
+    bool ZoomRepeatTick(Cardinal now);
+    Integer ZoomRepeatSteps() const { return zoomRepeatSteps_; }
+    // Counts the text of the document (its selection when it has one) for
+    // the count sections when they show and the counts are not of that
+    // document after the input at lastInput; true when it counted. The
+    // idle work calls it, so typing never waits for a count.
+    bool RefreshCounts(TDoc& doc, Cardinal lastInput);
+    // A document going away: its counts are dropped.
+    void ForgetDocument(const TDoc* doc);
+    const TTextCounts& Counts() const { return counts_; }
+    // The writing target's progress as last counted (negative when more
+    // text went than came), and whether it reached the target.
+    Integer TargetProgress() const { return targetProgress_; }
+    bool TargetReached(const TDoc& doc) const;
+    // A reached target's section blinks while the bar shows; the phase.
+    bool Blinking() const { return blinkTimer_.Enabled(); }
+    bool BlinkPhase() const { return blinkPhase_; }
+    // The hint of a section at a point of the bar; empty for none.
+    AnsiString SectionHint(Byte section, POINT point) const;
+    // The menu a right click on the section opens ("STATBAR" and its
+    // kin; the caret sections list the bookmarks instead).
+    AnsiString SectionMenuName(Byte section) const;
+    void ShowSectionMenu(Byte section, POINT screen);
     // A completed click on a section: the section's command.
     void ClickSection(Byte section, POINT point);
 
@@ -98,6 +128,9 @@ public:
     LongWord HiddenMask() const { return hidden_; }
     Byte Icons() const { return icons_; }
 
+    // Paints the bar as it stands into a device context of that size.
+    void PaintTo(HDC dc, const RECT& rect);
+
     void WndProc(TMessage& message) override;
 
 protected:
@@ -105,6 +138,8 @@ protected:
 
 private:
     AnsiString SectionText(const TDoc& doc, int section);
+    static AnsiString CaretLineText(const TDoc& doc);
+    bool FillHint(THintInfo& info) const;
     void PaintBar();
     int TextWidth(const AnsiString& text);
     Byte mode_ = 0;
@@ -120,4 +155,17 @@ private:
     Byte pressed_ = NoSection;
     Byte pressedPart_ = NoSection;
     Byte hovered_ = NoSection;
+    Byte hoveredPart_ = NoSection;
+    // The counts of the count sections, of countsDoc_ (observed) as it
+    // was after the input at countedAt_.
+    const TDoc* countsDoc_ = nullptr;
+    Cardinal countedAt_ = 0;
+    TTextCounts counts_;
+    Integer targetProgress_ = 0;
+    // The blink of a reached target: 500 ms phases while it shows.
+    TTimer blinkTimer_;
+    bool blinkPhase_ = false;
+    TTimer zoomRepeatTimer_;
+    Cardinal zoomRepeatSince_ = 0;
+    Integer zoomRepeatSteps_ = 0;
 };

@@ -21,6 +21,10 @@
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/ShellDialogs.h"
+#include "shell/settings/AssociateForm.h"
+#include "shell/settings/DocFmtAssocForm.h"
+#include "shell/settings/FactorySettingsForm.h"
+#include "shell/statusbar/CustomizeStatusBarForm.h"
 
 namespace {
 
@@ -28,6 +32,10 @@ constexpr Integer cmWordCount = 600;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmCustomizeToolbars = 645;
 constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
+constexpr Integer cmDocTemplates = 643;
+constexpr Integer cmCustomizeStatusBar = 644;
+constexpr Integer cmFactorySettings = 647;
+constexpr Integer cmFileAssociations = 650;
 constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrectOptions = 860;
 constexpr Integer cmHyphenation = 870;
@@ -173,6 +181,10 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmCustomizeToolbars:
         case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
+        case cmFactorySettings: RunFactorySettings(); return true;
+        case cmDocTemplates: RunDocTemplatesDialog(); return true;
+        case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;
+        case cmFileAssociations: RunFileAssociations(); return true;
         case cmUnderlineMisspellings:
             Options.SpellFlags ^= UnderlineMisspellingsFlag;
             RepaintAllWindows();

@@ -333,20 +333,41 @@ TDocPosition ReplaceResultText(TDoc& doc, const TDocPosition& start, const TDocP
 
 void CountWordsAndChars(TDoc& doc, Integer& words, Integer& chars) {
     doc.PushStateFlagOn(sfWholeDocStats);
-    words = 0;
-    chars = 0;
-    const Integer last = doc.GetStoryLastPar(stEndnotes);
-    for (Integer p = 0; p <= last && p < doc.ParCount(); ++p) {
-        const WideString text = doc.GetTextW(TTextPart{p, 0, std::max<Integer>(doc.GetParLength(p) - 1, 0)}, gtBlanks);
+    TTextCounts counts;
+    const Integer last = std::min<Integer>(doc.GetStoryLastPar(stEndnotes), doc.ParCount() - 1);
+    if (last >= 0) {
+        TDocRange all;
+        all.Start.Par = 0;
+        all.End.Par = last;
+        all.End.Offset = doc.GetParLength(last);
+        CountTextOfRange(doc, all, counts);
+    }
+    words = counts.Words;
+    chars = counts.Chars;
+    doc.PopStateFlag();
+}
+
+void CountTextOfRange(TDoc& doc, const TDocRange& range, TTextCounts& counts) {
+    const Integer last = std::min<Integer>(range.End.Par, doc.ParCount() - 1);
+    for (Integer p = std::max<Integer>(range.Start.Par, 0); p <= last; ++p) {
+        // The paragraph mark, where the paragraph has one (the last one of
+        // a text read without a closing line end has none), is no text.
+        const TPar* par = doc.Par(p);
+        const Integer length = doc.GetParLength(p);
+        const Integer end = length > 0 && par->Codes.Data()[length - 1] == ccParEnd ? length - 1 : length;
+        const Integer from = p == range.Start.Par ? std::clamp<Integer>(range.Start.Offset, 0, end) : 0;
+        const Integer to = p == range.End.Par ? std::clamp<Integer>(range.End.Offset, from, end) : end;
+        if (to <= from) continue;
+        const WideString text = doc.GetTextW(TTextPart{p, from, to - from}, gtBlanks);
         bool inWord = false;
         for (char16_t c : text) {
             const bool blank = c == u' ' || c < 32;
-            if (!blank && !inWord) ++words;
+            if (!blank && !inWord) ++counts.Words;
             inWord = !blank;
-            if (c >= 32 || c == 9) ++chars;
+            if (c >= 32 || c == 9) ++counts.Chars;
+            if (!blank) ++counts.CharsWithoutSpaces;
         }
     }
-    doc.PopStateFlag();
 }
 
 void ComputeFieldResult(TDoc& doc, TField* field, TField_UpdatedValue_Info& info) {

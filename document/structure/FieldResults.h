@@ -29,6 +29,17 @@ Integer ShownPageNumber(TDoc& doc, Integer par, Integer page, Byte& style);
 // other than blanks; characters leave out paragraph marks.
 void CountWordsAndChars(TDoc& doc, Integer& words, Integer& chars);
 
+// The counts of a stretch of text by the same rules: words, characters
+// with spaces and characters without blanks (spaces and tabs).
+struct TTextCounts {
+    Integer Words = 0;
+    Integer Chars = 0;
+    Integer CharsWithoutSpaces = 0;
+};
+// Adds the counts of the range's text (paragraph marks left out); a word
+// cut by the range's edge counts as a word.
+void CountTextOfRange(TDoc& doc, const TDocRange& range, TTextCounts& counts);
+
 // One field whose result is to change.
 struct TField_UpdatedValue_Info {
     TField* Field = nullptr;

@@ -17,6 +17,7 @@
 #include "foundation/settings/OptionCatalogue.h"
 #include "foundation/app/PathMacros.h"
 #include "foundation/settings/RegistryEx.h"
+#include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/text/StringHelpers.h"
@@ -841,6 +842,14 @@ void TOptionsHolder::SaveToRegistry() {
     TRegistryBatch batch;
     TRegistryEx registry;
     SaveToStorage(registry);
+}
+
+void TOptionsHolder::ApplyOptions() {
+    if (ColorManager != nullptr) ColorManager->ApplyScheme();
+    for (TFileList* list : {&RecentDocs, &OpenDocFolders, &SaveDocAsFolders, &InsertDocFiles, &InsertPictureFolders,
+                            &InsertPictureFiles})
+        list->TrimToCount(Opts.General.DocsToKeep);
+    if (OnApplyOptions) OnApplyOptions();
 }
 
 AnsiString TOptionsHolder::SaveToIniFile(const AnsiString& fileName) {

@@ -89,6 +89,12 @@ public:
     void SaveToRegistry();
     AnsiString SaveToIniFile(const AnsiString& fileName);
     void SaveToStorage(TSettingsStorage& store);
+    // Puts changed options to work (after the Options dialog): the scheme's
+    // palette loaded, the recently used lists trimmed to "DocsToKeep",
+    // then OnApplyOptions, through which the layers above lay out and
+    // refresh what the options show (windows, bars, timers).
+    void ApplyOptions();
+    std::function<void()> OnApplyOptions;
 
     // The ini file that "lsi", "ssi" and portable mode use.
     AnsiString SettingsFileName() const;

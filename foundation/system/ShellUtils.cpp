@@ -9,6 +9,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/PathMacros.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/User.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
@@ -479,4 +480,16 @@ AnsiString GetInternetShortcutURL(const AnsiString& fileName, const std::optiona
         if (line.compare(0, 4, "URL=") == 0) return line.substr(4);
     }
     return result;
+}
+
+bool BrowseForFolder(const AnsiString& title, AnsiString& folder) {
+    TFileDialog dialog(TFileDialogKind::fdFolder);
+    dialog.Title = title;
+    const std::size_t last = folder.find_last_of('/');
+    // The root keeps its delimiter.
+    dialog.InitialDir = last == AnsiString::npos ? AnsiString() : folder.substr(0, last == 0 ? 1 : last);
+    if (!dialog.Execute()) return false;
+    folder = dialog.FileName;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return true;
 }

@@ -43,6 +43,11 @@ Integer GetPhysicalMemorySize();
 // exclamation sound.
 void SchemeMessageBeep(Cardinal beepType);
 
+// The desktop's folder picker with the title, starting in the folder's
+// part up to its last path delimiter; true with the chosen folder (without
+// a closing delimiter) in folder, false on Cancel with folder as it was.
+bool BrowseForFolder(const AnsiString& title, AnsiString& folder);
+
 void ParseURL(const AnsiString& text, TURLComponents& url);
 // Resolves a relative address against a base after the rules of RFC 1808.
 void ResolveRelativeURL(const AnsiString& base, const AnsiString& relative, TURLComponents& url,

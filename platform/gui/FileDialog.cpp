@@ -79,7 +79,11 @@ bool TFileDialog::Execute() {
         QString selected = FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
         QStringList names;
         ReadOnlyChosen = false;
-        if (OfferReadOnly && Kind == TFileDialogKind::fdOpen) {
+        if (Kind == TFileDialogKind::fdFolder) {
+            const QString folder = QFileDialog::getExistingDirectory(
+                nullptr, title, QString::fromUtf8(InitialDir.c_str()), QFileDialog::ShowDirsOnly);
+            if (!folder.isEmpty()) names << folder;
+        } else if (OfferReadOnly && Kind == TFileDialogKind::fdOpen) {
             // The desktop's own dialog has no room for the box: the
             // toolkit's dialog gets it below its controls.
             QFileDialog dialog(nullptr, title, dir, filter);
@@ -106,7 +110,8 @@ bool TFileDialog::Execute() {
     }
     if (chosen.empty()) return false;
     Files.clear();
-    for (const AnsiString& name : chosen) Files.push_back(WithDefaultExt(name, DefaultExt));
+    for (const AnsiString& name : chosen)
+        Files.push_back(Kind == TFileDialogKind::fdFolder ? name : WithDefaultExt(name, DefaultExt));
     FileName = Files.front();
     return true;
 }

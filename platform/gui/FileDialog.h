@@ -10,7 +10,8 @@
 
 #include "platform/rtl/SysTypes.h"
 
-enum class TFileDialogKind { fdOpen, fdSave };
+// fdFolder picks an existing folder (Filter and DefaultExt unused).
+enum class TFileDialogKind { fdOpen, fdSave, fdFolder };
 
 class TFileDialog {
 public:

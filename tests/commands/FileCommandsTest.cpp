@@ -363,7 +363,8 @@ TEST(FileCommands, EachCommandLeavesTheDocumentsFilesAndOptionsAsTheUserExpects)
              EXPECT_EQ(CurrentDocProject, nullptr);
          }},
         {"Word count shows the report", {{"A.rtf"}}, [] { QueueModalAnswer(mrOK); }, {600}, {"A.rtf"}, {}, nullptr},
-        {"Options accepted as they open change nothing", {{"A.rtf"}}, nullptr, {640}, {"A.rtf"}, {}, nullptr},
+        {"Options accepted as they open change nothing", {{"A.rtf"}}, [] { QueueModalAnswer(mrOK); }, {640},
+         {"A.rtf"}, {}, nullptr},
         {"The Format Brush picks up the caret's format, again switches it off", {{"A.rtf"}}, nullptr, {702},
          {"A.rtf"}, {},
          [] {

@@ -49,10 +49,15 @@ TProgramRun StartProgram(const std::string& file, const std::string& option = st
     return run;
 }
 
-// The toolbars' strip of the main window as it shows now.
+// The toolbars' strip of the main window as it shows now: from under the
+// menu bar down to the document window's caption when it first showed (the
+// Control Board, shown by a start without the settings, stays out of it).
 QImage BandPicture(const TProgramRun& run) {
+    static int height = 0;
     const TWindowGeometry g = WindowGeometry(run.Main);
-    return GrabScreen().copy(g.X, g.Y + 17, g.Width, 88);
+    const QImage screen = GrabScreen();
+    if (height <= 0) height = DocumentCaptionY(screen, g) - 17;
+    return height <= 0 ? QImage() : screen.copy(g.X, g.Y + 17, g.Width, height);
 }
 
 std::string OpenCustomizeDialog(const TProgramRun& run) {

@@ -260,4 +260,14 @@ TEST_F(TProgramFixture, PrintToPrintsTheDocumentWithoutADialogAndEnds) {
     EXPECT_TRUE(ReadWholeFile(SandboxFile("printers/Office/1.pdf")).empty()) << "not to the default one";
 }
 
+TEST_F(TProgramFixture, ShutDownStartsTheProgramWithItsDocumentAndEndsWithoutAQuestion) {
+    // "-sd": once everything started (message 2044), the main window
+    // closes; the close query asks nothing more.
+    const std::string doc = TextFile("sd.txt", "Started and closed.");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitFor(Spawn({ZqvPath(), "-sd", doc}), 60s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    EXPECT_TRUE(ListRunningInstances().empty());
+}
+
 }  // namespace

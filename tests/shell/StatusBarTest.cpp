@@ -10,9 +10,14 @@
 #include "foundation/settings/Options.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 #include "shell/StatusBar.h"
+#include "shell/settings/WritingTargetForm.h"
+#include "shell/statusbar/CustomizeStatusBarForm.h"
 #include "tests/commands/CommandTestSupport.h"
+#include "platform/gui/Bitmap.h"
+#include "tests/common/GoldenPicture.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -124,6 +129,101 @@ TEST_F(TStatusBarFixture, TheSectionsDescribeTheActiveDocument) {
     EXPECT_EQ(bar.SectionAt(POINT{1, 5}), TStatusBar::NoSection);
 }
 
+TEST_F(TStatusBarFixture, TheCaretLineAndTheCountsFollowTheCaretAndTheSelection) {
+    doc->SetViewMode(vmPrintLayout);
+    doc->PaginateAll();
+    TDocPosition caret;
+    caret.Offset = 5;
+    doc->SetCaret(caret, 0);
+    bar.UpdatePanels();
+    const AnsiString line = bar.Panel(TStatusBar::sbLineAndColumn).Text;
+    EXPECT_EQ(line.substr(0, 3), "At ") << line;
+    EXPECT_EQ(line.substr(line.size() - 13), "Line 1  Col 6") << line;
+    // The counts wait for the idle work, and are taken once per input.
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, "");
+    const struct {
+        const char* Name;
+        Integer SelectionEnd;  // -1: no selection
+        const char* Words;
+        const char* Chars;
+        const char* CharsWithoutSpaces;
+    } cases[] = {
+        {"the whole document", -1, "Words: 2", "Chars: 9", "Chars: 8"},
+        {"a selected word and its space", 5, "Words: 1", "Chars: 5", "Chars: 4"},
+    };
+    Cardinal input = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.SelectionEnd >= 0) doc->Select(0, 0, 0, c.SelectionEnd, 0);
+        EXPECT_TRUE(bar.RefreshCounts(*doc, ++input));
+        EXPECT_FALSE(bar.RefreshCounts(*doc, input));
+        bar.UpdatePanels();
+        EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, c.Words);
+        EXPECT_EQ(bar.Panel(TStatusBar::sbCharsWithSpaces).Text, c.Chars);
+        EXPECT_EQ(bar.Panel(TStatusBar::sbCharsWithoutSpaces).Text, c.CharsWithoutSpaces);
+    }
+    // Draft views count the lines from the start of the text.
+    doc->SetViewMode(vmDraft);
+    doc->PaginateAll();
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbLineAndColumn).Text, "Line 1   Col 6");
+    // Counts switched off are not taken; a closed document's are dropped.
+    Options.View.SBarPanels = static_cast<Integer>(AllSections & ~0x380u);
+    EXPECT_FALSE(bar.RefreshCounts(*doc, ++input));
+    Options.View.SBarPanels = static_cast<Integer>(AllSections);
+    bar.ForgetDocument(doc);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, "");
+}
+
+TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
+    const struct {
+        const char* Picture;
+        bool Modified;
+        bool Overwrite;
+        Byte ViewMode;
+        Integer Zoom;
+        Integer Progress;  // -1: the sections
+        TWritingTarget Target;
+        int Width = 1100;  // the target section needs more room
+    } states[] = {
+        {"status-bar-plain.png", false, false, vmPrintLayout, 100, -1, {}},
+        {"status-bar-modified-overwrite.png", true, true, vmPrintLayout, 100, -1, {}},
+        {"status-bar-draft-zoom-150.png", false, false, vmDraft, 150, -1, {}},
+        {"status-bar-progress.png", false, false, vmPrintLayout, 100, 7, {}},
+        // "Some text" has 2 words: one of four written, and three fewer
+        // than when the target was set.
+        {"status-bar-target-quarter.png", false, false, vmPrintLayout, 100, -1, {2, 4, 1}, 1280},
+        {"status-bar-target-negative.png", false, false, vmPrintLayout, 100, -1, {2, 10, 5}, 1280},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.Picture);
+        doc->SetModified(s.Modified);
+        GetCommandManager().OverwriteMode = s.Overwrite;
+        doc->SetViewMode(s.ViewMode);
+        doc->SetZoom(s.Zoom);
+        doc->PaginateAll();
+        doc->WritingTarget = s.Target;
+        bar.ForgetDocument(doc);
+        bar.RefreshCounts(*doc, 1);
+        bar.UpdatePanels();
+        bar.SetMessage(s.Progress >= 0 ? 1 : 0, s.Progress >= 0 ? "Saving..." : "");
+        bar.SetProgressMax(20);
+        bar.SetProgressPosition(std::max<Integer>(s.Progress, 0));
+        const int width = s.Width;
+        const int height = bar.BarHeight();
+        bar.Layout(width);
+        TBitmap picture;
+        picture.SetPixelFormat(TPixelFormat::pf32bit);
+        picture.SetSize(width, height);
+        bar.PaintTo(picture.Canvas().Handle(), RECT{0, 0, width, height});
+        qrv::test::ExpectGoldenPicture(picture, std::string("tests/shell/golden/") + s.Picture);
+    }
+    GetCommandManager().OverwriteMode = false;
+    doc->SetModified(false);
+    doc->WritingTarget = TWritingTarget();
+}
+
 TEST_F(TStatusBarFixture, TheZoomSliderMapsZoomsToTheTrackAndBack) {
     bar.UpdatePanels();
     bar.Layout(2000);
@@ -166,6 +266,39 @@ TEST_F(TStatusBarFixture, ZoomButtonsStepByTenWithinTheLimits) {
     }
 }
 
+TEST_F(TStatusBarFixture, AHeldZoomButtonRepeatsAfter350MsThenEvery50Ms) {
+    bar.UpdatePanels();
+    bar.Layout(3000);
+    doc->SetZoom(100);
+    const RECT track = bar.SliderTrack();
+    const RECT& slider = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const POINT plus{(track.right + slider.right) / 2, (slider.top + slider.bottom) / 2};
+    ASSERT_EQ(bar.SliderPartAt(plus), TStatusBar::zpPlus);
+    const LPARAM at = MAKELPARAM(plus.x, plus.y);
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    const Cardinal pressed = GetTickCount();
+    bar.StartZoomRepeat(pressed);
+    const struct {
+        Cardinal After;
+        bool Steps;
+    } ticks[] = {{300, false}, {351, true}, {380, false}, {402, true}, {453, true}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.After);
+        EXPECT_EQ(bar.ZoomRepeatTick(pressed + t.After), t.Steps);
+    }
+    EXPECT_EQ(bar.ZoomRepeatSteps(), 3);
+    EXPECT_EQ(doc->ZoomPercent, 130);
+    // The release after repeated steps adds none.
+    bar.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(doc->ZoomPercent, 130);
+    // A short press steps once, on the release.
+    bar.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(doc->ZoomPercent, 140);
+    EXPECT_FALSE(bar.ZoomRepeatTick(GetTickCount() + 1000));
+    doc->SetZoom(100);
+}
+
 TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.UpdatePanels();
     bar.Layout(3000);
@@ -173,6 +306,8 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
         Byte Section;
         Integer Command;  // 0: none
     } clicks[] = {
+        {TStatusBar::sbPageAndSection, 4500},
+        {TStatusBar::sbLineAndColumn, 4500},
         {TStatusBar::sbModified, 0},  // nothing to save
         {TStatusBar::sbInsertMode, 3720},
         {TStatusBar::sbLanguage, 12440},
@@ -198,6 +333,175 @@ TEST_F(TStatusBarFixture, AClickOnASectionRunsItsCommand) {
     bar.ClickSection(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified));
     EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{180});
     doc->SetModified(false);
+}
+
+TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionShowsTheProgress) {
+    Options.Internal.WritingTarget = 500;
+    Options.Internal.WritingTargetType = 1;
+    Cardinal input = 2000;
+    {
+        // No target yet: the last amount and unit are offered, switched off.
+        TTargetForm form(*doc);
+        EXPECT_FALSE(form.ChkBx.Checked());
+        EXPECT_FALSE(form.Edt.Enabled());
+        EXPECT_EQ(form.Edt.Value(), 500);
+        EXPECT_EQ(form.CmbBx.ItemIndex(), 1);
+        form.ChkBx.SetChecked(true);
+        form.ChkBxClick();
+        EXPECT_TRUE(form.CmbBx.Enabled());
+        form.Edt.SetValue(10);
+        form.CmbBx.SetItemIndex(2);
+        form.Apply();
+    }
+    // "Some text": 2 words when it was set.
+    EXPECT_EQ(doc->WritingTarget, (TWritingTarget{2, 10, 2}));
+    EXPECT_EQ(Options.Internal.WritingTarget, 10);
+    EXPECT_EQ(Options.Internal.WritingTargetType, 2);
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   0 of 10 words   ");
+    // Three more words count (as if typed: the baseline three lower); the
+    // same unit again keeps the baseline.
+    doc->WritingTarget.RelativeTo = -1;
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   3 of 10 words   ");
+    EXPECT_FALSE(bar.TargetReached(*doc));
+    {
+        TTargetForm form(*doc);
+        EXPECT_TRUE(form.ChkBx.Checked());
+        form.Edt.SetText("3");  // below the range: OK refuses it
+        EXPECT_FALSE(form.Edt.IsValueValid());
+        form.Edt.SetValue(20);
+        form.Apply();
+    }
+    EXPECT_EQ(doc->WritingTarget, (TWritingTarget{2, 20, -1}));
+    {
+        // Another unit counts from the text as it is.
+        TTargetForm form(*doc);
+        form.CmbBx.SetItemIndex(0);
+        form.Edt.SetValue(10);
+        form.Apply();
+    }
+    EXPECT_EQ(doc->WritingTarget, (TWritingTarget{0, 10, 8}));
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   0 of 10 chars   ");
+    // Reached, the section shows the target; a click clears it and opens
+    // the dialog (cancelled here).
+    doc->WritingTarget.RelativeTo = -2;
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "   10 of 10 chars   ");
+    EXPECT_TRUE(bar.TargetReached(*doc));
+    // It blinks while the bar shows.
+    EXPECT_EQ(bar.Blinking(), bar.Visible());
+    bar.SetVisible(true);
+    bar.UpdatePanels();
+    EXPECT_TRUE(bar.Blinking());
+    QueueModalAnswer(2);
+    bar.ClickSection(TStatusBar::sbWritingTarget, POINT{0, 0});
+    EXPECT_FALSE(doc->WritingTarget.IsSet());
+    bar.RefreshCounts(*doc, ++input);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Panel(TStatusBar::sbWritingTarget).Text, "");
+    EXPECT_FALSE(bar.Blinking());
+    EXPECT_FALSE(bar.BlinkPhase());
+    // More text removed than added since the target was set: the hint says so.
+    const AnsiString note = "you removed more text than added.";
+    doc->WritingTarget = TWritingTarget{2, 10, 5};
+    bar.RefreshCounts(*doc, ++input);
+    EXPECT_NE(bar.SectionHint(TStatusBar::sbWritingTarget, POINT{0, 0}).find(note), AnsiString::npos);
+    doc->WritingTarget.RelativeTo = 1;
+    bar.RefreshCounts(*doc, ++input);
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbWritingTarget, POINT{0, 0}).find(note), AnsiString::npos);
+    doc->WritingTarget = TWritingTarget();
+}
+
+TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
+    bar.UpdatePanels();
+    bar.Layout(3000);
+    const struct {
+        Byte Section;
+        const char* Hint;
+        const char* Menu;
+    } cases[] = {
+        {TStatusBar::sbPageAndSection, "Caret position in document.\r\rClick to go to another document location.",
+         "STATBAR"},
+        {TStatusBar::sbModified, "Modified/Unmodified", "STATBAR"},
+        {TStatusBar::sbInsertMode, "Insert/Overwrite mode.\r\rClick to toggle.", "STATBAR"},
+        {TStatusBar::sbStatusIcons, "", "STATBAR"},
+        {TStatusBar::sbSpelling, "", "STATBAR_SPLCHCK"},
+        {TStatusBar::sbWords, "Number of words in document.\r\rClick to open the dialog with detailed statistics.",
+         "STATBAR"},
+        {TStatusBar::sbFileSize, "Document file size.\r\rClick to open the dialog with detailed statistics.",
+         "STATBAR"},
+        {TStatusBar::sbWritingTime, "Writing time (Hours:Minutes:Seconds).\r\rRight-click for options.",
+         "STATBAR_WRITINGDATA"},
+        {TStatusBar::sbWritingSpeed,
+         "Writing speed.\r\rType more text to make this information available.\r\rRight-click for options.",
+         "STATBAR_WRITINGDATA"},
+        {TStatusBar::sbZoom, "Zoom level.\r\rClick to open the Zoom dialog.", "STATBAR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TStatusBar::SectionName(c.Section));
+        EXPECT_EQ(bar.SectionHint(c.Section, CentreOf(c.Section)), c.Hint);
+        EXPECT_EQ(bar.SectionMenuName(c.Section), c.Menu);
+    }
+    // The hints follow the document's state.
+    doc->SetModified(true);
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified)),
+              "Modified/Unmodified.\r\rClick to save changes.");
+    doc->SetModified(false);
+    doc->Select(0, 0, 0, 4, 0);
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbWords, CentreOf(TStatusBar::sbWords)),
+              "Number of words in selection.\r\rClick to open the dialog with detailed statistics.");
+    // The zoom slider's parts, the track with the zoom under the cursor.
+    const RECT& s = bar.Panel(TStatusBar::sbZoomSlider).Rect;
+    const int y = (s.top + s.bottom) / 2;
+    const RECT track = bar.SliderTrack();
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbZoomSlider, POINT{s.left + 1, y}), "Zoom out");
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbZoomSlider, POINT{s.right - 2, y}), "Zoom in");
+    EXPECT_EQ(bar.SectionHint(TStatusBar::sbZoomSlider, POINT{track.left + 3, y}),
+              "Zoom " + std::to_string(bar.ZoomAtTrackPoint(track.left + 3)) + "%");
+
+    // The bar's menu: its command runs.
+    commandLog->Runs.clear();
+    QueueModalAnswer(644);
+    bar.ShowSectionMenu(TStatusBar::sbZoom, POINT{10, 10});
+    EXPECT_EQ(commandLog->Ids(), std::vector<Integer>{644});
+}
+
+TEST_F(TStatusBarFixture, TheStatusBarDialogShowsEachChangeAtOnceAndCancelPutsThemBack) {
+    const Integer opening = Options.View.SBarPanels;
+    struct TCase {
+        const char* Name;
+        int Answer;
+        Integer Expected;
+    } cases[] = {
+        {"cancelled", 2, opening},
+        {"accepted", 1, opening & ~(1 << TStatusBar::sbWords)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options.View.SBarPanels = opening;
+        Integer whileOpen = 0;
+        OnNextModalForm([&](HWND wnd) {
+            auto* form = dynamic_cast<TCustomizeStatusBar*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            TCheckBox& words = form->Boxes[TStatusBar::sbWords];
+            EXPECT_TRUE(words.Checked());
+            EXPECT_EQ(words.Caption(), "Words");
+            words.SetChecked(false);
+            words.OnClick(words);
+            whileOpen = Options.View.SBarPanels;
+        });
+        QueueModalAnswer(c.Answer);
+        EXPECT_EQ(RunCustomizeStatusBar(), c.Answer == 1);
+        EXPECT_EQ(whileOpen, opening & ~(1 << TStatusBar::sbWords));
+        EXPECT_EQ(Options.View.SBarPanels, c.Expected);
+    }
+    Options.View.SBarPanels = opening;
 }
 
 }  // namespace

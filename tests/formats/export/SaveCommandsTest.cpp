@@ -659,6 +659,7 @@ TEST_F(TBackupFixture, TheSizeLimitAsksWhatToDo) {
     const std::vector<Integer>& commands = recorder.Ids;
 
     QueueModalAnswer(mrCancel);
+    QueueModalAnswer(mrOK);  // the Backup Files dialog, accepted as it opens
     EXPECT_FALSE(doc.CreateBackup(file, file, false));
     EXPECT_EQ(commands, std::vector<Integer>({123}));
     EXPECT_EQ(BackupFiles().size(), 2u);

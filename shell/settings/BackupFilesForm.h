@@ -1,0 +1,51 @@
+#pragma once
+// The "Backup Files" dialog: backups on or off and how often, one backup
+// subfolder per document, how many backups a document keeps, the disk
+// quota and the backup folder. Lowering the number kept, or switching the
+// subfolders, removes backups after a question; a new folder takes effect
+// at once (its files copied or moved after the System Folders question),
+// after which the dialog's Cancel is a Close that keeps what was chosen.
+
+#include "foundation/controls/UpDownEdit.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "foundation/settings/Options.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Label.h"
+
+class TBackupFilesForm : public TStdDlgForm {
+public:
+    explicit TBackupFilesForm(const TLoadSaveOptions& options);
+
+    TLoadSaveOptions Data;
+    // Set once the backup folder changed: the dialog then ends like OK.
+    bool FolderChanged = false;
+
+    void DlgButtonClick(TControl& sender) override;
+
+    TCheckBox BackupChkBx, SubfolderChkBx;
+    TComboBox IntervalCmbBx, MaxFilesCmbBx;
+    TLabel MaxFilesLbl, QuotaLbl, FolderLbl, UsageLbl;
+    TUpDownEdit QuotaEdt;
+    TEdit FolderEdt;
+    TButton BrowseBtn, ViewBtn, DeleteBtn;
+
+    // The handlers of the controls, also for the tests.
+    void MaxFilesChanged();
+    void SubfolderClicked();
+    // Makes the folder the backup folder, with the files of the old one
+    // handled as the System Folders question says; false when refused or
+    // cancelled.
+    bool ChangeFolder(const AnsiString& folder);
+
+private:
+    void SetDataToControls();
+    void RefreshFolder();
+    void Browse();
+    bool setting_ = false;
+};
+
+// The backup folder holds at least one file (in any subfolder).
+bool BackupFolderHoldsFiles();

@@ -1,0 +1,149 @@
+// The Options and Factory Settings dialogs tried as a new user would, on a
+// virtual display through the X server (xdotool): Tools > Options, the
+// measurement system set to centimetres and the safe-copy interval to 7
+// minutes, OK: the ruler shows the new unit at once, and both settings are
+// stored and come back at the next start. Tools > Factory Settings, Switch,
+// Yes: the program starts again on the defaults (inches, 3 minutes, no
+// ruler) and stores them in place of the user's.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/instance/InstanceLink.h"
+#include "platform/registry/Registry.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+using qrv::instance::InstancePidOf;
+
+namespace {
+
+// The strip of the main window where the document window's ruler stands
+// (under its caption strip).
+QImage RulerStrip(const std::string& main) {
+    const TWindowGeometry g = WindowGeometry(main);
+    const QImage screen = GrabScreen();
+    return screen.copy(g.X + 60, g.Y + DocumentCaptionY(screen, g) + 12, 700, 18);
+}
+
+std::optional<Integer> StoredInteger(const char* section, const char* name) {
+    TRegistry reg;
+    if (!reg.OpenKey(std::string("\\Software\\Quorvane Word Processor\\") + section, false)) return std::nullopt;
+    return reg.ReadInteger(name);
+}
+
+// Presses the keys (an xdotool key list) until the window shows; its id.
+std::string KeysUntilWindow(const std::string& keys, const std::string& name) {
+    std::string window;
+    WaitUntil([&] {
+        Xdo("key --delay 100 " + keys);
+        window = WaitForWindow(name, 3s);
+        return !window.empty();
+    });
+    return window;
+}
+
+struct TOptionsEndToEnd : TProgramFixture {
+    void SetUp() override {
+        TProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        // A user whose locale measures in inches.
+        setenv("QRV_USER_LANGID", "1033", 1);
+        // The dialogs run on the person's keys: not the test mode's answers.
+        unsetenv("QRV_TEST_MODE");
+    }
+    void TearDown() override {
+        setenv("QRV_TEST_MODE", "1", 1);
+        unsetenv("QRV_USER_LANGID");
+        TProgramFixture::TearDown();
+    }
+    // Starts the program on the file and waits until its document shows.
+    std::string Start(const std::string& file, pid_t& pid) {
+        pid = Spawn({ZqvPath(), file});
+        return WaitForMainWindow();
+    }
+    static std::string WaitForMainWindow() {
+        const std::string main = WaitForWindow("Quorvane Word Processor");
+        if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+        Xdo("windowfocus --sync " + main);
+        Xdo("mousemove --window " + main + " 400 300 click 1");
+        return main;
+    }
+};
+
+TEST_F(TOptionsEndToEnd, OptionsChangeTheUnitAndTheIntervalAndFactorySettingsBringTheDefaultsBack) {
+    const std::string file = TextFile("options.rtf", "{\\rtf1\\ansi Some text\\par}");
+    pid_t running = -1;
+    std::string main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show the document";
+
+    // View > Ruler > Horizontal: the ruler in inches.
+    const QImage noRuler = RulerStrip(main);
+    QImage inches;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 100 alt+v r h");
+        return WaitUntil([&] { return (inches = RulerStrip(main)) != noRuler; }, 3s);
+    })) << "View > Ruler > Horizontal showed no ruler";
+
+    // Tools > Options: the measurement system one up (from inches to
+    // centimetres), then on the Load/Save page
+    // "Safeguard every" cleared and checked again, 7 minutes, OK.
+    const std::string dialog = KeysUntilWindow("alt+t o", "^Options$");
+    ASSERT_FALSE(dialog.empty()) << "Tools > Options showed no dialog";
+    Xdo("key --delay 100 alt+m Up ctrl+Tab ctrl+Tab ctrl+Tab alt+s alt+s Tab ctrl+a 7 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
+    QImage centimetres;
+    EXPECT_TRUE(WaitUntil([&] {
+        centimetres = RulerStrip(main);
+        return centimetres != inches && centimetres != noRuler;
+    })) << "the ruler did not change its unit";
+
+    // The end of the session stores the settings.
+    kill(running, SIGTERM);
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    EXPECT_EQ(StoredInteger("General", "Measurements").value_or(-1), 0);
+    EXPECT_EQ(StoredInteger("LoadSave", "AutoSave").value_or(-1), 7);
+
+    // The next start shows the ruler in centimetres.
+    main = Start(file, running);
+    ASSERT_FALSE(main.empty()) << "the second start did not show the document";
+    EXPECT_TRUE(WaitUntil([&] { return RulerStrip(main) == centimetres; })) << "the unit did not come back";
+
+    // Tools > Factory Settings, Switch to factory settings, Yes: the
+    // program ends and starts again on its own.
+    const std::string factory = KeysUntilWindow("alt+t f", "^Factory Settings$");
+    ASSERT_FALSE(factory.empty()) << "Tools > Factory Settings showed no dialog";
+    const std::string question = KeysUntilWindow("alt+s", "^Confirm$");
+    ASSERT_FALSE(question.empty()) << "Switch asked nothing";
+    Xdo("key --delay 100 y");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+    std::vector<AnsiString> instances;
+    ASSERT_TRUE(WaitUntil([&] {
+        instances = ListRunningInstances();
+        return !instances.empty();
+    })) << "the program did not start again";
+    // An instance's address ends in its name, which carries its process.
+    const AnsiString& address = instances.front();
+    const pid_t restarted = InstancePidOf(address.substr(address.find_last_of('/') + 1));
+    ASSERT_GT(restarted, 1) << instances.front();
+    main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty()) << "the restarted program showed no document";
+    // The defaults show no ruler.
+    EXPECT_TRUE(WaitUntil([&] { return RulerStrip(main) == noRuler; })) << "the ruler of the settings stayed";
+    kill(restarted, SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return ListRunningInstances().empty(); })) << "the restarted program did not end";
+    // The instance leaves the list before its settings are written out.
+    WaitUntil(
+        [] {
+            return StoredInteger("General", "Measurements").value_or(-1) == 1 &&
+                   StoredInteger("LoadSave", "AutoSave").value_or(-1) == 3;
+        },
+        30s);
+    EXPECT_EQ(StoredInteger("General", "Measurements").value_or(-1), 1);
+    EXPECT_EQ(StoredInteger("LoadSave", "AutoSave").value_or(-1), 3);
+}
+
+}  // namespace
