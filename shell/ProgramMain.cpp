@@ -24,6 +24,7 @@
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/Main.h"
+#include "shell/dragdrop/DocDropTarget.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ int ProgramMain(int argc, char** argv) {
         mainForm.Show();
         mainForm.ArrangeControls();
         dispatcher.WindowClient = mainForm.Client();
+        // Files dropped on the main window (not on a document) open.
+        const TFileDropTarget fileDrop(mainForm, {mainForm.Client()});
         mainForm.PrintMode = HasSwitch(swPrint) || HasSwitch(swPrintTo);
         mainForm.PublishInstance();
         mainForm.UpdateSafeCopyTimer();
