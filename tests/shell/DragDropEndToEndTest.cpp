@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override {
         if (offer_.empty()) return;
+        std::ofstream(out_ + ".pressed") << "pressed";
         auto* mime = new QMimeData;
         if (isFile_) mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(offer_))});
         else mime->setText(QString::fromStdString(offer_));
@@ -76,7 +78,9 @@ protected:
         std::ofstream(out_ + ".action") << int(done);
     }
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasText()) e->acceptProposedAction();
+        if (!e->mimeData()->hasText()) return;
+        e->acceptProposedAction();
+        std::ofstream(out_ + ".entered") << "entered";
     }
     void dragMoveEvent(QDragMoveEvent* e) override {
         if (e->mimeData()->hasText()) e->acceptProposedAction();
@@ -127,20 +131,24 @@ std::string DndZqvWindow() {
 }
 
 // Presses at the screen point, moves in steps to the other one (the
-// desktop's drag needs moves to follow) and lets go there.
-void DragOnScreen(int fromX, int fromY, int toX, int toY) {
-    Xdo("mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY));
+// desktop's drag needs moves to follow) and lets go there. The drag runs
+// in the programs' own time: the moves start once started() holds, and the
+// button goes up once arrived() does (the mouse nudged meanwhile, so that
+// the target hears of the position again).
+void DragOnScreen(POINT from, POINT to, const std::function<bool()>& started, const std::function<bool()>& arrived) {
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(from.x, from.y);
     Xdo("mousedown 1");
+    move(from.x + 3, from.y + 3);
+    EXPECT_TRUE(WaitUntil(started)) << "the drag did not start";
     constexpr int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-        const int x = fromX + (toX - fromX) * i / steps;
-        const int y = fromY + (toY - fromY) * i / steps;
-        Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-    }
-    // Two more moves at the target, so that its answer to the position is
-    // in before the button goes up.
-    Xdo("mousemove --sync " + std::to_string(toX + 1) + " " + std::to_string(toY));
-    Xdo("mousemove --sync " + std::to_string(toX) + " " + std::to_string(toY));
+    for (int i = 1; i <= steps; ++i) move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    int nudge = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        move(to.x + (++nudge % 2), to.y);
+        return arrived();
+    })) << "the drag did not reach its target";
+    move(to.x, to.y);
     Xdo("mouseup 1");
 }
 
@@ -193,7 +201,7 @@ TEST_F(TDragDropFixture, FileDroppedOnTheMainWindowOpens) {
     ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
 
     // Onto the menu bar: the main window, not a document.
-    DragOnScreen(900, 300, 450, 8);
+    DragOnScreen({900, 300}, {450, 8}, [&] { return DndReadAll(out + ".pressed") == "pressed"; }, [] { return true; });
     // The drag is over once the drop was taken (the file opened then); the
     // dropped file is the active document: what is typed and saved goes
     // into it.
@@ -224,7 +232,8 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
 
     // The caret stays at the start; the drop lands far below it.
     DndKeys(window, "ctrl+Home");
-    DragOnScreen(900, 300, 300, 400);
+    DragOnScreen({900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                 [] { return true; });
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
     EXPECT_TRUE(DndKeysAndSave(window, "", target));
     EndZqv(window, zqv);
@@ -243,7 +252,9 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
 }
 
 TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeaves) {
-    const std::string source = TextFile("source.rtf", DndLines("Moving words here", 40));
+    // Lines wide enough that the press lands on text.
+    const std::string source =
+        TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
     const pid_t zqv = StartDndZqv(source);
     const std::string window = DndZqvWindow();
     ASSERT_FALSE(window.empty()) << "zqv did not show";
@@ -253,11 +264,12 @@ TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeave
 
     // Everything selected, so the press lands in the selection.
     DndKeys(window, "ctrl+a");
-    DragOnScreen(300, 300, 900, 300);
+    DragOnScreen({300, 300}, {900, 300}, [] { return true; },
+                 [&] { return DndReadAll(out + ".entered") == "entered"; });
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".dropped").empty(); }));
     const std::string got = DndReadAll(out + ".dropped");
-    EXPECT_NE(got.find("Moving words here 0"), std::string::npos) << got;
-    EXPECT_NE(got.find("Moving words here 39"), std::string::npos) << got;
+    EXPECT_NE(got.find("the page 0"), std::string::npos) << got;
+    EXPECT_NE(got.find("the page 39"), std::string::npos) << got;
     // The peer took it as a move: the text is gone from the document.
     EXPECT_TRUE(DndKeysAndSave(window, "", source));
     EndZqv(window, zqv);
