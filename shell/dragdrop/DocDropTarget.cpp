@@ -3,7 +3,13 @@
 #include "commands/CommandManager.h"
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/PasteData.h"
+#include "document/structure/FieldInstructions.h"
+#include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
+#include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
@@ -18,6 +24,49 @@ const AnsiString* DragEntry(const TDragData& data, const char* type) {
     for (const TClipboardEntry& e : data.Entries)
         if (e.Type == type) return &e.Data;
     return nullptr;
+}
+
+// Each file goes in as a hyperlink to it that shows its name, the links
+// separated by single blanks, all of them one undo step. Names that would
+// reach past the field's target (a quote) are left out.
+void InsertFileLinks(TDoc& doc, const std::vector<AnsiString>& files) {
+    bool inserted = false;
+    for (const AnsiString& file : files) {
+        if (file.find('"') != AnsiString::npos) continue;
+        const Cardinal before = doc.GetLastOperationId();
+        if (inserted) {
+            TMemory blank;
+            blank.AppendByte(' ');
+            Word flags = 0;
+            doc.PerformOperation(otInsertTypedText, {&blank, &flags});
+            if (doc.GetLastOperationId() != before) doc.ChainFollowUp();
+        }
+        const Cardinal beforeLink = doc.GetLastOperationId();
+        WideString instruction = BuildHyperlinkInstruction(file, AnsiString(), WideString());
+        WideString display = Utf8ToWide(file);
+        doc.PerformOperation(otInsertHyperlinkField, {&instruction, &display});
+        if (doc.GetLastOperationId() == beforeLink) continue;
+        if (inserted) doc.ChainFollowUp();
+        inserted = true;
+    }
+}
+
+// Each file's content goes in at the caret (a picture file as its picture),
+// all of them one undo step.
+void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
+    bool inserted = false;
+    for (const AnsiString& file : files) {
+        const Cardinal before = doc.GetLastOperationId();
+        TPasteData paste;
+        paste.Source = psFile;
+        paste.CommandId = pmPaste;
+        paste.FileName = file;
+        paste.FileFormat = fiDetect;
+        doc.PerformOperation(otPaste, {&paste});
+        if (doc.GetLastOperationId() == before) continue;
+        if (inserted) doc.ChainFollowUp();
+        inserted = true;
+    }
 }
 
 }  // namespace
@@ -78,6 +127,14 @@ Cardinal TDocDropTarget::Drop(const TDragData& data) {
     doc.Deselect(0);
     form_.SetCaretTo(drop);
     const TCommandTargetScope target(&doc);
+    // Dropped files go in with their contents, with Ctrl alone as links to
+    // them.
+    const std::vector<AnsiString> files = TFileDropTarget::DroppedFiles(data);
+    if (!files.empty()) {
+        if ((data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL) InsertFileLinks(doc, files);
+        else InsertFileContents(doc, files);
+        return DROPEFFECT_COPY;
+    }
     TClipboardManager& clipboard = GetClipboardManager();
     const TDragSourceScope source(clipboard, data.Entries);
     GetCommandManager().Execute(cmPaste);

@@ -251,6 +251,39 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
     EXPECT_NE(texts[changed[0]].find("Dropped"), std::string::npos) << texts[changed[0]];
 }
 
+TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks) {
+    const std::string target = TextFile("target.rtf", DndLines("Line", 30));
+    const std::string inserted = TextFile("inserted.txt", "Inserted content");
+    const pid_t zqv = StartDndZqv(target);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer(inserted, true, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const auto pressed = [&] { return DndReadAll(out + ".pressed") == "pressed"; };
+
+    DndKeys(window, "ctrl+Home");
+    DragOnScreen({900, 300}, {300, 400}, pressed, [] { return true; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    std::filesystem::remove(out + ".action");
+    std::filesystem::remove(out + ".pressed");
+    Xdo("keydown ctrl");
+    DragOnScreen({900, 300}, {300, 200}, pressed, [] { return true; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    Xdo("keyup ctrl");
+    EXPECT_TRUE(DndKeysAndSave(window, "", target));
+    EndZqv(window, zqv);
+
+    TDoc dropped(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    std::string all;
+    for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
+    EXPECT_NE(all.find("Inserted content"), std::string::npos) << all;
+    EXPECT_NE(all.find(inserted), std::string::npos) << all;
+    EXPECT_EQ(dropped.Fields.Count(), 1) << all;
+}
+
 TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeaves) {
     // Lines wide enough that the press lands on text.
     const std::string source =
