@@ -11,6 +11,7 @@
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
+#include "platform/gui/User.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/DocHitInfo.h"
@@ -19,6 +20,14 @@ namespace {
 
 // The "Drag & Drop" bit of the editing options.
 constexpr Integer DropEditDragAndDrop = 0x1;
+
+// A drop waits while a modal window runs: the window's top-level window
+// is disabled then (the toolkit still delivers drops to it).
+bool TakesDrops(HWND wnd) {
+    HWND top = wnd;
+    while (top != 0 && GetParent(top) != 0) top = GetParent(top);
+    return top != 0 && IsWindowEnabled(top);
+}
 
 const AnsiString* DragEntry(const TDragData& data, const char* type) {
     for (const TClipboardEntry& e : data.Entries)
@@ -80,7 +89,8 @@ Cardinal TDocDropTarget::Effect(const TDragData& data) const {
 Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
     accepted_ = false;
     if ((Options.Edit.Flags & DropEditDragAndDrop) == 0 || !form_.IsReady()) return DROPEFFECT_NONE;
-    if (form_.HandleAllocated() && data.SourceWindow == form_.Handle()) return DROPEFFECT_NONE;
+    if (!form_.HandleAllocated() || !TakesDrops(form_.Handle())) return DROPEFFECT_NONE;
+    if (data.SourceWindow == form_.Handle()) return DROPEFFECT_NONE;
     if ((data.Allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) == 0) return DROPEFFECT_NONE;
     {
         TClipboardManager& clipboard = GetClipboardManager();
@@ -113,7 +123,7 @@ void TDocDropTarget::TrackTo(POINT point) {
 }
 
 Cardinal TDocDropTarget::Drop(const TDragData& data) {
-    if (!accepted_ || !form_.IsReady()) {
+    if (!accepted_ || !form_.IsReady() || !TakesDrops(form_.Handle())) {
         DragLeave();
         return DROPEFFECT_NONE;
     }
@@ -158,13 +168,16 @@ std::vector<AnsiString> TFileDropTarget::DroppedFiles(const TDragData& data) {
 }
 
 Cardinal TFileDropTarget::DragEnter(const TDragData& data) {
+    if (windows_.empty() || windows_[0] == nullptr || !windows_[0]->HandleAllocated() ||
+        !TakesDrops(windows_[0]->Handle()))
+        return DROPEFFECT_NONE;
     if ((data.Allowed & DROPEFFECT_COPY) == 0 || DroppedFiles(data).empty()) return DROPEFFECT_NONE;
     return DROPEFFECT_COPY;
 }
 
 Cardinal TFileDropTarget::Drop(const TDragData& data) {
+    if (DragEnter(data) == DROPEFFECT_NONE) return DROPEFFECT_NONE;
     const std::vector<AnsiString> files = DroppedFiles(data);
-    if ((data.Allowed & DROPEFFECT_COPY) == 0 || files.empty()) return DROPEFFECT_NONE;
     TDocDispatcher& dispatcher = GetDocDispatcher();
     for (const AnsiString& file : files) {
         if (!dispatcher.CanOpenMoreDocuments()) break;

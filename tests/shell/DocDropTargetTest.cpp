@@ -10,6 +10,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/DragDrop.h"
+#include "platform/gui/User.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {
@@ -63,6 +64,15 @@ TEST_F(DocDropTargetTest, TheEffectFollowsTheKeysTheSourceAndTheOption) {
         form_->DropTarget.DragLeave();
         EXPECT_EQ(form_->State & (dsOleDrag | dsDropCaret), 0u) << c.Why;
     }
+    // While a modal window runs (the top-level window disabled) nothing
+    // drops, and the document stays as it was.
+    Options.Edit.Flags |= 0x1;
+    const TDragData data = Drag(text, 0, both);
+    EnableWindow(host_.Handle(), false);
+    EXPECT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE);
+    EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_NONE);
+    EnableWindow(host_.Handle(), true);
+    EXPECT_EQ(MainText(), "Alpha");
 }
 
 TEST_F(DocDropTargetTest, FilesDroppedWithCtrlBecomeLinksThatOneUndoTakesAway) {
