@@ -189,8 +189,16 @@ TClipboardManager& GetClipboardManager() {
 
 bool TClipboardManager::Open() {
     if (isOpen_) return true;
-    types_ = ReadSystemClipboardTypes();
     read_.clear();
+    if (dragSource_ != nullptr) {
+        types_.clear();
+        for (const TClipboardEntry& e : *dragSource_) {
+            types_.push_back(e.Type);
+            read_.emplace(e.Type, e.Data);
+        }
+    } else {
+        types_ = ReadSystemClipboardTypes();
+    }
     ListFormats();
     isOpen_ = true;
     return true;
@@ -206,7 +214,10 @@ void TClipboardManager::Close() {
 const AnsiString* TClipboardManager::Entry(const char* type) {
     if (std::find(types_.begin(), types_.end(), type) == types_.end()) return nullptr;
     auto it = read_.find(type);
-    if (it == read_.end()) it = read_.emplace(type, ReadSystemClipboardData(type)).first;
+    if (it == read_.end()) {
+        if (dragSource_ != nullptr) return nullptr;
+        it = read_.emplace(type, ReadSystemClipboardData(type)).first;
+    }
     return &it->second;
 }
 
@@ -414,9 +425,19 @@ TClipboardEntries SelectedPicture(const TDoc& doc) {
 }  // namespace
 
 bool TClipboardManager::CopySelection(TDoc& doc) {
-    if (!doc.HasSelection()) return false;
-    const TCompoundFragment& selection = *doc.Selection;
+    const TClipboardEntries out = SelectionEntries(doc);
+    if (out.empty()) return false;
+    WriteSystemClipboard(out);
+    LastCopySourceFormat = doc.FormatIndex;
+    copiedFromClippyBank_ = IsClippyBankDoc(&doc);
+    Close();
+    return true;
+}
+
+TClipboardEntries TClipboardManager::SelectionEntries(TDoc& doc) {
     TClipboardEntries out;
+    if (!doc.HasSelection()) return out;
+    const TCompoundFragment& selection = *doc.Selection;
     // One picture goes as the picture instead of as text.
     const TClipboardEntries picture = SelectedPicture(doc);
     WideString text;
@@ -456,7 +477,7 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         }
         html = BuildHtmlClip(doc, range);
     }
-    if (text.empty() && rtf.empty()) return false;
+    if (text.empty() && rtf.empty()) return out;
     if (!rtf.empty()) {
         out.push_back({MimeRtf, rtf});
         out.push_back({MimeRtfAlias, rtf});
@@ -475,11 +496,12 @@ bool TClipboardManager::CopySelection(TDoc& doc) {
         out.push_back({MimeLocale, AnsiString(reinterpret_cast<const char*>(&language), 4)});
     }
     out.push_back({MimeCopySource, CopySourceMark()});
-    WriteSystemClipboard(out);
-    LastCopySourceFormat = doc.FormatIndex;
-    copiedFromClippyBank_ = IsClippyBankDoc(&doc);
+    return out;
+}
+
+void TClipboardManager::SetDragSource(const TClipboardEntries* entries) {
     Close();
-    return true;
+    dragSource_ = entries;
 }
 
 bool TClipboardManager::QueryKeepEncryptedCopy() {

@@ -101,6 +101,13 @@ public:
     // UTF-16 text (a single inline picture as a picture instead of text),
     // with the marker formats. False when there is nothing to copy.
     bool CopySelection(TDoc& doc);
+    // The same content as (media type, bytes) entries, for a drag; empty
+    // when there is nothing to copy.
+    TClipboardEntries SelectionEntries(TDoc& doc);
+    // While set, the manager reads the entries (what a drag carries)
+    // instead of the clipboard; nullptr goes back to the clipboard. The
+    // entries are observed and must outlive the setting.
+    void SetDragSource(const TClipboardEntries* entries);
     // Plain text only (the calculator's result, an address).
     void SetText(const WideString& text);
     // The format index of the document last copied from.
@@ -153,6 +160,7 @@ private:
     void CollectIntoClippyBank(bool plainText);
 
     std::vector<AnsiString> types_;
+    const TClipboardEntries* dragSource_ = nullptr;
     std::map<AnsiString, AnsiString> read_;
     std::vector<Integer> formats_;
     bool isOpen_ = false;
@@ -176,6 +184,20 @@ TClipboardManager& GetClipboardManager();
 // quoting): what another program offers for a dragged or copied link.
 // Empty for anything else, which is a list of files.
 AnsiString WebLinkOfUriList(const AnsiString& list);
+
+// Reads the drag's entries through the manager for a scope.
+class TDragSourceScope {
+public:
+    TDragSourceScope(TClipboardManager& manager, const TClipboardEntries& entries) : manager_(manager) {
+        manager_.SetDragSource(&entries);
+    }
+    ~TDragSourceScope() { manager_.SetDragSource(nullptr); }
+    TDragSourceScope(const TDragSourceScope&) = delete;
+    TDragSourceScope& operator=(const TDragSourceScope&) = delete;
+
+private:
+    TClipboardManager& manager_;
+};
 
 // Opens the manager for a scope and closes it however the scope is left
 // (only when this scope opened it).

@@ -20,6 +20,7 @@
 #include "platform/rtl/SysTypes.h"
 #include "shell/DocHitInfo.h"
 #include "shell/DragFeedback.h"
+#include "shell/dragdrop/DocDropTarget.h"
 
 class TBox;
 class TDoc;
@@ -437,13 +438,21 @@ public:
     // Panning: the press point and the scroll origin then.
     POINT PanStart{};
     POINT PanOrigin{};
+    // Drags from other programs (DocFormSystemDrag.cpp): the window's drop
+    // target, and the text drag handed to the desktop once the mouse
+    // leaves the window (false while the point is inside its zone: the
+    // client area grown by the drag threshold).
+    TDocDropTarget DropTarget{*this};
+    bool HandOverDrag(POINT client);
 
     void WndProc(TMessage& message) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
 
 private:
+    friend class TDocDropTarget;
     bool HitTestShapes(TPage& page, POINT point, TDocHitInfo& info);
     void HitTestTable(TPage& page, POINT point, TDocHitInfo& info);
     void HitTestInsertMarkers(TTableBox& table, POINT point, TDocHitInfo& info);

@@ -724,6 +724,7 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
             return;
         if (((Options.Edit.Flags & EditDragAndDrop) == 0 && doc.Selection->GetCount() < 2) || doc.IsOnlyRowEndsSelected())
             return;
+        if (HandOverDrag(client)) return;
         const TDocPosition drop = onText ? hit.Pos : doc.Caret;
         if ((State & dsDropCaret) == 0 || CompareDocPositions(drop, DropPos) != 0) ShowDropCaret(drop);
         ApplyCursor((State & dsDragCopy) != 0 ? dcDupText : dcDragText);

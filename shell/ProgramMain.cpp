@@ -30,6 +30,7 @@
 #include "shell/Main.h"
 #include "shell/settings/OptionsEditorForm.h"
 #include "shell/timers/TimedBackups.h"
+#include "shell/dragdrop/DocDropTarget.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ int ProgramMain(int argc, char** argv) {
         mainForm.Show();
         mainForm.ArrangeControls();
         dispatcher.WindowClient = mainForm.Client();
+        // Files dropped on the main window (not on a document) open.
+        const TFileDropTarget fileDrop(mainForm, {mainForm.Client()});
         mainForm.PrintMode = HasSwitch(swPrint) || HasSwitch(swPrintTo);
         mainForm.PublishInstance();
         mainForm.UpdateSafeCopyTimer();

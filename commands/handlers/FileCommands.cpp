@@ -43,6 +43,7 @@
 #include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "shell/ShellDialogs.h"
+#include "shell/files/MailDocuments.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ constexpr Integer cmSaveCopyAs = 203;
 constexpr Integer cmSaveAsTemplate = 205;
 constexpr Integer cmSaveAllAsZip = 225;
 constexpr Integer cmSaveToBackups = 235;
+constexpr Integer cmSendByEmail = 300;
+constexpr Integer cmSendByEmailZipped = 305;
+constexpr Integer cmSendAllByEmail = 320;
+constexpr Integer cmSendAllByEmailZipped = 325;
 constexpr Integer cmDocumentProperties = 240;
 constexpr Integer cmPageSettings = 260;
 constexpr Integer cmToggleOrientation = 265;
@@ -76,6 +81,8 @@ constexpr Integer cmSaveProjectAs = 1314;
 constexpr Integer cmSelectAllDocuments = 1420;
 constexpr Integer cmDeselectAllDocuments = 1421;
 constexpr Integer cmZipSelectedDocuments = 1422;
+constexpr Integer cmMailSelectedDocuments = 1423;
+constexpr Integer cmMailSelectedDocumentsZipped = 1424;
 constexpr Integer cmCloseSelectedDocuments = 1427;
 constexpr Integer cmProjectFromSelection = 1428;
 
@@ -474,6 +481,16 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
         case cmZipSelectedDocuments: SaveAsZip(SelectedDocuments()); break;
         case cmSaveAsZip:
             if (doc) SaveAsZip({doc});
+            break;
+        case cmSendByEmail:
+        case cmSendByEmailZipped:
+            if (doc) MailDocuments({doc}, id == cmSendByEmailZipped);
+            break;
+        case cmSendAllByEmail:
+        case cmSendAllByEmailZipped: MailDocuments(OpenDocuments(), id == cmSendAllByEmailZipped); break;
+        case cmMailSelectedDocuments:
+        case cmMailSelectedDocumentsZipped:
+            MailDocuments(SelectedDocuments(), id == cmMailSelectedDocumentsZipped);
             break;
         default:
             if (ExecuteToolsCommand(manager, id)) break;

@@ -55,6 +55,22 @@ Integer ShellOpen(const AnsiString& target) {
     return StartProgram({"xdg-open", argument}) ? 42 : 31;
 }
 
+bool ShellSendMail(const std::vector<AnsiString>& attachments) {
+    std::vector<AnsiString> args{"xdg-email"};
+    for (const AnsiString& file : attachments) {
+        args.push_back("--attach");
+        // A name that begins with "-" must not read as an option.
+        args.push_back(!file.empty() && file[0] == '-' ? "./" + file : file);
+    }
+    if (InSandbox()) {
+        AnsiString line = "email";
+        for (std::size_t i = 1; i < args.size(); ++i) line += "\t" + args[i];
+        AppendToShellLog(line);
+        return true;
+    }
+    return StartProgram(args);
+}
+
 void MessageBeep(Cardinal beepType) {
     if (InSandbox()) {
         AppendToShellLog("beep " + std::to_string(beepType));

@@ -5,6 +5,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 TWebFetcher& Fetcher() {
@@ -71,4 +74,92 @@ bool DownloadWebFile(const AnsiString& url, const TWebDownloadLimits& limits, An
     curl_easy_cleanup(curl);
     if (result != CURLE_OK) bytes.clear();
     return result == CURLE_OK && !bytes.empty();
+}
+
+namespace {
+
+struct TFileSink {
+    CURL* Curl = nullptr;
+    Int64 Start = 0;  // the bytes the file held before this transfer
+    std::FILE* File = nullptr;
+    TFileDownloadProgress Progress;
+    const std::function<void(const TFileDownloadProgress&)>* Report = nullptr;
+    bool WriteFailed = false;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<TFileSink*>(user);
+    const size_t n = size * count;
+    if (std::fwrite(data, 1, n, sink->File) != n || std::fflush(sink->File) != 0) {
+        sink->WriteFailed = true;
+        return 0;
+    }
+    sink->Progress.Done += static_cast<Int64>(n);
+    curl_off_t length = -1;
+    if (sink->Progress.Total < 0 &&
+        curl_easy_getinfo(sink->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        sink->Progress.Total = sink->Start + static_cast<Int64>(length);
+    if (sink->Report != nullptr && *sink->Report) (*sink->Report)(sink->Progress);
+    return n;
+}
+
+}  // namespace
+
+TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
+                                      long timeoutMs,
+                                      const std::function<void(const TFileDownloadProgress&)>& progress) {
+    if (!IsWebAddress(url) || resumeFrom < 0) return TFileDownloadResult::ServerError;
+    std::FILE* out = std::fopen(file.c_str(), resumeFrom > 0 ? "r+b" : "wb");
+    if (out == nullptr || std::fseek(out, static_cast<long>(resumeFrom), SEEK_SET) != 0) {
+        if (out != nullptr) std::fclose(out);
+        return TFileDownloadResult::WriteError;
+    }
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        std::fclose(out);
+        return TFileDownloadResult::NoAnswer;
+    }
+    TFileSink sink;
+    sink.Curl = curl;
+    sink.Start = resumeFrom;
+    sink.File = out;
+    sink.Progress.Done = resumeFrom;
+    sink.Report = &progress;
+    const long seconds = std::max(1L, (timeoutMs + 999) / 1000);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    // A stalled answer: less than one byte a second for the time-out.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    if (resumeFrom > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeFrom));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_RANGE_ERROR) {
+        // The server does not give parts: the whole resource again.
+        std::fclose(out);
+        curl_easy_cleanup(curl);
+        return DownloadWebFileTo(url, file, 0, timeoutMs, progress);
+    }
+    curl_easy_cleanup(curl);
+    const bool closed = std::fclose(out) == 0;
+    if (sink.WriteFailed || !closed) return TFileDownloadResult::WriteError;
+    switch (result) {
+        case CURLE_OK: return TFileDownloadResult::Done;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT: return TFileDownloadResult::NoAnswer;
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            return sink.Progress.Done > resumeFrom ? TFileDownloadResult::Dropped : TFileDownloadResult::NoAnswer;
+        default: return TFileDownloadResult::ServerError;
+    }
 }

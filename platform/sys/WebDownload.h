@@ -20,3 +20,28 @@ using TWebFetcher = std::function<bool(const AnsiString& url, const TWebDownload
 // Replaces the network for DownloadWebFile (an empty function restores it);
 // returns the one it replaced.
 TWebFetcher SetWebFetcher(TWebFetcher fetcher);
+
+// How a transfer into a file ended.
+enum class TFileDownloadResult : Byte {
+    Done,         // the whole resource is in the file
+    NoAnswer,     // no connection, or no answer within the time-out
+    Dropped,      // the answer broke off (or stalled) after some bytes
+    ServerError,  // an HTTP error status, another scheme, a refused range
+    WriteError,   // the local file could not be written
+};
+
+struct TFileDownloadProgress {
+    Int64 Done = 0;    // bytes in the file
+    Int64 Total = -1;  // the resource's length, -1 when the server does not say
+};
+
+// Fetches the address into the file, continuing after its first resumeFrom
+// bytes (asked of the server as a byte range; a server that answers with
+// the whole resource has the file started again). Redirects are followed to
+// HTTP(S) only. A connection that gives no byte for TimeoutMs counts as no
+// answer (or as dropped once bytes came). progress, when given, hears of
+// every chunk written. The file is left as it is on failure; the caller
+// decides whether to resume or to delete it.
+TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& file, Int64 resumeFrom,
+                                      long timeoutMs,
+                                      const std::function<void(const TFileDownloadProgress&)>& progress);

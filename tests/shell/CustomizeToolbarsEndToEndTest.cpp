@@ -75,6 +75,9 @@ std::string OpenCustomizeDialog(const TProgramRun& run) {
 TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaultUndoesThem) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("bars.rtf", "{\\rtf1\\ansi alpha beta\\par}");
+    // The Control Board shows, as in a start without the settings, so that
+    // its button looks alike in every start's bars.
+    SetControlBoardShown(true);
     TProgramRun run = StartProgram(file);
     ASSERT_FALSE(run.Main.empty()) << "the main window did not show";
     const QImage defaults = BandPicture(run);

@@ -21,11 +21,11 @@ using qrv::instance::InstancePidOf;
 namespace {
 
 // The strip of the main window where the document window's ruler stands
-// (under its caption strip).
+// (under its caption strip, right of the Control Board).
 QImage RulerStrip(const std::string& main) {
     const TWindowGeometry g = WindowGeometry(main);
     const QImage screen = GrabScreen();
-    return screen.copy(g.X + 60, g.Y + DocumentCaptionY(screen, g) + 12, 700, 18);
+    return screen.copy(g.X + g.Width - 560, g.Y + DocumentCaptionY(screen, g) + 12, 500, 18);
 }
 
 std::optional<Integer> StoredInteger(const char* section, const char* name) {
@@ -54,6 +54,9 @@ struct TOptionsEndToEnd : TProgramFixture {
         setenv("QRV_USER_LANGID", "1033", 1);
         // The dialogs run on the person's keys: not the test mode's answers.
         unsetenv("QRV_TEST_MODE");
+        // The Control Board shows, as after Factory Settings, so that every
+        // start lays the window out alike.
+        SetControlBoardShown(true);
     }
     void TearDown() override {
         setenv("QRV_TEST_MODE", "1", 1);

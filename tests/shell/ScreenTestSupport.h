@@ -59,10 +59,11 @@ bool WaitForScreen(Shows shows) {
 constexpr int ActiveCaptionColor = 0x0A246A;
 // How far below the main window's top the active document window's
 // caption strip lies (under the menu bar and the toolbars, when they
-// show), looked for at x = 200; -1 when no caption strip shows.
+// show), looked for 60 pixels left of the window's right edge (clear of a
+// Control Board on the left); -1 when no caption strip shows.
 inline int DocumentCaptionY(const QImage& screen, const TWindowGeometry& window) {
     for (int y = 15; y < 400; ++y)
-        if (ColorAt(screen, window, 200, y) == ActiveCaptionColor) return y;
+        if (ColorAt(screen, window, window.Width - 60, y) == ActiveCaptionColor) return y;
     return -1;
 }
 

@@ -1,0 +1,187 @@
+#include "shell/dragdrop/DocDropTarget.h"
+
+#include "commands/CommandManager.h"
+#include "document/model/DocPaste.h"
+#include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/PasteData.h"
+#include "document/structure/FieldInstructions.h"
+#include "formats/import/DocOpeningOptions.h"
+#include "foundation/settings/Options.h"
+#include "foundation/system/Memory.h"
+#include "foundation/text/CodePages.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/User.h"
+#include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/DocHitInfo.h"
+
+namespace {
+
+// The "Drag & Drop" bit of the editing options.
+constexpr Integer DropEditDragAndDrop = 0x1;
+
+// A drop waits while a modal window runs: the window's top-level window
+// is disabled then (the toolkit still delivers drops to it).
+bool TakesDrops(HWND wnd) {
+    HWND top = wnd;
+    while (top != 0 && GetParent(top) != 0) top = GetParent(top);
+    return top != 0 && IsWindowEnabled(top);
+}
+
+const AnsiString* DragEntry(const TDragData& data, const char* type) {
+    for (const TClipboardEntry& e : data.Entries)
+        if (e.Type == type) return &e.Data;
+    return nullptr;
+}
+
+// Each file goes in as a hyperlink to it that shows its name, the links
+// separated by single blanks, all of them one undo step. Names that would
+// reach past the field's target (a quote) are left out.
+void InsertFileLinks(TDoc& doc, const std::vector<AnsiString>& files) {
+    bool inserted = false;
+    for (const AnsiString& file : files) {
+        if (file.find('"') != AnsiString::npos) continue;
+        const Cardinal before = doc.GetLastOperationId();
+        if (inserted) {
+            TMemory blank;
+            blank.AppendByte(' ');
+            Word flags = 0;
+            doc.PerformOperation(otInsertTypedText, {&blank, &flags});
+            if (doc.GetLastOperationId() != before) doc.ChainFollowUp();
+        }
+        const Cardinal beforeLink = doc.GetLastOperationId();
+        WideString instruction = BuildHyperlinkInstruction(file, AnsiString(), WideString());
+        WideString display = Utf8ToWide(file);
+        doc.PerformOperation(otInsertHyperlinkField, {&instruction, &display});
+        if (doc.GetLastOperationId() == beforeLink) continue;
+        if (inserted) doc.ChainFollowUp();
+        inserted = true;
+    }
+}
+
+// Each file's content goes in at the caret (a picture file as its picture),
+// all of them one undo step.
+void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
+    bool inserted = false;
+    for (const AnsiString& file : files) {
+        const Cardinal before = doc.GetLastOperationId();
+        TPasteData paste;
+        paste.Source = psFile;
+        paste.CommandId = pmPaste;
+        paste.FileName = file;
+        paste.FileFormat = fiDetect;
+        doc.PerformOperation(otPaste, {&paste});
+        if (doc.GetLastOperationId() == before) continue;
+        if (inserted) doc.ChainFollowUp();
+        inserted = true;
+    }
+}
+
+}  // namespace
+
+Cardinal TDocDropTarget::Effect(const TDragData& data) const {
+    if (!accepted_) return DROPEFFECT_NONE;
+    const bool ctrlOnly = (data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL;
+    return !ctrlOnly && (data.Allowed & DROPEFFECT_MOVE) != 0 ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+}
+
+Cardinal TDocDropTarget::DragEnter(const TDragData& data) {
+    accepted_ = false;
+    if ((Options.Edit.Flags & DropEditDragAndDrop) == 0 || !form_.IsReady()) return DROPEFFECT_NONE;
+    if (!form_.HandleAllocated() || !TakesDrops(form_.Handle())) return DROPEFFECT_NONE;
+    if (data.SourceWindow == form_.Handle()) return DROPEFFECT_NONE;
+    if ((data.Allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) == 0) return DROPEFFECT_NONE;
+    {
+        TClipboardManager& clipboard = GetClipboardManager();
+        const TDragSourceScope source(clipboard, data.Entries);
+        accepted_ = clipboard.CanPaste();
+    }
+    if (!accepted_) return DROPEFFECT_NONE;
+    form_.State |= dsSelDrag | dsOleDrag;
+    form_.State &= ~dsDragStatusShown;
+    TrackTo(data.Point);
+    return Effect(data);
+}
+
+Cardinal TDocDropTarget::DragOver(const TDragData& data) {
+    if (accepted_) TrackTo(data.Point);
+    return Effect(data);
+}
+
+void TDocDropTarget::DragLeave() {
+    accepted_ = false;
+    form_.HideDragFeedback();
+    form_.State &= ~(dsSelDrag | dsOleDrag);
+}
+
+void TDocDropTarget::TrackTo(POINT point) {
+    TDocHitInfo hit;
+    form_.HitTest(point.x, point.y, hit, 0);
+    const TDocPosition drop = hit.HasTextPos() && form_.IsActiveStoryPar(hit.Pos.Par) ? hit.Pos : form_.Doc->Caret;
+    if ((form_.State & dsDropCaret) == 0 || CompareDocPositions(drop, form_.DropPos) != 0) form_.ShowDropCaret(drop);
+}
+
+Cardinal TDocDropTarget::Drop(const TDragData& data) {
+    if (!accepted_ || !form_.IsReady() || !TakesDrops(form_.Handle())) {
+        DragLeave();
+        return DROPEFFECT_NONE;
+    }
+    TrackTo(data.Point);
+    const Cardinal effect = Effect(data);
+    const TDocPosition drop = form_.DropPos;
+    DragLeave();
+    TDoc& doc = *form_.Doc;
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    if (dispatcher.ActiveDoc != &doc) dispatcher.Activate(&doc);
+    doc.Deselect(0);
+    form_.SetCaretTo(drop);
+    const TCommandTargetScope target(&doc);
+    // Dropped files go in with their contents, with Ctrl alone as links to
+    // them.
+    const std::vector<AnsiString> files = TFileDropTarget::DroppedFiles(data);
+    if (!files.empty()) {
+        if ((data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL) InsertFileLinks(doc, files);
+        else InsertFileContents(doc, files);
+        return DROPEFFECT_COPY;
+    }
+    TClipboardManager& clipboard = GetClipboardManager();
+    const TDragSourceScope source(clipboard, data.Entries);
+    GetCommandManager().Execute(cmPaste);
+    return effect;
+}
+
+TFileDropTarget::TFileDropTarget(TWinControl& window, std::vector<TWinControl*> extra) : windows_(std::move(extra)) {
+    windows_.insert(windows_.begin(), &window);
+    for (TWinControl* w : windows_)
+        if (w != nullptr) RegisterDropTarget(w->Handle(), this);
+}
+
+TFileDropTarget::~TFileDropTarget() {
+    for (TWinControl* w : windows_)
+        if (w != nullptr && w->HandleAllocated()) RevokeDropTarget(w->Handle());
+}
+
+std::vector<AnsiString> TFileDropTarget::DroppedFiles(const TDragData& data) {
+    const AnsiString* list = DragEntry(data, MimeUriList);
+    return list == nullptr ? std::vector<AnsiString>() : ParseUriList(*list);
+}
+
+Cardinal TFileDropTarget::DragEnter(const TDragData& data) {
+    if (windows_.empty() || windows_[0] == nullptr || !windows_[0]->HandleAllocated() ||
+        !TakesDrops(windows_[0]->Handle()))
+        return DROPEFFECT_NONE;
+    if ((data.Allowed & DROPEFFECT_COPY) == 0 || DroppedFiles(data).empty()) return DROPEFFECT_NONE;
+    return DROPEFFECT_COPY;
+}
+
+Cardinal TFileDropTarget::Drop(const TDragData& data) {
+    if (DragEnter(data) == DROPEFFECT_NONE) return DROPEFFECT_NONE;
+    const std::vector<AnsiString> files = DroppedFiles(data);
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    for (const AnsiString& file : files) {
+        if (!dispatcher.CanOpenMoreDocuments()) break;
+        dispatcher.OpenFile(file);
+    }
+    return DROPEFFECT_COPY;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The drop targets of the program's windows for drags from other programs
+// (and from another document window of this one).
+//
+// TDocDropTarget belongs to one document window: text, rich text and
+// pictures go in at the drop point as a paste would put them there, files
+// have their contents inserted there; the drop mark follows the mouse.
+// A drag the window started itself is left to the window's own mouse
+// handling (refused here). With the "Drag & Drop" option off every drag
+// is refused.
+//
+// TFileDropTarget belongs to the main window: files dropped there open as
+// documents, anything else is refused.
+
+#include <vector>
+
+#include "platform/gui/DragDrop.h"
+#include "platform/rtl/SysTypes.h"
+
+class TDocForm;
+class TWinControl;
+
+class TDocDropTarget : public TDropTarget {
+public:
+    explicit TDocDropTarget(TDocForm& form) : form_(form) {}
+    Cardinal DragEnter(const TDragData& data) override;
+    Cardinal DragOver(const TDragData& data) override;
+    void DragLeave() override;
+    Cardinal Drop(const TDragData& data) override;
+
+private:
+    // The effect for the keys: copy with Ctrl alone or when the source does
+    // not allow moving, else move; none when the drag is refused.
+    Cardinal Effect(const TDragData& data) const;
+    void TrackTo(POINT point);
+
+    TDocForm& form_;  // observed: the window owns this target
+    bool accepted_ = false;
+};
+
+class TFileDropTarget : public TDropTarget {
+public:
+    // Registers itself on the window and on the extra windows (the client
+    // area); revokes them when it dies.
+    TFileDropTarget(TWinControl& window, std::vector<TWinControl*> extra);
+    ~TFileDropTarget() override;
+    TFileDropTarget(const TFileDropTarget&) = delete;
+    TFileDropTarget& operator=(const TFileDropTarget&) = delete;
+
+    Cardinal DragEnter(const TDragData& data) override;
+    Cardinal DragOver(const TDragData& data) override { return DragEnter(data); }
+    void DragLeave() override {}
+    Cardinal Drop(const TDragData& data) override;
+
+    // The local files of a drag's "text/uri-list" (none for web addresses).
+    static std::vector<AnsiString> DroppedFiles(const TDragData& data);
+
+private:
+    std::vector<TWinControl*> windows_;  // observed
+};

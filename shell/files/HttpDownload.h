@@ -1,0 +1,19 @@
+#pragma once
+// A web file fetched into a local file with the user's retries: a
+// connection that cannot be made (or gives no answer within the time-out)
+// asks whether to retry; a connection that breaks off asks too, and Retry
+// resumes where the file had got to. The bytes go into a partial file
+// beside the target, which replaces the target only when the whole
+// resource is in; a download that fails leaves nothing there.
+
+#include "platform/rtl/SysTypes.h"
+
+// Option bits of a download.
+constexpr Byte dlQuiet = 0x1;      // no message boxes at all
+constexpr Byte dlNotUpdate = 0x8;  // no "canceled updating" note after a failure
+
+// True when the whole resource is at target.
+bool DownloadFileWithRetries(const AnsiString& url, const AnsiString& target, Byte options, long timeoutMs = 30000);
+
+// The host part of the address, for the messages.
+AnsiString HostOfUrl(const AnsiString& url);

@@ -1,0 +1,41 @@
+#pragma once
+// The update check's two checks of what the update server sends: which
+// releases of its description are newer than the running version, and
+// whether a downloaded setup program carries a valid signature of the
+// program's update key (Ed25519 over the whole file). A setup whose
+// signature does not verify is deleted and never queued to run.
+
+#include <vector>
+
+#include "platform/rtl/SysTypes.h"
+
+struct TUpdateRelease {
+    AnsiString Version;
+    Integer ReleaseDate = 0;  // YYYYMMDD
+    AnsiString Details;       // with line breaks where the text had "||"
+};
+
+struct TUpdateDescription {
+    AnsiString SetupPath;      // the newest setup program on the update host
+    AnsiString BetaVersion;
+    AnsiString BetaUrl;
+    std::vector<TUpdateRelease> Releases;  // in the description's order
+};
+
+// The description file (an ini text); a missing file reads as empty.
+TUpdateDescription ReadUpdateDescription(const AnsiString& file);
+
+// The releases from the first one newer than the running version on, the
+// newest (the last listed) first.
+std::vector<TUpdateRelease> NewerReleases(const TUpdateDescription& description, const AnsiString& running);
+
+// True only when signature (64 bytes) is a valid signature of the file's
+// whole content under the public key (PEM text). Anything unreadable or
+// malformed does not verify.
+bool VerifyUpdateSignature(const AnsiString& file, const AnsiString& signature, const AnsiString& publicKeyPem);
+
+// Queues the downloaded setup to run after the program ends, told to
+// install into installFolder, when its signature file verifies under the
+// key; otherwise deletes the setup and its signature and queues nothing.
+bool QueueVerifiedSetup(const AnsiString& setup, const AnsiString& signatureFile, const AnsiString& publicKeyPem,
+                        const AnsiString& installFolder);

@@ -1,0 +1,112 @@
+// The document window's drop target, driven with the drag data a desktop
+// drag would bring: which drags it takes and with which effect, and what a
+// drop of files does to the document.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/model/Document.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/DragDrop.h"
+#include "platform/gui/User.h"
+#include "tests/shell/DocWindowFixture.h"
+
+namespace {
+
+class DocDropTargetTest : public qrv::test::DocWindowFixture {
+protected:
+    TDragData Drag(TClipboardEntries entries, UINT keys, Cardinal allowed) const {
+        TDragData data;
+        data.Entries = std::move(entries);
+        data.Point = POINT{20, 20};
+        data.Keys = MK_LBUTTON | keys;
+        data.Allowed = allowed;
+        return data;
+    }
+    std::string MainText() const {
+        TDocRange range;
+        const Integer last = doc_->StoryCounts[stMain] - 1;
+        MakeDocRange(0, 0, last, doc_->GetParLength(last) - 1, range);
+        return WideToUtf8(doc_->GetRangeTextW(range, 0));
+    }
+};
+
+TEST_F(DocDropTargetTest, TheEffectFollowsTheKeysTheSourceAndTheOption) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    const TClipboardEntries text{{"text/plain", "words"}};
+    constexpr Cardinal both = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    struct TCase {
+        const char* Why;
+        TClipboardEntries Entries;
+        UINT Keys;
+        Cardinal Allowed;
+        bool OptionOn;
+        bool FromThisWindow;
+        Cardinal Effect;
+    } cases[] = {
+        {"text moves by default", text, 0, both, true, false, DROPEFFECT_MOVE},
+        {"Ctrl alone copies", text, MK_CONTROL, both, true, false, DROPEFFECT_COPY},
+        {"Ctrl with Shift moves", text, MK_CONTROL | MK_SHIFT, both, true, false, DROPEFFECT_MOVE},
+        {"a source that only copies gets a copy", text, 0, DROPEFFECT_COPY, true, false, DROPEFFECT_COPY},
+        {"a source that allows nothing is refused", text, 0, DROPEFFECT_NONE, true, false, DROPEFFECT_NONE},
+        {"the option off refuses", text, 0, both, false, false, DROPEFFECT_NONE},
+        {"nothing that pastes is refused", {{"application/x-unknown", "?"}}, 0, both, true, false, DROPEFFECT_NONE},
+        {"the window's own drag is left to it", text, 0, both, true, true, DROPEFFECT_NONE},
+    };
+    for (const TCase& c : cases) {
+        Options.Edit.Flags = c.OptionOn ? (Options.Edit.Flags | 0x1) : (Options.Edit.Flags & ~0x1);
+        TDragData data = Drag(c.Entries, c.Keys, c.Allowed);
+        if (c.FromThisWindow) data.SourceWindow = form_->Handle();
+        EXPECT_EQ(form_->DropTarget.DragEnter(data), c.Effect) << c.Why;
+        EXPECT_EQ(form_->DropTarget.DragOver(data), c.Effect) << c.Why;
+        form_->DropTarget.DragLeave();
+        EXPECT_EQ(form_->State & (dsOleDrag | dsDropCaret), 0u) << c.Why;
+    }
+    // While a modal window runs (the top-level window disabled) nothing
+    // drops, and the document stays as it was.
+    Options.Edit.Flags |= 0x1;
+    const TDragData data = Drag(text, 0, both);
+    EnableWindow(host_.Handle(), false);
+    EXPECT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE);
+    EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_NONE);
+    EnableWindow(host_.Handle(), true);
+    EXPECT_EQ(MainText(), "Alpha");
+}
+
+TEST_F(DocDropTargetTest, FilesDroppedWithCtrlBecomeLinksThatOneUndoTakesAway) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    Options.Edit.Flags |= 0x1;
+    const std::string a = SandboxFile("a.txt"), b = SandboxFile("b.txt"), c = SandboxFile("c.txt");
+    const TDragData data =
+        Drag({{"text/uri-list", "file://" + a + "\r\nfile://" + b + "\r\nfile://" + c + "\r\n"}}, MK_CONTROL,
+             DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    ASSERT_EQ(form_->DropTarget.DragEnter(data), DROPEFFECT_COPY);
+    EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_COPY);
+    EXPECT_EQ(doc_->Fields.Count(), 3);
+    const std::string text = MainText();
+    EXPECT_NE(text.find(a + " " + b + " " + c), std::string::npos) << text;
+    doc_->Undo(true);
+    EXPECT_EQ(doc_->Fields.Count(), 0);
+    EXPECT_EQ(MainText(), "Alpha");
+}
+
+TEST_F(DocDropTargetTest, FilesDroppedWithoutCtrlGoInWithTheirContents) {
+    Open("{\\rtf1\\ansi Alpha\\par}");
+    Options.Edit.Flags |= 0x1;
+    const std::string a = SandboxFile("a.txt"), b = SandboxFile("b.txt");
+    std::ofstream(a, std::ios::binary) << "First file";
+    std::ofstream(b, std::ios::binary) << "Second file";
+    const TDragData data = Drag({{"text/uri-list", "file://" + a + "\r\nfile://" + b + "\r\n"}}, 0,
+                                DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    ASSERT_NE(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE);
+    EXPECT_EQ(form_->DropTarget.Drop(data), DROPEFFECT_COPY);
+    const std::string text = MainText();
+    EXPECT_NE(text.find("First file"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second file"), std::string::npos) << text;
+    doc_->Undo(true);
+    EXPECT_EQ(MainText(), "Alpha");
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// Drag and drop between zqv and another desktop program on a virtual
+// display, the mouse driven through the X server (xdotool). The other
+// program is a small Qt window in a child process: as a source it starts a
+// drag of a file or of text when pressed; as a target it takes a drop and
+// writes the text it got to a file. Checked: a file dropped on zqv's main
+// window opens as a document; text dropped into a document goes in where
+// it was dropped, not at the caret; text dragged out of a document
+// reaches the other program and, moved, leaves the document.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "foundation/text/CodePages.h"
+#include "tests/common/Sandbox.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+std::vector<std::string> DndParagraphs(const TDoc& doc) {
+    std::vector<std::string> out;
+    for (Integer i = 0; i < doc.StoryCounts[stMain]; ++i) {
+        TDocRange range;
+        MakeDocRange(i, 0, i, doc.GetParLength(i) - 1, range);
+        out.push_back(WideToUtf8(doc.GetRangeTextW(range, 0)));
+    }
+    return out;
+}
+
+std::string DndReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The other program's window: a press starts a drag of what it offers
+// (a file's address or a text); a drop writes the dropped text to
+// "<out>.dropped". It writes "<out>.ready" once shown.
+class TDragPeer : public QWidget {
+public:
+    TDragPeer(std::string offer, bool isFile, std::string out)
+        : offer_(std::move(offer)), isFile_(isFile), out_(std::move(out)) {
+        setAcceptDrops(true);
+        setWindowTitle(QStringLiteral("drag peer"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        if (offer_.empty()) return;
+        std::ofstream(out_ + ".pressed") << "pressed";
+        auto* mime = new QMimeData;
+        if (isFile_) mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(offer_))});
+        else mime->setText(QString::fromStdString(offer_));
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+        std::ofstream(out_ + ".action") << int(done);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (!e->mimeData()->hasText()) return;
+        e->acceptProposedAction();
+        std::ofstream(out_ + ".entered") << "entered";
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (e->mimeData()->hasText()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        e->acceptProposedAction();
+        std::ofstream(out_ + ".dropped") << e->mimeData()->text().toStdString();
+    }
+    void showEvent(QShowEvent*) override { std::ofstream(out_ + ".ready") << "shown"; }
+
+private:
+    std::string offer_;
+    bool isFile_;
+    std::string out_;
+};
+
+// Starts the peer at x = 700 on the display (to the right of zqv).
+pid_t StartDragPeer(const std::string& offer, bool isFile, const std::string& out) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int argc = 1;
+    char name[] = "peer";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TDragPeer peer(offer, isFile, out);
+    peer.setGeometry(700, 100, 400, 400);
+    peer.show();
+    QTimer::singleShot(120000, [&] { app.quit(); });
+    app.exec();
+    _exit(0);
+}
+
+std::string WaitForDragPeer(const std::string& out) {
+    if (!WaitUntil([&] { return DndReadAll(out + ".ready") == "shown"; })) return std::string();
+    return WaitForWindow("drag peer");
+}
+
+pid_t StartDndZqv(const std::string& file) { return Spawn({ZqvPath(), file}); }
+
+std::string DndZqvWindow() {
+    const std::string window = WaitForWindow("Quorvane Word Processor");
+    if (window.empty()) return window;
+    Xdo("windowsize " + window + " 620 600");
+    Xdo("windowmove " + window + " 0 0");
+    if (!WaitUntil([&] { return WindowGeometry(window) == TWindowGeometry{0, 0, 620, 600}; })) return std::string();
+    return WaitForDocumentWindow(window) ? window : std::string();
+}
+
+// Presses at the screen point, moves in steps to the other one (the
+// desktop's drag needs moves to follow) and lets go there. The drag runs
+// in the programs' own time: the moves start once started() holds, and the
+// button goes up once arrived() does (the mouse nudged meanwhile, so that
+// the target hears of the position again).
+void DragOnScreen(POINT from, POINT to, const std::function<bool()>& started, const std::function<bool()>& arrived) {
+    auto move = [](int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); };
+    move(from.x, from.y);
+    Xdo("mousedown 1");
+    move(from.x + 3, from.y + 3);
+    EXPECT_TRUE(WaitUntil(started)) << "the drag did not start";
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i) move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    int nudge = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        move(to.x + (++nudge % 2), to.y);
+        return arrived();
+    })) << "the drag did not reach its target";
+    move(to.x, to.y);
+    Xdo("mouseup 1");
+}
+
+void DndKeys(const std::string& window, const std::string& keys) {
+    Xdo("windowraise " + window);
+    Xdo("windowfocus --sync " + window);
+    Xdo("key --delay 150 " + keys);
+}
+
+bool DndKeysAndSave(const std::string& window, const std::string& keys, const std::string& file) {
+    const std::string before = FileStamp(file);
+    DndKeys(window, keys + " ctrl+s");
+    return WaitForFileWritten(file, before);
+}
+
+std::string DndLines(const std::string& stem, int count) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < count; ++i) rtf += stem + " " + std::to_string(i) + "\\par ";
+    return rtf + "}";
+}
+
+struct TDragDropFixture : TProgramFixture {
+    void SetUp() override {
+        TProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    }
+    void TearDown() override {
+        for (pid_t pid : peers_) {
+            kill(pid, SIGTERM);
+            WaitFor(pid, 10s);
+        }
+        TProgramFixture::TearDown();
+    }
+    void EndZqv(const std::string& window, pid_t pid) {
+        DndKeys(window, "alt+F4");
+        EXPECT_EQ(WaitFor(pid, 90s), 0);
+    }
+    std::vector<pid_t> peers_;
+};
+
+TEST_F(TDragDropFixture, FileDroppedOnTheMainWindowOpens) {
+    const std::string first = TextFile("first.rtf", "{\\rtf1\\ansi First\\par}");
+    const std::string dropped = TextFile("dropped.rtf", "{\\rtf1\\ansi Dropped file\\par}");
+    const pid_t zqv = StartDndZqv(first);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer(dropped, true, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+
+    // Onto the menu bar: the main window, not a document.
+    DragOnScreen({900, 300}, {450, 8}, [&] { return DndReadAll(out + ".pressed") == "pressed"; }, [] { return true; });
+    // The drag is over once the drop was taken (the file opened then); the
+    // dropped file is the active document: what is typed and saved goes
+    // into it.
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "ctrl+End Return x y z", dropped));
+    EndZqv(window, zqv);
+
+    TDoc opened(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(opened, dropped, prompts));
+    const std::vector<std::string> texts = DndParagraphs(opened);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Dropped file");
+    EXPECT_EQ(texts[1], "xyz");
+    TDoc untouched(true);
+    ASSERT_TRUE(LoadFile(untouched, first, prompts));
+    EXPECT_EQ(DndParagraphs(untouched)[0], "First");
+}
+
+TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
+    const std::string target = TextFile("target.rtf", DndLines("Line", 30));
+    const pid_t zqv = StartDndZqv(target);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("Dropped", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+
+    // The caret stays at the start; the drop lands far below it.
+    DndKeys(window, "ctrl+Home");
+    DragOnScreen({900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                 [] { return true; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "", target));
+    EndZqv(window, zqv);
+
+    TDoc dropped(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    const std::vector<std::string> texts = DndParagraphs(dropped);
+    ASSERT_EQ(texts.size(), 30u);
+    std::vector<int> changed;
+    for (int i = 0; i < 30; ++i)
+        if (texts[i] != "Line " + std::to_string(i)) changed.push_back(i);
+    ASSERT_EQ(changed.size(), 1u) << texts[0];
+    EXPECT_GT(changed[0], 2) << texts[changed[0]];
+    EXPECT_NE(texts[changed[0]].find("Dropped"), std::string::npos) << texts[changed[0]];
+}
+
+TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks) {
+    const std::string target = TextFile("target.rtf", DndLines("Line", 30));
+    const std::string inserted = TextFile("inserted.txt", "Inserted content");
+    const pid_t zqv = StartDndZqv(target);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer(inserted, true, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+    const auto pressed = [&] { return DndReadAll(out + ".pressed") == "pressed"; };
+
+    DndKeys(window, "ctrl+Home");
+    DragOnScreen({900, 300}, {300, 400}, pressed, [] { return true; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    std::filesystem::remove(out + ".action");
+    std::filesystem::remove(out + ".pressed");
+    Xdo("keydown ctrl");
+    DragOnScreen({900, 300}, {300, 200}, pressed, [] { return true; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    Xdo("keyup ctrl");
+    EXPECT_TRUE(DndKeysAndSave(window, "", target));
+    EndZqv(window, zqv);
+
+    TDoc dropped(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(dropped, target, prompts));
+    std::string all;
+    for (const std::string& text : DndParagraphs(dropped)) all += text + "\n";
+    EXPECT_NE(all.find("Inserted content"), std::string::npos) << all;
+    EXPECT_NE(all.find(inserted), std::string::npos) << all;
+    EXPECT_EQ(dropped.Fields.Count(), 1) << all;
+}
+
+TEST_F(TDragDropFixture, TextDraggedOutOfADocumentReachesTheOtherProgramAndLeaves) {
+    // Lines wide enough that the press lands on text.
+    const std::string source =
+        TextFile("source.rtf", DndLines("Moving words here and there across the whole width of the page", 40));
+    const pid_t zqv = StartDndZqv(source);
+    const std::string window = DndZqvWindow();
+    ASSERT_FALSE(window.empty()) << "zqv did not show";
+    const std::string out = SandboxFile("peer");
+    peers_.push_back(StartDragPeer("", false, out));
+    ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
+
+    // Everything selected, so the press lands in the selection.
+    DndKeys(window, "ctrl+a");
+    DragOnScreen({300, 300}, {900, 300}, [] { return true; },
+                 [&] { return DndReadAll(out + ".entered") == "entered"; });
+    EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".dropped").empty(); }));
+    const std::string got = DndReadAll(out + ".dropped");
+    EXPECT_NE(got.find("the page 0"), std::string::npos) << got;
+    EXPECT_NE(got.find("the page 39"), std::string::npos) << got;
+    // The peer took it as a move: the text is gone from the document.
+    EXPECT_TRUE(DndKeysAndSave(window, "", source));
+    EndZqv(window, zqv);
+
+    TDoc moved(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(moved, source, prompts));
+    const std::vector<std::string> texts = DndParagraphs(moved);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "");
+}
+
+}  // namespace

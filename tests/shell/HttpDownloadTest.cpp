@@ -1,0 +1,239 @@
+// Downloads into a file against a small HTTP server on the loopback
+// interface that the test runs: an answer that breaks off at half resumes
+// after Retry, a server that ignores the byte range has the file started
+// again, redirects are followed, and a server that never answers gives the
+// retry question after the time-out and leaves nothing at the target.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/forms/MessageDlg.h"
+#include "platform/gui/TestHooks.h"
+#include "shell/files/HttpDownload.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+constexpr int AnswerOk = 1;
+constexpr int AnswerAbort = 3;
+constexpr int AnswerRetry = 4;
+
+// Serves each connection on a thread of its own: the handler gets the
+// request's head and the connection, writes what it likes and returns
+// (the connection is closed then, unless the handler keeps it by
+// returning false: it stays open until the server stops).
+class TTestHttpServer {
+public:
+    using THandler = std::function<bool(int fd, const std::string& head, int index)>;
+    explicit TTestHttpServer(THandler handler) : handler_(std::move(handler)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        accepter_ = std::thread([this] { Accept(); });
+    }
+    ~TTestHttpServer() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        if (accepter_.joinable()) accepter_.join();
+        std::lock_guard lock(mutex_);
+        for (int fd : kept_) {
+            ::shutdown(fd, SHUT_RDWR);
+            ::close(fd);
+        }
+        for (std::thread& t : workers_) t.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::vector<std::string> Heads() {
+        std::lock_guard lock(mutex_);
+        return heads_;
+    }
+
+private:
+    void Accept() {
+        for (int index = 0; !stopping_; ++index) {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) return;
+            std::lock_guard lock(mutex_);
+            workers_.emplace_back([this, fd, index] { Serve(fd, index); });
+        }
+    }
+    void Serve(int fd, int index) {
+        std::string head;
+        char c = 0;
+        while (head.find("\r\n\r\n") == std::string::npos && ::read(fd, &c, 1) == 1) head += c;
+        {
+            std::lock_guard lock(mutex_);
+            heads_.push_back(head);
+        }
+        if (handler_(fd, head, index)) {
+            ::close(fd);
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        kept_.push_back(fd);
+    }
+
+    THandler handler_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread accepter_;
+    std::mutex mutex_;
+    std::vector<std::thread> workers_;
+    std::vector<int> kept_;
+    std::vector<std::string> heads_;
+};
+
+void Send(int fd, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += std::size_t(n);
+    }
+}
+
+std::string Body() {
+    std::string body;
+    for (int i = 0; body.size() < 20000; ++i) body += std::to_string(i) + ",";
+    return body.substr(0, 20000);
+}
+
+std::string Ok(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string DownloadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TDownloadFixture : ::testing::Test {
+    void SetUp() override { ClearModalAnswers(); }
+    void TearDown() override {
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+    // Nothing but the target (when written) in its folder: no partial file.
+    void ExpectOnlyTargetLeft(bool targetThere) {
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path())) {
+            (void)e;
+            ++files;
+        }
+        EXPECT_EQ(files, targetThere ? 1u : 0u);
+    }
+    std::string target = (std::filesystem::path(SandboxFile("downloads")) / "file.bin").string();
+    TDownloadFixture() { std::filesystem::create_directories(SandboxFile("downloads")); }
+};
+
+TEST_F(TDownloadFixture, AnAnswerBrokenOffAtHalfResumesAfterRetry) {
+    const std::string body = Body();
+    TTestHttpServer server([&](int fd, const std::string& head, int index) {
+        if (index == 0) {
+            // The length of the whole, then half of it, then the end.
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + body.substr(0, 10000));
+        } else if (head.find("Range: bytes=10000-") != std::string::npos) {
+            Send(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 10000-19999/20000\r\nContent-Length: "
+                     "10000\r\n\r\n" +
+                         body.substr(10000));
+        } else {
+            Send(fd, Ok(body));
+        }
+        return true;
+    });
+    QueueModalAnswer(AnswerRetry);
+    ASSERT_TRUE(DownloadFileWithRetries(server.Url("/file.bin"), target, 0, 20000));
+    EXPECT_EQ(DownloadText(target), body);
+    const std::vector<std::string> heads = server.Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_NE(heads[1].find("Range: bytes=10000-"), std::string::npos) << heads[1];
+    ExpectOnlyTargetLeft(true);
+}
+
+TEST_F(TDownloadFixture, WholeAnswersAndRedirectsEndWithTheWholeFile) {
+    const std::string body = Body();
+    struct TCase {
+        const char* Why;
+        std::function<bool(int, const std::string&, int)> Serve;
+        int Retries;
+    } cases[] = {
+        {"one whole answer",
+         [&](int fd, const std::string&, int) {
+             Send(fd, Ok(body));
+             return true;
+         },
+         0},
+        {"a redirect to another path",
+         [&](int fd, const std::string& head, int) {
+             if (head.rfind("GET /moved", 0) == 0) Send(fd, Ok(body));
+             else Send(fd, "HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\n\r\n");
+             return true;
+         },
+         0},
+        {"a server that ignores the range sends the whole again",
+         [&](int fd, const std::string&, int index) {
+             Send(fd, index == 0 ? "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + body.substr(0, 7000)
+                                 : Ok(body));
+             return true;
+         },
+         1},
+    };
+    for (const TCase& c : cases) {
+        std::filesystem::remove(target);
+        TTestHttpServer server(c.Serve);
+        for (int i = 0; i < c.Retries; ++i) QueueModalAnswer(AnswerRetry);
+        EXPECT_TRUE(DownloadFileWithRetries(server.Url("/file.bin"), target, 0, 20000)) << c.Why;
+        EXPECT_EQ(DownloadText(target), body) << c.Why;
+        EXPECT_FALSE(HasModalAnswer()) << c.Why;
+        ExpectOnlyTargetLeft(true);
+    }
+}
+
+TEST_F(TDownloadFixture, AServerThatNeverAnswersAsksAfterTheTimeOutAndLeavesTheTargetAlone) {
+    std::ofstream(target, std::ios::binary) << "older";
+    // Takes the request and keeps the connection without a word.
+    TTestHttpServer server([](int, const std::string&, int) { return false; });
+    QueueModalAnswer(AnswerAbort);
+    QueueModalAnswer(AnswerOk);  // the note that updating was cancelled
+    EXPECT_FALSE(DownloadFileWithRetries(server.Url("/file.bin"), target, 0, 1000));
+    EXPECT_EQ(DownloadText(target), "older");
+    ExpectOnlyTargetLeft(true);
+}
+
+TEST_F(TDownloadFixture, AQuietDownloadOfAClosedPortFailsWithoutAWord) {
+    int port = 0;
+    {
+        TTestHttpServer gone([](int, const std::string&, int) { return true; });
+        port = std::stoi(gone.Url("").substr(std::string("http://127.0.0.1:").size()));
+    }
+    EXPECT_FALSE(DownloadFileWithRetries("http://127.0.0.1:" + std::to_string(port) + "/f", target, dlQuiet, 1000));
+    ExpectOnlyTargetLeft(false);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The update check's reading of the server's description (which releases
+// are newer) and its check of a downloaded setup: only a setup signed with
+// the update key is queued to run; a changed setup, another key's or a
+// damaged signature deletes it and queues nothing.
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/system/FilesAndSystem.h"
+#include "platform/sys/Files.h"
+#include "shell/files/UpdateCheck.h"
+#include "tests/common/Sandbox.h"
+
+using qrv::test::SandboxFile;
+
+namespace {
+
+std::string WriteUpdateFile(const std::string& name, const std::string& bytes) {
+    const std::string path = SandboxFile(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// A fresh Ed25519 key: its public half as PEM, and signing with it.
+struct TUpdateKey {
+    TUpdateKey() : key(nullptr, &EVP_PKEY_free) {
+        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+            EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), &EVP_PKEY_CTX_free);
+        EVP_PKEY* made = nullptr;
+        if (ctx && EVP_PKEY_keygen_init(ctx.get()) == 1 && EVP_PKEY_keygen(ctx.get(), &made) == 1) key.reset(made);
+    }
+    std::string PublicPem() const {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+        PEM_write_bio_PUBKEY(bio.get(), key.get());
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio.get(), &data);
+        return std::string(data, std::size_t(size));
+    }
+    std::string Sign(const std::string& content) const {
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        std::string signature(64, '\0');
+        std::size_t size = signature.size();
+        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
+        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
+                       reinterpret_cast<const unsigned char*>(content.data()), content.size());
+        return signature;
+    }
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
+};
+
+TEST(UpdateDescription, NewerReleasesAreListedNewestFirst) {
+    struct TCase {
+        const char* Why;
+        std::string Sections;
+        std::vector<std::string> Listed;
+    } cases[] = {
+        {"only the newer one of two", "[Update_1]\nVersion=4.0.2.1\n[Update_2]\nVersion=4.0.3.0\n", {"4.0.3.0"}},
+        {"once a newer one is met, the later ones list too",
+         "[Update_1]\nVersion=4.0.3.0\n[Update_2]\nVersion=4.0.2.9\n",
+         {"4.0.2.9", "4.0.3.0"}},
+        {"nothing newer", "[Update_1]\nVersion=4.0.2.2\n", {}},
+        {"a section without a version is the running one", "[Update_1]\nDetails=x\n", {}},
+    };
+    for (const TCase& c : cases) {
+        const std::string count = std::to_string(std::count(c.Sections.begin(), c.Sections.end(), '['));
+        const std::string file = WriteUpdateFile(
+            "update.txt", "[General]\nUpdate_Count=" + count + "\nUpdate_URL=setup.bin\n" + c.Sections);
+        const TUpdateDescription description = ReadUpdateDescription(file);
+        EXPECT_EQ(description.SetupPath, "setup.bin") << c.Why;
+        std::vector<std::string> listed;
+        for (const TUpdateRelease& r : NewerReleases(description, "4.0.2.2")) listed.push_back(r.Version);
+        EXPECT_EQ(listed, c.Listed) << c.Why;
+    }
+}
+
+TEST(UpdateDescription, ACountBeyondTheSectionsStopsAtTheLastOne) {
+    const std::string file = WriteUpdateFile(
+        "update.txt", "[General]\nUpdate_Count=2147483647\n[Update_1]\nVersion=4.1\nDetails=One||Two\n");
+    const TUpdateDescription description = ReadUpdateDescription(file);
+    ASSERT_EQ(description.Releases.size(), 1u);
+    EXPECT_NE(description.Releases[0].Details.find("One"), AnsiString::npos);
+    EXPECT_EQ(description.Releases[0].Details.find("||"), AnsiString::npos);
+}
+
+TEST(UpdateSetup, OnlyASetupSignedWithTheUpdateKeyIsQueued) {
+    const TUpdateKey updateKey;
+    const TUpdateKey otherKey;
+    ASSERT_TRUE(updateKey.key && otherKey.key);
+    const std::string content = "setup program bytes";
+    struct TCase {
+        const char* Why;
+        std::string Content;
+        std::string Signature;
+        bool Queued;
+    } cases[] = {
+        {"signed with the update key", content, updateKey.Sign(content), true},
+        {"changed after signing", content + "!", updateKey.Sign(content), false},
+        {"signed with another key", content, otherKey.Sign(content), false},
+        {"a cut signature", content, updateKey.Sign(content).substr(0, 63), false},
+        {"no signature", content, "", false},
+        {"an empty setup", "", updateKey.Sign(content), false},
+    };
+    for (const TCase& c : cases) {
+        QueuedProgramPath.clear();
+        QueuedProgramParams.clear();
+        const std::string setup = WriteUpdateFile("setup.bin", c.Content);
+        const std::string signature = WriteUpdateFile("setup.bin.sig", c.Signature);
+        EXPECT_EQ(QueueVerifiedSetup(setup, signature, updateKey.PublicPem(), "/opt/qrv"), c.Queued) << c.Why;
+        if (c.Queued) {
+            EXPECT_EQ(QueuedProgramPath, setup) << c.Why;
+            EXPECT_EQ(QueuedProgramParams, (std::vector<AnsiString>{"-d", "/opt/qrv"})) << c.Why;
+        } else {
+            EXPECT_TRUE(QueuedProgramPath.empty()) << c.Why;
+            EXPECT_FALSE(FileExists(setup)) << c.Why;
+        }
+    }
+    QueuedProgramPath.clear();
+    QueuedProgramParams.clear();
+    // A key that is not one gives no verification either.
+    const std::string setup = WriteUpdateFile("setup.bin", content);
+    EXPECT_FALSE(VerifyUpdateSignature(setup, updateKey.Sign(content), "not a key"));
+}
+
+}  // namespace
