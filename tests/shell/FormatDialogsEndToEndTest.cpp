@@ -27,6 +27,7 @@
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -69,15 +70,11 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     std::string stamp = FileStamp(file);
     // The dialog runs on the person's keys: not the test mode's queued
     // answers.
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
     // The document takes the keys once a click went in: Ctrl+D is pressed
     // until the dialog shows.
-    Xdo("mousemove --window " + main + " 400 300 click 1");
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
@@ -201,13 +198,9 @@ TEST_F(TProgramFixture, TheFontDialogsSpacingPageSpacesAndRaisesTheWord) {
     const std::string file =
         TextFile("spacing.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta\\par}");
     const std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");

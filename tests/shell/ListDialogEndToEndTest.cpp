@@ -15,6 +15,7 @@
 #include "document/model/Par.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -47,13 +48,9 @@ TEST_F(TProgramFixture, TheListDialogNumbersThreeParagraphsAndASecondLevelLetter
     const std::string file =
         TextFile("list.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par beta\\par gamma\\par}");
     std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 80 ctrl+Home shift+Down shift+Down shift+End alt+o l");

@@ -34,17 +34,6 @@ std::optional<Integer> StoredInteger(const char* section, const char* name) {
     return reg.ReadInteger(name);
 }
 
-// Presses the keys (an xdotool key list) until the window shows; its id.
-std::string KeysUntilWindow(const std::string& keys, const std::string& name) {
-    std::string window;
-    WaitUntil([&] {
-        Xdo("key --delay 100 " + keys);
-        window = WaitForWindow(name, 3s);
-        return !window.empty();
-    });
-    return window;
-}
-
 struct TOptionsEndToEnd : TProgramFixture {
     void SetUp() override {
         TProgramFixture::SetUp();

@@ -42,34 +42,6 @@ namespace {
 
 bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0 && HavePoppler(); }
 
-// Starts the program on the file as a person runs it (in the given
-// language) and waits until its document shows; empty when it does not.
-std::string StartPagesProgram(const std::string& file, pid_t& running, const char* language = "1033") {
-    unsetenv("QRV_TEST_MODE");
-    setenv("QRV_USER_LANGID", language, 1);
-    running = Spawn({ZqvPath(), file});
-    setenv("QRV_USER_LANGID", "1033", 1);
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
-    return main;
-}
-
-// Presses the keys until a window of that name shows; empty when none
-// does in time.
-std::string OpenDialogWithKeys(const std::string& keys, const std::string& name) {
-    std::string dialog;
-    WaitUntil([&] {
-        Xdo("key --delay 80 " + keys);
-        dialog = WaitForWindow(name, 2s);
-        return !dialog.empty();
-    });
-    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
-    return dialog;
-}
-
 // Ctrl+S in the main window, waiting until the file is written again.
 bool SavePagesDocument(const std::string& main, const std::string& file) {
     const std::string stamp = FileStamp(file);
@@ -120,9 +92,9 @@ TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeep
 
     // A user whose locale measures in centimetres, on the person's keys.
     pid_t running = -1;
-    const std::string main = StartPagesProgram(file, running, "2057");
+    const std::string main = StartProgramOnKeys(file, running, "2057");
     ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = OpenDialogWithKeys("Escape alt+f g", "Page Settings");
+    const std::string dialog = KeysUntilWindow("Escape alt+f g", "Page Settings");
     ASSERT_FALSE(dialog.empty()) << "File > Page Settings showed no dialog";
     for (const char* key : {"alt+t", "alt+b", "alt+l", "alt+r"}) {
         Xdo(std::string("key --delay 80 ") + key + " End shift+Home");
@@ -166,10 +138,10 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     const std::string file =
         TextFile("notes.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
     pid_t running = -1;
-    const std::string main = StartPagesProgram(file, running);
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("key --delay 80 ctrl+End");
-    const std::string dialog = OpenDialogWithKeys("Escape alt+i o", "Footnote & Endnote");
+    const std::string dialog = KeysUntilWindow("Escape alt+i o", "Footnote & Endnote");
     ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
     Xdo("key --delay 80 alt+e Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
@@ -212,9 +184,9 @@ TEST_F(TProgramFixture, PageNumbersChosenInTheirDialogArePrintedCentredInTheFoot
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = WriteLinesDocx("numbered.docx");
     pid_t running = -1;
-    const std::string main = StartPagesProgram(file, running);
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
-    const std::string dialog = OpenDialogWithKeys("Escape alt+i n", "Insert Page Numbers");
+    const std::string dialog = KeysUntilWindow("Escape alt+i n", "Insert Page Numbers");
     ASSERT_FALSE(dialog.empty()) << "Insert > Page Numbers showed no dialog";
     // Bottom, centred; the number shows on the first page by default.
     Xdo("key --delay 80 alt+p End alt+a Home Down");
@@ -270,10 +242,10 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
     rtf += "}";
     const std::string file = TextFile("contents.rtf", rtf);
     pid_t running = -1;
-    const std::string main = StartPagesProgram(file, running);
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("key --delay 80 ctrl+Home");
-    const std::string dialog = OpenDialogWithKeys("Escape alt+i c", "Table Of Contents");
+    const std::string dialog = KeysUntilWindow("Escape alt+i c", "Table Of Contents");
     ASSERT_FALSE(dialog.empty()) << "Insert > Table Of Contents showed no dialog";
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
@@ -326,10 +298,10 @@ TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
     const std::string file = TextFile(
         "paste.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha {\\b\\fs36 beta} gamma\\par}");
     pid_t running = -1;
-    const std::string main = StartPagesProgram(file, running);
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+shift+Right ctrl+c ctrl+End");
-    const std::string dialog = OpenDialogWithKeys("Escape alt+e s s", "Paste Special");
+    const std::string dialog = KeysUntilWindow("Escape alt+e s s", "Paste Special");
     ASSERT_FALSE(dialog.empty()) << "Edit > Paste Options > Paste Special showed no dialog";
     // The list's first entry is plain text.
     Xdo("key --delay 80 alt+a Up Up Up Up Up Return");
@@ -360,11 +332,11 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     const std::string file =
         WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 see the site now\\par}", "link.docx");
     pid_t running = -1;
-    const std::string main = StartPagesProgram(file, running);
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the document did not show";
     // The word "site" selected.
     Xdo("key --delay 80 ctrl+Home ctrl+Right ctrl+Right ctrl+shift+Right");
-    const std::string dialog = OpenDialogWithKeys("Escape alt+i h", "Insert Hyperlink");
+    const std::string dialog = KeysUntilWindow("Escape alt+i h", "Insert Hyperlink");
     ASSERT_FALSE(dialog.empty()) << "Insert > Hyperlink showed no dialog";
     Xdo("type --delay 80 \"https://example.org/quorvane\"");
     Xdo("key --delay 80 Return");

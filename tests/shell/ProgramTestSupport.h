@@ -79,6 +79,19 @@ inline std::string WaitForWindow(const std::string& name, std::chrono::milliseco
     return window.substr(0, window.find('\n'));
 }
 
+// Presses the keys (an xdotool key list) until a window of that name shows,
+// and focuses it; its id, empty when none shows in time.
+inline std::string KeysUntilWindow(const std::string& keys, const std::string& name) {
+    std::string window;
+    WaitUntil([&] {
+        Xdo("key --delay 80 " + keys);
+        window = WaitForWindow(name, 3s);
+        return !window.empty();
+    });
+    if (!window.empty()) Xdo("windowfocus --sync " + window);
+    return window;
+}
+
 // Whether the window is gone (closed or hidden) in time.
 inline bool WaitForWindowGone(const std::string& window) {
     return WaitUntil([&] {

@@ -81,4 +81,22 @@ inline bool WaitForDocumentWindow(const std::string& main) {
     return WaitForScreen([&](const QImage& screen) { return DocumentCaptionY(screen, WindowGeometry(main)) >= 0; });
 }
 
+// Starts the program on the file as a person runs it, in the given language
+// (the user's locale): its dialogs take the person's keys, not the test
+// mode's queued answers. Waits until the document shows, then focuses the
+// main window and clicks into the text, so that the document takes the
+// keys; the main window's id, empty when the document does not show.
+inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, const char* language = "1033") {
+    unsetenv("QRV_TEST_MODE");
+    setenv("QRV_USER_LANGID", language, 1);
+    running = Spawn({ZqvPath(), file});
+    setenv("QRV_USER_LANGID", "1033", 1);
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    return main;
+}
+
 }  // namespace qrv::test

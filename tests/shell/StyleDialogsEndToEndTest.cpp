@@ -24,6 +24,7 @@
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -103,13 +104,9 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("headings.rtf", kHeadings);
     std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
     // The caret goes into the first heading; Format > Style opens on its
     // style.
     std::string styles;

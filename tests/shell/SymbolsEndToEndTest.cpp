@@ -20,6 +20,7 @@
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
 
 using namespace qrv::test;
 
@@ -37,13 +38,9 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
     const std::string file =
         TextFile("symbols.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
     const std::string stamp = FileStamp(file);
-    unsetenv("QRV_TEST_MODE");
-    const pid_t running = Spawn({ZqvPath(), file});
-    setenv("QRV_TEST_MODE", "1", 1);
-    const std::string main = WaitForWindow("Quorvane Word Processor");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    Xdo("windowfocus --sync " + main);
-    Xdo("mousemove --window " + main + " 400 300 click 1");
     std::string symbols;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 100 ctrl+End alt+i y");

@@ -49,19 +49,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
-// Opens a dialog with the keys, pressed again (after a while) until the
-// dialog shows.
-std::string OpenDialog(const std::string& keys, const std::string& name) {
-    std::string dialog;
-    WaitUntil([&] {
-        Xdo("key --delay 80 " + keys);
-        dialog = WaitForWindow(name, 3s);
-        return !dialog.empty();
-    });
-    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
-    return dialog;
-}
-
 // What the document read back holds of the edits.
 struct TTableFacts {
     std::vector<Integer> Shape;
@@ -197,7 +184,7 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     Xdo("key --delay 80 ctrl+Home");
 
     // Insert > Table: 4 columns, 3 rows.
-    std::string dialog = OpenDialog("alt+i t", "Insert Table");
+    std::string dialog = KeysUntilWindow("alt+i t", "Insert Table");
     ASSERT_FALSE(dialog.empty()) << "Insert > Table showed no dialog";
     Xdo("key --delay 80 alt+c End shift+Home");
     Xdo("type --delay 80 \"4\"");
@@ -208,7 +195,7 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
 
     // Table Properties, the last item of the cell's context menu.
     Xdo("windowfocus --sync " + main);
-    dialog = OpenDialog("shift+F10 End Return", "Table Properties");
+    dialog = KeysUntilWindow("shift+F10 End Return", "Table Properties");
     ASSERT_FALSE(dialog.empty()) << "the context menu showed no Table Properties dialog";
     // Row: a height, exactly 2 cm.
     Xdo("key --delay 80 alt+w alt+h Tab Down Tab End shift+Home");
@@ -222,7 +209,7 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     const TWindowGeometry geometry = WindowGeometry(main);
     // Insert > Columns: the "Two" pattern and a line between.
     Xdo("windowfocus --sync " + main);
-    dialog = OpenDialog("alt+i m", "Columns");
+    dialog = KeysUntilWindow("alt+i m", "Columns");
     ASSERT_FALSE(dialog.empty()) << "Insert > Columns showed no dialog";
     Xdo("key --delay 80 alt+w alt+b alt+n Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the Columns dialog";
@@ -230,7 +217,7 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     // Saved as DOCX, then as DOC.
     const auto saveAs = [&](const std::string& target) {
         Xdo("windowfocus --sync " + main);
-        const std::string save = OpenDialog("F12", "Save Document As");
+        const std::string save = KeysUntilWindow("F12", "Save Document As");
         ASSERT_FALSE(save.empty()) << "F12 did not open the Save As dialog";
         Xdo("key --delay 60 ctrl+a");
         Xdo("type --delay 30 " + Quote(target));
@@ -244,7 +231,7 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     // Printed.
     Xdo("windowfocus --sync " + main);
     const std::string pdf = SandboxFile("printers/Office/1.pdf");
-    const std::string print = OpenDialog("ctrl+p", "^Print$");
+    const std::string print = KeysUntilWindow("ctrl+p", "^Print$");
     ASSERT_FALSE(print.empty()) << "Ctrl+P showed no Print dialog";
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitUntil([&] { return Exists(pdf); })) << "nothing was printed";
