@@ -5,6 +5,7 @@
 // is shown any more.
 
 #include "platform/gui/WinControl.h"
+#include "platform/rtl/SysTypes.h"
 
 class TBoardDocState;
 class TDoc;
@@ -21,4 +22,10 @@ public:
     // shows it lets go of it.
     virtual void StateGone(const TBoardDocState&) {}
     virtual void ApplyColors() { Invalidate(); }
+
+protected:
+    // For a page that is a caption line over a control: the caption drawn
+    // on the face (grey when dimmed), and the control placed below it.
+    void PaintCaption(HDC dc, const AnsiString& caption, bool dimmed) const;
+    void PlaceUnderCaption(TControl& control) const;
 };

@@ -11,10 +11,6 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 
-namespace {
-constexpr int ListCaptionHeight = 20;
-}  // namespace
-
 TListPage::TListPage(const AnsiString& caption, const AnsiString& placeholder)
     : list_(std::make_unique<TBoardListBox>()), caption_(caption), placeholder_(placeholder) {
     list_->SetParent(this);
@@ -74,12 +70,7 @@ void TListPage::ActivateSelected() {
 }
 
 void TListPage::Paint(HDC dc) {
-    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SelectObject(dc, GetDialogFont());
-    ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, caption_.data(), static_cast<int>(caption_.size()),
-               nullptr);
+    PaintCaption(dc, caption_, false);
 }
 
 void TListPage::WndProc(TMessage& message) {
@@ -89,9 +80,7 @@ void TListPage::WndProc(TMessage& message) {
             return;
         case WM_SIZE: {
             TBoardPage::WndProc(message);
-            const int m = ScaleByDpi(2);
-            const int top = ScaleByDpi(ListCaptionHeight);
-            list_->SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+            PlaceUnderCaption(*list_);
             return;
         }
         default:

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int CaptionHeight = 20;
 constexpr std::size_t MaxRowText = 100;
 
 // The range's text within its first paragraph, at most 100 characters.
@@ -138,12 +137,7 @@ void TSelPanel::GoToSelected() {
 }
 
 void TSelPanel::Paint(HDC dc) {
-    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(empty_ ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
-    SelectObject(dc, GetDialogFont());
-    ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, caption_.data(), static_cast<int>(caption_.size()),
-               nullptr);
+    PaintCaption(dc, caption_, empty_);
 }
 
 void TSelPanel::WndProc(TMessage& message) {
@@ -153,9 +147,7 @@ void TSelPanel::WndProc(TMessage& message) {
             return;
         case WM_SIZE: {
             TBoardPage::WndProc(message);
-            const int m = ScaleByDpi(2);
-            const int top = ScaleByDpi(CaptionHeight);
-            list_->SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+            PlaceUnderCaption(*list_);
             return;
         }
         default:

@@ -1,0 +1,29 @@
+#include "panels/board/BoardPage.h"
+
+#include <algorithm>
+
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+
+namespace {
+
+// The caption line's height, in design pixels.
+constexpr int BoardCaptionHeight = 20;
+
+}  // namespace
+
+void TBoardPage::PaintCaption(HDC dc, const AnsiString& caption, bool dimmed) const {
+    FillSysColor(dc, ClientRect(), COLOR_BTNFACE);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(dimmed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+    SelectObject(dc, GetDialogFont());
+    ExtTextOut(dc, ScaleByDpi(2), ScaleByDpi(3), 0, nullptr, caption.data(), static_cast<int>(caption.size()), nullptr);
+}
+
+void TBoardPage::PlaceUnderCaption(TControl& control) const {
+    const int m = ScaleByDpi(2);
+    const int top = ScaleByDpi(BoardCaptionHeight);
+    control.SetBounds(m, top, std::max(0, Width() - 2 * m), std::max(0, Height() - top - m));
+}
