@@ -12,6 +12,7 @@
 #include "document/model/DocPosition.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Document.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"
@@ -39,10 +40,7 @@ Integer RowValue(const TComboBox& box, Integer old, bool undefinedAllowed) {
 TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page, Byte flags)
     : TStdDlgForm(400, 300), Data(format), Flags(flags), pageHeight_(page.PageHeight) {
     SetCaption("Paragraph Format");
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(Pages, *this, 8, 8, 384, 250);
     IndentsPage.SetCaption("  Indents && Intervals  ");
     BreaksPage.SetCaption("  Line && Page Breaks  ");

@@ -6,6 +6,7 @@
 #include "commands/toolbars/CommandBarBand.h"
 #include "commands/toolbars/ToolbarImages.h"
 #include "commands/toolbars/ToolbarManager.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -38,10 +39,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     savedStyle_ = Options.View.ToolbarStyle;
     GetCommandManager().CustomizingToolbars = true;
 
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     const auto label = [&](TLabel& l, const char* caption, int x, int y, int w) {
         place(l, x, y, w, 16);
         l.SetCaption(caption);

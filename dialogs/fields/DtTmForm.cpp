@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/app/SharedManagers.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
@@ -16,10 +17,7 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
     : TStdDlgForm(420, 260), Data(options), moment_(moment) {
     SetCaption("Date & Time");
     SetHelpTopic(8000);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(FmtLbl, 10, 8, 250, 16);
     FmtLbl.SetCaption("Available &formats:");

@@ -9,6 +9,7 @@
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/text/CodePages.h"
@@ -80,10 +81,7 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStd
     dates_[0] = doc.Props.CreationTime;
     dates_[1] = doc.Props.ModificationTime;
     dates_[2] = doc.Props.PrintTime;
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(FieldLbl, 10, 8, 200, 16);
     FieldLbl.SetCaption("&Fields:");

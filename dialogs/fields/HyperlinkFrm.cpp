@@ -10,6 +10,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -61,10 +62,7 @@ AnsiString HexCodeIn(const AnsiString& target) {
 
 THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(420, 190), doc_(doc) {
     SetHelpTopic(8150);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     // The target comes first in the tab order: the dialog opens on it.
     place(URLLbl, 10, 102, 400, 30);

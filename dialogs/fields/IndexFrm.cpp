@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/app/SharedManagers.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
@@ -35,10 +36,7 @@ TIndexForm::TIndexForm(const TIndexOptions& options, bool columnsAllowed)
     SetCaption("Index");
     SetHelpTopic(37655);
     if (!columnsAllowed_) Data.Columns = 0;
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(TypeLbl, 10, 12, 60, 16);
     TypeLbl.SetCaption("Type:");
     place(IndentedBtn, 74, 10, 100, 18);

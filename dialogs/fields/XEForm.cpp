@@ -6,6 +6,7 @@
 
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
@@ -34,10 +35,7 @@ WideString BuildXEInstruction(const TXEOptions& options) {
 TXEForm::TXEForm(TDoc& doc, const WideString& instruction, Integer mode) : TStdDlgForm(340, 250), doc_(doc) {
     SetCaption(mode == 0 ? "Mark Index Entry" : "Modify Index Entry");
     SetHelpTopic(37650 + mode);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(XELbl, 10, 10, 320, 16);
     XELbl.SetCaption("Index &entry:");

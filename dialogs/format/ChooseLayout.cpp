@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/LayoutManager.h"
 #include "platform/gui/Gdi.h"
@@ -12,10 +13,7 @@
 TChooseKeyLayoutForm::TChooseKeyLayoutForm(const std::vector<AnsiString>& names, Integer source, Integer target)
     : TStdDlgForm(430, 220), Source(source), Target(target) {
     SetCaption("Convert Between Keyboard Layouts");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its list, so its key reaches it.
     place(SrcLayoutLbl, 8, 8, 205, 30);
     SrcLayoutLbl.SetCaption("Keyboard layout &wrongly used to type text:");

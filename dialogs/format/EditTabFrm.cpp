@@ -7,6 +7,7 @@
 
 #include "dialogs/format/EditTabStopFrm.h"
 #include "document/model/FormatRecords.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
@@ -33,10 +34,7 @@ TEditTabsForm::TEditTabsForm(const TTabsDialogData& data, TTabManager& manager, 
     if (const TTabTable* shared = manager_.Table(Data.TabTable)) Table.Assign(*shared);
     Table.Sort();
 
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(TabStopLbl, *this, 8, 8, 150, 16);
     TabStopLbl.SetCaption("&Tab positions:");

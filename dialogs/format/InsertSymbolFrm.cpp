@@ -12,6 +12,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -47,10 +48,7 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     if (presetChars != nullptr) CharMap.PresetCharacters = *presetChars;
     SetCaption("Symbols & Characters");
     SetHelpTopic(kSymbolsHelpTopic);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(FontLbl, 8, 11, 50, 16);
     FontLbl.SetCaption("&Font:");

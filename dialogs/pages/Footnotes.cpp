@@ -9,6 +9,7 @@
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
@@ -47,10 +48,7 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     SetCaption("Footnote & Endnote");
     SetHelpTopic(37600);
     if (Data.Note.Story != stEndnotesKind) Data.Note.Story = 1;
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(FootRadBtn, *this, 12, 14, 110, 18);
     FootRadBtn.SetCaption("&Footnotes:");
     place(FootLocatCmbBx, *this, 130, 12, 188, 21);

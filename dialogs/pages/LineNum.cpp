@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
@@ -31,10 +32,7 @@ void TLineNumbering::StoreIn(TPageParams& params) const {
 TLineNumForm::TLineNumForm(const TLineNumbering& numbering) : TStdDlgForm(260, 240), Data(numbering) {
     SetCaption("Line Numbers");
     SetHelpTopic(207100);
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(EnableChkBx, *this, 10, 10, 240, 18);
     EnableChkBx.SetCaption("&Enable line numbering");
     EnableChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };

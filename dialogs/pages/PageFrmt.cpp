@@ -10,6 +10,7 @@
 #include "document/layout/DocPrint.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -51,10 +52,7 @@ TPageFormatForm::TPageFormatForm(const TPageParams& params, const TStrings& appl
     : TStdDlgForm(470, 300), Data(params), makeDefault_(std::move(makeDefault)) {
     SetCaption("Page Settings");
     SetHelpTopic(4000);
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(Pages, *this, 8, 8, 290, 252);
     MarginsPage.SetCaption("  Margins  ");
     FormatPage.SetCaption("  Page Format  ");

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
@@ -14,10 +15,7 @@ TPageNumForm::TPageNumForm(const TPageNumberPlacement& placement, const TPagePar
     : TStdDlgForm(340, 196), Data(placement), page_(page), format_(std::move(format)) {
     SetCaption("Insert Page Numbers");
     SetHelpTopic(21000);
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(PosLbl, *this, 10, 10, 190, 16);
     PosLbl.SetCaption("&Position:");

@@ -6,6 +6,7 @@
 
 #include "document/model/Section.h"
 #include "document/structure/FieldInstructions.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
@@ -20,10 +21,7 @@ constexpr Byte kPageNumberStyles[5] = {nsDecimal, nsLowerLetter, nsUpperLetter, 
 TPgnFmtForm::TPgnFmtForm(Byte format, Integer start) : TStdDlgForm(280, 150), Format(format), Start(start) {
     SetCaption("Page Numbering Format");
     SetHelpTopic(21100);
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(NumFmtLbl, *this, 10, 13, 100, 16);
     NumFmtLbl.SetCaption("Default &format:");
     place(NumFmtCmbBx, *this, 112, 10, 158, 21);

@@ -10,6 +10,7 @@
 #include "document/model/FormatStyleListInfo.h"
 #include "document/model/Section.h"
 #include "document/model/TemplateDoc.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
@@ -57,10 +58,7 @@ bool ApplyDocumentTemplate(TDoc& doc, const TDoc& source) {
 
 TApplyTemplateForm::TApplyTemplateForm(TDoc& doc) : TStdDlgForm(319, 232), doc_(doc) {
     SetCaption("Apply Document Template");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(IntroLbl, 10, 8, 299, 44);
     IntroLbl.SetCaption("Please choose from the list below the &document or template whose styles and page settings "
                         "you wish to apply to the active document:");

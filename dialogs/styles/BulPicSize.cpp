@@ -7,6 +7,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Shape.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
@@ -22,10 +23,7 @@ TBulPicSizeFrm::TBulPicSizeFrm(TAutoList& list, Integer level, const TDoc& doc,
                                const TGenerateListPreviewOptions* options, Byte mode)
     : TStdDlgForm(214, 279), list_(list), level_(level), doc_(doc), options_(options), mode_(mode) {
     SetCaption("Bullet Picture Size");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(VarSizeRadBtn, 10, 8, 194, 44);
     VarSizeRadBtn.SetCaption("&Variable size (relative to font size of corresponding paragraph end mark)");
     place(FixedSizeRadBtn, 10, 58, 100, 18);

@@ -11,6 +11,7 @@
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
@@ -40,10 +41,7 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     : TStdDlgForm(324, 300), style_(style), index_(index) {
     SetCaption((flags & esNewStyle) ? "New Style" : "Edit Style");
     SetHelpTopic(13000);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
     place(NameLbl, 10, 10, 300, 16);
     NameLbl.SetCaption("&Name:");

@@ -10,6 +10,7 @@
 #include "dialogs/styles/ImportStylesFrm.h"
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -86,10 +87,7 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info) : TStdDlgForm
     SetHelpTopic(12000);
     Buttons->ButtonIndexes = "021";
     Buttons->CreateButtons();
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(StylesLbl, 10, 8, 257, 16);
     StylesLbl.SetCaption("&Styles:");
     place(StyleLstBx, 10, 27, 257, 250);

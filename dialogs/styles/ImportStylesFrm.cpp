@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/model/Document.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
@@ -18,10 +19,7 @@
 
 TImportStylesForm::TImportStylesForm(TDoc& target) : TStdDlgForm(422, 250), target_(target) {
     SetCaption("Import Styles");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(IntroLbl, 10, 8, 402, 44);
     IntroLbl.SetCaption("Please choose from the list below the document or template\rwhose styles you want to import "
                         "to the active document.\rSelect the styles to import, then click OK.");

@@ -11,6 +11,7 @@
 #include "dialogs/styles/BulPicSize.h"
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
@@ -87,10 +88,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     : TStdDlgForm(560, (flags & lfShowGallery) ? 470 : 290), doc_(doc), options_(options), flags_(flags) {
     SetHelpTopic(15010);
     LoadListGallery();
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     const auto label = [&](TLabel& l, const char* caption, int x, int y, int w) {
         place(l, x, y, w, 16);
         l.SetCaption(caption);

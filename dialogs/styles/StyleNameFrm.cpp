@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/StyleList.h"
@@ -16,10 +17,7 @@
 
 TStyleNameForm::TStyleNameForm(const TDoc& doc, const AnsiString& name) : TStdDlgForm(266, 309), doc_(doc) {
     SetCaption("Style");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(EdtLbl, 10, 8, 246, 16);
     EdtLbl.SetCaption("&Style:");
     place(Edt, 10, 26, 246, 21);

@@ -8,6 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/Section.h"
 #include "foundation/app/CommandLine.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -33,10 +34,7 @@ TPrintDlgForm::TPrintDlgForm(TDoc& doc, TStringList& answers) : TStdDlgForm(470,
     SetCaption("Print");
     SetHelpTopic(4100);
     printable_ = doc.Pages.Count() - CountEnvelopePages(doc);
-    auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     auto label = [&](TLabel& l, const char* text, int x, int y, int w) {
         place(l, x, y, w, 16);
         l.SetCaption(text);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/FileAssoc.h"
@@ -56,10 +57,7 @@ std::vector<AnsiString> TAssociateForm::AssociatedExtensions() {
 TAssociateForm::TAssociateForm() {
     ReadState(422, 237);
     SetCaption("File Associations");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(Lbl1, 10, 10, 187, 95);
     Lbl1.SetCaption("Quorvane can be associated with any text file type.\rPlease make a selection in the drop-down "
                     "list below or type your choice of file extension, then press \"Associate\".");

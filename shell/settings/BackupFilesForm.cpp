@@ -8,6 +8,7 @@
 #include "commands/CommandManager.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -68,10 +69,7 @@ bool BackupFolderHoldsFiles() {
 TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options) : TStdDlgForm(430, 250), Data(options) {
     SetCaption("Backup Files");
     SetHelpTopic(31000);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(BackupChkBx, 12, 12, 110, 18);
     BackupChkBx.SetCaption("&Back up every");
     place(IntervalCmbBx, 126, 10, 110, 21);

@@ -4,16 +4,14 @@
 
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 
 TChangeSysFolderFrm::TChangeSysFolderFrm() : TStdDlgForm(420, 220) {
     SetCaption("Quorvane System Folders");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(Lbl, 12, 10, 396, 80);
     Lbl.SetCaption("You are changing the location of one of the system folders of Quorvane.\r\rFiles present in the "
                    "current Quorvane system folder can be either ignored, copied, or moved to the new folder. Please "

@@ -7,6 +7,7 @@
 
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/AppDataFolders.h"
@@ -32,10 +33,7 @@ AnsiString TheBackupFolder() {
 
 TDelBackupFilesForm::TDelBackupFilesForm() : TStdDlgForm(300, 250) {
     SetCaption("Delete Backup Files");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(Lbl, 10, 8, 280, 16);
     Lbl.SetCaption("&Choose documents whose Backup Files you want to delete:");
     place(ChkLstBx, 10, 26, 280, 160);

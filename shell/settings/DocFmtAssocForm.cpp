@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formats/export/DocSavingOptions.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/FileFormats.h"
@@ -28,10 +29,7 @@ AnsiString& TDocFmtAssocForm::TemplateOf(TDefDocTemplates& templates, Integer fo
 
 TDocFmtAssocForm::TDocFmtAssocForm() : TStdDlgForm(396, 156) {
     SetCaption("Document Formats & Templates");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its access key reaches it.
     place(DocFmtLbl, 9, 8, 215, 16);
     DocFmtLbl.SetCaption("Document &formats:");

@@ -6,6 +6,7 @@
 
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/SingleInstance.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -28,10 +29,7 @@ AnsiString SwitchText(int number) { return AnsiString("-") + SwitchNames[number]
 TFactSettingsForm::TFactSettingsForm() {
     SetCaption("Factory Settings");
     ReadState(473, 279);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(Lbl1, 16, 14, 440, 70);
     Lbl1.SetCaption("If Quorvane is malfunctioning on your system,\rit might be linked to your current Quorvane "
                     "settings.\r\rTo check up on this, you can launch a test copy of Quorvane with its default "

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -24,10 +25,7 @@ AnsiString SizeText(Integer halfPoints) {
 
 TFontSizesForm::TFontSizesForm(const std::vector<Integer>& sizes) : TStdDlgForm(238, 166), Sizes(sizes) {
     SetCaption("Font Sizes");
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(LstBx, 10, 10, 55, 147);
     place(UpDnEdt, 76, 10, 45, 21);
     UpDnEdt.SetNrOfDigitsAfterSeparator(1);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Gdi.h"
@@ -46,10 +47,7 @@ AnsiString TOptionalMsgForm::RowText(Byte message) {
 TOptionalMsgForm::TOptionalMsgForm(const std::vector<Byte>& answers) : TStdDlgForm(483, 262), Answers(answers) {
     SetCaption("Optional Messages");
     Answers.resize(std::max<std::size_t>(Answers.size(), OptionalMessageCount), 0);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(Lbl, 10, 8, 463, 30);
     Lbl.SetCaption("The following &messages are optional. Uncheck boxes for the options that you do not want to be "
                    "asked about:");

@@ -3,6 +3,7 @@
 #include "shell/settings/OptionsEditorForm.h"
 
 #include "foundation/app/CommandLine.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -107,10 +108,7 @@ void TOptionsEditorForm::SetFlagWord(TFlagWord word, Integer value) {
 TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(470, 395), Data(options) {
     SetCaption("Options");
     SetHelpTopic(24000);
-    const auto place = [](TWinControl& c, TWinControl& parent, int x, int y, int w, int h) {
-        c.SetParent(&parent);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(Pages, *this, 8, 8, 454, 340);
     const char* captions[PageCount] = {"General", "View", "Edit", "Load/Save", "Colors", "Spellcheck"};
     for (int i = 0; i < PageCount; ++i) {

@@ -8,6 +8,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "document/structure/FieldResults.h"
+#include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Gdi.h"
@@ -31,10 +32,7 @@ Integer WritingTargetCount(TDoc& doc, Integer kind) {
 TTargetForm::TTargetForm(TDoc& doc) : TStdDlgForm(330, 220), Doc(doc) {
     SetCaption("Writing Target");
     SetHelpTopic(20030);
-    const auto place = [this](TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(this);
-        c.SetBounds(ScaleDesign(x), ScaleDesign(y), ScaleDesign(w), ScaleDesign(h));
-    };
+    const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(ChkBx, 10, 10, 310, 36);
     ChkBx.SetCaption("&Set the target amount of text that you want to add to the document:");
     ChkBx.OnClick = [this](TCheckBox&) { ChkBxClick(); };
