@@ -16,6 +16,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/text/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
@@ -109,7 +110,7 @@ void TEditStyleForm::ShowStyle() {
     if (StyleNameEdt.Text() != style_.DisplayName) StyleNameEdt.SetText(style_.DisplayName);
     Select(BasedOnCmbBx, style_.BaseStyle);
     Select(NextStyleCmbBx, style_.NextStyle);
-    DescStrLbl.SetCaption(style_.GetDescription(true));
+    DescStrLbl.SetCaption(Utf8ToAnsi(style_.GetDescription(true)));
     updating_ = was;
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleManager.h"
+#include "foundation/text/CodePages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Format.h"
@@ -227,7 +228,8 @@ void TEditStyleListForm::RebuildTree() {
 
 void TEditStyleListForm::UpdateControls() {
     const bool current = Current >= 0 && Current < Edit.Styles().Count();
-    DescStrLbl.SetCaption(current ? Edit.Styles()[Current]->GetDescription(true) : AnsiString());
+    // Descriptions are UTF-8; the label draws the system code page.
+    DescStrLbl.SetCaption(current ? Utf8ToAnsi(Edit.Styles()[Current]->GetDescription(true)) : AnsiString());
     (FlatStyleList() ? ListBtn : TreeBtn).Select();
     EditBtn.SetEnabled(current);
     DelBtn.SetEnabled(current);

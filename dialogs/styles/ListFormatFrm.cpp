@@ -85,7 +85,7 @@ WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder,
 
 TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options,
                      Byte flags)
-    : TStdDlgForm(560, (flags & lfShowGallery) ? 470 : 290), doc_(doc), options_(options), flags_(flags) {
+    : TStdDlgForm(560, (flags & lfShowGallery) ? 490 : 290), doc_(doc), options_(options), flags_(flags) {
     SetHelpTopic(15010);
     LoadListGallery();
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };

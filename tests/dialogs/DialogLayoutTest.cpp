@@ -12,6 +12,7 @@
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
+#include "dialogs/styles/ListFormatFrm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/SplitCells.h"
@@ -44,6 +45,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
          [] { return std::make_unique<TPageNumForm>(TPageNumberPlacement{1, 1, true}, TPageParams{}, nullptr); }},
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
+        {"Bullets and Numbering with its gallery",
+         [&] { return std::make_unique<TListForm>(doc, nullptr, 0, nullptr, lfShowGallery); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
     };
     for (const Case& c : cases) {

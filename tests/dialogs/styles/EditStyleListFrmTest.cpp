@@ -100,3 +100,24 @@ TEST(EditStyleListFrm, AStyleDraggedOntoAnotherTakesItAsItsBase) {
 }
 
 }  // namespace
+
+// The description under the list is drawn in the system code page: the
+// no-break space before "pt" is one byte, not the two of its UTF-8 form
+// (which showed as "Â ").
+TEST(EditStyleListFrm, TheDescriptionShowsItsNoBreakSpaceAsOneCharacter) {
+    TDoc doc(true);
+    TFormatStyleListInfo info;
+    info.NewStyles = std::make_unique<TStyleList>(&doc);
+    auto style = std::make_unique<TStyle>(info.NewStyles.get());
+    style->StoredName = style->DisplayName = "Quote";
+    style->BaseStyle = -1;
+    style->CharFormat = UndefinedCharFormat;
+    style->ParFormat = UndefinedParFormat;
+    style->CharFormat[csSize] = 21;
+    info.NewStyles->Add(std::move(style));
+    info.Style = 0;
+    TEditStyleListForm form(info);
+    const AnsiString& shown = form.DescStrLbl.Caption();
+    EXPECT_NE(shown.find("10.5\xA0pt"), AnsiString::npos) << shown;
+    EXPECT_EQ(shown.find("\xC2"), AnsiString::npos) << shown;
+}
