@@ -38,7 +38,7 @@ Integer RowValue(const TComboBox& box, Integer old, bool undefinedAllowed) {
 }  // namespace
 
 TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page, Byte flags)
-    : TStdDlgForm(400, 300), Data(format), Flags(flags), pageHeight_(page.PageHeight) {
+    : TStdDlgForm(460, 300), Data(format), Flags(flags), pageHeight_(page.PageHeight) {
     SetCaption("Paragraph Format");
     const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(Pages, *this, 8, 8, 384, 250);

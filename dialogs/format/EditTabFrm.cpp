@@ -28,7 +28,7 @@ const char* const TabLeaderNames[] = {"", ", dots", ", hyphens", ", underline"};
 
 TEditTabsForm::TEditTabsForm(const TTabsDialogData& data, TTabManager& manager, Integer selectIndex,
                              bool hideDefaultWidth)
-    : TStdDlgForm(330, 262), Data(data), manager_(manager), hideDefaultWidth_(hideDefaultWidth) {
+    : TStdDlgForm(420, 262), Data(data), manager_(manager), hideDefaultWidth_(hideDefaultWidth) {
     SetCaption("Tabs");
     SetHelpTopic(11000);
     if (const TTabTable* shared = manager_.Table(Data.TabTable)) Table.Assign(*shared);

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
 #include "dialogs/fields/PasteSpecial.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "dialogs/fields/TOC.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
@@ -21,6 +24,7 @@
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/styles/TabManager.h"
 
 namespace {
 
@@ -31,11 +35,18 @@ bool Overlap(const TControl& a, const TControl& b) {
 
 TEST(DialogLayout, NoControlLiesOverTheButtons) {
     TDoc doc(true);
+    TTabManager tabs;
+    TPageParams letter{};
+    letter.PageWidth = 12240;
+    letter.PageHeight = 15840;
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
     };
     const Case cases[] = {
+        {"Font Format", [] { return std::make_unique<TFontFormatForm>(DefaultCharFormat, 0); }},
+        {"Paragraph Format", [&] { return std::make_unique<TParFormatForm>(DefaultParFormat, letter, 0); }},
+        {"Tabs", [&] { return std::make_unique<TEditTabsForm>(TTabsDialogData{}, tabs, UndefinedAttr, false); }},
         {"Insert Cells", [] { return std::make_unique<TInsCellsForm>(false); }},
         {"Delete Cells", [] { return std::make_unique<TDelCellsForm>(false); }},
         {"Split Cells", [&] { return std::make_unique<TSplitCellsForm>(doc, 2, 1); }},
