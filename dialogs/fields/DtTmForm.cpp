@@ -14,7 +14,7 @@
 #include "platform/text/Locale.h"
 
 TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, TDateTime moment)
-    : TStdDlgForm(420, 260), Data(options), moment_(moment) {
+    : TStdDlgForm(420, 290), Data(options), moment_(moment) {
     SetCaption("Date & Time");
     SetHelpTopic(8000);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };

@@ -28,7 +28,7 @@ bool IsHyphenLike(WideChar c) { return c == u'-' || c == 0x2011 || c == 0x2013 |
 }  // namespace
 
 TInsTableForm::TInsTableForm(TDoc& doc, bool convert)
-    : TStdDlgForm(convert ? 330 : 220, 120), Doc(doc), Convert(convert) {
+    : TStdDlgForm(convert ? 330 : 220, 150), Doc(doc), Convert(convert) {
     SetCaption(convert ? "Convert Text to Table" : "Insert Table");
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
         PlaceDesigned(c, parent, x, y, w, h);

@@ -9,6 +9,7 @@
 
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
+#include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/PasteSpecial.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/fields/TOC.h"
@@ -18,12 +19,14 @@
 #include "dialogs/styles/ListFormatFrm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
+#include "dialogs/tables/InsTable.h"
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
 
 namespace {
@@ -47,6 +50,9 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Font Format", [] { return std::make_unique<TFontFormatForm>(DefaultCharFormat, 0); }},
         {"Paragraph Format", [&] { return std::make_unique<TParFormatForm>(DefaultParFormat, letter, 0); }},
         {"Tabs", [&] { return std::make_unique<TEditTabsForm>(TTabsDialogData{}, tabs, UndefinedAttr, false); }},
+        {"Insert Table", [&] { return std::make_unique<TInsTableForm>(doc, false); }},
+        {"Convert Text to Table", [&] { return std::make_unique<TInsTableForm>(doc, true); }},
+        {"Date & Time", [] { return std::make_unique<TDateTimeForm>(Options.DateTime, 1033, 46000.5); }},
         {"Insert Cells", [] { return std::make_unique<TInsCellsForm>(false); }},
         {"Delete Cells", [] { return std::make_unique<TDelCellsForm>(false); }},
         {"Split Cells", [&] { return std::make_unique<TSplitCellsForm>(doc, 2, 1); }},
