@@ -65,7 +65,7 @@ std::string OpenCustomizeDialog(const TProgramRun& run) {
     WaitUntil([&] {
         Xdo("windowfocus --sync " + run.Main);
         Xdo("key --delay 150 alt+t u t");
-        dialog = WaitForWindow("Customize Toolbars", 3s);
+        dialog = WaitForWindow("Customize Toolbars", 10s);
         return !dialog.empty();
     });
     if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);

@@ -36,7 +36,7 @@ std::string PressUntil(const std::string& window, const std::string& keys, const
     WaitUntil([&] {
         Xdo("windowfocus --sync " + window);
         Xdo("key --delay 80 " + keys);
-        shown = WaitForWindow(next, 3s);
+        shown = WaitForWindow(next, 10s);
         return !shown.empty();
     });
     return shown;

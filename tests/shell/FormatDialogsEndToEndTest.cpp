@@ -78,7 +78,7 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
-        dialog = WaitForWindow("Font Format", 2s);
+        dialog = WaitForWindow("Font Format", 10s);
         return !dialog.empty();
     })) << "Ctrl+D showed no Font Format dialog";
     Xdo("windowfocus --sync " + dialog);
@@ -153,7 +153,7 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 60 ctrl+shift+g");
-        dialog = WaitForWindow("Paragraph Format", 2s);
+        dialog = WaitForWindow("Paragraph Format", 10s);
         return !dialog.empty();
     })) << "Ctrl+Shift+G showed no Paragraph Format dialog";
     Xdo("windowfocus --sync " + dialog);
@@ -204,7 +204,7 @@ TEST_F(TProgramFixture, TheFontDialogsSpacingPageSpacesAndRaisesTheWord) {
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
-        dialog = WaitForWindow("Font Format", 2s);
+        dialog = WaitForWindow("Font Format", 10s);
         return !dialog.empty();
     })) << "Ctrl+D showed no Font Format dialog";
     Xdo("windowfocus --sync " + dialog);
@@ -284,7 +284,7 @@ TEST_F(TProgramFixture, TheTabsDialogSetsADottedDecimalStopThatOneUndoTakesBack)
         std::string dialog;
         EXPECT_TRUE(WaitUntil([&] {
             Xdo("key --delay 100 alt+o t");
-            dialog = WaitForWindow("^Tabs$", 2s);
+            dialog = WaitForWindow("^Tabs$", 10s);
             if (dialog.empty()) Xdo("key Escape Escape");
             return !dialog.empty();
         })) << "Format > Tabs showed no Tabs dialog";

@@ -54,7 +54,7 @@ TEST_F(TProgramFixture, TheListDialogNumbersThreeParagraphsAndASecondLevelLetter
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 80 ctrl+Home shift+Down shift+Down shift+End alt+o l");
-        dialog = WaitForWindow("^Bullets and Numbering$", 2s);
+        dialog = WaitForWindow("^Bullets and Numbering$", 10s);
         if (dialog.empty()) Xdo("key Escape Escape");
         return !dialog.empty();
     })) << "Format > List showed no Bullets and Numbering dialog";

@@ -34,7 +34,7 @@ TEST_F(TProgramFixture, LettersTypedAfterTheOpenDialogGoInAsLetters) {
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("windowfocus --sync " + main);
         Xdo("key --delay 80 ctrl+o");
-        open = WaitForWindow("Open Document", 3s);
+        open = WaitForWindow("Open Document", 10s);
         return !open.empty();
     })) << "Ctrl+O showed no open dialog";
     Xdo("windowfocus --sync " + open);

@@ -80,12 +80,14 @@ inline std::string WaitForWindow(const std::string& name, std::chrono::milliseco
 }
 
 // Presses the keys (an xdotool key list) until a window of that name shows,
-// and focuses it; its id, empty when none shows in time.
+// and focuses it; its id, empty when none shows in time. A try waits long
+// enough for a slow machine's window to show: pressed again into a window
+// still opening, keys such as Return would close it at once.
 inline std::string KeysUntilWindow(const std::string& keys, const std::string& name) {
     std::string window;
     WaitUntil([&] {
         Xdo("key --delay 80 " + keys);
-        window = WaitForWindow(name, 3s);
+        window = WaitForWindow(name, 10s);
         return !window.empty();
     });
     if (!window.empty()) Xdo("windowfocus --sync " + window);

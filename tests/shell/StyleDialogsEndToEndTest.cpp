@@ -112,7 +112,7 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     std::string styles;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 80 ctrl+Home alt+o s");
-        styles = WaitForWindow("^Style$", 2s);
+        styles = WaitForWindow("^Style$", 10s);
         if (styles.empty()) Xdo("key Escape Escape");
         return !styles.empty();
     })) << "Format > Style showed no Style dialog";

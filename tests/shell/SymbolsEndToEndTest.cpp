@@ -44,7 +44,7 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
     std::string symbols;
     ASSERT_TRUE(WaitUntil([&] {
         Xdo("key --delay 100 ctrl+End alt+i y");
-        symbols = WaitForWindow("Symbols & Characters", 2s);
+        symbols = WaitForWindow("Symbols & Characters", 10s);
         if (symbols.empty()) Xdo("key Escape Escape");
         return !symbols.empty();
     })) << "Insert > Symbol showed no Symbols & Characters window";
