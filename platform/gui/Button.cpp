@@ -1,5 +1,7 @@
 #include "platform/gui/Button.h"
 
+#include <vector>
+
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GdiText.h"
@@ -112,8 +114,20 @@ void TButton::Paint(HDC dc) {
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    std::vector<AnsiString> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = shown.find_first_of("\r\n", start);
+        lines.push_back(shown.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+        if (end == AnsiString::npos) break;
+        start = end + (shown.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
     SIZE size;
-    GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
-    ExtTextOut(dc, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2, 0, nullptr, shown.data(),
-               static_cast<int>(shown.size()), nullptr);
+    GetTextExtentPoint32(dc, "Ag", 2, size);
+    const int lineHeight = size.cy;
+    int y = (r.bottom - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const AnsiString& line : lines) {
+        GetTextExtentPoint32(dc, line.data(), static_cast<int>(line.size()), size);
+        ExtTextOut(dc, (r.right - size.cx) / 2, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        y += lineHeight;
+    }
 }

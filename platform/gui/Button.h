@@ -36,12 +36,15 @@ public:
     // Its access key clicks the button.
     bool DialogChar(char key) override;
     void WndProc(TMessage& message) override;
+    // Draws the button on dc: its face, frame and caption, a caption's
+    // line breaks ("\r", "\n" or both) giving lines centred one under
+    // another.
+    void Paint(HDC dc);
 
 protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
-    void Paint(HDC dc);
     AnsiString caption_;
     bool byEscape_ = false;
 };
