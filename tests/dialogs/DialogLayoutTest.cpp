@@ -12,12 +12,16 @@
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
+#include "dialogs/pictures/HorizontalLineForm.h"
+#include "dialogs/pictures/ShpFormat.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
 
@@ -30,6 +34,11 @@ bool Overlap(const TControl& a, const TControl& b) {
 
 TEST(DialogLayout, NoControlLiesOverTheButtons) {
     TDoc doc(true);
+    TShape picture(&doc);
+    picture.Props->Width = picture.Props->Height = 1440;
+    const std::vector<TShape*> pictures{&picture};
+    std::vector<std::unique_ptr<TShapeProps>> pictureProps;
+    pictureProps.push_back(std::make_unique<TShapeProps>());
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -45,6 +54,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
+        {"Horizontal Line", [] { return std::make_unique<THRForm>(TShapeProps{}, 9000); }},
+        {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
