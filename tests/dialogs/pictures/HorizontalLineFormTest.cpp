@@ -17,12 +17,12 @@ namespace {
 
 // Measurements in points while a test runs, the options it changes put
 // back afterwards.
-struct TPointsAndOptions {
-    TPointsAndOptions()
+struct THrTestSettings {
+    THrTestSettings()
         : measurements(Options.General.Measurements), flags(Options.Internal.Flags), hr(Options.Internal.HRProps) {
         Options.General.Measurements = 2;
     }
-    ~TPointsAndOptions() {
+    ~THrTestSettings() {
         Options.General.Measurements = measurements;
         Options.Internal.Flags = flags;
         Options.Internal.HRProps = hr;
@@ -37,20 +37,20 @@ struct THrLineCase {
     Integer Pct = UndefinedAttr, Width = UndefinedAttr, Height = UndefinedAttr, Align = UndefinedAttr;
 };
 
-void Fill(TShapeProps& props, const THrLineCase& line) {
+void FillHrLine(TShapeProps& props, const THrLineCase& line) {
     props.SetProp(spPctHR, line.Pct);
     props.SetProp(spWidthHR, line.Width);
     props.SetProp(spHeightHR, line.Height);
     props.SetProp(spAlignHR, line.Align);
 }
 
-void Choose(TComboBox& box, int row) {
+void ChooseHrRow(TComboBox& box, int row) {
     box.SetItemIndex(row);
     box.OnChange(box);
 }
 
 TEST(HorizontalLineForm, WidthHeightAlignmentFollowTheRules) {
-    TPointsAndOptions settings;
+    THrTestSettings settings;
     struct Case {
         const char* What;
         THrLineCase Line;
@@ -70,9 +70,9 @@ TEST(HorizontalLineForm, WidthHeightAlignmentFollowTheRules) {
         {"a height out of range shows 30 twips", {500, UndefinedAttr, 40000}, none, 500, UndefinedAttr, 40000, 0,
          "50%", "1.5 pt"},
         {"50% to the unit gives half the text width", {500},
-         [](THRForm& f) { Choose(f.MeasureCmbBx, 1); }, 0, 4500, 30, 0, "225 pt", "1.5 pt"},
+         [](THRForm& f) { ChooseHrRow(f.MeasureCmbBx, 1); }, 0, 4500, 30, 0, "225 pt", "1.5 pt"},
         {"an absolute width to percent", {0, 3000},
-         [](THRForm& f) { Choose(f.MeasureCmbBx, 0); }, 333, 3000, 30, 0, "33.3%", "1.5 pt"},
+         [](THRForm& f) { ChooseHrRow(f.MeasureCmbBx, 0); }, 333, 3000, 30, 0, "33.3%", "1.5 pt"},
         {"a percent typed", {500}, [](THRForm& f) { f.WidthEdt.SetText("75%"); }, 750, UndefinedAttr, 30, 0, "75%",
          "1.5 pt"},
         {"a width typed in the unit", {0, 2000}, [](THRForm& f) { f.WidthEdt.SetText("50 pt"); }, 0, 1000, 30, 0,
@@ -88,7 +88,7 @@ TEST(HorizontalLineForm, WidthHeightAlignmentFollowTheRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         TShapeProps props;
-        Fill(props, c.Line);
+        FillHrLine(props, c.Line);
         if (c.Line.Height == UndefinedAttr) props.SetProp(spHeightHR, 30);
         THRForm form(props, 9000);
         c.Act(form);
@@ -104,7 +104,7 @@ TEST(HorizontalLineForm, WidthHeightAlignmentFollowTheRules) {
 }
 
 TEST(HorizontalLineForm, OkChecksTheWidthAndTheHeight) {
-    TPointsAndOptions settings;
+    THrTestSettings settings;
     MessageBoxesSuppressed = true;
     TShapeProps props;
     props.SetProp(spPctHR, 500);
@@ -119,7 +119,7 @@ TEST(HorizontalLineForm, OkChecksTheWidthAndTheHeight) {
     EXPECT_FALSE(form.ValidateData()) << "below 2 twips";
     form.HeightEdt.SetText("1584 pt");
     EXPECT_TRUE(form.ValidateData());
-    Choose(form.MeasureCmbBx, 1);
+    ChooseHrRow(form.MeasureCmbBx, 1);
     form.WidthEdt.SetText("10 pt");
     EXPECT_FALSE(form.ValidateData()) << "an absolute width below 316 twips";
     form.WidthEdt.SetText("451 pt");
@@ -127,7 +127,7 @@ TEST(HorizontalLineForm, OkChecksTheWidthAndTheHeight) {
 }
 
 TEST(HorizontalLineForm, ColourOptionAndDefaultFormatting) {
-    TPointsAndOptions settings;
+    THrTestSettings settings;
     MessageBoxesSuppressed = true;
     TShapeProps props;
     props.SetProp(spPctHR, 500);
@@ -135,7 +135,7 @@ TEST(HorizontalLineForm, ColourOptionAndDefaultFormatting) {
     THRForm form(props, 9000);
     ASSERT_GE(form.ColorCmbBx.ItemIndex(), 0) << "a colour the palette lacks gets a row";
     EXPECT_EQ(static_cast<Integer>(form.ColorCmbBx.Object(form.ColorCmbBx.ItemIndex())), 0x123456);
-    Choose(form.ColorCmbBx, 0);
+    ChooseHrRow(form.ColorCmbBx, 0);
     EXPECT_EQ(form.Data.GetProp(spFillColor), static_cast<Integer>(form.ColorCmbBx.Object(0)));
 
     Options.Internal.Flags &= ~ifHorizontalLineWithoutDialog;
@@ -164,7 +164,7 @@ TEST(HorizontalLineForm, ColourOptionAndDefaultFormatting) {
 }
 
 TEST(HorizontalLineForm, ThePropertiesChangeOnlyOnOk) {
-    TPointsAndOptions settings;
+    THrTestSettings settings;
     ClearModalAnswers();
     TShapeProps props;
     props.SetProp(spPctHR, 500);
