@@ -70,7 +70,8 @@ THRForm::THRForm(const TShapeProps& props, Integer availableWidth)
     }
     for (TRadioButton* button : alignGroup_) button->SetGroup(&alignGroup_);
     PlaceDesigned(NoDialogChkBx, *this, 10, 172, 280, 30);
-    NoDialogChkBx.SetCaption("Do&n't display this dialog to create horizontal lines.\rAutomatically use the default formatting.");
+    NoDialogChkBx.SetCaption(
+        "Do&n't display this dialog to create horizontal lines.\rAutomatically use the default formatting.");
     NoDialogChkBx.SetChecked((Options.Internal.Flags & ifHorizontalLineWithoutDialog) != 0);
     NoDialogChkBx.OnClick = [](TCheckBox& sender) {
         if (!sender.Checked()) {

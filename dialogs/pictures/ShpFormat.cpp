@@ -184,7 +184,7 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
     for (TUpDownEdit* edit : {&WidthEdt, &HeightEdt}) {
         edit->SetTailString(suffix);
         edit->SetNrOfDigitsAfterSeparator(2);
-        edit->Min = TwipsToUnitHundredths(1);
+        edit->Min = 1;
         edit->Increment = 10;
     }
     WidthEdt.Max = TwipsToUnitHundredths(std::max<Integer>(1, Model.MaxWidth()));
@@ -284,12 +284,14 @@ void TShpFormatForm::GetDataFromControls(TControl* sender) {
         if (sender == &DistEdt[k] && taken(DistEdt[k])) Model.SetDistance(k, UnitHundredthsToTwips(DistEdt[k].Value()));
     if (sender == &HAlignRadBtn) Model.SetAlignH(std::max(0, HAlignCmbBx.ItemIndex()) + 1);
     else if (sender == &HAlignCmbBx && HAlignCmbBx.ItemIndex() >= 0) Model.SetAlignH(HAlignCmbBx.ItemIndex() + 1);
-    else if (sender == &HAlignRelCmbBx || sender == &HAbsRelCmbBx) Model.SetRelH(ChosenFrame(*static_cast<TComboBox*>(sender)));
+    else if (sender == &HAlignRelCmbBx || sender == &HAbsRelCmbBx)
+        Model.SetRelH(ChosenFrame(*static_cast<TComboBox*>(sender)));
     else if (sender == &HAbsRadBtn) Model.SetAbsoluteH();
     else if (sender == &HAbsEdt && taken(HAbsEdt)) Model.SetLeft(UnitHundredthsToTwips(HAbsEdt.Value()));
     else if (sender == &VAlignRadBtn) Model.SetAlignV(std::max(0, VAlignCmbBx.ItemIndex()) + 1);
     else if (sender == &VAlignCmbBx && VAlignCmbBx.ItemIndex() >= 0) Model.SetAlignV(VAlignCmbBx.ItemIndex() + 1);
-    else if (sender == &VAlignRelCmbBx || sender == &VAbsRelCmbBx) Model.SetRelV(ChosenFrame(*static_cast<TComboBox*>(sender)));
+    else if (sender == &VAlignRelCmbBx || sender == &VAbsRelCmbBx)
+        Model.SetRelV(ChosenFrame(*static_cast<TComboBox*>(sender)));
     else if (sender == &VAbsRadBtn) Model.SetAbsoluteV();
     else if (sender == &VAbsEdt && taken(VAbsEdt)) Model.SetTop(UnitHundredthsToTwips(VAbsEdt.Value()));
     else if (sender == &WidthEdt && taken(WidthEdt)) Model.SetWidth(UnitHundredthsToTwips(WidthEdt.Value()));
