@@ -41,20 +41,21 @@ void SetHorizontalLineDefaults(TShapeProps& props) {
 }
 
 THRForm::THRForm(const TShapeProps& props, Integer availableWidth)
-    : TStdDlgForm(300, 236), availableWidth_(std::max<Integer>(availableWidth, MinAbsoluteWidth)) {
+    : TStdDlgForm(340, 250), availableWidth_(std::max<Integer>(availableWidth, MinAbsoluteWidth)) {
     Data.Assign(props);
     SetCaption("Horizontal Line");
-    // Each label stands just before its control, so its key reaches it.
-    const auto row = [&](TLabel& label, const char* caption, TWinControl& control, int y) {
+    // Each label stands just before its control, so its key reaches it; the
+    // edits leave room for their arrows.
+    const auto row = [&](TLabel& label, const char* caption, TWinControl& control, int y, int width) {
         PlaceDesigned(label, *this, 10, y + 3, 110, 16);
         label.SetCaption(caption);
-        PlaceDesigned(control, *this, 126, y, 164, 21);
+        PlaceDesigned(control, *this, 126, y, width, 21);
     };
-    row(MeasureLbl, "&Measure in:", MeasureCmbBx, 10);
-    row(WidthLbl, "&Width:", WidthEdt, 38);
-    row(HeightLbl, "&Height:", HeightEdt, 66);
-    row(ColorLbl, "C&olor:", ColorCmbBx, 94);
-    PlaceDesigned(AlignGrpBx, *this, 10, 122, 280, 44);
+    row(MeasureLbl, "&Measure in:", MeasureCmbBx, 10, 164);
+    row(WidthLbl, "&Width:", WidthEdt, 38, 146);
+    row(HeightLbl, "&Height:", HeightEdt, 66, 146);
+    row(ColorLbl, "C&olor:", ColorCmbBx, 94, 164);
+    PlaceDesigned(AlignGrpBx, *this, 10, 122, 320, 44);
     AlignGrpBx.SetCaption("Alignment");
     const std::pair<TRadioButton*, const char*> radios[] = {
         {&LeftRadBtn, "&left"}, {&CenterRadBtn, "&center"}, {&RightRadBtn, "&right"}};
@@ -69,9 +70,12 @@ THRForm::THRForm(const TShapeProps& props, Integer availableWidth)
         x += 90;
     }
     for (TRadioButton* button : alignGroup_) button->SetGroup(&alignGroup_);
-    PlaceDesigned(NoDialogChkBx, *this, 10, 172, 280, 30);
-    NoDialogChkBx.SetCaption(
-        "Do&n't display this dialog to create horizontal lines.\rAutomatically use the default formatting.");
+    // The box's caption runs on in the label below it.
+    PlaceDesigned(NoDialogChkBx, *this, 10, 172, 320, 18);
+    NoDialogChkBx.SetCaption("Do&n't display this dialog to create horizontal lines.");
+    PlaceDesigned(NoDialogLbl, *this, 28, 190, 302, 16);
+    NoDialogLbl.SetCaption("Automatically use the default formatting.");
+    NoDialogLbl.FocusControl = &NoDialogChkBx;
     NoDialogChkBx.SetChecked((Options.Internal.Flags & ifHorizontalLineWithoutDialog) != 0);
     NoDialogChkBx.OnClick = [](TCheckBox& sender) {
         if (!sender.Checked()) {
@@ -85,7 +89,7 @@ THRForm::THRForm(const TShapeProps& props, Integer availableWidth)
             "displayed to create horizontal lines, double-click any horizontal line in a document, then uncheck "
             "the relevant option in the \"Horizontal Line\" dialog.");
     };
-    PlaceDesigned(DefaultBtn, *this, 10, 210, 80, 22);
+    PlaceDesigned(DefaultBtn, *this, 10, 224, 80, 22);
     DefaultBtn.SetCaption("&Default...");
     DefaultBtn.OnClick = [this](TButton&) { MakeDefault(); };
 

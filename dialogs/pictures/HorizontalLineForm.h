@@ -45,7 +45,7 @@ public:
     bool ValidateData();
     void DlgButtonClick(TControl& sender) override;
 
-    TLabel MeasureLbl, WidthLbl, HeightLbl, ColorLbl;
+    TLabel MeasureLbl, WidthLbl, HeightLbl, ColorLbl, NoDialogLbl;
     TComboBox MeasureCmbBx, ColorCmbBx;
     TUpDownEdit WidthEdt, HeightEdt;
     TGroupBox AlignGrpBx;

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "document/model/DocGraphic.h"
+#include "pictures/JPEG.h"
+#include "pictures/PNG.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "foundation/forms/FormEx.h"
@@ -117,7 +119,7 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
         const int top = 22 + (k / 2) * 44;
         PlaceDesigned(DistLbl[k], DistGrpBx, x, top, 100, 16);
         DistLbl[k].SetCaption(distCaptions[k]);
-        PlaceDesigned(DistEdt[k], DistGrpBx, x, top + 17, 100, 21);
+        PlaceDesigned(DistEdt[k], DistGrpBx, x, top + 17, 82, 21);
         DistEdt[k].SetTailString(suffix);
         DistEdt[k].SetNrOfDigitsAfterSeparator(2);
         DistEdt[k].Min = 0;
@@ -133,18 +135,18 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
                                TComboBox& absRel) {
         PlaceDesigned(group, PositionPage, 6, top, 384, 108);
         group.SetCaption(caption);
-        PlaceDesigned(align, group, 10, 20, 130, 18);
+        PlaceDesigned(align, group, 10, 32, 130, 18);
         align.SetCaption(alignCaption);
-        PlaceDesigned(alignBox, group, 144, 18, 100, 21);
-        PlaceDesigned(alignRelLbl, group, 250, 4, 126, 14);
+        PlaceDesigned(alignBox, group, 144, 30, 100, 21);
+        PlaceDesigned(alignRelLbl, group, 250, 15, 126, 14);
         alignRelLbl.SetCaption("relative to");
-        PlaceDesigned(alignRel, group, 250, 18, 126, 21);
-        PlaceDesigned(absolute, group, 10, 60, 130, 18);
+        PlaceDesigned(alignRel, group, 250, 30, 126, 21);
+        PlaceDesigned(absolute, group, 10, 74, 130, 18);
         absolute.SetCaption(absCaption);
-        PlaceDesigned(absEdit, group, 144, 58, 100, 21);
-        PlaceDesigned(absRelLbl, group, 250, 44, 126, 14);
+        PlaceDesigned(absEdit, group, 144, 72, 82, 21);
+        PlaceDesigned(absRelLbl, group, 250, 57, 126, 14);
         absRelLbl.SetCaption(absRelCaption);
-        PlaceDesigned(absRel, group, 250, 58, 126, 21);
+        PlaceDesigned(absRel, group, 250, 72, 126, 21);
         alignBox.Style = TComboBoxStyle::csDropDownList;
         absEdit.SetTailString(suffix);
         absEdit.SetNrOfDigitsAfterSeparator(2);
@@ -166,20 +168,24 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
     vertGroup_ = {&VAlignRadBtn, &VAbsRadBtn};
 
     // Size: the size and its percents, the lock, and what the pictures are.
-    const auto row = [&](TLabel& label, const char* caption, TUpDownEdit& edit, int x, int top) {
-        PlaceDesigned(label, SizePage, x, top + 3, 80, 16);
+    PlaceDesigned(SizeGrpBx, SizePage, 6, 6, 186, 76);
+    SizeGrpBx.SetCaption("Size");
+    PlaceDesigned(ScaleGrpBx, SizePage, 198, 6, 186, 76);
+    ScaleGrpBx.SetCaption("Scale");
+    const auto row = [&](TLabel& label, const char* caption, TUpDownEdit& edit, TGroupBox& group, int top) {
+        PlaceDesigned(label, group, 8, top + 3, 64, 16);
         label.SetCaption(caption);
-        PlaceDesigned(edit, SizePage, x + 84, top, 96, 21);
+        PlaceDesigned(edit, group, 74, top, 86, 21);
     };
-    row(WidthLbl, "&Width:", WidthEdt, 10, 12);
-    row(HeightLbl, "&Height:", HeightEdt, 10, 40);
-    row(ScaleXLbl, "Wi&dth:", ScaleXEdt, 204, 12);
-    row(ScaleYLbl, "H&eight:", ScaleYEdt, 204, 40);
-    PlaceDesigned(LockChkBx, SizePage, 10, 72, 180, 18);
+    row(WidthLbl, "&Width:", WidthEdt, SizeGrpBx, 20);
+    row(HeightLbl, "&Height:", HeightEdt, SizeGrpBx, 46);
+    row(ScaleXLbl, "Wi&dth:", ScaleXEdt, ScaleGrpBx, 20);
+    row(ScaleYLbl, "H&eight:", ScaleYEdt, ScaleGrpBx, 46);
+    PlaceDesigned(LockChkBx, SizePage, 10, 90, 180, 18);
     LockChkBx.SetCaption("&Lock aspect ratio");
-    PlaceDesigned(ZoomChkBx, SizePage, 204, 72, 180, 18);
+    PlaceDesigned(ZoomChkBx, SizePage, 204, 90, 180, 18);
     ZoomChkBx.SetCaption("Zoom to &fit page");
-    PlaceDesigned(InfoLbl, SizePage, 10, 102, 374, 120);
+    PlaceDesigned(InfoLbl, SizePage, 10, 118, 374, 104);
     InfoLbl.NoPrefix = true;
     for (TUpDownEdit* edit : {&WidthEdt, &HeightEdt}) {
         edit->SetTailString(suffix);
@@ -237,14 +243,23 @@ void TShpFormatForm::ShowInformation(const std::vector<TShape*>& shapes) {
     Integer pixelWidth = -1, pixelHeight = -1;
     bool onePixelSize = true;
     for (const TShape* shape : shapes) {
-        const TDocGraphic* graphic = shape->Graphic.get();
+        TDocGraphic* graphic = shape->Graphic.get();
         if (!graphic) continue;
         for (int k = 0; k < 3; ++k)
             if (graphic->Kind == kinds[k].first) ++counts[k];
         bytes += static_cast<double>(graphic->ReadSourceBytes().size());
-        // Raster pictures measure 15 twips a pixel.
-        const Integer w = shape->Props->Width / 15, h = shape->Props->Height / 15;
-        if (graphic->Kind == dgMetafile || graphic->Kind == dgNone) onePixelSize = false;
+        if (graphic->Kind != dgPng && graphic->Kind != dgJpeg) {
+            onePixelSize = false;
+            continue;
+        }
+        // A picture not in memory is decoded to be measured and let go
+        // again.
+        const bool wasUnloaded = graphic->Unloaded;
+        graphic->SetUnloaded(false);
+        const TBitmap* raster = graphic->Png ? static_cast<const TBitmap*>(graphic->Png.get()) : graphic->Jpeg.get();
+        const Integer w = raster ? raster->Width() : -1, h = raster ? raster->Height() : -1;
+        if (wasUnloaded) graphic->SetUnloaded(true);
+        if (w < 0) onePixelSize = false;
         else if (pixelWidth < 0) pixelWidth = w, pixelHeight = h;
         else if (w != pixelWidth || h != pixelHeight) onePixelSize = false;
     }

@@ -55,6 +55,7 @@ public:
     TLabel HAlignRelLbl, HAbsRelLbl, VAlignRelLbl, VAbsRelLbl;
     TUpDownEdit HAbsEdt, VAbsEdt;
 
+    TGroupBox SizeGrpBx, ScaleGrpBx;
     TLabel WidthLbl, HeightLbl, ScaleXLbl, ScaleYLbl;
     TUpDownEdit WidthEdt, HeightEdt, ScaleXEdt, ScaleYEdt;
     TCheckBox LockChkBx, ZoomChkBx;
