@@ -30,10 +30,11 @@ struct TPoints {
     Byte saved;
 };
 
-// PNG pictures of 40 x 20 pixels (600 x 300 twips), inline or floating.
+// PNG pictures of 20 x 10 pixels shown 600 x 300 twips large, inline or
+// floating.
 struct TPngPictures {
     explicit TPngPictures(std::vector<bool> floating) : doc(true) {
-        const std::vector<Byte> png = PngBytes(40, 20, [](int, int) { return 0x808080u; });
+        const std::vector<Byte> png = PngBytes(20, 10, [](int, int) { return 0x808080u; });
         for (bool f : floating) {
             owned.push_back(std::make_unique<TShape>(&doc));
             TShape& shape = *owned.back();
@@ -79,7 +80,7 @@ TEST(ShpFormat, OnePictureShowsItsStateAndTakesATypedWidth) {
     const std::string info = form.InfoLbl.Caption();
     EXPECT_NE(info.find("Graphic format: PNG"), std::string::npos) << info;
     EXPECT_NE(info.find("Graphic file size: "), std::string::npos) << info;
-    EXPECT_NE(info.find("Original size in pixels: 40 x 20"), std::string::npos) << info;
+    EXPECT_NE(info.find("Original size in pixels: 20 x 10"), std::string::npos) << info;
 
     form.WidthEdt.SetText("60 pt");
     EXPECT_EQ(pictures.copies[0]->ScaleX, 200);
