@@ -475,7 +475,8 @@ TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
 }
 
 // Insert > Horizontal Line, 50 typed as the width in percent, Enter,
-// Ctrl+S: the saved DOCX holds a line half the text wide.
+// Ctrl+S: the saved DOCX holds a line half the text wide, for the program
+// and for the office suite.
 TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = WriteLinesDocx("line.docx");
@@ -499,6 +500,18 @@ TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
     const TShape& line = *doc.Shapes[0];
     EXPECT_TRUE(line.IsHorizontalRule());
     EXPECT_EQ(line.Props->GetProp(spPctHR), 500);
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-line");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/line.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t rect = text.find("<draw:rect");
+    ASSERT_NE(rect, std::string::npos) << "the office suite reads the line";
+    const std::string tag = text.substr(rect, text.find('>', rect) - rect);
+    EXPECT_NE(tag.find("style:rel-width=\"50%\""), std::string::npos) << tag;
 }
 
 }  // namespace
