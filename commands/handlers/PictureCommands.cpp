@@ -1,7 +1,7 @@
-// The picture commands of the objects range: the picture format dialog,
-// text wrapping and position presets, the stacking order, colour
-// reduction, and deleting the selected pictures. Each change is one
-// operation of the target document.
+// The picture commands of the objects range: the picture format and
+// horizontal line dialogs, text wrapping and position presets, the stacking
+// order, colour reduction, and deleting the selected pictures. Each change
+// is one operation of the target document.
 
 #include <algorithm>
 #include <memory>
