@@ -22,8 +22,6 @@ void ShowGoToDialog() {}
 
 void ShowSymbolsForm(TDoc&) { GetInsertSymbolForm().Open(); }
 
-bool ExecuteHorizontalLineDialog(AnsiString&, Integer) { return true; }
-
 Integer ExecuteManualHyphenationDialog(const WideString&, const std::vector<Integer>& candidates, Integer, Integer) {
     // The proposed position is the last candidate.
     return candidates.empty() ? -1 : candidates.back();

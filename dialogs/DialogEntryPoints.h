@@ -27,9 +27,6 @@ void ShowGoToDialog();
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);
-// The Horizontal Line dialog on the shape properties (RTF) and the width
-// available: true with the properties to insert.
-bool ExecuteHorizontalLineDialog(AnsiString& properties, Integer availableWidth);
 // The manual hyphenation dialog on a word, its candidate hyphenation
 // positions (character indexes the hyphen goes before), the number of its
 // characters on the lines before and its length from there: the position

@@ -63,6 +63,9 @@ bool ExecutePictureCommand(TDoc& doc, Integer id);
 // The selected pictures, or horizontal lines: the floating shapes picked
 // and the inline ones in the selection (PictureCommands.cpp).
 std::vector<TShape*> SelectedPictures(const TDoc& doc, bool horizontalLines);
+// The largest text width among the sections of the selected ranges, else
+// the text width of the caret's section (InsertCommands.cpp).
+Integer AvailableTextWidth(TDoc& doc);
 bool ExecutePageCommand(TDoc& doc, Integer id);
 // 90000 to 92999: window commands (WindowCommands.cpp).
 void ExecuteWindowCommand(TCommandManager& manager, Integer id);

@@ -11,6 +11,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/FieldFrm.h"
 #include "document/model/CompoundFragment.h"
@@ -54,9 +55,7 @@ constexpr Integer cmCloseLinkHistory = 4548;
 
 // "Smart space management" in the "Edit" flags.
 constexpr Integer efSmartSpaces = 0x20;
-// "Internal" flags: horizontal lines without the dialog; bookmarks sorted
-// by name.
-constexpr Integer ifHorizontalLineWithoutDialog = 0x08;
+// "Internal" flags: bookmarks sorted by name.
 constexpr Integer ifBookmarksByName = 0x20000;
 
 constexpr Integer BookmarkNameLimit = 40;
@@ -123,33 +122,16 @@ void InsertFieldOfKind(TDoc& doc, Byte kind, const AnsiString& tail) {
     doc.PerformOperation(otInsertField, {&kind, &instruction});
 }
 
-// The largest text width among the sections of the selected ranges, else
-// the text width of the caret's section.
-Integer AvailableTextWidth(TDoc& doc) {
-    doc.UpdateSectionRanges();
-    Integer width = 0;
-    if (doc.HasSelection()) {
-        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
-            const TDocRange& range = *doc.Selection->GetItem(i);
-            for (Integer p = range.Start.Par; p <= range.End.Par && p < doc.ParCount(); ++p) {
-                const TSection* section = doc.GetSectionOfPar(p);
-                if (!section) continue;
-                width = std::max(width, section->PageParams.TextWidth);
-                p = std::max(p, section->LastPar);
-            }
-        }
-    }
-    if (width > 0) return width;
-    const TSection* section = doc.GetSectionOfPar(doc.Caret.Par);
-    return section ? section->PageParams.TextWidth : 0;
-}
-
 // A horizontal line: a picture-less shape with the horizontal-rule
 // property, pasted as RTF on a paragraph of its own.
 void InsertHorizontalLine(TDoc& doc) {
-    AnsiString properties = Options.Internal.HRProps + "{\\sp{\\sn fHorizRule}{\\sv 1}}";
+    TShapeProps props;
+    props.LoadFromRtf(Options.Internal.HRProps + "{\\sp{\\sn fHorizRule}{\\sv 1}}");
+    SetHorizontalLineDefaults(props);
     const bool ask = (Options.Internal.Flags & ifHorizontalLineWithoutDialog) == 0;
-    if (ask && !ExecuteHorizontalLineDialog(properties, AvailableTextWidth(doc))) return;
+    if (ask && !ExecuteHorizontalLineDialog(props, AvailableTextWidth(doc))) return;
+    AnsiString properties;
+    props.SaveToRtf(properties);
     AnsiString before, after;
     if (!doc.HasSelection()) {
         const TDocPosition caret = doc.Caret;
@@ -261,6 +243,25 @@ void SortBookmarks(bool byName) {
 }
 
 }  // namespace
+
+Integer AvailableTextWidth(TDoc& doc) {
+    doc.UpdateSectionRanges();
+    Integer width = 0;
+    if (doc.HasSelection()) {
+        for (Integer i = 0; i < doc.Selection->GetCount(); ++i) {
+            const TDocRange& range = *doc.Selection->GetItem(i);
+            for (Integer p = range.Start.Par; p <= range.End.Par && p < doc.ParCount(); ++p) {
+                const TSection* section = doc.GetSectionOfPar(p);
+                if (!section) continue;
+                width = std::max(width, section->PageParams.TextWidth);
+                p = std::max(p, section->LastPar);
+            }
+        }
+    }
+    if (width > 0) return width;
+    const TSection* section = doc.GetSectionOfPar(doc.Caret.Par);
+    return section ? section->PageParams.TextWidth : 0;
+}
 
 bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
     if (id == cmInsertDateTime || id == cmInsertDate || id == cmInsertTime ||

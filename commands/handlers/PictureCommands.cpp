@@ -1,14 +1,16 @@
-// The picture commands of the objects range: the picture format dialog,
-// text wrapping and position presets, the stacking order, colour
-// reduction, and deleting the selected pictures. Each change is one
-// operation of the target document.
+// The picture commands of the objects range: the picture format and
+// horizontal line dialogs, text wrapping and position presets, the stacking
+// order, colour reduction, and deleting the selected pictures. Each change
+// is one operation of the target document.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
-#include "dialogs/FormatDialogs.h"
+#include "dialogs/pictures/HorizontalLineForm.h"
+#include "dialogs/pictures/ShpFormat.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
@@ -24,6 +26,7 @@ constexpr Integer cmPictureFormat = 15000;
 constexpr Integer cmSelectPicture = 15045;
 constexpr Integer cmCopyPicture = 15046;
 constexpr Integer cmDeletePicture = 15047;
+constexpr Integer cmHorizontalLineFormat = 15110;
 constexpr Integer cmSelectHorizontalLine = 15115;
 constexpr Integer cmDeleteHorizontalLine = 15120;
 constexpr Integer cmTwoColors = 15050;
@@ -107,11 +110,35 @@ void LayoutPictures(TDoc& doc, Integer id) {
     ChangeShapes(doc, shapes, copies);
 }
 
+// The selected pictures (or lines), the one at the caret first.
+std::vector<TShape*> ShapesToFormat(const TDoc& doc, bool horizontalLines) {
+    std::vector<TShape*> shapes = SelectedPictures(doc, horizontalLines);
+    const auto atCaret = std::find_if(shapes.begin(), shapes.end(), [&](const TShape* shape) {
+        return shape->AnchorPar && doc.Pars.IndexOf(shape->AnchorPar) == doc.Caret.Par &&
+               shape->AnchorOffset == doc.Caret.Offset;
+    });
+    if (atCaret != shapes.end()) std::rotate(shapes.begin(), atCaret, atCaret + 1);
+    return shapes;
+}
+
 void FormatPictures(TDoc& doc) {
-    const std::vector<TShape*> shapes = SelectedPictures(doc, false);
+    const std::vector<TShape*> shapes = ShapesToFormat(doc, false);
     if (shapes.empty()) return;
     std::vector<std::unique_ptr<TShapeProps>> copies = CopiesOf(shapes);
-    if (ExecutePictureFormatDialog(doc, shapes, copies)) ChangeShapes(doc, shapes, copies);
+    if (ExecutePictureFormatDialog(shapes, copies)) ChangeShapes(doc, shapes, copies);
+}
+
+// The Horizontal Line dialog on the first line; the others take the
+// formatting it gives.
+void FormatHorizontalLines(TDoc& doc) {
+    const std::vector<TShape*> shapes = ShapesToFormat(doc, true);
+    if (shapes.empty()) return;
+    std::vector<std::unique_ptr<TShapeProps>> copies = CopiesOf(shapes);
+    if (!ExecuteHorizontalLineDialog(*copies.front(), AvailableTextWidth(doc))) return;
+    SetHorizontalLineDefaults(*copies.front());
+    if (copies.front()->SameAs(*shapes.front()->Props)) return;
+    for (std::size_t i = 1; i < copies.size(); ++i) copies[i]->Assign(*copies.front());
+    ChangeShapes(doc, shapes, copies);
 }
 
 void ChangeOrder(TDoc& doc, Integer id) {
@@ -247,6 +274,7 @@ bool ExecutePictureCommand(TDoc& doc, Integer id) {
     }
     switch (id) {
         case cmPictureFormat: FormatPictures(doc); return true;
+        case cmHorizontalLineFormat: FormatHorizontalLines(doc); return true;
         case cmEditWrapPoints: EditWrapPoints(doc); return true;
         case cmSelectPicture: SelectPictures(doc, false); return true;
         case cmSelectHorizontalLine: SelectPictures(doc, true); return true;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "dialogs/pictures/HorizontalLineForm.h"
+#include "dialogs/pictures/ShpFormat.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -21,6 +23,7 @@
 #include "document/structure/TableMap.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "tests/commands/CommandDocFixture.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"
@@ -357,6 +360,62 @@ TEST(PictureCommands, ALayoutThatIsThereAlreadyIsNoUndoStep) {
     d.SelectInline();
     GetCommandManager().Execute(15081);
     EXPECT_EQ(d.doc->UndoHistory.Count(), 0);
+}
+
+// Format opens the Picture dialog on the selected pictures (or the
+// Horizontal Line dialog on the selected lines): what OK gives is one
+// step, which undo takes back; Cancel or OK without a change is none.
+TEST(PictureCommands, TheFormatDialogsChangeTheShapesInOneStep) {
+    const Byte measurements = Options.General.Measurements;
+    Options.General.Measurements = 2;
+    ClearModalAnswers();
+    const auto typeWidth = [](const char* text) {
+        return [=](HWND wnd) {
+            auto* form = dynamic_cast<TStdDlgForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            if (auto* picture = dynamic_cast<TShpFormatForm*>(form)) picture->WidthEdt.SetText(text);
+            else if (auto* line = dynamic_cast<THRForm*>(form)) line->WidthEdt.SetText(text);
+        };
+    };
+    {
+        TShapeDoc d;
+        d.SelectInline();
+        d.inlinePicture->Props->SetProp(spLockAspectRatio, 1);
+        ASSERT_TRUE(GetCommandManager().IsEnabled(15000)) << GetCommandManager().GetDisabledReasonText();
+        QueueModalAnswer(1);
+        GetCommandManager().Execute(15000);
+        EXPECT_EQ(d.doc->UndoHistory.Count(), 0) << "OK without a change";
+        OnNextModalForm(typeWidth("144 pt"));
+        QueueModalAnswer(2);
+        GetCommandManager().Execute(15000);
+        EXPECT_EQ(d.inlinePicture->Props->ScaleX, 100) << "Cancel";
+        OnNextModalForm(typeWidth("144 pt"));
+        QueueModalAnswer(1);
+        GetCommandManager().Execute(15000);
+        EXPECT_EQ(d.inlinePicture->Props->ScaleX, 200);
+        EXPECT_EQ(d.inlinePicture->Props->ScaleY, 200) << "the aspect is locked";
+        ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+        d.doc->Undo(true);
+        EXPECT_EQ(d.inlinePicture->Props->ScaleX, 100);
+        EXPECT_EQ(d.inlinePicture->Props->ScaleY, 100);
+    }
+    {
+        TShapeDoc d;
+        TShapeProps& line = *d.inlinePicture->Props;
+        line.SetProp(spHorizRule, 1);
+        line.SetProp(spPctHR, 500);
+        d.SelectInline();
+        ASSERT_TRUE(GetCommandManager().IsEnabled(15110)) << GetCommandManager().GetDisabledReasonText();
+        OnNextModalForm(typeWidth("75%"));
+        QueueModalAnswer(1);
+        GetCommandManager().Execute(15110);
+        EXPECT_EQ(line.GetProp(spPctHR), 750);
+        EXPECT_EQ(line.GetProp(spNoShadeHR), 1) << "a line keeps the fixed properties of one";
+        ASSERT_EQ(d.doc->UndoHistory.Count(), 1);
+        d.doc->Undo(true);
+        EXPECT_EQ(line.GetProp(spPctHR), 500);
+    }
+    Options.General.Measurements = measurements;
 }
 
 TEST(PictureCommands, SelectingAndDeletingPicturesLeaveTheOtherSelectedText) {

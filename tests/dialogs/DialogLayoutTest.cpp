@@ -11,11 +11,13 @@
 #include "dialogs/ParFormat.h"
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/PasteSpecial.h"
-#include "dialogs/format/EditTabFrm.h"
 #include "dialogs/fields/TOC.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
+#include "dialogs/pictures/HorizontalLineForm.h"
+#include "dialogs/pictures/ShpFormat.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
@@ -24,6 +26,8 @@
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
@@ -42,6 +46,11 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
     TPageParams letter{};
     letter.PageWidth = 12240;
     letter.PageHeight = 15840;
+    TShape picture(&doc);
+    picture.Props->Width = picture.Props->Height = 1440;
+    const std::vector<TShape*> pictures{&picture};
+    std::vector<std::unique_ptr<TShapeProps>> pictureProps;
+    pictureProps.push_back(std::make_unique<TShapeProps>());
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -65,6 +74,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Bullets and Numbering with its gallery",
          [&] { return std::make_unique<TListForm>(doc, nullptr, 0, nullptr, lfShowGallery); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
+        {"Horizontal Line", [] { return std::make_unique<THRForm>(TShapeProps{}, 9000); }},
+        {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

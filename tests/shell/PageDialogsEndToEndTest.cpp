@@ -12,12 +12,16 @@
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
 // DOCX, an address typed, Enter: the saved DOCX links the word to it, for
-// the program and for the office suite.
+// the program and for the office suite. A picture's width typed in the
+// Picture dialog and a new horizontal line's width typed in the Horizontal
+// Line dialog reach the saved DOCX.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,12 +29,15 @@
 
 #include "document/model/Document.h"
 #include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "document/layout/DocPrint.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/Printers.h"
 #include "tests/document/layout/PrintTestSupport.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -371,6 +378,112 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     const std::size_t end = text.find("</text:a>", anchor);
     ASSERT_NE(end, std::string::npos);
     EXPECT_NE(text.substr(anchor, end - anchor).find(">site"), std::string::npos) << "on the word";
+}
+
+// An inline picture 1 x 0.5 inch in a DOCX, selected with the keys, its
+// context menu's Picture > Format, a width of 2 inches typed on the Size
+// page, Enter, Ctrl+S: the saved DOCX shows the picture 2 inches wide and,
+// its aspect locked as the DOCX keeps pictures, an inch high; and so does
+// the office suite.
+TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::vector<Byte> png = PngBytes(40, 20, [](int x, int) { return x < 20 ? 0x2040C0u : 0xC04020u; });
+    std::string hex;
+    for (Byte b : png) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        hex += pair;
+    }
+    const std::string file = WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24"
+                                         "\\pard {\\pict\\pngblip\\picw40\\pich20\\picwgoal1440\\pichgoal720 " +
+                                             hex + "}\\par\\pard after the picture\\par}",
+                                         "picture.docx");
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_EQ(doc.Shapes.Count(), 1);
+        ASSERT_EQ(doc.Shapes[0]->Props->GetProp(spLockAspectRatio), 1);
+    }
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home shift+Right");
+    const std::string dialog = KeysUntilWindow("Escape shift+F10 t o", "Picture");
+    ASSERT_FALSE(dialog.empty()) << "the context menu's Picture > Format showed no dialog";
+    Xdo("key --delay 80 ctrl+Tab ctrl+Tab alt+w End shift+Home");
+    Xdo("type --delay 80 \"2\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        ASSERT_EQ(doc.Shapes.Count(), 1);
+        const TShapeProps& p = *doc.Shapes[0]->Props;
+        EXPECT_EQ(p.WrapType, wtInline);
+        EXPECT_NEAR(p.Width * p.ScaleX / 100, 2880, 15) << "2 inches wide";
+        EXPECT_NEAR(p.Height * p.ScaleY / 100, 1440, 15) << "an inch high";
+    }
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-picture");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/picture.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t frame = text.find("<draw:frame");
+    ASSERT_NE(frame, std::string::npos) << "the office suite reads the picture";
+    const auto length = [&](const char* attribute) {
+        const std::size_t at = text.find(attribute, frame);
+        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + std::strlen(attribute));
+    };
+    EXPECT_NEAR(length("svg:width=\""), 2.0, 0.02) << "inches";
+    EXPECT_NEAR(length("svg:height=\""), 1.0, 0.02);
+}
+
+// Insert > Horizontal Line, 50 typed as the width in percent, Enter,
+// Ctrl+S: the saved DOCX holds a line half the text wide, for the program
+// and for the office suite.
+TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteLinesDocx("line.docx");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string dialog = KeysUntilWindow("Escape alt+i z", "Horizontal Line");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Horizontal Line showed no dialog";
+    Xdo("key --delay 80 alt+w End shift+Home");
+    Xdo("type --delay 80 \"50\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    ASSERT_EQ(doc.Shapes.Count(), 1);
+    const TShape& line = *doc.Shapes[0];
+    EXPECT_TRUE(line.IsHorizontalRule());
+    EXPECT_EQ(line.Props->GetProp(spPctHR), 500);
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) return;
+    const std::string folder = SandboxFile("office-line");
+    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(file) + " 2>&1");
+    std::ifstream in(folder + "/line.fodt", std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    const std::size_t rect = text.find("<draw:rect");
+    ASSERT_NE(rect, std::string::npos) << "the office suite reads the line";
+    const std::string tag = text.substr(rect, text.find('>', rect) - rect);
+    EXPECT_NE(tag.find("style:rel-width=\"50%\""), std::string::npos) << tag;
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+// The Picture dialog's data rules: the pictures merged into one summary
+// (what differs is mixed), the size in twips and in percent kept in step
+// with the aspect ratio locked or free, the 5% floor, the wrapping styles
+// with their wrap polygon and behind-text mark, the distances in EMU, and
+// an absolute position keeping the picture where it stands on the page.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/pictures/PictureFormatModel.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "tests/document/model/PictureTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Pictures 1440 x 720 twips of natural size, inline at 100% or floating
+// in a frame of that size, with the copies the dialog edits.
+struct TPictures {
+    explicit TPictures(std::vector<bool> floating, bool locked = false) : doc(true) {
+        for (bool f : floating) {
+            owned.push_back(std::make_unique<TShape>(&doc));
+            TShape& shape = *owned.back();
+            TShapeProps& p = *shape.Props;
+            p.Width = 1440;
+            p.Height = 720;
+            p.ScaleX = p.ScaleY = 100;
+            if (f) {
+                p.WrapType = wtSquare;
+                p.PositionRect = RECT{100, 200, 1540, 920};
+            }
+            if (locked) p.SetProp(spLockAspectRatio, 1);
+            shapes.push_back(&shape);
+            copies.push_back(std::make_unique<TShapeProps>());
+            copies.back()->Assign(p);
+        }
+    }
+    // Size, scale and frame of a copy.
+    std::string Describe(std::size_t i) const {
+        const TShapeProps& p = *copies[i];
+        std::string s = "scale " + std::to_string(p.ScaleX) + "/" + std::to_string(p.ScaleY);
+        if (p.WrapType != wtInline)
+            s += " frame " + std::to_string(p.PositionRect.left) + "," + std::to_string(p.PositionRect.top) + "," +
+                 std::to_string(p.PositionRect.right) + "," + std::to_string(p.PositionRect.bottom);
+        return s;
+    }
+    TDoc doc;
+    std::vector<std::unique_ptr<TShape>> owned;
+    std::vector<TShape*> shapes;
+    std::vector<std::unique_ptr<TShapeProps>> copies;
+};
+
+TEST(PictureFormatModel, SizesAndPercentsKeepInStep) {
+    struct Case {
+        const char* What;
+        bool Floating;
+        bool Locked;
+        std::function<void(TPictureFormatModel&)> Act;
+        const char* After;
+        Integer Width, Height, ScaleX, ScaleY;
+    };
+    const Case cases[] = {
+        {"inline width, free", false, false, [](TPictureFormatModel& m) { m.SetWidth(2880); }, "scale 200/100", 2880,
+         720, 200, 100},
+        {"inline width, locked: both scales", false, true, [](TPictureFormatModel& m) { m.SetWidth(2880); },
+         "scale 200/200", 2880, 1440, 200, 200},
+        {"inline height, locked", false, true, [](TPictureFormatModel& m) { m.SetHeight(360); }, "scale 50/50", 720,
+         360, 50, 50},
+        {"inline width below 5%", false, true, [](TPictureFormatModel& m) { m.SetWidth(20); }, "scale 5/5", 72, 36, 5,
+         5},
+        {"inline scale, locked", false, true, [](TPictureFormatModel& m) { m.SetScaleX(150); }, "scale 150/150",
+         2160, 1080, 150, 150},
+        {"inline vertical scale, free", false, false, [](TPictureFormatModel& m) { m.SetScaleY(300); },
+         "scale 100/300", 1440, 2160, 100, 300},
+        {"floating width, free", true, false, [](TPictureFormatModel& m) { m.SetWidth(720); },
+         "scale 100/100 frame 100,200,820,920", 720, 720, 50, 100},
+        {"floating width, locked", true, true, [](TPictureFormatModel& m) { m.SetWidth(720); },
+         "scale 100/100 frame 100,200,820,560", 720, 360, 50, 50},
+        {"floating height, locked", true, true, [](TPictureFormatModel& m) { m.SetHeight(1440); },
+         "scale 100/100 frame 100,200,2980,1640", 2880, 1440, 200, 200},
+        {"floating scale, locked", true, true, [](TPictureFormatModel& m) { m.SetScaleX(50); },
+         "scale 100/100 frame 100,200,820,560", 720, 360, 50, 50},
+        {"locking takes the aspect as it is then", false, false,
+         [](TPictureFormatModel& m) {
+             m.SetScaleY(200);
+             m.SetLockAspect(true);
+             m.SetWidth(2880);
+         },
+         "scale 200/400", 2880, 2880, 200, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPictures pictures({c.Floating}, c.Locked);
+        TPictureFormatModel model(pictures.shapes, pictures.copies);
+        c.Act(model);
+        EXPECT_EQ(pictures.Describe(0), c.After);
+        const TPictureSummary s = model.Summary();
+        EXPECT_EQ(s.Width, c.Width);
+        EXPECT_EQ(s.Height, c.Height);
+        EXPECT_EQ(s.ScaleX, c.ScaleX);
+        EXPECT_EQ(s.ScaleY, c.ScaleY);
+    }
+}
+
+TEST(PictureFormatModel, SeveralPicturesMergeIntoOneSummary) {
+    TPictures same({true, true});
+    TPictureFormatModel model(same.shapes, same.copies);
+    TPictureSummary s = model.Summary();
+    EXPECT_EQ(s.WrapStyle, wbSquare);
+    EXPECT_EQ(s.Width, 1440);
+    EXPECT_EQ(s.Distance[0], 180) << "the default left distance, 114305 EMU";
+    EXPECT_EQ(s.Distance[1], 0);
+    EXPECT_EQ(s.InlineCount, 0);
+    EXPECT_EQ(model.MaxWidth(), 14400) << "1000% of the natural width";
+
+    // A width typed for both sizes both.
+    model.SetWidth(2000);
+    EXPECT_EQ(model.Summary().Width, 2000);
+    same.copies[1]->PositionRect.right += 10;
+    s = model.Summary();
+    EXPECT_EQ(s.Width, PictureValueMixed);
+    EXPECT_EQ(s.Height, 720);
+
+    TPictures mixed({false, true});
+    TPictureFormatModel other(mixed.shapes, mixed.copies);
+    s = other.Summary();
+    EXPECT_EQ(s.WrapStyle, PictureValueMixed) << "different wrapping selects no style";
+    EXPECT_EQ(s.InlineCount, 1);
+    EXPECT_EQ(s.Width, 1440) << "the same displayed size";
+    mixed.copies[1]->SetProp(spLockAspectRatio, 1);
+    EXPECT_EQ(other.Summary().LockAspect, PictureValueMixed);
+}
+
+TEST(PictureFormatModel, WrappingDistancesAndPositions) {
+    TPictures pictures({true});
+    TShape& shape = *pictures.shapes[0];
+    shape.Graphic = std::make_unique<TDocGraphic>(&shape);
+    shape.Graphic->Kind = dgPng;
+    const std::vector<Byte> png =
+        PngBytes(80, 80, [](int x, int y) { return x >= 20 && x < 60 && y >= 20 && y < 60 ? 0u : 0xFFFFFFu; });
+    shape.Graphic->SetSource("", png.data(), Integer(png.size()));
+    TShapeProps& copy = *pictures.copies[0];
+    TPictureFormatModel model(pictures.shapes, pictures.copies);
+
+    // Tight traces a polygon and goes behind; square keeps the polygon.
+    model.SetWrapStyle(wbTight);
+    EXPECT_EQ(copy.WrapType, wtTight);
+    EXPECT_TRUE(copy.HasWrapPolygon());
+    EXPECT_EQ(copy.GetProp(spBehindDocument), 1);
+    EXPECT_EQ(model.Summary().WrapStyle, wbTight);
+    model.SetWrapStyle(wbSquare);
+    EXPECT_TRUE(copy.HasWrapPolygon());
+    EXPECT_FALSE(copy.HasProp(spBehindDocument));
+    model.SetWrapStyle(wbBehind);
+    EXPECT_EQ(copy.WrapType, wtNone);
+    EXPECT_EQ(model.Summary().WrapStyle, wbBehind);
+    model.SetWrapStyle(wbInFront);
+    EXPECT_EQ(model.Summary().WrapStyle, wbInFront);
+    model.SetWrapStyle(wbSquare);
+
+    model.SetDistance(1, 288);
+    model.SetWrapSide(wsLargest);
+    EXPECT_EQ(copy.GetProp(spWrapDistTop), 288 * EmuPerTwip);
+    EXPECT_EQ(copy.WrapSide, wsLargest);
+    EXPECT_EQ(model.Summary().Distance[1], 288);
+
+    // Aligned: an alignment from another mode starts relative to the margin.
+    copy.SetProp(spPosRelH, 1);
+    model.SetAlignH(2);
+    EXPECT_EQ(copy.GetProp(spPosH), 2);
+    EXPECT_EQ(copy.GetProp(spPosRelH), 0);
+    model.SetRelH(5);
+    model.SetAlignH(3);
+    EXPECT_EQ(copy.GetProp(spPosRelH), 5) << "changing the alignment keeps the frame";
+
+    // Absolute: the picture stays where the layout put it on the page.
+    shape.PageRect = RECT{3000, 4000, 4440, 4720};
+    model.SetAbsoluteH();
+    model.SetAbsoluteV();
+    EXPECT_EQ(copy.GetProp(spPosH), 0);
+    EXPECT_EQ(copy.GetProp(spPosV), 0);
+    EXPECT_EQ(copy.GetProp(spPosRelH), 1);
+    EXPECT_EQ(copy.GetProp(spPosRelV), 1);
+    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 3000,4000,4440,4720");
+    model.SetLeft(500);
+    model.SetTop(-200);
+    EXPECT_EQ(pictures.Describe(0), "scale 100/100 frame 500,-200,1940,520");
+    const TPictureSummary s = model.Summary();
+    EXPECT_EQ(s.Left, 500);
+    EXPECT_EQ(s.Top, -200);
+}
+
+}  // namespace

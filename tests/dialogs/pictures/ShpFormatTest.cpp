@@ -1,0 +1,142 @@
+// The Picture dialog's controls: the merged state shown (mixed values
+// empty, no wrapping style chosen), a width typed in the user's unit
+// changing the percents, the controls a style does not use disabled, the
+// position controls of floating pictures only, the caption and the
+// information text, and OK checking only the edits the user changed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "dialogs/pictures/ShpFormat.h"
+#include "document/model/DocGraphic.h"
+#include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "tests/document/model/PictureTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+struct TPoints {
+    TPoints() : saved(Options.General.Measurements) { Options.General.Measurements = 2; }
+    ~TPoints() {
+        Options.General.Measurements = saved;
+        MessageBoxesSuppressed = false;
+    }
+    Byte saved;
+};
+
+// PNG pictures of 20 x 10 pixels shown 600 x 300 twips large, inline or
+// floating.
+struct TPngPictures {
+    explicit TPngPictures(std::vector<bool> floating) : doc(true) {
+        const std::vector<Byte> png = PngBytes(20, 10, [](int, int) { return 0x808080u; });
+        for (bool f : floating) {
+            owned.push_back(std::make_unique<TShape>(&doc));
+            TShape& shape = *owned.back();
+            shape.Graphic = std::make_unique<TDocGraphic>(&shape);
+            shape.Graphic->Kind = dgPng;
+            shape.Graphic->SetSource("", png.data(), Integer(png.size()));
+            TShapeProps& p = *shape.Props;
+            p.Width = 600;
+            p.Height = 300;
+            p.ScaleX = p.ScaleY = 100;
+            if (f) {
+                p.WrapType = wtSquare;
+                p.PositionRect = RECT{0, 0, 600, 300};
+                p.SetProp(spPosH, 2);
+            }
+            shapes.push_back(&shape);
+            copies.push_back(std::make_unique<TShapeProps>());
+            copies.back()->Assign(p);
+        }
+        bytes = png.size();
+    }
+    TDoc doc;
+    std::vector<std::unique_ptr<TShape>> owned;
+    std::vector<TShape*> shapes;
+    std::vector<std::unique_ptr<TShapeProps>> copies;
+    std::size_t bytes = 0;
+};
+
+TEST(ShpFormat, OnePictureShowsItsStateAndTakesATypedWidth) {
+    TPoints points;
+    TPngPictures pictures({false});
+    pictures.copies[0]->SetProp(spLockAspectRatio, 1);
+    TShpFormatForm form(pictures.shapes, pictures.copies);
+    EXPECT_EQ(form.Caption(), "Picture");
+    EXPECT_TRUE(form.WrapRadBtn[wbInline].Checked());
+    EXPECT_FALSE(form.BothRadBtn.Enabled()) << "no sides for an inline picture";
+    EXPECT_FALSE(form.DistEdt[0].Enabled());
+    EXPECT_FALSE(form.HAlignRadBtn.Enabled()) << "no position for an inline picture";
+    EXPECT_TRUE(form.ZoomChkBx.Enabled());
+    EXPECT_EQ(form.WidthEdt.Text(), "30 pt");
+    EXPECT_EQ(form.ScaleXEdt.Text(), "100%");
+    EXPECT_TRUE(form.LockChkBx.Checked());
+    const std::string info = form.InfoLbl.Caption();
+    EXPECT_NE(info.find("Graphic format: PNG"), std::string::npos) << info;
+    EXPECT_NE(info.find("Graphic file size: "), std::string::npos) << info;
+    EXPECT_NE(info.find("Original size in pixels: 20 x 10"), std::string::npos) << info;
+
+    form.WidthEdt.SetText("60 pt");
+    EXPECT_EQ(pictures.copies[0]->ScaleX, 200);
+    EXPECT_EQ(pictures.copies[0]->ScaleY, 200);
+    EXPECT_EQ(form.WidthEdt.Text(), "60 pt") << "the edit typed in is left as it is";
+    EXPECT_EQ(form.HeightEdt.Text(), "30 pt");
+    EXPECT_EQ(form.ScaleYEdt.Text(), "200%");
+    form.ScaleXEdt.SetText("50%");
+    EXPECT_EQ(form.WidthEdt.Text(), "15 pt");
+
+    // Square: the picture floats, the sides and positions come alive.
+    form.WrapRadBtn[wbSquare].Select();
+    EXPECT_EQ(pictures.copies[0]->WrapType, wtSquare);
+    EXPECT_TRUE(form.BothRadBtn.Enabled());
+    EXPECT_TRUE(form.BothRadBtn.Checked());
+    EXPECT_TRUE(form.DistEdt[1].Enabled());
+    EXPECT_TRUE(form.HAlignRadBtn.Enabled());
+    EXPECT_FALSE(form.ZoomChkBx.Enabled());
+    form.WrapRadBtn[wbTight].Select();
+    EXPECT_FALSE(form.DistEdt[1].Enabled()) << "tight wrapping has no top distance";
+    EXPECT_TRUE(form.DistEdt[0].Enabled());
+    form.LargestRadBtn.Select();
+    EXPECT_EQ(pictures.copies[0]->WrapSide, wsLargest);
+}
+
+TEST(ShpFormat, SeveralPicturesShowWhatTheyShare) {
+    TPoints points;
+    TPngPictures pictures({true, true});
+    pictures.copies[1]->PositionRect = RECT{0, 0, 1200, 300};
+    pictures.copies[1]->WrapType = wtTopBottom;
+    TShpFormatForm form(pictures.shapes, pictures.copies);
+    EXPECT_EQ(form.Caption(), "Pictures (2)");
+    for (const TRadioButton& button : form.WrapRadBtn) EXPECT_FALSE(button.Checked());
+    EXPECT_EQ(form.WidthEdt.Text(), "") << "different widths";
+    EXPECT_EQ(form.HeightEdt.Text(), "15 pt");
+    EXPECT_TRUE(form.HAlignRadBtn.Checked());
+    EXPECT_EQ(form.HAlignCmbBx.ItemIndex(), 1) << "centred";
+    const std::string info = form.InfoLbl.Caption();
+    EXPECT_NE(info.find("Total graphic file size: "), std::string::npos) << info;
+
+    // A width typed sizes both; a height typed keeps the width.
+    form.WidthEdt.SetText("40 pt");
+    for (const auto& copy : pictures.copies) EXPECT_EQ(copy->PositionRect.right - copy->PositionRect.left, 800);
+    form.HAbsRadBtn.Select();
+    EXPECT_EQ(pictures.copies[0]->GetProp(spPosH), 0);
+    form.HAbsEdt.SetText("72 pt");
+    EXPECT_EQ(pictures.copies[1]->PositionRect.left, 1440);
+    EXPECT_EQ(pictures.copies[1]->PositionRect.right, 2240);
+
+    // OK checks what was changed and holds text: a width beyond 1000%.
+    MessageBoxesSuppressed = true;
+    EXPECT_TRUE(form.ValidateData());
+    form.WidthEdt.SetText("400 pt");
+    EXPECT_FALSE(form.ValidateData());
+    form.WidthEdt.SetText("");
+    EXPECT_TRUE(form.ValidateData()) << "an empty edit changes nothing";
+}
+
+}  // namespace
