@@ -80,14 +80,18 @@ inline std::string WaitForWindow(const std::string& name, std::chrono::milliseco
 }
 
 // Presses the keys (an xdotool key list) until a window of that name shows,
-// and focuses it; its id, empty when none shows in time. A try waits long
-// enough for a slow machine's window to show: pressed again into a window
-// still opening, keys such as Return would close it at once.
+// and focuses it; its id, empty when none shows in time. The keys are
+// pressed again only while nothing new shows: once they opened something (a
+// menu, a window still being built on a slow machine), pressed again they
+// would land in the opening window and close it with its Return.
 inline std::string KeysUntilWindow(const std::string& keys, const std::string& name) {
+    const auto shown = [] { return Xdo("search --onlyvisible --name ''"); };
     std::string window;
     WaitUntil([&] {
+        const std::string before = shown();
         Xdo("key --delay 80 " + keys);
         window = WaitForWindow(name, 10s);
+        if (window.empty() && shown() != before) window = WaitForWindow(name, 60s);
         return !window.empty();
     });
     if (!window.empty()) Xdo("windowfocus --sync " + window);
