@@ -11,6 +11,8 @@
 #include "document/model/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectLists.h"
@@ -132,8 +134,13 @@ class AutocorrectTyping : public ::testing::Test {
 protected:
     void SetUp() override {
         doc = std::make_unique<TDoc>(false);
-        doc->DefaultFormat[csLanguage] = 1033;
+        doc->DefaultFormat[csLanguage] = language;
         qrv::test::SetStoryText(*doc, {""});
+        TDocRange mark;
+        MakeDocRange(0, 0, 0, 1, mark);
+        TCharFormat format = UndefinedCharFormat;
+        format[csLanguage] = language;
+        doc->FormatFont(nullptr, &mark, fnNoReselect, format);
         doc->SetCaretAt(0, 0, 0, 0);
     }
 
@@ -143,16 +150,26 @@ protected:
             text.AppendData(&key, sizeof(key));
             Word flags = TDoc::iptWideText;
             doc->PerformOperation(otInsertTypedText, {&text, &flags});
-            TAutocorrectEngine(*doc, options).Typed(key);
+            TAutocorrectEngine engine(*doc, options);
+            engine.CapsLockOn = capsLock;
+            engine.Typed(key);
         }
+    }
+
+    Byte ScriptAt(Integer offset) const {
+        TCharFormat format;
+        doc->GetCharFormatAtPos(0, offset, format);
+        return format[csScript];
     }
 
     std::u16string Text() const {
         const TTextPart part{0, 0, doc->GetParLength(0) - 1};
-        return doc->GetTextW(part, 0);
+        return doc->GetTextW(part, gtKeepNoBreakSpace);
     }
 
     std::unique_ptr<TDoc> doc;
+    bool capsLock = false;
+    Word language = 1033;
 };
 
 TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLast) {
@@ -175,8 +192,8 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         {"two initial capitals", u"THe cat ", u"The cat ", u"The cat"},
         {"an exception left alone", u"An eBook ", u"An eBook ", u"An eBook"},
         {"no capital after a symbol", u"Vu \U0001F600 na ", u"Vu \U0001F600 na ", u"Vu \U0001F600 na"},
-        {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \"no.\" Then ",
-         u"He said \"no.\" then "},
+        {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \u201Cno.\u201D Then ",
+         u"He said \u201Cno.\u201D then "},
         {"a plain word left alone", u"Cat and dog ", u"Cat and dog ", u"Cat and dog"},
     };
     for (const auto& c : cases) {
@@ -187,6 +204,140 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         doc->Undo(true);
         EXPECT_EQ(Text(), c.AfterUndo);
     }
+}
+
+TEST_F(AutocorrectTyping, QuotesCapsLockAndTheLanguagesOwnRules) {
+    struct {
+        const char* Name;
+        Integer Language;
+        bool CapsLock;
+        std::u16string Keys;
+        std::u16string Corrected;
+        std::u16string AfterUndo;
+    } cases[] = {
+        {"double quotes open and close", 1033, false, u"He said \"hi\" ", u"He said \u201Chi\u201D ",
+         u"He said \u201Chi\u201D"},
+        {"a quoted first word gets its capital", 1033, false, u"\"hello\"", u"\u201CHello\u201D",
+         u"\u201Chello\""},
+        {"an apostrophe in a word", 1033, false, u"I don't", u"I don\u2019t", u"I don\u2019"},
+        {"an apostrophe before a number", 1033, false, u"Back in '99 ", u"Back in \u201999 ",
+         u"Back in \u201899 "},
+        {"a quote after an opening bracket opens", 1033, false, u"A (\"b\") ", u"A (\u201Cb\u201D) ",
+         u"A (\u201Cb\u201D)"},
+        {"German quotes", 1031, false, u"Er sagt \"ja\" ", u"Er sagt \u201Eja\u201C ", u"Er sagt \u201Eja\u201C"},
+        {"French guillemets keep nonbreaking spaces inside", 1036, false, u"Il dit \"non\" ",
+         u"Il dit \u00AB\u00A0non\u00A0\u00BB ", u"Il dit \u00AB\u00A0non\u00A0\u00BB"},
+        {"Caps Lock: the word's case turned round", 1033, true, u"A tHE ", u"A The ", u"A tHE "},
+        {"Caps Lock off: left alone", 1033, false, u"A tHE ", u"A tHE ", u"A tHE"},
+        {"French ligatures", 1036, false, u"Mon coeur ", u"Mon c\u0153ur ", u"Mon coeur "},
+        {"a doubled consonant keeps the letters apart", 1036, false, u"Un coefficient ", u"Un coefficient ",
+         u"Un coefficient"},
+        {"a French word spelt apart", 1036, false, u"Coexister ", u"Coexister ", u"Coexister"},
+        {"thousands are not spaced by default", 1036, false, u"Le 12345 ", u"Le 12345 ", u"Le 12345"},
+        {"Spanish ordinal letters", 3082, false, u"El 1o ", u"El 1\u00BA ", u"El 1o "},
+        {"Spanish feminine ordinal", 3082, false, u"La 2a ", u"La 2\u00AA ", u"La 2a "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        language = static_cast<Word>(c.Language);
+        SetUp();
+        capsLock = c.CapsLock;
+        Type(c.Keys);
+        EXPECT_EQ(Text(), c.Corrected);
+        doc->Undo(true);
+        EXPECT_EQ(Text(), c.AfterUndo);
+    }
+}
+
+TEST_F(AutocorrectTyping, FrenchThousandsAreSpacedWhenSwitchedOn) {
+    TAutocorrectLangOptions& french = GetAutocorrectManager().GetLangOptions(12);
+    const Integer saved = french.LanguageFlags;
+    french.LanguageFlags |= 2;
+    language = 1036;
+    SetUp();
+    Type(u"Le 1234567 ");
+    french.LanguageFlags = saved;
+    EXPECT_EQ(Text(), u"Le 1\u00A0234\u00A0567 ");
+}
+
+TEST(AutocorrectLangOptions, FrenchLigatures) {
+    TAutocorrectLangOptions french(12);
+    struct {
+        const char16_t* Word;
+        const char16_t* Joined;
+    } cases[] = {
+        {u"coeur", u"c\u0153ur"}, {u"soeurs", u"s\u0153urs"}, {u"OEUVRE", u"\u0152UVRE"}, {u"caecum", u"c\u00E6cum"},
+        {u"coefficient", u"coefficient"}, {u"moelle", u"moelle"}, {u"loess", u"l\u0153ss"},
+        {u"coexister", u"coexister"}, {u"Paella", u"Paella"}, {u"deux coeurs", u"deux c\u0153urs"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(french.ApplyLigatures(c.Word), c.Joined);
+    french.LanguageFlags &= ~1;
+    EXPECT_EQ(french.ApplyLigatures(u"coeur"), u"coeur");
+    EXPECT_EQ(TAutocorrectLangOptions(9).ApplyLigatures(u"coeur"), u"coeur");
+}
+
+TEST_F(AutocorrectTyping, AFractionIsRaisedAndLowered) {
+    // A fraction in the list becomes its character; others are formatted.
+    Type(u"Add 1/2 cup");
+    EXPECT_EQ(Text(), u"Add \u00BD cup");
+    SetUp();
+    Type(u"Add 5/8 cup");
+    EXPECT_EQ(Text(), u"Add 5/8 cup");
+    EXPECT_EQ(ScriptAt(4), 1);
+    TCharFormat slash;
+    doc->GetCharFormatAtPos(0, 5, slash);
+    EXPECT_EQ(slash[csItalic], 1);
+    EXPECT_EQ(ScriptAt(6), 2);
+    EXPECT_EQ(ScriptAt(8), 0);
+    // One undo after the blank that ended it takes the format back.
+    SetUp();
+    Type(u"Add 5/8 ");
+    doc->Undo(true);
+    EXPECT_EQ(ScriptAt(4), 0);
+    EXPECT_EQ(ScriptAt(6), 0);
+    for (const char16_t* left : {u"A 0/5 ", u"A 15/ ", u"A x5/8 ", u"A 1/2/3 "}) {
+        SetUp();
+        Type(left);
+        for (Integer k = 0; k < doc->GetParLength(0) - 1; ++k) EXPECT_EQ(ScriptAt(k), 0) << k;
+    }
+}
+
+TEST_F(AutocorrectTyping, AnAddressBecomesALinkWhenABlankEndsIt) {
+    struct {
+        std::u16string Keys;
+        Integer Start;
+        const char* Target;
+    } cases[] = {
+        {u"See www.example.com ", 4, "http://www.example.com"},
+        {u"See www.example.com. ", 4, "http://www.example.com"},
+        {u"Go https://example.org/a ", 3, "https://example.org/a"},
+        {u"Mail ann@example.com ", 5, "mailto:ann@example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        SetUp();
+        Type(c.Keys);
+        TDocPosition at;
+        MakeDocPosition(0, c.Start + 1, at);
+        const TField* link = doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField);
+        ASSERT_NE(link, nullptr);
+        AnsiString target, bookmark;
+        WideString tip;
+        ParseHyperlinkInstruction(link->Instruction, target, bookmark, tip);
+        EXPECT_EQ(target, c.Target);
+        // One undo takes back the link and leaves the text.
+        doc->Undo(true);
+        EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+        EXPECT_EQ(Text(), c.Keys);
+    }
+    // Not before a blank ends it, and not with the option off.
+    Type(u"See www.example.com");
+    TDocPosition at;
+    MakeDocPosition(0, 6, at);
+    EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+    SetUp();
+    Type(u"See www.example.com ", 0x1BFF & ~acHyperlinks);
+    EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
 }
 
 TEST_F(AutocorrectTyping, OptionsSwitchTheRulesOff) {
