@@ -23,6 +23,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "panels/ClipboardManager.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -203,6 +204,9 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     TypeText(doc, text);
     if (split) ChainToPrevious(doc, before);
     if (carried.Carries && doc.GetLastOperationId() != before) ApplyCarriedFormat(doc, carried);
+    // The paragraph just ended is corrected as after any typed separator.
+    if (id == cmParagraphEnd && doc.GetLastOperationId() != before && (Options.AutocorrectFlags & acAsYouType) != 0)
+        TAutocorrectEngine(doc, Options.AutocorrectFlags).Typed('\r');
 }
 
 // Any other special character: pasted as one character in the typing

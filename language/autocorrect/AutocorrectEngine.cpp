@@ -6,9 +6,11 @@
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
+#include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
@@ -122,6 +124,7 @@ WideChar TAutocorrectEngine::UnitAt(Integer par, Integer offset) const {
     if (c >= 32 || c == ccWideChar) return doc_.GetCharW(par, offset);
     switch (c) {
         case ccTab: return '\t';
+        case ccParEnd: return '\r';
         case ccNoBreakSpace: return NoBreakSpaceUnit;
         case ccEmDash: return 0x2014;
         case ccEnDash: return 0x2013;
@@ -140,7 +143,8 @@ WideString TAutocorrectEngine::UnitsOf(Integer par, Integer from, Integer to) co
 }
 
 TAutocorrectLangOptions& TAutocorrectEngine::LanguageData(const TDocPosition& pos) const {
-    return GetAutocorrectManager().GetLangOptions(doc_.GetLanguageAt(pos.Par, pos.Offset));
+    const Integer offset = std::min(pos.Offset, doc_.GetParLength(pos.Par) - 1);
+    return GetAutocorrectManager().GetLangOptions(doc_.GetLanguageAt(pos.Par, offset));
 }
 
 bool TAutocorrectEngine::WordBefore(const TDocPosition& pos, Integer& start, Integer& end) const {
@@ -409,7 +413,7 @@ bool TAutocorrectEngine::FormatFraction(TDocPosition& pos) {
     const Integer end = pos.Offset - 1;
     if (end <= 0) return false;
     const WideChar after = UnitAt(pos.Par, end);
-    if (!IsSpaceUnit(after) && after != '\t' && after != ')' && after != ',' && after != ']' && after != '}' &&
+    if (!IsSpaceUnit(after) && after != '\t' && after != '\r' && after != ')' && after != ',' && after != ']' && after != '}' &&
         !IsQuoteUnit(after))
         return false;
     Integer start = end;
@@ -513,14 +517,44 @@ bool TAutocorrectEngine::ApplyLanguageRules(TDocPosition& pos) {
     return changed;
 }
 
+bool TAutocorrectEngine::ReplaceDashesWithLine(Integer par) {
+    const Integer length = doc_.GetParLength(par) - 1;
+    // Only a paragraph of nothing but dashes: typed text is never lost.
+    if (length < 2) return false;
+    const WideString text = UnitsOf(par, 0, length);
+    auto dash = [](WideChar c) { return c == '-' || c == 0x2013 || c == 0x2014; };
+    if (!std::all_of(text.begin(), text.end(), dash)) return false;
+    if (length == 2 && text[0] == '-') return false;
+    doc_.Select(par, 0, par, length, slNoUIUpdate);
+    const AnsiString rtf =
+        "{\\rtf1\\ansi{\\pict{\\*\\picprop" + Options.Internal.HRProps + "{\\sp{\\sn fHorizRule}{\\sv 1}}}}}";
+    TMemory data;
+    data.AppendString(rtf);
+    TPasteData paste;
+    paste.Source = psRtfMemory;
+    paste.CommandId = pmPaste;
+    paste.RtfData = &data;
+    doc_.Paste(paste);
+    doc_.Deselect(slNoUIUpdate);
+    return true;
+}
+
 bool TAutocorrectEngine::Typed(WideChar typed) {
     if (!TriggersCorrection(typed) || doc_.HasSelection()) return false;
-    TDocPosition pos = doc_.Caret;
+    const TDocPosition caret = doc_.Caret;
+    TDocPosition pos = caret;
+    // A paragraph end: the rules work on the paragraph it ended, as if
+    // typed after its mark.
+    const bool paragraphEnd = typed == '\r';
+    if (paragraphEnd) {
+        if (caret.Par == 0 || caret.Offset != 0) return false;
+        MakeDocPosition(caret.Par - 1, doc_.GetParLength(caret.Par - 1), pos);
+    }
     if (pos.Offset <= 0) return false;
     const TCharFormat typing = doc_.TypingFormat;
     const bool typingSet = doc_.TypingFormatSet;
     // Addresses become links only once a blank or a break ends them.
-    const bool linkEnds = typed == '\t' || typed == ' ' || typed == 0x2013 || typed == 0x2014;
+    const bool linkEnds = typed == '\t' || typed == ' ' || paragraphEnd || typed == 0x2013 || typed == 0x2014;
     bool changed = false;
     const bool recorded = doc_.RunOperation(AutocorrectOperationKind, false, [&] {
         if (options_ & acReplaceText) changed |= ReplaceTextBefore(pos);
@@ -532,9 +566,11 @@ bool TAutocorrectEngine::Typed(WideChar typed) {
         if (linkEnds && (options_ & acHyperlinks)) changed |= FormatHyperlink(pos);
         changed |= ApplyLanguageRules(pos);
         if ((options_ & acSentenceCapitals) && typed != '@') changed |= CapitaliseSentence(pos);
+        if (paragraphEnd && (options_ & acHorizontalLines)) changed |= ReplaceDashesWithLine(pos.Par);
         if (changed) {
-            doc_.Caret = pos;
-            doc_.GetPostActions().CaretTarget = pos;
+            // After a paragraph end the caret stays in the new paragraph.
+            doc_.Caret = paragraphEnd ? caret : pos;
+            doc_.GetPostActions().CaretTarget = doc_.Caret;
         }
     });
     if (recorded) {

@@ -29,6 +29,7 @@ enum : Word {
     acOrdinals = 0x0040,
     acFractions = 0x0080,
     acHyperlinks = 0x0100,
+    acHorizontalLines = 0x1000,
 };
 
 // The kind of the operations the engine makes ("AutoCorrect").
@@ -43,7 +44,8 @@ public:
     // the apostrophe.
     static bool TriggersCorrection(WideChar typed);
     // Runs the as-you-type rules at the caret after the character was
-    // typed; true when the text changed (one operation in the history).
+    // typed (a paragraph end: on the paragraph it ended); true when the
+    // text changed (one operation in the history).
     bool Typed(WideChar typed);
     // Whether Caps Lock is on while the user types (the Caps Lock rule
     // runs only then).
@@ -69,6 +71,9 @@ public:
     bool FormatHyperlink(TDocPosition& pos);
     // The language's own rules on the word before pos.
     bool ApplyLanguageRules(TDocPosition& pos);
+    // A paragraph of three or more dashes (or two long ones) becomes a
+    // horizontal line.
+    bool ReplaceDashesWithLine(Integer par);
 
 private:
     // The character at the offset as UTF-16 (breaks and spaces as blanks,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/OperationTypes.h"
@@ -146,9 +147,15 @@ protected:
 
     void Type(const std::u16string& keys, Word options = 0x1BFF) {
         for (const char16_t key : keys) {
+            // A paragraph end goes in as the Enter key types it.
             TMemory text;
-            text.AppendData(&key, sizeof(key));
-            Word flags = TDoc::iptWideText;
+            Word flags = 0;
+            if (key == '\r') {
+                text.AppendByte(13);
+            } else {
+                text.AppendData(&key, sizeof(key));
+                flags = TDoc::iptWideText;
+            }
             doc->PerformOperation(otInsertTypedText, {&text, &flags});
             TAutocorrectEngine engine(*doc, options);
             engine.CapsLockOn = capsLock;
@@ -338,6 +345,47 @@ TEST_F(AutocorrectTyping, AnAddressBecomesALinkWhenABlankEndsIt) {
     SetUp();
     Type(u"See www.example.com ", 0x1BFF & ~acHyperlinks);
     EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+}
+
+TEST_F(AutocorrectTyping, AParagraphEndCorrectsTheParagraphItEnds) {
+    Type(u"I saw teh\r");
+    ASSERT_EQ(doc->ParCount(), 2);
+    EXPECT_EQ(Text(), u"I saw the");
+    EXPECT_EQ(doc->Caret.Par, 1);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+    doc->Undo(true);
+    EXPECT_EQ(Text(), u"I saw teh");
+    EXPECT_EQ(doc->ParCount(), 2);
+
+    SetUp();
+    Type(u"See www.example.com\r");
+    TDocPosition at;
+    MakeDocPosition(0, 6, at);
+    EXPECT_NE(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+}
+
+TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
+    struct {
+        std::u16string Keys;
+        bool Line;
+    } cases[] = {{u"---\r", true}, {u"\u2014\u2014\r", true}, {u"\u2013\u2013\u2013\r", true},
+                 {u"-----\r", true}, {u"--\r", false}, {u"-a-\r", false}, {u"---abc\r", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Keys.begin(), c.Keys.end() - 1));
+        SetUp();
+        Type(c.Keys);
+        const TMemory& codes = doc->Par(0)->Codes;
+        const bool shape = codes.Size() == 2 && codes.Data()[0] == ccShape;
+        EXPECT_EQ(shape, c.Line);
+        if (!c.Line) continue;
+        EXPECT_EQ(doc->ParCount(), 2);
+        // One undo brings the dashes back.
+        doc->Undo(true);
+        EXPECT_NE(doc->Par(0)->Codes.Data()[0], ccShape);
+    }
+    SetUp();
+    Type(u"---\r", 0x1BFF & ~acHorizontalLines);
+    EXPECT_NE(doc->Par(0)->Codes.Data()[0], ccShape);
 }
 
 TEST_F(AutocorrectTyping, OptionsSwitchTheRulesOff) {
