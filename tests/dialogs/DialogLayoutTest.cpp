@@ -16,10 +16,14 @@
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
+#include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "language/autocorrect/AutocorrectLangOptions.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ bool Overlap(const TControl& a, const TControl& b) {
 
 TEST(DialogLayout, NoControlLiesOverTheButtons) {
     TDoc doc(true);
+    TAutocorrectLangOptions french(12);
+    Word autocorrectFlags = 0x1BFF;
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -45,6 +51,10 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
+        {"AutoCorrect Options", [&] { return std::make_unique<TAutocorrectOptionsForm>(french, autocorrectFlags); }},
+        {"Smart Space Management", [&] { return std::make_unique<TAutocorrectRulesForm>(french); }},
+        {"AutoCorrect - Additional Options",
+         [&] { return std::make_unique<TLangSpecificFlagsForm>("x", french.LanguageOptionTexts(), 0); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
