@@ -12,6 +12,7 @@
 #include "document/model/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
 #include "language/autocorrect/AutocorrectEngine.h"
@@ -365,27 +366,40 @@ TEST_F(AutocorrectTyping, AParagraphEndCorrectsTheParagraphItEnds) {
 }
 
 TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
+    // Undone: the paragraph after one undo (hyphens typed in pairs become
+    // en dashes as they go).
     struct {
         std::u16string Keys;
         bool Line;
-    } cases[] = {{u"---\r", true}, {u"\u2014\u2014\r", true}, {u"\u2013\u2013\u2013\r", true},
-                 {u"-----\r", true}, {u"--\r", false}, {u"-a-\r", false}, {u"---abc\r", false}};
+        std::u16string Undone;
+    } cases[] = {{u"---\r", true, u"\u2013-"},
+                 {u"\u2014\u2014\r", true, u"\u2014\u2014"},
+                 {u"\u2013\u2013\u2013\r", true, u"\u2013\u2013\u2013"},
+                 {u"-----\r", true, u"\u2013\u2013-"},
+                 {u"--\r", false, u""},
+                 {u"-a-\r", false, u""},
+                 {u"---abc\r", false, u""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Keys.begin(), c.Keys.end() - 1));
         SetUp();
         Type(c.Keys);
+        // The paragraph holds the line alone.
         const TMemory& codes = doc->Par(0)->Codes;
-        const bool shape = codes.Size() == 2 && codes.Data()[0] == ccShape;
-        EXPECT_EQ(shape, c.Line);
+        const bool line = codes.Size() == 2 && codes.Data()[0] == ccShape;
+        EXPECT_EQ(line, c.Line);
         if (!c.Line) continue;
         EXPECT_EQ(doc->ParCount(), 2);
+        ASSERT_GE(doc->Shapes.Count(), 1);
+        EXPECT_TRUE(doc->Shapes[0]->IsHorizontalRule());
         // One undo brings the dashes back.
         doc->Undo(true);
+        EXPECT_EQ(Text(), c.Undone);
         EXPECT_NE(doc->Par(0)->Codes.Data()[0], ccShape);
     }
     SetUp();
     Type(u"---\r", 0x1BFF & ~acHorizontalLines);
-    EXPECT_NE(doc->Par(0)->Codes.Data()[0], ccShape);
+    EXPECT_EQ(doc->Shapes.Count(), 0);
+    EXPECT_EQ(Text(), u"\u2013-");
 }
 
 TEST_F(AutocorrectTyping, OptionsSwitchTheRulesOff) {
