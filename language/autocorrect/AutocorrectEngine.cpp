@@ -1,6 +1,7 @@
 #include "language/autocorrect/AutocorrectEngine.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
@@ -76,9 +77,9 @@ WideString ExpandRight(const WideString& stored, Integer& superscriptAt) {
 
 bool IsSpaceUnit(WideChar c) { return c == ' ' || c == NoBreakSpaceUnit || (c >= 0x2002 && c <= 0x2005); }
 
-constexpr Integer kFrench = 12;
-constexpr Integer kSpanish = 10;
-constexpr Integer kEnglish = 9;
+constexpr Integer AcFrenchLanguage = 12;
+constexpr Integer AcSpanishLanguage = 10;
+constexpr Integer AcEnglishLanguage = 9;
 
 // The curly quotes by style (curly, French, German, German guillemets):
 // opening and closing double, opening and closing single.
@@ -254,6 +255,12 @@ bool TAutocorrectEngine::ReplaceTextBefore(TDocPosition& pos) {
         std::replace(right.begin(), right.end(), static_cast<WideChar>('\''), RightQuoteUnit);
     if (right == typed) return false;
     if (!Replace(pos, from, to, right)) return false;
+    ReplacedText = typed;
+    // Shown with nonbreaking spaces as degree signs.
+    WideString shown = right;
+    std::replace(shown.begin(), shown.end(), NoBreakSpaceUnit, static_cast<WideChar>(0x00B0));
+    Description = superscriptAt >= 0 ? WideString(u"Superscript the abbreviated part")
+                                     : u"Replace\r\"" + typed + u"\" with\r\"" + shown + u"\"";
     if (superscriptAt >= 0) {
         Integer end = static_cast<Integer>(right.size());
         if (end > superscriptAt && (right.back() == ' ' || right.back() == NoBreakSpaceUnit)) --end;
@@ -347,7 +354,7 @@ bool TAutocorrectEngine::FixCapsLockWord(TDocPosition& pos) {
 bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {
     const TAutocorrectLangOptions& data = LanguageData(pos);
     if (!data.ReplaceQuotes) return false;
-    const bool french = data.Language == kFrench;
+    const bool french = data.Language == AcFrenchLanguage;
     bool changed = false;
     // An apostrophe that shortens a number or "em" closes: '99, 'em.
     Integer start = 0, end = 0;
@@ -357,7 +364,7 @@ bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {
         if ((mark == '\'' || mark == 0x2018) && after != '\'' && after != RightQuoteUnit) {
             const WideString word = UnitsOf(pos.Par, start, end);
             const bool number = std::all_of(word.begin(), word.end(), IsDigitUnit);
-            const bool em = data.Language == kEnglish && qrv::LocaleLowerCase(AutocorrectLocale(data.Language), word) == u"em";
+            const bool em = data.Language == AcEnglishLanguage && qrv::LocaleLowerCase(AutocorrectLocale(data.Language), word) == u"em";
             if (number || em) changed |= Replace(pos, start - 1, start, WideString(1, RightQuoteUnit));
         }
     }
@@ -391,6 +398,10 @@ bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {
         }
     }
     const WideChar curly = CurlyQuotes[(closes ? 1 : 0) + 4 * data.QuoteStyle + (single ? 2 : 0)];
+    static const char16_t* const styleNames[4] = {u"\u201Ccurly\u201D", u"\u00ABFrench\u00BB",
+                                                  u"\u201EGerman\u201C", u"\u00BBGerman guillemets\u00AB"};
+    Description = single ? u"Replace straight '\rwith curly " + WideString(1, curly)
+                         : u"\"Straight\" quote\rReplace with " + WideString(styleNames[data.QuoteStyle]) + u" quote";
     changed |= Replace(pos, at, at + 1, WideString(1, curly));
     // A double quote the language spaces (French guillemets) gets a
     // (nonbreaking) space inside it. The German closing quote counts as
@@ -484,13 +495,13 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
 
 bool TAutocorrectEngine::ApplyLanguageRules(TDocPosition& pos) {
     const TAutocorrectLangOptions& data = LanguageData(pos);
-    if (data.Language != kFrench && data.Language != kSpanish) return false;
+    if (data.Language != AcFrenchLanguage && data.Language != AcSpanishLanguage) return false;
     Integer start = 0, end = 0;
     if (!WordBefore(pos, start, end)) return false;
     const WideString word = UnitsOf(pos.Par, start, end);
     if (data.IsOtherException(word)) return false;
     bool changed = false;
-    if (data.Language == kSpanish) {
+    if (data.Language == AcSpanishLanguage) {
         // 1o becomes 1º, 2a 2ª.
         const WideChar last = word.back();
         if ((data.LanguageFlags & 1) && word.size() >= 2 && (last == 'a' || last == 'o') &&
@@ -536,6 +547,59 @@ bool TAutocorrectEngine::ReplaceDashesWithLine(Integer par) {
     paste.RtfData = &data;
     doc_.Paste(paste);
     doc_.Deselect(slNoUIUpdate);
+    return true;
+}
+
+bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
+    Description.clear();
+    ReplacedText.clear();
+    const bool wordEnd = pos.Offset >= 2 && IsWordUnit(UnitAt(pos.Par, pos.Offset - 2));
+    std::function<bool()> body;
+    const char16_t* name = u"";
+    switch (rule) {
+        case 0:
+            if (options_ & acReplaceText) body = [&] { return ReplaceTextBefore(pos); };
+            break;
+        case 1:
+            name = u"Correct two initial capitals";
+            if ((options_ & acTwoInitialCapitals) && wordEnd) body = [&] { return FixTwoInitialCapitals(pos); };
+            break;
+        case 3:
+            name = u"Capitalize first letter of sentence";
+            if ((options_ & acSentenceCapitals) && wordEnd) body = [&] { return CapitaliseSentence(pos); };
+            break;
+        case 4: body = [&] { return ReplaceStraightQuotes(pos); }; break;
+        case 8:
+            name = u"Ordinal - Format abbreviation with superscript";
+            if ((options_ & acOrdinals) && wordEnd) body = [&] { return RaiseOrdinalSuffix(pos); };
+            break;
+        case 9:
+            name = u"Fraction - Format with super/sub script (\u00BD)";
+            if (options_ & acFractions) body = [&] { return FormatFraction(pos); };
+            break;
+        case 10:
+            name = u"Format hyperlink";
+            if (options_ & acHyperlinks) body = [&] { return FormatHyperlink(pos); };
+            break;
+        case 12:
+            name = u"Language-specific correction";
+            if (wordEnd) body = [&] { return ApplyLanguageRules(pos); };
+            break;
+        case 16:
+            name = u"Replace hyphens with horizontal line";
+            if ((options_ & acHorizontalLines) && pos.Offset == doc_.GetParLength(pos.Par))
+                body = [&] { return ReplaceDashesWithLine(pos.Par); };
+            break;
+        default: break;
+    }
+    if (!body) return false;
+    bool changed = false;
+    const TDocPosition start = pos;
+    const bool recorded = doc_.RunOperation(AutocorrectOperationKind, false, [&] { changed = body(); });
+    if (!recorded || !changed) return false;
+    if (Description.empty()) Description = name;
+    // After a horizontal line the next paragraph goes on.
+    if (rule == 16) pos = start;
     return true;
 }
 

@@ -51,6 +51,18 @@ public:
     // runs only then).
     bool CapsLockOn = false;
 
+    // The rules one at a time, for the AutoCorrect command: the rule's
+    // number (0 replacement, 1 two capitals, 3 sentence capital, 4 quotes,
+    // 8 ordinal, 9 fraction, 10 link, 12 the language's own, 16
+    // horizontal line) run at pos (just after a separator) as one
+    // operation of its own when its option is on; true when it changed the
+    // text, pos then moved past what it wrote.
+    bool RunRule(Integer rule, TDocPosition& pos);
+    // What the last change of RunRule did, as the confirmation shows it.
+    WideString Description;
+    // The replaced text of the last replacement (empty for other rules).
+    WideString ReplacedText;
+
     // The rules on their own; each works on the text before pos, moves pos
     // by what it inserts or removes and returns whether it changed the text.
     // They run inside an open operation.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectLists.h"
@@ -421,6 +423,81 @@ TEST_F(AutocorrectTyping, AnOrdinalsSuffixIsRaised) {
     doc->Undo(true);
     doc->GetCharFormatAtPos(0, 6, format);
     EXPECT_EQ(format[csScript], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The AutoCorrect command over a document of English text, answered from
+// a list; the descriptions asked are kept.
+struct TAutocorrectRun {
+    explicit TAutocorrectRun(const std::string& text) {
+        doc = std::make_unique<TDoc>(false);
+        qrv::test::SetStoryText(*doc, {text});
+        TDocRange all;
+        MakeDocRange(0, 0, 0, doc->GetParLength(0), all);
+        TCharFormat english = UndefinedCharFormat;
+        english[csLanguage] = 1033;
+        doc->FormatFont(nullptr, &all, fnNoReselect, english);
+        doc->SetCaretAt(0, 0, 0, 0);
+    }
+
+    TAutocorrectRunResult Run(std::vector<int> answers) {
+        return AutocorrectDocument(*doc, 0x1BFF, [&](const WideString& description, const WideString&) {
+            asked.push_back(description);
+            if (answers.empty()) return static_cast<int>(acfAccept);
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    }
+
+    std::u16string Text() const { return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, 0); }
+
+    std::unique_ptr<TDoc> doc;
+    std::vector<WideString> asked;
+};
+
+TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
+    TAutocorrectRun run("teh cat. the dog said \"hi\"");
+    const TAutocorrectRunResult result = run.Run({});
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_EQ(run.Text(), u"The cat. The dog said \u201Chi\u201D");
+    EXPECT_EQ(result.Changes, static_cast<Integer>(run.asked.size()));
+    ASSERT_FALSE(run.asked.empty());
+    EXPECT_EQ(run.asked[0], u"Replace\r\"teh\" with\r\"the\"");
+    EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Capitalize first letter of sentence"), run.asked.end());
+    run.doc->Undo(true);
+    EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
+}
+
+TEST(AutocorrectCommand, AnswersForAllAndCancel) {
+    struct {
+        const char* Name;
+        const char* Text;
+        std::vector<int> Answers;
+        std::u16string Corrected;
+        size_t Asked;
+        bool Cancelled;
+    } cases[] = {
+        {"reject all leaves every other occurrence", "A teh, teh and teh", {acfRejectAll}, u"A teh, teh and teh", 1,
+         false},
+        {"accept all takes the others unasked", "A teh, teh and teh", {acfAcceptAll}, u"A the, the and the", 1, false},
+        {"reject takes back one", "A teh, teh", {acfReject, acfAccept}, u"A teh, the", 2, false},
+        {"autocorrect all asks no more", "A teh. the \"x\"", {acfAutocorrectAll}, u"A the. The \u201Cx\u201D", 1,
+         false},
+        {"cancel takes back the change shown and stops", "A teh, teh and teh", {acfAccept, acfCancel},
+         u"A the, teh and teh", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text);
+        const TAutocorrectRunResult result = run.Run(c.Answers);
+        EXPECT_EQ(run.Text(), c.Corrected);
+        EXPECT_EQ(run.asked.size(), c.Asked);
+        EXPECT_EQ(result.Cancelled, c.Cancelled);
+    }
 }
 
 }  // namespace
