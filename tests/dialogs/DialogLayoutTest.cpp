@@ -16,6 +16,7 @@
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/LangSpecificFlagsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
@@ -53,6 +54,7 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"AutoCorrect Options", [&] { return std::make_unique<TAutocorrectOptionsForm>(french, autocorrectFlags); }},
         {"Smart Space Management", [&] { return std::make_unique<TAutocorrectRulesForm>(french); }},
+        {"AutoCorrect confirmation", [] { return std::make_unique<TAutocorrectForm>(u"Replace\r\"teh\" with\r\"the\"", 9); }},
         {"AutoCorrect - Additional Options",
          [&] { return std::make_unique<TLangSpecificFlagsForm>("x", french.LanguageOptionTexts(), 0); }},
     };

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/LangSpecificFlagsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
+#include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/TestHooks.h"
 
@@ -116,6 +119,27 @@ TEST(SmartSpaceRulesForm, OnlyOkChangesTheLanguage) {
                                             [](TLangSpecificFlagsForm& form) { form.Boxes[1]->SetChecked(true); }));
     EXPECT_EQ(flags, 0x7FFFFFFF);
     ClearModalAnswers();
+}
+
+TEST(AutocorrectForm, EachButtonGivesItsAnswerAndClosingCancels) {
+    TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", 1033);
+    EXPECT_EQ(form.Caption(), "AutoCorrect: " + GetLocaleLanguageName(1033));
+    struct {
+        TButton& Button;
+        int Answer;
+    } buttons[] = {{form.AcceptBtn, acfAccept},
+                   {form.AcceptAllBtn, acfAcceptAll},
+                   {form.AutoCorrAllBtn, acfAutocorrectAll},
+                   {form.RejectBtn, acfReject},
+                   {form.RejectAllBtn, acfRejectAll}};
+    for (const auto& b : buttons) {
+        form.ModalResult = 0;
+        b.Button.OnClick(b.Button);
+        EXPECT_EQ(TAutocorrectForm::AnswerOf(form.ModalResult), b.Answer);
+    }
+    // Cancel, Esc and closing the form.
+    EXPECT_EQ(TAutocorrectForm::AnswerOf(2), acfCancel);
+    EXPECT_EQ(TAutocorrectForm::AnswerOf(0), acfCancel);
 }
 
 }  // namespace
