@@ -174,6 +174,57 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     EXPECT_EQ(pars[0], u"A quiz ");
 }
 
+TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("to-correct.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                        "\\pard\\plain\\f0\\fs24\\lang1033 A teh and teh\\par}");
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 100 ctrl+Home");
+    // Tools, AutoCorrect, until the confirmation shows.
+    std::string form;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t c");
+        form = WaitForWindow("AutoCorrect: ", 2s);
+        if (form.empty()) Xdo("key --delay 100 Escape Escape");
+        return !form.empty();
+    })) << "the AutoCorrect confirmation did not show";
+    // The first "teh" is kept corrected, the second taken back.
+    Xdo("windowfocus --sync " + form);
+    Xdo("key --delay 150 alt+a");
+    ASSERT_TRUE(WaitForWindowGone(form));
+    form = WaitForWindow("AutoCorrect: ");
+    ASSERT_FALSE(form.empty()) << "the second change was not asked";
+    Xdo("windowfocus --sync " + form);
+    Xdo("key --delay 150 alt+r");
+    ASSERT_TRUE(WaitForWindowGone(form));
+    // The message that tells the count.
+    const std::string done = WaitForWindow("Information", 10s);
+    ASSERT_FALSE(done.empty()) << "no completion message";
+    Xdo("windowfocus --sync " + done);
+    Xdo("key --delay 200 Return");
+    EXPECT_TRUE(WaitForWindowGone(done));
+    Xdo("windowfocus --sync " + main);
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"A the and teh");
+}
+
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("hyphenated.rtf");
