@@ -102,7 +102,9 @@ TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAut
                         if (pos.Par == par) k = std::max(k, pos.Offset);
                         continue;
                     }
+                    // Taken back for good: no redo brings it again.
                     doc.Undo(true);
+                    doc.ClearRedo();
                     if (answer != acfReject && answer != acfRejectAll) {
                         result.Cancelled = true;
                         return result;

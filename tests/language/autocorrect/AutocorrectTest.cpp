@@ -497,6 +497,7 @@ TEST(AutocorrectCommand, AnswersForAllAndCancel) {
         EXPECT_EQ(run.Text(), c.Corrected);
         EXPECT_EQ(run.asked.size(), c.Asked);
         EXPECT_EQ(result.Cancelled, c.Cancelled);
+        EXPECT_FALSE(run.doc->CanRedo()) << "a change taken back can be redone";
     }
 }
 
