@@ -10,6 +10,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "dialogs/ListGallery.h"
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -205,8 +206,16 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     if (split) ChainToPrevious(doc, before);
     if (carried.Carries && doc.GetLastOperationId() != before) ApplyCarriedFormat(doc, carried);
     // The paragraph just ended is corrected as after any typed separator.
-    if (id == cmParagraphEnd && doc.GetLastOperationId() != before && (Options.AutocorrectFlags & acAsYouType) != 0)
-        TAutocorrectEngine(doc, Options.AutocorrectFlags).Typed('\r');
+    if (id == cmParagraphEnd && doc.GetLastOperationId() != before && (Options.AutocorrectFlags & acAsYouType) != 0) {
+        TAutocorrectEngine engine(doc, Options.AutocorrectFlags);
+        // Typed bullets and numbers take the gallery's default lists (kinds
+        // 0 bullets, 1 numbering).
+        engine.DefaultList = [](bool numbered) -> const TAutoList* {
+            LoadListGallery();
+            return GetListGallery().DefaultEntry(numbered ? 1 : 0);
+        };
+        engine.Typed('\r');
+    }
 }
 
 // Any other special character: pasted as one character in the typing

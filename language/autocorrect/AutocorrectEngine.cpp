@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
+#include "document/model/EditingUtilities.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
@@ -528,6 +530,76 @@ bool TAutocorrectEngine::ApplyLanguageRules(TDocPosition& pos) {
     return changed;
 }
 
+bool TAutocorrectEngine::MakeAutomaticList(Integer par) {
+    if (!DefaultList || doc_.IsTablePar(par) || par + 1 >= doc_.ParCount()) return false;
+    const Integer list = doc_.Par(par)->Format[psList];
+    if ((list != 0 && list != UndefinedAttr) || doc_.IsParListStyleControlled(par)) return false;
+    const Integer length = doc_.GetParLength(par) - 1;
+    const WideString text = UnitsOf(par, 0, length);
+    auto blank = [](WideChar c) { return c == ' ' || c == '\t'; };
+    std::unique_ptr<TAutoList> made;
+    TAutoList* target = nullptr;
+    const WideChar first = text.empty() ? 0 : text[0];
+    if (text.size() >= 3 && (first == '-' || first == '*' || first == '>' || first == 0x2013 || first == 0x2014) &&
+        blank(text[1]) && (IsDigitUnit(text[2]) || IsLetterUnit(text[2]))) {
+        const TAutoList* bullets = DefaultList(false);
+        if (!bullets) return false;
+        made = std::make_unique<TAutoList>();
+        made->Assign(*bullets);
+        // Dashes stay the bullet they were typed as; "*" and ">" take the
+        // gallery's.
+        if (first != '*' && first != '>') made->Levels[0].LevelText = WideString(1, first);
+        made->Levels[0].Follower = lfTab;
+    } else {
+        std::size_t gap = 0;
+        while (gap < text.size() && gap < 13 && !blank(text[gap])) ++gap;
+        if (gap == 0 || gap >= text.size() || gap >= 13 || gap + 1 >= text.size()) return false;
+        WideString label;
+        std::vector<Integer> styles, starts;
+        if (!RecognizeListNumberPrefix(WideToUtf8(text.substr(0, gap)), label, styles, starts) || styles.empty())
+            return false;
+        // The list of the nearest numbered paragraph before it goes on when
+        // this one's number is the next of it.
+        const Integer story = doc_.GetStoryOfPar(par);
+        for (Integer p = par - 1; p >= 0 && doc_.GetStoryOfPar(p) == story && !target; --p) {
+            const Integer handle = doc_.Par(p)->Format[psList];
+            if (handle == 0 || handle == UndefinedAttr || doc_.IsParListStyleControlled(p)) continue;
+            TAutoList* earlier = doc_.Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+            if (!earlier || !earlier->IsLevelNumbered(0) || earlier->Levels[0].LevelText != label) break;
+            Integer items = 0;
+            for (Integer q = 0; q < par; ++q)
+                if (doc_.Par(q)->Format[psList] == handle) ++items;
+            for (std::size_t i = 0; i < styles.size() && !target; ++i)
+                if (earlier->Levels[0].NumberFormat == styles[i] && earlier->Levels[0].Start + items == starts[i])
+                    target = earlier;
+            break;
+        }
+        if (!target) {
+            std::size_t one = 0;
+            while (one < starts.size() && starts[one] != 1) ++one;
+            const TAutoList* numbers = one < starts.size() ? DefaultList(true) : nullptr;
+            if (!numbers) return false;
+            made = std::make_unique<TAutoList>();
+            made->Assign(*numbers);
+            made->Levels[0].Start = 1;
+            made->Levels[0].NumberFormat = styles[one];
+            made->Levels[0].LevelText = label;
+        }
+    }
+    if (made) {
+        target = made.get();
+        doc_.Objects.Add(target);
+        doc_.Lists.Add(std::move(made));
+    }
+    // The typed prefix goes; the new paragraph is the next item.
+    doc_.Select(par, 0, par, length, slNoUIUpdate);
+    doc_.ApplyListToSelection(target);
+    doc_.Deselect(slNoUIUpdate);
+    MakeDocPosition(par + 1, 0, doc_.Caret);
+    doc_.ApplyListToSelection(target);
+    return true;
+}
+
 bool TAutocorrectEngine::ReplaceDashesWithLine(Integer par) {
     const Integer length = doc_.GetParLength(par) - 1;
     // Only a paragraph of nothing but dashes: typed text is never lost.
@@ -631,6 +703,7 @@ bool TAutocorrectEngine::Typed(WideChar typed) {
         changed |= ApplyLanguageRules(pos);
         if ((options_ & acSentenceCapitals) && typed != '@') changed |= CapitaliseSentence(pos);
         if (paragraphEnd && (options_ & acHorizontalLines)) changed |= ReplaceDashesWithLine(pos.Par);
+        if (paragraphEnd && (options_ & acAutomaticLists)) changed |= MakeAutomaticList(pos.Par);
         if (changed) {
             // After a paragraph end the caret stays in the new paragraph.
             doc_.Caret = paragraphEnd ? caret : pos;

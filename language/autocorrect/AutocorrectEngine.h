@@ -11,9 +11,12 @@
 // of one typed character are one undo step of their own, so undoing takes
 // back the correction and leaves what was typed.
 
+#include <functional>
+
 #include "document/model/DocPosition.h"
 #include "platform/rtl/SysTypes.h"
 
+class TAutoList;
 class TAutocorrectLangOptions;
 class TDoc;
 
@@ -29,6 +32,7 @@ enum : Word {
     acOrdinals = 0x0040,
     acFractions = 0x0080,
     acHyperlinks = 0x0100,
+    acAutomaticLists = 0x0200,
     acHorizontalLines = 0x1000,
 };
 
@@ -58,6 +62,11 @@ public:
     // operation of its own when its option is on; true when it changed the
     // text, pos then moved past what it wrote.
     bool RunRule(Integer rule, TDocPosition& pos);
+    // The lists a typed bullet or number turns its paragraph into (the
+    // default bulleted and numbered lists of the list gallery), given by
+    // the caller; without it no list is made.
+    std::function<const TAutoList*(bool numbered)> DefaultList;
+
     // What the last change of RunRule did, as the confirmation shows it.
     WideString Description;
     // The replaced text of the last replacement (empty for other rules).
@@ -83,6 +92,11 @@ public:
     bool FormatHyperlink(TDocPosition& pos);
     // The language's own rules on the word before pos.
     bool ApplyLanguageRules(TDocPosition& pos);
+    // A paragraph typed as "- text", "* text" or "1. text" and ended with
+    // Enter becomes an item of a bulleted or numbered list (the list of an
+    // item before it continued when the number follows on), and so does
+    // the new paragraph after it.
+    bool MakeAutomaticList(Integer par);
     // A paragraph of three or more dashes (or two long ones) becomes a
     // horizontal line.
     bool ReplaceDashesWithLine(Integer par);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
@@ -162,6 +163,9 @@ protected:
             doc->PerformOperation(otInsertTypedText, {&text, &flags});
             TAutocorrectEngine engine(*doc, options);
             engine.CapsLockOn = capsLock;
+            engine.DefaultList = [this](bool numbered) -> const TAutoList* {
+                return numbered ? &numberedList : &bulletList;
+            };
             engine.Typed(key);
         }
     }
@@ -180,6 +184,27 @@ protected:
     std::unique_ptr<TDoc> doc;
     bool capsLock = false;
     Word language = 1033;
+    // The lists typed bullets and numbers copy.
+    TAutoList bulletList = [] {
+        TAutoList list;
+        list.Levels[0].NumberFormat = lnfFirstBullet;
+        list.Levels[0].LevelText = u"\u2022";
+        return list;
+    }();
+    TAutoList numberedList = [] {
+        TAutoList list;
+        list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
+        return list;
+    }();
+
+    const TAutoList* ListOf(Integer par) const {
+        const Integer handle = doc->Par(par)->Format[psList];
+        if (handle == 0 || handle == UndefinedAttr) return nullptr;
+        return doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    }
+    std::u16string TextOf(Integer par) const {
+        return doc->GetTextW(TTextPart{par, 0, doc->GetParLength(par) - 1}, 0);
+    }
 };
 
 TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLast) {
@@ -365,6 +390,52 @@ TEST_F(AutocorrectTyping, AParagraphEndCorrectsTheParagraphItEnds) {
     TDocPosition at;
     MakeDocPosition(0, 6, at);
     EXPECT_NE(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+}
+
+TEST_F(AutocorrectTyping, TypedBulletsAndNumbersBecomeLists) {
+    // A hyphen bullet (made an en dash by the replacement of "- "): the
+    // paragraph and the next one are items; the typed prefix goes.
+    Type(u"- milk\r");
+    ASSERT_EQ(doc->ParCount(), 2);
+    const TAutoList* bullets = ListOf(0);
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_TRUE(bullets->IsLevelBullet(0));
+    EXPECT_EQ(bullets->Levels[0].LevelText, u"\u2013");
+    EXPECT_EQ(TextOf(0), u"milk");
+    EXPECT_EQ(ListOf(1), bullets);
+    // One undo takes back the list and leaves what was typed.
+    doc->Undo(true);
+    EXPECT_EQ(ListOf(0), nullptr);
+    EXPECT_EQ(TextOf(0), u"\u2013 milk");
+
+    // "1." starts a numbered list; "2." on the next paragraph continues it.
+    SetUp();
+    Type(u"1. One\r");
+    const TAutoList* numbers = ListOf(0);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_TRUE(numbers->IsLevelNumbered(0));
+    EXPECT_EQ(TextOf(0), u"One");
+    // The second item typed with its own number, on a paragraph without
+    // the list.
+    TDocRange second;
+    MakeDocRange(1, 0, 1, 1, second);
+    TParFormat none = UndefinedParFormat;
+    none[psList] = 0;
+    doc->FormatParagraphs(nullptr, &second, none);
+    Type(u"2. Two\r");
+    EXPECT_EQ(ListOf(1), numbers);
+    EXPECT_EQ(TextOf(1), u"Two");
+
+    // A list starting at 3 is none; neither is a bullet without text, or
+    // the option off.
+    for (const char16_t* keys : {u"3. Three\r", u"* \r", u"*x\r"}) {
+        SetUp();
+        Type(keys);
+        EXPECT_EQ(ListOf(0), nullptr) << std::string(keys, keys + 3);
+    }
+    SetUp();
+    Type(u"- milk\r", 0x1BFF & ~acAutomaticLists);
+    EXPECT_EQ(ListOf(0), nullptr);
 }
 
 TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
