@@ -76,7 +76,13 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
     Xdo("key --delay 150 Return");
     Xdo("key --delay 100 minus minus minus");
     Xdo("key --delay 150 Return");
-    Xdo("type --delay 100 \"Add 5/8 cup\"");
+    // Each paragraph ends with a full stop: Enter after a word would take
+    // a completion offered.
+    Xdo("type --delay 100 \"Add 5/8 cup.\"");
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"1. First item.\"");
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"Second item.\"");
     const std::string before = FileStamp(file);
     Xdo("key --delay 150 ctrl+s");
     EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
@@ -87,7 +93,7 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, file, prompts));
     const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_EQ(pars.size(), 3u);
+    ASSERT_EQ(pars.size(), 5u);
     EXPECT_EQ(pars[0], u"He said \u201Cyes\u201D at www.example.com today, I don\u2019t know.");
     TDocPosition inLink;
     MakeDocPosition(0, 25, inLink);
@@ -100,12 +106,18 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
     ASSERT_EQ(doc.Shapes.Count(), 1) << "the dashes are no horizontal line";
     EXPECT_TRUE(doc.Shapes[0]->IsHorizontalRule());
     EXPECT_EQ(pars[1].find_first_of(u"-\u2013"), std::u16string::npos) << "the dashes are still there";
-    EXPECT_EQ(pars[2], u"Add 5/8 cup");
+    EXPECT_EQ(pars[2], u"Add 5/8 cup.");
     TCharFormat numerator, denominator;
     doc.GetCharFormatAtPos(2, 4, numerator);
     doc.GetCharFormatAtPos(2, 6, denominator);
     EXPECT_EQ(numerator[csScript], 1);
     EXPECT_EQ(denominator[csScript], 2);
+    // "1. " and Enter made a numbered list that the next paragraph goes on.
+    EXPECT_EQ(pars[3], u"First item.");
+    EXPECT_EQ(pars[4], u"Second item.");
+    const Integer list = doc.Par(3)->Format[psList];
+    EXPECT_NE(list, 0);
+    EXPECT_EQ(doc.Par(4)->Format[psList], list);
 }
 
 TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
