@@ -600,6 +600,34 @@ bool TAutocorrectEngine::MakeAutomaticList(Integer par) {
     return true;
 }
 
+bool TAutocorrectEngine::MakeTableFromBorder(Integer par) {
+    constexpr Integer MostBorderGroups = 63;
+    if (doc_.IsTablePar(par) || par + 1 >= doc_.ParCount()) return false;
+    const Integer length = doc_.GetParLength(par) - 1;
+    const WideString text = UnitsOf(par, 0, length);
+    auto edge = [](WideChar c) { return c == '+' || c == '|'; };
+    if (text.size() < 4 || !edge(text[0])) return false;
+    Integer columns = 0;
+    std::size_t at = 1;
+    while (at < text.size() && columns < MostBorderGroups) {
+        const std::size_t tabs = at;
+        while (at < text.size() && text[at] == '\t') ++at;
+        if (at == tabs || at >= text.size() || !edge(text[at])) return false;
+        ++at;
+        ++columns;
+    }
+    if (columns == 0) return false;
+    // The border line and its paragraph go; the table takes their place.
+    TDocPosition start, next;
+    MakeDocPosition(par, 0, start);
+    MakeDocPosition(par + 1, 0, next);
+    doc_.ReplaceRangeWithText(start, next, TMemory(), 0);
+    doc_.Deselect(slNoUIUpdate);
+    doc_.Caret = start;
+    doc_.InsertTable(1, columns, nullptr, false);
+    return true;
+}
+
 bool TAutocorrectEngine::ReplaceDashesWithLine(Integer par) {
     const Integer length = doc_.GetParLength(par) - 1;
     // Only a paragraph of nothing but dashes: typed text is never lost.
@@ -704,9 +732,13 @@ bool TAutocorrectEngine::Typed(WideChar typed) {
         if ((options_ & acSentenceCapitals) && typed != '@') changed |= CapitaliseSentence(pos);
         if (paragraphEnd && (options_ & acHorizontalLines)) changed |= ReplaceDashesWithLine(pos.Par);
         if (paragraphEnd && (options_ & acAutomaticLists)) changed |= MakeAutomaticList(pos.Par);
+        const bool table = paragraphEnd && (options_ & acTables) && MakeTableFromBorder(pos.Par);
+        changed |= table;
         if (changed) {
-            // After a paragraph end the caret stays in the new paragraph.
+            // After a paragraph end the caret stays in the new paragraph, or
+            // goes to the first cell of a table made.
             doc_.Caret = paragraphEnd ? caret : pos;
+            if (table) MakeDocPosition(pos.Par, 0, doc_.Caret);
             doc_.GetPostActions().CaretTarget = doc_.Caret;
         }
     });

@@ -33,6 +33,7 @@ enum : Word {
     acFractions = 0x0080,
     acHyperlinks = 0x0100,
     acAutomaticLists = 0x0200,
+    acTables = 0x0800,
     acHorizontalLines = 0x1000,
 };
 
@@ -97,6 +98,10 @@ public:
     // item before it continued when the number follows on), and so does
     // the new paragraph after it.
     bool MakeAutomaticList(Integer par);
+    // A paragraph typed as a border line ("+", then groups of tabs each
+    // ended by "+" or "|") becomes a one-row table of a column per group,
+    // the caret in its first cell.
+    bool MakeTableFromBorder(Integer par);
     // A paragraph of three or more dashes (or two long ones) becomes a
     // horizontal line.
     bool ReplaceDashesWithLine(Integer par);

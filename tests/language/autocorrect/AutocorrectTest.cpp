@@ -438,6 +438,32 @@ TEST_F(AutocorrectTyping, TypedBulletsAndNumbersBecomeLists) {
     EXPECT_EQ(ListOf(0), nullptr);
 }
 
+TEST_F(AutocorrectTyping, ATypedBorderLineBecomesATable) {
+    struct {
+        std::u16string Keys;
+        Integer Columns;  // 0: no table
+    } cases[] = {{u"+\t+\t+\r", 2}, {u"|\t\t|\r", 1}, {u"+\t|\t\t+\t+\r", 3},
+                 {u"+\t+\r", 0},    {u"+\tx+\r", 0}, {u"+\t+\t\r", 0}, {u"a\t+\t+\r", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Columns);
+        SetUp();
+        Type(c.Keys);
+        EXPECT_EQ(doc->IsTablePar(0), c.Columns > 0);
+        if (c.Columns == 0) continue;
+        // The cells and the row end, then the paragraph typing goes on in.
+        Integer cells = 0;
+        while (cells < doc->ParCount() && doc->IsTablePar(cells) && !doc->IsRowEndPar(cells)) ++cells;
+        EXPECT_EQ(cells, c.Columns);
+        EXPECT_EQ(doc->Caret.Par, 0);
+        EXPECT_EQ(doc->Caret.Offset, 0);
+        EXPECT_FALSE(doc->IsTablePar(doc->ParCount() - 1));
+        // One undo gives the typed line back.
+        doc->Undo(true);
+        EXPECT_FALSE(doc->IsTablePar(0));
+        EXPECT_EQ(Text(), c.Keys.substr(0, c.Keys.size() - 1));
+    }
+}
+
 TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
     // Undone: the paragraph after one undo (hyphens typed in pairs become
     // en dashes as they go).
