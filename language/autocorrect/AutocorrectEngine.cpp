@@ -464,9 +464,8 @@ bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
     if (end <= 0) return false;
     // Punctuation that ends the sentence or a bracket is not the address's.
     Integer last = end;
-    while (last > 0 && AnsiString(".,;:!?)]}'\"").find(static_cast<char>(UnitAt(pos.Par, last - 1))) != AnsiString::npos &&
-           UnitAt(pos.Par, last - 1) < 128)
-        --last;
+    static const WideString AddressTrailers = u".,;:!?)]}'\"";
+    while (last > 0 && AddressTrailers.find(UnitAt(pos.Par, last - 1)) != WideString::npos) --last;
     TDocPosition at;
     MakeDocPosition(pos.Par, last, at);
     const TTextPart url = doc_.GetUrlAt(at);
