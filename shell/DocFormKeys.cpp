@@ -519,8 +519,11 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         else step->CharStep = 1;
         // The correction after a word is a step of its own: one undo takes
         // it back and leaves the typed text.
-        if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0)
-            TAutocorrectEngine(*Doc, Options.AutocorrectFlags).Typed(units[0]);
+        if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0) {
+            TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
+            engine.CapsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
+            engine.Typed(units[0]);
+        }
     }
     UpdateCompletion(units[0]);
 }

@@ -10,6 +10,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "dialogs/ListGallery.h"
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -23,6 +24,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "panels/ClipboardManager.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -203,6 +205,17 @@ void TypeBreak(TCommandManager& manager, TDoc& doc, Integer id) {
     TypeText(doc, text);
     if (split) ChainToPrevious(doc, before);
     if (carried.Carries && doc.GetLastOperationId() != before) ApplyCarriedFormat(doc, carried);
+    // The paragraph just ended is corrected as after any typed separator.
+    if (id == cmParagraphEnd && doc.GetLastOperationId() != before && (Options.AutocorrectFlags & acAsYouType) != 0) {
+        TAutocorrectEngine engine(doc, Options.AutocorrectFlags);
+        // Typed bullets and numbers take the gallery's default lists (kinds
+        // 0 bullets, 1 numbering).
+        engine.DefaultList = [](bool numbered) -> const TAutoList* {
+            LoadListGallery();
+            return GetListGallery().DefaultEntry(numbered ? 1 : 0);
+        };
+        engine.Typed('\r');
+    }
 }
 
 // Any other special character: pasted as one character in the typing

@@ -8,6 +8,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "document/model/DocContentOperations.h"
@@ -18,6 +19,8 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
+#include "language/autocorrect/AutocorrectDocument.h"
+#include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/ShellDialogs.h"
@@ -37,6 +40,7 @@ constexpr Integer cmCustomizeStatusBar = 644;
 constexpr Integer cmFactorySettings = 647;
 constexpr Integer cmFileAssociations = 650;
 constexpr Integer cmMouseToolFirst = 700;
+constexpr Integer cmAutocorrect = 850;
 constexpr Integer cmAutocorrectOptions = 860;
 constexpr Integer cmHyphenation = 870;
 constexpr Integer cmMouseToolLast = 706;
@@ -170,6 +174,22 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             if (result == 1) return true;
             doc->PerformOperation(otChangeHyphOptions, {&settings.Options, &settings.Zone, &settings.Limit});
             if (result == 2) HyphenateManually(*doc, settings.Options, settings.Zone, settings.Limit);
+            return true;
+        }
+        case cmAutocorrect: {
+            if (!doc) return true;
+            // Each change is shown in the document while its answer is
+            // asked.
+            const TAutocorrectRunResult run =
+                AutocorrectDocument(*doc, Options.AutocorrectFlags, [doc](const WideString& description, const WideString&) {
+                    doc->ScrollCaretIntoView(4);
+                    doc->InvalidateWindow();
+                    return ConfirmAutocorrection(description, doc->GetLanguageAt(doc->Caret.Par, doc->Caret.Offset));
+                });
+            doc->InvalidateWindow();
+            if (!run.Cancelled)
+                ShowMessageDlg(Format("AutoCorrect complete.\r%d change(s) made.", static_cast<int>(run.Changes)),
+                               mtInformation, mbOK);
             return true;
         }
         case cmAutocorrectOptions: {

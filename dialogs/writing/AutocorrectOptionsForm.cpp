@@ -18,6 +18,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
+#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -33,6 +35,9 @@ namespace {
 constexpr Word UnshownOptionBits = 0x0800 | 0x2000 | 0x4000 | 0x8000;
 constexpr Word AcCapSentBit = 0x0004;
 constexpr Word AcReplaceBit = 0x0020;
+constexpr Word AcSmartSpacesBit = 0x0010;
+// Controls below the switches sit this much lower for the quotes' row.
+constexpr int QuoteRowHeight = 26;
 constexpr Integer AcMaxWrongLength = 32;
 
 struct TAcSwitchText {
@@ -61,7 +66,7 @@ AnsiString ShownRightSide(const WideString& right) {
 }  // namespace
 
 TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options, Word& flags)
-    : TStdDlgForm(560, 440),
+    : TStdDlgForm(560, 440 + QuoteRowHeight),
       OpenDlg(TFileDialogKind::fdOpen),
       SaveDlg(TFileDialogKind::fdSave),
       options_(options),
@@ -78,14 +83,15 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
         {0x0002, "Correct TWo INitial CApita&ls", 10, 28, 220},
         {0x0004, "Capitalize first letter of &sentences", 10, 48, 220},
         {0x0008, "Correct accidental use of &cAPS LOCK key", 10, 68, 220},
-        {0x0010, "Smart space mana&gement", 10, 88, 220},
+        {0x0010, "Smart space mana&gement", 10, 88, 165},
         {0x0100, "Format Internet addresses with &hyperlinks", 10, 108, 255},
         {0x0040, "Format ordinals (&1st, 2nd, etc) with superscript", 270, 8, 285},
         {0x0080, fractionCaption.c_str(), 270, 28, 285},
         {0x0200, "Replace manual &bulleting or numbering with automatic", 270, 48, 285},
         {0x1000, "Replace h&yphens with horizontal line", 270, 68, 285},
-        {0x0020, "R&eplace text", 10, 140, 200},
-        {0x0400, "Spellchec&ker's \"Change All\" automatically adds associated words to this list", 10, 376, 540},
+        {0x0020, "R&eplace text", 10, 140 + QuoteRowHeight, 200},
+        {0x0400, "Spellchec&ker's \"Change All\" automatically adds associated words to this list", 10,
+         376 + QuoteRowHeight, 540},
     };
     for (int i = 0; i < SwitchCount; ++i) {
         Switches[i].Bit = texts[i].Bit;
@@ -100,16 +106,40 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     OtherExceptBtn.SetCaption("Other E&xceptions...");
     OtherExceptBtn.OnClick = [this](TButton&) { EditExceptions(false); };
 
-    PlaceDesigned(RplcLbl, *this, 10, 162, 120, 15);
+    PlaceDesigned(RulesBtn, *this, 180, 86, 75, 22);
+    RulesBtn.SetCaption("Rules...");
+    RulesBtn.OnClick = [this](TButton&) { ShowSmartSpaceRulesDialog(options_); };
+    PlaceDesigned(MoreOptBtn, *this, 440, 132, 110, 22);
+    MoreOptBtn.SetCaption("More Options...");
+    MoreOptBtn.SetVisible(!options_.LanguageOptionTexts().empty());
+    MoreOptBtn.OnClick = [this](TButton&) {
+        ShowLangSpecificFlagsDialog("AutoCorrect - Additional Options", options_.LanguageOptionTexts(),
+                                    options_.LanguageFlags);
+    };
+    PlaceDesigned(RplcQuotesChkBx, *this, 10, 134, 160, 18);
+    RplcQuotesChkBx.SetCaption("Replace \"&quotes\" with");
+    RplcQuotesChkBx.OnClick = [this](TCheckBox&) { ControlChange(); };
+    // Captions in code page 1252: the four pairs of quotes.
+    static const char* const quoteCaptions[4] = {"\x93 \x94", "\xAB \xBB", "\x84 \x93", "\xBB \xAB"};
+    for (int i = 0; i < 4; ++i) {
+        TRadioButton& radio = QuoteStyleRadBtns[i];
+        PlaceDesigned(radio, *this, 175 + 60 * i, 134, 55, 18);
+        radio.SetCaption(quoteCaptions[i]);
+        radio.OnClick = [this](TCheckBox&) { ControlChange(); };
+        quoteGroup_.push_back(&radio);
+    }
+    for (TRadioButton* radio : quoteGroup_) radio->SetGroup(&quoteGroup_);
+
+    PlaceDesigned(RplcLbl, *this, 10, 162 + QuoteRowHeight, 120, 15);
     RplcLbl.SetCaption("&Replace:");
     RplcLbl.FocusControl = &RplcEdt;
-    PlaceDesigned(WithLbl, *this, 160, 162, 200, 15);
+    PlaceDesigned(WithLbl, *this, 160, 162 + QuoteRowHeight, 200, 15);
     WithLbl.SetCaption("&With:");
     WithLbl.FocusControl = &WithEdt;
-    PlaceDesigned(RplcEdt, *this, 10, 178, 145, 21);
+    PlaceDesigned(RplcEdt, *this, 10, 178 + QuoteRowHeight, 145, 21);
     RplcEdt.MaxLength = AcMaxWrongLength;
-    PlaceDesigned(WithEdt, *this, 160, 178, 270, 21);
-    PlaceDesigned(RplcLstBx, *this, 10, 203, 420, 165);
+    PlaceDesigned(WithEdt, *this, 160, 178 + QuoteRowHeight, 270, 21);
+    PlaceDesigned(RplcLstBx, *this, 10, 203 + QuoteRowHeight, 420, 165);
     RplcLstBx.OnDrawItem = [](TListBox& sender, HDC dc, int index, const RECT& rect, bool) {
         const AnsiString& text = sender.Item(index);
         const std::size_t tab = text.find('\t');
@@ -129,7 +159,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
                    {DefaultBtn, "Restore De&fault...", 270}, {LoadBtn, "Load Fro&m File...", 300},
                    {SaveBtn, "Sa&ve To File...", 325}};
     for (const auto& b : buttons) {
-        PlaceDesigned(b.Button, *this, 440, b.Top, 110, 22);
+        PlaceDesigned(b.Button, *this, 440, b.Top + QuoteRowHeight, 110, 22);
         b.Button.SetCaption(b.Caption);
     }
     RplcEdt.OnChange = [this](TEdit&) { ReplaceEditChange(); };
@@ -181,6 +211,12 @@ void TAutocorrectOptionsForm::FillControls() {
     filling_ = true;
     for (TSwitch& s : Switches) s.Box.SetChecked((flags_ & s.Bit) != 0);
     CapSentExceptBtn.SetEnabled((flags_ & AcCapSentBit) != 0);
+    RulesBtn.SetEnabled((flags_ & AcSmartSpacesBit) != 0);
+    RplcQuotesChkBx.SetChecked(options_.ReplaceQuotes);
+    for (int i = 0; i < 4; ++i) {
+        QuoteStyleRadBtns[i].SetChecked(options_.QuoteStyle == i);
+        QuoteStyleRadBtns[i].SetEnabled(options_.ReplaceQuotes);
+    }
     const bool replacing = (flags_ & AcReplaceBit) != 0;
     const AnsiString wrong = TypedWrong();
     const Integer found = wrong.empty() ? -1 : options_.FindReplacement(wrong);
@@ -197,6 +233,9 @@ void TAutocorrectOptionsForm::ControlChange() {
     for (const TSwitch& s : Switches)
         if (s.Box.Checked()) flags |= s.Bit;
     flags_ = flags;
+    options_.ReplaceQuotes = RplcQuotesChkBx.Checked();
+    for (int i = 0; i < 4; ++i)
+        if (QuoteStyleRadBtns[i].Checked()) options_.QuoteStyle = static_cast<Byte>(i);
     FillControls();
 }
 

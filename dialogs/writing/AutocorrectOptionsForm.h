@@ -15,6 +15,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/RadioButton.h"
 
 class TAutocorrectOptionsForm : public TStdDlgForm {
 public:
@@ -31,6 +32,14 @@ public:
 
     TButton CapSentExceptBtn;
     TButton OtherExceptBtn;
+    // "Smart Space Management" (enabled with smart spaces) and the
+    // language's own options (shown only when it has some).
+    TButton RulesBtn;
+    TButton MoreOptBtn;
+    // The language's quotes: replaced or not, and their style (curly,
+    // French, German, German guillemets).
+    TCheckBox RplcQuotesChkBx;
+    TRadioButton QuoteStyleRadBtns[4];
     TLabel RplcLbl;
     TLabel WithLbl;
     TEditW RplcEdt;
@@ -70,6 +79,7 @@ private:
     TAutocorrectLangOptions& options_;
     Word& flags_;
     bool filling_ = false;
+    std::vector<TRadioButton*> quoteGroup_;
 };
 
 // Opens the dialog for the language (with a wrong text: in the Replace

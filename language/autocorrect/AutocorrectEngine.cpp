@@ -1,12 +1,19 @@
 #include "language/autocorrect/AutocorrectEngine.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
+#include "document/model/EditingUtilities.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
+#include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "foundation/settings/Options.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
@@ -70,6 +77,33 @@ WideString ExpandRight(const WideString& stored, Integer& superscriptAt) {
     return out;
 }
 
+bool IsSpaceUnit(WideChar c) { return c == ' ' || c == NoBreakSpaceUnit || (c >= 0x2002 && c <= 0x2005); }
+
+constexpr Integer AcFrenchLanguage = 12;
+constexpr Integer AcSpanishLanguage = 10;
+constexpr Integer AcEnglishLanguage = 9;
+
+// The curly quotes by style (curly, French, German, German guillemets):
+// opening and closing double, opening and closing single.
+constexpr WideChar CurlyQuotes[16] = {0x201C, 0x201D, 0x2018, 0x2019, 0x00AB, 0x00BB, 0x2018, 0x2019,
+                                      0x201E, 0x201C, 0x2018, 0x2019, 0x00BB, 0x00AB, 0x2018, 0x2019};
+
+// The schemes an address may start with (followed by ".") that need no
+// "http://".
+constexpr const char* AddressSchemeWords[] = {"ftp",  "http", "https",  "gopher", "mailto", "news",
+                                              "nntp", "telnet", "wais", "file",   "prospero"};
+
+bool StartsWithNoCase(const WideString& text, const char* prefix) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    if (text.size() < n) return false;
+    for (std::size_t k = 0; k < n; ++k) {
+        WideChar c = text[k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<WideChar>(c + 32);
+        if (c != static_cast<WideChar>(prefix[k])) return false;
+    }
+    return true;
+}
+
 WideString NormalisedApostrophes(WideString text) {
     for (WideChar& c : text)
         if (IsApostrophe(c)) c = '\'';
@@ -93,6 +127,7 @@ WideChar TAutocorrectEngine::UnitAt(Integer par, Integer offset) const {
     if (c >= 32 || c == ccWideChar) return doc_.GetCharW(par, offset);
     switch (c) {
         case ccTab: return '\t';
+        case ccParEnd: return '\r';
         case ccNoBreakSpace: return NoBreakSpaceUnit;
         case ccEmDash: return 0x2014;
         case ccEnDash: return 0x2013;
@@ -111,7 +146,8 @@ WideString TAutocorrectEngine::UnitsOf(Integer par, Integer from, Integer to) co
 }
 
 TAutocorrectLangOptions& TAutocorrectEngine::LanguageData(const TDocPosition& pos) const {
-    return GetAutocorrectManager().GetLangOptions(doc_.GetLanguageAt(pos.Par, pos.Offset));
+    const Integer offset = std::min(pos.Offset, doc_.GetParLength(pos.Par) - 1);
+    return GetAutocorrectManager().GetLangOptions(doc_.GetLanguageAt(pos.Par, offset));
 }
 
 bool TAutocorrectEngine::WordBefore(const TDocPosition& pos, Integer& start, Integer& end) const {
@@ -123,6 +159,26 @@ bool TAutocorrectEngine::WordBefore(const TDocPosition& pos, Integer& start, Int
     while (start < end && IsApostrophe(UnitAt(pos.Par, start))) ++start;
     while (end > start && IsApostrophe(UnitAt(pos.Par, end - 1))) --end;
     return end > start;
+}
+
+bool TAutocorrectEngine::IsKnownWord(const TAutocorrectLangOptions& data, const WideString& word) const {
+    TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(static_cast<LANGID>(data.Language | 0x400), true);
+    if (!checker) return false;
+    // Looked up as written: the options that let capitalised or mixed-case
+    // words pass unchecked do not apply.
+    const Word saved = checker->Options;
+    checker->Options = static_cast<Word>(saved & ~0x000F);
+    const Byte verdict = checker->CheckWord(WideToAnsiCP(word, data.CodePage), false, nullptr, checker->Language);
+    checker->Options = saved;
+    return verdict == 0;
+}
+
+void TAutocorrectEngine::SetScript(Integer par, Integer from, Integer to, Byte script) {
+    TCharFormat format = UndefinedCharFormat;
+    format[csScript] = script;
+    TDocRange range;
+    MakeDocRange(par, from, par, to, range);
+    doc_.FormatFont(nullptr, &range, fnNoReselect, format);
 }
 
 bool TAutocorrectEngine::Replace(TDocPosition& pos, Integer from, Integer to, const WideString& text) {
@@ -201,16 +257,16 @@ bool TAutocorrectEngine::ReplaceTextBefore(TDocPosition& pos) {
         std::replace(right.begin(), right.end(), static_cast<WideChar>('\''), RightQuoteUnit);
     if (right == typed) return false;
     if (!Replace(pos, from, to, right)) return false;
+    ReplacedText = typed;
+    // Shown with nonbreaking spaces as degree signs.
+    WideString shown = right;
+    std::replace(shown.begin(), shown.end(), NoBreakSpaceUnit, static_cast<WideChar>(0x00B0));
+    Description = superscriptAt >= 0 ? WideString(u"Superscript the abbreviated part")
+                                     : u"Replace\r\"" + typed + u"\" with\r\"" + shown + u"\"";
     if (superscriptAt >= 0) {
         Integer end = static_cast<Integer>(right.size());
         if (end > superscriptAt && (right.back() == ' ' || right.back() == NoBreakSpaceUnit)) --end;
-        if (end > superscriptAt) {
-            TCharFormat format = UndefinedCharFormat;
-            format[csScript] = 1;
-            TDocRange range;
-            MakeDocRange(pos.Par, from + superscriptAt, pos.Par, from + end, range);
-            doc_.FormatFont(nullptr, &range, fnNoReselect, format);
-        }
+        if (end > superscriptAt) SetScript(pos.Par, from + superscriptAt, from + end, 1);
     }
     return true;
 }
@@ -225,15 +281,8 @@ bool TAutocorrectEngine::FixTwoInitialCapitals(TDocPosition& pos) {
     for (std::size_t k = 2; k < word.size(); ++k)
         if (IsCapital(language, word[k]) || IsDigitUnit(word[k])) return false;
     if (data.IsOtherException(word)) return false;
-    const AnsiString ansi = WideToAnsiCP(word, data.CodePage);
-    if (data.FindOrdinalSuffix(ansi) > 0) return false;
-    if (TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(static_cast<LANGID>(language | 0x400), true)) {
-        const Word saved = checker->Options;
-        checker->Options = static_cast<Word>(saved & ~0x000F);
-        const Byte verdict = checker->CheckWord(ansi, false, nullptr, checker->Language);
-        checker->Options = saved;
-        if (verdict == 0) return false;
-    }
+    if (data.FindOrdinalSuffix(WideToAnsiCP(word, data.CodePage)) > 0) return false;
+    if (IsKnownWord(data, word)) return false;
     return Replace(pos, start + 1, start + 2, WideString(1, Lower(language, word[1])));
 }
 
@@ -282,29 +331,414 @@ bool TAutocorrectEngine::RaiseOrdinalSuffix(TDocPosition& pos) {
     TCharFormat current;
     doc_.GetCharFormatAtPos(pos.Par, end - 1, current);
     if (current[csScript] == 1) return false;
-    TCharFormat format = UndefinedCharFormat;
-    format[csScript] = 1;
+    SetScript(pos.Par, end - suffix, end, 1);
+    return true;
+}
+
+bool TAutocorrectEngine::FixCapsLockWord(TDocPosition& pos) {
+    Integer start = 0, end = 0;
+    if (!CapsLockOn || !WordBefore(pos, start, end)) return false;
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    const Integer language = data.Language;
+    const WideString word = UnitsOf(pos.Par, start, end);
+    WideString letters;
+    for (const WideChar c : word)
+        if (!IsApostrophe(c)) letters += c;
+    if (letters.size() < 2 || !IsLetterUnit(letters[0]) || IsCapital(language, letters[0])) return false;
+    for (std::size_t k = 1; k < letters.size(); ++k)
+        if (!IsLetterUnit(letters[k]) || !IsCapital(language, letters[k])) return false;
+    if (data.IsOtherException(word) || IsKnownWord(data, word)) return false;
+    WideString toggled = word;
+    for (WideChar& c : toggled) c = IsCapital(language, c) ? Lower(language, c) : Upper(language, c);
+    return Replace(pos, start, end, toggled);
+}
+
+bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    if (!data.ReplaceQuotes) return false;
+    const bool french = data.Language == AcFrenchLanguage;
+    bool changed = false;
+    // An apostrophe that shortens a number or "em" closes: '99, 'em.
+    Integer start = 0, end = 0;
+    if (WordBefore(pos, start, end) && start > 0) {
+        const WideChar mark = UnitAt(pos.Par, start - 1);
+        const WideChar after = end < doc_.GetParLength(pos.Par) - 1 ? UnitAt(pos.Par, end) : 0;
+        if ((mark == '\'' || mark == 0x2018) && after != '\'' && after != RightQuoteUnit) {
+            const WideString word = UnitsOf(pos.Par, start, end);
+            const bool number = std::all_of(word.begin(), word.end(), IsDigitUnit);
+            const bool em = data.Language == AcEnglishLanguage && qrv::LocaleLowerCase(AutocorrectLocale(data.Language), word) == u"em";
+            if (number || em) changed |= Replace(pos, start - 1, start, WideString(1, RightQuoteUnit));
+        }
+    }
+    const Integer at = pos.Offset - 1;
+    const WideChar quote = at >= 0 ? UnitAt(pos.Par, at) : 0;
+    if (quote != '"' && quote != '\'') return changed;
+    const bool single = quote == '\'';
+    const WideChar before = at > 0 ? UnitAt(pos.Par, at - 1) : 0;
+    bool closes = false;
+    if (french && (before == '\'' || before == 0x2018 || before == RightQuoteUnit)) {
+        closes = false;
+    } else if (at == 0 || IsSpaceUnit(before) || before == '\t' || before == ObjectUnit) {
+        closes = false;
+    } else if (before == quote || !data.IsNoSpaceAfter(before)) {
+        // After a letter, a digit or closing punctuation.
+        closes = true;
+    } else if (before != '(' && before != '[' && before != '{') {
+        // After other opening punctuation: the quote closes an open one.
+        for (Integer k = at - 1; k >= 0; --k) {
+            const WideChar c = UnitAt(pos.Par, k);
+            if (single && c == RightQuoteUnit) break;
+            if (single && c == 0x2018) {
+                closes = true;
+                break;
+            }
+            if (!single && c != 0x2018 && c != RightQuoteUnit && IsQuoteUnit(c)) {
+                const WideChar* style = &CurlyQuotes[4 * data.QuoteStyle];
+                closes = c == style[0] && c != style[1];
+                break;
+            }
+        }
+    }
+    const WideChar curly = CurlyQuotes[(closes ? 1 : 0) + 4 * data.QuoteStyle + (single ? 2 : 0)];
+    static const char16_t* const styleNames[4] = {u"\u201Ccurly\u201D", u"\u00ABFrench\u00BB",
+                                                  u"\u201EGerman\u201C", u"\u00BBGerman guillemets\u00AB"};
+    Description = single ? u"Replace straight '\rwith curly " + WideString(1, curly)
+                         : u"\"Straight\" quote\rReplace with " + WideString(styleNames[data.QuoteStyle]) + u" quote";
+    changed |= Replace(pos, at, at + 1, WideString(1, curly));
+    // A double quote the language spaces (French guillemets) gets a
+    // (nonbreaking) space inside it. The German closing quote counts as
+    // the usual closing one; German guillemets point the other way.
+    if ((options_ & acSmartSpaces) && !single) {
+        WideChar tested = curly;
+        if (data.QuoteStyle == 2 && curly == 0x201C) tested = 0x201D;
+        if (data.QuoteStyle == 3) tested = curly == 0xAB ? 0xBB : curly == 0xBB ? 0xAB : curly;
+        const WideString space(1, data.NonbreakingSpaces ? NoBreakSpaceUnit : static_cast<WideChar>(' '));
+        const Integer length = doc_.GetParLength(pos.Par) - 1;
+        if (!closes && !data.IsNoSpaceAfter(tested) && (at + 1 >= length || !IsSpaceUnit(UnitAt(pos.Par, at + 1))))
+            Replace(pos, at + 1, at + 1, space);
+        else if (closes && !data.IsNoSpaceBefore(tested) && !IsSpaceUnit(before))
+            Replace(pos, at, at, space);
+    }
+    return changed;
+}
+
+bool TAutocorrectEngine::FormatFraction(TDocPosition& pos) {
+    const Integer end = pos.Offset - 1;
+    if (end <= 0) return false;
+    const WideChar after = UnitAt(pos.Par, end);
+    if (!IsSpaceUnit(after) && after != '\t' && after != '\r' && after != ')' && after != ',' && after != ']' && after != '}' &&
+        !IsQuoteUnit(after))
+        return false;
+    Integer start = end;
+    while (start > 0 && (IsDigitUnit(UnitAt(pos.Par, start - 1)) || UnitAt(pos.Par, start - 1) == '/')) --start;
+    const WideString text = UnitsOf(pos.Par, start, end);
+    const std::size_t slash = text.find('/');
+    if (slash == WideString::npos || slash == 0 || slash + 1 >= text.size() ||
+        text.find('/', slash + 1) != WideString::npos)
+        return false;
+    if (text.substr(0, slash) == u"0") return false;
+    if (start > 0) {
+        const WideChar before = UnitAt(pos.Par, start - 1);
+        if (!IsSpaceUnit(before) && before != '\t' && before != '(' && before != '[' && before != '{' &&
+            !IsQuoteUnit(before))
+            return false;
+    }
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    if (data.IsOtherException(text)) return false;
+    TCharFormat current;
+    doc_.GetCharFormatAtPos(pos.Par, start, current);
+    if (current[csScript] == 1) return false;
+    const Integer middle = start + static_cast<Integer>(slash);
+    SetScript(pos.Par, start, middle, 1);
+    SetScript(pos.Par, middle + 1, end, 2);
+    TCharFormat italic = UndefinedCharFormat;
+    italic[csItalic] = 1;
     TDocRange range;
-    MakeDocRange(pos.Par, end - suffix, pos.Par, end, range);
-    doc_.FormatFont(nullptr, &range, fnNoReselect, format);
+    MakeDocRange(pos.Par, middle, pos.Par, middle + 1, range);
+    doc_.FormatFont(nullptr, &range, fnNoReselect, italic);
+    return true;
+}
+
+bool TAutocorrectEngine::FormatHyperlink(TDocPosition& pos) {
+    const Integer end = pos.Offset - 1;
+    if (end <= 0) return false;
+    // Punctuation that ends the sentence or a bracket is not the address's.
+    Integer last = end;
+    static const WideString AddressTrailers = u".,;:!?)]}'\"";
+    while (last > 0 && AddressTrailers.find(UnitAt(pos.Par, last - 1)) != WideString::npos) --last;
+    TDocPosition at;
+    MakeDocPosition(pos.Par, last, at);
+    const TTextPart url = doc_.GetUrlAt(at);
+    if (url.Length <= 0 || url.Par != pos.Par) return false;
+    const WideString address = UnitsOf(pos.Par, url.Start, url.Start + url.Length);
+    if (LanguageData(pos).IsOtherException(address)) return false;
+    TDocPosition first;
+    MakeDocPosition(pos.Par, url.Start, first);
+    if (doc_.FindInnermostField(first, nullptr, nullptr, ftHYPERLINK, fkField)) return false;
+    WideString target = address;
+    const AnsiString ansi = WideToUtf8(address);
+    bool scheme = false;
+    for (const char* word : AddressSchemeWords)
+        scheme |= StartsWithNoCase(address, (AnsiString(word) + ".").c_str());
+    if (StartsWithNoCase(address, "www.")) target = u"http://" + address;
+    else if (address.find('@') != WideString::npos) {
+        if (!StartsLikeURL(ansi)) target = u"mailto:" + address;
+    } else if (!StartsLikeURL(ansi) && !scheme) {
+        target = u"http://" + address;
+    }
+    const TDocPosition caret = doc_.Caret;
+    doc_.Select(pos.Par, url.Start, pos.Par, url.Start + url.Length, slNoUIUpdate);
+    doc_.InsertHyperlinkField(BuildHyperlinkInstruction(WideToUtf8(target), AnsiString(), WideString()), WideString());
+    doc_.Deselect(slNoUIUpdate);
+    doc_.Caret = caret;
+    return true;
+}
+
+bool TAutocorrectEngine::ApplyLanguageRules(TDocPosition& pos) {
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    if (data.Language != AcFrenchLanguage && data.Language != AcSpanishLanguage) return false;
+    Integer start = 0, end = 0;
+    if (!WordBefore(pos, start, end)) return false;
+    const WideString word = UnitsOf(pos.Par, start, end);
+    if (data.IsOtherException(word)) return false;
+    bool changed = false;
+    if (data.Language == AcSpanishLanguage) {
+        // 1o becomes 1º, 2a 2ª.
+        const WideChar last = word.back();
+        if ((data.LanguageFlags & 1) && word.size() >= 2 && (last == 'a' || last == 'o') &&
+            std::all_of(word.begin(), word.end() - 1, IsDigitUnit))
+            changed |= Replace(pos, end - 1, end, WideString(1, last == 'a' ? 0x00AA : 0x00BA));
+        return changed;
+    }
+    if (!StartsLikeURL(WideToUtf8(UnitsOf(pos.Par, start, doc_.GetParLength(pos.Par))))) {
+        const WideString joined = data.ApplyLigatures(word);
+        if (joined != word) {
+            changed |= Replace(pos, start, end, joined);
+            end = start + static_cast<Integer>(joined.size());
+        }
+    }
+    // 1234567 becomes 1 234 567 with nonbreaking spaces.
+    if ((data.LanguageFlags & 2) && word.size() > 4 && std::all_of(word.begin(), word.end(), IsDigitUnit)) {
+        WideString grouped;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if (k > 0 && (word.size() - k) % 3 == 0) grouped += NoBreakSpaceUnit;
+            grouped += word[k];
+        }
+        changed |= Replace(pos, start, end, grouped);
+    }
+    return changed;
+}
+
+bool TAutocorrectEngine::MakeAutomaticList(Integer par) {
+    if (!DefaultList || doc_.IsTablePar(par) || par + 1 >= doc_.ParCount()) return false;
+    const Integer list = doc_.Par(par)->Format[psList];
+    if ((list != 0 && list != UndefinedAttr) || doc_.IsParListStyleControlled(par)) return false;
+    const Integer length = doc_.GetParLength(par) - 1;
+    const WideString text = UnitsOf(par, 0, length);
+    auto blank = [](WideChar c) { return c == ' ' || c == '\t'; };
+    std::unique_ptr<TAutoList> made;
+    TAutoList* target = nullptr;
+    const WideChar first = text.empty() ? 0 : text[0];
+    if (text.size() >= 3 && (first == '-' || first == '*' || first == '>' || first == 0x2013 || first == 0x2014) &&
+        blank(text[1]) && (IsDigitUnit(text[2]) || IsLetterUnit(text[2]))) {
+        const TAutoList* bullets = DefaultList(false);
+        if (!bullets) return false;
+        made = std::make_unique<TAutoList>();
+        made->Assign(*bullets);
+        // Dashes stay the bullet they were typed as; "*" and ">" take the
+        // gallery's.
+        if (first != '*' && first != '>') made->Levels[0].LevelText = WideString(1, first);
+        made->Levels[0].Follower = lfTab;
+    } else {
+        std::size_t gap = 0;
+        while (gap < text.size() && gap < 13 && !blank(text[gap])) ++gap;
+        if (gap == 0 || gap >= text.size() || gap >= 13 || gap + 1 >= text.size()) return false;
+        WideString label;
+        std::vector<Integer> styles, starts;
+        if (!RecognizeListNumberPrefix(WideToUtf8(text.substr(0, gap)), label, styles, starts) || styles.empty())
+            return false;
+        // The list of the nearest numbered paragraph before it goes on when
+        // this one's number is the next of it.
+        const Integer story = doc_.GetStoryOfPar(par);
+        for (Integer p = par - 1; p >= 0 && doc_.GetStoryOfPar(p) == story && !target; --p) {
+            const Integer handle = doc_.Par(p)->Format[psList];
+            if (handle == 0 || handle == UndefinedAttr || doc_.IsParListStyleControlled(p)) continue;
+            TAutoList* earlier = doc_.Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+            if (!earlier || !earlier->IsLevelNumbered(0) || earlier->Levels[0].LevelText != label) break;
+            Integer items = 0;
+            for (Integer q = 0; q < par; ++q)
+                if (doc_.Par(q)->Format[psList] == handle) ++items;
+            for (std::size_t i = 0; i < styles.size() && !target; ++i)
+                if (earlier->Levels[0].NumberFormat == styles[i] && earlier->Levels[0].Start + items == starts[i])
+                    target = earlier;
+            break;
+        }
+        if (!target) {
+            std::size_t one = 0;
+            while (one < starts.size() && starts[one] != 1) ++one;
+            const TAutoList* numbers = one < starts.size() ? DefaultList(true) : nullptr;
+            if (!numbers) return false;
+            made = std::make_unique<TAutoList>();
+            made->Assign(*numbers);
+            made->Levels[0].Start = 1;
+            made->Levels[0].NumberFormat = styles[one];
+            made->Levels[0].LevelText = label;
+        }
+    }
+    if (made) {
+        target = made.get();
+        doc_.Objects.Add(target);
+        doc_.Lists.Add(std::move(made));
+    }
+    // The typed prefix goes; the new paragraph is the next item.
+    doc_.Select(par, 0, par, length, slNoUIUpdate);
+    doc_.ApplyListToSelection(target);
+    doc_.Deselect(slNoUIUpdate);
+    MakeDocPosition(par + 1, 0, doc_.Caret);
+    doc_.ApplyListToSelection(target);
+    return true;
+}
+
+bool TAutocorrectEngine::MakeTableFromBorder(Integer par) {
+    constexpr Integer MostBorderGroups = 63;
+    if (doc_.IsTablePar(par) || par + 1 >= doc_.ParCount()) return false;
+    const Integer length = doc_.GetParLength(par) - 1;
+    const WideString text = UnitsOf(par, 0, length);
+    auto edge = [](WideChar c) { return c == '+' || c == '|'; };
+    if (text.size() < 4 || !edge(text[0])) return false;
+    Integer columns = 0;
+    std::size_t at = 1;
+    while (at < text.size() && columns < MostBorderGroups) {
+        const std::size_t tabs = at;
+        while (at < text.size() && text[at] == '\t') ++at;
+        if (at == tabs || at >= text.size() || !edge(text[at])) return false;
+        ++at;
+        ++columns;
+    }
+    if (columns == 0) return false;
+    // The border line and its paragraph go; the table takes their place.
+    TDocPosition start, next;
+    MakeDocPosition(par, 0, start);
+    MakeDocPosition(par + 1, 0, next);
+    doc_.ReplaceRangeWithText(start, next, TMemory(), 0);
+    doc_.Deselect(slNoUIUpdate);
+    doc_.Caret = start;
+    doc_.InsertTable(1, columns, nullptr, false);
+    return true;
+}
+
+bool TAutocorrectEngine::ReplaceDashesWithLine(Integer par) {
+    const Integer length = doc_.GetParLength(par) - 1;
+    // Only a paragraph of nothing but dashes: typed text is never lost.
+    if (length < 2) return false;
+    const WideString text = UnitsOf(par, 0, length);
+    auto dash = [](WideChar c) { return c == '-' || c == 0x2013 || c == 0x2014; };
+    if (!std::all_of(text.begin(), text.end(), dash)) return false;
+    if (length == 2 && text[0] == '-') return false;
+    doc_.Select(par, 0, par, length, slNoUIUpdate);
+    const AnsiString rtf =
+        "{\\rtf1\\ansi{\\pict{\\*\\picprop" + Options.Internal.HRProps + "{\\sp{\\sn fHorizRule}{\\sv 1}}}}}";
+    TMemory data;
+    data.AppendString(rtf);
+    TPasteData paste;
+    paste.Source = psRtfMemory;
+    paste.CommandId = pmPaste;
+    paste.RtfData = &data;
+    doc_.Paste(paste);
+    doc_.Deselect(slNoUIUpdate);
+    return true;
+}
+
+bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
+    Description.clear();
+    ReplacedText.clear();
+    const bool wordEnd = pos.Offset >= 2 && IsWordUnit(UnitAt(pos.Par, pos.Offset - 2));
+    std::function<bool()> body;
+    const char16_t* name = u"";
+    switch (rule) {
+        case 0:
+            if (options_ & acReplaceText) body = [&] { return ReplaceTextBefore(pos); };
+            break;
+        case 1:
+            name = u"Correct two initial capitals";
+            if ((options_ & acTwoInitialCapitals) && wordEnd) body = [&] { return FixTwoInitialCapitals(pos); };
+            break;
+        case 3:
+            name = u"Capitalize first letter of sentence";
+            if ((options_ & acSentenceCapitals) && wordEnd) body = [&] { return CapitaliseSentence(pos); };
+            break;
+        case 4: body = [&] { return ReplaceStraightQuotes(pos); }; break;
+        case 8:
+            name = u"Ordinal - Format abbreviation with superscript";
+            if ((options_ & acOrdinals) && wordEnd) body = [&] { return RaiseOrdinalSuffix(pos); };
+            break;
+        case 9:
+            name = u"Fraction - Format with super/sub script (\u00BD)";
+            if (options_ & acFractions) body = [&] { return FormatFraction(pos); };
+            break;
+        case 10:
+            name = u"Format hyperlink";
+            if (options_ & acHyperlinks) body = [&] { return FormatHyperlink(pos); };
+            break;
+        case 12:
+            name = u"Language-specific correction";
+            if (wordEnd) body = [&] { return ApplyLanguageRules(pos); };
+            break;
+        case 16:
+            name = u"Replace hyphens with horizontal line";
+            if ((options_ & acHorizontalLines) && pos.Offset == doc_.GetParLength(pos.Par))
+                body = [&] { return ReplaceDashesWithLine(pos.Par); };
+            break;
+        default: break;
+    }
+    if (!body) return false;
+    bool changed = false;
+    const TDocPosition start = pos;
+    const bool recorded = doc_.RunOperation(AutocorrectOperationKind, false, [&] { changed = body(); });
+    if (!recorded || !changed) return false;
+    if (Description.empty()) Description = name;
+    // After a horizontal line the next paragraph goes on.
+    if (rule == 16) pos = start;
     return true;
 }
 
 bool TAutocorrectEngine::Typed(WideChar typed) {
     if (!TriggersCorrection(typed) || doc_.HasSelection()) return false;
-    TDocPosition pos = doc_.Caret;
+    const TDocPosition caret = doc_.Caret;
+    TDocPosition pos = caret;
+    // A paragraph end: the rules work on the paragraph it ended, as if
+    // typed after its mark.
+    const bool paragraphEnd = typed == '\r';
+    if (paragraphEnd) {
+        if (caret.Par == 0 || caret.Offset != 0) return false;
+        MakeDocPosition(caret.Par - 1, doc_.GetParLength(caret.Par - 1), pos);
+    }
     if (pos.Offset <= 0) return false;
     const TCharFormat typing = doc_.TypingFormat;
     const bool typingSet = doc_.TypingFormatSet;
+    // Addresses become links only once a blank or a break ends them.
+    const bool linkEnds = typed == '\t' || typed == ' ' || paragraphEnd || typed == 0x2013 || typed == 0x2014;
     bool changed = false;
     const bool recorded = doc_.RunOperation(AutocorrectOperationKind, false, [&] {
         if (options_ & acReplaceText) changed |= ReplaceTextBefore(pos);
         if (options_ & acTwoInitialCapitals) changed |= FixTwoInitialCapitals(pos);
+        if (options_ & acCapsLock) changed |= FixCapsLockWord(pos);
+        changed |= ReplaceStraightQuotes(pos);
         if (options_ & acOrdinals) changed |= RaiseOrdinalSuffix(pos);
+        if (options_ & acFractions) changed |= FormatFraction(pos);
+        if (linkEnds && (options_ & acHyperlinks)) changed |= FormatHyperlink(pos);
+        changed |= ApplyLanguageRules(pos);
         if ((options_ & acSentenceCapitals) && typed != '@') changed |= CapitaliseSentence(pos);
+        if (paragraphEnd && (options_ & acHorizontalLines)) changed |= ReplaceDashesWithLine(pos.Par);
+        if (paragraphEnd && (options_ & acAutomaticLists)) changed |= MakeAutomaticList(pos.Par);
+        const bool table = paragraphEnd && (options_ & acTables) && MakeTableFromBorder(pos.Par);
+        changed |= table;
         if (changed) {
-            doc_.Caret = pos;
-            doc_.GetPostActions().CaretTarget = pos;
+            // After a paragraph end the caret stays in the new paragraph, or
+            // goes to the first cell of a table made.
+            doc_.Caret = paragraphEnd ? caret : pos;
+            if (table) MakeDocPosition(pos.Par, 0, doc_.Caret);
+            doc_.GetPostActions().CaretTarget = doc_.Caret;
         }
     });
     if (recorded) {

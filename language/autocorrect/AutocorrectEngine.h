@@ -2,14 +2,21 @@
 // TAutocorrectEngine: the corrections made as the user types. After a
 // typed separator the text before the caret is looked up in the language's
 // replacement list ("teh " becomes "the ", "(c)" becomes a copyright sign),
-// a word with two initial capitals is set right, the first word of a
-// sentence gets its capital and an ordinal's suffix is raised. All changes
+// a word with two initial capitals or typed with Caps Lock is set right,
+// straight quotes become the language's curly ones, the first word of a
+// sentence gets its capital, an ordinal's suffix is raised, a typed
+// fraction is set as one, an address becomes a link, and French and
+// Spanish words get their ligatures, spaced thousands and raised ordinal
+// letters. All changes
 // of one typed character are one undo step of their own, so undoing takes
 // back the correction and leaves what was typed.
+
+#include <functional>
 
 #include "document/model/DocPosition.h"
 #include "platform/rtl/SysTypes.h"
 
+class TAutoList;
 class TAutocorrectLangOptions;
 class TDoc;
 
@@ -19,8 +26,15 @@ enum : Word {
     acAsYouType = 0x0001,
     acTwoInitialCapitals = 0x0002,
     acSentenceCapitals = 0x0004,
+    acCapsLock = 0x0008,
+    acSmartSpaces = 0x0010,
     acReplaceText = 0x0020,
     acOrdinals = 0x0040,
+    acFractions = 0x0080,
+    acHyperlinks = 0x0100,
+    acAutomaticLists = 0x0200,
+    acTables = 0x0800,
+    acHorizontalLines = 0x1000,
 };
 
 // The kind of the operations the engine makes ("AutoCorrect").
@@ -35,8 +49,29 @@ public:
     // the apostrophe.
     static bool TriggersCorrection(WideChar typed);
     // Runs the as-you-type rules at the caret after the character was
-    // typed; true when the text changed (one operation in the history).
+    // typed (a paragraph end: on the paragraph it ended); true when the
+    // text changed (one operation in the history).
     bool Typed(WideChar typed);
+    // Whether Caps Lock is on while the user types (the Caps Lock rule
+    // runs only then).
+    bool CapsLockOn = false;
+
+    // The rules one at a time, for the AutoCorrect command: the rule's
+    // number (0 replacement, 1 two capitals, 3 sentence capital, 4 quotes,
+    // 8 ordinal, 9 fraction, 10 link, 12 the language's own, 16
+    // horizontal line) run at pos (just after a separator) as one
+    // operation of its own when its option is on; true when it changed the
+    // text, pos then moved past what it wrote.
+    bool RunRule(Integer rule, TDocPosition& pos);
+    // The lists a typed bullet or number turns its paragraph into (the
+    // default bulleted and numbered lists of the list gallery), given by
+    // the caller; without it no list is made.
+    std::function<const TAutoList*(bool numbered)> DefaultList;
+
+    // What the last change of RunRule did, as the confirmation shows it.
+    WideString Description;
+    // The replaced text of the last replacement (empty for other rules).
+    WideString ReplacedText;
 
     // The rules on their own; each works on the text before pos, moves pos
     // by what it inserts or removes and returns whether it changed the text.
@@ -45,6 +80,31 @@ public:
     bool FixTwoInitialCapitals(TDocPosition& pos);
     bool CapitaliseSentence(TDocPosition& pos);
     bool RaiseOrdinalSuffix(TDocPosition& pos);
+    // tHE typed with Caps Lock on becomes The.
+    bool FixCapsLockWord(TDocPosition& pos);
+    // A straight quote typed becomes the curly one of its direction; an
+    // apostrophe before a number or "em" becomes the closing one ('99).
+    bool ReplaceStraightQuotes(TDocPosition& pos);
+    // 5/8 followed by a blank: numerator raised, slash italic, denominator
+    // lowered.
+    bool FormatFraction(TDocPosition& pos);
+    // An address before the blank becomes a link ("http://" put before
+    // "www." addresses, "mailto:" before mail addresses).
+    bool FormatHyperlink(TDocPosition& pos);
+    // The language's own rules on the word before pos.
+    bool ApplyLanguageRules(TDocPosition& pos);
+    // A paragraph typed as "- text", "* text" or "1. text" and ended with
+    // Enter becomes an item of a bulleted or numbered list (the list of an
+    // item before it continued when the number follows on), and so does
+    // the new paragraph after it.
+    bool MakeAutomaticList(Integer par);
+    // A paragraph typed as a border line ("+", then groups of tabs each
+    // ended by "+" or "|") becomes a one-row table of a column per group,
+    // the caret in its first cell.
+    bool MakeTableFromBorder(Integer par);
+    // A paragraph of three or more dashes (or two long ones) becomes a
+    // horizontal line.
+    bool ReplaceDashesWithLine(Integer par);
 
 private:
     // The character at the offset as UTF-16 (breaks and spaces as blanks,
@@ -56,6 +116,10 @@ private:
     bool WordBefore(const TDocPosition& pos, Integer& start, Integer& end) const;
     bool Replace(TDocPosition& pos, Integer from, Integer to, const WideString& text);
     TAutocorrectLangOptions& LanguageData(const TDocPosition& pos) const;
+    // Whether the language's spellchecker takes the word as written; false
+    // without one.
+    bool IsKnownWord(const TAutocorrectLangOptions& data, const WideString& word) const;
+    void SetScript(Integer par, Integer from, Integer to, Byte script);
 
     TDoc& doc_;
     Word options_;

@@ -12,6 +12,7 @@ namespace {
 constexpr Integer kGerman = 7;
 constexpr Integer kEnglish = 9;
 constexpr Integer kFrench = 12;
+constexpr Integer kSpanish = 10;
 
 bool HasCapital(const WideString& text, Integer language) {
     return qrv::LocaleLowerCase(AutocorrectLocale(language), text) != text;
@@ -22,6 +23,42 @@ bool IsCapitalised(const WideString& text, Integer language) {
     const WideString first = text.substr(0, 1);
     return qrv::LocaleUpperCase(AutocorrectLocale(language), first) == first && HasCapital(first, language) &&
            !HasCapital(text.substr(1), language);
+}
+
+// French words written with a separate "a" or "o" and "e".
+constexpr const char16_t* SeparateLetterWords[] = {
+    u"aerobic",    u"boeing",      u"caen",       u"coefficient", u"coercitif", u"coercition",
+    u"coercitive", u"coexistence", u"coexister",  u"coexistant",  u"gastroent\u00E9rite",
+    u"goethe",     u"maestro",     u"michael",     u"oersted",   u"paella",
+    u"raphael",    u"reggae",      u"roentgen",   u"groenland",   u"groenlandais",
+};
+
+bool IsUpperAscii(WideChar c, char letter) { return c == static_cast<WideChar>(letter) || c == static_cast<WideChar>(letter + 32); }
+
+// One word of letters and marks with its ligatures made.
+WideString MakeFrenchLigatures(WideString word) {
+    const WideString folded = qrv::LocaleLowerCase(AutocorrectLocale(kFrench), word);
+    for (const char16_t* separate : SeparateLetterWords)
+        if (folded == separate) return word;
+    const bool loess = folded == u"loess" || folded == u"loessique";
+    for (std::size_t i = word.size(); i-- > 1;) {
+        if (!IsUpperAscii(word[i], 'E')) continue;
+        const WideChar before = word[i - 1];
+        if (IsUpperAscii(before, 'A')) {
+            word[i - 1] = before == 'A' ? 0x00C6 : 0x00E6;
+            word.erase(i, 1);
+        } else if (IsUpperAscii(before, 'O')) {
+            // "oe" before a doubled l, f, t, s, n or m stays apart
+            // (coefficient, moelle).
+            if (!loess && word.size() - i > 2) {
+                const WideChar a = word[i + 1] & ~0x20, b = word[i + 2] & ~0x20;
+                if (a == b && a < 128 && AnsiString("LFTSNM").find(static_cast<char>(a)) != AnsiString::npos) continue;
+            }
+            word[i - 1] = before == 'O' ? 0x0152 : 0x0153;
+            word.erase(i, 1);
+        }
+    }
+    return word;
 }
 
 }  // namespace
@@ -42,6 +79,8 @@ TAutocorrectLangOptions::TAutocorrectLangOptions(Integer language) : Language(la
     const int page = GetLangAnsiCodePage(static_cast<LANGID>(Language | 0x400));
     CodePage = page > 0 ? page : 1252;
     QuoteStyle = Language == kGerman ? 2 : Language == kFrench ? 1 : 0;
+    if (Language == kFrench) LanguageFlags = 0x7FFFFFFD;
+    BuildDefaultPunctuationSets();
 
     const AnsiString id = std::to_string(Language);
     RestoreDefaultReplacements();
@@ -59,6 +98,74 @@ TAutocorrectLangOptions::TAutocorrectLangOptions(Integer language) : Language(la
         SplitOrdinal(b, true, pb);
         return pa.Number.size() > pb.Number.size();
     });
+}
+
+void TAutocorrectLangOptions::BuildDefaultPunctuationSets() {
+    NoSpaceAfter.fill(0);
+    NoSpaceBefore.fill(0);
+    static constexpr Byte Both[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 18, 19, 20, 32, '@', '*', '+', '-', '/', '^', '_', '~'};
+    for (const Byte code : Both) {
+        NoSpaceAfter[code] = 1;
+        NoSpaceBefore[code] = 1;
+    }
+    NoSpaceBefore[16] = 1;
+    // Opening marks: no space after them. Closing ones: none before.
+    const AnsiString opening = Language == kFrench ? "#(=[{\x84\x93" : "#$(=[{\x80\x84\x93\xAB";
+    const AnsiString closing = Language == kFrench ? ",.;]})=\x82\x94" : "!%),.:;?]}\x82\x94\xBB";
+    for (const char c : opening) NoSpaceAfter[static_cast<Byte>(c)] = 1;
+    for (const char c : closing) NoSpaceBefore[static_cast<Byte>(c)] = 1;
+}
+
+int TAutocorrectLangOptions::PunctuationIndex(WideChar c) const {
+    if (c == 0x2014) return 13;
+    if (c == 0x2013) return 14;
+    if (c == 0x00A0) return 32;
+    if (c < 32) return c;
+    const AnsiString byte = WideToAnsiCP(WideString(1, c), CodePage);
+    if (byte.size() != 1 || AnsiToWideCP(byte, CodePage) != WideString(1, c)) return -1;
+    return static_cast<Byte>(byte[0]);
+}
+
+WideChar TAutocorrectLangOptions::PunctuationChar(int index) const {
+    if (index == 13) return 0x2014;
+    if (index == 14) return 0x2013;
+    if (index < 32 || index > 255) return 0;
+    const WideString wide = AnsiToWideCP(AnsiString(1, static_cast<char>(index)), CodePage);
+    return wide.size() == 1 ? wide[0] : 0;
+}
+
+bool TAutocorrectLangOptions::IsNoSpaceAfter(WideChar c) const {
+    const int index = PunctuationIndex(c);
+    return index >= 0 && NoSpaceAfter[static_cast<std::size_t>(index)] != 0;
+}
+
+bool TAutocorrectLangOptions::IsNoSpaceBefore(WideChar c) const {
+    const int index = PunctuationIndex(c);
+    return index >= 0 && NoSpaceBefore[static_cast<std::size_t>(index)] != 0;
+}
+
+std::vector<AnsiString> TAutocorrectLangOptions::LanguageOptionTexts() const {
+    if (Language == kFrench)
+        return {"Replace \"ae\" with \"\xE6\", \"oe\" with \"\x9C\"", "Separate thousands with spaces",
+                "Accept unaccented UPPERCASE characters (EDITION)"};
+    if (Language == kSpanish)
+        return {"Replace \"a\" and \"o\" in ordinals with \"\xAA\" and \"\xBA\" (\"1o\" >> \"1\xBA\")"};
+    return {};
+}
+
+WideString TAutocorrectLangOptions::ApplyLigatures(const WideString& text) const {
+    if (Language != kFrench || (LanguageFlags & 1) == 0) return text;
+    WideString out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        const bool word = text[at] >= 32;
+        while (end < text.size() && (text[end] >= 32) == word) ++end;
+        const WideString part = text.substr(at, end - at);
+        out += word ? MakeFrenchLigatures(part) : part;
+        at = end;
+    }
+    return out;
 }
 
 void TAutocorrectLangOptions::RestoreDefaultReplacements() {

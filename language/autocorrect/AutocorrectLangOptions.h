@@ -8,6 +8,7 @@
 // a capitalised one the text capitalised or in capitals, any other only as
 // written.
 
+#include <array>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
@@ -37,6 +38,38 @@ public:
     // 0 curly, 1 French, 2 German, 3 German guillemets.
     Byte QuoteStyle = 0;
     bool ReplaceQuotes = true;
+    // The language's own options, bit i the i-th of its row (French: 0
+    // ligatures, 1 spaced thousands, 2 unaccented capitals; Spanish: 0
+    // raised ordinal letters). French starts with spaced thousands off.
+    Integer LanguageFlags = 0x7FFFFFFF;
+    // Nonbreaking spaces where the punctuation asks for them (French:
+    // inside guillemets).
+    bool NonbreakingSpaces = true;
+    // Two spaces may stay between sentences.
+    bool TwoSentenceSpaces = true;
+    // The punctuation with no space after it (opening: "(", "[", "$") and
+    // with none before it (closing: ",", ".", ")"), indexed by the
+    // paragraph's character code (13 the em dash, 14 the en dash). French
+    // leaves out the marks it spaces (! ? : ; % and the guillemets).
+    std::array<Byte, 256> NoSpaceAfter{};
+    std::array<Byte, 256> NoSpaceBefore{};
+    // The text's character as an index of those sets; -1 when it has none.
+    int PunctuationIndex(WideChar c) const;
+    // The character of a set index (the dashes for 13 and 14); 0 for the
+    // control codes.
+    WideChar PunctuationChar(int index) const;
+    bool IsNoSpaceAfter(WideChar c) const;
+    bool IsNoSpaceBefore(WideChar c) const;
+
+    // The names of the language's own options, bit 0 first (empty when it
+    // has none).
+    std::vector<AnsiString> LanguageOptionTexts() const;
+
+    // French: "ae" and "oe" written as the ligatures (coeur becomes cœur)
+    // in every word but those French spells with separate letters and
+    // those where a doubled consonant follows; with the ligature option
+    // off, or for other languages, the text unchanged.
+    WideString ApplyLigatures(const WideString& text) const;
 
     Integer ReplacementCount() const { return static_cast<Integer>(replacements_.size()); }
     TReplaceText_Pair GetPair(Integer index) const;
@@ -86,6 +119,7 @@ private:
     void SortReplacements();
     static bool InList(const std::vector<WideString>& list, const WideString& word, Integer language);
     std::vector<WideString> LoadWordList(const AnsiString& prefix) const;
+    void BuildDefaultPunctuationSets();
 
     std::vector<TEntry> replacements_;
     Integer longestWrong_ = 0;

@@ -24,6 +24,10 @@
 #include "dialogs/tables/InsTable.h"
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
+#include "dialogs/writing/AutocorrectConfirmForm.h"
+#include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
@@ -32,6 +36,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
+#include "language/autocorrect/AutocorrectLangOptions.h"
 
 namespace {
 
@@ -51,6 +56,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
     const std::vector<TShape*> pictures{&picture};
     std::vector<std::unique_ptr<TShapeProps>> pictureProps;
     pictureProps.push_back(std::make_unique<TShapeProps>());
+    TAutocorrectLangOptions french(12);
+    Word autocorrectFlags = 0x1BFF;
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -76,6 +83,11 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Horizontal Line", [] { return std::make_unique<THRForm>(TShapeProps{}, 9000); }},
         {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},
+        {"AutoCorrect Options", [&] { return std::make_unique<TAutocorrectOptionsForm>(french, autocorrectFlags); }},
+        {"Smart Space Management", [&] { return std::make_unique<TAutocorrectRulesForm>(french); }},
+        {"AutoCorrect confirmation", [] { return std::make_unique<TAutocorrectForm>(u"Replace\r\"teh\" with\r\"the\"", 9); }},
+        {"AutoCorrect - Additional Options",
+         [&] { return std::make_unique<TLangSpecificFlagsForm>("x", french.LanguageOptionTexts(), 0); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

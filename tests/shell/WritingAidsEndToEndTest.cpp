@@ -1,7 +1,9 @@
 // The program on a virtual display, typed into as a person would: a
 // listed typo and a symbol made of punctuation are replaced after the
 // separator that ends them, a sentence's first word gets its capital, and
-// one Ctrl+Z after a correction takes back only that correction; and a
+// one Ctrl+Z after a correction takes back only that correction; quotes
+// curl, an address becomes a link, dashes and Enter a horizontal line and
+// a fraction is raised and lowered; and a
 // word being typed is offered its completion, which Enter takes. The saved
 // file shows the text.
 
@@ -13,6 +15,11 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
+#include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -58,6 +65,59 @@ std::string StartOnEmptyFile(const std::string& file, pid_t& running) {
     if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
     Xdo("windowfocus --sync " + main);
     return main;
+}
+
+TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("quotes-links.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    Xdo("type --delay 100 \"He said \\\"yes\\\" at www.example.com today, I don't know.\"");
+    Xdo("key --delay 150 Return");
+    Xdo("key --delay 100 minus minus minus");
+    Xdo("key --delay 150 Return");
+    // Each paragraph ends with a full stop: Enter after a word would take
+    // a completion offered.
+    Xdo("type --delay 100 \"Add 5/8 cup.\"");
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"1. First item.\"");
+    Xdo("key --delay 150 Return");
+    Xdo("type --delay 100 \"Second item.\"");
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 5u);
+    EXPECT_EQ(pars[0], u"He said \u201Cyes\u201D at www.example.com today, I don\u2019t know.");
+    TDocPosition inLink;
+    MakeDocPosition(0, 25, inLink);
+    const TField* link = doc.FindInnermostField(inLink, nullptr, nullptr, ftHYPERLINK, fkField);
+    ASSERT_NE(link, nullptr) << "the address is no link";
+    AnsiString target, bookmark;
+    WideString tip;
+    ParseHyperlinkInstruction(link->Instruction, target, bookmark, tip);
+    EXPECT_EQ(target, "http://www.example.com");
+    ASSERT_EQ(doc.Shapes.Count(), 1) << "the dashes are no horizontal line";
+    EXPECT_TRUE(doc.Shapes[0]->IsHorizontalRule());
+    EXPECT_EQ(pars[1].find_first_of(u"-\u2013"), std::u16string::npos) << "the dashes are still there";
+    EXPECT_EQ(pars[2], u"Add 5/8 cup.");
+    TCharFormat numerator, denominator;
+    doc.GetCharFormatAtPos(2, 4, numerator);
+    doc.GetCharFormatAtPos(2, 6, denominator);
+    EXPECT_EQ(numerator[csScript], 1);
+    EXPECT_EQ(denominator[csScript], 2);
+    // "1. " and Enter made a numbered list that the next paragraph goes on.
+    EXPECT_EQ(pars[3], u"First item.");
+    EXPECT_EQ(pars[4], u"Second item.");
+    const Integer list = doc.Par(3)->Format[psList];
+    EXPECT_NE(list, 0);
+    EXPECT_EQ(doc.Par(4)->Format[psList], list);
 }
 
 TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
@@ -124,6 +184,57 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_FALSE(pars.empty());
     EXPECT_EQ(pars[0], u"A quiz ");
+}
+
+TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("to-correct.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                        "\\pard\\plain\\f0\\fs24\\lang1033 A teh and teh\\par}");
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    Xdo("key --delay 100 ctrl+Home");
+    // Tools, AutoCorrect, until the confirmation shows.
+    std::string form;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("key --delay 200 alt+t c");
+        form = WaitForWindow("AutoCorrect: ", 2s);
+        if (form.empty()) Xdo("key --delay 100 Escape Escape");
+        return !form.empty();
+    })) << "the AutoCorrect confirmation did not show";
+    // The first "teh" is kept corrected, the second taken back.
+    Xdo("windowfocus --sync " + form);
+    Xdo("key --delay 150 alt+a");
+    ASSERT_TRUE(WaitForWindowGone(form));
+    form = WaitForWindow("AutoCorrect: ");
+    ASSERT_FALSE(form.empty()) << "the second change was not asked";
+    Xdo("windowfocus --sync " + form);
+    Xdo("key --delay 150 alt+r");
+    ASSERT_TRUE(WaitForWindowGone(form));
+    // The message that tells the count.
+    const std::string done = WaitForWindow("Information", 10s);
+    ASSERT_FALSE(done.empty()) << "no completion message";
+    Xdo("windowfocus --sync " + done);
+    Xdo("key --delay 200 Return");
+    EXPECT_TRUE(WaitForWindowGone(done));
+    Xdo("windowfocus --sync " + main);
+    const std::string before = FileStamp(file);
+    Xdo("key --delay 150 ctrl+s");
+    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"A the and teh");
 }
 
 TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSaved) {

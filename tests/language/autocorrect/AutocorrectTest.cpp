@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectLists.h"
@@ -132,27 +139,72 @@ class AutocorrectTyping : public ::testing::Test {
 protected:
     void SetUp() override {
         doc = std::make_unique<TDoc>(false);
-        doc->DefaultFormat[csLanguage] = 1033;
+        doc->DefaultFormat[csLanguage] = language;
         qrv::test::SetStoryText(*doc, {""});
+        TDocRange mark;
+        MakeDocRange(0, 0, 0, 1, mark);
+        TCharFormat format = UndefinedCharFormat;
+        format[csLanguage] = language;
+        doc->FormatFont(nullptr, &mark, fnNoReselect, format);
         doc->SetCaretAt(0, 0, 0, 0);
     }
 
     void Type(const std::u16string& keys, Word options = 0x1BFF) {
         for (const char16_t key : keys) {
+            // A paragraph end goes in as the Enter key types it.
             TMemory text;
-            text.AppendData(&key, sizeof(key));
-            Word flags = TDoc::iptWideText;
+            Word flags = 0;
+            if (key == '\r') {
+                text.AppendByte(13);
+            } else {
+                text.AppendData(&key, sizeof(key));
+                flags = TDoc::iptWideText;
+            }
             doc->PerformOperation(otInsertTypedText, {&text, &flags});
-            TAutocorrectEngine(*doc, options).Typed(key);
+            TAutocorrectEngine engine(*doc, options);
+            engine.CapsLockOn = capsLock;
+            engine.DefaultList = [this](bool numbered) -> const TAutoList* {
+                return numbered ? &numberedList : &bulletList;
+            };
+            engine.Typed(key);
         }
+    }
+
+    Byte ScriptAt(Integer offset) const {
+        TCharFormat format;
+        doc->GetCharFormatAtPos(0, offset, format);
+        return format[csScript];
     }
 
     std::u16string Text() const {
         const TTextPart part{0, 0, doc->GetParLength(0) - 1};
-        return doc->GetTextW(part, 0);
+        return doc->GetTextW(part, gtKeepNoBreakSpace);
     }
 
     std::unique_ptr<TDoc> doc;
+    bool capsLock = false;
+    Word language = 1033;
+    // The lists typed bullets and numbers copy.
+    TAutoList bulletList = [] {
+        TAutoList list;
+        list.Levels[0].NumberFormat = lnfFirstBullet;
+        list.Levels[0].LevelText = u"\u2022";
+        return list;
+    }();
+    TAutoList numberedList = [] {
+        TAutoList list;
+        list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
+        return list;
+    }();
+
+    const TAutoList* ListOf(Integer par) const {
+        const Integer handle = doc->Par(par)->Format[psList];
+        if (handle == 0 || handle == UndefinedAttr) return nullptr;
+        return doc->Objects.FindAs<TAutoList>(static_cast<Cardinal>(handle));
+    }
+    std::u16string TextOf(Integer par) const {
+        return doc->GetTextW(TTextPart{par, 0, doc->GetParLength(par) - 1}, 0);
+    }
 };
 
 TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLast) {
@@ -175,8 +227,8 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         {"two initial capitals", u"THe cat ", u"The cat ", u"The cat"},
         {"an exception left alone", u"An eBook ", u"An eBook ", u"An eBook"},
         {"no capital after a symbol", u"Vu \U0001F600 na ", u"Vu \U0001F600 na ", u"Vu \U0001F600 na"},
-        {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \"no.\" Then ",
-         u"He said \"no.\" then "},
+        {"a capital after a quoted sentence", u"He said \"no.\" then ", u"He said \u201Cno.\u201D Then ",
+         u"He said \u201Cno.\u201D then "},
         {"a plain word left alone", u"Cat and dog ", u"Cat and dog ", u"Cat and dog"},
     };
     for (const auto& c : cases) {
@@ -187,6 +239,266 @@ TEST_F(AutocorrectTyping, CorrectionsAfterASeparatorAndOneUndoTakesBackOnlyTheLa
         doc->Undo(true);
         EXPECT_EQ(Text(), c.AfterUndo);
     }
+}
+
+TEST_F(AutocorrectTyping, QuotesCapsLockAndTheLanguagesOwnRules) {
+    struct {
+        const char* Name;
+        Integer Language;
+        bool CapsLock;
+        std::u16string Keys;
+        std::u16string Corrected;
+        std::u16string AfterUndo;
+    } cases[] = {
+        {"double quotes open and close", 1033, false, u"He said \"hi\" ", u"He said \u201Chi\u201D ",
+         u"He said \u201Chi\u201D"},
+        {"a quoted first word gets its capital", 1033, false, u"\"hello\"", u"\u201CHello\u201D",
+         u"\u201Chello\""},
+        {"an apostrophe in a word", 1033, false, u"I don't", u"I don\u2019t", u"I don\u2019"},
+        {"an apostrophe before a number", 1033, false, u"Back in '99 ", u"Back in \u201999 ",
+         u"Back in \u201899 "},
+        {"a quote after an opening bracket opens", 1033, false, u"A (\"b\") ", u"A (\u201Cb\u201D) ",
+         u"A (\u201Cb\u201D)"},
+        {"German quotes", 1031, false, u"Er sagt \"ja\" ", u"Er sagt \u201Eja\u201C ", u"Er sagt \u201Eja\u201C"},
+        {"French guillemets keep nonbreaking spaces inside", 1036, false, u"Il dit \"non\" ",
+         u"Il dit \u00AB\u00A0non\u00A0\u00BB ", u"Il dit \u00AB\u00A0non\u00A0\u00BB"},
+        {"Caps Lock: the word's case turned round", 1033, true, u"A tHE ", u"A The ", u"A tHE "},
+        {"Caps Lock off: left alone", 1033, false, u"A tHE ", u"A tHE ", u"A tHE"},
+        {"French ligatures", 1036, false, u"Mon coeur ", u"Mon c\u0153ur ", u"Mon coeur "},
+        {"a doubled consonant keeps the letters apart", 1036, false, u"Un coefficient ", u"Un coefficient ",
+         u"Un coefficient"},
+        {"a French word spelt apart", 1036, false, u"Coexister ", u"Coexister ", u"Coexister"},
+        {"thousands are not spaced by default", 1036, false, u"Le 12345 ", u"Le 12345 ", u"Le 12345"},
+        {"Spanish ordinal letters", 3082, false, u"El 1o ", u"El 1\u00BA ", u"El 1o "},
+        {"Spanish feminine ordinal", 3082, false, u"La 2a ", u"La 2\u00AA ", u"La 2a "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        language = static_cast<Word>(c.Language);
+        SetUp();
+        capsLock = c.CapsLock;
+        Type(c.Keys);
+        EXPECT_EQ(Text(), c.Corrected);
+        doc->Undo(true);
+        EXPECT_EQ(Text(), c.AfterUndo);
+    }
+}
+
+TEST_F(AutocorrectTyping, FrenchThousandsAreSpacedWhenSwitchedOn) {
+    TAutocorrectLangOptions& french = GetAutocorrectManager().GetLangOptions(12);
+    const Integer saved = french.LanguageFlags;
+    french.LanguageFlags |= 2;
+    language = 1036;
+    SetUp();
+    Type(u"Le 1234567 ");
+    french.LanguageFlags = saved;
+    EXPECT_EQ(Text(), u"Le 1\u00A0234\u00A0567 ");
+}
+
+TEST(AutocorrectLangOptions, FrenchLigatures) {
+    TAutocorrectLangOptions french(12);
+    struct {
+        const char16_t* Word;
+        const char16_t* Joined;
+    } cases[] = {
+        {u"coeur", u"c\u0153ur"}, {u"soeurs", u"s\u0153urs"}, {u"OEUVRE", u"\u0152UVRE"}, {u"caecum", u"c\u00E6cum"},
+        {u"coefficient", u"coefficient"}, {u"moelle", u"moelle"}, {u"loess", u"l\u0153ss"},
+        {u"coexister", u"coexister"}, {u"Paella", u"Paella"}, {u"deux coeurs", u"deux c\u0153urs"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(french.ApplyLigatures(c.Word), c.Joined);
+    french.LanguageFlags &= ~1;
+    EXPECT_EQ(french.ApplyLigatures(u"coeur"), u"coeur");
+    EXPECT_EQ(TAutocorrectLangOptions(9).ApplyLigatures(u"coeur"), u"coeur");
+}
+
+TEST_F(AutocorrectTyping, AFractionIsRaisedAndLowered) {
+    // A fraction in the list becomes its character; others are formatted.
+    Type(u"Add 1/2 cup");
+    EXPECT_EQ(Text(), u"Add \u00BD cup");
+    SetUp();
+    Type(u"Add 5/8 cup");
+    EXPECT_EQ(Text(), u"Add 5/8 cup");
+    EXPECT_EQ(ScriptAt(4), 1);
+    TCharFormat slash;
+    doc->GetCharFormatAtPos(0, 5, slash);
+    EXPECT_EQ(slash[csItalic], 1);
+    EXPECT_EQ(ScriptAt(6), 2);
+    EXPECT_EQ(ScriptAt(8), 0);
+    // One undo after the blank that ended it takes the format back.
+    SetUp();
+    Type(u"Add 5/8 ");
+    doc->Undo(true);
+    EXPECT_EQ(ScriptAt(4), 0);
+    EXPECT_EQ(ScriptAt(6), 0);
+    for (const char16_t* left : {u"A 0/5 ", u"A 15/ ", u"A x5/8 ", u"A 1/2/3 "}) {
+        SetUp();
+        Type(left);
+        for (Integer k = 0; k < doc->GetParLength(0) - 1; ++k) EXPECT_EQ(ScriptAt(k), 0) << k;
+    }
+}
+
+TEST_F(AutocorrectTyping, AnAddressBecomesALinkWhenABlankEndsIt) {
+    struct {
+        std::u16string Keys;
+        Integer Start;
+        const char* Target;
+    } cases[] = {
+        {u"See www.example.com ", 4, "http://www.example.com"},
+        {u"See www.example.com. ", 4, "http://www.example.com"},
+        {u"Go https://example.org/a ", 3, "https://example.org/a"},
+        {u"Mail ann@example.com ", 5, "mailto:ann@example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        SetUp();
+        Type(c.Keys);
+        TDocPosition at;
+        MakeDocPosition(0, c.Start + 1, at);
+        const TField* link = doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField);
+        ASSERT_NE(link, nullptr);
+        AnsiString target, bookmark;
+        WideString tip;
+        ParseHyperlinkInstruction(link->Instruction, target, bookmark, tip);
+        EXPECT_EQ(target, c.Target);
+        // One undo takes back the link and leaves the text.
+        doc->Undo(true);
+        EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+        EXPECT_EQ(Text(), c.Keys);
+    }
+    // Not before a blank ends it, and not with the option off.
+    Type(u"See www.example.com");
+    TDocPosition at;
+    MakeDocPosition(0, 6, at);
+    EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+    SetUp();
+    Type(u"See www.example.com ", 0x1BFF & ~acHyperlinks);
+    EXPECT_EQ(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+}
+
+TEST_F(AutocorrectTyping, AParagraphEndCorrectsTheParagraphItEnds) {
+    Type(u"I saw teh\r");
+    ASSERT_EQ(doc->ParCount(), 2);
+    EXPECT_EQ(Text(), u"I saw the");
+    EXPECT_EQ(doc->Caret.Par, 1);
+    EXPECT_EQ(doc->Caret.Offset, 0);
+    doc->Undo(true);
+    EXPECT_EQ(Text(), u"I saw teh");
+    EXPECT_EQ(doc->ParCount(), 2);
+
+    SetUp();
+    Type(u"See www.example.com\r");
+    TDocPosition at;
+    MakeDocPosition(0, 6, at);
+    EXPECT_NE(doc->FindInnermostField(at, nullptr, nullptr, ftHYPERLINK, fkField), nullptr);
+}
+
+TEST_F(AutocorrectTyping, TypedBulletsAndNumbersBecomeLists) {
+    // A hyphen bullet (made an en dash by the replacement of "- "): the
+    // paragraph and the next one are items; the typed prefix goes.
+    Type(u"- milk\r");
+    ASSERT_EQ(doc->ParCount(), 2);
+    const TAutoList* bullets = ListOf(0);
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_TRUE(bullets->IsLevelBullet(0));
+    EXPECT_EQ(bullets->Levels[0].LevelText, u"\u2013");
+    EXPECT_EQ(TextOf(0), u"milk");
+    EXPECT_EQ(ListOf(1), bullets);
+    // One undo takes back the list and leaves what was typed.
+    doc->Undo(true);
+    EXPECT_EQ(ListOf(0), nullptr);
+    EXPECT_EQ(TextOf(0), u"\u2013 milk");
+
+    // "1." starts a numbered list; "2." on the next paragraph continues it.
+    SetUp();
+    Type(u"1. One\r");
+    const TAutoList* numbers = ListOf(0);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_TRUE(numbers->IsLevelNumbered(0));
+    EXPECT_EQ(TextOf(0), u"One");
+    // The second item typed with its own number, on a paragraph without
+    // the list.
+    TDocRange second;
+    MakeDocRange(1, 0, 1, 1, second);
+    TParFormat none = UndefinedParFormat;
+    none[psList] = 0;
+    doc->FormatParagraphs(nullptr, &second, none);
+    Type(u"2. Two\r");
+    EXPECT_EQ(ListOf(1), numbers);
+    EXPECT_EQ(TextOf(1), u"Two");
+
+    // A list starting at 3 is none; neither is a bullet without text, or
+    // the option off.
+    for (const char16_t* keys : {u"3. Three\r", u"* \r", u"*x\r"}) {
+        SetUp();
+        Type(keys);
+        EXPECT_EQ(ListOf(0), nullptr) << std::string(keys, keys + 3);
+    }
+    SetUp();
+    Type(u"- milk\r", 0x1BFF & ~acAutomaticLists);
+    EXPECT_EQ(ListOf(0), nullptr);
+}
+
+TEST_F(AutocorrectTyping, ATypedBorderLineBecomesATable) {
+    struct {
+        std::u16string Keys;
+        Integer Columns;  // 0: no table
+    } cases[] = {{u"+\t+\t+\r", 2}, {u"|\t\t|\r", 1}, {u"+\t|\t\t+\t+\r", 3},
+                 {u"+\t+\r", 0},    {u"+\tx+\r", 0}, {u"+\t+\t\r", 0}, {u"a\t+\t+\r", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Columns);
+        SetUp();
+        Type(c.Keys);
+        EXPECT_EQ(doc->IsTablePar(0), c.Columns > 0);
+        if (c.Columns == 0) continue;
+        // The cells and the row end, then the paragraph typing goes on in.
+        Integer cells = 0;
+        while (cells < doc->ParCount() && doc->IsTablePar(cells) && !doc->IsRowEndPar(cells)) ++cells;
+        EXPECT_EQ(cells, c.Columns);
+        EXPECT_EQ(doc->Caret.Par, 0);
+        EXPECT_EQ(doc->Caret.Offset, 0);
+        EXPECT_FALSE(doc->IsTablePar(doc->ParCount() - 1));
+        // One undo gives the typed line back.
+        doc->Undo(true);
+        EXPECT_FALSE(doc->IsTablePar(0));
+        EXPECT_EQ(Text(), c.Keys.substr(0, c.Keys.size() - 1));
+    }
+}
+
+TEST_F(AutocorrectTyping, DashesAndEnterMakeAHorizontalLine) {
+    // Undone: the paragraph after one undo (hyphens typed in pairs become
+    // en dashes as they go).
+    struct {
+        std::u16string Keys;
+        bool Line;
+        std::u16string Undone;
+    } cases[] = {{u"---\r", true, u"\u2013-"},
+                 {u"\u2014\u2014\r", true, u"\u2014\u2014"},
+                 {u"\u2013\u2013\u2013\r", true, u"\u2013\u2013\u2013"},
+                 {u"-----\r", true, u"\u2013\u2013-"},
+                 {u"--\r", false, u""},
+                 {u"-a-\r", false, u""},
+                 {u"---abc\r", false, u""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Keys.begin(), c.Keys.end() - 1));
+        SetUp();
+        Type(c.Keys);
+        // The paragraph holds the line alone.
+        const TMemory& codes = doc->Par(0)->Codes;
+        const bool line = codes.Size() == 2 && codes.Data()[0] == ccShape;
+        EXPECT_EQ(line, c.Line);
+        if (!c.Line) continue;
+        EXPECT_EQ(doc->ParCount(), 2);
+        ASSERT_GE(doc->Shapes.Count(), 1);
+        EXPECT_TRUE(doc->Shapes[0]->IsHorizontalRule());
+        // One undo brings the dashes back.
+        doc->Undo(true);
+        EXPECT_EQ(Text(), c.Undone);
+        EXPECT_NE(doc->Par(0)->Codes.Data()[0], ccShape);
+    }
+    SetUp();
+    Type(u"---\r", 0x1BFF & ~acHorizontalLines);
+    EXPECT_EQ(doc->Shapes.Count(), 0);
+    EXPECT_EQ(Text(), u"\u2013-");
 }
 
 TEST_F(AutocorrectTyping, OptionsSwitchTheRulesOff) {
@@ -208,6 +520,82 @@ TEST_F(AutocorrectTyping, AnOrdinalsSuffixIsRaised) {
     doc->Undo(true);
     doc->GetCharFormatAtPos(0, 6, format);
     EXPECT_EQ(format[csScript], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The AutoCorrect command over a document of English text, answered from
+// a list; the descriptions asked are kept.
+struct TAutocorrectRun {
+    explicit TAutocorrectRun(const std::string& text) {
+        doc = std::make_unique<TDoc>(false);
+        qrv::test::SetStoryText(*doc, {text});
+        TDocRange all;
+        MakeDocRange(0, 0, 0, doc->GetParLength(0), all);
+        TCharFormat english = UndefinedCharFormat;
+        english[csLanguage] = 1033;
+        doc->FormatFont(nullptr, &all, fnNoReselect, english);
+        doc->SetCaretAt(0, 0, 0, 0);
+    }
+
+    TAutocorrectRunResult Run(std::vector<int> answers) {
+        return AutocorrectDocument(*doc, 0x1BFF, [&](const WideString& description, const WideString&) {
+            asked.push_back(description);
+            if (answers.empty()) return static_cast<int>(acfAccept);
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    }
+
+    std::u16string Text() const { return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, 0); }
+
+    std::unique_ptr<TDoc> doc;
+    std::vector<WideString> asked;
+};
+
+TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
+    TAutocorrectRun run("teh cat. the dog said \"hi\"");
+    const TAutocorrectRunResult result = run.Run({});
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_EQ(run.Text(), u"The cat. The dog said \u201Chi\u201D");
+    EXPECT_EQ(result.Changes, static_cast<Integer>(run.asked.size()));
+    ASSERT_FALSE(run.asked.empty());
+    EXPECT_EQ(run.asked[0], u"Replace\r\"teh\" with\r\"the\"");
+    EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Capitalize first letter of sentence"), run.asked.end());
+    run.doc->Undo(true);
+    EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
+}
+
+TEST(AutocorrectCommand, AnswersForAllAndCancel) {
+    struct {
+        const char* Name;
+        const char* Text;
+        std::vector<int> Answers;
+        std::u16string Corrected;
+        size_t Asked;
+        bool Cancelled;
+    } cases[] = {
+        {"reject all leaves every other occurrence", "A teh, teh and teh", {acfRejectAll}, u"A teh, teh and teh", 1,
+         false},
+        {"accept all takes the others unasked", "A teh, teh and teh", {acfAcceptAll}, u"A the, the and the", 1, false},
+        {"reject takes back one", "A teh, teh", {acfReject, acfAccept}, u"A teh, the", 2, false},
+        {"autocorrect all asks no more", "A teh. the \"x\"", {acfAutocorrectAll}, u"A the. The \u201Cx\u201D", 1,
+         false},
+        {"cancel takes back the change shown and stops", "A teh, teh and teh", {acfAccept, acfCancel},
+         u"A the, teh and teh", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text);
+        const TAutocorrectRunResult result = run.Run(c.Answers);
+        EXPECT_EQ(run.Text(), c.Corrected);
+        EXPECT_EQ(run.asked.size(), c.Asked);
+        EXPECT_EQ(result.Cancelled, c.Cancelled);
+        EXPECT_FALSE(run.doc->CanRedo()) << "a change taken back can be redone";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The "AutoCorrect - Additional Options" dialog.
+
+#include "dialogs/writing/LangSpecificFlagsForm.h"
+
+#include "foundation/forms/FormEx.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+constexpr int FlagRowHeight = 24;
+
+}  // namespace
+
+TLangSpecificFlagsForm::TLangSpecificFlagsForm(const AnsiString& caption, const std::vector<AnsiString>& texts,
+                                               Integer flags)
+    : TStdDlgForm(420, 16 + FlagRowHeight * static_cast<int>(texts.size()) + 34) {
+    SetCaption(caption);
+    SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+              Width(), Height());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto box = std::make_unique<TCheckBox>();
+        PlaceDesigned(*box, *this, 10, 10 + FlagRowHeight * static_cast<int>(i), 400, 18);
+        box->SetCaption(texts[i]);
+        box->SetChecked((flags & (1 << i)) != 0);
+        Boxes.push_back(std::move(box));
+    }
+}
+
+Integer TLangSpecificFlagsForm::Flags(Integer flags) const {
+    for (std::size_t i = 0; i < Boxes.size(); ++i) {
+        const Integer bit = 1 << i;
+        flags = Boxes[i]->Checked() ? (flags | bit) : (flags & ~bit);
+    }
+    return flags;
+}
+
+bool ShowLangSpecificFlagsDialog(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer& flags,
+                                 const std::function<void(TLangSpecificFlagsForm&)>& beforeShowing) {
+    auto form = std::make_unique<TLangSpecificFlagsForm>(caption, texts, flags);
+    if (beforeShowing) beforeShowing(*form);
+    if (form->ShowModal() != 1) return false;
+    flags = form->Flags(flags);
+    return true;
+}

@@ -1,0 +1,117 @@
+#include "language/autocorrect/AutocorrectDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/ContentStream.h"
+#include "document/model/Document.h"
+#include "document/model/Operation.h"
+#include "document/model/Par.h"
+#include "foundation/text/CharClasses.h"
+#include "language/autocorrect/AutocorrectEngine.h"
+
+namespace {
+
+// The rules of the two passes over a paragraph: the words first, then the
+// quotes and the paragraph as a whole.
+constexpr Integer WordRules[] = {0, 1, 3, 8, 9, 10, 12};
+constexpr Integer ParagraphRules[] = {4, 16};
+constexpr Integer RuleCount = 17;
+
+// Whether the character before the offset ends a word: a separator, an
+// apostrophe or the paragraph's mark.
+bool FollowsSeparator(const TDoc& doc, Integer par, Integer offset) {
+    const TMemory& codes = doc.Par(par)->Codes;
+    if (offset <= 0 || offset > codes.Size()) return false;
+    const Byte code = codes.Data()[offset - 1];
+    if (code == ccWideChar) return TAutocorrectEngine::TriggersCorrection(doc.GetCharW(par, offset - 1));
+    return code == '\'' || SeparatorChars[code] != 0;
+}
+
+// The paragraphs the command goes through: those of the selection, else
+// the main text from the caret's paragraph to its end and then from its
+// start.
+std::vector<Integer> ParagraphsToCorrect(TDoc& doc) {
+    std::vector<Integer> pars;
+    if (doc.HasSelection()) {
+        for (Integer n = 0; n < doc.Selection->GetCount(); ++n) {
+            const TDocRange& range = *doc.Selection->GetItem(n);
+            for (Integer p = range.Start.Par; p <= range.End.Par; ++p)
+                if (std::find(pars.begin(), pars.end(), p) == pars.end()) pars.push_back(p);
+        }
+        std::sort(pars.begin(), pars.end());
+        return pars;
+    }
+    const Integer first = doc.GetStoryFirstPar(stMain);
+    const Integer last = doc.GetStoryLastPar(stMain);
+    const Integer from = std::clamp(doc.Caret.Par, first, last);
+    for (Integer p = from; p <= last; ++p) pars.push_back(p);
+    for (Integer p = first; p < from; ++p) pars.push_back(p);
+    return pars;
+}
+
+}  // namespace
+
+TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm) {
+    TAutocorrectRunResult result;
+    const std::vector<Integer> pars = ParagraphsToCorrect(doc);
+    doc.Deselect(slNoUIUpdate);
+    TAutocorrectEngine engine(doc, optionBits);
+    // Per rule: 0 ask, 1 accept all, 2 reject all; per replaced text the
+    // same for the replacements.
+    std::array<int, RuleCount> ruleAnswers{};
+    std::map<WideString, int> replacementAnswers;
+    bool acceptEverything = false;
+    for (const Integer par : pars) {
+        if (par >= doc.ParCount() || doc.IsRowEndPar(par)) continue;
+        for (int pass = 0; pass < 2; ++pass) {
+            const Integer* rules = pass == 0 ? WordRules : ParagraphRules;
+            const std::size_t ruleCount = pass == 0 ? std::size(WordRules) : std::size(ParagraphRules);
+            for (Integer k = 1; k <= doc.GetParLength(par); ++k) {
+                if (!FollowsSeparator(doc, par, k)) continue;
+                for (std::size_t r = 0; r < ruleCount; ++r) {
+                    const Integer rule = rules[r];
+                    if (ruleAnswers[static_cast<std::size_t>(rule)] == 2) continue;
+                    TDocPosition pos;
+                    MakeDocPosition(par, k, pos);
+                    if (!engine.RunRule(rule, pos)) continue;
+                    const WideString word = engine.ReplacedText;
+                    const auto decided = replacementAnswers.find(word);
+                    int answer = 0;
+                    if (rule == 0 && decided != replacementAnswers.end()) {
+                        answer = decided->second == 1 ? acfAccept : acfReject;
+                    } else if (acceptEverything || ruleAnswers[static_cast<std::size_t>(rule)] == 1) {
+                        answer = acfAccept;
+                    } else {
+                        answer = confirm(engine.Description, word);
+                    }
+                    auto remember = [&](int value) {
+                        if (rule == 0) replacementAnswers[word] = value;
+                        else ruleAnswers[static_cast<std::size_t>(rule)] = value;
+                    };
+                    if (answer == acfAcceptAll) remember(1);
+                    if (answer == acfRejectAll) remember(2);
+                    if (answer == acfAutocorrectAll) acceptEverything = true;
+                    if (answer == acfAccept || answer == acfAcceptAll || answer == acfAutocorrectAll) {
+                        // The kept changes undo as one step.
+                        if (result.Changes > 0 && doc.UndoIndex >= 0) doc.UndoHistory[doc.UndoIndex]->Chained = 1;
+                        ++result.Changes;
+                        if (pos.Par == par) k = std::max(k, pos.Offset);
+                        continue;
+                    }
+                    // Taken back for good: no redo brings it again.
+                    doc.Undo(true);
+                    doc.ClearRedo();
+                    if (answer != acfReject && answer != acfRejectAll) {
+                        result.Cancelled = true;
+                        return result;
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The AutoCorrect command: the autocorrect rules run over the selected
+// paragraphs, or over the whole main text from the caret's paragraph on
+// and then from its start, each change shown to the user, who keeps it,
+// takes it back, or answers for all its kind. What is kept undoes in one
+// step.
+
+#include <functional>
+
+#include "platform/rtl/SysTypes.h"
+
+class TDoc;
+
+// The answers to a proposed change.
+enum : int {
+    acfAccept = 1,
+    acfAcceptAll = 2,       // this rule (a replacement: this wrong text) from now on
+    acfAutocorrectAll = 3,  // every change from now on
+    acfReject = 4,
+    acfRejectAll = 5,
+    acfCancel = 6,          // this change taken back and the run ended
+};
+
+// Asked with the change's description and the word it is about (the
+// replaced text, else empty), the change visible in the document.
+using TAutocorrectConfirm = std::function<int(const WideString& description, const WideString& word)>;
+
+struct TAutocorrectRunResult {
+    Integer Changes = 0;
+    bool Cancelled = false;
+};
+
+TAutocorrectRunResult AutocorrectDocument(TDoc& doc, Word optionBits, const TAutocorrectConfirm& confirm);

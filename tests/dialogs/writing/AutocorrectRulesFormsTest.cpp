@@ -1,0 +1,145 @@
+// The autocorrect dialogs behind the options dialog's buttons: Smart Space
+// Management edits a language's punctuation-spacing sets, Additional
+// Options its own option bits; and the options dialog's quote controls.
+
+#include <gtest/gtest.h>
+
+#include "dialogs/writing/AutocorrectConfirmForm.h"
+#include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/SmartSpaceRulesForm.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/CodePages.h"
+#include "language/autocorrect/AutocorrectDocument.h"
+#include "language/autocorrect/AutocorrectManager.h"
+#include "platform/gui/TestHooks.h"
+
+namespace {
+
+bool Shows(const WideString& edit, WideChar mark) { return edit.find(mark) != WideString::npos; }
+
+TEST(SmartSpaceRulesForm, TheEditsListTheSpacedMarksAndOkWritesThemBack) {
+    TAutocorrectLangOptions english(9);
+    TAutocorrectRulesForm form(english);
+    // A comma gets a space after it, never before; "(" one before it.
+    EXPECT_TRUE(Shows(form.LeftAdjEdt.GetWideText(), ','));
+    EXPECT_FALSE(Shows(form.RightAdjEdt.GetWideText(), ','));
+    EXPECT_TRUE(Shows(form.RightAdjEdt.GetWideText(), '('));
+    EXPECT_FALSE(Shows(form.LeftAdjEdt.GetWideText(), '('));
+    EXPECT_FALSE(Shows(form.RightAdjEdt.GetWideText(), '!'));
+    // Unchanged controls give the same sets.
+    const auto after = english.NoSpaceAfter;
+    const auto before = english.NoSpaceBefore;
+    form.Apply(english);
+    EXPECT_EQ(english.NoSpaceAfter, after);
+    EXPECT_EQ(english.NoSpaceBefore, before);
+    // A mark added to AFTER is spaced after; one removed from BEFORE is not
+    // spaced before any more; the switches are written.
+    form.LeftAdjEdt.SetWideText(form.LeftAdjEdt.GetWideText() + u" (");
+    WideString spacedBefore = form.RightAdjEdt.GetWideText();
+    spacedBefore.erase(spacedBefore.find('('), 1);
+    form.RightAdjEdt.SetWideText(spacedBefore);
+    form.TwoSpacesChkBx.SetChecked(false);
+    form.NonbrSpcsChkBx.SetChecked(false);
+    form.Apply(english);
+    EXPECT_FALSE(english.IsNoSpaceAfter('('));
+    EXPECT_TRUE(english.IsNoSpaceBefore('('));
+    EXPECT_TRUE(english.IsNoSpaceBefore(','));
+    EXPECT_FALSE(english.TwoSentenceSpaces);
+    EXPECT_FALSE(english.NonbreakingSpaces);
+}
+
+TEST(SmartSpaceRulesForm, FrenchSpacesItsMarksAndTheDashesAreShown) {
+    TAutocorrectLangOptions french(12);
+    TAutocorrectRulesForm form(french);
+    for (const WideChar mark : {u'!', u'?', u':', u'\u00BB'}) EXPECT_TRUE(Shows(form.RightAdjEdt.GetWideText(), mark));
+    EXPECT_TRUE(Shows(form.LeftAdjEdt.GetWideText(), u'\u00AB'));
+    // The dashes are spaced on both sides by default.
+    EXPECT_TRUE(Shows(form.LeftAdjEdt.GetWideText(), u'\u2014'));
+    EXPECT_TRUE(Shows(form.RightAdjEdt.GetWideText(), u'\u2013'));
+}
+
+TEST(LangSpecificFlagsForm, TheBoxesShowAndWriteTheirBitsOnly) {
+    const TAutocorrectLangOptions french(12);
+    TLangSpecificFlagsForm form("AutoCorrect - Additional Options", french.LanguageOptionTexts(), 0x7FFFFFFD);
+    ASSERT_EQ(form.Boxes.size(), 3u);
+    EXPECT_TRUE(form.Boxes[0]->Checked());
+    EXPECT_FALSE(form.Boxes[1]->Checked());
+    form.Boxes[0]->SetChecked(false);
+    form.Boxes[1]->SetChecked(true);
+    EXPECT_EQ(form.Flags(0x7FFFFFFD), 0x7FFFFFFE);
+    EXPECT_TRUE(TAutocorrectLangOptions(9).LanguageOptionTexts().empty());
+    EXPECT_EQ(TAutocorrectLangOptions(10).LanguageOptionTexts().size(), 1u);
+}
+
+TEST(AutocorrectOptionsForm, TheQuoteControlsEditTheLanguageAndCancelPutsThemBack) {
+    TAutocorrectLangOptions english(9);
+    Word flags = 0x1BFF;
+    {
+        TAutocorrectOptionsForm form(english, flags);
+        EXPECT_FALSE(form.MoreOptBtn.Visible());
+        EXPECT_TRUE(form.RulesBtn.Enabled());
+        EXPECT_TRUE(form.QuoteStyleRadBtns[0].Checked());
+        form.QuoteStyleRadBtns[2].Select();
+        EXPECT_EQ(english.QuoteStyle, 2);
+        form.RplcQuotesChkBx.SetChecked(false);
+        EXPECT_FALSE(english.ReplaceQuotes);
+        EXPECT_FALSE(form.QuoteStyleRadBtns[1].Enabled());
+        form.Switch(0x0010).SetChecked(false);
+        EXPECT_FALSE(form.RulesBtn.Enabled());
+    }
+    TAutocorrectLangOptions french(12);
+    TAutocorrectOptionsForm form(french, flags);
+    EXPECT_TRUE(form.MoreOptBtn.Visible());
+    EXPECT_TRUE(form.QuoteStyleRadBtns[1].Checked());
+
+    TAutocorrectLangOptions& cached = GetAutocorrectManager().GetLangOptions(1033);
+    const Byte style = cached.QuoteStyle;
+    ClearModalAnswers();
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ShowAutocorrectOptions(1033, WideString(),
+                                        [](TAutocorrectOptionsForm& shown) { shown.QuoteStyleRadBtns[3].Select(); }));
+    EXPECT_EQ(cached.QuoteStyle, style);
+    ClearModalAnswers();
+}
+
+TEST(SmartSpaceRulesForm, OnlyOkChangesTheLanguage) {
+    TAutocorrectLangOptions english(9);
+    auto untick = [](TAutocorrectRulesForm& form) { form.TwoSpacesChkBx.SetChecked(false); };
+    ClearModalAnswers();
+    QueueModalAnswer(2);
+    EXPECT_FALSE(ShowSmartSpaceRulesDialog(english, untick));
+    EXPECT_TRUE(english.TwoSentenceSpaces);
+    QueueModalAnswer(1);
+    EXPECT_TRUE(ShowSmartSpaceRulesDialog(english, untick));
+    EXPECT_FALSE(english.TwoSentenceSpaces);
+    Integer flags = 0x7FFFFFFD;
+    QueueModalAnswer(1);
+    EXPECT_TRUE(ShowLangSpecificFlagsDialog("x", TAutocorrectLangOptions(12).LanguageOptionTexts(), flags,
+                                            [](TLangSpecificFlagsForm& form) { form.Boxes[1]->SetChecked(true); }));
+    EXPECT_EQ(flags, 0x7FFFFFFF);
+    ClearModalAnswers();
+}
+
+TEST(AutocorrectForm, EachButtonGivesItsAnswerAndClosingCancels) {
+    TAutocorrectForm form(u"Replace\r\"teh\" with\r\"the\"", 1033);
+    EXPECT_EQ(form.Caption(), "AutoCorrect: " + GetLocaleLanguageName(1033));
+    struct {
+        TButton& Button;
+        int Answer;
+    } buttons[] = {{form.AcceptBtn, acfAccept},
+                   {form.AcceptAllBtn, acfAcceptAll},
+                   {form.AutoCorrAllBtn, acfAutocorrectAll},
+                   {form.RejectBtn, acfReject},
+                   {form.RejectAllBtn, acfRejectAll}};
+    for (const auto& b : buttons) {
+        form.ModalResult = 0;
+        b.Button.OnClick(b.Button);
+        EXPECT_EQ(TAutocorrectForm::AnswerOf(form.ModalResult), b.Answer);
+    }
+    // Cancel, Esc and closing the form.
+    EXPECT_EQ(TAutocorrectForm::AnswerOf(2), acfCancel);
+    EXPECT_EQ(TAutocorrectForm::AnswerOf(0), acfCancel);
+}
+
+}  // namespace
