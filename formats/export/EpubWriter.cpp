@@ -191,14 +191,31 @@ bool IsEbookCoverCandidate(const TShape& shape) {
     return pixels(shape.Props->Width, scaleX) > 199 && pixels(shape.Props->Height, scaleY) > 199;
 }
 
+namespace {
+
+// Brings the main text's shapes up to date with where they stand.
+void NormalizeMainText(TDoc& doc) {
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    for (Integer p = main.Start.Par; p <= main.End.Par && p < doc.ParCount(); ++p) doc.Par(p)->NormalizeContent();
+}
+
+// The paragraph holding the shape or its anchor, -1 when none.
+Integer ShapeParIndex(const TDoc& doc, const TShape& shape) {
+    return shape.AnchorPar ? doc.Pars.IndexOf(shape.AnchorPar) : -1;
+}
+
+}  // namespace
+
 std::vector<TShape*> FindEbookCoverCandidates(TDoc& doc) {
+    NormalizeMainText(doc);
     TDocRange main;
     doc.GetMainTextRange(main);
     std::vector<std::pair<std::pair<Integer, Integer>, TShape*>> found;
     for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
         TShape* shape = doc.Shapes.Get(i);
-        if (!shape->AnchorPar || shape->Layer != 0) continue;
-        const Integer par = shape->AnchorPar->Index;
+        const Integer par = ShapeParIndex(doc, *shape);
+        if (par < 0 || shape->Layer != 0) continue;
         if (par < main.Start.Par || par > main.End.Par || shape->AnchorPar->Format[psTableLevel] != 0) continue;
         if (IsEbookCoverCandidate(*shape)) found.push_back({{par, shape->AnchorOffset}, shape});
     }
@@ -218,7 +235,7 @@ TShape* SolePictureOf(TDoc& doc, Integer par) {
     if (par < 0 || par >= doc.ParCount() || doc.GetParLength(par) > 2) return nullptr;
     for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
         TShape* shape = doc.Shapes.Get(i);
-        if (shape->AnchorPar && shape->AnchorPar->Index == par && shape->Props && shape->Props->WrapType == wtInline)
+        if (shape->Props && shape->Props->WrapType == wtInline && ShapeParIndex(doc, *shape) == par)
             return shape;
     }
     return nullptr;
@@ -227,6 +244,7 @@ TShape* SolePictureOf(TDoc& doc, Integer par) {
 }  // namespace
 
 TShape* FindAutomaticEbookCover(TDoc& doc) {
+    NormalizeMainText(doc);
     doc.UpdateFieldIndex();
     for (Integer i = 0; i < doc.Fields.Count(); ++i) {
         const TField* field = doc.Fields.Get(i);
@@ -235,7 +253,7 @@ TShape* FindAutomaticEbookCover(TDoc& doc) {
         const TDocPosition at = field->Range.Start;
         for (Integer k = 0; k < doc.Shapes.Count(); ++k) {
             TShape* shape = doc.Shapes.Get(k);
-            if (shape->AnchorPar && shape->AnchorPar->Index == at.Par && shape->AnchorOffset == at.Offset &&
+            if (ShapeParIndex(doc, *shape) == at.Par && shape->AnchorOffset == at.Offset &&
                 shape->Graphic && shape->Graphic->Kind != dgNone)
                 return shape;
         }
@@ -593,8 +611,9 @@ TEpubCover ChooseCover(TDoc& doc, const TEbookOptions& options) {
     }
     if (!cover.Shape || !cover.Shape->Graphic || cover.Shape->Graphic->Kind == dgNone) return TEpubCover();
     cover.File = cover.Shape->Graphic->Kind == dgJpeg ? "cover.jpg" : "cover.png";
-    if (cover.Shape->AnchorPar && SolePictureOf(doc, cover.Shape->AnchorPar->Index) == cover.Shape)
-        cover.SkippedPar = cover.Shape->AnchorPar->Index;
+    NormalizeMainText(doc);
+    const Integer par = ShapeParIndex(doc, *cover.Shape);
+    if (par >= 0 && SolePictureOf(doc, par) == cover.Shape) cover.SkippedPar = par;
     return cover;
 }
 
