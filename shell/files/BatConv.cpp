@@ -73,6 +73,17 @@ AnsiString DefaultDestFolder() {
     return GetSpecialFolderPath(CSIDL_PERSONAL);
 }
 
+class TBatchMessagesSilenced {
+public:
+    TBatchMessagesSilenced() : before_(MessageBoxesSuppressed) { MessageBoxesSuppressed = true; }
+    ~TBatchMessagesSilenced() { MessageBoxesSuppressed = before_; }
+    TBatchMessagesSilenced(const TBatchMessagesSilenced&) = delete;
+    TBatchMessagesSilenced& operator=(const TBatchMessagesSilenced&) = delete;
+
+private:
+    bool before_;
+};
+
 // Writes one loaded document to target; empty on success, else the reason.
 AnsiString WriteBatchTarget(TDoc& doc, const AnsiString& file, const AnsiString& target, Integer format,
                             const AnsiString& password) {
@@ -110,9 +121,11 @@ AnsiString BatchTargetName(const AnsiString& source, const AnsiString& dest, con
                            const AnsiString& targetName) {
     const AnsiString root = WithoutSlash(source) + "/";
     AnsiString relative = file.compare(0, root.size(), root) == 0 ? file.substr(root.size()) : NameOnly(file);
+    // A dot that starts the name begins no extension.
     const std::size_t slash = relative.find_last_of('/');
+    const std::size_t name = slash == AnsiString::npos ? 0 : slash + 1;
     const std::size_t dot = relative.find_last_of('.');
-    if (dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash + 1)) relative.erase(dot);
+    if (dot != AnsiString::npos && dot > name) relative.erase(dot);
     AnsiString extension = targetName;
     for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return WithoutSlash(dest) + "/" + relative + "." + extension;
@@ -155,6 +168,8 @@ TBatchReport RunBatchConversion(const TBatchRequest& request, const TBatchProgre
             report.Failed.push_back(file + ": the folder " + out.substr(0, slash) + " cannot be made");
             continue;
         }
+        // The reasons go into the report: nothing may stop the run to ask.
+        const TBatchMessagesSilenced silenced;
         auto doc = std::make_unique<TDoc>(true);
         AnsiString message;
         const TLoadPrompts prompts = SilentLoadPrompts(message);
