@@ -20,6 +20,9 @@
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "shell/files/BatConv.h"
+#include "shell/files/EbookForm.h"
+#include "shell/files/EbookPgMarg.h"
 
 namespace {
 
@@ -45,6 +48,9 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
+        {"Save As eBook", [&] { return std::make_unique<TEbookForm>(doc, "book.epub"); }},
+        {"Page margins", [] { return std::make_unique<TEbookPgMargForm>(); }},
+        {"Batch Conversion", [] { return std::make_unique<TBatConvForm>(); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
