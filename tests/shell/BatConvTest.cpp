@@ -183,4 +183,16 @@ TEST_F(BatchRun, DialogChecksKeepItOpen) {
     EXPECT_FALSE(form.Request().Overwrite);
 }
 
+TEST(BatchConversion, CorpusDocxBecomesRtf) {
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    TSaveDoc managers;
+    TBatchRequest request;
+    request.Source = CorpusPath("docx");
+    request.Dest = SandboxFile("corpus-rtf");
+    request.Files = {request.Source + "/docx-rs__indent.docx", request.Source + "/PHPWord__reader-comments.docx"};
+    const TBatchReport report = RunBatchConversion(request, nullptr);
+    EXPECT_EQ(report.Converted, 2) << BatchReportText(report);
+    EXPECT_TRUE(FileExists(request.Dest + "/docx-rs__indent.rtf"));
+}
+
 }  // namespace
