@@ -6,9 +6,9 @@
 // chapters and pandoc reads the document's words in it. File > Save
 // Special > Batch Conversion in a folder of the corpus's DOCX files and a
 // broken one, DOCX checked, Enter: every file is written as RTF into the
-// documents folder or could not be read (and was reported: the
-// summary warns), and the
-// originals are as they were.
+// documents folder or could not be read (and was reported: the summary
+// warns), and the originals are as they were; Esc pressed as the run
+// starts stops it before the last file.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include "document/model/Document.h"
 #include "platform/sys/SpecialFolders.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/export/ZipTestSupport.h"
@@ -109,12 +110,9 @@ TEST_F(TProgramFixture, SaveAsEbookWritesTheBookWithTheTypedTitleAndAuthor) {
         EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
 }
 
-TEST_F(TProgramFixture, BatchConversionWritesEveryDocxAsRtfOrReportsIt) {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
-    // The program starts in the folder of documents, which the dialog
-    // offers as its source.
-    const std::string folder = SandboxFile("batch");
+// Copies of the corpus's DOCX files and a broken one in a folder of the
+// sandbox.
+std::vector<std::string> CorpusDocxCopies(const std::string& folder) {
     std::filesystem::create_directories(folder);
     std::vector<std::string> sources;
     for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("docx"))) {
@@ -125,22 +123,43 @@ TEST_F(TProgramFixture, BatchConversionWritesEveryDocxAsRtfOrReportsIt) {
     }
     sources.push_back(folder + "/broken.docx");
     WriteBytes(sources.back(), "PK\x03\x04 not a package");
-    std::vector<std::string> before;
-    for (const std::string& source : sources) before.push_back(ReadBytes(source));
-    // The dialog offers the program's documents folder, else the user's.
-    std::string dest = GetSpecialFolderPath(CSIDL_PERSONAL);
+    return sources;
+}
 
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    pid_t running = -1;
+// The folder the batch dialog offers as the destination: the program's
+// documents folder, else the user's.
+std::string BatchDestination() {
+    const std::string personal = GetSpecialFolderPath(CSIDL_PERSONAL);
+    return std::filesystem::is_directory(personal + "/Quorvane/Documents") ? personal + "/Quorvane/Documents"
+                                                                            : personal;
+}
+
+// Starts the program in the folder (the dialog's source) and runs the
+// batch dialog with DOCX checked and the keys after Enter; the main
+// window, or empty when a step failed.
+std::string RunBatchDialog(const std::string& folder, const std::string& after, pid_t& running) {
+    if (chdir(folder.c_str()) != 0) return std::string();
     unsetenv("QRV_TEST_MODE");
     running = Spawn({ZqvPath()});
     setenv("QRV_TEST_MODE", "1", 1);
     const std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    if (main.empty()) return std::string();
     const std::string dialog = OpenWithKeys(main, "Escape alt+f l a", "Batch Conversion");
-    ASSERT_FALSE(dialog.empty()) << "File > Save Special > Batch Conversion showed no dialog";
-    Xdo("key --delay 80 alt+x Return");
-    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not start the conversion";
+    if (dialog.empty()) return std::string();
+    Xdo("key --delay 80 alt+x Return " + after);
+    return WaitForWindowGone(dialog) ? main : std::string();
+}
+
+TEST_F(TProgramFixture, BatchConversionWritesEveryDocxAsRtfOrReportsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string folder = SandboxFile("batch");
+    const std::vector<std::string> sources = CorpusDocxCopies(folder);
+    std::vector<std::string> before;
+    for (const std::string& source : sources) before.push_back(ReadBytes(source));
+    pid_t running = -1;
+    const std::string main = RunBatchDialog(folder, "", running);
+    ASSERT_FALSE(main.empty()) << "the batch dialog did not show or did not start the run";
     // One file cannot be read: the summary warns.
     const std::string summary = WaitForWindow("Warning", 600s);
     ASSERT_FALSE(summary.empty()) << "no summary after the run";
@@ -151,7 +170,7 @@ TEST_F(TProgramFixture, BatchConversionWritesEveryDocxAsRtfOrReportsIt) {
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
-    if (std::filesystem::is_directory(dest + "/Quorvane/Documents")) dest += "/Quorvane/Documents";
+    const std::string dest = BatchDestination();
     TSaveDoc managers;
     Integer written = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -170,6 +189,35 @@ TEST_F(TProgramFixture, BatchConversionWritesEveryDocxAsRtfOrReportsIt) {
     }
     EXPECT_FALSE(std::filesystem::exists(dest + "/broken.rtf"));
     EXPECT_GE(written, Integer(sources.size()) - 5) << "most of the corpus converts";
+}
+
+TEST_F(TProgramFixture, EscStopsTheBatchConversionBetweenFiles) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string folder = SandboxFile("stopped");
+    const std::vector<std::string> sources = CorpusDocxCopies(folder);
+    pid_t running = -1;
+    const std::string main = RunBatchDialog(folder, "Escape", running);
+    ASSERT_FALSE(main.empty()) << "the batch dialog did not show or did not start the run";
+    std::string summary;
+    ASSERT_TRUE(WaitUntil([&] {
+        summary = WaitForWindow("Information", 1s);
+        if (summary.empty()) summary = WaitForWindow("Warning", 1s);
+        return !summary.empty();
+    }, 600s)) << "no summary after the run";
+    Xdo("windowfocus --sync " + summary);
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(summary));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    Integer written = 0;
+    const std::string dest = BatchDestination();
+    for (const std::string& source : sources) {
+        const std::string name = source.substr(folder.size() + 1);
+        if (std::filesystem::exists(dest + "/" + name.substr(0, name.size() - 5) + ".rtf")) ++written;
+    }
+    EXPECT_LT(written, Integer(sources.size()) - 5) << "the run stopped early";
 }
 
 }  // namespace
