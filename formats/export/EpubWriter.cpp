@@ -23,7 +23,6 @@
 #include "formats/export/XML.h"
 #include "formats/export/Zip.h"
 #include "foundation/forms/MessageDlg.h"
-#include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
@@ -620,9 +619,7 @@ TEpubCover ChooseCover(TDoc& doc, const TEbookOptions& options) {
 }  // namespace
 
 Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile) {
-    TEbookOptions options = TEbookOptions::FromDocument(doc);
-    options.SizeLimit = Options.LoadSave.Ebook300KB;
-    return SaveDocumentAsEpubTo(doc, epubFile, options);
+    return SaveDocumentAsEpubTo(doc, epubFile, TEbookOptions::FromDocument(doc));
 }
 
 Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile, const TEbookOptions& options) {

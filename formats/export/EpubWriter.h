@@ -92,6 +92,7 @@ std::vector<TShape*> FindEbookCoverCandidates(TDoc& doc);
 TShape* FindAutomaticEbookCover(TDoc& doc);
 
 // Writes the book into epubFile (replaced only by a whole archive). 0 on
-// success, 2 on failure (the reason was shown).
+// success, 2 on failure (the reason was shown). Without options: the
+// document's own texts, the automatic cover and the size limit.
 Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile);
 Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile, const TEbookOptions& options);

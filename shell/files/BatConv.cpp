@@ -101,6 +101,10 @@ AnsiString WriteBatchTarget(TDoc& doc, const AnsiString& file, const AnsiString&
     if (format == fiEncrypted) doc.ObscuredPassword = password;
     TDocSavingOptions saving;
     saving.Format = format;
+    // A conversion, not the document's own save: the recent documents and
+    // the file's dates stay as they are.
+    saving.Options = soCopy;
+    saving.OriginalName = file;
     doc.GetMainTextRange(saving.Range);
     return doc.WriteDocument(saving) == 0 ? AnsiString() : AnsiString("cannot be written");
 }

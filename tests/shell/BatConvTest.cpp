@@ -12,6 +12,7 @@
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Files.h"
@@ -107,6 +108,7 @@ protected:
 TEST_F(BatchRun, ConvertsWhatItCanReportsTheRestAndKeepsExistingTargets) {
     TSaveDoc managers;
     const std::string before = ReadBytes(good_);
+    const std::vector<AnsiString> recent = GetOptionsHolder().RecentDocs.Names;
     std::vector<std::string> shown;
     const TBatchReport report = RunBatchConversion(Request("DOCX"), [&](Integer n, Integer count, const AnsiString& f) {
         shown.push_back(std::to_string(n) + "/" + std::to_string(count) + " " + f.substr(f.find_last_of('/') + 1));
@@ -123,6 +125,7 @@ TEST_F(BatchRun, ConvertsWhatItCanReportsTheRestAndKeepsExistingTargets) {
     EXPECT_EQ(ReadBytes(kept_), "older target");
     EXPECT_EQ(ReadBytes(good_), before) << "the source is untouched";
     EXPECT_FALSE(FileExists(dest_ + "/broken.docx"));
+    EXPECT_EQ(GetOptionsHolder().RecentDocs.Names, recent) << "conversions are no recent documents";
     const AnsiString text = BatchReportText(report);
     EXPECT_NE(text.find("2 document(s) converted."), AnsiString::npos) << text;
     EXPECT_NE(text.find(kept_), AnsiString::npos) << text;
