@@ -58,9 +58,6 @@ std::string OpenWithKeys(const std::string& main, const std::string& keys, const
     return dialog;
 }
 
-std::string EntryOf(const std::string& epub, const std::string& entry) {
-    return RunAndRead("unzip -p " + Quote(epub) + " " + Quote(entry) + " 2>/dev/null");
-}
 
 TEST_F(TProgramFixture, SaveAsEbookWritesTheBookWithTheTypedTitleAndAuthor) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -94,10 +91,10 @@ TEST_F(TProgramFixture, SaveAsEbookWritesTheBookWithTheTypedTitleAndAuthor) {
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
-    const std::string opf = EntryOf(epub, "Ops/content.opf");
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("unpacked"));
     EXPECT_NE(opf.find("<dc:title>Typed Title</dc:title>"), std::string::npos) << opf;
     EXPECT_NE(opf.find(">Ada Writer</dc:creator>"), std::string::npos) << opf;
-    const std::string ncx = EntryOf(epub, "Ops/toc.ncx");
+    const std::string ncx = ReadZipEntry(epub, "/Ops/toc.ncx", SandboxFile("unpacked"));
     for (const char* heading : {"First Chapter", "Second Chapter", "Third Chapter"})
         EXPECT_NE(ncx.find(heading), std::string::npos) << heading << ncx;
     if (std::filesystem::exists("/usr/share/java/epubcheck.jar")) {

@@ -13,7 +13,6 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "formats/export/EpubWriter.h"
-#include "formats/export/UnpackedZip.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -33,18 +32,6 @@ namespace {
 
 using namespace qrv::test;
 
-// One entry of a written book.
-std::string BookEntry(const std::string& epub, const std::string& entry) {
-    const std::string folder = SandboxFile("unpacked");
-    std::unique_ptr<TUnpackedZip> zip = OpenZip(epub, folder);
-    for (Integer i = 0; i < zip->Count(); ++i) {
-        const std::string path = zip->Strings(i);
-        if (path.size() < entry.size() || path.compare(path.size() - entry.size(), entry.size(), entry) != 0) continue;
-        zip->ExtractFile(path, AnsiString());
-        return ReadBytes(path);
-    }
-    return std::string();
-}
 
 TEST(EbookRecord, FieldsRoundTripAndBrokenRecordsStop) {
     TEbookFields fields;
@@ -150,7 +137,7 @@ TEST_F(EbookCommand, NewDocumentProposesNameUserAndTodayAndTheNextBookTakesPubli
     QueueModalAnswer(0);
     SaveDocumentAsEbook(*first.doc);
     ASSERT_TRUE(FileExists(epub));
-    const std::string opf = BookEntry(epub, "/Ops/content.opf");
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("unpacked"));
     EXPECT_NE(opf.find("<dc:title>My Book</dc:title>"), std::string::npos) << opf;
     EXPECT_NE(opf.find("<dc:date>1995</dc:date>"), std::string::npos) << "stored as typed";
     EXPECT_NE(opf.find("<dc:publisher>Pub House</dc:publisher>"), std::string::npos);
