@@ -41,6 +41,8 @@
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
 #include "shell/ExOpenDialog.h"
+#include "shell/files/BatConv.h"
+#include "shell/files/EbookForm.h"
 #include "shell/Main.h"
 #include "shell/ShellDialogs.h"
 #include "shell/files/MailDocuments.h"
@@ -57,6 +59,8 @@ constexpr Integer cmEditTemplate = 125;
 constexpr Integer cmSaveAsZip = 202;
 constexpr Integer cmSaveCopyAs = 203;
 constexpr Integer cmSaveAsTemplate = 205;
+constexpr Integer cmSaveAsEbook = 231;
+constexpr Integer cmBatchConversion = 233;
 constexpr Integer cmSaveAllAsZip = 225;
 constexpr Integer cmSaveToBackups = 235;
 constexpr Integer cmSendByEmail = 300;
@@ -413,6 +417,7 @@ bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
         case cmSaveCopyAs: doc.SaveCopyAs(); break;
         case cmSaveAsTemplate: doc.SaveAsTemplate(); break;
         case cmSaveAsWebPage: SaveDocumentAsWebPage(doc); break;
+        case cmSaveAsEbook: SaveDocumentAsEbook(doc); break;
         case cmSaveToBackups: SaveToBackups(doc); break;
         case cmDocumentProperties: EditDocumentProperties(doc); break;
         case cmPageSettings: PageSettings(doc); break;
@@ -478,6 +483,7 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
             break;
         case cmProjectFromSelection: ProjectFromSelection(); break;
         case cmSaveAllAsZip: SaveAsZip(OpenDocuments()); break;
+        case cmBatchConversion: BatchConvertDocuments(); break;
         case cmZipSelectedDocuments: SaveAsZip(SelectedDocuments()); break;
         case cmSaveAsZip:
             if (doc) SaveAsZip({doc});

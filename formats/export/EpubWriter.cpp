@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/DocGraphic.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/PictureExport.h"
 #include "formats/export/TempFolder.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/export/XML.h"
@@ -23,6 +28,8 @@
 #include "foundation/text/CodePages.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/sys/Files.h"
 #include "platform/text/CharSets.h"
 
 namespace {
@@ -164,166 +171,487 @@ AnsiString EpubLanguageCode(Integer language) {
     return "en";
 }
 
-Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile) {
-    try {
-        TTempFolder temp;
-        const AnsiString root = temp.Path() + "/";
-        const AnsiString ops = root + "Ops/";
-        if (!ForceDirectories(root + "Ops") || !ForceDirectories(root + "META-INF")) throw EFCreateError(ops);
+TEbookOptions TEbookOptions::FromDocument(const TDoc& doc) {
+    TEbookOptions options;
+    options.Fields[efTitle] = doc.Props.Title;
+    options.Fields[efAuthor] = doc.Props.Author;
+    options.Fields[efSubject] = doc.Props.Subject;
+    options.Fields[efDescription] = doc.Props.Comments;
+    return options;
+}
 
-        TDocRange main;
-        doc.GetMainTextRange(main);
-        const Integer first = main.Start.Par;
-        const Integer last = std::min(main.End.Par, doc.ParCount() - 1);
+bool IsEbookCoverCandidate(const TShape& shape) {
+    if (!shape.Props || !shape.Graphic || shape.Graphic->Kind == dgNone || shape.IsHorizontalRule()) return false;
+    Integer scaleX = 100, scaleY = 100;
+    shape.GetScalePercent(scaleX, scaleY);
+    const auto pixels = [](Integer twips, Integer scale) {
+        return MulDiv(MulDiv(twips, scale, 100), 96, 1440);
+    };
+    return pixels(shape.Props->Width, scaleX) > 199 && pixels(shape.Props->Height, scaleY) > 199;
+}
 
-        // Chapters start at the first paragraph and at every top heading.
-        Integer top = 9;
-        for (Integer p = first; p <= last; ++p) {
-            const Integer level = HeadingLevel(doc, p);
-            if (level >= 0) top = std::min(top, level);
+namespace {
+
+// Brings the main text's shapes up to date with where they stand.
+void NormalizeMainText(TDoc& doc) {
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    for (Integer p = main.Start.Par; p <= main.End.Par && p < doc.ParCount(); ++p) doc.Par(p)->NormalizeContent();
+}
+
+// The paragraph holding the shape or its anchor, -1 when none.
+Integer ShapeParIndex(const TDoc& doc, const TShape& shape) {
+    return shape.AnchorPar ? doc.Pars.IndexOf(shape.AnchorPar) : -1;
+}
+
+}  // namespace
+
+std::vector<TShape*> FindEbookCoverCandidates(TDoc& doc) {
+    NormalizeMainText(doc);
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    std::vector<std::pair<std::pair<Integer, Integer>, TShape*>> found;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+        TShape* shape = doc.Shapes.Get(i);
+        const Integer par = ShapeParIndex(doc, *shape);
+        if (par < 0 || shape->Layer != 0) continue;
+        if (par < main.Start.Par || par > main.End.Par || shape->AnchorPar->Format[psTableLevel] != 0) continue;
+        if (IsEbookCoverCandidate(*shape)) found.push_back({{par, shape->AnchorOffset}, shape});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TShape*> out;
+    for (const auto& entry : found) {
+        if (out.size() == 10) break;
+        out.push_back(entry.second);
+    }
+    return out;
+}
+
+namespace {
+
+// The inline picture that is all a paragraph holds, or nullptr.
+TShape* SolePictureOf(TDoc& doc, Integer par) {
+    if (par < 0 || par >= doc.ParCount() || doc.GetParLength(par) > 2) return nullptr;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i) {
+        TShape* shape = doc.Shapes.Get(i);
+        if (shape->Props && shape->Props->WrapType == wtInline && ShapeParIndex(doc, *shape) == par)
+            return shape;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TShape* FindAutomaticEbookCover(TDoc& doc) {
+    NormalizeMainText(doc);
+    doc.UpdateFieldIndex();
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* field = doc.Fields.Get(i);
+        if (field->Kind != fkBookmark || field->Instruction != u"_ebook_cover") continue;
+        // A cover bookmark without a picture asks for no cover.
+        const TDocPosition at = field->Range.Start;
+        for (Integer k = 0; k < doc.Shapes.Count(); ++k) {
+            TShape* shape = doc.Shapes.Get(k);
+            if (ShapeParIndex(doc, *shape) == at.Par && shape->AnchorOffset == at.Offset &&
+                shape->Graphic && shape->Graphic->Kind != dgNone)
+                return shape;
         }
-        std::vector<TEpubChapter> chapters;
-        std::vector<TEpubNavEntry> nav;
-        TWebPageExport page;
-        page.Xhtml = true;
-        page.Ebook = true;
-        for (Integer p = first; p <= last; ++p) {
-            const Integer level = HeadingLevel(doc, p);
-            if (p == first || (level == top && p > chapters.back().First)) {
-                if (!chapters.empty()) chapters.back().Last = p - 1;
-                char name[16];
-                std::snprintf(name, sizeof name, "%03d.html", static_cast<int>(chapters.size() + 1));
-                chapters.push_back({p, last, name});
-            }
-            if (level < 0) continue;
-            WideString title = doc.GetParDisplayText(p);
-            while (!title.empty() && title.back() <= u' ') title.pop_back();
-            if (title.empty()) continue;
-            AnsiString source = chapters.back().File;
-            if (p != chapters.back().First) {
-                source += "#ncx" + EpubNumber(p);
-                page.NavTargets.insert(p);
-            }
-            nav.push_back({level - top + 1, title, source});
+        return nullptr;
+    }
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    Integer par = main.Start.Par;
+    if (HeadingLevel(doc, par) >= 0) ++par;
+    if (par > main.End.Par) return nullptr;
+    TShape* shape = SolePictureOf(doc, par);
+    return shape && IsEbookCoverCandidate(*shape) ? shape : nullptr;
+}
+
+namespace {
+
+// What one build of the book gives: the chapter starts after the first
+// that no page break forced (cut at headings or by size), the bytes of
+// all chapter files and of the largest one.
+struct TEpubBuildResult {
+    Integer SoftBoundaries = 0;
+    Int64 TotalSize = 0;
+    Integer LargestSize = 0;
+};
+
+// The cover picture as a file of the book.
+struct TEpubCover {
+    AnsiString Source;  // a picture file to copy, or empty to export Shape
+    TShape* Shape = nullptr;
+    Integer SkippedPar = -1;  // the paragraph the cover page replaces
+    AnsiString File;          // "cover.jpg" or "cover.png"
+};
+
+const char* const EbookMarginUnits[] = {"%", "in", "cm", "em", "pt", "px"};
+
+// A margin as CSS wants it: digits with at most one ".", else 0.
+AnsiString CssNumber(const AnsiString& text) {
+    bool point = false, digit = false;
+    for (const char c : text) {
+        if (c == '.' && !point) point = true;
+        else if (c >= '0' && c <= '9') digit = true;
+        else return "0";
+    }
+    return digit ? text : AnsiString("0");
+}
+
+bool IsHardBreak(TDoc& doc, Integer par, Integer first) {
+    if (par == first) return true;
+    const TPar* p = doc.Par(par);
+    if (p->Format[psPageBreakBefore] > 0) return true;
+    // The section before ends with a page break.
+    const TSection* section = doc.GetSectionOfPar(par);
+    if (!section || section->FirstPar != par || section->Index == 0) return false;
+    const Integer kind = doc.Sections.Get(section->Index - 1)->Format.BreakKind;
+    return kind >= 1 && kind <= 3;
+}
+
+class TEpubBuilder {
+public:
+    TEpubBuilder(TDoc& doc, const TEbookOptions& options, const TEpubCover& cover)
+        : doc_(doc), options_(options), cover_(cover) {}
+
+    // Writes the whole book into root (a fresh folder), chapters cut where
+    // their text would pass limit characters.
+    TEpubBuildResult Build(const AnsiString& root, Integer limit);
+
+private:
+    TDoc& doc_;
+    const TEbookOptions& options_;
+    const TEpubCover& cover_;
+};
+
+TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
+    TDoc& doc = doc_;
+    TEpubBuildResult result;
+    const AnsiString ops = root + "Ops/";
+    if (!ForceDirectories(root + "Ops") || !ForceDirectories(root + "META-INF")) throw EFCreateError(ops);
+
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    Integer first = main.Start.Par;
+    const Integer last = std::min(main.End.Par, doc.ParCount() - 1);
+    if (cover_.SkippedPar == first && first < last) ++first;
+
+    // Chapters start at the first paragraph, at every top heading, at
+    // page and section breaks and where the text would pass the limit.
+    Integer top = 9;
+    for (Integer p = first; p <= last; ++p) {
+        const Integer level = HeadingLevel(doc, p);
+        if (level >= 0) top = std::min(top, level);
+    }
+    std::vector<TEpubChapter> chapters;
+    std::vector<TEpubNavEntry> nav;
+    TWebPageExport page;
+    page.Xhtml = true;
+    page.Ebook = true;
+    Int64 chapterSize = 0;
+    for (Integer p = first; p <= last; ++p) {
+        const Integer level = HeadingLevel(doc, p);
+        const Integer length = doc.GetParLength(p);
+        const bool inTable = doc.Par(p)->Format[psTableLevel] != 0;
+        const bool tableStart = inTable && (p == first || doc.Par(p - 1)->Format[psTableLevel] == 0);
+        const bool hard = IsHardBreak(doc, p, first) && (!inTable || tableStart);
+        const bool heading = level == top && p > first;
+        const bool tooLarge = p > first && chapterSize + length > limit && (!inTable || tableStart);
+        if (p == first || hard || heading || tooLarge) {
+            if (!chapters.empty()) chapters.back().Last = p - 1;
+            char name[16];
+            std::snprintf(name, sizeof name, "%03d.html", static_cast<int>(chapters.size() + 1));
+            chapters.push_back({p, last, name});
+            if (p != first && !hard) ++result.SoftBoundaries;
+            chapterSize = 0;
         }
-        doc.UpdateFieldIndex();
-        for (Integer i = 0; i < doc.Fields.Count(); ++i) {
-            const TField* field = doc.Fields.Get(i);
-            if (!field->IsVisibleBookmark()) continue;
-            const Integer par = field->Range.Start.Par;
-            for (const TEpubChapter& chapter : chapters)
-                if (par >= chapter.First && par <= chapter.Last) page.BookmarkFiles[WideToUtf8(field->Instruction)] = chapter.File;
+        chapterSize += length;
+        if (level < 0) continue;
+        WideString title = doc.GetParDisplayText(p);
+        while (!title.empty() && title.back() <= u' ') title.pop_back();
+        if (title.empty()) continue;
+        AnsiString source = chapters.back().File;
+        if (p != chapters.back().First) {
+            source += "#ncx" + EpubNumber(p);
+            page.NavTargets.insert(p);
         }
+        nav.push_back({level - top + 1, title, source});
+    }
+    doc.UpdateFieldIndex();
+    const auto chapterOf = [&](Integer par) {
+        for (const TEpubChapter& chapter : chapters)
+            if (par >= chapter.First && par <= chapter.Last) return chapter.File;
+        return AnsiString();
+    };
+    // The guide's targets: a bookmark "toc", else the first table of
+    // contents; a bookmark "start", else "text".
+    AnsiString tocTarget, startTarget, textTarget;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* field = doc.Fields.Get(i);
+        const Integer par = field->Range.Start.Par;
+        if (field->Kind == fkField && field->FieldType == ftTOC && tocTarget.empty()) tocTarget = chapterOf(par);
+        if (!field->IsVisibleBookmark() && field->Kind != fkBookmark) continue;
+        const AnsiString file = chapterOf(par);
+        if (field->IsVisibleBookmark() && !file.empty()) page.BookmarkFiles[WideToUtf8(field->Instruction)] = file;
+        if (field->Instruction == u"start") startTarget = file;
+        if (field->Instruction == u"text") textTarget = file;
+    }
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* field = doc.Fields.Get(i);
+        if (field->Kind == fkBookmark && field->Instruction == u"toc" && !chapterOf(field->Range.Start.Par).empty())
+            tocTarget = chapterOf(field->Range.Start.Par);
+    }
+    if (startTarget.empty()) startTarget = textTarget;
 
-        // Every chapter through the HTML writer, its pictures in one folder.
-        page.Prepare(doc, ops + "images.html", true);
-        for (const TEpubChapter& chapter : chapters) {
-            page.CurrentFile = chapter.File;
-            const TWebPageExportScope active(page);
-            TMemory bytes;
-            TDocSavingOptions saving;
-            saving.Target = svMemory;
-            saving.Memory = &bytes;
-            saving.Format = fiText;
-            saving.Options = Byte(soCopy | soHtml);
-            MakeDocRange(chapter.First, 0, chapter.Last, doc.GetParLength(chapter.Last), saving.Range);
-            if (chapter.Last == last) saving.Range.End = main.End;
-            if (doc.WriteDocument(saving) != 0) return 2;
-            bytes.SaveToFile(ops + chapter.File);
+    // Every chapter through the HTML writer, its pictures in one folder.
+    page.Prepare(doc, ops + "images.html", true);
+    for (const TEpubChapter& chapter : chapters) {
+        page.CurrentFile = chapter.File;
+        const TWebPageExportScope active(page);
+        TMemory bytes;
+        TDocSavingOptions saving;
+        saving.Target = svMemory;
+        saving.Memory = &bytes;
+        saving.Format = fiText;
+        saving.Options = Byte(soCopy | soHtml);
+        MakeDocRange(chapter.First, 0, chapter.Last, doc.GetParLength(chapter.Last), saving.Range);
+        if (chapter.Last == last) saving.Range.End = main.End;
+        if (doc.WriteDocument(saving) != 0) throw EAbort();
+        bytes.SaveToFile(ops + chapter.File);
+        const Integer size = static_cast<Integer>(std::min<Int64>(bytes.Size(), 0x7FFFFFFF));
+        result.TotalSize += size;
+        result.LargestSize = std::max(result.LargestSize, size);
+    }
+    AnsiString css;
+    if (options_.PageMargins) {
+        const AnsiString unit =
+            EbookMarginUnits[options_.MarginUnit >= 0 && options_.MarginUnit <= 5 ? options_.MarginUnit : 2];
+        css += "@page{margin-left:" + CssNumber(options_.MarginLeft) + unit +
+               ";margin-right:" + CssNumber(options_.MarginRight) + unit + ";margin-top:" +
+               CssNumber(options_.MarginTop) + unit + ";margin-bottom:" + CssNumber(options_.MarginBottom) + unit +
+               "}\r\nbody{margin:0}\r\n";
+    }
+    css += "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n";
+    WriteTextFile(ops + "style.css", css);
+
+    const AnsiString language = EpubLanguageCode(doc.GetLanguageAt(first, 0));
+    const auto trimmed = [](WideString text) {
+        while (!text.empty() && text.back() <= u' ') text.pop_back();
+        std::size_t start = 0;
+        while (start < text.size() && text[start] <= u' ') ++start;
+        return text.substr(start);
+    };
+    const auto& fields = options_.Fields;
+    // Readers show the title: it may not be blank.
+    WideString title = trimmed(fields[efTitle]);
+    if (title.empty()) title = trimmed(Utf8ToWide(doc.GetTitleFromText(AnsiString(), true)));
+    if (title.empty()) title = u"Untitled";
+    const WideString author = trimmed(fields[efAuthor]).empty() ? WideString(u"Anonymous") : fields[efAuthor];
+    const AnsiString identifier =
+        trimmed(fields[efIdentifier]).empty() ? "ZQV-" + NewGuidText() : WideToUtf8(fields[efIdentifier]);
+
+    // The cover page: the picture alone, as large as the screen allows.
+    const bool hasCover = !cover_.File.empty();
+    if (hasCover) {
+        const AnsiString image = ops + "images/" + cover_.File;
+        if (!ForceDirectories(ops + "images")) throw EFCreateError(image);
+        if (!cover_.Source.empty()) {
+            if (!CopyFile(cover_.Source, image, false)) throw EFOpenError(cover_.Source);
+        } else {
+            ExportPicture(doc, *cover_.Shape, image, cover_.Shape->Graphic->Kind == dgJpeg ? pxJpeg : pxPng);
         }
-        WriteTextFile(ops + "style.css", "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n");
+        WriteTextFile(ops + "cover.css", "body{margin:0}\r\n.p0{text-indent:0;margin:0;text-align:center}\r\n");
+        WriteTextFile(ops + "cover.html",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
+                      "1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r\n<html "
+                      "xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" +
+                          language +
+                          "\">\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; "
+                          "charset=utf-8\"/>\r\n<link rel=\"stylesheet\" type=\"text/css\" "
+                          "href=\"cover.css\"/>\r\n<title>Cover</title>\r\n</head>\r\n<body>\r\n<p "
+                          "class=\"p0\"><img src=\"images/" +
+                          cover_.File + "\" style=\"height:100%;max-width:100%\" alt=\"cover\"/></p>\r\n</body>\r\n"
+                                        "</html>\r\n");
+    }
 
-        const AnsiString language = EpubLanguageCode(doc.GetLanguageAt(first, 0));
-        // Readers show the title: it may not be blank.
-        const auto trimmed = [](WideString text) {
-            while (!text.empty() && text.back() <= u' ') text.pop_back();
-            std::size_t start = 0;
-            while (start < text.size() && text[start] <= u' ') ++start;
-            return text.substr(start);
-        };
-        WideString title = trimmed(doc.Props.Title);
-        if (title.empty()) title = trimmed(Utf8ToWide(doc.GetTitleFromText(AnsiString(), true)));
-        if (title.empty()) title = u"Untitled";
-        const WideString author = doc.Props.Author.empty() ? WideString(u"Anonymous") : doc.Props.Author;
-        const AnsiString identifier = "ZQV-" + NewGuidText();
+    const TXmlPools pools;
+    TXML package("package");
+    package.AddAttribute("xmlns", "http://www.idpf.org/2007/opf");
+    package.AddAttribute("version", "2.0");
+    package.AddAttribute("unique-identifier", "BookId");
+    TXML* metadata = package.AddChild("metadata");
+    metadata->AddAttribute("xmlns:dc", "http://purl.org/dc/elements/1.1/");
+    metadata->AddAttribute("xmlns:opf", "http://www.idpf.org/2007/opf");
+    metadata->AddChild("dc:title")->Text = title;
+    TXML* creator = metadata->AddChild("dc:creator");
+    creator->AddAttributeW("opf:file-as", AuthorFileAs(author));
+    creator->AddAttribute("opf:role", "aut");
+    creator->Text = author;
+    const auto optional = [&](const char* tag, TEbookField field) {
+        if (!trimmed(fields[field]).empty()) metadata->AddChild(tag)->Text = fields[field];
+    };
+    optional("dc:subject", efSubject);
+    optional("dc:description", efDescription);
+    optional("dc:publisher", efPublisher);
+    optional("dc:date", efDate);
+    TXML* id = metadata->AddChild("dc:identifier");
+    id->AddAttribute("id", "BookId");
+    id->Text = Utf8ToWide(identifier);
+    metadata->AddChild("dc:language")->Text = Utf8ToWide(language);
+    optional("dc:coverage", efCoverage);
+    optional("dc:rights", efRights);
+    if (!trimmed(fields[efPrice]).empty()) {
+        TXML* price = metadata->AddChild("meta");
+        price->AddAttribute("name", "price");
+        price->AddAttributeW("content", fields[efPrice]);
+    }
+    if (hasCover) {
+        TXML* meta = metadata->AddChild("meta");
+        meta->AddAttribute("name", "cover");
+        meta->AddAttribute("content", "cover");
+    }
 
-        const TXmlPools pools;
-        TXML package("package");
-        package.AddAttribute("xmlns", "http://www.idpf.org/2007/opf");
-        package.AddAttribute("version", "2.0");
-        package.AddAttribute("unique-identifier", "BookId");
-        TXML* metadata = package.AddChild("metadata");
-        metadata->AddAttribute("xmlns:dc", "http://purl.org/dc/elements/1.1/");
-        metadata->AddAttribute("xmlns:opf", "http://www.idpf.org/2007/opf");
-        metadata->AddChild("dc:title")->Text = title;
-        TXML* creator = metadata->AddChild("dc:creator");
-        creator->AddAttributeW("opf:file-as", AuthorFileAs(author));
-        creator->AddAttribute("opf:role", "aut");
-        creator->Text = author;
-        if (!doc.Props.Subject.empty()) metadata->AddChild("dc:subject")->Text = doc.Props.Subject;
-        if (!doc.Props.Comments.empty()) metadata->AddChild("dc:description")->Text = doc.Props.Comments;
-        TXML* id = metadata->AddChild("dc:identifier");
-        id->AddAttribute("id", "BookId");
-        id->Text = Utf8ToWide(identifier);
-        metadata->AddChild("dc:language")->Text = Utf8ToWide(language);
-
-        TXML* manifest = package.AddChild("manifest");
-        const auto item = [&](const AnsiString& itemId, const AnsiString& href, const AnsiString& type) {
-            TXML* node = manifest->AddChild("item");
-            node->AddAttribute("id", itemId);
+    TXML* manifest = package.AddChild("manifest");
+    const auto item = [&](const AnsiString& itemId, const AnsiString& href, const AnsiString& type) {
+        TXML* node = manifest->AddChild("item");
+        node->AddAttribute("id", itemId);
+        node->AddAttribute("href", href);
+        node->AddAttribute("media-type", type);
+    };
+    item("ncx", "toc.ncx", "application/x-dtbncx+xml");
+    item("style", "style.css", "text/css");
+    if (hasCover) {
+        item("coverstyle", "cover.css", "text/css");
+        item("idcover", "cover.html", "application/xhtml+xml");
+        item("cover", "images/" + cover_.File, MediaTypeOf(cover_.File));
+    }
+    for (const TEpubChapter& chapter : chapters)
+        item("id" + chapter.File.substr(0, chapter.File.size() - 5), chapter.File, "application/xhtml+xml");
+    Integer pictures = 0;
+    for (const AnsiString& name : page.Names())
+        if (FileExists(ops + name)) item("img" + EpubNumber(++pictures), name, MediaTypeOf(name));
+    TXML* spine = package.AddChild("spine");
+    spine->AddAttribute("toc", "ncx");
+    if (hasCover) {
+        TXML* ref = spine->AddChild("itemref");
+        ref->AddAttribute("idref", "idcover");
+        ref->AddAttribute("linear", "no");
+    }
+    for (const TEpubChapter& chapter : chapters)
+        spine->AddChild("itemref")->AddAttribute("idref", "id" + chapter.File.substr(0, chapter.File.size() - 5));
+    if (hasCover || !tocTarget.empty() || !startTarget.empty()) {
+        TXML* guide = package.AddChild("guide");
+        const auto reference = [&](const char* type, const char* caption, const AnsiString& href) {
+            if (href.empty()) return;
+            TXML* node = guide->AddChild("reference");
+            node->AddAttribute("type", type);
+            node->AddAttribute("title", caption);
             node->AddAttribute("href", href);
-            node->AddAttribute("media-type", type);
         };
-        item("ncx", "toc.ncx", "application/x-dtbncx+xml");
-        item("style", "style.css", "text/css");
-        for (const TEpubChapter& chapter : chapters)
-            item("id" + chapter.File.substr(0, chapter.File.size() - 5), chapter.File, "application/xhtml+xml");
-        Integer pictures = 0;
-        for (const AnsiString& name : page.Names())
-            if (FileExists(ops + name)) item("img" + EpubNumber(++pictures), name, MediaTypeOf(name));
-        TXML* spine = package.AddChild("spine");
-        spine->AddAttribute("toc", "ncx");
-        for (const TEpubChapter& chapter : chapters)
-            spine->AddChild("itemref")->AddAttribute("idref", "id" + chapter.File.substr(0, chapter.File.size() - 5));
-        SaveTree(package, ops + "content.opf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+        reference("cover", "Cover", hasCover ? AnsiString("cover.html") : AnsiString());
+        reference("toc", "Table of Contents", tocTarget);
+        reference("text", "Beginning", startTarget);
+    }
+    SaveTree(package, ops + "content.opf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
 
-        TXML ncx("ncx");
-        ncx.AddAttribute("xmlns", "http://www.daisy.org/z3986/2005/ncx/");
-        ncx.AddAttribute("xml:lang", language);
-        ncx.AddAttribute("version", "2005-1");
-        TXML* head = ncx.AddChild("head");
-        const auto meta = [&](const AnsiString& name, const AnsiString& content) {
-            TXML* node = head->AddChild("meta");
-            node->AddAttribute("name", name);
-            node->AddAttribute("content", content);
+    TXML ncx("ncx");
+    ncx.AddAttribute("xmlns", "http://www.daisy.org/z3986/2005/ncx/");
+    ncx.AddAttribute("xml:lang", language);
+    ncx.AddAttribute("version", "2005-1");
+    TXML* head = ncx.AddChild("head");
+    const auto meta = [&](const AnsiString& name, const AnsiString& content) {
+        TXML* node = head->AddChild("meta");
+        node->AddAttribute("name", name);
+        node->AddAttribute("content", content);
+    };
+    meta("dtb:uid", identifier);
+    ncx.AddChild("docTitle")->AddChild("text")->Text = title;
+    TXML* map = ncx.AddChild("navMap");
+    // A navigation map needs one point: a book without headings points
+    // at its first chapter.
+    if (nav.empty()) nav.push_back({1, title, chapters.front().File});
+    std::size_t index = 0;
+    Integer order = 0, deepest = 1;
+    AddNavPoints(*map, nav, index, 0, order, deepest, 1);
+    // The attributes of a node go into the pools together: the depth,
+    // known only now, is a node of its own put in its place.
+    auto depth = std::make_unique<TXML>("meta");
+    depth->AddAttribute("name", "dtb:depth");
+    depth->AddAttribute("content", EpubNumber(deepest));
+    head->AppendChild(std::move(depth));
+    meta("dtb:totalPageCount", "0");
+    meta("dtb:maxPageNumber", "0");
+    SaveTree(ncx, ops + "toc.ncx",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
+             "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n");
+
+    WriteTextFile(root + "META-INF/container.xml",
+                  "<?xml version=\"1.0\"?><container version=\"1.0\" "
+                  "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
+                  "full-path=\"Ops/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>");
+    return result;
+}
+
+// The cover the options ask for, or none.
+TEpubCover ChooseCover(TDoc& doc, const TEbookOptions& options) {
+    TEpubCover cover;
+    switch (options.Cover) {
+        case TEbookCover::None: return cover;
+        case TEbookCover::File: {
+            const AnsiString kind = MediaTypeOf(options.CoverFile);
+            if (!FileExists(options.CoverFile)) throw EFOpenError(options.CoverFile);
+            cover.Source = options.CoverFile;
+            cover.File = kind == "image/jpeg" ? "cover.jpg" : kind == "image/gif" ? "cover.gif" : "cover.png";
+            return cover;
+        }
+        case TEbookCover::Picture: cover.Shape = options.CoverShape; break;
+        case TEbookCover::Automatic: cover.Shape = FindAutomaticEbookCover(doc); break;
+    }
+    if (!cover.Shape || !cover.Shape->Graphic || cover.Shape->Graphic->Kind == dgNone) return TEpubCover();
+    cover.File = cover.Shape->Graphic->Kind == dgJpeg ? "cover.jpg" : "cover.png";
+    NormalizeMainText(doc);
+    const Integer par = ShapeParIndex(doc, *cover.Shape);
+    if (par >= 0 && SolePictureOf(doc, par) == cover.Shape) cover.SkippedPar = par;
+    return cover;
+}
+
+}  // namespace
+
+Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile) {
+    return SaveDocumentAsEpubTo(doc, epubFile, TEbookOptions::FromDocument(doc));
+}
+
+Integer SaveDocumentAsEpubTo(TDoc& doc, const AnsiString& epubFile, const TEbookOptions& options) {
+    try {
+        const TEpubCover cover = ChooseCover(doc, options);
+        TEpubBuilder builder(doc, options, cover);
+        std::unique_ptr<TTempFolder> temp;
+        const auto build = [&](Integer limit) {
+            temp = std::make_unique<TTempFolder>();
+            return builder.Build(temp->Path() + "/", limit);
         };
-        meta("dtb:uid", identifier);
-        ncx.AddChild("docTitle")->AddChild("text")->Text = title;
-        TXML* map = ncx.AddChild("navMap");
-        // A navigation map needs one point: a book without headings points
-        // at its first chapter.
-        if (nav.empty()) nav.push_back({1, title, chapters.front().File});
-        std::size_t index = 0;
-        Integer order = 0, deepest = 1;
-        AddNavPoints(*map, nav, index, 0, order, deepest, 1);
-        // The attributes of a node go into the pools together: the depth,
-        // known only now, is a node of its own put in its place.
-        auto depth = std::make_unique<TXML>("meta");
-        depth->AddAttribute("name", "dtb:depth");
-        depth->AddAttribute("content", EpubNumber(deepest));
-        head->AppendChild(std::move(depth));
-        meta("dtb:totalPageCount", "0");
-        meta("dtb:maxPageNumber", "0");
-        SaveTree(ncx, ops + "toc.ncx",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" "
-                 "\"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\r\n");
-
-        WriteTextFile(root + "META-INF/container.xml",
-                      "<?xml version=\"1.0\"?><container version=\"1.0\" "
-                      "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
-                      "full-path=\"Ops/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>");
+        // The limit counts characters; the files are measured in bytes, and
+        // the limit shrinks in proportion until the largest file fits.
+        constexpr Integer NoLimit = 0x7FFFFFFF;
+        if (options.SizeLimit) {
+            Integer limit = 245000;
+            TEpubBuildResult result = build(limit);
+            if (result.TotalSize > EbookChapterSizeLimit || result.SoftBoundaries < 2) {
+                while (result.LargestSize > EbookChapterSizeLimit) {
+                    const Integer largest = result.LargestSize;
+                    limit = std::max(1, MulDiv(limit, 249000, largest));
+                    result = build(limit);
+                    if (result.LargestSize == largest) break;
+                }
+            } else {
+                build(NoLimit);
+            }
+        } else {
+            build(NoLimit);
+        }
         const TEpubMimeType mimeType;
-        return ZipFolder(root, epubFile) ? 0 : 2;
+        return ZipFolder(temp->Path() + "/", epubFile) ? 0 : 2;
     } catch (const EAbort&) {
     } catch (const Exception& e) {
         ShowErrorMessage(e.what());

@@ -19,6 +19,7 @@ namespace {
 // the queue) and as the devices report it (updated as input arrives).
 Byte g_keys[256] = {};
 Byte g_asyncKeys[256] = {};
+unsigned g_escapePresses = 0;
 POINT g_cursor;
 // The left Alt went down and no other key or button since.
 bool g_altAlone = false;
@@ -77,6 +78,7 @@ void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bo
     bool right = false;
     int vk = GenericKey(virtualKey, right);
     bool wasDown = (g_asyncKeys[vk] & 0x80) != 0;
+    if (vk == VK_ESCAPE && down && !wasDown) ++g_escapePresses;
     SetKey(g_asyncKeys, vk, down, right);
     target = KeyTarget(target);
     if (!IsWindow(target)) return;
@@ -221,6 +223,8 @@ std::int16_t GetKeyState(int virtualKey) {
     Byte b = g_keys[virtualKey & 0xFF];
     return static_cast<std::int16_t>(((b & 0x80) ? 0x8000 : 0) | (b & 0x01));
 }
+
+unsigned EscapePressCount() { return g_escapePresses; }
 
 std::int16_t GetAsyncKeyState(int virtualKey) {
     Byte b = g_asyncKeys[virtualKey & 0xFF];

@@ -143,6 +143,9 @@ HWND GetCapture();
 // Bit 15 set while the key is down, bit 0 the toggle of lock keys.
 std::int16_t GetKeyState(int virtualKey);
 std::int16_t GetAsyncKeyState(int virtualKey);
+// How often Esc went down so far: a long task compares it between its
+// steps to learn that Esc was pressed, however briefly.
+unsigned EscapePressCount();
 bool GetCursorPos(POINT& pt);
 bool SetCursorPos(int x, int y);
 UINT GetDoubleClickTime();

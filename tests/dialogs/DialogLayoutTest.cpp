@@ -37,6 +37,9 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
+#include "shell/files/BatConv.h"
+#include "shell/files/EbookForm.h"
+#include "shell/files/EbookPgMarg.h"
 
 namespace {
 
@@ -88,6 +91,9 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"AutoCorrect confirmation", [] { return std::make_unique<TAutocorrectForm>(u"Replace\r\"teh\" with\r\"the\"", 9); }},
         {"AutoCorrect - Additional Options",
          [&] { return std::make_unique<TLangSpecificFlagsForm>("x", french.LanguageOptionTexts(), 0); }},
+        {"Save As eBook", [&] { return std::make_unique<TEbookForm>(doc, "book.epub"); }},
+        {"Page margins", [] { return std::make_unique<TEbookPgMargForm>(); }},
+        {"Batch Conversion", [] { return std::make_unique<TBatConvForm>(); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

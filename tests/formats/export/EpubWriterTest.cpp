@@ -1,7 +1,9 @@
 // The eBook writer: a corpus document with headings and pictures becomes a
 // book that epubcheck accepts, that pandoc reads with the document's words,
 // whose navigation lists the headings and which holds the pictures; a small
-// book's chapters, nested navigation, notes and links between chapters.
+// book's chapters, nested navigation, notes and links between chapters;
+// the metadata, cover page, guide and page margins the eBook dialog asks
+// for; the automatic cover; chapters cut to fit the size limit.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +15,15 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/export/ZipTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -192,6 +197,123 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     EXPECT_NE(second.find("<a id=\"" + id + "\"></a>"), std::string::npos) << id << second;
     EXPECT_NE(second.find("Note words"), std::string::npos);
     EXPECT_EQ(first.find("Note words"), std::string::npos);
+}
+
+// A book made with every option: the metadata texts reach the package,
+// the cover picture file gets a cover page first in the spine (outside the
+// reading order) and the guide, the bookmarks "toc" and "start" give the
+// guide's other targets, and the page margins open the style sheet.
+TEST(EpubWriter, OptionsGiveMetadataCoverGuideAndMargins) {
+    TSaveDoc managers;
+    const std::string rtf = SandboxFile("options.rtf");
+    WriteBytes(rtf,
+               "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+               "\\pard\\outlinelevel0 {\\*\\bkmkstart toc}Contents{\\*\\bkmkend toc}\\par"
+               "\\pard Listed chapters\\par"
+               "\\pard\\outlinelevel0 Opening\\par"
+               "\\pard {\\*\\bkmkstart start}Story words{\\*\\bkmkend start} go here\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, rtf, prompts));
+    TEbookOptions options;
+    const char16_t* fields[EbookFieldCount] = {u"The Title",  u"Ann Author", u"Topics",      u"About it",
+                                               u"Press & Co", u"ISBN 123",   u"Everywhere",  u"All rights",
+                                               u"USD 2.99",   u"2012-07"};
+    for (Integer i = 0; i < EbookFieldCount; ++i) options.Fields[std::size_t(i)] = fields[i];
+    options.Cover = TEbookCover::File;
+    options.CoverFile = WriteSandboxFile("front.png", PngBytes(300, 400, [](int x, int) { return x < 150 ? 0xFF0000u : 0x00FF00u; }));
+    options.PageMargins = true;
+    options.MarginUnit = 4;
+    options.MarginLeft = "12";
+    options.MarginTop = "1.5";
+    const std::string epub = SandboxFile("options.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+    ExpectEpubCheckAccepts(epub);
+
+    const TBook book = Unpack(epub);
+    const std::string opf = book.Read("Ops/content.opf");
+    for (const char* text :
+         {"<dc:title>The Title</dc:title>", "opf:file-as=\"Author, Ann\"", "<dc:subject>Topics</dc:subject>",
+          "<dc:description>About it</dc:description>", "<dc:publisher>Press &amp; Co</dc:publisher>",
+          "<dc:date>2012-07</dc:date>", ">ISBN 123</dc:identifier>", "<dc:coverage>Everywhere</dc:coverage>",
+          "<dc:rights>All rights</dc:rights>", "name=\"price\" content=\"USD 2.99\"", "name=\"cover\" content=\"cover\"",
+          "id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\"", "idref=\"idcover\" linear=\"no\"",
+          "type=\"cover\" title=\"Cover\" href=\"cover.html\"", "type=\"toc\" title=\"Table of Contents\" href=\"001.html\"",
+          "type=\"text\" title=\"Beginning\" href=\"002.html\""})
+        EXPECT_NE(opf.find(text), std::string::npos) << text << "\n" << opf;
+    EXPECT_LT(opf.find("idref=\"idcover\""), opf.find("idref=\"id001\"")) << "the cover comes first";
+    EXPECT_EQ(book.Read("Ops/images/cover.png"), ReadBytes(options.CoverFile));
+    EXPECT_NE(book.Read("Ops/cover.html").find("src=\"images/cover.png\""), std::string::npos);
+    EXPECT_NE(book.Read("Ops/toc.ncx").find("name=\"dtb:uid\" content=\"ISBN 123\""), std::string::npos)
+        << "the identifier is the navigation's uid";
+    EXPECT_EQ(book.Read("Ops/style.css").rfind("@page{margin-left:12pt;margin-right:0.5pt;margin-top:1.5pt;margin-bottom:0.5pt}\r\nbody{margin:0}\r\n", 0), 0u)
+        << book.Read("Ops/style.css");
+
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandoc is not installed";
+    const std::set<std::u16string> read = PandocWords(epub, "epub");
+    for (const char16_t* word : {u"Contents", u"Listed", u"chapters", u"Opening", u"Story", u"words", u"go", u"here"})
+        EXPECT_EQ(read.count(word), 1u) << WideToUtf8(word);
+}
+
+// A large picture alone in the first paragraph becomes the cover page in
+// its place; asked for no cover, it stays in the text.
+TEST(EpubWriter, LargeFirstPictureIsTheCoverUnlessNoneIsAsked) {
+    for (const TEbookCover choice : {TEbookCover::Automatic, TEbookCover::None}) {
+        TSaveDoc d;
+        d.NewPar();
+        const std::string file = WriteSandboxFile("big.png", PngBytes(240, 320, [](int, int y) { return y < 160 ? 0xFFu : 0xFF00u; }));
+        TShape* shape = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+        ASSERT_NE(shape, nullptr);
+        d.Char(tcShape, shape->Handle(), ccShape).End();
+        d.NewPar();
+        d.Text("Chapter text").End();
+        const bool automatic = choice == TEbookCover::Automatic;
+        EXPECT_EQ(FindAutomaticEbookCover(*d.doc), shape);
+        EXPECT_EQ(FindEbookCoverCandidates(*d.doc), std::vector<TShape*>{shape});
+        TEbookOptions options = TEbookOptions::FromDocument(*d.doc);
+        options.Cover = choice;
+        const std::string epub = SandboxFile(automatic ? "auto.epub" : "none.epub");
+        ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub, options), 0);
+        ExpectEpubCheckAccepts(epub);
+        const TBook book = Unpack(epub);
+        const std::string opf = book.Read("Ops/content.opf");
+        EXPECT_EQ(opf.find("name=\"cover\"") != std::string::npos, automatic) << opf;
+        EXPECT_EQ(book.Read("Ops/001.html").find("<img") != std::string::npos, !automatic)
+            << "the cover page takes the picture's paragraph";
+        EXPECT_NE(book.Read("Ops/001.html").find("Chapter text"), std::string::npos);
+    }
+}
+
+// A long text without headings is cut into chapters that stay below the
+// size limit; without the limit it is one chapter.
+TEST(EpubWriter, SizeLimitCutsLongTextIntoChapters) {
+    TSaveDoc d;
+    const std::string line(2000, 'x');
+    for (int p = 0; p < 200; ++p) {
+        d.NewPar();
+        d.Text("Para" + std::to_string(p) + " " + line).End();
+    }
+    for (const bool limit : {true, false}) {
+        TEbookOptions options = TEbookOptions::FromDocument(*d.doc);
+        options.SizeLimit = limit;
+        const std::string epub = SandboxFile(limit ? "cut.epub" : "whole.epub");
+        ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub, options), 0);
+        const TBook book = Unpack(epub);
+        Integer chapters = 0;
+        std::string text;
+        for (const std::string& name : book.Names) {
+            if (name.size() != 12 || name.substr(name.size() - 5) != ".html") continue;
+            ++chapters;
+            const std::string chapter = book.Read(name);
+            if (limit) {
+                EXPECT_LE(chapter.size(), std::size_t(EbookChapterSizeLimit)) << name;
+            }
+            text += chapter;
+        }
+        EXPECT_EQ(chapters > 1, limit) << chapters;
+        for (int p = 0; p < 200; p += 37) EXPECT_NE(text.find("Para" + std::to_string(p) + " "), std::string::npos) << p;
+        if (limit) ExpectEpubCheckAccepts(epub);
+    }
 }
 
 TEST(EpubWriter, AuthorsFiledBySurname) {

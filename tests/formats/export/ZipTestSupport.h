@@ -41,6 +41,20 @@ inline std::unique_ptr<TUnpackedZip> OpenZip(const std::string& path, const std:
     return std::make_unique<TUnpackedZip>(file.Handle(), base);
 }
 
+// The bytes of the archive's entry whose path ends in suffix (unpacked
+// below folder); empty when there is none.
+inline std::string ReadZipEntry(const std::string& path, const std::string& suffix, const std::string& folder) {
+    std::unique_ptr<TUnpackedZip> zip = OpenZip(path, folder);
+    for (Integer i = 0; i < zip->Count(); ++i) {
+        const std::string entry = zip->Strings(i);
+        if (entry.size() < suffix.size() || entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        zip->ExtractFile(entry, AnsiString());
+        return ReadBytes(entry);
+    }
+    return std::string();
+}
+
 // True when the system's unzip accepts the archive, or when there is no
 // unzip to ask.
 inline bool SystemUnzipAccepts(const std::string& path) {

@@ -1,0 +1,94 @@
+#pragma once
+// TEbookForm, the "Save As eBook" dialog: the book's ten metadata texts
+// (only the title is required; a date is YYYY, YYYY-MM or YYYY-MM-DD), the
+// cover picture ("(None)", the large pictures of the document, a picture
+// file), whether the page margins are saved (set up in the Page margins
+// dialog) and a preview in the desktop's eBook reader. Also the Save As
+// eBook command and the per-document metadata record it remembers.
+
+#include <array>
+#include <vector>
+
+#include "formats/export/EpubWriter.h"
+#include "foundation/controls/EditW.h"
+#include "foundation/forms/StdDlgForm.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Label.h"
+
+class TDoc;
+
+using TEbookFields = std::array<WideString, EbookFieldCount>;
+
+// The record of a book's metadata: for each non-empty text in field order
+// its three-letter tag, its byte length (32 bits, little-endian) and the
+// text as UTF-16LE. Reading skips unknown tags and stops at a length that
+// runs past the end or is odd.
+std::vector<Byte> PackEbookFields(const TEbookFields& fields);
+TEbookFields UnpackEbookFields(const std::vector<Byte>& record);
+
+// An empty date, or YYYY, YYYY-MM or YYYY-MM-DD with a year from 1 to 9999,
+// a month from 1 to 12 and a day from 1 to 31.
+bool IsValidEbookDate(const WideString& date);
+
+class TEbookForm : public TStdDlgForm {
+public:
+    // The fields filled from the document's record, else from its
+    // properties (title, author, subject, description, today's date) and
+    // the publisher and rights of the book saved last; the cover list from
+    // the document's candidates.
+    TEbookForm(TDoc& doc, const AnsiString& epubFile);
+
+    // Save (OK) closes the dialog only when the entries are valid.
+    void DlgButtonClick(TControl& sender) override;
+    void CoverCmbBxChange();
+    void MargChkBxClick();
+    void MargSetupBtnClick();
+    // Writes the book into a new temporary file and opens it with the
+    // desktop's eBook reader.
+    void PreviewBtnClick();
+
+    // What the entries ask the writer for.
+    TEbookOptions EbookOptions() const;
+    TEbookFields Fields() const;
+
+    TLabel NoteLbl;
+    std::array<TLabel, EbookFieldCount> FieldLbls;
+    // TitleEdt, AuthorEdt, SubjectEdt, DescEdt, PubEdt, IdEdt, CoverageEdt,
+    // RightsEdt, PriceEdt, DateEdt, in field order.
+    std::array<TEditW, EbookFieldCount> FieldEdts;
+    TLabel CoverLbl;
+    // "(None)", the candidates, the picture files loaded, "Load from
+    // file...".
+    TComboBox CoverCmbBx;
+    TCheckBox MargChkBx;
+    TButton MargSetupBtn;
+    TButton PreviewBtn;
+
+private:
+    // False (after the message, focus on the field) when the title is
+    // empty, the date malformed or a cover file gone.
+    bool Validate();
+    void FillCovers();
+
+    TDoc& doc_;
+    AnsiString epubFile_;
+    std::vector<TShape*> candidates_;
+    std::vector<AnsiString> coverFiles_;
+    // The cover entry chosen before "Load from file..." was picked.
+    int lastCover_ = 0;
+    bool filled_ = false;
+};
+
+// Today as YYYY-MM-DD.
+AnsiString EbookToday();
+
+// The metadata key of a document: its file name.
+AnsiString EbookDocumentKey(const TDoc& doc);
+
+// The Save As eBook command: the file through the "Save Document As
+// eBook..." dialog, then the form; on Save the book is written, the
+// document's record and the last saved key are kept. Cancel leaves the
+// settings as they were.
+void SaveDocumentAsEbook(TDoc& doc);

@@ -1,0 +1,220 @@
+// The eBook and batch conversion commands tried as a person would, on a
+// virtual display through the X server (xdotool). File > Save Special >
+// Save As eBook on a document with three chapters, a file name typed, a
+// title and an author typed into the dialog, Enter: the book epubcheck
+// accepts holds the typed title and author, its navigation lists the
+// chapters and pandoc reads the document's words in it. File > Save
+// Special > Batch Conversion in a folder of the corpus's DOCX files and a
+// broken one, DOCX checked, Enter: every file is written as RTF into the
+// documents folder or could not be read (and was reported: the summary
+// warns), and the originals are as they were; Esc pressed as the run
+// starts stops it before the last file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "platform/sys/SpecialFolders.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/export/ZipTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Starts the program on the file and waits until its document shows;
+// empty when it does not.
+std::string StartConversionProgram(const std::string& file, pid_t& running) {
+    unsetenv("QRV_TEST_MODE");
+    running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    return main;
+}
+
+// Presses the keys until a window of that name shows; empty when none
+// does in time.
+std::string OpenWithKeys(const std::string& main, const std::string& keys, const std::string& name) {
+    std::string dialog;
+    WaitUntil([&] {
+        Xdo("windowfocus --sync " + main);
+        Xdo("key --delay 80 " + keys);
+        dialog = WaitForWindow(name, 3s);
+        return !dialog.empty();
+    });
+    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
+    return dialog;
+}
+
+
+TEST_F(TProgramFixture, SaveAsEbookWritesTheBookWithTheTypedTitleAndAuthor) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "chapters.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\outlinelevel0 heading 1;}}"
+        "\\pard\\s1\\outlinelevel0\\f0\\fs32 First Chapter\\par\\pard\\fs24 Opening words of the tale.\\par"
+        "\\pard\\s1\\outlinelevel0\\fs32 Second Chapter\\par\\pard\\fs24 Middle words follow here.\\par"
+        "\\pard\\s1\\outlinelevel0\\fs32 Third Chapter\\par\\pard\\fs24 Closing words end it.\\par}");
+    const std::string epub = SandboxFile("typed.epub");
+    pid_t running = -1;
+    const std::string main = StartConversionProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string save = OpenWithKeys(main, "Escape alt+f l e", "Save Document As eBook...");
+    ASSERT_FALSE(save.empty()) << "File > Save Special > Save As eBook showed no file dialog";
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 20 " + Quote(epub));
+    Xdo("key --delay 60 Return");
+    ASSERT_TRUE(WaitForWindowGone(save));
+    const std::string dialog = WaitForWindow("Save As eBook");
+    ASSERT_FALSE(dialog.empty()) << "the eBook dialog did not show";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+t ctrl+a");
+    Xdo("type --delay 40 \"Typed Title\"");
+    Xdo("key --delay 80 alt+a ctrl+a");
+    Xdo("type --delay 40 \"Ada Writer\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(WaitUntil([&] { return !FileStamp(epub).empty(); })) << "the book was not written";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("unpacked"));
+    EXPECT_NE(opf.find("<dc:title>Typed Title</dc:title>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find(">Ada Writer</dc:creator>"), std::string::npos) << opf;
+    const std::string ncx = ReadZipEntry(epub, "/Ops/toc.ncx", SandboxFile("unpacked"));
+    for (const char* heading : {"First Chapter", "Second Chapter", "Third Chapter"})
+        EXPECT_NE(ncx.find(heading), std::string::npos) << heading << ncx;
+    if (std::filesystem::exists("/usr/share/java/epubcheck.jar")) {
+        const std::string report = RunAndRead("java -jar /usr/share/java/epubcheck.jar " + Quote(epub) + " 2>&1");
+        EXPECT_NE(report.find("No errors or warnings detected"), std::string::npos) << report;
+    }
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) return;
+    const std::string text = RunAndRead("pandoc -f epub -t plain " + Quote(epub) + " 2>/dev/null");
+    for (const char* words : {"Opening words of the tale.", "Middle words follow here.", "Closing words end it."})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+}
+
+// Copies of the corpus's DOCX files and a broken one in a folder of the
+// sandbox.
+std::vector<std::string> CorpusDocxCopies(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusPath("docx"))) {
+        if (entry.path().extension() != ".docx") continue;
+        const std::string copy = folder + "/" + entry.path().filename().string();
+        std::filesystem::copy_file(entry.path(), copy);
+        sources.push_back(copy);
+    }
+    sources.push_back(folder + "/broken.docx");
+    WriteBytes(sources.back(), "PK\x03\x04 not a package");
+    return sources;
+}
+
+// The folder the batch dialog offers as the destination: the program's
+// documents folder, else the user's.
+std::string BatchDestination() {
+    const std::string personal = GetSpecialFolderPath(CSIDL_PERSONAL);
+    return std::filesystem::is_directory(personal + "/Quorvane/Documents") ? personal + "/Quorvane/Documents"
+                                                                            : personal;
+}
+
+// Starts the program in the folder (the dialog's source) and runs the
+// batch dialog with DOCX checked and the keys after Enter; the main
+// window, or empty when a step failed.
+std::string RunBatchDialog(const std::string& folder, const std::string& after, pid_t& running) {
+    if (chdir(folder.c_str()) != 0) return std::string();
+    unsetenv("QRV_TEST_MODE");
+    running = Spawn({ZqvPath()});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return std::string();
+    const std::string dialog = OpenWithKeys(main, "Escape alt+f l a", "Batch Conversion");
+    if (dialog.empty()) return std::string();
+    Xdo("key --delay 80 alt+x Return " + after);
+    return WaitForWindowGone(dialog) ? main : std::string();
+}
+
+TEST_F(TProgramFixture, BatchConversionWritesEveryDocxAsRtfOrReportsIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string folder = SandboxFile("batch");
+    const std::vector<std::string> sources = CorpusDocxCopies(folder);
+    std::vector<std::string> before;
+    for (const std::string& source : sources) before.push_back(ReadBytes(source));
+    pid_t running = -1;
+    const std::string main = RunBatchDialog(folder, "", running);
+    ASSERT_FALSE(main.empty()) << "the batch dialog did not show or did not start the run";
+    // One file cannot be read: the summary warns.
+    const std::string summary = WaitForWindow("Warning", 600s);
+    ASSERT_FALSE(summary.empty()) << "no summary after the run";
+    Xdo("windowfocus --sync " + summary);
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(summary));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    const std::string dest = BatchDestination();
+    TSaveDoc managers;
+    Integer written = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::string name = sources[i].substr(folder.size() + 1);
+        const std::string target = dest + "/" + name.substr(0, name.size() - 5) + ".rtf";
+        EXPECT_EQ(ReadBytes(sources[i]), before[i]) << name << " is as it was";
+        if (std::filesystem::exists(target)) {
+            ++written;
+            EXPECT_EQ(ReadBytes(target).rfind("{\\rtf1", 0), 0u) << name;
+            continue;
+        }
+        // Not written: the program cannot read it, so the run reported it.
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        EXPECT_FALSE(LoadFile(doc, sources[i], prompts)) << name << " was neither written nor unreadable";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dest + "/broken.rtf"));
+    EXPECT_GE(written, Integer(sources.size()) - 5) << "most of the corpus converts";
+}
+
+TEST_F(TProgramFixture, EscStopsTheBatchConversionBetweenFiles) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
+    const std::string folder = SandboxFile("stopped");
+    const std::vector<std::string> sources = CorpusDocxCopies(folder);
+    pid_t running = -1;
+    const std::string main = RunBatchDialog(folder, "Escape", running);
+    ASSERT_FALSE(main.empty()) << "the batch dialog did not show or did not start the run";
+    std::string summary;
+    ASSERT_TRUE(WaitUntil([&] {
+        summary = WaitForWindow("Information", 1s);
+        if (summary.empty()) summary = WaitForWindow("Warning", 1s);
+        return !summary.empty();
+    }, 600s)) << "no summary after the run";
+    Xdo("windowfocus --sync " + summary);
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(summary));
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+    Integer written = 0;
+    const std::string dest = BatchDestination();
+    for (const std::string& source : sources) {
+        const std::string name = source.substr(folder.size() + 1);
+        if (std::filesystem::exists(dest + "/" + name.substr(0, name.size() - 5) + ".rtf")) ++written;
+    }
+    EXPECT_LT(written, Integer(sources.size()) - 5) << "the run stopped early";
+}
+
+}  // namespace

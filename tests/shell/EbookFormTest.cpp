@@ -1,0 +1,291 @@
+// The Save As eBook dialog and command: the stored metadata record, the
+// date and margin checks, the fields a new document proposes and the
+// publisher and rights the next book takes over, the checks that keep the
+// dialog open, Cancel putting the settings back, and a cover picture
+// loaded from a file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "document/model/Shape.h"
+#include "formats/export/EpubWriter.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/text/CodePages.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
+#include "platform/sys/Files.h"
+#include "shell/files/EbookForm.h"
+#include "shell/files/EbookPgMarg.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/RtfTestSupport.h"
+#include "tests/formats/export/ZipTestSupport.h"
+
+namespace {
+
+using namespace qrv::test;
+
+
+TEST(EbookRecord, FieldsRoundTripAndBrokenRecordsStop) {
+    TEbookFields fields;
+    fields[efTitle] = u"T\u00eftle";
+    fields[efDate] = u"1995";
+    const std::vector<Byte> packed = PackEbookFields(fields);
+    EXPECT_EQ(std::string(packed.begin(), packed.begin() + 7), std::string("TTL\x0A\0\0\0", 7));
+    EXPECT_EQ(packed.size(), 7u + 10u + 7u + 8u) << "empty fields are left out";
+    EXPECT_EQ(UnpackEbookFields(packed), fields);
+
+    std::vector<Byte> unknown = {'Z', 'Z', 'Z', 2, 0, 0, 0, 'x', 0};
+    unknown.insert(unknown.end(), packed.begin(), packed.end());
+    EXPECT_EQ(UnpackEbookFields(unknown), fields) << "an unknown tag is skipped";
+
+    const struct {
+        const char* Name;
+        std::vector<Byte> Record;
+    } broken[] = {
+        {"a length past the end", {'T', 'T', 'L', 9, 0, 0, 0, 'a', 0}},
+        {"an odd length", {'T', 'T', 'L', 1, 0, 0, 0, 'a'}},
+        {"a cut header", {'T', 'T', 'L', 2, 0}},
+        {"a huge length", {'T', 'T', 'L', 0xFE, 0xFF, 0xFF, 0xFF, 'a', 0}},
+    };
+    for (const auto& c : broken) EXPECT_EQ(UnpackEbookFields(c.Record), TEbookFields()) << c.Name;
+}
+
+TEST(EbookChecks, DatesAndMargins) {
+    const struct {
+        const char16_t* Date;
+        bool Valid;
+    } dates[] = {
+        {u"", true},          {u"1995", true},         {u"2002-05", true},  {u"2012-07-31", true},
+        {u"0000", false},     {u"2012-13", false},     {u"12-05-01", false}, {u"2012-00-10", false},
+        {u"2012-07-32", false}, {u"2012/07/31", false}, {u"20120731", false}, {u"199a", false},
+    };
+    for (const auto& c : dates) EXPECT_EQ(IsValidEbookDate(c.Date), c.Valid) << WideToUtf8(c.Date);
+
+    const struct {
+        const char* Text;
+        bool Valid;
+        const char* Value;
+    } margins[] = {
+        {"0.5", true, "0.5"}, {"1,25", true, "1.25"}, {" 2 ", true, "2"}, {",5", true, "0.5"},
+        {"0", true, "0"},     {"-1", false, ""},      {"", false, ""},    {"1.2.3", false, ""},
+        {"3cm", false, ""},
+    };
+    for (const auto& c : margins) {
+        AnsiString value;
+        EXPECT_EQ(ParseEbookMargin(c.Text, value), c.Valid) << c.Text;
+        if (c.Valid) {
+            EXPECT_EQ(value, c.Value) << c.Text;
+        }
+    }
+}
+
+class EbookCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedLoadSave_ = Options.LoadSave;
+        savedUser_ = Options.General.UsrName;
+        savedMeta_ = GetOptionsHolder().EbookMeta;
+        Options.General.UsrName = "Una User";
+        Options.LoadSave.EbookLastSavedDoc.clear();
+        GetOptionsHolder().EbookMeta.clear();
+        ClearModalAnswers();
+    }
+    void TearDown() override {
+        Options.LoadSave = savedLoadSave_;
+        Options.General.UsrName = savedUser_;
+        GetOptionsHolder().EbookMeta = savedMeta_;
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+    static TEbookForm* FormOf(HWND wnd) { return dynamic_cast<TEbookForm*>(TWinControl::FromHandle(wnd)); }
+    static void Save(TEbookForm& form) {
+        form.ModalResult = 0;
+        form.Buttons->Buttons[0]->Click();
+    }
+    TLoadSaveOptions savedLoadSave_;
+    AnsiString savedUser_;
+    std::vector<TEbookMetaEntry> savedMeta_;
+};
+
+TEST_F(EbookCommand, NewDocumentProposesNameUserAndTodayAndTheNextBookTakesPublisherAndRights) {
+    TSaveDoc first;
+    first.NewPar();
+    first.Text("Some words of the book").End();
+    first.doc->FileName = SandboxFile("first.rtf");
+    const std::string epub = SandboxFile("My Book.epub");
+    QueueFileDialogAnswer(epub);
+    OnNextModalForm([](HWND wnd) {
+        TEbookForm* form = FormOf(wnd);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->FieldEdts[efTitle].Text(), "My Book");
+        EXPECT_EQ(form->FieldEdts[efAuthor].Text(), "Una User");
+        EXPECT_EQ(form->FieldEdts[efDate].Text(), EbookToday());
+        EXPECT_EQ(form->CoverCmbBx.ItemIndex(), 0) << "no picture: (None)";
+        form->FieldEdts[efPublisher].SetText("Pub House");
+        form->FieldEdts[efRights].SetText("Some rights");
+        form->FieldEdts[efDate].SetText("1995");
+        InjectKey(VK_RETURN, '\r', form->Handle());
+    });
+    QueueModalAnswer(0);
+    SaveDocumentAsEbook(*first.doc);
+    ASSERT_TRUE(FileExists(epub));
+    const std::string opf = ReadZipEntry(epub, "/Ops/content.opf", SandboxFile("unpacked"));
+    EXPECT_NE(opf.find("<dc:title>My Book</dc:title>"), std::string::npos) << opf;
+    EXPECT_NE(opf.find("<dc:date>1995</dc:date>"), std::string::npos) << "stored as typed";
+    EXPECT_NE(opf.find("<dc:publisher>Pub House</dc:publisher>"), std::string::npos);
+    EXPECT_EQ(Options.LoadSave.EbookLastSavedDoc, first.doc->FileName);
+    ASSERT_EQ(GetOptionsHolder().EbookMeta.size(), 1u);
+    EXPECT_EQ(UnpackEbookFields(GetOptionsHolder().EbookMeta[0].Meta)[efDate], u"1995");
+
+    TSaveDoc second;
+    second.NewPar();
+    second.Text("Other words").End();
+    second.doc->FileName = SandboxFile("second.rtf");
+    second.doc->Props.Title = u"Own Title";
+    QueueFileDialogAnswer(SandboxFile("second.epub"));
+    OnNextModalForm([](HWND wnd) {
+        TEbookForm* form = FormOf(wnd);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->FieldEdts[efTitle].Text(), "Own Title");
+        EXPECT_EQ(form->FieldEdts[efPublisher].Text(), "Pub House");
+        EXPECT_EQ(form->FieldEdts[efRights].Text(), "Some rights");
+        EXPECT_EQ(form->FieldEdts[efDate].Text(), EbookToday());
+        InjectKey(VK_ESCAPE, 0, form->Handle());
+    });
+    QueueModalAnswer(0);
+    SaveDocumentAsEbook(*second.doc);
+    EXPECT_FALSE(FileExists(SandboxFile("second.epub")));
+
+    // The first document's own record fills its fields next time.
+    QueueFileDialogAnswer(epub);
+    OnNextModalForm([](HWND wnd) {
+        TEbookForm* form = FormOf(wnd);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->FieldEdts[efDate].Text(), "1995");
+        EXPECT_EQ(form->FieldEdts[efAuthor].Text(), "Una User");
+        InjectKey(VK_ESCAPE, 0, form->Handle());
+    });
+    QueueModalAnswer(0);
+    SaveDocumentAsEbook(*first.doc);
+}
+
+TEST_F(EbookCommand, ChecksKeepTheDialogOpen) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Words").End();
+    TEbookForm form(*d.doc, SandboxFile("book.epub"));
+    const struct {
+        const char* Title;
+        const char* Date;
+        bool Closes;
+    } cases[] = {
+        {"", "", false}, {"  ", "2001", false}, {"Book", "2012-13", false},
+        {"Book", "12-05-01", false}, {"Book", "2012-07-31", true}, {"Book", "", true},
+    };
+    for (const auto& c : cases) {
+        form.FieldEdts[efTitle].SetText(c.Title);
+        form.FieldEdts[efDate].SetText(c.Date);
+        if (!c.Closes) QueueModalAnswer(1);  // the message
+        Save(form);
+        EXPECT_EQ(form.ModalResult == 1, c.Closes) << c.Title << " " << c.Date;
+        EXPECT_FALSE(HasModalAnswer()) << "the message was shown";
+    }
+}
+
+TEST_F(EbookCommand, MarginsDialogStoresValidNumbers) {
+    for (AnsiString* margin : {&Options.LoadSave.EbookMargT, &Options.LoadSave.EbookMargL, &Options.LoadSave.EbookMargR,
+                               &Options.LoadSave.EbookMargB})
+        *margin = "0.5";
+    Options.LoadSave.EbookMargUnit = 2;
+    TEbookPgMargForm page;
+    EXPECT_EQ(page.TopEdt.Text(), "0.5");
+    EXPECT_EQ(page.UnitCmbBx.Text(), "cm");
+    page.TopEdt.SetText("x");
+    QueueModalAnswer(1);  // the warning
+    page.ModalResult = 0;
+    page.Buttons->Buttons[0]->Click();
+    EXPECT_EQ(page.ModalResult, 0) << "an invalid number keeps it open";
+    EXPECT_EQ(Options.LoadSave.EbookMargT, "0.5");
+    page.TopEdt.SetText("2,5");
+    page.UnitCmbBx.SetItemIndex(1);
+    page.Buttons->Buttons[0]->Click();
+    EXPECT_EQ(page.ModalResult, 1);
+    EXPECT_EQ(Options.LoadSave.EbookMargT, "2.5");
+    EXPECT_EQ(Options.LoadSave.EbookMargUnit, 1);
+}
+
+TEST_F(EbookCommand, CancelPutsTheMarginSettingsBack) {
+    TSaveDoc d;
+    d.NewPar();
+    d.Text("Words").End();
+    Options.LoadSave.Flags = 0;
+    Options.LoadSave.EbookMargT = "0.5";
+    QueueFileDialogAnswer(SandboxFile("book.epub"));
+    OnNextModalForm([](HWND wnd) {
+        TEbookForm* form = FormOf(wnd);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->MargSetupBtn.Enabled());
+        form->MargChkBx.SetChecked(true);
+        form->MargChkBxClick();
+        EXPECT_TRUE(form->MargSetupBtn.Enabled());
+        // What the margins dialog stores.
+        Options.LoadSave.EbookMargT = "2.5";
+        EXPECT_EQ(form->EbookOptions().MarginTop, "2.5");
+        EXPECT_TRUE(form->EbookOptions().PageMargins);
+        InjectKey(VK_ESCAPE, 0, form->Handle());
+    });
+    QueueModalAnswer(0);
+    SaveDocumentAsEbook(*d.doc);
+    EXPECT_EQ(Options.LoadSave.Flags, 0);
+    EXPECT_EQ(Options.LoadSave.EbookMargT, "0.5");
+    EXPECT_FALSE(FileExists(SandboxFile("book.epub")));
+}
+
+TEST_F(EbookCommand, CoverFromAFileAndFromTheDocument) {
+    TSaveDoc d;
+    d.NewPar();
+    const std::string big = WriteSandboxFile("big.png", PngBytes(250, 250, [](int, int) { return 0xFFu; }));
+    TShape* shape = d.doc->CreateShapeFromFile(big, pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.Char(tcShape, shape->Handle(), ccShape).End();
+    d.NewPar();
+    d.Text("Words").End();
+    TEbookForm form(*d.doc, SandboxFile("book.epub"));
+    ASSERT_EQ(form.CoverCmbBx.Count(), 3) << "(None), the picture, Load from file";
+    EXPECT_EQ(form.CoverCmbBx.ItemIndex(), 1) << "the large first picture";
+    EXPECT_EQ(form.EbookOptions().Cover, TEbookCover::Picture);
+    EXPECT_EQ(form.EbookOptions().CoverShape, shape);
+
+    const std::string file = WriteSandboxFile("front.png", PngBytes(300, 300, [](int, int) { return 0xFF00u; }));
+    QueueFileDialogAnswer(file);
+    form.CoverCmbBx.SetItemIndex(2);
+    form.CoverCmbBxChange();
+    ASSERT_EQ(form.CoverCmbBx.Count(), 4);
+    EXPECT_EQ(form.CoverCmbBx.ItemIndex(), 2);
+    EXPECT_EQ(form.CoverCmbBx.Item(2), file);
+    EXPECT_EQ(form.EbookOptions().Cover, TEbookCover::File);
+    EXPECT_EQ(form.EbookOptions().CoverFile, file);
+
+    QueueFileDialogAnswer("");
+    form.CoverCmbBx.SetItemIndex(3);
+    form.CoverCmbBxChange();
+    EXPECT_EQ(form.CoverCmbBx.ItemIndex(), 2) << "cancelled: the choice before";
+
+    DeleteFile(file);
+    QueueModalAnswer(1);  // the error
+    Save(form);
+    EXPECT_EQ(form.ModalResult, 0) << "a cover file gone keeps the dialog open";
+    form.CoverCmbBx.SetItemIndex(0);
+    form.CoverCmbBxChange();
+    EXPECT_EQ(form.EbookOptions().Cover, TEbookCover::None);
+}
+
+}  // namespace
