@@ -20,7 +20,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "foundation/system/AppDataFolders.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Processes.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/SpecialFolders.h"
 #include "shell/ExOpenDialog.h"
@@ -318,6 +320,40 @@ void TEbookForm::DlgButtonClick(TControl& sender) {
     if (!Validate()) ModalResult = 0;
 }
 
+std::vector<AnsiString> MobiConverterArguments(const AnsiString& cmdLine, const AnsiString& epubFile) {
+    std::vector<AnsiString> words;
+    AnsiString word;
+    bool quoted = false, inWord = false;
+    for (const char c : cmdLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    if (words.empty()) words.push_back("%1");
+    for (AnsiString& w : words)
+        for (std::size_t at = w.find("%1"); at != AnsiString::npos; at = w.find("%1", at + epubFile.size()))
+            w.replace(at, 2, epubFile);
+    return words;
+}
+
+bool ConvertEbookToMobi(const AnsiString& epubFile) {
+    AnsiString converter = AppExeFolder() + "kindlegen";
+    if (!FileExists(converter)) converter = GetAppFolder(4) + "kindlegen";
+    if (!FileExists(converter)) return false;
+    std::vector<AnsiString> args = MobiConverterArguments(Options.LoadSave.KindlegenCmdLine, epubFile);
+    args.insert(args.begin(), converter);
+    return StartProgram(args);
+}
+
 void SaveDocumentAsEbook(TDoc& doc) {
     AnsiString proposal = doc.FileName;
     if ((Options.LoadSave.Flags & 0x80) != 0 && !Options.LoadSave.DocFolder.empty()) {
@@ -341,9 +377,11 @@ void SaveDocumentAsEbook(TDoc& doc) {
     doc.PaginateAll();
     if (SaveDocumentAsEpubTo(doc, epubFile, options) != 0) return;
     const AnsiString key = EbookDocumentKey(doc);
-    if (key.empty()) return;
-    std::vector<Byte> record = PackEbookFields(options.Fields);
-    if (TEbookMetaEntry* own = FindEbookRecord(key)) own->Meta = std::move(record);
-    else GetOptionsHolder().EbookMeta.push_back(TEbookMetaEntry{key, std::move(record)});
-    Options.LoadSave.EbookLastSavedDoc = key;
+    if (!key.empty()) {
+        std::vector<Byte> record = PackEbookFields(options.Fields);
+        if (TEbookMetaEntry* own = FindEbookRecord(key)) own->Meta = std::move(record);
+        else GetOptionsHolder().EbookMeta.push_back(TEbookMetaEntry{key, std::move(record)});
+        Options.LoadSave.EbookLastSavedDoc = key;
+    }
+    ConvertEbookToMobi(epubFile);
 }

@@ -92,3 +92,16 @@ AnsiString EbookDocumentKey(const TDoc& doc);
 // document's record and the last saved key are kept. Cancel leaves the
 // settings as they were.
 void SaveDocumentAsEbook(TDoc& doc);
+
+// The MOBI converter's arguments: the command line of the settings split
+// at blanks (double quotes keep blanks in, and are dropped), every "%1" of
+// a word replaced by the EPUB's path; an empty line gives the path alone.
+// The path stays one argument whatever it holds.
+std::vector<AnsiString> MobiConverterArguments(const AnsiString& cmdLine, const AnsiString& epubFile);
+
+// Converts the EPUB to MOBI beside it with the outside converter
+// ("kindlegen" in the program's folder, else in the data folder), started
+// with the settings' command line and not waited for; false when there is
+// no converter or it could not be started (the book is then the EPUB
+// alone).
+bool ConvertEbookToMobi(const AnsiString& epubFile);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "document/model/Document.h"
 #include "document/model/PictureFactory.h"
@@ -16,6 +19,7 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
@@ -27,6 +31,7 @@
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/export/ZipTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
 
 namespace {
 
@@ -286,6 +291,48 @@ TEST_F(EbookCommand, CoverFromAFileAndFromTheDocument) {
     form.CoverCmbBx.SetItemIndex(0);
     form.CoverCmbBxChange();
     EXPECT_EQ(form.EbookOptions().Cover, TEbookCover::None);
+}
+
+TEST(MobiConversion, TheCommandLineGivesTheConverterItsWordsWithTheBooksPathAsOne) {
+    const AnsiString book = "/tmp/my books/a \"b\".epub";
+    struct Case {
+        const char* CmdLine;
+        std::vector<AnsiString> Args;
+    };
+    const Case cases[] = {
+        {"", {book}},
+        {"\"%1\"", {book}},
+        {"%1", {book}},
+        {"-c2 -verbose %1", {"-c2", "-verbose", book}},
+        {"-o \"out name.mobi\"  \"%1\"", {"-o", "out name.mobi", book}},
+        {"-dont_append_source", {"-dont_append_source"}},
+        {"--in=%1", {"--in=" + book}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MobiConverterArguments(c.CmdLine, book), c.Args) << c.CmdLine;
+}
+
+TEST(MobiConversion, TheConverterInTheDataFolderRunsOnTheBookAndWithoutOneNothingRuns) {
+    const AnsiString saved = Options.LoadSave.KindlegenCmdLine;
+    const std::string book = SandboxFile("novel.epub");
+    const std::string converter = GetAppFolder(4) + "kindlegen";
+    Options.LoadSave.KindlegenCmdLine = "-c1 \"%1\"";
+    EXPECT_FALSE(ConvertEbookToMobi(book)) << "no converter is installed";
+    {
+        std::ofstream script(converter);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$2.args\"\n";
+    }
+    ::chmod(converter.c_str(), 0755);
+    ASSERT_TRUE(ConvertEbookToMobi(book));
+    std::string args;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::ifstream in(book + ".args");
+        std::stringstream text;
+        text << in.rdbuf();
+        args = text.str();
+        return !args.empty();
+    }));
+    EXPECT_EQ(args, "-c1\n" + book + "\n");
+    Options.LoadSave.KindlegenCmdLine = saved;
 }
 
 }  // namespace
