@@ -8,6 +8,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
+#include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "document/model/DocContentOperations.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr Integer cmWordCount = 600;
+constexpr Integer cmSpellcheck = 800;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmCustomizeToolbars = 645;
 constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
@@ -162,6 +164,11 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             return true;
         }
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmSpellcheck:
+            if (!doc) return true;
+            GetSpellcheckManager().Options = Options.SpellFlags;
+            SpellcheckWithDialog(*doc);
+            return true;
         case cmHyphenation: {
             if (!doc) return true;
             THyphenationSettings settings{doc->HyphenationOptions, doc->HyphenationZone, doc->HyphenationLimit};
