@@ -12,6 +12,8 @@
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
+#include "dialogs/spelling/AdjustWordCaseForm.h"
+#include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/SplitCells.h"
@@ -20,6 +22,7 @@
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "language/Spellchecker.h"
 
 namespace {
 
@@ -30,6 +33,12 @@ bool Overlap(const TControl& a, const TControl& b) {
 
 TEST(DialogLayout, NoControlLiesOverTheButtons) {
     TDoc doc(true);
+    TSpellcheckManager spellcheck;
+    TSpellchecker checker("English.qsc");
+    TSpellFinding finding;
+    finding.Language = 1033;
+    finding.Text = "tset";
+    finding.Suggestions = {"test", "set"};
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -45,6 +54,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
+        {"Spellcheck", [&] { return std::make_unique<TSpellcheckForm>(spellcheck, doc, checker, finding); }},
+        {"Add Word To Dictionary", [] { return std::make_unique<TAdjustWordCaseFrm>("Paris", 1033); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
