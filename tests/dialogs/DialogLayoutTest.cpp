@@ -13,6 +13,7 @@
 #include "dialogs/pages/PageNumFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
 #include "dialogs/spelling/AdjustWordCaseForm.h"
+#include "dialogs/spelling/DefLangForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
@@ -22,6 +23,7 @@
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "language/ChooseLangForm.h"
 #include "language/Spellchecker.h"
 
 namespace {
@@ -55,6 +57,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Spellcheck", [&] { return std::make_unique<TSpellcheckForm>(spellcheck, doc, checker, finding); }},
+        {"Language", [] { return std::make_unique<TChooseLangForm>(1033, 1, 16000); }},
+        {"Default Language", [&] { return std::make_unique<TDefLangForm>(doc); }},
         {"Add Word To Dictionary", [] { return std::make_unique<TAdjustWordCaseFrm>("Paris", 1033); }},
     };
     for (const Case& c : cases) {
