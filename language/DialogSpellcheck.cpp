@@ -165,7 +165,7 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
                 if (list[k].End.Par == list[i].End.Par) list[k].End.Offset += delta;
             }
         }
-        if (!Stopped && !list.empty() &&
+        if (!Stopped && !SingleWord && !list.empty() &&
             ShowOptionalMessageDlg(OptionalMessageTable[RemainderOfDocumentMessage].Text, mtConfirmation,
                                    RemainderOfDocumentMessage) == AnswerYes)
             checkAround(list.front().Start, list.back().End);
@@ -187,7 +187,7 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     doc_.Deselect(slNoUIUpdate);
     if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)
         doc_.SetCaretAt(caret_.Par, std::min(caret_.Offset, doc_.GetParLength(caret_.Par) - 1), -1, 0);
-    if (!Stopped) ShowClosingMessage();
+    if (!Stopped && !SingleWord) ShowClosingMessage();
     return !Stopped;
 }
 

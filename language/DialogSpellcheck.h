@@ -33,6 +33,11 @@ public:
     // true unless the question stopped it.
     bool Run(const TAskMisspeltWord& ask);
 
+    // Only the selection is checked, with neither the question about the
+    // rest nor the closing message (the dialog for the word under the
+    // context menu).
+    bool SingleWord = false;
+
     // What the run did.
     Integer Changes = 0;
     Integer WordsSeen = 0;

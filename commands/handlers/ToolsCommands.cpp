@@ -31,6 +31,7 @@ namespace {
 
 constexpr Integer cmWordCount = 600;
 constexpr Integer cmSpellcheck = 800;
+constexpr Integer cmSpellcheckWordDialog = 822;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmCustomizeToolbars = 645;
 constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
@@ -168,6 +169,11 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             if (!doc) return true;
             GetSpellcheckManager().Options = Options.SpellFlags;
             SpellcheckWithDialog(*doc);
+            return true;
+        case cmSpellcheckWordDialog:
+            if (!doc) return true;
+            GetSpellcheckManager().Options = Options.SpellFlags;
+            SpellcheckWordWithDialog(*doc);
             return true;
         case cmHyphenation: {
             if (!doc) return true;

@@ -218,13 +218,21 @@ void TSpellcheckForm::ButtonClick(int code) {
     }
 }
 
-bool SpellcheckWithDialog(TDoc& doc) {
+namespace {
+
+// Runs the check with the dialog; wholeDocument, when given, tells that the
+// dialog of a single word asked for the whole document.
+bool RunWithDialog(TDoc& doc, bool* wholeDocument) {
     TSpellcheckManager& manager = GetSpellcheckManager();
     TDialogSpellcheck run(manager, doc);
+    run.SingleWord = wholeDocument != nullptr;
     const bool finished = run.Run([&](TSpellchecker& checker, const TSpellFinding& finding, AnsiString& replacement) {
         doc.InvalidateWindow();
         auto form = std::make_unique<TSpellcheckForm>(manager, doc, checker, finding);
-        if (form->ShowModal() != 1) return TSpellAnswer::Stop;
+        form->SingleWord = wholeDocument != nullptr;
+        const int result = form->ShowModal();
+        if (wholeDocument != nullptr) *wholeDocument = form->WholeDocumentRequested;
+        if (result != 1) return TSpellAnswer::Stop;
         if (!form->ChangeWord) return TSpellAnswer::Ignore;
         replacement = form->Replacement();
         return TSpellAnswer::Change;
@@ -234,4 +242,21 @@ bool SpellcheckWithDialog(TDoc& doc) {
     if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
     doc.InvalidateWindow();
     return finished;
+}
+
+}  // namespace
+
+bool SpellcheckWithDialog(TDoc& doc) { return RunWithDialog(doc, nullptr); }
+
+bool SpellcheckWordWithDialog(TDoc& doc) {
+    TSpellFinding finding;
+    if (!GetSpellcheckManager().FindMisspeltWordAt(doc, doc.Caret, finding) || finding.NoSpellchecker ||
+        finding.Word.End <= finding.Word.Start)
+        return false;
+    doc.Deselect(slNoUIUpdate);
+    doc.Select(finding.Par, finding.Word.Start, finding.Par, finding.Word.End, 0);
+    bool wholeDocument = false;
+    RunWithDialog(doc, &wholeDocument);
+    if (wholeDocument) SpellcheckWithDialog(doc);
+    return true;
 }

@@ -80,3 +80,7 @@ private:
 // The Spellcheck command on the document: a dialog for every misspelt word
 // from the caret (or in the selection) on. True unless it was stopped.
 bool SpellcheckWithDialog(TDoc& doc);
+// The dialog for the misspelt word at the caret alone (the context menu's
+// "Spellcheck Dialog..."); its Change All, confirmed, checks the whole
+// document instead. False when there is no misspelt word there.
+bool SpellcheckWordWithDialog(TDoc& doc);

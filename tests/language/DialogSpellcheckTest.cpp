@@ -155,4 +155,27 @@ TEST(DialogSpellcheck, ASelectionIsCheckedFirstAndTheRestOnYes) {
     }
 }
 
+TEST(DialogSpellcheck, TheWordUnderTheContextMenuIsCheckedAlone) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    doc.Select(0, 10, 0, 14, 0);
+    ClearModalAnswers();
+    std::vector<std::string> asked;
+    TDialogSpellcheck run(manager, doc);
+    run.SingleWord = true;
+    EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString& replacement) {
+        asked.push_back(f.Text);
+        replacement = "test";
+        return TSpellAnswer::Change;
+    }));
+    // No question about the rest and no closing message.
+    EXPECT_EQ(asked, std::vector<std::string>{"tset"});
+    EXPECT_EQ(ParText(doc, 0), "Thsi is a test of speling");
+}
+
 }  // namespace
