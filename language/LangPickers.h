@@ -1,10 +1,14 @@
 #pragma once
-// The entry points of the language pickers: the Choose Language dialog and
-// the Default Language dialog. Until the dialogs are built they give the
-// answer of a dialog closed at once with OK: the language it was opened on.
+// The entry point of the Choose Language dialog (ChooseLangForm.h), which
+// the Language command, the Find/Replace patterns and the spell checking
+// open on a language.
+
+#include <functional>
 
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
+
+class TChooseLangForm;
 
 // Option bits of ExecuteChooseLangDialog.
 enum : Byte {
@@ -15,7 +19,7 @@ enum : Byte {
 // Runs the Choose Language dialog with the caption and help topic on the
 // language (LANGID, 1024 or 0x80000000 for none); true on OK when the
 // chosen language differs from the one given or clAlwaysChanged is set,
-// and then the choice is written back.
-bool ExecuteChooseLangDialog(Integer& language, Byte options, const AnsiString& caption, Integer helpTopic);
-// Shows the Default Language dialog modally.
-void ShowDefaultLanguageDialog();
+// and then the choice is written back. The callback, when given, runs on
+// the form before it is shown.
+bool ExecuteChooseLangDialog(Integer& language, Byte options, const AnsiString& caption, Integer helpTopic,
+                             const std::function<void(TChooseLangForm&)>& beforeShowing = {});

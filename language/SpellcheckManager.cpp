@@ -170,6 +170,13 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(LANGID lang, bool load) {
     return nullptr;
 }
 
+void TSpellcheckManager::ApplyOptions(TSpellchecker& checker) const {
+    const Word options = static_cast<Word>((Options & 0x0F) | soCheckCapitalisation);
+    if (checker.Options == options) return;
+    checker.Options = options;
+    checker.ClearCaches();
+}
+
 void TSpellcheckManager::RecheckAll() {
     ++Generation;
     if (Generation == 0) Generation = 1;
@@ -194,11 +201,7 @@ bool TSpellcheckManager::CheckParagraphSpan(TDoc& doc, Integer parIndex, Integer
             marked = true;
             continue;
         }
-        const Word options = static_cast<Word>((Options & 0x0F) | soCheckCapitalisation);
-        if (checker->Options != options) {
-            checker->Options = options;
-            checker->ClearCaches();
-        }
+        ApplyOptions(*checker);
         const AnsiString text(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
         if (checker->CheckWord(text, true, nullptr, lang) != svCorrect) {
             par->AddSpellMark(Generation, w.Start, w.End, MisspeltMarkColor);
@@ -366,24 +369,34 @@ void TSpellcheckManager::IgnoreAll(TDoc& doc, const TSpellFinding& finding) {
     RecheckDocument(*this, doc);
 }
 
-bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding) {
-    TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
-    if (checker == nullptr) return false;
-    if (checker->EditableLexicons.empty()) {
-        const AnsiString user = UserDictionaryPath(*checker);
-        if (!user.empty()) {
-            if (!FolderExists(UserFolder)) ForceDirectories(UserFolder);
-            checker->AddLexicon(user, 2);
-            checker->DescriptorChanged = false;
-        }
+bool TSpellcheckManager::EnsureUserDictionary(TSpellchecker& checker) {
+    if (!checker.EditableLexicons.empty()) return true;
+    const AnsiString user = UserDictionaryPath(checker);
+    if (!user.empty()) {
+        if (!FolderExists(UserFolder)) ForceDirectories(UserFolder);
+        checker.AddLexicon(user, 2);
+        checker.DescriptorChanged = false;
+        return !checker.EditableLexicons.empty();
     }
-    bool added = checker->AddToUserLexicon(finding.Text, checker->EditableLexicons.empty() ? -1 : 0);
-    // A user dictionary new to a spellchecker of the user's own is named
-    // in its descriptor, so that the next run finds it.
-    if (checker->DescriptorChanged && UserDictionaryPath(*checker).empty())
-        added = checker->SaveDescriptor().empty() && added;
+    // A spellchecker of the user's own keeps it beside its descriptor, which
+    // names it so that the next run finds it.
+    checker.AddLexicon(checker.GetNewUserLexiconName(), 2);
+    return !checker.EditableLexicons.empty() && checker.SaveDescriptor().empty();
+}
+
+bool TSpellcheckManager::AddWordToDictionary(TDoc& doc, TSpellchecker& checker, const AnsiString& word, Integer index) {
+    bool added = EnsureUserDictionary(checker) &&
+                 checker.AddToUserLexicon(word, std::clamp<Integer>(index, 0, static_cast<Integer>(checker.EditableLexicons.size()) - 1));
+    if (checker.DescriptorChanged && UserDictionaryPath(checker).empty())
+        added = checker.SaveDescriptor().empty() && added;
     RecheckDocument(*this, doc);
     return added;
+}
+
+bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding, const AnsiString& word) {
+    TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
+    if (checker == nullptr) return false;
+    return AddWordToDictionary(doc, *checker, word.empty() ? finding.Text : word, 0);
 }
 
 TSpellcheckManager& GetSpellcheckManager() {

@@ -93,6 +93,8 @@ public:
     // with load, its lexicons are loaded and one that cannot be made ready
     // is dropped for the run.
     TSpellchecker* GetSpellchecker(LANGID lang, bool load);
+    // Gives the spellchecker the ignore rules of Options.
+    void ApplyOptions(TSpellchecker& checker) const;
     // Makes every verdict stale and empties the caches.
     void RecheckAll();
 
@@ -103,11 +105,19 @@ public:
     // The word is accepted for the rest of the run by the spellchecker of
     // its language; the document's marks are checked again.
     void IgnoreAll(TDoc& doc, const TSpellFinding& finding);
-    // Adds the word to the first user dictionary of the spellchecker of its
-    // language (one is created in UserFolder when it has none) and saves
-    // the dictionary at once; the document's marks are checked again.
-    // False when the word could not be added or saved.
-    bool AddToDictionary(TDoc& doc, const TSpellFinding& finding);
+    // Adds the word (or, when given, the form of it to store) to the first
+    // user dictionary of the spellchecker of its language (one is created
+    // when it has none) and saves the dictionary at once; the document's
+    // marks are checked again. False when the word could not be added or
+    // saved.
+    bool AddToDictionary(TDoc& doc, const TSpellFinding& finding, const AnsiString& word = AnsiString());
+    // Gives the spellchecker a user dictionary when it has none: in
+    // UserFolder for one installed elsewhere, else beside its descriptor,
+    // which then names it. False when none could be made.
+    bool EnsureUserDictionary(TSpellchecker& checker);
+    // Adds the word to the spellchecker's user dictionary `index` (made
+    // first when there is none), saves it and checks the document again.
+    bool AddWordToDictionary(TDoc& doc, TSpellchecker& checker, const AnsiString& word, Integer index);
     // The user dictionary of a spellchecker whose descriptor lies outside
     // UserFolder.
     AnsiString UserDictionaryPath(const TSpellchecker& checker) const;

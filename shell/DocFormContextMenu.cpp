@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
+#include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
@@ -371,7 +372,10 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
         GetSpellcheckManager().IgnoreAll(doc, finding);
         doc.InvalidateWindow();
     } else if (chosen == cmAddToDictionary) {
-        if (!GetSpellcheckManager().AddToDictionary(doc, finding)) {
+        // A word with capitals is stored in the form the user chooses.
+        AnsiString word = finding.Text;
+        if (!AdjustWordCaseForDictionary(word, finding.Language)) return;
+        if (!GetSpellcheckManager().AddToDictionary(doc, finding, word)) {
             MessageBox(HandleAllocated() ? Handle() : 0, "The word could not be saved in the user dictionary.", "",
                        MB_OK | MB_ICONERROR);
         }

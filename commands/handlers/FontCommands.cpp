@@ -11,6 +11,7 @@
 #include "commands/CommandManager.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/format/ScaleFont.h"
+#include "dialogs/spelling/DefLangForm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/app/SharedManagers.h"
@@ -214,7 +215,10 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
                 ChooseLanguage(*doc);
                 RequestCommandUIUpdate();
                 return;
-            case cmDefaultLanguage: ShowDefaultLanguageDialog(); return;
+            case cmDefaultLanguage:
+                ShowDefaultLanguageDialog(*doc);
+                RequestCommandUIUpdate();
+                return;
             case cmHighlight:
                 change[csHighlight] = ToolColor(*doc, csHighlight, Options.Internal.HiliteCol);
                 // The tool leaves the text it marked unselected.

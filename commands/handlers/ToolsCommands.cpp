@@ -4,17 +4,18 @@
 
 #include <algorithm>
 
-#include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/CommandHandlers.h"
+#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "dialogs/envelopes/EnvelopeForm.h"
+#include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "document/model/DocContentOperations.h"
-#include "document/model/OperationTypes.h"
-#include "commands/toolbars/CustomizeToolbarsForm.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr Integer cmWordCount = 600;
+constexpr Integer cmSpellcheck = 800;
+constexpr Integer cmSpellcheckWordDialog = 822;
 constexpr Integer cmOptions = 640;
 constexpr Integer cmCustomizeToolbars = 645;
 constexpr Integer cmCustomizeToolbarsFromDocBar = 646;
@@ -166,6 +169,16 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
             return true;
         }
         case cmOptions: RunOptionsEditor(LastOptionsPage); return true;
+        case cmSpellcheck:
+            if (!doc) return true;
+            GetSpellcheckManager().Options = Options.SpellFlags;
+            SpellcheckWithDialog(*doc);
+            return true;
+        case cmSpellcheckWordDialog:
+            if (!doc) return true;
+            GetSpellcheckManager().Options = Options.SpellFlags;
+            SpellcheckWordWithDialog(*doc);
+            return true;
         case cmHyphenation: {
             if (!doc) return true;
             THyphenationSettings settings{doc->HyphenationOptions, doc->HyphenationZone, doc->HyphenationLimit};

@@ -226,9 +226,9 @@ TEST(FontCommands, ACopiedCharacterFormatPastesOntoOtherText) {
     EXPECT_EQ(d.Slot(csBold), (TSlots{1, 1, 1, 1, 0, 0, 0, 0, 0}));
 }
 
-// The font dialog, the scaling dialog and the language picker answer with
-// what they were opened on: the text keeps its formats and no history
-// entry is left.
+// The font dialog, the scaling dialog and the language pickers closed at
+// once with OK, on what they were opened on: the text keeps its formats and
+// no history entry is left.
 TEST(FontCommands, DialogCommandsWithTheDialogsFirstAnswerChangeNothing) {
     const struct TCase {
         const char* Name;
@@ -236,10 +236,10 @@ TEST(FontCommands, DialogCommandsWithTheDialogsFirstAnswerChangeNothing) {
         bool ShowsForm = false;  // a dialog form, closed at once with OK
     } cases[] = {
         {"font format with a mixed bold", cmFontFormat, true},
-        {"language", cmLanguage},
+        {"language", cmLanguage, true},
         {"scaling by 100 percent", cmScaleFont, true},
         {"underline colour button", cmUnderlineColor},
-        {"default language", cmDefaultLanguage},
+        {"default language", cmDefaultLanguage, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

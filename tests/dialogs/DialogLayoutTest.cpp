@@ -18,6 +18,9 @@
 #include "dialogs/pages/PgnFmtFrm.h"
 #include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/pictures/ShpFormat.h"
+#include "dialogs/spelling/AdjustWordCaseForm.h"
+#include "dialogs/spelling/DefLangForm.h"
+#include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "dialogs/tables/DelCells.h"
 #include "dialogs/tables/InsCells.h"
@@ -36,6 +39,8 @@
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
+#include "language/ChooseLangForm.h"
+#include "language/Spellchecker.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "shell/files/BatConv.h"
 #include "shell/files/EbookForm.h"
@@ -61,6 +66,12 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
     pictureProps.push_back(std::make_unique<TShapeProps>());
     TAutocorrectLangOptions french(12);
     Word autocorrectFlags = 0x1BFF;
+    TSpellcheckManager spellcheck;
+    TSpellchecker checker("English.qsc");
+    TSpellFinding finding;
+    finding.Language = 1033;
+    finding.Text = "tset";
+    finding.Suggestions = {"test", "set"};
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -94,6 +105,10 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Save As eBook", [&] { return std::make_unique<TEbookForm>(doc, "book.epub"); }},
         {"Page margins", [] { return std::make_unique<TEbookPgMargForm>(); }},
         {"Batch Conversion", [] { return std::make_unique<TBatConvForm>(); }},
+        {"Spellcheck", [&] { return std::make_unique<TSpellcheckForm>(spellcheck, doc, checker, finding); }},
+        {"Language", [] { return std::make_unique<TChooseLangForm>(1033, 1, 16000); }},
+        {"Default Language", [&] { return std::make_unique<TDefLangForm>(doc); }},
+        {"Add Word To Dictionary", [] { return std::make_unique<TAdjustWordCaseFrm>("Paris", 1033); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

@@ -179,6 +179,22 @@ TEST_F(MisspeltWordWindowTest, IgnoreAllAndAddToDictionaryTakeTheMarkAway) {
     EXPECT_EQ(form_->ContextMenuSet & cmsTextFormat, cmsTextFormat);
 }
 
+TEST_F(MisspeltWordWindowTest, AWordWithACapitalIsAddedInTheFormChosenInTheAddWordDialog) {
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    ClearModalAnswers();
+    // Cancelled: nothing is added.
+    QueueModalAnswer(cmAddToDictionary);
+    RightClick(2, 2);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
+    // OK: the capitalised form preselected for "Thsi" is stored.
+    QueueModalAnswer(cmAddToDictionary);
+    RightClick(2, 1);
+    EXPECT_EQ(Marks(), (TMarks{{10, 14}, {18, 25}}));
+    EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "Thsi\r\n");
+    ClearModalAnswers();
+}
+
 TEST_F(MisspeltWordWindowTest, ASuggestionOfAddToAutoCorrectCorrectsTheWordAndListsThePair) {
     // The submenu offers the suggestions.
     RightClick(12, 0);

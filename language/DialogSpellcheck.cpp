@@ -1,0 +1,202 @@
+// The Spellcheck command's run over the selection or the caret's story.
+
+#include "language/DialogSpellcheck.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/model/CompoundFragment.h"
+#include "document/model/Document.h"
+#include "document/model/Operation.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/text/LangManager.h"
+#include "foundation/app/SharedManagers.h"
+#include "language/Spellchecker.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+constexpr LANGID NoProofingLanguage = 1024;
+constexpr Byte RemainderOfDocumentMessage = 14;
+constexpr Byte SpellcheckCompleteMessage = 48;
+constexpr Word AnswerYes = 6;
+
+const char* const SkippedUncodedText =
+    "\r\rCaution! All text fragments with no specific language coding have been skipped over by the "
+    "spellchecker.\rIf you wish Quorvane to check over such uncoded fragments of text, please select them first, "
+    "then apply the appropriate language coding to them.\rLaunch spellchecking again.";
+const char* const NoLanguageCodingText =
+    "No specific language coding could be found for any fragment of this document.\rPlease specify which "
+    "language you wish Quorvane to use.";
+
+AnsiString WordText(const TPar& par, const TSpellWord& w) {
+    return AnsiString(reinterpret_cast<const char*>(par.Codes.Data() + w.Start), static_cast<std::size_t>(w.End - w.Start));
+}
+
+}  // namespace
+
+TDialogSpellcheck::TDialogSpellcheck(TSpellcheckManager& manager, TDoc& doc) : manager_(manager), doc_(doc) {}
+
+Integer TDialogSpellcheck::Replace(Integer par, const TSpellWord& word, const AnsiString& text) {
+    TDocPosition start{par, word.Start};
+    TDocPosition end{par, word.End};
+    TMemory codes;
+    codes.AppendData(text.data(), static_cast<Integer>(text.size()));
+    Word flags = 0;
+    const Integer length = doc_.GetParLength(par);
+    const Cardinal before = doc_.GetLastOperationId();
+    doc_.PerformOperation(otReplaceRangeWithText, {&start, &end, &codes, &flags});
+    if (doc_.GetLastOperationId() != before) {
+        // The run's changes are undone together.
+        if (recorded_ && doc_.UndoIndex >= 0) doc_.UndoHistory[doc_.UndoIndex]->Chained = 1;
+        recorded_ = true;
+    }
+    ++Changes;
+    const Integer delta = doc_.GetParLength(par) - length;
+    if (caret_.Par == par && caret_.Offset >= word.End) caret_.Offset += delta;
+    if (doc_.SpellCheckState != ssOff) doc_.SpellCheckState = ssRunning;
+    return delta;
+}
+
+void TDialogSpellcheck::SelectWord(Integer par, const TSpellWord& word) {
+    doc_.Deselect(slNoUIUpdate);
+    doc_.SetCaretAt(par, word.Start, -1, 0);
+    doc_.Select(par, word.Start, par, word.End, 0);
+    doc_.SetCaretAt(par, word.End, -1, 0);
+    if (!doc_.Flag(sfHeadless)) doc_.ScrollCaretIntoView(4);
+}
+
+void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TAskMisspeltWord& ask) {
+    for (Integer p = from.Par; p <= to.Par && p < doc_.ParCount() && !Stopped; ++p) {
+        Integer pos = p == from.Par ? from.Offset : 0;
+        // A word that holds the range's start is checked whole.
+        bool widen = true;
+        for (;;) {
+            TPar* par = doc_.Par(p);
+            const Integer length = par->Codes.Size();
+            const Integer limit = p == to.Par ? std::min(to.Offset, length) : length;
+            const LANGID first = static_cast<LANGID>(doc_.GetLanguageAt(p, std::clamp<Integer>(pos, 0, length)));
+            TSpellchecker* splitter =
+                first == 0 || first == NoProofingLanguage ? nullptr : manager_.GetSpellchecker(first, true);
+            const std::vector<TSpellWord> words =
+                FindCheckWords(par->Codes.Data(), 0, length, first == 0 ? 1033 : first, splitter);
+            const auto next = std::find_if(words.begin(), words.end(), [&](const TSpellWord& w) {
+                return widen ? w.End > pos : w.Start >= pos;
+            });
+            widen = false;
+            if (next == words.end() || next->Start >= limit) break;
+            const TSpellWord w = *next;
+            pos = w.End;
+            ++WordsSeen;
+            const auto lang = static_cast<LANGID>(doc_.GetLanguageAt(p, w.Start));
+            if (lang == 0 || lang == NoProofingLanguage) {
+                ++WordsWithoutLanguage;
+                continue;
+            }
+            TSpellchecker* checker = manager_.GetSpellchecker(lang, true);
+            if (checker == nullptr) {
+                if (reported_.insert(lang).second) {
+                    SelectWord(p, w);
+                    ShowWarningMessage(
+                        Format("No spellchecker is installed for language %s.", GetLangManager().GetLanguageName(lang)));
+                }
+                continue;
+            }
+            manager_.ApplyOptions(*checker);
+            TSpellFinding finding;
+            finding.Par = p;
+            finding.Word = w;
+            finding.Language = lang;
+            finding.Text = WordText(*par, w);
+            const Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
+            if (verdict == svCorrect) continue;
+            AnsiString replacement;
+            if (verdict == svChangeAll && !finding.Suggestions.empty()) {
+                replacement = finding.Suggestions.front();
+            } else {
+                SelectWord(p, w);
+                const TSpellAnswer answer = ask(*checker, finding, replacement);
+                if (answer == TSpellAnswer::Stop) {
+                    Stopped = true;
+                    break;
+                }
+                if (answer == TSpellAnswer::Ignore || replacement == finding.Text) continue;
+            }
+            const Integer delta = Replace(p, w, replacement);
+            pos = w.End + delta;
+            if (p == to.Par) to.Offset += delta;
+        }
+    }
+}
+
+bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
+    Changes = WordsSeen = WordsWithoutLanguage = 0;
+    Stopped = recorded_ = false;
+    reported_.clear();
+    caret_ = doc_.Caret;
+    story_ = doc_.GetStoryOfPar(std::clamp<Integer>(caret_.Par, 0, doc_.ParCount() - 1));
+    const TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
+    const Integer lastPar = doc_.GetStoryLastPar(story_);
+    const TDocPosition storyEnd{lastPar, doc_.GetParLength(lastPar)};
+    // Around the part already checked: from its end to the story's end, then
+    // from the story's start to its beginning.
+    auto checkAround = [&](TDocPosition begin, TDocPosition end) {
+        TDocPosition stop = storyEnd;
+        CheckRange(end, stop, ask);
+        if (Stopped) return;
+        CheckRange(storyStart, begin, ask);
+    };
+
+    if (doc_.HasSelection()) {
+        TPooledFragment ranges;
+        ranges->Assign(*doc_.Selection);
+        doc_.NormalizeFragment(*ranges);
+        std::vector<TDocRange> list;
+        for (Integer i = 0; i < ranges->GetCount(); ++i) list.push_back(*ranges->GetItem(i));
+        // Later ranges of a paragraph move with the changes made before them.
+        for (std::size_t i = 0; i < list.size() && !Stopped; ++i) {
+            const Integer parLength = doc_.GetParLength(list[i].End.Par);
+            CheckRange(list[i].Start, list[i].End, ask);
+            const Integer delta = doc_.GetParLength(list[i].End.Par) - parLength;
+            for (std::size_t k = i + 1; k < list.size(); ++k) {
+                if (list[k].Start.Par == list[i].End.Par) list[k].Start.Offset += delta;
+                if (list[k].End.Par == list[i].End.Par) list[k].End.Offset += delta;
+            }
+        }
+        if (!Stopped && !SingleWord && !list.empty() &&
+            ShowOptionalMessageDlg(OptionalMessageTable[RemainderOfDocumentMessage].Text, mtConfirmation,
+                                   RemainderOfDocumentMessage) == AnswerYes)
+            checkAround(list.front().Start, list.back().End);
+    } else {
+        // The word that holds the caret is checked first, whole.
+        TDocPosition begin = caret_;
+        if (begin.Par >= 0 && begin.Par < doc_.ParCount()) {
+            TPar* par = doc_.Par(begin.Par);
+            for (const TSpellWord& w : SplitSpellWords(par->Codes.Data(), 0, par->Codes.Size(), 1033)) {
+                if (w.Start < begin.Offset && begin.Offset < w.End) begin.Offset = w.Start;
+            }
+        }
+        TDocPosition stop = storyEnd;
+        CheckRange(begin, stop, ask);
+        if (!Stopped) CheckRange(storyStart, begin, ask);
+    }
+
+    for (auto& checker : manager_.Spellcheckers) checker->ClearChangeAll();
+    doc_.Deselect(slNoUIUpdate);
+    if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)
+        doc_.SetCaretAt(caret_.Par, std::min(caret_.Offset, doc_.GetParLength(caret_.Par) - 1), -1, 0);
+    if (!Stopped && !SingleWord) ShowClosingMessage();
+    return !Stopped;
+}
+
+void TDialogSpellcheck::ShowClosingMessage() {
+    if (WordsSeen > 0 && WordsWithoutLanguage == WordsSeen) {
+        ShowInfoMessage(NoLanguageCodingText);
+        return;
+    }
+    const AnsiString text = Format(OptionalMessageTable[SpellcheckCompleteMessage].Text, Changes,
+                                   WordsWithoutLanguage > 0 ? SkippedUncodedText : "");
+    ShowOptionalMessageDlg(text, mtInformation, SpellcheckCompleteMessage);
+}

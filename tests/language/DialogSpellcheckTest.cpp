@@ -1,0 +1,181 @@
+// The Spellcheck command's run: the misspelt words asked in order from the
+// caret round to it again (or in the selection, then the rest on Yes),
+// changes made as one undo step, Change All and Ignore All acting on the
+// later occurrences without asking, a stop ending the run at once, and the
+// closing message.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/Par.h"
+#include "language/DialogSpellcheck.h"
+#include "language/SpellLexicon.h"
+#include "language/Spellchecker.h"
+#include "platform/gui/TestHooks.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/TextTestSupport.h"
+#include "tests/language/SpellTestSupport.h"
+
+namespace {
+
+using qrv::test::SandboxFile;
+using qrv::test::SandboxPath;
+using qrv::test::WriteText;
+
+std::string ParText(TDoc& doc, Integer par) {
+    const TPar& p = *doc.Par(par);
+    std::string text(reinterpret_cast<const char*>(p.Codes.Data()), static_cast<std::size_t>(p.Codes.Size()));
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
+    return text;
+}
+
+// One answer of the question: what it does with the word it is asked about.
+enum TAct { aChange, aChangeAll, aIgnore, aIgnoreAll, aStop };
+
+struct TRunCase {
+    const char* Name;
+    std::vector<std::string> Text;
+    TDocPosition Caret;
+    std::vector<TAct> Answers;
+    // The words asked about, in order, and the text afterwards.
+    std::vector<std::string> Asked;
+    std::vector<std::string> After;
+    Integer Changes;
+};
+
+TEST(DialogSpellcheck, AsksTheMisspeltWordsFromTheCaretRound) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling", "and"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    const TRunCase cases[] = {
+        {"all changed from the start",
+         {"Thsi is a tset of speling"}, {0, 0}, {aChange, aChange, aChange},
+         {"Thsi", "tset", "speling"}, {"This is a test of spelling"}, 3},
+        {"from inside a word, round to the caret",
+         {"Thsi is a tset of speling"}, {0, 12}, {aChange, aIgnore, aChange},
+         {"tset", "speling", "Thsi"}, {"This is a test of speling"}, 2},
+        {"from the end of the last word",
+         {"Thsi is a tset of speling"}, {0, 25}, {aChange, aChange, aChange},
+         {"Thsi", "tset", "speling"}, {"This is a test of spelling"}, 3},
+        {"over paragraphs, a change before the caret keeps its place",
+         {"a tset", "Thsi and speling"}, {1, 5}, {aChange, aChange, aChange},
+         {"speling", "tset", "Thsi"}, {"a test", "This and spelling"}, 3},
+        {"stop ends the run",
+         {"Thsi is a tset of speling"}, {0, 0}, {aChange, aStop},
+         {"Thsi", "tset"}, {"This is a tset of speling"}, 1},
+        {"change all replaces the later ones unasked",
+         {"tset and tset", "a tset"}, {0, 0}, {aChangeAll},
+         {"tset"}, {"test and test", "a test"}, 3},
+        {"ignore all passes the later ones",
+         {"tset and tset of speling"}, {0, 0}, {aIgnoreAll, aIgnore},
+         {"tset", "speling"}, {"tset and tset of speling"}, 0},
+    };
+    for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSpellcheckManager manager;
+        manager.Folders = {SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        TDoc doc(false);
+        qrv::test::SetStoryText(doc, c.Text);
+        doc.Caret = c.Caret;
+        ClearModalAnswers();
+        const bool stops = std::find(c.Answers.begin(), c.Answers.end(), aStop) != c.Answers.end();
+        // "Spellchecking complete."
+        if (!stops) QueueModalAnswer(1);
+        std::vector<std::string> asked;
+        std::size_t next = 0;
+        TDialogSpellcheck run(manager, doc);
+        const bool finished = run.Run([&](TSpellchecker& checker, const TSpellFinding& f, AnsiString& replacement) {
+            asked.push_back(f.Text);
+            // The word is selected while it is asked about.
+            EXPECT_TRUE(doc.HasSelection());
+            const TAct act = next < c.Answers.size() ? c.Answers[next++] : aIgnore;
+            if (act == aStop) return TSpellAnswer::Stop;
+            if (act == aIgnore) return TSpellAnswer::Ignore;
+            if (act == aIgnoreAll) {
+                checker.IgnoreAll(f.Text);
+                return TSpellAnswer::Ignore;
+            }
+            EXPECT_FALSE(f.Suggestions.empty());
+            replacement = f.Suggestions.empty() ? f.Text : f.Suggestions.front();
+            if (act == aChangeAll) checker.ChangeAll(f.Text, replacement);
+            return TSpellAnswer::Change;
+        });
+        EXPECT_EQ(finished, !stops);
+        EXPECT_FALSE(HasModalAnswer()) << "the closing message was not shown";
+        EXPECT_EQ(asked, c.Asked);
+        std::vector<std::string> after;
+        for (Integer i = 0; i < doc.ParCount(); ++i) after.push_back(ParText(doc, i));
+        EXPECT_EQ(after, c.After);
+        EXPECT_EQ(run.Changes, c.Changes);
+        EXPECT_FALSE(doc.HasSelection());
+        // One undo takes every change of the run back.
+        if (c.Changes > 0) {
+            doc.Undo(true);
+            std::vector<std::string> undone;
+            for (Integer i = 0; i < doc.ParCount(); ++i) undone.push_back(ParText(doc, i));
+            EXPECT_EQ(undone, c.Text);
+        }
+        // The change-all list lasts for the run only.
+        TSpellchecker* checker = manager.GetSpellchecker(1033, true);
+        ASSERT_NE(checker, nullptr);
+        EXPECT_NE(checker->CheckWord("tset", false, nullptr, 1033), svChangeAll);
+        ClearModalAnswers();
+    }
+}
+
+TEST(DialogSpellcheck, ASelectionIsCheckedFirstAndTheRestOnYes) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    for (const bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "the rest too" : "the selection only");
+        TSpellcheckManager manager;
+        manager.Folders = {SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        TDoc doc(true);
+        qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+        // "a tset" selected.
+        doc.Select(0, 8, 0, 14, 0);
+        ClearModalAnswers();
+        QueueModalAnswer(rest ? 6 : 7);  // check the remainder?
+        QueueModalAnswer(1);             // "Spellchecking complete."
+        std::vector<std::string> asked;
+        TDialogSpellcheck run(manager, doc);
+        EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString&) {
+            asked.push_back(f.Text);
+            return TSpellAnswer::Ignore;
+        }));
+        const std::vector<std::string> expected =
+            rest ? std::vector<std::string>{"tset", "speling", "Thsi"} : std::vector<std::string>{"tset"};
+        EXPECT_EQ(asked, expected);
+        EXPECT_FALSE(HasModalAnswer());
+        ClearModalAnswers();
+    }
+}
+
+TEST(DialogSpellcheck, TheWordUnderTheContextMenuIsCheckedAlone) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset of speling"});
+    doc.Select(0, 10, 0, 14, 0);
+    ClearModalAnswers();
+    std::vector<std::string> asked;
+    TDialogSpellcheck run(manager, doc);
+    run.SingleWord = true;
+    EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString& replacement) {
+        asked.push_back(f.Text);
+        replacement = "test";
+        return TSpellAnswer::Change;
+    }));
+    // No question about the rest and no closing message.
+    EXPECT_EQ(asked, std::vector<std::string>{"tset"});
+    EXPECT_EQ(ParText(doc, 0), "Thsi is a test of speling");
+}
+
+}  // namespace
