@@ -830,6 +830,8 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
     HitTest(client.x, client.y, hit, 0);
     const Cardinal state = State;
     if ((state & ObjectDragStates) != 0) {
+        // The object goes where the button was let go.
+        TrackObjectDrag(client, keys);
         EndMouseOperation();
         CommitObjectDrag(state);
         return;
