@@ -8,6 +8,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/MenuResources.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -17,6 +18,7 @@
 #include "platform/rtl/TextCompare.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
 #include "shell/Main.h"
 
 namespace {
@@ -31,6 +33,8 @@ constexpr int CaptionCut = 45;
 constexpr int DragThreshold = 4;
 constexpr int FarOutside = 10;
 constexpr COLORREF ModifiedColor = 0x0000FF;
+// The context menu's submenu of the commands on the selected documents.
+constexpr Integer SelectedDocumentsMenu = 150340;
 
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
@@ -348,6 +352,24 @@ void TDocBar::DropButton(Integer index, POINT point) {
     RequestUIUpdate();
 }
 
+void TDocBar::BuildContextMenu(TPopupMenu& menu) {
+    AppendMenuFromResource(menu.Items(), "DOCBAR");
+    GetCommandManager().BindMenu(menu);
+    GetCommandManager().UpdateMenu(menu, false);
+    if (TMenuItem* selected = FindMenuItemByTag(menu, SelectedDocumentsMenu)) {
+        const Integer count = GetDocDispatcher().SelectedDocuments.Count();
+        selected->Caption = "Se&lected Documents (" + std::to_string(count) + ")";
+        selected->Enabled = count > 1;
+    }
+}
+
+void TDocBar::ShowContextMenu(POINT screen) {
+    TPopupMenu menu;
+    BuildContextMenu(menu);
+    const Integer chosen = TrackContextMenu(menu, screen);
+    if (chosen != 0 && chosen != SelectedDocumentsMenu) GetCommandManager().HandleClick(chosen, true);
+}
+
 void TDocBar::WndProc(TMessage& message) {
     switch (message.Msg) {
         case WM_PAINT:
@@ -404,6 +426,13 @@ void TDocBar::WndProc(TMessage& message) {
                 TCommandTargetScope target(doc);
                 GetCommandManager().Execute(cmSave);
             }
+            message.Result = 0;
+            return;
+        }
+        case WM_RBUTTONUP: {
+            POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            ::ClientToScreen(Handle(), p);
+            ShowContextMenu(p);
             message.Result = 0;
             return;
         }

@@ -5,11 +5,13 @@
 // "DocBarWidth"). A click activates the document (Shift and Ctrl select
 // several), a double click saves it, dragging a button reorders the
 // documents and dragging it far off the bar closes its document. When the
-// buttons do not fit they scroll behind two scroll buttons.
+// buttons do not fit they scroll behind two scroll buttons. A right click
+// opens the bar's menu.
 
 #include <vector>
 
 #include "foundation/controls/CVControl.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -80,6 +82,12 @@ public:
     // A button dropped at a point: moves its document there, or closes it
     // when dropped far off the bar.
     void DropButton(Integer index, POINT point);
+    // The bar's context menu ("DOCBAR"): its commands bound and updated,
+    // the submenu of the selected documents named with their number and
+    // open only when more than one is selected.
+    void BuildContextMenu(TPopupMenu& menu);
+    // Shows it at the screen point and runs the chosen command.
+    void ShowContextMenu(POINT screen);
 
     const std::vector<TButton>& Buttons() const { return buttons_; }
     Integer ActiveIndex = -1;

@@ -10,6 +10,7 @@
 #include "platform/gui/TestHooks.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
+#include "foundation/tables/MenuResources.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -188,6 +189,38 @@ TEST_F(TDocBarFixture, ShiftAndCtrlClicksSelectDocuments) {
     EXPECT_EQ(d.SelectedDocuments.Count(), 2);
     d.CloseDocument(d.Docs[2], true);
     EXPECT_EQ(d.SelectedDocuments.Count(), 0);
+}
+
+TEST_F(TDocBarFixture, TheContextMenuNamesTheSelectedDocumentsAndOpensTheirCommandsForMoreThanOne) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    d.Activate(d.Docs[0]);
+    const auto submenu = [&](TPopupMenu& menu) {
+        bar.BuildContextMenu(menu);
+        EXPECT_NE(FindMenuItemByTag(menu, 6100), nullptr) << "Hide Document Bar";
+        EXPECT_NE(FindMenuItemByTag(menu, 1427), nullptr) << "Close the selected documents";
+        return FindMenuItemByTag(menu, 150340);
+    };
+    {
+        TPopupMenu menu;
+        const TMenuItem* selected = submenu(menu);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->Caption, "Se&lected Documents (0)");
+        EXPECT_FALSE(selected->Enabled);
+    }
+    bar.ClickButton(2, false, true);
+    {
+        TPopupMenu menu;
+        const TMenuItem* selected = submenu(menu);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->Caption, "Se&lected Documents (2)");
+        EXPECT_TRUE(selected->Enabled);
+    }
+    // Dismissed: nothing runs.
+    QueueModalAnswer(0);
+    bar.ShowContextMenu(POINT{10, 10});
+    EXPECT_EQ(d.SelectedDocuments.Count(), 2);
 }
 
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {
