@@ -128,6 +128,7 @@ void TDocBar::RebuildButtons() {
         buttons_.push_back(button);
     }
     ActiveIndex = FindButton(d.ActiveDoc);
+    HoveredButton = -1;
     Layout(width_, height_, true);
     Invalidate();
 }
@@ -153,6 +154,7 @@ Integer TDocBar::FindButton(const TDoc* doc) const {
 void TDocBar::RemoveButton(Integer index) {
     if (index < 0 || index >= static_cast<Integer>(buttons_.size())) return;
     buttons_.erase(buttons_.begin() + index);
+    HoveredButton = -1;
     ActiveIndex = FindButton(GetDocDispatcher().ActiveDoc);
     Layout(width_, height_, false);
 }
@@ -352,6 +354,44 @@ void TDocBar::DropButton(Integer index, POINT point) {
     RequestUIUpdate();
 }
 
+RECT TDocBar::CloseButtonRect() const {
+    if (HoveredButton < 0 || HoveredButton >= static_cast<Integer>(buttons_.size())) return RECT{0, 0, 0, 0};
+    const TButton& b = buttons_[static_cast<std::size_t>(HoveredButton)];
+    if (!b.Visible) return RECT{0, 0, 0, 0};
+    const int size = S(CloseButtonSize);
+    const int right = b.Rect.right - S(Margin);
+    return RECT{right - size, b.Rect.top + S(Margin), right, b.Rect.top + S(Margin) + size};
+}
+
+void TDocBar::HoverAt(POINT point, bool leftHeld) {
+    Integer hovered = leftHeld ? -1 : ButtonAt(point);
+    // The Rizuda Zida's button closes nothing.
+    if (hovered >= 0 && IsClippyBank(buttons_[static_cast<std::size_t>(hovered)].Document)) hovered = -1;
+    if (hovered == HoveredButton) return;
+    HoveredButton = hovered;
+    Invalidate();
+}
+
+void TDocBar::CheckHover() {
+    if (HoveredButton < 0 || !HandleAllocated()) return;
+    POINT p{0, 0};
+    GetCursorPos(p);
+    ::ScreenToClient(Handle(), p);
+    if (ButtonAt(p) != HoveredButton) HoverAt(POINT{-1, -1}, false);
+}
+
+bool TDocBar::PressCloseButton(POINT point) {
+    if (!Inside(CloseButtonRect(), point)) return false;
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* doc = buttons_[static_cast<std::size_t>(HoveredButton)].Document;
+    HoveredButton = -1;
+    d.Activate(doc);
+    if (d.QueryCloseDocument(doc)) d.CloseDocument(doc, true);
+    RebuildButtons();
+    RequestUIUpdate();
+    return true;
+}
+
 void TDocBar::BuildContextMenu(TPopupMenu& menu) {
     AppendMenuFromResource(menu.Items(), "DOCBAR");
     GetCommandManager().BindMenu(menu);
@@ -386,6 +426,8 @@ void TDocBar::WndProc(TMessage& message) {
                 if (ScrollBackEnabled) Scroll(-1);
             } else if (ScrollButtonsVisible && Inside(ScrollForwardRect, p)) {
                 if (ScrollForwardEnabled) Scroll(1);
+            } else if (PressCloseButton(p)) {
+                pressed_ = -1;
             } else {
                 pressed_ = ButtonAt(p);
                 pressPoint_ = p;
@@ -400,6 +442,7 @@ void TDocBar::WndProc(TMessage& message) {
             if (pressed_ >= 0 && !dragging_ &&
                 (std::abs(p.x - pressPoint_.x) > DragThreshold || std::abs(p.y - pressPoint_.y) > DragThreshold))
                 dragging_ = true;
+            HoverAt(p, (message.WParam & MK_LBUTTON) != 0);
             break;
         }
         case WM_LBUTTONUP: {
@@ -470,6 +513,21 @@ void TDocBar::PaintBar() {
         SetTextColor(dc, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
         ExtTextOut(dc, box.left + S(8), y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+    }
+    const RECT close = CloseButtonRect();
+    if (close.right > close.left) {
+        // A small box with a cross.
+        FillRect(dc, close, down);
+        FrameRect(dc, close, edge);
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+        HGDIOBJ old = SelectObject(dc, pen);
+        const int inset = S(3);
+        MoveToEx(dc, close.left + inset, close.top + inset, nullptr);
+        LineTo(dc, close.right - inset, close.bottom - inset);
+        MoveToEx(dc, close.right - inset - 1, close.top + inset, nullptr);
+        LineTo(dc, close.left + inset - 1, close.bottom - inset);
+        SelectObject(dc, old);
+        DeleteObject(pen);
     }
     if (ScrollButtonsVisible) {
         for (const RECT* s : {&ScrollBackRect, &ScrollForwardRect}) FrameRect(dc, *s, edge);

@@ -5,8 +5,9 @@
 // "DocBarWidth"). A click activates the document (Shift and Ctrl select
 // several), a double click saves it, dragging a button reorders the
 // documents and dragging it far off the bar closes its document. When the
-// buttons do not fit they scroll behind two scroll buttons. A right click
-// opens the bar's menu.
+// buttons do not fit they scroll behind two scroll buttons. The button
+// under the pointer shows a close button; a right click opens the bar's
+// menu.
 
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
     static constexpr int MinButtonWidth = 60;
     static constexpr int MaxButtonWidth = 160;
     static constexpr int ScrollButtonWidth = 32;
+    static constexpr int CloseButtonSize = 12;
 
     // The bar's place and rows from the options.
     static Byte Position();
@@ -82,6 +84,20 @@ public:
     // A button dropped at a point: moves its document there, or closes it
     // when dropped far off the bar.
     void DropButton(Integer index, POINT point);
+    // The pointer at a point of the bar (the left button held or not): the
+    // button under it shows a small close button in its top right corner,
+    // none while the button is held or off the buttons.
+    void HoverAt(POINT point, bool leftHeld);
+    // Called when idle: the close button goes once the pointer has left
+    // its button.
+    void CheckHover();
+    // Where the close button stands on the hovered button; empty when none.
+    RECT CloseButtonRect() const;
+    // A press at the point on the close button closes the hovered
+    // button's document (activated first, with its save question); false
+    // when the point is not on it.
+    bool PressCloseButton(POINT point);
+    Integer HoveredButton = -1;
     // The bar's context menu ("DOCBAR"): its commands bound and updated,
     // the submenu of the selected documents named with their number and
     // open only when more than one is selected.

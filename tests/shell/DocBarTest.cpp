@@ -223,6 +223,37 @@ TEST_F(TDocBarFixture, TheContextMenuNamesTheSelectedDocumentsAndOpensTheirComma
     EXPECT_EQ(d.SelectedDocuments.Count(), 2);
 }
 
+TEST_F(TDocBarFixture, TheButtonUnderThePointerShowsACloseButtonThatClosesItsDocument) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    d.Activate(d.Docs[0]);
+    bar.HoverAt(Centre(1), false);
+    ASSERT_EQ(bar.HoveredButton, 1);
+    const RECT button = bar.Buttons()[1].Rect;
+    const RECT close = bar.CloseButtonRect();
+    EXPECT_EQ(close.right, button.right - 2);
+    EXPECT_EQ(close.top, button.top + 2);
+    EXPECT_GT(close.right - close.left, 0);
+    // Held down: no close button; off the buttons: none either.
+    bar.HoverAt(Centre(1), true);
+    EXPECT_EQ(bar.HoveredButton, -1);
+    bar.HoverAt(POINT{-5, -5}, false);
+    EXPECT_EQ(bar.HoveredButton, -1);
+    EXPECT_FALSE(bar.PressCloseButton(Centre(1)));
+
+    // Pressed: the hovered, inactive document closes; the others stay.
+    bar.HoverAt(Centre(1), false);
+    TDoc* const second = d.Docs[1];
+    const RECT target = bar.CloseButtonRect();
+    EXPECT_FALSE(bar.PressCloseButton(POINT{target.left - 3, target.top})) << "beside it";
+    ASSERT_TRUE(bar.PressCloseButton(POINT{(target.left + target.right) / 2, (target.top + target.bottom) / 2}));
+    EXPECT_EQ(Order(), (std::vector<AnsiString>{"doc10.txt", "doc12.txt"}));
+    EXPECT_EQ(d.Docs.IndexOf(second), -1);
+    EXPECT_EQ(bar.HoveredButton, -1);
+    EXPECT_EQ(bar.Buttons().size(), 2u);
+}
+
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {
     Open(1);
     const RECT area{0, 0, 800, 600};
