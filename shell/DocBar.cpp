@@ -19,6 +19,7 @@
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/DocHitInfo.h"
 #include "shell/Main.h"
 
 namespace {
@@ -354,6 +355,60 @@ void TDocBar::DropButton(Integer index, POINT point) {
     RequestUIUpdate();
 }
 
+TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) const {
+    TDropFeedback feedback;
+    feedback.Cursor = dcNo;
+    if (dragged < 0 || dragged >= static_cast<Integer>(buttons_.size())) return feedback;
+    bool farOutside = false;
+    const Integer target = FindDropPosition(point, farOutside);
+    if (target < 0) {
+        if (farOutside) feedback.Cursor = dcDragRemove;
+        return feedback;
+    }
+    const Integer at = GetDocDispatcher().Docs.IndexOf(buttons_[static_cast<std::size_t>(dragged)].Document);
+    if ((Options.View.Flags & SortButtonsFlag) != 0 || at < 0 || target == at || target == at + 1) return feedback;
+    // The gap: the left (top) edge of the button the target names, or the
+    // right (bottom) edge of the last one of the line.
+    const TDocDispatcher& d = GetDocDispatcher();
+    const TButton* next = nullptr;
+    const TButton* last = nullptr;
+    for (const TButton& b : buttons_) {
+        if (!b.Visible) continue;
+        if (IsHorizontal() && (point.y < b.Rect.top || point.y >= b.Rect.bottom)) continue;
+        if (d.Docs.IndexOf(b.Document) == target) next = &b;
+        last = &b;
+    }
+    if (next == nullptr && last == nullptr) return feedback;
+    const RECT& r = next != nullptr ? next->Rect : last->Rect;
+    if (IsHorizontal()) {
+        const int x = next != nullptr ? r.left : r.right;
+        feedback.Mark = RECT{x - 1, r.top, x + 1, r.bottom};
+    } else {
+        const int y = next != nullptr ? r.top : r.bottom;
+        feedback.Mark = RECT{r.left, y - 1, r.right, y + 1};
+    }
+    feedback.MarkShown = true;
+    feedback.Cursor = dcDragText;
+    return feedback;
+}
+
+void TDocBar::PaintDropMark(HDC dc, HBRUSH brush) const {
+    if (!feedback_.MarkShown) return;
+    const RECT& m = feedback_.Mark;
+    FillRect(dc, m, brush);
+    if (IsHorizontal()) {
+        // Ends 6 pixels wide, 2 high.
+        const int x = (m.left + m.right) / 2;
+        FillRect(dc, RECT{x - 3, m.top, x + 3, m.top + 2}, brush);
+        FillRect(dc, RECT{x - 3, m.bottom - 2, x + 3, m.bottom}, brush);
+    } else {
+        // Ends 4 pixels high, 2 wide.
+        const int y = (m.top + m.bottom) / 2;
+        FillRect(dc, RECT{m.left, y - 2, m.left + 2, y + 2}, brush);
+        FillRect(dc, RECT{m.right - 2, y - 2, m.right, y + 2}, brush);
+    }
+}
+
 RECT TDocBar::CloseButtonRect() const {
     if (HoveredButton < 0 || HoveredButton >= static_cast<Integer>(buttons_.size())) return RECT{0, 0, 0, 0};
     const TButton& b = buttons_[static_cast<std::size_t>(HoveredButton)];
@@ -443,6 +498,17 @@ void TDocBar::WndProc(TMessage& message) {
                 (std::abs(p.x - pressPoint_.x) > DragThreshold || std::abs(p.y - pressPoint_.y) > DragThreshold))
                 dragging_ = true;
             HoverAt(p, (message.WParam & MK_LBUTTON) != 0);
+            if (dragging_) {
+                const TDropFeedback feedback = DropFeedbackAt(pressed_, p);
+                if (feedback.MarkShown != feedback_.MarkShown || !(feedback.Mark == feedback_.Mark)) Invalidate();
+                feedback_ = feedback;
+                const Byte cursor = feedback.Cursor;
+                HCURSOR handle = cursor == dcNo ? LoadSystemCursor(IDC_NO) : LoadCursorResource(DocCursorName(cursor));
+                // Until the program's own cursors are drawn, the arrow stands in.
+                SetCursor(handle != 0 ? handle : LoadSystemCursor(IDC_ARROW));
+                message.Result = 0;
+                return;
+            }
             break;
         }
         case WM_LBUTTONUP: {
@@ -451,6 +517,8 @@ void TDocBar::WndProc(TMessage& message) {
             const bool dragged = dragging_;
             pressed_ = -1;
             dragging_ = false;
+            if (feedback_.MarkShown) Invalidate();
+            feedback_ = TDropFeedback{};
             if (pressed >= 0) ReleaseCapture();
             if (dragged) {
                 DropButton(pressed, p);
@@ -482,6 +550,9 @@ void TDocBar::WndProc(TMessage& message) {
         case WM_CANCELMODE:
             pressed_ = -1;
             dragging_ = false;
+            if (feedback_.MarkShown) Invalidate();
+            feedback_ = TDropFeedback{};
+            SetCursor(LoadSystemCursor(IDC_ARROW));
             break;
         default: break;
     }
@@ -513,6 +584,11 @@ void TDocBar::PaintBar() {
         SetTextColor(dc, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
         ExtTextOut(dc, box.left + S(8), y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+    }
+    {
+        HBRUSH mark = CreateSolidBrush(0x00000000);
+        PaintDropMark(dc, mark);
+        DeleteObject(mark);
     }
     const RECT close = CloseButtonRect();
     if (close.right > close.left) {

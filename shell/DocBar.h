@@ -84,6 +84,18 @@ public:
     // A button dropped at a point: moves its document there, or closes it
     // when dropped far off the bar.
     void DropButton(Integer index, POINT point);
+    // What a button dragged to a point shows: the insertion mark (a bar
+    // across the row at the gap the button would go to, in bar pixels)
+    // and the cursor (dc* number): the drag cursor over a place that
+    // changes the order, the forbidden sign over the button's own place,
+    // just beside the bar or while the buttons are sorted, the remove
+    // cursor more than 10 pixels off the bar.
+    struct TDropFeedback {
+        bool MarkShown = false;
+        RECT Mark{0, 0, 0, 0};
+        Byte Cursor = 0;
+    };
+    TDropFeedback DropFeedbackAt(Integer dragged, POINT point) const;
     // The pointer at a point of the bar (the left button held or not): the
     // button under it shows a small close button in its top right corner,
     // none while the button is held or off the buttons.
@@ -132,6 +144,8 @@ private:
     Integer pressed_ = -1;
     POINT pressPoint_{0, 0};
     bool dragging_ = false;
+    TDropFeedback feedback_;
+    void PaintDropMark(HDC dc, HBRUSH brush) const;
 };
 
 // Places the document bar in the main window's area and returns the area

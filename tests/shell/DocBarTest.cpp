@@ -10,6 +10,7 @@
 #include "platform/gui/TestHooks.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
+#include "shell/DocHitInfo.h"
 #include "foundation/tables/MenuResources.h"
 #include "tests/common/Sandbox.h"
 
@@ -252,6 +253,44 @@ TEST_F(TDocBarFixture, TheButtonUnderThePointerShowsACloseButtonThatClosesItsDoc
     EXPECT_EQ(d.Docs.IndexOf(second), -1);
     EXPECT_EQ(bar.HoveredButton, -1);
     EXPECT_EQ(bar.Buttons().size(), 2u);
+}
+
+TEST_F(TDocBarFixture, ADraggedButtonShowsWhereItGoesAndWhatTheDropWouldDo) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    const RECT first = bar.Buttons()[0].Rect;
+    const RECT last = bar.Buttons()[2].Rect;
+    const int y = Centre(0).y;
+    struct TCase {
+        const char* Why;
+        POINT Point;
+        bool Mark;
+        int MarkX;
+        Byte Cursor;
+    } cases[] = {
+        {"before the first button", {first.left + 2, y}, true, first.left, dcDragText},
+        {"after the last button", {last.right - 2, y}, true, last.right, dcDragText},
+        {"its own place", Centre(1), false, 0, dcNo},
+        {"just beside the bar", {500, -5}, false, 0, dcNo},
+        {"far off the bar", {500, -50}, false, 0, dcDragRemove},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const TDocBar::TDropFeedback feedback = bar.DropFeedbackAt(1, c.Point);
+        EXPECT_EQ(feedback.MarkShown, c.Mark);
+        if (c.Mark) {
+            EXPECT_EQ((feedback.Mark.left + feedback.Mark.right) / 2, c.MarkX);
+            EXPECT_EQ(feedback.Mark.top, first.top);
+            EXPECT_EQ(feedback.Mark.bottom, first.bottom);
+        }
+        EXPECT_EQ(feedback.Cursor, c.Cursor);
+    }
+    // Sorted buttons never reorder.
+    Options.View.Flags = 0x400;
+    const TDocBar::TDropFeedback sorted = bar.DropFeedbackAt(1, POINT{first.left + 2, y});
+    EXPECT_FALSE(sorted.MarkShown);
+    EXPECT_EQ(sorted.Cursor, dcNo);
 }
 
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {
