@@ -30,25 +30,25 @@
 
 namespace {
 
-RECT BoxDocRect(const TBox& box) {
+RECT ObjectBoxRect(const TBox& box) {
     POINT o{0, 0};
     box.OffsetToRoot(o);
     return RECT{o.x, o.y, o.x + box.PixelRect.right - box.PixelRect.left, o.y + box.PixelRect.bottom - box.PixelRect.top};
 }
 
-Integer PixelsToTwipsX(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionX); }
-Integer PixelsToTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionY); }
+Integer DragTwipsX(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionX); }
+Integer DragTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionY); }
 
 Integer ObjectDragThreshold() { return 2 * ScreenPixelsPerInch() / 96; }
 
-void ShowStatus(const AnsiString& text) {
+void ShowPictureSizeStatus(const AnsiString& text) {
     if (TMainForm* main = GetMainForm()) main->ShowStatusMessage(text);
 }
 
 // Picture size in the status bar: the frame's extent over the picture's own.
 AnsiString PictureSizeText(const TDoc& doc, const RECT& frame, const TShapeProps& props) {
-    const Integer w = props.Width > 0 ? MulDiv(PixelsToTwipsX(doc, frame.right - frame.left), 100, props.Width) : 100;
-    const Integer h = props.Height > 0 ? MulDiv(PixelsToTwipsY(doc, frame.bottom - frame.top), 100, props.Height) : 100;
+    const Integer w = props.Width > 0 ? MulDiv(DragTwipsX(doc, frame.right - frame.left), 100, props.Width) : 100;
+    const Integer h = props.Height > 0 ? MulDiv(DragTwipsY(doc, frame.bottom - frame.top), 100, props.Height) : 100;
     char text[80];
     std::snprintf(text, sizeof text, "Picture size: %d%% on width, %d%% on height", static_cast<int>(w),
                   static_cast<int>(h));
@@ -110,7 +110,7 @@ void TDocForm::TrackPictureResize(POINT client, UINT keys) {
     track.Aspect = d.KeepAspect || (keys & MK_SHIFT) != 0 ? d.Aspect : 0;
     d.Frame = TrackResizeRect(track, POINT{at.x + d.Grip.x, at.y + d.Grip.y});
     if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Frame, DocToClientRect(d.Frame));
-    ShowStatus(PictureSizeText(*Doc, d.Frame, *d.Picture->Props));
+    ShowPictureSizeStatus(PictureSizeText(*Doc, d.Frame, *d.Picture->Props));
 }
 
 void TDocForm::CommitPictureResize() {
@@ -123,8 +123,8 @@ void TDocForm::CommitPictureResize() {
     TShape* shape = d.Picture;
     TShapeProps props;
     props.Assign(*shape->Props);
-    props.ScaleX = PictureScalePercent(PixelsToTwipsX(doc, f.right - f.left), props.Width);
-    props.ScaleY = PictureScalePercent(PixelsToTwipsY(doc, f.bottom - f.top), props.Height);
+    props.ScaleX = PictureScalePercent(DragTwipsX(doc, f.right - f.left), props.Width);
+    props.ScaleY = PictureScalePercent(DragTwipsY(doc, f.bottom - f.top), props.Height);
     if (props.SameAs(*shape->Props)) return;
     TList<TShape> shapes;
     shapes.Add(shape);
@@ -180,8 +180,8 @@ void TDocForm::TrackShapeDrag(POINT client) {
         if (HandleMovesTop(d.ShapeHandle)) height = s.bottom - p.y;
         if (HandleMovesBottom(d.ShapeHandle)) height = p.y - s.top;
         RECT twips{};
-        d.Shape->GetResizedRect(d.ShapeHandle, PixelsToTwipsX(doc, std::max(width, minimum)),
-                                PixelsToTwipsY(doc, std::max(height, minimum)), twips);
+        d.Shape->GetResizedRect(d.ShapeHandle, DragTwipsX(doc, std::max(width, minimum)),
+                                DragTwipsY(doc, std::max(height, minimum)), twips);
         const Integer w = doc.TwipsToPixelsX(twips.right - twips.left);
         const Integer h = doc.TwipsToPixelsY(twips.bottom - twips.top);
         d.ShapeRect = s;
@@ -200,8 +200,8 @@ void TDocForm::CommitShapeDrag() {
     if (!d.Started) return;
     const RECT& s = d.ShapeStart;
     const RECT& r = d.ShapeRect;
-    const Integer dl = PixelsToTwipsX(doc, r.left - s.left), dr = PixelsToTwipsX(doc, r.right - s.right);
-    const Integer dt = PixelsToTwipsY(doc, r.top - s.top), db = PixelsToTwipsY(doc, r.bottom - s.bottom);
+    const Integer dl = DragTwipsX(doc, r.left - s.left), dr = DragTwipsX(doc, r.right - s.right);
+    const Integer dt = DragTwipsY(doc, r.top - s.top), db = DragTwipsY(doc, r.bottom - s.bottom);
     if (dl == 0 && dr == 0 && dt == 0 && db == 0) return;
     TList<TShape> shapes;
     for (TShape* shape : doc.SelectedShapes) {
@@ -238,13 +238,13 @@ bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
     TObjectDrag& d = ObjectDrag;
     d.EdgeKind = hit.BorderKind;
     d.TablePar = first->Par->Index;
-    const RECT c = BoxDocRect(*cell);
+    const RECT c = ObjectBoxRect(*cell);
     const RECT page = cell->Page->PixelRect;
     const POINT press = ClientToDoc(client);
     if (d.EdgeKind == bkBottomBorder) {
         d.Rows.push_back(cell->Row);
         d.RowTop = c.top;
-        d.LaidOutHeight = PixelsToTwipsY(doc, c.bottom - c.top);
+        d.LaidOutHeight = DragTwipsY(doc, c.bottom - c.top);
         d.Snapped = d.LaidOutHeight;
         const TRowRecord& record = cell->Row->Record;
         d.AllCellsMerged = record.UsedCells() > 0;
@@ -273,8 +273,8 @@ bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
                                  : (keys & MK_SHIFT) != 0 ? TEdgeMode::Shift
                                                           : TEdgeMode::Plain;
         d.Mode = EffectiveEdgeMode(records, wanted);
-        d.Limits = ColumnEdgeLimits(records, d.EdgeX, d.Mode, d.EdgeX - PixelsToTwipsX(doc, edgePixel - page.left),
-                                    d.EdgeX + PixelsToTwipsX(doc, page.right - edgePixel));
+        d.Limits = ColumnEdgeLimits(records, d.EdgeX, d.Mode, d.EdgeX - DragTwipsX(doc, edgePixel - page.left),
+                                    d.EdgeX + DragTwipsX(doc, page.right - edgePixel));
         d.Snapped = d.EdgeX;
         d.Press = POINT{edgePixel, press.y};
         d.Grip = POINT{edgePixel - press.x, 0};
@@ -297,12 +297,12 @@ void TDocForm::TrackBorderDrag(POINT client) {
     RECT line{};
     const POINT zero = ClientToDoc(POINT{0, 0});
     if (d.EdgeKind == bkBottomBorder) {
-        const Integer height = PixelsToTwipsY(doc, p.y - d.RowTop);
+        const Integer height = DragTwipsY(doc, p.y - d.RowTop);
         d.Snapped = std::max<Integer>(1, SnapRulerPosition(height, d.LaidOutHeight, nullptr, true));
         p.y = d.Snapped == d.LaidOutHeight ? d.Press.y : d.RowTop + doc.TwipsToPixelsY(d.Snapped);
         line = RECT{TextRect.left, p.y - zero.y, TextRect.right, p.y - zero.y + 1};
     } else {
-        const Integer value = d.EdgeX + PixelsToTwipsX(doc, p.x - d.Press.x);
+        const Integer value = d.EdgeX + DragTwipsX(doc, p.x - d.Press.x);
         const std::vector<Integer> grid = doc.GetTableColumnGrid(d.TablePar, nullptr, true);
         d.Snapped = std::clamp(SnapRulerPosition(value, d.EdgeX, &grid, true), d.Limits.Low, d.Limits.High);
         p.x = d.Press.x + doc.TwipsToPixelsX(d.Snapped - d.EdgeX);
