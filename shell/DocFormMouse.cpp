@@ -429,7 +429,8 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
         BeginObjectDrag(hit, client, keys);
         return;
     }
-    if (hit.FloatShape != nullptr && hit.InSelection && (keys & (MK_SHIFT | MK_CONTROL)) == 0) {
+    if (hit.FloatShape != nullptr && doc.SelectedShapes.IndexOf(hit.FloatShape) >= 0 &&
+        (keys & (MK_SHIFT | MK_CONTROL)) == 0) {
         BeginShapeDrag(hit.FloatShape, 0, client);
         return;
     }

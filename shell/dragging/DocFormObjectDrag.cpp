@@ -39,6 +39,14 @@ RECT ObjectBoxRect(const TBox& box) {
 Integer DragTwipsX(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionX); }
 Integer DragTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionY); }
 
+// The page a floating shape is placed on; nullptr when none shows it.
+const TPage* PageOfShape(const TDoc& doc, const TShape* shape) {
+    for (const TPage* page : doc.Pages)
+        for (const TShape* placed : page->Shapes)
+            if (placed == shape) return page;
+    return nullptr;
+}
+
 Integer ObjectDragThreshold() { return 2 * ScreenPixelsPerInch() / 96; }
 
 void ShowPictureSizeStatus(const AnsiString& text) {
@@ -135,12 +143,13 @@ void TDocForm::CommitPictureResize() {
 }
 
 bool TDocForm::BeginShapeDrag(TShape* shape, Byte handle, POINT client) {
-    if (shape->Props == nullptr || shape->Box == nullptr || shape->Box->Page == nullptr) return false;
+    const TPage* placed = PageOfShape(*Doc, shape);
+    if (shape->Props == nullptr || placed == nullptr) return false;
     ObjectDrag = TObjectDrag{};
     TObjectDrag& d = ObjectDrag;
     d.Shape = shape;
     d.ShapeHandle = handle;
-    const TPage& page = *shape->Box->Page;
+    const TPage& page = *placed;
     RECT r{};
     shape->GetScreenRect(r);
     d.ShapeStart = RECT{r.left + page.PixelRect.left, r.top + page.PixelRect.top, r.right + page.PixelRect.left,
@@ -207,11 +216,11 @@ void TDocForm::CommitShapeDrag() {
     for (TShape* shape : doc.SelectedShapes) {
         if (shape->Props == nullptr || shape->Props->WrapType == wtInline) continue;
         const TShapeProps& props = *shape->Props;
+        // Only a shape placed by distances from its frames can take them.
         RECT pending = props.PositionRect;
-        if (pending.left == UndefinedAttr) pending = shape->PageRect;
+        if (pending.left == UndefinedAttr) continue;
         if (d.ShapeHandle == 0) {
-            // A move keeps the reference frames: only positions given as
-            // distances from them can follow the mouse.
+            // A move keeps the reference frames: aligned positions stay.
             if (props.GetProp(spPosH) > 0 || props.GetProp(spPosV) > 0) continue;
             OffsetRect(pending, dl, dt);
         } else if (shape == d.Shape) {

@@ -3,7 +3,8 @@
 // with a frame shown while the button is held, a cell's right border
 // moves its column edge (alone, with Shift the cells to its right too,
 // with Ctrl rescaling both sides), a row's bottom border sets its
-// height; each drag is one undoable step.
+// height, a floating shape resizes by its handle and moves by its body;
+// each drag is one undoable step.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "commands/CommandManager.h"
 #include "document/layout/CellBox.h"
 #include "document/model/Shape.h"
+#include "document/model/ShapeFormatting.h"
 #include "document/structure/TableRow.h"
 #include "tests/shell/DocWindowFixture.h"
 
@@ -213,6 +215,67 @@ TEST_F(DocFormObjectDragTest, ARowBottomDraggedDownGivesTheRowAMinimumHeight) {
     EXPECT_EQ(rows[1]->Record.Height, 0);
     doc_->Undo(true);
     EXPECT_EQ(rows[0]->Record.Height, 0);
+}
+
+TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyEachAsOneStep) {
+    TShape* shape = Picture();
+    ASSERT_NE(shape, nullptr);
+    TShapeProps floating;
+    floating.Assign(*shape->Props);
+    floating.WrapType = wtSquare;
+    TList<TShape> shapes;
+    shapes.Add(shape);
+    Byte mode = fsmProperties;
+    TFormatShapesData data;
+    data.Props = {&floating};
+    doc_->PerformOperation(otFormatShapes, {&shapes, &mode, &data});
+    doc_->ResetPagination();
+    doc_->Paginate(0, 0x7FFFFFFF);
+    const TPage* placed = nullptr;
+    for (const TPage* p : doc_->Pages)
+        if (p->Shapes.IndexOf(shape) >= 0) placed = p;
+    ASSERT_NE(placed, nullptr);
+    const RECT page = placed->PixelRect;
+    const auto onPage = [&](POINT p) { return ToClient(POINT{p.x + page.left, p.y + page.top}); };
+    RECT screen{};
+    shape->GetScreenRect(screen);
+    const POINT middle = onPage(POINT{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2});
+    Click(middle);
+    ASSERT_EQ(doc_->SelectedShapes.IndexOf(shape), 0);
+    const RECT before = shape->Props->PositionRect;
+    const Integer moved = doc_->PixelsToTwips(20);
+
+    // The bottom right handle, 20 pixels right and down.
+    TSizingHandles handles;
+    shape->GetSizingHandles(handles);
+    ASSERT_NE(handles.Set & (1u << 7), 0u);
+    const RECT& h = handles.Rects[7];
+    const POINT handle = onPage(POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    Drag(handle, POINT{handle.x + 20, handle.y + 20});
+    RECT r = shape->Props->PositionRect;
+    EXPECT_EQ(r.left, before.left);
+    EXPECT_EQ(r.top, before.top);
+    EXPECT_NEAR(r.right - before.right, moved, 30);
+    EXPECT_NEAR(r.bottom - before.bottom, moved, 30);
+    doc_->Undo(true);
+    EXPECT_EQ(shape->Props->PositionRect, before);
+
+    // The body, 20 pixels right and down: the same size elsewhere.
+    doc_->ResetPagination();
+    doc_->Paginate(0, 0x7FFFFFFF);
+    Drag(middle, POINT{middle.x + 20, middle.y + 20});
+    r = shape->Props->PositionRect;
+    EXPECT_NEAR(r.left - before.left, moved, 30);
+    EXPECT_NEAR(r.top - before.top, moved, 30);
+    EXPECT_EQ(r.right - r.left, before.right - before.left);
+    EXPECT_EQ(r.bottom - r.top, before.bottom - before.top);
+    doc_->Undo(true);
+    EXPECT_EQ(shape->Props->PositionRect, before);
+
+    // Let go where it was pressed: nothing to undo.
+    const Integer undoable = doc_->UndoIndex;
+    Drag(middle, middle);
+    EXPECT_EQ(doc_->UndoIndex, undoable);
 }
 
 }  // namespace
