@@ -8,6 +8,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/MenuResources.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -17,6 +18,8 @@
 #include "platform/rtl/TextCompare.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
+#include "shell/DocHitInfo.h"
 #include "shell/Main.h"
 
 namespace {
@@ -31,6 +34,8 @@ constexpr int CaptionCut = 45;
 constexpr int DragThreshold = 4;
 constexpr int FarOutside = 10;
 constexpr COLORREF ModifiedColor = 0x0000FF;
+// The context menu's submenu of the commands on the selected documents.
+constexpr Integer SelectedDocumentsMenu = 150340;
 
 // Design pixels at 96 dpi on this screen.
 int S(int pixels) {
@@ -124,6 +129,7 @@ void TDocBar::RebuildButtons() {
         buttons_.push_back(button);
     }
     ActiveIndex = FindButton(d.ActiveDoc);
+    HoveredButton = -1;
     Layout(width_, height_, true);
     Invalidate();
 }
@@ -149,6 +155,7 @@ Integer TDocBar::FindButton(const TDoc* doc) const {
 void TDocBar::RemoveButton(Integer index) {
     if (index < 0 || index >= static_cast<Integer>(buttons_.size())) return;
     buttons_.erase(buttons_.begin() + index);
+    HoveredButton = -1;
     ActiveIndex = FindButton(GetDocDispatcher().ActiveDoc);
     Layout(width_, height_, false);
 }
@@ -348,6 +355,116 @@ void TDocBar::DropButton(Integer index, POINT point) {
     RequestUIUpdate();
 }
 
+TDocBar::TDropFeedback TDocBar::DropFeedbackAt(Integer dragged, POINT point) const {
+    TDropFeedback feedback;
+    feedback.Cursor = dcNo;
+    if (dragged < 0 || dragged >= static_cast<Integer>(buttons_.size())) return feedback;
+    bool farOutside = false;
+    const Integer target = FindDropPosition(point, farOutside);
+    if (target < 0) {
+        if (farOutside) feedback.Cursor = dcDragRemove;
+        return feedback;
+    }
+    const Integer at = GetDocDispatcher().Docs.IndexOf(buttons_[static_cast<std::size_t>(dragged)].Document);
+    if ((Options.View.Flags & SortButtonsFlag) != 0 || at < 0 || target == at || target == at + 1) return feedback;
+    // The gap: the left (top) edge of the button the target names, or the
+    // right (bottom) edge of the last one of the line.
+    const TDocDispatcher& d = GetDocDispatcher();
+    const TButton* next = nullptr;
+    const TButton* last = nullptr;
+    for (const TButton& b : buttons_) {
+        if (!b.Visible) continue;
+        if (IsHorizontal() && (point.y < b.Rect.top || point.y >= b.Rect.bottom)) continue;
+        if (d.Docs.IndexOf(b.Document) == target) next = &b;
+        last = &b;
+    }
+    if (next == nullptr && last == nullptr) return feedback;
+    const RECT& r = next != nullptr ? next->Rect : last->Rect;
+    if (IsHorizontal()) {
+        const int x = next != nullptr ? r.left : r.right;
+        feedback.Mark = RECT{x - 1, r.top, x + 1, r.bottom};
+    } else {
+        const int y = next != nullptr ? r.top : r.bottom;
+        feedback.Mark = RECT{r.left, y - 1, r.right, y + 1};
+    }
+    feedback.MarkShown = true;
+    feedback.Cursor = dcDragText;
+    return feedback;
+}
+
+void TDocBar::PaintDropMark(HDC dc, HBRUSH brush) const {
+    if (!feedback_.MarkShown) return;
+    const RECT& m = feedback_.Mark;
+    FillRect(dc, m, brush);
+    if (IsHorizontal()) {
+        // Ends 6 pixels wide, 2 high.
+        const int x = (m.left + m.right) / 2;
+        FillRect(dc, RECT{x - 3, m.top, x + 3, m.top + 2}, brush);
+        FillRect(dc, RECT{x - 3, m.bottom - 2, x + 3, m.bottom}, brush);
+    } else {
+        // Ends 4 pixels high, 2 wide.
+        const int y = (m.top + m.bottom) / 2;
+        FillRect(dc, RECT{m.left, y - 2, m.left + 2, y + 2}, brush);
+        FillRect(dc, RECT{m.right - 2, y - 2, m.right, y + 2}, brush);
+    }
+}
+
+RECT TDocBar::CloseButtonRect() const {
+    if (HoveredButton < 0 || HoveredButton >= static_cast<Integer>(buttons_.size())) return RECT{0, 0, 0, 0};
+    const TButton& b = buttons_[static_cast<std::size_t>(HoveredButton)];
+    if (!b.Visible) return RECT{0, 0, 0, 0};
+    const int size = S(CloseButtonSize);
+    const int right = b.Rect.right - S(Margin);
+    return RECT{right - size, b.Rect.top + S(Margin), right, b.Rect.top + S(Margin) + size};
+}
+
+void TDocBar::HoverAt(POINT point, bool leftHeld) {
+    Integer hovered = leftHeld ? -1 : ButtonAt(point);
+    // The Rizuda Zida's button closes nothing.
+    if (hovered >= 0 && IsClippyBank(buttons_[static_cast<std::size_t>(hovered)].Document)) hovered = -1;
+    if (hovered == HoveredButton) return;
+    HoveredButton = hovered;
+    Invalidate();
+}
+
+void TDocBar::CheckHover() {
+    if (HoveredButton < 0 || !HandleAllocated()) return;
+    POINT p{0, 0};
+    GetCursorPos(p);
+    ::ScreenToClient(Handle(), p);
+    if (ButtonAt(p) != HoveredButton) HoverAt(POINT{-1, -1}, false);
+}
+
+bool TDocBar::PressCloseButton(POINT point) {
+    if (!Inside(CloseButtonRect(), point)) return false;
+    TDocDispatcher& d = GetDocDispatcher();
+    TDoc* doc = buttons_[static_cast<std::size_t>(HoveredButton)].Document;
+    HoveredButton = -1;
+    d.Activate(doc);
+    if (d.QueryCloseDocument(doc)) d.CloseDocument(doc, true);
+    RebuildButtons();
+    RequestUIUpdate();
+    return true;
+}
+
+void TDocBar::BuildContextMenu(TPopupMenu& menu) {
+    AppendMenuFromResource(menu.Items(), "DOCBAR");
+    GetCommandManager().BindMenu(menu);
+    GetCommandManager().UpdateMenu(menu, false);
+    if (TMenuItem* selected = FindMenuItemByTag(menu, SelectedDocumentsMenu)) {
+        const Integer count = GetDocDispatcher().SelectedDocuments.Count();
+        selected->Caption = "Se&lected Documents (" + std::to_string(count) + ")";
+        selected->Enabled = count > 1;
+    }
+}
+
+void TDocBar::ShowContextMenu(POINT screen) {
+    TPopupMenu menu;
+    BuildContextMenu(menu);
+    const Integer chosen = TrackContextMenu(menu, screen);
+    if (chosen != 0 && chosen != SelectedDocumentsMenu) GetCommandManager().HandleClick(chosen, true);
+}
+
 void TDocBar::WndProc(TMessage& message) {
     switch (message.Msg) {
         case WM_PAINT:
@@ -364,6 +481,8 @@ void TDocBar::WndProc(TMessage& message) {
                 if (ScrollBackEnabled) Scroll(-1);
             } else if (ScrollButtonsVisible && Inside(ScrollForwardRect, p)) {
                 if (ScrollForwardEnabled) Scroll(1);
+            } else if (PressCloseButton(p)) {
+                pressed_ = -1;
             } else {
                 pressed_ = ButtonAt(p);
                 pressPoint_ = p;
@@ -378,6 +497,18 @@ void TDocBar::WndProc(TMessage& message) {
             if (pressed_ >= 0 && !dragging_ &&
                 (std::abs(p.x - pressPoint_.x) > DragThreshold || std::abs(p.y - pressPoint_.y) > DragThreshold))
                 dragging_ = true;
+            HoverAt(p, (message.WParam & MK_LBUTTON) != 0);
+            if (dragging_) {
+                const TDropFeedback feedback = DropFeedbackAt(pressed_, p);
+                if (feedback.MarkShown != feedback_.MarkShown || !(feedback.Mark == feedback_.Mark)) Invalidate();
+                feedback_ = feedback;
+                const Byte cursor = feedback.Cursor;
+                HCURSOR handle = cursor == dcNo ? LoadSystemCursor(IDC_NO) : LoadCursorResource(DocCursorName(cursor));
+                // Until the program's own cursors are drawn, the arrow stands in.
+                SetCursor(handle != 0 ? handle : LoadSystemCursor(IDC_ARROW));
+                message.Result = 0;
+                return;
+            }
             break;
         }
         case WM_LBUTTONUP: {
@@ -386,6 +517,8 @@ void TDocBar::WndProc(TMessage& message) {
             const bool dragged = dragging_;
             pressed_ = -1;
             dragging_ = false;
+            if (feedback_.MarkShown) Invalidate();
+            feedback_ = TDropFeedback{};
             if (pressed >= 0) ReleaseCapture();
             if (dragged) {
                 DropButton(pressed, p);
@@ -407,9 +540,19 @@ void TDocBar::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         }
+        case WM_RBUTTONUP: {
+            POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            ::ClientToScreen(Handle(), p);
+            ShowContextMenu(p);
+            message.Result = 0;
+            return;
+        }
         case WM_CANCELMODE:
             pressed_ = -1;
             dragging_ = false;
+            if (feedback_.MarkShown) Invalidate();
+            feedback_ = TDropFeedback{};
+            SetCursor(LoadSystemCursor(IDC_ARROW));
             break;
         default: break;
     }
@@ -441,6 +584,26 @@ void TDocBar::PaintBar() {
         SetTextColor(dc, b.Document->Modified ? ModifiedColor : GetSysColor(COLOR_WINDOWTEXT));
         const int y = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
         ExtTextOut(dc, box.left + S(8), y, 0, nullptr, b.Caption.data(), static_cast<int>(b.Caption.size()), nullptr);
+    }
+    {
+        HBRUSH mark = CreateSolidBrush(0x00000000);
+        PaintDropMark(dc, mark);
+        DeleteObject(mark);
+    }
+    const RECT close = CloseButtonRect();
+    if (close.right > close.left) {
+        // A small box with a cross.
+        FillRect(dc, close, down);
+        FrameRect(dc, close, edge);
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+        HGDIOBJ old = SelectObject(dc, pen);
+        const int inset = S(3);
+        MoveToEx(dc, close.left + inset, close.top + inset, nullptr);
+        LineTo(dc, close.right - inset, close.bottom - inset);
+        MoveToEx(dc, close.right - inset - 1, close.top + inset, nullptr);
+        LineTo(dc, close.left + inset - 1, close.bottom - inset);
+        SelectObject(dc, old);
+        DeleteObject(pen);
     }
     if (ScrollButtonsVisible) {
         for (const RECT* s : {&ScrollBackRect, &ScrollForwardRect}) FrameRect(dc, *s, edge);

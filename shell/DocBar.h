@@ -5,11 +5,14 @@
 // "DocBarWidth"). A click activates the document (Shift and Ctrl select
 // several), a double click saves it, dragging a button reorders the
 // documents and dragging it far off the bar closes its document. When the
-// buttons do not fit they scroll behind two scroll buttons.
+// buttons do not fit they scroll behind two scroll buttons. The button
+// under the pointer shows a close button; a right click opens the bar's
+// menu.
 
 #include <vector>
 
 #include "foundation/controls/CVControl.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -41,6 +44,7 @@ public:
     static constexpr int MinButtonWidth = 60;
     static constexpr int MaxButtonWidth = 160;
     static constexpr int ScrollButtonWidth = 32;
+    static constexpr int CloseButtonSize = 12;
 
     // The bar's place and rows from the options.
     static Byte Position();
@@ -80,6 +84,38 @@ public:
     // A button dropped at a point: moves its document there, or closes it
     // when dropped far off the bar.
     void DropButton(Integer index, POINT point);
+    // What a button dragged to a point shows: the insertion mark (a bar
+    // across the row at the gap the button would go to, in bar pixels)
+    // and the cursor (dc* number): the drag cursor over a place that
+    // changes the order, the forbidden sign over the button's own place,
+    // just beside the bar or while the buttons are sorted, the remove
+    // cursor more than 10 pixels off the bar.
+    struct TDropFeedback {
+        bool MarkShown = false;
+        RECT Mark{0, 0, 0, 0};
+        Byte Cursor = 0;
+    };
+    TDropFeedback DropFeedbackAt(Integer dragged, POINT point) const;
+    // The pointer at a point of the bar (the left button held or not): the
+    // button under it shows a small close button in its top right corner,
+    // none while the button is held or off the buttons.
+    void HoverAt(POINT point, bool leftHeld);
+    // Called when idle: the close button goes once the pointer has left
+    // its button.
+    void CheckHover();
+    // Where the close button stands on the hovered button; empty when none.
+    RECT CloseButtonRect() const;
+    // A press at the point on the close button closes the hovered
+    // button's document (activated first, with its save question); false
+    // when the point is not on it.
+    bool PressCloseButton(POINT point);
+    Integer HoveredButton = -1;
+    // The bar's context menu ("DOCBAR"): its commands bound and updated,
+    // the submenu of the selected documents named with their number and
+    // open only when more than one is selected.
+    void BuildContextMenu(TPopupMenu& menu);
+    // Shows it at the screen point and runs the chosen command.
+    void ShowContextMenu(POINT screen);
 
     const std::vector<TButton>& Buttons() const { return buttons_; }
     Integer ActiveIndex = -1;
@@ -108,6 +144,8 @@ private:
     Integer pressed_ = -1;
     POINT pressPoint_{0, 0};
     bool dragging_ = false;
+    TDropFeedback feedback_;
+    void PaintDropMark(HDC dc, HBRUSH brush) const;
 };
 
 // Places the document bar in the main window's area and returns the area

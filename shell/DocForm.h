@@ -21,6 +21,7 @@
 #include "shell/DocHitInfo.h"
 #include "shell/DragFeedback.h"
 #include "shell/dragdrop/DocDropTarget.h"
+#include "shell/dragging/ObjectDrag.h"
 
 class TBox;
 class TDoc;
@@ -30,6 +31,7 @@ class TPage;
 class TPar;
 class TTableBox;
 class TScrollBarEx;
+class TShape;
 class TSVInactivePane;
 class TSVResizer;
 class TCompletionPopup;
@@ -372,6 +374,19 @@ public:
     // between the two x values.
     void ExtendBlockSelection(const TDocHitInfo& hit);
     void HideDragFeedback();
+    // --- Dragging pictures, shapes and table borders
+    // (dragging/DocFormObjectDrag.cpp) ----------------------------------------
+    // A press on a handle of the selected inline picture or of a selected
+    // floating shape, or on a cell border, arms its drag; true when one
+    // was armed. BeginShapeDrag also arms the move of a floating shape
+    // (handle 0).
+    bool BeginObjectDrag(const TDocHitInfo& hit, POINT client, UINT keys);
+    bool BeginShapeDrag(TShape* shape, Byte handle, POINT client);
+    // The mouse moves of an armed drag, and its release: the change as one
+    // undoable operation when the object was moved or resized.
+    void TrackObjectDrag(POINT client, UINT keys);
+    void CommitObjectDrag(Cardinal state);
+    TObjectDrag ObjectDrag;
     // --- The context menu (DocFormContextMenu.cpp) -------------------------------
     void WMRButtonDown(POINT client, UINT keys);
     // The menu key or Shift+F10 (as CN_KEYDOWN or CN_SYSKEYDOWN): opens the
@@ -464,6 +479,15 @@ private:
     void ToggleCollapsed(Integer par);
     bool FollowLink(TField* link);
     void DropText(const TDocPosition& drop, bool copy);
+    RECT DocToClientRect(const RECT& rect) const;
+    bool BeginPictureResize(const TDocHitInfo& hit, POINT client);
+    void TrackPictureResize(POINT client, UINT keys);
+    void CommitPictureResize();
+    void TrackShapeDrag(POINT client);
+    void CommitShapeDrag();
+    bool BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys);
+    void TrackBorderDrag(POINT client);
+    void CommitBorderDrag();
     void ShowDropCaret(const TDocPosition& pos);
     void ShowBlockOutline();
     void CaptureMouse();

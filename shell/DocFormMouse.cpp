@@ -51,6 +51,9 @@ constexpr Integer cmOpenAddress = 202500;
 constexpr Cardinal DragStates = dsSelDrag | dsDragCopy | dsDragMove | dsMouseSelect | dsBlockSelect | dsLinkClick |
                                 dsDropCaret | dsPanning | dsWheelScroll;
 
+// The drags of pictures, shapes and table borders.
+constexpr Cardinal ObjectDragStates = dsResizing | dsBorderDrag | dsShapeMove | dsShapeResize;
+
 // Document state flag: a whole table is being selected.
 constexpr Byte WholeTableSelecting = 151;
 
@@ -420,8 +423,17 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
     const bool plain = keys == MK_LBUTTON;
     const bool ctrlClick = keys == (MK_LBUTTON | MK_CONTROL);
 
-    // Floating shapes: a click selects, Shift or Ctrl toggles.
-    if (hit.ShapeHandle != 0) return;
+    // Floating shapes: a handle resizes, a click selects (Shift or Ctrl
+    // toggles) and a press on a selected shape moves it.
+    if (hit.ShapeHandle != 0) {
+        BeginObjectDrag(hit, client, keys);
+        return;
+    }
+    if (hit.FloatShape != nullptr && doc.SelectedShapes.IndexOf(hit.FloatShape) >= 0 &&
+        (keys & (MK_SHIFT | MK_CONTROL)) == 0) {
+        BeginShapeDrag(hit.FloatShape, 0, client);
+        return;
+    }
     if (hit.FloatShape != nullptr && !hit.InSelection) {
         TList<TShape>& selected = doc.SelectedShapes;
         const Integer at = selected.IndexOf(hit.FloatShape);
@@ -440,16 +452,20 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
         }
         doc.RequestUIUpdate();
         doc.InvalidateWindow();
+        if (selected.IndexOf(hit.FloatShape) >= 0) BeginShapeDrag(hit.FloatShape, 0, client);
         return;
     }
-    if (hit.OnTableMoveHandle || hit.OnTableSizeHandle || (hit.BorderKind != bkNoBorder && hit.InsertMarker.Kind == imNone))
+    if (hit.OnTableMoveHandle || hit.OnTableSizeHandle || (hit.BorderKind != bkNoBorder && hit.InsertMarker.Kind == imNone)) {
+        BeginObjectDrag(hit, client, keys);
         return;
+    }
     if (hit.InsertMarker.Kind != imNone) return;
     if ((hit.InCellZone || hit.InColumnZone || hit.InRowZone) && plain && !AltDown() && hit.CellBox != nullptr) {
         SelectTableUnit(hit, triple, keys);
         return;
     }
     if (!hit.HasTextPos() || !IsActiveStoryPar(hit.Pos.Par)) return;
+    if (hit.InlineHandle != 0 && BeginObjectDrag(hit, client, keys)) return;
     const TDocPosition pos = hit.Pos;
     if (AltDown() && plain && doc.EditedHeaderFooter == nullptr) {
         SetCaretTo(pos);
@@ -691,6 +707,10 @@ void TDocForm::WMMouseMove(POINT client, UINT keys) {
         return;
     }
     if ((State & dsDragSource) != 0) return;
+    if ((State & ObjectDragStates) != 0) {
+        TrackObjectDrag(client, keys);
+        return;
+    }
     const Byte mode = GetCommandManager().MouseMode;
     if (mode == mmVadeDovu) {
         if ((State & dsPanning) != 0 && (client.x != PanStart.x || client.y != PanStart.y))
@@ -811,6 +831,13 @@ void TDocForm::WMLButtonUp(POINT client, UINT keys) {
     TDocHitInfo hit;
     HitTest(client.x, client.y, hit, 0);
     const Cardinal state = State;
+    if ((state & ObjectDragStates) != 0) {
+        // The object goes where the button was let go.
+        TrackObjectDrag(client, keys);
+        EndMouseOperation();
+        CommitObjectDrag(state);
+        return;
+    }
     // A click on a link that did not move follows it.
     if ((state & dsLinkClick) != 0 && client.x == LinkClickPos.x && client.y == LinkClickPos.y) {
         TField* link = LinkUnder(hit);

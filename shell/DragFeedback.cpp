@@ -25,6 +25,14 @@ void TDragFeedback::Draw(TFigure& figure) {
     HBRUSH brush = CreateSolidBrush(0x00000000);
     if (figure.Kind == TKind::DropCaret) {
         FillRect(dc, r, brush);
+    } else if (figure.Kind == TKind::Line) {
+        const bool across = w >= h;
+        const int length = across ? w : h;
+        for (int at = 0; at < length; at += 8)
+            for (int dot = at; dot < std::min(at + 5, length); dot += 2)
+                FillRect(dc, across ? RECT{r.left + dot, r.top, r.left + dot + 1, r.bottom}
+                                    : RECT{r.left, r.top + dot, r.right, r.top + dot + 1},
+                         brush);
     } else {
         // A one-pixel outline.
         FillRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, brush);

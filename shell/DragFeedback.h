@@ -1,6 +1,7 @@
 #pragma once
 // TDragFeedback: the figures a drag shows over the document window (the
-// drop mark of a text drag, the outline of a column block) drawn on an
+// drop mark of a text drag, the outline of a column block or of a picture
+// being resized, the dotted line of a dragged table border) drawn on an
 // overlay: before a figure is drawn, the window pixels under it are kept,
 // and hiding it puts exactly those pixels back, so the window shows what
 // it showed before, whatever colours lay under the figure. The window
@@ -14,7 +15,9 @@
 
 class TDragFeedback {
 public:
-    enum class TKind : Byte { DropCaret, Frame };
+    // Line: a one-pixel line of dots (three of every eight pixels) along
+    // the longer side of its rectangle.
+    enum class TKind : Byte { DropCaret, Frame, Line };
 
     TDragFeedback() = default;
     ~TDragFeedback();

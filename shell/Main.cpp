@@ -271,6 +271,7 @@ void TMainForm::Idle() {
         UpdateUI();
     }
     ShowQueuedMessageDlg();
+    if (docBar_) docBar_->CheckHover();
     if (instanceServer_) instanceServer_->ServeRequests(0);
     // A modal dialog disables the main window: the Rizuda Zida collects nothing then.
     GetClipboardManager().CaptureClipboardChange(IsWindowEnabled(Handle()));

@@ -10,6 +10,8 @@
 #include "platform/gui/TestHooks.h"
 #include "shell/DocBar.h"
 #include "shell/DocDisp.h"
+#include "shell/DocHitInfo.h"
+#include "foundation/tables/MenuResources.h"
 #include "tests/common/Sandbox.h"
 
 using qrv::test::SandboxFile;
@@ -188,6 +190,107 @@ TEST_F(TDocBarFixture, ShiftAndCtrlClicksSelectDocuments) {
     EXPECT_EQ(d.SelectedDocuments.Count(), 2);
     d.CloseDocument(d.Docs[2], true);
     EXPECT_EQ(d.SelectedDocuments.Count(), 0);
+}
+
+TEST_F(TDocBarFixture, TheContextMenuNamesTheSelectedDocumentsAndOpensTheirCommandsForMoreThanOne) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    d.Activate(d.Docs[0]);
+    const auto submenu = [&](TPopupMenu& menu) {
+        bar.BuildContextMenu(menu);
+        EXPECT_NE(FindMenuItemByTag(menu, 6100), nullptr) << "Hide Document Bar";
+        EXPECT_NE(FindMenuItemByTag(menu, 1427), nullptr) << "Close the selected documents";
+        return FindMenuItemByTag(menu, 150340);
+    };
+    {
+        TPopupMenu menu;
+        const TMenuItem* selected = submenu(menu);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->Caption, "Se&lected Documents (0)");
+        EXPECT_FALSE(selected->Enabled);
+    }
+    bar.ClickButton(2, false, true);
+    {
+        TPopupMenu menu;
+        const TMenuItem* selected = submenu(menu);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->Caption, "Se&lected Documents (2)");
+        EXPECT_TRUE(selected->Enabled);
+    }
+    // Dismissed: nothing runs.
+    QueueModalAnswer(0);
+    bar.ShowContextMenu(POINT{10, 10});
+    EXPECT_EQ(d.SelectedDocuments.Count(), 2);
+}
+
+TEST_F(TDocBarFixture, TheButtonUnderThePointerShowsACloseButtonThatClosesItsDocument) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    d.Activate(d.Docs[0]);
+    bar.HoverAt(Centre(1), false);
+    ASSERT_EQ(bar.HoveredButton, 1);
+    const RECT button = bar.Buttons()[1].Rect;
+    const RECT close = bar.CloseButtonRect();
+    EXPECT_EQ(close.right, button.right - 2);
+    EXPECT_EQ(close.top, button.top + 2);
+    EXPECT_GT(close.right - close.left, 0);
+    // Held down: no close button; off the buttons: none either.
+    bar.HoverAt(Centre(1), true);
+    EXPECT_EQ(bar.HoveredButton, -1);
+    bar.HoverAt(POINT{-5, -5}, false);
+    EXPECT_EQ(bar.HoveredButton, -1);
+    EXPECT_FALSE(bar.PressCloseButton(Centre(1)));
+
+    // Pressed: the hovered, inactive document closes; the others stay.
+    bar.HoverAt(Centre(1), false);
+    TDoc* const second = d.Docs[1];
+    const RECT target = bar.CloseButtonRect();
+    EXPECT_FALSE(bar.PressCloseButton(POINT{target.left - 3, target.top})) << "beside it";
+    ASSERT_TRUE(bar.PressCloseButton(POINT{(target.left + target.right) / 2, (target.top + target.bottom) / 2}));
+    EXPECT_EQ(Order(), (std::vector<AnsiString>{"doc10.txt", "doc12.txt"}));
+    EXPECT_EQ(d.Docs.IndexOf(second), -1);
+    EXPECT_EQ(bar.HoveredButton, -1);
+    EXPECT_EQ(bar.Buttons().size(), 2u);
+}
+
+TEST_F(TDocBarFixture, ADraggedButtonShowsWhereItGoesAndWhatTheDropWouldDo) {
+    Open(3);
+    bar.RebuildButtons();
+    bar.Layout(1000, TDocBar::Thickness(), false);
+    const RECT first = bar.Buttons()[0].Rect;
+    const RECT last = bar.Buttons()[2].Rect;
+    const int y = Centre(0).y;
+    struct TCase {
+        const char* Why;
+        POINT Point;
+        bool Mark;
+        int MarkX;
+        Byte Cursor;
+    } cases[] = {
+        {"before the first button", {first.left + 2, y}, true, first.left, dcDragText},
+        {"after the last button", {last.right - 2, y}, true, last.right, dcDragText},
+        {"its own place", Centre(1), false, 0, dcNo},
+        {"just beside the bar", {500, -5}, false, 0, dcNo},
+        {"far off the bar", {500, -50}, false, 0, dcDragRemove},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const TDocBar::TDropFeedback feedback = bar.DropFeedbackAt(1, c.Point);
+        EXPECT_EQ(feedback.MarkShown, c.Mark);
+        if (c.Mark) {
+            EXPECT_EQ((feedback.Mark.left + feedback.Mark.right) / 2, c.MarkX);
+            EXPECT_EQ(feedback.Mark.top, first.top);
+            EXPECT_EQ(feedback.Mark.bottom, first.bottom);
+        }
+        EXPECT_EQ(feedback.Cursor, c.Cursor);
+    }
+    // Sorted buttons never reorder.
+    Options.View.Flags = 0x400;
+    const TDocBar::TDropFeedback sorted = bar.DropFeedbackAt(1, POINT{first.left + 2, y});
+    EXPECT_FALSE(sorted.MarkShown);
+    EXPECT_EQ(sorted.Cursor, dcNo);
 }
 
 TEST_F(TDocBarFixture, TheBarTakesItsPlaceFromTheArea) {

@@ -154,22 +154,6 @@ double ChangedShare(const QImage& a, const QImage& b, int left, int top, int rig
     return all > 0 ? double(changed) / all : 0;
 }
 
-// Grabs the window until fit accepts what it shows, as long as WaitUntil
-// waits; a null image when it never does.
-template <class Fit>
-QImage WaitForPixels(const std::string& window, Fit fit) {
-    QImage shown;
-    bool fits = false;
-    WaitUntil([&] {
-        if (!fits) {
-            shown = GrabWindow(window);
-            fits = !shown.isNull() && fit(shown);
-        }
-        return fits;
-    });
-    return fits ? shown : QImage();
-}
-
 TEST_F(TProgramFixture, AWordDraggedPastTheEndOfItsLineGoesToTheEndOfTheParagraph) {
     TurnOffTypingAids();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";

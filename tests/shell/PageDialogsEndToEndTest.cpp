@@ -40,6 +40,7 @@
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/DocxFileSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -64,23 +65,6 @@ std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
                " --headless --convert-to pdf --outdir " + Quote(out) + " " + Quote(docx) + " 2>&1");
     const std::string name = docx.substr(docx.find_last_of('/') + 1);
     return out + "/" + name.substr(0, name.find_last_of('.')) + ".pdf";
-}
-
-// A DOCX of the RTF text, written by the program's own writer.
-std::string WriteDocxOf(const std::string& rtf, const std::string& name) {
-    const std::string source = SandboxFile(name + ".rtf");
-    std::ofstream(source, std::ios::binary) << rtf;
-    TSaveDoc managers;
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    EXPECT_TRUE(LoadFile(doc, source, prompts, fiRtf));
-    const std::string path = SandboxFile(name);
-    doc.FileName = path;
-    TDocSavingOptions request;
-    request.Format = fiDocx;
-    doc.GetMainTextRange(request.Range);
-    EXPECT_EQ(doc.WriteDocument(request), 0);
-    return path;
 }
 
 // A letter-sized DOCX of 120 one-line paragraphs (three portrait pages).

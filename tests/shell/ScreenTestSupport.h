@@ -55,6 +55,22 @@ bool WaitForScreen(Shows shows) {
     return WaitUntil([&] { return shows(GrabScreen()); });
 }
 
+// Grabs the window until fit accepts what it shows, as long as WaitUntil
+// waits; a null image when it never does.
+template <class Fit>
+QImage WaitForPixels(const std::string& window, Fit fit) {
+    QImage shown;
+    bool fits = false;
+    WaitUntil([&] {
+        if (!fits) {
+            shown = GrabWindow(window);
+            fits = !shown.isNull() && fit(shown);
+        }
+        return fits;
+    });
+    return fits ? shown : QImage();
+}
+
 // The colour of the caption strip of the active document window.
 constexpr int ActiveCaptionColor = 0x0A246A;
 // How far below the main window's top the active document window's

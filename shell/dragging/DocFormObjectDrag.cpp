@@ -1,0 +1,357 @@
+// The document window's object drags: a press on a handle of the selected
+// inline picture resizes it, a press on a handle of a selected floating
+// shape resizes that, a press on a selected floating shape moves it, and a
+// press on a cell border moves the column edge (Shift: with the cells to
+// its right, Ctrl: rescaling both sides) or the row's bottom. While the
+// button is held a frame or a dotted line shows where the object goes;
+// the release makes the change one undoable operation.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "document/layout/Box.h"
+#include "document/layout/CellBox.h"
+#include "document/layout/Line.h"
+#include "document/layout/Page.h"
+#include "document/model/Document.h"
+#include "document/model/EditingUtilities.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeFormatting.h"
+#include "document/structure/TableEditing.h"
+#include "document/structure/TableRow.h"
+#include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/MulDiv.h"
+#include "shell/DocForm.h"
+#include "shell/Main.h"
+
+namespace {
+
+RECT ObjectBoxRect(const TBox& box) {
+    POINT o{0, 0};
+    box.OffsetToRoot(o);
+    return RECT{o.x, o.y, o.x + box.PixelRect.right - box.PixelRect.left, o.y + box.PixelRect.bottom - box.PixelRect.top};
+}
+
+Integer DragTwipsX(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionX); }
+Integer DragTwipsY(const TDoc& doc, Integer pixels) { return MulDiv(pixels, 1440, doc.ZoomedResolutionY); }
+
+// The page a floating shape is placed on; nullptr when none shows it.
+const TPage* PageOfShape(const TDoc& doc, const TShape* shape) {
+    for (const TPage* page : doc.Pages)
+        for (const TShape* placed : page->Shapes)
+            if (placed == shape) return page;
+    return nullptr;
+}
+
+Integer ObjectDragThreshold() { return 2 * ScreenPixelsPerInch() / 96; }
+
+void ShowPictureSizeStatus(const AnsiString& text) {
+    if (TMainForm* main = GetMainForm()) main->ShowStatusMessage(text);
+}
+
+// Picture size in the status bar: the frame's extent over the picture's own.
+AnsiString PictureSizeText(const TDoc& doc, const RECT& frame, const TShapeProps& props) {
+    const Integer w = props.Width > 0 ? MulDiv(DragTwipsX(doc, frame.right - frame.left), 100, props.Width) : 100;
+    const Integer h = props.Height > 0 ? MulDiv(DragTwipsY(doc, frame.bottom - frame.top), 100, props.Height) : 100;
+    char text[80];
+    std::snprintf(text, sizeof text, "Picture size: %d%% on width, %d%% on height", static_cast<int>(w),
+                  static_cast<int>(h));
+    return text;
+}
+
+}  // namespace
+
+RECT TDocForm::DocToClientRect(const RECT& r) const {
+    const POINT zero = ClientToDoc(POINT{0, 0});
+    return RECT{r.left - zero.x, r.top - zero.y, r.right - zero.x, r.bottom - zero.y};
+}
+
+bool TDocForm::BeginObjectDrag(const TDocHitInfo& hit, POINT client, UINT keys) {
+    if (Doc == nullptr || (keys & MK_LBUTTON) == 0) return false;
+    const bool onlyModifiers = (keys & ~static_cast<UINT>(MK_LBUTTON | MK_SHIFT | MK_CONTROL)) == 0;
+    if (!onlyModifiers) return false;
+    if (hit.OnInlineShape && hit.InlineHandle != 0 && hit.InSelection && hit.InlineShape != nullptr)
+        return BeginPictureResize(hit, client);
+    if (hit.ShapeHandle != 0 && hit.HandleShape != nullptr) return BeginShapeDrag(hit.HandleShape, hit.ShapeHandle, client);
+    if (hit.BorderKind != bkNoBorder && hit.BorderBox != nullptr && hit.InsertMarker.Kind == imNone)
+        return BeginBorderDrag(hit, client, keys);
+    return false;
+}
+
+bool TDocForm::BeginPictureResize(const TDocHitInfo& hit, POINT client) {
+    TDoc& doc = *Doc;
+    TShape* shape = hit.InlineShape;
+    if (!shape->Props || shape->Props->Width <= 0 || shape->Props->Height <= 0) return false;
+    const TShapeProps& props = *shape->Props;
+    HideCaretIfShown();
+    ObjectDrag = TObjectDrag{};
+    TObjectDrag& d = ObjectDrag;
+    d.Picture = shape;
+    d.Resize.Handle = hit.InlineHandle;
+    d.Resize.Start = hit.InlineShapeRect;
+    const Integer ownWidth = std::max<Integer>(1, doc.TwipsToPixelsX(props.Width));
+    const Integer ownHeight = std::max<Integer>(1, doc.TwipsToPixelsY(props.Height));
+    d.Resize.Min = SIZE{std::max<Integer>(1, ownWidth * MinPictureScale / 100),
+                        std::max<Integer>(1, ownHeight * MinPictureScale / 100)};
+    d.Resize.Max = SIZE{ownWidth * MaxPictureScale / 100, ownHeight * MaxPictureScale / 100};
+    Integer scaleX = 100, scaleY = 100;
+    shape->GetScalePercent(scaleX, scaleY);
+    if (scaleY > 0) d.Aspect = static_cast<double>(props.Width) * scaleX / (static_cast<double>(props.Height) * scaleY);
+    d.KeepAspect = props.GetProp(spLockAspectRatio) > 0;
+    d.Grip = ResizeGrip(d.Resize.Handle, d.Resize.Start, ClientToDoc(client));
+    d.Frame = d.Resize.Start;
+    if (TMainForm* main = GetMainForm()) main->SaveStatusMessage();
+    State |= dsResizing;
+    CaptureMouse();
+    return true;
+}
+
+void TDocForm::TrackPictureResize(POINT client, UINT keys) {
+    TObjectDrag& d = ObjectDrag;
+    const POINT at = ClientToDoc(client);
+    TResizeTrack track = d.Resize;
+    // Corners keep the proportion when the picture asks for it or Shift is held.
+    track.Aspect = d.KeepAspect || (keys & MK_SHIFT) != 0 ? d.Aspect : 0;
+    d.Frame = TrackResizeRect(track, POINT{at.x + d.Grip.x, at.y + d.Grip.y});
+    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Frame, DocToClientRect(d.Frame));
+    ShowPictureSizeStatus(PictureSizeText(*Doc, d.Frame, *d.Picture->Props));
+}
+
+void TDocForm::CommitPictureResize() {
+    TDoc& doc = *Doc;
+    TObjectDrag& d = ObjectDrag;
+    if (TMainForm* main = GetMainForm()) main->RestoreStatusMessage();
+    const RECT& f = d.Frame;
+    const RECT& s = d.Resize.Start;
+    if (f.right - f.left == s.right - s.left && f.bottom - f.top == s.bottom - s.top) return;
+    TShape* shape = d.Picture;
+    TShapeProps props;
+    props.Assign(*shape->Props);
+    props.ScaleX = PictureScalePercent(DragTwipsX(doc, f.right - f.left), props.Width);
+    props.ScaleY = PictureScalePercent(DragTwipsY(doc, f.bottom - f.top), props.Height);
+    if (props.SameAs(*shape->Props)) return;
+    TList<TShape> shapes;
+    shapes.Add(shape);
+    Byte mode = fsmProperties;
+    TFormatShapesData data;
+    data.Props.push_back(&props);
+    doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
+}
+
+bool TDocForm::BeginShapeDrag(TShape* shape, Byte handle, POINT client) {
+    const TPage* placed = PageOfShape(*Doc, shape);
+    if (shape->Props == nullptr || placed == nullptr) return false;
+    ObjectDrag = TObjectDrag{};
+    TObjectDrag& d = ObjectDrag;
+    d.Shape = shape;
+    d.ShapeHandle = handle;
+    const TPage& page = *placed;
+    RECT r{};
+    shape->GetScreenRect(r);
+    d.ShapeStart = RECT{r.left + page.PixelRect.left, r.top + page.PixelRect.top, r.right + page.PixelRect.left,
+                        r.bottom + page.PixelRect.top};
+    d.ShapeRect = d.ShapeStart;
+    const POINT press = ClientToDoc(client);
+    if (handle != 0) d.Grip = ResizeGrip(handle, d.ShapeStart, press);
+    else d.Grip = POINT{d.ShapeStart.left - press.x, d.ShapeStart.top - press.y};
+    State |= handle != 0 ? dsShapeResize : dsShapeMove;
+    CaptureMouse();
+    return true;
+}
+
+void TDocForm::TrackShapeDrag(POINT client) {
+    TObjectDrag& d = ObjectDrag;
+    if (!d.Started) {
+        POINT screen = client;
+        if (HandleAllocated()) ::ClientToScreen(Handle(), screen);
+        const Integer threshold = ObjectDragThreshold();
+        if (std::abs(screen.x - MouseDownScreenPos.x) < threshold && std::abs(screen.y - MouseDownScreenPos.y) < threshold)
+            return;
+        d.Started = true;
+    }
+    const TDoc& doc = *Doc;
+    const POINT at = ClientToDoc(client);
+    const POINT p{at.x + d.Grip.x, at.y + d.Grip.y};
+    const RECT& s = d.ShapeStart;
+    if (d.ShapeHandle == 0) {
+        d.ShapeRect = RECT{p.x, p.y, p.x + (s.right - s.left), p.y + (s.bottom - s.top)};
+    } else {
+        // The model's resize keeps the proportion at corners when the shape
+        // asks for it and no side below its minimum.
+        const Integer minimum = doc.TwipsToPixelsX(72);
+        Integer width = s.right - s.left, height = s.bottom - s.top;
+        if (HandleMovesLeft(d.ShapeHandle)) width = s.right - p.x;
+        if (HandleMovesRight(d.ShapeHandle)) width = p.x - s.left;
+        if (HandleMovesTop(d.ShapeHandle)) height = s.bottom - p.y;
+        if (HandleMovesBottom(d.ShapeHandle)) height = p.y - s.top;
+        RECT twips{};
+        d.Shape->GetResizedRect(d.ShapeHandle, DragTwipsX(doc, std::max(width, minimum)),
+                                DragTwipsY(doc, std::max(height, minimum)), twips);
+        const Integer w = doc.TwipsToPixelsX(twips.right - twips.left);
+        const Integer h = doc.TwipsToPixelsY(twips.bottom - twips.top);
+        d.ShapeRect = s;
+        if (HandleMovesLeft(d.ShapeHandle)) d.ShapeRect.left = s.right - w;
+        else if (HandleMovesRight(d.ShapeHandle)) d.ShapeRect.right = s.left + w;
+        if (HandleMovesTop(d.ShapeHandle)) d.ShapeRect.top = s.bottom - h;
+        else if (HandleMovesBottom(d.ShapeHandle)) d.ShapeRect.bottom = s.top + h;
+    }
+    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Frame, DocToClientRect(d.ShapeRect));
+    if (d.ShapeHandle == 0) ApplyCursor(dcMovePicture);
+}
+
+void TDocForm::CommitShapeDrag() {
+    TDoc& doc = *Doc;
+    TObjectDrag& d = ObjectDrag;
+    if (!d.Started) return;
+    const RECT& s = d.ShapeStart;
+    const RECT& r = d.ShapeRect;
+    const Integer dl = DragTwipsX(doc, r.left - s.left), dr = DragTwipsX(doc, r.right - s.right);
+    const Integer dt = DragTwipsY(doc, r.top - s.top), db = DragTwipsY(doc, r.bottom - s.bottom);
+    if (dl == 0 && dr == 0 && dt == 0 && db == 0) return;
+    TList<TShape> shapes;
+    for (TShape* shape : doc.SelectedShapes) {
+        if (shape->Props == nullptr || shape->Props->WrapType == wtInline) continue;
+        const TShapeProps& props = *shape->Props;
+        // Only a shape placed by distances from its frames can take them.
+        RECT pending = props.PositionRect;
+        if (pending.left == UndefinedAttr) continue;
+        if (d.ShapeHandle == 0) {
+            // A move keeps the reference frames: aligned positions stay.
+            if (props.GetProp(spPosH) > 0 || props.GetProp(spPosV) > 0) continue;
+            OffsetRect(pending, dl, dt);
+        } else if (shape == d.Shape) {
+            pending = RECT{pending.left + dl, pending.top + dt, pending.right + dr, pending.bottom + db};
+        } else {
+            continue;
+        }
+        shape->PendingRect = pending;
+        shapes.Add(shape);
+    }
+    if (shapes.Count() == 0) return;
+    Byte mode = d.ShapeHandle == 0 ? fsmMove : fsmResize;
+    TFormatShapesData data;
+    doc.PerformOperation(otFormatShapes, {&shapes, &mode, &data});
+}
+
+bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) {
+    TDoc& doc = *Doc;
+    auto* cell = static_cast<TCellBox*>(hit.BorderBox);
+    TBox* table = cell->GetTableBox();
+    const TLine* first = table != nullptr ? table->GetFirstLine(0) : nullptr;
+    if (first == nullptr || cell->Row == nullptr || cell->Page == nullptr) return false;
+    ObjectDrag = TObjectDrag{};
+    TObjectDrag& d = ObjectDrag;
+    d.EdgeKind = hit.BorderKind;
+    d.TablePar = first->Par->Index;
+    const RECT c = ObjectBoxRect(*cell);
+    const RECT page = cell->Page->PixelRect;
+    const POINT press = ClientToDoc(client);
+    if (d.EdgeKind == bkBottomBorder) {
+        d.Rows.push_back(cell->Row);
+        d.RowTop = c.top;
+        d.LaidOutHeight = DragTwipsY(doc, c.bottom - c.top);
+        d.Snapped = d.LaidOutHeight;
+        const TRowRecord& record = cell->Row->Record;
+        d.AllCellsMerged = record.UsedCells() > 0;
+        for (Integer i = 0; i < record.UsedCells(); ++i) d.AllCellsMerged = d.AllCellsMerged && record.Cells[i].Merged;
+        d.Press = POINT{press.x, c.bottom};
+        d.Grip = POINT{0, c.bottom - press.y};
+        d.Min = POINT{press.x, c.top + 1};
+        d.Max = POINT{press.x, c.top + (page.bottom - page.top)};
+    } else {
+        Integer left = 0, right = 0;
+        cell->GetCellEdges(left, right);
+        d.EdgeX = d.EdgeKind == bkRightBorder ? right : left;
+        const Integer edgePixel = d.EdgeKind == bkRightBorder ? c.right : c.left;
+        std::vector<TTableRow*> rows;
+        TDocRange range{};
+        doc.GetTableRowList(d.TablePar, range, rows);
+        std::vector<const TRowRecord*> records;
+        for (TTableRow* row : rows) {
+            Integer l = -1, r = -1;
+            if (!FindColumnEdge(row->Record, d.EdgeX, l, r)) continue;
+            d.Rows.push_back(row);
+            records.push_back(&row->Record);
+        }
+        if (d.Rows.empty()) return false;
+        const TEdgeMode wanted = (keys & MK_CONTROL) != 0 ? TEdgeMode::Proportional
+                                 : (keys & MK_SHIFT) != 0 ? TEdgeMode::Shift
+                                                          : TEdgeMode::Plain;
+        d.Mode = EffectiveEdgeMode(records, wanted);
+        d.Limits = ColumnEdgeLimits(records, d.EdgeX, d.Mode, d.EdgeX - DragTwipsX(doc, edgePixel - page.left),
+                                    d.EdgeX + DragTwipsX(doc, page.right - edgePixel));
+        d.Snapped = d.EdgeX;
+        d.Press = POINT{edgePixel, press.y};
+        d.Grip = POINT{edgePixel - press.x, 0};
+        d.Min = POINT{edgePixel + doc.TwipsToPixelsX(d.Limits.Low - d.EdgeX), press.y};
+        d.Max = POINT{edgePixel + doc.TwipsToPixelsX(d.Limits.High - d.EdgeX), press.y};
+    }
+    HideCaretIfShown();
+    d.Tracked = d.Press;
+    State |= dsBorderDrag;
+    CaptureMouse();
+    TrackBorderDrag(client);
+    return true;
+}
+
+void TDocForm::TrackBorderDrag(POINT client) {
+    TDoc& doc = *Doc;
+    TObjectDrag& d = ObjectDrag;
+    const POINT at = ClientToDoc(client);
+    POINT p{std::clamp<Integer>(at.x + d.Grip.x, d.Min.x, d.Max.x), std::clamp<Integer>(at.y + d.Grip.y, d.Min.y, d.Max.y)};
+    RECT line{};
+    const POINT zero = ClientToDoc(POINT{0, 0});
+    if (d.EdgeKind == bkBottomBorder) {
+        const Integer height = DragTwipsY(doc, p.y - d.RowTop);
+        d.Snapped = std::max<Integer>(1, SnapRulerPosition(height, d.LaidOutHeight, nullptr, true));
+        p.y = d.Snapped == d.LaidOutHeight ? d.Press.y : d.RowTop + doc.TwipsToPixelsY(d.Snapped);
+        line = RECT{TextRect.left, p.y - zero.y, TextRect.right, p.y - zero.y + 1};
+    } else {
+        const Integer value = d.EdgeX + DragTwipsX(doc, p.x - d.Press.x);
+        const std::vector<Integer> grid = doc.GetTableColumnGrid(d.TablePar, nullptr, true);
+        d.Snapped = std::clamp(SnapRulerPosition(value, d.EdgeX, &grid, true), d.Limits.Low, d.Limits.High);
+        p.x = d.Press.x + doc.TwipsToPixelsX(d.Snapped - d.EdgeX);
+        line = RECT{p.x - zero.x, TextRect.top, p.x - zero.x + 1, TextRect.bottom};
+    }
+    d.Tracked = p;
+    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Line, line);
+}
+
+void TDocForm::CommitBorderDrag() {
+    TDoc& doc = *Doc;
+    TObjectDrag& d = ObjectDrag;
+    if (d.Tracked.x == d.Press.x && d.Tracked.y == d.Press.y) return;
+    TFormatRowsRequest request;
+    request.TablePar = d.TablePar;
+    for (TTableRow* row : d.Rows) {
+        TRowRecord record = row->Record;
+        if (d.EdgeKind == bkBottomBorder)
+            record.Height = DraggedRowHeight(record.Height, d.LaidOutHeight, d.Snapped, d.AllCellsMerged);
+        else if (!MoveColumnEdge(record, d.EdgeX, d.Snapped - d.EdgeX, d.Mode))
+            continue;
+        request.Rows.push_back(row);
+        request.Records.push_back(record);
+    }
+    if (request.Rows.empty()) return;
+    doc.PerformOperation(otSetTableProperties, {&request});
+}
+
+void TDocForm::TrackObjectDrag(POINT client, UINT keys) {
+    if ((State & (dsResizing | dsBorderDrag)) != 0) StartAutoScroll(WM_MOUSEMOVE, keys, client);
+    if ((State & dsResizing) != 0) TrackPictureResize(client, keys);
+    else if ((State & dsBorderDrag) != 0) TrackBorderDrag(client);
+    else if ((State & (dsShapeMove | dsShapeResize)) != 0) TrackShapeDrag(client);
+}
+
+void TDocForm::CommitObjectDrag(Cardinal state) {
+    // The feedback goes before the change repaints the window.
+    Feedback.Hide();
+    if ((state & dsResizing) != 0) CommitPictureResize();
+    else if ((state & dsBorderDrag) != 0) CommitBorderDrag();
+    else if ((state & (dsShapeMove | dsShapeResize)) != 0) CommitShapeDrag();
+    ObjectDrag = TObjectDrag{};
+}

@@ -1,0 +1,64 @@
+#pragma once
+// TObjectDrag: what the document window keeps while the mouse resizes a
+// picture or a floating shape by a handle, moves a floating shape, or
+// drags a table's cell border (DocFormObjectDrag.cpp). Points and
+// rectangles are document pixels (the layout's pixel space at the zoom)
+// unless a field says twips. The objects are observed; the drag ends
+// before the document changes under them.
+
+#include <vector>
+
+#include "document/model/DocPosition.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/SysTypes.h"
+#include "shell/dragging/ObjectDragMath.h"
+
+class TBox;
+class TShape;
+class TTableRow;
+
+struct TObjectDrag {
+    // An inline picture resized by its handle: the picture, the frame
+    // being tracked (Resize.Start the picture at the press) and the grip
+    // from the press to the grabbed edges.
+    TShape* Picture = nullptr;
+    TResizeTrack Resize;
+    // The picture's shown proportion (width / height), and whether its
+    // corners keep it without Shift.
+    double Aspect = 0;
+    bool KeepAspect = false;
+    // The offset from the press to the grabbed edges or corner (every
+    // drag).
+    POINT Grip{};
+    RECT Frame{};
+
+    // A cell border: its kind (4 left, 5 right, 7 bottom), the rows it
+    // changes, the table's first paragraph, the edge's x in twips (column
+    // borders) or the row's top and laid-out height (bottom border), the
+    // limits of the tracked point, the point at the press and where the
+    // line stands now (x or y by the kind).
+    Byte EdgeKind = 0;
+    std::vector<TTableRow*> Rows;
+    Integer TablePar = 0;
+    Integer EdgeX = 0;
+    TEdgeMode Mode = TEdgeMode::Plain;
+    TEdgeLimits Limits;
+    Integer RowTop = 0;
+    Integer LaidOutHeight = 0;
+    bool AllCellsMerged = false;
+    POINT Min{};
+    POINT Max{};
+    POINT Press{};
+    POINT Tracked{};
+    // The snapped new edge (twips) or row height (twips).
+    Integer Snapped = 0;
+
+    // A floating shape moved or resized: the grabbed shape, its rectangle
+    // at the press and as tracked, its handle (0 for a move), and whether
+    // the mouse went past the drag threshold yet.
+    TShape* Shape = nullptr;
+    Byte ShapeHandle = 0;
+    RECT ShapeStart{};
+    RECT ShapeRect{};
+    bool Started = false;
+};

@@ -1,0 +1,177 @@
+#include "shell/dragging/ObjectDragMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Edge k of a row: its left edge for 0, else the right edge of cell k - 1.
+Integer EdgeAt(const TRowRecord& row, Integer k) { return k == 0 ? row.Left : row.Cells[k - 1].Right; }
+
+void SetEdge(TRowRecord& row, Integer k, Integer x) {
+    if (k == 0) row.Left = x;
+    else row.Cells[k - 1].Right = x;
+}
+
+// The index of the row's edge at x, -1 when none.
+Integer EdgeIndex(const TRowRecord& row, Integer x) {
+    Integer left = -1, right = -1;
+    if (!FindColumnEdge(row, x, left, right)) return -1;
+    return left + 1;
+}
+
+// The narrowest cell of edges from..to (from < to).
+Integer NarrowestCell(const TRowRecord& row, Integer from, Integer to) {
+    Integer narrowest = 0x7FFFFFFF;
+    for (Integer k = from; k < to; ++k) narrowest = std::min(narrowest, EdgeAt(row, k + 1) - EdgeAt(row, k));
+    return narrowest;
+}
+
+// How far a side of total width whose narrowest cell is given may shrink
+// before that cell reaches the minimum.
+Integer SideShrink(Integer total, Integer narrowest) {
+    if (total <= 0 || narrowest <= MinDraggedCellWidth) return 0;
+    return total - static_cast<Integer>(static_cast<Int64>(total) * MinDraggedCellWidth / narrowest);
+}
+
+Integer ScaledFrom(Integer fixed, Integer value, Integer oldSpan, Integer newSpan) {
+    if (oldSpan == 0) return value;
+    return fixed + static_cast<Integer>(std::lround(static_cast<double>(value - fixed) * newSpan / oldSpan));
+}
+
+}  // namespace
+
+bool HandleMovesLeft(Byte handle) { return handle == 1 || handle == 4 || handle == 6; }
+bool HandleMovesRight(Byte handle) { return handle == 3 || handle == 5 || handle == 8; }
+bool HandleMovesTop(Byte handle) { return handle >= 1 && handle <= 3; }
+bool HandleMovesBottom(Byte handle) { return handle >= 6 && handle <= 8; }
+bool IsCornerHandle(Byte handle) { return handle == 1 || handle == 3 || handle == 6 || handle == 8; }
+
+POINT ResizeGrip(Byte handle, const RECT& rect, POINT press) {
+    POINT grip{0, 0};
+    if (HandleMovesLeft(handle)) grip.x = rect.left - press.x;
+    if (HandleMovesRight(handle)) grip.x = rect.right - press.x;
+    if (HandleMovesTop(handle)) grip.y = rect.top - press.y;
+    if (HandleMovesBottom(handle)) grip.y = rect.bottom - press.y;
+    return grip;
+}
+
+RECT TrackResizeRect(const TResizeTrack& t, POINT p) {
+    const RECT& s = t.Start;
+    RECT r = s;
+    if (HandleMovesLeft(t.Handle)) r.left = std::clamp<Integer>(p.x, s.right - t.Max.cx, s.right - t.Min.cx);
+    if (HandleMovesRight(t.Handle)) r.right = std::clamp<Integer>(p.x, s.left + t.Min.cx, s.left + t.Max.cx);
+    if (HandleMovesTop(t.Handle)) r.top = std::clamp<Integer>(p.y, s.bottom - t.Max.cy, s.bottom - t.Min.cy);
+    if (HandleMovesBottom(t.Handle)) r.bottom = std::clamp<Integer>(p.y, s.top + t.Min.cy, s.top + t.Max.cy);
+    if (!IsCornerHandle(t.Handle) || t.Aspect <= 0) return r;
+    Integer w = r.right - r.left;
+    Integer h = r.bottom - r.top;
+    // The side that falls short of the proportion is pushed out; at a
+    // limit the other side follows it back.
+    if (h > 0 && static_cast<double>(w) / h < t.Aspect) w = static_cast<Integer>(std::lround(t.Aspect * h));
+    else h = static_cast<Integer>(std::lround(w / t.Aspect));
+    if (w > t.Max.cx) {
+        w = t.Max.cx;
+        h = static_cast<Integer>(std::lround(w / t.Aspect));
+    }
+    if (h > t.Max.cy) {
+        h = t.Max.cy;
+        w = static_cast<Integer>(std::lround(t.Aspect * h));
+    }
+    w = std::clamp<Integer>(w, t.Min.cx, t.Max.cx);
+    h = std::clamp<Integer>(h, t.Min.cy, t.Max.cy);
+    if (HandleMovesLeft(t.Handle)) r.left = s.right - w;
+    else r.right = s.left + w;
+    if (HandleMovesTop(t.Handle)) r.top = s.bottom - h;
+    else r.bottom = s.top + h;
+    return r;
+}
+
+Integer PictureScalePercent(Integer shownTwips, Integer ownTwips) {
+    if (ownTwips <= 0) return 100;
+    const Integer percent = static_cast<Integer>(std::lround(static_cast<double>(shownTwips) * 100 / ownTwips));
+    return std::clamp(percent, MinPictureScale, MaxPictureScale);
+}
+
+bool FindColumnEdge(const TRowRecord& row, Integer x, Integer& left, Integer& right) {
+    left = right = -1;
+    const Integer cells = row.UsedCells();
+    for (Integer k = 0; k <= cells; ++k) {
+        const Integer edge = EdgeAt(row, k);
+        if (edge == UnsetCellEdge || std::abs(edge - x) > TableEdgeTolerance) continue;
+        left = k - 1;
+        right = k < cells ? k : -1;
+        return true;
+    }
+    return false;
+}
+
+TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted) {
+    if (wanted != TEdgeMode::Proportional || rows.empty()) return wanted;
+    const TRowRecord& first = *rows.front();
+    const Integer left = first.Left;
+    const Integer right = EdgeAt(first, first.UsedCells());
+    for (const TRowRecord* row : rows)
+        if (std::abs(row->Left - left) > TableEdgeTolerance ||
+            std::abs(EdgeAt(*row, row->UsedCells()) - right) > TableEdgeTolerance)
+            return TEdgeMode::Plain;
+    return wanted;
+}
+
+TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer x, TEdgeMode mode, Integer farLeft,
+                             Integer farRight) {
+    TEdgeLimits limits{farLeft, farRight};
+    for (const TRowRecord* row : rows) {
+        const Integer k = EdgeIndex(*row, x);
+        if (k < 0) continue;
+        const Integer cells = row->UsedCells();
+        const Integer edge = EdgeAt(*row, k);
+        if (mode == TEdgeMode::Proportional) {
+            if (k > 0) limits.Low = std::max(limits.Low, edge - SideShrink(edge - row->Left, NarrowestCell(*row, 0, k)));
+            if (k < cells) {
+                const Integer end = EdgeAt(*row, cells);
+                limits.High = std::min(limits.High, edge + SideShrink(end - edge, NarrowestCell(*row, k, cells)));
+            }
+            continue;
+        }
+        if (k > 0) limits.Low = std::max(limits.Low, EdgeAt(*row, k - 1) + MinDraggedCellWidth);
+        if (mode == TEdgeMode::Plain && k < cells)
+            limits.High = std::min(limits.High, EdgeAt(*row, k + 1) - MinDraggedCellWidth);
+    }
+    // Cells already narrower than the minimum leave the edge where it is.
+    limits.Low = std::min(limits.Low, x);
+    limits.High = std::max(limits.High, x);
+    return limits;
+}
+
+bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode) {
+    const Integer k = EdgeIndex(row, x);
+    if (k < 0) return false;
+    const Integer cells = row.UsedCells();
+    const Integer edge = EdgeAt(row, k);
+    switch (mode) {
+        case TEdgeMode::Plain: SetEdge(row, k, edge + delta); break;
+        case TEdgeMode::Shift:
+            for (Integer i = k; i <= cells; ++i) SetEdge(row, i, EdgeAt(row, i) + delta);
+            break;
+        case TEdgeMode::Proportional: {
+            const Integer left = row.Left;
+            const Integer right = EdgeAt(row, cells);
+            for (Integer i = 1; i < k; ++i) SetEdge(row, i, ScaledFrom(left, EdgeAt(row, i), edge - left, edge + delta - left));
+            for (Integer i = k + 1; i < cells; ++i)
+                SetEdge(row, i, ScaledFrom(right, EdgeAt(row, i), edge - right, edge + delta - right));
+            SetEdge(row, k, edge + delta);
+            break;
+        }
+    }
+    return true;
+}
+
+Integer DraggedRowHeight(Integer recordHeight, Integer laidOutHeight, Integer newHeight, bool allCellsMerged) {
+    if (allCellsMerged) newHeight = std::max(newHeight, MinDraggedCellWidth);
+    newHeight = std::max<Integer>(newHeight, 1);
+    if (recordHeight < 0) return -newHeight;
+    if (recordHeight > 0) return newHeight;
+    return newHeight > laidOutHeight ? newHeight : 0;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The arithmetic of the document window's object drags, kept apart from
+// the window: the frame of a picture resized by one of its eight handles
+// (limits and kept proportions), the scales the frame gives, and the cell
+// edges of table rows when a column border or a row's bottom border is
+// dragged. Handles are numbered 1 top left, 2 top, 3 top right, 4 left,
+// 5 right, 6 bottom left, 7 bottom, 8 bottom right.
+
+#include <vector>
+
+#include "document/structure/TableRow.h"
+#include "platform/gui/WinTypes.h"
+#include "platform/rtl/SysTypes.h"
+
+// The narrowest a dragged cell becomes, and the lowest a dragged row of
+// vertically merged cells, in twips.
+constexpr Integer MinDraggedCellWidth = 180;
+// The smallest and largest scale a resized picture takes, in percent.
+constexpr Integer MinPictureScale = 5;
+constexpr Integer MaxPictureScale = 1000;
+
+// Which edges a handle moves.
+bool HandleMovesLeft(Byte handle);
+bool HandleMovesRight(Byte handle);
+bool HandleMovesTop(Byte handle);
+bool HandleMovesBottom(Byte handle);
+bool IsCornerHandle(Byte handle);
+
+// The offset from the press point to the edges the handle moves (0 along
+// an axis the handle does not move): the press plus the grip is where
+// those edges stand.
+POINT ResizeGrip(Byte handle, const RECT& rect, POINT press);
+
+// A picture resize: the rectangle at the press, its smallest and largest
+// size, and the proportion (width / height) corners keep; 0 keeps none.
+struct TResizeTrack {
+    Byte Handle = 0;
+    RECT Start{};
+    SIZE Min{1, 1};
+    SIZE Max{1, 1};
+    double Aspect = 0;
+};
+
+// The rectangle for the point (the mouse plus the grip): the handle's
+// edges follow it while the size stays within the limits, the opposite
+// edges stay; a corner with a proportion pushes out the edge that falls
+// short of it.
+RECT TrackResizeRect(const TResizeTrack& track, POINT point);
+
+// The scale in percent a shown extent gives a picture of its own extent
+// (both twips), within 5 and 1000.
+Integer PictureScalePercent(Integer shownTwips, Integer ownTwips);
+
+// The edge of a row within 3 twips of x (edge 0 the row's left edge,
+// edge k the right edge of cell k - 1): left is the cell left of it (-1
+// at the row's left edge), right the cell right of it (-1 at the row's
+// right edge). False, both -1, when no edge matches.
+bool FindColumnEdge(const TRowRecord& row, Integer x, Integer& left, Integer& right);
+
+// How a dragged column border changes its rows.
+enum class TEdgeMode : Byte {
+    Plain,         // only the edge moves; both neighbours keep 180 twips
+    Shift,         // the edge and every edge right of it move
+    Proportional,  // the sides scale: the row's outer edges stay
+};
+
+// The range the edge at x may move to (twips) in the rows holding it:
+// plain, from the largest left neighbour edge + 180 to the smallest right
+// neighbour edge - 180 (farRight when the edge is a row's right edge);
+// with Shift from that left limit to farRight; proportional, as far as
+// the shrinking side lets its narrowest cell keep 180. farLeft stands for
+// no left neighbour.
+struct TEdgeLimits {
+    Integer Low = 0;
+    Integer High = 0;
+};
+TEdgeLimits ColumnEdgeLimits(const std::vector<const TRowRecord*>& rows, Integer x, TEdgeMode mode, Integer farLeft,
+                             Integer farRight);
+
+// Proportional drags need every row to share one left and one right edge;
+// otherwise the plain mode stands in.
+TEdgeMode EffectiveEdgeMode(const std::vector<const TRowRecord*>& rows, TEdgeMode wanted);
+
+// Moves the edge at x of the row by delta twips (already within the
+// limits) in the mode; false when the row has no edge at x.
+bool MoveColumnEdge(TRowRecord& row, Integer x, Integer delta, TEdgeMode mode);
+
+// The height a row's record takes when its bottom border is dragged to
+// the height given (twips): exact heights stay exact, minimum heights stay
+// minimums, an automatic row becomes a minimum only when dragged lower
+// than it was laid out; a row of vertically merged cells alone keeps at
+// least 180.
+Integer DraggedRowHeight(Integer recordHeight, Integer laidOutHeight, Integer newHeight, bool allCellsMerged);

@@ -1,0 +1,281 @@
+// The object drags of the document window through injected input: the
+// corner handle of a selected picture resizes it (its proportion kept)
+// with a frame shown while the button is held, a cell's right border
+// moves its column edge (alone, with Shift the cells to its right too,
+// with Ctrl rescaling both sides), a row's bottom border sets its
+// height, a floating shape resizes by its handle and moves by its body;
+// each drag is one undoable step.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/CommandManager.h"
+#include "document/layout/CellBox.h"
+#include "document/model/Shape.h"
+#include "document/model/ShapeFormatting.h"
+#include "document/structure/TableRow.h"
+#include "tests/shell/DocWindowFixture.h"
+
+namespace {
+
+const char* const PictureAndTableRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24"
+    "\\pard pic {\\pict\\pngblip\\picw4\\pich4\\picwgoal600\\pichgoal600 "
+    "89504e470d0a1a0a0000000d4948445200000004000000040802000000269309290000001049444154789c63f8cfc000470cc47100"
+    "ae930ff1d05f239e0000000049454e44ae426082} here\\par"
+    "\\trowd\\trgaph108\\trleft0\\cellx2000\\cellx4000\\cellx6000"
+    "\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+    "\\trowd\\trgaph108\\trleft0\\cellx2000\\cellx4000\\cellx6000"
+    "\\pard\\intbl d\\cell e\\cell f\\cell\\row"
+    "\\pard last paragraph\\par"
+    "}";
+
+class DocFormObjectDragTest : public qrv::test::DocWindowFixture {
+protected:
+    void SetUp() override {
+        DocWindowFixture::SetUp();
+        GetCommandManager().MouseMode = mmEditing;
+        Open(PictureAndTableRtf);
+        ASSERT_TRUE(form_->HandleAllocated());
+        wnd_ = form_->Handle();
+    }
+    void Click(POINT p) {
+        InjectMouseMove(wnd_, p.x, p.y);
+        InjectMouseDown(wnd_, 0, p.x, p.y);
+        InjectMouseUp(wnd_, 0, p.x, p.y);
+        Pump();
+    }
+    // Pressed at from, moved in steps to to; during is asked while the
+    // button is still held.
+    void Drag(POINT from, POINT to, const std::function<void()>& during = {}) {
+        InjectMouseMove(wnd_, from.x, from.y);
+        InjectMouseDown(wnd_, 0, from.x, from.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i)
+            InjectMouseMove(wnd_, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        Pump();
+        if (during) during();
+        InjectMouseUp(wnd_, 0, to.x, to.y);
+        Pump();
+    }
+    void Key(int vk, bool down) {
+        if (down) InjectKeyDown(vk, 0, wnd_);
+        else InjectKeyUp(vk, wnd_);
+        Pump();
+    }
+    TShape* Picture() const {
+        for (Integer i = 0; i < doc_->Shapes.Count(); ++i)
+            if (doc_->Shapes[i]->AnchorField == nullptr) return doc_->Shapes[i];
+        return nullptr;
+    }
+    // The picture's rectangle as the hit test gives it (document pixels).
+    RECT PictureRect() {
+        TLine* line = LineOf(0);
+        const POINT inside{(EdgeX(line, 4) + EdgeX(line, 5)) / 2, MidY(line)};
+        TDocHitInfo hit;
+        form_->HitTestAt(inside, hit, 0);
+        EXPECT_TRUE(hit.OnInlineShape);
+        return hit.InlineShapeRect;
+    }
+    // The cell boxes of the page, in the tree's order.
+    std::vector<TCellBox*> Cells() const {
+        std::vector<TCellBox*> out;
+        const std::function<void(TBox*)> visit = [&](TBox* box) {
+            if (box->Kind == bkCellBox && static_cast<TCellBox*>(box)->CellIndex >= 0 &&
+                (box->Flags & (bfCell | bfRowEnd | bfMergedContinuation)) == bfCell)
+                out.push_back(static_cast<TCellBox*>(box));
+            for (TBox* child : box->Children) visit(child);
+        };
+        visit(doc_->Pages[0]);
+        return out;
+    }
+    std::vector<TTableRow*> Rows() const {
+        std::vector<TTableRow*> rows;
+        TDocRange range{};
+        doc_->GetTableRowList(ParStarting("a"), range, rows);
+        return rows;
+    }
+    std::vector<Integer> Edges(const TTableRow* row) const {
+        std::vector<Integer> edges{row->Record.Left};
+        for (Integer i = 0; i < row->Record.UsedCells(); ++i) edges.push_back(row->Record.Cells[i].Right);
+        return edges;
+    }
+    HWND wnd_ = 0;
+};
+
+TEST_F(DocFormObjectDragTest, ACornerHandleResizesThePictureKeepingItsProportionAsOneStep) {
+    TShape* picture = Picture();
+    ASSERT_NE(picture, nullptr);
+    const RECT r = PictureRect();
+    Click(ToClient(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    ASSERT_TRUE(doc_->IsSingleShapeSelected());
+    const POINT corner = ToClient(POINT{r.right - 2, r.bottom - 2});
+    TDocHitInfo hit;
+    form_->HitTest(corner.x, corner.y, hit, 0);
+    ASSERT_EQ(hit.InlineHandle, 8);
+
+    // Twice as wide, a little higher: the proportion makes it twice as high.
+    const Integer width = r.right - r.left;
+    bool frameShown = false;
+    Drag(corner, POINT{corner.x + width, corner.y + width / 2},
+         [&] { frameShown = form_->Feedback.Shown(TDragFeedback::TKind::Frame); });
+    EXPECT_TRUE(frameShown) << "the frame shows while the button is held";
+    EXPECT_FALSE(form_->Feedback.Shown(TDragFeedback::TKind::Frame));
+    EXPECT_EQ(form_->State & dsResizing, 0u);
+    EXPECT_NEAR(picture->Props->ScaleX, 200, 6);
+    EXPECT_NEAR(picture->Props->ScaleY, 200, 6);
+
+    doc_->Undo(true);
+    EXPECT_EQ(picture->Props->ScaleX, 100);
+    EXPECT_EQ(picture->Props->ScaleY, 100);
+
+    // Let go where it was pressed: nothing changes, nothing to undo.
+    Click(ToClient(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    const Integer undoable = doc_->UndoIndex;
+    Drag(corner, corner);
+    EXPECT_EQ(doc_->UndoIndex, undoable);
+    EXPECT_EQ(picture->Props->ScaleX, 100);
+}
+
+TEST_F(DocFormObjectDragTest, ACellBorderMovesItsColumnEdgeByTheModeOfTheKeysAsOneStep) {
+    const std::vector<TTableRow*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<Integer> before = Edges(rows[0]);
+    ASSERT_EQ(before.size(), 4u);
+    const std::vector<TCellBox*> cells = Cells();
+    ASSERT_GE(cells.size(), 3u);
+    const RECT first = DocRect(*cells[0]);
+    const POINT press = ToClient(POINT{first.right, (first.top + first.bottom) / 2});
+    // 30 pixels right: 450 twips at 96 dots per inch, snapped to the
+    // ruler's grid.
+    const POINT to{press.x + 30, press.y};
+    const Integer moved = doc_->PixelsToTwips(30);
+    struct TCase {
+        const char* Why;
+        int Key;
+        std::function<void(const std::vector<Integer>&)> Check;
+    } cases[] = {
+        {"alone", 0,
+         [&](const std::vector<Integer>& e) {
+             EXPECT_NEAR(e[1] - before[1], moved, 100);
+             EXPECT_EQ(e[2], before[2]);
+             EXPECT_EQ(e[3], before[3]);
+         }},
+        {"Shift: the cells to its right go along", VK_SHIFT,
+         [&](const std::vector<Integer>& e) {
+             EXPECT_NEAR(e[1] - before[1], moved, 100);
+             EXPECT_EQ(e[2] - before[2], e[1] - before[1]);
+             EXPECT_EQ(e[3] - before[3], e[1] - before[1]);
+         }},
+        {"Ctrl: both sides rescale, the table keeps its edges", VK_CONTROL,
+         [&](const std::vector<Integer>& e) {
+             EXPECT_NEAR(e[1] - before[1], moved, 100);
+             EXPECT_EQ(e[0], before[0]);
+             EXPECT_EQ(e[3], before[3]);
+             const double share = static_cast<double>(before[3] - before[2]) / (before[3] - before[1]);
+             EXPECT_NEAR(e[3] - e[2], share * (e[3] - e[1]), 3);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TDocHitInfo hit;
+        form_->HitTest(press.x, press.y, hit, 0);
+        // The first cell's right border, or the second's left: one edge.
+        ASSERT_TRUE(hit.BorderKind == bkRightBorder || hit.BorderKind == bkLeftBorder);
+        if (c.Key != 0) Key(c.Key, true);
+        bool lineShown = false;
+        Drag(press, to, [&] { lineShown = form_->Feedback.Shown(TDragFeedback::TKind::Line); });
+        if (c.Key != 0) Key(c.Key, false);
+        EXPECT_TRUE(lineShown);
+        EXPECT_FALSE(form_->Feedback.Shown(TDragFeedback::TKind::Line));
+        for (const TTableRow* row : rows) c.Check(Edges(row));
+        doc_->Undo(true);
+        for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
+        doc_->ResetPagination();
+        doc_->Paginate(0, 0x7FFFFFFF);
+    }
+}
+
+TEST_F(DocFormObjectDragTest, ARowBottomDraggedDownGivesTheRowAMinimumHeight) {
+    const std::vector<TTableRow*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0]->Record.Height, 0);
+    const std::vector<TCellBox*> cells = Cells();
+    const RECT first = DocRect(*cells[0]);
+    const POINT press = ToClient(POINT{(first.left + first.right) / 2, first.bottom});
+    TDocHitInfo hit;
+    form_->HitTest(press.x, press.y, hit, 0);
+    ASSERT_EQ(hit.BorderKind, bkBottomBorder);
+    Drag(press, POINT{press.x, press.y + 30});
+    const Integer wanted = doc_->PixelsToTwips(first.bottom - first.top + 30);
+    EXPECT_NEAR(rows[0]->Record.Height, wanted, 100);
+    EXPECT_EQ(rows[1]->Record.Height, 0);
+    doc_->Undo(true);
+    EXPECT_EQ(rows[0]->Record.Height, 0);
+}
+
+TEST_F(DocFormObjectDragTest, AFloatingShapeResizesByItsHandleAndMovesByItsBodyEachAsOneStep) {
+    TShape* shape = Picture();
+    ASSERT_NE(shape, nullptr);
+    TShapeProps floating;
+    floating.Assign(*shape->Props);
+    floating.WrapType = wtSquare;
+    TList<TShape> shapes;
+    shapes.Add(shape);
+    Byte mode = fsmProperties;
+    TFormatShapesData data;
+    data.Props = {&floating};
+    doc_->PerformOperation(otFormatShapes, {&shapes, &mode, &data});
+    doc_->ResetPagination();
+    doc_->Paginate(0, 0x7FFFFFFF);
+    const TPage* placed = nullptr;
+    for (const TPage* p : doc_->Pages)
+        if (p->Shapes.IndexOf(shape) >= 0) placed = p;
+    ASSERT_NE(placed, nullptr);
+    const RECT page = placed->PixelRect;
+    const auto onPage = [&](POINT p) { return ToClient(POINT{p.x + page.left, p.y + page.top}); };
+    RECT screen{};
+    shape->GetScreenRect(screen);
+    const POINT middle = onPage(POINT{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2});
+    Click(middle);
+    ASSERT_EQ(doc_->SelectedShapes.IndexOf(shape), 0);
+    const RECT before = shape->Props->PositionRect;
+    const Integer moved = doc_->PixelsToTwips(20);
+
+    // The bottom right handle, 20 pixels right and down.
+    TSizingHandles handles;
+    shape->GetSizingHandles(handles);
+    ASSERT_NE(handles.Set & (1u << 7), 0u);
+    const RECT& h = handles.Rects[7];
+    const POINT handle = onPage(POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    Drag(handle, POINT{handle.x + 20, handle.y + 20});
+    RECT r = shape->Props->PositionRect;
+    EXPECT_EQ(r.left, before.left);
+    EXPECT_EQ(r.top, before.top);
+    EXPECT_NEAR(r.right - before.right, moved, 30);
+    EXPECT_NEAR(r.bottom - before.bottom, moved, 30);
+    doc_->Undo(true);
+    EXPECT_EQ(shape->Props->PositionRect, before);
+
+    // The body, 20 pixels right and down: the same size elsewhere.
+    doc_->ResetPagination();
+    doc_->Paginate(0, 0x7FFFFFFF);
+    Drag(middle, POINT{middle.x + 20, middle.y + 20});
+    r = shape->Props->PositionRect;
+    EXPECT_NEAR(r.left - before.left, moved, 30);
+    EXPECT_NEAR(r.top - before.top, moved, 30);
+    EXPECT_EQ(r.right - r.left, before.right - before.left);
+    EXPECT_EQ(r.bottom - r.top, before.bottom - before.top);
+    doc_->Undo(true);
+    EXPECT_EQ(shape->Props->PositionRect, before);
+
+    // Let go where it was pressed: nothing to undo.
+    const Integer undoable = doc_->UndoIndex;
+    Drag(middle, middle);
+    EXPECT_EQ(doc_->UndoIndex, undoable);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Object drags tried as a person does them, on a virtual display through
+// the X server (xdotool): a magenta picture of a DOCX clicked, its bottom
+// right handle dragged as far again to the right and down and let go,
+// Ctrl+S: the saved DOCX shows the picture twice as wide and high. A
+// table whose borders are blue, its middle column border dragged 60
+// pixels to the right, Ctrl+S: the saved DOCX has the first cell wider by
+// those pixels (at the screen's scale) and the second narrower by as much,
+// the row keeping its width.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/model/Document.h"
+#include "document/model/Shape.h"
+#include "document/structure/TableRow.h"
+#include "tests/shell/DocxFileSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// A PNG of one colour, 100 pixels square (1500 twips at its own size), as
+// RTF picture data.
+std::string PngHex(Qt::GlobalColor color) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toHex().toStdString();
+}
+
+// The bounding box of the pixels of the colour (0xRRGGBB) in the picture.
+bool FindColor(const QImage& image, int color, QRect& box) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (static_cast<int>(image.pixel(x, y) & 0xFFFFFF) != color) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    if (right < 0) return false;
+    box = QRect(QPoint(left, top), QPoint(right, bottom));
+    return true;
+}
+
+// The columns holding a vertical run of at least minimum pixels of the
+// colour, neighbouring columns taken as one (their middle).
+std::vector<int> VerticalLines(const QImage& image, int color, int minimum) {
+    std::vector<int> lines;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        bool line = false;
+        for (int y = 0, run = 0; x < image.width() && y < image.height() && !line; ++y) {
+            run = static_cast<int>(image.pixel(x, y) & 0xFFFFFF) == color ? run + 1 : 0;
+            line = run >= minimum;
+        }
+        if (line && start < 0) start = x;
+        if (!line && start >= 0) {
+            lines.push_back((start + x - 1) / 2);
+            start = -1;
+        }
+    }
+    return lines;
+}
+
+// The window once it shows what fit accepts in two grabs in a row that
+// agree (the window's bars and the document in their places).
+template <class Fit>
+QImage WaitForSettledPixels(const std::string& window, Fit fit) {
+    QImage last;
+    return WaitForPixels(window, [&](const QImage& now) {
+        const bool settled = now == last;
+        last = now;
+        return settled && fit(now);
+    });
+}
+
+std::string At(const std::string& window, int x, int y) {
+    return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " ";
+}
+
+// Pressed at from, moved in steps as a hand moves, let go at to.
+void DragWithMouse(const std::string& window, QPoint from, QPoint to) {
+    Xdo(At(window, from.x(), from.y()) + "mousedown 1");
+    for (int step = 1; step <= 8; ++step)
+        Xdo(At(window, from.x() + (to.x() - from.x()) * step / 8, from.y() + (to.y() - from.y()) * step / 8));
+    Xdo(At(window, to.x(), to.y()) + "mouseup 1");
+}
+
+// Ctrl+S until the file is written again, then Alt+F4; the saved file
+// read back.
+void SaveCloseAndRead(const std::string& main, const std::string& file, pid_t running, TDoc& doc) {
+    const std::string stamp = FileStamp(file);
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+}
+
+// The row records of the document's first table.
+std::vector<TRowRecord> TableRecords(const TDoc& doc) {
+    std::vector<TTableRow*> rows;
+    TDocRange range{};
+    for (Integer par = 0; par < doc.ParCount() && rows.empty(); ++par) doc.GetTableRowList(par, range, rows);
+    std::vector<TRowRecord> records;
+    for (const TTableRow* row : rows) records.push_back(row->Record);
+    return records;
+}
+
+Integer CellWidth(const TRowRecord& row, Integer cell) { return row.Cells[cell].Right - row.CellLeft(cell); }
+
+TEST_F(TProgramFixture, APictureDraggedByItsCornerHandleKeepsItsNewSizeInTheDocx) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // A picture shown at its own size, 1500 twips square.
+    const std::string file = WriteDocxOf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\pard before\\par"
+                                         "\\pard {\\pict\\pngblip\\picw100\\pich100\\picwgoal1500\\pichgoal1500 " +
+                                             PngHex(Qt::magenta) + "}\\par\\pard after\\par}",
+                                         "picture.docx");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    QRect box;
+    const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
+        return FindColor(now, 0xFF00FF, box) && box.width() > 20;
+    });
+    ASSERT_FALSE(shown.isNull()) << "the picture does not show";
+
+    // Clicked (again while the first click only brought the window to the
+    // front): the handles show in its corners.
+    const QImage selected = WaitForPixels(main, [&](const QImage& now) {
+        if (now.pixel(box.right() - 1, box.bottom() - 1) != shown.pixel(box.right() - 1, box.bottom() - 1)) return true;
+        Xdo(At(main, box.center().x(), box.center().y()) + "click 1");
+        return false;
+    });
+    ASSERT_FALSE(selected.isNull()) << "the click did not select the picture";
+
+    // The bottom right handle dragged as far again right and down.
+    const QPoint corner(box.right() - 1, box.bottom() - 1);
+    DragWithMouse(main, corner, corner + QPoint(box.width(), box.height()));
+    QRect grown;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     return FindColor(now, 0xFF00FF, grown) && grown.width() > box.width() * 3 / 2;
+                 }).isNull())
+        << "the picture did not grow on the screen";
+
+    TDoc doc(true);
+    SaveCloseAndRead(main, file, running, doc);
+    TShape* picture = nullptr;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+        if (doc.Shapes[i]->Props && doc.Shapes[i]->Props->Width > 0) picture = doc.Shapes[i];
+    ASSERT_NE(picture, nullptr);
+    Integer scaleX = 100, scaleY = 100;
+    picture->GetScalePercent(scaleX, scaleY);
+    EXPECT_NEAR(picture->Props->Width * scaleX / 100, 3000, 150);
+    EXPECT_NEAR(picture->Props->Height * scaleY / 100, 3000, 150);
+}
+
+TEST_F(TProgramFixture, ATableColumnBorderDraggedMovesTheCellEdgeTheDocxKeeps) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\fs24"
+                      "\\pard before\\par";
+    const std::string border = "\\brdrs\\brdrw30\\brdrcf1";
+    const std::string cell = "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border + "\\clbrdrr" + border;
+    for (int row = 0; row < 3; ++row)
+        rtf += "\\trowd\\trgaph108\\trleft0" + cell + "\\cellx3000" + cell + "\\cellx6000\\pard\\intbl one\\cell two\\cell\\row";
+    rtf += "\\pard after\\par}";
+    const std::string file = WriteDocxOf(rtf, "table.docx");
+    std::vector<TRowRecord> before;
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        before = TableRecords(doc);
+    }
+    ASSERT_EQ(before.size(), 3u);
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("windowfocus --sync " + main);
+    std::vector<int> lines;
+    const QImage shown = WaitForSettledPixels(main, [&](const QImage& now) {
+        lines = VerticalLines(now, 0x0000FF, 30);
+        return lines.size() == 3;
+    });
+    ASSERT_FALSE(shown.isNull()) << "the table's three borders do not show";
+    QRect table;
+    ASSERT_TRUE(FindColor(shown, 0x0000FF, table));
+
+    // Pressed on the middle border half-way down the first row, dragged 60
+    // pixels right.
+    const QPoint press(lines[1], table.top() + 8);
+    DragWithMouse(main, press, press + QPoint(60, 0));
+    std::vector<int> moved;
+    ASSERT_FALSE(WaitForPixels(main, [&](const QImage& now) {
+                     moved = VerticalLines(now, 0x0000FF, 30);
+                     return moved.size() == 3 && moved[1] > lines[1] + 30;
+                 }).isNull())
+        << "the border did not move on the screen";
+
+    TDoc doc(true);
+    SaveCloseAndRead(main, file, running, doc);
+    const std::vector<TRowRecord> after = TableRecords(doc);
+    ASSERT_EQ(after.size(), 3u);
+    // The screen's scale: the first cell's twips over its pixels.
+    const double twipsPerPixel = static_cast<double>(CellWidth(before[0], 0)) / (lines[1] - lines[0]);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].UsedCells(), 2);
+        EXPECT_NEAR(CellWidth(after[i], 0), CellWidth(before[i], 0) + 60 * twipsPerPixel, 120);
+        EXPECT_EQ(after[i].Cells[1].Right - after[i].Left, before[i].Cells[1].Right - before[i].Left)
+            << "the row keeps its width";
+    }
+}
+
+}  // namespace
