@@ -1,10 +1,5 @@
 #include "panels/ViewDialogs.h"
 
-#include "commands/CommandManager.h"
-
-bool ShowZoomDialog(TZoomCommandData&) {
-    return true;
-}
 
 bool ShowSpotlightSettings(Word&, Integer&) {
     return true;

@@ -18,6 +18,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "dialogs/windows/ZoomFrm.h"
 #include "panels/ViewDialogs.h"
 #include "platform/gui/User.h"
 #include "shell/ClippyBankWindow.h"
@@ -212,13 +213,6 @@ void SetZoom(TCommandManager& manager, Integer percent, Byte mode) {
     data.Percent = static_cast<Word>(std::clamp(percent, MinZoom, MaxZoom));
     data.Mode = mode;
     manager.ExecuteWithData(cmSetZoom, &data);
-}
-
-void ShowZoom(TCommandManager& manager, const TDoc& doc) {
-    TZoomCommandData data;
-    data.Percent = static_cast<Word>(doc.ZoomPercent);
-    data.Mode = doc.ZoomMode;
-    if (ShowZoomDialog(data)) manager.ExecuteWithData(cmSetZoom, &data);
 }
 
 void ToggleSpotlight(TDoc& doc) {
@@ -461,7 +455,7 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
         }
         // Without a tool band the zoom box cannot take the focus.
         case 6160:
-        case 6200: ShowZoom(manager, *doc); break;
+        case 6200: ShowZoomDialog(*doc); break;
         case 6170:
         case 6171:
         case 6172:
