@@ -9,6 +9,7 @@
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/Label.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -26,6 +27,7 @@ public:
 
     TCheckBox AlwaysChkBx;
     TRadioButton ChoiceBtns[ZoomChoiceCount];
+    TLabel PercentLbl;
     TUpDownEdit Edt;
 
     // The copy of "DefZoom" being edited.

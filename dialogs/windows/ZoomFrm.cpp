@@ -51,7 +51,7 @@ TZoomForm::TZoomForm(TDoc& doc)
     Edt.OnValueChanged = [this](TValidationEdit& sender) {
         if (!refreshing_ && sender.IsValueValid()) ApplyZoom(sender.Value(), zmPercent);
     };
-    PlaceDesigned(DefaultBtn, *this, 140, 96, 100, 23);
+    PlaceDesigned(DefaultBtn, *this, 140, 90, 100, 23);
     DefaultBtn.SetCaption("&Default...");
     DefaultBtn.OnClick = [](TButton&) { ShowDefaultZoomDialog(); };
     refreshing_ = false;

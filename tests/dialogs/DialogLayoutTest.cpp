@@ -16,6 +16,8 @@
 #include "dialogs/tables/InsCells.h"
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
+#include "dialogs/windows/DefZoomFrm.h"
+#include "dialogs/windows/ZoomFrm.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
@@ -45,6 +47,8 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
+        {"Zoom", [&] { return std::make_unique<TZoomForm>(doc); }},
+        {"Default Zoom", [] { return std::make_unique<TDefZoomForm>(100); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

@@ -218,6 +218,7 @@ TEST(GoToForm, TheWindowMovesTheCaretAndKeepsTheSign) {
     form.NumUpDnEdt.SetText("+100");
     QueueModalAnswer(1);
     form.GoToBtnClick();
+    EXPECT_FALSE(HasModalAnswer()) << "the warning was shown";
     EXPECT_EQ(d.CaretPage(), 8);
     EXPECT_EQ(form.NumUpDnEdt.Text(), "+100");
 }
