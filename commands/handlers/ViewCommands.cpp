@@ -18,8 +18,8 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "dialogs/windows/SpotlightFrm.h"
 #include "dialogs/windows/ZoomFrm.h"
-#include "panels/ViewDialogs.h"
 #include "platform/gui/User.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
@@ -217,10 +217,8 @@ void SetZoom(TCommandManager& manager, Integer percent, Byte mode) {
 
 void ToggleSpotlight(TDoc& doc) {
     TViewOptions& view = Options.View;
-    if (view.Spotlight & SpotlightAsksFirst) {
-        if (!ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
-        view.Spotlight &= ~SpotlightAsksFirst;
-    }
+    // The settings come first, once: cancelled, the spotlight stays off.
+    if ((view.Spotlight & SpotlightAsksFirst) && !ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
     doc.SpotlightMode = !doc.SpotlightMode;
     if (view.Spotlight & SpotlightRecentres) {
         doc.ArrangePages();

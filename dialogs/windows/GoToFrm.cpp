@@ -115,7 +115,8 @@ void TGoToForm::FillKinds(bool withPages) {
     if (hasPages == withPages && GoToLstBx.Count() > 0) return;
     const Byte kind = GoToLstBx.Count() > 0 ? Kind() : Byte{gkPage};
     GoToLstBx.Clear();
-    for (Byte k = withPages ? Byte{gkPage} : Byte{gkSection}; k < GoToKindCount; ++k) GoToLstBx.AddItem(GoToKindName(k), k);
+    for (Byte k = withPages ? Byte{gkPage} : Byte{gkSection}; k < GoToKindCount; ++k)
+        GoToLstBx.AddItem(GoToKindName(k), k);
     int row = 0;
     for (int i = 0; i < GoToLstBx.Count(); ++i)
         if (GoToLstBx.Object(i) == kind) row = i;

@@ -246,12 +246,27 @@ TEST(ViewCommands, Spotlight) {
     const std::vector<TViewCase> cases = {
         {"spotlight on", nullptr, 8120, [](TViewDoc& d) { EXPECT_TRUE(d.doc->SpotlightMode); }, On},
         {"the settings come first once, then the spotlight is on",
-         [](TViewDoc&) { Options.View.Spotlight = 0x80 | 0x01; }, 8120,
+         [](TViewDoc&) {
+             Options.View.Spotlight = 0x80 | 0x01;
+             QueueModalAnswer(1);
+         },
+         8120,
          [](TViewDoc& d) {
              EXPECT_TRUE(d.doc->SpotlightMode);
              EXPECT_EQ(Options.View.Spotlight, 0x01);
          },
          On},
+        {"cancelled, the first settings leave the spotlight off, once",
+         [](TViewDoc&) {
+             Options.View.Spotlight = 0x80 | 0x01;
+             QueueModalAnswer(2);
+         },
+         8120,
+         [](TViewDoc& d) {
+             EXPECT_FALSE(d.doc->SpotlightMode);
+             EXPECT_EQ(Options.View.Spotlight, 0x01);
+         },
+         Off},
         {"close spotlight", [](TViewDoc& d) { d.doc->SpotlightMode = true; }, 8122,
          [](TViewDoc& d) { EXPECT_FALSE(d.doc->SpotlightMode); }},
         {"switching it off scrolls back by half its height",

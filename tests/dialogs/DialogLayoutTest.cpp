@@ -17,6 +17,7 @@
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
 #include "dialogs/windows/DefZoomFrm.h"
+#include "dialogs/windows/SpotlightFrm.h"
 #include "dialogs/windows/ZoomFrm.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
@@ -49,6 +50,7 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Zoom", [&] { return std::make_unique<TZoomForm>(doc); }},
         {"Default Zoom", [] { return std::make_unique<TDefZoomForm>(100); }},
+        {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

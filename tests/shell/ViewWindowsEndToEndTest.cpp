@@ -3,7 +3,10 @@
 // pages, 120 typed, Enter, Esc and a word typed: the saved file has the
 // word at the top of page 120; again with "-2": two pages before it.
 // View > Zoom..., "&Default...", the box ticked, 150 typed and Enter in
-// both: the settings keep 150 % as the zoom documents open with.
+// both: the settings keep 150 % as the zoom documents open with. The first
+// View > Spotlight: the first-use message, Enter, Alt+B to stop the
+// blurring and Enter: the settings keep the spotlight without blurring and
+// the first-use mark gone.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,32 @@ TEST_F(TProgramFixture, TheDefaultZoomChosenFromTheZoomDialogIsKept) {
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
     EXPECT_EQ(registry.ReadInteger("DefZoom"), std::optional<Integer>(150));
+}
+
+TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("spot.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+
+    const std::string message = OpenViewWindowWithKeys("Escape alt+v g", "^Information$");
+    ASSERT_FALSE(message.empty()) << "View > Spotlight showed no first-use message";
+    const std::string settings = WaitForWindow("^Spotlight Settings$");
+    ASSERT_FALSE(settings.empty()) << "no Spotlight Settings dialog";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(message)) << "Enter did not close the message";
+    Xdo("windowfocus --sync " + settings);
+    Xdo("key --delay 120 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(settings)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
+    // Strong dimming and centred, as the settings came.
+    EXPECT_EQ(registry.ReadInteger("Spotlight"), std::optional<Integer>(0x48));
 }
 
 }  // namespace

@@ -1,6 +1,0 @@
-#include "panels/ViewDialogs.h"
-
-
-bool ShowSpotlightSettings(Word&, Integer&) {
-    return true;
-}
