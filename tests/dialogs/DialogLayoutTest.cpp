@@ -17,6 +17,7 @@
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableToText.h"
 #include "dialogs/windows/DefZoomFrm.h"
+#include "dialogs/windows/DocListFrm.h"
 #include "dialogs/windows/SpotlightFrm.h"
 #include "dialogs/windows/ZoomFrm.h"
 #include "document/layout/PageParams.h"
@@ -50,6 +51,11 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Zoom", [&] { return std::make_unique<TZoomForm>(doc); }},
         {"Default Zoom", [] { return std::make_unique<TDefZoomForm>(100); }},
+        {"Document list",
+         [&] {
+             const std::vector<TDocListRow> rows = {{"a.rtf", &doc}};
+             return std::make_unique<TDocListForm>("Activate Window", rows, &doc, 0);
+         }},
         {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
     };
     for (const Case& c : cases) {
