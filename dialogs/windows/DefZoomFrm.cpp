@@ -13,7 +13,7 @@ namespace {
 
 constexpr Integer DefZoomHelpTopic = 215100;
 // A ticked box starts at 100 %.
-constexpr Integer DefaultFixedZoom = 100;
+constexpr Integer DefZoomFixedPercent = 100;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ TDefZoomForm::TDefZoomForm(Integer defZoom) : TStdDlgForm(290, 172), Value(defZo
     AlwaysChkBx.SetCaption("&Always open documents with specified zoom:");
     AlwaysChkBx.OnClick = [this](TCheckBox& sender) {
         if (refreshing_) return;
-        Value = sender.Checked() ? DefaultFixedZoom : 0;
+        Value = sender.Checked() ? DefZoomFixedPercent : 0;
         Refresh();
     };
     for (int c = 0; c < ZoomChoiceCount; ++c) {
@@ -69,7 +69,7 @@ void TDefZoomForm::Refresh() {
     if (Value > 0) {
         if (Edt.Value() != Value || !Edt.IsValueValid()) Edt.SetValue(Value);
     } else {
-        Edt.SetValue(DefaultFixedZoom);
+        Edt.SetValue(DefZoomFixedPercent);
         Edt.SetEmpty(true);
     }
     Edt.SetEnabled(on);

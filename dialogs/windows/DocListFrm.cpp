@@ -14,12 +14,12 @@
 
 namespace {
 
-Integer CaptionWidth(HDC dc, const AnsiString& text) {
+Integer DocListCaptionWidth(HDC dc, const AnsiString& text) {
     SIZE size{0, 0};
     return GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size) ? size.cx : 0;
 }
 
-RECT ScreenWorkArea() {
+RECT DocListWorkArea() {
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT work{};
     if (GetWorkArea(work) && work.right > work.left && work.bottom > work.top) area = work;
@@ -47,9 +47,9 @@ TDocListForm::TDocListForm(const AnsiString& caption, const std::vector<TDocList
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetDialogFont());
     Integer widest = 0;
-    for (const TDocListRow& row : rows_) widest = std::max<Integer>(widest, CaptionWidth(dc, row.Caption));
+    for (const TDocListRow& row : rows_) widest = std::max<Integer>(widest, DocListCaptionWidth(dc, row.Caption));
     const SIZE size = DocListSize(widest, static_cast<Integer>(rows_.size()) * List.ItemHeight,
-                                  GetSystemMetrics(SM_CXVSCROLL), ScreenWorkArea());
+                                  GetSystemMetrics(SM_CXVSCROLL), DocListWorkArea());
     int selected = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         List.AddItem(ShortenPathForDisplay(rows_[i].Caption, dc, size.cx - ScaleByDpi(10)));

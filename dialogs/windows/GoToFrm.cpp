@@ -19,10 +19,10 @@ namespace {
 
 constexpr Integer GoToHelpTopic = 6100;
 // The window's client size in design pixels.
-constexpr int GoToWidth = 346;
-constexpr int GoToHeight = 150;
+constexpr int GoToClientWidth = 346;
+constexpr int GoToClientHeight = 150;
 
-bool ByName() { return (Options.Internal.Flags & BookmarksByNameFlag) != 0; }
+bool GoToBookmarksByName() { return (Options.Internal.Flags & BookmarksByNameFlag) != 0; }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ TGoToForm::TGoToForm() {
     CloseBtn.OnClick = [this](TButton&) { Close(); };
     FillKinds(true);
     GoToLstBx.SetItemIndex(0);
-    SetBounds(Left(), Top(), ScaleDesign(GoToWidth), ScaleDesign(GoToHeight));
+    SetBounds(Left(), Top(), ScaleDesign(GoToClientWidth), ScaleDesign(GoToClientHeight));
     // At the horizontal centre of the main window, just above its bottom
     // (where the status bar is).
     RECT frame{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -149,7 +149,7 @@ void TGoToForm::Open() {
 
 void TGoToForm::RefreshBookmarks(TDoc& doc) {
     doc.UpdateFieldIndex();
-    const TWideStringList& names = ByName() ? doc.SortedBookmarkNames : doc.BookmarkNames;
+    const TWideStringList& names = GoToBookmarksByName() ? doc.SortedBookmarkNames : doc.BookmarkNames;
     bool same = names.Count() == NameCmbBx.Count();
     for (Integer i = 0; same && i < names.Count(); ++i) same = NameCmbBx.Item(i) == WideToUtf8(names.Get(i));
     if (same) return;
@@ -172,7 +172,7 @@ void TGoToForm::Refresh() {
     SortByNameRadBtn.SetVisible(bookmarks);
     SortByLocatRadBtn.SetVisible(bookmarks);
     NumLbl.FocusControl = bookmarks ? static_cast<TWinControl*>(&NameCmbBx) : &NumUpDnEdt;
-    (ByName() ? SortByNameRadBtn : SortByLocatRadBtn).Select();
+    (GoToBookmarksByName() ? SortByNameRadBtn : SortByLocatRadBtn).Select();
     if (doc == nullptr) {
         for (TButton* b : {&PrevBtn, &GoToBtn}) b->SetEnabled(false);
         ready_ = wasReady;

@@ -28,12 +28,12 @@ constexpr TGoToKindText GoToKindTexts[GoToKindCount] = {
     {"Endnote", "&Enter endnote number:"},   {"Table", "&Enter table number:"},
 };
 
-TDocPosition StartOfPar(Integer par) { return TDocPosition{par, 0, 0, 0}; }
+TDocPosition GoToParStart(Integer par) { return TDocPosition{par, 0, 0, 0}; }
 
-TDocPosition StartOfLine(const TLine& line) { return TDocPosition{line.Par->Index, line.FirstChar, 0, 0}; }
+TDocPosition GoToLineStart(const TLine& line) { return TDocPosition{line.Par->Index, line.FirstChar, 0, 0}; }
 
 // The line of its paragraph that holds the caret; nullptr before layout.
-const TLine* CaretLine(const TDoc& doc) {
+const TLine* GoToCaretLine(const TDoc& doc) {
     const TPar* par = doc.Par(doc.Caret.Par);
     if (par == nullptr || !par->Lines || par->GetLineCount() == 0) return nullptr;
     const Integer i = std::clamp<Integer>(par->FindLineOfChar(doc.Caret.Offset, 0x7FFFFFFF, false), 0,
@@ -43,7 +43,7 @@ const TLine* CaretLine(const TDoc& doc) {
 
 // Empty paragraphs, those under collapsed headings, in covered merged
 // cells or notes of collapsed text are not numbered.
-bool IsCountablePar(const TDoc& doc, Integer par) {
+bool IsGoToCountablePar(const TDoc& doc, Integer par) {
     return doc.GetParLength(par) > 1 && !doc.IsParHidden(par) && !doc.IsParInMergedCell(par);
 }
 
@@ -92,16 +92,16 @@ void TGoToTargets::CountPages(TDoc& doc) {
     doc.EnsurePosPaginated(caret, false);
     for (Integer p = 0; p < doc.Pages.Count(); ++p) {
         const TLine* first = doc.Pages[p]->GetFirstLine(BodyAreas);
-        places_.push_back(first != nullptr ? StartOfLine(*first) : TDocPosition{-1, 0, 0, 0});
+        places_.push_back(first != nullptr ? GoToLineStart(*first) : TDocPosition{-1, 0, 0, 0});
     }
-    const TLine* line = CaretLine(doc);
+    const TLine* line = GoToCaretLine(doc);
     if (line != nullptr && line->Box != nullptr && line->Box->Page != nullptr) current_ = line->Box->Page->PageIndex;
     else current_ = places_.empty() ? -1 : std::clamp<Integer>(caret.Page, 0, doc.Pages.Count() - 1);
 }
 
 void TGoToTargets::CountSections(TDoc& doc) {
     doc.UpdateSectionRanges();
-    for (Integer i = 0; i < doc.SectionIndex.Count(); ++i) places_.push_back(StartOfPar(doc.SectionIndex[i]->FirstPar));
+    for (Integer i = 0; i < doc.SectionIndex.Count(); ++i) places_.push_back(GoToParStart(doc.SectionIndex[i]->FirstPar));
     current_ = doc.GetStoryOfPar(doc.Caret.Par) == stMain ? doc.SectionIndex.IndexOf(doc.GetSectionOfPar(doc.Caret.Par))
                                                           : -1;
 }
@@ -115,22 +115,22 @@ void TGoToTargets::CountParagraphs(TDoc& doc) {
     for (Integer p = range.Start.Par; p <= range.End.Par; ++p) {
         if (p == caretPar) current_ = static_cast<Integer>(places_.size());
         if (p == range.End.Par) beforeEnd = static_cast<Integer>(places_.size());
-        if (IsCountablePar(doc, p)) places_.push_back(StartOfPar(p));
+        if (IsGoToCountablePar(doc, p)) places_.push_back(GoToParStart(p));
     }
     if (caretPar > range.End.Par) current_ = static_cast<Integer>(places_.size());
     maximum_ = beforeEnd + 1;
-    end_ = StartOfPar(doc.GetVisibleParFor(range.End.Par));
+    end_ = GoToParStart(doc.GetVisibleParFor(range.End.Par));
 }
 
 void TGoToTargets::CountLines(TDoc& doc) {
     doc.PaginateAll();
-    const TLine* caretLine = CaretLine(doc);
+    const TLine* caretLine = GoToCaretLine(doc);
     for (Integer p = 0; p < doc.Pages.Count(); ++p) {
         const std::unique_ptr<TLineList> lines = doc.Pages[p]->CollectLines(BodyAreas);
         for (const TLine* line : *lines) {
             if (line == nullptr || line->Par == nullptr) continue;
             if (line == caretLine) current_ = static_cast<Integer>(places_.size());
-            places_.push_back(StartOfLine(*line));
+            places_.push_back(GoToLineStart(*line));
         }
     }
 }
@@ -140,7 +140,7 @@ void TGoToTargets::CountNotes(TDoc& doc, Integer story) {
     doc.ListStoryNotes(notes, story);
     for (Integer i = 0; i < notes.Count(); ++i) {
         const TDocRange range = doc.GetFieldRange(notes[i]);
-        places_.push_back(StartOfPar(range.Start.Par));
+        places_.push_back(GoToParStart(range.Start.Par));
         if (CompareDocPositions(range.Start, doc.Caret) <= 0 && CompareDocPositions(doc.Caret, range.End) <= 0)
             current_ = i;
     }
@@ -153,7 +153,7 @@ void TGoToTargets::CountTables(TDoc& doc) {
         TDocRange table;
         if (!doc.IsTablePar(p) || !doc.GetTableRange(p, table)) continue;
         if (table.Start.Par <= doc.Caret.Par) current_ = static_cast<Integer>(places_.size());
-        places_.push_back(StartOfPar(table.Start.Par));
+        places_.push_back(GoToParStart(table.Start.Par));
         p = std::max(p, table.End.Par);
     }
 }

@@ -19,26 +19,26 @@
 namespace {
 
 constexpr Integer SpotlightHelpTopic = 37700;
-constexpr Integer DefaultSpotlightHeight = 72;
+constexpr Integer SpotlightDefaultHeight = 72;
 constexpr Integer MinSpotlightHeight = 16;
 // Posted to itself once the dialog is active for the first time.
-constexpr UINT FirstUseMessage = WM_USER + 163;
-const char* const DimLevels[] = {"light", "moderate", "strong", "heavy"};
-constexpr int StrongDimming = 2;
-constexpr UINT DefaultBlinkTime = 500;
+constexpr UINT SpotlightFirstUseMessage = WM_USER + 163;
+const char* const SpotlightDimLevels[] = {"light", "moderate", "strong", "heavy"};
+constexpr int SpotlightStrongDimming = 2;
+constexpr UINT SpotlightBlinkTime = 500;
 // The preview's text size (half-points), and its caret's place: the
 // second line of the current paragraph.
-constexpr Integer PreviewFontSize = 22;
-constexpr Integer PreviewCaretPar = 2;
-constexpr Integer PreviewCaretOffset = 65;
+constexpr Integer SpotlightPreviewFontSize = 22;
+constexpr Integer SpotlightPreviewCaretPar = 2;
+constexpr Integer SpotlightPreviewCaretOffset = 65;
 
-Integer WorkAreaHeight() {
+Integer SpotlightWorkAreaHeight() {
     RECT area{};
     if (GetWorkArea(area) && area.bottom > area.top) return area.bottom - area.top;
     return GetSystemMetrics(SM_CYSCREEN);
 }
 
-WideString PreviewText(bool caret) {
+WideString SpotlightPreviewText(bool caret) {
     const WideString previous = u"This is the previous paragraph.";
     const WideString current = u"This is the current paragraph.";
     const WideString next = u"This is the next paragraph.";
@@ -87,8 +87,8 @@ TSpotlightForm::TSpotlightForm(Word flags, Integer height)
     DimBox.OnClick = changed;
     PlaceDesigned(DimBox2, *this, 26, 120, 120, 21);
     DimBox2.Style = TComboBoxStyle::csDropDownList;
-    for (const char* level : DimLevels) DimBox2.AddItem(level);
-    DimBox2.SetItemIndex(StrongDimming);
+    for (const char* level : SpotlightDimLevels) DimBox2.AddItem(level);
+    DimBox2.SetItemIndex(SpotlightStrongDimming);
     DimBox2.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     PlaceDesigned(CenterBox, *this, 10, 150, 200, 18);
     CenterBox.SetCaption("&Center spotlight vertically");
@@ -99,10 +99,10 @@ TSpotlightForm::TSpotlightForm(Word flags, Integer height)
     PlaceDesigned(HEdit, *this, 26, 196, 60, 21);
     HEdit.SetNrOfDigitsAfterSeparator(0);
     HEdit.Min = MinSpotlightHeight;
-    HEdit.Max = std::max<Integer>(MinSpotlightHeight, WorkAreaHeight());
+    HEdit.Max = std::max<Integer>(MinSpotlightHeight, SpotlightWorkAreaHeight());
     HEdit.Increment = 2;
     HEdit.Loaded();
-    HEdit.SetValue(ScaleByDpi(DefaultSpotlightHeight));
+    HEdit.SetValue(ScaleByDpi(SpotlightDefaultHeight));
     HEdit.OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
     PlaceDesigned(HLbl, *this, 110, 199, 90, 16);
     HLbl.SetCaption("pixels tall");
@@ -114,7 +114,7 @@ TSpotlightForm::TSpotlightForm(Word flags, Integer height)
     PlaceDesigned(PreviewImg, *this, 210, 28, 300, 350);
     PreviewImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT& client) { PaintPreview(dc, client); };
     const UINT blink = GetCaretBlinkTime();
-    blink_->SetInterval(blink == 0 ? DefaultBlinkTime : blink);
+    blink_->SetInterval(blink == 0 ? SpotlightBlinkTime : blink);
     blink_->SetOnTimer([this](TTimer&) { BlinkCaret(); });
     blink_->SetEnabled(true);
     refreshing_ = false;
@@ -153,7 +153,7 @@ void TSpotlightForm::ControlChange(TControl& sender) {
     else if (&sender == &CenterBox) bit(sbCentred, CenterBox.Checked());
     else if (&sender == &CursorBox) bit(sbHideCursor, CursorBox.Checked());
     else if (&sender == &HBox)
-        MinHeight = !HBox.Checked() ? 0 : HEdit.IsValueValid() ? HEdit.Value() : ScaleByDpi(DefaultSpotlightHeight);
+        MinHeight = !HBox.Checked() ? 0 : HEdit.IsValueValid() ? HEdit.Value() : ScaleByDpi(SpotlightDefaultHeight);
     else if (&sender == &HEdit) {
         if (!HEdit.IsValueValid()) return;
         MinHeight = HEdit.Value();
@@ -182,7 +182,7 @@ void TSpotlightForm::PaintPreview(HDC dc, const RECT& client) {
     }
     doc.RunOperation(0, false, [&] {
         TMemory stream;
-        stream.AppendWideString(PreviewText(CaretShown && (Flags & sbHideCursor) == 0));
+        stream.AppendWideString(SpotlightPreviewText(CaretShown && (Flags & sbHideCursor) == 0));
         TDocPosition start;
         MakeDocPosition(0, 0, start);
         doc.UpdateTypingFormat(start, true);
@@ -190,13 +190,13 @@ void TSpotlightForm::PaintPreview(HDC dc, const RECT& client) {
         TDocRange whole;
         MakeDocRange(0, 0, doc.ParCount() - 1, doc.GetParLength(doc.ParCount() - 1) - 1, whole);
         TCharFormat size = UndefinedCharFormat;
-        size[csSize] = PreviewFontSize;
+        size[csSize] = SpotlightPreviewFontSize;
         doc.FormatFont(nullptr, &whole, 0, size);
     });
     doc.SetZoomValues(100, zmPercent);
     doc.SetZoom(100);
     doc.Paginate(0, 0);
-    doc.SetCaretAt(PreviewCaretPar, PreviewCaretOffset, -1, 0);
+    doc.SetCaretAt(SpotlightPreviewCaretPar, SpotlightPreviewCaretOffset, -1, 0);
     doc.SpotlightMode = true;
     if (doc.Pages.Count() > 0) {
         const int saved = SaveDC(dc);
@@ -213,8 +213,8 @@ void TSpotlightForm::PaintPreview(HDC dc, const RECT& client) {
 void TSpotlightForm::WndProc(TMessage& message) {
     if (message.Msg == WM_ACTIVATE && (message.WParam & 0xFFFF) != 0 && (Flags & sbFirstUse) != 0) {
         Flags = static_cast<Word>(Flags & ~sbFirstUse);
-        PostMessage(Handle(), FirstUseMessage, 0, 0);
-    } else if (message.Msg == FirstUseMessage) {
+        PostMessage(Handle(), SpotlightFirstUseMessage, 0, 0);
+    } else if (message.Msg == SpotlightFirstUseMessage) {
         ShowInfoMessage(
             "Before using it for the first time, please choose your desired settings for the Spotlight mode.");
         return;

@@ -6,48 +6,48 @@
 
 namespace {
 
-struct TZoomChoice {
+struct TZoomChoiceRow {
     const char* Caption;
     Integer Percent;  // 0 for a fit mode
     Byte Mode;
 };
 
-constexpr TZoomChoice ZoomChoices[ZoomChoiceCount] = {
+constexpr TZoomChoiceRow ZoomChoices[ZoomChoiceCount] = {
     {"&200%", 200, zmPercent},          {"&100%", 100, zmPercent},          {"&75%", 75, zmPercent},
     {"&Page width", 0, zmPageWidth},    {"&Text width", 0, zmTextWidth},    {"&Whole pages", 0, zmWholePage},
     {"Tw&o pages", 0, zmTwoPages},
 };
 
-bool IsChoice(int choice) { return choice >= 0 && choice < ZoomChoiceCount; }
+bool IsZoomChoice(int choice) { return choice >= 0 && choice < ZoomChoiceCount; }
 
 }  // namespace
 
-const char* ZoomChoiceCaption(int choice) { return IsChoice(choice) ? ZoomChoices[choice].Caption : ""; }
+const char* ZoomChoiceCaption(int choice) { return IsZoomChoice(choice) ? ZoomChoices[choice].Caption : ""; }
 
 int ZoomChoiceFor(Integer percent, Byte mode) {
     for (int c = 0; c < ZoomChoiceCount; ++c) {
-        const TZoomChoice& z = ZoomChoices[c];
+        const TZoomChoiceRow& z = ZoomChoices[c];
         if (mode == zmPercent ? z.Mode == zmPercent && z.Percent == percent : z.Mode == mode) return c;
     }
     return NoZoomChoice;
 }
 
 void ApplyZoomChoice(int choice, Integer& percent, Byte& mode) {
-    if (!IsChoice(choice)) return;
+    if (!IsZoomChoice(choice)) return;
     mode = ZoomChoices[choice].Mode;
     if (mode == zmPercent) percent = ZoomChoices[choice].Percent;
 }
 
 bool ZoomChoiceEnabled(int choice, Byte viewMode) {
-    if (!IsChoice(choice)) return false;
+    if (!IsZoomChoice(choice)) return false;
     const Byte mode = ZoomChoices[choice].Mode;
     if (viewMode == vmPrintLayout || mode == zmPercent) return true;
     return viewMode == vmDraft && mode == zmTextWidth;
 }
 
 Integer DefaultZoomOfChoice(int choice) {
-    if (!IsChoice(choice)) return 0;
-    const TZoomChoice& z = ZoomChoices[choice];
+    if (!IsZoomChoice(choice)) return 0;
+    const TZoomChoiceRow& z = ZoomChoices[choice];
     return z.Mode == zmPercent ? z.Percent : -static_cast<Integer>(z.Mode);
 }
 
