@@ -75,7 +75,8 @@ TBrowseStrListForm::~TBrowseStrListForm() {
 
 void TBrowseStrListForm::CreateParams(TCreateParams& params) {
     TPopupStayOnTopForm::CreateParams(params);
-    params.Style = WS_POPUP;
+    // No frame or caption; the visibility bit stays.
+    params.Style = (params.Style & WS_VISIBLE) | WS_POPUP;
     params.ExStyle |= WS_EX_TOPMOST;
 }
 
@@ -109,7 +110,6 @@ void TBrowseStrListForm::MouseDown(POINT p) {
     if (button != NoBrowseButton) {
         SetCapture(Handle());
         list_.PressButton(button);
-        list_.ScrollByButton(button);
     } else if (const Integer row = RowAt(p); row >= 0) {
         list_.Select(row);
     }

@@ -6,7 +6,8 @@
 // both: the settings keep 150 % as the zoom documents open with. The first
 // View > Spotlight: the first-use message, Enter, Alt+B to stop the
 // blurring and Enter: the settings keep the spotlight without blurring and
-// the first-use mark gone.
+// the first-use mark gone. Show Bookmarks on a key of its own, "g" typed
+// and Enter in the list: the caret goes to the bookmark "gamma".
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <string>
 
 #include "document/model/Document.h"
+#include "commands/HotKeyManager.h"
 #include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/registry/Registry.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
@@ -157,6 +161,52 @@ TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
     ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
     // Strong dimming and centred, as the settings came.
     EXPECT_EQ(registry.ReadInteger("Spotlight"), std::optional<Integer>(0x48));
+}
+
+// Show Bookmarks (4538) on Ctrl+Shift+Q, as the hot-key manager stores it.
+void GiveShowBookmarksAKey() {
+    std::vector<Byte> bytes;
+    for (const Integer value : {Integer{4538}, Integer{1}, MakeKeyCode(hkCtrl | hkShift, 'Q')})
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<Byte>(static_cast<Cardinal>(value) >> (8 * i)));
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    holder.HotKeyOverrides = bytes;
+    ASSERT_EQ(holder.SaveAll(), "");
+}
+
+TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    GiveShowBookmarksAKey();
+    const std::string file = TextFile(
+        "marks.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                     "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "
+                     "{\\*\\bkmkstart beta}second{\\*\\bkmkend beta}\\par "
+                     "{\\*\\bkmkstart gamma}third{\\*\\bkmkend gamma}\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string list = OpenViewWindowWithKeys("ctrl+shift+q", "^Bookmarks$");
+    ASSERT_FALSE(list.empty()) << "Show Bookmarks showed no list";
+    Xdo("type --delay 80 \"g\"");
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(list)) << "Enter did not close the list";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"Here \"");
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_GE(pars.size(), 3u);
+    EXPECT_EQ(pars[0], u"first");
+    EXPECT_EQ(pars[2], u"Here third");
 }
 
 }  // namespace
