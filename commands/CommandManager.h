@@ -26,6 +26,8 @@ constexpr Integer cmCut = 3420;
 constexpr Integer cmOpenLinkValue = 202500;
 constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
+// The Go To dialog on a kind of item (an Integer, dialogs/windows/GoToTargets.h).
+constexpr Integer cmGoToKindValue = 203600;
 constexpr Integer cmStyleByName = 209050;
 // The Tabs dialog; its data is the list row of the stop chosen first
 // (UndefinedAttr for none). The ruler and Format > Tabs run it; 209100 is

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
+#include "dialogs/DialogEntryPoints.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
@@ -37,6 +38,7 @@ void TCommandManager::ExecuteValueCommand(TDoc& doc, Integer id, const void* dat
     switch (id) {
         case cmSetZoom: SetZoomCommand(doc, *static_cast<const TZoomCommandData*>(data)); break;
         case cmZoomStep: ZoomStepCommand(doc, *static_cast<const TZoomStepCommandData*>(data)); break;
+        case cmGoToKindValue: ShowGoToDialogOnKind(static_cast<Byte>(*static_cast<const Integer*>(data))); break;
         case cmStyleByName: ApplyStyleByName(doc, *static_cast<const AnsiString*>(data)); break;
         case cmTabsDialog: TabsCommand(doc, *static_cast<const Integer*>(data)); break;
         case cmOutlineLevelValue: SetOutlineLevelCommand(doc, *static_cast<const Integer*>(data)); break;

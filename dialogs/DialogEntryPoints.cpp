@@ -5,6 +5,7 @@
 
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/format/InsertSymbolFrm.h"
+#include "dialogs/windows/GoToFrm.h"
 #include "find/FindReplaceForm.h"
 
 void ShowFindReplaceDialog(Byte page) { GetFindReplaceWindow().Open(page); }
@@ -18,7 +19,13 @@ bool RunFindCommand(Byte command) {
 
 bool RunFindInDirection(bool backwards) { return GetFindReplaceForm().FindInDirection(backwards); }
 
-void ShowGoToDialog() {}
+void ShowGoToDialog() { GetGoToForm().Open(); }
+
+void ShowGoToDialogOnKind(Byte kind) {
+    TGoToForm& form = GetGoToForm();
+    form.Open();
+    form.SelectKind(kind);
+}
 
 void ShowSymbolsForm(TDoc&) { GetInsertSymbolForm().Open(); }
 

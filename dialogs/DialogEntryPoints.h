@@ -22,8 +22,10 @@ bool RunFindCommand(Byte command);
 // direction put back afterwards (browsing by "Find"); false when the form
 // holds nothing to find.
 bool RunFindInDirection(bool backwards);
-// The Go To dialog.
+// The Go To dialog, shown on the kind chosen last or on a kind of
+// dialogs/windows/GoToTargets.h.
 void ShowGoToDialog();
+void ShowGoToDialogOnKind(Byte kind);
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);

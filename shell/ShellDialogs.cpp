@@ -1,12 +1,16 @@
 // The shell's dialog entry points the commands call (the Options dialog's
 // is in settings/OptionsEditorForm.cpp, the Backup Files dialog's in
 // settings/BackupFilesForm.cpp, the About box's in help/AboutForm.cpp).
-// The Check for Updates and document chooser dialogs are not built yet:
-// their entry points answer as the dialog does when it is accepted as it
-// opens. The statistics report is a message box.
+// The Check for Updates dialog is not built yet: its entry point answers
+// as the dialog does when it is accepted as it opens. The document
+// chooser runs the document list of dialogs/windows. The statistics
+// report is a message box.
 
 #include "shell/ShellDialogs.h"
 
+#include <vector>
+
+#include "dialogs/windows/DocListFrm.h"
 #include "document/model/Document.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
@@ -15,6 +19,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
+#include "shell/DocForm.h"
 
 void ShowCheckForUpdates() {
     Options.Internal.LastChkForUpd = static_cast<Integer>(Date());
@@ -28,9 +33,11 @@ void ShowDocumentStatistics(TDoc& doc) {
     ShowMessageDlg(text, mtInformation, mbOK);
 }
 
-TDoc* ChooseDocumentDialog(const AnsiString&, TDoc* leaveOut, Integer) {
-    for (TDoc* doc : GetDocDispatcher().Docs) {
-        if (doc != leaveOut) return doc;
+TDoc* ChooseDocumentDialog(const AnsiString& caption, TDoc* leaveOut, Integer helpTopic) {
+    TDocDispatcher& dispatcher = GetDocDispatcher();
+    std::vector<TDocListRow> rows;
+    for (TDoc* doc : dispatcher.Docs) {
+        if (doc != leaveOut) rows.push_back({doc->Window ? doc->Window->CaptionText() : doc->FileName, doc});
     }
-    return nullptr;
+    return ChooseDocument(caption, rows, dispatcher.ActiveDoc, helpTopic);
 }

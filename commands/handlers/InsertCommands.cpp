@@ -14,6 +14,7 @@
 #include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/FieldFrm.h"
+#include "dialogs/windows/BrowseStrListForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -51,6 +52,7 @@ constexpr Integer cmNewBookmark = 4531;
 constexpr Integer cmSortBookmarksByName = 4534;
 constexpr Integer cmSortBookmarksByLocation = 4535;
 constexpr Integer cmNewBookmarkAlias = 4537;
+constexpr Integer cmShowBookmarks = 4538;
 constexpr Integer cmCloseLinkHistory = 4548;
 
 // "Smart space management" in the "Edit" flags.
@@ -263,6 +265,28 @@ Integer AvailableTextWidth(TDoc& doc) {
     return section ? section->PageParams.TextWidth : 0;
 }
 
+// The document's bookmarks (by name or in text order, as the lists of
+// bookmarks are sorted) in the string-list popup at the mouse pointer; the
+// one chosen is gone to, when its document is still open.
+void ShowBookmarkList(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    const bool byName = (Options.Internal.Flags & ifBookmarksByName) != 0;
+    const TWideStringList& names = byName ? doc.SortedBookmarkNames : doc.BookmarkNames;
+    std::vector<AnsiString> strings;
+    for (Integer i = 0; i < names.Count(); ++i) strings.push_back(WideToUtf8(names.Get(i)));
+    POINT at{0, 0};
+    GetCursorPos(at);
+    TDoc* target = &doc;
+    const auto goTo = [strings, target](Integer index) {
+        if (GetDocDispatcher().Docs.IndexOf(target) < 0) return;
+        target->GoToBookmark(strings[static_cast<std::size_t>(index)], false, nullptr);
+        target->InvalidateWindow();
+        target->ActivateWindow();
+        RequestCommandUIUpdate();
+    };
+    ShowBrowseStrListPopup(strings, RECT{at.x, at.y, at.x, at.y}, goTo, "Bookmarks");
+}
+
 bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
     if (id == cmInsertDateTime || id == cmInsertDate || id == cmInsertTime ||
         (id >= cmFirstDateTimeFormat && id <= cmLastDateTimeFormat)) {
@@ -281,6 +305,7 @@ bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmNextBookmark: doc.GoToNextBookmark(); return true;
         case cmNewBookmark:
         case cmNewBookmarkAlias: NewBookmark(doc); return true;
+        case cmShowBookmarks: ShowBookmarkList(doc); return true;
         case cmSortBookmarksByName:
         case cmSortBookmarksByLocation: SortBookmarks(id == cmSortBookmarksByName); return true;
         case cmCloseLinkHistory:

@@ -18,7 +18,8 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "panels/ViewDialogs.h"
+#include "dialogs/windows/SpotlightFrm.h"
+#include "dialogs/windows/ZoomFrm.h"
 #include "platform/gui/User.h"
 #include "shell/ClippyBankWindow.h"
 #include "shell/DocBar.h"
@@ -214,19 +215,10 @@ void SetZoom(TCommandManager& manager, Integer percent, Byte mode) {
     manager.ExecuteWithData(cmSetZoom, &data);
 }
 
-void ShowZoom(TCommandManager& manager, const TDoc& doc) {
-    TZoomCommandData data;
-    data.Percent = static_cast<Word>(doc.ZoomPercent);
-    data.Mode = doc.ZoomMode;
-    if (ShowZoomDialog(data)) manager.ExecuteWithData(cmSetZoom, &data);
-}
-
 void ToggleSpotlight(TDoc& doc) {
     TViewOptions& view = Options.View;
-    if (view.Spotlight & SpotlightAsksFirst) {
-        if (!ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
-        view.Spotlight &= ~SpotlightAsksFirst;
-    }
+    // The settings come first, once: cancelled, the spotlight stays off.
+    if ((view.Spotlight & SpotlightAsksFirst) && !ShowSpotlightSettings(view.Spotlight, view.SpotlightHeight)) return;
     doc.SpotlightMode = !doc.SpotlightMode;
     if (view.Spotlight & SpotlightRecentres) {
         doc.ArrangePages();
@@ -461,7 +453,7 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
         }
         // Without a tool band the zoom box cannot take the focus.
         case 6160:
-        case 6200: ShowZoom(manager, *doc); break;
+        case 6200: ShowZoomDialog(*doc); break;
         case 6170:
         case 6171:
         case 6172:

@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/document/model/TextTestSupport.h"
 
 using namespace qrv::test;
@@ -215,7 +216,12 @@ TEST(ViewCommands, ZoomPresetsStepsAndViewModes) {
         {"zoom in stops at 500 percent", zoom(500, zmPercent), 6196, expectZoom(500)},
         {"zoom out stops at 10 percent", zoom(10, zmPercent), 6195, expectZoom(10)},
         {"zoom steps leave a fit mode", zoom(73, 3), 6196, expectZoom(80)},
-        {"the Zoom dialog's first answer keeps the zoom", zoom(130, zmPercent), 6200, expectZoom(130)},
+        {"the Zoom dialog's OK keeps the zoom",
+         [](TViewDoc& d) {
+             d.doc->SetZoomValues(130, zmPercent);
+             QueueModalAnswer(1);
+         },
+         6200, expectZoom(130)},
         {"draft view", nullptr, 8100, viewMode(vmDraft), On},
         {"draft view wrapped to the window", nullptr, 8102, viewMode(vmDraftWrapped), On},
         {"print layout view", [](TViewDoc& d) { d.doc->SetViewMode(vmDraft); }, 8101, viewMode(vmPrintLayout), On},
@@ -229,6 +235,7 @@ TEST(ViewCommands, AZoomCommandCountsAsOneUserAction) {
     for (const Integer id : {6170, 6174, 6195, 6196, 6200}) {
         SCOPED_TRACE(id);
         TViewDoc d;
+        if (id == 6200) QueueModalAnswer(1);
         const Cardinal before = GetCommandManager().ActivityCount;
         GetCommandManager().Execute(id);
         EXPECT_EQ(GetCommandManager().ActivityCount, before + 1);
@@ -239,12 +246,27 @@ TEST(ViewCommands, Spotlight) {
     const std::vector<TViewCase> cases = {
         {"spotlight on", nullptr, 8120, [](TViewDoc& d) { EXPECT_TRUE(d.doc->SpotlightMode); }, On},
         {"the settings come first once, then the spotlight is on",
-         [](TViewDoc&) { Options.View.Spotlight = 0x80 | 0x01; }, 8120,
+         [](TViewDoc&) {
+             Options.View.Spotlight = 0x80 | 0x01;
+             QueueModalAnswer(1);
+         },
+         8120,
          [](TViewDoc& d) {
              EXPECT_TRUE(d.doc->SpotlightMode);
              EXPECT_EQ(Options.View.Spotlight, 0x01);
          },
          On},
+        {"cancelled, the first settings leave the spotlight off, once",
+         [](TViewDoc&) {
+             Options.View.Spotlight = 0x80 | 0x01;
+             QueueModalAnswer(2);
+         },
+         8120,
+         [](TViewDoc& d) {
+             EXPECT_FALSE(d.doc->SpotlightMode);
+             EXPECT_EQ(Options.View.Spotlight, 0x01);
+         },
+         Off},
         {"close spotlight", [](TViewDoc& d) { d.doc->SpotlightMode = true; }, 8122,
          [](TViewDoc& d) { EXPECT_FALSE(d.doc->SpotlightMode); }},
         {"switching it off scrolls back by half its height",

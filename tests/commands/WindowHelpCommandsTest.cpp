@@ -80,8 +80,17 @@ TEST(WindowCommands, EachCommandArrangesTheWindowsAsTheUserExpects) {
          [](TWindowsFixture& f) { EXPECT_EQ(f.d.ActiveDoc, f.Doc(2)); }},
         {"Activate document #4 with three open is not enabled", 3, nullptr, {90108},
          [](TWindowsFixture& f) { EXPECT_EQ(f.d.ActiveDoc, f.Doc(2)); }},
-        {"Activate Window takes the chooser's first document", 2, nullptr, {90100},
-         [](TWindowsFixture& f) { EXPECT_EQ(f.d.ActiveDoc, f.Doc(0)); }},
+        {"Activate Window takes the document chosen in its list", 2,
+         [](TWindowsFixture&) {
+             OnNextModalForm([](HWND) {
+                 InjectKey(VK_HOME);
+                 ProcessQueuedMessages();
+             });
+             QueueModalAnswer(1);
+         },
+         {90100}, [](TWindowsFixture& f) { EXPECT_EQ(f.d.ActiveDoc, f.Doc(0)); }},
+        {"Activate Window cancelled keeps the active document", 2, [](TWindowsFixture&) { QueueModalAnswer(2); },
+         {90100}, [](TWindowsFixture& f) { EXPECT_EQ(f.d.ActiveDoc, f.Doc(1)); }},
         {"Minimize all hides every window", 2, nullptr, {90060},
          [](TWindowsFixture& f) {
              EXPECT_EQ(f.States(), (std::vector<int>{1, 1}));
@@ -135,7 +144,8 @@ TEST(WindowCommands, EachCommandArrangesTheWindowsAsTheUserExpects) {
              EXPECT_EQ(f.d.SideBySide[0], f.Doc(1)) << "the target comes first";
              EXPECT_EQ(f.d.SideBySide[1], f.Doc(0));
          }},
-        {"View Side by Side with three documents pairs the chosen one", 3, nullptr, {90400},
+        {"View Side by Side with three documents pairs the chosen one (the first listed)", 3,
+         [](TWindowsFixture&) { QueueModalAnswer(1); }, {90400},
          [](TWindowsFixture& f) {
              EXPECT_EQ(f.d.SideBySide[0], f.Doc(2));
              EXPECT_EQ(f.d.SideBySide[1], f.Doc(0));

@@ -31,6 +31,10 @@
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/LangSpecificFlagsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
+#include "dialogs/windows/DefZoomFrm.h"
+#include "dialogs/windows/DocListFrm.h"
+#include "dialogs/windows/SpotlightFrm.h"
+#include "dialogs/windows/ZoomFrm.h"
 #include "document/layout/PageParams.h"
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
@@ -109,6 +113,14 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
         {"Language", [] { return std::make_unique<TChooseLangForm>(1033, 1, 16000); }},
         {"Default Language", [&] { return std::make_unique<TDefLangForm>(doc); }},
         {"Add Word To Dictionary", [] { return std::make_unique<TAdjustWordCaseFrm>("Paris", 1033); }},
+        {"Zoom", [&] { return std::make_unique<TZoomForm>(doc); }},
+        {"Default Zoom", [] { return std::make_unique<TDefZoomForm>(100); }},
+        {"Document list",
+         [&] {
+             const std::vector<TDocListRow> rows = {{"a.rtf", &doc}};
+             return std::make_unique<TDocListForm>("Activate Window", rows, &doc, 0);
+         }},
+        {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();

@@ -1,0 +1,212 @@
+// The Go To window and the zoom dialogs tried as a new user would, on a
+// virtual display through the X server (xdotool). Ctrl+G on a book of 150
+// pages, 120 typed, Enter, Esc and a word typed: the saved file has the
+// word at the top of page 120; again with "-2": two pages before it.
+// View > Zoom..., "&Default...", the box ticked, 150 typed and Enter in
+// both: the settings keep 150 % as the zoom documents open with. The first
+// View > Spotlight: the first-use message, Enter, Alt+B to stop the
+// blurring and Enter: the settings keep the spotlight without blurring and
+// the first-use mark gone. Show Bookmarks on a key of its own, "g" typed
+// and Enter in the list: the caret goes to the bookmark "gamma".
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "document/model/Document.h"
+#include "commands/HotKeyManager.h"
+#include "document/model/Par.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/registry/Registry.h"
+#include "tests/formats/import/LoadTestSupport.h"
+#include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/ScreenTestSupport.h"
+
+using namespace qrv::test;
+
+namespace {
+
+// Starts the program on the file and waits until its document shows;
+// empty when it does not.
+std::string StartViewWindowsProgram(const std::string& file, pid_t& running) {
+    unsetenv("QRV_TEST_MODE");
+    TurnOffTypingAids();
+    running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    Xdo("windowfocus --sync " + main);
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+    return main;
+}
+
+// Presses the keys until a window of that name shows; empty when none
+// does in time.
+std::string OpenViewWindowWithKeys(const std::string& keys, const std::string& name) {
+    std::string window;
+    WaitUntil([&] {
+        Xdo("key --delay 80 " + keys);
+        window = WaitForWindow(name, 2s);
+        return !window.empty();
+    });
+    if (!window.empty()) Xdo("windowfocus --sync " + window);
+    return window;
+}
+
+// A book of 150 pages, each opening with the paragraph "Page k" and a few
+// lines after it.
+std::string WriteBookRtf(const std::string& name) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\fs24\n";
+    for (int k = 1; k <= 150; ++k) {
+        rtf += std::string(k > 1 ? "\\pard\\pagebb" : "\\pard") + " Page " + std::to_string(k) + "\\par\n";
+        rtf += "\\pard Some words of the page.\\par\\pard More words below them.\\par\n";
+    }
+    const std::string path = SandboxFile(name);
+    std::ofstream(path, std::ios::binary) << rtf << "}";
+    return path;
+}
+
+TEST_F(TProgramFixture, GoToTakesTheCaretToTheTypedPageAndStepsBackFromIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = WriteBookRtf("book.rtf");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+
+    std::string window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
+    ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window";
+    Xdo("type --delay 80 \"120\"");
+    Xdo("key --delay 120 Return Escape");
+    ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"Here \"");
+
+    window = OpenViewWindowWithKeys("ctrl+g", "^Go To$");
+    ASSERT_FALSE(window.empty()) << "Ctrl+G showed no Go To window again";
+    // xdotool's type takes "-2" for an option: the keys themselves.
+    Xdo("key --delay 80 End shift+Home minus 2");
+    Xdo("key --delay 120 Return Escape");
+    ASSERT_TRUE(WaitForWindowGone(window)) << "Esc did not close the window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"Back \"");
+
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_GT(pars.size(), 3u * 120);
+    EXPECT_EQ(pars[3 * 119], u"Here Page 120") << "the first line of page 120";
+    EXPECT_EQ(pars[3 * 117], u"Back Page 118") << "two pages before it";
+}
+
+TEST_F(TProgramFixture, TheDefaultZoomChosenFromTheZoomDialogIsKept) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("zoom.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+
+    const std::string zoom = OpenViewWindowWithKeys("Escape alt+v z", "^Zoom$");
+    ASSERT_FALSE(zoom.empty()) << "View > Zoom showed no dialog";
+    const std::string defaults = OpenViewWindowWithKeys("alt+d", "^Default Zoom$");
+    ASSERT_FALSE(defaults.empty()) << "Default... showed no dialog";
+    Xdo("key --delay 80 alt+a alt+e End shift+Home");
+    Xdo("type --delay 80 \"150\"");
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(defaults)) << "Enter did not close the Default Zoom dialog";
+    // The focus is back on "Default...": the percent edit takes it before
+    // Enter.
+    Xdo("windowfocus --sync " + zoom);
+    Xdo("key --delay 120 alt+e Return");
+    ASSERT_TRUE(WaitForWindowGone(zoom)) << "Enter did not close the Zoom dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
+    EXPECT_EQ(registry.ReadInteger("DefZoom"), std::optional<Integer>(150));
+}
+
+TEST_F(TProgramFixture, TheFirstSpotlightAsksForItsSettingsOnce) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("spot.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 text\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+
+    const std::string message = OpenViewWindowWithKeys("Escape alt+v g", "^Information$");
+    ASSERT_FALSE(message.empty()) << "View > Spotlight showed no first-use message";
+    const std::string settings = WaitForWindow("^Spotlight Settings$");
+    ASSERT_FALSE(settings.empty()) << "no Spotlight Settings dialog";
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(message)) << "Enter did not close the message";
+    Xdo("windowfocus --sync " + settings);
+    Xdo("key --delay 120 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(settings)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\View", false));
+    // Strong dimming and centred, as the settings came.
+    EXPECT_EQ(registry.ReadInteger("Spotlight"), std::optional<Integer>(0x48));
+}
+
+// Show Bookmarks (4538) on Ctrl+Shift+Q, as the hot-key manager stores it.
+void GiveShowBookmarksAKey() {
+    std::vector<Byte> bytes;
+    for (const Integer value : {Integer{4538}, Integer{1}, MakeKeyCode(hkCtrl | hkShift, 'Q')})
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<Byte>(static_cast<Cardinal>(value) >> (8 * i)));
+    TOptions options;
+    TOptionsHolder holder(options, TOptionsEnvironment::System());
+    holder.LoadAll();
+    holder.HotKeyOverrides = bytes;
+    ASSERT_EQ(holder.SaveAll(), "");
+}
+
+TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    GiveShowBookmarksAKey();
+    const std::string file = TextFile(
+        "marks.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 "
+                     "{\\*\\bkmkstart alpha}first{\\*\\bkmkend alpha}\\par "
+                     "{\\*\\bkmkstart beta}second{\\*\\bkmkend beta}\\par "
+                     "{\\*\\bkmkstart gamma}third{\\*\\bkmkend gamma}\\par}");
+    pid_t running = -1;
+    const std::string main = StartViewWindowsProgram(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string list = OpenViewWindowWithKeys("ctrl+shift+q", "^Bookmarks$");
+    ASSERT_FALSE(list.empty()) << "Show Bookmarks showed no list";
+    Xdo("type --delay 80 \"g\"");
+    Xdo("key --delay 120 Return");
+    ASSERT_TRUE(WaitForWindowGone(list)) << "Enter did not close the list";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 80 \"Here \"");
+    const std::string stamp = FileStamp(file);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_GE(pars.size(), 3u);
+    EXPECT_EQ(pars[0], u"first");
+    EXPECT_EQ(pars[2], u"Here third");
+}
+
+}  // namespace
