@@ -132,14 +132,8 @@ bool KeysAndSave(const std::string& window, const std::string& keys, const std::
 
 // The two programs side by side, so that a click lands in the one meant.
 bool PlaceSideBySide(const std::string& left, const std::string& right) {
-    Xdo("windowsize " + left + " 620 600");
-    Xdo("windowsize " + right + " 620 600");
-    Xdo("windowmove " + left + " 0 0");
-    Xdo("windowmove " + right + " 640 0");
-    return WaitUntil([&] {
-        return WindowGeometry(left) == TWindowGeometry{0, 0, 620, 600} &&
-               WindowGeometry(right) == TWindowGeometry{640, 0, 620, 600};
-    });
+    return PlaceWindow(left, {0, 0, 620, 600}) && PlaceWindow(right, {640, 0, 620, 600}) &&
+           WindowGeometry(left) == TWindowGeometry{0, 0, 620, 600};
 }
 
 // What the text edit pastes as text, once it is what the test waits for.

@@ -124,10 +124,15 @@ pid_t StartDndZqv(const std::string& file) { return Spawn({ZqvPath(), file}); }
 std::string DndZqvWindow() {
     const std::string window = WaitForWindow("Quorvane Word Processor");
     if (window.empty()) return window;
-    Xdo("windowsize " + window + " 620 600");
-    Xdo("windowmove " + window + " 0 0");
-    if (!WaitUntil([&] { return WindowGeometry(window) == TWindowGeometry{0, 0, 620, 600}; })) return std::string();
-    return WaitForDocumentWindow(window) ? window : std::string();
+    if (!PlaceWindow(window, {0, 0, 620, 600})) {
+        ADD_FAILURE() << "zqv's window could not be placed";
+        return std::string();
+    }
+    if (!WaitForDocumentWindow(window)) {
+        ADD_FAILURE() << "the document did not show";
+        return std::string();
+    }
+    return window;
 }
 
 // Presses at the screen point, moves in steps to the other one (the

@@ -130,6 +130,18 @@ inline TWindowGeometry WindowGeometry(const std::string& window) {
     return g;
 }
 
+// Moves and sizes the window as a desktop would, until it is where it was
+// put: a program still starting may place its window again once shown, so
+// the move is made again while it does not hold.
+inline bool PlaceWindow(const std::string& window, const TWindowGeometry& place) {
+    return WaitUntil([&] {
+        if (WindowGeometry(window) == place) return true;
+        Xdo("windowsize " + window + " " + std::to_string(place.Width) + " " + std::to_string(place.Height));
+        Xdo("windowmove " + window + " " + std::to_string(place.X) + " " + std::to_string(place.Y));
+        return false;
+    });
+}
+
 // A file's size and time of change, to tell that it was written again.
 inline std::string FileStamp(const std::string& path) {
     struct stat st {};
