@@ -50,14 +50,6 @@ namespace {
 
 bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0 && HavePoppler(); }
 
-// Ctrl+S in the main window, waiting until the file is written again.
-bool SavePagesDocument(const std::string& main, const std::string& file) {
-    const std::string stamp = FileStamp(file);
-    Xdo("windowfocus --sync " + main);
-    Xdo("key --delay 120 ctrl+s");
-    return WaitForFileWritten(file, stamp);
-}
-
 // The DOCX as the office suite prints it, in a folder of its own.
 std::string OfficeSuitePdf(const std::string& docx, const std::string& folder) {
     const std::string out = SandboxFile(folder);
@@ -93,7 +85,7 @@ TEST_F(TProgramFixture, PageSettingsTurnThePagesAndSetTheMarginsTheSavedDocxKeep
     }
     Xdo("key --delay 80 ctrl+Tab alt+l Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -138,7 +130,7 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("type --delay 80 \"closing remark\"");
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -183,7 +175,7 @@ TEST_F(TProgramFixture, PageNumbersChosenInTheirDialogArePrintedCentredInTheFoot
     Xdo("key --delay 80 alt+p End alt+a Home Down");
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -240,7 +232,7 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
     ASSERT_FALSE(dialog.empty()) << "Insert > Table Of Contents showed no dialog";
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -297,7 +289,7 @@ TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {
     // The list's first entry is plain text.
     Xdo("key --delay 80 alt+a Up Up Up Up Up Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -332,7 +324,7 @@ TEST_F(TProgramFixture, TheHyperlinkDialogMakesALinkTheDocxKeeps) {
     Xdo("type --delay 80 \"https://example.org/quorvane\"");
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -399,7 +391,7 @@ TEST_F(TProgramFixture, ThePictureDialogSizesASelectedPicture) {
     Xdo("type --delay 80 \"2\"");
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
     {
@@ -446,7 +438,7 @@ TEST_F(TProgramFixture, TheHorizontalLineDialogSetsTheNewLinesWidth) {
     Xdo("type --delay 80 \"50\"");
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
-    ASSERT_TRUE(SavePagesDocument(main, file)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
     TDoc doc(true);

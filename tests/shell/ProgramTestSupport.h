@@ -160,6 +160,15 @@ inline bool WaitForFileWritten(const std::string& path, const std::string& befor
     });
 }
 
+// Ctrl+S, in the window given first when there is one, and whether the
+// file was written again in time.
+inline bool SaveWithCtrlS(const std::string& file, const std::string& window = std::string()) {
+    const std::string before = FileStamp(file);
+    if (!window.empty()) Xdo("windowfocus --sync " + window);
+    Xdo("key --delay 120 ctrl+s");
+    return WaitForFileWritten(file, before);
+}
+
 // Turns off, for the program's next runs in this sandbox, what typing does
 // beyond putting the characters in: the autocorrections and the word
 // completion list. Tests of other editing type text that must stay as

@@ -49,13 +49,6 @@ std::string StartOn(const std::string& file, pid_t& running, bool asUser = false
     return main;
 }
 
-// Ctrl+S, waiting until the file is written again.
-bool SaveWithCtrlS(const std::string& file) {
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 120 ctrl+s");
-    return WaitForFileWritten(file, before);
-}
-
 TEST_F(TProgramFixture, TypingABoldWordAndSavingThroughTheKeyboardKeepsTheDocument) {
     if (!CorpusAvailable()) GTEST_SKIP() << "no corpus";
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";

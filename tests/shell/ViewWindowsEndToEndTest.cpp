@@ -93,9 +93,7 @@ TEST_F(TProgramFixture, GoToTakesTheCaretToTheTypedPageAndStepsBackFromIt) {
     Xdo("windowfocus --sync " + main);
     Xdo("type --delay 80 \"Back \"");
 
-    const std::string stamp = FileStamp(file);
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -194,9 +192,7 @@ TEST_F(TProgramFixture, TheBookmarkListTakesTheCaretToTheBookmarkTyped) {
     ASSERT_TRUE(WaitForWindowGone(list)) << "Enter did not close the list";
     Xdo("windowfocus --sync " + main);
     Xdo("type --delay 80 \"Here \"");
-    const std::string stamp = FileStamp(file);
-    Xdo("key --delay 120 ctrl+s");
-    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 

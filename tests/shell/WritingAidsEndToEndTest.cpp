@@ -41,9 +41,7 @@ TEST_F(TProgramFixture, TypingCorrectsTyposSymbolsAndCapitalsAndCtrlZTakesBackOn
     Xdo("type --delay 100 \"teh cat saw (c) marks. the \"");
     // The last correction (the capital of "the") is taken back alone.
     Xdo("key --delay 150 ctrl+z");
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 150 ctrl+s");
-    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -83,9 +81,7 @@ TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) 
     Xdo("type --delay 100 \"1. First item.\"");
     Xdo("key --delay 150 Return");
     Xdo("type --delay 100 \"Second item.\"");
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 150 ctrl+s");
-    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -129,9 +125,7 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     Xdo("type --delay 100 \"An extraordinary day. An extraord\"");
     Xdo("key --delay 300 Return");
     Xdo("type --delay 100 \" event\"");
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 150 ctrl+s");
-    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -172,9 +166,7 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("type --delay 100 \"A qwz \"");
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 150 ctrl+s");
-    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -223,9 +215,7 @@ TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {
     Xdo("key --delay 200 Return");
     EXPECT_TRUE(WaitForWindowGone(done));
     Xdo("windowfocus --sync " + main);
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 150 ctrl+s");
-    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
@@ -259,9 +249,7 @@ TEST_F(TProgramFixture, AutomaticHyphenationTurnedOnInTheHyphenationDialogIsSave
     EXPECT_TRUE(WaitForWindowGone(dialog)) << "OK did not close the dialog";
     Xdo("windowfocus --sync " + main);
     Xdo("type --delay 100 \"Word\"");
-    const std::string before = FileStamp(file);
-    Xdo("key --delay 150 ctrl+s");
-    EXPECT_TRUE(WaitForFileWritten(file, before)) << "Ctrl+S wrote nothing";
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
     std::ifstream in(file, std::ios::binary);
