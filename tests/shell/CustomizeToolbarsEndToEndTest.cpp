@@ -61,15 +61,7 @@ QImage BandPicture(const TProgramRun& run) {
 }
 
 std::string OpenCustomizeDialog(const TProgramRun& run) {
-    std::string dialog;
-    WaitUntil([&] {
-        Xdo("windowfocus --sync " + run.Main);
-        Xdo("key --delay 150 alt+t u t");
-        dialog = WaitForWindow("Customize Toolbars", 10s);
-        return !dialog.empty();
-    });
-    if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
-    return dialog;
+    return KeysUntilWindow("alt+t u t", "Customize Toolbars", run.Main);
 }
 
 TEST_F(TProgramFixture, AButtonAddedAndOneRemovedSurviveARestartAndRestoreDefaultUndoesThem) {

@@ -30,18 +30,6 @@ std::string ContactExport(int rows) {
     return csv;
 }
 
-// Presses keys in the window with the title until another window shows.
-std::string PressUntil(const std::string& window, const std::string& keys, const std::string& next) {
-    std::string shown;
-    WaitUntil([&] {
-        Xdo("windowfocus --sync " + window);
-        Xdo("key --delay 80 " + keys);
-        shown = WaitForWindow(next, 10s);
-        return !shown.empty();
-    });
-    return shown;
-}
-
 TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePage) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!HavePoppler()) GTEST_SKIP() << "pdftotext is not installed";
@@ -54,30 +42,30 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("mousemove --window " + main + " 400 300 click 1");
 
-    const std::string envelopes = PressUntil(main, "alt+t e", "^Envelopes$");
+    const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
     ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
     // No book yet: the program offers the manager.
-    const std::string offer = PressUntil(envelopes, "alt+b", "^Confirm$");
+    const std::string offer = KeysUntilWindow("alt+b", "^Confirm$", envelopes);
     ASSERT_FALSE(offer.empty()) << "no offer to make an address book";
-    const std::string manager = PressUntil(offer, "Return", "^Address Books$");
+    const std::string manager = KeysUntilWindow("Return", "^Address Books$", offer);
     ASSERT_FALSE(manager.empty()) << "the address book manager did not show";
-    const std::string create = PressUntil(manager, "alt+n", "Create New Address Book");
+    const std::string create = KeysUntilWindow("alt+n", "Create New Address Book", manager);
     ASSERT_FALSE(create.empty()) << "New showed no file dialog";
     // The proposed name in the book folder; the new book is selected and
     // Edit opens it.
     Xdo("windowfocus --sync " + create);
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(create));
-    const std::string bookEditor = PressUntil(manager, "alt+e", "Edit Address Book - My Address Book 1");
+    const std::string bookEditor = KeysUntilWindow("alt+e", "Edit Address Book - My Address Book 1", manager);
     ASSERT_FALSE(bookEditor.empty()) << "the new book could not be edited";
-    const std::string open = PressUntil(bookEditor, "alt+c", "Open CSV File");
+    const std::string open = KeysUntilWindow("alt+c", "Open CSV File", bookEditor);
     ASSERT_FALSE(open.empty()) << "Import from CSV showed no file dialog";
     Xdo("windowfocus --sync " + open);
     Xdo("key --delay 60 ctrl+a");
     Xdo("type --delay 20 " + Quote(csv));
-    const std::string import = PressUntil(open, "Return", "Import Addresses from CSV File");
+    const std::string import = KeysUntilWindow("Return", "Import Addresses from CSV File", open);
     ASSERT_FALSE(import.empty()) << "the CSV import dialog did not show";
-    const std::string imported = PressUntil(import, "Return", "^Information$");
+    const std::string imported = KeysUntilWindow("Return", "^Information$", import);
     ASSERT_FALSE(imported.empty()) << "no word of how many addresses were imported";
     Xdo("windowfocus --sync " + imported);
     Xdo("key --delay 80 Return");
@@ -91,7 +79,7 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     ASSERT_TRUE(WaitForWindowGone(manager));
 
     // The book's third entry (sorted by title) as the delivery address.
-    const std::string chooser = PressUntil(envelopes, "alt+b", "Choose Address From Address Book");
+    const std::string chooser = KeysUntilWindow("alt+b", "Choose Address From Address Book", envelopes);
     ASSERT_FALSE(chooser.empty()) << "the address chooser did not show";
     Xdo("windowfocus --sync " + chooser);
     Xdo("key --delay 80 alt+a Home Down Down Return");
@@ -102,7 +90,7 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     Xdo("key --delay 60 Return");
     Xdo("type --delay 60 '9 Hill Road'");
     // From the width edit, Enter presses the default button: Print.
-    const std::string print = PressUntil(envelopes, "alt+w Return", "Print Envelopes");
+    const std::string print = KeysUntilWindow("alt+w Return", "Print Envelopes", envelopes);
     ASSERT_FALSE(print.empty()) << "Print showed no print dialog";
     Xdo("windowfocus --sync " + print);
     Xdo("key --delay 80 alt+i ctrl+a");

@@ -75,13 +75,8 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     // The document takes the keys once a click went in: Ctrl+D is pressed
     // until the dialog shows.
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
-        dialog = WaitForWindow("Font Format", 10s);
-        return !dialog.empty();
-    })) << "Ctrl+D showed no Font Format dialog";
-    Xdo("windowfocus --sync " + dialog);
+    const std::string dialog = KeysUntilWindow("ctrl+Home ctrl+shift+Right ctrl+d", "Font Format");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+D showed no Font Format dialog";
     Xdo("key --delay 80 alt+z End shift+Home");
     Xdo("type --delay 80 \"18\"");
     Xdo("key --delay 80 alt+i Return");
@@ -150,13 +145,8 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     Xdo("windowfocus --sync " + main);
     Xdo("mousemove --window " + main + " 400 300 click 1");
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 60 ctrl+shift+g");
-        dialog = WaitForWindow("Paragraph Format", 10s);
-        return !dialog.empty();
-    })) << "Ctrl+Shift+G showed no Paragraph Format dialog";
-    Xdo("windowfocus --sync " + dialog);
+    const std::string dialog = KeysUntilWindow("ctrl+shift+g", "Paragraph Format");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+Shift+G showed no Paragraph Format dialog";
     // One inch from the left, 12 points before, double line spacing (two
     // rows down from "Single").
     Xdo("key --delay 80 alt+l End shift+Home");
@@ -201,13 +191,8 @@ TEST_F(TProgramFixture, TheFontDialogsSpacingPageSpacesAndRaisesTheWord) {
     pid_t running = -1;
     const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 60 ctrl+Home ctrl+shift+Right ctrl+d");
-        dialog = WaitForWindow("Font Format", 10s);
-        return !dialog.empty();
-    })) << "Ctrl+D showed no Font Format dialog";
-    Xdo("windowfocus --sync " + dialog);
+    const std::string dialog = KeysUntilWindow("ctrl+Home ctrl+shift+Right ctrl+d", "Font Format");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+D showed no Font Format dialog";
     Xdo("key --delay 100 ctrl+Tab alt+s Down alt+l Down Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
     Xdo("key --delay 120 ctrl+s");
@@ -281,14 +266,8 @@ TEST_F(TProgramFixture, TheTabsDialogSetsADottedDecimalStopThatOneUndoTakesBack)
     Xdo("mousemove --window " + main + " 400 300 click 1");
     // Format > Tabs... through the menu's access keys.
     const auto openTabs = [&] {
-        std::string dialog;
-        EXPECT_TRUE(WaitUntil([&] {
-            Xdo("key --delay 100 alt+o t");
-            dialog = WaitForWindow("^Tabs$", 10s);
-            if (dialog.empty()) Xdo("key Escape Escape");
-            return !dialog.empty();
-        })) << "Format > Tabs showed no Tabs dialog";
-        if (!dialog.empty()) Xdo("windowfocus --sync " + dialog);
+        const std::string dialog = KeysUntilWindow("alt+o t", "^Tabs$", std::string(), "Escape Escape");
+        EXPECT_FALSE(dialog.empty()) << "Format > Tabs showed no Tabs dialog";
         return dialog;
     };
     // A stop added: Alt+A, the position typed, Enter.

@@ -51,14 +51,9 @@ TEST_F(TProgramFixture, TheListDialogNumbersThreeParagraphsAndASecondLevelLetter
     pid_t running = -1;
     const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 80 ctrl+Home shift+Down shift+Down shift+End alt+o l");
-        dialog = WaitForWindow("^Bullets and Numbering$", 10s);
-        if (dialog.empty()) Xdo("key Escape Escape");
-        return !dialog.empty();
-    })) << "Format > List showed no Bullets and Numbering dialog";
-    Xdo("windowfocus --sync " + dialog);
+    const std::string dialog = KeysUntilWindow("ctrl+Home shift+Down shift+Down shift+End alt+o l",
+                                               "^Bullets and Numbering$", std::string(), "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "Format > List showed no Bullets and Numbering dialog";
     Xdo("key --delay 80 alt+m Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
 

@@ -30,14 +30,8 @@ TEST_F(TProgramFixture, LettersTypedAfterTheOpenDialogGoInAsLetters) {
     const std::string main = WaitForWindow("Quorvane Word Processor");
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     ASSERT_TRUE(WaitForDocumentWindow(main));
-    std::string open;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("windowfocus --sync " + main);
-        Xdo("key --delay 80 ctrl+o");
-        open = WaitForWindow("Open Document", 10s);
-        return !open.empty();
-    })) << "Ctrl+O showed no open dialog";
-    Xdo("windowfocus --sync " + open);
+    const std::string open = KeysUntilWindow("ctrl+o", "Open Document", main);
+    ASSERT_FALSE(open.empty()) << "Ctrl+O showed no open dialog";
     Xdo("key --delay 60 ctrl+a");
     Xdo("type --delay 20 " + Quote(second));
     Xdo("key --delay 60 Return");

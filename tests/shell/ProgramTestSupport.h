@@ -80,18 +80,25 @@ inline std::string WaitForWindow(const std::string& name, std::chrono::milliseco
 }
 
 // Presses the keys (an xdotool key list) until a window of that name shows,
-// and focuses it; its id, empty when none shows in time. The keys are
-// pressed again only while nothing new shows: once they opened something (a
-// menu, a window still being built on a slow machine), pressed again they
-// would land in the opening window and close it with its Return.
-inline std::string KeysUntilWindow(const std::string& keys, const std::string& name) {
+// and focuses it; its id, empty when none shows in time. The window given
+// as `focus` takes the keyboard before each press. The keys are pressed
+// again only while nothing new shows: once they opened something (a menu,
+// a window still being built on a slow machine), pressed again they would
+// land in the opening window and close it with its Return, or open a
+// second one later. `afterMiss` is pressed when nothing of that name
+// showed (Escape to close a menu left open).
+inline std::string KeysUntilWindow(const std::string& keys, const std::string& name,
+                                   const std::string& focus = std::string(),
+                                   const std::string& afterMiss = std::string()) {
     const auto shown = [] { return Xdo("search --onlyvisible --name ''"); };
     std::string window;
     WaitUntil([&] {
+        if (!focus.empty()) Xdo("windowfocus --sync " + focus);
         const std::string before = shown();
         Xdo("key --delay 80 " + keys);
         window = WaitForWindow(name, 10s);
         if (window.empty() && shown() != before) window = WaitForWindow(name, 60s);
+        if (window.empty() && !afterMiss.empty()) Xdo("key " + afterMiss);
         return !window.empty();
     });
     if (!window.empty()) Xdo("windowfocus --sync " + window);

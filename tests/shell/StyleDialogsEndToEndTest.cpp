@@ -109,14 +109,8 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     ASSERT_FALSE(main.empty()) << "the main window did not show";
     // The caret goes into the first heading; Format > Style opens on its
     // style.
-    std::string styles;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 80 ctrl+Home alt+o s");
-        styles = WaitForWindow("^Style$", 10s);
-        if (styles.empty()) Xdo("key Escape Escape");
-        return !styles.empty();
-    })) << "Format > Style showed no Style dialog";
-    Xdo("windowfocus --sync " + styles);
+    const std::string styles = KeysUntilWindow("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
+    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
     Xdo("key --delay 80 alt+m");
     const std::string editor = WaitForWindow("^Edit Style$");
     ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";

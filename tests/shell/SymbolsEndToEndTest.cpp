@@ -41,14 +41,8 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
     pid_t running = -1;
     const std::string main = StartProgramOnKeys(file, running);
     ASSERT_FALSE(main.empty()) << "the main window did not show";
-    std::string symbols;
-    ASSERT_TRUE(WaitUntil([&] {
-        Xdo("key --delay 100 ctrl+End alt+i y");
-        symbols = WaitForWindow("Symbols & Characters", 10s);
-        if (symbols.empty()) Xdo("key Escape Escape");
-        return !symbols.empty();
-    })) << "Insert > Symbol showed no Symbols & Characters window";
-    Xdo("windowfocus --sync " + symbols);
+    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
     // Arial by its first letter; alpha and the Cyrillic Zhe by their
     // decimal codes, each inserted with Enter.
     Xdo("key --delay 100 alt+f A");
