@@ -263,11 +263,14 @@ struct TProgramFixture : ::testing::Test {
         if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
         // Xvfb picks a free display itself and writes its number to the
         // pipe once it accepts clients, so tests running side by side (or a
-        // display left by another program) never share a screen.
+        // display left by another program) never share a screen. Key
+        // repeat is off: on a loaded machine xdotool's release of a typed
+        // key can come late enough for the server to repeat it ("." typed
+        // once became "...").
         int ready[2] = {-1, -1};
         ASSERT_EQ(pipe(ready), 0);
         xvfb_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
-                       "-nolisten", "tcp"});
+                       "-nolisten", "tcp", "-r"});
         ::close(ready[1]);
         const std::string display = ReadDisplayNumber(ready[0], 30s);
         ::close(ready[0]);
