@@ -38,10 +38,10 @@ TInsTableForm::TInsTableForm(TDoc& doc, bool convert)
     const int sizeLeft = convert ? 170 : 20;
     place(ColLbl, sizeLeft, 14, 120, 16, *this);
     ColLbl.SetCaption("Number of &columns:");
-    place(ColEdt, sizeLeft, 32, 80, 21, *this);
+    place(ColEdt, sizeLeft, 32, 64, 21, *this);
     place(RowLbl, sizeLeft, 62, 120, 16, *this);
     RowLbl.SetCaption("Number of &rows:");
-    place(RowEdt, sizeLeft, 80, 80, 21, *this);
+    place(RowEdt, sizeLeft, 80, 64, 21, *this);
     for (TUpDownEdit* e : {&ColEdt, &RowEdt}) {
         e->SetNrOfDigitsAfterSeparator(0);
         e->Min = 1;

@@ -41,9 +41,9 @@ TDefZoomForm::TDefZoomForm(Integer defZoom) : TStdDlgForm(290, 172), Value(defZo
             Refresh();
         };
     }
-    PlaceDesigned(PercentLbl, *this, 26, 109, 60, 16);
+    PlaceDesigned(PercentLbl, *this, 26, 109, 52, 16);
     PercentLbl.SetCaption("P&ercent:");
-    PlaceDesigned(Edt, *this, 90, 106, 60, 21);
+    PlaceDesigned(Edt, *this, 80, 106, 50, 21);
     Edt.SetNrOfDigitsAfterSeparator(0);
     Edt.SetTailString("%");
     Edt.Min = MinZoom;

@@ -18,7 +18,7 @@ constexpr Integer ZoomHelpTopic = 215100;
 }  // namespace
 
 TZoomForm::TZoomForm(TDoc& doc)
-    : TStdDlgForm(290, 150), SavedPercent(doc.ZoomPercent), SavedMode(doc.ZoomMode), doc_(doc) {
+    : TStdDlgForm(290, 160), SavedPercent(doc.ZoomPercent), SavedMode(doc.ZoomMode), doc_(doc) {
     SetCaption("Zoom");
     SetHelpTopic(ZoomHelpTopic);
     refreshing_ = true;
@@ -39,9 +39,9 @@ TZoomForm::TZoomForm(TDoc& doc)
             ApplyZoom(percent, mode);
         };
     }
-    PlaceDesigned(PercentLbl, *this, 10, 81, 60, 16);
+    PlaceDesigned(PercentLbl, *this, 10, 81, 52, 16);
     PercentLbl.SetCaption("P&ercent:");
-    PlaceDesigned(Edt, *this, 70, 78, 60, 21);
+    PlaceDesigned(Edt, *this, 64, 78, 54, 21);
     Edt.SetNrOfDigitsAfterSeparator(0);
     Edt.SetTailString("%");
     Edt.Min = MinZoom;
@@ -51,7 +51,7 @@ TZoomForm::TZoomForm(TDoc& doc)
     Edt.OnValueChanged = [this](TValidationEdit& sender) {
         if (!refreshing_ && sender.IsValueValid()) ApplyZoom(sender.Value(), zmPercent);
     };
-    PlaceDesigned(DefaultBtn, *this, 140, 90, 100, 23);
+    PlaceDesigned(DefaultBtn, *this, 140, 102, 100, 23);
     DefaultBtn.SetCaption("&Default...");
     DefaultBtn.OnClick = [](TButton&) { ShowDefaultZoomDialog(); };
     refreshing_ = false;

@@ -1,5 +1,6 @@
-// The dialogs built in code leave the corner of their OK and Cancel buttons
-// free: a control laid over a button hides it or takes its clicks.
+// The dialogs built in code lay no control over another (a box or a page
+// may hold others) and leave the corner of their OK and Cancel buttons
+// free: a control laid over another hides it or takes its clicks.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,9 @@
 #include "document/model/ShapeProps.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
+#include "platform/gui/Bevel.h"
+#include "platform/gui/GroupBox.h"
+#include "platform/gui/PageControl.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
 #include "language/ChooseLangForm.h"
@@ -52,12 +56,14 @@
 
 namespace {
 
-bool Overlap(const TControl& a, const TControl& b) {
-    return a.Left() < b.Left() + b.Width() && b.Left() < a.Left() + a.Width() && a.Top() < b.Top() + b.Height() &&
-           b.Top() < a.Top() + a.Height();
+// Whether the two overlap by more than the one pixel that scaling design
+// pixels to the screen may round them into each other.
+bool Overlap(const TControl& a, const TControl& b, int slack = 0) {
+    return a.Left() + slack < b.Left() + b.Width() && b.Left() + slack < a.Left() + a.Width() &&
+           a.Top() + slack < b.Top() + b.Height() && b.Top() + slack < a.Top() + a.Height();
 }
 
-TEST(DialogLayout, NoControlLiesOverTheButtons) {
+TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
     TDoc doc(true);
     TTabManager tabs;
     TPageParams letter{};
@@ -122,8 +128,23 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
          }},
         {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
     };
+    // Controls that hold or frame others may lie under them.
+    const auto frames = [](const TControl* control) {
+        return dynamic_cast<const TGroupBox*>(control) || dynamic_cast<const TPageControl*>(control) ||
+               dynamic_cast<const TTabSheet*>(control) || dynamic_cast<const TBevel*>(control);
+    };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
+        const auto& controls = form->Controls();
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const TControl* a = controls[i];
+                const TControl* b = controls[j];
+                if (!a->Visible() || !b->Visible() || frames(a) || frames(b)) continue;
+                EXPECT_FALSE(Overlap(*a, *b, 1)) << c.Name << ": controls at " << a->Left() << "," << a->Top() << " ("
+                                              << a->Width() << "x" << a->Height() << ") and " << b->Left() << ","
+                                              << b->Top() << " (" << b->Width() << "x" << b->Height() << ") overlap";
+            }
         for (const TDlgButton* button : form->Buttons->Buttons) {
             if (!button) continue;
             for (const TControl* control : form->Controls()) {
