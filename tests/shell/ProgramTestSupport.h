@@ -11,16 +11,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -258,9 +261,46 @@ inline void SetToolbarsShown(bool shown) {
 // through DISPLAY. The program starts without the Control Board, so that
 // its document window lies where the tests look for it; the board's own
 // tests turn it on.
+// One of the machine's window-test places, held while a window test runs:
+// at most half as many window tests as the machine has cores (at least
+// two) run at once, each with its display, program and key presser, so
+// that a full parallel run does not starve them of the time their waits
+// allow. The places are locks on files in the temporary folder, dropped
+// when the process ends however it ends.
+class TWindowTestSlot {
+public:
+    TWindowTestSlot() {
+        const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+        const long places = std::max(2L, cores / 2);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < end) {
+            for (long i = 0; i < places; ++i) {
+                const std::string path = "/tmp/qrv-window-test-" + std::to_string(i) + ".lock";
+                const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+                if (fd < 0) continue;
+                if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    fd_ = fd;
+                    return;
+                }
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~TWindowTestSlot() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TWindowTestSlot(const TWindowTestSlot&) = delete;
+    TWindowTestSlot& operator=(const TWindowTestSlot&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 struct TProgramFixture : ::testing::Test {
     void SetUp() override {
         if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+        slot_.emplace();
         // Xvfb picks a free display itself and writes its number to the
         // pipe once it accepts clients, so tests running side by side (or a
         // display left by another program) never share a screen. Key
@@ -310,6 +350,7 @@ struct TProgramFixture : ::testing::Test {
         bool Set = false;
         std::string Value;
     };
+    std::optional<TWindowTestSlot> slot_;
     pid_t xvfb_ = -1;
     std::string cwd_;
     std::vector<TSavedVariable> savedEnvironment_;
