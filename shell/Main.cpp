@@ -402,12 +402,6 @@ void TMainForm::UpdateSafeCopyTimer() {
 
 void TMainForm::StartSpellingTimer() {
     if (spellingTimer_) return;
-    // A changed dictionary has every open document checked again.
-    GetSpellcheckManager().OpenDocuments = [] {
-        std::vector<TDoc*> docs;
-        for (TDoc* doc : GetDocDispatcher().Docs) docs.push_back(doc);
-        return docs;
-    };
     spellingTimer_ = std::make_unique<TTimer>();
     spellingTimer_->SetOnTimer([this](TTimer&) {
         constexpr Word asYouType = 0x80;

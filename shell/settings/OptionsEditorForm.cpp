@@ -17,6 +17,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "document/model/Document.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
+#include "language/SpellcheckManager.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
@@ -256,7 +257,15 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     // until the dialog closes, and this dialog's Cancel puts it back.
     place(SCSysBtn, Sheets[pgSpellcheck], 10, 216, 200, 25);
     SCSysBtn.SetCaption("&Spellcheckers && Dictionaries...");
-    SCSysBtn.OnClick = [](TButton&) { EditSpellcheckers(); };
+    SCSysBtn.OnClick = [](TButton&) {
+        // A changed dictionary has every open document checked again.
+        GetSpellcheckManager().OpenDocuments = [] {
+            std::vector<TDoc*> docs;
+            for (TDoc* doc : GetDocDispatcher().Docs) docs.push_back(doc);
+            return docs;
+        };
+        EditSpellcheckers();
+    };
 
     // The number boxes: whole numbers in their ranges.
     for (auto [edit, maximum] : {std::pair{&HistEdt, 30}, std::pair{&SafeguardIntEdt, 120}}) {
