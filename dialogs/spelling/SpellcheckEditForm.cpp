@@ -214,10 +214,7 @@ void TSpellcheckEditForm::ChooseUserLexicon(TFileDialog& dialog, const AnsiStrin
     const auto at = std::find(lexicons.begin(), lexicons.end(), dialog.FileName);
     SelectedUserLexicon = at == lexicons.end() ? 0 : static_cast<Integer>(at - lexicons.begin());
     manager_.RecheckAll();
-    const Integer selected = SelectedUserLexicon;
     FillUserLexicons();
-    SelectedUserLexicon = selected;
-    UsrLexLstBx.SetItemIndex(static_cast<int>(selected));
 }
 
 void TSpellcheckEditForm::AddUsrLexBtnClick() { ChooseUserLexicon(OpenLexDlg, AnsiString(), 1); }
