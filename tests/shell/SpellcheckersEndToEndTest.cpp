@@ -39,6 +39,9 @@ std::string AddWordInTheDialog(const std::string& word, const std::string& dicti
     Xdo("type --delay 60 " + word);
     Xdo("key --delay 100 alt+a Return");
     if (!WaitForWindowGone(editor) || !WaitUntil([&] { return Holds(dictionary, word); })) return std::string();
+    // The keys that follow go to the dialog, not to wherever the focus was
+    // while the editor closed.
+    Xdo("windowfocus --sync " + dialog);
     return dialog;
 }
 
