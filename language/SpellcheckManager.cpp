@@ -122,9 +122,12 @@ void TSpellcheckManager::LoadSpellcheckers() {
         std::sort(paths.begin(), paths.end());
         for (const AnsiString& path : paths) {
             auto checker = std::make_unique<TSpellchecker>(path);
-            if (!checker->LoadDescriptor()) continue;
+            checker->UserPartPath = UserPartPath(path);
+            if (!checker->LoadDescriptor() || checker->Removed) continue;
             const AnsiString user = UserDictionaryPath(*checker);
-            if (!user.empty() && FileExists(user)) {
+            // Without a user part the user dictionary named after the
+            // descriptor joins; a user part lists the user's dictionaries.
+            if (!user.empty() && !FileExists(checker->UserPartPath) && FileExists(user)) {
                 // Joins for this run; the descriptor stays as installed.
                 checker->AddLexicon(user, 1);
                 checker->DescriptorChanged = false;
@@ -313,14 +316,81 @@ bool TSpellcheckManager::BackgroundStep(TDoc& doc, Cardinal now) {
     return changed;
 }
 
-AnsiString TSpellcheckManager::UserDictionaryPath(const TSpellchecker& checker) const {
-    if (UserFolder.empty()) return AnsiString();
-    const AnsiString folder = UserFolder.back() == '/' ? UserFolder : UserFolder + "/";
-    const AnsiString& path = checker.DescriptorPath;
-    if (path.compare(0, folder.size(), folder) == 0) return AnsiString();
-    AnsiString name = path.substr(path.find_last_of('/') + 1);
+namespace {
+
+// The file in the user's folder named after the descriptor, with the
+// extension; empty for a descriptor inside that folder.
+AnsiString UserFileOf(const AnsiString& userFolder, const AnsiString& descriptor, const char* extension) {
+    if (userFolder.empty()) return AnsiString();
+    const AnsiString folder = userFolder.back() == '/' ? userFolder : userFolder + "/";
+    if (descriptor.compare(0, folder.size(), folder) == 0) return AnsiString();
+    AnsiString name = descriptor.substr(descriptor.find_last_of('/') + 1);
     name = name.substr(0, name.find_last_of('.'));
-    return folder + name + ".tlx";
+    return folder + name + extension;
+}
+
+}  // namespace
+
+AnsiString TSpellcheckManager::UserDictionaryPath(const TSpellchecker& checker) const {
+    return UserFileOf(UserFolder, checker.DescriptorPath, ".tlx");
+}
+
+AnsiString TSpellcheckManager::UserPartPath(const AnsiString& descriptorPath) const {
+    return UserFileOf(UserFolder, descriptorPath, ".qsu");
+}
+
+bool TSpellcheckManager::InUserFolder(const AnsiString& path) const {
+    if (UserFolder.empty()) return false;
+    const AnsiString folder = UserFolder.back() == '/' ? UserFolder : UserFolder + "/";
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path.find("/../") == AnsiString::npos;
+}
+
+void TSpellcheckManager::RecheckAllDocuments() {
+    RecheckAll();
+    if (!OpenDocuments) return;
+    for (TDoc* doc : OpenDocuments()) {
+        if (doc->SpellCheckState != ssOff) doc->SpellCheckState = ssRunning;
+        doc->InvalidateWindow();
+    }
+}
+
+void TSpellcheckManager::UninstallSpellchecker(std::size_t index) {
+    if (index >= Spellcheckers.size()) return;
+    TSpellchecker& checker = *Spellcheckers[index];
+    checker.UnloadLexicons();
+    const auto listedElsewhere = [&](const AnsiString& path, bool fixed) {
+        for (std::size_t k = 0; k < Spellcheckers.size(); ++k) {
+            if (k == index) continue;
+            const auto& list = fixed ? Spellcheckers[k]->FixedLexicons : Spellcheckers[k]->EditableLexicons;
+            for (const AnsiString& other : list)
+                if (SameTextNoCase(other, path)) return true;
+        }
+        return false;
+    };
+    // Links are removed, never followed; files beside the program stay.
+    const auto remove = [&](const AnsiString& path) {
+        if (InUserFolder(path)) DeleteFile(path);
+    };
+    for (const AnsiString& path : checker.EditableLexicons)
+        if (!listedElsewhere(path, false)) remove(path);
+    checker.EditableLexicons.clear();
+    if (checker.UserPartPath.empty()) {
+        remove(checker.DescriptorPath);
+        for (auto it = checker.FixedLexicons.rbegin(); it != checker.FixedLexicons.rend(); ++it) {
+            if (listedElsewhere(*it, true)) continue;
+            remove(*it);
+            if (checker.UsesHunspell) remove(it->substr(0, it->find_last_of('.')) + ".aff");
+        }
+        remove(checker.CachePath());
+        checker.DescriptorChanged = false;
+    } else {
+        checker.Removed = true;
+        const AnsiString error = checker.SaveDescriptor();
+        if (!error.empty()) Problems.push_back(error);
+    }
+    Spellcheckers.erase(Spellcheckers.begin() + static_cast<std::ptrdiff_t>(index));
+    RecheckAll();
 }
 
 bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding) {
@@ -375,6 +445,8 @@ bool TSpellcheckManager::EnsureUserDictionary(TSpellchecker& checker) {
     if (!user.empty()) {
         if (!FolderExists(UserFolder)) ForceDirectories(UserFolder);
         checker.AddLexicon(user, 2);
+        // A user part lists the user's dictionaries: it names this one too.
+        if (FileExists(checker.UserPartPath)) return checker.SaveDescriptor().empty();
         checker.DescriptorChanged = false;
         return !checker.EditableLexicons.empty();
     }

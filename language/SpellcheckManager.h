@@ -7,6 +7,7 @@
 // misspelt words in their paragraphs, leaving alone the word the user is
 // typing until the caret leaves it or the user pauses.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
     Word Options = 0x01F0;
     // Spellcheckers that failed to load this run, one message each.
     std::vector<AnsiString> Problems;
+    // The open documents (the shell gives them), for RecheckAllDocuments.
+    std::function<std::vector<TDoc*>()> OpenDocuments;
 
     // Creates a spellchecker for every descriptor in Folders that names a
     // language.
@@ -97,6 +100,18 @@ public:
     void ApplyOptions(TSpellchecker& checker) const;
     // Makes every verdict stale and empties the caches.
     void RecheckAll();
+    // RecheckAll, and every open document whose checking is on checks
+    // again in the background.
+    void RecheckAllDocuments();
+    // Removes spellchecker index from the list and its files from the
+    // user's spellcheck folder: a spellchecker of the user's own loses its
+    // descriptor, its dictionaries (a Hunspell one's affix file too) unless
+    // another spellchecker lists the same file, and its word-completion
+    // cache. One installed beside the program keeps its files, which are
+    // the system's: it is marked removed in its user part, so that the user
+    // no longer sees it, and loses its user dictionaries as above. Nothing
+    // outside UserFolder is ever deleted.
+    void UninstallSpellchecker(std::size_t index);
 
     // The misspelt word whose characters hold pos (or that ends at it),
     // with its suggestions; false when the word there is correct, in the
@@ -121,6 +136,11 @@ public:
     // The user dictionary of a spellchecker whose descriptor lies outside
     // UserFolder.
     AnsiString UserDictionaryPath(const TSpellchecker& checker) const;
+    // The user part (TSpellchecker::UserPartPath) of a spellchecker whose
+    // descriptor lies outside UserFolder, named after its descriptor.
+    AnsiString UserPartPath(const AnsiString& descriptorPath) const;
+    // True for a path inside UserFolder.
+    bool InUserFolder(const AnsiString& path) const;
 
     // One background step for the document (about 10 ms of work at most):
     // returns true when marks changed and the view needs repainting.

@@ -110,6 +110,24 @@ AnsiString WordCharsFor(LANGID lang) {
     return out;
 }
 
+// A lexicon list of a descriptor: "Count" and the numbered "Lexicon" keys,
+// file names only, which lie in the folder.
+void ReadLexiconList(TIniFile& ini, const char* section, const AnsiString& folder, std::vector<AnsiString>& list) {
+    list.clear();
+    ini.OpenKey(section);
+    const Integer count = ini.ReadInteger("Count", 0, MaxLexiconsPerList, 0);
+    for (Integer i = 1; i <= count; ++i) {
+        const AnsiString name = BaseName(ini.ReadString("Lexicon" + std::to_string(i), ""));
+        if (!name.empty()) list.push_back(folder + name);
+    }
+}
+
+void WriteLexiconList(TIniFile& ini, const char* section, const std::vector<AnsiString>& list) {
+    ini.OpenKey(section);
+    ini.WriteInteger("Count", static_cast<Integer>(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) ini.WriteString("Lexicon" + std::to_string(i + 1), BaseName(list[i]));
+}
+
 }  // namespace
 
 bool IsApostropheChar(Byte c, LANGID lang) {
@@ -166,16 +184,7 @@ bool TSpellchecker::LoadDescriptor() {
     UsesHunspell = SameTextNoCase(ini.ReadString("Engine", ""), "hunspell");
     Utf = ini.ReadInteger("UTF", 0, 1, 1) != 0;
     CollectsWords = ini.ReadBool("ZarizArazCollectsWords", true);
-    auto readList = [&](const char* section, std::vector<AnsiString>& list) {
-        list.clear();
-        ini.OpenKey(section);
-        const Integer count = ini.ReadInteger("Count", 0, MaxLexiconsPerList, 0);
-        for (Integer i = 1; i <= count; ++i) {
-            const AnsiString name = BaseName(ini.ReadString("Lexicon" + std::to_string(i), ""));
-            if (!name.empty()) list.push_back(Folder() + name);
-        }
-    };
-    readList("Fixed Lexicons", FixedLexicons);
+    ReadLexiconList(ini, "Fixed Lexicons", Folder(), FixedLexicons);
     // The program's own English and French lexicons join when all their
     // files are installed.
     std::vector<AnsiString> defaults;
@@ -189,7 +198,16 @@ bool TSpellchecker::LoadDescriptor() {
                 FixedLexicons.push_back(Folder() + n);
         }
     }
-    readList("Editable Lexicons", EditableLexicons);
+    ReadLexiconList(ini, "Editable Lexicons", Folder(), EditableLexicons);
+    Removed = false;
+    if (!UserPartPath.empty() && FileExists(UserPartPath)) {
+        // The user's side of an installed spellchecker: its own list of
+        // user dictionaries replaces the descriptor's.
+        TIniFile user(UserPartPath, TIniFile::ModeRead);
+        user.OpenKey("General");
+        Removed = user.ReadBool("Removed", false);
+        ReadLexiconList(user, "Editable Lexicons", LexiconFolder(), EditableLexicons);
+    }
     if (Language == 0) return false;
     WordChars = WordCharsFor(Language);
     DescriptorLoaded = true;
@@ -198,19 +216,23 @@ bool TSpellchecker::LoadDescriptor() {
 }
 
 AnsiString TSpellchecker::SaveDescriptor() {
+    if (!UserPartPath.empty()) {
+        TIniFile user(UserPartPath, TIniFile::ModeWrite);
+        user.OpenKey("General");
+        if (Removed) user.WriteBool("Removed", true);
+        WriteLexiconList(user, "Editable Lexicons", EditableLexicons);
+        const AnsiString error = user.Save();
+        if (error.empty()) DescriptorChanged = false;
+        return error;
+    }
     TIniFile ini(DescriptorPath, TIniFile::ModeWrite);
     ini.OpenKey("General");
     ini.WriteInteger("Language", Language);
     if (UsesHunspell) ini.WriteString("Engine", "hunspell");
     if (!Utf) ini.WriteInteger("UTF", 0);
     if (!CollectsWords) ini.WriteBool("ZarizArazCollectsWords", false);
-    auto writeList = [&](const char* section, const std::vector<AnsiString>& list) {
-        ini.OpenKey(section);
-        ini.WriteInteger("Count", static_cast<Integer>(list.size()));
-        for (std::size_t i = 0; i < list.size(); ++i) ini.WriteString("Lexicon" + std::to_string(i + 1), BaseName(list[i]));
-    };
-    writeList("Fixed Lexicons", FixedLexicons);
-    writeList("Editable Lexicons", EditableLexicons);
+    WriteLexiconList(ini, "Fixed Lexicons", FixedLexicons);
+    WriteLexiconList(ini, "Editable Lexicons", EditableLexicons);
     const AnsiString error = ini.Save();
     if (error.empty()) DescriptorChanged = false;
     return error;
@@ -474,9 +496,22 @@ void TSpellchecker::ChangeAll(const AnsiString& word, const AnsiString& replacem
 
 void TSpellchecker::ClearChangeAll() { changeAll_.clear(); }
 
+AnsiString TSpellchecker::LexiconFolder() const {
+    if (UserPartPath.empty()) return Folder();
+    const std::size_t at = UserPartPath.find_last_of('/');
+    return at == AnsiString::npos ? AnsiString() : UserPartPath.substr(0, at + 1);
+}
+
+AnsiString TSpellchecker::CachePath() const {
+    const std::size_t slash = DescriptorPath.find_last_of('/');
+    const std::size_t dot = DescriptorPath.find_last_of('.');
+    const std::size_t end = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash) ? dot : DescriptorPath.size();
+    return DescriptorPath.substr(0, end) + ".cache";
+}
+
 AnsiString TSpellchecker::GetNewUserLexiconName() const {
     for (Integer n = 1;; ++n) {
-        const AnsiString path = Folder() + "My Dictionary " + std::to_string(n) + ".tlx";
+        const AnsiString path = LexiconFolder() + "My Dictionary " + std::to_string(n) + ".tlx";
         if (!FileExists(path)) return path;
     }
 }
@@ -522,4 +557,43 @@ bool TSpellchecker::AddToUserLexicon(const AnsiString& word, Integer index) {
     // Saved at once: a word the user added is not lost when the program
     // ends without releasing its spellcheckers.
     return SaveModifiedWordList(*editable_[index]);
+}
+
+void TSpellchecker::RemoveUserLexicon(Integer index) {
+    if (index < 0 || index >= static_cast<Integer>(EditableLexicons.size())) return;
+    const auto at = static_cast<std::size_t>(index);
+    if (at < editable_.size()) {
+        if (TSpellcheckLexicon* lex = editable_[at]) {
+            search_.erase(std::remove(search_.begin(), search_.end(), lex), search_.end());
+            if (!ReleaseSharedLexicon(lex)) LoadErrors.push_back(Format("Error writing file \"%s\".", EditableLexicons[at]));
+        }
+        editable_.erase(editable_.begin() + index);
+    }
+    EditableLexicons.erase(EditableLexicons.begin() + index);
+    ClearCaches();
+    DescriptorChanged = true;
+}
+
+bool TSpellchecker::GetUserLexiconWords(Integer index, std::vector<AnsiString>& words) {
+    words.clear();
+    if (!ready_ && !LoadLexicons()) return false;
+    if (index < 0 || index >= static_cast<Integer>(editable_.size()) || editable_[index] == nullptr) return false;
+    words = editable_[index]->Words();
+    return true;
+}
+
+bool TSpellchecker::SetUserLexiconWords(Integer index, const std::vector<AnsiString>& words) {
+    if (!ready_ && !LoadLexicons()) return false;
+    if (index < 0 || index >= static_cast<Integer>(editable_.size()) || editable_[index] == nullptr) return false;
+    TSpellcheckLexicon& lex = *editable_[index];
+    AnsiString text;
+    for (const AnsiString& w : words) {
+        if (w.empty()) continue;
+        text += w + "\r\n";
+        UpdateContextWindow(w);
+    }
+    lex.LoadWordList(text, Language);
+    lex.Modified = true;
+    ClearCaches();
+    return SaveModifiedWordList(lex);
 }

@@ -73,14 +73,36 @@ public:
     bool AddToUserLexicon(const AnsiString& word, Integer index);
     // Empties the correct-word caches.
     void ClearCaches();
-    // "My Dictionary n.tlx" in the descriptor's folder for the first n whose
-    // file does not exist yet.
+    // "My Dictionary n.tlx" in LexiconFolder for the first n whose file does
+    // not exist yet.
     AnsiString GetNewUserLexiconName() const;
     // Mode 0 fixed, 1 editable, 2 editable created empty when missing.
     void AddLexicon(const AnsiString& path, Integer mode);
+    // Releases user dictionary index (a modified word list is saved) and
+    // drops it from the list; the file stays.
+    void RemoveUserLexicon(Integer index);
+    // The words of user dictionary index (loaded first when needed); false
+    // when it cannot be loaded.
+    bool GetUserLexiconWords(Integer index, std::vector<AnsiString>& words);
+    // Makes the words the content of user dictionary index and saves it at
+    // once; false when it is not loaded or could not be saved.
+    bool SetUserLexiconWords(Integer index, const std::vector<AnsiString>& words);
+    // The folder of the user's dictionaries: the user part's folder for a
+    // spellchecker installed beside the program, else the descriptor's.
+    AnsiString LexiconFolder() const;
+    // The word-completion cache beside the descriptor.
+    AnsiString CachePath() const;
 
     // Descriptor fields.
     AnsiString DescriptorPath;
+    // For a spellchecker installed beside the program: the file in the
+    // user's spellcheck folder that keeps the user's side of it (its user
+    // dictionaries, which lie in that folder, and whether the user removed
+    // it). The installed descriptor is then never written: the installed
+    // files belong to the system. Empty for a spellchecker of the user's own.
+    AnsiString UserPartPath;
+    // The user removed this installed spellchecker (kept in the user part).
+    bool Removed = false;
     LANGID Language = 0;
     bool UsesHunspell = false;
     bool Utf = true;

@@ -16,6 +16,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "document/model/Document.h"
+#include "dialogs/spelling/SpellcheckEditForm.h"
+#include "language/SpellcheckManager.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
@@ -251,6 +253,19 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
         Widen(AddFlagBox(pgSpellcheck, i == 1 ? 30 : 10, 10 + i * 24, spelling[i].Caption, fwSpelling,
                          spelling[i].Bit).Box,
               300);
+    // The spellcheckers' files change at once; the backup taken here stays
+    // until the dialog closes, and this dialog's Cancel puts it back.
+    place(SCSysBtn, Sheets[pgSpellcheck], 10, 216, 200, 25);
+    SCSysBtn.SetCaption("&Spellcheckers && Dictionaries...");
+    SCSysBtn.OnClick = [](TButton&) {
+        // A changed dictionary has every open document checked again.
+        GetSpellcheckManager().OpenDocuments = [] {
+            std::vector<TDoc*> docs;
+            for (TDoc* doc : GetDocDispatcher().Docs) docs.push_back(doc);
+            return docs;
+        };
+        EditSpellcheckers();
+    };
 
     // The number boxes: whole numbers in their ranges.
     for (auto [edit, maximum] : {std::pair{&HistEdt, 30}, std::pair{&SafeguardIntEdt, 120}}) {
@@ -439,7 +454,9 @@ bool RunOptionsEditor(Integer page) {
     } else {
         holder.FontSizes = fontSizes;
         holder.OptionalAnswers.Assign(answers);
+        RestoreSpellcheckBackup();
     }
+    EndSpellcheckBackup();
     if (!form->RestartSwitches.empty()) {
         QueuedProgramPath = AppExePath();
         QueuedProgramParams = form->RestartSwitches;

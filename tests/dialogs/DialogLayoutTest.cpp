@@ -21,6 +21,7 @@
 #include "dialogs/pictures/ShpFormat.h"
 #include "dialogs/spelling/AdjustWordCaseForm.h"
 #include "dialogs/spelling/DefLangForm.h"
+#include "dialogs/spelling/SpellcheckEditForm.h"
 #include "dialogs/spelling/SpellcheckForm.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "dialogs/tables/DelCells.h"
@@ -116,6 +117,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Page margins", [] { return std::make_unique<TEbookPgMargForm>(); }},
         {"Batch Conversion", [] { return std::make_unique<TBatConvForm>(); }},
         {"Spellcheck", [&] { return std::make_unique<TSpellcheckForm>(spellcheck, doc, checker, finding); }},
+        {"Spellcheckers & Dictionaries", [&] { return std::make_unique<TSpellcheckEditForm>(spellcheck); }},
         {"Language", [] { return std::make_unique<TChooseLangForm>(1033, 1, 16000); }},
         {"Default Language", [&] { return std::make_unique<TDefLangForm>(doc); }},
         {"Add Word To Dictionary", [] { return std::make_unique<TAdjustWordCaseFrm>("Paris", 1033); }},

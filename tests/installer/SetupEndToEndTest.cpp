@@ -182,7 +182,10 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
 
     // The program is the built one, byte for byte, and runs from there.
     const std::string program = dest + "/zqv";
-    ASSERT_EQ(ReadWholeFile(program), ReadWholeFile(ZqvPath()));
+    // Compared as a whole, not printed: a difference of two programs shown
+    // byte by byte takes gigabytes.
+    ASSERT_TRUE(ReadWholeFile(program) == ReadWholeFile(ZqvPath()))
+        << program << " differs from " << ZqvPath() << " (is the installer older than the program?)";
     const std::string shot = SandboxFile("installed.png");
     setenv("QRV_DUMP_WINDOW", shot.c_str(), 1);
     EXPECT_EQ(WaitFor(Spawn({program, document}), 60s), 0);

@@ -3,7 +3,8 @@
 // load dropped for the run, the word splitting of the background check,
 // background steps over a document that mark exactly the misspelt words,
 // finish, and start again after a change, and the misspelt word at a
-// position ignored or added to a user dictionary that the next run knows.
+// position ignored or added to a user dictionary that the next run knows;
+// an installed spellchecker's user dictionaries listed in its user part.
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,60 @@ TEST(SpellcheckManager, TheWordBeingTypedWaitsForTheCaretToLeave) {
     RunToEnd(manager, doc, 1000 + PendingWordDelayMs + 1);
     EXPECT_EQ(MarksOf(*doc.Par(0)), (std::vector<std::pair<Integer, Integer>>{{0, 4}, {10, 14}}));
     EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpellcheckManager, AnInstalledSpellcheckersUserPartListsItsDictionaries) {
+    const AnsiString installed = SandboxPath() + "/installed/";
+    const AnsiString user = SandboxPath() + "/user/";
+    ForceDirectories(installed);
+    ForceDirectories(user);
+    WriteText(installed + "en.zlx", BuildPackedLexicon({"this", "is", "a", "test"}, 1033, false));
+    WriteText(installed + "English.qsc", "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    WriteText(user + "English.tlx", "zqvone\r\n");
+    // The user took the dictionary off the list: it no longer joins.
+    WriteText(user + "English.qsu", "[Editable Lexicons]\r\nCount=0\r\n");
+    auto open = [&](TSpellcheckManager& manager) {
+        manager.UserFolder = user;
+        manager.Folders = {installed, user};
+        manager.LoadSpellcheckers();
+        return manager.GetSpellchecker(1033, true);
+    };
+    TSpellcheckManager manager;
+    TSpellchecker* checker = open(manager);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->EditableLexicons.empty());
+    EXPECT_EQ(checker->CheckWord("zqvone", false, nullptr, 1033), svMisspelt);
+
+    // A word added from the text brings it back, listed in the user part.
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"this zqvtwo"});
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    ASSERT_EQ(doc.SpellCheckState, ssMisspellings);
+    TSpellFinding finding;
+    ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 6}, finding));
+    ASSERT_TRUE(manager.AddToDictionary(doc, finding));
+    TSpellcheckManager next;
+    TSpellchecker* again = open(next);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->EditableLexicons, std::vector<AnsiString>{user + "English.tlx"});
+    EXPECT_EQ(again->CheckWord("zqvtwo", false, nullptr, 1033), svCorrect);
+    EXPECT_EQ(again->CheckWord("zqvone", false, nullptr, 1033), svCorrect);
+
+    // A document whose check had finished checks again once told that the
+    // dictionaries changed.
+    RunToEnd(manager, doc);
+    ASSERT_EQ(doc.SpellCheckState, ssClean);
+    manager.OpenDocuments = [&] { return std::vector<TDoc*>{&doc}; };
+    manager.RecheckAllDocuments();
+    EXPECT_EQ(doc.SpellCheckState, ssRunning);
+    // The installed descriptor was never written.
+    EXPECT_EQ(ReadText(installed + "English.qsc"),
+              "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
 }
 
 }  // namespace
