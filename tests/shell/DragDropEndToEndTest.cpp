@@ -55,8 +55,9 @@ std::string DndReadAll(const std::string& path) {
 }
 
 // The other program's window: a press starts a drag of what it offers
-// (a file's address or a text); a drop writes the dropped text to
-// "<out>.dropped". It writes "<out>.ready" once shown.
+// (a file's address or a text), writing "<out>.accepted" once a target
+// accepts it; a drop writes the dropped text to "<out>.dropped". It writes
+// "<out>.ready" once shown.
 class TDragPeer : public QWidget {
 public:
     TDragPeer(std::string offer, bool isFile, std::string out)
@@ -74,6 +75,11 @@ protected:
         else mime->setText(QString::fromStdString(offer_));
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
+        // The target has taken the drag in once it accepts an action: only
+        // then does letting go drop it there.
+        QObject::connect(drag, &QDrag::actionChanged, [this](Qt::DropAction action) {
+            if (action != Qt::IgnoreAction) std::ofstream(out_ + ".accepted") << "accepted";
+        });
         const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         std::ofstream(out_ + ".action") << int(done);
     }
@@ -206,7 +212,8 @@ TEST_F(TDragDropFixture, FileDroppedOnTheMainWindowOpens) {
     ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
 
     // Onto the menu bar: the main window, not a document.
-    DragOnScreen({900, 300}, {450, 8}, [&] { return DndReadAll(out + ".pressed") == "pressed"; }, [] { return true; });
+    DragOnScreen({900, 300}, {450, 8}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
+                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
     // The drag is over once the drop was taken (the file opened then); the
     // dropped file is the active document: what is typed and saved goes
     // into it.
@@ -238,7 +245,7 @@ TEST_F(TDragDropFixture, TextDroppedIntoADocumentGoesInAtTheDropPoint) {
     // The caret stays at the start; the drop lands far below it.
     DndKeys(window, "ctrl+Home");
     DragOnScreen({900, 300}, {300, 400}, [&] { return DndReadAll(out + ".pressed") == "pressed"; },
-                 [] { return true; });
+                 [&] { return DndReadAll(out + ".accepted") == "accepted"; });
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
     EXPECT_TRUE(DndKeysAndSave(window, "", target));
     EndZqv(window, zqv);
@@ -266,14 +273,16 @@ TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks
     peers_.push_back(StartDragPeer(inserted, true, out));
     ASSERT_FALSE(WaitForDragPeer(out).empty()) << "the peer did not show";
     const auto pressed = [&] { return DndReadAll(out + ".pressed") == "pressed"; };
+    const auto accepted = [&] { return DndReadAll(out + ".accepted") == "accepted"; };
 
     DndKeys(window, "ctrl+Home");
-    DragOnScreen({900, 300}, {300, 400}, pressed, [] { return true; });
+    DragOnScreen({900, 300}, {300, 400}, pressed, accepted);
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
     std::filesystem::remove(out + ".action");
     std::filesystem::remove(out + ".pressed");
+    std::filesystem::remove(out + ".accepted");
     Xdo("keydown ctrl");
-    DragOnScreen({900, 300}, {300, 200}, pressed, [] { return true; });
+    DragOnScreen({900, 300}, {300, 200}, pressed, accepted);
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
     Xdo("keyup ctrl");
     EXPECT_TRUE(DndKeysAndSave(window, "", target));
