@@ -12,6 +12,7 @@
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/PasteSpecial.h"
 #include "dialogs/fields/TOC.h"
+#include "dialogs/format/EditColPalFrm.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
@@ -42,6 +43,7 @@
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/TabManager.h"
 #include "language/ChooseLangForm.h"
 #include "language/Spellchecker.h"
@@ -121,6 +123,7 @@ TEST(DialogLayout, NoControlLiesOverTheButtons) {
              return std::make_unique<TDocListForm>("Activate Window", rows, &doc, 0);
          }},
         {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
+        {"Customize Colors", [] { return std::make_unique<TEditColPalFrm>(TOptionsHolder::DefaultPalette()); }},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<TStdDlgForm> form = c.Make();
