@@ -251,7 +251,7 @@ void TToolbarManager::PickToolColor(Integer command, Integer color) {
         manager.Execute(command);
         return;
     }
-    TDoc* doc = GetActiveDoc();
+    TDoc* doc = GetCommandTargetDoc();
     if (doc != nullptr && doc->HasSelection()) manager.Execute(highlight ? cmHighlight : cmFontColor);
 }
 
