@@ -49,6 +49,8 @@ TColorPalComboBox::~TColorPalComboBox() = default;
 
 TColorPal& TColorPalComboBox::Palette() { return form_->Palette; }
 
+const TColorPal& TColorPalComboBox::Palette() const { return form_->Palette; }
+
 void TColorPalComboBox::DropPalette() {
     if (!Enabled()) return;
     DropDown();

@@ -30,6 +30,7 @@ public:
 
     // The palette of the popup; its SelectedColor is the box's colour.
     TColorPal& Palette();
+    const TColorPal& Palette() const;
     TColorPalForm& PopupForm() { return *form_; }
     // Shows the popup below the box (OnDropDown first).
     void DropPalette();
