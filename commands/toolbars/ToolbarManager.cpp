@@ -1,6 +1,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 
 #include <cmath>
+#include <memory>
 
 #include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
@@ -207,13 +208,11 @@ void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclud
     RequestCommandUIUpdate();
 }
 
-TColorPalForm& TToolbarManager::ColorPaletteForm() {
-    if (!colorForm_) colorForm_ = std::make_unique<TColorPalForm>(nullptr);
-    return *colorForm_;
-}
-
 void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
-    TColorPalForm& form = ColorPaletteForm();
+    // A popup of its own for each drop-down: it goes with the drop-down,
+    // never outliving the program's windows.
+    const auto popup = std::make_unique<TColorPalForm>(nullptr);
+    TColorPalForm& form = *popup;
     TColorPal& pal = form.Palette;
     const bool highlight = command == cmHighlightColorButton;
     // "(None)" shows the page colour, "Auto" the text colour.

@@ -11,7 +11,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
-class TColorPalForm;
 class TCommandBarComboBox;
 
 class TToolbarManager {
@@ -58,11 +57,8 @@ public:
     void DropColorPalette(Integer command, const RECT& exclude);
     // A colour picked for the highlight (704) or font colour (705) button.
     void PickToolColor(Integer command, Integer color);
-    // The popup the colour buttons share, made on first use.
-    TColorPalForm& ColorPaletteForm();
 
 private:
-    std::unique_ptr<TColorPalForm> colorForm_;
     TToolbarSettings bands_{0};
     TToolbarSettings classic_{1};
 };
