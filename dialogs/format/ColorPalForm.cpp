@@ -15,7 +15,7 @@ TColorPalForm::TColorPalForm(TWinControl* focusBack) : FocusBack(focusBack) {
     Palette.SetBounds(0, 0, Palette.Width(), Palette.Height());
     Palette.OnLayout = [this](TColorPal& pal) { SetBounds(Left(), Top(), pal.Width(), pal.Height()); };
     Palette.OnDone = [this](TColorPal&) { HidePopup(); };
-    Palette.OnBeforeDialog = [this](TColorPal&) { Hide(); };
+    Palette.OnBeforeDialog = [this](TColorPal&) { HidePopup(); };
 }
 
 TColorPalForm::~TColorPalForm() = default;
