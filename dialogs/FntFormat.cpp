@@ -19,8 +19,6 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/WideStringList.h"
-#include "platform/gui/Gdi.h"
-#include "platform/gui/GdiText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/MulDiv.h"

@@ -25,9 +25,9 @@
 namespace {
 
 constexpr const char* InvalidNumber = "The specified number is invalid.";
+constexpr const char* OutOfRange = "The number must be between %s and %s.";
 constexpr Integer cmHighlightColorButton = 704;
 constexpr Integer cmFontColorColorButton = 705;
-constexpr const char* OutOfRange = "The number must be between %s and %s.";
 
 // The menu resource a button's drop-down shows.
 struct TDropDownMenu {
