@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "dialogs/format/DefaultTemplateHook.h"
 #include "dialogs/format/FontPreview.h"
@@ -13,13 +15,10 @@
 #include "document/model/OperationTypes.h"
 #include "document/layout/PaintSupport.h"
 #include "foundation/fonts/FontManager.h"
-#include "foundation/graphics/ColorManager.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/WideStringList.h"
-#include "platform/gui/Gdi.h"
-#include "platform/gui/GdiText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/MulDiv.h"
@@ -197,14 +196,23 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
         e.Edit.OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
     }
 
-    for (TComboBox* box : {&ColorCmbBx, &HiliteCmbBx, &UStyleCmbBx, &UColorCmbBx, &IntervalTypeCmbBx, &LocatTypeCmbBx}) {
+    for (TComboBox* box : std::initializer_list<TComboBox*>{&ColorCmbBx, &HiliteCmbBx, &UStyleCmbBx, &UColorCmbBx,
+                                                          &IntervalTypeCmbBx, &LocatTypeCmbBx}) {
         box->Style = TComboBoxStyle::csDropDownList;
         box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
     }
-    FillColorBox(ColorCmbBx, "Auto", kAutoColor);
-    FillColorBox(HiliteCmbBx, "(None)", kAutoColor);
-    if (Flags & ffAnyHighlight) HiliteCmbBx.AddItem("(Any)", AnyHighlight);
-    FillColorBox(UColorCmbBx, "Auto", kAutoColor);
+    // "Auto" shows the text colour, "(None)" the page's; a find pattern
+    // may ask for any highlight, "(Any)", which has no swatch.
+    ColorCmbBx.Palette().SpecialSwatches[0] = qrv::PaletteColor(0);
+    HiliteCmbBx.Palette().SpecialCaptions[0] = "(None)";
+    HiliteCmbBx.Palette().SpecialSwatches[0] = qrv::PaletteColor(3);
+    if (Flags & ffAnyHighlight) {
+        TColorPal& pal = HiliteCmbBx.Palette();
+        pal.ShowSpecial2 = true;
+        pal.SpecialColors[1] = static_cast<LongWord>(AnyHighlight);
+        pal.SpecialSwatches[1] = kColorPalNoSwatch;
+        pal.SpecialCaptions[1] = "(Any)";
+    }
     HiliteCmbBx.SetEnabled((Flags & ffNoHighlight) == 0);
     for (int row = 0; row < 18; ++row) UStyleCmbBx.AddItem(kUnderlineNames[row], UnderlineCodes[row]);
 
@@ -233,53 +241,10 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
               Width(), Height());
 }
 
-void TFontFormatForm::FillColorBox(TComboBox& box, const char* special, Integer specialValue) {
-    box.AddItem(special, specialValue);
-    const std::vector<LongWord>& palette = GetOptionsHolder().Palette;
-    const std::vector<LongWord>& colors = palette.empty() ? TOptionsHolder::DefaultPalette() : palette;
-    for (LongWord color : colors) {
-        if (color == 0xFF000000u) continue;
-        box.AddItem(TColorManager::GetColorName(color), static_cast<Integer>(color));
-    }
-    box.OnDrawItem = [this](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
-        const Integer color = static_cast<Integer>(sender.Object(index));
-        const RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2,
-                          rect.bottom - 2};
-        // "Auto" shows the text colour (the font's for the underline),
-        // "(None)" the page's; "(Any)" has no swatch.
-        COLORREF shown = static_cast<COLORREF>(color);
-        bool paint = (color & 0xFF000000) == 0;
-        if (color == kAutoColor) {
-            paint = true;
-            const Integer font = Data[csColor];
-            shown = &sender == &HiliteCmbBx ? qrv::PaletteColor(3)
-                    : &sender == &UColorCmbBx && font != kAutoColor && font != UndefinedAttr
-                        ? static_cast<COLORREF>(font)
-                        : qrv::PaletteColor(0);
-        }
-        if (paint) {
-            HBRUSH brush = CreateSolidBrush(shown);
-            FillRect(dc, swatch, brush);
-            DeleteObject(brush);
-            HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-            FrameRect(dc, swatch, frame);
-            DeleteObject(frame);
-        }
-        const AnsiString& text = sender.Item(index);
-        TextOut(dc, swatch.right + 4, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
-    };
-}
-
-void TFontFormatForm::ShowColor(TComboBox& box, Integer color) {
-    int found = -1;
-    for (int i = 0; i < box.Count() && found < 0; ++i)
-        if (static_cast<Integer>(box.Object(i)) == color) found = i;
-    // A colour of the document that the palette lacks gets a row of its own.
-    if (found < 0 && color != UndefinedAttr) {
-        box.AddItem(TColorManager::GetColorName(static_cast<LongWord>(color)), color);
-        found = box.Count() - 1;
-    }
-    if (box.ItemIndex() != found) box.SetItemIndex(found);
+void TFontFormatForm::ShowUnderlineAutoSwatch() {
+    const Integer font = Data[csColor];
+    UColorCmbBx.Palette().SpecialSwatches[0] =
+        font != kAutoColor && font != UndefinedAttr ? static_cast<LongWord>(font) & 0xFFFFFF : qrv::PaletteColor(0);
 }
 
 void TFontFormatForm::GetDataFromControls(TControl* sender) {
@@ -311,12 +276,10 @@ void TFontFormatForm::GetDataFromControls(TControl* sender) {
         Data[csSize] = UndefinedAttr;
     }
     // Colours and underline.
-    const auto colorOf = [](const TComboBox& box, Integer old) {
-        return box.ItemIndex() >= 0 ? static_cast<Integer>(box.Object(box.ItemIndex())) : old;
-    };
-    Data[csColor] = colorOf(ColorCmbBx, Data[csColor]);
-    Data[csHighlight] = colorOf(HiliteCmbBx, Data[csHighlight]);
-    Data[csUnderlineColor] = colorOf(UColorCmbBx, Data[csUnderlineColor]);
+    // A box's mixed colour is the undefined value.
+    Data[csColor] = static_cast<Integer>(ColorCmbBx.Palette().SelectedColor);
+    Data[csHighlight] = static_cast<Integer>(HiliteCmbBx.Palette().SelectedColor);
+    Data[csUnderlineColor] = static_cast<Integer>(UColorCmbBx.Palette().SelectedColor);
     if (UStyleCmbBx.ItemIndex() >= 0) Data[csUnderline] = UnderlineCodes[UStyleCmbBx.ItemIndex()];
     else if (Undefined()) Data[csUnderline] = UndefinedAttr;
 
@@ -411,16 +374,18 @@ void TFontFormatForm::SetDataToControls() {
         if (static_cast<Integer>(FontSizeLstBx.Object(n)) == Data[csSize]) sizeRow = n;
     if (FontSizeLstBx.ItemIndex() != sizeRow) FontSizeLstBx.SetItemIndex(sizeRow);
 
-    ShowColor(ColorCmbBx, Data[csColor]);
-    ShowColor(HiliteCmbBx, Data[csHighlight]);
-    ShowColor(UColorCmbBx, Data[csUnderlineColor]);
+    const std::pair<TColorPalComboBox*, int> colorBoxes[] = {
+        {&ColorCmbBx, csColor}, {&HiliteCmbBx, csHighlight}, {&UColorCmbBx, csUnderlineColor}};
+    for (const auto& [box, slot] : colorBoxes) {
+        box->Palette().SelectedColor = static_cast<LongWord>(Data[slot]);
+        box->ColorChanged();
+    }
     int underlineRow = -1;
     for (int row = 0; row < 18 && underlineRow < 0; ++row)
         if (UnderlineCodes[row] == Data[csUnderline]) underlineRow = row;
     if (UStyleCmbBx.ItemIndex() != underlineRow) UStyleCmbBx.SetItemIndex(underlineRow);
     UColorCmbBx.SetEnabled(Data[csUnderline] != 0 || Undefined());
-    // Its "Auto" swatch follows the font colour.
-    UColorCmbBx.Invalidate();
+    ShowUnderlineAutoSwatch();
 
     ShowState(BChkBx, Data[csBold], 1);
     ShowState(IChkBx, Data[csItalic], 1);

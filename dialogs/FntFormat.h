@@ -4,6 +4,7 @@
 // colours, underline, effects on one page; scale, spacing, position and
 // kerning on another); the caller's record changes only on OK.
 
+#include "dialogs/format/ColorPalComboBox.h"
 #include "document/model/FormatRecords.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
@@ -84,7 +85,8 @@ public:
     TListBox FontLstBx;
     TValidationEdit FontSizeEdt;
     TListBox FontSizeLstBx;
-    TComboBox ColorCmbBx, HiliteCmbBx, UStyleCmbBx, UColorCmbBx;
+    TColorPalComboBox ColorCmbBx, HiliteCmbBx, UColorCmbBx;
+    TComboBox UStyleCmbBx;
     TCheckBox BChkBx, IChkBx, StrikeChkBx, DblStrikeChkBx, SupChkBx, SubChkBx;
     TCheckBox SmallCapsChkBx, AllCapsChkBx, ShadChkBx, OutlChkBx, EmbossChkBx, EngraveChkBx;
 
@@ -110,8 +112,9 @@ private:
     void SetSpacingToControls();
     // Whether the edit may be rewritten from the slot.
     bool MayShow(const TValidationEdit& edit, Integer slot) const;
-    void FillColorBox(TComboBox& box, const char* special, Integer specialValue);
-    void ShowColor(TComboBox& box, Integer color);
+    // The "Auto" swatch of the underline colour: the font colour when
+    // there is one, else the scheme's text colour.
+    void ShowUnderlineAutoSwatch();
 };
 
 // Edits the character record (0x80000000: unchanged or mixed) with the

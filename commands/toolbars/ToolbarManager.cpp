@@ -1,11 +1,16 @@
 #include "commands/toolbars/ToolbarManager.h"
 
 #include <cmath>
+#include <memory>
 
+#include "commands/CommandIds.h"
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/toolbars/CommandBarComboBox.h"
+#include "dialogs/format/ColorPalForm.h"
+#include "document/layout/PaintSupport.h"
 #include "document/model/Document.h"
+#include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -21,6 +26,8 @@ namespace {
 
 constexpr const char* InvalidNumber = "The specified number is invalid.";
 constexpr const char* OutOfRange = "The number must be between %s and %s.";
+constexpr Integer cmHighlightColorButton = 704;
+constexpr Integer cmFontColorColorButton = 705;
 
 // The menu resource a button's drop-down shows.
 struct TDropDownMenu {
@@ -175,6 +182,10 @@ void TToolbarManager::ValueBoxKeyPress(TCommandBarComboBox& box, char16_t& key) 
 }
 
 void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclude) {
+    if (command == cmHighlightColorButton || command == cmFontColorColorButton) {
+        DropColorPalette(command, exclude);
+        return;
+    }
     const char* resource = nullptr;
     for (const TDropDownMenu& m : DropDownMenus)
         if (m.Command == command) resource = m.Resource;
@@ -195,6 +206,52 @@ void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclud
     if (chosen != nullptr && chosen->Tag != 0) manager.HandleClick(chosen->Tag, true);
     FocusDocument();
     RequestCommandUIUpdate();
+}
+
+void TToolbarManager::DropColorPalette(Integer command, const RECT& exclude) {
+    // A popup of its own for each drop-down: it goes with the drop-down,
+    // never outliving the program's windows.
+    const auto popup = std::make_unique<TColorPalForm>(nullptr);
+    TColorPalForm& form = *popup;
+    TColorPal& pal = form.Palette;
+    const bool highlight = command == cmHighlightColorButton;
+    // "(None)" shows the page colour, "Auto" the text colour.
+    pal.ShowSpecial1 = true;
+    pal.ShowSpecial2 = false;
+    pal.SpecialColors[0] = kColorPalAuto;
+    pal.SpecialCaptions[0] = highlight ? "(None)" : "Auto";
+    pal.SpecialSwatches[0] = qrv::PaletteColor(highlight ? 3 : 0);
+    pal.SelectedColor = static_cast<LongWord>(ToolColor(command));
+    bool picked = false;
+    pal.OnSelect = [&picked, &form](TColorPal&) {
+        picked = true;
+        form.HidePopup();
+    };
+    form.Popup(POINT{exclude.left, exclude.bottom}, exclude.top);
+    while (form.Visible() && App != nullptr && !App->Terminated) App->HandleMessage();
+    pal.OnSelect = nullptr;
+    if (picked) PickToolColor(command, static_cast<Integer>(pal.SelectedColor));
+    FocusDocument();
+    RequestCommandUIUpdate();
+}
+
+void TToolbarManager::PickToolColor(Integer command, Integer color) {
+    TCommandManager& manager = GetCommandManager();
+    const bool highlight = command == cmHighlightColorButton;
+    if (manager.FormatBrushActive()) {
+        manager.FormatBrush.CharFormat[highlight ? csHighlight : csColor] = color;
+        return;
+    }
+    (highlight ? Options.Internal.HiliteCol : Options.Internal.FontCol) = color;
+    // In the button's own paint mode the colour goes on the selection; else
+    // the button's command applies it.
+    const Byte paintMode = highlight ? mmHighlight : mmFontColor;
+    if (manager.MouseMode != paintMode) {
+        manager.Execute(command);
+        return;
+    }
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc != nullptr && doc->HasSelection()) manager.Execute(highlight ? cmHighlight : cmFontColor);
 }
 
 Integer TToolbarManager::ToolColor(Integer command) const {

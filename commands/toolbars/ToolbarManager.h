@@ -50,6 +50,13 @@ public:
     // The colour the highlight (704) and font colour (705) buttons apply
     // now (the Format Brush's in its mode), as a colour reference.
     Integer ToolColor(Integer command) const;
+    // The highlight and font colour buttons' drop-down: the colour palette
+    // below the button (above it when it does not fit), kept until it
+    // hides; a colour picked there becomes the button's colour and is
+    // applied (in the Format Brush's mode it goes into the brush).
+    void DropColorPalette(Integer command, const RECT& exclude);
+    // A colour picked for the highlight (704) or font colour (705) button.
+    void PickToolColor(Integer command, Integer color);
 
 private:
     TToolbarSettings bands_{0};

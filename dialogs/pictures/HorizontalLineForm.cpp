@@ -3,16 +3,13 @@
 #include "dialogs/pictures/HorizontalLineForm.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
-#include "foundation/graphics/ColorManager.h"
 #include "foundation/settings/Options.h"
-#include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/MeasureUnits.h"
-#include "platform/gui/Gdi.h"
-#include "platform/gui/GdiText.h"
 
 namespace {
 
@@ -98,22 +95,9 @@ THRForm::THRForm(const TShapeProps& props, Integer availableWidth)
     AnsiString unit;
     GetUnitName(unit);
     MeasureCmbBx.AddItem(unit, 1);
-    ColorCmbBx.Style = TComboBoxStyle::csDropDownList;
-    const std::vector<LongWord>& palette = GetOptionsHolder().Palette;
-    for (LongWord color : palette.empty() ? TOptionsHolder::DefaultPalette() : palette) {
-        if (color & 0xFF000000u) continue;
-        ColorCmbBx.AddItem(TColorManager::GetColorName(color), static_cast<Integer>(color));
-    }
-    ColorCmbBx.OnDrawItem = [](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
-        const RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2,
-                          rect.bottom - 2};
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(sender.Object(index)));
-        FillRect(dc, swatch, brush);
-        DeleteObject(brush);
-        const AnsiString& text = sender.Item(index);
-        TextOut(dc, swatch.right + 4, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
-    };
-    for (TComboBox* box : {&MeasureCmbBx, &ColorCmbBx})
+    // A rule has a colour of its own: no automatic one.
+    ColorCmbBx.Palette().ShowSpecial1 = false;
+    for (TComboBox* box : std::initializer_list<TComboBox*>{&MeasureCmbBx, &ColorCmbBx})
         box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
 
     WidthEdt.SetNrOfDigitsAfterSeparator(2);
@@ -189,8 +173,8 @@ void THRForm::GetDataFromControls(TControl* sender) {
     }
     if (sender == &HeightEdt && Manager.HasEditValue(HeightEdt) && HeightEdt.IsValueValid())
         Data.SetProp(spHeightHR, PointShownToTwips(HeightEdt.Value()));
-    if (sender == &ColorCmbBx && ColorCmbBx.ItemIndex() >= 0)
-        Data.SetProp(spFillColor, static_cast<Integer>(ColorCmbBx.Object(ColorCmbBx.ItemIndex())));
+    if (sender == &ColorCmbBx && (ColorCmbBx.Palette().SelectedColor & 0xFF000000u) == 0)
+        Data.SetProp(spFillColor, static_cast<Integer>(ColorCmbBx.Palette().SelectedColor));
     if (sender == &LeftRadBtn) Data.SetProp(spAlignHR, 0);
     else if (sender == &CenterRadBtn) Data.SetProp(spAlignHR, 1);
     else if (sender == &RightRadBtn) Data.SetProp(spAlignHR, 2);
@@ -210,15 +194,8 @@ void THRForm::SetDataToControls() {
         HeightEdt.SetValue(TwipsToPointShown(height));
     }
     const Integer color = Data.GetProp(spFillColor);
-    int found = -1;
-    for (int i = 0; i < ColorCmbBx.Count() && found < 0; ++i)
-        if (static_cast<Integer>(ColorCmbBx.Object(i)) == color) found = i;
-    // A colour the palette lacks gets a row of its own.
-    if (found < 0 && (color & 0xFF000000) == 0) {
-        ColorCmbBx.AddItem(TColorManager::GetColorName(static_cast<LongWord>(color)), color);
-        found = ColorCmbBx.Count() - 1;
-    }
-    if (ColorCmbBx.ItemIndex() != found) ColorCmbBx.SetItemIndex(found);
+    ColorCmbBx.Palette().SelectedColor = (color & 0xFF000000) == 0 ? static_cast<LongWord>(color) : kColorPalMixed;
+    ColorCmbBx.ColorChanged();
     const Integer align = Data.GetProp(spAlignHR);
     TRadioButton& aligned = align == 1 ? CenterRadBtn : align == 2 ? RightRadBtn : LeftRadBtn;
     if (!aligned.Checked()) aligned.Select();

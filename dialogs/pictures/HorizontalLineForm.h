@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "dialogs/format/ColorPalComboBox.h"
 #include "document/model/ShapeProps.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -46,7 +47,8 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel MeasureLbl, WidthLbl, HeightLbl, ColorLbl, NoDialogLbl;
-    TComboBox MeasureCmbBx, ColorCmbBx;
+    TComboBox MeasureCmbBx;
+    TColorPalComboBox ColorCmbBx;
     TUpDownEdit WidthEdt, HeightEdt;
     TGroupBox AlignGrpBx;
     TRadioButton LeftRadBtn, CenterRadBtn, RightRadBtn;

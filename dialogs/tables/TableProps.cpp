@@ -18,7 +18,6 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
-#include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -76,12 +75,6 @@ TTablePropsMemory& Remembered() {
 void SelectTarget(TComboBox& box, Integer target) {
     for (int i = 0; i < box.Count(); ++i)
         if (static_cast<Integer>(box.Object(i)) == target) box.SetItemIndex(i);
-}
-
-AnsiString ColorText(Integer color) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    return text;
 }
 
 }  // namespace
@@ -307,34 +300,17 @@ void TTablePropsForm::BuildCellPage() {
     SameAsTableChkBx.AllowGrayed = sameAsTable.Value == UndefinedAttr;
 }
 
-void TTablePropsForm::FillColorBox(TComboBox& box, const char* special) {
-    box.Style = TComboBoxStyle::csDropDownList;
-    box.AddItem(special, kNoColor);
-    const std::vector<LongWord>& palette = GetOptionsHolder().Palette;
-    for (LongWord color : palette.empty() ? TOptionsHolder::DefaultPalette() : palette)
-        if (color != 0xFF000000u) box.AddItem(ColorText(static_cast<Integer>(color)), static_cast<Integer>(color));
-    box.OnDrawItem = [](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
-        const Integer color = static_cast<Integer>(sender.Object(index));
-        RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + (rect.bottom - rect.top - 4) * 2, rect.bottom - 2};
-        if ((color & 0xFF000000) == 0) {
-            HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color));
-            FillRect(dc, swatch, brush);
-            DeleteObject(brush);
-        }
-        const AnsiString& text = sender.Item(index);
-        TextOut(dc, swatch.right + 4, rect.top + 1, text.c_str(), static_cast<int>(text.size()));
-    };
+void TTablePropsForm::SetUpColorBox(TColorPalComboBox& box, const char* special) {
+    TColorPal& pal = box.Palette();
+    pal.SpecialColors[0] = static_cast<LongWord>(kNoColor);
+    pal.SpecialCaptions[0] = special;
+    pal.SpecialSwatches[0] = kColorPalNoSwatch;
+    pal.SelectedColor = static_cast<LongWord>(kNoColor);
 }
 
-void TTablePropsForm::ShowColor(TComboBox& box, Integer color) {
-    int found = -1;
-    for (int i = 0; i < box.Count() && found < 0; ++i)
-        if (static_cast<Integer>(box.Object(i)) == color) found = i;
-    if (found < 0 && color != UndefinedAttr) {
-        box.AddItem(ColorText(color), color);
-        found = box.Count() - 1;
-    }
-    if (box.ItemIndex() != found) box.SetItemIndex(found);
+void TTablePropsForm::ShowColor(TColorPalComboBox& box, Integer color) {
+    box.Palette().SelectedColor = static_cast<LongWord>(color);
+    box.ColorChanged();
 }
 
 void TTablePropsForm::BuildBordersPage() {
@@ -361,8 +337,7 @@ void TTablePropsForm::BuildBordersPage() {
         FillRect(dc, bar, brush);
         DeleteObject(brush);
     };
-    FillColorBox(BorderColorCmbBx, "Auto");
-    BorderColorCmbBx.SetItemIndex(0);
+    SetUpColorBox(BorderColorCmbBx, "Auto");
     BorderPaintBox.OnSideClick = [this](TBorderPreview&, int side) { SideClicked(side); };
     BorderPaintBox.OnHoverChange = [this](TBorderPreview& sender, int side) {
         sender.Hint = side == TBorderPreview::NoSide ? AnsiString()
@@ -389,8 +364,7 @@ void TTablePropsForm::BuildShadingPage() {
     ShadingCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     PlaceLabel(ShadingColorLbl, ShadingPage, "&Color:", 10, 60, 150);
     PlaceDesigned(ShadingColorCmbBx, ShadingPage, 10, 80, 150, 21);
-    FillColorBox(ShadingColorCmbBx, "(None)");
-    ShadingColorCmbBx.DropDownCount = 12;
+    SetUpColorBox(ShadingColorCmbBx, "(None)");
     ShadingColorCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     // The cells item first (its text set by the refresh), then the table.
     for (TComboBox* box : {&BorderCmbBx, &ShadingCmbBx}) {
@@ -569,9 +543,9 @@ void TTablePropsForm::MoveToRow(bool next) {
 
 TTableBorder TTablePropsForm::ChosenBorder() const {
     const int w = BorderWidthCmbBx.ItemIndex();
-    const int c = BorderColorCmbBx.ItemIndex();
+    const LongWord c = BorderColorCmbBx.Palette().SelectedColor;
     return TTableBorder{w >= 0 ? static_cast<Integer>(BorderWidthCmbBx.Object(w)) : 10, BorderStyleSingle,
-                        c >= 0 ? static_cast<Integer>(BorderColorCmbBx.Object(c)) : kNoColor};
+                        c != kColorPalMixed ? static_cast<Integer>(c) : kNoColor};
 }
 
 void TTablePropsForm::ApplyBorderButton(int tag) {
@@ -712,9 +686,9 @@ void TTablePropsForm::ControlChange(TControl& sender) {
         if (TwipsOf(static_cast<TValidationEdit&>(sender), twips))
             for (const TCellRef& c : WithContinuationCells(Records, TargetCells(false)))
                 Records[c.Row].Cells[c.Cell].Margins[slot] = twips;
-    } else if (&sender == &ShadingColorCmbBx && ShadingColorCmbBx.ItemIndex() >= 0) {
+    } else if (&sender == &ShadingColorCmbBx && ShadingColorCmbBx.Palette().SelectedColor != kColorPalMixed) {
         const bool whole = static_cast<Integer>(ShadingCmbBx.Object(std::max(0, ShadingCmbBx.ItemIndex()))) == 1;
-        const Integer color = static_cast<Integer>(ShadingColorCmbBx.Object(ShadingColorCmbBx.ItemIndex()));
+        const Integer color = static_cast<Integer>(ShadingColorCmbBx.Palette().SelectedColor);
         const std::vector<TCellRef> cells = WithContinuationCells(Records, TargetCells(whole));
         // A row colour passes to the row's cells without their own first.
         for (const TCellRef& c : cells) {
@@ -903,8 +877,8 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
             const TTableCell& cell = row.Cells[c.Cell];
             if (!cell.IsContinuation()) shading.Add(cell.BackColor == kNoColor ? row.BackColor : cell.BackColor);
         }
-        if (shading.Value == UndefinedAttr) ShadingColorCmbBx.SetItemIndex(-1);
-        else ShowColor(ShadingColorCmbBx, shading.Value);
+        // A mixed shading is the box's mixed colour.
+        ShowColor(ShadingColorCmbBx, shading.Value);
     }
     filling_ = false;
 }

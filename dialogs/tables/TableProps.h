@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "dialogs/format/ColorPalComboBox.h"
 #include "dialogs/tables/BorderPreview.h"
 #include "document/structure/TableMap.h"
 #include "foundation/controls/ValidationEdit.h"
@@ -93,12 +94,14 @@ public:
     TCheckBox SameAsTableChkBx;
     // Borders page.
     TLabel BorderLbl, BorderWidthLbl, BorderColorLbl, BorderPreviewLbl;
-    TComboBox BorderCmbBx, BorderWidthCmbBx, BorderColorCmbBx;
+    TComboBox BorderCmbBx, BorderWidthCmbBx;
+    TColorPalComboBox BorderColorCmbBx;
     TBorderPreview BorderPaintBox;
     TButton RemoveAllBtn, SetInsideBtn, SetOutsideBtn, SetAllBtn;
     // Shading page.
     TLabel ShadingLbl, ShadingColorLbl;
-    TComboBox ShadingCmbBx, ShadingColorCmbBx;
+    TComboBox ShadingCmbBx;
+    TColorPalComboBox ShadingColorCmbBx;
 
 private:
     void BuildTablePage();
@@ -107,8 +110,9 @@ private:
     void BuildCellPage();
     void BuildBordersPage();
     void BuildShadingPage();
-    void FillColorBox(TComboBox& box, const char* special);
-    void ShowColor(TComboBox& box, Integer color);
+    // The box's special colour "no colour" (0xFF000000) and its caption.
+    static void SetUpColorBox(TColorPalComboBox& box, const char* special);
+    static void ShowColor(TColorPalComboBox& box, Integer color);
     void ShowTwips(TValidationEdit& edit, Integer twips, TControl* sender);
     bool TwipsOf(TValidationEdit& edit, Integer& twips) const;
     void ScaleTable(Integer newWidth);

@@ -241,7 +241,7 @@ const TOptionKey kCatalogue[] = {
     STR("ColorScheme", "Colors2", "", OPT(ColorSchemeText)),
     BOOL("ColorScheme", "SmrtClrs", true, OPT(SmartColors)),
     CUSTOM("ColorScheme", "ColPal"),
-    INT("ColorScheme", "MoreCols", 0, 0xFFFFFF, 0, OPT(MoreColors)),
+    INT("ColorScheme", "MoreCols", 0, 0xFFFFFF, 0xFFFFFF, OPT(MoreColors)),
     CUSTOM("ColorScheme", "ColDlg_CustCols"),
     CUSTOM("ColorScheme\\UsrSchemes2", "Count"),
 

@@ -270,7 +270,7 @@ struct TOptions {
     // "ColorScheme"
     AnsiString ColorSchemeText;
     bool SmartColors = false;
-    Integer MoreColors = 0;
+    Integer MoreColors = 0xFFFFFF;
     // "Spellcheck"
     Word SpellFlags = 0;
     // "Autocorrect"

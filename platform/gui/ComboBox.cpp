@@ -377,7 +377,7 @@ void TComboBox::WndProc(TMessage& message) {
     TWinControl::WndProc(message);
 }
 
-void TComboBox::Paint(HDC dc) {
+RECT TComboBox::PaintFrame(HDC dc) {
     const RECT r = ClientRect();
     FillSysColor(dc, r, enabled_ ? COLOR_WINDOW : COLOR_BTNFACE);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
@@ -395,15 +395,21 @@ void TComboBox::Paint(HDC dc) {
     DeleteObject(arrow);
     SelectObject(dc, GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
+    return RECT{2, 2, button.left - 1, r.bottom - 2};
+}
+
+void TComboBox::Paint(HDC dc) {
+    const RECT r = ClientRect();
+    const RECT item = PaintFrame(dc);
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
     const bool highlight = Focused() && Style == TComboBoxStyle::csDropDownList;
     if (highlight) {
-        FillSysColor(dc, RECT{2, 2, button.left - 1, r.bottom - 2}, COLOR_HIGHLIGHT);
+        FillSysColor(dc, item, COLOR_HIGHLIGHT);
     }
     SetTextColor(dc, GetSysColor(!enabled_ ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     if (OnDrawItem && Style == TComboBoxStyle::csDropDownList) {
-        if (itemIndex_ >= 0) OnDrawItem(*this, dc, itemIndex_, RECT{2, 2, button.left - 1, r.bottom - 2}, highlight);
+        if (itemIndex_ >= 0) OnDrawItem(*this, dc, itemIndex_, item, highlight);
         return;
     }
     const int y = (r.bottom - tm.tmHeight) / 2;

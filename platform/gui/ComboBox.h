@@ -115,6 +115,10 @@ protected:
     // One typed character (after OnKeyPress): edits the text, or in the
     // list style chooses the next item starting with it.
     void TypeChar(char16_t c);
+    // Fills the box, draws its frame and drop-down button, and selects the
+    // dialog font with a transparent background; the rectangle left for
+    // the shown item or text.
+    RECT PaintFrame(HDC dc);
 
 private:
     class TDropList;

@@ -17,6 +17,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "commands/toolbars/ToolbarSettings.h"
 #include "document/model/OperationTypes.h"
+#include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
@@ -250,6 +251,48 @@ TEST(ValueCommandsTest, CharacterValuesAndTheOutlineLevelChangeTheSelection) {
     GetCommandManager().ExecuteWithData(cmOutlineLevelValue, &level);
     EXPECT_EQ(f.doc->Par(1)->Format[psOutlineLevel], 2) << "the caret's paragraph";
     EXPECT_EQ(f.doc->Par(0)->Format[psOutlineLevel], first);
+}
+
+TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
+    struct TCase {
+        const char* Name;
+        Byte Mode;
+        Integer Command;
+        int Slot;
+        Integer TextAfter;   // the selected word's slot
+        Integer ToolAfter;   // the button's colour
+        Integer BrushAfter;  // the Format Brush's slot
+    };
+    constexpr Integer red = 0x0000FF, auto_ = static_cast<Integer>(0xFF000000u), start = 0x00FF00;
+    const TCase cases[] = {
+        {"the font colour button turns its mode on and colours the selection", mmEditing, 705, csColor, red, red,
+         UndefinedAttr},
+        {"in the font colour mode the selection takes the colour", mmFontColor, 705, csColor, red, red,
+         UndefinedAttr},
+        {"the highlight button highlights the selection", mmEditing, 704, csHighlight, red, red, UndefinedAttr},
+        {"in the Format Brush's mode the colour goes into the brush", mmFormatBrush, 705, csColor, auto_, start, red},
+    };
+    Integer& fontCol = Options.Internal.FontCol;
+    Integer& hiliteCol = Options.Internal.HiliteCol;
+    const Integer savedFont = fontCol, savedHilite = hiliteCol;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDocFixture f({"alpha beta"});
+        f.Select(0, 0, 0, 5);
+        fontCol = hiliteCol = start;
+        TCommandManager& manager = GetCommandManager();
+        manager.MouseMode = c.Mode;
+        GetToolbarManager().PickToolColor(c.Command, red);
+        TCharFormat format;
+        f.doc->GetCharFormatAtPos(0, 2, format);
+        EXPECT_EQ(format[c.Slot], c.TextAfter);
+        EXPECT_EQ(c.Command == 704 ? hiliteCol : fontCol, c.ToolAfter);
+        EXPECT_EQ(manager.FormatBrush.CharFormat[c.Slot], c.BrushAfter);
+        f.doc->GetCharFormatAtPos(0, 8, format);
+        EXPECT_EQ(format[c.Slot], auto_) << "outside the selection nothing changes";
+    }
+    fontCol = savedFont;
+    hiliteCol = savedHilite;
 }
 
 TEST(ValueCommandsTest, ATabStopIsAddedOnceToTheCaretParagraph) {

@@ -1,16 +1,50 @@
 // The colour palette control: where its parts go for the palette, the
 // special buttons and a colour the palette lacks; a click selects, the add
-// button keeps the custom colour in the palette.
+// button keeps the custom colour in the palette; the keys walk the parts
+// and press them; the swatches' hints name their colours; "More Colors..."
+// and "Customize..." run their dialogs and report in the order the hosts
+// rely on.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "dialogs/format/ColorPal.h"
+#include "dialogs/format/EditColPalFrm.h"
+#include "foundation/app/App.h"
+#include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/gui/ColorDialog.h"
+#include "platform/gui/ControlMessages.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/text/CodePage.h"
 
 namespace {
+
+// The options' palette for one test, put back after it.
+class TPaletteScope {
+public:
+    explicit TPaletteScope(std::vector<LongWord> palette)
+        : saved_(GetOptionsHolder().Palette), savedMore_(Options.MoreColors) {
+        GetOptionsHolder().Palette = std::move(palette);
+    }
+    ~TPaletteScope() {
+        GetOptionsHolder().Palette = saved_;
+        Options.MoreColors = savedMore_;
+    }
+
+private:
+    std::vector<LongWord> saved_;
+    Integer savedMore_;
+};
+
+// Ten colours: a full row and two swatches of a second one.
+std::vector<LongWord> TenColours() {
+    std::vector<LongWord> palette{kColorPalAuto};
+    for (LongWord i = 0; i < 10; ++i) palette.push_back(0x010101u * (i + 1));
+    return palette;
+}
 
 TEST(ColorPal, ThePartsGoWhereTheLayoutRulesSay) {
     const int d = 21;
@@ -121,6 +155,131 @@ TEST(ColorPal, AClickSelectsAndTheAddButtonKeepsTheCustomColour) {
     // Between the parts nothing happens.
     EXPECT_EQ(pal.PartAt(POINT{2, 2}), -1);
     palette = saved;
+}
+
+TEST(ColorPal, TheKeysWalkThePartsAndPressThem) {
+    TPaletteScope scope(TenColours());
+    TColorPal pal;
+    pal.SelectedColor = 0x040404u;  // swatch 3
+    std::vector<std::string> events;
+    pal.OnSelect = [&](TColorPal&) { events.push_back("select"); };
+    pal.OnDone = [&](TColorPal&) { events.push_back("done"); };
+    pal.RebuildButtons();
+    EXPECT_EQ(pal.FocusedPart(), 2 + 3) << "the keys start at the selected colour";
+    HWND wnd = pal.Handle();
+    pal.SetFocus();
+    const auto press = [&](int key) {
+        InjectKey(key, 0, wnd);
+        ProcessQueuedMessages();
+        return pal.FocusedPart();
+    };
+    // Parts: special 0, swatches 2..11 (8 then 2), More -4, Customize -5.
+    struct Step {
+        const char* What;
+        int Key;
+        int Part;
+    };
+    const Step steps[] = {
+        {"Right goes on in reading order", VK_RIGHT, 2 + 4},
+        {"Left goes back", VK_LEFT, 2 + 3},
+        {"Down from the fourth column lands nearest it in the short row", VK_DOWN, 2 + 9},
+        {"Down from the last row reaches the bottom buttons", VK_DOWN, -4},
+        {"Right goes from More Colors to Customize", VK_RIGHT, -5},
+        {"Right stops at the last part", VK_RIGHT, -5},
+        {"Up from Customize reaches the row above", VK_UP, 2 + 9},
+        {"Up again the row above that, nearest the column", VK_UP, 2 + 1},
+        {"Up from the first row reaches the special button", VK_UP, 0},
+        {"Up stops at the top", VK_UP, 0},
+        {"End is the last part", VK_END, -5},
+        {"Home is the first part", VK_HOME, 0},
+        {"Down from the wide special button reaches the swatch under its middle", VK_DOWN, 2 + 4},
+    };
+    for (const Step& step : steps) EXPECT_EQ(press(step.Key), step.Part) << step.What;
+    EXPECT_TRUE(events.empty()) << "moving selects nothing";
+    press(VK_RIGHT);
+    press(VK_SPACE);
+    EXPECT_EQ(pal.SelectedColor, 0x060606u);
+    press(VK_HOME);
+    press(VK_RETURN);
+    EXPECT_EQ(pal.SelectedColor, kColorPalAuto);
+    press(VK_ESCAPE);
+    EXPECT_EQ(events, (std::vector<std::string>{"select", "select", "done"}));
+}
+
+TEST(ColorPal, TheSwatchesHintsNameTheirColours) {
+    TPaletteScope scope({kColorPalAuto, 0x0000FFu, 0x123456u});
+    TColorPal pal;
+    pal.SelectedColor = 0x00FF00u;
+    pal.RebuildButtons();
+    const TColorPalLayout& l = pal.Layout();
+    ASSERT_TRUE(l.HasCustom);
+    const auto hintAt = [&](const RECT& r, LRESULT& result) {
+        THintInfo info;
+        info.CursorPos = POINT{r.left + 2, r.top + 2};
+        result = pal.Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        return qrv::FromWide(info.HintStr, CP_UI);
+    };
+    struct Case {
+        const char* What;
+        RECT Where;
+        const char* Hint;  // "" refuses the hint
+    };
+    const Case cases[] = {
+        {"a named colour", l.Swatches[0], "Red"},
+        {"a colour without a name", l.Swatches[1], "RGB(86,52,18)"},
+        {"the custom swatch", l.Custom, "Lime"},
+        {"the add button", l.Add, "Permanently add the custom color to the color palette for later use"},
+        {"the special button", l.Special[0], ""},
+        {"between the parts", RECT{1, 1, 2, 2}, ""},
+    };
+    for (const Case& c : cases) {
+        LRESULT result = 0;
+        EXPECT_EQ(hintAt(c.Where, result), c.Hint) << c.What;
+        EXPECT_EQ(result, *c.Hint == 0 ? 1 : 0) << c.What;
+    }
+}
+
+TEST(ColorPal, MoreColorsTakesTheChosenColourAndCancelOnlyEndsThePalette) {
+    TPaletteScope scope({kColorPalAuto, 0x0000FFu});
+    Options.MoreColors = 0xFFFFFF;
+    TColorPal pal;
+    pal.SelectedColor = 0x0000FFu;
+    std::vector<std::string> events;
+    pal.OnBeforeDialog = [&](TColorPal&) { events.push_back("dialog"); };
+    pal.OnDone = [&](TColorPal&) { events.push_back("done"); };
+    pal.OnSelect = [&](TColorPal& p) { events.push_back("select " + std::to_string(p.SelectedColor)); };
+    pal.RebuildButtons();
+    QueueColorDialogAnswer(0x345678);
+    pal.Click(-4);
+    EXPECT_EQ(events, (std::vector<std::string>{"dialog", "done", "select " + std::to_string(0x345678)}));
+    EXPECT_EQ(Options.MoreColors, 0x345678) << "the next More Colors starts from it";
+    EXPECT_TRUE(pal.Layout().HasCustom) << "the chosen colour shows as the custom swatch";
+    events.clear();
+    QueueColorDialogAnswer(-1);
+    pal.Click(-4);
+    EXPECT_EQ(events, (std::vector<std::string>{"dialog", "done"}));
+    EXPECT_EQ(pal.SelectedColor, 0x345678u);
+}
+
+TEST(ColorPal, CustomizeEditsTheProgramPaletteAndReportsTheChange) {
+    TPaletteScope scope({kColorPalAuto, 0x0000FFu, 0x00FF00u});
+    TColorPal pal;
+    std::vector<std::string> events;
+    pal.OnDone = [&](TColorPal&) { events.push_back("done"); };
+    pal.OnPaletteChanged = [&](TColorPal&) { events.push_back("changed"); };
+    pal.OnLayout = [&](TColorPal&) { events.push_back("layout"); };
+    pal.RebuildButtons();
+    events.clear();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TEditColPalFrm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->DeleteColor();
+    });
+    QueueModalAnswer(1);
+    pal.Click(-5);
+    EXPECT_EQ(GetOptionsHolder().Palette, (std::vector<LongWord>{kColorPalAuto, 0x00FF00u}));
+    EXPECT_EQ(pal.Colors(), std::vector<LongWord>{0x00FF00u});
+    EXPECT_EQ(events, (std::vector<std::string>{"layout", "done", "changed"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/PasteSpecial.h"
 #include "dialogs/fields/TOC.h"
+#include "dialogs/format/EditColPalFrm.h"
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
@@ -47,6 +48,7 @@
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/PageControl.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/TabManager.h"
 #include "language/ChooseLangForm.h"
 #include "language/Spellchecker.h"
@@ -129,6 +131,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
              return std::make_unique<TDocListForm>("Activate Window", rows, &doc, 0);
          }},
         {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
+        {"Customize Colors", [] { return std::make_unique<TEditColPalFrm>(TOptionsHolder::DefaultPalette()); }},
     };
     // Controls that hold or frame others may lie under them.
     const auto frames = [](const TControl* control) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "dialogs/FntFormat.h"
 #include "foundation/fonts/FontManager.h"
@@ -36,6 +38,16 @@ void Choose(TFontFormatForm& form, TComboBox& box, Integer object) {
     for (int i = 0; i < box.Count(); ++i)
         if (static_cast<Integer>(box.Object(i)) == object) box.SetItemIndex(i);
     form.Manager.ControlChanged(box);
+}
+
+// Picks the colour's swatch in the box's palette, as a click there does.
+void ChooseColor(TColorPalComboBox& box, LongWord color) {
+    TColorPal& pal = box.Palette();
+    pal.RebuildButtons();
+    const std::vector<LongWord>& colors = pal.Colors();
+    const auto at = std::find(colors.begin(), colors.end(), color);
+    ASSERT_NE(at, colors.end()) << "the palette offers the colour";
+    pal.Click(2 + static_cast<int>(at - colors.begin()));
 }
 
 void ChooseRow(TFontFormatForm& form, TComboBox& box, int row) {
@@ -96,11 +108,11 @@ TEST(FntFormat, EachChangeFollowsTheDataRules) {
          },
          [](TFontFormatForm& f) { Tick(f.OutlChkBx); }, {{csOutline, 1}, {csEngrave, 0}, {csColor, kAuto}}},
         {"a colour from the list", 0, none,
-         [](TFontFormatForm& f) { Choose(f, f.ColorCmbBx, 0x0000FF); }, {{csColor, 0x0000FF}}},
+         [](TFontFormatForm& f) { ChooseColor(f.ColorCmbBx, 0x0000FF); }, {{csColor, 0x0000FF}}},
         {"an underline style and its colour", 0, none,
          [](TFontFormatForm& f) {
              Choose(f, f.UStyleCmbBx, 11);
-             Choose(f, f.UColorCmbBx, 0xFF0000);
+             ChooseColor(f.UColorCmbBx, 0xFF0000);
          },
          {{csUnderline, 11}, {csUnderlineColor, 0xFF0000}}},
         {"a mixed bold stays mixed while other values change", 0, [](TCharFormat& r) { r[csBold] = UndefinedAttr; },
@@ -226,7 +238,7 @@ TEST(FntFormat, MixedValuesShowAsUndefined) {
     EXPECT_TRUE(form.BChkBx.AllowGrayed) << "a mixed value may be put back";
     EXPECT_FALSE(form.IChkBx.AllowGrayed) << "a plain value cannot be made mixed";
     EXPECT_EQ(form.UStyleCmbBx.ItemIndex(), -1);
-    EXPECT_EQ(form.ColorCmbBx.ItemIndex(), -1);
+    EXPECT_EQ(form.ColorCmbBx.Palette().SelectedColor, kColorPalMixed);
     // A size in half-points shows in points.
     TCharFormat sized = PlainCharFormat();
     sized[csSize] = 21;
@@ -234,16 +246,26 @@ TEST(FntFormat, MixedValuesShowAsUndefined) {
     EXPECT_EQ(second.FontSizeEdt.Text(), "10.5");
     EXPECT_EQ(second.FontSizeLstBx.ItemIndex(), -1);
     EXPECT_FALSE(second.UColorCmbBx.Enabled()) << "no underline, no underline colour";
-    // Colours show by name; one the palette lacks gets a row of its own.
+    // The boxes show their colours; the highlight's specials are "(None)"
+    // and, for a find pattern, "(Any)", which shows no swatch.
     TCharFormat coloured = PlainCharFormat();
     coloured[csColor] = 0x0000FF;
     coloured[csHighlight] = 0x123456;
     TFontFormatForm third(coloured, ffAnyHighlight);
-    EXPECT_EQ(third.ColorCmbBx.Item(third.ColorCmbBx.ItemIndex()), "Red");
-    EXPECT_EQ(third.ColorCmbBx.Item(0), "Auto");
-    EXPECT_EQ(third.HiliteCmbBx.Item(0), "(None)");
-    EXPECT_EQ(third.HiliteCmbBx.Item(third.HiliteCmbBx.ItemIndex()), "RGB(86,52,18)");
-    EXPECT_GE(third.HiliteCmbBx.IndexOf("(Any)"), 0);
+    EXPECT_EQ(third.ColorCmbBx.Palette().SelectedColor, 0x0000FFu);
+    EXPECT_EQ(third.ColorCmbBx.Palette().SpecialCaptions[0], "Auto");
+    EXPECT_EQ(third.HiliteCmbBx.Palette().SpecialCaptions[0], "(None)");
+    EXPECT_EQ(third.HiliteCmbBx.Palette().SelectedColor, 0x123456u);
+    TColorPal& highlight = third.HiliteCmbBx.Palette();
+    ASSERT_TRUE(highlight.ShowSpecial2);
+    EXPECT_EQ(highlight.SpecialCaptions[1], "(Any)");
+    highlight.RebuildButtons();
+    EXPECT_TRUE(highlight.Layout().HasCustom) << "a colour the palette lacks shows as the custom swatch";
+    highlight.Click(1);
+    EXPECT_EQ(third.Data[csHighlight], AnyHighlight);
+    const TColorPalComboFace any = ColorPalComboFace(highlight, RECT{2, 2, 100, 19});
+    EXPECT_FALSE(any.Swatch);
+    EXPECT_EQ(any.Caption, "(Any)");
 }
 
 TEST(FntFormat, TheRecordChangesOnlyOnOkAndNeverTakesALanguage) {

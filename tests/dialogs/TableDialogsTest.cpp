@@ -320,9 +320,10 @@ TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
     EXPECT_EQ(records[0].Height, -1440);
     EXPECT_EQ(records[1].Height, 0);
     // Shading the current cell: the row colour passes to its other cells.
-    form.ShadingColorCmbBx.SetItemIndex(2);
-    form.ShadingColorCmbBx.OnChange(form.ShadingColorCmbBx);
-    const Integer chosen = static_cast<Integer>(form.ShadingColorCmbBx.Object(2));
+    TColorPal& shading = form.ShadingColorCmbBx.Palette();
+    shading.RebuildButtons();
+    shading.Click(2 + 1);
+    const Integer chosen = static_cast<Integer>(shading.Colors()[1]);
     EXPECT_EQ(records[0].Cells[0].BackColor, chosen);
     EXPECT_EQ(records[0].Cells[1].BackColor, 0x00FF00);
     EXPECT_EQ(records[0].BackColor, kAutoBorder);

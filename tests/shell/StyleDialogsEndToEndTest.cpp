@@ -121,9 +121,13 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     Xdo("windowfocus --sync " + font);
     Xdo("key --delay 80 alt+z End shift+Home");
     Xdo("type --delay 80 \"20\"");
-    // Down from "Auto" through the palette to a colour of its own.
-    Xdo("key --delay 60 alt+n Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
-        "Down");
+    // The colour palette dropped from the colour box: down from "Auto"
+    // to a colour of its own.
+    const std::string palette = KeysUntilWindow("alt+n alt+Down", "Color palette");
+    ASSERT_FALSE(palette.empty()) << "Alt+Down dropped no colour palette";
+    Xdo("key --delay 80 Down Down Down Return");
+    ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter in the palette did not pick and close it";
+    Xdo("windowfocus --sync " + font);
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(font)) << "Enter did not close the Font Format dialog";
     // Enter on the focused button would press it again: the keys go back

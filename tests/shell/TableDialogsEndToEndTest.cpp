@@ -200,8 +200,13 @@ TEST_F(TProgramFixture, TablePropertiesAndColumnsChosenInTheirDialogsReachTheScr
     // Row: a height, exactly 2 cm.
     Xdo("key --delay 80 alt+w alt+h Tab Down Tab End shift+Home");
     Xdo("type --delay 80 \"2\"");
-    // Shading: the current cell takes the third colour of the list.
-    Xdo("key --delay 80 alt+i alt+c Down Down Down");
+    // Shading: the current cell takes the third colour of the palette
+    // (down from "(None)" under its middle, the fifth, then two left).
+    const std::string palette = KeysUntilWindow("alt+i alt+c alt+Down", "Color palette");
+    ASSERT_FALSE(palette.empty()) << "Alt+Down dropped no colour palette";
+    Xdo("key --delay 80 Down Left Left Return");
+    ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter in the palette did not pick and close it";
+    Xdo("windowfocus --sync " + dialog);
     // Borders: round the whole table, 3 pt wide.
     Xdo("key --delay 80 alt+d alt+m Down alt+t Up Up Up Up Up Up Up Up Up Down Down Down Down Down Down alt+o alt+m Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the Table Properties dialog";

@@ -3,7 +3,9 @@
 // button follows the caret into bold text (the band changes in that
 // button only); a word selected from the keyboard is given a style typed
 // into the style box, bolded by a click on Bold and sized by typing 18 and
-// Enter into the size box; saved as RTF the document reads back so.
+// Enter into the size box; saved as RTF the document reads back so. The
+// Font color button's drop-down part drops the colour palette, whose keys
+// pick Gray for the selected word.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,9 @@ struct TBarSpot {
 constexpr TBarSpot BoldButtonSpot{FontBarLeft + 3 + 13, 3 + 28 + 13};
 constexpr TBarSpot SizeBoxSpot{FontBarLeft + 80 + 14, 3 + 13};
 constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
+// The third row starts with Highlight and Font color, each a button and
+// an 11-pixel drop-down part.
+constexpr TBarSpot FontColorArrowSpot{FontBarLeft + 3 + 26 + 11 + 2 + 26 + 5, 3 + 2 * 28 + 13};
 constexpr int SmallButtonSize = 26;
 
 // The band's top in the main window: the first row of the toolbar face
@@ -131,6 +136,47 @@ TEST_F(TProgramFixture, BoldSizeAndStyleFromTheToolbarsReachTheSavedDocument) {
     const Integer style = doc.Par(0)->Format[psStyle];
     ASSERT_TRUE(style >= 0 && style < doc.Styles->Count());
     EXPECT_EQ(doc.Styles->Get(style)->DisplayName, "Quote") << "the style box applies the typed style";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("palette.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    Xdo("key --delay 80 ctrl+Home ctrl+shift+Right");
+    // A click on the drop-down part shows the palette; clicked again only
+    // while none shows (a second click would take it away).
+    std::string palette;
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(FontColorArrowSpot.X) + " " +
+            std::to_string(top + FontColorArrowSpot.Y) + " click 1");
+        palette = WaitForWindow("Color palette", 10s);
+        return !palette.empty();
+    })) << "the Font color button dropped no palette";
+    Xdo("windowfocus --sync " + palette);
+    // Home is "Auto"; Down under its middle is the fifth swatch, Gray.
+    Xdo("key --delay 80 Home Down Return");
+    ASSERT_TRUE(WaitForWindowGone(palette)) << "Enter in the palette did not pick and close it";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved.rtf", ReadSavedBytes(file));
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, 2, f);
+    EXPECT_EQ(f[csColor], 0x808080) << "the picked colour is on the word";
+    doc.GetCharFormatAtPos(0, 13, f);
+    EXPECT_EQ(f[csColor], static_cast<Integer>(0xFF000000u)) << "the rest keeps the automatic colour";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }

@@ -133,10 +133,13 @@ TEST(HorizontalLineForm, ColourOptionAndDefaultFormatting) {
     props.SetProp(spPctHR, 500);
     props.SetProp(spFillColor, 0x123456);
     THRForm form(props, 9000);
-    ASSERT_GE(form.ColorCmbBx.ItemIndex(), 0) << "a colour the palette lacks gets a row";
-    EXPECT_EQ(static_cast<Integer>(form.ColorCmbBx.Object(form.ColorCmbBx.ItemIndex())), 0x123456);
-    ChooseHrRow(form.ColorCmbBx, 0);
-    EXPECT_EQ(form.Data.GetProp(spFillColor), static_cast<Integer>(form.ColorCmbBx.Object(0)));
+    TColorPal& pal = form.ColorCmbBx.Palette();
+    EXPECT_EQ(pal.SelectedColor, 0x123456u);
+    EXPECT_FALSE(pal.ShowSpecial1) << "a rule has no automatic colour";
+    pal.RebuildButtons();
+    EXPECT_TRUE(pal.Layout().HasCustom) << "a colour the palette lacks shows as the custom swatch";
+    pal.Click(2);
+    EXPECT_EQ(form.Data.GetProp(spFillColor), static_cast<Integer>(pal.Colors().front()));
 
     Options.Internal.Flags &= ~ifHorizontalLineWithoutDialog;
     form.NoDialogChkBx.SetChecked(true);

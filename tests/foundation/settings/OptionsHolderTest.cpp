@@ -356,6 +356,8 @@ TEST(OptionsHolder, LoadRulesOfSingleKeys) {
          [](auto& h, auto&) { EXPECT_EQ(h.Palette.size(), 73u); }},
         {"palette", Section("ColorScheme", "ColPal=332211000000ff00"),
          [](auto& h, auto&) { EXPECT_EQ(h.Palette, (std::vector<LongWord>{0xFF000000u, 0x112233, 0xFF0000})); }},
+        {"the last More Colors choice starts white", Section("ColorScheme", ""),
+         [](auto&, auto& o) { EXPECT_EQ(o.MoreColors, 0xFFFFFF); }},
         {"custom colours bad length", Section("ColorScheme", "ColDlg_CustCols=00"),
          [](auto& h, auto&) { EXPECT_EQ(h.CustomColors[15], 0xFFFFFFFFu); }},
         {"spelling as you type off", Section("Spellcheck", "Flags2=0") + Section("Edit", "Flags=4096"),

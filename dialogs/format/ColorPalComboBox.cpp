@@ -1,0 +1,119 @@
+// The colour combo box.
+
+#include "dialogs/format/ColorPalComboBox.h"
+
+#include "dialogs/format/ColorPalForm.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
+#include "platform/gui/User.h"
+
+namespace {
+
+constexpr int kColorComboF4 = VK_F1 + 3;
+
+}  // namespace
+
+TColorPalComboFace ColorPalComboFace(const TColorPal& palette, const RECT& item) {
+    TColorPalComboFace face;
+    const LongWord color = palette.SelectedColor;
+    if (color == kColorPalMixed) return face;
+    int special = -1;
+    if (palette.ShowSpecial1 && color == palette.SpecialColors[0]) special = 0;
+    else if (palette.ShowSpecial2 && color == palette.SpecialColors[1]) special = 1;
+    const int side = item.bottom - item.top - 2;
+    face.SwatchRect = RECT{item.left + 1, item.top + 1, item.left + 1 + side, item.top + 1 + side};
+    face.CaptionLeft = item.left + 1;
+    if (special >= 0) {
+        face.Caption = palette.SpecialCaptions[special];
+        face.Swatch = color != kColorPalNoSwatch && palette.SpecialSwatches[special] != kColorPalNoSwatch;
+        face.SwatchColor = palette.SpecialSwatches[special] & 0xFFFFFF;
+        if (face.Swatch) face.CaptionLeft = face.SwatchRect.right + 7;
+        return face;
+    }
+    face.Swatch = color != kColorPalNoSwatch;
+    face.SwatchColor = color & 0xFFFFFF;
+    face.SwatchRect.right = item.right - 1;
+    return face;
+}
+
+TColorPalComboBox::TColorPalComboBox() : form_(std::make_unique<TColorPalForm>(this)) {
+    Style = TComboBoxStyle::csDropDownList;
+    form_->Palette.OnSelect = [this](TColorPal&) {
+        form_->HidePopup();
+        Invalidate();
+        Change();
+    };
+}
+
+TColorPalComboBox::~TColorPalComboBox() = default;
+
+TColorPal& TColorPalComboBox::Palette() { return form_->Palette; }
+
+const TColorPal& TColorPalComboBox::Palette() const { return form_->Palette; }
+
+void TColorPalComboBox::DropPalette() {
+    if (!Enabled()) return;
+    DropDown();
+    const POINT below = ClientToScreen(POINT{0, Height()});
+    const POINT top = ClientToScreen(POINT{0, 0});
+    form_->Popup(below, top.y);
+    Invalidate();
+}
+
+void TColorPalComboBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_PAINT: PaintMessage(message, [this](HDC dc) { Paint(dc); }); return;
+        case WM_LBUTTONDOWN:
+            SetFocus();
+            if (form_->Visible()) form_->HidePopup();
+            else DropPalette();
+            return;
+        case WM_KEYDOWN:
+            if (static_cast<int>(message.WParam) == kColorComboF4) {
+                DropPalette();
+                message.Result = 0;
+                return;
+            }
+            // No list to walk: the arrows alone change nothing.
+            if (message.WParam == VK_UP || message.WParam == VK_DOWN) {
+                message.Result = 0;
+                return;
+            }
+            break;
+        case WM_SYSKEYDOWN:
+            if (message.WParam == VK_UP || message.WParam == VK_DOWN) {
+                DropPalette();
+                message.Result = 0;
+                return;
+            }
+            break;
+        case WM_CHAR: message.Result = 0; return;
+        default: break;
+    }
+    TComboBox::WndProc(message);
+}
+
+void TColorPalComboBox::Paint(HDC dc) {
+    const RECT item = PaintFrame(dc);
+    const TColorPalComboFace face = ColorPalComboFace(Palette(), item);
+    if (face.Swatch) {
+        HBRUSH fill = CreateSolidBrush(face.SwatchColor);
+        FillRect(dc, face.SwatchRect, fill);
+        DeleteObject(fill);
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+        FrameRect(dc, face.SwatchRect, frame);
+        DeleteObject(frame);
+    }
+    if (!face.Caption.empty()) {
+        SetTextColor(dc, GetSysColor(Enabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        SIZE size{};
+        GetTextExtentPoint32(dc, face.Caption.c_str(), static_cast<int>(face.Caption.size()), size);
+        TextOut(dc, face.CaptionLeft, item.top + (item.bottom - item.top - static_cast<int>(size.cy)) / 2,
+                face.Caption.c_str(), static_cast<int>(face.Caption.size()));
+    }
+    if (Focused() || form_->Visible()) {
+        HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+        FrameRect(dc, item, mark);
+        DeleteObject(mark);
+    }
+}
