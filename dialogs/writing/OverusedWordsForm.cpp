@@ -408,7 +408,7 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
     }
     TDoc* doc = GetCommandTargetDoc();
     if (doc == nullptr) {
-        listDoc_ = nullptr;
+        listSerial_ = 0;
         list_ = TOverusedFrequencyList();
         ShowList(WideString(), 0);
         UpdateControls();
@@ -416,22 +416,22 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
     }
     const Byte flags = Options.OverusedWords.Flags;
     const Byte bits = flags & ListingBits;
-    if (!force && doc == listDoc_ && index_.IsCurrent(*doc) && bits == listBits_) {
+    if (!force && doc->SerialNumber == listSerial_ && index_.IsCurrent(*doc) && bits == listBits_) {
         UpdateControls();
         return;
     }
     const TFrequencyItem* item = SelectedItem();
     const WideString form = item ? TOverusedFrequencyList::Forms(*item).front() : WideString();
     const int keepRow = WordLstBx.ItemIndex() - WordLstBx.TopIndex();
-    if (doc != listDoc_) index_.MarkStale();
+    if (doc->SerialNumber != listSerial_) index_.MarkStale();
     const bool fresh = !index_.IsCurrent(*doc);
     index_.Build(*doc);
     const Word language = index_.Language();
     TOverusedWords_LangData& data =
         GetOverusedWordLists().Get(language != 0 && language != 1024 ? language : FallbackLanguage);
-    if (force && !fresh && doc == listDoc_ && bits == listBits_) list_.Remark(flags, data);
+    if (force && !fresh && doc->SerialNumber == listSerial_ && bits == listBits_) list_.Remark(flags, data);
     else list_.Build(index_, flags, data);
-    listDoc_ = doc;
+    listSerial_ = doc->SerialNumber;
     listBits_ = bits;
     ShowList(form, keepRow);
     UpdateControls();

@@ -103,9 +103,9 @@ private:
 
     TOverusedFrequencyList list_;
     TWordFrequencyIndex index_;
-    // The document and option bits of the last refresh; the index tells
-    // whether the document's words changed.
-    const TDoc* listDoc_ = nullptr;
+    // The document (its serial number, 0 none) and option bits of the last
+    // refresh; the index tells whether the document's words changed.
+    Integer listSerial_ = 0;
     Byte listBits_ = 0;
     // The two places of the repetition selected last.
     std::vector<TDocRange> repetition_;

@@ -86,6 +86,8 @@ TEST_F(OverusedWords, RepetitionsWithinTheDistance) {
         // Inflected forms only with their bit.
         {"they walked home and walking back", 1, 15, true, 0, 0, "walked", "walking", 5},
         {"they walked home and walking back", 0, 15, true, 0, 0, nullptr, nullptr, 0},
+        // Punctuation is not part of a word.
+        {"Tiny fish, tiny fish.", 0, 15, true, 0, 0, "Tiny fish", "tiny fish", 0},
         // Apostrophes around a word are not part of it.
         {"'dog' and dog", 0, 15, true, 0, 0, "dog", "dog", 1},
     };
