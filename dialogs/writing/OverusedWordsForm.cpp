@@ -33,23 +33,22 @@
 
 namespace {
 
-constexpr Integer NotSetPlace = static_cast<Integer>(0x80000000u);
-constexpr Integer FallbackLanguage = 1033;
-const WideString FormSeparator = u" / ";
+constexpr Integer OverusedNotSetPlace = static_cast<Integer>(0x80000000u);
+constexpr Integer OverusedFallbackLanguage = 1033;
 
-int CodePageOf(Integer language) { return GetLangAnsiCodePage(static_cast<LANGID>(language)); }
+int OverusedCodePage(Integer language) { return GetLangAnsiCodePage(static_cast<LANGID>(language)); }
 
-void PlaceButton(TButton& button, TWinControl& parent, const char* caption, int x, int y, int w) {
+void PlaceOverusedButton(TButton& button, TWinControl& parent, const char* caption, int x, int y, int w) {
     PlaceDesigned(button, parent, x, y, w, 23);
     button.SetCaption(caption);
 }
 
-void PlaceLabel(TLabel& label, TWinControl& parent, const char* caption, int x, int y, int w, int h = 16) {
+void PlaceOverusedLabel(TLabel& label, TWinControl& parent, const char* caption, int x, int y, int w, int h = 16) {
     PlaceDesigned(label, parent, x, y, w, h);
     label.SetCaption(caption);
 }
 
-TDocRange RangeOf(const TWordOccurrence& o) {
+TDocRange OccurrenceRange(const TWordOccurrence& o) {
     TDocRange r;
     MakeDocRange(o.Par, o.Start, o.Par, o.End, r);
     return r;
@@ -88,11 +87,11 @@ TOverusedWordsForm::TOverusedWordsForm() {
     TWinControl& rep = RepetitionsPage;
     PlaceDesigned(InflectChkBx, rep, 10, 12, 180, 18);
     InflectChkBx.SetCaption("Report in&flected forms");
-    PlaceButton(InflectBtn, rep, "&Custom...", 196, 10, 80);
+    PlaceOverusedButton(InflectBtn, rep, "&Custom...", 196, 10, 80);
     PlaceDesigned(HomophoneChkBx, rep, 10, 40, 180, 18);
     HomophoneChkBx.SetCaption("Report &homophones");
-    PlaceButton(HomophoneBtn, rep, "C&ustom...", 196, 38, 80);
-    PlaceLabel(MinDistLbl, rep, "Ign&ore repetitions\rseparated by at least", 10, 74, 150, 32);
+    PlaceOverusedButton(HomophoneBtn, rep, "C&ustom...", 196, 38, 80);
+    PlaceOverusedLabel(MinDistLbl, rep, "Ign&ore repetitions\rseparated by at least", 10, 74, 150, 32);
     PlaceDesigned(MinDistUpDnEdt, rep, 164, 78, 50, 21);
     MinDistUpDnEdt.SetNrOfDigitsAfterSeparator(0);
     MinDistUpDnEdt.Min = 1;
@@ -101,11 +100,11 @@ TOverusedWordsForm::TOverusedWordsForm() {
     MinDistUpDnEdt.Loaded();
     MinDistUpDnEdt.SetValue(std::clamp<Integer>(o.MinDistance, 1, 500));
     MinDistUpDnEdt.AttachUpDown();
-    PlaceLabel(MinDistLbl2, rep, "words", 236, 81, 50);
-    PlaceButton(PrevBtn, rep, "&Previous", 316, 10, 100);
-    PlaceButton(NextBtn, rep, "&Next", 316, 38, 100);
-    PlaceButton(IgnoreBtn, rep, "Always &Ignore", 316, 76, 100);
-    PlaceButton(IgnoredBtn, rep, "Words to I&gnore...", 296, 104, 120);
+    PlaceOverusedLabel(MinDistLbl2, rep, "words", 236, 81, 50);
+    PlaceOverusedButton(PrevBtn, rep, "&Previous", 316, 10, 100);
+    PlaceOverusedButton(NextBtn, rep, "&Next", 316, 38, 100);
+    PlaceOverusedButton(IgnoreBtn, rep, "Always &Ignore", 316, 76, 100);
+    PlaceOverusedButton(IgnoredBtn, rep, "Words to I&gnore...", 296, 104, 120);
     InflectChkBx.OnClick = [this](TCheckBox& b) { SetFlag(owInflectedForms, b.Checked()); };
     HomophoneChkBx.OnClick = [this](TCheckBox& b) { SetFlag(owHomophones, b.Checked()); };
     InflectBtn.OnClick = [this](TButton&) { WordlistBtnClick(wlInflected); };
@@ -117,7 +116,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
 
     // Frequencies.
     TWinControl& freq = FrequenciesPage;
-    PlaceLabel(WordLstLbl, freq, "&Words && phrases:", 8, 6, 120);
+    PlaceOverusedLabel(WordLstLbl, freq, "&Words && phrases:", 8, 6, 120);
     PlaceDesigned(WordLstBx, freq, 8, 24, 262, 134);
     WordLstBx.ItemHeight = ScaleDesign(16);
     WordLstBx.Utf8Items = true;
@@ -132,12 +131,12 @@ TOverusedWordsForm::TOverusedWordsForm() {
         menu.Items().Add(std::move(item));
         if (TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen)) chosen->Click();
     };
-    PlaceButton(PrevOccurBtn, freq, "&Previous Occurence", 276, 24, 140);
-    PlaceButton(NextOccurBtn, freq, "&Next Occurence", 276, 50, 140);
-    PlaceButton(SelAllBtn, freq, "Select &All Occurences", 276, 76, 140);
-    PlaceButton(UnwantedBtn, freq, "&Unwanted Words && Phrases...", 276, 102, 96);
-    PlaceButton(AddToUnwantedBtn, freq, "+", 374, 102, 20);
-    PlaceButton(RmvFromUnwantedBtn, freq, "-", 396, 102, 20);
+    PlaceOverusedButton(PrevOccurBtn, freq, "&Previous Occurence", 276, 24, 140);
+    PlaceOverusedButton(NextOccurBtn, freq, "&Next Occurence", 276, 50, 140);
+    PlaceOverusedButton(SelAllBtn, freq, "Select &All Occurences", 276, 76, 140);
+    PlaceOverusedButton(UnwantedBtn, freq, "&Unwanted Words && Phrases...", 276, 102, 96);
+    PlaceOverusedButton(AddToUnwantedBtn, freq, "+", 374, 102, 20);
+    PlaceOverusedButton(RmvFromUnwantedBtn, freq, "-", 396, 102, 20);
     AddToUnwantedBtn.Hint = "Add highlighted item to Unwanted Words & Phrases";
     RmvFromUnwantedBtn.Hint = "Remove highlighted item from Unwanted Words & Phrases";
     PrevOccurBtn.OnClick = [this](TButton&) { FindWordBtn2Click(false); };
@@ -181,20 +180,20 @@ TOverusedWordsForm::TOverusedWordsForm() {
 
     // Overlong sentences.
     TWinControl& sent = SentencesPage;
-    PlaceLabel(SentSizeLbl, sent, "&Sentences of at least", 10, 15, 130);
+    PlaceOverusedLabel(SentSizeLbl, sent, "&Sentences of at least", 10, 15, 130);
     PlaceDesigned(SentSizeEdt, sent, 142, 12, 50, 21);
     SentSizeEdt.SetNrOfDigitsAfterSeparator(0);
     SentSizeEdt.Min = 2;
     SentSizeEdt.Max = 500;
     SentSizeEdt.Loaded();
     SentSizeEdt.SetValue(std::clamp<Integer>(o.SentSize, 2, 500));
-    PlaceLabel(SentSizeLbl2, sent, "words are overlong", 198, 15, 110);
-    PlaceButton(SentPrevBtn, sent, "&Previous", 316, 10, 100);
-    PlaceButton(SentNextBtn, sent, "&Next", 316, 38, 100);
+    PlaceOverusedLabel(SentSizeLbl2, sent, "words are overlong", 198, 15, 110);
+    PlaceOverusedButton(SentPrevBtn, sent, "&Previous", 316, 10, 100);
+    PlaceOverusedButton(SentNextBtn, sent, "&Next", 316, 38, 100);
     SentPrevBtn.OnClick = [this](TButton&) { FindSentBtnClick(false); };
     SentNextBtn.OnClick = [this](TButton&) { FindSentBtnClick(true); };
 
-    PlaceButton(CloseBtn, *this, "Close", 440, 173, 84);
+    PlaceOverusedButton(CloseBtn, *this, "Close", 440, 173, 84);
     CloseBtn.Cancel = true;
     CloseBtn.OnClick = [this](TButton&) { Close(); };
     OnClose = [](TForm&, TCloseAction& action) { action = TCloseAction::caHide; };
@@ -204,7 +203,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
               ScaleDesign(200) + Height() - (client.bottom - client.top));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 3,
               Width(), Height());
-    if (o.X != NotSetPlace && o.Y != NotSetPlace) {
+    if (o.X != OverusedNotSetPlace && o.Y != OverusedNotSetPlace) {
         SavedLeft = o.X;
         SavedTop = o.Y;
     }
@@ -268,10 +267,10 @@ void TOverusedWordsForm::SetFlag(Byte bit, bool on) {
 
 Integer TOverusedWordsForm::GetListLanguage() {
     TDoc* doc = GetCommandTargetDoc();
-    if (doc == nullptr) return FallbackLanguage;
+    if (doc == nullptr) return OverusedFallbackLanguage;
     const TDocPosition at = RepetitionSelected(*doc) ? repetition_.front().Start : doc->Caret;
     const Word language = doc->GetLanguageAt(at.Par, at.Offset);
-    return language != 0 && language != 1024 ? language : FallbackLanguage;
+    return language != 0 && language != 1024 ? language : OverusedFallbackLanguage;
 }
 
 bool TOverusedWordsForm::RepetitionSelected(TDoc& doc) const {
@@ -428,7 +427,7 @@ void TOverusedWordsForm::RefreshFrequencies(bool force) {
     index_.Build(*doc);
     const Word language = index_.Language();
     TOverusedWords_LangData& data =
-        GetOverusedWordLists().Get(language != 0 && language != 1024 ? language : FallbackLanguage);
+        GetOverusedWordLists().Get(language != 0 && language != 1024 ? language : OverusedFallbackLanguage);
     if (force && !fresh && doc->SerialNumber == listSerial_ && bits == listBits_) list_.Remark(flags, data);
     else list_.Build(index_, flags, data);
     listSerial_ = doc->SerialNumber;
@@ -450,7 +449,7 @@ void TOverusedWordsForm::FindWordBtn2Click(bool next) {
     const auto split = std::partition_point(places.begin(), places.end(), before);
     const TWordOccurrence& chosen = next ? (split == places.end() ? places.front() : *split)
                                          : (split == places.begin() ? places.back() : *(split - 1));
-    SelectRanges(*doc, {RangeOf(chosen)});
+    SelectRanges(*doc, {OccurrenceRange(chosen)});
     UpdateControls();
 }
 
@@ -460,7 +459,7 @@ void TOverusedWordsForm::SelAllBtnClick() {
     if (doc == nullptr || item == nullptr || item->Occurrences.empty()) return;
     if (doc->EditedHeaderFooter) doc->ToggleHeaderFooterEditing(nullptr, 0, nullptr);
     std::vector<TDocRange> ranges;
-    for (const TWordOccurrence& o : item->Occurrences) ranges.push_back(RangeOf(o));
+    for (const TWordOccurrence& o : item->Occurrences) ranges.push_back(OccurrenceRange(o));
     SelectRanges(*doc, ranges);
     UpdateControls();
 }
@@ -469,10 +468,10 @@ void TOverusedWordsForm::AddRmvUnwantedBtnClick(bool add) {
     const TFrequencyItem* item = SelectedItem();
     if (item == nullptr) return;
     const Word language = index_.Language();
-    const Integer listLanguage = language != 0 && language != 1024 ? language : FallbackLanguage;
+    const Integer listLanguage = language != 0 && language != 1024 ? language : OverusedFallbackLanguage;
     TOverusedWords_LangData& data = GetOverusedWordLists().Get(listLanguage);
     for (const WideString& form : TOverusedFrequencyList::Forms(*item)) {
-        const AnsiString word = WideToAnsiCP(form, CodePageOf(listLanguage));
+        const AnsiString word = WideToAnsiCP(form, OverusedCodePage(listLanguage));
         Integer at = 0;
         const bool listed = data.UnwantedWords.Find(word, at);
         if (add && !listed) data.UnwantedWords.Add(word);

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr Word NoProofing = 1024;
+constexpr Word RepetitionNoProofing = 1024;
 
-struct TScanWord {
+struct TRepetitionWord {
     Integer Par = 0;
     Integer Start = 0;
     Integer End = 0;
@@ -22,7 +22,7 @@ struct TScanWord {
 };
 
 // Straight quotes for the typographic ones of the 8-bit text.
-void StraightenQuotes(AnsiString& text) {
+void StraightenRepetitionQuotes(AnsiString& text) {
     for (char& c : text) {
         const Byte b = static_cast<Byte>(c);
         if (b == 0x91 || b == 0x92 || b == 0x60 || b == 0xB4) c = '\'';
@@ -30,15 +30,15 @@ void StraightenQuotes(AnsiString& text) {
     }
 }
 
-std::vector<TScanWord> ScanWords(TDoc& doc) {
+std::vector<TRepetitionWord> ScanRepetitionWords(TDoc& doc) {
     TDocRange scope;
     doc.GetTextAndNotesRange(scope);
-    std::vector<TScanWord> words;
+    std::vector<TRepetitionWord> words;
     for (Integer par = scope.Start.Par; par <= scope.End.Par && par < doc.ParCount(); ++par) {
         if (doc.IsParHidden(par)) continue;
         ForEachParagraphWord(doc, par, [&](const TTextPart& part) {
-            TScanWord w{par, part.Start, part.Start + part.Length, doc.GetParTextPart(part), 0, false};
-            StraightenQuotes(w.Text);
+            TRepetitionWord w{par, part.Start, part.Start + part.Length, doc.GetParTextPart(part), 0, false};
+            StraightenRepetitionQuotes(w.Text);
             while (!w.Text.empty() && w.Text.front() == '\'') {
                 w.Text.erase(0, 1);
                 ++w.Start;
@@ -60,13 +60,13 @@ std::vector<TScanWord> ScanWords(TDoc& doc) {
 
 class TRepetitionMatcher {
 public:
-    TRepetitionMatcher(TDoc& doc, const std::vector<TScanWord>& words, const TOverusedWords_LangData& data, Byte flags)
+    TRepetitionMatcher(TDoc& doc, const std::vector<TRepetitionWord>& words, const TOverusedWords_LangData& data, Byte flags)
         : doc_(doc), words_(words), data_(data), flags_(flags) {}
 
     // 0 no match, 1 a proper matching pair, 2 a number or ignored pair.
     int PairKind(std::size_t a, std::size_t b) const {
-        const TScanWord& x = words_[a];
-        const TScanWord& y = words_[b];
+        const TRepetitionWord& x = words_[a];
+        const TRepetitionWord& y = words_[b];
         if (!MatchOverusedWords(x.Text, y.Text, flags_, data_)) return 0;
         return x.Numeric || IsIgnoredPair(x.Text, y.Text, data_) ? 2 : 1;
     }
@@ -106,10 +106,10 @@ public:
     }
 
     AnsiString PhraseText(std::size_t from, std::size_t to) const {
-        const TScanWord& a = words_[from];
-        const TScanWord& b = words_[to];
+        const TRepetitionWord& a = words_[from];
+        const TRepetitionWord& b = words_[to];
         AnsiString text = doc_.GetParTextPart(TTextPart{a.Par, a.Start, b.End - a.Start});
-        StraightenQuotes(text);
+        StraightenRepetitionQuotes(text);
         return text;
     }
 
@@ -121,7 +121,7 @@ public:
 
 private:
     TDoc& doc_;
-    const std::vector<TScanWord>& words_;
+    const std::vector<TRepetitionWord>& words_;
     const TOverusedWords_LangData& data_;
     Byte flags_;
 };
@@ -138,16 +138,16 @@ TDocPosition RepetitionSearchStart(TDoc& doc, const TDocPosition& caret, bool fo
 }
 
 std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& query, TOverusedWordLists& lists) {
-    const std::vector<TScanWord> words = ScanWords(doc);
+    const std::vector<TRepetitionWord> words = ScanRepetitionWords(doc);
     const Integer distance = std::max<Integer>(1, query.MinDistance);
-    auto startsBefore = [&](const TScanWord& w) {
+    auto startsBefore = [&](const TRepetitionWord& w) {
         return w.Par < query.From.Par || (w.Par == query.From.Par && w.Start < query.From.Offset);
     };
     const std::size_t firstAfter = static_cast<std::size_t>(
         std::partition_point(words.begin(), words.end(), startsBefore) - words.begin());
     auto repetitionAt = [&](std::size_t i) -> std::optional<TRepetition> {
-        const TScanWord& w = words[i];
-        if (w.Numeric || w.Language == NoProofing) return std::nullopt;
+        const TRepetitionWord& w = words[i];
+        if (w.Numeric || w.Language == RepetitionNoProofing) return std::nullopt;
         const TOverusedWords_LangData& data = lists.Get(w.Language);
         const TRepetitionMatcher matcher(doc, words, data, query.Flags);
         const std::size_t last = std::min(words.size() - 1, i + static_cast<std::size_t>(distance));
