@@ -229,6 +229,12 @@ void TOverusedWordsForm::SetVisible(bool visible) {
 }
 
 void TOverusedWordsForm::WndProc(TMessage& message) {
+    // The place is kept as the user moves the window, so that it holds
+    // when the program ends with the window shown.
+    if (message.Msg == WM_MOVE && ready_ && Visible()) {
+        Options.OverusedWords.X = Left();
+        Options.OverusedWords.Y = Top();
+    }
     if (message.Msg == WM_ACTIVATE && ready_) {
         if (message.WParam != 0) {
             RefreshFrequencies(false);

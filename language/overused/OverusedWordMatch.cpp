@@ -13,20 +13,27 @@ LANGID LangIdOf(const TOverusedWords_LangData& data) {
 
 }  // namespace
 
-bool AreRelatedForms(const AnsiString& a, const AnsiString& b, const TOverusedWords_LangData& data) {
+std::vector<AnsiString> RelatedFormKeys(const AnsiString& word, const TOverusedWords_LangData& data) {
+    std::vector<AnsiString> forms;
+    GetInflectedForms(word, LangIdOf(data), forms, true);
+    return forms;
+}
+
+bool AreRelatedForms(const AnsiString& a, const AnsiString& b, const TOverusedWords_LangData& data,
+                     const std::vector<AnsiString>* aKeys, const std::vector<AnsiString>* bKeys) {
     if (data.InSameGroup(a, b, data.InflectedIndex) || data.InSameGroup(a, b, data.CustomInflectedIndex)) return true;
-    const LANGID lang = LangIdOf(data);
     std::vector<AnsiString> first, second;
-    GetInflectedForms(a, lang, first, true);
-    GetInflectedForms(b, lang, second, true);
-    return std::any_of(first.begin(), first.end(), [&](const AnsiString& form) {
-        return std::find(second.begin(), second.end(), form) != second.end();
+    if (aKeys == nullptr) aKeys = &(first = RelatedFormKeys(a, data));
+    if (bKeys == nullptr) bKeys = &(second = RelatedFormKeys(b, data));
+    return std::any_of(aKeys->begin(), aKeys->end(), [&](const AnsiString& form) {
+        return std::find(bKeys->begin(), bKeys->end(), form) != bKeys->end();
     });
 }
 
-bool MatchOverusedWords(const AnsiString& a, const AnsiString& b, Byte flags, const TOverusedWords_LangData& data) {
+bool MatchOverusedWords(const AnsiString& a, const AnsiString& b, Byte flags, const TOverusedWords_LangData& data,
+                        const std::vector<AnsiString>* aKeys, const std::vector<AnsiString>* bKeys) {
     if (data.SameWord(a, b)) return true;
-    if ((flags & owInflectedForms) != 0 && AreRelatedForms(a, b, data)) return true;
+    if ((flags & owInflectedForms) != 0 && AreRelatedForms(a, b, data, aKeys, bKeys)) return true;
     return (flags & owHomophones) != 0 &&
            (data.InSameGroup(a, b, data.HomophoneIndex) || data.InSameGroup(a, b, data.CustomHomophoneIndex));
 }

@@ -3,6 +3,8 @@
 // keeps ("Flags" of "OverusedWords"), the related-forms test and the
 // ignored pairs. Words are 8-bit text in the language's code page.
 
+#include <vector>
+
 #include "foundation/text/OverusedWordsLangData.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
@@ -18,12 +20,17 @@ enum : Byte {
     owPhrases = 0x40,         // repeated phrases listed
 };
 
+// The base forms the affix rules give a word (what AreRelatedForms
+// compares); a caller comparing one word often keeps them.
+std::vector<AnsiString> RelatedFormKeys(const AnsiString& word, const TOverusedWords_LangData& data);
 // Some inflected-form line (built-in or custom) holds both words, or the
-// affix rules give them a common base form.
-bool AreRelatedForms(const AnsiString& a, const AnsiString& b, const TOverusedWords_LangData& data);
+// affix rules give them a common base form (from the keys when given).
+bool AreRelatedForms(const AnsiString& a, const AnsiString& b, const TOverusedWords_LangData& data,
+                     const std::vector<AnsiString>* aKeys = nullptr, const std::vector<AnsiString>* bKeys = nullptr);
 // Equal without regard to case; with owInflectedForms also related forms;
 // with owHomophones also in one homophone group (built-in or custom).
-bool MatchOverusedWords(const AnsiString& a, const AnsiString& b, Byte flags, const TOverusedWords_LangData& data);
+bool MatchOverusedWords(const AnsiString& a, const AnsiString& b, Byte flags, const TOverusedWords_LangData& data,
+                        const std::vector<AnsiString>* aKeys = nullptr, const std::vector<AnsiString>* bKeys = nullptr);
 // The two joined by a comma, in either order, are a line of the words to
 // ignore (without regard to case).
 bool IsIgnoredPair(const AnsiString& a, const AnsiString& b, const TOverusedWords_LangData& data);

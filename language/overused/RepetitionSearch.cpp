@@ -60,14 +60,20 @@ std::vector<TRepetitionWord> ScanRepetitionWords(TDoc& doc) {
 
 class TRepetitionMatcher {
 public:
-    TRepetitionMatcher(TDoc& doc, const std::vector<TRepetitionWord>& words, const TOverusedWords_LangData& data, Byte flags)
-        : doc_(doc), words_(words), data_(data), flags_(flags) {}
+    TRepetitionMatcher(TDoc& doc, const std::vector<TRepetitionWord>& words, const TOverusedWords_LangData& data,
+                       Byte flags, std::vector<std::optional<std::vector<AnsiString>>>& keys)
+        : doc_(doc), words_(words), data_(data), flags_(flags), keys_(keys) {}
+
+    bool Matches(std::size_t a, std::size_t b) const {
+        if ((flags_ & owInflectedForms) == 0) return MatchOverusedWords(words_[a].Text, words_[b].Text, flags_, data_);
+        return MatchOverusedWords(words_[a].Text, words_[b].Text, flags_, data_, &Keys(a), &Keys(b));
+    }
 
     // 0 no match, 1 a proper matching pair, 2 a number or ignored pair.
     int PairKind(std::size_t a, std::size_t b) const {
         const TRepetitionWord& x = words_[a];
         const TRepetitionWord& y = words_[b];
-        if (!MatchOverusedWords(x.Text, y.Text, flags_, data_)) return 0;
+        if (!Matches(a, b)) return 0;
         return x.Numeric || IsIgnoredPair(x.Text, y.Text, data_) ? 2 : 1;
     }
 
@@ -120,10 +126,17 @@ public:
     }
 
 private:
+    // The affix-rule forms of a word, made once per search.
+    const std::vector<AnsiString>& Keys(std::size_t i) const {
+        if (!keys_[i]) keys_[i] = RelatedFormKeys(words_[i].Text, data_);
+        return *keys_[i];
+    }
+
     TDoc& doc_;
     const std::vector<TRepetitionWord>& words_;
     const TOverusedWords_LangData& data_;
     Byte flags_;
+    std::vector<std::optional<std::vector<AnsiString>>>& keys_;
 };
 
 }  // namespace
@@ -139,6 +152,10 @@ TDocPosition RepetitionSearchStart(TDoc& doc, const TDocPosition& caret, bool fo
 
 std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& query, TOverusedWordLists& lists) {
     const std::vector<TRepetitionWord> words = ScanRepetitionWords(doc);
+    // Forms of one language: a search whose first words change language
+    // starts them again.
+    std::vector<std::optional<std::vector<AnsiString>>> keys(words.size());
+    const TOverusedWords_LangData* keysData = nullptr;
     const Integer distance = std::max<Integer>(1, query.MinDistance);
     auto startsBefore = [&](const TRepetitionWord& w) {
         return w.Par < query.From.Par || (w.Par == query.From.Par && w.Start < query.From.Offset);
@@ -149,11 +166,14 @@ std::optional<TRepetition> FindRepetition(TDoc& doc, const TRepetitionQuery& que
         const TRepetitionWord& w = words[i];
         if (w.Numeric || w.Language == RepetitionNoProofing) return std::nullopt;
         const TOverusedWords_LangData& data = lists.Get(w.Language);
-        const TRepetitionMatcher matcher(doc, words, data, query.Flags);
+        if (keysData != &data) {
+            std::fill(keys.begin(), keys.end(), std::nullopt);
+            keysData = &data;
+        }
+        const TRepetitionMatcher matcher(doc, words, data, query.Flags, keys);
         const std::size_t last = std::min(words.size() - 1, i + static_cast<std::size_t>(distance));
         for (std::size_t j = i + 1; j <= last; ++j) {
-            if (!MatchOverusedWords(w.Text, words[j].Text, query.Flags, data) ||
-                IsIgnoredPair(w.Text, words[j].Text, data))
+            if (!matcher.Matches(i, j) || IsIgnoredPair(w.Text, words[j].Text, data))
                 continue;
             std::size_t ws = i, we = i, vs = j, ve = j;
             if (matcher.Extend(ws, we, vs, ve) &&
