@@ -117,7 +117,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
     // Frequencies.
     TWinControl& freq = FrequenciesPage;
     PlaceOverusedLabel(WordLstLbl, freq, "&Words && phrases:", 8, 6, 120);
-    PlaceDesigned(WordLstBx, freq, 8, 24, 262, 134);
+    PlaceDesigned(WordLstBx, freq, 8, 24, 218, 134);
     WordLstBx.ItemHeight = ScaleDesign(16);
     WordLstBx.Utf8Items = true;
     WordLstBx.OnClick = [this](TListBox&) { UpdateControls(); };
@@ -131,12 +131,12 @@ TOverusedWordsForm::TOverusedWordsForm() {
         menu.Items().Add(std::move(item));
         if (TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen)) chosen->Click();
     };
-    PlaceOverusedButton(PrevOccurBtn, freq, "&Previous Occurence", 276, 24, 140);
-    PlaceOverusedButton(NextOccurBtn, freq, "&Next Occurence", 276, 50, 140);
-    PlaceOverusedButton(SelAllBtn, freq, "Select &All Occurences", 276, 76, 140);
-    PlaceOverusedButton(UnwantedBtn, freq, "&Unwanted Words && Phrases...", 276, 102, 96);
-    PlaceOverusedButton(AddToUnwantedBtn, freq, "+", 374, 102, 20);
-    PlaceOverusedButton(RmvFromUnwantedBtn, freq, "-", 396, 102, 20);
+    PlaceOverusedButton(PrevOccurBtn, freq, "&Previous Occurence", 232, 24, 186);
+    PlaceOverusedButton(NextOccurBtn, freq, "&Next Occurence", 232, 50, 186);
+    PlaceOverusedButton(SelAllBtn, freq, "Select &All Occurences", 232, 76, 186);
+    PlaceOverusedButton(UnwantedBtn, freq, "&Unwanted Words && Phrases...", 232, 102, 142);
+    PlaceOverusedButton(AddToUnwantedBtn, freq, "+", 376, 102, 20);
+    PlaceOverusedButton(RmvFromUnwantedBtn, freq, "-", 398, 102, 20);
     AddToUnwantedBtn.Hint = "Add highlighted item to Unwanted Words & Phrases";
     RmvFromUnwantedBtn.Hint = "Remove highlighted item from Unwanted Words & Phrases";
     PrevOccurBtn.OnClick = [this](TButton&) { FindWordBtn2Click(false); };
@@ -152,13 +152,13 @@ TOverusedWordsForm::TOverusedWordsForm() {
         Byte Bit;
         int X, Y;
     } boxes[] = {
-        {AlphabeticalChkBx, "A-Z", "Sort in alphabetical order (else by frequency)", owAlphabetical, 276, 130},
-        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 346, 130},
-        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 276, 148},
-        {NumeralsChkBx, "123", "Report numerals", owNumerals, 346, 148},
+        {AlphabeticalChkBx, "A-Z", "Sort in alphabetical order (else by frequency)", owAlphabetical, 232, 130},
+        {UnwantedFirstChkBx, "Unwanted", "Bring unwanted words to top", owUnwantedFirst, 326, 130},
+        {GroupChkBx, "Group", "Group inflected forms", owGroupInflected, 232, 148},
+        {NumeralsChkBx, "123", "Report numerals", owNumerals, 326, 148},
     };
     for (const TOptionBox& b : boxes) {
-        PlaceDesigned(b.Box, freq, b.X, b.Y, 70, 18);
+        PlaceDesigned(b.Box, freq, b.X, b.Y, 90, 18);
         b.Box.SetCaption(b.Caption);
         b.Box.Hint = b.Hint;
         const Byte bit = b.Bit;
