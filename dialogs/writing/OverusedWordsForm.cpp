@@ -3,6 +3,7 @@
 #include "dialogs/writing/OverusedWordsForm.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "commands/CommandManager.h"
@@ -360,12 +361,16 @@ void TOverusedWordsForm::WordlistBtnClick(int list) {
         TStringList* Target;
         const char* Caption;
         const char* Label;
+        const char* Note;  // under the list; null none
     };
     const TListKind kinds[] = {
-        {&data.IgnoredRepetitions, "Words to ignore: %s", "Word to &ignore:"},
-        {&data.CustomInflectedGroups, "Inflected forms: %s", "&Inflected forms:"},
-        {&data.CustomHomophoneGroups, "Homophones: %s", "&Homophones:"},
-        {&data.UnwantedWords, "Unwanted words: %s", "&Unwanted words && phrases:"},
+        {&data.IgnoredRepetitions, "Words to ignore: %s", "Word to &ignore:",
+         "Enter word pairs.\rSeparate words with a comma.\r\rExample: problem,problematic"},
+        {&data.CustomInflectedGroups, "Inflected forms: %s", "&Inflected forms:",
+         "Enter sets of two or more words.\rSeparate words with a comma.\r\rExamples:\rclose,closing\rbad,worse,worst"},
+        {&data.CustomHomophoneGroups, "Homophones: %s", "&Homophones:",
+         "Enter sets of two or more words.\rSeparate words with a comma.\r\rExamples:\rI,eye\rallusion,elusion,illusion"},
+        {&data.UnwantedWords, "Unwanted words: %s", "&Unwanted words && phrases:", nullptr},
     };
     const TListKind& kind = kinds[std::clamp(list, 0, 3)];
     TStringList edited;
@@ -374,7 +379,28 @@ void TOverusedWordsForm::WordlistBtnClick(int list) {
     TStrLstItemValidator validator;
     if (list != wlUnwanted) validator = [pairs](const AnsiString& line) { return IsOverusedWordLineValid(line, pairs); };
     const AnsiString caption = Format(kind.Caption, GetLangManager().GetLanguageName(static_cast<Cardinal>(language)));
-    if (!ExecuteStrLstEditDialog(edited, nullptr, caption, kind.Label, language, 0, false, {}, {}, validator)) return;
+    // The note lies under the list; the dialog grows by its height and 5
+    // units, what lay below the list moving down with it. The label
+    // outlives the dialog, which lets go of it when it closes.
+    TLabel note;
+    TStrLstInitialiser addNote;
+    if (kind.Note != nullptr) {
+        addNote = [&note, &kind](TStrLstEditForm& form) {
+            const int top = form.StrLstBx.Top() + form.StrLstBx.Height() + ScaleDesign(5);
+            const int lines = 1 + static_cast<int>(std::count(kind.Note, kind.Note + std::strlen(kind.Note), '\r'));
+            const int grow = ScaleDesign(13 * lines + 5);
+            for (TControl* control : std::vector<TControl*>(form.Controls()))
+                if (control->Top() >= top)
+                    control->SetBounds(control->Left(), control->Top() + grow, control->Width(), control->Height());
+            note.SetParent(&form);
+            note.SetCaption(kind.Note);
+            note.SetBounds(form.StrLstBx.Left(), top, form.ClientRect().right - 2 * form.StrLstBx.Left(),
+                           ScaleDesign(13 * lines));
+            form.SetBounds(form.Left(), form.Top() - grow / 2, form.Width(), form.Height() + grow);
+        };
+    }
+    if (!ExecuteStrLstEditDialog(edited, nullptr, caption, kind.Label, language, 0, false, addNote, {}, validator))
+        return;
     if (list != wlUnwanted) CleanOverusedWordLines(edited);
     kind.Target->Clear();
     for (Integer i = 0; i < edited.Count(); ++i) kind.Target->Add(edited.Strings(i));

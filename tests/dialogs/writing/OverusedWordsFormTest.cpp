@@ -4,7 +4,8 @@
 // makes the pair ignored, nothing found says so; browsing by repetition
 // or overlong sentence opens the window on that page and searches
 // quietly; the frequency list steps through and selects a word's places
-// and marks unwanted words; hiding keeps the window's place.
+// and marks unwanted words; a list editor shows its note under the list
+// and its lines come back cleaned; hiding keeps the window's place.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "commands/CommandManager.h"
 #include "dialogs/writing/OverusedWordsForm.h"
 #include "document/model/CompoundFragment.h"
+#include "foundation/forms/DlgButton.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "language/overused/OverusedWordLists.h"
@@ -166,6 +169,37 @@ TEST(OverusedWordsForm, TheFrequencyListStepsThroughAndSelectsAWordsPlaces) {
     EXPECT_EQ(f.form.WordLstBx.Item(0), "bird");
     EXPECT_EQ(f.form.WordLstBx.Item(f.form.WordLstBx.ItemIndex()), chosen);
     EXPECT_NE(Options.OverusedWords.Flags & owAlphabetical, 0);
+}
+
+TEST(OverusedWordsForm, TheListEditorShowsItsNoteAndKeepsCleanedLines) {
+    TOverusedFixture f({"text"});
+    f.form.Open(TOverusedWordsForm::pgRepetitions);
+    bool noteUnderList = false;
+    bool buttonsInside = true;
+    OnNextModalForm([&](HWND wnd) {
+        auto* editor = dynamic_cast<TStrLstEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(editor, nullptr);
+        const int listBottom = editor->StrLstBx.Top() + editor->StrLstBx.Height();
+        for (TControl* c : editor->Controls()) {
+            if (auto* label = dynamic_cast<TLabel*>(c); label && label->Caption().rfind("Enter word pairs.", 0) == 0)
+                noteUnderList = label->Top() >= listBottom;
+            if (dynamic_cast<TDlgButton*>(c) != nullptr && c->Top() + c->Height() > editor->ClientRect().bottom)
+                buttonsInside = false;
+        }
+        // Three words are no pair; blanks around the comma go.
+        editor->StrEdt.SetWideText(u"fish,fishes,fished");
+        EXPECT_FALSE(editor->ItemValidator(editor->TypedText()));
+        editor->StrEdt.SetWideText(u"fish , fishes");
+        editor->AddBtnClick();
+    });
+    QueueModalAnswer(1);
+    f.form.IgnoredBtn.Click();
+    EXPECT_TRUE(noteUnderList);
+    EXPECT_TRUE(buttonsInside);
+    const TOverusedWords_LangData& data = GetOverusedWordLists().Get(f.form.GetListLanguage());
+    EXPECT_TRUE(IsIgnoredPair("fishes", "fish", data));
+    Integer at = 0;
+    EXPECT_TRUE(data.IgnoredRepetitions.Find("fish,fishes", at));
 }
 
 TEST(OverusedWordsForm, HidingKeepsThePlaceInTheOptions) {
