@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/writing/OverusedWordsForm.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
@@ -285,10 +286,8 @@ void BrowseObject(TCommandManager& manager, TDoc& doc, bool next) {
             if (RunFindInDirection(!next)) doc.ResetSearchAnchor();
             else manager.Execute(cmFind);
             return;
-        // The overused-words window that browses repetitions and overlong
-        // sentences is not there yet.
         case boRepetition:
-        case boOverlongSentence: return;
+        case boOverlongSentence: BrowseOverusedWords(type == boOverlongSentence, next); return;
         default: break;
     }
     const bool moved = BrowseInText(doc, type, next);

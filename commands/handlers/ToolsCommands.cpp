@@ -13,6 +13,7 @@
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/HyphenationOptionsForm.h"
+#include "dialogs/writing/OverusedWordsForm.h"
 #include "document/model/DocContentOperations.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
@@ -46,6 +47,7 @@ constexpr Integer cmMouseToolFirst = 700;
 constexpr Integer cmAutocorrect = 850;
 constexpr Integer cmAutocorrectOptions = 860;
 constexpr Integer cmHyphenation = 870;
+constexpr Integer cmOverusedWords = 890;
 constexpr Integer cmMouseToolLast = 706;
 constexpr Integer cmHighlightTool = 704;
 constexpr Integer cmFontColorTool = 705;
@@ -214,6 +216,7 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmCustomizeToolbars:
         case cmCustomizeToolbarsFromDocBar: ExecuteCustomizeToolbarsDialog(); return true;
         case cmSpellcheckOptions: RunOptionsEditor(SpellcheckPage); return true;
+        case cmOverusedWords: ShowOverusedWordsForm(); return true;
         case cmFactorySettings: RunFactorySettings(); return true;
         case cmDocTemplates: RunDocTemplatesDialog(); return true;
         case cmCustomizeStatusBar: RunCustomizeStatusBar(); return true;

@@ -200,6 +200,16 @@ TDocStatistics GetDocStatistics(TDoc& doc, TStatisticsMode mode, bool showProgre
     return stats;
 }
 
+Integer CountRangeWords(TDoc& doc, const TDocRange& range) {
+    TPooledFragment ranges;
+    ranges->SetSingleRange(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset);
+    TStatisticsCounter counter(doc, TStatisticsMode::WordsOnly);
+    counter.CountRange(*ranges->GetItem(0), false);
+    TDocStatistics stats{};
+    counter.Finish(*ranges, stats);
+    return stats[dstWords];
+}
+
 AnsiString DocStatisticsReport(TDoc& doc, const TDocStatistics& s, AnsiString& caption) {
     AnsiString size = "(unsaved document)";
     if (!doc.Flag(sfUntitled) && !doc.FileName.empty()) {

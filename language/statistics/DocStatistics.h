@@ -12,6 +12,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TDocRange;
 
 enum : Byte {
     dstPages = 0,
@@ -40,6 +41,9 @@ enum class TStatisticsMode : Byte { Full, WordsOnly, WordsAndChars };
 // The statistics; with progress the main window shows "Preparing
 // statistics..." per paragraph.
 TDocStatistics GetDocStatistics(TDoc& doc, TStatisticsMode mode, bool showProgress);
+
+// The words of the range as the statistics count them.
+Integer CountRangeWords(TDoc& doc, const TDocRange& range);
 
 // The text of the statistics message (the caption comes back too).
 AnsiString DocStatisticsReport(TDoc& doc, const TDocStatistics& stats, AnsiString& caption);

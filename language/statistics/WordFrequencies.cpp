@@ -15,9 +15,9 @@ constexpr LCID EnglishLocale = 1033;
 
 LCID LocaleOf(Word language) { return language != NoLanguage && language != 1024 ? language : EnglishLocale; }
 
-// Visits every word of the paragraph.
-template <typename F>
-void ForEachWord(TDoc& doc, Integer par, F&& visit) {
+}  // namespace
+
+void ForEachParagraphWord(TDoc& doc, Integer par, const std::function<void(const TTextPart&)>& visit) {
     const Integer last = doc.GetParLength(par) - 1;
     if (last <= 0) return;
     TDocPosition at;
@@ -36,6 +36,8 @@ void ForEachWord(TDoc& doc, Integer par, F&& visit) {
         word = doc.GetWordAt(at);
     }
 }
+
+namespace {
 
 bool IsNumeral(const WideString& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](WideChar c) { return c >= u'0' && c <= u'9'; });
@@ -83,7 +85,7 @@ void TWordFrequencyIndex::Build(TDoc& doc) {
     const Integer last = doc.GetStoryLastPar(stEndnotes);
     for (Integer par = 0; par <= last; ++par) {
         if (doc.IsParHidden(par)) continue;
-        ForEachWord(doc, par, [&](const TTextPart& word) {
+        ForEachParagraphWord(doc, par, [&](const TTextPart& word) {
             WideString text = doc.GetTextW(word, 0);
             if (text.empty()) return;
             WideString folded = qrv::LocaleLowerCase(locale, text);

@@ -14,11 +14,13 @@
 // since the one before, or one second after a pause of more than 30
 // seconds (or for the first).
 
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TTextPart;
 
 struct TWordOccurrence {
     Integer Par = 0;
@@ -34,6 +36,10 @@ struct TWordFrequency {
 };
 
 Word GetMostUsedLanguage(TDoc& doc);
+
+// Visits every word of the paragraph in order, each once (the index and
+// the overused-words searches see the same words).
+void ForEachParagraphWord(TDoc& doc, Integer par, const std::function<void(const TTextPart&)>& visit);
 
 class TWordFrequencyIndex {
 public:

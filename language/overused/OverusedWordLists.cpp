@@ -1,0 +1,74 @@
+#include "language/overused/OverusedWordLists.h"
+
+#include <algorithm>
+
+#include "foundation/settings/OptionsHolder.h"
+#include "platform/rtl/StringList.h"
+
+namespace {
+
+std::vector<AnsiString> SplitListLine(const AnsiString& line) {
+    std::vector<AnsiString> items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        items.push_back(line.substr(start, comma == AnsiString::npos ? AnsiString::npos : comma - start));
+        if (comma == AnsiString::npos) return items;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+TOverusedWordLists& GetOverusedWordLists() {
+    static TOverusedWordLists lists;
+    return lists;
+}
+
+TOverusedWords_LangData& TOverusedWordLists::Get(Integer language) {
+    const Integer primary = language & 0x3FF;
+    if (!unpacked_) {
+        unpacked_ = true;
+        list_ = UnpackOverusedWordsCustomData(GetOptionsHolder().LangCustomData);
+        for (const auto& data : list_) LoadOverusedWordsLangLists(*data);
+    }
+    for (const auto& data : list_)
+        if (data->Language == primary) return *data;
+    auto data = std::make_unique<TOverusedWords_LangData>(primary);
+    LoadOverusedWordsLangLists(*data);
+    list_.push_back(std::move(data));
+    return *list_.back();
+}
+
+void TOverusedWordLists::Store() { GetOptionsHolder().LangCustomData = PackOverusedWordsCustomData(list_); }
+
+void TOverusedWordLists::Reset() {
+    list_.clear();
+    unpacked_ = false;
+}
+
+bool IsOverusedWordLineValid(const AnsiString& line, bool pairs) {
+    if (line.empty() || line.back() == ',') return false;
+    const std::vector<AnsiString> items = SplitListLine(line);
+    if (std::any_of(items.begin(), items.end(), [](const AnsiString& item) {
+            return item.find_first_not_of(' ') == AnsiString::npos;
+        }))
+        return false;
+    return pairs ? items.size() == 2 : items.size() >= 2;
+}
+
+void CleanOverusedWordLines(TStringList& lines) {
+    for (Integer i = lines.Count() - 1; i >= 0; --i) {
+        AnsiString kept;
+        Integer count = 0;
+        for (AnsiString item : SplitListLine(lines.Strings(i))) {
+            // A word keeps its inner blanks; those around the commas go.
+            const std::size_t first = item.find_first_not_of(' ');
+            if (first == AnsiString::npos) continue;
+            item = item.substr(first, item.find_last_not_of(' ') - first + 1);
+            kept += (count++ == 0 ? "" : ",") + item;
+        }
+        if (count < 2) lines.Delete(i);
+        else lines.Put(i, kept);
+    }
+}
