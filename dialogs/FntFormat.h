@@ -4,6 +4,9 @@
 // colours, underline, effects on one page; scale, spacing, position and
 // kerning on another); the caller's record changes only on OK.
 
+#include <utility>
+#include <vector>
+
 #include "document/model/FormatRecords.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
@@ -15,6 +18,7 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/PaintBox.h"
 #include "platform/rtl/SysTypes.h"
@@ -101,6 +105,12 @@ public:
     // Whose selected text the sample is when no preview text is set
     // (observed; may be null).
     const TDoc* SampleDoc = nullptr;
+    // "Set Undefined State", on the controls of the font, size, colours,
+    // underline style, scale, spacing, location and kerning when undefined
+    // values are allowed: the slot of the control it was opened on (the
+    // font name too) becomes undefined and every control shows the record.
+    TPopupMenu UndefMenu;
+    void SetUndefinedState(const TControl& control);
 
 private:
     bool Undefined() const { return (Flags & ffUndefinedAllowed) != 0; }
@@ -110,6 +120,9 @@ private:
     void SetSpacingToControls();
     // Whether the edit may be rewritten from the slot.
     bool MayShow(const TValidationEdit& edit, Integer slot) const;
+    // The controls the undefined-state menu serves, each with its slot.
+    std::vector<std::pair<TControl*, int>> UndefinableSlots();
+    void AttachUndefinedMenu();
     void FillColorBox(TComboBox& box, const char* special, Integer specialValue);
     void ShowColor(TComboBox& box, Integer color);
 };

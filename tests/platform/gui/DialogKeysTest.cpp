@@ -1,10 +1,11 @@
 // Keyboard use of a dialog built from the platform's controls: Tab order,
 // radio groups and their arrows, access keys with and without Alt, the
-// three-state check box, page turning with Ctrl+Tab, Enter and Esc; and
-// the popup menu's choice by keys.
+// three-state check box, page turning with Ctrl+Tab, Enter and Esc; the
+// popup menu's choice by keys; and a control's context menu.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -328,6 +329,69 @@ TEST(PopupMenuTest, AMenuWithNothingVisibleReturnsAtOnce) {
     TMenuItem root;
     TTestMenu::Add(root, "&Hidden", 1)->Visible = false;
     EXPECT_EQ(TrackPopupMenu(root, POINT{0, 0}), nullptr);
+}
+
+// The right click, the menu key and Shift+F10 open the menu of the
+// control or of its nearest parent that has one; the chosen item's click
+// runs and the menu knows the control it was opened on. A control without
+// a menu anywhere above it leaves the right click and the keys alone.
+TEST(PopupMenuTest, AControlOpensItsContextMenuOrItsParents) {
+    TTestDialog d;
+    TPopupMenu nameMenu, groupMenu;
+    std::string clicked;
+    for (TPopupMenu* menu : {&nameMenu, &groupMenu}) {
+        TMenuItem* item = TTestMenu::Add(menu->Items(), "Set &Undefined State", 1);
+        item->OnClick = [menu, &clicked, &d](TMenuItem&) {
+            const std::map<TControl*, std::string> names = {
+                {&d.name, "name"}, {&d.align, "align"}, {&d.bold, "bold"}};
+            const auto it = names.find(menu->PopupComponent);
+            clicked = it == names.end() ? "?" : it->second;
+        };
+    }
+    d.name.PopupMenu = &nameMenu;
+    d.align.PopupMenu = &groupMenu;
+    struct Case {
+        const char* What;
+        std::function<void()> Open;
+        std::string Clicked;  // empty: no menu showed
+    };
+    const auto rightClick = [](TWinControl& c) {
+        return [&c] {
+            InjectMouseDown(c.Handle(), 1, 5, 5);
+            InjectMouseUp(c.Handle(), 1, 5, 5);
+            ProcessQueuedMessages();
+        };
+    };
+    const auto keysIn = [](TWinControl& c, TKey key) {
+        return [&c, key] {
+            c.SetFocus();
+            ProcessQueuedMessages();
+            Press({key});
+        };
+    };
+    const Case cases[] = {
+        {"a right click on the edit opens its menu", rightClick(d.name), "name"},
+        {"a right click on a radio button opens its group box's menu", rightClick(d.right), "align"},
+        {"the menu key in the edit", keysIn(d.name, TKey{VK_APPS}), "name"},
+        {"Shift+F10 in the edit", keysIn(d.name, TKey{VK_F1 + 9, 0, {VK_SHIFT}}), "name"},
+        {"Ctrl with the menu key is no menu key", keysIn(d.name, TKey{VK_APPS, 0, {VK_CONTROL}}), ""},
+        {"a right click where no control has a menu", rightClick(d.bold), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        clicked.clear();
+        bool shown = false;
+        OnNextModalForm([&](HWND) {
+            shown = true;
+            InjectKeyPress(Letter('u'));
+        });
+        c.Open();
+        EXPECT_EQ(shown, !c.Clicked.empty());
+        EXPECT_EQ(clicked, c.Clicked);
+        EXPECT_EQ(TrackedPopupWindow(), 0u);
+        OnNextModalForm(nullptr);
+        PumpMessages();
+    }
 }
 
 }  // namespace
