@@ -15,6 +15,7 @@
 #include "find/FindReplaceForm.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/FormatDescription.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/MulDiv.h"
@@ -67,6 +68,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     SearchScopeLbl.SetParent(this);
     SearchScopeLbl2.SetParent(this);
     SearchScopeLbl2.SetCaption("Search:");
+    SearchScopeLbl2.CaptionFont = GetBoldDialogFont();
     for (TRadioButton* b : {&SelRadBtn, &WholeDocRadBtn}) {
         b->SetParent(this);
         scopeGroup_.push_back(b);
@@ -78,6 +80,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     }
     SelRadBtn.SetCaption("se&lection");
     WholeDocRadBtn.SetCaption("w&hole document");
+    SearchScopeLbl.CaptionFont = SelRadBtn.CaptionFont = WholeDocRadBtn.CaptionFont = GetBoldDialogFont();
     FindLbl.SetParent(this);
     FindLbl.SetCaption("&Find what:");
     FindCmbBx.SetParent(this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
@@ -85,14 +86,14 @@ void TCheckBox::WndProc(TMessage& message) {
 void TCheckBox::PaintCaption(HDC dc, int boxWidth, COLORREF color) {
     const RECT r = ClientRect();
     const AnsiString shown = StripAccessKeyMarks(caption_);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, CaptionFontOrDefault());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
     SIZE size;
     GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
     const int x = boxWidth + 4;
     const int y = (r.bottom - size.cy) / 2;
-    ExtTextOut(dc, x, y, 0, nullptr, shown.data(), static_cast<int>(shown.size()), nullptr);
+    DrawCaption(dc, *this, x, y, caption_);
     if (Focused()) {
         HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
         FrameRect(dc, RECT{x - 1, std::max(0, y - 1), std::min<int>(r.right, x + size.cx + 1), std::min<int>(r.bottom, y + size.cy + 1)},

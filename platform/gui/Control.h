@@ -53,6 +53,10 @@ public:
     // the nearest parent's menu is taken (TWinControl answers
     // WM_CONTEXTMENU).
     TPopupMenu* PopupMenu = nullptr;
+    // The font of the control's caption (labels, buttons, check boxes,
+    // radio buttons, group boxes); observed, 0 for the dialog font.
+    HFONT CaptionFont = 0;
+    HFONT CaptionFontOrDefault() const;
 
 protected:
     int left_ = 0;

@@ -156,6 +156,8 @@ TWinControl* NextTabControl(TWinControl& form, TWinControl* from, bool forward) 
 bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
     TForm* form = TButton::ParentForm(focus);
     if (form == nullptr || !form->DialogNavigation) return false;
+    // Alt uncovers the access keys of the dialog's captions.
+    if (message == CN_SYSKEYDOWN && (key & 0xFF) == VK_MENU) form->ShowAccessKeys();
     const UINT code = focus.DialogCode();
     const bool ctrl = KeyDown(VK_CONTROL);
     const bool alt = KeyDown(VK_MENU);

@@ -15,6 +15,7 @@
 //   (TWinControl::DialogChar), searched from the focus on.
 // - Enter clicks the focused push button, else the default button; Esc
 //   clicks the cancel button.
+// - Alt uncovers the underlines of the access keys (TForm::ShowAccessKeys).
 
 #include "platform/gui/WinControl.h"
 

@@ -68,6 +68,21 @@ void TForm::Close() {
     else Hide();
 }
 
+namespace {
+
+void InvalidateTree(TWinControl& control) {
+    control.Invalidate();
+    for (TWinControl* child : control.TabList()) InvalidateTree(*child);
+}
+
+}  // namespace
+
+void TForm::ShowAccessKeys() {
+    if (accessKeysShown_) return;
+    accessKeysShown_ = true;
+    InvalidateTree(*this);
+}
+
 int TForm::ShowModal() {
     ModalResult = 0;
     HWND self = Handle();

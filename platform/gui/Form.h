@@ -28,6 +28,11 @@ public:
     // dialog (DialogKeys.h); showing the form then focuses its first tab
     // stop.
     bool DialogNavigation = false;
+    // Whether the access keys of the captions are underlined yet: in a
+    // dialog from the first Alt press on (AccessKeyText.h); showing them
+    // repaints the form's controls.
+    bool AccessKeysShown() const { return accessKeysShown_; }
+    void ShowAccessKeys();
     // False keeps the form open.
     virtual bool CloseQuery();
     std::function<void(TForm& form, TCloseAction& action)> OnClose;
@@ -47,4 +52,5 @@ private:
     AnsiString caption_;
     TWindowState state_ = TWindowState::wsNormal;
     bool modal_ = false;
+    bool accessKeysShown_ = false;
 };

@@ -27,6 +27,11 @@ bool IsContextMenuKey(WPARAM key) {
 
 constexpr LPARAM kContextMenuFromKeys = -1;
 
+bool IsHelpKey(WPARAM key) {
+    return static_cast<int>(key & 0xFF) == VK_F1 && (GetKeyState(VK_SHIFT) & 0x8000) == 0 &&
+           (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
+}
+
 }  // namespace
 
 TWinControl::TWinControl() = default;
@@ -247,6 +252,13 @@ void TWinControl::WndProc(TMessage& message) {
                 return;
             }
             break;
+        case WM_HELP:
+            // Unanswered, help goes to the parent, up to the form.
+            if (parent_ != nullptr) {
+                message.Result = parent_->Perform(WM_HELP, message.WParam, message.LParam);
+                return;
+            }
+            break;
         case WM_RBUTTONUP:
             if (HasContextMenu(*this)) {
                 TControl::WndProc(message);
@@ -259,6 +271,12 @@ void TWinControl::WndProc(TMessage& message) {
         case CN_SYSKEYDOWN:
             if (IsContextMenuKey(message.WParam) && HasContextMenu(*this)) {
                 Perform(WM_CONTEXTMENU, static_cast<WPARAM>(handle_), kContextMenuFromKeys);
+                message.Result = 1;
+                return;
+            }
+            // F1 is taken where a window answers the help it asks for.
+            if (message.Msg == CN_KEYDOWN && IsHelpKey(message.WParam) &&
+                Perform(WM_HELP, static_cast<WPARAM>(handle_), 0) != 0) {
                 message.Result = 1;
                 return;
             }

@@ -12,7 +12,8 @@
 // A right click, or the menu key or Shift+F10 while the control has the
 // focus, opens the context menu (WM_CONTEXTMENU) of the control or of its
 // nearest parent that has one (TControl::PopupMenu), and the chosen item's
-// click handler runs.
+// click handler runs. F1 asks for help (WM_HELP) from the focus control
+// up through its parents; where none answers, the key goes on as any key.
 
 #include <functional>
 #include <vector>

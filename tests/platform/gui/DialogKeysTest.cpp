@@ -9,12 +9,16 @@
 #include <map>
 #include <string>
 
+#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
@@ -240,6 +244,53 @@ TEST(DialogKeysTest, TrackBarKeysAndRange) {
     EXPECT_EQ(seen, (std::vector<int>{1, 6, 20, 0}));
     d.track.SetPosition(50);
     EXPECT_EQ(d.track.Position(), 20);
+}
+
+TEST(DialogKeysTest, AccessKeyLettersAreFoundPastDoubledAmpersands) {
+    const std::pair<const char*, int> cases[] = {
+        {"Si&ze:", 2}, {"&Bold", 0}, {"&&Tom", -1}, {"A&&B &C", 4}, {"No key", -1}, {"Ends&", -1}};
+    for (const auto& [caption, index] : cases) EXPECT_EQ(AccessKeyIndex(caption), index) << caption;
+}
+
+// The pixels of the row under the text's baseline that the caption's
+// first letter covers, drawn for the control as its form shows it.
+int UnderlinePixels(const TControl& control, const AnsiString& caption) {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 80, 24);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillRect(dc, RECT{0, 0, 80, 24}, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawCaption(dc, control, 0, 0, caption);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    SIZE letter{0, 0};
+    GetTextExtentPoint32(dc, "B", 1, letter);
+    int dark = 0;
+    for (int x = 0; x < letter.cx; ++x) dark += GetPixel(dc, x, tm.tmAscent + 1) == RGB(0, 0, 0) ? 1 : 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return dark;
+}
+
+TEST(DialogKeysTest, AccessKeysShowInADialogFromTheFirstAltPress) {
+    TTestDialog d;
+    EXPECT_FALSE(AccessKeysShown(d.bold));
+    EXPECT_EQ(UnderlinePixels(d.bold, "&Bold"), 0);
+    Press({Tab, TKey{VK_DOWN}, Letter('b')});
+    EXPECT_FALSE(AccessKeysShown(d.bold)) << "only Alt uncovers them";
+    Press({TKey{VK_MENU}});
+    EXPECT_TRUE(AccessKeysShown(d.bold));
+    EXPECT_TRUE(AccessKeysShown(d.wrap)) << "on the pages too";
+    EXPECT_GT(UnderlinePixels(d.bold, "&Bold"), 0);
+    EXPECT_EQ(UnderlinePixels(d.bold, "B&old"), 0) << "the key's own letter only";
+    // A window that is no dialog shows them from the start.
+    TForm plain;
+    TCheckBox box;
+    box.SetParent(&plain);
+    EXPECT_TRUE(AccessKeysShown(box));
 }
 
 // A menu of: Copy, a separator, a disabled Paste, a checked Ruler, a
