@@ -14,6 +14,7 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/User.h"
@@ -41,15 +42,35 @@ void ShowHistory(TComboBox& box, const std::vector<WideString>& history) {
 
 }  // namespace
 
+namespace {
+
+// Kept until the process ends once made: the window is only ever hidden.
+TFindReplaceWindow* findReplaceWindow = nullptr;
+
+}  // namespace
+
 TFindReplaceWindow& GetFindReplaceWindow() {
-    // Kept until the process ends: the window is only ever hidden.
-    static TFindReplaceWindow* window = new TFindReplaceWindow;
-    return *window;
+    if (findReplaceWindow == nullptr) findReplaceWindow = new TFindReplaceWindow;
+    return *findReplaceWindow;
+}
+
+void LoadFindReplaceSettings() { GetFindReplaceForm().LoadSettings(Options.Internal.FindReplace); }
+
+void SaveFindReplaceSettings() {
+    TFindReplaceOptions& kept = Options.Internal.FindReplace;
+    GetFindReplaceForm().SaveSettings(kept);
+    if (findReplaceWindow != nullptr && findReplaceWindow->ShowCount > 0) {
+        kept.X = findReplaceWindow->Left();
+        kept.Y = findReplaceWindow->Top();
+    }
 }
 
 TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     SetCaption("Find/Replace");
     SetHelpTopic(HelpTopicId);
+    // Unset (0x80000000) the main window places it at its first showing.
+    SavedLeft = Options.Internal.FindReplace.X;
+    SavedTop = Options.Internal.FindReplace.Y;
     struct TCaptioned {
         TWinControl& Control;
         const char* Caption;
@@ -442,7 +463,8 @@ void TFindReplaceWindow::EditFormat(Byte box, bool paragraph) {
     if (!paragraph) {
         ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
     } else if (TDoc* doc = GetCommandTargetDoc()) {
-        ExecuteParFormatDialog(*doc, format.ParPattern, 0);
+        // A pattern leaves out what it does not ask for.
+        ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed);
     }
     RefreshLayout(false);
 }

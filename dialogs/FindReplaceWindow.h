@@ -99,5 +99,12 @@ private:
     bool busy_ = false;
 };
 
-// The program's one Find/Replace window, created at its first use.
+// The program's one Find/Replace window, created at its first use, at the
+// place the options kept for it.
 TFindReplaceWindow& GetFindReplaceWindow();
+
+// The find state the options kept (histories, options, more state), taken
+// at start-up; and given back at shutdown with the window's place when it
+// was shown in this run.
+void LoadFindReplaceSettings();
+void SaveFindReplaceSettings();

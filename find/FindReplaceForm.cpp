@@ -15,6 +15,7 @@
 #include "find/FindReplaceSupport.h"
 #include "find/SearchPattern.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/gui/WinTypes.h"
 
@@ -69,6 +70,20 @@ bool TFindReplaceForm::Backward() const { return (FindTextFlags & foBackward) !=
 
 bool TFindReplaceForm::Browsing() const {
     return (GetCommandManager().State & TCommandManager::sbBrowsing) != 0;
+}
+
+void TFindReplaceForm::LoadSettings(const TFindReplaceOptions& options) {
+    FindHistory = options.FindHistory;
+    ReplaceHistory = options.ReplaceHistory;
+    FindTextFlags = options.FindTextFlags;
+    MoreState = options.Size != 0;
+}
+
+void TFindReplaceForm::SaveSettings(TFindReplaceOptions& options) const {
+    options.FindHistory = FindHistory;
+    options.ReplaceHistory = ReplaceHistory;
+    options.FindTextFlags = FindTextFlags;
+    options.Size = MoreState ? 1 : 0;
 }
 
 void TFindReplaceForm::AddToHistory(std::vector<WideString>& history, const WideString& text) {

@@ -18,6 +18,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TFindReplaceOptions;
 
 // The last action (RunCommand 2 repeats it).
 enum : Byte {
@@ -48,6 +49,11 @@ public:
     // Compile the Find box (messages unless quiet) and the Replace box.
     bool CheckFindPattern(bool quiet);
     bool CheckReplacePattern();
+    // What the form keeps across runs in the options ("Internal\\FindReplace"):
+    // the two histories, the option byte (FindTextFlags) and the more state.
+    void LoadSettings(const TFindReplaceOptions& options);
+    void SaveSettings(TFindReplaceOptions& options) const;
+
     // The scan of the matcher with this form's options on doc.
     bool FindMatch(TDoc& doc, TDocPosition& position, TMatchResult& result, Cardinal deadline, Integer progressBase,
                    bool showProgress, const TDocPosition* origin);

@@ -1,7 +1,7 @@
 // The Find/Replace window as the user drives it: Ctrl+F and Ctrl+H open it
 // on the selected text, the Find box focused with its text selected, typed
 // patterns run through its buttons on the active document, the histories,
-// the options and closing.
+// the options, the format patterns' dialogs and closing.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/FindReplaceWindow.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
 #include "document/model/CompoundFragment.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
@@ -394,6 +396,33 @@ TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
     InjectKey(VK_ESCAPE, 0, f.window.FindCmbBx.Handle());  // Esc clicks Close
     Pump();
     EXPECT_FALSE(f.window.Visible());
+}
+
+// A pattern leaves out what it does not ask for: both format dialogs open
+// with undefined values allowed, so their controls offer "Set Undefined
+// State".
+TEST(FindReplaceWindow, TheFormatPatternDialogsAllowUndefinedValues) {
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    f.window.MoreLessBtn.Click();
+    f.window.FindFmtChkBx.SetChecked(true);
+    Pump();
+    for (TButton* button : {&f.window.FindFontBtn, &f.window.FindParBtn}) {
+        SCOPED_TRACE(button->Caption());
+        bool undefinedAllowed = false;
+        OnNextModalForm([&](HWND form) {
+            TWinControl* shown = TWinControl::FromHandle(form);
+            if (auto* font = dynamic_cast<TFontFormatForm*>(shown))
+                undefinedAllowed = font->FontSizeEdt.PopupMenu == &font->UndefMenu;
+            if (auto* par = dynamic_cast<TParFormatForm*>(shown))
+                undefinedAllowed = par->AlignCmbBx.PopupMenu == &par->SetUndefValPopupMenu;
+        });
+        QueueModalAnswer(2);
+        button->Click();
+        EXPECT_TRUE(undefinedAllowed);
+        EXPECT_FALSE(HasModalAnswer());
+    }
+    f.window.MoreLessBtn.Click();
 }
 
 }  // namespace
