@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
@@ -13,10 +14,13 @@
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
+#include "find/SearchPattern.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/MulDiv.h"
@@ -29,6 +33,9 @@ namespace {
 constexpr Integer MaxTakenSelection = 64;
 // The extra height of the more state, in design pixels.
 constexpr int MoreHeight = 80;
+// The width of the Find and Replace boxes, which leaves room for their
+// special-symbol buttons.
+constexpr int BoxWidth = 196;
 constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }
@@ -141,9 +148,16 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     }
     FindNextBtn.Default = true;
     CloseBtn.Cancel = true;
+    for (TButton* b : {&FindSymbolBtn, &RplcSymbolBtn}) {
+        b->SetParent(this);
+        b->SetCaption("^");
+        b->Hint = "Add special symbol";
+    }
+    FindSymbolBtn.OnClick = [this](TButton&) { ShowSpecialSymbolMenu(0); };
+    RplcSymbolBtn.OnClick = [this](TButton&) { ShowSpecialSymbolMenu(1); };
 
     FindLbl.SetBounds(ScaleDesign(10), ScaleDesign(27), ScaleDesign(90), ScaleDesign(16));
-    FindCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(24), ScaleDesign(220), ScaleDesign(21));
+    FindCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(24), ScaleDesign(BoxWidth), ScaleDesign(21));
     SearchScopeLbl.SetBounds(ScaleDesign(130), ScaleDesign(4), ScaleDesign(190), ScaleDesign(16));
     SearchScopeLbl2.SetBounds(ScaleDesign(120), ScaleDesign(5), ScaleDesign(42), ScaleDesign(16));
     SelRadBtn.SetBounds(ScaleDesign(162), ScaleDesign(3), ScaleDesign(68), ScaleDesign(18));
@@ -279,7 +293,15 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     ReplaceLbl.SetVisible(replacing);
     ReplaceCmbBx.SetVisible(replacing);
     ReplaceLbl.SetBounds(ScaleDesign(10), ScaleDesign(55 + extra), ScaleDesign(90), ScaleDesign(16));
-    ReplaceCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(52 + extra), ScaleDesign(220), ScaleDesign(21));
+    ReplaceCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(52 + extra), ScaleDesign(BoxWidth), ScaleDesign(21));
+    // Each box's special-symbol button: square, 3 pixels to its right and
+    // centred on it.
+    for (auto [box, button] : {std::pair{&FindCmbBx, &FindSymbolBtn}, std::pair{&ReplaceCmbBx, &RplcSymbolBtn}}) {
+        const int side = std::max(ScaleDesign(20), box->Height() + 2);
+        button->SetBounds(box->Left() + box->Width() + ScaleDesign(3), box->Top() + (box->Height() - side) / 2, side,
+                          side);
+    }
+    RplcSymbolBtn.SetVisible(replacing);
     RplcFmtChkBx.SetVisible(replacing && more);
     RplcFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(78 + extra), ScaleDesign(80), ScaleDesign(18));
     const bool rplcBar = replacing && more && RplcFmtChkBx.Checked();
@@ -456,6 +478,29 @@ void TFindReplaceWindow::RplcAllBtnClick() {
     ShowHistories();
     UpdateScopeCaption();
     busy_ = false;
+}
+
+void TFindReplaceWindow::ShowSpecialSymbolMenu(Byte box) {
+    TComboBoxW& target = box == 0 ? FindCmbBx : ReplaceCmbBx;
+    TButton& button = box == 0 ? FindSymbolBtn : RplcSymbolBtn;
+    const Byte allowed = box == 0 ? ssFind : ssReplace;
+    TMenuItem menu;
+    for (std::size_t i = 0; i < SpecialSymbolTable.size(); ++i) {
+        if ((SpecialSymbolTable[i].AllowedIn & allowed) == 0) continue;
+        auto item = std::make_unique<TMenuItem>();
+        item->Caption = SpecialSymbolTable[i].Caption;
+        item->Tag = static_cast<Integer>(i);
+        menu.Add(std::move(item));
+    }
+    const TMenuItem* chosen = TrackPopupMenu(menu, button.ClientToScreen(POINT{button.Width(), 0}));
+    if (chosen == nullptr) return;
+    const WideString code{u'^', static_cast<char16_t>(SpecialSymbolTable[static_cast<std::size_t>(chosen->Tag)].Letter)};
+    const WideString text = target.WideText();
+    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(target.SelStart()), text.size());
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(target.SelLength()), text.size() - start);
+    target.SetWideText(text.substr(0, start) + code + text.substr(start + length));
+    target.SetFocus();
+    target.SetSelection(static_cast<int>(start + code.size()), 0);
 }
 
 void TFindReplaceWindow::EditFormat(Byte box, bool paragraph) {

@@ -43,6 +43,10 @@ public:
     void FindAllBtnClick();
     void RplcBtnClick();
     void RplcAllBtnClick();
+    // "Add special symbol" beside box 0 (Find) or 1 (Replace): a menu of
+    // the caret codes that box takes, at the button's top right corner;
+    // the chosen one replaces the box's selected text.
+    void ShowSpecialSymbolMenu(Byte box);
 
     // Hiding the active window gives the keyboard back to the document's
     // window.
@@ -81,6 +85,8 @@ public:
     TButton RplcAllBtn;
     TButton CloseBtn;
     TButton MoreLessBtn;
+    TButton FindSymbolBtn;
+    TButton RplcSymbolBtn;
 
 protected:
     void CreateParams(TCreateParams& params) override;

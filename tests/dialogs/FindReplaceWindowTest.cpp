@@ -1,7 +1,8 @@
 // The Find/Replace window as the user drives it: Ctrl+F and Ctrl+H open it
 // on the selected text, the Find box focused with its text selected, typed
 // patterns run through its buttons on the active document, the histories,
-// the options, the format patterns' dialogs and closing.
+// the options, the special-symbol menus, the format patterns' dialogs and
+// closing.
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,48 @@ TEST(FindReplaceWindow, TheFormatPatternDialogsAllowUndefinedValues) {
         EXPECT_FALSE(HasModalAnswer());
     }
     f.window.MoreLessBtn.Click();
+}
+
+// Each box's "Add special symbol" menu offers the caret codes the box
+// takes; the chosen one replaces the box's selected text.
+TEST(FindReplaceWindow, TheSpecialSymbolMenuPutsTheCaretCodeOverTheSelectedText) {
+    struct Case {
+        const char* What;
+        Byte Box;
+        std::vector<int> Keys;  // pressed in the menu
+        int SelStart, SelLength;
+        std::u16string Text;  // the box's text afterwards, from "abc"
+    };
+    const Case cases[] = {
+        {"the Find box's Any Character by its key", 0, {'Y'}, 3, 0, u"abc^?"},
+        {"the Find box's last row", 0, {VK_END, VK_RETURN}, 0, 0, u"^Labc"},
+        {"the Replace box's last row is the clipboard", 1, {VK_END, VK_RETURN}, 3, 0, u"abc^c"},
+        {"the Replace box's row before it the found text", 1, {VK_END, VK_UP, VK_RETURN}, 3, 0, u"abc^&"},
+        {"the Replace box has no Any Character", 1, {'Y', VK_ESCAPE}, 3, 0, u"abc"},
+        {"the selected text gives way", 0, {'T'}, 1, 1, u"a^tc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFindWindowFixture f({"cat"});
+        GetCommandManager().Execute(c.Box == 0 ? cmFind : cmReplace);
+        TComboBox& box = c.Box == 0 ? static_cast<TComboBox&>(f.window.FindCmbBx) : f.window.ReplaceCmbBx;
+        TButton& button = c.Box == 0 ? f.window.FindSymbolBtn : f.window.RplcSymbolBtn;
+        ASSERT_TRUE(button.Visible());
+        box.SetWideText(u"abc");
+        box.SetSelection(c.SelStart, c.SelLength);
+        bool shown = false;
+        OnNextModalForm([&](HWND popup) {
+            shown = true;
+            for (int key : c.Keys) InjectKey(key, key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : 0, popup);
+        });
+        button.Click();
+        OnNextModalForm(nullptr);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(box.WideText(), c.Text);
+    }
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    EXPECT_FALSE(f.window.RplcSymbolBtn.Visible()) << "the Find page has no Replace box";
 }
 
 }  // namespace
