@@ -10,19 +10,24 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/styles/StyleNameFrm.h"
 #include "document/model/Document.h"
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "find/SearchPattern.h"
+#include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
+#include "foundation/text/LangManager.h"
+#include "language/LangPickers.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/text/CodePage.h"
 
@@ -36,6 +41,15 @@ constexpr int MoreHeight = 80;
 // The width of the Find and Replace boxes, which leaves room for their
 // special-symbol buttons.
 constexpr int BoxWidth = 196;
+
+// The parts of a format pattern its bar edits, in the bar's order, with
+// the buttons' captions and design widths.
+enum { fpFont, fpParagraph, fpStyle, fpLanguage };
+const struct {
+    const char* Caption;
+    int Width;
+} kFormatBar[4] = {{"Font", 34}, {"Paragraph", 60}, {"Style", 36}, {"Language", 58}};
+constexpr Integer LanguageHelpTopic = 16000;
 constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }
@@ -119,13 +133,13 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     FindFmtChkBx.SetCaption("For&mat");
     RplcFmtChkBx.SetParent(this);
     RplcFmtChkBx.SetCaption("Forma&t");
-    for (TButton* b : {&FindFontBtn, &RplcFontBtn}) {
-        b->SetParent(this);
-        b->SetCaption("Font...");
-    }
-    for (TButton* b : {&FindParBtn, &RplcParBtn}) {
-        b->SetParent(this);
-        b->SetCaption("Paragraph...");
+    for (Byte box = 0; box < 2; ++box) {
+        const std::array<TButton*, 4> bar = FormatBar(box);
+        for (int part = 0; part < 4; ++part) {
+            bar[part]->SetParent(this);
+            bar[part]->SetCaption(kFormatBar[part].Caption);
+            bar[part]->OnClick = [this, box, part](TButton&) { EditFormat(box, part); };
+        }
     }
     WholeWordsChkBx.SetParent(this);
     WholeWordsChkBx.SetCaption("&Whole words");
@@ -176,10 +190,6 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     RplcAllBtn.OnClick = [this](TButton&) { RplcAllBtnClick(); };
     CloseBtn.OnClick = [this](TButton&) { Close(); };
     MoreLessBtn.OnClick = [this](TButton& b) { ControlChange(b); };
-    FindFontBtn.OnClick = [this](TButton&) { EditFormat(0, false); };
-    FindParBtn.OnClick = [this](TButton&) { EditFormat(0, true); };
-    RplcFontBtn.OnClick = [this](TButton&) { EditFormat(1, false); };
-    RplcParBtn.OnClick = [this](TButton&) { EditFormat(1, true); };
     for (TCheckBox* box : {&FindFmtChkBx, &RplcFmtChkBx, &WholeWordsChkBx, &MatchChkBx, &WildcardChkBx})
         box->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     DirectionCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
@@ -282,13 +292,9 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     PageControl.SetActivePageIndex(Page);
 
     FindFmtChkBx.SetVisible(more);
-    FindFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(50), ScaleDesign(80), ScaleDesign(18));
+    FindFmtChkBx.SetBounds(ScaleDesign(10), ScaleDesign(50), ScaleDesign(85), ScaleDesign(18));
     FindFmtChkBx.SetChecked(state_.FormatTicked);
-    const bool findBar = more && FindFmtChkBx.Checked();
-    FindFontBtn.SetBounds(ScaleDesign(180), ScaleDesign(48), ScaleDesign(66), ScaleDesign(22));
-    FindParBtn.SetBounds(ScaleDesign(250), ScaleDesign(48), ScaleDesign(70), ScaleDesign(22));
-    FindFontBtn.SetVisible(findBar);
-    FindParBtn.SetVisible(findBar);
+    PlaceFormatBar(0, 48, more && FindFmtChkBx.Checked());
 
     ReplaceLbl.SetVisible(replacing);
     ReplaceCmbBx.SetVisible(replacing);
@@ -303,12 +309,8 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     }
     RplcSymbolBtn.SetVisible(replacing);
     RplcFmtChkBx.SetVisible(replacing && more);
-    RplcFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(78 + extra), ScaleDesign(80), ScaleDesign(18));
-    const bool rplcBar = replacing && more && RplcFmtChkBx.Checked();
-    RplcFontBtn.SetBounds(ScaleDesign(180), ScaleDesign(76 + extra), ScaleDesign(66), ScaleDesign(22));
-    RplcParBtn.SetBounds(ScaleDesign(250), ScaleDesign(76 + extra), ScaleDesign(70), ScaleDesign(22));
-    RplcFontBtn.SetVisible(rplcBar);
-    RplcParBtn.SetVisible(rplcBar);
+    RplcFmtChkBx.SetBounds(ScaleDesign(10), ScaleDesign(78 + extra), ScaleDesign(85), ScaleDesign(18));
+    PlaceFormatBar(1, 76 + extra, replacing && more && RplcFmtChkBx.Checked());
     RefreshFormatHints();
 
     const int optionsTop = 105 + extra;
@@ -349,15 +351,26 @@ void TFindReplaceWindow::RefreshFormatHints() {
         const TFindFormat& Format;
         TButton& Font;
         TButton& Par;
+        TButton& Style;
+        TButton& Lang;
         const char* NoFont;
         const char* NoPar;
         const char* Set;
+        const char* NoStyle;
+        const char* StyleSet;  // a format of the style name
+        const char* NoLang;
+        const char* LangSet;   // a format of the language's name
     };
     const TPattern patterns[] = {
-        {FindFormat, FindFontBtn, FindParBtn, "No font format specified to search for",
-         "No paragraph format specified to search for", "Search for "},
-        {ReplaceFormat, RplcFontBtn, RplcParBtn, "No font format specified to format found text with",
-         "No paragraph format specified to format found text with", "Format found text with "}};
+        {FindFormat, FindFontBtn, FindParBtn, FindStyleBtn, FindLangBtn, "No font format specified to search for",
+         "No paragraph format specified to search for", "Search for ", "No style specified to search for",
+         "Search for \"%s\" style", "No language specified to search for",
+         "Search for text marked with the \"%s\" language"},
+        {ReplaceFormat, RplcFontBtn, RplcParBtn, RplcStyleBtn, RplcLangBtn,
+         "No font format specified to format found text with",
+         "No paragraph format specified to format found text with", "Format found text with ",
+         "No style specified to apply to found text", "Apply \"%s\" style to found text",
+         "No language specified to mark found text with", "Mark found text with the \"%s\" language"}};
     const TParFormat noPar = AllUndefined<TParFormat>();
     const TCharFormat noChar = AllUndefined<TCharFormat>();
     for (const TPattern& p : patterns) {
@@ -371,6 +384,12 @@ void TFindReplaceWindow::RefreshFormatHints() {
         text.clear();
         DescribeFormatting(noChar, pars, ", ", text, 0);
         p.Par.Hint = text.empty() ? AnsiString(p.NoPar) : p.Set + text;
+        const AnsiString& style = p.Format.StyleName;
+        p.Style.Hint = style.empty() ? AnsiString(p.NoStyle) : Format(p.StyleSet, style.c_str());
+        const Integer language = p.Format.CharPattern[csLanguage];
+        p.Lang.Hint = language == UndefinedAttr
+                          ? AnsiString(p.NoLang)
+                          : Format(p.LangSet, GetLangManager().GetLanguageName(static_cast<Cardinal>(language)).c_str());
     }
 }
 
@@ -503,13 +522,47 @@ void TFindReplaceWindow::ShowSpecialSymbolMenu(Byte box) {
     target.SetSelection(static_cast<int>(start + code.size()), 0);
 }
 
-void TFindReplaceWindow::EditFormat(Byte box, bool paragraph) {
+std::array<TButton*, 4> TFindReplaceWindow::FormatBar(Byte box) {
+    if (box == 0) return {&FindFontBtn, &FindParBtn, &FindStyleBtn, &FindLangBtn};
+    return {&RplcFontBtn, &RplcParBtn, &RplcStyleBtn, &RplcLangBtn};
+}
+
+void TFindReplaceWindow::PlaceFormatBar(Byte box, int top, bool shown) {
+    const std::array<TButton*, 4> bar = FormatBar(box);
+    int x = 100;
+    for (int part = 0; part < 4; ++part) {
+        bar[part]->SetBounds(ScaleDesign(x), ScaleDesign(top), ScaleDesign(kFormatBar[part].Width), ScaleDesign(22));
+        bar[part]->SetVisible(shown);
+        x += kFormatBar[part].Width + 4;
+    }
+}
+
+void TFindReplaceWindow::EditFormat(Byte box, int part) {
     TFindFormat& format = box == 0 ? FindFormat : ReplaceFormat;
-    if (!paragraph) {
-        ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
-    } else if (TDoc* doc = GetCommandTargetDoc()) {
-        // A pattern leaves out what it does not ask for.
-        ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed);
+    TDoc* doc = GetCommandTargetDoc();
+    switch (part) {
+        case fpFont: {
+            // The font dialog never sets a language; the pattern's own
+            // stays (the language button sets it).
+            const Integer language = format.CharPattern[csLanguage];
+            ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
+            format.CharPattern[csLanguage] = language;
+            break;
+        }
+        case fpParagraph:
+            // A pattern leaves out what it does not ask for.
+            if (doc != nullptr) ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed);
+            break;
+        case fpStyle:
+            if (AnsiString name = format.StyleName; doc != nullptr && ExecuteStyleNameDialog(*doc, name))
+                format.StyleName = name;
+            break;
+        default: {
+            Integer language = format.CharPattern[csLanguage];
+            if (ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageHelpTopic))
+                format.CharPattern[csLanguage] = language;
+            break;
+        }
     }
     RefreshLayout(false);
 }

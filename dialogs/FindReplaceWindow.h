@@ -8,6 +8,7 @@
 // document. One instance lives from its
 // first opening until the program ends; closing it only hides it.
 
+#include <array>
 #include <vector>
 
 #include "foundation/forms/FloatingNonModalForm.h"
@@ -70,10 +71,16 @@ public:
     TComboBoxW ReplaceCmbBx;
     TCheckBox FindFmtChkBx;
     TCheckBox RplcFmtChkBx;
+    // The format bar under each box: the font, paragraph, style and
+    // language of its format pattern.
     TButton FindFontBtn;
     TButton FindParBtn;
+    TButton FindStyleBtn;
+    TButton FindLangBtn;
     TButton RplcFontBtn;
     TButton RplcParBtn;
+    TButton RplcStyleBtn;
+    TButton RplcLangBtn;
     TCheckBox WholeWordsChkBx;
     TCheckBox MatchChkBx;
     TCheckBox WildcardChkBx;
@@ -96,7 +103,11 @@ private:
     void ControlChange(TControl& sender);
     void TakeBoxes();
     void ShowHistories();
-    void EditFormat(Byte box, bool paragraph);
+    // Edits part fp* of box 0 (Find) or 1 (Replace)'s format pattern.
+    void EditFormat(Byte box, int part);
+    std::array<TButton*, 4> FormatBar(Byte box);
+    // Lays out a box's format bar at a design top under the box.
+    void PlaceFormatBar(Byte box, int top, bool shown);
     void RefreshFormatHints();
 
     TFindReplaceForm& state_;

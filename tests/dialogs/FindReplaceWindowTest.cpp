@@ -13,10 +13,14 @@
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
+#include "dialogs/styles/StyleNameFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "language/ChooseLangForm.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -272,10 +276,19 @@ TEST(FindReplaceWindow, NoVisibleControlCoversAnotherOnEitherPageInEitherState) 
         for (int state = 0; state < 2; ++state) {
             SCOPED_TRACE("command " + std::to_string(command) + " more " + std::to_string(state));
             TFindReplaceWindow& w = f.window;
+            // In the more state both format bars show.
+            if (state == 1) {
+                w.FindFmtChkBx.SetChecked(true);
+                w.RplcFmtChkBx.SetChecked(true);
+                EXPECT_TRUE(w.FindLangBtn.Visible());
+                EXPECT_EQ(w.RplcLangBtn.Visible(), command == cmReplace);
+            }
             const std::vector<TWinControl*> controls = {
                 &w.FindCmbBx,   &w.ReplaceCmbBx,    &w.FindFmtChkBx, &w.RplcFmtChkBx,   &w.WholeWordsChkBx,
                 &w.MatchChkBx,  &w.WildcardChkBx,   &w.DirectionCmbBx, &w.FindNextBtn,  &w.FindAllBtn,
-                &w.RplcBtn,     &w.RplcAllBtn,      &w.CloseBtn,     &w.MoreLessBtn};
+                &w.RplcBtn,     &w.RplcAllBtn,      &w.CloseBtn,     &w.MoreLessBtn,    &w.FindSymbolBtn,
+                &w.RplcSymbolBtn, &w.FindFontBtn,   &w.FindParBtn,   &w.FindStyleBtn,   &w.FindLangBtn,
+                &w.RplcFontBtn, &w.RplcParBtn,      &w.RplcStyleBtn, &w.RplcLangBtn};
             const RECT client = w.ClientRect();
             for (std::size_t i = 0; i < controls.size(); ++i) {
                 const TWinControl& a = *controls[i];
@@ -466,6 +479,46 @@ TEST(FindReplaceWindow, TheSpecialSymbolMenuPutsTheCaretCodeOverTheSelectedText)
     TFindWindowFixture f({"cat"});
     GetCommandManager().Execute(cmFind);
     EXPECT_FALSE(f.window.RplcSymbolBtn.Visible()) << "the Find page has no Replace box";
+}
+
+// The style and language buttons of a format bar set the pattern's style
+// and language, which their hints then name; the font dialog keeps the
+// pattern's language.
+TEST(FindReplaceWindow, TheStyleAndLanguageButtonsSetThePatternAndItsHints) {
+    TFindWindowFixture f({"cat"});
+    auto quote = std::make_unique<TStyle>(f.doc->Styles.get());
+    quote->StoredName = quote->DisplayName = "Quote";
+    quote->BaseStyle = -1;
+    f.doc->Styles->Add(std::move(quote));
+    GetCommandManager().Execute(cmReplace);
+    TFindReplaceWindow& w = f.window;
+    EXPECT_EQ(w.FindStyleBtn.Hint, "No style specified to search for");
+    EXPECT_EQ(w.RplcLangBtn.Hint, "No language specified to mark found text with");
+
+    OnNextModalForm([](HWND form) {
+        if (auto* names = dynamic_cast<TStyleNameForm*>(TWinControl::FromHandle(form))) names->Edt.SetText("Quote");
+    });
+    QueueModalAnswer(1);
+    w.FindStyleBtn.Click();
+    EXPECT_EQ(FindFormat.StyleName, "Quote");
+    EXPECT_EQ(w.FindStyleBtn.Hint, "Search for \"Quote\" style");
+
+    Cardinal chosen = NoLanguageChosen;
+    OnNextModalForm([&chosen](HWND form) {
+        auto* languages = dynamic_cast<TChooseLangForm*>(TWinControl::FromHandle(form));
+        if (languages == nullptr || languages->LangLstBx.Count() == 0) return;
+        languages->LangLstBx.SetItemIndex(languages->LangLstBx.Count() - 1);
+        chosen = languages->Chosen();
+    });
+    QueueModalAnswer(1);
+    w.RplcLangBtn.Click();
+    ASSERT_NE(chosen, NoLanguageChosen) << "the dialog lists languages";
+    EXPECT_EQ(ReplaceFormat.CharPattern[csLanguage], static_cast<Integer>(chosen));
+    EXPECT_NE(w.RplcLangBtn.Hint.find("Mark found text with the \""), AnsiString::npos) << w.RplcLangBtn.Hint;
+
+    QueueModalAnswer(1);
+    w.RplcFontBtn.Click();
+    EXPECT_EQ(ReplaceFormat.CharPattern[csLanguage], static_cast<Integer>(chosen)) << "the font dialog keeps it";
 }
 
 }  // namespace
