@@ -173,9 +173,11 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     FindLbl.SetBounds(ScaleDesign(10), ScaleDesign(27), ScaleDesign(90), ScaleDesign(16));
     FindCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(24), ScaleDesign(BoxWidth), ScaleDesign(21));
     SearchScopeLbl.SetBounds(ScaleDesign(130), ScaleDesign(4), ScaleDesign(190), ScaleDesign(16));
-    SearchScopeLbl2.SetBounds(ScaleDesign(120), ScaleDesign(5), ScaleDesign(42), ScaleDesign(16));
-    SelRadBtn.SetBounds(ScaleDesign(162), ScaleDesign(3), ScaleDesign(68), ScaleDesign(18));
-    WholeDocRadBtn.SetBounds(ScaleDesign(232), ScaleDesign(3), ScaleDesign(98), ScaleDesign(18));
+    // Wide enough for the bold captions, clear of the tabs and of the
+    // button column.
+    SearchScopeLbl2.SetBounds(ScaleDesign(104), ScaleDesign(5), ScaleDesign(42), ScaleDesign(16));
+    SelRadBtn.SetBounds(ScaleDesign(146), ScaleDesign(3), ScaleDesign(68), ScaleDesign(18));
+    WholeDocRadBtn.SetBounds(ScaleDesign(214), ScaleDesign(3), ScaleDesign(110), ScaleDesign(18));
     const int right = 335;
     const int width = 120;
     FindNextBtn.SetBounds(ScaleDesign(right), ScaleDesign(8), ScaleDesign(width), ScaleDesign(23));
