@@ -389,9 +389,9 @@ void TFindReplaceWindow::RefreshFormatHints() {
         const AnsiString& style = p.Format.StyleName;
         p.Style.Hint = style.empty() ? AnsiString(p.NoStyle) : Format(p.StyleSet, style.c_str());
         const Integer language = p.Format.CharPattern[csLanguage];
-        p.Lang.Hint = language == UndefinedAttr
-                          ? AnsiString(p.NoLang)
-                          : Format(p.LangSet, GetLangManager().GetLanguageName(static_cast<Cardinal>(language)).c_str());
+        const AnsiString languageName =
+            language == UndefinedAttr ? AnsiString() : GetLangManager().GetLanguageName(static_cast<Cardinal>(language));
+        p.Lang.Hint = language == UndefinedAttr ? AnsiString(p.NoLang) : Format(p.LangSet, languageName.c_str());
     }
 }
 
@@ -515,7 +515,8 @@ void TFindReplaceWindow::ShowSpecialSymbolMenu(Byte box) {
     }
     const TMenuItem* chosen = TrackPopupMenu(menu, button.ClientToScreen(POINT{button.Width(), 0}));
     if (chosen == nullptr) return;
-    const WideString code{u'^', static_cast<char16_t>(SpecialSymbolTable[static_cast<std::size_t>(chosen->Tag)].Letter)};
+    const char letter = SpecialSymbolTable[static_cast<std::size_t>(chosen->Tag)].Letter;
+    const WideString code{u'^', static_cast<char16_t>(letter)};
     const WideString text = target.WideText();
     const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(target.SelStart()), text.size());
     const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(target.SelLength()), text.size() - start);

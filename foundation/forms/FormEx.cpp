@@ -49,7 +49,8 @@ void TFormEx::SetHelpTopic(Integer topic) {
 Integer TFormEx::HelpContext() const {
     if (helpTopic_ == 0) return 0;
     for (TControl* c : Controls())
-        if (const auto* pages = dynamic_cast<const TPageControl*>(c)) return helpTopic_ + std::max(0, pages->ActivePageIndex());
+        if (const auto* pages = dynamic_cast<const TPageControl*>(c))
+            return helpTopic_ + std::max(0, pages->ActivePageIndex());
     return helpTopic_;
 }
 
