@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 AnsiString StripAccessKeyMarks(const AnsiString& caption) {
@@ -94,7 +94,7 @@ void TCheckBox::PaintCaption(HDC dc, int boxWidth, COLORREF color) {
     const int x = boxWidth + 4;
     const int y = (r.bottom - size.cy) / 2;
     DrawCaption(dc, *this, x, y, caption_);
-    if (Focused()) {
+    if (Focused() && FocusCuesShown(*this)) {
         HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
         FrameRect(dc, RECT{x - 1, std::max(0, y - 1), std::min<int>(r.right, x + size.cx + 1), std::min<int>(r.bottom, y + size.cy + 1)},
                   frame);

@@ -174,8 +174,12 @@ bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
     const int vk = static_cast<int>(key);
     switch (vk) {
         case VK_TAB: {
-            if (ctrl) return TurnPage(*form, focus, !KeyDown(VK_SHIFT));
+            if (ctrl) {
+                form->ShowFocusCues();
+                return TurnPage(*form, focus, !KeyDown(VK_SHIFT));
+            }
             if ((code & DLGC_WANTTAB) != 0 || alt) return false;
+            form->ShowFocusCues();
             if (TWinControl* next = NextTabControl(*form, &focus, !KeyDown(VK_SHIFT))) {
                 next->SetFocus();
                 // An edit reached by Tab has its text selected, ready to be typed over.
@@ -190,6 +194,7 @@ bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
         case VK_DOWN: {
             if ((code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0 || ctrl || alt) return false;
             const bool forward = vk == VK_RIGHT || vk == VK_DOWN;
+            if (dynamic_cast<TRadioButton*>(&focus) != nullptr || (code & DLGC_BUTTON) != 0) form->ShowFocusCues();
             if (auto* radio = dynamic_cast<TRadioButton*>(&focus)) return MoveInRadioGroup(*radio, forward);
             if ((code & DLGC_BUTTON) == 0) return false;
             if (TWinControl* next = NextTabControl(*form, &focus, forward)) next->SetFocus();

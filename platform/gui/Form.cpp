@@ -78,8 +78,14 @@ void InvalidateTree(TWinControl& control) {
 }  // namespace
 
 void TForm::ShowAccessKeys() {
-    if (accessKeysShown_) return;
-    accessKeysShown_ = true;
+    if (accessKeysShown_ && focusCuesShown_) return;
+    accessKeysShown_ = focusCuesShown_ = true;
+    InvalidateTree(*this);
+}
+
+void TForm::ShowFocusCues() {
+    if (focusCuesShown_) return;
+    focusCuesShown_ = true;
     InvalidateTree(*this);
 }
 

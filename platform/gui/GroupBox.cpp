@@ -1,11 +1,11 @@
 #include "platform/gui/GroupBox.h"
 
-#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 TGroupBox::TGroupBox() = default;

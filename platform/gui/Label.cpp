@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/GdiText.h"
 

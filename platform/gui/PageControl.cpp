@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 TTabSheet::TTabSheet() { visible_ = false; }
@@ -205,6 +205,6 @@ void TPageControl::Paint(HDC dc) {
         const int x = (t.left + t.right - size.cx) / 2;
         const int y = (t.top + t.bottom - size.cy) / 2;
         DrawCaption(dc, *this, x, y, sheet.Caption());
-        if (active && Focused()) FrameSysColor(dc, RECT{x - 2, y - 1, x + size.cx + 2, y + size.cy + 1}, COLOR_WINDOWTEXT);
+        if (active && Focused() && FocusCuesShown(*this)) FrameSysColor(dc, RECT{x - 2, y - 1, x + size.cx + 2, y + size.cy + 1}, COLOR_WINDOWTEXT);
     }
 }

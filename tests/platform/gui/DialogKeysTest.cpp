@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 
-#include "platform/gui/AccessKeyText.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
@@ -20,6 +19,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/GroupBox.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
@@ -275,22 +275,32 @@ int UnderlinePixels(const TControl& control, const AnsiString& caption) {
     return dark;
 }
 
-TEST(DialogKeysTest, AccessKeysShowInADialogFromTheFirstAltPress) {
+TEST(DialogKeysTest, KeyboardCuesShowInADialogOnceTheKeyboardIsUsed) {
     TTestDialog d;
     EXPECT_FALSE(AccessKeysShown(d.bold));
+    EXPECT_FALSE(FocusCuesShown(d.bold));
     EXPECT_EQ(UnderlinePixels(d.bold, "&Bold"), 0);
-    Press({Tab, TKey{VK_DOWN}, Letter('b')});
+    Press({Letter('b')});
+    EXPECT_FALSE(FocusCuesShown(d.bold)) << "an access key alone shows no focus frame";
+    Press({Tab, TKey{VK_DOWN}});
+    EXPECT_TRUE(FocusCuesShown(d.bold)) << "Tab moved the focus";
     EXPECT_FALSE(AccessKeysShown(d.bold)) << "only Alt uncovers them";
     Press({TKey{VK_MENU}});
     EXPECT_TRUE(AccessKeysShown(d.bold));
     EXPECT_TRUE(AccessKeysShown(d.wrap)) << "on the pages too";
     EXPECT_GT(UnderlinePixels(d.bold, "&Bold"), 0);
     EXPECT_EQ(UnderlinePixels(d.bold, "B&old"), 0) << "the key's own letter only";
+    // Alt alone uncovers both in a dialog untouched so far.
+    TTestDialog fresh;
+    Press({TKey{VK_MENU}});
+    EXPECT_TRUE(AccessKeysShown(fresh.bold));
+    EXPECT_TRUE(FocusCuesShown(fresh.bold));
     // A window that is no dialog shows them from the start.
     TForm plain;
     TCheckBox box;
     box.SetParent(&plain);
     EXPECT_TRUE(AccessKeysShown(box));
+    EXPECT_TRUE(FocusCuesShown(box));
 }
 
 // A menu of: Copy, a separator, a disabled Paste, a checked Ruler, a

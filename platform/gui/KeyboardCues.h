@@ -1,14 +1,17 @@
 #pragma once
-// Captions with an access key ("Si&ze:"): drawn without their marks, the
-// key's letter underlined. In a dialog (a form with DialogNavigation) the
-// underlines stay hidden until Alt is pressed there (TForm::ShowAccessKeys),
-// so a dialog used with the mouse shows plain captions; other windows show
-// them at once.
+// The keyboard cues of captions and focus. A caption with an access key
+// ("Si&ze:") is drawn without its marks, the key's letter underlined; the
+// control with the focus frames its caption. In a dialog (a form with
+// DialogNavigation) the underlines stay hidden until Alt is pressed there
+// and the focus frames until the keyboard moves the focus (TForm), so a
+// dialog used with the mouse shows plain captions; other windows show both
+// at once.
 
 #include "platform/gui/Control.h"
 #include "platform/gui/Gdi.h"
 
 bool AccessKeysShown(const TControl& control);
+bool FocusCuesShown(const TControl& control);
 
 // The index of the access key's letter in the caption as shown
 // (StripAccessKeyMarks); -1 when it has none.

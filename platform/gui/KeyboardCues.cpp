@@ -1,16 +1,32 @@
-// Captions with an access key, and whether their underlines show.
+// Captions with an access key, and whether their underlines and the focus
+// frames show.
 
-#include "platform/gui/AccessKeyText.h"
+#include "platform/gui/KeyboardCues.h"
 
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/GdiText.h"
 
-bool AccessKeysShown(const TControl& control) {
+namespace {
+
+// The dialog the control is on; nullptr outside one.
+const TForm* DialogOf(const TControl& control) {
     const TControl* top = &control;
     while (top->Parent() != nullptr) top = top->Parent();
     const auto* form = dynamic_cast<const TForm*>(top);
-    return form == nullptr || !form->DialogNavigation || form->AccessKeysShown();
+    return form != nullptr && form->DialogNavigation ? form : nullptr;
+}
+
+}  // namespace
+
+bool AccessKeysShown(const TControl& control) {
+    const TForm* dialog = DialogOf(control);
+    return dialog == nullptr || dialog->AccessKeysShown();
+}
+
+bool FocusCuesShown(const TControl& control) {
+    const TForm* dialog = DialogOf(control);
+    return dialog == nullptr || dialog->FocusCuesShown();
 }
 
 int AccessKeyIndex(const AnsiString& caption) {
