@@ -85,7 +85,9 @@ public:
     // The dialog shows its options and format buttons; it is on screen.
     bool MoreState = false;
     bool Visible = false;
-    // The "Find what" and "Replace with" histories, newest first.
+    // The "Find what" and "Replace with" histories, newest first: a text
+    // used goes first (kept once, as the locale compares, by case with
+    // exact match), the list holding the options' "DocsToKeep" entries.
     std::vector<WideString> FindHistory;
     std::vector<WideString> ReplaceHistory;
     Integer WrapCounter = 0;
@@ -97,7 +99,6 @@ public:
 
     // More wrap-arounds than this in one command end it.
     static constexpr Integer MaxWraps = 16;
-    static constexpr Integer HistoryLength = 10;
     // Select all keeps at most this many ranges.
     static constexpr Integer MaxSelectedRanges = 32766;
 

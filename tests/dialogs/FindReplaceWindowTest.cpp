@@ -18,6 +18,7 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "language/ChooseLangForm.h"
@@ -46,8 +47,11 @@ void Pump() {
 
 struct TFindWindowFixture : TCommandDocFixture {
     TFindReplaceWindow& window = GetFindReplaceWindow();
+    // The histories keep the setting's default of ten entries.
+    const Integer savedDocsToKeep = Options.General.DocsToKeep;
 
     explicit TFindWindowFixture(const std::vector<std::string>& pars) : TCommandDocFixture(pars) {
+        Options.General.DocsToKeep = 10;
         window.Hide();
         GetFindReplaceForm() = TFindReplaceForm{};
         FindTextFlags = 0;
@@ -58,7 +62,10 @@ struct TFindWindowFixture : TCommandDocFixture {
         window.RefreshLayout(false);
         MessageDlgInfo.Text.clear();
     }
-    ~TFindWindowFixture() { window.Hide(); }
+    ~TFindWindowFixture() {
+        window.Hide();
+        Options.General.DocsToKeep = savedDocsToKeep;
+    }
 
     void Type(TComboBox& box, const std::string& text) {
         box.SetWideText(u"");
