@@ -4,19 +4,30 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/FormatDialogs.h"
+#include "dialogs/styles/StyleNameFrm.h"
 #include "document/model/Document.h"
 #include "find/DocSearchState.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
+#include "find/SearchPattern.h"
+#include "foundation/app/SharedManagers.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
 #include "foundation/styles/FormatDescription.h"
+#include "foundation/text/LangManager.h"
+#include "language/LangPickers.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/text/CodePage.h"
 
@@ -27,6 +38,18 @@ namespace {
 constexpr Integer MaxTakenSelection = 64;
 // The extra height of the more state, in design pixels.
 constexpr int MoreHeight = 80;
+// The width of the Find and Replace boxes, which leaves room for their
+// special-symbol buttons.
+constexpr int BoxWidth = 196;
+
+// The parts of a format pattern its bar edits, in the bar's order, with
+// the buttons' captions and design widths.
+enum { fpFont, fpParagraph, fpStyle, fpLanguage };
+const struct {
+    const char* Caption;
+    int Width;
+} kFormatBar[4] = {{"Font", 34}, {"Paragraph", 60}, {"Style", 36}, {"Language", 58}};
+constexpr Integer LanguageHelpTopic = 16000;
 constexpr int HelpTopicId = 6000;
 
 AnsiString Ui(const WideString& text) { return qrv::FromWide(text, CP_UI); }
@@ -40,15 +63,35 @@ void ShowHistory(TComboBox& box, const std::vector<WideString>& history) {
 
 }  // namespace
 
+namespace {
+
+// Kept until the process ends once made: the window is only ever hidden.
+TFindReplaceWindow* findReplaceWindow = nullptr;
+
+}  // namespace
+
 TFindReplaceWindow& GetFindReplaceWindow() {
-    // Kept until the process ends: the window is only ever hidden.
-    static TFindReplaceWindow* window = new TFindReplaceWindow;
-    return *window;
+    if (findReplaceWindow == nullptr) findReplaceWindow = new TFindReplaceWindow;
+    return *findReplaceWindow;
+}
+
+void LoadFindReplaceSettings() { GetFindReplaceForm().LoadSettings(Options.Internal.FindReplace); }
+
+void SaveFindReplaceSettings() {
+    TFindReplaceOptions& kept = Options.Internal.FindReplace;
+    GetFindReplaceForm().SaveSettings(kept);
+    if (findReplaceWindow != nullptr && findReplaceWindow->ShowCount > 0) {
+        kept.X = findReplaceWindow->Left();
+        kept.Y = findReplaceWindow->Top();
+    }
 }
 
 TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     SetCaption("Find/Replace");
     SetHelpTopic(HelpTopicId);
+    // Unset (0x80000000) the main window places it at its first showing.
+    SavedLeft = Options.Internal.FindReplace.X;
+    SavedTop = Options.Internal.FindReplace.Y;
     struct TCaptioned {
         TWinControl& Control;
         const char* Caption;
@@ -67,6 +110,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     SearchScopeLbl.SetParent(this);
     SearchScopeLbl2.SetParent(this);
     SearchScopeLbl2.SetCaption("Search:");
+    SearchScopeLbl2.CaptionFont = GetBoldDialogFont();
     for (TRadioButton* b : {&SelRadBtn, &WholeDocRadBtn}) {
         b->SetParent(this);
         scopeGroup_.push_back(b);
@@ -78,6 +122,7 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     }
     SelRadBtn.SetCaption("se&lection");
     WholeDocRadBtn.SetCaption("w&hole document");
+    SearchScopeLbl.CaptionFont = SelRadBtn.CaptionFont = WholeDocRadBtn.CaptionFont = GetBoldDialogFont();
     FindLbl.SetParent(this);
     FindLbl.SetCaption("&Find what:");
     FindCmbBx.SetParent(this);
@@ -88,13 +133,13 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     FindFmtChkBx.SetCaption("For&mat");
     RplcFmtChkBx.SetParent(this);
     RplcFmtChkBx.SetCaption("Forma&t");
-    for (TButton* b : {&FindFontBtn, &RplcFontBtn}) {
-        b->SetParent(this);
-        b->SetCaption("Font...");
-    }
-    for (TButton* b : {&FindParBtn, &RplcParBtn}) {
-        b->SetParent(this);
-        b->SetCaption("Paragraph...");
+    for (Byte box = 0; box < 2; ++box) {
+        const std::array<TButton*, 4> bar = FormatBar(box);
+        for (int part = 0; part < 4; ++part) {
+            bar[part]->SetParent(this);
+            bar[part]->SetCaption(kFormatBar[part].Caption);
+            bar[part]->OnClick = [this, box, part](TButton&) { EditFormat(box, part); };
+        }
     }
     WholeWordsChkBx.SetParent(this);
     WholeWordsChkBx.SetCaption("&Whole words");
@@ -117,13 +162,22 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     }
     FindNextBtn.Default = true;
     CloseBtn.Cancel = true;
+    for (TButton* b : {&FindSymbolBtn, &RplcSymbolBtn}) {
+        b->SetParent(this);
+        b->SetCaption("^");
+        b->Hint = "Add special symbol";
+    }
+    FindSymbolBtn.OnClick = [this](TButton&) { ShowSpecialSymbolMenu(0); };
+    RplcSymbolBtn.OnClick = [this](TButton&) { ShowSpecialSymbolMenu(1); };
 
     FindLbl.SetBounds(ScaleDesign(10), ScaleDesign(27), ScaleDesign(90), ScaleDesign(16));
-    FindCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(24), ScaleDesign(220), ScaleDesign(21));
+    FindCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(24), ScaleDesign(BoxWidth), ScaleDesign(21));
     SearchScopeLbl.SetBounds(ScaleDesign(130), ScaleDesign(4), ScaleDesign(190), ScaleDesign(16));
-    SearchScopeLbl2.SetBounds(ScaleDesign(120), ScaleDesign(5), ScaleDesign(42), ScaleDesign(16));
-    SelRadBtn.SetBounds(ScaleDesign(162), ScaleDesign(3), ScaleDesign(68), ScaleDesign(18));
-    WholeDocRadBtn.SetBounds(ScaleDesign(232), ScaleDesign(3), ScaleDesign(98), ScaleDesign(18));
+    // Wide enough for the bold captions, clear of the tabs and of the
+    // button column.
+    SearchScopeLbl2.SetBounds(ScaleDesign(104), ScaleDesign(5), ScaleDesign(42), ScaleDesign(16));
+    SelRadBtn.SetBounds(ScaleDesign(146), ScaleDesign(3), ScaleDesign(68), ScaleDesign(18));
+    WholeDocRadBtn.SetBounds(ScaleDesign(214), ScaleDesign(3), ScaleDesign(110), ScaleDesign(18));
     const int right = 335;
     const int width = 120;
     FindNextBtn.SetBounds(ScaleDesign(right), ScaleDesign(8), ScaleDesign(width), ScaleDesign(23));
@@ -138,10 +192,6 @@ TFindReplaceWindow::TFindReplaceWindow() : state_(GetFindReplaceForm()) {
     RplcAllBtn.OnClick = [this](TButton&) { RplcAllBtnClick(); };
     CloseBtn.OnClick = [this](TButton&) { Close(); };
     MoreLessBtn.OnClick = [this](TButton& b) { ControlChange(b); };
-    FindFontBtn.OnClick = [this](TButton&) { EditFormat(0, false); };
-    FindParBtn.OnClick = [this](TButton&) { EditFormat(0, true); };
-    RplcFontBtn.OnClick = [this](TButton&) { EditFormat(1, false); };
-    RplcParBtn.OnClick = [this](TButton&) { EditFormat(1, true); };
     for (TCheckBox* box : {&FindFmtChkBx, &RplcFmtChkBx, &WholeWordsChkBx, &MatchChkBx, &WildcardChkBx})
         box->OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     DirectionCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
@@ -244,25 +294,25 @@ void TFindReplaceWindow::RefreshLayout(bool resize) {
     PageControl.SetActivePageIndex(Page);
 
     FindFmtChkBx.SetVisible(more);
-    FindFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(50), ScaleDesign(80), ScaleDesign(18));
+    FindFmtChkBx.SetBounds(ScaleDesign(10), ScaleDesign(50), ScaleDesign(85), ScaleDesign(18));
     FindFmtChkBx.SetChecked(state_.FormatTicked);
-    const bool findBar = more && FindFmtChkBx.Checked();
-    FindFontBtn.SetBounds(ScaleDesign(180), ScaleDesign(48), ScaleDesign(66), ScaleDesign(22));
-    FindParBtn.SetBounds(ScaleDesign(250), ScaleDesign(48), ScaleDesign(70), ScaleDesign(22));
-    FindFontBtn.SetVisible(findBar);
-    FindParBtn.SetVisible(findBar);
+    PlaceFormatBar(0, 48, more && FindFmtChkBx.Checked());
 
     ReplaceLbl.SetVisible(replacing);
     ReplaceCmbBx.SetVisible(replacing);
     ReplaceLbl.SetBounds(ScaleDesign(10), ScaleDesign(55 + extra), ScaleDesign(90), ScaleDesign(16));
-    ReplaceCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(52 + extra), ScaleDesign(220), ScaleDesign(21));
+    ReplaceCmbBx.SetBounds(ScaleDesign(100), ScaleDesign(52 + extra), ScaleDesign(BoxWidth), ScaleDesign(21));
+    // Each box's special-symbol button: square, 3 pixels to its right and
+    // centred on it.
+    for (auto [box, button] : {std::pair{&FindCmbBx, &FindSymbolBtn}, std::pair{&ReplaceCmbBx, &RplcSymbolBtn}}) {
+        const int side = std::max(ScaleDesign(20), box->Height() + 2);
+        button->SetBounds(box->Left() + box->Width() + ScaleDesign(3), box->Top() + (box->Height() - side) / 2, side,
+                          side);
+    }
+    RplcSymbolBtn.SetVisible(replacing);
     RplcFmtChkBx.SetVisible(replacing && more);
-    RplcFmtChkBx.SetBounds(ScaleDesign(100), ScaleDesign(78 + extra), ScaleDesign(80), ScaleDesign(18));
-    const bool rplcBar = replacing && more && RplcFmtChkBx.Checked();
-    RplcFontBtn.SetBounds(ScaleDesign(180), ScaleDesign(76 + extra), ScaleDesign(66), ScaleDesign(22));
-    RplcParBtn.SetBounds(ScaleDesign(250), ScaleDesign(76 + extra), ScaleDesign(70), ScaleDesign(22));
-    RplcFontBtn.SetVisible(rplcBar);
-    RplcParBtn.SetVisible(rplcBar);
+    RplcFmtChkBx.SetBounds(ScaleDesign(10), ScaleDesign(78 + extra), ScaleDesign(85), ScaleDesign(18));
+    PlaceFormatBar(1, 76 + extra, replacing && more && RplcFmtChkBx.Checked());
     RefreshFormatHints();
 
     const int optionsTop = 105 + extra;
@@ -303,15 +353,26 @@ void TFindReplaceWindow::RefreshFormatHints() {
         const TFindFormat& Format;
         TButton& Font;
         TButton& Par;
+        TButton& Style;
+        TButton& Lang;
         const char* NoFont;
         const char* NoPar;
         const char* Set;
+        const char* NoStyle;
+        const char* StyleSet;  // a format of the style name
+        const char* NoLang;
+        const char* LangSet;   // a format of the language's name
     };
     const TPattern patterns[] = {
-        {FindFormat, FindFontBtn, FindParBtn, "No font format specified to search for",
-         "No paragraph format specified to search for", "Search for "},
-        {ReplaceFormat, RplcFontBtn, RplcParBtn, "No font format specified to format found text with",
-         "No paragraph format specified to format found text with", "Format found text with "}};
+        {FindFormat, FindFontBtn, FindParBtn, FindStyleBtn, FindLangBtn, "No font format specified to search for",
+         "No paragraph format specified to search for", "Search for ", "No style specified to search for",
+         "Search for \"%s\" style", "No language specified to search for",
+         "Search for text marked with the \"%s\" language"},
+        {ReplaceFormat, RplcFontBtn, RplcParBtn, RplcStyleBtn, RplcLangBtn,
+         "No font format specified to format found text with",
+         "No paragraph format specified to format found text with", "Format found text with ",
+         "No style specified to apply to found text", "Apply \"%s\" style to found text",
+         "No language specified to mark found text with", "Mark found text with the \"%s\" language"}};
     const TParFormat noPar = AllUndefined<TParFormat>();
     const TCharFormat noChar = AllUndefined<TCharFormat>();
     for (const TPattern& p : patterns) {
@@ -325,6 +386,12 @@ void TFindReplaceWindow::RefreshFormatHints() {
         text.clear();
         DescribeFormatting(noChar, pars, ", ", text, 0);
         p.Par.Hint = text.empty() ? AnsiString(p.NoPar) : p.Set + text;
+        const AnsiString& style = p.Format.StyleName;
+        p.Style.Hint = style.empty() ? AnsiString(p.NoStyle) : Format(p.StyleSet, style.c_str());
+        const Integer language = p.Format.CharPattern[csLanguage];
+        const AnsiString languageName =
+            language == UndefinedAttr ? AnsiString() : GetLangManager().GetLanguageName(static_cast<Cardinal>(language));
+        p.Lang.Hint = language == UndefinedAttr ? AnsiString(p.NoLang) : Format(p.LangSet, languageName.c_str());
     }
 }
 
@@ -434,12 +501,71 @@ void TFindReplaceWindow::RplcAllBtnClick() {
     busy_ = false;
 }
 
-void TFindReplaceWindow::EditFormat(Byte box, bool paragraph) {
+void TFindReplaceWindow::ShowSpecialSymbolMenu(Byte box) {
+    TComboBoxW& target = box == 0 ? FindCmbBx : ReplaceCmbBx;
+    TButton& button = box == 0 ? FindSymbolBtn : RplcSymbolBtn;
+    const Byte allowed = box == 0 ? ssFind : ssReplace;
+    TMenuItem menu;
+    for (std::size_t i = 0; i < SpecialSymbolTable.size(); ++i) {
+        if ((SpecialSymbolTable[i].AllowedIn & allowed) == 0) continue;
+        auto item = std::make_unique<TMenuItem>();
+        item->Caption = SpecialSymbolTable[i].Caption;
+        item->Tag = static_cast<Integer>(i);
+        menu.Add(std::move(item));
+    }
+    const TMenuItem* chosen = TrackPopupMenu(menu, button.ClientToScreen(POINT{button.Width(), 0}));
+    if (chosen == nullptr) return;
+    const char letter = SpecialSymbolTable[static_cast<std::size_t>(chosen->Tag)].Letter;
+    const WideString code{u'^', static_cast<char16_t>(letter)};
+    const WideString text = target.WideText();
+    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(target.SelStart()), text.size());
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(target.SelLength()), text.size() - start);
+    target.SetWideText(text.substr(0, start) + code + text.substr(start + length));
+    target.SetFocus();
+    target.SetSelection(static_cast<int>(start + code.size()), 0);
+}
+
+std::array<TButton*, 4> TFindReplaceWindow::FormatBar(Byte box) {
+    if (box == 0) return {&FindFontBtn, &FindParBtn, &FindStyleBtn, &FindLangBtn};
+    return {&RplcFontBtn, &RplcParBtn, &RplcStyleBtn, &RplcLangBtn};
+}
+
+void TFindReplaceWindow::PlaceFormatBar(Byte box, int top, bool shown) {
+    const std::array<TButton*, 4> bar = FormatBar(box);
+    int x = 100;
+    for (int part = 0; part < 4; ++part) {
+        bar[part]->SetBounds(ScaleDesign(x), ScaleDesign(top), ScaleDesign(kFormatBar[part].Width), ScaleDesign(22));
+        bar[part]->SetVisible(shown);
+        x += kFormatBar[part].Width + 4;
+    }
+}
+
+void TFindReplaceWindow::EditFormat(Byte box, int part) {
     TFindFormat& format = box == 0 ? FindFormat : ReplaceFormat;
-    if (!paragraph) {
-        ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
-    } else if (TDoc* doc = GetCommandTargetDoc()) {
-        ExecuteParFormatDialog(*doc, format.ParPattern, 0);
+    TDoc* doc = GetCommandTargetDoc();
+    switch (part) {
+        case fpFont: {
+            // The font dialog never sets a language; the pattern's own
+            // stays (the language button sets it).
+            const Integer language = format.CharPattern[csLanguage];
+            ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
+            format.CharPattern[csLanguage] = language;
+            break;
+        }
+        case fpParagraph:
+            // A pattern leaves out what it does not ask for.
+            if (doc != nullptr) ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed);
+            break;
+        case fpStyle:
+            if (AnsiString name = format.StyleName; doc != nullptr && ExecuteStyleNameDialog(*doc, name))
+                format.StyleName = name;
+            break;
+        default: {
+            Integer language = format.CharPattern[csLanguage];
+            if (ExecuteChooseLangDialog(language, clOfferNone, "Language", LanguageHelpTopic))
+                format.CharPattern[csLanguage] = language;
+            break;
+        }
     }
     RefreshLayout(false);
 }

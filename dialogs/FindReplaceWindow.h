@@ -8,6 +8,7 @@
 // document. One instance lives from its
 // first opening until the program ends; closing it only hides it.
 
+#include <array>
 #include <vector>
 
 #include "foundation/forms/FloatingNonModalForm.h"
@@ -43,6 +44,10 @@ public:
     void FindAllBtnClick();
     void RplcBtnClick();
     void RplcAllBtnClick();
+    // "Add special symbol" beside box 0 (Find) or 1 (Replace): a menu of
+    // the caret codes that box takes, at the button's top right corner;
+    // the chosen one replaces the box's selected text.
+    void ShowSpecialSymbolMenu(Byte box);
 
     // Hiding the active window gives the keyboard back to the document's
     // window.
@@ -66,10 +71,16 @@ public:
     TComboBoxW ReplaceCmbBx;
     TCheckBox FindFmtChkBx;
     TCheckBox RplcFmtChkBx;
+    // The format bar under each box: the font, paragraph, style and
+    // language of its format pattern.
     TButton FindFontBtn;
     TButton FindParBtn;
+    TButton FindStyleBtn;
+    TButton FindLangBtn;
     TButton RplcFontBtn;
     TButton RplcParBtn;
+    TButton RplcStyleBtn;
+    TButton RplcLangBtn;
     TCheckBox WholeWordsChkBx;
     TCheckBox MatchChkBx;
     TCheckBox WildcardChkBx;
@@ -81,6 +92,8 @@ public:
     TButton RplcAllBtn;
     TButton CloseBtn;
     TButton MoreLessBtn;
+    TButton FindSymbolBtn;
+    TButton RplcSymbolBtn;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -90,7 +103,11 @@ private:
     void ControlChange(TControl& sender);
     void TakeBoxes();
     void ShowHistories();
-    void EditFormat(Byte box, bool paragraph);
+    // Edits part fp* of box 0 (Find) or 1 (Replace)'s format pattern.
+    void EditFormat(Byte box, int part);
+    std::array<TButton*, 4> FormatBar(Byte box);
+    // Lays out a box's format bar at a design top under the box.
+    void PlaceFormatBar(Byte box, int top, bool shown);
     void RefreshFormatHints();
 
     TFindReplaceForm& state_;
@@ -99,5 +116,12 @@ private:
     bool busy_ = false;
 };
 
-// The program's one Find/Replace window, created at its first use.
+// The program's one Find/Replace window, created at its first use, at the
+// place the options kept for it.
 TFindReplaceWindow& GetFindReplaceWindow();
+
+// The find state the options kept (histories, options, more state), taken
+// at start-up; and given back at shutdown with the window's place when it
+// was shown in this run.
+void LoadFindReplaceSettings();
+void SaveFindReplaceSettings();

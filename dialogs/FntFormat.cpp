@@ -232,6 +232,8 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
         {&OutlChkBx, csOutline},     {&EmbossChkBx, csEmboss},    {&EngraveChkBx, csEngrave}};
     for (const auto& [box, slot] : slots) box->AllowGrayed = Undefined() || Data[slot] == UndefinedAttr;
 
+    if (Undefined()) AttachUndefinedMenu();
+
     // The first showing keeps values outside the ranges.
     for (TValidationEdit* e : Manager.Edits()) e->RangeCheck = false;
     SetDataToControls();
@@ -407,6 +409,33 @@ void TFontFormatForm::SetDataToControls() {
 
 bool TFontFormatForm::MayShow(const TValidationEdit& edit, Integer slot) const {
     return Manager.CanUpdateEdit(edit) || (Undefined() && slot == UndefinedAttr);
+}
+
+std::vector<std::pair<TControl*, int>> TFontFormatForm::UndefinableSlots() {
+    return {{&FontEdt, csFont},           {&FontLstBx, csFont},          {&FontSizeEdt, csSize},
+            {&FontSizeLstBx, csSize},     {&ColorCmbBx, csColor},        {&HiliteCmbBx, csHighlight},
+            {&UColorCmbBx, csUnderlineColor}, {&UStyleCmbBx, csUnderline}, {&CharScaleUpDnEdt, csScale},
+            {&IntervalTypeCmbBx, csSpacing}, {&IntervalValUpDnEdt, csSpacing}, {&LocatTypeCmbBx, csOffset},
+            {&LocatValUpDnEdt, csOffset}, {&KernEdt, csKerning}};
+}
+
+void TFontFormatForm::AttachUndefinedMenu() {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = "Set &Undefined State";
+    item->OnClick = [this](TMenuItem&) {
+        if (UndefMenu.PopupComponent != nullptr) SetUndefinedState(*UndefMenu.PopupComponent);
+    };
+    UndefMenu.Items().Add(std::move(item));
+    for (const auto& [control, slot] : UndefinableSlots()) control->PopupMenu = &UndefMenu;
+}
+
+void TFontFormatForm::SetUndefinedState(const TControl& control) {
+    for (const auto& [c, slot] : UndefinableSlots()) {
+        if (c != &control) continue;
+        Data[slot] = UndefinedAttr;
+        if (slot == csFont) FontName.clear();
+    }
+    SetDataToControls();
 }
 
 void TFontFormatForm::SetSpacingToControls() {

@@ -4,6 +4,9 @@
 // colours, underline, effects on one page; scale, spacing, position and
 // kerning on another); the caller's record changes only on OK.
 
+#include <utility>
+#include <vector>
+
 #include "dialogs/format/ColorPalComboBox.h"
 #include "document/model/FormatRecords.h"
 #include "foundation/controls/UpDownEdit.h"
@@ -16,6 +19,7 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/PaintBox.h"
 #include "platform/rtl/SysTypes.h"
@@ -103,6 +107,12 @@ public:
     // Whose selected text the sample is when no preview text is set
     // (observed; may be null).
     const TDoc* SampleDoc = nullptr;
+    // "Set Undefined State", on the controls of the font, size, colours,
+    // underline style, scale, spacing, location and kerning when undefined
+    // values are allowed: the slot of the control it was opened on (the
+    // font name too) becomes undefined and every control shows the record.
+    TPopupMenu UndefMenu;
+    void SetUndefinedState(const TControl& control);
 
 private:
     bool Undefined() const { return (Flags & ffUndefinedAllowed) != 0; }
@@ -115,6 +125,9 @@ private:
     // The "Auto" swatch of the underline colour: the font colour when
     // there is one, else the scheme's text colour.
     void ShowUnderlineAutoSwatch();
+    // The controls the undefined-state menu serves, each with its slot.
+    std::vector<std::pair<TControl*, int>> UndefinableSlots();
+    void AttachUndefinedMenu();
 };
 
 // Edits the character record (0x80000000: unchanged or mixed) with the

@@ -167,6 +167,7 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
 
     Manager.OnGetDataFromControls = [this](TControl* sender) { GetDataFromControls(sender); };
     Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
+    if (Undefined()) AttachUndefinedMenu();
     // The first showing keeps values outside the ranges.
     for (TValidationEdit* e : Manager.Edits()) e->RangeCheck = false;
     SetDataToControls();
@@ -187,6 +188,36 @@ void TParFormatForm::SetLineUnit(bool lines) {
 void TParFormatForm::TakeBackOutdent() {
     if (Defined(Data[psLeftIndent]) && Defined(Data[psFirstIndent]) && Data[psFirstIndent] < 0)
         Data[psLeftIndent] += Data[psFirstIndent];
+}
+
+std::vector<std::pair<TControl*, int>> TParFormatForm::UndefinableSlots() {
+    return {{&AlignCmbBx, psAlignment},          {&OutlineLvlCmbBx, psOutlineLevel},
+            {&LIUpDnEdt, psLeftIndent},          {&RIUpDnEdt, psRightIndent},
+            {&FICmbBx, psFirstIndent},           {&FIUpDnEdt, psFirstIndent},
+            {&SpaceBeforeUpDnEdt, psSpaceBefore}, {&SpaceAfterUpDnEdt, psSpaceAfter},
+            {&LineSpacingCmbBx, psLineSpacingMode}, {&LineSpacingValUpDnEdt, psLineSpacing}};
+}
+
+void TParFormatForm::AttachUndefinedMenu() {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = "Set &Undefined State";
+    item->OnClick = [this](TMenuItem&) {
+        if (SetUndefValPopupMenu.PopupComponent != nullptr) SetUndefinedState(*SetUndefValPopupMenu.PopupComponent);
+    };
+    SetUndefValPopupMenu.Items().Add(std::move(item));
+    for (const auto& [control, slot] : UndefinableSlots()) control->PopupMenu = &SetUndefValPopupMenu;
+}
+
+void TParFormatForm::SetUndefinedState(const TControl& control) {
+    for (const auto& [c, slot] : UndefinableSlots()) {
+        if (c != &control) continue;
+        if (slot == psFirstIndent) TakeBackOutdent();
+        Data[slot] = UndefinedAttr;
+        if (slot == psLineSpacingMode) Data[psLineSpacing] = UndefinedAttr;
+        // What the user typed there gives way to the empty edit.
+        if (auto* edit = dynamic_cast<TUpDownEdit*>(c)) Manager.ReleaseHeldEdit(*edit);
+    }
+    SetDataToControls();
 }
 
 void TParFormatForm::GetDataFromControls(TControl*) {

@@ -4,6 +4,9 @@
 // break options) edited with lengths shown in the user's measurement unit
 // and stored in twips; the caller's record changes only on OK.
 
+#include <utility>
+#include <vector>
+
 #include "document/model/FormatRecords.h"
 #include "document/model/Section.h"
 #include "foundation/controls/UpDownEdit.h"
@@ -13,6 +16,7 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/PageControl.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -59,6 +63,12 @@ public:
     TCheckBox ContextSpaceChkBx;
     TCheckBox KeepWithNextChkBx, KeepIntactChkBx, PageBreakChkBx, WidowOrphanChkBx, DontHyphChkBx, LineNumChkBx;
     TButton DefBtn, TabsBtn, CopyBtn, PasteBtn;
+    // "Set Undefined State", on the lists and length edits when undefined
+    // values are allowed: the slot of the control it was opened on becomes
+    // undefined (an outdent first going back into the left indent, the
+    // line spacing with its mode) and every control shows the record.
+    TPopupMenu SetUndefValPopupMenu;
+    void SetUndefinedState(const TControl& control);
 
 private:
     bool Undefined() const { return (Flags & pfUndefinedAllowed) != 0; }
@@ -69,6 +79,9 @@ private:
     void LineSpacingKindChanged();
     void SetLineUnit(bool lines);
     void TakeBackOutdent();
+    // The controls the undefined-state menu serves, each with its slot.
+    std::vector<std::pair<TControl*, int>> UndefinableSlots();
+    void AttachUndefinedMenu();
 
     Integer pageHeight_;
     int lineUnitLines_ = -1;  // 1 lines, 0 points; undetermined at first

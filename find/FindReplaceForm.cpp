@@ -15,8 +15,10 @@
 #include "find/FindReplaceSupport.h"
 #include "find/SearchPattern.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
 #include "foundation/text/CharClasses.h"
 #include "platform/gui/WinTypes.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
@@ -71,11 +73,37 @@ bool TFindReplaceForm::Browsing() const {
     return (GetCommandManager().State & TCommandManager::sbBrowsing) != 0;
 }
 
+void TFindReplaceForm::LoadSettings(const TFindReplaceOptions& options) {
+    FindHistory = options.FindHistory;
+    ReplaceHistory = options.ReplaceHistory;
+    FindTextFlags = options.FindTextFlags;
+    MoreState = options.Size != 0;
+}
+
+void TFindReplaceForm::SaveSettings(TFindReplaceOptions& options) const {
+    options.FindHistory = FindHistory;
+    options.ReplaceHistory = ReplaceHistory;
+    options.FindTextFlags = FindTextFlags;
+    options.Size = MoreState ? 1 : 0;
+}
+
 void TFindReplaceForm::AddToHistory(std::vector<WideString>& history, const WideString& text) {
     if (text.empty()) return;
-    history.erase(std::remove(history.begin(), history.end(), text), history.end());
+    // Entries are told apart as the locale compares them, by case too when
+    // exact match is on; one found further down moves to the top.
+    const bool withCase = (FindTextFlags & foExactMatch) != 0;
+    const auto same = [&](const WideString& entry) {
+        return qrv::LocaleCompareWide(qrv::GetComparisonLocale(), entry, text, withCase) == 0;
+    };
+    if (const auto found = std::find_if(history.begin(), history.end(), same); found != history.end()) {
+        std::rotate(history.begin(), found, found + 1);
+        return;
+    }
+    // A new text goes first, the list keeping "DocsToKeep" entries (the new
+    // one at least).
+    const std::size_t keep = static_cast<std::size_t>(std::max<Integer>(1, Options.General.DocsToKeep));
+    if (history.size() >= keep) history.resize(keep - 1);
     history.insert(history.begin(), text);
-    if (Integer(history.size()) > HistoryLength) history.resize(std::size_t(HistoryLength));
 }
 
 bool TFindReplaceForm::CheckFindPattern(bool quiet) {

@@ -18,6 +18,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+struct TFindReplaceOptions;
 
 // The last action (RunCommand 2 repeats it).
 enum : Byte {
@@ -48,6 +49,11 @@ public:
     // Compile the Find box (messages unless quiet) and the Replace box.
     bool CheckFindPattern(bool quiet);
     bool CheckReplacePattern();
+    // What the form keeps across runs in the options ("Internal\\FindReplace"):
+    // the two histories, the option byte (FindTextFlags) and the more state.
+    void LoadSettings(const TFindReplaceOptions& options);
+    void SaveSettings(TFindReplaceOptions& options) const;
+
     // The scan of the matcher with this form's options on doc.
     bool FindMatch(TDoc& doc, TDocPosition& position, TMatchResult& result, Cardinal deadline, Integer progressBase,
                    bool showProgress, const TDocPosition* origin);
@@ -79,7 +85,9 @@ public:
     // The dialog shows its options and format buttons; it is on screen.
     bool MoreState = false;
     bool Visible = false;
-    // The "Find what" and "Replace with" histories, newest first.
+    // The "Find what" and "Replace with" histories, newest first: a text
+    // used goes first (kept once, as the locale compares, by case with
+    // exact match), the list holding the options' "DocsToKeep" entries.
     std::vector<WideString> FindHistory;
     std::vector<WideString> ReplaceHistory;
     Integer WrapCounter = 0;
@@ -91,7 +99,6 @@ public:
 
     // More wrap-arounds than this in one command end it.
     static constexpr Integer MaxWraps = 16;
-    static constexpr Integer HistoryLength = 10;
     // Select all keeps at most this many ranges.
     static constexpr Integer MaxSelectedRanges = 32766;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "commands/HotKeyManager.h"
+#include "dialogs/FindReplaceWindow.h"
 #include "dialogs/ListGallery.h"
 #include "document/layout/DocPrint.h"
 #include "foundation/app/App.h"
@@ -88,6 +89,7 @@ int ProgramMain(int argc, char** argv) {
 
     CreateSharedManagers();
     holder.LoadAll();
+    LoadFindReplaceSettings();
     if (!holder.HotKeyOverrides.empty()) GetHotKeyManager().LoadOverrides(holder.HotKeyOverrides);
     holder.OnApplyOptions = ApplyOptionsToWindows;
     // The documents paint with the colours of the chosen scheme.
@@ -188,6 +190,7 @@ int ProgramMain(int argc, char** argv) {
     }
 
     holder.HotKeyOverrides = GetHotKeyManager().Overrides();
+    SaveFindReplaceSettings();
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
     GetListGallery().Free();

@@ -10,6 +10,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/Main.h"
@@ -50,6 +51,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(620, 430) {
     BandBtn.SetCaption("Tool b&ands");
     place(ClassicBtn, 205, 10, 120, 20);
     ClassicBtn.SetCaption("C&lassic toolbars");
+    BandBtn.CaptionFont = ClassicBtn.CaptionFont = GetBoldDialogFont();
     label(EnabledLbl, "&Enabled toolbars:", 10, 40, 180);
     for (std::size_t i = 0; i < EnabledChkBx.size(); ++i) {
         place(EnabledChkBx[i], 10, 58 + static_cast<int>(i) * 20, 180, 20);

@@ -30,6 +30,7 @@
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
@@ -84,11 +85,13 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
 
     PlaceDesigned(DelivAddrLbl, *this, 8, 94, 115, 16);
     DelivAddrLbl.SetCaption("&Delivery address:");
+    DelivAddrLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(DelivAddrMemo, *this, 8, 111, 230, 109);
     PlaceDesigned(PickDelivBtn, *this, 125, 88, 113, 21);
     PickDelivBtn.SetCaption("Address &Book...");
     PlaceDesigned(DelivAddr2Lbl, *this, 8, 94, 150, 16);
     DelivAddr2Lbl.SetCaption("&Delivery addresses:");
+    DelivAddr2Lbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(MailListEdt, *this, 8, 111, 160, 21);
     MailListEdt.ReadOnly = true;
     PlaceDesigned(PickListBtn, *this, 172, 111, 66, 21);
@@ -99,6 +102,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     // Each label stands just before its control, so its key reaches it.
     PlaceDesigned(RetAddrLbl, *this, 8, 239, 90, 16);
     RetAddrLbl.SetCaption("&Return address:");
+    RetAddrLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(RetAddrMemo, *this, 8, 256, 230, 109);
     RetAddrMemo.MaxLength = MaxReturnAddress;
     PlaceDesigned(PickRetBtn, *this, 98, 233, 92, 21);
@@ -112,6 +116,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     OptGrpBx.SetCaption("Options");
     PlaceDesigned(SizeLbl, OptGrpBx, 10, 20, 100, 16);
     SizeLbl.SetCaption("Envelope si&ze:");
+    SizeLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(SizeCmbBx, OptGrpBx, 100, 17, 228, 21);
     SizeCmbBx.Style = TComboBoxStyle::csDropDownList;
     SizeCmbBx.DropDownCount = 12;
@@ -145,6 +150,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
     DelivFntBtn.SetCaption("&Font...");
     PlaceDesigned(RetPosLbl, OptGrpBx, 10, 156, 150, 16);
     RetPosLbl.SetCaption("Return address:");
+    DelivPosLbl.CaptionFont = RetPosLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(RetFntBtn, OptGrpBx, 260, 154, 60, 21);
     RetFntBtn.SetCaption("Fo&nt...");
     struct TDistance {
@@ -180,6 +186,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
 
     PlaceDesigned(FeedLbl, OptGrpBx, 10, 226, 120, 16);
     FeedLbl.SetCaption("Feed method:");
+    FeedLbl.CaptionFont = GetBoldDialogFont();
     for (int i = 0; i < 6; ++i) {
         TListBox& box = FeedBoxes[static_cast<std::size_t>(i)];
         PlaceDesigned(box, OptGrpBx, 10 + 46 * (i % 3), 244 + 48 * (i / 3), 42, 46);
@@ -203,6 +210,7 @@ TEnvelopeForm::TEnvelopeForm(const TEnvelopeDialogContext& context) : context_(c
 
     PlaceDesigned(PreviewLbl, OptGrpBx, 165, 226, 100, 16);
     PreviewLbl.SetCaption("Preview:");
+    PreviewLbl.CaptionFont = GetBoldDialogFont();
     PlaceDesigned(PreviewPaintBx, OptGrpBx, 165, 244, 160, 106);
     PreviewPaintBx.OnPaint = [](TPaintBox&, HDC dc, const RECT& client) {
         TPageParams page{};

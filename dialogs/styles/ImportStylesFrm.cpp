@@ -12,6 +12,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleList.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
@@ -23,6 +24,7 @@ TImportStylesForm::TImportStylesForm(TDoc& target) : TStdDlgForm(422, 250), targ
     place(IntroLbl, 10, 8, 402, 44);
     IntroLbl.SetCaption("Please choose from the list below the document or template\rwhose styles you want to import "
                         "to the active document.\rSelect the styles to import, then click OK.");
+    IntroLbl.CaptionFont = GetBoldDialogFont();
     place(SrcLbl, 10, 56, 200, 16);
     SrcLbl.SetCaption("&Documents && templates:");
     place(SrcStyleLstLstBx, 10, 74, 200, 136);

@@ -7,6 +7,7 @@
 #include "document/model/Document.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/User.h"
 
 namespace {
@@ -23,6 +24,7 @@ TDefZoomForm::TDefZoomForm(Integer defZoom) : TStdDlgForm(290, 172), Value(defZo
     refreshing_ = true;
     PlaceDesigned(AlwaysChkBx, *this, 10, 10, 270, 18);
     AlwaysChkBx.SetCaption("&Always open documents with specified zoom:");
+    AlwaysChkBx.CaptionFont = GetBoldDialogFont();
     AlwaysChkBx.OnClick = [this](TCheckBox& sender) {
         if (refreshing_) return;
         Value = sender.Checked() ? DefZoomFixedPercent : 0;

@@ -9,6 +9,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "language/hyphenation/HyphManager.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -51,6 +52,7 @@ TCustomizeHyphForm::TCustomizeHyphForm(const std::vector<WideString>& words, Int
     ExampleLbl.SetCaption("Examples: com-bi-na-tion, draught.");
     PlaceDesigned(PatternLbl, *this, 10, 88, 220, 15);
     PatternLbl.SetCaption("Hyphenation &pattern:");
+    PatternLbl.CaptionFont = GetBoldDialogFont();
     PatternLbl.FocusControl = &PatternEdt;
     PlaceDesigned(PatternEdt, *this, 10, 105, 228, 21);
     PlaceDesigned(PatternLstBx, *this, 10, 130, 228, 145);

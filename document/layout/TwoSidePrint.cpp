@@ -6,6 +6,7 @@
 
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -28,6 +29,7 @@ TTwoSidePrintFrm::TTwoSidePrintFrm(const AnsiString& printer, Integer sheets, In
     SetCaption(Format("Two-Sided Printing (%s)", printer.c_str()));
     StepLbl.SetParent(this);
     StepLbl.SetCaption(TwoSidedStepText(sheets, step, answers));
+    StepLbl.CaptionFont = GetBoldDialogFont();
     StepLbl.SetBounds(ScaleDesign(16), ScaleDesign(16), ScaleDesign(340), ScaleDesign(80));
     TipBtn.SetParent(this);
     TipBtn.SetCaption("Important &Tip...");

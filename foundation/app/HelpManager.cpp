@@ -1,5 +1,7 @@
 #include "foundation/app/HelpManager.h"
 
+#include <utility>
+
 #include "foundation/tables/IdTables.h"
 #include "foundation/system/ShellUtils.h"
 #include "platform/sys/Ticks.h"
@@ -45,5 +47,7 @@ THelpManager& GetHelpManager() {
     if (!helpManager) helpManager = std::make_unique<THelpManager>();
     return *helpManager;
 }
+
+void SetHelpManager(std::unique_ptr<THelpManager> manager) { helpManager = std::move(manager); }
 
 void FreeHelpManager() { helpManager.reset(); }

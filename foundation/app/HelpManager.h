@@ -35,7 +35,9 @@ private:
     bool opened_ = false;
 };
 
-// The single instance, created on the first call.
+// The single instance, created on the first call (or the one put in its
+// place, with another page table, by SetHelpManager).
 THelpManager& GetHelpManager();
+void SetHelpManager(std::unique_ptr<THelpManager> manager);
 // Frees the instance (at shutdown); the next GetHelpManager makes a new one.
 void FreeHelpManager();

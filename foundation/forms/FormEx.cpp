@@ -1,11 +1,14 @@
+#include <algorithm>
 
 #include "formats/export/Encrypt.h"
+#include "foundation/app/HelpManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/PageControl.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
@@ -41,6 +44,14 @@ void TFormEx::CreateWnd() {
 void TFormEx::SetHelpTopic(Integer topic) {
     helpTopic_ = topic;
     if (topic != 0) helpButton_ = true;
+}
+
+Integer TFormEx::HelpContext() const {
+    if (helpTopic_ == 0) return 0;
+    for (TControl* c : Controls())
+        if (const auto* pages = dynamic_cast<const TPageControl*>(c))
+            return helpTopic_ + std::max(0, pages->ActivePageIndex());
+    return helpTopic_;
 }
 
 bool TFormEx::CloseQuery() {
@@ -79,6 +90,15 @@ void TFormEx::SetVisible(bool visible) {
 void TFormEx::WndProc(TMessage& message) {
     if (message.Msg == WM_KEYDOWN && TButton::DialogKey(*this, static_cast<int>(message.WParam))) {
         message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_HELP) {
+        if (helpTopic_ == 0) {
+            TForm::WndProc(message);
+            return;
+        }
+        GetHelpManager().ShowTopic(static_cast<Cardinal>(HelpContext()));
+        message.Result = 1;
         return;
     }
     if (message.Msg == WM_PAINT) {

@@ -20,6 +20,10 @@ public:
     // then stays.
     void SetHelpTopic(Integer topic);
     bool HasHelpButton() const { return helpButton_; }
+    // The help page the form shows for F1: its topic plus the index of the
+    // active page of its first page control (a dialog's pages have topics
+    // of their own that follow the form's); 0 without a topic.
+    Integer HelpContext() const;
 
     // While the form is being cancelled (modal result 2, as by the close
     // box), the last button bar with a Cancel button clicks it unless that

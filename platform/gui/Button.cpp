@@ -6,6 +6,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 namespace {
@@ -111,23 +112,28 @@ void TButton::Paint(HDC dc) {
     FrameRect(dc, r, frame);
     DeleteObject(frame);
     const AnsiString shown = StripAccessKeyMarks(caption_);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, CaptionFontOrDefault());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled_ ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    std::vector<AnsiString> lines;
+    // Each line with where it starts in the shown text, so the access
+    // key's underline lands on its line.
+    std::vector<std::pair<std::size_t, AnsiString>> lines;
     for (std::size_t start = 0;;) {
         const std::size_t end = shown.find_first_of("\r\n", start);
-        lines.push_back(shown.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
+        lines.emplace_back(start, shown.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start));
         if (end == AnsiString::npos) break;
         start = end + (shown.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    const int key = AccessKeysShown(*this) ? AccessKeyIndex(caption_) : -1;
     SIZE size;
     GetTextExtentPoint32(dc, "Ag", 2, size);
     const int lineHeight = size.cy;
     int y = (r.bottom - lineHeight * static_cast<int>(lines.size())) / 2;
-    for (const AnsiString& line : lines) {
+    for (const auto& [start, line] : lines) {
         GetTextExtentPoint32(dc, line.data(), static_cast<int>(line.size()), size);
-        ExtTextOut(dc, (r.right - size.cx) / 2, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        const int x = (r.right - size.cx) / 2;
+        ExtTextOut(dc, x, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        if (key >= static_cast<int>(start)) UnderlineShownChar(dc, x, y, line, key - static_cast<int>(start));
         y += lineHeight;
     }
 }

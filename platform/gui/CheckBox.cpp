@@ -5,6 +5,7 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 AnsiString StripAccessKeyMarks(const AnsiString& caption) {
@@ -85,15 +86,15 @@ void TCheckBox::WndProc(TMessage& message) {
 void TCheckBox::PaintCaption(HDC dc, int boxWidth, COLORREF color) {
     const RECT r = ClientRect();
     const AnsiString shown = StripAccessKeyMarks(caption_);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, CaptionFontOrDefault());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
     SIZE size;
     GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
     const int x = boxWidth + 4;
     const int y = (r.bottom - size.cy) / 2;
-    ExtTextOut(dc, x, y, 0, nullptr, shown.data(), static_cast<int>(shown.size()), nullptr);
-    if (Focused()) {
+    DrawCaption(dc, *this, x, y, caption_);
+    if (Focused() && FocusCuesShown(*this)) {
         HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
         FrameRect(dc, RECT{x - 1, std::max(0, y - 1), std::min<int>(r.right, x + size.cx + 1), std::min<int>(r.bottom, y + size.cy + 1)},
                   frame);

@@ -1,6 +1,7 @@
 #include "platform/gui/Control.h"
 
 #include "platform/gui/ApplicationLink.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/User.h"
 #include "platform/gui/WinControl.h"
 
@@ -36,6 +37,8 @@ void TControl::WndProc(TMessage& message) {
 }
 
 void TControl::DefaultHandler(TMessage& message) { message.Result = 0; }
+
+HFONT TControl::CaptionFontOrDefault() const { return CaptionFont != 0 ? CaptionFont : GetDialogFont(); }
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;

@@ -7,6 +7,7 @@
 #include "platform/gui/ControlMessages.h"
 #include "platform/rtl/SysTypes.h"
 
+class TPopupMenu;
 class TWinControl;
 
 class TControl {
@@ -47,6 +48,15 @@ public:
     virtual void Invalidate();
 
     AnsiString Hint;
+    // The menu a right click on the control opens (and the menu key or
+    // Shift+F10 while it has the focus); observed, nullptr for none, when
+    // the nearest parent's menu is taken (TWinControl answers
+    // WM_CONTEXTMENU).
+    TPopupMenu* PopupMenu = nullptr;
+    // The font of the control's caption (labels, buttons, check boxes,
+    // radio buttons, group boxes); observed, 0 for the dialog font.
+    HFONT CaptionFont = 0;
+    HFONT CaptionFontOrDefault() const;
 
 protected:
     int left_ = 0;

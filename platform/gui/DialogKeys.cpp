@@ -156,6 +156,8 @@ TWinControl* NextTabControl(TWinControl& form, TWinControl* from, bool forward) 
 bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
     TForm* form = TButton::ParentForm(focus);
     if (form == nullptr || !form->DialogNavigation) return false;
+    // Alt uncovers the access keys of the dialog's captions.
+    if (message == CN_SYSKEYDOWN && (key & 0xFF) == VK_MENU) form->ShowAccessKeys();
     const UINT code = focus.DialogCode();
     const bool ctrl = KeyDown(VK_CONTROL);
     const bool alt = KeyDown(VK_MENU);
@@ -172,8 +174,12 @@ bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
     const int vk = static_cast<int>(key);
     switch (vk) {
         case VK_TAB: {
-            if (ctrl) return TurnPage(*form, focus, !KeyDown(VK_SHIFT));
+            if (ctrl) {
+                form->ShowFocusCues();
+                return TurnPage(*form, focus, !KeyDown(VK_SHIFT));
+            }
             if ((code & DLGC_WANTTAB) != 0 || alt) return false;
+            form->ShowFocusCues();
             if (TWinControl* next = NextTabControl(*form, &focus, !KeyDown(VK_SHIFT))) {
                 next->SetFocus();
                 // An edit reached by Tab has its text selected, ready to be typed over.
@@ -188,6 +194,7 @@ bool HandleDialogKey(TWinControl& focus, UINT message, WPARAM key) {
         case VK_DOWN: {
             if ((code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0 || ctrl || alt) return false;
             const bool forward = vk == VK_RIGHT || vk == VK_DOWN;
+            if (dynamic_cast<TRadioButton*>(&focus) != nullptr || (code & DLGC_BUTTON) != 0) form->ShowFocusCues();
             if (auto* radio = dynamic_cast<TRadioButton*>(&focus)) return MoveInRadioGroup(*radio, forward);
             if ((code & DLGC_BUTTON) == 0) return false;
             if (TWinControl* next = NextTabControl(*form, &focus, forward)) next->SetFocus();

@@ -15,6 +15,8 @@
 //   (TWinControl::DialogChar), searched from the focus on.
 // - Enter clicks the focused push button, else the default button; Esc
 //   clicks the cancel button.
+// - Alt uncovers the underlines of the access keys and the focus frames,
+//   a key that moves the focus the focus frames (KeyboardCues.h).
 
 #include "platform/gui/WinControl.h"
 

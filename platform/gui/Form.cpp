@@ -68,6 +68,27 @@ void TForm::Close() {
     else Hide();
 }
 
+namespace {
+
+void InvalidateTree(TWinControl& control) {
+    control.Invalidate();
+    for (TWinControl* child : control.TabList()) InvalidateTree(*child);
+}
+
+}  // namespace
+
+void TForm::ShowAccessKeys() {
+    if (accessKeysShown_ && focusCuesShown_) return;
+    accessKeysShown_ = focusCuesShown_ = true;
+    InvalidateTree(*this);
+}
+
+void TForm::ShowFocusCues() {
+    if (focusCuesShown_) return;
+    focusCuesShown_ = true;
+    InvalidateTree(*this);
+}
+
 int TForm::ShowModal() {
     ModalResult = 0;
     HWND self = Handle();

@@ -28,6 +28,14 @@ public:
     // dialog (DialogKeys.h); showing the form then focuses its first tab
     // stop.
     bool DialogNavigation = false;
+    // The keyboard cues of a dialog (KeyboardCues.h): the access keys of
+    // the captions are underlined from the first Alt press on, the focus
+    // rectangles drawn from the first key that moves the focus (or Alt)
+    // on; showing either repaints the form's controls.
+    bool AccessKeysShown() const { return accessKeysShown_; }
+    bool FocusCuesShown() const { return focusCuesShown_; }
+    void ShowAccessKeys();
+    void ShowFocusCues();
     // False keeps the form open.
     virtual bool CloseQuery();
     std::function<void(TForm& form, TCloseAction& action)> OnClose;
@@ -47,4 +55,6 @@ private:
     AnsiString caption_;
     TWindowState state_ = TWindowState::wsNormal;
     bool modal_ = false;
+    bool accessKeysShown_ = false;
+    bool focusCuesShown_ = false;
 };

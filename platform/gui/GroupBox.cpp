@@ -5,6 +5,7 @@
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 TGroupBox::TGroupBox() = default;
@@ -39,7 +40,7 @@ void TGroupBox::WndProc(TMessage& message) {
 void TGroupBox::Paint(HDC dc) {
     const RECT r = ClientRect();
     FillSysColor(dc, r, COLOR_BTNFACE);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, CaptionFontOrDefault());
     const AnsiString shown = StripAccessKeyMarks(caption_);
     SIZE size{0, 0};
     GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
@@ -51,5 +52,5 @@ void TGroupBox::Paint(HDC dc) {
     FillSysColor(dc, RECT{6, 0, 10 + size.cx, size.cy}, COLOR_BTNFACE);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    ExtTextOut(dc, 8, 0, 0, nullptr, shown.data(), static_cast<int>(shown.size()), nullptr);
+    DrawCaption(dc, *this, 8, 0, caption_);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/GdiText.h"
 
@@ -33,6 +34,16 @@ AnsiString ShownText(const AnsiString& text, bool noPrefix) {
         column = (c == '\r' || c == '\n') ? 0 : column + 1;
     }
     return out;
+}
+
+// Where the access key's letter stands in the shown text; -1 for none.
+int ShownAccessKeyIndex(const AnsiString& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return static_cast<int>(ShownText(caption.substr(0, i), false).size());
+        ++i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -123,14 +134,24 @@ void TLabel::WndProc(TMessage& message) {
 void TLabel::Paint(HDC dc) {
     RECT r = ClientRect();
     FillSysColor(dc, r, COLOR_BTNFACE);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, CaptionFontOrDefault());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     TEXTMETRIC tm;
     GetTextMetrics(dc, tm);
+    // The lines are found again in the shown text to tell which one holds
+    // the access key (a line whose spaces the wrap changed underlines
+    // nothing).
+    const AnsiString shown = ShownText(caption_, NoPrefix);
+    const int key = NoPrefix || !AccessKeysShown(*this) ? -1 : ShownAccessKeyIndex(caption_);
+    std::size_t from = 0;
     int y = 0;
     for (const AnsiString& line : WrapText(dc, caption_, r.right, NoPrefix)) {
         ExtTextOut(dc, 0, y, 0, nullptr, line.data(), static_cast<int>(line.size()), nullptr);
+        if (const std::size_t at = shown.find(line, from); key >= 0 && at != AnsiString::npos) {
+            if (key >= static_cast<int>(at)) UnderlineShownChar(dc, 0, y, line, key - static_cast<int>(at));
+            from = at + line.size();
+        }
         y += tm.tmHeight;
     }
 }

@@ -69,5 +69,13 @@ private:
     TMenuItem items_;
 };
 
+class TControl;
+
 class TMainMenu : public TMenu {};
-class TPopupMenu : public TMenu {};
+
+class TPopupMenu : public TMenu {
+public:
+    // The control the menu was last opened on (observed), so that one menu
+    // serves many controls and its items know which one they act on.
+    TControl* PopupComponent = nullptr;
+};

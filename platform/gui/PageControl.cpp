@@ -7,6 +7,7 @@
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Menus.h"
 
 TTabSheet::TTabSheet() { visible_ = false; }
@@ -203,7 +204,7 @@ void TPageControl::Paint(HDC dc) {
         GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), size);
         const int x = (t.left + t.right - size.cx) / 2;
         const int y = (t.top + t.bottom - size.cy) / 2;
-        ExtTextOut(dc, x, y, 0, nullptr, shown.data(), static_cast<int>(shown.size()), nullptr);
-        if (active && Focused()) FrameSysColor(dc, RECT{x - 2, y - 1, x + size.cx + 2, y + size.cy + 1}, COLOR_WINDOWTEXT);
+        DrawCaption(dc, *this, x, y, sheet.Caption());
+        if (active && Focused() && FocusCuesShown(*this)) FrameSysColor(dc, RECT{x - 2, y - 1, x + size.cx + 2, y + size.cy + 1}, COLOR_WINDOWTEXT);
     }
 }

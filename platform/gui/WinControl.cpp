@@ -4,10 +4,33 @@
 
 #include "platform/gui/ApplicationLink.h"
 #include "platform/gui/DialogKeys.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/PopupMenuWindow.h"
 
 namespace {
 
 const char* const kControlProp = "QrvControl";
+
+// Whether the control or one of its parents has a context menu.
+bool HasContextMenu(const TControl& control) {
+    for (const TControl* c = &control; c != nullptr; c = c->Parent())
+        if (c->PopupMenu != nullptr) return true;
+    return false;
+}
+
+// The menu key, or Shift+F10, without Ctrl or Alt.
+bool IsContextMenuKey(WPARAM key) {
+    if ((GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) return false;
+    const int vk = static_cast<int>(key & 0xFF);
+    return vk == VK_APPS || (vk == VK_F1 + 9 && (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+}
+
+constexpr LPARAM kContextMenuFromKeys = -1;
+
+bool IsHelpKey(WPARAM key) {
+    return static_cast<int>(key & 0xFF) == VK_F1 && (GetKeyState(VK_SHIFT) & 0x8000) == 0 &&
+           (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
+}
 
 }  // namespace
 
@@ -197,10 +220,67 @@ void TWinControl::PaintMessage(TMessage& message, const std::function<void(HDC)>
     message.Result = 0;
 }
 
+void TWinControl::ShowContextMenu(LPARAM at) {
+    POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    RECT exclude{};
+    const RECT* keep = nullptr;
+    if (at == kContextMenuFromKeys) {
+        // From the keyboard the menu opens below the control (above it
+        // where the screen ends), leaving the control itself in view.
+        const POINT origin = ClientOrigin();
+        exclude = RECT{origin.x, origin.y, origin.x + width_, origin.y + height_};
+        keep = &exclude;
+        screen = POINT{origin.x, origin.y + height_};
+    }
+    TPopupMenu& menu = *PopupMenu;
+    menu.PopupComponent = this;
+    if (TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, keep)) chosen->Click();
+}
+
 void TWinControl::WndProc(TMessage& message) {
     switch (message.Msg) {
+        case WM_CONTEXTMENU:
+            // The nearest control with a menu shows it, so a click on a
+            // part of a control reaches the control's menu.
+            if (PopupMenu != nullptr) {
+                ShowContextMenu(message.LParam);
+                message.Result = 1;
+                return;
+            }
+            if (parent_ != nullptr) {
+                message.Result = parent_->Perform(WM_CONTEXTMENU, message.WParam, message.LParam);
+                return;
+            }
+            break;
+        case WM_HELP:
+            // Unanswered, help goes to the parent, up to the form.
+            if (parent_ != nullptr) {
+                message.Result = parent_->Perform(WM_HELP, message.WParam, message.LParam);
+                return;
+            }
+            break;
+        case WM_RBUTTONUP:
+            if (HasContextMenu(*this)) {
+                TControl::WndProc(message);
+                const POINT screen = ClientToScreen(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+                Perform(WM_CONTEXTMENU, static_cast<WPARAM>(handle_), MAKELPARAM(screen.x, screen.y));
+                return;
+            }
+            break;
         case CN_KEYDOWN:
         case CN_SYSKEYDOWN:
+            if (IsContextMenuKey(message.WParam) && HasContextMenu(*this)) {
+                Perform(WM_CONTEXTMENU, static_cast<WPARAM>(handle_), kContextMenuFromKeys);
+                message.Result = 1;
+                return;
+            }
+            // F1 is taken where a window answers the help it asks for.
+            if (message.Msg == CN_KEYDOWN && IsHelpKey(message.WParam) &&
+                Perform(WM_HELP, static_cast<WPARAM>(handle_), 0) != 0) {
+                message.Result = 1;
+                return;
+            }
+            [[fallthrough]];
         case CN_CHAR:
             if (HandleDialogKey(*this, message.Msg, message.WParam)) {
                 message.Result = 1;

@@ -8,6 +8,12 @@
 // keys the focus control does not claim through DialogCode move the focus
 // (Tab, Shift+Tab, arrows), reach access keys (DialogChar), switch pages
 // (Ctrl+Tab) and press the default and cancel buttons (DialogKeys.h).
+//
+// A right click, or the menu key or Shift+F10 while the control has the
+// focus, opens the context menu (WM_CONTEXTMENU) of the control or of its
+// nearest parent that has one (TControl::PopupMenu), and the chosen item's
+// click handler runs. F1 asks for help (WM_HELP) from the focus control
+// up through its parents; where none answers, the key goes on as any key.
 
 #include <functional>
 #include <vector>
@@ -80,6 +86,9 @@ protected:
     virtual void CreateWnd();
 
 private:
+    // Shows PopupMenu at the screen point packed in `at` (-1: from the
+    // keyboard, below the control) and runs the chosen item.
+    void ShowContextMenu(LPARAM at);
     friend class TControl;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);

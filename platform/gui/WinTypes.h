@@ -108,6 +108,12 @@ constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_SETICON = 0x0080;
+// Help is asked for (F1) in the focus window; it goes up to the parents
+// until one answers non-zero.
+constexpr UINT WM_HELP = 0x0053;
+// A control's context menu is asked for: wParam the window, lParam the
+// screen point of the right click, or -1 (both words) from the keyboard.
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;

@@ -16,6 +16,7 @@
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -142,6 +143,8 @@ TEbookForm::TEbookForm(TDoc& doc, const AnsiString& epubFile)
         // Each label stands just before its edit, so its key reaches it.
         PlaceDesigned(label, *this, 10, y + 3, 120, 16);
         label.SetCaption(EbookFieldCaptions[i]);
+        // The title, the one field a book needs, stands out.
+        if (i == 0) label.CaptionFont = GetBoldDialogFont();
         PlaceDesigned(edit, *this, 135, y, 325, 21);
         edit.Hint = EbookFieldHints[i];
     }

@@ -9,6 +9,7 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/system/FileAssoc.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Format.h"
@@ -61,6 +62,7 @@ TAssociateForm::TAssociateForm() {
     place(Lbl1, 10, 10, 187, 95);
     Lbl1.SetCaption("Quorvane can be associated with any text file type.\rPlease make a selection in the drop-down "
                     "list below or type your choice of file extension, then press \"Associate\".");
+    Lbl1.CaptionFont = GetBoldDialogFont();
     place(CmbBxLbl, 10, 125, 75, 16);
     CmbBxLbl.SetCaption("File &extension:");
     place(CmbBx, 87, 122, 113, 21);
@@ -71,6 +73,7 @@ TAssociateForm::TAssociateForm() {
     place(Lbl2, 222, 10, 187, 95);
     Lbl2.SetCaption("Quorvane is currently associated with the following document types.\rTo dissociate Quorvane "
                     "from any of these file extensions, please make your choice, then press \"Dissociate\".");
+    Lbl2.CaptionFont = GetBoldDialogFont();
     place(LstBxLbl, 222, 125, 80, 16);
     LstBxLbl.SetCaption("File e&xtensions:");
     place(LstBx, 303, 122, 109, 30);

@@ -11,6 +11,7 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/DocDisp.h"
@@ -35,6 +36,7 @@ TTargetForm::TTargetForm(TDoc& doc) : TStdDlgForm(330, 220), Doc(doc) {
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     place(ChkBx, 10, 10, 310, 36);
     ChkBx.SetCaption("&Set the target amount of text that you want to add to the document:");
+    ChkBx.CaptionFont = GetBoldDialogFont();
     ChkBx.OnClick = [this](TCheckBox&) { ChkBxClick(); };
     place(Edt, 30, 54, 100, 21);
     Edt.SetNrOfDigitsAfterSeparator(0);

@@ -4,6 +4,7 @@
 
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "shell/Main.h"
@@ -25,6 +26,7 @@ TCustomizeStatusBar::TCustomizeStatusBar() : TStdDlgForm(480, 300), OpeningMask(
     Lbl.SetParent(this);
     Lbl.SetBounds(ScaleDesign(10), ScaleDesign(10), ScaleDesign(460), ScaleDesign(16));
     Lbl.SetCaption("&Check the items that you would like to be displayed on the status bar:");
+    Lbl.CaptionFont = GetBoldDialogFont();
     for (int i = 0; i < TStatusBar::SectionCount; ++i) {
         TCheckBox& box = Boxes[static_cast<std::size_t>(i)];
         box.SetParent(this);

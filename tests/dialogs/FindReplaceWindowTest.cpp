@@ -1,7 +1,8 @@
 // The Find/Replace window as the user drives it: Ctrl+F and Ctrl+H open it
 // on the selected text, the Find box focused with its text selected, typed
 // patterns run through its buttons on the active document, the histories,
-// the options and closing.
+// the options, the special-symbol menus, the format patterns' dialogs and
+// closing.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,17 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/FindReplaceWindow.h"
+#include "dialogs/FntFormat.h"
+#include "dialogs/ParFormat.h"
+#include "dialogs/styles/StyleNameFrm.h"
 #include "document/model/CompoundFragment.h"
 #include "find/FindFormat.h"
 #include "find/FindReplaceForm.h"
 #include "foundation/forms/MessageDlg.h"
+#include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
+#include "language/ChooseLangForm.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
@@ -39,8 +47,11 @@ void Pump() {
 
 struct TFindWindowFixture : TCommandDocFixture {
     TFindReplaceWindow& window = GetFindReplaceWindow();
+    // The histories keep the setting's default of ten entries.
+    const Integer savedDocsToKeep = Options.General.DocsToKeep;
 
     explicit TFindWindowFixture(const std::vector<std::string>& pars) : TCommandDocFixture(pars) {
+        Options.General.DocsToKeep = 10;
         window.Hide();
         GetFindReplaceForm() = TFindReplaceForm{};
         FindTextFlags = 0;
@@ -51,7 +62,10 @@ struct TFindWindowFixture : TCommandDocFixture {
         window.RefreshLayout(false);
         MessageDlgInfo.Text.clear();
     }
-    ~TFindWindowFixture() { window.Hide(); }
+    ~TFindWindowFixture() {
+        window.Hide();
+        Options.General.DocsToKeep = savedDocsToKeep;
+    }
 
     void Type(TComboBox& box, const std::string& text) {
         box.SetWideText(u"");
@@ -269,10 +283,19 @@ TEST(FindReplaceWindow, NoVisibleControlCoversAnotherOnEitherPageInEitherState) 
         for (int state = 0; state < 2; ++state) {
             SCOPED_TRACE("command " + std::to_string(command) + " more " + std::to_string(state));
             TFindReplaceWindow& w = f.window;
+            // In the more state both format bars show.
+            if (state == 1) {
+                w.FindFmtChkBx.SetChecked(true);
+                w.RplcFmtChkBx.SetChecked(true);
+                EXPECT_TRUE(w.FindLangBtn.Visible());
+                EXPECT_EQ(w.RplcLangBtn.Visible(), command == cmReplace);
+            }
             const std::vector<TWinControl*> controls = {
                 &w.FindCmbBx,   &w.ReplaceCmbBx,    &w.FindFmtChkBx, &w.RplcFmtChkBx,   &w.WholeWordsChkBx,
                 &w.MatchChkBx,  &w.WildcardChkBx,   &w.DirectionCmbBx, &w.FindNextBtn,  &w.FindAllBtn,
-                &w.RplcBtn,     &w.RplcAllBtn,      &w.CloseBtn,     &w.MoreLessBtn};
+                &w.RplcBtn,     &w.RplcAllBtn,      &w.CloseBtn,     &w.MoreLessBtn,    &w.FindSymbolBtn,
+                &w.RplcSymbolBtn, &w.FindFontBtn,   &w.FindParBtn,   &w.FindStyleBtn,   &w.FindLangBtn,
+                &w.RplcFontBtn, &w.RplcParBtn,      &w.RplcStyleBtn, &w.RplcLangBtn};
             const RECT client = w.ClientRect();
             for (std::size_t i = 0; i < controls.size(); ++i) {
                 const TWinControl& a = *controls[i];
@@ -394,6 +417,115 @@ TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
     InjectKey(VK_ESCAPE, 0, f.window.FindCmbBx.Handle());  // Esc clicks Close
     Pump();
     EXPECT_FALSE(f.window.Visible());
+}
+
+// A pattern leaves out what it does not ask for: both format dialogs open
+// with undefined values allowed, so their controls offer "Set Undefined
+// State".
+TEST(FindReplaceWindow, TheFormatPatternDialogsAllowUndefinedValues) {
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    f.window.MoreLessBtn.Click();
+    f.window.FindFmtChkBx.SetChecked(true);
+    Pump();
+    for (TButton* button : {&f.window.FindFontBtn, &f.window.FindParBtn}) {
+        SCOPED_TRACE(button->Caption());
+        bool undefinedAllowed = false;
+        OnNextModalForm([&](HWND form) {
+            TWinControl* shown = TWinControl::FromHandle(form);
+            if (auto* font = dynamic_cast<TFontFormatForm*>(shown))
+                undefinedAllowed = font->FontSizeEdt.PopupMenu == &font->UndefMenu;
+            if (auto* par = dynamic_cast<TParFormatForm*>(shown))
+                undefinedAllowed = par->AlignCmbBx.PopupMenu == &par->SetUndefValPopupMenu;
+        });
+        QueueModalAnswer(2);
+        button->Click();
+        EXPECT_TRUE(undefinedAllowed);
+        EXPECT_FALSE(HasModalAnswer());
+    }
+    f.window.MoreLessBtn.Click();
+}
+
+// Each box's "Add special symbol" menu offers the caret codes the box
+// takes; the chosen one replaces the box's selected text.
+TEST(FindReplaceWindow, TheSpecialSymbolMenuPutsTheCaretCodeOverTheSelectedText) {
+    struct Case {
+        const char* What;
+        Byte Box;
+        std::vector<int> Keys;  // pressed in the menu
+        int SelStart, SelLength;
+        std::u16string Text;  // the box's text afterwards, from "abc"
+    };
+    const Case cases[] = {
+        {"the Find box's Any Character by its key", 0, {'Y'}, 3, 0, u"abc^?"},
+        {"the Find box's last row", 0, {VK_END, VK_RETURN}, 0, 0, u"^Labc"},
+        {"the Replace box's last row is the clipboard", 1, {VK_END, VK_RETURN}, 3, 0, u"abc^c"},
+        {"the Replace box's row before it the found text", 1, {VK_END, VK_UP, VK_RETURN}, 3, 0, u"abc^&"},
+        {"the Replace box has no Any Character", 1, {'Y', VK_ESCAPE}, 3, 0, u"abc"},
+        {"the selected text gives way", 0, {'T'}, 1, 1, u"a^tc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFindWindowFixture f({"cat"});
+        GetCommandManager().Execute(c.Box == 0 ? cmFind : cmReplace);
+        TComboBox& box = c.Box == 0 ? static_cast<TComboBox&>(f.window.FindCmbBx) : f.window.ReplaceCmbBx;
+        TButton& button = c.Box == 0 ? f.window.FindSymbolBtn : f.window.RplcSymbolBtn;
+        ASSERT_TRUE(button.Visible());
+        box.SetWideText(u"abc");
+        box.SetSelection(c.SelStart, c.SelLength);
+        bool shown = false;
+        OnNextModalForm([&](HWND popup) {
+            shown = true;
+            for (int key : c.Keys) InjectKey(key, key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : 0, popup);
+        });
+        button.Click();
+        OnNextModalForm(nullptr);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(box.WideText(), c.Text);
+    }
+    TFindWindowFixture f({"cat"});
+    GetCommandManager().Execute(cmFind);
+    EXPECT_FALSE(f.window.RplcSymbolBtn.Visible()) << "the Find page has no Replace box";
+}
+
+// The style and language buttons of a format bar set the pattern's style
+// and language, which their hints then name; the font dialog keeps the
+// pattern's language.
+TEST(FindReplaceWindow, TheStyleAndLanguageButtonsSetThePatternAndItsHints) {
+    TFindWindowFixture f({"cat"});
+    auto quote = std::make_unique<TStyle>(f.doc->Styles.get());
+    quote->StoredName = quote->DisplayName = "Quote";
+    quote->BaseStyle = -1;
+    f.doc->Styles->Add(std::move(quote));
+    GetCommandManager().Execute(cmReplace);
+    TFindReplaceWindow& w = f.window;
+    EXPECT_EQ(w.FindStyleBtn.Hint, "No style specified to search for");
+    EXPECT_EQ(w.RplcLangBtn.Hint, "No language specified to mark found text with");
+
+    OnNextModalForm([](HWND form) {
+        if (auto* names = dynamic_cast<TStyleNameForm*>(TWinControl::FromHandle(form))) names->Edt.SetText("Quote");
+    });
+    QueueModalAnswer(1);
+    w.FindStyleBtn.Click();
+    EXPECT_EQ(FindFormat.StyleName, "Quote");
+    EXPECT_EQ(w.FindStyleBtn.Hint, "Search for \"Quote\" style");
+
+    Cardinal chosen = NoLanguageChosen;
+    OnNextModalForm([&chosen](HWND form) {
+        auto* languages = dynamic_cast<TChooseLangForm*>(TWinControl::FromHandle(form));
+        if (languages == nullptr || languages->LangLstBx.Count() == 0) return;
+        languages->LangLstBx.SetItemIndex(languages->LangLstBx.Count() - 1);
+        chosen = languages->Chosen();
+    });
+    QueueModalAnswer(1);
+    w.RplcLangBtn.Click();
+    ASSERT_NE(chosen, NoLanguageChosen) << "the dialog lists languages";
+    EXPECT_EQ(ReplaceFormat.CharPattern[csLanguage], static_cast<Integer>(chosen));
+    EXPECT_NE(w.RplcLangBtn.Hint.find("Mark found text with the \""), AnsiString::npos) << w.RplcLangBtn.Hint;
+
+    QueueModalAnswer(1);
+    w.RplcFontBtn.Click();
+    EXPECT_EQ(ReplaceFormat.CharPattern[csLanguage], static_cast<Integer>(chosen)) << "the font dialog keeps it";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/text/CharSets.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "tests/dialogs/UndefinedStateMenu.h"
 
 namespace {
 
@@ -335,6 +336,82 @@ TEST(FntFormat, AnInvalidSizeKeepsTheDialogOpen) {
     form.FontSizeEdt.SetText("9");
     EXPECT_TRUE(form.ValidateData());
     EXPECT_EQ(form.Data[csSize], 18);
+}
+
+TEST(FntFormat, SetUndefinedStateLeavesTheSlotOfItsControlOut) {
+    using qrv::test::ChooseUndefinedState;
+    // Every slot the menu serves starts defined.
+    TCharFormat start = PlainCharFormat();
+    start[csUnderline] = 1;
+    start[csUnderlineColor] = 0xFF0000;
+    start[csScale] = 150;
+    start[csSpacing] = 40;
+    start[csOffset] = 3;
+    start[csKerning] = 24;
+    const auto empty = [](const TEdit& e) { return e.Text().empty(); };
+    const auto none = [](const TComboBox& b) { return b.ItemIndex() == -1; };
+    struct Case {
+        const char* What;
+        std::function<TWinControl&(TFontFormatForm&)> Control;
+        std::vector<int> Slots;  // the slots that become undefined
+        std::function<bool(TFontFormatForm&)> ShowsUndefined;
+    };
+    const Case cases[] = {
+        {"the font edit clears the name", [](TFontFormatForm& f) -> TWinControl& { return f.FontEdt; }, {csFont},
+         [&](TFontFormatForm& f) { return empty(f.FontEdt) && f.FontName.empty(); }},
+        {"the font list clears the name", [](TFontFormatForm& f) -> TWinControl& { return f.FontLstBx; }, {csFont},
+         [&](TFontFormatForm& f) { return empty(f.FontEdt) && f.FontLstBx.ItemIndex() == -1; }},
+        {"the size edit", [](TFontFormatForm& f) -> TWinControl& { return f.FontSizeEdt; }, {csSize},
+         [&](TFontFormatForm& f) { return empty(f.FontSizeEdt) && f.FontSizeLstBx.ItemIndex() == -1; }},
+        {"the size list", [](TFontFormatForm& f) -> TWinControl& { return f.FontSizeLstBx; }, {csSize},
+         [&](TFontFormatForm& f) { return empty(f.FontSizeEdt) && f.FontSizeLstBx.ItemIndex() == -1; }},
+        {"the font colour", [](TFontFormatForm& f) -> TWinControl& { return f.ColorCmbBx; }, {csColor},
+         [&](TFontFormatForm& f) { return none(f.ColorCmbBx); }},
+        {"the highlight", [](TFontFormatForm& f) -> TWinControl& { return f.HiliteCmbBx; }, {csHighlight},
+         [&](TFontFormatForm& f) { return none(f.HiliteCmbBx); }},
+        {"the underline colour", [](TFontFormatForm& f) -> TWinControl& { return f.UColorCmbBx; },
+         {csUnderlineColor}, [&](TFontFormatForm& f) { return none(f.UColorCmbBx); }},
+        {"the underline style, its colour box staying usable",
+         [](TFontFormatForm& f) -> TWinControl& { return f.UStyleCmbBx; }, {csUnderline},
+         [&](TFontFormatForm& f) { return none(f.UStyleCmbBx) && f.UColorCmbBx.Enabled(); }},
+        {"the scale", [](TFontFormatForm& f) -> TWinControl& { return f.CharScaleUpDnEdt; }, {csScale},
+         [&](TFontFormatForm& f) { return empty(f.CharScaleUpDnEdt); }},
+        {"the spacing kind", [](TFontFormatForm& f) -> TWinControl& { return f.IntervalTypeCmbBx; }, {csSpacing},
+         [&](TFontFormatForm& f) { return none(f.IntervalTypeCmbBx) && empty(f.IntervalValUpDnEdt); }},
+        {"the spacing value", [](TFontFormatForm& f) -> TWinControl& { return f.IntervalValUpDnEdt; }, {csSpacing},
+         [&](TFontFormatForm& f) { return none(f.IntervalTypeCmbBx) && empty(f.IntervalValUpDnEdt); }},
+        {"the location kind", [](TFontFormatForm& f) -> TWinControl& { return f.LocatTypeCmbBx; }, {csOffset},
+         [&](TFontFormatForm& f) { return none(f.LocatTypeCmbBx) && empty(f.LocatValUpDnEdt); }},
+        {"the location value", [](TFontFormatForm& f) -> TWinControl& { return f.LocatValUpDnEdt; }, {csOffset},
+         [&](TFontFormatForm& f) { return none(f.LocatTypeCmbBx) && empty(f.LocatValUpDnEdt); }},
+        {"the kerning threshold grays its box", [](TFontFormatForm& f) -> TWinControl& { return f.KernEdt; },
+         {csKerning},
+         [&](TFontFormatForm& f) { return empty(f.KernEdt) && f.KernChkBx.State() == TCheckBoxState::cbGrayed; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFontFormatForm form(start, ffUndefinedAllowed);
+        form.FontEdt.SetText("Arial");
+        TCharFormat expected = form.Data;
+        for (int slot : c.Slots) expected[slot] = UndefinedAttr;
+        ChooseUndefinedState(c.Control(form));
+        for (int slot = 0; slot < 23; ++slot) EXPECT_EQ(form.Data[slot], expected[slot]) << "slot " << slot;
+        EXPECT_TRUE(c.ShowsUndefined(form));
+        // Without undefined values allowed no control offers the menu.
+        TFontFormatForm plain(start, 0);
+        EXPECT_EQ(c.Control(plain).PopupMenu, nullptr);
+    }
+}
+
+TEST(FntFormat, SetUndefinedStateEmptiesAnEditHoldingBadText) {
+    using qrv::test::ChooseUndefinedState;
+    TFontFormatForm form(PlainCharFormat(), ffUndefinedAllowed);
+    form.FontSizeEdt.SetText("abc");
+    form.Manager.ControlChanged(form.BChkBx);  // the bad text is held
+    EXPECT_EQ(form.FontSizeEdt.Text(), "abc");
+    ChooseUndefinedState(form.FontSizeEdt);
+    EXPECT_TRUE(form.FontSizeEdt.Text().empty());
+    EXPECT_EQ(form.Data[csSize], UndefinedAttr);
 }
 
 }  // namespace

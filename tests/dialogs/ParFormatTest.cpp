@@ -16,6 +16,7 @@
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "tests/dialogs/UndefinedStateMenu.h"
 
 namespace {
 
@@ -287,6 +288,78 @@ TEST(ParFormat, TheTabsCopyAndPasteButtonsChangeTheRecord) {
     ParFormatClipboard.HasFormat = hadFormat;
     ParFormatClipboard.Format = savedFormat;
     TabManager = previousTabs;
+}
+
+TEST(ParFormat, SetUndefinedStateLeavesTheSlotOfItsControlOut) {
+    using qrv::test::ChooseUndefinedState;
+    TInches inches;
+    // A 1 inch left indent with a half-inch hanging first line, spacing
+    // before and after, one and a half lines.
+    TParFormat start = PlainParFormat();
+    start[psLeftIndent] = 1440;
+    start[psFirstIndent] = -720;
+    start[psRightIndent] = 360;
+    start[psSpaceBefore] = 120;
+    start[psSpaceAfter] = 240;
+    start[psLineSpacing] = 360;
+    start[psAlignment] = 3;
+    start[psOutlineLevel] = 2;
+    const auto empty = [](const TEdit& e) { return e.Text().empty(); };
+    const auto none = [](const TComboBox& b) { return b.ItemIndex() == -1; };
+    struct Case {
+        const char* What;
+        std::function<TWinControl&(TParFormatForm&)> Control;
+        std::map<int, Integer> Expected;  // the slots that change
+        std::function<bool(TParFormatForm&)> ShowsUndefined;
+    };
+    const Case cases[] = {
+        {"the alignment", [](TParFormatForm& f) -> TWinControl& { return f.AlignCmbBx; },
+         {{psAlignment, UndefinedAttr}}, [&](TParFormatForm& f) { return none(f.AlignCmbBx); }},
+        {"the outline level", [](TParFormatForm& f) -> TWinControl& { return f.OutlineLvlCmbBx; },
+         {{psOutlineLevel, UndefinedAttr}}, [&](TParFormatForm& f) { return none(f.OutlineLvlCmbBx); }},
+        {"the left indent", [](TParFormatForm& f) -> TWinControl& { return f.LIUpDnEdt; },
+         {{psLeftIndent, UndefinedAttr}}, [&](TParFormatForm& f) { return empty(f.LIUpDnEdt); }},
+        {"the right indent", [](TParFormatForm& f) -> TWinControl& { return f.RIUpDnEdt; },
+         {{psRightIndent, UndefinedAttr}}, [&](TParFormatForm& f) { return empty(f.RIUpDnEdt); }},
+        {"the first-line kind takes the outdent back into the left indent",
+         [](TParFormatForm& f) -> TWinControl& { return f.FICmbBx; },
+         {{psFirstIndent, UndefinedAttr}, {psLeftIndent, 720}},
+         [&](TParFormatForm& f) { return none(f.FICmbBx) && empty(f.FIUpDnEdt) && f.LIUpDnEdt.Value() == 50; }},
+        {"the first-line value likewise", [](TParFormatForm& f) -> TWinControl& { return f.FIUpDnEdt; },
+         {{psFirstIndent, UndefinedAttr}, {psLeftIndent, 720}},
+         [&](TParFormatForm& f) { return none(f.FICmbBx) && empty(f.FIUpDnEdt); }},
+        {"the space before", [](TParFormatForm& f) -> TWinControl& { return f.SpaceBeforeUpDnEdt; },
+         {{psSpaceBefore, UndefinedAttr}}, [&](TParFormatForm& f) { return empty(f.SpaceBeforeUpDnEdt); }},
+        {"the space after", [](TParFormatForm& f) -> TWinControl& { return f.SpaceAfterUpDnEdt; },
+         {{psSpaceAfter, UndefinedAttr}}, [&](TParFormatForm& f) { return empty(f.SpaceAfterUpDnEdt); }},
+        {"the line-spacing list leaves out the spacing and its mode",
+         [](TParFormatForm& f) -> TWinControl& { return f.LineSpacingCmbBx; },
+         {{psLineSpacing, UndefinedAttr}, {psLineSpacingMode, UndefinedAttr}},
+         [&](TParFormatForm& f) { return none(f.LineSpacingCmbBx) && empty(f.LineSpacingValUpDnEdt); }},
+        {"the line-spacing value leaves out the spacing",
+         [](TParFormatForm& f) -> TWinControl& { return f.LineSpacingValUpDnEdt; },
+         {{psLineSpacing, UndefinedAttr}},
+         [&](TParFormatForm& f) { return none(f.LineSpacingCmbBx) && empty(f.LineSpacingValUpDnEdt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TParFormatForm form(start, LetterPage(), pfUndefinedAllowed);
+        TParFormat expected = form.Data;
+        for (const auto& [slot, value] : c.Expected) expected[slot] = value;
+        ChooseUndefinedState(c.Control(form));
+        for (int slot = 0; slot < 22; ++slot) EXPECT_EQ(form.Data[slot], expected[slot]) << "slot " << slot;
+        EXPECT_TRUE(c.ShowsUndefined(form));
+        // Without undefined values allowed no control offers the menu.
+        TParFormatForm plain(start, LetterPage(), 0);
+        EXPECT_EQ(c.Control(plain).PopupMenu, nullptr);
+    }
+    // Bad text typed in the line-spacing value gives way to the empty edit.
+    TParFormatForm held(start, LetterPage(), pfUndefinedAllowed);
+    Choose(held.LineSpacingCmbBx, TParFormatForm::lsMultiple);
+    held.LineSpacingValUpDnEdt.SetText("x");
+    held.Manager.ControlChanged(held.KeepWithNextChkBx);
+    ChooseUndefinedState(held.LineSpacingValUpDnEdt);
+    EXPECT_TRUE(held.LineSpacingValUpDnEdt.Text().empty());
 }
 
 }  // namespace

@@ -450,4 +450,35 @@ TEST(FindCommands, FindNextAndBrowseUseTheLastPattern) {
     EXPECT_EQ(f.form.LastAction, laReplace);
 }
 
+TEST(FindHistory, ANewTextGoesFirstARepeatMovesUpAndTheListKeepsDocsToKeep) {
+    struct Case {
+        const char* What;
+        Integer DocsToKeep;
+        Byte Options;
+        std::vector<std::string> Found;  // in this order, each from the start
+        std::vector<WideString> History;
+    };
+    const Case cases[] = {
+        {"the newest first", 10, 0, {"cat", "dog"}, {u"dog", u"cat"}},
+        {"a repeat moves to the top", 10, 0, {"cat", "dog", "cat"}, {u"cat", u"dog"}},
+        {"case aside the same text, kept as first typed", 10, 0, {"cat", "dog", "CAT"}, {u"cat", u"dog"}},
+        {"with exact match case tells texts apart", 10, foExactMatch, {"cat", "CAT"}, {u"CAT", u"cat"}},
+        {"the list keeps DocsToKeep entries", 2, 0, {"cat", "dog", "ant"}, {u"ant", u"dog"}},
+        {"no room still keeps the newest", 0, 0, {"cat", "dog"}, {u"dog"}},
+    };
+    const Integer saved = Options.General.DocsToKeep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Options.General.DocsToKeep = c.DocsToKeep;
+        TFindFixture f({"cat dog ant CAT"});
+        for (const std::string& text : c.Found) {
+            f.Caret(0, 0);
+            f.Set(text, "", c.Options);
+            EXPECT_TRUE(f.form.FindNext()) << text;
+        }
+        EXPECT_EQ(f.form.FindHistory, c.History);
+    }
+    Options.General.DocsToKeep = saved;
+}
+
 }  // namespace

@@ -7,8 +7,9 @@
 // options, which other programs read word for word; and the keys around the
 // Find window: the Find box's text typed over (in a script the 8-bit code
 // page lacks, too), edited with the editing keys that never reach the
-// document, Esc handing the found text back to the document, and the main
-// menu's hot keys acting on the document again.
+// document, Esc handing the found text back to the document, the main
+// menu's hot keys acting on the document again, and the Find history and
+// options kept from one run to the next.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/text/StringHelpers.h"
+#include "platform/registry/Registry.h"
 #include "platform/text/CharSets.h"
 #include "platform/text/CodePage.h"
 #include "tests/common/Sandbox.h"
@@ -437,6 +440,44 @@ TEST_F(TProgramFixture, TheMainMenusHotKeysActOnTheDocumentThatHasTheFocus) {
         doc.GetCharFormatAtPos(0, at, format);
         EXPECT_NE(format[csBold], 0) << at;
     }
+}
+
+// The settings the Find/Replace window keeps between runs.
+const char* const kFindReplaceKey = "\\Software\\Quorvane Word Processor\\Internal\\FindReplace";
+
+TEST_F(TProgramFixture, TheFindHistoryAndOptionsAreKeptFromOneRunToTheNext) {
+    TurnOffTypingAids();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // An earlier run left one text to find and the exact-match option.
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, true));
+        registry.WriteInteger("StringsToFindW", 1);
+        registry.WriteString("Find_A", WideStrToHex(u"\u00e9arlier"));
+        registry.WriteInteger("FindTextFlags", 1);
+    }
+    const std::string file = TextFile("kept.rtf", "{\\rtf1\\ansi alpha beta gamma\\par}");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnDocument(file, running).empty()) << "the document did not take the keys";
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("type --delay 60 gamma");
+    Xdo("key --delay 60 Return Escape");
+    ASSERT_TRUE(WaitForNoWindow("Find/Replace")) << "Esc did not close the window";
+    Xdo("key alt+F4");
+    ASSERT_EQ(WaitFor(running, 60s), 0);
+
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, false));
+    EXPECT_EQ(registry.ReadInteger("StringsToFindW"), 2);
+    EXPECT_EQ(registry.ReadString("Find_A"), WideStrToHex(u"gamma")) << "the text just found comes first";
+    EXPECT_EQ(registry.ReadString("Find_B"), WideStrToHex(u"\u00e9arlier"));
+    EXPECT_EQ(registry.ReadInteger("FindTextFlags"), 1);
+    const std::optional<Integer> x = registry.ReadInteger("x");
+    ASSERT_TRUE(x.has_value());
+    EXPECT_NE(*x, static_cast<Integer>(0x80000000u)) << "the shown window's place is kept";
 }
 
 }  // namespace

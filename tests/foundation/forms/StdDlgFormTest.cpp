@@ -1,16 +1,23 @@
 // Standard dialogs: the layout of the dialog button bar, the rescaling of
-// forms designed at text height 13, and the close box's Cancel handling.
+// forms designed at text height 13, the close box's Cancel handling, and
+// F1 showing the help page of the dialog's active page.
 
 #include <gtest/gtest.h>
 
+#include "foundation/app/HelpManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "foundation/forms/PopupStayOnTopForm.h"
 #include "foundation/forms/ShadowedForm.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/forms/StdDlgForm.h"
+#include "foundation/system/Memory.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/PageControl.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/sys/Ticks.h"
 
 namespace {
 
@@ -197,6 +204,74 @@ TEST(StdDlgFormTest, CloseQueryOutsideCancelling) {
     dialog.ModalResult = 2;
     EXPECT_TRUE(dialog.CloseQuery());  // no Cancel button: nothing to run
     EXPECT_EQ(dialog.Cancels, 0);
+}
+
+Cardinal helpTicks = 0;
+Cardinal HelpTicks() { return helpTicks; }
+
+// A dialog with two pages and an edit on each, over a help manager that
+// knows the pages of topics 500 and 501; F1 is pressed in the edit of the
+// page given.
+std::vector<AnsiString> HelpOpenedByF1(Integer topic, bool withPages, int page) {
+    TMemory table;
+    table.AppendInteger(2);
+    table.AppendInteger(500);
+    table.AppendInteger(501);
+    table.AppendInteger((20u << 10) | 9);
+    table.AppendInteger((29u << 10) | 9);
+    table.AppendString("page0.htm");
+    table.AppendString("page1.htm");
+    SetHelpManager(std::make_unique<THelpManager>(TResourceData{table.Data(), size_t(table.Size())}));
+    helpTicks += 10000;  // past the wait between two openings
+    SetTickSource(HelpTicks);
+    const std::size_t before = ReadShellLog().size();
+    TStdDlgForm form(300, 200);
+    form.SetHelpTopic(topic);
+    TPageControl pages;
+    TTabSheet first, second;
+    TEdit edits[2];
+    TEdit alone;
+    if (withPages) {
+        PlaceDesigned(pages, form, 4, 4, 290, 150);
+        pages.AddPage(first);
+        pages.AddPage(second);
+        PlaceDesigned(edits[0], first, 8, 8, 100, 20);
+        PlaceDesigned(edits[1], second, 8, 8, 100, 20);
+    } else {
+        PlaceDesigned(alone, form, 8, 8, 100, 20);
+    }
+    form.Show();
+    if (withPages) pages.SetActivePageIndex(page);
+    TEdit& focus = withPages ? edits[page] : alone;
+    focus.SetFocus();
+    ProcessQueuedMessages();
+    InjectKey(VK_F1);
+    ProcessQueuedMessages();
+    form.Hide();
+    SetTickSource(nullptr);
+    FreeHelpManager();
+    const std::vector<AnsiString> log = ReadShellLog();
+    return std::vector<AnsiString>(log.begin() + static_cast<std::ptrdiff_t>(std::min(before, log.size())), log.end());
+}
+
+TEST(StdDlgFormTest, F1ShowsTheHelpOfTheActivePage) {
+    const AnsiString site = AnsiString("open ") + HelpBaseAddress;
+    const struct {
+        const char* What;
+        Integer Topic;
+        bool WithPages;
+        int Page;
+        std::vector<AnsiString> Opened;
+    } cases[] = {
+        {"the first page shows the form's topic", 500, true, 0, {site + "page0.htm"}},
+        {"the second page the next topic", 500, true, 1, {site + "page1.htm"}},
+        {"a form without pages its topic", 501, false, 0, {site + "page1.htm"}},
+        {"a form without a topic nothing", 0, true, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(HelpOpenedByF1(c.Topic, c.WithPages, c.Page), c.Opened);
+    }
 }
 
 TEST(StdDlgFormTest, HelpTopicAddsTheButtonForGood) {

@@ -1,20 +1,25 @@
 // Keyboard use of a dialog built from the platform's controls: Tab order,
 // radio groups and their arrows, access keys with and without Alt, the
-// three-state check box, page turning with Ctrl+Tab, Enter and Esc; and
-// the popup menu's choice by keys.
+// three-state check box, page turning with Ctrl+Tab, Enter and Esc; the
+// popup menu's choice by keys; and a control's context menu.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/gui/GroupBox.h"
+#include "platform/gui/KeyboardCues.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
@@ -241,6 +246,63 @@ TEST(DialogKeysTest, TrackBarKeysAndRange) {
     EXPECT_EQ(d.track.Position(), 20);
 }
 
+TEST(DialogKeysTest, AccessKeyLettersAreFoundPastDoubledAmpersands) {
+    const std::pair<const char*, int> cases[] = {
+        {"Si&ze:", 2}, {"&Bold", 0}, {"&&Tom", -1}, {"A&&B &C", 4}, {"No key", -1}, {"Ends&", -1}};
+    for (const auto& [caption, index] : cases) EXPECT_EQ(AccessKeyIndex(caption), index) << caption;
+}
+
+// The pixels of the row under the text's baseline that the caption's
+// first letter covers, drawn for the control as its form shows it.
+int UnderlinePixels(const TControl& control, const AnsiString& caption) {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 80, 24);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillRect(dc, RECT{0, 0, 80, 24}, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(dc, GetDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawCaption(dc, control, 0, 0, caption);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, tm);
+    SIZE letter{0, 0};
+    GetTextExtentPoint32(dc, "B", 1, letter);
+    int dark = 0;
+    for (int x = 0; x < letter.cx; ++x) dark += GetPixel(dc, x, tm.tmAscent + 1) == RGB(0, 0, 0) ? 1 : 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return dark;
+}
+
+TEST(DialogKeysTest, KeyboardCuesShowInADialogOnceTheKeyboardIsUsed) {
+    TTestDialog d;
+    EXPECT_FALSE(AccessKeysShown(d.bold));
+    EXPECT_FALSE(FocusCuesShown(d.bold));
+    EXPECT_EQ(UnderlinePixels(d.bold, "&Bold"), 0);
+    Press({Letter('b')});
+    EXPECT_FALSE(FocusCuesShown(d.bold)) << "an access key alone shows no focus frame";
+    Press({Tab, TKey{VK_DOWN}});
+    EXPECT_TRUE(FocusCuesShown(d.bold)) << "Tab moved the focus";
+    EXPECT_FALSE(AccessKeysShown(d.bold)) << "only Alt uncovers them";
+    Press({TKey{VK_MENU}});
+    EXPECT_TRUE(AccessKeysShown(d.bold));
+    EXPECT_TRUE(AccessKeysShown(d.wrap)) << "on the pages too";
+    EXPECT_GT(UnderlinePixels(d.bold, "&Bold"), 0);
+    EXPECT_EQ(UnderlinePixels(d.bold, "B&old"), 0) << "the key's own letter only";
+    // Alt alone uncovers both in a dialog untouched so far.
+    TTestDialog fresh;
+    Press({TKey{VK_MENU}});
+    EXPECT_TRUE(AccessKeysShown(fresh.bold));
+    EXPECT_TRUE(FocusCuesShown(fresh.bold));
+    // A window that is no dialog shows them from the start.
+    TForm plain;
+    TCheckBox box;
+    box.SetParent(&plain);
+    EXPECT_TRUE(AccessKeysShown(box));
+    EXPECT_TRUE(FocusCuesShown(box));
+}
+
 // A menu of: Copy, a separator, a disabled Paste, a checked Ruler, a
 // sub-menu Zoom with 100% and 200%, and two items sharing the access key D.
 class TTestMenu {
@@ -328,6 +390,69 @@ TEST(PopupMenuTest, AMenuWithNothingVisibleReturnsAtOnce) {
     TMenuItem root;
     TTestMenu::Add(root, "&Hidden", 1)->Visible = false;
     EXPECT_EQ(TrackPopupMenu(root, POINT{0, 0}), nullptr);
+}
+
+// The right click, the menu key and Shift+F10 open the menu of the
+// control or of its nearest parent that has one; the chosen item's click
+// runs and the menu knows the control it was opened on. A control without
+// a menu anywhere above it leaves the right click and the keys alone.
+TEST(PopupMenuTest, AControlOpensItsContextMenuOrItsParents) {
+    TTestDialog d;
+    TPopupMenu nameMenu, groupMenu;
+    std::string clicked;
+    for (TPopupMenu* menu : {&nameMenu, &groupMenu}) {
+        TMenuItem* item = TTestMenu::Add(menu->Items(), "Set &Undefined State", 1);
+        item->OnClick = [menu, &clicked, &d](TMenuItem&) {
+            const std::map<TControl*, std::string> names = {
+                {&d.name, "name"}, {&d.align, "align"}, {&d.bold, "bold"}};
+            const auto it = names.find(menu->PopupComponent);
+            clicked = it == names.end() ? "?" : it->second;
+        };
+    }
+    d.name.PopupMenu = &nameMenu;
+    d.align.PopupMenu = &groupMenu;
+    struct Case {
+        const char* What;
+        std::function<void()> Open;
+        std::string Clicked;  // empty: no menu showed
+    };
+    const auto rightClick = [](TWinControl& c) {
+        return [&c] {
+            InjectMouseDown(c.Handle(), 1, 5, 5);
+            InjectMouseUp(c.Handle(), 1, 5, 5);
+            ProcessQueuedMessages();
+        };
+    };
+    const auto keysIn = [](TWinControl& c, TKey key) {
+        return [&c, key] {
+            c.SetFocus();
+            ProcessQueuedMessages();
+            Press({key});
+        };
+    };
+    const Case cases[] = {
+        {"a right click on the edit opens its menu", rightClick(d.name), "name"},
+        {"a right click on a radio button opens its group box's menu", rightClick(d.right), "align"},
+        {"the menu key in the edit", keysIn(d.name, TKey{VK_APPS}), "name"},
+        {"Shift+F10 in the edit", keysIn(d.name, TKey{VK_F1 + 9, 0, {VK_SHIFT}}), "name"},
+        {"Ctrl with the menu key is no menu key", keysIn(d.name, TKey{VK_APPS, 0, {VK_CONTROL}}), ""},
+        {"a right click where no control has a menu", rightClick(d.bold), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        clicked.clear();
+        bool shown = false;
+        OnNextModalForm([&](HWND) {
+            shown = true;
+            InjectKeyPress(Letter('u'));
+        });
+        c.Open();
+        EXPECT_EQ(shown, !c.Clicked.empty());
+        EXPECT_EQ(clicked, c.Clicked);
+        EXPECT_EQ(TrackedPopupWindow(), 0u);
+        OnNextModalForm(nullptr);
+        PumpMessages();
+    }
 }
 
 }  // namespace
