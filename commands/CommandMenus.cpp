@@ -15,9 +15,11 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CharClasses.h"
+#include "foundation/text/CodePages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Menus.h"
@@ -110,6 +112,48 @@ Integer IndexOfTag(const TMenuItem& level, Integer tag) {
         if (level.Item(i)->Tag == tag) return i;
     }
     return -1;
+}
+
+// The bookmark or style a reference field names ("" for other kinds): the
+// field group's head shows it beside the kind.
+AnsiString FieldTargetName(const TField& field) {
+    switch (field.FieldType) {
+        case ftREF:
+        case ftPAGEREF: {
+            bool hyperlink = false, relative = false;
+            AnsiString bookmark;
+            ParsePageRefInstruction(field.Instruction, hyperlink, relative, bookmark);
+            return bookmark;
+        }
+        case ftNOTEREF: {
+            bool hyperlink = false, likeMark = false;
+            AnsiString bookmark;
+            ParseNoteRefInstruction(WideToUtf8(field.Instruction), hyperlink, likeMark, bookmark);
+            return bookmark;
+        }
+        case ftSTYLEREF: {
+            Integer index = -1;
+            bool number = false;
+            AnsiString style;
+            ParseStyleRefInstruction(nullptr, field.Instruction, index, number, style);
+            return style;
+        }
+        default: return AnsiString();
+    }
+}
+
+// The caption of a picture position (15097 on, by horizontal then
+// vertical place) or a cell alignment (16120 on, by vertical then
+// horizontal alignment); the menus show these as words, not pictures.
+AnsiString PlaceCaption(Integer id) {
+    static const char* const Vertical[] = {"Top", "Center", "Bottom"};
+    static const char* const Horizontal[] = {"Left", "Center", "Right"};
+    const bool cell = id >= 16120;
+    const Integer n = id - (cell ? 16120 : 15097);
+    const Integer v = cell ? n / 3 : n % 3;
+    const Integer h = cell ? n % 3 : n / 3;
+    if (v == 1 && h == 1) return "Center";
+    return AnsiString(Vertical[v]) + " " + Horizontal[h];
 }
 
 }  // namespace
@@ -310,9 +354,16 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
             const Integer n = doc ? doc->SelectionFieldLists[sflAskedType].Count() : 0;
             const Byte type = n > 0 ? doc->SelectionFieldLists[sflAskedType].First()->FieldType : 0;
             const char* name = type < FieldKindCount ? FieldKindNames[type] : "?";
+            const AnsiString target = n == 1 ? FieldTargetName(*doc->SelectionFieldLists[sflAskedType].First()) : "";
             if (n == 0) item.Caption = "&Field";
+            else if (!target.empty()) item.Caption = Format("&Field (%s - \"%s\")", name, EscapeMenuCaption(target));
             else if (n == 1) item.Caption = Format("&Field (%s)", name);
             else item.Caption = Format("&Fields (%s) (%d)", name, n);
+            break;
+        }
+        case 150350: {
+            const std::size_t n = doc ? doc->SelectionHeadingPars.size() : 0;
+            item.Caption = n <= 1 ? AnsiString("Heading") : Format("Headings (%d)", static_cast<int>(n));
             break;
         }
         case 150222:
@@ -334,6 +385,7 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
         }
         default:
             if (In(id, 3381, 3384) || In(id, 15050, 15057) || id == 15089 || id == 6133) item.Visible = item.Enabled;
+            if (In(id, 15097, 15105) || In(id, 16120, 16128)) item.Caption = PlaceCaption(id);
             break;
     }
 }

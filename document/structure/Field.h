@@ -30,6 +30,7 @@ constexpr Byte AnyFieldType = 255;
 // Field types: the Word binary format's field type codes of the fields the
 // program gives a meaning to.
 enum : Byte {
+    ftREF = 3,
     ftXE = 4,
     ftINDEX = 8,
     ftSTYLEREF = 10,

@@ -134,9 +134,18 @@ TEST(CommandMenus, TheFieldGroupsCaptionNamesTheFieldsKind) {
     SetStoryText(*doc, {"alpha beta"});
     TCommandTargetScope target(doc.get());
     TField first(fkField, ftPAGE), second(fkField, ftPAGE);
+    TField pageRef(fkField, ftPAGEREF), styleRef(fkField, ftSTYLEREF), ref(fkField, ftREF);
+    pageRef.Instruction = u"PAGEREF _Toc12 \\h";
+    styleRef.Instruction = u"STYLEREF \"Heading 1\" \\n";
+    ref.Instruction = u"REF Tom&Jerry";
     TCommandManager& m = GetCommandManager();
     for (const auto& [fields, caption] : std::vector<std::pair<std::vector<TField*>, std::string>>{
-             {{&first}, "&Field (PAGE)"}, {{&first, &second}, "&Fields (PAGE) (2)"}}) {
+             {{&first}, "&Field (PAGE)"},
+             {{&first, &second}, "&Fields (PAGE) (2)"},
+             {{&pageRef}, "&Field (PAGEREF - \"_Toc12\")"},
+             {{&styleRef}, "&Field (STYLEREF - \"Heading 1\")"},
+             {{&ref}, "&Field (REF - \"Tom&&Jerry\")"},
+             {{&pageRef, &ref}, "&Fields (PAGEREF) (2)"}}) {
         SCOPED_TRACE(caption);
         doc->SelectionFieldLists[sflAskedType].Clear();
         for (TField* f : fields) doc->SelectionFieldLists[sflAskedType].Add(f);
@@ -149,6 +158,45 @@ TEST(CommandMenus, TheFieldGroupsCaptionNamesTheFieldsKind) {
         EXPECT_EQ(head->Caption.substr(0, head->Caption.find('\t')), caption);
     }
     doc->SelectionFieldLists[sflAskedType].Clear();
+}
+
+// The heading group's head counts the headings; the picture positions and
+// cell alignments, pictures in the resources, are named by their place.
+TEST(CommandMenus, HeadingPositionAndCellAlignmentItemsHaveTheirCaptions) {
+    auto doc = std::make_unique<TDoc>(false);
+    SetStoryText(*doc, {"alpha", "beta"});
+    TCommandTargetScope target(doc.get());
+    TCommandManager& m = GetCommandManager();
+    for (const auto& [pars, caption] :
+         std::vector<std::pair<std::vector<Integer>, std::string>>{{{0}, "Heading"}, {{0, 1}, "Headings (2)"}}) {
+        doc->SelectionHeadingPars = pars;
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, "HEADING");
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        TMenuItem* head = FindMenuItemByTag(menu, 150350);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->Caption.substr(0, head->Caption.find('\t')), caption);
+    }
+    doc->SelectionHeadingPars.clear();
+    const std::vector<std::pair<Integer, std::string>> places = {
+        {15097, "Top Left"},     {15098, "Center Left"}, {15100, "Top Center"}, {15101, "Center"},
+        {15105, "Bottom Right"}, {16120, "Top Left"},    {16121, "Top Center"}, {16123, "Center Left"},
+        {16124, "Center"},       {16128, "Bottom Right"}};
+    std::size_t found = 0;
+    for (const char* name : {"PIC", "TABLE"}) {
+        TPopupMenu menu;
+        LoadMenuFromResource(menu, name);
+        m.BindMenu(menu);
+        m.UpdateMenu(menu, false);
+        for (const auto& [id, caption] : places) {
+            TMenuItem* item = FindMenuItemByTag(menu, id);
+            if (!item) continue;
+            ++found;
+            EXPECT_EQ(item->Caption.substr(0, item->Caption.find('\t')), caption) << id;
+        }
+    }
+    EXPECT_EQ(found, places.size());
 }
 
 TEST(CommandMenus, ClashingAccessKeysGetTheNextFreeLetter) {
