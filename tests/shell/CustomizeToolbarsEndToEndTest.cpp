@@ -45,7 +45,8 @@ TProgramRun StartProgram(const std::string& file, const std::string& option = st
     TProgramRun run{Spawn(args), std::string()};
     setenv("QRV_TEST_MODE", "1", 1);
     run.Main = WaitForWindow("Quorvane Word Processor");
-    if (!run.Main.empty() && WaitForDocumentWindow(run.Main)) Xdo("windowfocus --sync " + run.Main);
+    if (run.Main.empty()) ADD_FAILURE() << StartFailure(run.Process);
+    else if (WaitForDocumentWindow(run.Main)) Xdo("windowfocus --sync " + run.Main);
     return run;
 }
 

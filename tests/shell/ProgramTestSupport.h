@@ -140,6 +140,22 @@ inline TWindowGeometry WindowGeometry(const std::string& window) {
     return g;
 }
 
+// Why a start showed no document in time, for the failure message: whether
+// the program still runs (or how it ended) and the names of the windows
+// that do show.
+inline std::string StartFailure(pid_t running) {
+    int status = 0;
+    const pid_t ended = running > 0 ? waitpid(running, &status, WNOHANG) : -1;
+    std::string what = "the program ended";
+    if (ended == 0) what = "the program still runs";
+    else if (ended < 0) what = "the program is not there";
+    else if (WIFEXITED(status)) what = "the program ended with " + std::to_string(WEXITSTATUS(status));
+    else if (WIFSIGNALED(status)) what = "the program was ended by signal " + std::to_string(WTERMSIG(status));
+    std::string shown = Xdo("search --onlyvisible --name '' getwindowname %@");
+    std::replace(shown.begin(), shown.end(), '\n', '|');
+    return what + "; windows shown: " + shown;
+}
+
 // Moves and sizes the window as a desktop would, until it is where it was
 // put: a program still starting may place its window again once shown, so
 // the move is made again while it does not hold.

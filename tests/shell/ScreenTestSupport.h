@@ -109,7 +109,10 @@ inline std::string StartProgramOnKeys(const std::string& file, pid_t& running, c
     setenv("QRV_USER_LANGID", "1033", 1);
     setenv("QRV_TEST_MODE", "1", 1);
     const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    if (main.empty() || !WaitForDocumentWindow(main)) {
+        ADD_FAILURE() << StartFailure(running);
+        return std::string();
+    }
     Xdo("windowfocus --sync " + main);
     Xdo("mousemove --window " + main + " 400 300 click 1");
     return main;

@@ -44,7 +44,10 @@ std::string StartOn(const std::string& file, pid_t& running, bool asUser = false
     running = Spawn({ZqvPath(), file});
     if (asUser) setenv("QRV_TEST_MODE", "1", 1);
     const std::string main = WaitForWindow("Quorvane Word Processor");
-    if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
+    if (main.empty() || !WaitForDocumentWindow(main)) {
+        ADD_FAILURE() << StartFailure(running);
+        return std::string();
+    }
     Xdo("windowfocus --sync " + main);
     return main;
 }
