@@ -47,7 +47,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limi
 std::string FindWindow(const std::string& name) {
     std::string window;
     WaitUntil([&] {
-        window = Xdo("search --onlyvisible --name \"^" + name + "$\"");
+        window = VisibleWindows("^" + name + "$");
         return !window.empty();
     });
     return window.substr(0, window.find('\n'));
@@ -79,7 +79,7 @@ void AnswerMessage(const std::string& caption, const std::string& key) {
     ASSERT_FALSE(box.empty()) << "no \"" << caption << "\" message among: " << Xdo("search --name . getwindowname %@");
     Xdo("windowfocus --sync " + box);
     Xdo("key " + key);
-    EXPECT_TRUE(WaitUntil([&] { return Xdo("search --onlyvisible --name \"^" + caption + "$\"").empty(); }))
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("^" + caption + "$").empty(); }))
         << "the \"" << caption << "\" message stayed";
 }
 

@@ -93,7 +93,7 @@ pid_t StartPeer(const std::string& mode, const std::string& outBase) {
 std::string NewMainWindow(const std::vector<std::string>& known) {
     std::string window;
     WaitUntil([&] {
-        std::istringstream found(Xdo("search --onlyvisible --name \"Quorvane Word Processor\""));
+        std::istringstream found(VisibleWindows("Quorvane Word Processor"));
         while (std::getline(found, window)) {
             if (!window.empty() && std::find(known.begin(), known.end(), window) == known.end()) return true;
         }

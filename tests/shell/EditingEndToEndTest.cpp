@@ -48,7 +48,7 @@ namespace {
 // Whether every window of that name is hidden within 30 s.
 bool WaitForNoWindow(const std::string& name) {
     const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!Xdo("search --onlyvisible --name \"" + name + "\"").empty()) {
+    while (!VisibleWindows(name).empty()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(100ms);
     }

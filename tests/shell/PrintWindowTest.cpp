@@ -30,7 +30,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::string VisibleWindow(const std::string& name) {
-    const std::string found = Xdo("search --onlyvisible --name \"" + name + "\"");
+    const std::string found = VisibleWindows(name);
     return found.substr(0, found.find('\n'));
 }
 

@@ -10,17 +10,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <regex.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -58,6 +61,90 @@ inline std::string Xdo(const std::string& args) {
     return out;
 }
 
+// One connection to the display DISPLAY names, kept while it stays the
+// same. The waits look for windows through it rather than through a key
+// presser started every tenth of a second: the virtual display now and
+// then drops a connection made at the same moment as another, and when the
+// other is the program's own at its start, the program cannot start.
+inline xcb_connection_t* DisplayLink() {
+    static std::string linked;
+    static xcb_connection_t* link = nullptr;
+    const char* display = std::getenv("DISPLAY");
+    const std::string now = display ? display : "";
+    if (link != nullptr && now == linked && !xcb_connection_has_error(link)) return link;
+    if (link != nullptr) xcb_disconnect(link);
+    link = nullptr;
+    linked = now;
+    for (int attempt = 0; attempt < 20 && !now.empty() && link == nullptr; ++attempt) {
+        link = xcb_connect(now.c_str(), nullptr);
+        if (xcb_connection_has_error(link)) {
+            xcb_disconnect(link);
+            link = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    return link;
+}
+
+// The window's title: its UTF-8 name, else its plain name.
+inline std::string WindowTitle(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netName, xcb_atom_t utf8) {
+    for (const auto& [atom, type] : {std::pair{netName, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
+        if (atom == XCB_ATOM_NONE) continue;
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, type, 0, 1024), nullptr);
+        if (reply == nullptr) continue;
+        const int length = xcb_get_property_value_length(reply);
+        std::string title(static_cast<const char*>(xcb_get_property_value(reply)), length > 0 ? length : 0);
+        const bool found = reply->type != XCB_ATOM_NONE;
+        std::free(reply);
+        if (found) return title;
+    }
+    return std::string();
+}
+
+inline xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The shown windows whose title matches the extended regular expression
+// (case ignored), one decimal id a line, as the key presser's search with
+// --onlyvisible --name prints them: the window tree depth first, each
+// window before its children.
+inline std::string VisibleWindows(const std::string& pattern) {
+    xcb_connection_t* c = DisplayLink();
+    if (c == nullptr) return std::string();
+    regex_t re;
+    if (regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return std::string();
+    const xcb_atom_t netName = InternAtom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = InternAtom(c, "UTF8_STRING");
+    std::string found;
+    const std::function<void(xcb_window_t)> walk = [&](xcb_window_t parent) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+        if (tree == nullptr) return;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const std::vector<xcb_window_t> list(children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        for (xcb_window_t child : list) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr);
+            const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (viewable && regexec(&re, WindowTitle(c, child, netName, utf8).c_str(), 0, nullptr, 0) == 0)
+                found += std::to_string(child) + "\n";
+            walk(child);
+        }
+    };
+    if (const xcb_setup_t* setup = xcb_get_setup(c))
+        for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem > 0; xcb_screen_next(&it))
+            walk(it.data->root);
+    regfree(&re);
+    return found;
+}
+
 // Looks whether the state holds every 100 ms until it does or the limit
 // passes; the last look decides.
 inline bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds limit = 90s) {
@@ -75,7 +162,7 @@ inline std::string WaitForWindow(const std::string& name, std::chrono::milliseco
     std::string window;
     WaitUntil(
         [&] {
-            window = Xdo("search --onlyvisible --name \"" + name + "\"");
+            window = VisibleWindows(name);
             return !window.empty();
         },
         limit);
@@ -93,7 +180,7 @@ inline std::string WaitForWindow(const std::string& name, std::chrono::milliseco
 inline std::string KeysUntilWindow(const std::string& keys, const std::string& name,
                                    const std::string& focus = std::string(),
                                    const std::string& afterMiss = std::string()) {
-    const auto shown = [] { return Xdo("search --onlyvisible --name ''"); };
+    const auto shown = [] { return VisibleWindows(""); };
     std::string window;
     WaitUntil([&] {
         if (!focus.empty()) Xdo("windowfocus --sync " + focus);
@@ -111,7 +198,7 @@ inline std::string KeysUntilWindow(const std::string& keys, const std::string& n
 // Whether the window is gone (closed or hidden) in time.
 inline bool WaitForWindowGone(const std::string& window) {
     return WaitUntil([&] {
-        std::istringstream shown(Xdo("search --onlyvisible --name \".\""));
+        std::istringstream shown(VisibleWindows("."));
         for (std::string line; std::getline(shown, line);)
             if (line == window) return false;
         return true;
