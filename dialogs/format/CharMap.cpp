@@ -115,6 +115,14 @@ void TCharMap::SetFontName(const AnsiString& name) {
         info.SelectFont(0);
     }
     gridTextHeight_ = 0;
+    subsets_.clear();
+    bool specials = false;
+    for (Integer code : characters_) {
+        const Integer subset = FindUnicodeRange(static_cast<LongWord>(code));
+        if (subset == NoUnicodeSubset) specials = true;
+        else if (subsets_.empty() || subsets_.back() != subset) subsets_.push_back(subset);
+    }
+    if (specials) subsets_.push_back(NoUnicodeSubset);
     UpdateScrollBar();
     const int kept = IndexOf(selectedCode_);
     selectedIndex_ = -1;
@@ -147,12 +155,32 @@ void TCharMap::Select(Integer code) {
     SelectIndex(index >= 0 ? index : 0);
 }
 
-void TCharMap::SelectIndex(int index) {
+int TCharMap::FirstIndexInSubset(Integer subset) const {
+    for (std::size_t i = 0; i < characters_.size(); ++i)
+        if (FindUnicodeRange(static_cast<LongWord>(characters_[i])) == subset) return static_cast<int>(i);
+    return -1;
+}
+
+int TCharMap::LastIndexInSubset(Integer subset) const {
+    for (std::size_t i = characters_.size(); i-- > 0;)
+        if (FindUnicodeRange(static_cast<LongWord>(characters_[i])) == subset) return static_cast<int>(i);
+    return -1;
+}
+
+void TCharMap::SelectIndex(int index, int scrollHint) {
     if (characters_.empty()) {
         selectedIndex_ = -1;
         return;
     }
-    index = std::clamp(index, 0, static_cast<int>(characters_.size()) - 1);
+    const int last = static_cast<int>(characters_.size()) - 1;
+    index = std::clamp(index, 0, last);
+    if (scrollHint >= 0) {
+        // The hinted row above the view becomes the top, below it the
+        // last visible row.
+        const int hinted = std::min(scrollHint, last) / Columns;
+        if (hinted < topRow_) SetTopRow(hinted);
+        else if (hinted >= topRow_ + VisibleRows) SetTopRow(hinted - VisibleRows + 1);
+    }
     const bool changed = index != selectedIndex_;
     selectedIndex_ = index;
     selectedCode_ = characters_[static_cast<std::size_t>(index)];
