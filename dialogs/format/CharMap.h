@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "dialogs/format/SymbolLargePreviewForm.h"
 #include "foundation/controls/ScrollBar95.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
@@ -52,8 +53,14 @@ public:
     // The favourite with the code and font (absent: the first).
     void SelectFavourite(Integer code, const AnsiString& font);
     // With a scroll hint (an index) the hinted row is brought into view
-    // first, then the selected one.
-    void SelectIndex(int index, int scrollHint = -1);
+    // first, then the selected one. With the preview the large preview
+    // shows the character over its cell, else it is hidden.
+    void SelectIndex(int index, int scrollHint = -1, bool preview = false);
+    // The large preview (observed) that magnifies the selected character
+    // while the button is held on a cell or the keys move through the map.
+    TSymbolLargePreviewForm* LargePreview = nullptr;
+    bool PreviewShown() const { return preview_; }
+    void HidePreview();
     // The index of the character under a client point; outside the
     // characters the nearest one of the visible rows when nearest is
     // asked, else -1.
@@ -93,6 +100,8 @@ private:
     void UpdateScrollBar();
     void Paint(HDC dc);
     bool KeyDown(int key);
+    void PlacePreview();
+    void MouseFromPreview(UINT msg, POINT screen);
 
     TScrollBar95 scrollBar_;
     bool movingScrollBar_ = false;
@@ -106,4 +115,7 @@ private:
     int topRow_ = 0;
     Integer selectedCode_ = 0;
     int selectedIndex_ = -1;
+    bool preview_ = false;
+    // Whether this map put the preview up.
+    bool previewPlaced_ = false;
 };

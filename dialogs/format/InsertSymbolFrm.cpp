@@ -87,6 +87,8 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     SubsetCmbBx.Style = TComboBoxStyle::csDropDownList;
     SubsetCmbBx.DropDownCount = 20;
     SubsetCmbBx.OnChange = [this](TComboBox&) { SubsetChosen(); };
+    CharMap.LargePreview = &LargePreview;
+    FavCharMap.LargePreview = &LargePreview;
     CharMap.SetParent(this);
     CharMap.SetBounds(ScaleDesign(12), ScaleDesign(pageTop + 30), 0, 0);
     CharMap.AdjustSize();
@@ -220,6 +222,10 @@ void TInsertSymbolForm::Open() {
 
 void TInsertSymbolForm::SetVisible(bool visible) {
     const bool handBack = !visible && Visible() && HandleAllocated() && GetActiveWindow() == Handle();
+    if (!visible) {
+        CharMap.HidePreview();
+        FavCharMap.HidePreview();
+    }
     TFloatingNonModalForm::SetVisible(visible);
     if (handBack) {
         if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
@@ -409,6 +415,10 @@ bool TInsertSymbolForm::SpecialPageActive() const { return PageControl.ActivePag
 
 void TInsertSymbolForm::ShowPage() {
     const bool map = !SpecialPageActive();
+    if (!map) {
+        CharMap.HidePreview();
+        FavCharMap.HidePreview();
+    }
     for (TWinControl* c : std::initializer_list<TWinControl*>{&CharMap, &CodeLbl, &CodeEdt, &DecRadBtn, &HexRadBtn})
         c->SetVisible(map);
     for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn})

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/format/CharMap.h"
+#include "dialogs/format/SymbolLargePreviewForm.h"
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
@@ -77,6 +78,8 @@ public:
     // The "Character Map" page and, in the tool window, the "Special
     // Characters" page; the controls lie on the form in front of them.
     TPageControl PageControl;
+    // Magnifies the character under the pointer or chosen by keys.
+    TSymbolLargePreviewForm LargePreview;
     TTabSheet CharMapTabSheet, SpecSymbTabSheet;
     bool SpecialPageActive() const;
     TLabel FontLbl, SubsetLbl, CodeLbl, FavLbl;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "commands/CommandManager.h"
 #include "dialogs/format/CharMap.h"
 #include "dialogs/format/InsertSymbolFrm.h"
+#include "dialogs/format/SymbolLargePreviewForm.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -117,6 +119,72 @@ TEST(CharMap, AnotherFontKeepsTheCodeWhenItHasIt) {
     // A font without a Unicode map shows the 8-bit range.
     map.SetFontName("No Such Font At All");
     EXPECT_FALSE(map.Characters().empty());
+}
+
+// The large preview magnifies the chosen character over its cell while the
+// button is held or the keys move; a press on it is the grid's.
+TEST(InsertSymbol, TheLargePreviewFollowsTheKeysAndTheHeldButton) {
+    TSymbolFonts fonts;
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 65);
+    form.Open();
+    ProcessQueuedMessages();
+    TCharMap& map = form.CharMap;
+    TSymbolLargePreviewForm& preview = form.LargePreview;
+    HWND wnd = map.Handle();
+    const auto expectOver = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(preview.Showing());
+        EXPECT_EQ(preview.Code(), map.SelectedCode());
+        EXPECT_EQ(preview.FontName(), "Arial");
+        const int row = map.SelectedIndex() / map.Columns - map.TopRow();
+        const POINT cell = map.ClientToScreen(
+            POINT{(map.SelectedIndex() % map.Columns) * map.CellWidth, row * map.CellHeight});
+        EXPECT_EQ(preview.Left(), cell.x - map.CellWidth / 3);
+        EXPECT_EQ(preview.Top(), cell.y - map.CellHeight / 3);
+        EXPECT_EQ(preview.Width(), map.CellWidth * 5 / 3);
+        EXPECT_EQ(preview.Height(), map.CellHeight * 5 / 3);
+    };
+    map.Select(map.Characters()[0]);
+    EXPECT_FALSE(preview.Showing()) << "a selection by the program shows none";
+    InjectKey(VK_RIGHT, 0, wnd);
+    ProcessQueuedMessages();
+    expectOver("a key");
+    // A press on the preview's right part is one on the next cell.
+    HWND over = preview.Handle();
+    InjectMouseDown(over, 0, map.CellWidth * 4 / 3 + 2, map.CellHeight / 2);
+    ProcessQueuedMessages();
+    EXPECT_EQ(map.SelectedIndex(), 2);
+    expectOver("the button held");
+    InjectMouseUp(wnd, 0, 2 * map.CellWidth + 3, 3);
+    ProcessQueuedMessages();
+    EXPECT_FALSE(preview.Showing()) << "the button let go";
+    struct Case {
+        const char* What;
+        std::function<void()> Hide;
+    };
+    const Case cases[] = {
+        {"a code typed", [&] { form.CodeEdt.SetText("66"); }},
+        {"a subset chosen",
+         [&] {
+             form.SubsetCmbBx.SetItemIndex(form.SubsetCmbBx.Count() - 1);
+             form.SubsetCmbBx.OnChange(form.SubsetCmbBx);
+         }},
+        {"the other page", [&] { form.PageControl.SetActivePageIndex(1); }},
+        {"the window closed", [&] { form.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        form.PageControl.SetActivePageIndex(0);
+        form.Open();
+        ProcessQueuedMessages();
+        InjectKey(VK_HOME, 0, wnd);
+        ProcessQueuedMessages();
+        ASSERT_TRUE(preview.Showing());
+        c.Hide();
+        ProcessQueuedMessages();
+        EXPECT_FALSE(preview.Showing());
+    }
 }
 
 TEST(InsertSymbol, TheCodeEditFollowsTheGridInEitherBase) {
