@@ -311,7 +311,7 @@ void TCharMap::Paint(HDC dc) {
                 SelectObject(dc, gridFont_);
                 DeleteFont(own);
             }
-            if (selected && focused) {
+            if (selected && focused && !preview_) {
                 const RECT inner{cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2};
                 HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHTTEXT));
                 FrameRect(dc, inner, mark);

@@ -237,6 +237,13 @@ void TInsertSymbolForm::CreateParams(TCreateParams& params) {
     if (Mode == smToolWindow) params.ExStyle |= WS_EX_TOPMOST;
 }
 
+void TInsertSymbolForm::WndProc(TMessage& message) {
+    TFloatingNonModalForm::WndProc(message);
+    if (message.Msg != WM_MOVE && message.Msg != WM_SIZE) return;
+    for (TCharMap* map : {&CharMap, &FavCharMap})
+        if (map->PreviewShown()) map->SelectIndex(map->SelectedIndex(), -1, true);
+}
+
 bool TInsertSymbolForm::Hexadecimal() const { return (Options.Internal.Flags & HexSymbolCodesFlag) != 0; }
 
 void TInsertSymbolForm::ChooseFontInList(const AnsiString& name) {

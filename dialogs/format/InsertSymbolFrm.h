@@ -95,6 +95,9 @@ public:
     TLabel SpecCharLbl, SpecHotKeyLbl;
     TListBox SpecSymbLstBx;
 
+    // Moved or resized, the magnified character follows its cell.
+    void WndProc(TMessage& message) override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
 

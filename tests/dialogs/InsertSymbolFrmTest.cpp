@@ -150,6 +150,9 @@ TEST(InsertSymbol, TheLargePreviewFollowsTheKeysAndTheHeldButton) {
     InjectKey(VK_RIGHT, 0, wnd);
     ProcessQueuedMessages();
     expectOver("a key");
+    form.SetBounds(form.Left() + 30, form.Top() + 20, form.Width(), form.Height());
+    ProcessQueuedMessages();
+    expectOver("the window moved");
     // A press on the preview's right part is one on the next cell.
     HWND over = preview.Handle();
     InjectMouseDown(over, 0, map.CellWidth * 4 / 3 + 2, map.CellHeight / 2);
