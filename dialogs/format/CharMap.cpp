@@ -27,6 +27,7 @@ TCharMap::TCharMap() : CellWidth(ScaleByDpi(30)), CellHeight(ScaleByDpi(32)) {
             return;
         }
         topRow_ = bar.Position();
+        HidePreview();
         Invalidate();
     };
 }
@@ -115,6 +116,14 @@ void TCharMap::SetFontName(const AnsiString& name) {
         info.SelectFont(0);
     }
     gridTextHeight_ = 0;
+    subsets_.clear();
+    bool specials = false;
+    for (Integer code : characters_) {
+        const Integer subset = FindUnicodeRange(static_cast<LongWord>(code));
+        if (subset == NoUnicodeSubset) specials = true;
+        else if (subsets_.empty() || subsets_.back() != subset) subsets_.push_back(subset);
+    }
+    if (specials) subsets_.push_back(NoUnicodeSubset);
     UpdateScrollBar();
     const int kept = IndexOf(selectedCode_);
     selectedIndex_ = -1;
@@ -147,12 +156,33 @@ void TCharMap::Select(Integer code) {
     SelectIndex(index >= 0 ? index : 0);
 }
 
-void TCharMap::SelectIndex(int index) {
+int TCharMap::FirstIndexInSubset(Integer subset) const {
+    for (std::size_t i = 0; i < characters_.size(); ++i)
+        if (FindUnicodeRange(static_cast<LongWord>(characters_[i])) == subset) return static_cast<int>(i);
+    return -1;
+}
+
+int TCharMap::LastIndexInSubset(Integer subset) const {
+    for (std::size_t i = characters_.size(); i-- > 0;)
+        if (FindUnicodeRange(static_cast<LongWord>(characters_[i])) == subset) return static_cast<int>(i);
+    return -1;
+}
+
+void TCharMap::SelectIndex(int index, int scrollHint, bool preview) {
     if (characters_.empty()) {
         selectedIndex_ = -1;
+        HidePreview();
         return;
     }
-    index = std::clamp(index, 0, static_cast<int>(characters_.size()) - 1);
+    const int last = static_cast<int>(characters_.size()) - 1;
+    index = std::clamp(index, 0, last);
+    if (scrollHint >= 0) {
+        // The hinted row above the view becomes the top, below it the
+        // last visible row.
+        const int hinted = std::min(scrollHint, last) / Columns;
+        if (hinted < topRow_) SetTopRow(hinted);
+        else if (hinted >= topRow_ + VisibleRows) SetTopRow(hinted - VisibleRows + 1);
+    }
     const bool changed = index != selectedIndex_;
     selectedIndex_ = index;
     selectedCode_ = characters_[static_cast<std::size_t>(index)];
@@ -160,7 +190,38 @@ void TCharMap::SelectIndex(int index) {
     if (row < topRow_) SetTopRow(row);
     else if (row >= topRow_ + VisibleRows) SetTopRow(row - VisibleRows + 1);
     Invalidate();
+    preview_ = preview;
     if (changed && OnSelect) OnSelect(*this);
+    PlacePreview();
+}
+
+void TCharMap::HidePreview() {
+    preview_ = false;
+    PlacePreview();
+}
+
+void TCharMap::PlacePreview() {
+    if (LargePreview == nullptr) return;
+    if (!preview_ || selectedIndex_ < 0 || !HandleAllocated() || !IsWindowVisible(Handle())) {
+        if (previewPlaced_) LargePreview->HidePreview();
+        previewPlaced_ = false;
+        return;
+    }
+    // Five thirds of a cell, a third up and left of the cell it magnifies.
+    const int row = selectedIndex_ / Columns - topRow_;
+    POINT at{(selectedIndex_ % Columns) * CellWidth - CellWidth / 3, row * CellHeight - CellHeight / 3};
+    at = ClientToScreen(at);
+    const RECT place{at.x, at.y, at.x + CellWidth * 5 / 3, at.y + CellHeight * 5 / 3};
+    LargePreview->OnMouse = [this](UINT msg, POINT screen) { MouseFromPreview(msg, screen); };
+    LargePreview->ShowCharacter(place, selectedCode_, SelectedFont());
+    previewPlaced_ = true;
+}
+
+void TCharMap::MouseFromPreview(UINT msg, POINT screen) {
+    // The press was meant for the cells under the preview.
+    screen = ScreenToClient(screen);
+    SendMessage(Handle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                static_cast<LPARAM>((screen.x & 0xFFFF) | ((screen.y & 0xFFFF) << 16)));
 }
 
 int TCharMap::CellAt(POINT point, bool nearest) const {
@@ -195,21 +256,21 @@ bool TCharMap::KeyDown(int key) {
     const int page = std::max(1, VisibleRows - 1);
     const int index = selectedIndex_;
     switch (key) {
-        case VK_LEFT: SelectIndex(index - 1); return true;
-        case VK_RIGHT: SelectIndex(index + 1); return true;
+        case VK_LEFT: SelectIndex(index - 1, -1, true); return true;
+        case VK_RIGHT: SelectIndex(index + 1, -1, true); return true;
         case VK_UP:
-            if (index >= Columns) SelectIndex(index - Columns);
+            if (index >= Columns) SelectIndex(index - Columns, -1, true);
             return true;
         case VK_DOWN:
-            if (index / Columns < last / Columns) SelectIndex(std::min(index + Columns, last));
+            if (index / Columns < last / Columns) SelectIndex(std::min(index + Columns, last), -1, true);
             return true;
-        case VK_HOME: SelectIndex(0); return true;
-        case VK_END: SelectIndex(last); return true;
-        case VK_PRIOR: SelectIndex(std::max(0, (topRow_ - page) * Columns)); return true;
+        case VK_HOME: SelectIndex(0, -1, true); return true;
+        case VK_END: SelectIndex(last, -1, true); return true;
+        case VK_PRIOR: SelectIndex(std::max(0, (topRow_ - page) * Columns), -1, true); return true;
         case VK_NEXT:
             if (topRow_ + VisibleRows < TotalRows()) {
                 SetTopRow(std::min(std::max(0, TotalRows() - VisibleRows), topRow_ + page));
-                SelectIndex(std::min(topRow_ * Columns, last));
+                SelectIndex(std::min(topRow_ * Columns, last), -1, true);
             }
             return true;
         default: return false;
@@ -250,7 +311,7 @@ void TCharMap::Paint(HDC dc) {
                 SelectObject(dc, gridFont_);
                 DeleteFont(own);
             }
-            if (selected && focused) {
+            if (selected && focused && !preview_) {
                 const RECT inner{cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2};
                 HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHTTEXT));
                 FrameRect(dc, inner, mark);
@@ -268,25 +329,32 @@ void TCharMap::WndProc(TMessage& message) {
         case WM_LBUTTONDOWN:
             SetFocus();
             if (!characters_.empty()) {
-                SelectIndex(CellAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}, true));
                 SetCapture(Handle());
+                SelectIndex(CellAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}, true), -1,
+                            true);
             }
             return;
         case WM_MOUSEMOVE:
             if (GetCapture() == Handle() && (message.WParam & MK_LBUTTON) != 0)
-                SelectIndex(CellAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}, true));
+                SelectIndex(CellAt(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)}, true), -1,
+                            true);
             return;
         case WM_LBUTTONUP:
             if (GetCapture() == Handle()) ReleaseCapture();
+            HidePreview();
             return;
         case WM_LBUTTONDBLCLK:
+            HidePreview();
             if (!characters_.empty() && OnDblClick) OnDblClick(*this);
             return;
         case WM_KEYDOWN:
             if (KeyDown(static_cast<int>(message.WParam))) return;
             break;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS: Invalidate(); break;
+        case WM_SETFOCUS: Invalidate(); break;
+        case WM_KILLFOCUS:
+            HidePreview();
+            Invalidate();
+            break;
         default: break;
     }
     TWinControl::WndProc(message);

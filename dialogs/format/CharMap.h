@@ -8,9 +8,13 @@
 #include <functional>
 #include <vector>
 
+#include "dialogs/format/SymbolLargePreviewForm.h"
 #include "foundation/controls/ScrollBar95.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"
+
+// The block of a code in no Unicode block.
+constexpr Integer NoUnicodeSubset = static_cast<Integer>(0x80000000u);
 
 class TCharMap : public TWinControl {
 public:
@@ -48,11 +52,28 @@ public:
     void Select(Integer code);
     // The favourite with the code and font (absent: the first).
     void SelectFavourite(Integer code, const AnsiString& font);
-    void SelectIndex(int index);
+    // With a scroll hint (an index) the hinted row is brought into view
+    // first, then the selected one. With the preview the large preview
+    // shows the character over its cell, else it is hidden.
+    void SelectIndex(int index, int scrollHint = -1, bool preview = false);
+    // The large preview (observed) that magnifies the selected character
+    // while the button is held on a cell or the keys move through the map.
+    TSymbolLargePreviewForm* LargePreview = nullptr;
+    bool PreviewShown() const { return preview_; }
+    void HidePreview();
     // The index of the character under a client point; outside the
     // characters the nearest one of the visible rows when nearest is
     // asked, else -1.
     int CellAt(POINT point, bool nearest) const;
+
+    // The Unicode blocks of the characters (rows of UnicodeSubsets), in
+    // the order the characters first meet them; NoUnicodeSubset last when
+    // some characters lie in none.
+    const std::vector<Integer>& Subsets() const { return subsets_; }
+    // The first and the last character of a block (NoUnicodeSubset: of
+    // none); -1 when no character lies there.
+    int FirstIndexInSubset(Integer subset) const;
+    int LastIndexInSubset(Integer subset) const;
 
     // Shown instead of the font's characters when not empty (set before
     // the font).
@@ -79,6 +100,8 @@ private:
     void UpdateScrollBar();
     void Paint(HDC dc);
     bool KeyDown(int key);
+    void PlacePreview();
+    void MouseFromPreview(UINT msg, POINT screen);
 
     TScrollBar95 scrollBar_;
     bool movingScrollBar_ = false;
@@ -86,9 +109,13 @@ private:
     bool hasMap_ = false;
     std::vector<Integer> characters_;
     std::vector<AnsiString> fonts_;
+    std::vector<Integer> subsets_;
     HFONT gridFont_ = 0;
     int gridTextHeight_ = 0;
     int topRow_ = 0;
     Integer selectedCode_ = 0;
     int selectedIndex_ = -1;
+    bool preview_ = false;
+    // Whether this map put the preview up.
+    bool previewPlaced_ = false;
 };

@@ -17,6 +17,8 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/tables/ResConst.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
@@ -37,6 +39,20 @@ bool FontInstalled(const AnsiString& name) { return FontManager != nullptr && Fo
 
 }  // namespace
 
+const TSpecSymbol SpecSymbols[SpecSymbolCount] = {
+    {0x97, "Long Dash", 3011},          {0x96, "Short Dash", 3012},
+    {0x2D, "Nonbreaking Hyphen", 3008}, {0x2D, "Optional Hyphen", 3009},
+    {0x20, "Nonbreaking Space", 3007},  {0x20, "Em Space", 3025},
+    {0x20, "En Space", 3026},           {0x20, "1/4 Em Space", 3027},
+    {0xA9, "Copyright", 3004},          {0xAE, "Registered", 3005},
+    {0x99, "Trademark", 3006},          {0xA7, "Section", 3023},
+    {0xB6, "Paragraph", 3024},          {0x85, "Dots", 3010},
+    {0x91, "Left Quote", 3014},         {0x92, "Right Quote", 3015},
+    {0x93, "Left Double Quote", 3016},  {0x94, "Right Double Quote", 3017},
+    {0xAB, "Left French Quote", 3018},  {0xBB, "Right French Quote", 3019},
+    {0x84, "Left German Quote", 3020},  {0x93, "Right German Quote", 3021},
+};
+
 TInsertSymbolForm& GetInsertSymbolForm() {
     // Kept until the process ends: the window is only ever hidden.
     static TInsertSymbolForm* form = new TInsertSymbolForm;
@@ -49,28 +65,49 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     SetCaption("Symbols & Characters");
     SetHelpTopic(kSymbolsHelpTopic);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
+    // First, so that the controls lie in front of the pages.
+    PageControl.SetParent(this);
+    CharMapTabSheet.SetCaption("Character Map");
+    PageControl.AddPage(CharMapTabSheet);
+    // A chooser has only the characters of a font.
+    if (Mode == smToolWindow) {
+        SpecSymbTabSheet.SetCaption("Special Characters");
+        PageControl.AddPage(SpecSymbTabSheet);
+    }
+    const int pageTop = 4 + 20 + 8;
     // Each label stands just before its control, so its key reaches it.
-    place(FontLbl, 8, 11, 50, 16);
+    place(FontLbl, 12, pageTop + 3, 44, 16);
     FontLbl.SetCaption("&Font:");
-    place(FontCmbBx, 60, 8, 240, 21);
+    place(FontCmbBx, 58, pageTop, 206, 21);
     FontCmbBx.Style = TComboBoxStyle::csDropDownList;
     FontCmbBx.DropDownCount = 20;
     FontCmbBx.OnChange = [this](TComboBox&) { FontChosen(); };
+    place(SubsetLbl, 274, pageTop + 3, 50, 16);
+    SubsetLbl.SetCaption("&Subset:");
+    SubsetCmbBx.Style = TComboBoxStyle::csDropDownList;
+    SubsetCmbBx.DropDownCount = 20;
+    SubsetCmbBx.OnChange = [this](TComboBox&) { SubsetChosen(); };
+    CharMap.LargePreview = &LargePreview;
+    FavCharMap.LargePreview = &LargePreview;
     CharMap.SetParent(this);
-    CharMap.SetBounds(ScaleDesign(8), ScaleDesign(38), 0, 0);
+    CharMap.SetBounds(ScaleDesign(12), ScaleDesign(pageTop + 30), 0, 0);
     CharMap.AdjustSize();
     CharMap.OnSelect = [this](TCharMap&) {
         activeMap_ = &CharMap;
+        ShowSubsetOf(CharMap.SelectedCode());
         MapSelected();
     };
     CharMap.OnDblClick = [this](TCharMap&) { InsertSymbol(); };
+    const int mapRight = CharMap.Left() + CharMap.Width();
+    SubsetCmbBx.SetParent(this);
+    SubsetCmbBx.SetBounds(ScaleDesign(326), ScaleDesign(pageTop), mapRight - ScaleDesign(326), ScaleDesign(21));
     const int favTop = CharMap.Top() + CharMap.Height() + ScaleDesign(8);
     FavLbl.SetParent(this);
     FavLbl.SetCaption("Fa&vorite symbols:");
-    FavLbl.SetBounds(ScaleDesign(8), favTop, ScaleDesign(120), ScaleDesign(16));
+    FavLbl.SetBounds(ScaleDesign(12), favTop, ScaleDesign(120), ScaleDesign(16));
     FavCharMap.SetParent(this);
     FavCharMap.VisibleRows = 1;
-    FavCharMap.SetBounds(ScaleDesign(8), favTop + ScaleDesign(18), 0, 0);
+    FavCharMap.SetBounds(ScaleDesign(12), favTop + ScaleDesign(18), 0, 0);
     FavCharMap.AdjustSize();
     FavCharMap.OnSelect = [this](TCharMap&) {
         activeMap_ = &FavCharMap;
@@ -94,20 +131,50 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     const int below = FavCharMap.Top() + FavCharMap.Height() + ScaleDesign(10);
     CodeLbl.SetParent(this);
     CodeLbl.SetCaption("Symbol &code:");
-    CodeLbl.SetBounds(ScaleDesign(8), below + ScaleDesign(3), ScaleDesign(80), ScaleDesign(16));
+    CodeLbl.SetBounds(ScaleDesign(12), below + ScaleDesign(3), ScaleDesign(80), ScaleDesign(16));
     CodeEdt.SetParent(this);
-    CodeEdt.SetBounds(ScaleDesign(90), below, ScaleDesign(70), ScaleDesign(21));
+    CodeEdt.SetBounds(ScaleDesign(94), below, ScaleDesign(70), ScaleDesign(21));
     CodeEdt.OnChange = [this](TEdit&) { CodeEdited(); };
     DecRadBtn.SetParent(this);
     DecRadBtn.SetCaption("&decimal");
-    DecRadBtn.SetBounds(ScaleDesign(170), below + ScaleDesign(2), ScaleDesign(80), ScaleDesign(18));
+    DecRadBtn.SetBounds(ScaleDesign(174), below + ScaleDesign(2), ScaleDesign(80), ScaleDesign(18));
     HexRadBtn.SetParent(this);
     HexRadBtn.SetCaption("&hexadecimal");
-    HexRadBtn.SetBounds(ScaleDesign(252), below + ScaleDesign(2), ScaleDesign(100), ScaleDesign(18));
+    HexRadBtn.SetBounds(ScaleDesign(256), below + ScaleDesign(2), ScaleDesign(100), ScaleDesign(18));
     for (TRadioButton* b : {&DecRadBtn, &HexRadBtn}) b->OnClick = [this](TCheckBox& sender) { BaseChanged(sender); };
     (Hexadecimal() ? HexRadBtn : DecRadBtn).Select();
-    const int buttons = below + ScaleDesign(34);
-    const int right = CharMap.Left() + CharMap.Width();
+    const int pageBottom = below + ScaleDesign(21 + 8);
+    PageControl.SetBounds(ScaleDesign(4), ScaleDesign(4), mapRight + ScaleDesign(8) - ScaleDesign(4),
+                          pageBottom - ScaleDesign(4));
+    PageControl.OnChange = [this](TPageControl&) {
+        ShowPage();
+        if (HandleAllocated() && Visible()) {
+            if (SpecialPageActive()) SpecSymbLstBx.SetFocus();
+            else CharMap.SetFocus();
+        }
+    };
+
+    // The special characters: the character shown, its name and the hot
+    // key of its command, under their headings.
+    SpecCharLbl.SetParent(this);
+    SpecCharLbl.SetCaption("Character:");
+    SpecCharLbl.SetBounds(ScaleDesign(12), ScaleDesign(pageTop), ScaleDesign(100), ScaleDesign(16));
+    SpecHotKeyLbl.SetParent(this);
+    SpecHotKeyLbl.SetCaption("Hot key:");
+    SpecHotKeyLbl.SetBounds(ScaleDesign(12 + 280), ScaleDesign(pageTop), ScaleDesign(100), ScaleDesign(16));
+    SpecSymbLstBx.SetParent(this);
+    SpecSymbLstBx.ItemHeight = ScaleDesign(16);
+    SpecSymbLstBx.SetBounds(ScaleDesign(12), ScaleDesign(pageTop + 18), mapRight - ScaleDesign(12),
+                            pageBottom - ScaleDesign(8) - ScaleDesign(pageTop + 18));
+    for (const TSpecSymbol& s : SpecSymbols) SpecSymbLstBx.AddItem(s.Name, s.Command);
+    SpecSymbLstBx.SetItemIndex(0);
+    SpecSymbLstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool) {
+        DrawSpecSymbol(dc, index, rect);
+    };
+    SpecSymbLstBx.OnDblClick = [this](TListBox&) { InsertSymbol(); };
+
+    const int buttons = pageBottom + ScaleDesign(8);
+    const int right = mapRight + ScaleDesign(4);
     InsertBtn.SetParent(this);
     InsertBtn.SetCaption("Insert");
     InsertBtn.Default = true;
@@ -124,10 +191,6 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     if (Mode != smToolWindow) {
         InsertBtn.SetCaption("OK");
         CloseBtn.SetCaption("Cancel");
-        for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn})
-            c->SetVisible(false);
-        FontLbl.SetVisible(Mode != smRestrictedChooser);
-        FontCmbBx.SetVisible(Mode != smRestrictedChooser);
     }
     SetBounds(Left(), Top(), right + ScaleDesign(8), buttons + ScaleDesign(31));
 
@@ -146,6 +209,7 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
     SelectFontAndChar(last.Font.empty() ? AnsiString(kDefaultSymbolFont) : last.Font, code);
     activeMap_ = &CharMap;
     RefreshButtons();
+    ShowPage();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, GetSystemMetrics(SM_CYSCREEN) - Height() - 80, Width(),
               Height());
 }
@@ -158,6 +222,10 @@ void TInsertSymbolForm::Open() {
 
 void TInsertSymbolForm::SetVisible(bool visible) {
     const bool handBack = !visible && Visible() && HandleAllocated() && GetActiveWindow() == Handle();
+    if (!visible) {
+        CharMap.HidePreview();
+        FavCharMap.HidePreview();
+    }
     TFloatingNonModalForm::SetVisible(visible);
     if (handBack) {
         if (TDoc* doc = GetCommandTargetDoc()) doc->ActivateWindow();
@@ -167,6 +235,13 @@ void TInsertSymbolForm::SetVisible(bool visible) {
 void TInsertSymbolForm::CreateParams(TCreateParams& params) {
     TFloatingNonModalForm::CreateParams(params);
     if (Mode == smToolWindow) params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TInsertSymbolForm::WndProc(TMessage& message) {
+    TFloatingNonModalForm::WndProc(message);
+    if (message.Msg != WM_MOVE && message.Msg != WM_SIZE) return;
+    for (TCharMap* map : {&CharMap, &FavCharMap})
+        if (map->PreviewShown()) map->SelectIndex(map->SelectedIndex(), -1, true);
 }
 
 bool TInsertSymbolForm::Hexadecimal() const { return (Options.Internal.Flags & HexSymbolCodesFlag) != 0; }
@@ -183,9 +258,14 @@ void TInsertSymbolForm::SelectFontAndChar(const AnsiString& fontName, Integer co
                                                                                            : AnsiString(kDefaultSymbolFont);
     const bool was = updating_;
     updating_ = true;
-    if (font != CharMap.FontName()) CharMap.SetFontName(font);
+    if (font != CharMap.FontName()) {
+        CharMap.SetFontName(font);
+        FillSubsets();
+    }
     CharMap.Select(code);
+    ShowSubsetOf(CharMap.SelectedCode());
     ChooseFontInList(font);
+    ShowPage();
     if (Mode == smToolWindow) Options.Internal.InsertSymbol.Font = font;
     updating_ = was;
     MapSelected();
@@ -338,7 +418,100 @@ void TInsertSymbolForm::FontChosen() {
     SelectFontAndChar(FontCmbBx.Item(FontCmbBx.ItemIndex()), CharMap.SelectedCode());
 }
 
+bool TInsertSymbolForm::SpecialPageActive() const { return PageControl.ActivePage() == &SpecSymbTabSheet; }
+
+void TInsertSymbolForm::ShowPage() {
+    const bool map = !SpecialPageActive();
+    if (!map) {
+        CharMap.HidePreview();
+        FavCharMap.HidePreview();
+    }
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&CharMap, &CodeLbl, &CodeEdt, &DecRadBtn, &HexRadBtn})
+        c->SetVisible(map);
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&FavLbl, &FavCharMap, &AddToFavBtn, &DelFavBtn})
+        c->SetVisible(map && Mode == smToolWindow);
+    FontLbl.SetVisible(map && Mode != smRestrictedChooser);
+    FontCmbBx.SetVisible(map && Mode != smRestrictedChooser);
+    // One block is no choice; preset characters are no font's.
+    const bool subsets = map && SubsetCmbBx.Count() > 1 && CharMap.HasUnicodeMap() && CharMap.PresetCharacters.empty();
+    SubsetLbl.SetVisible(subsets);
+    SubsetCmbBx.SetVisible(subsets);
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&SpecCharLbl, &SpecHotKeyLbl, &SpecSymbLstBx})
+        c->SetVisible(!map);
+}
+
+void TInsertSymbolForm::FillSubsets() {
+    const bool was = updating_;
+    updating_ = true;
+    SubsetCmbBx.Clear();
+    for (Integer subset : CharMap.Subsets()) {
+        const bool known = subset >= 0 && subset < UnicodeSubsetCount;
+        SubsetCmbBx.AddItem(known ? AnsiString(UnicodeSubsets[subset].Name) : AnsiString("Specials"), subset);
+    }
+    updating_ = was;
+}
+
+void TInsertSymbolForm::ShowSubsetOf(Integer code) {
+    const Integer subset = FindUnicodeRange(static_cast<LongWord>(code));
+    int row = -1;
+    for (int i = 0; i < SubsetCmbBx.Count() && row < 0; ++i)
+        if (SubsetCmbBx.Object(i) == subset) row = i;
+    if (SubsetCmbBx.ItemIndex() == row) return;
+    const bool was = updating_;
+    updating_ = true;
+    SubsetCmbBx.SetItemIndex(row);
+    updating_ = was;
+}
+
+void TInsertSymbolForm::SubsetChosen() {
+    if (updating_ || SubsetCmbBx.ItemIndex() < 0) return;
+    const Integer subset = static_cast<Integer>(SubsetCmbBx.Object(SubsetCmbBx.ItemIndex()));
+    const int first = CharMap.FirstIndexInSubset(subset);
+    if (first < 0) return;
+    // The block's last character as the hint fills the view from the
+    // block's first row.
+    CharMap.SelectIndex(first, CharMap.LastIndexInSubset(subset));
+    FavCharMap.Invalidate();
+}
+
+void TInsertSymbolForm::DrawSpecSymbol(HDC dc, int index, const RECT& rect) {
+    if (index < 0 || index >= SpecSymbolCount) return;
+    const TSpecSymbol& symbol = SpecSymbols[index];
+    const int height = rect.bottom - rect.top;
+    SetBkMode(dc, TRANSPARENT);
+    // The character in Times New Roman, centred in the first column.
+    LOGFONT lf;
+    lf.lfHeight = -(height - ScaleDesign(3));
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfFaceName = "Times New Roman";
+    HFONT face = CreateFontIndirect(lf);
+    HGDIOBJ old = SelectObject(dc, face);
+    const WideString shown = AnsiToWideCP(AnsiString(1, static_cast<char>(symbol.Shown)), 1252);
+    if (!shown.empty()) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, shown.data(), 1, size);
+        TextOutW(dc, rect.left + (ScaleDesign(50) - static_cast<int>(size.cx)) / 2,
+                 rect.top + (height - static_cast<int>(size.cy)) / 2, shown.data(), 1);
+    }
+    SelectObject(dc, old);
+    DeleteFont(face);
+    const auto text = [&](int x, const AnsiString& s) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), size);
+        TextOut(dc, rect.left + x, rect.top + (height - static_cast<int>(size.cy)) / 2, s.data(),
+                static_cast<int>(s.size()));
+    };
+    text(ScaleDesign(50), symbol.Name);
+    const AnsiString key = GetCommandManager().GetHotKeyText(symbol.Command);
+    if (!key.empty()) text(ScaleDesign(280), key);
+}
+
 void TInsertSymbolForm::InsertSymbol() {
+    if (SpecialPageActive()) {
+        const int row = SpecSymbLstBx.ItemIndex();
+        if (row >= 0 && row < SpecSymbolCount) GetCommandManager().Execute(SpecSymbols[row].Command);
+        return;
+    }
     if (CharMap.Characters().empty()) return;
     const Integer code = CodeEditValue();
     TDoc* doc = GetCommandTargetDoc();

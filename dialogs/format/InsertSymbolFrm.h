@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "dialogs/format/CharMap.h"
+#include "dialogs/format/SymbolLargePreviewForm.h"
 #include "foundation/forms/FloatingNonModalForm.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/PageControl.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -23,6 +26,16 @@ constexpr Integer HexSymbolCodesFlag = 0x100000;
 // Modes of the window: the tool window; a chooser for another dialog; a
 // chooser that never looks for another font (nor shows the font list).
 enum : Byte { smToolWindow = 0, smChooser = 1, smRestrictedChooser = 2 };
+
+// A special character of the second page: the code page 1252 character
+// shown for it, its name and the command that inserts it.
+struct TSpecSymbol {
+    Byte Shown;
+    const char* Name;
+    Integer Command;
+};
+constexpr int SpecSymbolCount = 22;
+extern const TSpecSymbol SpecSymbols[SpecSymbolCount];
 
 class TInsertSymbolForm : public TFloatingNonModalForm {
 public:
@@ -47,6 +60,7 @@ public:
     // Inserts the character of the code edit into the active document (a
     // chooser closes with OK instead): when the font lacks it, says so and
     // offers to look for an installed font that has it.
+    // On the "Special Characters" page it runs the chosen row's command.
     void InsertSymbol();
     // The map a chooser closed with OK on.
     TCharMap* ChosenMap = nullptr;
@@ -61,13 +75,28 @@ public:
     static void ParseFavourites(const AnsiString& text, std::vector<Integer>& codes, std::vector<AnsiString>& fonts);
     static AnsiString JoinFavourites(const std::vector<Integer>& codes, const std::vector<AnsiString>& fonts);
 
-    TLabel FontLbl, CodeLbl, FavLbl;
+    // The "Character Map" page and, in the tool window, the "Special
+    // Characters" page; the controls lie on the form in front of them.
+    TPageControl PageControl;
+    // Magnifies the character under the pointer or chosen by keys.
+    TSymbolLargePreviewForm LargePreview;
+    TTabSheet CharMapTabSheet, SpecSymbTabSheet;
+    bool SpecialPageActive() const;
+    TLabel FontLbl, SubsetLbl, CodeLbl, FavLbl;
     TComboBox FontCmbBx;
+    // The Unicode blocks of the font; each item's object is its row of
+    // UnicodeSubsets (NoUnicodeSubset: "Specials").
+    TComboBox SubsetCmbBx;
     TCharMap CharMap, FavCharMap;
     TButton AddToFavBtn, DelFavBtn;
     TEdit CodeEdt;
     TRadioButton DecRadBtn, HexRadBtn;
     TButton InsertBtn, CloseBtn;
+    TLabel SpecCharLbl, SpecHotKeyLbl;
+    TListBox SpecSymbLstBx;
+
+    // Moved or resized, the magnified character follows its cell.
+    void WndProc(TMessage& message) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -85,6 +114,11 @@ private:
     void BaseChanged(TCheckBox& sender);
     void FontChosen();
     void ChooseFontInList(const AnsiString& name);
+    void FillSubsets();
+    void ShowSubsetOf(Integer code);
+    void SubsetChosen();
+    void ShowPage();
+    void DrawSpecSymbol(HDC dc, int index, const RECT& rect);
 
     // Set while the window changes its own controls.
     bool updating_ = false;

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "commands/CommandManager.h"
 #include "dialogs/format/CharMap.h"
 #include "dialogs/format/InsertSymbolFrm.h"
+#include "dialogs/format/SymbolLargePreviewForm.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/text/CharSets.h"
@@ -115,6 +119,75 @@ TEST(CharMap, AnotherFontKeepsTheCodeWhenItHasIt) {
     // A font without a Unicode map shows the 8-bit range.
     map.SetFontName("No Such Font At All");
     EXPECT_FALSE(map.Characters().empty());
+}
+
+// The large preview magnifies the chosen character over its cell while the
+// button is held or the keys move; a press on it is the grid's.
+TEST(InsertSymbol, TheLargePreviewFollowsTheKeysAndTheHeldButton) {
+    TSymbolFonts fonts;
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Arial", 65);
+    form.Open();
+    ProcessQueuedMessages();
+    TCharMap& map = form.CharMap;
+    TSymbolLargePreviewForm& preview = form.LargePreview;
+    HWND wnd = map.Handle();
+    const auto expectOver = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(preview.Showing());
+        EXPECT_EQ(preview.Code(), map.SelectedCode());
+        EXPECT_EQ(preview.FontName(), "Arial");
+        const int row = map.SelectedIndex() / map.Columns - map.TopRow();
+        const POINT cell = map.ClientToScreen(
+            POINT{(map.SelectedIndex() % map.Columns) * map.CellWidth, row * map.CellHeight});
+        EXPECT_EQ(preview.Left(), cell.x - map.CellWidth / 3);
+        EXPECT_EQ(preview.Top(), cell.y - map.CellHeight / 3);
+        EXPECT_EQ(preview.Width(), map.CellWidth * 5 / 3);
+        EXPECT_EQ(preview.Height(), map.CellHeight * 5 / 3);
+    };
+    map.Select(map.Characters()[0]);
+    EXPECT_FALSE(preview.Showing()) << "a selection by the program shows none";
+    InjectKey(VK_RIGHT, 0, wnd);
+    ProcessQueuedMessages();
+    expectOver("a key");
+    form.SetBounds(form.Left() + 30, form.Top() + 20, form.Width(), form.Height());
+    ProcessQueuedMessages();
+    expectOver("the window moved");
+    // A press on the preview's right part is one on the next cell.
+    HWND over = preview.Handle();
+    InjectMouseDown(over, 0, map.CellWidth * 4 / 3 + 2, map.CellHeight / 2);
+    ProcessQueuedMessages();
+    EXPECT_EQ(map.SelectedIndex(), 2);
+    expectOver("the button held");
+    InjectMouseUp(wnd, 0, 2 * map.CellWidth + 3, 3);
+    ProcessQueuedMessages();
+    EXPECT_FALSE(preview.Showing()) << "the button let go";
+    struct Case {
+        const char* What;
+        std::function<void()> Hide;
+    };
+    const Case cases[] = {
+        {"a code typed", [&] { form.CodeEdt.SetText("66"); }},
+        {"a subset chosen",
+         [&] {
+             form.SubsetCmbBx.SetItemIndex(form.SubsetCmbBx.Count() - 1);
+             form.SubsetCmbBx.OnChange(form.SubsetCmbBx);
+         }},
+        {"the other page", [&] { form.PageControl.SetActivePageIndex(1); }},
+        {"the window closed", [&] { form.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        form.PageControl.SetActivePageIndex(0);
+        form.Open();
+        ProcessQueuedMessages();
+        InjectKey(VK_HOME, 0, wnd);
+        ProcessQueuedMessages();
+        ASSERT_TRUE(preview.Showing());
+        c.Hide();
+        ProcessQueuedMessages();
+        EXPECT_FALSE(preview.Showing());
+    }
 }
 
 TEST(InsertSymbol, TheCodeEditFollowsTheGridInEitherBase) {
@@ -229,6 +302,109 @@ TEST(InsertSymbol, AFavouriteIsAddedOncePerFontAndDeletedInPlace) {
     stored = saved;
 }
 
+int SubsetItem(const TComboBox& box, const AnsiString& name) {
+    for (int i = 0; i < box.Count(); ++i)
+        if (box.Item(i) == name) return i;
+    return -1;
+}
+
+// The subset list names the Unicode blocks of the font in the order of its
+// characters, "Specials" last for those in none; choosing one brings the
+// block into view from its first row with its first character chosen, and
+// the list follows the grid.
+TEST(InsertSymbol, TheSubsetListNamesTheFontsBlocksAndFollowsTheGrid) {
+    TSymbolFonts fonts;
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("DejaVu Sans", 65);
+    TComboBox& box = form.SubsetCmbBx;
+    ASSERT_GT(box.Count(), 10);
+    EXPECT_TRUE(box.Visible());
+    EXPECT_EQ(box.Item(0), "Basic Latin");
+    EXPECT_EQ(box.Item(box.ItemIndex()), "Basic Latin");
+    const int cyrillic = SubsetItem(box, "Cyrillic");
+    const int greek = SubsetItem(box, "Greek and Coptic");
+    ASSERT_GE(cyrillic, 0);
+    ASSERT_GE(greek, 0);
+    EXPECT_LT(greek, cyrillic) << "in the order of the characters";
+    struct Case {
+        const char* What;
+        int Item;
+    };
+    const Case cases[] = {{"a block far below", cyrillic}, {"a block above", greek}, {"the first block", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        box.SetItemIndex(c.Item);
+        box.OnChange(box);
+        const Integer subset = static_cast<Integer>(box.Object(c.Item));
+        const TCharMap& map = form.CharMap;
+        EXPECT_EQ(map.SelectedIndex(), map.FirstIndexInSubset(subset));
+        EXPECT_EQ(FindUnicodeRange(static_cast<LongWord>(map.SelectedCode())), subset);
+        EXPECT_EQ(map.TopRow(), std::min(map.SelectedIndex() / map.Columns, map.TotalRows() - map.VisibleRows));
+        EXPECT_EQ(form.CodeEdt.Text(), std::to_string(map.SelectedCode()));
+        EXPECT_EQ(box.ItemIndex(), c.Item);
+    }
+    // The list follows the grid and the code edit.
+    form.CharMap.Select(0x3B1);
+    EXPECT_EQ(box.ItemIndex(), greek);
+    form.DecRadBtn.Select();
+    form.CodeEdt.SetText("1046");
+    EXPECT_EQ(box.ItemIndex(), cyrillic);
+    // Characters in no block come last as "Specials".
+    // (DejaVu Sans has Latin Extended-C, which the table leaves out.)
+    const int specials = SubsetItem(box, "Specials");
+    ASSERT_EQ(specials, box.Count() - 1);
+    box.SetItemIndex(specials);
+    box.OnChange(box);
+    EXPECT_EQ(FindUnicodeRange(static_cast<LongWord>(form.CharMap.SelectedCode())), NoUnicodeSubset);
+    EXPECT_EQ(box.ItemIndex(), specials);
+}
+
+// The "Special Characters" page lists the 22 characters by name; Insert
+// and a double click run the chosen row's command on the document.
+TEST(InsertSymbol, TheSpecialCharactersPageRunsTheRowsCommand) {
+    TSymbolFonts fonts;
+    TInsertSymbolForm form;
+    ASSERT_EQ(form.PageControl.PageCount(), 2);
+    EXPECT_FALSE(form.SpecSymbLstBx.Visible());
+    form.PageControl.SetActivePageIndex(1);
+    ASSERT_TRUE(form.SpecialPageActive());
+    EXPECT_TRUE(form.SpecSymbLstBx.Visible());
+    EXPECT_FALSE(form.CharMap.Visible());
+    EXPECT_FALSE(form.SubsetCmbBx.Visible());
+    ASSERT_EQ(form.SpecSymbLstBx.Count(), SpecSymbolCount);
+    EXPECT_EQ(form.SpecSymbLstBx.Item(7), "1/4 Em Space");
+    EXPECT_EQ(form.SpecSymbLstBx.ItemIndex(), 0);
+
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"x"});
+    doc.SetCaretAt(0, 1, -1, 0);
+    PushCommandTargetDoc(&doc);
+    form.InsertSymbol();  // the long dash, the first row
+    form.SpecSymbLstBx.SetItemIndex(8);
+    form.InsertSymbol();  // the copyright sign
+    // A double click on the nonbreaking space's row.
+    form.SetBounds(0, 0, form.Width(), form.Height());
+    const int y = 4 * form.SpecSymbLstBx.ItemHeight + 3;
+    InjectMouseDown(form.SpecSymbLstBx.Handle(), 0, 20, y);
+    InjectMouseUp(form.SpecSymbLstBx.Handle(), 0, 20, y);
+    InjectDoubleClick(form.SpecSymbLstBx.Handle(), 0, 20, y);
+    ProcessQueuedMessages();
+    EXPECT_EQ(form.SpecSymbLstBx.ItemIndex(), 4);
+    PopCommandTargetDoc();
+    TDoc expected(true);
+    qrv::test::SetStoryText(expected, {"x"});
+    expected.SetCaretAt(0, 1, -1, 0);
+    PushCommandTargetDoc(&expected);
+    for (Integer command : {3011, 3004, 3007}) GetCommandManager().Execute(command);
+    PopCommandTargetDoc();
+    EXPECT_EQ(qrv::test::MainParagraphs(doc), qrv::test::MainParagraphs(expected));
+    EXPECT_EQ(qrv::test::MainParagraphs(doc).front().size(), 4u);
+    // Back on the first page the grid shows again.
+    form.PageControl.SetActivePageIndex(0);
+    EXPECT_TRUE(form.CharMap.Visible());
+    EXPECT_FALSE(form.SpecSymbLstBx.Visible());
+}
+
 // As a chooser for another dialog the window runs modally with OK and
 // Cancel and no favourites, on the preset characters when given, and
 // keeps no options.
@@ -256,6 +432,8 @@ TEST(InsertSymbol, TheChooserGivesTheChosenCodeAndItsFont) {
             EXPECT_EQ(form->InsertBtn.Caption(), "OK");
             EXPECT_EQ(form->CloseBtn.Caption(), "Cancel");
             EXPECT_FALSE(form->FavCharMap.Visible());
+            EXPECT_EQ(form->PageControl.PageCount(), 1) << "no special characters";
+            EXPECT_EQ(form->SubsetCmbBx.Visible(), c.Preset.empty()) << "preset characters have no blocks";
             EXPECT_EQ(form->FontCmbBx.Visible(), c.Mode == smChooser);
             if (!c.Preset.empty()) {
                 EXPECT_EQ(form->CharMap.Characters(), c.Preset);

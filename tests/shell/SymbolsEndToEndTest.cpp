@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/fonts/FontManager.h"
@@ -80,6 +81,47 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsCharactersOfAFontByCodeAndFromThe
                    " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(copy) + " 2>&1");
         const std::string text = ReadSymbolsFile(folder + "/saved-symbols.txt");
         EXPECT_NE(text.find("alpha\xCE\xB1\xD0\x96\""), std::string::npos) << text;
+    }
+}
+
+// The special characters by keys alone: Ctrl+Tab turns to the "Special
+// Characters" page, the arrows choose a row and Enter inserts it; saved
+// as RTF a nonbreaking space and an em dash follow the text.
+TEST_F(TProgramFixture, TheSymbolsWindowInsertsSpecialCharactersFromTheirPage) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("special.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string symbols = KeysUntilWindow("ctrl+End alt+i y", "Symbols & Characters", std::string(), "Escape Escape");
+    ASSERT_FALSE(symbols.empty()) << "Insert > Symbol showed no Symbols & Characters window";
+    // The nonbreaking space is the fifth row, the long dash the first.
+    Xdo("key --delay 100 ctrl+Tab Down Down Down Down Return Home Return");
+    Xdo("key --delay 120 Escape");
+    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = ReadSymbolsFile(file);
+    const std::string copy = TextFile("saved-special.rtf", saved);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TFontManager fonts(ANSI_CHARSET);
+    TFontManager* const previous = FontManager;
+    FontManager = &fonts;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    const std::string expected =
+        "alpha^" + std::to_string(ccNoBreakSpace) + "^" + std::to_string(ccEmDash) + "\n";
+    EXPECT_EQ(MainText(doc), expected) << saved;
+    FontManager = previous;
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        const std::string folder = SandboxFile("office-special");
+        RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+                   " --headless --convert-to txt:Text --outdir " + Quote(folder) + " " + Quote(copy) + " 2>&1");
+        const std::string text = ReadSymbolsFile(folder + "/saved-special.txt");
+        EXPECT_NE(text.find("alpha\xC2\xA0\xE2\x80\x94"), std::string::npos) << text;
     }
 }
 
