@@ -2,9 +2,10 @@
 // The Footnote & Endnote dialog: the note settings of both kinds (where
 // the notes go, their number format, first number and when numbering
 // restarts), the character format of each kind's reference marks, a
-// typed custom mark, and the scope the settings apply to. It inserts a
-// note of the chosen kind (Insert) or only applies the settings (Apply);
-// it edits private copies, written back only for those two answers.
+// custom mark, typed or chosen as a symbol, and the scope the settings
+// apply to. It inserts a note of the chosen kind (Insert) or only applies
+// the settings (Apply); it edits private copies, written back only for
+// those two answers. Convert... converts the document's notes at once.
 
 #include <vector>
 
@@ -64,6 +65,13 @@ public:
     // The bar's Insert (OK) and Apply end the dialog with their answer
     // when Start at is valid (else it is reported and the dialog stays).
     void DlgButtonClick(TControl& sender) override;
+    // Convert... runs the Convert Notes dialog on the document, offered
+    // when it has notes; after a conversion Cancel reads "Close".
+    void OfferConversion(TDoc& doc);
+    // Symbol...: a character chosen in the symbol chooser, on the font and
+    // character remembered in the options, becomes the custom mark in that
+    // font and is remembered for the next time.
+    void ChooseSymbolMark();
 
     TRadioButton FootRadBtn, EndRadBtn;
     TComboBox FootLocatCmbBx, EndLocatCmbBx;
@@ -72,7 +80,7 @@ public:
     TComboBox NumFmtCmbBx, NumberingCmbBx, ApplyCmbBx;
     TEdit CustomMarkEdt;
     TUpDownEdit StartAtUpDnEdt;
-    TButton FntBtn;
+    TButton FntBtn, SymbBtn, ConvertBtn;
 
 private:
     static constexpr Byte stEndnotesKind = 2;
