@@ -174,17 +174,20 @@ TEST(ConvertNotes, TheNoteDialogConvertsAndThenOffersClose) {
     EXPECT_EQ(form->Buttons->Buttons[1]->Caption(), "Close");
 }
 
-struct TSavedMarkOptions {
-    TSavedMarkOptions() : saved(Options.Internal) {}
-    ~TSavedMarkOptions() { Options.Internal = saved; }
-    TInternalOptions saved;
+// The fonts of the symbol chooser, and the options it leaves as they were.
+struct TNoteSymbolScope {
+    TNoteSymbolScope() : previousFonts(FontManager), savedOptions(Options.Internal) { FontManager = &fonts; }
+    ~TNoteSymbolScope() {
+        FontManager = previousFonts;
+        Options.Internal = savedOptions;
+    }
+    TFontManager fonts{ANSI_CHARSET};
+    TFontManager* previousFonts;
+    TInternalOptions savedOptions;
 };
 
 TEST(ConvertNotes, TheNoteDialogTakesASymbolAsItsCustomMark) {
-    TFontManager fonts{ANSI_CHARSET};
-    TFontManager* previous = FontManager;
-    FontManager = &fonts;
-    TSavedMarkOptions savedOptions;
+    TNoteSymbolScope scope;
     ClearModalAnswers();
     Options.Internal.FtnCustomMarkFont = "Arial";
     Options.Internal.FtnCustMarkSymb = 945;
@@ -219,7 +222,6 @@ TEST(ConvertNotes, TheNoteDialogTakesASymbolAsItsCustomMark) {
 
     // The note-options command inserts no note, so it has no mark to choose.
     EXPECT_FALSE(NoteForm(true)->SymbBtn.Visible());
-    FontManager = previous;
 }
 
 }  // namespace
