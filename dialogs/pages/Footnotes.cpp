@@ -14,9 +14,11 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/StringList.h"
+#include "platform/text/CharSets.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -156,6 +158,25 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
               Width(), Height());
 }
 
+TFootnoteForm::~TFootnoteForm() {
+    CustomMarkEdt.TextFont = 0;
+    if (markFont_ != 0) DeleteObject(markFont_);
+}
+
+void TFootnoteForm::ShowMarkInFont(const AnsiString& fontName) {
+    CustomMarkEdt.TextFont = 0;
+    if (markFont_ != 0) DeleteObject(markFont_);
+    markFont_ = 0;
+    if (!fontName.empty()) {
+        LOGFONT lf;
+        lf.lfHeight = -11;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfFaceName = fontName;
+        CustomMarkEdt.TextFont = markFont_ = CreateFontIndirect(lf);
+    }
+    CustomMarkEdt.Invalidate();
+}
+
 Byte TFootnoteForm::ApplyTo() const {
     const int row = ApplyCmbBx.ItemIndex();
     return row >= 0 ? static_cast<Byte>(ApplyCmbBx.Object(row)) : Byte(atWholeDocument);
@@ -190,6 +211,7 @@ void TFootnoteForm::GetDataFromControls(TControl* sender) {
         // A typed mark is in the text's own font.
         Data.Note.CustomMark = CustomMarkEdt.WideText();
         Data.Note.SymbolFont.clear();
+        ShowMarkInFont(AnsiString());
     }
 }
 
@@ -253,6 +275,7 @@ void TFootnoteForm::ChooseSymbolMark() {
     Data.Note.CustomMark = CustomMarkEdt.WideText();
     Data.Note.SymbolFont = font;
     Data.Note.Language = remembered.FtnCustomMarkLang;
+    ShowMarkInFont(font);
 }
 
 Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, bool optionsMode,

@@ -53,6 +53,7 @@ public:
     // selection is in the main text (a custom mark and Insert need it).
     TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes, const TNoteDialogData& data,
                   bool optionsMode, const TStrings& applyToChoices, Byte applyTo, bool insideMainText);
+    ~TFootnoteForm() override;
 
     TNoteSettings Footnotes, Endnotes;
     TNoteDialogData Data;
@@ -88,7 +89,12 @@ private:
     void SetDataToControls();
     void FillNumberingList();
 
+    // Shows the custom mark in its symbol font, or in the dialog font for
+    // 0 (a typed mark); the form owns the font made for it.
+    void ShowMarkInFont(const AnsiString& fontName);
+
     std::vector<TRadioButton*> kindGroup_;
+    HFONT markFont_ = 0;
     int numberingRows_ = -1;
 };
 

@@ -208,6 +208,7 @@ TEST(ConvertNotes, TheNoteDialogTakesASymbolAsItsCustomMark) {
     EXPECT_EQ(form->Data.Note.CustomMark, WideString(1, static_cast<char16_t>(chosen)));
     EXPECT_EQ(form->CustomMarkEdt.WideText(), form->Data.Note.CustomMark);
     EXPECT_EQ(form->Data.Note.SymbolFont, "Arial");
+    EXPECT_NE(form->CustomMarkEdt.TextFont, HFONT(0)) << "the mark shows in its symbol font";
     EXPECT_EQ(form->Data.Note.Language, Integer(GetUserDefaultLangID()));
     EXPECT_EQ(Options.Internal.FtnCustMarkSymb, chosen) << "remembered for the next time";
     EXPECT_EQ(Options.Internal.FtnCustomMarkLang, Integer(GetUserDefaultLangID()));
@@ -219,6 +220,7 @@ TEST(ConvertNotes, TheNoteDialogTakesASymbolAsItsCustomMark) {
     form->CustomMarkEdt.SetText("*");
     EXPECT_EQ(form->Data.Note.CustomMark, u"*");
     EXPECT_TRUE(form->Data.Note.SymbolFont.empty());
+    EXPECT_EQ(form->CustomMarkEdt.TextFont, HFONT(0)) << "typed, it shows in the dialog font";
 
     // The note-options command inserts no note, so it has no mark to choose.
     EXPECT_FALSE(NoteForm(true)->SymbBtn.Visible());
