@@ -6,14 +6,20 @@
 #include <memory>
 
 #include "dialogs/FntFormat.h"
+#include "dialogs/format/InsertSymbolFrm.h"
+#include "dialogs/pages/ConvertNotes.h"
 #include "document/model/Document.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/StringList.h"
+#include "platform/text/CharSets.h"
+#include "platform/text/Locale.h"
 
 namespace {
 
@@ -44,17 +50,17 @@ void ShowRow(TComboBox& box, int row) {
 TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes,
                              const TNoteDialogData& data, bool optionsMode, const TStrings& applyToChoices,
                              Byte applyTo, bool insideMainText)
-    : TStdDlgForm(330, optionsMode ? 258 : 286), Footnotes(footnotes), Endnotes(endnotes), Data(data) {
+    : TStdDlgForm(350, optionsMode ? 258 : 286), Footnotes(footnotes), Endnotes(endnotes), Data(data) {
     SetCaption("Footnote & Endnote");
     SetHelpTopic(37600);
     if (Data.Note.Story != stEndnotesKind) Data.Note.Story = 1;
     const auto place = [](TControl& c, TWinControl& parent, int x, int y, int w, int h) { PlaceDesigned(c, parent, x, y, w, h); };
     place(FootRadBtn, *this, 12, 14, 110, 18);
     FootRadBtn.SetCaption("&Footnotes:");
-    place(FootLocatCmbBx, *this, 130, 12, 188, 21);
+    place(FootLocatCmbBx, *this, 130, 12, 208, 21);
     place(EndRadBtn, *this, 12, 42, 110, 18);
     EndRadBtn.SetCaption("&Endnotes:");
-    place(EndLocatCmbBx, *this, 130, 40, 188, 21);
+    place(EndLocatCmbBx, *this, 130, 40, 208, 21);
     kindGroup_ = {&FootRadBtn, &EndRadBtn};
     for (TRadioButton* button : kindGroup_) {
         button->SetGroup(&kindGroup_);
@@ -67,7 +73,7 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     EndLocatCmbBx.AddItem("End of section", npEndOfSection);
     EndLocatCmbBx.AddItem("End of document", npEndOfDocument);
 
-    place(FormatGrpBx, *this, 8, 72, 314, optionsMode ? 118 : 146);
+    place(FormatGrpBx, *this, 8, 72, 334, optionsMode ? 118 : 146);
     FormatGrpBx.SetCaption("Format");
     // Each label stands just before its control, so its key reaches it.
     int y = 20;
@@ -77,20 +83,26 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
         place(control, FormatGrpBx, 122, y, width, 21);
         y += 28;
     };
-    row(NumFmtLbl, "Number for&mat:", NumFmtCmbBx, 180);
+    row(NumFmtLbl, "Number for&mat:", NumFmtCmbBx, 200);
     for (Integer format : NumberFormats) NumFmtCmbBx.AddItem(NumberFormatSample(format), format);
-    // A typed mark only: the note-options command inserts nothing.
+    // No custom mark for the note-options command, which inserts nothing.
     CustomMarkLbl.SetVisible(!optionsMode);
     CustomMarkEdt.SetVisible(!optionsMode);
-    if (!optionsMode) row(CustomMarkLbl, "&Custom mark:", CustomMarkEdt, 100);
+    SymbBtn.SetVisible(!optionsMode);
+    if (!optionsMode) {
+        row(CustomMarkLbl, "&Custom mark:", CustomMarkEdt, 100);
+        place(SymbBtn, FormatGrpBx, 230, y - 28, 92, 22);
+        SymbBtn.SetCaption("&Symbol...");
+        SymbBtn.OnClick = [this](TButton&) { ChooseSymbolMark(); };
+    }
     row(StartAtLbl, "S&tart at:", StartAtUpDnEdt, 70);
-    place(FntBtn, FormatGrpBx, 210, y - 28, 92, 22);
+    place(FntBtn, FormatGrpBx, 230, y - 28, 92, 22);
     FntBtn.SetCaption("F&ont...");
-    row(NumberingLbl, "&Numbering:", NumberingCmbBx, 180);
+    row(NumberingLbl, "&Numbering:", NumberingCmbBx, 200);
     const int applyY = optionsMode ? 198 : 226;
     place(ApplyLbl, *this, 12, applyY + 3, 110, 16);
     ApplyLbl.SetCaption("Appl&y changes to:");
-    place(ApplyCmbBx, *this, 130, applyY, 188, 21);
+    place(ApplyCmbBx, *this, 130, applyY, 208, 21);
     for (TComboBox* box : {&FootLocatCmbBx, &EndLocatCmbBx, &NumFmtCmbBx, &NumberingCmbBx, &ApplyCmbBx}) {
         box->Style = TComboBoxStyle::csDropDownList;
         if (box != &ApplyCmbBx) box->OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
@@ -130,6 +142,11 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     }
     CustomMarkLbl.SetEnabled(insideMainText);
     CustomMarkEdt.SetEnabled(insideMainText);
+    SymbBtn.SetEnabled(insideMainText);
+    // Left of the bar's buttons; offered once a document with notes is known.
+    place(ConvertBtn, *this, 8, (optionsMode ? 258 : 286) - 30, 74, 22);
+    ConvertBtn.SetCaption("Con&vert...");
+    ConvertBtn.SetEnabled(false);
 
     Manager.OnGetDataFromControls = [this](TControl* sender) { GetDataFromControls(sender); };
     Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
@@ -139,6 +156,25 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     Manager.Active = true;
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+}
+
+TFootnoteForm::~TFootnoteForm() {
+    CustomMarkEdt.TextFont = 0;
+    if (markFont_ != 0) DeleteObject(markFont_);
+}
+
+void TFootnoteForm::ShowMarkInFont(const AnsiString& fontName) {
+    CustomMarkEdt.TextFont = 0;
+    if (markFont_ != 0) DeleteObject(markFont_);
+    markFont_ = 0;
+    if (!fontName.empty()) {
+        LOGFONT lf;
+        lf.lfHeight = -11;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfFaceName = fontName;
+        CustomMarkEdt.TextFont = markFont_ = CreateFontIndirect(lf);
+    }
+    CustomMarkEdt.Invalidate();
 }
 
 Byte TFootnoteForm::ApplyTo() const {
@@ -175,6 +211,7 @@ void TFootnoteForm::GetDataFromControls(TControl* sender) {
         // A typed mark is in the text's own font.
         Data.Note.CustomMark = CustomMarkEdt.WideText();
         Data.Note.SymbolFont.clear();
+        ShowMarkInFont(AnsiString());
     }
 }
 
@@ -216,6 +253,31 @@ void TFootnoteForm::DlgButtonClick(TControl& sender) {
     Result = button->Kind == 0 ? ndInsert : ndApply;
 }
 
+void TFootnoteForm::OfferConversion(TDoc& doc) {
+    ConvertBtn.SetEnabled(!NotesToConvert(doc, cnSwapNotes).empty());
+    ConvertBtn.OnClick = [this, &doc](TButton&) {
+        if (!ExecuteConvertNotesDialog(doc)) return;
+        if (TDlgButton* cancel = Buttons->Buttons[1]) cancel->SetCaption("Close");
+    };
+}
+
+void TFootnoteForm::ChooseSymbolMark() {
+    TInternalOptions& remembered = Options.Internal;
+    if (remembered.FtnCustomMarkLang == 0) remembered.FtnCustomMarkLang = GetUserDefaultLangID();
+    AnsiString font = remembered.FtnCustomMarkFont;
+    const Integer code = ChooseSymbol(font, remembered.FtnCustMarkSymb, nullptr, smChooser);
+    // A mark is one UTF-16 unit, as the option keeps it.
+    if (code < 32 || code > 0xFFFF) return;
+    remembered.FtnCustMarkSymb = code;
+    remembered.FtnCustomMarkFont = font;
+    // Showing it counts as typing; the symbol's font is set after.
+    CustomMarkEdt.SetWideText(WideString(1, static_cast<char16_t>(code)));
+    Data.Note.CustomMark = CustomMarkEdt.WideText();
+    Data.Note.SymbolFont = font;
+    Data.Note.Language = remembered.FtnCustomMarkLang;
+    ShowMarkInFont(font);
+}
+
 Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& endnotes, bool optionsMode,
                            TNoteDialogData& data, Byte& applyTo) {
     TStringList choices;
@@ -233,6 +295,7 @@ Byte ExecuteFootnoteDialog(TDoc& doc, TNoteSettings& footnotes, TNoteSettings& e
         remembered = offered(atSelectedSections) ? Byte(atSelectedSections) : Byte(atWholeDocument);
     auto form = std::make_unique<TFootnoteForm>(footnotes, endnotes, data, optionsMode, choices, remembered,
                                                 doc.GetSelectionStory() == stMain);
+    form->OfferConversion(doc);
     if (form->ShowModal() != 1 || form->Result == ndCancel) return ndCancel;
     footnotes = form->Footnotes;
     endnotes = form->Endnotes;

@@ -2,9 +2,10 @@
 // The Footnote & Endnote dialog: the note settings of both kinds (where
 // the notes go, their number format, first number and when numbering
 // restarts), the character format of each kind's reference marks, a
-// typed custom mark, and the scope the settings apply to. It inserts a
-// note of the chosen kind (Insert) or only applies the settings (Apply);
-// it edits private copies, written back only for those two answers.
+// custom mark, typed or chosen as a symbol, and the scope the settings
+// apply to. It inserts a note of the chosen kind (Insert) or only applies
+// the settings (Apply); it edits private copies, written back only for
+// those two answers. Convert... converts the document's notes at once.
 
 #include <vector>
 
@@ -52,6 +53,7 @@ public:
     // selection is in the main text (a custom mark and Insert need it).
     TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings& endnotes, const TNoteDialogData& data,
                   bool optionsMode, const TStrings& applyToChoices, Byte applyTo, bool insideMainText);
+    ~TFootnoteForm() override;
 
     TNoteSettings Footnotes, Endnotes;
     TNoteDialogData Data;
@@ -64,6 +66,13 @@ public:
     // The bar's Insert (OK) and Apply end the dialog with their answer
     // when Start at is valid (else it is reported and the dialog stays).
     void DlgButtonClick(TControl& sender) override;
+    // Convert... runs the Convert Notes dialog on the document, offered
+    // when it has notes; after a conversion Cancel reads "Close".
+    void OfferConversion(TDoc& doc);
+    // Symbol...: a character chosen in the symbol chooser, on the font and
+    // character remembered in the options, becomes the custom mark in that
+    // font and is remembered for the next time.
+    void ChooseSymbolMark();
 
     TRadioButton FootRadBtn, EndRadBtn;
     TComboBox FootLocatCmbBx, EndLocatCmbBx;
@@ -72,7 +81,7 @@ public:
     TComboBox NumFmtCmbBx, NumberingCmbBx, ApplyCmbBx;
     TEdit CustomMarkEdt;
     TUpDownEdit StartAtUpDnEdt;
-    TButton FntBtn;
+    TButton FntBtn, SymbBtn, ConvertBtn;
 
 private:
     static constexpr Byte stEndnotesKind = 2;
@@ -80,7 +89,12 @@ private:
     void SetDataToControls();
     void FillNumberingList();
 
+    // Shows the custom mark in its symbol font, or in the dialog font for
+    // 0 (a typed mark); the form owns the font made for it.
+    void ShowMarkInFont(const AnsiString& fontName);
+
     std::vector<TRadioButton*> kindGroup_;
+    HFONT markFont_ = 0;
     int numberingRows_ = -1;
 };
 

@@ -108,7 +108,7 @@ RECT TEdit::PaintBox(HDC dc) {
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
     FrameRect(dc, r, frame);
     DeleteObject(frame);
-    SelectObject(dc, GetDialogFont());
+    SelectObject(dc, TextFont != 0 ? TextFont : GetDialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled_ ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     return r;

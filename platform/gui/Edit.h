@@ -34,6 +34,8 @@ public:
     int MaxLength = 0;
     // Not 0: every character is shown as this one (a password box).
     char16_t PasswordChar = 0;
+    // The font the text shows in; observed, 0 for the dialog font.
+    HFONT TextFont = 0;
     std::function<void(TEdit& sender)> OnChange;
     // Runs for every typed character before it is inserted; it may change
     // the character or set it to 0 to drop it.

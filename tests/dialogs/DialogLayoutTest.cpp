@@ -15,6 +15,8 @@
 #include "dialogs/fields/TOC.h"
 #include "dialogs/format/EditColPalFrm.h"
 #include "dialogs/format/EditTabFrm.h"
+#include "dialogs/pages/ConvertNotes.h"
+#include "dialogs/pages/Footnotes.h"
 #include "dialogs/pages/LineNum.h"
 #include "dialogs/pages/PageNumFrm.h"
 #include "dialogs/pages/PgnFmtFrm.h"
@@ -47,6 +49,7 @@
 #include "platform/gui/Bevel.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/PageControl.h"
+#include "platform/rtl/StringList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/TabManager.h"
@@ -85,6 +88,8 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
     finding.Language = 1033;
     finding.Text = "tset";
     finding.Suggestions = {"test", "set"};
+    TStringList noteScopes;
+    noteScopes.AddObject("Whole document", nullptr);
     struct Case {
         const char* Name;
         std::function<std::unique_ptr<TStdDlgForm>()> Make;
@@ -104,6 +109,11 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Insert Page Numbers",
          [] { return std::make_unique<TPageNumForm>(TPageNumberPlacement{1, 1, true}, TPageParams{}, nullptr); }},
         {"Page Numbering Format", [] { return std::make_unique<TPgnFmtForm>(0, 1); }},
+        {"Footnote & Endnote",
+         [&] { return std::make_unique<TFootnoteForm>(TNoteSettings{}, TNoteSettings{}, TNoteDialogData{}, false, noteScopes, atWholeDocument, true); }},
+        {"Note options",
+         [&] { return std::make_unique<TFootnoteForm>(TNoteSettings{}, TNoteSettings{}, TNoteDialogData{}, true, noteScopes, atWholeDocument, true); }},
+        {"Convert Notes", [] { return std::make_unique<TConvertNotesForm>(true, true); }},
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Bullets and Numbering with its gallery",
          [&] { return std::make_unique<TListForm>(doc, nullptr, 0, nullptr, lfShowGallery); }},

@@ -6,7 +6,8 @@
 // installed) prints it on turned pages, more of them than before, with the
 // text 2 cm from the paper's edge. Insert > Footnote & Endnote, Alt+E,
 // Enter and a few words typed: the saved RTF holds an endnote with them,
-// which the office suite reads as an endnote. Insert > Table Of Contents
+// which the office suite reads as an endnote; its Convert... turns every
+// footnote into an endnote. Insert > Table Of Contents
 // and Enter on a document with three chapters: the saved document, printed,
 // shows each chapter on the page its line in the table names. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
@@ -158,6 +159,55 @@ TEST_F(TProgramFixture, TheNoteDialogInsertsAnEndnote) {
     const std::size_t note = text.find("text:note-class=\"endnote\"");
     ASSERT_NE(note, std::string::npos) << "the office suite reads an endnote";
     EXPECT_NE(text.find("closing remark", note), std::string::npos);
+}
+
+// Insert > Footnote & Endnote on a document with two footnotes, Convert...,
+// Alt+F for "all footnotes to endnotes", Enter, Esc, Ctrl+S: the saved RTF
+// holds both notes as endnotes and no footnote.
+TEST_F(TProgramFixture, ConvertNotesTurnsEveryFootnoteIntoAnEndnote) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("converted.rtf",
+                                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha"
+                                      "{\\footnote\\pard {\\chftn} first remark\\par} beta"
+                                      "{\\footnote\\pard {\\chftn} second remark\\par} gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    const std::string dialog = KeysUntilWindow("Escape alt+i o", "Footnote & Endnote");
+    ASSERT_FALSE(dialog.empty()) << "Insert > Footnote & Endnote showed no dialog";
+    const std::string convert = KeysUntilWindow("alt+v", "Convert Notes", dialog);
+    ASSERT_FALSE(convert.empty()) << "Convert... showed no dialog";
+    Xdo("key --delay 80 alt+f Return");
+    ASSERT_TRUE(WaitForWindowGone(convert)) << "Enter did not close the Convert Notes dialog";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Esc did not close the Footnote & Endnote dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    const std::string rtf = saved.str();
+    std::size_t endnotes = 0;
+    for (std::size_t at = rtf.find("\\ftnalt"); at != std::string::npos; at = rtf.find("\\ftnalt", at + 1))
+        ++endnotes;
+    EXPECT_EQ(endnotes, 2u) << "both notes are saved as endnotes";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(doc.StoryCounts[stFootnotes], 0);
+    std::u16string notes;
+    const Integer first = doc.StoryCounts[stMain];
+    for (Integer p = first; p < first + doc.StoryCounts[stEndnotes]; ++p) {
+        TDocRange range;
+        MakeDocRange(p, 0, p, doc.GetParLength(p) - 1, range);
+        notes += doc.GetRangeTextW(range, 0);
+    }
+    const std::size_t firstRemark = notes.find(u"first remark");
+    ASSERT_NE(firstRemark, std::u16string::npos);
+    EXPECT_NE(notes.find(u"second remark", firstRemark), std::u16string::npos) << "the notes keep their order";
 }
 
 // Centred numbers at the bottom from Insert > Page Numbers: the saved
