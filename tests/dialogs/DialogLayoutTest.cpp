@@ -78,6 +78,10 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
     std::vector<std::unique_ptr<TShapeProps>> pictureProps;
     pictureProps.push_back(std::make_unique<TShapeProps>());
     TAutocorrectLangOptions french(12);
+    TAutoList bullets;
+    bullets.SingleLevel = 1;
+    bullets.Levels[0].NumberFormat = lnfFirstBullet;
+    bullets.Levels[0].LevelText = u"*";
     Word autocorrectFlags = 0x1BFF;
     TSpellcheckManager spellcheck;
     TSpellchecker checker("English.qsc");
@@ -107,6 +111,8 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Bullets and Numbering with its gallery",
          [&] { return std::make_unique<TListForm>(doc, nullptr, 0, nullptr, lfShowGallery); }},
+        {"Bullets and Numbering on a bulleted list",
+         [&] { return std::make_unique<TListForm>(doc, &bullets, 0, nullptr, lfShowGallery); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Horizontal Line", [] { return std::make_unique<THRForm>(TShapeProps{}, 9000); }},
         {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},
