@@ -224,7 +224,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
 
     if (flags_ & lfShowGallery) {
         label(GalleryLbl, "List &Gallery:", 10, 262, 200);
-        place(LstBx, 10, 280, 460, 150);
+        place(LstBx, 10, 280, 460, 146);
         LstBx.ItemHeight = ScaleDesign(72);
         place(LoadBtn, 480, 280, 70, 23);
         LoadBtn.SetCaption("Lo&ad");
@@ -247,6 +247,10 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         LeftGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(-1); };
         RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
         RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
+        // Serving a style, the level chosen is the one the style is tied to.
+        place(StyleHintLbl, 10, 428, 460, 28);
+        StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
+                                "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
         LstBx.OnDblClick = [this](TListBox& box) { LoadGalleryItem(box.ItemIndex()); };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
@@ -267,7 +271,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         };
     }
     if (flags_ & lfShowApplyTo) {
-        label(ApplyLbl, "A&pply changes to:", 10, (flags_ & lfShowGallery) ? 444 : 264, 110);
+        label(ApplyLbl, "Apply &changes to:", 10, (flags_ & lfShowGallery) ? 444 : 264, 110);
         place(ApplyCmbBx, 120, (flags_ & lfShowGallery) ? 440 : 260, 150, 21);
         ApplyCmbBx.AddItem(doc_.HasSelection() ? "selected paragraphs" : "current paragraph");
         ApplyCmbBx.AddItem("whole list");
@@ -532,6 +536,8 @@ void TListForm::ShowLevel() {
                                                         &IndentNumUpDnEdt, &IndentTextLbl, &IndentTextUpDnEdt})
         c->SetVisible(any);
     NoListLbl.SetVisible(!any);
+    StyleHintLbl.SetVisible((flags_ & lfShowGallery) && outline && options_ && options_->Style &&
+                            !options_->AssociatedList);
     if (any) {
         const TListLevel& own = EditedLevel();
         if (outline) {

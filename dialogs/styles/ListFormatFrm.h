@@ -69,7 +69,7 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
-        IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl;
+        IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl, StyleHintLbl;
     TListPreviewBox PreviewPntBx;
     TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
     TListBox LvlLstBx;

@@ -12,6 +12,8 @@
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/Document.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "document/model/PictureFactory.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"
@@ -236,6 +238,45 @@ TEST(ListFormatFrm, TheBulletButtonsChangeTheLevelAndWhatItOffers) {
     EXPECT_EQ(result->Levels[0].LevelText, u"\u2666");
     EXPECT_EQ(result->Levels[0].PictureBullet, nullptr);
     EXPECT_EQ(LevelFont(result->Levels[0]), "DejaVu Sans");
+}
+
+// Serving a style, an outline list reminds the user that the Level box
+// chooses the level the style is tied to; the reminder fits its place.
+TEST(ListFormatFrm, TheLevelHintShowsForAnOutlineListOfAStyleOnly) {
+    TDoc doc(true);
+    TStyleList styles(&doc);
+    TStyle style(&styles);
+    style.StoredName = style.DisplayName = "Heading 1";
+    TAutoList outline;
+    outline.SingleLevel = 0;
+    for (Integer l = 0; l < ListLevelCount; ++l) outline.Levels[l].LevelText = std::u16string(1, char16_t(l));
+    TAutoList bullets;
+    bullets.SingleLevel = 1;
+    bullets.Levels[0].NumberFormat = lnfFirstBullet;
+    bullets.Levels[0].LevelText = u"*";
+    TGenerateListPreviewOptions plain, styled, associated;
+    styled.Style = associated.Style = &style;
+    styled.StyleIndex = associated.StyleIndex = 0;
+    associated.AssociatedList = &outline;
+    struct Case {
+        const char* What;
+        const TAutoList* List;
+        const TGenerateListPreviewOptions* Options;
+        bool Shown;
+    };
+    const Case cases[] = {
+        {"an outline list of a style", &outline, &styled, true},
+        {"an outline list without a style", &outline, &plain, false},
+        {"a bulleted list of a style", &bullets, &styled, false},
+        {"an outline list the style is being associated with", &outline, &associated, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TListForm form(doc, c.List, 2, c.Options, lfShowGallery | lfNoListItem);
+        EXPECT_EQ(form.StyleHintLbl.Visible(), c.Shown);
+        EXPECT_LE(TLabel::MeasureText(form.StyleHintLbl.Caption(), form.StyleHintLbl.Width()).cy,
+                  form.StyleHintLbl.Height());
+    }
 }
 
 }  // namespace
