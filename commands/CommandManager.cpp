@@ -6,12 +6,15 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/format/ChooseLayout.h"
+#include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/TextConversion.h"
 #include "document/model/Document.h"
 #include "foundation/forms/CommandForm.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/ShellUtils.h"
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
 
 namespace {
 
@@ -62,6 +65,24 @@ TCommandManager::TCommandManager() {
     ChooseKeyboardLayoutsHook = [](TDoc&, Integer& source, Integer& target) {
         return ExecuteLayoutConversionDialog(source, target);
     };
+    // A bullet picture comes from the main window's picture dialog, one
+    // file at a time; the dialog and the current folder are left as they
+    // were.
+    OpenBulletPictureHook = [](AnsiString& fileName, const AnsiString& initialDir) {
+        TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
+        const AnsiString name = dialog.FileName;
+        const bool several = dialog.AllowMultiSelect;
+        dialog.FileName = fileName;
+        dialog.InitialDir = initialDir;
+        dialog.AllowMultiSelect = false;
+        PushCurrentFolder();
+        const bool chosen = dialog.Execute();
+        PopCurrentFolder();
+        if (chosen) fileName = dialog.FileName;
+        dialog.FileName = name;
+        dialog.AllowMultiSelect = several;
+        return chosen;
+    };
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
@@ -84,6 +105,7 @@ TCommandManager::~TCommandManager() {
     TCommandForm::SetClipboardMessageHook(nullptr);
     CopiedCharFormat = {};
     ChooseKeyboardLayoutsHook = nullptr;
+    OpenBulletPictureHook = nullptr;
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

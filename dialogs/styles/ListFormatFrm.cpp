@@ -8,12 +8,16 @@
 
 #include "dialogs/FntFormat.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/styles/BulPicSize.h"
 #include "document/model/Document.h"
+#include "document/model/PictureFactory.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/system/AppDataFolders.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/text/WideStringList.h"
 #include "platform/gui/Gdi.h"
@@ -21,6 +25,8 @@
 #include "foundation/settings/Options.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 
 namespace {
 
@@ -66,6 +72,44 @@ const TAutoList* OutlineLevelSource(Integer id, bool bullets) {
 }
 
 }  // namespace
+
+std::function<bool(AnsiString& fileName, const AnsiString& initialDir)> OpenBulletPictureHook;
+
+bool ChooseBulletSymbol(TListLevel& level) {
+    const Integer fontIndex = level.CharFormat[csFont];
+    AnsiString font;
+    if (fontIndex != UndefinedAttr && FontManager) font = FontManager->Entry(fontIndex).GetName(FontManager->Families());
+    if (font.empty()) font = "Arial";
+    const Integer code = ChooseSymbol(font, level.LevelText.empty() ? Integer(u' ') : Integer(level.LevelText[0]),
+                                      nullptr, smChooser);
+    if (code <= 0 || code > 0x10FFFF) return false;
+    if (code <= 0xFFFF) {
+        level.LevelText.assign(1, char16_t(code));
+    } else {
+        const Integer rest = code - 0x10000;
+        level.LevelText = {char16_t(0xD800 + (rest >> 10)), char16_t(0xDC00 + (rest & 0x3FF))};
+    }
+    if (FontManager) level.CharFormat[csFont] = FontManager->GetFontIndex(font, AnyCharset, false);
+    level.PictureBullet = nullptr;
+    return true;
+}
+
+bool ChooseBulletPicture(TListLevel& level, TDoc& doc) {
+    if (!OpenBulletPictureHook) return false;
+    AnsiString file = Options.Internal.LastBulPic;
+    if (!file.empty() && !FileExists(file)) file.clear();
+    AnsiString folder;
+    if (file.empty()) {
+        folder = Options.ClipLib.Folder.empty() ? AnsiString() : Options.ClipLib.Folder + "/Images/Bullets";
+        if (folder.empty() || !FolderExists(folder) || IsFolderEmpty(folder)) folder = GetSpecialFolderPath(CSIDL_MYPICTURES);
+    }
+    if (!OpenBulletPictureHook(file, folder) || file.empty()) return false;
+    Options.Internal.LastBulPic = file;
+    TShape* picture = doc.CreateShapeFromFile(file, pkDetect, 0);
+    if (!picture) return false;
+    level.PictureBullet = picture;
+    return true;
+}
 
 WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder, Integer format) {
     WideString out = text;
@@ -124,6 +168,10 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     place(PrevLvlNumCmbBx, 195, 232, 130, 21);
     label(BulletLbl, "Bullet c&haracter:", 340, 132, 98);
     place(BulletEdt, 440, 128, 40, 21);
+    place(SymbolBtn, 485, 127, 65, 23);
+    SymbolBtn.SetCaption("&Symbol...");
+    place(PicBtn, 440, 101, 110, 23);
+    PicBtn.SetCaption("&Picture...");
     place(FntBtn, 440, 154, 110, 23);
     FntBtn.SetCaption("&Font...");
     place(PicSizeBtn, 340, 154, 96, 23);
@@ -176,7 +224,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
 
     if (flags_ & lfShowGallery) {
         label(GalleryLbl, "List &Gallery:", 10, 262, 200);
-        place(LstBx, 10, 280, 460, 150);
+        place(LstBx, 10, 280, 460, 146);
         LstBx.ItemHeight = ScaleDesign(72);
         place(LoadBtn, 480, 280, 70, 23);
         LoadBtn.SetCaption("Lo&ad");
@@ -199,6 +247,10 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         LeftGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(-1); };
         RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
         RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
+        // Serving a style, the level chosen is the one the style is tied to.
+        place(StyleHintLbl, 10, 428, 460, 28);
+        StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
+                                "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
         LstBx.OnDblClick = [this](TListBox& box) { LoadGalleryItem(box.ItemIndex()); };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
@@ -219,7 +271,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         };
     }
     if (flags_ & lfShowApplyTo) {
-        label(ApplyLbl, "A&pply changes to:", 10, (flags_ & lfShowGallery) ? 444 : 264, 110);
+        label(ApplyLbl, "Apply &changes to:", 10, (flags_ & lfShowGallery) ? 444 : 264, 110);
         place(ApplyCmbBx, 120, (flags_ & lfShowGallery) ? 440 : 260, 150, 21);
         ApplyCmbBx.AddItem(doc_.HasSelection() ? "selected paragraphs" : "current paragraph");
         ApplyCmbBx.AddItem("whole list");
@@ -292,6 +344,12 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
     BulletEdt.OnChange = [this](TEdit& sender) { ControlChange(sender); };
     FntBtn.OnClick = [this](TButton&) { FntBtnClick(); };
+    SymbolBtn.OnClick = [this](TButton&) {
+        if (current_ && ChooseBulletSymbol(EditedLevel())) ShowLevel();
+    };
+    PicBtn.OnClick = [this](TButton&) {
+        if (current_ && ChooseBulletPicture(EditedLevel(), doc_)) ShowLevel();
+    };
     PicSizeBtn.OnClick = [this](TButton&) {
         if (current_ && ExecuteBulletPictureSizeDialog(*current_, level_, doc_, options_, lpGlyphOnly)) ShowLevel();
     };
@@ -468,13 +526,18 @@ void TListForm::ShowLevel() {
         c->SetVisible(any && !bullet);
     PrevLvlNumLbl.SetVisible(outline && !bullet);
     PrevLvlNumCmbBx.SetVisible(outline && !bullet);
-    for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulletEdt}) c->SetVisible(any && bullet);
-    // A picture bullet's size has a dialog of its own.
-    PicSizeBtn.SetVisible(any && bullet && current_->UsedLevel(level_).PictureBullet != nullptr);
+    for (TControl* c : std::initializer_list<TControl*>{&BulletLbl, &BulletEdt, &SymbolBtn, &PicBtn, &PicSizeBtn})
+        c->SetVisible(any && bullet);
+    // A picture bullet has a size, not a font.
+    const bool picture = bullet && current_->UsedLevel(level_).PictureBullet != nullptr;
+    PicSizeBtn.SetEnabled(picture);
+    FntBtn.SetEnabled(!picture);
     for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumLbl,
                                                         &IndentNumUpDnEdt, &IndentTextLbl, &IndentTextUpDnEdt})
         c->SetVisible(any);
     NoListLbl.SetVisible(!any);
+    StyleHintLbl.SetVisible((flags_ & lfShowGallery) && outline && options_ && options_->Style &&
+                            !options_->AssociatedList);
     if (any) {
         const TListLevel& own = EditedLevel();
         if (outline) {

@@ -7,6 +7,7 @@
 // load. The dialog works on three working copies, one per kind; the one
 // current on OK is handed to the caller.
 
+#include <functional>
 #include <memory>
 
 #include "dialogs/styles/LevelTextEdit.h"
@@ -68,7 +69,7 @@ public:
     void DlgButtonClick(TControl& sender) override;
 
     TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
-        IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl;
+        IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl, StyleHintLbl;
     TListPreviewBox PreviewPntBx;
     TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
     TListBox LvlLstBx;
@@ -76,7 +77,7 @@ public:
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
     TLevelTextEdit LevelTextEdt;
     TEdit BulletEdt;
-    TButton FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
+    TButton SymbolBtn, PicBtn, FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
     TListBox LstBx;
 
 private:
@@ -107,6 +108,25 @@ private:
     std::vector<TAutoList*> galleryRows_;  // nullptr: "(No list)"
     bool updating_ = false;
 };
+
+// The program's open-picture dialog for one bullet picture: it proposes
+// fileName (empty: none) and starts in initialDir when that is set; true on
+// a choice, fileName then the chosen file. The command manager sets it;
+// unset, no picture can be chosen.
+extern std::function<bool(AnsiString& fileName, const AnsiString& initialDir)> OpenBulletPictureHook;
+
+// The level's bullet from the symbol chooser, opened on the level's font
+// ("Arial" when inherited) and first bullet character (a space when there is
+// none): a chosen character becomes the level text, its font the level's
+// font and a picture bullet is dropped. True when a character was chosen.
+bool ChooseBulletSymbol(TListLevel& level);
+// The level's picture bullet from a picture file of the open-picture dialog,
+// which proposes the last bullet picture while it exists, else starts in the
+// clip library's bullets folder when that holds files, else in the user's
+// pictures folder: the chosen file becomes the last bullet picture and a
+// picture made from it for the document the level's picture bullet. True
+// when the level has a new picture.
+bool ChooseBulletPicture(TListLevel& level, TDoc& doc);
 
 // Runs the dialog on a copy of list (nullptr: none) at level, with the
 // caption; true on OK, list then being the chosen list (a new object; nullptr

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "dialogs/styles/ListFormatFrm.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/CommandForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
@@ -16,6 +18,8 @@
 #include "panels/ClipboardManager.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
+#include "tests/common/Sandbox.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/document/model/FormattingTestSupport.h"
 
@@ -246,6 +250,41 @@ TEST(ValueCommands, ABlankStyleNameIsReportedAndChangesNothing) {
     s.Run("");
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(s.StyleOf(0), 0);
+}
+
+// A bullet picture comes from the main window's picture dialog, which is
+// left as it was: its proposed file, its multiple selection and the
+// current folder.
+TEST(CommandManager, ABulletPictureComesFromThePictureDialogLeftAsItWas) {
+    GetCommandManager();
+    ASSERT_TRUE(OpenBulletPictureHook);
+    TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
+    const AnsiString savedName = dialog.FileName;
+    const bool savedSeveral = dialog.AllowMultiSelect;
+    dialog.FileName = SandboxFile("kept.png");
+    dialog.AllowMultiSelect = true;
+    const AnsiString folder = GetCurrentFolder();
+    const struct {
+        const char* What;
+        AnsiString Answer;
+        bool Chosen;
+        AnsiString File;
+    } cases[] = {
+        {"a file chosen", SandboxFile("star.png"), true, SandboxFile("star.png")},
+        {"cancelled", "", false, "proposed.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QueueFileDialogAnswer(c.Answer);
+        AnsiString file = "proposed.png";
+        EXPECT_EQ(OpenBulletPictureHook(file, SandboxFile("")), c.Chosen);
+        EXPECT_EQ(file, c.File);
+        EXPECT_EQ(dialog.FileName, SandboxFile("kept.png"));
+        EXPECT_TRUE(dialog.AllowMultiSelect);
+        EXPECT_EQ(GetCurrentFolder(), folder);
+    }
+    dialog.FileName = savedName;
+    dialog.AllowMultiSelect = savedSeveral;
 }
 
 }  // namespace

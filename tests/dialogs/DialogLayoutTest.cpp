@@ -52,6 +52,8 @@
 #include "platform/rtl/StringList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "language/ChooseLangForm.h"
 #include "language/Spellchecker.h"
@@ -81,6 +83,18 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
     std::vector<std::unique_ptr<TShapeProps>> pictureProps;
     pictureProps.push_back(std::make_unique<TShapeProps>());
     TAutocorrectLangOptions french(12);
+    TAutoList bullets;
+    bullets.SingleLevel = 1;
+    bullets.Levels[0].NumberFormat = lnfFirstBullet;
+    bullets.Levels[0].LevelText = u"*";
+    TAutoList outline;
+    outline.SingleLevel = 0;
+    for (Integer l = 0; l < ListLevelCount; ++l) outline.Levels[l].LevelText = std::u16string(1, char16_t(l));
+    TStyleList styles(&doc);
+    TStyle heading(&styles);
+    TGenerateListPreviewOptions ofStyle;
+    ofStyle.Style = &heading;
+    ofStyle.StyleIndex = 0;
     Word autocorrectFlags = 0x1BFF;
     TSpellcheckManager spellcheck;
     TSpellchecker checker("English.qsc");
@@ -117,6 +131,12 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Table of Contents", [] { return std::make_unique<TTOCForm>(TGenerateTOC_Options{}); }},
         {"Bullets and Numbering with its gallery",
          [&] { return std::make_unique<TListForm>(doc, nullptr, 0, nullptr, lfShowGallery); }},
+        {"Bullets and Numbering on a bulleted list",
+         [&] { return std::make_unique<TListForm>(doc, &bullets, 0, nullptr, lfShowGallery); }},
+        {"Bullets and Numbering on an outline list of a style",
+         [&] { return std::make_unique<TListForm>(doc, &outline, 1, &ofStyle, lfShowGallery | lfNoListItem); }},
+        {"Bullets and Numbering on an outline list with Apply changes to",
+         [&] { return std::make_unique<TListForm>(doc, &outline, 1, nullptr, lfShowGallery | lfShowApplyTo); }},
         {"Paste Special", [] { return std::make_unique<TPasteSpecialForm>(std::vector<Integer>{1, 2}, 1, true); }},
         {"Horizontal Line", [] { return std::make_unique<THRForm>(TShapeProps{}, 9000); }},
         {"Picture", [&] { return std::make_unique<TShpFormatForm>(pictures, pictureProps); }},

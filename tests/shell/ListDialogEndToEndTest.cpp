@@ -2,17 +2,24 @@
 // display through the X server (xdotool): three paragraphs selected,
 // Format > List, the simple numbered scheme chosen from the keyboard, OK:
 // saved as RTF the paragraphs read "1.", "2.", "3."; the second one demoted
-// from its context menu indents and reads "a)", the third "2.".
+// from its context menu indents and reads "a)", the third "2.". A simple
+// bulleted list whose bullet is picked in the symbol chooser by its font's
+// first letter and its code is saved with that character in that font.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
+#include "platform/text/CharSets.h"
+#include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -84,6 +91,84 @@ TEST_F(TProgramFixture, TheListDialogNumbersThreeParagraphsAndASecondLevelLetter
     EXPECT_EQ(demoted[2].Label, u"2.");
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The installed fonts for reading the saved file back.
+struct TListFontsInUse {
+    TListFontsInUse() : Previous(FontManager) { FontManager = &Fonts; }
+    ~TListFontsInUse() { FontManager = Previous; }
+    TFontManager Fonts{ANSI_CHARSET};
+    TFontManager* Previous;
+};
+
+std::string ReadListFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(TProgramFixture, ASymbolPickedInTheListDialogIsSavedAsTheBulletInItsFont) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("bullets.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par beta\\par gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog = KeysUntilWindow("ctrl+Home shift+Down shift+Down shift+End alt+o l",
+                                               "^Bullets and Numbering$", std::string(), "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "Format > List showed no Bullets and Numbering dialog";
+    // Simple bulleted, then Symbol...
+    Xdo("key --delay 80 alt+u");
+    const std::string chooser = KeysUntilWindow("alt+s", "^Symbols & Characters$", dialog, std::string());
+    ASSERT_FALSE(chooser.empty()) << "Symbol... showed no symbol chooser";
+    // Arial by its first letter, the black diamond by its decimal code, OK.
+    Xdo("key --delay 100 alt+f A");
+    Xdo("key --delay 100 alt+c End shift+Home");
+    Xdo("type --delay 100 \"9830\"");
+    Xdo("key --delay 100 Return");
+    ASSERT_TRUE(WaitForWindowGone(chooser)) << "Enter did not close the chooser";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("key --delay 80 alt+h Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved-bullets.rtf", ReadListFile(file));
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    {
+        const TListFontsInUse fonts;
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        doc.RenumberLists();
+        ASSERT_GE(doc.ParCount(), 3);
+        for (Integer p = 0; p < 3; ++p) {
+            SCOPED_TRACE(p);
+            const TAutoList* list = doc.Par(p)->GetList();
+            ASSERT_NE(list, nullptr) << "the paragraph is in a list";
+            EXPECT_EQ(list->GetListKind(), 0);
+            const TListLevel& level = list->Levels[0];
+            EXPECT_EQ(level.LevelText, u"\u2666");
+            ASSERT_NE(level.CharFormat[csFont], UndefinedAttr) << "the bullet has a font of its own";
+            EXPECT_EQ(fonts.Fonts.Entry(level.CharFormat[csFont]).GetName(fonts.Fonts.Families()), "Arial");
+        }
+    }
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        const std::string folder = SandboxFile("office-bullets");
+        RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
+                   " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(copy) + " 2>&1");
+        // Its bullet level: the diamond, in Arial.
+        const std::string xml = ReadListFile(folder + "/saved-bullets.fodt");
+        const std::size_t bullet = xml.find("text:bullet-char=\"\xE2\x99\xA6\"");
+        ASSERT_NE(bullet, std::string::npos) << "the office suite reads no diamond bullet";
+        const std::size_t end = xml.find("</text:list-level-style-bullet>", bullet);
+        const std::size_t font = xml.find("fo:font-family=\"Arial\"", bullet);
+        EXPECT_TRUE(font != std::string::npos && font < end) << "the office suite reads the bullet's font";
+    }
 }
 
 }  // namespace
