@@ -169,9 +169,12 @@ void DndKeys(const std::string& window, const std::string& keys) {
     Xdo("key --delay 150 " + keys);
 }
 
-bool DndKeysAndSave(const std::string& window, const std::string& keys, const std::string& file) {
+// The keys, then Ctrl+S unless the keys save themselves, and whether the
+// file was written in time.
+bool DndKeysAndSave(const std::string& window, const std::string& keys, const std::string& file,
+                    bool addCtrlS = true) {
     const std::string before = FileStamp(file);
-    DndKeys(window, keys + " ctrl+s");
+    DndKeys(window, addCtrlS ? keys + " ctrl+s" : keys);
     return WaitForFileWritten(file, before);
 }
 
@@ -275,17 +278,24 @@ TEST_F(TDragDropFixture, FilesDroppedIntoADocumentGoInAsContentOrWithCtrlAsLinks
     const auto pressed = [&] { return DndReadAll(out + ".pressed") == "pressed"; };
     const auto accepted = [&] { return DndReadAll(out + ".accepted") == "accepted"; };
 
+    // The peer's drag ends as soon as the drop is sent, and zqv reads the
+    // keyboard's state when it takes the drop in: each drop is known to be
+    // in (the document saved by keys queued behind it) before Ctrl changes.
+    // The first save goes through the menu, so that no Ctrl is down while
+    // the drop may still be waiting; the second is Ctrl+S with the Ctrl
+    // that is held for the drop.
     DndKeys(window, "ctrl+Home");
     DragOnScreen({900, 300}, {300, 400}, pressed, accepted);
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "alt+f s", target, false));
     std::filesystem::remove(out + ".action");
     std::filesystem::remove(out + ".pressed");
     std::filesystem::remove(out + ".accepted");
     Xdo("keydown ctrl");
     DragOnScreen({900, 300}, {300, 200}, pressed, accepted);
     EXPECT_TRUE(WaitUntil([&] { return !DndReadAll(out + ".action").empty(); }));
+    EXPECT_TRUE(DndKeysAndSave(window, "s", target, false));
     Xdo("keyup ctrl");
-    EXPECT_TRUE(DndKeysAndSave(window, "", target));
     EndZqv(window, zqv);
 
     TDoc dropped(true);
