@@ -143,6 +143,20 @@ void EditDefaultTable() {
 // A new table of the size chosen in the Insert Table dialog; selected
 // text becomes a table instead, split at the separator chosen there.
 void InsertTable(TDoc& doc) {
+    // Text becomes a table only from one stretch of it, and only when no
+    // field or bookmark would be split between the table and the rest.
+    if (doc.Selection->GetCount() > 1 && !doc.IsSingleRangeSelection()) {
+        ShowInfoMessage(NonContiguousSelectionText);
+        return;
+    }
+    if (doc.HasSelection()) {
+        TDocRange extent;
+        doc.Selection->GetExtent(extent);
+        if (doc.SelectionCutsObjects(extent)) {
+            ShowInfoMessage("This operation cannot be applied to a selection containing complex bookmarks and fields.");
+            return;
+        }
+    }
     Integer columns = 0, rows = 0, separator = ParagraphSeparator;
     bool editDefaults = false;
     const bool chosen = ExecuteInsertTableDialog(doc, columns, rows, separator, editDefaults);

@@ -184,9 +184,7 @@ void TDoc::MoveParagraphs(Integer direction) {
         if (IsTablePar(Selection->GetItem(0)->Start.Par)) {
             ShowInfoMessage("This operation is not possible on tables.");
         } else {
-            ShowInfoMessage("Currently, a number of non-contiguous fragments are selected in this document. This "
-                            "operation cannot be applied to such a multiple selection.\r\rPlease, select a single "
-                            "fragment and try again.");
+            ShowInfoMessage(NonContiguousSelectionText);
         }
         return;
     }

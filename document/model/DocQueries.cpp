@@ -132,6 +132,29 @@ bool TDoc::RangeCutsTableRow(const TDocRange& range) const {
     return false;
 }
 
+const char* const NonContiguousSelectionText =
+    "Currently, a number of non-contiguous fragments are selected in this document. This operation cannot be "
+    "applied to such a multiple selection.\r\rPlease, select a single fragment and try again.";
+
+bool TDoc::SelectionCutsObjects(const TDocRange& range) {
+    UpdateFieldIndex();
+    for (Integer i = 0; i < Fields.Count(); ++i) {
+        const TField& object = *Fields[i];
+        if (object.Kind != fkField && object.Kind != fkBookmark) continue;
+        if (CompareDocPositions(object.Range.Start, object.Range.End) >= 0) continue;
+        const TDocPosition& end = object.Range.End;
+        const bool meets = CompareDocPositions(object.Range.Start, range.End) < 0 &&
+                           CompareDocPositions(range.Start, end) < 0;
+        if (!meets) continue;
+        const bool inside = CompareDocPositions(range.Start, object.Range.Start) <= 0 &&
+                            CompareDocPositions(end, range.End) <= 0;
+        const bool around = CompareDocPositions(object.Range.Start, range.Start) <= 0 &&
+                            CompareDocPositions(range.End, end) <= 0;
+        if (!inside && !around) return true;
+    }
+    return false;
+}
+
 bool TDoc::IsOnlyRowEndsSelected() const {
     if (CommonParFormat[psTableLevel] <= 0 || !HasSelection()) return false;
     TCompoundFragment* rest = AcquireCompoundFragment();

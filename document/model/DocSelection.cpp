@@ -469,7 +469,7 @@ bool TDoc::SameNormalizedFragments(const TCompoundFragment& a, const TCompoundFr
     return ca->SameAs(*cb);
 }
 
-bool TDoc::IsSelectionContiguous() const {
+bool TDoc::IsSingleRangeSelection() const {
     TPooledFragment copy;
     copy->Assign(*Selection);
     NormalizeFragment(*copy);

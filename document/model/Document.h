@@ -277,6 +277,10 @@ struct TSavedFieldMarker {
     Integer Offset = 0;
 };
 
+// What a command that needs one stretch of text says to a selection of
+// several that do not join (DocQueries.cpp).
+extern const char* const NonContiguousSelectionText;
+
 class TDoc {
 public:
     // A document with the default section, one empty paragraph in the main
@@ -858,7 +862,8 @@ public:
     void ComplementFragment(TCompoundFragment& fragment, const TDocRange& bounds) const;
     void SplitRangesAtCellBorders(TCompoundFragment& fragment) const;
     bool SameNormalizedFragments(const TCompoundFragment& a, const TCompoundFragment& b) const;
-    bool IsSelectionContiguous() const;
+    // The normalised selection is one range.
+    bool IsSingleRangeSelection() const;
 
     // The selection before collapsed text was taken out of it, and the
     // ranges the next added range joins.
@@ -1002,6 +1007,10 @@ public:
     bool IsCellSelection(const TCompoundFragment& fragment) const;
     // The range takes part of a table row at either end.
     bool RangeCutsTableRow(const TDocRange& range) const;
+    // A field or a bookmark with a non-empty range only partly overlaps the
+    // range: it reaches into it from outside, or out of it from inside.
+    // Brings the field index up to date first.
+    bool SelectionCutsObjects(const TDocRange& range);
     // Something is selected in a table and it is nothing but row ends.
     bool IsOnlyRowEndsSelected() const;
     // The selection is only row ends, or the caret is in a row-end

@@ -20,10 +20,13 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
 #include "document/structure/TableMap.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/text/CodePages.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -437,6 +440,50 @@ TEST(TableCommands, TheTableMenuEditsTheTableAndEachStepUndoes) {
         EXPECT_EQ(TableShape(*d.doc, 1), shapes[i]);
     }
     Options.Internal = saved;
+}
+
+TEST(TableCommands, InsertTableRefusesSelectionsThatWouldSplitAFieldABookmarkOrTwoStretches) {
+    const char* const cuts = "This operation cannot be applied to a selection containing complex bookmarks and fields.";
+    struct TCase {
+        const char* Name;
+        std::vector<TDocRange> Ranges;
+        const char* Refusal;  // nullptr: the dialog is offered
+    };
+    // "alpha beta gamma": the bookmark holds "beta" (6-10); the second
+    // paragraph is a link field showing "link" (1:0-1:4).
+    const std::vector<TCase> cases = {
+        {"into the bookmark from before", {Range(0, 0, 0, 8)}, cuts},
+        {"out of the bookmark", {Range(0, 8, 0, 16)}, cuts},
+        {"the bookmark exactly", {Range(0, 6, 0, 10)}, nullptr},
+        {"inside the bookmark", {Range(0, 7, 0, 9)}, nullptr},
+        {"around the bookmark", {Range(0, 0, 0, 16)}, nullptr},
+        {"into the field from before", {Range(0, 12, 1, 2)}, cuts},
+        {"inside the field", {Range(1, 0, 1, 3)}, nullptr},
+        {"the whole second paragraph", {Range(1, 0, 2, 0)}, nullptr},
+        {"two stretches apart", {Range(0, 0, 0, 3), Range(0, 12, 0, 14)}, NonContiguousSelectionText},
+        {"two stretches that join", {Range(0, 0, 0, 3), Range(0, 3, 0, 5)}, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDoc d({"alpha beta gamma", "", "after"});
+        d.Select(0, 6, 0, 10);
+        AnsiString name = "kept";
+        d.doc->PerformOperation(otAddBookmark, {&name});
+        d.doc->Deselect(0);
+        d.doc->SetCaretAt(1, 0, -1, 0);
+        WideString instruction = BuildHyperlinkInstruction("https://example.org/", AnsiString(), WideString());
+        WideString display = Utf8ToWide("link");
+        d.doc->PerformOperation(otInsertHyperlinkField, {&instruction, &display});
+        ASSERT_EQ(d.doc->Fields.Count(), 2);
+        d.doc->Selection->SetCount(static_cast<Integer>(c.Ranges.size()));
+        for (std::size_t i = 0; i < c.Ranges.size(); ++i) *d.doc->Selection->GetItem(static_cast<Integer>(i)) = c.Ranges[i];
+        MessageDlgInfo.Text.clear();
+        QueueModalAnswer(2);
+        GetCommandManager().Execute(15900);
+        if (c.Refusal != nullptr) EXPECT_EQ(MessageDlgInfo.Text, c.Refusal);
+        else EXPECT_TRUE(MessageDlgInfo.Text.empty()) << MessageDlgInfo.Text;
+        for (Integer p = 0; p < d.doc->ParCount(); ++p) EXPECT_FALSE(d.doc->IsTablePar(p));
+    }
 }
 
 TEST(TableCommands, CellAlignmentAndHeaderRowsChangeTheRowRecords) {

@@ -156,7 +156,7 @@ TEST(DocSelection, AddedRangesJoinTheStoredBase) {
     d.doc.StoreSelectionBase();
     d.doc.Select(1, 1, 1, 2, slAdd);
     EXPECT_EQ(Ranges(*d.doc.Selection), "1:1-1:2 5:1-5:3");
-    EXPECT_FALSE(d.doc.IsSelectionContiguous());
+    EXPECT_FALSE(d.doc.IsSingleRangeSelection());
 
     d.doc.StoreSelectionBase();
     d.doc.Select(5, 2, 6, 1, slAdd);  // overlaps the stored 5:1-5:3
