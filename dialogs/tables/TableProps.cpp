@@ -151,12 +151,14 @@ void TTablePropsForm::BuildTablePage() {
     PlaceDesigned(TableWidthEdt, TablePage, 124, 12, 90, 21);
     lengthEdit(TableWidthEdt, kMinCellWidth);
     PlaceDesigned(TableWidthCmbBx, TablePage, 222, 12, 120, 21);
-    TableWidthCmbBx.Style = TComboBoxStyle::csDropDownList;
-    TableWidthCmbBx.AddItem("Percent");
     AnsiString unitName;
     GetUnitName(unitName);
-    TableWidthCmbBx.AddItem(unitName);
-    TableWidthCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    for (TComboBox* box : {&TableWidthCmbBx, &ColWidthCmbBx, &CellWidthCmbBx}) {
+        box->Style = TComboBoxStyle::csDropDownList;
+        box->AddItem("Percent");
+        box->AddItem(unitName);
+        box->OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    }
 
     PlaceDesigned(AlignGrpBx, TablePage, 8, 44, 380, 76);
     AlignGrpBx.SetCaption("Alignment");
@@ -244,6 +246,7 @@ void TTablePropsForm::BuildColumnPage() {
     NextColBtn.OnClick = [this](TButton&) { MoveToColumn(true); };
     PlaceLabel(ColWidthLbl, ColumnPage, "Column wid&th:", 10, 44, 110);
     PlaceDesigned(ColWidthEdt, ColumnPage, 124, 44, 90, 21);
+    PlaceDesigned(ColWidthCmbBx, ColumnPage, 222, 44, 120, 21);
     AnsiString suffix;
     GetUnitSuffix(suffix);
     for (TValidationEdit* e : {&ColWidthEdt, &CellWidthEdt}) {
@@ -260,6 +263,7 @@ void TTablePropsForm::BuildColumnPage() {
 void TTablePropsForm::BuildCellPage() {
     PlaceLabel(CellWidthLbl, CellPage, "Cell wid&th:", 10, 12, 110);
     PlaceDesigned(CellWidthEdt, CellPage, 124, 12, 90, 21);
+    PlaceDesigned(CellWidthCmbBx, CellPage, 222, 12, 120, 21);
     PlaceDesigned(VAlignGrpBx, CellPage, 8, 44, 380, 50);
     VAlignGrpBx.SetCaption("Vertical alignment");
     const std::pair<TRadioButton*, const char*> aligns[] = {
@@ -524,6 +528,59 @@ void TTablePropsForm::SetCellWidths(const std::vector<TCellRef>& cells, Integer 
     }
 }
 
+void TTablePropsForm::SetCellPercentWidths(const std::vector<TCellRef>& cells, Integer tenths) {
+    const Integer tableWidth = TableWidth();
+    std::vector<Integer> rows;
+    for (const TCellRef& c : cells)
+        if (std::find(rows.begin(), rows.end(), c.Row) == rows.end()) rows.push_back(c.Row);
+    for (Integer r : rows) {
+        TRowRecord& row = Records[r];
+        const Integer count = row.UsedCells();
+        if (count == 0) continue;
+        std::vector<bool> affected(static_cast<std::size_t>(count), false);
+        for (const TCellRef& c : cells)
+            if (c.Row == r && c.Cell < count) affected[static_cast<std::size_t>(c.Cell)] = true;
+        const Integer affectedCount = static_cast<Integer>(std::count(affected.begin(), affected.end(), true));
+        const Integer others = count - affectedCount;
+        const Integer rowWidth = row.Cells[count - 1].Right - row.Left;
+        const auto width = [&](Integer k) { return row.Cells[k].Right - row.CellLeft(k); };
+        // The cell and every cell after it move by delta.
+        const auto grow = [&](Integer k, Integer delta) {
+            for (Integer j = k; j < count; ++j) row.Cells[j].Right += delta;
+        };
+        const Integer total =
+            std::min(MulDiv(tableWidth, affectedCount * tenths, 1000), rowWidth - kMinCellWidth * others);
+        const Integer target = total / affectedCount;
+        for (Integer i = 0; i < count; ++i) {
+            if (!affected[static_cast<std::size_t>(i)]) continue;
+            const Integer d = target - width(i);
+            if (d == 0) continue;
+            grow(i, d);
+            if (d < 0) {
+                // The nearest unaffected cell to the right takes the room,
+                // else the nearest one to the left.
+                Integer k = i + 1;
+                while (k < count && affected[static_cast<std::size_t>(k)]) ++k;
+                if (k == count)
+                    for (k = i - 1; k >= 0 && affected[static_cast<std::size_t>(k)]; --k) {}
+                if (k >= 0) grow(k, -d);
+                continue;
+            }
+            // The unaffected cells give the room, those to the right first,
+            // nearest first, each keeping the minimum width.
+            Integer missing = d;
+            const auto take = [&](Integer k) {
+                if (missing <= 0 || affected[static_cast<std::size_t>(k)]) return;
+                const Integer share = std::min(missing, std::max<Integer>(0, width(k) - kMinCellWidth));
+                grow(k, -share);
+                missing -= share;
+            };
+            for (Integer k = i + 1; k < count; ++k) take(k);
+            for (Integer k = i - 1; k >= 0; --k) take(k);
+        }
+    }
+}
+
 void TTablePropsForm::MoveToRow(bool next) {
     if (Records.size() < 2 || selectedRows_.empty()) return;
     const Integer count = static_cast<Integer>(Records.size());
@@ -663,10 +720,22 @@ void TTablePropsForm::ControlChange(TControl& sender) {
             if (box.State() == TCheckBoxState::cbGrayed) value = original;
             else value = &sender == &CantSplitChkBx ? !box.Checked() : box.Checked();
         }
-    } else if (&sender == &ColWidthEdt) {
-        if (TwipsOf(ColWidthEdt, twips)) SetCellWidths(ColumnCells(), twips);
-    } else if (&sender == &CellWidthEdt) {
-        if (TwipsOf(CellWidthEdt, twips)) SetCellWidths(WithContinuationCells(Records, TargetCells(false)), twips);
+    } else if (&sender == &ColWidthEdt || &sender == &CellWidthEdt) {
+        TValidationEdit& edit = static_cast<TValidationEdit&>(sender);
+        const bool column = &sender == &ColWidthEdt;
+        const std::vector<TCellRef> cells =
+            column ? ColumnCells() : WithContinuationCells(Records, TargetCells(false));
+        if ((column ? ColWidthCmbBx : CellWidthCmbBx).ItemIndex() == 0) {
+            if (!edit.Empty() && edit.IsValueValid()) SetCellPercentWidths(cells, edit.Value());
+        } else if (TwipsOf(edit, twips)) {
+            SetCellWidths(cells, twips);
+        }
+    } else if (&sender == &ColWidthCmbBx || &sender == &CellWidthCmbBx) {
+        // The flag only chooses how the width is shown and edited.
+        const bool column = &sender == &ColWidthCmbBx;
+        const bool percent = static_cast<TComboBox&>(sender).ItemIndex() == 0;
+        for (const TCellRef& c : column ? ColumnCells() : WithContinuationCells(Records, TargetCells(false)))
+            Records[c.Row].Cells[c.Cell].RelativeWidth = percent;
     } else if (&sender == &CellTAlignRadBtn || &sender == &CellCAlignRadBtn || &sender == &CellBAlignRadBtn) {
         const Byte align = &sender == &CellTAlignRadBtn ? 0 : &sender == &CellCAlignRadBtn ? 1 : 2;
         for (const TCellRef& c : WithContinuationCells(Records, TargetCells(false)))
@@ -712,7 +781,7 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
     const bool percent = first.PreferredWidth != 0;
     if (sender != &TableWidthCmbBx || TableWidthCmbBx.ItemIndex() != (percent ? 0 : 1))
         TableWidthCmbBx.SetItemIndex(percent ? 0 : 1);
-    ShowTableWidthUnit(percent);
+    ShowWidthUnit(TableWidthEdt, percent, 50, 2000);
     if (sender != &TableWidthEdt) {
         if (percent) TableWidthEdt.SetValue(MulDiv(TableWidth(), 1000, AvailableWidth()));
         else ShowTwips(TableWidthEdt, TableWidth(), sender);
@@ -770,14 +839,6 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
         consecutive = consecutive && selectedRows_[i] == selectedRows_[i - 1] + 1;
     HeaderRowChkBx.SetEnabled(consecutive && (selectedRows_.front() == 0 || Records[selectedRows_.front() - 1].HeaderRow));
     // Column and cell pages.
-    const auto commonWidth = [&](const std::vector<TCellRef>& cells) {
-        TCommonValue width;
-        for (const TCellRef& c : cells) {
-            const TRowRecord& row = Records[c.Row];
-            if (!row.Cells[c.Cell].IsContinuation()) width.Add(row.Cells[c.Cell].Right - row.CellLeft(c.Cell));
-        }
-        return width.Value;
-    };
     const std::vector<TCellRef> columnCells = ColumnCells();
     const std::vector<Integer> columns = SelectedColumns();
     if (columns.size() == 1) std::snprintf(text, sizeof text, "Column %d", columns.front() + 1);
@@ -787,9 +848,9 @@ void TTablePropsForm::SetDataToControls(TControl* sender) {
     ColLbl.SetCaption(text);
     PrevColBtn.SetEnabled(ColumnGrid().size() > 1);
     NextColBtn.SetEnabled(ColumnGrid().size() > 1);
-    ShowTwips(ColWidthEdt, commonWidth(columnCells), sender);
+    ShowWidthGroup(ColWidthEdt, ColWidthCmbBx, columnCells, sender);
     const std::vector<TCellRef> cells = TargetCells(false);
-    ShowTwips(CellWidthEdt, commonWidth(cells), sender);
+    ShowWidthGroup(CellWidthEdt, CellWidthCmbBx, cells, sender);
     TCommonValue valign, sameAsTable;
     TCommonValue margins[4];
     for (const TCellRef& c : cells) {
@@ -896,16 +957,43 @@ bool TTablePropsForm::ValidateEdits() {
     return true;
 }
 
-void TTablePropsForm::ShowTableWidthUnit(bool percent) {
+void TTablePropsForm::ShowWidthUnit(TValidationEdit& edit, bool percent, Integer percentMin, Integer percentMax) {
     const Integer digits = percent ? 1 : 2;
-    if (TableWidthEdt.NrOfDigitsAfterSeparator() == digits) return;
+    if (edit.NrOfDigitsAfterSeparator() == digits) return;
     AnsiString suffix;
     if (percent) suffix = " %";
     else GetUnitSuffix(suffix);
-    TableWidthEdt.SetNrOfDigitsAfterSeparator(digits);
-    TableWidthEdt.SetTailString(suffix);
-    TableWidthEdt.Min = percent ? 50 : TwipsToUnitHundredths(kMinCellWidth);
-    TableWidthEdt.Max = percent ? 2000 : TwipsToUnitHundredths(kMaxTwips);
+    edit.SetNrOfDigitsAfterSeparator(digits);
+    edit.SetTailString(suffix);
+    edit.Min = percent ? percentMin : TwipsToUnitHundredths(kMinCellWidth);
+    edit.Max = percent ? percentMax : TwipsToUnitHundredths(kMaxTwips);
+}
+
+void TTablePropsForm::ShowWidthGroup(TValidationEdit& edit, TComboBox& combo, const std::vector<TCellRef>& cells,
+                                     TControl* sender) {
+    TCommonValue width, percent;
+    for (const TCellRef& c : cells) {
+        const TRowRecord& row = Records[c.Row];
+        const TTableCell& cell = row.Cells[c.Cell];
+        if (cell.IsContinuation()) continue;
+        width.Add(cell.Right - row.CellLeft(c.Cell));
+        percent.Add(cell.RelativeWidth ? 1 : 0);
+    }
+    // A mixed flag leaves nothing to edit; the combo shows no item then.
+    const bool mixed = percent.Value == UndefinedAttr;
+    const int item = mixed ? -1 : percent.Value == 1 ? 0 : 1;
+    if (&combo != sender && combo.ItemIndex() != item) combo.SetItemIndex(item);
+    edit.SetEnabled(!mixed);
+    if (mixed) {
+        if (&edit != sender) edit.SetEmpty(true);
+        return;
+    }
+    ShowWidthUnit(edit, percent.Value == 1, 10, 1000);
+    if (&edit == sender) return;
+    const Integer tableWidth = TableWidth();
+    if (width.Value == UndefinedAttr) edit.SetEmpty(true);
+    else if (percent.Value == 1) edit.SetValue(tableWidth > 0 ? MulDiv(width.Value, 1000, tableWidth) : 0);
+    else ShowTwips(edit, width.Value, sender);
 }
 
 void TTablePropsForm::DlgButtonClick(TControl& sender) {

@@ -86,9 +86,11 @@ public:
     TLabel ColLbl, ColWidthLbl;
     TButton PrevColBtn, NextColBtn;
     TValidationEdit ColWidthEdt;
+    TComboBox ColWidthCmbBx;
     // Cell page.
     TLabel CellWidthLbl, CellLMarginLbl, CellTMarginLbl, CellRMarginLbl, CellBMarginLbl;
     TValidationEdit CellWidthEdt, CellLMarginEdt, CellTMarginEdt, CellRMarginEdt, CellBMarginEdt;
+    TComboBox CellWidthCmbBx;
     TGroupBox VAlignGrpBx;
     TRadioButton CellTAlignRadBtn, CellCAlignRadBtn, CellBAlignRadBtn;
     TCheckBox SameAsTableChkBx;
@@ -117,6 +119,14 @@ private:
     bool TwipsOf(TValidationEdit& edit, Integer& twips) const;
     void ScaleTable(Integer newWidth);
     void SetCellWidths(const std::vector<TCellRef>& cells, Integer width);
+    // Each row's affected cells take tenths of a percent of the table
+    // width between them; the row keeps its width, the unaffected cells
+    // giving or taking the difference (none narrower than the minimum).
+    void SetCellPercentWidths(const std::vector<TCellRef>& cells, Integer tenths);
+    // A column or cell width group: the edit and combo show the cells'
+    // common width in the unit or in percent of the table width.
+    void ShowWidthGroup(TValidationEdit& edit, TComboBox& combo, const std::vector<TCellRef>& cells,
+                        TControl* sender);
     void MoveToRow(bool next);
     void MoveToColumn(bool next);
     void ApplyBorderButton(int tag);
@@ -131,7 +141,9 @@ private:
     std::vector<TValidationEdit*> changedEdits_;
     std::vector<TValidationEdit*> validatedEdits_;
     std::vector<TRadioButton*> tableAlignGroup_, cellAlignGroup_;
-    void ShowTableWidthUnit(bool percent);
+    // The edit's digits, tail and limits for a width in the unit or in
+    // tenths of a percent between percentMin and percentMax.
+    static void ShowWidthUnit(TValidationEdit& edit, bool percent, Integer percentMin, Integer percentMax);
 
     std::vector<Integer> selectedRows_;
     Integer availableWidth_ = 0;

@@ -371,6 +371,51 @@ TEST_F(TableDialogs, TablePropertiesWalksRowsAndColumns) {
     EXPECT_EQ(form.ColLbl.Caption(), "Columns 1-2");
 }
 
+// A column width in percent of the table width: the row keeps its width,
+// the other cell giving or taking the room but never below 180 twips; a
+// column whose cells differ in the flag has nothing to edit.
+TEST_F(TableDialogs, TablePropertiesTakesColumnWidthsInPercentOfTheTable) {
+    Build({"a|", "b|", "#0,1440,2880", "c|", "d|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    doc->Caret = TDocPosition{0, 0};
+    TTablePropsForm form(*doc, map, records);
+    form.NextColBtn.Click();
+    form.PrevColBtn.Click();
+    ASSERT_EQ(form.ColLbl.Caption(), "Column 1");
+    EXPECT_EQ(form.ColWidthCmbBx.ItemIndex(), 1) << "widths start in the unit";
+    form.ColWidthCmbBx.SetItemIndex(0);
+    form.ColWidthCmbBx.OnChange(form.ColWidthCmbBx);
+    for (const TRowRecord& r : records) EXPECT_TRUE(r.Cells[0].RelativeWidth);
+    EXPECT_FALSE(records[0].Cells[1].RelativeWidth);
+    EXPECT_EQ(form.ColWidthEdt.Value(), 500) << "half the table, in tenths of a percent";
+    struct TCase {
+        const char* Typed;
+        Integer FirstRight;  // the second cell ends at 2880 throughout
+    };
+    for (const TCase& c : {TCase{"25", 720}, TCase{"95", 2700}, TCase{"50", 1440}}) {
+        SCOPED_TRACE(c.Typed);
+        form.ColWidthEdt.SetText(c.Typed);
+        for (const TRowRecord& r : records) {
+            EXPECT_EQ(r.Cells[0].Right, c.FirstRight);
+            EXPECT_EQ(r.Cells[1].Right, 2880);
+        }
+    }
+    // Back in the unit the width shows as a length again.
+    form.ColWidthCmbBx.SetItemIndex(1);
+    form.ColWidthCmbBx.OnChange(form.ColWidthCmbBx);
+    EXPECT_EQ(form.ColWidthEdt.Value(), TwipsToUnitHundredths(1440));
+
+    records[1].Cells[0].RelativeWidth = true;
+    TTablePropsForm mixed(*doc, map, records);
+    mixed.NextColBtn.Click();
+    mixed.PrevColBtn.Click();
+    EXPECT_FALSE(mixed.ColWidthEdt.Enabled());
+    EXPECT_TRUE(mixed.ColWidthEdt.Empty());
+    EXPECT_EQ(mixed.ColWidthCmbBx.ItemIndex(), -1);
+}
+
 // The rows written as the default properties give new tables their looks:
 // the first template row the first row, the last the last; the cells
 // likewise. Restored, new tables are plain again.
