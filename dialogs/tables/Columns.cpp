@@ -84,6 +84,9 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
             e->OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
         }
     }
+    place(ScrlBar, 300, 146, 17, 73, *this);
+    ScrlBar.Vertical = true;
+    ScrlBar.OnChange = [this](TScrollBar& sender) { Manager.ControlChanged(sender); };
     place(EqualWidthChkBx, 16, 212, 200, 18, *this);
     EqualWidthChkBx.SetCaption("&Equal column width");
     EqualWidthChkBx.AllowGrayed = Format.EqualColumns == UndefinedAttr;
@@ -153,18 +156,20 @@ void TColumnEditForm::GetDataFromControls(TControl* sender) {
     };
     Format.LineBetween = state(LineBetweenChkBx);
     Format.EqualColumns = state(EqualWidthChkBx);
+    scrollPos_ = Format.EqualColumns == 1 ? 0 : ScrlBar.Position();
     const Integer count = Format.ColumnCount;
     if (count == UndefinedAttr || count < 1) return;
-    for (int r = 0; r < ShownColumns && r < count; ++r) {
+    for (int r = 0; r < ShownColumns && scrollPos_ + r < count; ++r) {
+        const Integer column = scrollPos_ + r;
         if (sender == &ColWidthUpDnEdts[r] && Manager.HasEditValue(ColWidthUpDnEdts[r])) {
             const Integer width = UnitHundredthsToTwips(ColWidthUpDnEdts[r].Value());
             if (Format.EqualColumns == 1 && count > 1) Format.ColumnSpacing = std::max<Integer>(0, TextWidth() - width * count) / (count - 1);
-            else Format.Columns[r].Width = width;
+            else Format.Columns[column].Width = width;
         }
         if (sender == &ColSpacingUpDnEdts[r] && Manager.HasEditValue(ColSpacingUpDnEdts[r])) {
             const Integer spacing = UnitHundredthsToTwips(ColSpacingUpDnEdts[r].Value());
             if (Format.EqualColumns == 1) Format.ColumnSpacing = spacing;
-            else Format.Columns[r].SpaceAfter = spacing;
+            else Format.Columns[column].SpaceAfter = spacing;
         }
     }
 }
@@ -185,8 +190,13 @@ void TColumnEditForm::SetDataToControls() {
     ColNoLbl.SetVisible(!mixed);
     ColWidthLbl.SetVisible(!mixed);
     ColSpacingLbl.SetVisible(!mixed && count > 1);
+    const Integer lastScroll = mixed ? 0 : std::max<Integer>(0, count - ShownColumns);
+    scrollPos_ = std::clamp<Integer>(scrollPos_, 0, lastScroll);
+    ScrlBar.SetVisible(!mixed && count > ShownColumns);
+    ScrlBar.SetEnabled(Format.EqualColumns != 1);
+    ScrlBar.SetParams(scrollPos_, 0, lastScroll);
     for (int r = 0; r < ShownColumns; ++r) {
-        const Integer n = r + 1;
+        const Integer n = scrollPos_ + r + 1;
         const bool shown = !mixed && n <= count;
         ColLbls[r].SetVisible(shown);
         ColWidthUpDnEdts[r].SetVisible(shown);
@@ -194,10 +204,10 @@ void TColumnEditForm::SetDataToControls() {
         if (!shown) continue;
         ColLbls[r].SetCaption(std::to_string(n));
         const bool individual = Format.EqualColumns != 1;
-        ColWidthUpDnEdts[r].SetEnabled(count >= 2 && (r == 0 || individual));
-        ColSpacingUpDnEdts[r].SetEnabled(r == 0 || individual);
+        ColWidthUpDnEdts[r].SetEnabled(count >= 2 && (n == 1 || individual));
+        ColSpacingUpDnEdts[r].SetEnabled(n == 1 || individual);
         TColumnRecord extent;
-        GetColumnExtent(Format, Page, r, extent);
+        GetColumnExtent(Format, Page, n - 1, extent);
         const Integer width = count < 2 ? TextWidth() : extent.Width;
         if (Manager.CanUpdateEdit(ColWidthUpDnEdts[r]) && Manager.ChangingControl() != &ColWidthUpDnEdts[r])
             ColWidthUpDnEdts[r].SetValue(TwipsToUnitHundredths(width));

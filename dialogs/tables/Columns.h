@@ -13,6 +13,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ScrollBar.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
@@ -41,9 +42,13 @@ public:
     TLabel ColLbls[ShownColumns];
     TUpDownEdit ColWidthUpDnEdts[ShownColumns];
     TUpDownEdit ColSpacingUpDnEdts[ShownColumns];
+    // Scrolls the three rows through the columns past the third.
+    TScrollBar ScrlBar;
     TComboBox ApplyToCmbBx;
 
 private:
+    // The column shown in the first row, counted from 0.
+    Integer scrollPos_ = 0;
     Integer TextWidth() const { return Page.PageWidth - Page.LeftMargin - Page.RightMargin; }
     void GetDataFromControls(TControl* sender);
     void SetDataToControls();

@@ -239,6 +239,37 @@ TEST_F(TableDialogs, ColumnsDialogWidthsAndSingleColumn) {
     EXPECT_EQ(form.Format.LineBetween, 1);
 }
 
+// Past three columns of individual widths the rows scroll: the width typed
+// in a row goes to the column it shows; equal widths do not scroll.
+TEST_F(TableDialogs, ColumnsDialogScrollsThroughMoreThanThreeColumns) {
+    Build({"text"});
+    TColumnEditForm form(*doc);
+    form.ColCountUpDnEdt.SetText("5");
+    ASSERT_EQ(form.Format.ColumnCount, 5);
+    EXPECT_TRUE(form.ScrlBar.Visible());
+    EXPECT_FALSE(form.ScrlBar.Enabled()) << "equal widths";
+    form.EqualWidthChkBx.SetChecked(false);
+    ASSERT_EQ(form.Format.EqualColumns, 0);
+    EXPECT_TRUE(form.ScrlBar.Enabled());
+    EXPECT_EQ(form.ScrlBar.Max(), 2);
+    form.ScrlBar.SetPosition(2);
+    EXPECT_EQ(form.ColLbls[0].Caption(), "3");
+    EXPECT_EQ(form.ColLbls[2].Caption(), "5");
+    EXPECT_TRUE(form.ColSpacingUpDnEdts[1].Visible());
+    EXPECT_FALSE(form.ColSpacingUpDnEdts[2].Visible()) << "the last column has no spacing";
+    const Integer second = form.Format.Columns[1].Width;
+    form.ColWidthUpDnEdts[0].SetText("1");
+    EXPECT_EQ(form.Format.Columns[2].Width, 1440);
+    EXPECT_EQ(form.Format.Columns[1].Width, second);
+    // Fewer columns bring the rows back within the count.
+    form.ColCountUpDnEdt.SetText("4");
+    EXPECT_EQ(form.ScrlBar.Position(), 1);
+    EXPECT_EQ(form.ColLbls[2].Caption(), "4");
+    form.ColCountUpDnEdt.SetText("3");
+    EXPECT_FALSE(form.ScrlBar.Visible());
+    EXPECT_EQ(form.ColLbls[0].Caption(), "1");
+}
+
 TEST_F(TableDialogs, ConvertTextToTableDetectsTheSeparator) {
     struct TCase {
         std::vector<std::string> Lines;
