@@ -471,6 +471,9 @@ private:
     bool HitTestShapes(TPage& page, POINT point, TDocHitInfo& info);
     void HitTestTable(TPage& page, POINT point, TDocHitInfo& info);
     void HitTestInsertMarkers(TTableBox& table, POINT point, TDocHitInfo& info);
+    // A press on an insert marker: the row or column goes in there (a row
+    // marker without its row stands for the table's last row).
+    void InsertAtMarker(const TInsertMarker& marker);
     void HitTestLine(POINT point, TDocHitInfo& info);
     void ExtendByUnit(const TDocHitInfo& hit, UINT keys);
     void SelectLines(const TLine& from, const TLine& to);

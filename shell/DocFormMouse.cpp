@@ -22,6 +22,8 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "document/structure/TableEditing.h"
+#include "document/structure/TableMap.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
@@ -368,6 +370,27 @@ void TDocForm::ToggleCollapsed(Integer par) {
     Doc->InvalidateWindow();
 }
 
+void TDocForm::InsertAtMarker(const TInsertMarker& marker) {
+    TDoc& doc = *Doc;
+    TInsertionMark mark;
+    mark.TablePar = marker.TablePar;
+    if (marker.Kind == imInsertColumn) {
+        mark.Kind = imkColumn;
+        mark.X = marker.ColumnX;
+    } else {
+        mark.Kind = imkRow;
+        TTableRow* row = marker.Row;
+        TTableMap map;
+        if (row == nullptr && map.Read(doc, marker.TablePar) && !map.Rows.empty()) row = map.Rows.back().Row;
+        if (row == nullptr) return;
+        mark.Row = row;
+        mark.Following = marker.AfterRow ? nullptr : row;
+    }
+    // The marker belongs to the table as it was laid out before.
+    HoverMarker = TInsertMarker{};
+    doc.PerformOperation(otResizeTableByMouse, {&mark});
+}
+
 bool TDocForm::FollowLink(TField* link) {
     TDoc& doc = *Doc;
     if (link->FieldType == ftHYPERLINK) {
@@ -459,7 +482,10 @@ void TDocForm::WMLButtonDown(POINT client, UINT keys) {
         BeginObjectDrag(hit, client, keys);
         return;
     }
-    if (hit.InsertMarker.Kind != imNone) return;
+    if (hit.InsertMarker.Kind != imNone) {
+        InsertAtMarker(hit.InsertMarker);
+        return;
+    }
     if ((hit.InCellZone || hit.InColumnZone || hit.InRowZone) && plain && !AltDown() && hit.CellBox != nullptr) {
         SelectTableUnit(hit, triple, keys);
         return;
@@ -618,8 +644,10 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
     const Byte add = (keys & MK_CONTROL) != 0 ? slAdd : 0;
     if (hit.FloatShape != nullptr || hit.ShapeHandle != 0 || hit.OnAnchorMarker) {
         GetCommandManager().Execute(cmPictureFormat);
-    } else if (hit.BorderKind != bkNoBorder || hit.InsertMarker.Kind != imNone) {
-        // Borders are dragged, markers pressed.
+    } else if (hit.InsertMarker.Kind != imNone) {
+        InsertAtMarker(hit.InsertMarker);
+    } else if (hit.BorderKind != bkNoBorder) {
+        // Borders are dragged.
     } else if (hit.Line == nullptr) {
         GetCommandManager().Execute(hit.OnPageGap && doc.ViewMode == vmPrintLayout ? cmToggleWhiteSpace : cmPageSettings);
     } else if (hit.HasTextPos() && IsActiveStoryPar(hit.Pos.Par)) {

@@ -173,6 +173,7 @@ bool TDoc::IsOperationTypeAvailable(Byte type) {
         case otDistributeRowsEvenly:
         case otInsertTableCells:
         case otAdjustTableAt:
+        case otResizeTableByMouse:
         case otInsertTableRowsAbove:
         case otInsertTableRowsBelow:
         case otInsertTableColumnsLeft:
@@ -382,6 +383,9 @@ void TDoc::PerformOperation(Byte type, std::initializer_list<void*> params) {
             case otDistributeRowsEvenly: DistributeRowsEvenly(*this); break;
             case otInsertTableCells: InsertCells(*this, p.ByteAt(0) != 0); break;
             case otAdjustTableAt: AlignTableWithPrevious(*this, p.Int(0)); break;
+            case otResizeTableByMouse:
+                if (p.Ptr<TInsertionMark>(0)) InsertAtMark(*this, *p.Ptr<TInsertionMark>(0));
+                break;
             case otInsertTableRowsAbove:
             case otInsertTableRowsBelow: InsertRows(*this, type == otInsertTableRowsAbove); break;
             case otInsertTableColumnsLeft:

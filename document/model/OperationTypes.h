@@ -79,7 +79,7 @@ enum : Byte {
     otDeleteTableCells = 67,         // byte mode (dtc*)
     otDistributeRowsEvenly = 68,
     otDistributeColumnsEvenly = 69,
-    otResizeTableByMouse = 70,
+    otResizeTableByMouse = 70,       // TInsertionMark: a row or a column at a table's insert marker
     otInsertTableRowsAbove = 71,
     otInsertTableRowsBelow = 72,
     otInsertTableColumnsLeft = 73,

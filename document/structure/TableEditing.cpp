@@ -372,6 +372,133 @@ bool InsertColumns(TDoc& doc, bool left, bool checkOnly) {
     return true;
 }
 
+bool InsertAtMark(TDoc& doc, const TInsertionMark& mark) {
+    TTableMap map;
+    if (!map.Read(doc, mark.TablePar) || map.Rows.empty()) return false;
+    const auto rowIndex = [&](const TTableRow* row) -> Integer {
+        for (std::size_t r = 0; r < map.Rows.size(); ++r)
+            if (row != nullptr && map.Rows[r].Row == row) return static_cast<Integer>(r);
+        return -1;
+    };
+    if (mark.Kind == imkRow) {
+        const Integer source = rowIndex(mark.Row);
+        if (source < 0) return false;
+        const TTableMapRow& from = map.Rows[static_cast<std::size_t>(source)];
+        const Integer cells = from.UsableCells();
+        if (cells == 0) return false;
+        const Integer following = rowIndex(mark.Following);
+        const Integer before = following >= 0 ? map.Rows[static_cast<std::size_t>(following)].First : map.Range.End.Par + 1;
+        auto row = std::make_unique<TTableRow>();
+        row->Record = from.Row->Record;
+        row->Record.CellCount = cells;
+        row->Record.PreviousRow = row->Record.NextRow = nullptr;
+        row->Record.LayoutDirty = true;
+        if (following < 0) ClearMergeFlags(row->Record);
+        TMemory stream;
+        for (Integer c = 0; c < cells; ++c) {
+            TCharFormat chars;
+            CharFormatAtStart(doc, from.CellFirst[static_cast<std::size_t>(c)], chars);
+            AppendCellPar(stream, chars, doc.Par(from.CellFirst[static_cast<std::size_t>(c)])->Format);
+        }
+        const TTableRow* added = doc.AddTableRow(std::move(row));
+        TCharFormat chars;
+        CharFormatAtStart(doc, from.End, chars);
+        AppendRowEndPar(stream, chars, added, doc.Par(from.End)->Format);
+        {
+            TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+            InsertParsBefore(doc, stream, before, cells + 1);
+        }
+        NormalizeTable(doc, map.Range.Start.Par);
+        EndWithCaret(doc, before);
+        return true;
+    }
+
+    for (const TTableMapRow& row : map.Rows) {
+        if (row.UsableCells() >= MaxTableCells) {
+            ShowInfoMessage(ColumnLimitMessage);
+            return false;
+        }
+    }
+    const Integer x = mark.X;
+    TTableRecords records(map);
+    // The new column's width: the narrowest cell that begins at the edge;
+    // at the table's right edge the narrowest that ends there.
+    Integer width = -1;
+    for (const TTableMapRow& row : map.Rows) {
+        const TRowRecord* rec = records.Of(row.Row);
+        if (!rec || row.UsableCells() == 0) continue;
+        const Integer c = CellWithLeft(*rec, x);
+        if (c < 0 || c >= row.UsableCells()) continue;
+        const Integer w = rec->Cells[c].Right - rec->CellLeft(c);
+        if (w > 0 && (width < 0 || w < width)) width = w;
+    }
+    if (width <= 0) {
+        for (const TTableMapRow& row : map.Rows) {
+            const TRowRecord* rec = records.Of(row.Row);
+            if (!rec || row.UsableCells() == 0) continue;
+            const Integer c = CellWithRight(*rec, x);
+            if (c < 0 || c >= row.UsableCells()) continue;
+            const Integer w = rec->Cells[c].Right - rec->CellLeft(c);
+            if (w > 0 && (width < 0 || w < width)) width = w;
+        }
+    }
+    if (width <= 0) return false;
+
+    Integer caretPar = -1;
+    {
+        TStateFlagScope once(doc, TDoc::sfDeletionRunning);
+        for (std::size_t r = map.Rows.size(); r-- > 0;) {
+            const TTableMapRow& row = map.Rows[r];
+            TRowRecord* rec = records.Of(row.Row);
+            const Integer cells = row.UsableCells();
+            if (!rec || cells == 0) continue;
+            if (x < rec->Left - TableEdgeTolerance) {
+                // The whole row lies right of the edge: it moves along.
+                rec->Left += width;
+                for (Integer c = 0; c < cells; ++c) rec->Cells[c].Right += width;
+                continue;
+            }
+            // The new cell goes before the cell that begins at the edge, or
+            // after the row's last cell when the edge ends the row.
+            Integer index = SameEdge(rec->Left, x) ? 0 : -1;
+            if (index < 0) {
+                const Integer c = CellWithRight(*rec, x);
+                if (c >= 0 && c < cells) index = c + 1;
+            }
+            if (index < 0) {
+                // Inside a cell, that cell widens; past the row, nothing.
+                for (Integer c = 0; c < cells; ++c) {
+                    if (rec->Cells[c].Right <= x) continue;
+                    for (Integer k = c; k < cells; ++k) rec->Cells[k].Right += width;
+                    break;
+                }
+                continue;
+            }
+            const Integer model = index > 0 ? index - 1 : 0;
+            const Integer modelFirst = row.CellFirst[static_cast<std::size_t>(model)];
+            TCharFormat chars;
+            CharFormatAtStart(doc, modelFirst, chars);
+            TMemory stream;
+            AppendCellPar(stream, chars, doc.Par(modelFirst)->Format);
+            const Integer before = index < cells ? row.CellFirst[static_cast<std::size_t>(index)] : row.End;
+            InsertParsBefore(doc, stream, before, 1);
+            // Rows go bottom up: the topmost new cell takes the caret.
+            caretPar = before;
+            TTableCell copy = rec->Cells[model];
+            copy.MergeFirst = copy.Merged = false;
+            for (Integer c = cells - 1; c >= index; --c) rec->Cells[c + 1] = rec->Cells[c];
+            rec->Cells[index] = copy;
+            rec->Cells[index].Right = rec->CellLeft(index);
+            for (Integer c = index; c <= cells; ++c) rec->Cells[c].Right += width;
+            rec->CellCount = cells + 1;
+        }
+        records.Write(doc, map.Range.Start.Par);
+    }
+    NormalizeTable(doc, map.Range.Start.Par);
+    EndWithCaret(doc, caretPar >= 0 ? caretPar : map.Range.Start.Par);
+    return true;
+}
+
 void DeleteTableCells(TDoc& doc, Byte mode) {
     TTableMap map;
     if (!ReadSelectionTable(doc, map)) return;

@@ -42,6 +42,32 @@ bool InsertColumns(TDoc& doc, bool left, bool checkOnly);
 // The column-limit message.
 extern const char* const ColumnLimitMessage;
 
+// Where a row or a column goes in at a table's insert marker.
+enum : Byte {
+    imkRow = 1,
+    imkColumn = 2,
+};
+struct TInsertionMark {
+    Byte Kind = imkRow;
+    // A paragraph of the table.
+    Integer TablePar = 0;
+    // A row: the row copied, and the row the copy goes before (nullptr:
+    // after the table).
+    TTableRow* Row = nullptr;
+    TTableRow* Following = nullptr;
+    // A column: the edge (twips, the rows' coordinates) the column goes in
+    // at.
+    Integer X = 0;
+};
+// Inserts the row or the column of the mark as one table edit: a row is a
+// copy of the mark's row (without merges after the table); a column takes
+// the width of the narrowest cell that begins at the edge, goes in as a
+// new cell in every row that has the edge, widens the cell the edge runs
+// through in the others, and moves rows that lie right of it. False, with
+// the column-limit message, when a row of the table already has the most
+// cells a row can hold.
+bool InsertAtMark(TDoc& doc, const TInsertionMark& mark);
+
 // Deletion modes of DeleteTableCells.
 enum : Byte {
     dtcShiftUp = 0,

@@ -213,6 +213,46 @@ TEST_F(DocFormHitTestTest, InsertMarkersAtTheTableEdges) {
     EXPECT_EQ(Hit(a2.left - 8, a2.top + 1).InsertMarker.Kind, imNone);
 }
 
+// A press on an insert marker puts the row or the column in there, each as
+// one step that undo takes back.
+TEST_F(DocFormHitTestTest, APressOnAnInsertMarkerInsertsTheRowOrColumn) {
+    const auto shape = [&] {
+        std::vector<Integer> cells;
+        for (Integer p = 0; p < doc_->ParCount(); ++p)
+            if (doc_->IsRowEndPar(p))
+                if (const TTableRow* row = doc_->GetTableRow(p)) cells.push_back(row->Record.CellCount);
+        return cells;
+    };
+    ASSERT_EQ(shape(), (std::vector<Integer>{2, 2}));
+    struct TCase {
+        const char* Name;
+        bool Column;
+        std::vector<Integer> Shape;
+    };
+    for (const TCase& c : {TCase{"a column at the line between the cells", true, {3, 3}},
+                           TCase{"a row above the second", false, {2, 2, 2}}}) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TBox*> cells = Cells();
+        ASSERT_EQ(cells.size(), 4u);
+        const RECT b1 = DocRect(*cells[1]);
+        const RECT a2 = DocRect(*cells[2]);
+        const POINT at = c.Column ? POINT{b1.left + 1, b1.top} : POINT{a2.left - 1, a2.top + 1};
+        const TDocHitInfo marker = HitNearTable(at.x, at.y);
+        ASSERT_EQ(marker.InsertMarker.Kind, c.Column ? imInsertColumn : imInsertRow);
+        form_->UpdateHoverState(marker);
+        const Integer undo = doc_->UndoIndex;
+        form_->WMLButtonDown(ToClient(at), MK_LBUTTON);
+        form_->WMLButtonUp(ToClient(at), 0);
+        EXPECT_EQ(shape(), c.Shape);
+        EXPECT_EQ(doc_->UndoIndex, undo + 1);
+        doc_->Undo(true);
+        EXPECT_EQ(shape(), (std::vector<Integer>{2, 2}));
+        doc_->ResetPagination();
+        doc_->Paginate(0, 0x7FFFFFFF);
+        doc_->ArrangePages();
+    }
+}
+
 TEST_F(DocFormHitTestTest, SelectedTextLinksAndThePageGap) {
     const Integer plain = ParStarting("Plain");
     TLine* line = LineOf(plain);

@@ -241,6 +241,77 @@ TEST_F(TableEditing, AColumnIntoARowOfSixtyThreeCellsIsRefused) {
     EXPECT_FALSE(InsertColumns(*doc, false, true));
 }
 
+// A press on a table's insert marker: a row copied where the marker is,
+// or a column at a grid line, which each row takes as a new cell where the
+// line is one of its edges and as a wider cell where it runs through one.
+TEST_F(TableEditing, InsertingAtTheInsertMarkers) {
+    // before | a | b | row end 0:1000,2000 | c | d | row end 0:1500,2000 | after
+    const std::vector<std::string> uneven = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1500,2000", "after"};
+    struct Case {
+        const char* Name;
+        Byte Kind;
+        Integer Row;        // the row copied (row marks)
+        bool AfterTable;    // the copy goes after the table
+        Integer X;          // the grid line (column marks)
+        std::vector<std::string> Texts;
+        std::vector<std::string> Rows;
+        Integer CaretPar;
+    };
+    const Case cases[] = {
+        {"a row above the second", imkRow, 1, false, 0,
+         {"before", "a|", "b|", "#", "|", "|", "#", "c|", "d|", "#", "after"},
+         {"0:1000,2000", "0:1500,2000", "0:1500,2000"}, 4},
+        {"a row after the table", imkRow, 1, true, 0,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "|", "|", "#", "after"},
+         {"0:1000,2000", "0:1500,2000", "0:1500,2000"}, 7},
+        {"a column at the left edge, as wide as the narrowest first cell", imkColumn, 0, false, 0,
+         {"before", "|", "a|", "b|", "#", "|", "c|", "d|", "#", "after"},
+         {"0:1000,2000,3000", "0:1000,2500,3000"}, 1},
+        {"a column at an inner edge of one row only", imkColumn, 0, false, 1000,
+         {"before", "a|", "|", "b|", "#", "c|", "d|", "#", "after"},
+         {"0:1000,2000,3000", "0:2500,3000"}, 2},
+        {"a column at the right edge, as wide as the narrowest last cell", imkColumn, 0, false, 2000,
+         {"before", "a|", "b|", "|", "#", "c|", "d|", "|", "#", "after"},
+         {"0:1000,2000,2500", "0:1500,2000,2500"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(uneven);
+        Caret(1);
+        TInsertionMark mark;
+        mark.Kind = c.Kind;
+        mark.TablePar = 1;
+        mark.Row = rows[static_cast<std::size_t>(c.Row)];
+        mark.Following = c.AfterTable ? nullptr : mark.Row;
+        mark.X = c.X;
+        Perform(otResizeTableByMouse, {&mark});
+        EXPECT_EQ(Texts(), c.Texts);
+        EXPECT_EQ(Rows(), c.Rows);
+        EXPECT_EQ(doc->Caret.Par, c.CaretPar);
+    }
+}
+
+TEST_F(TableEditing, TheInsertMarkersRowAfterATableDropsMergesAndAFullRowTakesNoColumn) {
+    Build({"before", "a|", "b|", "#0:1000,2000", "|", "d|", "#0:1000,2000", "after"});
+    rows[0]->Record.Cells[0].MergeFirst = rows[0]->Record.Cells[0].Merged = true;
+    rows[1]->Record.Cells[0].Merged = true;
+    TInsertionMark mark;
+    mark.TablePar = 1;
+    mark.Row = rows[1];
+    Perform(otResizeTableByMouse, {&mark});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:1000^,2000", "0:1000v,2000", "0:1000,2000"}));
+
+    TMessagesOff quiet;
+    BuildFullRow();
+    const auto before = State();
+    TInsertionMark column;
+    column.Kind = imkColumn;
+    column.TablePar = 1;
+    column.X = 100;
+    EXPECT_FALSE(InsertAtMark(*doc, column));
+    EXPECT_TRUE(State() == before);
+}
+
 TEST_F(TableEditing, DeletingCellsRowsAndTables) {
     const std::vector<std::string> threeCells = {"before", "a|", "b|", "c|", "#0:1000,2500,3000",
                                                  "d|",     "e|", "f|", "#0:1000,2500,3000", "after"};
