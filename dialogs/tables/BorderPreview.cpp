@@ -6,6 +6,7 @@
 
 #include "dialogs/tables/TableBorderEdit.h"
 #include "platform/gui/Gdi.h"
+#include "platform/sys/Ticks.h"
 
 namespace {
 
@@ -103,9 +104,15 @@ void TBorderPreview::WndProc(TMessage& message) {
             }
             return;
         }
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
+            pressedSide_ = SideAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+            pressedAt_ = GetTickCount();
+            return;
+        case WM_LBUTTONUP: {
             const int side = SideAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
-            if (side != NoSide && OnSideClick) OnSideClick(*this, side);
+            const int pressed = pressedSide_;
+            pressedSide_ = NoSide;
+            if (side != NoSide && side == pressed && OnSideClick) OnSideClick(*this, side, GetTickCount() - pressedAt_);
             return;
         }
         case WM_RBUTTONUP:

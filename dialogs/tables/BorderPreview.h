@@ -2,7 +2,7 @@
 // The live preview of the Table Properties dialog's Borders page: a block
 // of one or two rows by one or two columns drawn with the six side
 // records of the target cells; each side has a zone that the pointer
-// highlights and a click reports.
+// highlights and a click reports, with how long the button was held.
 
 #include <array>
 #include <functional>
@@ -25,7 +25,9 @@ public:
     // The zone of a side, empty when the layout lacks it.
     RECT SideZone(int side) const;
 
-    std::function<void(TBorderPreview& sender, int side)> OnSideClick;
+    // The button came up on the side it went down on, held for so many
+    // milliseconds.
+    std::function<void(TBorderPreview& sender, int side, Cardinal heldMs)> OnSideClick;
     // The pointer went to another side (NoSide: off every side).
     std::function<void(TBorderPreview& sender, int side)> OnHoverChange;
     // The right button came up at the point (screen pixels).
@@ -46,4 +48,7 @@ private:
     int columns_ = 1;
     std::array<TTableBorder, 6> sides_{};
     int hovered_ = NoSide;
+    // The side the left button went down on, and when.
+    int pressedSide_ = NoSide;
+    Cardinal pressedAt_ = 0;
 };

@@ -342,7 +342,7 @@ void TTablePropsForm::BuildBordersPage() {
         DeleteObject(brush);
     };
     SetUpColorBox(BorderColorCmbBx, "Auto");
-    BorderPaintBox.OnSideClick = [this](TBorderPreview&, int side) { SideClicked(side); };
+    BorderPaintBox.OnSideClick = [this](TBorderPreview&, int side, Cardinal heldMs) { SideClicked(side, heldMs); };
     BorderPaintBox.OnHoverChange = [this](TBorderPreview& sender, int side) {
         sender.Hint = side == TBorderPreview::NoSide ? AnsiString()
                                                      : BorderHintText(sender.Sides()[static_cast<std::size_t>(side)]);
@@ -612,12 +612,19 @@ void TTablePropsForm::ApplyBorderButton(int tag) {
     SetDataToControls(&BorderPaintBox);
 }
 
-void TTablePropsForm::SideClicked(int side) {
+void TTablePropsForm::SideClicked(int side, Cardinal heldMs) {
     const bool whole = static_cast<Integer>(BorderCmbBx.Object(std::max(0, BorderCmbBx.ItemIndex()))) == 1;
     const std::vector<TCellRef> targets = TargetCells(whole);
     const std::array<TTableBorder, 6> sides = BlockSideBorders(Records, targets);
-    const TTableBorder chosen = ChosenBorder();
     const TTableBorder& shown = sides[static_cast<std::size_t>(side)];
+    if (heldMs > 1000) {
+        if (shown.Style < 1 || shown.Style > 254) return;
+        for (int i = 0; i < BorderWidthCmbBx.Count(); ++i)
+            if (static_cast<Integer>(BorderWidthCmbBx.Object(i)) == shown.Width) BorderWidthCmbBx.SetItemIndex(i);
+        ShowColor(BorderColorCmbBx, shown.Color);
+        return;
+    }
+    const TTableBorder chosen = ChosenBorder();
     const bool same = shown.Style == BorderStyleSingle && shown.Width == chosen.Width && shown.Color == chosen.Color;
     const unsigned bit = 1u << side;
     ApplyCellBorders(Records, targets, whole, same ? bit : 0, same ? 0 : bit, chosen, nullptr);

@@ -130,7 +130,9 @@ private:
     void MoveToRow(bool next);
     void MoveToColumn(bool next);
     void ApplyBorderButton(int tag);
-    void SideClicked(int side);
+    // A click toggles the side's border; a press held over a second picks
+    // up its width and colour instead.
+    void SideClicked(int side, Cardinal heldMs);
     // The preview's menu: copy the hovered side's border or all six,
     // paste into the hovered side or all six.
     void BorderMenu(POINT screen);

@@ -17,6 +17,7 @@
 #include "dialogs/tables/SplitCells.h"
 #include "dialogs/tables/TableBorderEdit.h"
 #include "dialogs/tables/TableProps.h"
+#include "platform/sys/Ticks.h"
 #include "dialogs/tables/TableToText.h"
 #include "document/layout/PageParams.h"
 #include "document/model/OperationTypes.h"
@@ -445,6 +446,46 @@ TEST_F(TableDialogs, TablePropertiesTakesColumnWidthsInPercentOfTheTable) {
     EXPECT_FALSE(mixed.ColWidthEdt.Enabled());
     EXPECT_TRUE(mixed.ColWidthEdt.Empty());
     EXPECT_EQ(mixed.ColWidthCmbBx.ItemIndex(), -1);
+}
+
+// A click on a side of the borders preview toggles its border; a press
+// held over a second picks up the side's width and colour instead.
+Cardinal BorderTestTicks = 0;
+Cardinal BorderTestTickSource() { return BorderTestTicks; }
+
+TEST_F(TableDialogs, TheBordersPreviewTogglesOnAClickAndPicksUpOnAPressHeld) {
+    Build({"a|", "b|", "#0,1440,2880", "after"});
+    TTableMap map;
+    ASSERT_TRUE(map.Read(*doc, 0));
+    std::vector<TRowRecord> records = map.Records();
+    for (TTableBorder& b : records[0].Cells[0].Borders) b = TTableBorder{60, BorderStyleSingle, 0x0000FF};
+    doc->Caret = TDocPosition{0, 0};
+    SetTickSource(BorderTestTickSource);
+    TTablePropsForm form(*doc, map, records);
+    const RECT zone = form.BorderPaintBox.SideZone(tbLeft);
+    const LPARAM at = MAKELPARAM((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
+    const auto press = [&](Cardinal heldMs) {
+        form.BorderPaintBox.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        BorderTestTicks += heldMs;
+        form.BorderPaintBox.Perform(WM_LBUTTONUP, 0, at);
+    };
+    const auto chosenWidth = [&] {
+        return static_cast<Integer>(form.BorderWidthCmbBx.Object(form.BorderWidthCmbBx.ItemIndex()));
+    };
+    // The dialog starts from the current cell's first border.
+    ASSERT_EQ(chosenWidth(), 60);
+    form.BorderWidthCmbBx.SetItemIndex(0);
+    ASSERT_NE(chosenWidth(), 60);
+    press(1500);
+    EXPECT_EQ(chosenWidth(), 60) << "held: the width picked up";
+    EXPECT_EQ(form.BorderColorCmbBx.Palette().SelectedColor, 0x0000FFu);
+    EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Style, BorderStyleSingle) << "and nothing toggled";
+    press(200);
+    EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Style, BorderStyleNone) << "the same border chosen: a click removes it";
+    press(200);
+    EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Style, BorderStyleSingle);
+    EXPECT_EQ(records[0].Cells[0].Borders[tbLeft].Width, 60);
+    SetTickSource(nullptr);
 }
 
 // The rows written as the default properties give new tables their looks:
