@@ -101,10 +101,16 @@ int TForm::ShowModal() {
         return true;
     });
     HWND previous = GetActiveWindow();
+    // A control the form's set-up gave the focus keeps it; otherwise the
+    // first tab stop of a dialog takes it.
+    HWND wanted = GetFocus();
+    bool own = false;
+    for (HWND w = wanted; w != 0 && w != self && !own; w = GetParent(w)) own = GetParent(w) == self;
     modal_ = true;
     Show();
     SetFocus();
-    if (DialogNavigation)
+    if (own && IsWindowVisible(wanted) && IsWindowEnabled(wanted)) ::SetFocus(wanted);
+    else if (DialogNavigation)
         if (TWinControl* first = NextTabControl(*this, nullptr, true)) first->SetFocus();
     TApplicationLink* link = ApplicationLink();
     RunNextModalFormAction(self);

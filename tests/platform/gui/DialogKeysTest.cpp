@@ -224,6 +224,23 @@ TEST(DialogKeysTest, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
     }
 }
 
+// A dialog opens with the focus on the control its set-up chose, else on
+// its first tab stop.
+TEST(DialogKeysTest, AModalDialogOpensWithTheFocusItsSetUpGave) {
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "the check box chosen" : "nothing chosen");
+        TTestDialog d;
+        d.form.Hide();
+        SetFocus(0);
+        if (chosen) d.bold.SetFocus();
+        std::string focused;
+        OnNextModalForm([&](HWND) { focused = d.FocusName(); });
+        QueueModalAnswer(1);
+        EXPECT_EQ(d.form.ShowModal(), 1);
+        EXPECT_EQ(focused, chosen ? "bold" : "name");
+    }
+}
+
 TEST(DialogKeysTest, AFormThatIsNoDialogLeavesTheKeysToItsControls) {
     TTestDialog d;
     d.form.DialogNavigation = false;
