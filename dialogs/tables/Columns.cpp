@@ -27,7 +27,7 @@ Byte& RememberedApplyTo() {
 
 }  // namespace
 
-TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
+TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 314), Doc(doc) {
     SetCaption("Columns");
     SetHelpTopic(15100);
     Doc.GetCaretPageParams(Page);
@@ -58,7 +58,7 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
     LineBetweenChkBx.AllowGrayed = Format.LineBetween == UndefinedAttr;
     LineBetweenChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
 
-    place(WidthGrpBx, 8, 106, 364, 130, *this);
+    place(WidthGrpBx, 8, 106, 364, 146, *this);
     WidthGrpBx.SetCaption("Width and spacing");
     place(ColNoLbl, 16, 126, 50, 16, *this);
     ColNoLbl.SetCaption("Col #:");
@@ -84,10 +84,10 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
             e->OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
         }
     }
-    place(ScrlBar, 300, 146, 17, 73, *this);
+    place(ScrlBar, 318, 146, 17, 73, *this);
     ScrlBar.Vertical = true;
     ScrlBar.OnChange = [this](TScrollBar& sender) { Manager.ControlChanged(sender); };
-    place(EqualWidthChkBx, 16, 212, 200, 18, *this);
+    place(EqualWidthChkBx, 16, 226, 200, 18, *this);
     EqualWidthChkBx.SetCaption("&Equal column width");
     EqualWidthChkBx.AllowGrayed = Format.EqualColumns == UndefinedAttr;
     EqualWidthChkBx.OnClick = [this](TCheckBox& sender) {
@@ -95,9 +95,9 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
         if (!sender.Checked()) ExpandEqualColumns(Format, Page);
         Manager.ControlChanged(sender);
     };
-    place(ApplyToLbl, 10, 250, 70, 16, *this);
+    place(ApplyToLbl, 10, 264, 70, 16, *this);
     ApplyToLbl.SetCaption("&Apply to:");
-    place(ApplyToCmbBx, 84, 247, 180, 21, *this);
+    place(ApplyToCmbBx, 84, 261, 180, 21, *this);
     ApplyToCmbBx.Style = TComboBoxStyle::csDropDownList;
     TStringList choices;
     Byte choice = RememberedApplyTo();
@@ -108,6 +108,10 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(380, 300), Doc(doc) {
     for (int i = 0; i < ApplyToCmbBx.Count(); ++i)
         if (ApplyToCmbBx.Object(i) == choice) index = i;
     ApplyToCmbBx.SetItemIndex(index);
+    ApplyToCmbBx.OnChange = [this](TComboBox&) { SetDataToControls(); };
+    place(PreviewGrpBx, 380, 8, 142, 244, *this);
+    PreviewGrpBx.SetCaption("Preview");
+    place(PreviewImg, 388, 26, 126, 218, *this);
 
     ColCountUpDnEdt.OnValueChanged = [this](TValidationEdit& sender) {
         if (!Manager.Active) return;
@@ -218,6 +222,8 @@ void TColumnEditForm::SetDataToControls() {
                              : Format.EqualColumns == 1          ? TCheckBoxState::cbChecked
                                                                  : TCheckBoxState::cbUnchecked);
     EqualWidthChkBx.SetVisible(mixed || count > 1);
+    PreviewImg.Show(Page, ApplyTo());
+    PreviewImg.SetColumns(mixed ? std::nullopt : std::optional<TSectionFormat>(Format));
     Manager.Active = wasActive;
 }
 

@@ -3,7 +3,9 @@
 // sections, equal or individual widths, the spacing between them and a
 // line between them, with five ready patterns, applied on OK to the
 // sections of the "Apply to" choice as one "format sections" operation.
+// A preview shows the caret's page split into the edited columns.
 
+#include "dialogs/pages/PageThumbnail.h"
 #include "document/model/Section.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -34,7 +36,8 @@ public:
     Byte ApplyTo() const;
     void DlgButtonClick(TControl& sender) override;
 
-    TGroupBox PatternsGrpBx, WidthGrpBx;
+    TGroupBox PatternsGrpBx, WidthGrpBx, PreviewGrpBx;
+    TPageThumbnail PreviewImg;
     TButton PresetBtns[5];
     TLabel ColCountLbl, ColNoLbl, ColWidthLbl, ColSpacingLbl, ApplyToLbl;
     TUpDownEdit ColCountUpDnEdt;
