@@ -127,6 +127,9 @@ void TRtfReader::Run() {
     doc_.Sections.Get(0)->PageParams.NoEndnotes = 1;
     row_ = std::make_unique<TTableRow>();
     MakeDefaultRowRecord(0, row_->Record);
+    // A row read keeps the edges its cells give unless the file makes it a
+    // share of the width.
+    row_->Record.PreferredWidth = 0;
     InitCellRecord(cell_);
     doc_.Props.CreationTime = doc_.Props.ModificationTime = doc_.Props.PrintTime = 0;
     bool opened = false;

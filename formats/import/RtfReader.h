@@ -326,6 +326,9 @@ private:
     Integer cellCount_ = 0;
     TTableBorder* border_ = nullptr;
     bool rowDefined_ = false;
+    // The row's \trwWidth, which may come before or after the \trftsWidth
+    // that says whether it is a share of the width.
+    Integer rowWidthValue_ = 0;
 
     // Information.
     Integer date_[6] = {};

@@ -849,6 +849,8 @@ bool TRtfReader::TableWord(Integer code, Integer n, bool has) {
     switch (code) {
         case rw_trowd:
             MakeDefaultRowRecord(0, r);
+            r.PreferredWidth = 0;
+            rowWidthValue_ = 0;
             InitCellRecord(cell_);
             cellDefs_ = 0;
             border_ = nullptr;
@@ -862,9 +864,13 @@ bool TRtfReader::TableWord(Integer code, Integer n, bool has) {
         case rw_trql: r.Alignment = 0; return true;
         case rw_trqc: r.Alignment = 1; return true;
         case rw_trqr: r.Alignment = 2; return true;
-        case rw_trftswidth: r.ReaderWidthType = n; return true;
+        case rw_trftswidth:
+            r.ReaderWidthType = n;
+            r.PreferredWidth = n == 2 ? std::clamp<Integer>(rowWidthValue_, 0, 5000) : 0;
+            return true;
         case rw_trwwidth:
-            if (r.ReaderWidthType == 2) r.PreferredWidth = n;
+            rowWidthValue_ = n;
+            if (r.ReaderWidthType == 2) r.PreferredWidth = std::clamp<Integer>(n, 0, 5000);
             return true;
         case rw_trcbpat: r.BackColor = Color(n); return true;
         case rw_trpaddl: r.Margins[tbLeft] = n; return true;

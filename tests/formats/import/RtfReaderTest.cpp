@@ -674,6 +674,45 @@ TEST(RtfReader, EveryRowEndsInAParagraphOfItsOwn) {
     }
 }
 
+// A row keeps the width its cell edges give: only \trftsWidth2 makes it a
+// share of the width (which layout then keeps), in whichever order the
+// width words come; the edges survive a save.
+TEST(RtfReader, ARowIsAShareOfTheWidthOnlyWhenTheFileSaysSo) {
+    struct Case {
+        const char* name;
+        std::string words;
+        Integer share;
+    };
+    const std::vector<Case> cases = {
+        {"no width words", "", 0},
+        {"a share of the width", "\\trftsWidth2\\trwWidth2500", 2500},
+        {"the share given before its kind", "\\trwWidth2500\\trftsWidth2", 2500},
+        {"a width in twips", "\\trftsWidth3\\trwWidth3000", 0},
+        {"an automatic width", "\\trftsWidth1\\trwWidth0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSaveDoc d;
+        TDoc doc{true};
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadRtf(doc,
+                            "{\\rtf1\\ansi before\\par\\trowd" + c.words +
+                                "\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par}",
+                            prompts));
+        TDocRange range;
+        std::vector<TTableRow*> rows;
+        ASSERT_TRUE(doc.GetTableRowList(1, range, rows));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front()->Record.PreferredWidth, c.share);
+        if (c.share == 0) {
+            const std::string saved = WriteRtfToMemory(doc);
+            EXPECT_NE(saved.find("\\cellx1000"), std::string::npos) << saved;
+            EXPECT_NE(saved.find("\\cellx2000"), std::string::npos) << saved;
+            EXPECT_EQ(saved.find("trftsWidth2"), std::string::npos) << saved;
+        }
+    }
+}
+
 // --- Damaged and hostile input ---------------------------------------------------------
 
 TEST(RtfReader, DamagedInputReadsWhatIsThere) {
