@@ -18,6 +18,7 @@
 #include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
 #include "document/structure/Field.h"
+#include "document/structure/TableEditing.h"
 #include "foundation/system/Memory.h"
 #include "panels/ClippyBank.h"
 
@@ -105,6 +106,45 @@ void DropRangesTogether(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
         post.Selection->SetSingleRange(target.Par, target.Offset, post.CaretTarget.Par, post.CaretTarget.Offset);
 }
 
+// Whole columns, rows or a whole table selected: they go in at the drop
+// point as the table structure they are (new columns or rows there, or a
+// table), and a move deletes them as a table edit would. A drop among
+// them changes nothing.
+void DropTableStructure(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, bool move, Byte kind) {
+    TDocRange extent;
+    ranges.GetExtent(extent);
+    if (kind != TDoc::tskColumns && CompareDocPositions(drop, extent.Start) >= 0 &&
+        CompareDocPositions(drop, extent.End) <= 0)
+        return;
+    for (Integer i = 0; i < ranges.GetCount(); ++i) {
+        const TDocRange& range = *ranges.GetItem(i);
+        if (CompareDocPositions(drop, range.Start) >= 0 && CompareDocPositions(drop, range.End) <= 0) return;
+    }
+    // Columns are gathered from their rows; rows and tables are one range.
+    TMemory rtf;
+    if (kind == TDoc::tskColumns ? !GatherRangesRtf(doc, ranges, rtf) : !WriteRangeRtf(doc, extent, rtf)) return;
+    TDocPosition target = drop;
+    if (move) {
+        TField* marker = doc.AddField(std::make_unique<TField>(fkBookmark, 0));
+        marker->Instruction = WideString(1, WideChar(1));
+        doc.InsertFieldObject(marker, drop, drop);
+        const Byte mode = kind == TDoc::tskColumns ? dtcShiftLeft : kind == TDoc::tskRows ? dtcRows : dtcTable;
+        DeleteTableCells(doc, mode);
+        doc.UpdateFieldIndex();
+        if (doc.ObjectList.IndexOf(marker) < 0) return;
+        target = doc.GetFieldRange(marker).Start;
+        doc.RemoveField(marker);
+    }
+    doc.Deselect(0);
+    doc.Caret = target;
+    TPasteData data;
+    data.Source = psRtfMemory;
+    data.RtfData = &rtf;
+    data.Flags = static_cast<Byte>(pfAtCaret | pfNotWholeWords);
+    data.TableSelectionKind = kind;
+    doc.Paste(data);
+}
+
 }  // namespace
 
 void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, Word flags) {
@@ -112,6 +152,13 @@ void MoveOrCopyFragment(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
     const bool smart = (flags & mfSmartSpacing) != 0;
     if (drop.Par < 0 || drop.Par >= doc.ParCount()) return;
     TDocPosition target = doc.InsertionPoint(drop);
+    if (doc.Selection->SameAs(ranges) && doc.IsCellSelection(ranges)) {
+        const Byte kind = doc.GetTableSelectionKind();
+        if (kind == TDoc::tskColumns || kind == TDoc::tskRows || kind == TDoc::tskTable) {
+            DropTableStructure(doc, ranges, target, move, kind);
+            return;
+        }
+    }
     if (ranges.GetCount() > 1 && CanDropTogether(doc, ranges, target, move)) {
         DropRangesTogether(doc, ranges, target, move, smart);
         return;

@@ -193,7 +193,7 @@ public:
         // place as it would at a caret there.
         const bool inTable = doc_.Par(at_.Par)->Format[psTableLevel] != 0;
         if (command != pmPaste || !inTable) return command;
-        const Byte kind = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : 255;
+        const Byte kind = data_.Source == psClipboard ? clipboard_.GetTableSelectionType() : data_.TableSelectionKind;
         switch (kind) {
             case 0: return pmPasteCells;
             case 1: {

@@ -55,4 +55,8 @@ struct TPasteData {
     Integer CharCode = 0;
     AnsiString FontName;
     Byte CharIsAnsi = 0;
+    // psRtfMemory: what the RTF was cut from when it was a selection of
+    // table cells (TDoc::tsk*), as a copy on the clipboard tells it; 255:
+    // no such selection.
+    Byte TableSelectionKind = 255;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocMoveFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -59,6 +60,10 @@ TRowRecord Proper(TRowRecord r) {
     r.LayoutWidth = r.PercentBaseWidth = 0;
     r.PreviousRow = r.NextRow = nullptr;
     r.LayoutDirty = false;
+    const auto clear = [](TTableBorder& b) { b.Scratch[0] = b.Scratch[1] = b.Scratch[2] = 0; };
+    for (TTableBorder& b : r.Borders) clear(b);
+    for (TTableCell& c : r.Cells)
+        for (TTableBorder& b : c.Borders) clear(b);
     return r;
 }
 
@@ -310,6 +315,59 @@ TEST_F(TableEditing, TheInsertMarkersRowAfterATableDropsMergesAndAFullRowTakesNo
     column.X = 100;
     EXPECT_FALSE(InsertAtMark(*doc, column));
     EXPECT_TRUE(State() == before);
+}
+
+// Whole rows, columns or a table dragged elsewhere go in there as what
+// they are, with their widths; moved, they leave their old place as a
+// table edit would. A drop among them changes nothing.
+TEST_F(TableEditing, DraggedRowsColumnsAndTablesGoInAsTableStructure) {
+    // before | a | b | # | c | d | # | e | f | # | after
+    const std::vector<std::string> three = {"before", "a|", "b|", "#0:1000,2000", "c|", "d|", "#0:1000,2000",
+                                            "e|", "f|", "#0:1000,2000", "after"};
+    const std::vector<std::string> rows(3, "0:1000,2000");
+    struct Case {
+        const char* Name;
+        std::vector<TDocRange> Selection;
+        Byte Kind;
+        Integer DropPar, DropOffset;
+        bool Move;
+        std::vector<std::string> Texts;
+        std::vector<std::string> Rows;
+    };
+    Build(three);  // for the ranges below
+    const Case cases[] = {
+        {"the first row moved before the last", {Range(1, 0, 3)}, TDoc::tskRows, 7, 0, true,
+         {"before", "c|", "d|", "#", "a|", "b|", "#", "e|", "f|", "#", "after"}, rows},
+        {"the last row copied before the first", {Range(7, 0, 9)}, TDoc::tskRows, 1, 0, false,
+         {"before", "e|", "f|", "#", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "after"},
+         std::vector<std::string>(4, "0:1000,2000")},
+        {"a row dropped into itself", {Range(1, 0, 3)}, TDoc::tskRows, 2, 0, true,
+         {"before", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "after"}, rows},
+        {"the first column copied before the second", {Range(1, 0, 1), Range(4, 0, 4), Range(7, 0, 7)},
+         TDoc::tskColumns, 2, 0, false,
+         {"before", "a|", "a|", "b|", "#", "c|", "c|", "d|", "#", "e|", "e|", "f|", "#", "after"},
+         std::vector<std::string>(3, "0:1000,2000,3000")},
+        {"the table moved to the end", {Range(1, 0, 9)}, TDoc::tskTable, 10, 5, true,
+         {"before", "after", "a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", ""}, rows},
+        {"the table moved to the start", {Range(1, 0, 9)}, TDoc::tskTable, 0, 0, true,
+         {"a|", "b|", "#", "c|", "d|", "#", "e|", "f|", "#", "before", "after"}, rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(three);
+        SelectRanges(c.Selection);
+        ASSERT_EQ(doc->GetTableSelectionKind(), c.Kind);
+        TDocPosition start = c.Selection.front().Start, end = c.Selection.back().End, drop{c.DropPar, c.DropOffset};
+        Word flags = static_cast<Word>(2 | (c.Move ? mfMove : 0));
+        Edit([&] {
+            TCompoundFragment* ranges = AcquireCompoundFragment();
+            ranges->Assign(*doc->Selection);
+            doc->PerformOperation(otMoveOrCopyFragment, {ranges, &start, &end, &drop, &flags});
+            ReleaseCompoundFragment(ranges);
+        });
+        EXPECT_EQ(Texts(), c.Texts);
+        EXPECT_EQ(Rows(), c.Rows);
+    }
 }
 
 TEST_F(TableEditing, DeletingCellsRowsAndTables) {
