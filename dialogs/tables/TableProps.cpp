@@ -132,7 +132,19 @@ void TTablePropsForm::Edited(TValidationEdit& edit) {
     if (filling_) return;
     if (std::find(changedEdits_.begin(), changedEdits_.end(), &edit) == changedEdits_.end())
         changedEdits_.push_back(&edit);
+    if (&edit == &TableWidthEdt || &edit == &ColWidthEdt || &edit == &CellWidthEdt) {
+        if (pendingEdit_ != nullptr && pendingEdit_ != &edit) ApplyPendingEdit();
+        pendingEdit_ = &edit;
+        return;
+    }
     ControlChange(edit);
+}
+
+void TTablePropsForm::ApplyPendingEdit() {
+    TValidationEdit* edit = pendingEdit_;
+    if (edit == nullptr) return;
+    pendingEdit_ = nullptr;
+    ControlChange(*edit);
 }
 
 void TTablePropsForm::BuildTablePage() {
@@ -344,6 +356,7 @@ void TTablePropsForm::BuildBordersPage() {
     SetUpColorBox(BorderColorCmbBx, "Auto");
     BorderPaintBox.OnSideClick = [this](TBorderPreview&, int side, Cardinal heldMs) { SideClicked(side, heldMs); };
     BorderPaintBox.OnHoverChange = [this](TBorderPreview& sender, int side) {
+        ApplyPendingEdit();
         sender.Hint = side == TBorderPreview::NoSide ? AnsiString()
                                                      : BorderHintText(sender.Sides()[static_cast<std::size_t>(side)]);
     };
@@ -454,6 +467,7 @@ std::vector<Integer> TTablePropsForm::SelectedColumns() const {
 }
 
 void TTablePropsForm::MoveToColumn(bool next) {
+    ApplyPendingEdit();
     const std::vector<std::pair<Integer, Integer>> grid = ColumnGrid();
     if (grid.size() < 2 || Map.Rows.empty()) return;
     const std::vector<Integer> selected = SelectedColumns();
@@ -582,6 +596,7 @@ void TTablePropsForm::SetCellPercentWidths(const std::vector<TCellRef>& cells, I
 }
 
 void TTablePropsForm::MoveToRow(bool next) {
+    ApplyPendingEdit();
     if (Records.size() < 2 || selectedRows_.empty()) return;
     const Integer count = static_cast<Integer>(Records.size());
     const Integer row = next ? (selectedRows_.back() + 1) % count : (selectedRows_.front() + count - 1) % count;
@@ -606,6 +621,7 @@ TTableBorder TTablePropsForm::ChosenBorder() const {
 }
 
 void TTablePropsForm::ApplyBorderButton(int tag) {
+    ApplyPendingEdit();
     const TBorderButtonMasks& masks = kBorderButtons[tag];
     const bool whole = static_cast<Integer>(BorderCmbBx.Object(std::max(0, BorderCmbBx.ItemIndex()))) == 1;
     ApplyCellBorders(Records, TargetCells(whole), whole, masks.Remove, masks.Set, ChosenBorder(), nullptr);
@@ -613,6 +629,7 @@ void TTablePropsForm::ApplyBorderButton(int tag) {
 }
 
 void TTablePropsForm::SideClicked(int side, Cardinal heldMs) {
+    ApplyPendingEdit();
     const bool whole = static_cast<Integer>(BorderCmbBx.Object(std::max(0, BorderCmbBx.ItemIndex()))) == 1;
     const std::vector<TCellRef> targets = TargetCells(whole);
     const std::array<TTableBorder, 6> sides = BlockSideBorders(Records, targets);
@@ -632,6 +649,7 @@ void TTablePropsForm::SideClicked(int side, Cardinal heldMs) {
 }
 
 void TTablePropsForm::PasteBorders(unsigned sides) {
+    ApplyPendingEdit();
     const bool whole = static_cast<Integer>(BorderCmbBx.Object(std::max(0, BorderCmbBx.ItemIndex()))) == 1;
     ApplyCellBorders(Records, TargetCells(whole), whole, 0, sides, ChosenBorder(), &BorderClipboard().Sides);
     SetDataToControls(&BorderPaintBox);
@@ -671,6 +689,7 @@ void TTablePropsForm::BorderMenu(POINT screen) {
 
 void TTablePropsForm::ControlChange(TControl& sender) {
     if (filling_) return;
+    if (pendingEdit_ != nullptr && pendingEdit_ != &sender) ApplyPendingEdit();
     Integer twips = 0;
     if (&sender == &TableWidthCmbBx) {
         // Percent keeps the table's share of the available width.
@@ -1006,6 +1025,7 @@ void TTablePropsForm::ShowWidthGroup(TValidationEdit& edit, TComboBox& combo, co
 void TTablePropsForm::DlgButtonClick(TControl& sender) {
     TStdDlgForm::DlgButtonClick(sender);
     if (ModalResult != 1) return;
+    ApplyPendingEdit();
     if (!ValidateEdits()) {
         ModalResult = 0;
         return;
@@ -1019,6 +1039,7 @@ void TTablePropsForm::DlgButtonClick(TControl& sender) {
 }
 
 void TTablePropsForm::DefBtnClick() {
+    ApplyPendingEdit();
     if (!ValidateEdits()) return;
     if (ShowMessageDlg("Do you want the current table properties to be used to create new tables?", mtConfirmation,
                        mbYes | mbNo) != MessageDlgButtonResult(0))

@@ -42,6 +42,12 @@ public:
     void SetDataToControls(TControl* sender);
     // Applies the sender's change to the records, then refreshes.
     void ControlChange(TControl& sender);
+    // A width typed into the table, column or cell width edit is held
+    // while it is typed; it takes effect before another control's change,
+    // when the pointer goes to another side of the borders preview, with a
+    // border command, and before OK or Default... (also the tests' way to
+    // finish typing).
+    void ApplyPendingEdit();
     void DlgButtonClick(TControl& sender) override;
     // "Default...": after the checks of OK and a confirmation, the edited
     // rows become the default properties of new tables.
@@ -138,6 +144,7 @@ private:
     void BorderMenu(POINT screen);
     void PasteBorders(unsigned sides);
     void Edited(TValidationEdit& edit);
+    TValidationEdit* pendingEdit_ = nullptr;
     TTableBorder ChosenBorder() const;
 
     std::vector<TValidationEdit*> changedEdits_;

@@ -360,8 +360,12 @@ TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
     EXPECT_EQ(records[0].Cells[1].BackColor, 0x00FF00);
     EXPECT_EQ(records[0].BackColor, kAutoBorder);
     EXPECT_EQ(records[1].BackColor, 0x00FF00) << "an untouched row keeps its colour";
-    // A table width of 4 inches scales every edge about the left one.
+    // A table width of 4 inches scales every edge about the left one,
+    // once the width is typed: it waits while it is typed, and the next
+    // control's change (here the unit combo) takes it first.
     form.TableWidthEdt.SetText("4");
+    EXPECT_EQ(records[1].Cells[1].Right, 2880) << "held while typed";
+    form.ApplyPendingEdit();
     EXPECT_EQ(records[1].Cells[0].Right, 2880);
     EXPECT_EQ(records[1].Cells[1].Right, 5760);
     // In percent of the available width: 50 % halves the table and keeps
@@ -370,7 +374,9 @@ TEST_F(TableDialogs, TablePropertiesChangesTheRecordsOnly) {
     form.TableWidthCmbBx.OnChange(form.TableWidthCmbBx);
     EXPECT_EQ(records[0].PreferredWidth, MulDiv(5760, 10000, form.AvailableWidth()) / 2);
     form.TableWidthEdt.SetText("50");
-    EXPECT_EQ(records[0].PreferredWidth, 2500);
+    form.RowHeightChkBx.SetChecked(false);
+    form.RowHeightChkBx.OnClick(form.RowHeightChkBx);
+    EXPECT_EQ(records[0].PreferredWidth, 2500) << "another control's change applies the held width first";
     EXPECT_NEAR(form.TableWidth(), form.AvailableWidth() / 2, 2);
     // The document itself is unchanged.
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->Record == before[i]);
@@ -392,8 +398,8 @@ TEST_F(TableDialogs, TablePropertiesWalksRowsAndColumns) {
     ASSERT_TRUE(doc->HasSelection());
     EXPECT_EQ(form.RowLbl.Caption(), "Rows 1-2") << "the column's cells in both rows";
     form.ColWidthEdt.SetText("2");
-    for (const TRowRecord& r : records) EXPECT_EQ(r.Cells[1].Right, 1440 + 2880);
     form.PrevColBtn.Click();
+    for (const TRowRecord& r : records) EXPECT_EQ(r.Cells[1].Right, 1440 + 2880);
     EXPECT_EQ(form.ColLbl.Caption(), "Column 1");
     // After the last selected row comes the first again.
     form.NextRowBtn.Click();
@@ -429,6 +435,7 @@ TEST_F(TableDialogs, TablePropertiesTakesColumnWidthsInPercentOfTheTable) {
     for (const TCase& c : {TCase{"25", 720}, TCase{"95", 2700}, TCase{"50", 1440}}) {
         SCOPED_TRACE(c.Typed);
         form.ColWidthEdt.SetText(c.Typed);
+        form.ApplyPendingEdit();
         for (const TRowRecord& r : records) {
             EXPECT_EQ(r.Cells[0].Right, c.FirstRight);
             EXPECT_EQ(r.Cells[1].Right, 2880);
