@@ -27,7 +27,7 @@ Byte& RememberedApplyTo() {
 
 }  // namespace
 
-TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 314), Doc(doc) {
+TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 350), Doc(doc) {
     SetCaption("Columns");
     SetHelpTopic(15100);
     Doc.GetCaretPageParams(Page);
@@ -36,43 +36,48 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 314), Doc(doc) {
     const auto place = [](TWinControl& c, int x, int y, int w, int h, TWinControl& parent) {
         PlaceDesigned(c, parent, x, y, w, h);
     };
-    place(PatternsGrpBx, 8, 8, 364, 56, *this);
+    place(PatternsGrpBx, 8, 8, 364, 92, *this);
     PatternsGrpBx.SetCaption("Patterns");
     const char* const patterns[] = {"&One", "T&wo", "&Three", "&Left", "&Right"};
     for (int i = 0; i < ColumnPresetCount; ++i) {
-        place(PresetBtns[i], 16 + i * 70, 28, 64, 26, *this);
-        PresetBtns[i].SetCaption(patterns[i]);
-        PresetBtns[i].Tag = i;
-        PresetBtns[i].OnClick = [this](TButton& sender) { ApplyPattern(sender.Tag); };
+        place(PresetBoxes[i], 22 + i * 70, 26, 52, 50, *this);
+        PresetBoxes[i].Tag = i;
+        PresetBoxes[i].OnChoose = [this](TColumnPatternBox& sender) {
+            if (Manager.Active) ApplyPattern(sender.Tag);
+        };
+        PresetBoxes[i].OnDoubleClick = [this](TColumnPatternBox&) { DlgButtonClick(*this); };
+        place(PresetLbls[i], 16 + i * 70, 79, 64, 16, *this);
+        PresetLbls[i].SetCaption(patterns[i]);
+        PresetLbls[i].FocusControl = &PresetBoxes[i];
     }
-    place(ColCountLbl, 10, 78, 130, 16, *this);
+    place(ColCountLbl, 10, 114, 130, 16, *this);
     ColCountLbl.SetCaption("&Number of columns:");
-    place(ColCountUpDnEdt, 144, 75, 60, 21, *this);
+    place(ColCountUpDnEdt, 144, 111, 60, 21, *this);
     ColCountUpDnEdt.SetNrOfDigitsAfterSeparator(0);
     ColCountUpDnEdt.Min = 1;
     ColCountUpDnEdt.Max = MaxSectionColumns;
     ColCountUpDnEdt.Increment = 1;
     ColCountUpDnEdt.Loaded();
-    place(LineBetweenChkBx, 240, 77, 130, 18, *this);
+    place(LineBetweenChkBx, 240, 113, 130, 18, *this);
     LineBetweenChkBx.SetCaption("Line &between");
     LineBetweenChkBx.AllowGrayed = Format.LineBetween == UndefinedAttr;
     LineBetweenChkBx.OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
 
-    place(WidthGrpBx, 8, 106, 364, 146, *this);
+    place(WidthGrpBx, 8, 142, 364, 146, *this);
     WidthGrpBx.SetCaption("Width and spacing");
-    place(ColNoLbl, 16, 126, 50, 16, *this);
+    place(ColNoLbl, 16, 162, 50, 16, *this);
     ColNoLbl.SetCaption("Col #:");
-    place(ColWidthLbl, 80, 126, 100, 16, *this);
+    place(ColWidthLbl, 80, 162, 100, 16, *this);
     ColWidthLbl.SetCaption("W&idth:");
-    place(ColSpacingLbl, 200, 126, 100, 16, *this);
+    place(ColSpacingLbl, 200, 162, 100, 16, *this);
     ColSpacingLbl.SetCaption("&Spacing:");
     AnsiString suffix;
     GetUnitSuffix(suffix);
     const Integer maxLength = TwipsToUnitHundredths(std::max<Integer>(0, TextWidth()));
     for (int r = 0; r < ShownColumns; ++r) {
-        place(ColLbls[r], 24, 148 + r * 26, 40, 16, *this);
-        place(ColWidthUpDnEdts[r], 80, 146 + r * 26, 90, 21, *this);
-        place(ColSpacingUpDnEdts[r], 200, 146 + r * 26, 90, 21, *this);
+        place(ColLbls[r], 24, 184 + r * 26, 40, 16, *this);
+        place(ColWidthUpDnEdts[r], 80, 182 + r * 26, 90, 21, *this);
+        place(ColSpacingUpDnEdts[r], 200, 182 + r * 26, 90, 21, *this);
         for (TUpDownEdit* e : {&ColWidthUpDnEdts[r], &ColSpacingUpDnEdts[r]}) {
             e->SetNrOfDigitsAfterSeparator(2);
             e->SetTailString(suffix);
@@ -84,10 +89,10 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 314), Doc(doc) {
             e->OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
         }
     }
-    place(ScrlBar, 318, 146, 17, 73, *this);
+    place(ScrlBar, 318, 182, 17, 73, *this);
     ScrlBar.Vertical = true;
     ScrlBar.OnChange = [this](TScrollBar& sender) { Manager.ControlChanged(sender); };
-    place(EqualWidthChkBx, 16, 226, 200, 18, *this);
+    place(EqualWidthChkBx, 16, 262, 200, 18, *this);
     EqualWidthChkBx.SetCaption("&Equal column width");
     EqualWidthChkBx.AllowGrayed = Format.EqualColumns == UndefinedAttr;
     EqualWidthChkBx.OnClick = [this](TCheckBox& sender) {
@@ -95,9 +100,9 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 314), Doc(doc) {
         if (!sender.Checked()) ExpandEqualColumns(Format, Page);
         Manager.ControlChanged(sender);
     };
-    place(ApplyToLbl, 10, 264, 70, 16, *this);
+    place(ApplyToLbl, 10, 300, 70, 16, *this);
     ApplyToLbl.SetCaption("&Apply to:");
-    place(ApplyToCmbBx, 84, 261, 180, 21, *this);
+    place(ApplyToCmbBx, 84, 297, 180, 21, *this);
     ApplyToCmbBx.Style = TComboBoxStyle::csDropDownList;
     TStringList choices;
     Byte choice = RememberedApplyTo();
@@ -109,9 +114,9 @@ TColumnEditForm::TColumnEditForm(TDoc& doc) : TStdDlgForm(530, 314), Doc(doc) {
         if (ApplyToCmbBx.Object(i) == choice) index = i;
     ApplyToCmbBx.SetItemIndex(index);
     ApplyToCmbBx.OnChange = [this](TComboBox&) { SetDataToControls(); };
-    place(PreviewGrpBx, 380, 8, 142, 244, *this);
+    place(PreviewGrpBx, 380, 8, 142, 280, *this);
     PreviewGrpBx.SetCaption("Preview");
-    place(PreviewImg, 388, 26, 126, 218, *this);
+    place(PreviewImg, 388, 26, 126, 254, *this);
 
     ColCountUpDnEdt.OnValueChanged = [this](TValidationEdit& sender) {
         if (!Manager.Active) return;
@@ -183,6 +188,10 @@ void TColumnEditForm::SetDataToControls() {
     Manager.Active = false;
     const Integer count = Format.ColumnCount;
     const bool mixed = count == UndefinedAttr;
+    for (int i = 0; i < ColumnPresetCount; ++i) {
+        const TSectionFormat& pattern = ColumnPresets()[static_cast<std::size_t>(i)];
+        PresetBoxes[i].SetPattern(pattern, !mixed && SameColumnSettings(Format, pattern));
+    }
     if (Manager.CanUpdateEdit(ColCountUpDnEdt) && Manager.ChangingControl() != &ColCountUpDnEdt) {
         if (mixed) ColCountUpDnEdt.SetEmpty(true);
         else ColCountUpDnEdt.SetValue(count);

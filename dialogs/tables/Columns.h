@@ -6,6 +6,7 @@
 // A preview shows the caret's page split into the edited columns.
 
 #include "dialogs/pages/PageThumbnail.h"
+#include "dialogs/tables/ColumnPatternBox.h"
 #include "document/model/Section.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -38,7 +39,9 @@ public:
 
     TGroupBox PatternsGrpBx, WidthGrpBx, PreviewGrpBx;
     TPageThumbnail PreviewImg;
-    TButton PresetBtns[5];
+    // The pattern boxes under their captions, which give their access keys.
+    TColumnPatternBox PresetBoxes[5];
+    TLabel PresetLbls[5];
     TLabel ColCountLbl, ColNoLbl, ColWidthLbl, ColSpacingLbl, ApplyToLbl;
     TUpDownEdit ColCountUpDnEdt;
     TCheckBox LineBetweenChkBx, EqualWidthChkBx;

@@ -234,10 +234,16 @@ TEST_F(TableDialogs, ColumnsDialogWidthsAndSingleColumn) {
     EXPECT_EQ(form.Format.ColumnSpacing, (text - 2880 * 3) / 2);
     // A pattern takes the whole layout but the line between.
     form.LineBetweenChkBx.SetChecked(true);
-    form.PresetBtns[cpTwo].Click();
+    form.PresetBoxes[cpTwo].Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ(form.Format.ColumnCount, 2);
     EXPECT_EQ(form.Format.EqualColumns, 1);
     EXPECT_EQ(form.Format.LineBetween, 1);
+    EXPECT_TRUE(form.PresetBoxes[cpTwo].Chosen()) << "the box of the layout edited is framed";
+    EXPECT_FALSE(form.PresetBoxes[cpThree].Chosen());
+    // A double click on a pattern takes it and accepts the dialog.
+    form.PresetBoxes[cpThree].Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    EXPECT_EQ(form.Format.ColumnCount, 3);
+    EXPECT_EQ(form.ModalResult, 1);
 }
 
 // Past three columns of individual widths the rows scroll: the width typed
