@@ -446,7 +446,7 @@ void ExecuteParagraphCommand(TCommandManager& manager, Integer id) {
         change = reference;
         change[psStyle] = UndefinedAttr;
         const Byte dialogMode = brush ? 3 : doc->SelectionHasHeading() ? 2 : 0;
-        if (!ExecuteParFormatDialog(*doc, change, dialogMode)) return;
+        if (!ExecuteParFormatDialog(*doc, change, dialogMode, brush ? 10100 : 10000)) return;
     } else if (id == cmPasteParFormat) {
         if (!ParFormatClipboard.HasFormat) return;
         change = ParFormatClipboard.Format;
