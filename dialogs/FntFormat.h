@@ -9,6 +9,7 @@
 
 #include "dialogs/format/ColorPalComboBox.h"
 #include "document/model/FormatRecords.h"
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -85,7 +86,9 @@ public:
     enum { ltNormal, ltUpper, ltLower };
 
     TLabel FontLbl, SizeLbl, ColorLbl, HiliteLbl, UStyleLbl, UColorLbl, EffectsLbl;
-    TEdit FontEdt;
+    // Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End in the font and
+    // size edits move through their lists; a double click in a list is OK.
+    TEditW FontEdt;
     TListBox FontLstBx;
     TValidationEdit FontSizeEdt;
     TListBox FontSizeLstBx;
