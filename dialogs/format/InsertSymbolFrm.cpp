@@ -602,25 +602,30 @@ void TInsertSymbolForm::OpenOnSymbol(const AnsiString& fontName, Integer code) {
     Open();
     PageControl.SetActivePageIndex(0);
     ShowPage();
-    SelectFontAndChar(fontName, code);
-    // An 8-bit code of a symbol font: the font's character at 0xF000 up,
-    // or, for a font drawn through a code table, the character it stands
-    // for.
-    const Integer family = FontManager != nullptr ? FontManager->FindFamily(fontName) : -1;
-    if (family >= 0 && FontManager->Families()[static_cast<std::size_t>(family)]->Charset == SYMBOL_CHARSET &&
-        code >= 0 && code < 0x100) {
-        const Integer shown = CharMap.HasCode(0xF000 + code)
-                                  ? 0xF000 + code
-                                  : Integer(SymbolFontCodeToUnicode(fontName, static_cast<Byte>(code)));
-        if (shown != 0) SelectFontAndChar(fontName, shown);
-    }
+    SelectSymbolOfFont(fontName, code);
     CharMap.SetFocus();
     CharMap.SelectIndex(CharMap.SelectedIndex(), -1, true);
 }
 
+void TInsertSymbolForm::SelectSymbolOfFont(const AnsiString& fontName, Integer code) {
+    SelectFontAndChar(fontName, code);
+    // A symbol font's 8-bit code (or its code at 0xF000 up) is the font's
+    // character at 0xF000 up or, for a font drawn through a code table, the
+    // character it stands for.
+    const Integer low = code >= 0xF000 && code < 0xF100 ? code - 0xF000 : code;
+    const Integer family = FontManager != nullptr ? FontManager->FindFamily(fontName) : -1;
+    if (low < 0 || low >= 0x100 || family < 0 ||
+        FontManager->Families()[static_cast<std::size_t>(family)]->Charset != SYMBOL_CHARSET)
+        return;
+    const Integer shown = CharMap.HasCode(0xF000 + low)
+                              ? 0xF000 + low
+                              : Integer(SymbolFontCodeToUnicode(fontName, static_cast<Byte>(low)));
+    if (shown != 0 && shown != CharMap.SelectedCode() && CharMap.HasCode(shown)) SelectFontAndChar(fontName, shown);
+}
+
 Integer ChooseSymbol(AnsiString& fontName, Integer code, const std::vector<Integer>* presetChars, Byte mode) {
     auto form = std::make_unique<TInsertSymbolForm>(mode == smToolWindow ? Byte(smChooser) : mode, presetChars);
-    form->SelectFontAndChar(fontName, code);
+    form->SelectSymbolOfFont(fontName, code);
     form->SetBounds((GetSystemMetrics(SM_CXSCREEN) - form->Width()) / 2,
                     (GetSystemMetrics(SM_CYSCREEN) - form->Height()) / 2, form->Width(), form->Height());
     if (form->ShowModal() != 1) return 0;

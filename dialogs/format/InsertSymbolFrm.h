@@ -55,9 +55,14 @@ public:
     // The main map shows the font (one not installed: "Symbol") with the
     // code selected.
     void SelectFontAndChar(const AnsiString& fontName, Integer code);
+    // SelectFontAndChar for a character of the font as a document holds it:
+    // an 8-bit code of a symbol font (or that code at 0xF000 up) is the
+    // font's character at 0xF000 up or, for a font drawn through a code
+    // table, the character the code stands for.
+    void SelectSymbolOfFont(const AnsiString& fontName, Integer code);
     // Shows the window on a symbol of the document (a SYMBOL field's font
-    // and code; an 8-bit code of a symbol font is its character at 0xF000
-    // up) with the grid focused and the character magnified.
+    // and code, SelectSymbolOfFont) with the grid focused and the character
+    // magnified.
     void OpenOnSymbol(const AnsiString& fontName, Integer code);
     // The code edit read in its base: 0x80000000 when it is no number.
     Integer CodeEditValue() const;

@@ -437,7 +437,8 @@ TEST(InsertSymbol, SendToClipboardCopiesTheSymbolInItsFont) {
 
 // A symbol of the document opens the window on the map page with its font
 // and character chosen and magnified; an 8-bit code of a symbol font drawn
-// through a code table is the character it stands for.
+// through a code table (or that code at 0xF000 up) is the character it
+// stands for. The chooser opens on such a character the same way.
 TEST(InsertSymbol, ASymbolOfTheDocumentOpensTheWindowOnItsCharacter) {
     TSymbolFonts fonts;
     TInsertSymbolForm form;
@@ -446,9 +447,9 @@ TEST(InsertSymbol, ASymbolOfTheDocumentOpensTheWindowOnItsCharacter) {
         Integer Code;
         Integer Shown;
     };
-    const Case cases[] = {{"Liberation Serif", 0x3B1, 0x3B1}, {"Symbol", 0xB7, 0x2022}};
+    const Case cases[] = {{"Liberation Serif", 0x3B1, 0x3B1}, {"Symbol", 0xB7, 0x2022}, {"Symbol", 0xF0B7, 0x2022}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Font);
+        SCOPED_TRACE(c.Code);
         form.PageControl.SetActivePageIndex(1);
         form.OpenOnSymbol(c.Font, c.Code);
         EXPECT_TRUE(form.Visible());
@@ -460,6 +461,14 @@ TEST(InsertSymbol, ASymbolOfTheDocumentOpensTheWindowOnItsCharacter) {
         form.CharMap.HidePreview();
     }
     form.Hide();
+    Integer opened = 0;
+    OnNextModalForm([&opened](HWND wnd) {
+        opened = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd))->CharMap.SelectedCode();
+    });
+    QueueModalAnswer(2);
+    AnsiString font = "Symbol";
+    EXPECT_EQ(ChooseSymbol(font, 0xF0B7, nullptr, smChooser), 0);
+    EXPECT_EQ(opened, 0x2022) << "the chooser opens on the bullet";
 }
 
 // As a chooser for another dialog the window runs modally with OK and
