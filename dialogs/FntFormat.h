@@ -25,14 +25,14 @@
 #include "platform/gui/PaintBox.h"
 #include "platform/rtl/SysTypes.h"
 
-// Modes of ExecuteFontFormatDialog: a plain change record, one with mixed
-// values allowed (the Format Brush), the find or the replace pattern.
-// Bit 0 allows undefined values, bit 2 disables the highlight box, bit 3
-// offers "(Any)" as a highlight.
+// Modes of ExecuteFontFormatDialog: a plain change record, the find or the
+// replace pattern. Bit 0 allows undefined values (ffUndefinedAllowed: the
+// replace pattern, the Format Brush, the style editor and the records that
+// leave attributes out), bit 2 disables the highlight box, bit 3 offers
+// "(Any)" as a highlight.
 enum : Byte {
     ffmPlain = 0,
     ffmReplacePattern = 1,
-    ffmMixedValues = 2,
     ffmFindPattern = 9,
 };
 
