@@ -29,6 +29,10 @@ void ShowGoToDialogOnKind(Byte kind) {
 
 void ShowSymbolsForm(TDoc&) { GetInsertSymbolForm().Open(); }
 
+void ShowSymbolsFormOnSymbol(TDoc&, const AnsiString& fontName, Integer code) {
+    GetInsertSymbolForm().OpenOnSymbol(fontName, code);
+}
+
 Integer ExecuteManualHyphenationDialog(const WideString&, const std::vector<Integer>& candidates, Integer, Integer) {
     // The proposed position is the last candidate.
     return candidates.empty() ? -1 : candidates.back();

@@ -29,6 +29,9 @@ void ShowGoToDialogOnKind(Byte kind);
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);
+// The symbols map on a symbol of the document (a SYMBOL field's font and
+// code), its character chosen and magnified.
+void ShowSymbolsFormOnSymbol(TDoc& doc, const AnsiString& fontName, Integer code);
 // The manual hyphenation dialog on a word, its candidate hyphenation
 // positions (character indexes the hyphen goes before), the number of its
 // characters on the lines before and its length from there: the position

@@ -548,13 +548,13 @@ void TFindReplaceWindow::EditFormat(Byte box, int part) {
             // The font dialog never sets a language; the pattern's own
             // stays (the language button sets it).
             const Integer language = format.CharPattern[csLanguage];
-            ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 0);
+            ExecuteFontFormatDialog(format.CharPattern, box == 0 ? ffmFindPattern : ffmReplacePattern, 9000);
             format.CharPattern[csLanguage] = language;
             break;
         }
         case fpParagraph:
             // A pattern leaves out what it does not ask for.
-            if (doc != nullptr) ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed);
+            if (doc != nullptr) ExecuteParFormatDialog(*doc, format.ParPattern, pfUndefinedAllowed, 10000);
             break;
         case fpStyle:
             if (AnsiString name = format.StyleName; doc != nullptr && ExecuteStyleNameDialog(*doc, name))

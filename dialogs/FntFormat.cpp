@@ -15,6 +15,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/layout/PaintSupport.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -215,11 +216,23 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, Byte flags)
     }
     HiliteCmbBx.SetEnabled((Flags & ffNoHighlight) == 0);
     for (int row = 0; row < 18; ++row) UStyleCmbBx.AddItem(kUnderlineNames[row], UnderlineCodes[row]);
+    // Each style shows as a sample line in the row's text colour.
+    UStyleCmbBx.OnDrawItem = [](TComboBox& sender, HDC dc, int index, const RECT& rect, bool) {
+        TCanvas canvas(dc);
+        canvas.Brush.Color = GetTextColor(dc);
+        canvas.Font.Color = canvas.Brush.Color;
+        const RECT sample{rect.left + ScaleDesign(4), rect.top, rect.right - ScaleDesign(4), rect.bottom};
+        DrawUnderlineSample(canvas, sample, static_cast<int>(sender.Object(index)), false);
+    };
 
     FontEdt.OnChange = [this](TEdit& sender) { Manager.ControlChanged(sender); };
     FontLstBx.OnClick = [this](TListBox& sender) { Manager.ControlChanged(sender); };
     FontSizeEdt.OnValueChanged = [this](TValidationEdit& sender) { Manager.ControlChanged(sender); };
     FontSizeLstBx.OnClick = [this](TListBox& sender) { Manager.ControlChanged(sender); };
+    FontEdt.LinkedListBox = &FontLstBx;
+    FontSizeEdt.LinkedListBox = &FontSizeLstBx;
+    for (TListBox* list : {&FontLstBx, &FontSizeLstBx})
+        list->OnDblClick = [this](TListBox& sender) { DlgButtonClick(sender); };
     Manager.OnGetDataFromControls = [this](TControl* sender) { GetDataFromControls(sender); };
     Manager.OnSetDataToControls = [this](TDlgFormManager&) { SetDataToControls(); };
 

@@ -9,6 +9,7 @@
 
 #include "dialogs/format/ColorPalComboBox.h"
 #include "document/model/FormatRecords.h"
+#include "foundation/controls/EditW.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"
 #include "foundation/forms/DlgFormManager.h"
@@ -24,14 +25,14 @@
 #include "platform/gui/PaintBox.h"
 #include "platform/rtl/SysTypes.h"
 
-// Modes of ExecuteFontFormatDialog: a plain change record, one with mixed
-// values allowed (the Format Brush), the find or the replace pattern.
-// Bit 0 allows undefined values, bit 2 disables the highlight box, bit 3
-// offers "(Any)" as a highlight.
+// Modes of ExecuteFontFormatDialog: a plain change record, the find or the
+// replace pattern. Bit 0 allows undefined values (ffUndefinedAllowed: the
+// replace pattern, the Format Brush, the style editor and the records that
+// leave attributes out), bit 2 disables the highlight box, bit 3 offers
+// "(Any)" as a highlight.
 enum : Byte {
     ffmPlain = 0,
     ffmReplacePattern = 1,
-    ffmMixedValues = 2,
     ffmFindPattern = 9,
 };
 
@@ -85,7 +86,9 @@ public:
     enum { ltNormal, ltUpper, ltLower };
 
     TLabel FontLbl, SizeLbl, ColorLbl, HiliteLbl, UStyleLbl, UColorLbl, EffectsLbl;
-    TEdit FontEdt;
+    // Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End in the font and
+    // size edits move through their lists; a double click in a list is OK.
+    TEditW FontEdt;
     TListBox FontLstBx;
     TValidationEdit FontSizeEdt;
     TListBox FontSizeLstBx;

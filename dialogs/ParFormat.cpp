@@ -468,13 +468,13 @@ void TParFormatForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && !Manager.ValidateEdits()) ModalResult = 0;
 }
 
-bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode) {
+bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode, Integer helpTopic) {
     TPageParams page;
     InitPageParams(page);
     if (const TSection* section = doc.GetSectionOfPar(doc.Caret.Par)) page = section->PageParams;
     auto form = std::make_unique<TParFormatForm>(format, page, mode);
     form->DefaultTabWidth = doc.DefaultTabInterval;
-    form->SetHelpTopic((mode & pfUndefinedAllowed) ? 10100 : 10000);
+    form->SetHelpTopic(helpTopic);
     if (form->ShowModal() != 1) return false;
     format = form->Data;
     return true;

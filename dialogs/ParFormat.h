@@ -90,5 +90,6 @@ private:
 // Paragraph Format on the record (mode 0 plain, 2 with a heading in the
 // selection, 3 for the Format Brush's record; bit 0 allows undefined
 // values, bit 1 fixes the outline level), the ranges from the page of the
-// document's caret; true on OK, and only then is the record changed.
-bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode);
+// document's caret, with the help topic given; true on OK, and only then is
+// the record changed.
+bool ExecuteParFormatDialog(TDoc& doc, TParFormat& format, Byte mode, Integer helpTopic);

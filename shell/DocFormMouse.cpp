@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "commands/CommandManager.h"
+#include "dialogs/DialogEntryPoints.h"
 #include "document/layout/Box.h"
 #include "document/layout/CellBox.h"
 #include "document/layout/Line.h"
@@ -697,6 +698,13 @@ void TDocForm::WMLButtonDblClk(POINT client, UINT keys) {
                 SetCaretTo(doc.GetFieldRange(note->Reference).Start);
                 doc.ScrollCaretIntoView(1);
             }
+        } else if (const TField* symbol = doc.FindInnermostField(hit.CharPos, nullptr, nullptr, ftSYMBOL, fkField);
+                   symbol != nullptr && add == 0) {
+            // A symbol opens the symbols map on its font and character.
+            Integer code = 0;
+            AnsiString font;
+            ParseSymbolInstruction(qrv::FromWide(symbol->Instruction, CP_UI), code, font);
+            ShowSymbolsFormOnSymbol(doc, font, code);
         } else {
             // The word; a character left of the position that is neither a
             // blank nor part of the word is selected alone.

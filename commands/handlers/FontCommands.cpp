@@ -181,7 +181,7 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
         switch (id) {
             case cmFontFormat:
                 change = reference;
-                if (!ExecuteFontFormatDialog(change, brush ? ffmMixedValues : ffmPlain,
+                if (!ExecuteFontFormatDialog(change, brush ? ffUndefinedAllowed : ffmPlain,
                                              brush ? FormatBrushHelpTopic : FontHelpTopic, doc))
                     return;
                 break;

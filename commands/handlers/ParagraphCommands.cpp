@@ -235,6 +235,26 @@ Integer ControllingStyle(const TDoc& doc, const TAutoList& list) {
 
 void RunListDialog(TDoc& doc);
 
+// A new bullet symbol or picture for the level of the selection start, made
+// on a copy of the list: when the whole list is selected the list itself
+// changes, else the copy joins the document's lists and goes on the
+// selection.
+void ChooseBullet(TDoc& doc, TAutoList& current, bool picture) {
+    auto copy = std::make_unique<TAutoList>();
+    copy->Assign(current);
+    Integer level = 0;
+    if (copy->SingleLevel == 0) {
+        const Integer start = doc.Par(doc.GetSelectionStartPar())->Format[psListLevel];
+        level = start == UndefinedAttr ? 0 : std::clamp<Integer>(start, 0, ListLevelCount - 1);
+    }
+    TListLevel& edited = copy->Levels[level];
+    if (!(picture ? ChooseBulletPicture(edited, doc) : ChooseBulletSymbol(edited))) return;
+    if (doc.IsWholeListSelected(&current, UndefinedAttr))
+        doc.PerformOperation(otChangeListDefinition, {&current, copy.get()});
+    else
+        ApplyList(doc, AddList(doc, std::move(copy)));
+}
+
 // Label sizes, bullet symbols and pictures, removing bullets or numbers:
 // they format a list directly, which a style-controlled list refuses with
 // the offer to edit the style's list format.
@@ -265,6 +285,8 @@ void DirectListCommand(TCommandManager& manager, TDoc& doc, Integer id) {
     if (id >= cmLessBulletSize && id <= cmMoreNumberSize) {
         Byte grow = (id == cmLessBulletSize || id == 9372) ? 0 : 1;
         doc.PerformOperation(otResizeListLabelFonts, {&grow});
+    } else if (id == cmBulletSymbol || id == cmBulletPicture) {
+        if (current) ChooseBullet(doc, *current, id == cmBulletPicture);
     } else if (id == cmRemoveBullets || id == cmRemoveNumbering) {
         RemoveList(doc);
     } else if (id == cmEditListFormat || id == cmEditListFormat2) {
@@ -446,7 +468,7 @@ void ExecuteParagraphCommand(TCommandManager& manager, Integer id) {
         change = reference;
         change[psStyle] = UndefinedAttr;
         const Byte dialogMode = brush ? 3 : doc->SelectionHasHeading() ? 2 : 0;
-        if (!ExecuteParFormatDialog(*doc, change, dialogMode)) return;
+        if (!ExecuteParFormatDialog(*doc, change, dialogMode, brush ? 10100 : 10000)) return;
     } else if (id == cmPasteParFormat) {
         if (!ParFormatClipboard.HasFormat) return;
         change = ParFormatClipboard.Format;

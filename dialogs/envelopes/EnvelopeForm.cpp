@@ -529,7 +529,7 @@ void TEnvelopeForm::EditAddressFont(Integer builtInStyle) {
     if (!doc || !HasBothEnvelopeStyles(*doc)) return;
     TStyle* style = doc->Styles->Get(doc->Styles->IndexOfBuiltIn(builtInStyle));
     TCharFormat format = style->CharFormat;
-    if (!ExecuteFontFormatDialog(format, ffmMixedValues, 9000)) return;
+    if (!ExecuteFontFormatDialog(format, ffUndefinedAllowed, 9000)) return;
     for (int slot = 0; slot < CharFormatSlotCount; ++slot)
         if (format[slot] != UndefinedAttr) style->CharFormat[slot] = format[slot];
     TMemory rtf;

@@ -20,6 +20,7 @@
 #include "foundation/tables/ResConst.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
+#include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -27,6 +28,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/text/CharSets.h"
 
 namespace {
 
@@ -188,9 +190,15 @@ TInsertSymbolForm::TInsertSymbolForm(Byte mode, const std::vector<Integer>* pres
         if (Mode == smToolWindow) Close();
         else ModalResult = 2;
     };
+    CopyBtn.SetParent(this);
+    CopyBtn.SetCaption("S&end to Clipboard");
+    CopyBtn.SetBounds(ScaleDesign(12), buttons, ScaleDesign(120), ScaleDesign(23));
+    CopyBtn.OnClick = [this](TButton&) { SendToClipboard(); };
     if (Mode != smToolWindow) {
         InsertBtn.SetCaption("OK");
         CloseBtn.SetCaption("Cancel");
+        // A chooser only gives its character back.
+        CopyBtn.SetVisible(false);
     }
     SetBounds(Left(), Top(), right + ScaleDesign(8), buttons + ScaleDesign(31));
 
@@ -513,38 +521,42 @@ void TInsertSymbolForm::InsertSymbol() {
         return;
     }
     if (CharMap.Characters().empty()) return;
-    const Integer code = CodeEditValue();
-    TDoc* doc = GetCommandTargetDoc();
-    TCharMap& map = CurrentMap();
-    if (code != kNoCode && map.SelectedCode() == code) {
-        if (Mode != smToolWindow) {
-            ChosenMap = &map;
-            ModalResult = 1;
-            return;
-        }
-        if (doc == nullptr) return;
-        AnsiString font = map.SelectedFont();
-        Integer character = code;
-        Byte ansi = 0;
-        doc->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+    TCharMap* map = CheckedSymbolMap();
+    if (map == nullptr) return;
+    if (Mode != smToolWindow) {
+        ChosenMap = map;
+        ModalResult = 1;
         return;
     }
+    TDoc* doc = GetCommandTargetDoc();
+    if (doc == nullptr) return;
+    AnsiString font = map->SelectedFont();
+    Integer character = map->SelectedCode();
+    Byte ansi = 0;
+    doc->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+}
+
+TCharMap* TInsertSymbolForm::CheckedSymbolMap() {
+    const Integer code = CodeEditValue();
+    TCharMap& map = CurrentMap();
+    if (code != kNoCode && map.SelectedCode() == code) return &map;
     if (code == kNoCode) {
         ShowInfoMessage("The specified number is invalid.");
         CodeEdt.SetFocus();
-        return;
+        return nullptr;
     }
     const AnsiString typed = CodeEdt.Text();
     if (Mode == smRestrictedChooser) {
         ShowInfoMessage(Format("Sorry but the selected font has no character with code %s.", typed));
-        return;
+        return nullptr;
     }
     const AnsiString question = Format(
         "Sorry but the selected font has no character with code %s.\rWould you like Quorvane to search for a "
         "character with same code in your installed fonts?",
         typed);
-    if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) return;
+    if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != IDYES) return nullptr;
     AnsiString found;
+    TDoc* doc = GetCommandTargetDoc();
     if (doc != nullptr && code <= 0xFFFF) {
         doc->UpdateTypingFormat(doc->Caret, true);
         found = doc->FindFontForChar(static_cast<WideChar>(code), doc->TypingFormat);
@@ -553,14 +565,67 @@ void TInsertSymbolForm::InsertSymbol() {
     for (int i = 0; i < FontCmbBx.Count() && !listed; ++i) listed = CompareText(FontCmbBx.Item(i), found) == 0;
     if (found.empty() || !listed) {
         ShowInfoMessage(Format("Sorry but no font on your system has a character with code %s.", typed));
-        return;
+        return nullptr;
     }
     SelectFontAndChar(found, code);
+    return nullptr;
+}
+
+void TInsertSymbolForm::SendToClipboard() {
+    auto scratch = std::make_unique<TDoc>(true);
+    scratch->InitNewDocument();
+    if (SpecialPageActive()) {
+        const int row = SpecSymbLstBx.ItemIndex();
+        if (row < 0 || row >= SpecSymbolCount) return;
+        PushCommandTargetDoc(scratch.get());
+        GetCommandManager().Execute(SpecSymbols[row].Command);
+        PopCommandTargetDoc();
+    } else {
+        if (CharMap.Characters().empty()) return;
+        const TCharMap* map = CheckedSymbolMap();
+        if (map == nullptr) return;
+        AnsiString font = map->SelectedFont();
+        Integer character = map->SelectedCode();
+        Byte ansi = 0;
+        scratch->PerformOperation(otInsertSymbol, {&character, &font, &ansi});
+    }
+    // What went in, all but the last paragraph mark, is selected and copied.
+    const Integer last = scratch->ParCount() - 1;
+    scratch->Select(0, 0, last, scratch->GetParLength(last) - 1, slNoUIUpdate);
+    scratch->SelectionChanged();
+    PushCommandTargetDoc(scratch.get());
+    GetCommandManager().Execute(cmCopy);
+    PopCommandTargetDoc();
+}
+
+void TInsertSymbolForm::OpenOnSymbol(const AnsiString& fontName, Integer code) {
+    Open();
+    PageControl.SetActivePageIndex(0);
+    ShowPage();
+    SelectSymbolOfFont(fontName, code);
+    CharMap.SetFocus();
+    CharMap.SelectIndex(CharMap.SelectedIndex(), -1, true);
+}
+
+void TInsertSymbolForm::SelectSymbolOfFont(const AnsiString& fontName, Integer code) {
+    SelectFontAndChar(fontName, code);
+    // A symbol font's 8-bit code (or its code at 0xF000 up) is the font's
+    // character at 0xF000 up or, for a font drawn through a code table, the
+    // character it stands for.
+    const Integer low = code >= 0xF000 && code < 0xF100 ? code - 0xF000 : code;
+    const Integer family = FontManager != nullptr ? FontManager->FindFamily(fontName) : -1;
+    if (low < 0 || low >= 0x100 || family < 0 ||
+        FontManager->Families()[static_cast<std::size_t>(family)]->Charset != SYMBOL_CHARSET)
+        return;
+    const Integer shown = CharMap.HasCode(0xF000 + low)
+                              ? 0xF000 + low
+                              : Integer(SymbolFontCodeToUnicode(fontName, static_cast<Byte>(low)));
+    if (shown != 0 && shown != CharMap.SelectedCode() && CharMap.HasCode(shown)) SelectFontAndChar(fontName, shown);
 }
 
 Integer ChooseSymbol(AnsiString& fontName, Integer code, const std::vector<Integer>* presetChars, Byte mode) {
     auto form = std::make_unique<TInsertSymbolForm>(mode == smToolWindow ? Byte(smChooser) : mode, presetChars);
-    form->SelectFontAndChar(fontName, code);
+    form->SelectSymbolOfFont(fontName, code);
     form->SetBounds((GetSystemMetrics(SM_CXSCREEN) - form->Width()) / 2,
                     (GetSystemMetrics(SM_CYSCREEN) - form->Height()) / 2, form->Width(), form->Height());
     if (form->ShowModal() != 1) return 0;

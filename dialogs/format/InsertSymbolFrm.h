@@ -55,6 +55,15 @@ public:
     // The main map shows the font (one not installed: "Symbol") with the
     // code selected.
     void SelectFontAndChar(const AnsiString& fontName, Integer code);
+    // SelectFontAndChar for a character of the font as a document holds it:
+    // an 8-bit code of a symbol font (or that code at 0xF000 up) is the
+    // font's character at 0xF000 up or, for a font drawn through a code
+    // table, the character the code stands for.
+    void SelectSymbolOfFont(const AnsiString& fontName, Integer code);
+    // Shows the window on a symbol of the document (a SYMBOL field's font
+    // and code, SelectSymbolOfFont) with the grid focused and the character
+    // magnified.
+    void OpenOnSymbol(const AnsiString& fontName, Integer code);
     // The code edit read in its base: 0x80000000 when it is no number.
     Integer CodeEditValue() const;
     // Inserts the character of the code edit into the active document (a
@@ -62,6 +71,11 @@ public:
     // offers to look for an installed font that has it.
     // On the "Special Characters" page it runs the chosen row's command.
     void InsertSymbol();
+    // "Send to Clipboard": the character of the code edit in its font (as
+    // Insert takes it, with the same messages) or, on the "Special
+    // Characters" page, what the chosen row's command inserts, copied from
+    // a scratch document.
+    void SendToClipboard();
     // The map a chooser closed with OK on.
     TCharMap* ChosenMap = nullptr;
     // Adds the grid's character in its font to the favourites (once) and
@@ -91,7 +105,7 @@ public:
     TButton AddToFavBtn, DelFavBtn;
     TEdit CodeEdt;
     TRadioButton DecRadBtn, HexRadBtn;
-    TButton InsertBtn, CloseBtn;
+    TButton CopyBtn, InsertBtn, CloseBtn;
     TLabel SpecCharLbl, SpecHotKeyLbl;
     TListBox SpecSymbLstBx;
 
@@ -106,6 +120,10 @@ private:
     // The map whose character Insert takes: the favourites when they were
     // chosen last and show the code of the code edit.
     TCharMap& CurrentMap();
+    // The map whose selected character is the one of the code edit, as
+    // Insert and Send to Clipboard take it; nullptr after saying why not
+    // (a font lacking the code may have been swapped for one that has it).
+    TCharMap* CheckedSymbolMap();
     void StoreFavourites();
     void RefreshButtons();
     void ShowCode(Integer code);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dialogs/FntFormat.h"
+#include "dialogs/format/FontPreview.h"
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/pages/ConvertNotes.h"
 #include "document/model/Document.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr Integer kNoteFontHelpTopic = 37600;
+// The Font Format dialog's help as the notes dialog opens it.
+constexpr Integer kNoteFontHelpTopic = 14000;
 
 // The scope the dialog returned last in this run.
 Byte lastNoteApplyTo = atWholeDocument;
@@ -124,7 +126,11 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
     FntBtn.OnClick = [this](TButton&) {
         TCharFormat& mark = Data.Note.Story == stEndnotesKind ? Data.EndnoteMarkFormat : Data.FootnoteMarkFormat;
         TCharFormat edited = mark;
-        if (ExecuteFontFormatDialog(edited, ffmMixedValues, kNoteFontHelpTopic)) mark = edited;
+        // The sample is the number the notes start at.
+        FontPreviewText = StartAtUpDnEdt.WideText();
+        const bool changed = ExecuteFontFormatDialog(edited, ffUndefinedAllowed, kNoteFontHelpTopic);
+        FontPreviewText.clear();
+        if (changed) mark = edited;
     };
 
     // Insert, Cancel and Apply; the note-options command has Apply (the

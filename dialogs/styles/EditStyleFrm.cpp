@@ -161,7 +161,7 @@ void TEditStyleForm::ParFmtBtnClick() {
     TParFormat format = style_.ParFormat;
     format[psStyle] = style_.BuiltInId;
     const Byte mode = style_.IsHeading() ? 3 : 1;
-    if (!ExecuteParFormatDialog(*doc, format, mode)) return;
+    if (!ExecuteParFormatDialog(*doc, format, mode, 15000)) return;
     format[psStyle] = style_.ParFormat[psStyle];
     style_.ParFormat = format;
     ShowStyle();

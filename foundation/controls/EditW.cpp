@@ -27,8 +27,7 @@ void TEditW::SetWideText(const WideString& text) {
     Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-bool TEditW::MoveInLinkedList(int key) {
-    TListBox& list = *LinkedListBox;
+bool MoveInLinkedList(TEdit& edit, TListBox& list, int key) {
     const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
@@ -45,13 +44,13 @@ bool TEditW::MoveInLinkedList(int key) {
     else return false;
     list.SetItemIndex(std::clamp(to, 0, list.Count() - 1));
     if (list.OnClick) list.OnClick(list);
-    SelectAll();
+    edit.SelectAll();
     return true;
 }
 
 void TEditW::WndProc(TMessage& message) {
     if (message.Msg == WM_KEYDOWN && LinkedListBox != nullptr &&
-        MoveInLinkedList(static_cast<int>(message.WParam))) {
+        MoveInLinkedList(*this, *LinkedListBox, static_cast<int>(message.WParam))) {
         message.Result = 0;
         return;
     }

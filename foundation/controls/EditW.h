@@ -5,9 +5,8 @@
 // copy the loop kept (LastWideCharMessage) so that they reach the text.
 //
 // An edit linked to a list box (LinkedListBox) passes Up, Down, Page Up and
-// Page Down (without modifiers) and Ctrl+Home, Ctrl+End on to the list: the
-// selection moves by one item, one visible page or to the first or last
-// item, the list's OnClick runs and the edit's text is selected afterwards.
+// Page Down (without modifiers) and Ctrl+Home, Ctrl+End on to the list
+// (MoveInLinkedList).
 
 #include "platform/gui/Edit.h"
 
@@ -24,10 +23,14 @@ public:
     TListBox* LinkedListBox = nullptr;  // observed
 
     void WndProc(TMessage& message) override;
-
-private:
-    bool MoveInLinkedList(int key);
 };
+
+// The key pressed in an edit linked to the list: Up, Down, Page Up and Page
+// Down (without modifiers) move the list's selection by one item or one
+// visible page, Ctrl+Home and Ctrl+End to the first or last item; the list's
+// OnClick runs and the edit's text is selected afterwards. False for other
+// keys (and an empty list), which the edit handles itself.
+bool MoveInLinkedList(TEdit& edit, TListBox& list, int key);
 
 namespace qrv {
 // The UTF-16 character behind a WM_CHAR that reached the window through

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/controls/EditW.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/NumberText.h"
 #include "platform/rtl/NumberText.h"
@@ -164,6 +165,15 @@ void TValidationEdit::ParseText() {
     const bool valid = IsValueValid() && ParseNumber(v);
     empty_ = false;
     if (valid) value_ = v;
+}
+
+void TValidationEdit::WndProc(TMessage& message) {
+    if (message.Msg == WM_KEYDOWN && LinkedListBox != nullptr &&
+        MoveInLinkedList(*this, *LinkedListBox, static_cast<int>(message.WParam))) {
+        message.Result = 0;
+        return;
+    }
+    TEdit::WndProc(message);
 }
 
 void TValidationEdit::Change() {

@@ -9,6 +9,8 @@
 
 #include "platform/gui/Edit.h"
 
+class TListBox;
+
 // The digits of a typed decimal number with exactly `digits` decimals and
 // no separator ("12,5" with 2 gives "1250"); decimals beyond `digits` are
 // cut. A text without digits gives an empty text; `digits` <= 0 returns the
@@ -46,6 +48,9 @@ public:
     // Optional parser of the decimal text (the unit suffix already cut);
     // true when it took the text and set the value.
     std::function<bool(const AnsiString& text, Integer& value)> OnParseText;
+    // A list the edit's Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End
+    // move through (MoveInLinkedList); observed, unset for none.
+    TListBox* LinkedListBox = nullptr;
 
     // Run once the edit's properties are all set (a form built in code
     // calls it after placing its controls).
@@ -61,6 +66,8 @@ public:
     // Shows a warning when the text is no number or out of range and puts
     // the focus on the edit; true when the value was valid.
     bool ReportInvalidValue();
+
+    void WndProc(TMessage& message) override;
 
 protected:
     void Change() override;

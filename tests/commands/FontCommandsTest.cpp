@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "dialogs/FntFormat.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
@@ -22,6 +23,7 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/LangManager.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
 
@@ -256,6 +258,38 @@ TEST(FontCommands, DialogCommandsWithTheDialogsFirstAnswerChangeNothing) {
         EXPECT_TRUE(TFormatSnapshot(*d.doc) == before);
         EXPECT_EQ(d.doc->UndoHistory.Count(), entries);
         EXPECT_EQ(d.doc->NextOperationKind, 255) << "a history name is left for the next operation";
+    }
+}
+
+// Format > Font opens the dialog with the font command's help; while the
+// Format Brush is the tool, on the brush's format with undefined values
+// allowed (so that the brush can leave an attribute out) and the brush's
+// help.
+TEST(FontCommands, TheFontDialogOpensForTheTextOrTheFormatBrush) {
+    const struct TCase {
+        const char* Name;
+        bool Brush;
+        Integer HelpTopic;
+    } cases[] = {{"the text", false, 9000}, {"the Format Brush", true, 9100}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFontDoc d;
+        d.Select(0, 4);
+        if (c.Brush) GetCommandManager().MouseMode = mmFormatBrush;
+        Integer helpTopic = 0;
+        bool undefinedAllowed = false;
+        OnNextModalForm([&](HWND wnd) {
+            auto* form = dynamic_cast<TFontFormatForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            helpTopic = form->HelpTopic();
+            undefinedAllowed = (form->Flags & ffUndefinedAllowed) != 0;
+        });
+        ClearModalAnswers();
+        QueueModalAnswer(2);
+        GetCommandManager().Execute(cmFontFormat);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(helpTopic, c.HelpTopic);
+        EXPECT_EQ(undefinedAllowed, c.Brush);
     }
 }
 

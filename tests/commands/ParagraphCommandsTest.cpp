@@ -10,18 +10,24 @@
 
 #include "commands/CommandManager.h"
 #include "dialogs/format/EditTabFrm.h"
+#include "dialogs/format/InsertSymbolFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "platform/text/CharSets.h"
 #include "tests/commands/CommandDocFixture.h"
+#include "tests/common/Sandbox.h"
+#include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/structure/ListTestSupport.h"
 
 using namespace qrv::test;
@@ -414,6 +420,84 @@ TEST(ParagraphCommands, LabelSizesAndManualLists) {
     EXPECT_EQ(d.Slots(psList), (TSlots{0, 0}));
     EXPECT_EQ(TextW(d.doc->Par(0)), u"1.\tone");
     EXPECT_EQ(TextW(d.doc->Par(1)), u"2.\ttwo");
+}
+
+// Choose Symbol Bullet and Choose Picture Bullet give the level of the
+// selection start a new bullet: the list itself when all its paragraphs are
+// selected, else a new list on the selection; cancelled, nothing changes.
+TEST(ParagraphCommands, ChosenBulletSymbolsAndPicturesChangeTheListOrMakeANewOne) {
+    struct TFonts {
+        TFonts() : previous(FontManager) { FontManager = &fonts; }
+        ~TFonts() { FontManager = previous; }
+        TFontManager fonts{ANSI_CHARSET};
+        TFontManager* previous;
+    } fonts;
+    const AnsiString lastPicture = Options.Internal.LastBulPic;
+    const std::string png =
+        WriteSandboxFile("star.png", PngBytes(4, 4, [](int x, int) { return x < 2 ? 0xFF0000u : 0x0000FFu; }));
+    struct TCase {
+        const char* Name;
+        Integer Id;
+        bool WholeList;  // else the caret in the second paragraph
+        bool Chosen;
+    } cases[] = {
+        {"a symbol for the whole list", 9530, true, true},
+        {"a symbol for one paragraph", 9530, false, true},
+        {"the symbol chooser cancelled", 9530, true, false},
+        {"a picture for the whole list", 9531, true, true},
+        {"a picture for one paragraph", 9531, false, true},
+        {"the picture dialog cancelled", 9531, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandDocFixture d({"one", "two", "three"});
+        d.SelectPars(0, 1);
+        GetCommandManager().Execute(9320);
+        const TAutoList* bullets = ListOf(d, 0);
+        ASSERT_NE(bullets, nullptr);
+        const TListLevel old = bullets->Levels[0];
+        const Integer lists = d.doc->Lists.Count();
+        if (c.WholeList) d.SelectPars(0, 1);
+        else d.Caret(1, 0);
+        if (c.Id == 9530) {
+            OnNextModalForm([](HWND wnd) {
+                auto* form = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd));
+                ASSERT_NE(form, nullptr);
+                form->SelectFontAndChar("Liberation Serif", 0x25A0);
+            });
+            QueueModalAnswer(c.Chosen ? 1 : 2);
+        } else {
+            QueueFileDialogAnswer(c.Chosen ? AnsiString(png) : AnsiString());
+        }
+        if (!c.Chosen) {
+            d.RunAndReplay(c.Id, false);
+            EXPECT_EQ(bullets->Levels[0].LevelText, old.LevelText);
+            EXPECT_EQ(d.doc->Lists.Count(), lists);
+            continue;
+        }
+        d.RunAndReplay(c.Id);
+        const TAutoList* changed = ListOf(d, 1);
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(changed == bullets, c.WholeList) << "the list itself, or a new list";
+        EXPECT_EQ(d.doc->Lists.Count(), lists + (c.WholeList ? 0 : 1));
+        EXPECT_TRUE(ListOf(d, 0) == bullets) << "the first paragraph keeps its list";
+        const TListLevel& level = changed->Levels[0];
+        if (c.Id == 9530) {
+            EXPECT_EQ(level.LevelText, u"\u25A0");
+            EXPECT_EQ(FontManager->Entry(level.CharFormat[csFont]).GetName(FontManager->Families()), "Liberation Serif");
+            EXPECT_EQ(LabelOf(d.doc->Par(1)).substr(0, 1), u"\u25A0");
+        } else {
+            EXPECT_NE(level.PictureBullet, nullptr);
+            EXPECT_EQ(Options.Internal.LastBulPic, png);
+        }
+        EXPECT_EQ(bullets->Levels[0].LevelText == old.LevelText, !c.WholeList || c.Id == 9531);
+        // Undone, the whole list has its old bullet back.
+        d.doc->Undo(true);
+        EXPECT_EQ(bullets->Levels[0].LevelText, old.LevelText);
+        EXPECT_EQ(bullets->Levels[0].PictureBullet, old.PictureBullet);
+        EXPECT_EQ(ListOf(d, 1), bullets);
+    }
+    Options.Internal.LastBulPic = lastPicture;
 }
 
 TEST(ParagraphCommands, AStyleControlledListRefusesDirectFormatting) {

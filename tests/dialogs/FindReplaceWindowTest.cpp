@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandManager.h"
@@ -421,26 +422,33 @@ TEST(FindReplaceWindow, CloseHidesTheWindowWhichOpensAgainAsTheSameOne) {
 
 // A pattern leaves out what it does not ask for: both format dialogs open
 // with undefined values allowed, so their controls offer "Set Undefined
-// State".
+// State", and with the help of the font and paragraph dialogs.
 TEST(FindReplaceWindow, TheFormatPatternDialogsAllowUndefinedValues) {
     TFindWindowFixture f({"cat"});
     GetCommandManager().Execute(cmFind);
     f.window.MoreLessBtn.Click();
     f.window.FindFmtChkBx.SetChecked(true);
     Pump();
-    for (TButton* button : {&f.window.FindFontBtn, &f.window.FindParBtn}) {
+    const std::pair<TButton*, Integer> buttons[] = {{&f.window.FindFontBtn, 9000}, {&f.window.FindParBtn, 10000}};
+    for (const auto& [button, topic] : buttons) {
         SCOPED_TRACE(button->Caption());
         bool undefinedAllowed = false;
+        Integer helpTopic = 0;
         OnNextModalForm([&](HWND form) {
             TWinControl* shown = TWinControl::FromHandle(form);
-            if (auto* font = dynamic_cast<TFontFormatForm*>(shown))
+            if (auto* font = dynamic_cast<TFontFormatForm*>(shown)) {
                 undefinedAllowed = font->FontSizeEdt.PopupMenu == &font->UndefMenu;
-            if (auto* par = dynamic_cast<TParFormatForm*>(shown))
+                helpTopic = font->HelpTopic();
+            }
+            if (auto* par = dynamic_cast<TParFormatForm*>(shown)) {
                 undefinedAllowed = par->AlignCmbBx.PopupMenu == &par->SetUndefValPopupMenu;
+                helpTopic = par->HelpTopic();
+            }
         });
         QueueModalAnswer(2);
         button->Click();
         EXPECT_TRUE(undefinedAllowed);
+        EXPECT_EQ(helpTopic, topic);
         EXPECT_FALSE(HasModalAnswer());
     }
     f.window.MoreLessBtn.Click();

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "dialogs/FntFormat.h"
 #include "foundation/fonts/FontManager.h"
+#include "foundation/graphics/DrawUtils.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/text/CharSets.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
@@ -323,6 +326,106 @@ TEST(FntFormat, AFontFromTheListOrTypedBecomesAFontEntry) {
     EXPECT_TRUE(mixed.ValidateData());
     EXPECT_EQ(mixed.Data[csFont], UndefinedAttr);
     FontManager = nullptr;
+}
+
+// Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End in the font and size
+// edits move through their lists (the record and the edit following), and a
+// double click in either list is OK, checked as OK is.
+TEST(FntFormat, TheFontAndSizeEditsMoveThroughTheirListsAndADoubleClickIsOk) {
+    ClearModalAnswers();
+    TFontManager fonts{ANSI_CHARSET};
+    FontManager = &fonts;
+    TCharFormat start = PlainCharFormat();
+    start[csFont] = fonts.TimesNewRomanIndex();
+    {
+        TFontFormatForm form(start, 0);
+        form.Show();
+        const int sizes = form.FontSizeLstBx.Count();
+        const int twelve = form.FontSizeLstBx.ItemIndex();
+        ASSERT_GE(twelve, 1);
+        ASSERT_GT(sizes, twelve + 2);
+        const int sizePage = std::max(1, form.FontSizeLstBx.Rows() - 1);
+        const int fontCount = form.FontLstBx.Count();
+        ASSERT_GT(fontCount, 2);
+        struct TCase {
+            const char* What;
+            bool Font;  // else the size edit
+            bool Ctrl;
+            int Key;
+            int Row;
+        };
+        const TCase cases[] = {
+            {"Down", false, false, VK_DOWN, twelve + 1},
+            {"Up", false, false, VK_UP, twelve},
+            {"Page Down", false, false, VK_NEXT, std::min(sizes - 1, twelve + sizePage)},
+            {"Page Up", false, false, VK_PRIOR, std::max(0, std::min(sizes - 1, twelve + sizePage) - sizePage)},
+            {"Ctrl+End", false, true, VK_END, sizes - 1},
+            {"Ctrl+Home", false, true, VK_HOME, 0},
+            {"Ctrl+Home in the font edit", true, true, VK_HOME, 0},
+            {"Down in the font edit", true, false, VK_DOWN, 1},
+            {"Ctrl+End in the font edit", true, true, VK_END, fontCount - 1},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.What);
+            TEdit& edit = c.Font ? static_cast<TEdit&>(form.FontEdt) : form.FontSizeEdt;
+            TListBox& list = c.Font ? form.FontLstBx : form.FontSizeLstBx;
+            edit.SetFocus();
+            if (c.Ctrl) InjectKeyDown(VK_CONTROL, 0, edit.Handle());
+            InjectKey(c.Key, 0, edit.Handle());
+            if (c.Ctrl) InjectKeyUp(VK_CONTROL, edit.Handle());
+            ProcessQueuedMessages();
+            ASSERT_EQ(list.ItemIndex(), c.Row);
+            EXPECT_EQ(edit.Text(), c.Font ? list.Item(c.Row) : form.FontSizeLstBx.Item(c.Row));
+            EXPECT_EQ(edit.SelLength(), static_cast<int>(edit.WideText().size())) << "the text is selected";
+            if (c.Font) EXPECT_EQ(fonts.Entry(form.Data[csFont]).GetName(fonts.Families()), list.Item(c.Row));
+            else EXPECT_EQ(form.Data[csSize], static_cast<Integer>(list.Object(c.Row)));
+        }
+        // A double click on a size is OK; with a bad number in an edit the
+        // dialog says so and stays.
+        form.FontSizeLstBx.SetTopIndex(0);
+        form.ModalResult = 0;
+        InjectDoubleClick(form.FontSizeLstBx.Handle(), 0, 5, form.FontSizeLstBx.ItemHeight * 2 + 2);
+        ProcessQueuedMessages();
+        EXPECT_EQ(form.ModalResult, 1);
+        EXPECT_EQ(form.Data[csSize], static_cast<Integer>(form.FontSizeLstBx.Object(2)));
+        form.ModalResult = 0;
+        form.FontSizeEdt.SetText("2000");
+        QueueModalAnswer(1);  // the message box
+        InjectDoubleClick(form.FontLstBx.Handle(), 0, 5, 2);
+        ProcessQueuedMessages();
+        EXPECT_FALSE(HasModalAnswer()) << "the bad size is reported";
+        EXPECT_EQ(form.ModalResult, 0);
+        form.Hide();
+    }
+    FontManager = nullptr;
+}
+
+// Each underline style row draws its own sample, in the row's text colour.
+TEST(FntFormat, TheUnderlineStylesShowAsSampleLines) {
+    TFontFormatForm form(PlainCharFormat(), 0);
+    ASSERT_TRUE(form.UStyleCmbBx.OnDrawItem);
+    constexpr COLORREF kInk = RGB(0, 0, 128);
+    std::set<std::vector<COLORREF>> samples;
+    for (int row = 0; row < form.UStyleCmbBx.Count(); ++row) {
+        SCOPED_TRACE(form.UStyleCmbBx.Item(row));
+        TBitmap bmp;
+        bmp.SetPixelFormat(TPixelFormat::pf32bit);
+        bmp.SetSize(90, 16);
+        HDC dc = bmp.Canvas().Handle();
+        FillRectColor(dc, RECT{0, 0, 90, 16}, RGB(255, 255, 255));
+        SetTextColor(dc, kInk);
+        form.UStyleCmbBx.OnDrawItem(form.UStyleCmbBx, dc, row, RECT{0, 0, 90, 16}, false);
+        std::vector<COLORREF> pixels;
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 90; ++x) {
+                pixels.push_back(GetPixel(dc, x, y));
+                ink += pixels.back() != RGB(255, 255, 255);
+            }
+        EXPECT_GT(ink, 0);
+        samples.insert(pixels);
+    }
+    EXPECT_EQ(samples.size(), std::size_t(form.UStyleCmbBx.Count())) << "no two styles look alike";
 }
 
 TEST(FntFormat, AnInvalidSizeKeepsTheDialogOpen) {

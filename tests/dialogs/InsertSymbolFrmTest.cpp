@@ -17,6 +17,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/tables/ResConst.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
 #include "platform/text/CharSets.h"
@@ -403,6 +404,71 @@ TEST(InsertSymbol, TheSpecialCharactersPageRunsTheRowsCommand) {
     form.PageControl.SetActivePageIndex(0);
     EXPECT_TRUE(form.CharMap.Visible());
     EXPECT_FALSE(form.SpecSymbLstBx.Visible());
+}
+
+// "Send to Clipboard" copies the character of the code edit in its font, or
+// what the chosen special character's command inserts; a code the font
+// lacks is reported and copies nothing.
+TEST(InsertSymbol, SendToClipboardCopiesTheSymbolInItsFont) {
+    TSymbolFonts fonts;
+    ClearModalAnswers();
+    const Integer flags = Options.Internal.Flags;
+    Options.Internal.Flags &= ~HexSymbolCodesFlag;
+    TInsertSymbolForm form;
+    form.SelectFontAndChar("Liberation Serif", 0x3B1);
+    WriteClipboardText(u"before");
+    form.CopyBtn.Click();
+    EXPECT_EQ(ReadClipboardText(), u"\u03B1");
+    EXPECT_NE(ReadSystemClipboardData("text/rtf").find("Liberation Serif"), AnsiString::npos);
+
+    form.CodeEdt.SetText("12");
+    WriteClipboardText(u"kept");
+    QueueModalAnswer(IDNO);  // no search for another font
+    form.CopyBtn.Click();
+    EXPECT_FALSE(HasModalAnswer()) << "the missing code is reported";
+    EXPECT_EQ(ReadClipboardText(), u"kept");
+
+    form.PageControl.SetActivePageIndex(1);
+    form.SpecSymbLstBx.SetItemIndex(8);
+    form.CopyBtn.Click();
+    EXPECT_EQ(ReadClipboardText(), u"\u00A9") << "the copyright sign";
+    Options.Internal.Flags = flags;
+}
+
+// A symbol of the document opens the window on the map page with its font
+// and character chosen and magnified; an 8-bit code of a symbol font drawn
+// through a code table (or that code at 0xF000 up) is the character it
+// stands for. The chooser opens on such a character the same way.
+TEST(InsertSymbol, ASymbolOfTheDocumentOpensTheWindowOnItsCharacter) {
+    TSymbolFonts fonts;
+    TInsertSymbolForm form;
+    struct Case {
+        const char* Font;
+        Integer Code;
+        Integer Shown;
+    };
+    const Case cases[] = {{"Liberation Serif", 0x3B1, 0x3B1}, {"Symbol", 0xB7, 0x2022}, {"Symbol", 0xF0B7, 0x2022}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        form.PageControl.SetActivePageIndex(1);
+        form.OpenOnSymbol(c.Font, c.Code);
+        EXPECT_TRUE(form.Visible());
+        EXPECT_FALSE(form.SpecialPageActive());
+        EXPECT_EQ(form.CharMap.FontName(), c.Font);
+        EXPECT_EQ(form.CharMap.SelectedCode(), c.Shown);
+        EXPECT_TRUE(form.CharMap.Focused());
+        EXPECT_TRUE(form.CharMap.PreviewShown());
+        form.CharMap.HidePreview();
+    }
+    form.Hide();
+    Integer opened = 0;
+    OnNextModalForm([&opened](HWND wnd) {
+        opened = dynamic_cast<TInsertSymbolForm*>(TWinControl::FromHandle(wnd))->CharMap.SelectedCode();
+    });
+    QueueModalAnswer(2);
+    AnsiString font = "Symbol";
+    EXPECT_EQ(ChooseSymbol(font, 0xF0B7, nullptr, smChooser), 0);
+    EXPECT_EQ(opened, 0x2022) << "the chooser opens on the bullet";
 }
 
 // As a chooser for another dialog the window runs modally with OK and

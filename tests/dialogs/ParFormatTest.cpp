@@ -209,11 +209,11 @@ TEST(ParFormat, TheRecordChangesOnlyOnOk) {
     };
     OnNextModalForm(indent);
     QueueModalAnswer(2);
-    EXPECT_FALSE(ExecuteParFormatDialog(doc, format, 0));
+    EXPECT_FALSE(ExecuteParFormatDialog(doc, format, 0, 10000));
     EXPECT_EQ(format, before);
     OnNextModalForm(indent);
     QueueModalAnswer(1);
-    ASSERT_TRUE(ExecuteParFormatDialog(doc, format, 0));
+    ASSERT_TRUE(ExecuteParFormatDialog(doc, format, 0, 10000));
     TParFormat expected = before;
     expected[psLeftIndent] = 1440;
     EXPECT_EQ(format, expected);

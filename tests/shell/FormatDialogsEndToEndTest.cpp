@@ -3,11 +3,11 @@
 // from the keyboard, Ctrl+D, Alt+Z and a size typed, Alt+I, Enter: saved as
 // RTF the word reads back at that size in italics and the rest as it was
 // (and the office suite, where it is installed, reads a run of 18 pt
-// italics); one Ctrl+Z takes both back; on its Spacing page, reached with
+// italics), and so it does saved as DOCX; one Ctrl+Z takes both back; on its Spacing page, reached with
 // Ctrl+Tab, the word is expanded and raised. Ctrl+Shift+G, a left indent, a
 // space before and double line spacing typed and chosen from the keyboard,
-// Enter: saved as RTF the paragraph reads back with all three; one Ctrl+Z
-// takes them back. Format > Tabs from the menu keys: a decimal stop with a
+// Enter: saved as RTF the paragraph reads back with all three (and so does
+// the office suite); one Ctrl+Z takes them back. Format > Tabs from the menu keys: a decimal stop with a
 // dotted leader added and a second stop added and deleted, Enter: saved as
 // RTF the paragraph reads back with the one stop (and the office suite
 // reads a dotted decimal stop); the dialog opened again clears every stop;
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,16 +44,22 @@ std::ostream& operator<<(std::ostream& os, const TWordFormat& f) {
     return os << "{size " << f.Size << ", italic " << f.Italic << "}";
 }
 
-// Whether the office suite reads a run of that size in italics from the
-// RTF file (its flat document holds text properties with both).
-bool OfficeSuiteReadsSizedItalics(const std::string& rtf, const std::string& size) {
+// The office suite's flat document of the file (empty when it read none).
+std::string OfficeSuiteFlatDocument(const std::string& path) {
     const std::string folder = SandboxFile("office");
     RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
-    std::ifstream in(folder + "/saved.fodt", std::ios::binary);
+               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(path) + " 2>&1");
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::ifstream in(folder + "/" + name.substr(0, name.find_last_of('.')) + ".fodt", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const std::string xml = bytes.str();
+    return bytes.str();
+}
+
+// Whether the office suite reads a run of that size in italics from the
+// file (its flat document holds text properties with both).
+bool OfficeSuiteReadsSizedItalics(const std::string& path, const std::string& size) {
+    const std::string xml = OfficeSuiteFlatDocument(path);
     for (std::size_t at = xml.find("<style:text-properties"); at != std::string::npos;
          at = xml.find("<style:text-properties", at + 1)) {
         const std::string element = xml.substr(at, xml.find('>', at) - at);
@@ -67,7 +74,7 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
         TextFile("font.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
-    std::string stamp = FileStamp(file);
+    const std::string stamp = FileStamp(file);
     // The dialog runs on the person's keys: not the test mode's queued
     // answers.
     pid_t running = -1;
@@ -82,17 +89,14 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
     Xdo("key --delay 80 alt+i Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
 
-    // The first and the last word of the saved file.
+    // The first and the last word of a copy of the saved file (the program
+    // keeps its file open).
     std::string copy;
-    const auto saved = [&](TWordFormat& first, TWordFormat& last) {
-        Xdo("key --delay 120 ctrl+s");
-        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
-        stamp = FileStamp(file);
-        std::ifstream in(file, std::ios::binary);
+    const auto read = [&](const std::string& path, const std::string& name, TWordFormat& first, TWordFormat& last) {
+        std::ifstream in(path, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        // Read from a copy: the program keeps its file open.
-        copy = TextFile("saved.rtf", bytes.str());
+        copy = TextFile(name, bytes.str());
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -103,18 +107,60 @@ TEST_F(TProgramFixture, TheFontDialogSetsASizeAndItalicsThatOneUndoTakesBack) {
         doc.GetCharFormatAtPos(0, 13, f);
         last = {f[csSize], f[csItalic]};
     };
+    const bool office = std::system("command -v soffice >/dev/null 2>&1") == 0;
     TWordFormat first, last;
-    saved(first, last);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    read(file, "saved.rtf", first, last);
     EXPECT_EQ(first, (TWordFormat{36, 1})) << "the word takes the size and italics";
     EXPECT_EQ(last, (TWordFormat{24, 0})) << "the other words stay";
-    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+    if (office) {
         EXPECT_TRUE(OfficeSuiteReadsSizedItalics(copy, "18pt"));
     }
-    Xdo("key --delay 120 ctrl+z");
-    saved(first, last);
+
+    // Saved as DOCX, the word keeps both; the office suite reads them too.
+    const std::string docx = SandboxFile("font.docx");
+    const std::string save = KeysUntilWindow("F12", "Save Document As", main);
+    ASSERT_FALSE(save.empty()) << "F12 did not open the Save As dialog";
+    Xdo("key --delay 60 ctrl+a");
+    Xdo("type --delay 30 " + Quote(docx));
+    Xdo("key --delay 60 Return");
+    // Save As makes the file empty first and then puts the whole document
+    // in its place.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        return std::filesystem::file_size(docx, error) > 0 && !error && WaitForWindowGone(save);
+    })) << "the document was not saved as DOCX";
+    const std::string docxStamp = FileStamp(docx);
+    read(docx, "saved-font.docx", first, last);
+    EXPECT_EQ(first, (TWordFormat{36, 1})) << "the DOCX word has the size and italics";
+    EXPECT_EQ(last, (TWordFormat{24, 0}));
+    if (office) {
+        EXPECT_TRUE(OfficeSuiteReadsSizedItalics(copy, "18pt")) << "the office suite reads them from the DOCX";
+    }
+
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+z ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(docx, docxStamp)) << "the document was not saved";
+    read(docx, "undone-font.docx", first, last);
     EXPECT_EQ(first, (TWordFormat{24, 0})) << "one undo takes both back";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// Whether the office suite reads a paragraph indented by one inch with 12
+// points before and double line spacing from the file.
+bool OfficeSuiteReadsIndentAndSpacing(const std::string& path) {
+    const std::string xml = OfficeSuiteFlatDocument(path);
+    for (std::size_t at = xml.find("<style:paragraph-properties"); at != std::string::npos;
+         at = xml.find("<style:paragraph-properties", at + 1)) {
+        const std::string element = xml.substr(at, xml.find('>', at) - at);
+        if (element.find("fo:margin-left=\"1in\"") != std::string::npos &&
+            element.find("fo:margin-top=\"0.1665in\"") != std::string::npos &&
+            element.find("fo:line-height=\"200%\"") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 struct TParagraphSpacing {
@@ -156,6 +202,7 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     Xdo("key --delay 80 alt+s Down Down Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
 
+    std::string copy;
     const auto saved = [&](TParagraphSpacing& spacing) {
         Xdo("key --delay 120 ctrl+s");
         ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
@@ -163,7 +210,7 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
         std::ifstream in(file, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        const std::string copy = TextFile("saved-paragraph.rtf", bytes.str());
+        copy = TextFile("saved-paragraph.rtf", bytes.str());
         TDoc doc(true);
         TRecordedPrompts prompts;
         ASSERT_TRUE(LoadFile(doc, copy, prompts));
@@ -173,6 +220,9 @@ TEST_F(TProgramFixture, TheParagraphDialogSetsIndentAndSpacingThatOneUndoTakesBa
     TParagraphSpacing spacing;
     saved(spacing);
     EXPECT_EQ(spacing, (TParagraphSpacing{1440, 240, 480, 1}));
+    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+        EXPECT_TRUE(OfficeSuiteReadsIndentAndSpacing(copy));
+    }
     Xdo("key --delay 120 ctrl+z");
     saved(spacing);
     EXPECT_EQ(spacing, (TParagraphSpacing{0, 0, 240, 1})) << "one undo takes all three back";
@@ -232,13 +282,7 @@ std::vector<Cardinal> SavedTabStops(const std::string& rtf) {
 // Whether the office suite reads a decimal stop with a dotted leader from
 // the RTF file.
 bool OfficeSuiteReadsDottedDecimalStop(const std::string& rtf) {
-    const std::string folder = SandboxFile("office-tabs");
-    RunAndRead("soffice -env:UserInstallation=file://" + SandboxFile("office-profile") +
-               " --headless --convert-to fodt --outdir " + Quote(folder) + " " + Quote(rtf) + " 2>&1");
-    std::ifstream in(folder + "/saved-tabs.fodt", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string xml = bytes.str();
+    const std::string xml = OfficeSuiteFlatDocument(rtf);
     for (std::size_t at = xml.find("<style:tab-stop "); at != std::string::npos;
          at = xml.find("<style:tab-stop ", at + 1)) {
         const std::string element = xml.substr(at, xml.find('>', at) - at);

@@ -5,6 +5,9 @@
 // from its context menu indents and reads "a)", the third "2.". A simple
 // bulleted list whose bullet is picked in the symbol chooser by its font's
 // first letter and its code is saved with that character in that font.
+// Choose Symbol Bullet from the context menu changes the bullet of the
+// whole list when all of it is selected, else of the caret's paragraph
+// alone.
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,87 @@ TEST_F(TProgramFixture, ASymbolPickedInTheListDialogIsSavedAsTheBulletInItsFont)
         const std::size_t font = xml.find("fo:font-family=\"Arial\"", bullet);
         EXPECT_TRUE(font != std::string::npos && font < end) << "the office suite reads the bullet's font";
     }
+}
+
+
+// The bullet character and font of each of the first three paragraphs of
+// the saved file (empty for a paragraph outside a list).
+struct TSavedBullet {
+    std::u16string Text;
+    AnsiString Font;
+    Cardinal List = 0;
+};
+
+std::vector<TSavedBullet> SavedBullets(const std::string& path) {
+    std::vector<TSavedBullet> out;
+    const TListFontsInUse fonts;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    if (!LoadFile(doc, path, prompts)) return out;
+    for (Integer p = 0; p < 3 && p < doc.ParCount(); ++p) {
+        const TAutoList* list = doc.Par(p)->GetList();
+        if (list == nullptr) {
+            out.push_back({});
+            continue;
+        }
+        const TListLevel& level = list->Levels[0];
+        const Integer font = level.CharFormat[csFont];
+        out.push_back({level.LevelText,
+                       font == UndefinedAttr ? AnsiString() : fonts.Fonts.Entry(font).GetName(fonts.Fonts.Families()),
+                       list->Handle()});
+    }
+    return out;
+}
+
+TEST_F(TProgramFixture, ChooseSymbolBulletChangesTheWholeListOrGivesTheCaretsParagraphItsOwn) {
+    // Numbers, so that the context menu is not the spelling check's.
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("chosen.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 10\\par 20\\par 30\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    // The three paragraphs bulleted and selected.
+    Xdo("key --delay 120 ctrl+Home shift+Down shift+Down shift+End ctrl+shift+b");
+    // Choose Symbol Bullet from the list group of the context menu; in the
+    // chooser Arial by its first letter (unless it opens on Arial) and a
+    // character by its code.
+    const auto choose = [&](const std::string& code, bool pickArial) {
+        const std::string chooser = KeysUntilWindow("Menu e y", "^Symbols & Characters$", main, "Escape Escape");
+        if (chooser.empty()) return false;
+        if (pickArial) Xdo("key --delay 100 alt+f A");
+        Xdo("key --delay 100 alt+c End shift+Home");
+        Xdo("type --delay 100 \"" + code + "\"");
+        Xdo("key --delay 100 Return");
+        return WaitForWindowGone(chooser);
+    };
+    const auto saved = [&]() {
+        EXPECT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+        return SavedBullets(TextFile("saved-chosen.rtf", ReadListFile(file)));
+    };
+    ASSERT_TRUE(choose("9830", true)) << "Choose Symbol Bullet showed no chooser that closed with Enter";
+    const std::vector<TSavedBullet> whole = saved();
+    ASSERT_EQ(whole.size(), 3u);
+    for (const TSavedBullet& b : whole) {
+        EXPECT_EQ(b.Text, u"\u2666");
+        EXPECT_EQ(b.Font, "Arial");
+        EXPECT_EQ(b.List, whole[0].List) << "one list";
+    }
+
+    // The caret in the second paragraph alone: only it gets the spade.
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+Home Down");
+    ASSERT_TRUE(choose("9824", false)) << "Choose Symbol Bullet showed no chooser that closed with Enter";
+    const std::vector<TSavedBullet> one = saved();
+    ASSERT_EQ(one.size(), 3u);
+    EXPECT_EQ(one[0].Text, u"\u2666");
+    EXPECT_EQ(one[1].Text, u"\u2660");
+    EXPECT_EQ(one[1].Font, "Arial");
+    EXPECT_EQ(one[2].Text, u"\u2666");
+    EXPECT_NE(one[1].List, one[0].List) << "a list of its own";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
 }
 
 }  // namespace

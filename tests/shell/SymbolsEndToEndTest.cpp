@@ -4,10 +4,13 @@
 // and inserted with Enter, a character chosen in the grid with the arrows
 // and inserted, Esc back to the document; saved as RTF the paragraph
 // reads back with the three characters in that font (and the office suite
-// reads the same text).
+// reads the same text). A double click on a symbol of the document opens
+// the window on that symbol's character and font, which "Send to
+// Clipboard" copies.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -123,6 +126,66 @@ TEST_F(TProgramFixture, TheSymbolsWindowInsertsSpecialCharactersFromTheirPage) {
         const std::string text = ReadSymbolsFile(folder + "/saved-special.txt");
         EXPECT_NE(text.find("alpha\xC2\xA0\xE2\x80\x94"), std::string::npos) << text;
     }
+}
+
+// A copyright sign in Arial as a SYMBOL field, large, in a text of Times
+// New Roman: a double click on it opens the window on it, Alt+E sends it
+// to the clipboard, Esc, and pasted after the text it is a copyright sign
+// in Arial.
+TEST_F(TProgramFixture, ADoubleClickOnASymbolOpensTheWindowOnItsCharacterAndFont) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile(
+        "field.rtf",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}\\f0\\fs144 "
+        "{\\field{\\*\\fldinst SYMBOL 169 \\\\f \"Arial\" \\\\s 72}{\\fldrslt\\f1\\fs144 \\u169?}}x\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    // With the caret at the end the symbol is the leftmost dark ink below
+    // the document's caption.
+    Xdo("key --delay 100 ctrl+End");
+    const TWindowGeometry geometry = WindowGeometry(main);
+    int symbolX = -1, symbolY = -1;
+    WaitForPixels(main, [&](const QImage& shown) {
+        const int top = DocumentCaptionY(GrabScreen(), geometry);
+        symbolX = -1;
+        for (int x = 10; top >= 0 && x < shown.width() - 30 && symbolX < 0; ++x)
+            for (int y = top + 20; y < shown.height() - 60 && symbolX < 0; ++y) {
+                const QRgb c = shown.pixel(x, y);
+                if (qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80) symbolX = x, symbolY = y;
+            }
+        return symbolX >= 0;
+    });
+    ASSERT_GE(symbolX, 0) << "the symbol does not show";
+    Xdo("mousemove --window " + main + " " + std::to_string(symbolX + 6) + " " + std::to_string(symbolY) +
+        " click --repeat 2 --delay 80 1");
+    const std::string symbols = WaitForWindow("^Symbols & Characters$");
+    ASSERT_FALSE(symbols.empty()) << "the double click showed no Symbols & Characters window";
+    Xdo("windowfocus --sync " + symbols);
+    Xdo("key --delay 120 alt+e Escape");
+    ASSERT_TRUE(WaitForWindowGone(symbols)) << "Esc did not close the window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+End ctrl+v");
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string copy = TextFile("saved-field.rtf", ReadSymbolsFile(file));
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TFontManager fonts(ANSI_CHARSET);
+    TFontManager* const previous = FontManager;
+    FontManager = &fonts;
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, copy, prompts));
+    const std::u16string text = MainParagraphs(doc).front();
+    // After the text, the sign (the paste may put a space before it).
+    std::u16string pasted = text.substr(text.find_last_of(u'x') + 1);
+    pasted.erase(std::remove(pasted.begin(), pasted.end(), u' '), pasted.end());
+    EXPECT_EQ(pasted, u"\u00A9") << "the copyright sign follows the text";
+    TCharFormat f;
+    doc.GetCharFormatAtPos(0, static_cast<Integer>(text.size()) - 1, f);
+    EXPECT_EQ(fonts.Entry(f[csFont]).GetName(fonts.Families()), "Arial") << "in the symbol's font";
+    FontManager = previous;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "dialogs/FntFormat.h"
+#include "dialogs/format/FontPreview.h"
 #include "dialogs/pages/Footnotes.h"
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButton.h"
@@ -110,6 +112,35 @@ TEST(Footnotes, ControlsFollowTheKind) {
     EXPECT_EQ(options.Buttons->Buttons[0], nullptr);
     EXPECT_TRUE(options.Buttons->Buttons[2]->Default);
     EXPECT_FALSE(options.CustomMarkEdt.Visible());
+}
+
+// "Font..." opens the Font Format dialog on the kind's mark format with
+// undefined values allowed and the help of a mark font, its sample the
+// number the notes start at; OK keeps what the dialog gave.
+TEST(Footnotes, TheMarkFontComesFromTheFontDialogWithTheStartAsItsSample) {
+    ClearModalAnswers();
+    TFootnoteForm form(kFootnotes, kEndnotes, Kind(1), false, NoteScopes(), atWholeDocument, true);
+    form.EndRadBtn.Select();
+    Integer helpTopic = 0;
+    bool undefinedAllowed = false;
+    WideString sample;
+    OnNextModalForm([&](HWND wnd) {
+        auto* font = dynamic_cast<TFontFormatForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(font, nullptr);
+        helpTopic = font->HelpTopic();
+        undefinedAllowed = (font->Flags & ffUndefinedAllowed) != 0;
+        sample = FontPreviewSample(nullptr, font->FontName);
+        font->BChkBx.SetChecked(true);
+    });
+    QueueModalAnswer(1);
+    form.FntBtn.Click();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(helpTopic, 14000);
+    EXPECT_TRUE(undefinedAllowed);
+    EXPECT_EQ(sample, u"i") << "the endnotes start at i";
+    EXPECT_TRUE(FontPreviewText.empty()) << "the sample is the dialog's only";
+    EXPECT_EQ(form.Data.EndnoteMarkFormat[csBold], 1);
+    EXPECT_NE(form.Data.FootnoteMarkFormat[csBold], 1) << "the other kind's mark stays";
 }
 
 TEST(Footnotes, TheAnswerDecidesWhatIsWrittenBack) {
