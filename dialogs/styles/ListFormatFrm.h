@@ -2,10 +2,11 @@
 // The bullets-and-numbering dialog: edits one list definition, its kind
 // (simple bulleted, simple numbered, outline) and per level the bullet or
 // the numbering (number style, start, level text with placeholders of this
-// and higher levels), the follower and the indents, with a preview of the
+// and higher levels, restart after a higher level, legal numbering, the
+// number's alignment), the follower and the indents, with a preview of the
 // whole list; below it the List Gallery's presets of the current kind to
-// load. The dialog works on three working copies, one per kind; the one
-// current on OK is handed to the caller.
+// load, add, edit and manage. The dialog works on three working copies, one
+// per kind; the one current on OK is handed to the caller.
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
@@ -32,6 +34,8 @@ enum : Byte {
     lfNoListItem = 2,      // the gallery's first item is "(No list)"
     lfFixedKind = 4,       // only the current list's kind can be edited
     lfShowApplyTo = 8,     // "Apply changes to:" (dropped without a list)
+    lfSeveralLists = 16,   // no list: the selection holds several lists, or
+                           // listed and unlisted text
 };
 
 // The level text after choosing a number format for the level: "(None)"
@@ -56,11 +60,14 @@ public:
     void ChooseLevel(Integer level);
     // Loads gallery row (the "(No list)" row first with lfNoListItem).
     void LoadGalleryItem(int row);
-    // The gallery's editing buttons: the current list added, the chosen
-    // entry deleted, made its kind's default or moved within its kind, the
-    // built-in gallery restored. Gallery changes stay whatever the dialog's
-    // outcome, so Cancel becomes "Close".
+    // The gallery's editing buttons: the current list added, a new entry
+    // made or the chosen one edited in a nested dialog on the gallery's
+    // document, the chosen entry deleted, made its kind's default or moved
+    // within its kind, the built-in gallery restored. Gallery changes stay
+    // whatever the dialog's outcome, so Cancel becomes "Close".
     void AddToGallery();
+    void NewGalleryItem();
+    void EditGalleryItem();
     void DeleteGalleryItem();
     void SetGalleryDefault();
     void MoveGalleryItem(Integer delta);
@@ -73,11 +80,13 @@ public:
     TListPreviewBox PreviewPntBx;
     TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
     TListBox LvlLstBx;
-    TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, ApplyCmbBx;
+    TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, NumAlignCmbBx, ApplyCmbBx;
+    TCheckBox RestartChkBx, LegalNumChkBx;
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
     TLevelTextEdit LevelTextEdt;
     TEdit BulletEdt;
-    TButton SymbolBtn, PicBtn, FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
+    TButton SymbolBtn, PicBtn, FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, NewGalBtn, EditGalBtn, DelGalBtn, DefGalBtn,
+        LeftGalBtn, RightGalBtn, RestoreGalBtn;
     TListBox LstBx;
 
 private:
@@ -91,6 +100,8 @@ private:
     void UpdateGalleryButtons();
     TAutoList* ChosenEntry() const;
     void GalleryChanged(const TAutoList* select);
+    // Runs a nested dialog on list for the gallery; true on OK with a list.
+    bool EditForGallery(std::unique_ptr<TAutoList>& list, const AnsiString& caption, Byte flags);
     void FntBtnClick();
     void SwitchLevelType(bool bullet);
 
