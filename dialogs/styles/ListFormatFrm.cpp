@@ -133,7 +133,7 @@ WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder,
 
 TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options,
                      Byte flags)
-    : TStdDlgForm(584, (flags & lfShowGallery) ? kGalleryTop + 270 : kGalleryTop + 28), doc_(doc), options_(options),
+    : TStdDlgForm(600, (flags & lfShowGallery) ? kGalleryTop + 270 : kGalleryTop + 28), doc_(doc), options_(options),
       flags_(flags) {
     SetHelpTopic(15010);
     LoadListGallery();
@@ -239,6 +239,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         e->Loaded();
         e->OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
     }
+    StartAtUpDnEdt.SetNrOfDigitsAfterSeparator(0);
     StartAtUpDnEdt.Min = 0;
     StartAtUpDnEdt.Max = 32767;
     StartAtUpDnEdt.Increment = 1;
@@ -247,7 +248,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
 
     if (flags_ & lfShowGallery) {
         label(GalleryLbl, "List Gallery:", 10, kGalleryTop, 200);
-        place(LstBx, 10, kGalleryTop + 18, 480, 176);
+        place(LstBx, 10, kGalleryTop + 18, 488, 176);
         LstBx.ItemHeight = ScaleDesign(72);
         struct TBarButton {
             TButton& Button;
@@ -258,7 +259,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
                                   {LeftGalBtn, "Move &<"},  {RightGalBtn, "Move &>"},     {RestoreGalBtn, "Restore"}};
         int y = kGalleryTop + 18;
         for (const TBarButton& b : bar) {
-            place(b.Button, 498, y, 76, 19);
+            place(b.Button, 508, y, 82, 19);
             b.Button.SetCaption(b.Caption);
             y += 20;
         }
@@ -272,7 +273,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
         RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
         // Serving a style, the level chosen is the one the style is tied to.
-        place(StyleHintLbl, 10, kGalleryTop + 198, 480, 28);
+        place(StyleHintLbl, 10, kGalleryTop + 198, 488, 28);
         StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
                                 "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
@@ -639,6 +640,11 @@ void TListForm::ShowLevel() {
             if (NumStyleCmbBx.ItemIndex() != row) NumStyleCmbBx.SetItemIndex(row);
             // Legal numbering shows the number as a decimal, whatever its style.
             NumStyleCmbBx.SetEnabled(!(outline && own.LegalNumbering));
+            // The start reads as the level numbers it: "iv", "D", "04".
+            const Integer style = own.NumberFormat <= lnfLowerLetter || own.NumberFormat == lnfDecimalLeadingZero
+                                      ? own.NumberFormat
+                                      : TValidationEdit::nsDecimal;
+            if (StartAtUpDnEdt.NumberStyle() != style) StartAtUpDnEdt.SetNumberStyle(style);
             StartAtUpDnEdt.Min = own.NumberFormat >= lnfUpperRoman && own.NumberFormat <= lnfOrdinalText ? 1 : 0;
             if (StartAtUpDnEdt.Value() != own.Start) StartAtUpDnEdt.SetValue(std::max(own.Start, StartAtUpDnEdt.Min));
             StartAtUpDnEdt.SetEnabled(own.NumberFormat != lnfNoNumber);

@@ -534,4 +534,30 @@ TEST(ListFormatFrm, WithoutAListTheExplanationFitsTheCase) {
     }
 }
 
+// "Start at:" reads and takes the start as the level numbers it.
+TEST(ListFormatFrm, TheStartReadsAsTheLevelNumbersIt) {
+    TDoc doc(true);
+    struct Case {
+        Integer Format, Start;
+        const char* Shown;
+        const char* Typed;
+        Integer Start2;
+    };
+    const Case cases[] = {
+        {lnfDecimal, 3, "3", "12", 12},          {lnfLowerLetter, 2, "b", "d", 4},
+        {lnfUpperRoman, 4, "IV", "ix", 9},       {lnfDecimalLeadingZero, 5, "05", "07", 7},
+        {lnfOrdinal, 2, "2", "6", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        TAutoList list = NumberedList();
+        list.Levels[0].NumberFormat = c.Format;
+        list.Levels[0].Start = c.Start;
+        TListForm form(doc, &list, 0, nullptr, 0);
+        EXPECT_EQ(form.StartAtUpDnEdt.Text(), c.Shown);
+        form.StartAtUpDnEdt.SetText(c.Typed);
+        EXPECT_EQ(form.Current()->Levels[0].Start, c.Start2);
+    }
+}
+
 }  // namespace
