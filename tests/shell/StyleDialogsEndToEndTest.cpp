@@ -5,7 +5,9 @@
 // paragraph of the document takes the new look and the other paragraphs
 // keep theirs; one Ctrl+Z takes it back. The changed style survives a save
 // as RTF and, written from it, as DOC and DOCX: our readers and the office
-// suite (where it is installed) read Heading 1 at the new size.
+// suite (where it is installed) read Heading 1 at the new size. A tab stop
+// given to Heading 1 through the style editor's Tabs... button is saved with
+// the style and its paragraphs.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "document/model/Par.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/system/Memory.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -200,6 +203,74 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     EXPECT_EQ(undone.StyleSize, 32) << "and the style";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheStyleEditorsTabsButtonGivesHeadingOneATabStop) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("tabbed.rtf", kHeadings);
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string styles = KeysUntilWindow("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
+    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
+    Xdo("key --delay 80 alt+m");
+    const std::string editor = WaitForWindow("^Edit Style$");
+    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+t");
+    const std::string tabs = WaitForWindow("^Tabs$");
+    ASSERT_FALSE(tabs.empty()) << "Tabs... showed no Tabs dialog";
+    // A stop at 2 (in the user's unit), right-aligned.
+    Xdo("windowfocus --sync " + tabs);
+    Xdo("key --delay 80 alt+a");
+    const std::string position = WaitForWindow("Tab position", 30s);
+    ASSERT_FALSE(position.empty()) << "Add showed no Tab position dialog";
+    Xdo("windowfocus --sync " + position);
+    Xdo("type --delay 80 \"2\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(position));
+    Xdo("windowfocus --sync " + tabs);
+    Xdo("key --delay 80 alt+r Return");
+    ASSERT_TRUE(WaitForWindowGone(tabs)) << "Enter did not close the Tabs dialog";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
+    Xdo("windowfocus --sync " + styles);
+    Xdo("key --delay 80 alt+s Return");
+    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string copy = TextFile("saved-tabbed.rtf", bytes.str());
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TTabManager manager;
+    TTabManager* const previous = TabManager;
+    TabManager = &manager;
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        const Integer heading = doc.Styles->IndexOfDisplayName("Heading 1");
+        ASSERT_GE(heading, 0);
+        TParFormat format;
+        doc.Styles->Get(heading)->GetEffectiveFormats(nullptr, &format, 0);
+        const TTabTable* table = manager.Table(format[psTabTable]);
+        ASSERT_NE(table, nullptr) << "the style has stops of its own";
+        ASSERT_EQ(table->Count(), 1);
+        const Cardinal stop = table->Stop(0);
+        EXPECT_EQ(TabStopKind(stop), tkRight);
+        // 2 cm or 2 inches, as the unit is.
+        EXPECT_TRUE(TabStopPosition(stop) == 1134 || TabStopPosition(stop) == 2880) << TabStopPosition(stop);
+        EXPECT_EQ(manager.Table(doc.Par(2)->Format[psTabTable]), table) << "the second heading has the stop";
+        EXPECT_EQ(manager.Table(doc.Par(1)->Format[psTabTable]), nullptr) << "body text has none";
+    }
+    TabManager = previous;
 }
 
 }  // namespace
