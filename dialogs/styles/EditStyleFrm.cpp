@@ -203,8 +203,15 @@ void TEditStyleForm::ListBtnClick() {
     options.Style = &style_;
     options.StyleIndex = index_;
     options.StyleNames.push_back({style_.DisplayName, level});
-    if (!ExecuteListFormatDialog(list, level, *doc, "List", nullptr, &options, lfShowGallery | lfNoListItem)) return;
-    if (list) {
+    TAutoList* associated = nullptr;
+    if (!ExecuteListFormatDialog(list, level, *doc, "List", nullptr, &options, lfShowGallery | lfNoListItem,
+                                 &associated))
+        return;
+    if (associated) {
+        // The style shares another style's list, changed in place.
+        style_.ParFormat[psList] = Integer(associated->Handle());
+        style_.ParFormat[psListLevel] = level;
+    } else if (list) {
         TAutoList* added = list.get();
         doc->Objects.Add(added);
         doc->Lists.Add(std::move(list));

@@ -25,6 +25,8 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
@@ -194,10 +196,18 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     RestartChkBx.SetCaption("&Restart after higher level");
     place(LegalNumChkBx, 340, 284, 234, 18);
     LegalNumChkBx.SetCaption("Le&gal style numbering");
+    CollectStyleLists();
     place(NoListLbl, 195, 54, 379, 248);
     // Why there is no list, and how to make one.
     NoListLbl.SetCaption(
-        options_ && options_->Style
+        options_ && options_->Style && !styleLists_.empty()
+            ? "This style currently has no list-formatting properties.\rList-formatting properties can be specified for "
+              "this style in three ways:\r\r1) Choose the kind of list above and specify the desired properties "
+              "manually.\r\r2) Load a preset list format from the Quorvane List Gallery below.\r\r3) Choose a list "
+              "format from the \"Style-controlled list formats\" available below and associate it with the current "
+              "style. From now on, the list-formatting properties of the current style will automatically be used in "
+              "combination with those of any other style(s) already associated with the chosen list format."
+        : options_ && options_->Style
             ? "This style currently has no list-formatting properties.\r\rList-formatting properties can be specified "
               "for this style in two ways:\r\r\r1) Choose the kind of list above and specify the desired properties "
               "manually.\r\r\r2) Load a preset list format from the Quorvane List Gallery below."
@@ -247,7 +257,23 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     StartAtUpDnEdt.OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
 
     if (flags_ & lfShowGallery) {
-        label(GalleryLbl, "List Gallery:", 10, kGalleryTop, 200);
+        // With lists of other styles to offer, two pages share the box.
+        if (styleLists_.empty()) {
+            label(GalleryLbl, "List Gallery:", 10, kGalleryTop, 200);
+        } else {
+            place(GalleryTabBtn, 10, kGalleryTop - 2, 110, 18);
+            GalleryTabBtn.SetCaption("List Gallery");
+            place(StyleTabBtn, 130, kGalleryTop - 2, 220, 18);
+            StyleTabBtn.SetCaption("Style-controlled list formats");
+            pageGroup_ = {&GalleryTabBtn, &StyleTabBtn};
+            for (TRadioButton* b : pageGroup_) {
+                b->SetGroup(&pageGroup_);
+                b->OnClick = [this](TCheckBox& sender) {
+                    if (!updating_ && static_cast<TRadioButton&>(sender).Checked())
+                        ShowStyleLists(&sender == &StyleTabBtn);
+                };
+            }
+        }
         place(LstBx, 10, kGalleryTop + 18, 488, 176);
         LstBx.ItemHeight = ScaleDesign(72);
         struct TBarButton {
@@ -263,6 +289,16 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
             b.Button.SetCaption(b.Caption);
             y += 20;
         }
+        // The style page's buttons take the gallery's first places.
+        place(AssociateBtn, 508, kGalleryTop + 18, 82, 19);
+        AssociateBtn.SetCaption("Associate");
+        place(DissociateBtn, 508, kGalleryTop + 38, 82, 19);
+        DissociateBtn.SetCaption("Dissociate");
+        const AnsiString styleName = options_ && options_->Style ? options_->Style->DisplayName : AnsiString();
+        AssociateBtn.Hint = Format("Associate style \"%s\" with highlighted list format", styleName);
+        DissociateBtn.Hint = Format("Dissociate style \"%s\" from its associated list format", styleName);
+        AssociateBtn.OnClick = [this](TButton&) { AssociateStyle(); };
+        DissociateBtn.OnClick = [this](TButton&) { DissociateStyle(); };
         LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
         AddGalBtn.OnClick = [this](TButton&) { AddToGallery(); };
         NewGalBtn.OnClick = [this](TButton&) { NewGalleryItem(); };
@@ -277,16 +313,33 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
                                 "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
-        LstBx.OnDblClick = [this](TListBox& box) { LoadGalleryItem(box.ItemIndex()); };
+        LstBx.OnDblClick = [this](TListBox& box) {
+            if (styleTab_) AssociateStyle();
+            else LoadGalleryItem(box.ItemIndex());
+        };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
             if (index < 0 || index >= Integer(galleryRows_.size())) return;
             RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
             const TAutoList* row = galleryRows_[size_t(index)];
-            const Integer kind = row ? row->GetListKind() : -1;
-            const Byte mode = row && GetListGallery().DefaultEntry(kind) == row ? lpDefaultMark : 0;
-            TGenerateListPreviewOptions hidden;
-            hidden.HideStyleNames = true;
-            RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, nullptr, &hidden, mode, AllFittingLevels,
+            TGenerateListPreviewOptions shown;
+            Byte mode = 0;
+            if (styleTab_) {
+                // A style's list with the names of the styles tied to its
+                // levels; the associated one as it is being edited.
+                const TStyleList* styles = options_->Style->Owner();
+                for (Integer i = 0; styles && i < styles->Count(); ++i) {
+                    const TStyle* style = i == options_->StyleIndex ? options_->Style : styles->Get(i);
+                    if (style->ListHandle() != row->Handle()) continue;
+                    const Integer tied = style->ParFormat[psListLevel];
+                    shown.StyleNames.push_back({style->DisplayName, tied == UndefinedAttr ? 0 : tied});
+                }
+                if (row == associated_ && current_) row = current_;
+            } else {
+                shown.HideStyleNames = true;
+                const Integer kind = row ? row->GetListKind() : -1;
+                if (row && GetListGallery().DefaultEntry(kind) == row) mode = lpDefaultMark;
+            }
+            RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, nullptr, &shown, mode, AllFittingLevels,
                               inner, dc);
             if (selected) {
                 HBRUSH frame = CreateSolidBrush(RGB(0, 0, 255));
@@ -393,7 +446,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     PicSizeBtn.OnClick = [this](TButton&) {
         if (current_ && ExecuteBulletPictureSizeDialog(*current_, level_, doc_, options_, lpGlyphOnly)) ShowLevel();
     };
-    FillGallery();
+    ShowStyleLists(styleTab_);
     ShowLevel();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -430,9 +483,50 @@ void TListForm::SwitchLevelType(bool bullet) {
     ShowLevel();
 }
 
+void TListForm::CollectStyleLists() {
+    if (!(flags_ & lfStyleLists) || !options_ || !options_->Style || options_->AssociatedList) return;
+    const TStyleList* styles = options_->Style->Owner();
+    for (Integer i = 0; styles && i < styles->Count(); ++i) {
+        if (i == options_->StyleIndex) continue;
+        TAutoList* list = doc_.Objects.FindAs<TAutoList>(styles->Get(i)->ListHandle());
+        if (list && std::find(styleLists_.begin(), styleLists_.end(), list) == styleLists_.end())
+            styleLists_.push_back(list);
+    }
+    // A style that shares its list with others starts associated with it.
+    const Cardinal own = options_->Style->ListHandle();
+    for (TAutoList* list : styleLists_)
+        if (own != 0 && list->Handle() == own) {
+            associated_ = list;
+            styleTab_ = true;
+        }
+}
+
+void TListForm::ShowStyleLists(bool shown) {
+    styleTab_ = shown && !styleLists_.empty();
+    const bool was = updating_;
+    updating_ = true;
+    GalleryTabBtn.SetChecked(!styleTab_);
+    StyleTabBtn.SetChecked(styleTab_);
+    updating_ = was;
+    FillGallery();
+    UpdateGalleryButtons();
+    LstBx.Invalidate();
+}
+
 void TListForm::FillGallery() {
     if (!(flags_ & lfShowGallery)) return;
     galleryRows_.clear();
+    if (styleTab_) {
+        galleryRows_ = styleLists_;
+        LstBx.Clear();
+        int selected = -1;
+        for (std::size_t i = 0; i < galleryRows_.size(); ++i) {
+            LstBx.AddItem("list");
+            if (galleryRows_[i] == associated_) selected = int(i);
+        }
+        LstBx.SetItemIndex(selected);
+        return;
+    }
     if (flags_ & lfNoListItem) galleryRows_.push_back(nullptr);
     const TListGallery& gallery = GetListGallery();
     for (Integer kind = 0; kind < TListGallery::KindCount; ++kind) {
@@ -448,12 +542,21 @@ void TListForm::FillGallery() {
 }
 
 TAutoList* TListForm::ChosenEntry() const {
-    const int row = LstBx.ItemIndex();
+    const int row = styleTab_ ? -1 : LstBx.ItemIndex();
     return row >= 0 && row < Integer(galleryRows_.size()) ? galleryRows_[size_t(row)] : nullptr;
 }
 
 void TListForm::UpdateGalleryButtons() {
     if (!(flags_ & lfShowGallery)) return;
+    for (TButton* b : {&LoadBtn, &AddGalBtn, &NewGalBtn, &EditGalBtn, &DelGalBtn, &DefGalBtn, &LeftGalBtn,
+                       &RightGalBtn, &RestoreGalBtn})
+        b->SetVisible(!styleTab_);
+    AssociateBtn.SetVisible(styleTab_);
+    DissociateBtn.SetVisible(styleTab_);
+    const int chosen = LstBx.ItemIndex();
+    AssociateBtn.SetEnabled(styleTab_ && chosen >= 0 && chosen < Integer(galleryRows_.size()) &&
+                            galleryRows_[size_t(chosen)] != associated_);
+    DissociateBtn.SetEnabled(associated_ != nullptr);
     const TListGallery& gallery = GetListGallery();
     TAutoList* entry = ChosenEntry();
     const int row = LstBx.ItemIndex();
@@ -573,17 +676,38 @@ void TListForm::RestoreGallery() {
 void TListForm::LoadGalleryItem(int row) {
     if (row < 0 || row >= Integer(galleryRows_.size())) return;
     const TAutoList* entry = galleryRows_[size_t(row)];
-    if (!entry) {
-        current_ = nullptr;
+    if (entry) {
+        TakeList(*entry);
     } else {
-        const Integer kind = entry->GetListKind();
-        working_[kind]->AssignForDoc(*entry, doc_);
-        current_ = working_[kind].get();
-        if (kind == 2)
-            for (Integer l = 0; l < ListLevelCount; ++l)
-                (entry->IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = entry->Levels[l];
+        current_ = associated_ = nullptr;
+        level_ = 0;
     }
-    if (!current_ || current_->SingleLevel) level_ = 0;
+    ShowLevel();
+}
+
+void TListForm::TakeList(const TAutoList& list) {
+    const Integer kind = list.GetListKind();
+    working_[kind]->AssignForDoc(list, doc_);
+    current_ = working_[kind].get();
+    if (kind == 2)
+        for (Integer l = 0; l < ListLevelCount; ++l)
+            (list.IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = list.Levels[l];
+    if (current_->SingleLevel) level_ = 0;
+}
+
+void TListForm::AssociateStyle() {
+    const int row = LstBx.ItemIndex();
+    if (!styleTab_ || row < 0 || row >= Integer(galleryRows_.size()) || galleryRows_[size_t(row)] == associated_) return;
+    associated_ = galleryRows_[size_t(row)];
+    TakeList(*associated_);
+    ShowLevel();
+    ShowOptionalMessageDlg(Format(OptionalMessageTable[35].Text, options_->Style->DisplayName), mtInformation, 35);
+}
+
+void TListForm::DissociateStyle() {
+    if (!associated_) return;
+    associated_ = nullptr;
+    ShowStyleLists(false);
     ShowLevel();
 }
 
@@ -775,14 +899,26 @@ void TListForm::DlgButtonClick(TControl& sender) {
 }
 
 bool ExecuteListFormatDialog(std::unique_ptr<TAutoList>& list, Integer& level, TDoc& doc, const AnsiString& caption,
-                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags) {
+                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags,
+                             TAutoList** associated) {
     if (!list) flags &= Byte(~lfShowApplyTo);
     if (!list && applyTo) *applyTo = 0;
+    if (associated) {
+        *associated = nullptr;
+        flags |= lfStyleLists;
+    }
     auto form = std::make_unique<TListForm>(doc, list.get(), level < 0 ? 0 : level, options, flags);
     form->SetCaption(caption);
     if (form->ShowModal() != 1) return false;
     level = form->Kind() == 2 ? form->Level() : 0;
     if (applyTo && (flags & lfShowApplyTo)) *applyTo = form->ApplyTo();
+    if (associated && form->Associated() && form->Current()) {
+        // The style shares the list: its definition changes in place.
+        form->Associated()->Assign(*form->Current());
+        *associated = form->Associated();
+        list.reset();
+        return true;
+    }
     list = form->TakeResult();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/styles/EditStyleFrm.h"
 #include "dialogs/styles/EditStyleListFrm.h"
+#include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "foundation/forms/DlgButtons.h"
@@ -186,6 +187,39 @@ TEST(EditStyleListFrm, ListDefinitionsChangedInPlaceGoBackWhateverTheOutcome) {
             EXPECT_EQ(info.Lists, nullptr);
         }
     }
+}
+
+// The style editor's List... button: associated with the list another
+// style uses, the style takes that list and no list is added.
+TEST(EditStyleFrm, AStyleAssociatedWithAnotherStylesListTakesThatList) {
+    TDoc doc(true);
+    TAutoList* shared = AddList(doc);
+    TStyleList styles(&doc);
+    for (const char* name : {"Normal", "Heading 1"}) {
+        auto style = std::make_unique<TStyle>(&styles);
+        style->StoredName = style->DisplayName = name;
+        styles.Add(std::move(style));
+    }
+    styles[1]->ParFormat[psList] = Integer(shared->Handle());
+    styles[1]->ParFormat[psListLevel] = 0;
+    TStyle copy(&styles, *styles[0]);
+    TEditStyleForm form(copy, 0, 0);
+    OnNextModalForm([&](HWND wnd) {
+        auto* lists = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(lists, nullptr);
+        lists->ShowStyleLists(true);
+        lists->LstBx.SetItemIndex(0);
+        lists->AssociateStyle();
+        lists->ChooseLevel(3);
+    });
+    QueueModalAnswer(1);
+    QueueModalAnswer(1);
+    form.ListBtn.Click();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(copy.ParFormat[psList], Integer(shared->Handle()));
+    EXPECT_EQ(copy.ParFormat[psListLevel], 3);
+    EXPECT_EQ(doc.Lists.Count(), 1) << "no list added";
+    ClearModalAnswers();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
 #include "document/model/PictureFactory.h"
@@ -557,6 +558,149 @@ TEST(ListFormatFrm, TheStartReadsAsTheLevelNumbersIt) {
         EXPECT_EQ(form.StartAtUpDnEdt.Text(), c.Shown);
         form.StartAtUpDnEdt.SetText(c.Typed);
         EXPECT_EQ(form.Current()->Levels[0].Start, c.Start2);
+    }
+}
+
+// Styles sharing lists: "Normal" without one, "Heading 1" and "Heading 2"
+// on the outline list, "Bullet" on the bulleted one.
+struct TStylesWithLists {
+    TStylesWithLists() {
+        outline = AddList(doc);
+        bullets = AddList(doc, 1);
+        bullets->Levels[0].NumberFormat = lnfFirstBullet;
+        bullets->Levels[0].LevelText = u"\u2022";
+        const struct {
+            const char* Name;
+            const TAutoList* List;
+            Integer Level;
+        } specs[] = {{"Normal", nullptr, 0}, {"Heading 1", outline, 0}, {"Heading 2", outline, 1}, {"Bullet", bullets, 0}};
+        for (const auto& spec : specs) {
+            auto style = std::make_unique<TStyle>(&styles);
+            style->StoredName = style->DisplayName = spec.Name;
+            if (spec.List) {
+                style->ParFormat[psList] = Integer(spec.List->Handle());
+                style->ParFormat[psListLevel] = spec.Level;
+            }
+            styles.Add(std::move(style));
+        }
+    }
+    // The options of the dialog serving a copy of the style at index.
+    TGenerateListPreviewOptions OptionsFor(Integer index) {
+        copy = std::make_unique<TStyle>(&styles, *styles[index]);
+        TGenerateListPreviewOptions options;
+        options.Style = copy.get();
+        options.StyleIndex = index;
+        return options;
+    }
+    const TAutoList* ListOf(Integer index) const { return doc.Objects.FindAs<TAutoList>(styles[index]->ListHandle()); }
+
+    TDoc doc{true};
+    TStyleList styles{&doc};
+    TAutoList* outline = nullptr;
+    TAutoList* bullets = nullptr;
+    std::unique_ptr<TStyle> copy;
+};
+
+// Serving a style, the dialog offers the lists the other styles use, each
+// once; a style whose list others share starts associated with it.
+TEST(ListFormatFrm, AStyleIsOfferedTheListsOfTheOtherStyles) {
+    const TFreshGallery fresh;
+    TStylesWithLists d;
+    struct Case {
+        const char* What;
+        Integer Style;
+        Byte Flags;
+        bool Associated;  // with the style's own list
+        std::vector<const TAutoList*> Lists;
+    };
+    const Case cases[] = {
+        {"a style whose list another style shares", 2, lfStyleLists, true, {d.outline, d.bullets}},
+        {"a style without a list", 0, lfStyleLists, false, {d.outline, d.bullets}},
+        {"a style whose list is its own alone", 3, lfStyleLists, false, {d.outline}},
+        {"a caller that cannot take an associated list", 2, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TGenerateListPreviewOptions options = d.OptionsFor(c.Style);
+        TListForm form(d.doc, d.ListOf(c.Style), 0, &options, Byte(lfShowGallery | lfNoListItem | c.Flags));
+        EXPECT_EQ(std::vector<const TAutoList*>(form.StyleLists().begin(), form.StyleLists().end()), c.Lists);
+        EXPECT_EQ(form.Associated(), c.Associated ? d.ListOf(c.Style) : nullptr);
+        EXPECT_EQ(form.StyleListsShown(), c.Associated) << "the page of style-controlled lists opens when associated";
+        EXPECT_EQ(form.StyleTabBtn.Parent() != nullptr, !c.Lists.empty()) << "no such page without such lists";
+        EXPECT_EQ(form.AssociateBtn.Visible(), c.Associated);
+        EXPECT_EQ(form.LoadBtn.Visible(), !c.Associated);
+        if (c.Associated) {
+            EXPECT_FALSE(form.AssociateBtn.Enabled()) << "it is associated already";
+            EXPECT_TRUE(form.DissociateBtn.Enabled());
+        }
+        if (!form.Current()) {
+            const AnsiString& text = form.NoListLbl.Caption();
+            EXPECT_EQ(text.find("in three ways") != AnsiString::npos, !c.Lists.empty()) << text;
+            EXPECT_LE(TLabel::MeasureText(text, form.NoListLbl.Width()).cy, form.NoListLbl.Height());
+        }
+    }
+}
+
+// Associating the style with another style's list edits that list: on OK
+// the definition chosen is copied into it and handed back as the
+// associated list. Dissociated, the style gets a list of its own.
+TEST(ListFormatFrm, AnAssociatedListIsChangedInPlaceAndADissociatedOneCopied) {
+    const TFreshGallery fresh;
+    TStylesWithLists d;
+    {
+        TGenerateListPreviewOptions options = d.OptionsFor(0);
+        std::unique_ptr<TAutoList> list;
+        Integer level = 0;
+        TAutoList* associated = nullptr;
+        AnsiString message;
+        OnNextModalForm([&](HWND wnd) {
+            auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            form->StyleTabBtn.SetChecked(true);
+            ASSERT_TRUE(form->StyleListsShown());
+            form->LstBx.SetItemIndex(1);
+            form->LstBx.OnClick(form->LstBx);
+            ASSERT_TRUE(form->AssociateBtn.Enabled());
+            MessageDlgInfo.Text.clear();
+            form->AssociateBtn.Click();
+            message = MessageDlgInfo.Text;
+            EXPECT_EQ(form->Associated(), d.bullets);
+            ASSERT_NE(form->Current(), nullptr);
+            EXPECT_EQ(form->Kind(), 0) << "the list's kind is edited";
+            form->BulletEdt.SetWideText(u"*");
+        });
+        QueueModalAnswer(1);  // the word of caution
+        QueueModalAnswer(1);  // the dialog
+        ASSERT_TRUE(ExecuteListFormatDialog(list, level, d.doc, "List", nullptr, &options, lfShowGallery | lfNoListItem,
+                                            &associated));
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(message.rfind("A word of caution. You have associated the \"Normal\" style", 0), 0u) << message;
+        EXPECT_EQ(associated, d.bullets);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(d.bullets->Levels[0].LevelText, u"*") << "the shared list itself changed";
+    }
+    {
+        TGenerateListPreviewOptions options = d.OptionsFor(2);
+        auto list = std::make_unique<TAutoList>(*d.outline);
+        const TAutoList before = *d.outline;
+        Integer level = 1;
+        TAutoList* associated = d.bullets;
+        OnNextModalForm([&](HWND wnd) {
+            auto* form = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->Associated(), d.outline);
+            form->DissociateBtn.Click();
+            EXPECT_EQ(form->Associated(), nullptr);
+            EXPECT_FALSE(form->StyleListsShown()) << "back on the gallery";
+            form->StartAtUpDnEdt.SetValue(4);
+        });
+        QueueModalAnswer(1);
+        ASSERT_TRUE(ExecuteListFormatDialog(list, level, d.doc, "List", nullptr, &options, lfShowGallery | lfNoListItem,
+                                            &associated));
+        EXPECT_EQ(associated, nullptr);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Levels[1].Start, 4);
+        EXPECT_TRUE(d.outline->SameAs(before, 0)) << "the shared list stays";
     }
 }
 
