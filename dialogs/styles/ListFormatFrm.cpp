@@ -484,7 +484,8 @@ void TListForm::SwitchLevelType(bool bullet) {
 }
 
 void TListForm::CollectStyleLists() {
-    if (!(flags_ & lfStyleLists) || !options_ || !options_->Style || options_->AssociatedList) return;
+    if (!(flags_ & lfStyleLists) || !(flags_ & lfShowGallery) || !options_ || !options_->Style || options_->AssociatedList)
+        return;
     const TStyleList* styles = options_->Style->Owner();
     for (Integer i = 0; styles && i < styles->Count(); ++i) {
         if (i == options_->StyleIndex) continue;

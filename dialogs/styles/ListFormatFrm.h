@@ -40,7 +40,7 @@ enum : Byte {
     lfSeveralLists = 16,   // no list: the selection holds several lists, or
                            // listed and unlisted text
     lfStyleLists = 32,     // serving a style: the lists of the other styles
-                           // to associate it with
+                           // to associate it with (on the lower part)
 };
 
 // The level text after choosing a number format for the level: "(None)"
