@@ -733,6 +733,7 @@ void TListForm::ShowLevel() {
     const bool picture = bullet && current_->UsedLevel(level_).PictureBullet != nullptr;
     PicSizeBtn.SetEnabled(picture);
     FntBtn.SetEnabled(!picture);
+    FntBtn.SetCaption(bullet ? "&Font Properties..." : "&Font...");
     for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumUpDnEdt,
                                                         &IndentTextLbl, &IndentTextUpDnEdt})
         c->SetVisible(any);

@@ -349,6 +349,7 @@ TEST(ListFormatFrm, RestartLegalNumberingAndAlignmentShowForTheLevelsTheyServe) 
         EXPECT_EQ(form.IndentNumLbl.Visible(), c.BulletIndent) << "a number's position is captioned by its alignment";
         EXPECT_EQ(form.IndentNumUpDnEdt.Visible(), true);
         EXPECT_EQ(form.IndentTextLbl.Caption(), c.TextIndent);
+        EXPECT_EQ(form.FntBtn.Caption(), c.BulletIndent ? "&Font Properties..." : "&Font...");
     }
 }
 
