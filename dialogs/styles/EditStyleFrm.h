@@ -1,10 +1,11 @@
 #pragma once
 // The New Style / Edit Style dialog: one paragraph style's name, base
 // style, next-paragraph style and, through the Font, Paragraph, Tabs and
-// List dialogs, its character format, paragraph format, tab stops and list. It edits a
-// copy of a style that belongs to the same style list as the style it
-// copies (the Style dialog's working list); the caller copies the result
-// back on OK. Slots left 0x80000000 are inherited from the base style.
+// List dialogs, its character format, paragraph format, tab stops and
+// list. It edits a copy of a style that belongs to the same style list as
+// the style it copies (the Style dialog's working list); the caller copies
+// the result back on OK. Slots left 0x80000000 are inherited from the base
+// style.
 
 #include <memory>
 #include <vector>
@@ -57,7 +58,8 @@ private:
     // The Tabs dialog on the style's stops (without the default width).
     void TabsBtnClick();
     // The bullets-and-numbering dialog on the style's list; a list it
-    // defines joins the document's lists.
+    // defines joins the document's lists, and a list of another style the
+    // style is associated with is taken as it is (changed in place).
     void ListBtnClick();
     void FillNextStyles();
     static void Select(TComboBox& box, Integer value);
