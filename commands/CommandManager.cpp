@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "dialogs/FntFormat.h"
 #include "dialogs/format/ChooseLayout.h"
+#include "dialogs/styles/EditStyleListFrm.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/TextConversion.h"
 #include "document/model/Document.h"
@@ -83,6 +85,7 @@ TCommandManager::TCommandManager() {
         dialog.AllowMultiSelect = several;
         return chosen;
     };
+    HotKeyTextHook = [](Integer code) { return THotKeyManager::KeyCodeToText(code); };
     Handlers[crFile] = ExecuteFileCommand;
     Handlers[crEdit] = ExecuteEditCommand;
     Handlers[crView] = ExecuteViewCommand;
@@ -106,6 +109,7 @@ TCommandManager::~TCommandManager() {
     CopiedCharFormat = {};
     ChooseKeyboardLayoutsHook = nullptr;
     OpenBulletPictureHook = nullptr;
+    HotKeyTextHook = nullptr;
 }
 
 bool TCommandManager::IsFormatBrushCommand(Integer id) {

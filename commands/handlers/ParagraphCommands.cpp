@@ -426,7 +426,7 @@ bool RunOwnCommand(TCommandManager& manager, TDoc& doc, Integer id, TCompoundFra
             auto info = std::make_unique<TFormatStyleListInfo>();
             const Integer common = doc.CommonParFormat[psStyle];
             info->Style = common == UndefinedAttr ? -1 : common;
-            if (ExecuteStyleListDialog(doc, *info) && (info->NewStyles || info->Style >= 0))
+            if (ExecuteStyleListDialog(doc, *info) && (info->NewStyles || info->Style >= 0 || info->Lists))
                 doc.PerformOperation(otChangeStyleList, {&info});
             return true;
         }

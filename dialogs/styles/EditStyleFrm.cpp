@@ -8,6 +8,7 @@
 
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "dialogs/styles/ListFormatFrm.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
@@ -16,6 +17,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -55,11 +57,13 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     place(NextStyleCmbBx, 10, 124, 304, 21);
     place(FormatLbl, 10, 156, 80, 16);
     FormatLbl.SetCaption("Format");
-    place(FntFmtBtn, 10, 174, 96, 23);
+    place(FntFmtBtn, 10, 174, 72, 23);
     FntFmtBtn.SetCaption("&Font...");
-    place(ParFmtBtn, 114, 174, 96, 23);
+    place(ParFmtBtn, 87, 174, 72, 23);
     ParFmtBtn.SetCaption("&Paragraph...");
-    place(ListBtn, 218, 174, 96, 23);
+    place(TabsBtn, 164, 174, 72, 23);
+    TabsBtn.SetCaption("&Tabs...");
+    place(ListBtn, 241, 174, 73, 23);
     ListBtn.SetCaption("&List...");
     place(DescLbl, 10, 206, 100, 16);
     DescLbl.SetCaption("Description");
@@ -83,6 +87,7 @@ TEditStyleForm::TEditStyleForm(TStyle& style, Integer index, Byte flags)
     NextStyleCmbBx.OnChange = [this](TComboBox&) { NextStyleCmbBxChange(); };
     FntFmtBtn.OnClick = [this](TButton&) { FntFmtBtnClick(); };
     ParFmtBtn.OnClick = [this](TButton&) { ParFmtBtnClick(); };
+    TabsBtn.OnClick = [this](TButton&) { TabsBtnClick(); };
     ListBtn.OnClick = [this](TButton&) { ListBtnClick(); };
     ShowStyle();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
@@ -167,6 +172,19 @@ void TEditStyleForm::ParFmtBtnClick() {
     ShowStyle();
 }
 
+void TEditStyleForm::TabsBtnClick() {
+    TDoc* doc = style_.Owner()->Doc();
+    if (!doc || !TabManager) return;
+    TTabsDialogData data;
+    data.DefaultTabWidth = doc->DefaultTabInterval;
+    const Integer own = style_.ParFormat[psTabTable];
+    data.TabTable = own == UndefinedAttr ? -1 : own;
+    if (!ExecuteTabsDialog(data, *TabManager, UndefinedAttr, 1)) return;
+    // No stops leave them to the base style.
+    style_.ParFormat[psTabTable] = data.TabTable == -1 ? UndefinedAttr : data.TabTable;
+    ShowStyle();
+}
+
 void TEditStyleForm::ListBtnClick() {
     TDoc* doc = style_.Owner()->Doc();
     if (!doc) return;
@@ -185,8 +203,15 @@ void TEditStyleForm::ListBtnClick() {
     options.Style = &style_;
     options.StyleIndex = index_;
     options.StyleNames.push_back({style_.DisplayName, level});
-    if (!ExecuteListFormatDialog(list, level, *doc, "List", nullptr, &options, lfShowGallery | lfNoListItem)) return;
-    if (list) {
+    TAutoList* associated = nullptr;
+    if (!ExecuteListFormatDialog(list, level, *doc, "List", nullptr, &options, lfShowGallery | lfNoListItem,
+                                 &associated))
+        return;
+    if (associated) {
+        // The style shares another style's list, changed in place.
+        style_.ParFormat[psList] = Integer(associated->Handle());
+        style_.ParFormat[psListLevel] = level;
+    } else if (list) {
         TAutoList* added = list.get();
         doc->Objects.Add(added);
         doc->Lists.Add(std::move(list));
@@ -224,7 +249,24 @@ void TEditStyleForm::DlgButtonClick(TControl& sender) {
     StyleNameEdt.SetFocus();
 }
 
+std::vector<std::unique_ptr<TAutoList>> SaveListDefinitions(const TDoc& doc) {
+    std::vector<std::unique_ptr<TAutoList>> saved;
+    for (Integer i = 0; i < doc.Lists.Count(); ++i) {
+        saved.push_back(std::make_unique<TAutoList>());
+        saved.back()->Assign(*doc.Lists[i]);
+    }
+    return saved;
+}
+
+void RestoreListDefinitions(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& saved) {
+    for (Integer i = 0; i < Integer(saved.size()) && i < doc.Lists.Count(); ++i) doc.Lists[i]->Assign(*saved[size_t(i)]);
+}
+
 bool ExecuteEditStyleDialog(TStyle& style, Integer index, Byte flags) {
+    TDoc* doc = style.Owner()->Doc();
+    const std::vector<std::unique_ptr<TAutoList>> saved = doc ? SaveListDefinitions(*doc) : decltype(saved){};
     auto form = std::make_unique<TEditStyleForm>(style, index, flags);
-    return form->ShowModal() == 1;
+    const bool ok = form->ShowModal() == 1;
+    if (!ok && doc) RestoreListDefinitions(*doc, saved);
+    return ok;
 }

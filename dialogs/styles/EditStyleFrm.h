@@ -1,11 +1,13 @@
 #pragma once
 // The New Style / Edit Style dialog: one paragraph style's name, base
-// style, next-paragraph style and, through the Font, Paragraph and List
-// dialogs, its character format, paragraph format and list. It edits a
-// copy of a style that belongs to the same style list as the style it
-// copies (the Style dialog's working list); the caller copies the result
-// back on OK. Slots left 0x80000000 are inherited from the base style.
+// style, next-paragraph style and, through the Font, Paragraph, Tabs and
+// List dialogs, its character format, paragraph format, tab stops and
+// list. It edits a copy of a style that belongs to the same style list as
+// the style it copies (the Style dialog's working list); the caller copies
+// the result back on OK. Slots left 0x80000000 are inherited from the base
+// style.
 
+#include <memory>
 #include <vector>
 
 #include "foundation/forms/StdDlgForm.h"
@@ -15,6 +17,8 @@
 #include "platform/gui/Label.h"
 #include "platform/rtl/SysTypes.h"
 
+class TAutoList;
+class TDoc;
 class TStyle;
 
 // Flags of ExecuteEditStyleDialog.
@@ -43,7 +47,7 @@ public:
     TLabel NameLbl, BasedOnLbl, NextLbl, FormatLbl, DescLbl, DescStrLbl;
     TEdit StyleNameEdt;
     TComboBox BasedOnCmbBx, NextStyleCmbBx;
-    TButton FntFmtBtn, ParFmtBtn, ListBtn;
+    TButton FntFmtBtn, ParFmtBtn, TabsBtn, ListBtn;
 
 private:
     void StyleNameEdtChange();
@@ -51,8 +55,11 @@ private:
     void NextStyleCmbBxChange();
     void FntFmtBtnClick();
     void ParFmtBtnClick();
+    // The Tabs dialog on the style's stops (without the default width).
+    void TabsBtnClick();
     // The bullets-and-numbering dialog on the style's list; a list it
-    // defines joins the document's lists.
+    // defines joins the document's lists, and a list of another style the
+    // style is associated with is taken as it is (changed in place).
     void ListBtnClick();
     void FillNextStyles();
     static void Select(TComboBox& box, Integer value);
@@ -64,5 +71,13 @@ private:
 };
 
 // Runs the dialog on the copy (of the style at index in the copy's list);
-// true on OK.
+// true on OK. Cancelled, it leaves the document's list definitions as they
+// were, whatever the List dialog changed in them.
 bool ExecuteEditStyleDialog(TStyle& style, Integer index, Byte flags);
+
+// Copies of the document's list definitions, taken before a style dialog
+// that may change them in place.
+std::vector<std::unique_ptr<TAutoList>> SaveListDefinitions(const TDoc& doc);
+// Puts each saved definition back over the document's definition of the
+// same index.
+void RestoreListDefinitions(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& saved);

@@ -28,6 +28,8 @@ bool FlatStyleList() { return (Options.Internal.Flags & ifStyleFlatList) != 0; }
 
 }  // namespace
 
+std::function<AnsiString(Integer code)> HotKeyTextHook;
+
 int TStyleTreeBox::RowAt(LPARAM point) const {
     if (ItemHeight <= 0) return -1;
     const int y = GET_Y_LPARAM(point);
@@ -284,7 +286,14 @@ bool TEditStyleListForm::ValidateStyles() {
         EditStyle(duplicate, esNameEditable);
         return false;
     }
-    return true;
+    // Two styles may share a hot key when the user says so.
+    const auto [first, second] = Edit.FindSharedHotKey();
+    if (first < 0) return true;
+    const TStyleList& list = Edit.Styles();
+    const Integer key = list[second]->HotKey;
+    const AnsiString text = Format("Styles \"%s\" and \"%s\" have same hot key (%s).", list[first]->DisplayName,
+                                   list[second]->DisplayName, HotKeyTextHook ? HotKeyTextHook(key) : AnsiString());
+    return ShowMessageDlg(text, mtWarning, mbIgnore | mbCancel) == MessageDlgButtonResult(6);
 }
 
 void TEditStyleListForm::DlgButtonClick(TControl& sender) {
@@ -300,6 +309,7 @@ void TEditStyleListForm::DlgButtonClick(TControl& sender) {
 }
 
 bool ExecuteStyleListDialog(TDoc& doc, TFormatStyleListInfo& info) {
+    const std::vector<std::unique_ptr<TAutoList>> saved = SaveListDefinitions(doc);
     info.NewStyles = std::make_unique<TStyleList>(&doc);
     info.NewStyles->Assign(*doc.Styles);
     for (Integer i = 0; i < info.NewStyles->Count(); ++i) info.NewStyles->Get(i)->ParFormat[psStyle] = i;
@@ -307,5 +317,18 @@ bool ExecuteStyleListDialog(TDoc& doc, TFormatStyleListInfo& info) {
     const bool ok = form->ShowModal() == 1;
     if (!ok || form->Edit.Unchanged()) info.NewStyles.reset();
     if (!ok) info.Style = -1;
+    // Definitions changed in place go back; on OK the request carries the
+    // changed ones, for the style-list operation to change them undoably.
+    for (Integer i = 0; ok && i < Integer(saved.size()) && i < doc.Lists.Count(); ++i) {
+        if (doc.Lists[i]->SameAs(*saved[size_t(i)], 0)) continue;
+        if (!info.Lists) {
+            info.Lists = std::make_unique<TObjectList<TAutoList>>();
+            for (std::size_t k = 0; k < saved.size(); ++k) info.Lists->Add(nullptr);
+        }
+        auto changed = std::make_unique<TAutoList>();
+        changed->Assign(*doc.Lists[i]);
+        info.Lists->Put(i, std::move(changed));
+    }
+    RestoreListDefinitions(doc, saved);
     return ok;
 }

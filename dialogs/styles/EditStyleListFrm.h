@@ -18,6 +18,10 @@
 #include "platform/gui/RadioButton.h"
 #include "platform/rtl/SysTypes.h"
 
+// The text of a hot key code ("Ctrl+Shift+K"), for the messages about
+// styles sharing one; the command manager sets it. Unset, keys have no text.
+extern std::function<AnsiString(Integer code)> HotKeyTextHook;
+
 // Bit of the internal options' flags: the styles are shown as a flat list.
 constexpr Integer ifStyleFlatList = 0x8000;
 
@@ -72,7 +76,8 @@ public:
     // Re-bases the style on target; the style and its derived styles count
     // as changed.
     bool DropStyle(Integer style, Integer target);
-    // Duplicate names make the later style current and open its editor.
+    // Duplicate names make the later style current and open its editor; two
+    // styles sharing a hot key are accepted only when the user ignores it.
     bool ValidateStyles();
     void DlgButtonClick(TControl& sender) override;
 
@@ -90,6 +95,8 @@ private:
 
 // The Style dialog on the document's style list: info.Style comes preset
 // with the style to select (-1 none). True on OK or Apply; info.NewStyles
-// is then the new list (nullptr when nothing changed) and info.Style the
-// style to apply (-1 after OK).
+// is then the new list (nullptr when nothing changed), info.Style the style
+// to apply (-1 after OK) and info.Lists the list definitions the dialog
+// changed in place (nullptr none). The document's definitions are left as
+// they were when the dialog opened, whatever the outcome.
 bool ExecuteStyleListDialog(TDoc& doc, TFormatStyleListInfo& info);

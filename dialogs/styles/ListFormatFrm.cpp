@@ -10,7 +10,9 @@
 #include "dialogs/ListGallery.h"
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/styles/BulPicSize.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/model/PictureFactory.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/DlgButton.h"
@@ -23,6 +25,8 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
@@ -31,6 +35,8 @@
 namespace {
 
 constexpr COLORREF kListPreviewBack = RGB(255, 255, 255);
+// Where the lower part (the List Gallery or "Apply changes to:") starts.
+constexpr int kGalleryTop = 310;
 
 // The number styles the box offers, by number format.
 struct TNumberStyle {
@@ -129,7 +135,8 @@ WideString LevelTextForNumberFormat(const WideString& text, Integer placeholder,
 
 TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGenerateListPreviewOptions* options,
                      Byte flags)
-    : TStdDlgForm(560, (flags & lfShowGallery) ? 490 : 290), doc_(doc), options_(options), flags_(flags) {
+    : TStdDlgForm(600, (flags & lfShowGallery) ? kGalleryTop + 270 : kGalleryTop + 28), doc_(doc), options_(options),
+      flags_(flags) {
     SetHelpTopic(15010);
     LoadListGallery();
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
@@ -178,17 +185,43 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     PicSizeBtn.SetCaption("Picture Si&ze...");
     label(FollowLbl, "Follo&w with:", 340, 188, 98);
     place(FollowCmbBx, 440, 184, 110, 21);
-    label(IndentNumLbl, "&Indent number at:", 340, 214, 98);
-    place(IndentNumUpDnEdt, 440, 210, 80, 21);
-    label(IndentTextLbl, "Indent te&xt at:", 340, 240, 98);
-    place(IndentTextUpDnEdt, 440, 236, 80, 21);
-    place(NoListLbl, 195, 54, 355, 200);
+    // A bullet's indent has its label, a number's the alignment box as
+    // its caption.
+    label(IndentNumLbl, "&Indent bullet at:", 340, 214, 150);
+    place(NumAlignCmbBx, 340, 210, 150, 21);
+    place(IndentNumUpDnEdt, 494, 210, 80, 21);
+    label(IndentTextLbl, "Indent te&xt at:", 340, 240, 150);
+    place(IndentTextUpDnEdt, 494, 236, 80, 21);
+    place(RestartChkBx, 340, 264, 234, 18);
+    RestartChkBx.SetCaption("&Restart after higher level");
+    place(LegalNumChkBx, 340, 284, 234, 18);
+    LegalNumChkBx.SetCaption("Le&gal style numbering");
+    CollectStyleLists();
+    place(NoListLbl, 195, 54, 379, 248);
+    // Why there is no list, and how to make one.
     NoListLbl.SetCaption(
-        "The current specification is \"no list\".\r\r\rIf desired, you can define a list format manually.\rPlease, "
-        "choose the kind of list above.\r\r\rYou can also load a preset list format from the Quorvane List Gallery "
-        "below.");
+        options_ && options_->Style && !styleLists_.empty()
+            ? "This style currently has no list-formatting properties.\rList-formatting properties can be specified for "
+              "this style in three ways:\r\r1) Choose the kind of list above and specify the desired properties "
+              "manually.\r\r2) Load a preset list format from the Quorvane List Gallery below.\r\r3) Choose a list "
+              "format from the \"Style-controlled list formats\" available below and associate it with the current "
+              "style. From now on, the list-formatting properties of the current style will automatically be used in "
+              "combination with those of any other style(s) already associated with the chosen list format."
+        : options_ && options_->Style
+            ? "This style currently has no list-formatting properties.\r\rList-formatting properties can be specified "
+              "for this style in two ways:\r\r\r1) Choose the kind of list above and specify the desired properties "
+              "manually.\r\r\r2) Load a preset list format from the Quorvane List Gallery below."
+        : (flags_ & lfSeveralLists)
+            ? "The document selection contains multiple lists or a mix of lists\rand unlisted text.\r\r\rIf desired, "
+              "you can define a list format manually.\rPlease, choose the kind of list above.\r\r\rYou can also load a "
+              "preset list format from the Quorvane List Gallery below."
+            : "The current specification is \"no list\".\r\r\rIf desired, you can define a list format manually.\r"
+              "Please, choose the kind of list above.\r\r\rYou can also load a preset list format from the Quorvane "
+              "List Gallery below.");
 
-    NumStyleCmbBx.Style = FollowCmbBx.Style = ApplyCmbBx.Style = TComboBoxStyle::csDropDownList;
+    NumStyleCmbBx.Style = FollowCmbBx.Style = NumAlignCmbBx.Style = ApplyCmbBx.Style = TComboBoxStyle::csDropDownList;
+    for (const char* a : {"Number left-aligned at:", "Number center-aligned at:", "Number right-aligned at:"})
+        NumAlignCmbBx.AddItem(a);
     NumStyleCmbBx.DropDownCount = 10;
     const TPar* languagePar = doc_.ParCount() > 0 ? doc_.Par(std::clamp(doc_.GetSelectionStartPar(), 0, doc_.ParCount() - 1)) : nullptr;
     for (const TNumberStyle& s : kNumberStyles) {
@@ -216,6 +249,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         e->Loaded();
         e->OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
     }
+    StartAtUpDnEdt.SetNrOfDigitsAfterSeparator(0);
     StartAtUpDnEdt.Min = 0;
     StartAtUpDnEdt.Max = 32767;
     StartAtUpDnEdt.Increment = 1;
@@ -223,45 +257,89 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     StartAtUpDnEdt.OnValueChanged = [this](TValidationEdit& sender) { ControlChange(sender); };
 
     if (flags_ & lfShowGallery) {
-        label(GalleryLbl, "List &Gallery:", 10, 262, 200);
-        place(LstBx, 10, 280, 460, 146);
+        // With lists of other styles to offer, two pages share the box.
+        if (styleLists_.empty()) {
+            label(GalleryLbl, "List Gallery:", 10, kGalleryTop, 200);
+        } else {
+            place(GalleryTabBtn, 10, kGalleryTop - 2, 110, 18);
+            GalleryTabBtn.SetCaption("List Gallery");
+            place(StyleTabBtn, 130, kGalleryTop - 2, 220, 18);
+            StyleTabBtn.SetCaption("Style-controlled list formats");
+            pageGroup_ = {&GalleryTabBtn, &StyleTabBtn};
+            for (TRadioButton* b : pageGroup_) {
+                b->SetGroup(&pageGroup_);
+                b->OnClick = [this](TCheckBox& sender) {
+                    if (!updating_ && static_cast<TRadioButton&>(sender).Checked())
+                        ShowStyleLists(&sender == &StyleTabBtn);
+                };
+            }
+        }
+        place(LstBx, 10, kGalleryTop + 18, 488, 176);
         LstBx.ItemHeight = ScaleDesign(72);
-        place(LoadBtn, 480, 280, 70, 23);
-        LoadBtn.SetCaption("Lo&ad");
-        LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
         struct TBarButton {
             TButton& Button;
             const char* Caption;
         };
-        const TBarButton bar[] = {{AddGalBtn, "A&dd"},         {DelGalBtn, "D&elete"},    {DefGalBtn, "Ma&ke default"},
-                                  {LeftGalBtn, "Move &<"},     {RightGalBtn, "Move &>"}, {RestoreGalBtn, "Resto&re"}};
-        int y = 304;
+        const TBarButton bar[] = {{LoadBtn, "Lo&ad"},       {AddGalBtn, "A&dd"},          {NewGalBtn, "New..."},
+                                  {EditGalBtn, "Edit..."},  {DelGalBtn, "D&elete"},       {DefGalBtn, "Ma&ke default"},
+                                  {LeftGalBtn, "Move &<"},  {RightGalBtn, "Move &>"},     {RestoreGalBtn, "Restore"}};
+        int y = kGalleryTop + 18;
         for (const TBarButton& b : bar) {
-            place(b.Button, 480, y, 70, 22);
+            place(b.Button, 508, y, 82, 19);
             b.Button.SetCaption(b.Caption);
-            y += 24;
+            y += 20;
         }
+        // The style page's buttons take the gallery's first places.
+        place(AssociateBtn, 508, kGalleryTop + 18, 82, 19);
+        AssociateBtn.SetCaption("Associate");
+        place(DissociateBtn, 508, kGalleryTop + 38, 82, 19);
+        DissociateBtn.SetCaption("Dissociate");
+        const AnsiString styleName = options_ && options_->Style ? options_->Style->DisplayName : AnsiString();
+        AssociateBtn.Hint = Format("Associate style \"%s\" with highlighted list format", styleName);
+        DissociateBtn.Hint = Format("Dissociate style \"%s\" from its associated list format", styleName);
+        AssociateBtn.OnClick = [this](TButton&) { AssociateStyle(); };
+        DissociateBtn.OnClick = [this](TButton&) { DissociateStyle(); };
+        LoadBtn.OnClick = [this](TButton&) { LoadGalleryItem(LstBx.ItemIndex()); };
         AddGalBtn.OnClick = [this](TButton&) { AddToGallery(); };
+        NewGalBtn.OnClick = [this](TButton&) { NewGalleryItem(); };
+        EditGalBtn.OnClick = [this](TButton&) { EditGalleryItem(); };
         DelGalBtn.OnClick = [this](TButton&) { DeleteGalleryItem(); };
         DefGalBtn.OnClick = [this](TButton&) { SetGalleryDefault(); };
         LeftGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(-1); };
         RightGalBtn.OnClick = [this](TButton&) { MoveGalleryItem(1); };
         RestoreGalBtn.OnClick = [this](TButton&) { RestoreGallery(); };
         // Serving a style, the level chosen is the one the style is tied to.
-        place(StyleHintLbl, 10, 428, 460, 28);
+        place(StyleHintLbl, 10, kGalleryTop + 198, 488, 28);
         StyleHintLbl.SetCaption("Note: It is of paramount importance to specify which level of the list format is to be "
                                 "associated with the current style (use the Level box).");
         LstBx.OnClick = [this](TListBox&) { UpdateGalleryButtons(); };
-        LstBx.OnDblClick = [this](TListBox& box) { LoadGalleryItem(box.ItemIndex()); };
+        LstBx.OnDblClick = [this](TListBox& box) {
+            if (styleTab_) AssociateStyle();
+            else LoadGalleryItem(box.ItemIndex());
+        };
         LstBx.OnDrawItem = [this](TListBox&, HDC dc, int index, const RECT& rect, bool selected) {
             if (index < 0 || index >= Integer(galleryRows_.size())) return;
             RECT inner{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
             const TAutoList* row = galleryRows_[size_t(index)];
-            const Integer kind = row ? row->GetListKind() : -1;
-            const Byte mode = row && GetListGallery().DefaultEntry(kind) == row ? lpDefaultMark : 0;
-            TGenerateListPreviewOptions hidden;
-            hidden.HideStyleNames = true;
-            RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, nullptr, &hidden, mode, AllFittingLevels,
+            TGenerateListPreviewOptions shown;
+            Byte mode = 0;
+            if (styleTab_) {
+                // A style's list with the names of the styles tied to its
+                // levels; the associated one as it is being edited.
+                const TStyleList* styles = options_->Style->Owner();
+                for (Integer i = 0; styles && i < styles->Count(); ++i) {
+                    const TStyle* style = i == options_->StyleIndex ? options_->Style : styles->Get(i);
+                    if (style->ListHandle() != row->Handle()) continue;
+                    const Integer tied = style->ParFormat[psListLevel];
+                    shown.StyleNames.push_back({style->DisplayName, tied == UndefinedAttr ? 0 : tied});
+                }
+                if (row == associated_ && current_) row = current_;
+            } else {
+                shown.HideStyleNames = true;
+                const Integer kind = row ? row->GetListKind() : -1;
+                if (row && GetListGallery().DefaultEntry(kind) == row) mode = lpDefaultMark;
+            }
+            RenderListPreview(row, NoHighlightedLevel, doc_, kListPreviewBack, nullptr, &shown, mode, AllFittingLevels,
                               inner, dc);
             if (selected) {
                 HBRUSH frame = CreateSolidBrush(RGB(0, 0, 255));
@@ -271,11 +349,23 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
         };
     }
     if (flags_ & lfShowApplyTo) {
-        label(ApplyLbl, "Apply &changes to:", 10, (flags_ & lfShowGallery) ? 444 : 264, 110);
-        place(ApplyCmbBx, 120, (flags_ & lfShowGallery) ? 440 : 260, 150, 21);
+        const int applyTop = (flags_ & lfShowGallery) ? kGalleryTop + 236 : kGalleryTop;
+        label(ApplyLbl, "Apply &changes to:", 10, applyTop + 4, 110);
+        place(ApplyCmbBx, 120, applyTop, 150, 21);
         ApplyCmbBx.AddItem(doc_.HasSelection() ? "selected paragraphs" : "current paragraph");
         ApplyCmbBx.AddItem("whole list");
-        ApplyCmbBx.SetItemIndex(doc_.HasSelection() ? 0 : 1);
+        // A list a style uses changes only through the style; a list that is
+        // selected whole has no other paragraphs to keep.
+        const TAutoList* own = doc_.Objects.FindAs<TAutoList>(Cardinal(doc_.CommonParFormat[psList]));
+        if (own && doc_.IsStyleListUsed(own)) {
+            ApplyCmbBx.SetItemIndex(0);
+            ApplyCmbBx.SetEnabled(false);
+        } else if (own && doc_.IsWholeListSelected(own, UndefinedAttr)) {
+            ApplyCmbBx.SetItemIndex(1);
+            ApplyCmbBx.SetEnabled(false);
+        } else {
+            ApplyCmbBx.SetItemIndex(doc_.HasSelection() ? 0 : 1);
+        }
     }
 
     // The working copies: the list itself for its kind, the gallery's
@@ -323,6 +413,9 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     };
     NumStyleCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
     FollowCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    NumAlignCmbBx.OnChange = [this](TComboBox& sender) { ControlChange(sender); };
+    RestartChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
+    LegalNumChkBx.OnClick = [this](TCheckBox& sender) { ControlChange(sender); };
     LevelTextEdt.OnChange = [this](TLevelTextEdit& sender) { ControlChange(sender); };
     // A placeholder shows the part of the level's sample label it makes.
     LevelTextEdt.OnPlaceholderLook = [this](Integer placeholder, COLORREF&, WideString& text) {
@@ -353,7 +446,7 @@ TListForm::TListForm(TDoc& doc, const TAutoList* list, Integer level, const TGen
     PicSizeBtn.OnClick = [this](TButton&) {
         if (current_ && ExecuteBulletPictureSizeDialog(*current_, level_, doc_, options_, lpGlyphOnly)) ShowLevel();
     };
-    FillGallery();
+    ShowStyleLists(styleTab_);
     ShowLevel();
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -390,9 +483,51 @@ void TListForm::SwitchLevelType(bool bullet) {
     ShowLevel();
 }
 
+void TListForm::CollectStyleLists() {
+    if (!(flags_ & lfStyleLists) || !(flags_ & lfShowGallery) || !options_ || !options_->Style || options_->AssociatedList)
+        return;
+    const TStyleList* styles = options_->Style->Owner();
+    for (Integer i = 0; styles && i < styles->Count(); ++i) {
+        if (i == options_->StyleIndex) continue;
+        TAutoList* list = doc_.Objects.FindAs<TAutoList>(styles->Get(i)->ListHandle());
+        if (list && std::find(styleLists_.begin(), styleLists_.end(), list) == styleLists_.end())
+            styleLists_.push_back(list);
+    }
+    // A style that shares its list with others starts associated with it.
+    const Cardinal own = options_->Style->ListHandle();
+    for (TAutoList* list : styleLists_)
+        if (own != 0 && list->Handle() == own) {
+            associated_ = list;
+            styleTab_ = true;
+        }
+}
+
+void TListForm::ShowStyleLists(bool shown) {
+    styleTab_ = shown && !styleLists_.empty();
+    const bool was = updating_;
+    updating_ = true;
+    GalleryTabBtn.SetChecked(!styleTab_);
+    StyleTabBtn.SetChecked(styleTab_);
+    updating_ = was;
+    FillGallery();
+    UpdateGalleryButtons();
+    LstBx.Invalidate();
+}
+
 void TListForm::FillGallery() {
     if (!(flags_ & lfShowGallery)) return;
     galleryRows_.clear();
+    if (styleTab_) {
+        galleryRows_ = styleLists_;
+        LstBx.Clear();
+        int selected = -1;
+        for (std::size_t i = 0; i < galleryRows_.size(); ++i) {
+            LstBx.AddItem("list");
+            if (galleryRows_[i] == associated_) selected = int(i);
+        }
+        LstBx.SetItemIndex(selected);
+        return;
+    }
     if (flags_ & lfNoListItem) galleryRows_.push_back(nullptr);
     const TListGallery& gallery = GetListGallery();
     for (Integer kind = 0; kind < TListGallery::KindCount; ++kind) {
@@ -408,17 +543,27 @@ void TListForm::FillGallery() {
 }
 
 TAutoList* TListForm::ChosenEntry() const {
-    const int row = LstBx.ItemIndex();
+    const int row = styleTab_ ? -1 : LstBx.ItemIndex();
     return row >= 0 && row < Integer(galleryRows_.size()) ? galleryRows_[size_t(row)] : nullptr;
 }
 
 void TListForm::UpdateGalleryButtons() {
     if (!(flags_ & lfShowGallery)) return;
+    for (TButton* b : {&LoadBtn, &AddGalBtn, &NewGalBtn, &EditGalBtn, &DelGalBtn, &DefGalBtn, &LeftGalBtn,
+                       &RightGalBtn, &RestoreGalBtn})
+        b->SetVisible(!styleTab_);
+    AssociateBtn.SetVisible(styleTab_);
+    DissociateBtn.SetVisible(styleTab_);
+    const int chosen = LstBx.ItemIndex();
+    AssociateBtn.SetEnabled(styleTab_ && chosen >= 0 && chosen < Integer(galleryRows_.size()) &&
+                            galleryRows_[size_t(chosen)] != associated_);
+    DissociateBtn.SetEnabled(associated_ != nullptr);
     const TListGallery& gallery = GetListGallery();
     TAutoList* entry = ChosenEntry();
     const int row = LstBx.ItemIndex();
     LoadBtn.SetEnabled(row >= 0 && (entry ? !(current_ && entry->SameAs(*current_, 0)) : current_ != nullptr));
     AddGalBtn.SetEnabled(current_ != nullptr);
+    EditGalBtn.SetEnabled(entry != nullptr);
     DelGalBtn.SetEnabled(entry != nullptr);
     const Integer index = entry ? gallery.IndexInKind(*entry) : -1;
     const Integer count = entry ? Integer(gallery.EntriesOfKind(entry->GetListKind()).size()) : 0;
@@ -450,6 +595,41 @@ void TListForm::AddToGallery() {
         if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != MessageDlgButtonResult(0)) return;
     }
     GalleryChanged(gallery.Add(*current_));
+}
+
+// The nested dialogs edit a copy on the gallery's document, with this
+// dialog's style but no style names, and without a gallery of their own.
+bool TListForm::EditForGallery(std::unique_ptr<TAutoList>& list, const AnsiString& caption, Byte flags) {
+    TListGallery& gallery = GetListGallery();
+    if (!list || !gallery.Document()) return false;
+    TGenerateListPreviewOptions nested;
+    if (options_) {
+        nested.Style = options_->Style;
+        nested.StyleIndex = options_->StyleIndex;
+        nested.AssociatedList = options_->AssociatedList;
+    }
+    nested.HideStyleNames = true;
+    Integer level = level_;
+    return ExecuteListFormatDialog(list, level, *gallery.Document(), caption, nullptr, &nested, flags) && list;
+}
+
+void TListForm::NewGalleryItem() {
+    TListGallery& gallery = GetListGallery();
+    const TAutoList* preset = gallery.DefaultEntry(current_ ? Kind() : 0);
+    if (!preset) return;
+    auto list = std::make_unique<TAutoList>();
+    list->Assign(*preset);
+    if (EditForGallery(list, "New List Format", current_ ? lfFixedKind : 0)) GalleryChanged(gallery.Add(*list));
+}
+
+void TListForm::EditGalleryItem() {
+    TAutoList* entry = ChosenEntry();
+    if (!entry) return;
+    auto list = std::make_unique<TAutoList>();
+    list->Assign(*entry);
+    if (!EditForGallery(list, "Edit List Format", lfFixedKind)) return;
+    GetListGallery().Replace(*entry, *list);
+    GalleryChanged(entry);
 }
 
 void TListForm::DeleteGalleryItem() {
@@ -497,17 +677,38 @@ void TListForm::RestoreGallery() {
 void TListForm::LoadGalleryItem(int row) {
     if (row < 0 || row >= Integer(galleryRows_.size())) return;
     const TAutoList* entry = galleryRows_[size_t(row)];
-    if (!entry) {
-        current_ = nullptr;
+    if (entry) {
+        TakeList(*entry);
     } else {
-        const Integer kind = entry->GetListKind();
-        working_[kind]->AssignForDoc(*entry, doc_);
-        current_ = working_[kind].get();
-        if (kind == 2)
-            for (Integer l = 0; l < ListLevelCount; ++l)
-                (entry->IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = entry->Levels[l];
+        current_ = associated_ = nullptr;
+        level_ = 0;
     }
-    if (!current_ || current_->SingleLevel) level_ = 0;
+    ShowLevel();
+}
+
+void TListForm::TakeList(const TAutoList& list) {
+    const Integer kind = list.GetListKind();
+    working_[kind]->AssignForDoc(list, doc_);
+    current_ = working_[kind].get();
+    if (kind == 2)
+        for (Integer l = 0; l < ListLevelCount; ++l)
+            (list.IsLevelBullet(l) ? bulletSet_[l] : numberSet_[l]) = list.Levels[l];
+    if (current_->SingleLevel) level_ = 0;
+}
+
+void TListForm::AssociateStyle() {
+    const int row = LstBx.ItemIndex();
+    if (!styleTab_ || row < 0 || row >= Integer(galleryRows_.size()) || galleryRows_[size_t(row)] == associated_) return;
+    associated_ = galleryRows_[size_t(row)];
+    TakeList(*associated_);
+    ShowLevel();
+    ShowOptionalMessageDlg(Format(OptionalMessageTable[35].Text, options_->Style->DisplayName), mtInformation, 35);
+}
+
+void TListForm::DissociateStyle() {
+    if (!associated_) return;
+    associated_ = nullptr;
+    ShowStyleLists(false);
     ShowLevel();
 }
 
@@ -532,9 +733,19 @@ void TListForm::ShowLevel() {
     const bool picture = bullet && current_->UsedLevel(level_).PictureBullet != nullptr;
     PicSizeBtn.SetEnabled(picture);
     FntBtn.SetEnabled(!picture);
-    for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumLbl,
-                                                        &IndentNumUpDnEdt, &IndentTextLbl, &IndentTextUpDnEdt})
+    FntBtn.SetCaption(bullet ? "&Font Properties..." : "&Font...");
+    for (TControl* c : std::initializer_list<TControl*>{&FntBtn, &FollowLbl, &FollowCmbBx, &IndentNumUpDnEdt,
+                                                        &IndentTextLbl, &IndentTextUpDnEdt})
         c->SetVisible(any);
+    // A number's position is captioned by its alignment; restarting after a
+    // higher level and legal numbering are choices of outline levels, and
+    // the first level has no higher one.
+    const bool numbered = any && !bullet;
+    IndentNumLbl.SetVisible(any && bullet);
+    NumAlignCmbBx.SetVisible(numbered);
+    IndentTextLbl.SetCaption(numbered ? "Indent paragraph te&xt at:" : "Indent te&xt at:");
+    LegalNumChkBx.SetVisible(outline && numbered);
+    RestartChkBx.SetVisible(outline && numbered && level_ > 0);
     NoListLbl.SetVisible(!any);
     StyleHintLbl.SetVisible((flags_ & lfShowGallery) && outline && options_ && options_->Style &&
                             !options_->AssociatedList);
@@ -553,6 +764,13 @@ void TListForm::ShowLevel() {
             for (int i = 0; i < NumStyleCmbBx.Count() && row < 0; ++i)
                 if (static_cast<Integer>(NumStyleCmbBx.Object(i)) == own.NumberFormat) row = i;
             if (NumStyleCmbBx.ItemIndex() != row) NumStyleCmbBx.SetItemIndex(row);
+            // Legal numbering shows the number as a decimal, whatever its style.
+            NumStyleCmbBx.SetEnabled(!(outline && own.LegalNumbering));
+            // The start reads as the level numbers it: "iv", "D", "04".
+            const Integer style = own.NumberFormat <= lnfLowerLetter || own.NumberFormat == lnfDecimalLeadingZero
+                                      ? own.NumberFormat
+                                      : TValidationEdit::nsDecimal;
+            if (StartAtUpDnEdt.NumberStyle() != style) StartAtUpDnEdt.SetNumberStyle(style);
             StartAtUpDnEdt.Min = own.NumberFormat >= lnfUpperRoman && own.NumberFormat <= lnfOrdinalText ? 1 : 0;
             if (StartAtUpDnEdt.Value() != own.Start) StartAtUpDnEdt.SetValue(std::max(own.Start, StartAtUpDnEdt.Min));
             StartAtUpDnEdt.SetEnabled(own.NumberFormat != lnfNoNumber);
@@ -565,6 +783,10 @@ void TListForm::ShowLevel() {
             PrevLvlNumCmbBx.Clear();
             for (Integer l = 1; l <= level_ + 1; ++l) PrevLvlNumCmbBx.AddItem("Level " + std::to_string(l));
             PrevLvlNumCmbBx.SetItemIndex(-1);
+            RestartChkBx.SetChecked(own.NoRestart == 0);
+            LegalNumChkBx.SetChecked(own.LegalNumbering != 0);
+            const int alignment = own.Alignment <= 2 ? own.Alignment : 0;
+            if (NumAlignCmbBx.ItemIndex() != alignment) NumAlignCmbBx.SetItemIndex(alignment);
         }
         if (FollowCmbBx.ItemIndex() != own.Follower) FollowCmbBx.SetItemIndex(std::min<int>(own.Follower, 2));
         const Integer left = OrZero(own.ParFormat[psLeftIndent]);
@@ -602,6 +824,13 @@ void TListForm::ControlChange(TControl& sender) {
         if (!BulletEdt.WideText().empty()) own.LevelText = BulletEdt.WideText().substr(0, 1);
     } else if (&sender == &FollowCmbBx && FollowCmbBx.ItemIndex() >= 0) {
         own.Follower = Byte(FollowCmbBx.ItemIndex());
+    } else if (&sender == &RestartChkBx) {
+        own.NoRestart = RestartChkBx.Checked() ? 0 : 1;
+    } else if (&sender == &LegalNumChkBx) {
+        own.LegalNumbering = LegalNumChkBx.Checked() ? 1 : 0;
+        reshow = true;
+    } else if (&sender == &NumAlignCmbBx && NumAlignCmbBx.ItemIndex() >= 0) {
+        own.Alignment = Byte(NumAlignCmbBx.ItemIndex());
     } else if (&sender == &IndentTextUpDnEdt || &sender == &IndentNumUpDnEdt) {
         Integer& left = own.ParFormat[psLeftIndent];
         Integer& first = own.ParFormat[psFirstIndent];
@@ -672,17 +901,47 @@ void TListForm::DlgButtonClick(TControl& sender) {
 }
 
 bool ExecuteListFormatDialog(std::unique_ptr<TAutoList>& list, Integer& level, TDoc& doc, const AnsiString& caption,
-                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags) {
+                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags,
+                             TAutoList** associated) {
     if (!list) flags &= Byte(~lfShowApplyTo);
     if (!list && applyTo) *applyTo = 0;
+    if (associated) {
+        *associated = nullptr;
+        flags |= lfStyleLists;
+    }
     auto form = std::make_unique<TListForm>(doc, list.get(), level < 0 ? 0 : level, options, flags);
     form->SetCaption(caption);
     if (form->ShowModal() != 1) return false;
     level = form->Kind() == 2 ? form->Level() : 0;
     if (applyTo && (flags & lfShowApplyTo)) *applyTo = form->ApplyTo();
+    if (associated && form->Associated() && form->Current()) {
+        // The style shares the list: its definition changes in place.
+        form->Associated()->Assign(*form->Current());
+        *associated = form->Associated();
+        list.reset();
+        return true;
+    }
     list = form->TakeResult();
     return true;
 }
+
+namespace {
+
+// Whether the selection holds several lists, or listed and unlisted text.
+bool SelectionHasSeveralLists(const TDoc& doc) {
+    if (doc.CommonParFormat[psList] != UndefinedAttr) return false;
+    TPooledFragment selected(doc.GetSelectionOrCaretPar());
+    for (Integer i = 0; i < selected->GetCount(); ++i) {
+        const TDocRange& range = *selected->GetItem(i);
+        for (Integer p = range.Start.Par; p <= range.End.Par && p < doc.ParCount(); ++p) {
+            const Integer list = doc.Par(p)->Format[psList];
+            if (list != UndefinedAttr && list != 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modifyList) {
     Integer level = doc.CommonParFormat[psListLevel];
@@ -690,8 +949,9 @@ bool ExecuteListDialog(TDoc& doc, std::unique_ptr<TAutoList>& list, bool& modify
     Integer applyTo = 0;
     TGenerateListPreviewOptions options;
     modifyList = false;
+    const Byte several = !list && SelectionHasSeveralLists(doc) ? lfSeveralLists : 0;
     if (!ExecuteListFormatDialog(list, level, doc, "Bullets and Numbering", &applyTo, &options,
-                                 lfShowGallery | lfNoListItem | lfShowApplyTo))
+                                 lfShowGallery | lfNoListItem | lfShowApplyTo | several))
         return false;
     modifyList = list && applyTo == 1;
     return true;

@@ -2,13 +2,17 @@
 // The bullets-and-numbering dialog: edits one list definition, its kind
 // (simple bulleted, simple numbered, outline) and per level the bullet or
 // the numbering (number style, start, level text with placeholders of this
-// and higher levels), the follower and the indents, with a preview of the
+// and higher levels, restart after a higher level, legal numbering, the
+// number's alignment), the follower and the indents, with a preview of the
 // whole list; below it the List Gallery's presets of the current kind to
-// load. The dialog works on three working copies, one per kind; the one
-// current on OK is handed to the caller.
+// load, add, edit and manage and, serving a style, the lists the document's
+// other styles use, to associate the style with one of them. The dialog
+// works on three working copies, one per kind; the one current on OK is
+// handed to the caller, or copied into the associated list.
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialogs/styles/LevelTextEdit.h"
 #include "dialogs/styles/ListPreview.h"
@@ -17,6 +21,7 @@
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/StdDlgForm.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
@@ -32,6 +37,10 @@ enum : Byte {
     lfNoListItem = 2,      // the gallery's first item is "(No list)"
     lfFixedKind = 4,       // only the current list's kind can be edited
     lfShowApplyTo = 8,     // "Apply changes to:" (dropped without a list)
+    lfSeveralLists = 16,   // no list: the selection holds several lists, or
+                           // listed and unlisted text
+    lfStyleLists = 32,     // serving a style: the lists of the other styles
+                           // to associate it with (on the lower part)
 };
 
 // The level text after choosing a number format for the level: "(None)"
@@ -49,6 +58,18 @@ public:
     Integer Level() const { return level_; }
     // Hands out the current working copy (nullptr: no list).
     std::unique_ptr<TAutoList> TakeResult();
+    // The document's list the style is associated with; nullptr none.
+    TAutoList* Associated() const { return associated_; }
+    // The lists of the other styles, in the order of their styles.
+    const std::vector<TAutoList*>& StyleLists() const { return styleLists_; }
+    bool StyleListsShown() const { return styleTab_; }
+    // Shows the List Gallery (false) or the style-controlled lists (true).
+    void ShowStyleLists(bool shown);
+    // The highlighted style-controlled list becomes the one the style is
+    // associated with, and its definition the one edited; dissociating
+    // leaves the style without it and goes back to the gallery.
+    void AssociateStyle();
+    void DissociateStyle();
     // 0 the selected (or current) paragraphs, 1 the whole list.
     Integer ApplyTo() const { return ApplyCmbBx.ItemIndex() < 0 ? 0 : ApplyCmbBx.ItemIndex(); }
 
@@ -56,11 +77,14 @@ public:
     void ChooseLevel(Integer level);
     // Loads gallery row (the "(No list)" row first with lfNoListItem).
     void LoadGalleryItem(int row);
-    // The gallery's editing buttons: the current list added, the chosen
-    // entry deleted, made its kind's default or moved within its kind, the
-    // built-in gallery restored. Gallery changes stay whatever the dialog's
-    // outcome, so Cancel becomes "Close".
+    // The gallery's editing buttons: the current list added, a new entry
+    // made or the chosen one edited in a nested dialog on the gallery's
+    // document, the chosen entry deleted, made its kind's default or moved
+    // within its kind, the built-in gallery restored. Gallery changes stay
+    // whatever the dialog's outcome, so Cancel becomes "Close".
     void AddToGallery();
+    void NewGalleryItem();
+    void EditGalleryItem();
     void DeleteGalleryItem();
     void SetGalleryDefault();
     void MoveGalleryItem(Integer delta);
@@ -70,14 +94,17 @@ public:
 
     TLabel PreviewLbl, LevelLbl, NumStyleLbl, StartLbl, TextLbl, PrevLvlNumLbl, BulletLbl, FollowLbl, IndentNumLbl,
         IndentTextLbl, GalleryLbl, ApplyLbl, NoListLbl, StyleHintLbl;
+    TRadioButton GalleryTabBtn, StyleTabBtn;
     TListPreviewBox PreviewPntBx;
     TRadioButton BulletKindBtn, NumberKindBtn, OutlineKindBtn, BulLvlRadBtn, NumLvlRadBtn;
     TListBox LvlLstBx;
-    TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, ApplyCmbBx;
+    TComboBox NumStyleCmbBx, PrevLvlNumCmbBx, FollowCmbBx, NumAlignCmbBx, ApplyCmbBx;
+    TCheckBox RestartChkBx, LegalNumChkBx;
     TUpDownEdit StartAtUpDnEdt, IndentNumUpDnEdt, IndentTextUpDnEdt;
     TLevelTextEdit LevelTextEdt;
     TEdit BulletEdt;
-    TButton SymbolBtn, PicBtn, FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, DelGalBtn, DefGalBtn, LeftGalBtn, RightGalBtn, RestoreGalBtn;
+    TButton SymbolBtn, PicBtn, FntBtn, PicSizeBtn, LoadBtn, AddGalBtn, NewGalBtn, EditGalBtn, DelGalBtn, DefGalBtn,
+        LeftGalBtn, RightGalBtn, RestoreGalBtn, AssociateBtn, DissociateBtn;
     TListBox LstBx;
 
 private:
@@ -89,8 +116,16 @@ private:
     void InsertLevelNumber();
     void FillGallery();
     void UpdateGalleryButtons();
+    // The gallery entry highlighted on the gallery page; nullptr none.
     TAutoList* ChosenEntry() const;
+    // Takes the list into the working copy of its kind, which becomes
+    // current.
+    void TakeList(const TAutoList& list);
+    // The lists of the styles of the edited style's list other than it.
+    void CollectStyleLists();
     void GalleryChanged(const TAutoList* select);
+    // Runs a nested dialog on list for the gallery; true on OK with a list.
+    bool EditForGallery(std::unique_ptr<TAutoList>& list, const AnsiString& caption, Byte flags);
     void FntBtnClick();
     void SwitchLevelType(bool bullet);
 
@@ -106,6 +141,10 @@ private:
     TListLevel numberSet_[ListLevelCount];
     std::vector<TRadioButton*> kindGroup_, typeGroup_;
     std::vector<TAutoList*> galleryRows_;  // nullptr: "(No list)"
+    std::vector<TAutoList*> styleLists_;
+    TAutoList* associated_ = nullptr;
+    bool styleTab_ = false;
+    std::vector<TRadioButton*> pageGroup_;
     bool updating_ = false;
 };
 
@@ -131,9 +170,14 @@ bool ChooseBulletPicture(TListLevel& level, TDoc& doc);
 // Runs the dialog on a copy of list (nullptr: none) at level, with the
 // caption; true on OK, list then being the chosen list (a new object; nullptr
 // for none), level its level (0 for a single-level list) and *applyTo the
-// "Apply changes to:" choice when that was shown.
+// "Apply changes to:" choice when that was shown. Given associated (and a
+// style in the options), the dialog offers the lists of the style's other
+// styles; on OK with one of them associated, the chosen definition is
+// copied into that document list, *associated is it and list is nullptr
+// (else *associated is nullptr).
 bool ExecuteListFormatDialog(std::unique_ptr<TAutoList>& list, Integer& level, TDoc& doc, const AnsiString& caption,
-                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags);
+                             Integer* applyTo, const TGenerateListPreviewOptions* options, Byte flags,
+                             TAutoList** associated = nullptr);
 
 // Format > List on the list at the caret (a copy in list, nullptr none):
 // on OK list holds the chosen list and modifyList tells whether the list

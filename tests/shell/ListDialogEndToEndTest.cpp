@@ -7,7 +7,9 @@
 // first letter and its code is saved with that character in that font.
 // Choose Symbol Bullet from the context menu changes the bullet of the
 // whole list when all of it is selected, else of the caret's paragraph
-// alone.
+// alone. An outline level set not to restart after a higher level, to
+// legal numbering and to right-aligned numbers keeps these in the saved
+// RTF and in DOCX written from it.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 #include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -253,6 +256,57 @@ TEST_F(TProgramFixture, ChooseSymbolBulletChangesTheWholeListOrGivesTheCaretsPar
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+TEST_F(TProgramFixture, AnOutlineLevelsRestartLegalNumberingAndAlignmentAreSavedAsRtfAndDocx) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file =
+        TextFile("outline.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par beta\\par gamma\\par}");
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string dialog = KeysUntilWindow("ctrl+Home shift+Down shift+Down shift+End alt+o l",
+                                               "^Bullets and Numbering$", std::string(), "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "Format > List showed no Bullets and Numbering dialog";
+    // Outline, level 2 numbered; restart off, legal numbering on, the
+    // number right-aligned (the box after the follower's); OK from the level
+    // list.
+    Xdo("key --delay 100 alt+o alt+l Down alt+n");
+    Xdo("key --delay 100 alt+r alt+g");
+    Xdo("key --delay 100 alt+w Tab End");
+    Xdo("key --delay 100 alt+l Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    const std::string copy = TextFile("saved-outline.rtf", ReadListFile(file));
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    const std::string rtf = ReadListFile(copy);
+    for (const char* word : {"\\levelnorestart", "\\levellegal", "\\leveljc2"})
+        EXPECT_NE(rtf.find(word), std::string::npos) << word;
+    TDoc saved(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(saved, copy, prompts));
+    const std::vector<Byte> docx = WriteDocToMemory(saved, fiDocx);
+    ASSERT_FALSE(docx.empty());
+    const std::string docxFile = TextFile("saved-outline.docx", std::string(docx.begin(), docx.end()));
+    TDoc written(true);
+    TRecordedPrompts docxPrompts;
+    ASSERT_TRUE(LoadFile(written, docxFile, docxPrompts));
+    for (TDoc* doc : {&saved, &written}) {
+        SCOPED_TRACE(doc == &saved ? "RTF" : "DOCX");
+        ASSERT_GE(doc->ParCount(), 3);
+        const TAutoList* list = doc->Par(0)->GetList();
+        ASSERT_NE(list, nullptr) << "the paragraphs are in a list";
+        EXPECT_EQ(list->GetListKind(), 2) << "an outline";
+        const TListLevel& second = list->Levels[1];
+        EXPECT_FALSE(list->IsLevelBullet(1));
+        EXPECT_EQ(second.NoRestart, 1);
+        EXPECT_EQ(second.LegalNumbering, 1);
+        EXPECT_EQ(second.Alignment, 2);
+        EXPECT_EQ(list->Levels[2].LegalNumbering, 0) << "the other levels keep theirs";
+    }
 }
 
 }  // namespace

@@ -5,21 +5,28 @@
 // paragraph of the document takes the new look and the other paragraphs
 // keep theirs; one Ctrl+Z takes it back. The changed style survives a save
 // as RTF and, written from it, as DOC and DOCX: our readers and the office
-// suite (where it is installed) read Heading 1 at the new size.
+// suite (where it is installed) read Heading 1 at the new size. A tab stop
+// given to Heading 1 through the style editor's Tabs... button is saved with
+// the style and its paragraphs. A list that Heading 1 and Heading 2 share,
+// changed through Heading 2's List... button, stays shared and changes for
+// both styles' paragraphs; one Ctrl+Z takes it back.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
 #include "foundation/system/Memory.h"
 #include "tests/document/layout/PrintTestSupport.h"
 #include "tests/formats/import/LoadTestSupport.h"
@@ -198,6 +205,157 @@ TEST_F(TProgramFixture, TheStyleDialogRedefinesHeadingOneInEveryParagraphAndOneU
     EXPECT_EQ(undone.Sizes[2], 32);
     EXPECT_NE(undone.HeadingColors[0], changed.HeadingColors[0]);
     EXPECT_EQ(undone.StyleSize, 32) << "and the style";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+TEST_F(TProgramFixture, TheStyleEditorsTabsButtonGivesHeadingOneATabStop) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("tabbed.rtf", kHeadings);
+    const std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const std::string styles = KeysUntilWindow("ctrl+Home alt+o s", "^Style$", std::string(), "Escape Escape");
+    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
+    Xdo("key --delay 80 alt+m");
+    const std::string editor = WaitForWindow("^Edit Style$");
+    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+t");
+    const std::string tabs = WaitForWindow("^Tabs$");
+    ASSERT_FALSE(tabs.empty()) << "Tabs... showed no Tabs dialog";
+    // A stop at 2 (in the user's unit), right-aligned.
+    Xdo("windowfocus --sync " + tabs);
+    Xdo("key --delay 80 alt+a");
+    const std::string position = WaitForWindow("Tab position", 30s);
+    ASSERT_FALSE(position.empty()) << "Add showed no Tab position dialog";
+    Xdo("windowfocus --sync " + position);
+    Xdo("type --delay 80 \"2\"");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(position));
+    Xdo("windowfocus --sync " + tabs);
+    Xdo("key --delay 80 alt+r Return");
+    ASSERT_TRUE(WaitForWindowGone(tabs)) << "Enter did not close the Tabs dialog";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
+    Xdo("windowfocus --sync " + styles);
+    Xdo("key --delay 80 alt+s Return");
+    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 120 ctrl+s");
+    ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string copy = TextFile("saved-tabbed.rtf", bytes.str());
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    TTabManager manager;
+    TTabManager* const previous = TabManager;
+    TabManager = &manager;
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, copy, prompts));
+        const Integer heading = doc.Styles->IndexOfDisplayName("Heading 1");
+        ASSERT_GE(heading, 0);
+        TParFormat format;
+        doc.Styles->Get(heading)->GetEffectiveFormats(nullptr, &format, 0);
+        const TTabTable* table = manager.Table(format[psTabTable]);
+        ASSERT_NE(table, nullptr) << "the style has stops of its own";
+        ASSERT_EQ(table->Count(), 1);
+        const Cardinal stop = table->Stop(0);
+        EXPECT_EQ(TabStopKind(stop), tkRight);
+        // 2 cm or 2 inches, as the unit is.
+        EXPECT_TRUE(TabStopPosition(stop) == 1134 || TabStopPosition(stop) == 2880) << TabStopPosition(stop);
+        EXPECT_EQ(manager.Table(doc.Par(2)->Format[psTabTable]), table) << "the second heading has the stop";
+        EXPECT_EQ(manager.Table(doc.Par(1)->Format[psTabTable]), nullptr) << "body text has none";
+    }
+    TabManager = previous;
+}
+
+// Headings 1 and 2 on one outline list (level 1 "1.", level 2 "a.").
+std::string SharedListHeadings() {
+    std::string levels;
+    for (int k = 0; k < 9; ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "{\\listlevel\\levelnfc%d\\levelstartat1{\\leveltext\\'02\\'%02d.;}}",
+                      k == 1 ? 4 : 0, k);
+        levels += text;
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1" + levels +
+           "\\listid100}}{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+           "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\ls1\\ilvl0\\f0\\fs32\\b heading 1;}"
+           "{\\s2\\sbasedon0\\snext0\\ls1\\ilvl1\\f0\\fs28\\b heading 2;}}"
+           "\\pard\\plain\\s1\\ls1\\ilvl0\\f0\\fs32\\b First\\par"
+           "\\pard\\plain\\s2\\ls1\\ilvl1\\f0\\fs28\\b Second\\par}";
+}
+
+TEST_F(TProgramFixture, AListTwoStylesShareChangesForBothAndOneUndoTakesItBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("shared.rtf", SharedListHeadings());
+    std::string stamp = FileStamp(file);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    // The caret in the Heading 2 paragraph: Style, Modify, List...
+    const std::string styles = KeysUntilWindow("ctrl+End alt+o s", "^Style$", std::string(), "Escape Escape");
+    ASSERT_FALSE(styles.empty()) << "Format > Style showed no Style dialog";
+    Xdo("key --delay 80 alt+m");
+    const std::string editor = WaitForWindow("^Edit Style$");
+    ASSERT_FALSE(editor.empty()) << "Modify showed no style editor";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+l");
+    const std::string lists = WaitForWindow("^List$");
+    ASSERT_FALSE(lists.empty()) << "List... showed no list dialog";
+    // The second level starts at "e"; OK from the level list.
+    Xdo("windowfocus --sync " + lists);
+    Xdo("key --delay 80 alt+s End shift+Home");
+    Xdo("type --delay 80 \"e\"");
+    Xdo("key --delay 80 alt+l Return");
+    ASSERT_TRUE(WaitForWindowGone(lists)) << "Enter did not close the list dialog";
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+b Return");
+    ASSERT_TRUE(WaitForWindowGone(editor)) << "Enter did not close the style editor";
+    Xdo("windowfocus --sync " + styles);
+    Xdo("key --delay 80 alt+s Return");
+    ASSERT_TRUE(WaitForWindowGone(styles)) << "Enter did not close the Style dialog";
+
+    // The labels of the saved paragraphs.
+    const auto saved = [&](std::vector<std::u16string>& labels) {
+        Xdo("windowfocus --sync " + main);
+        Xdo("key --delay 120 ctrl+s");
+        ASSERT_TRUE(WaitForFileWritten(file, stamp)) << "the document was not saved";
+        stamp = FileStamp(file);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, TextFile("saved-shared.rtf", bytes.str()), prompts));
+        doc.RenumberLists();
+        labels.clear();
+        for (Integer p = 0; p < 2 && p < doc.ParCount(); ++p) {
+            std::u16string label = doc.Par(p)->GetListLabelText();
+            while (!label.empty() && (label.back() == u'\t' || label.back() == u' ')) label.pop_back();
+            labels.push_back(label);
+        }
+        const Integer heading1 = doc.Styles->IndexOfDisplayName("Heading 1");
+        const Integer heading2 = doc.Styles->IndexOfDisplayName("Heading 2");
+        ASSERT_GE(heading1, 0);
+        ASSERT_GE(heading2, 0);
+        EXPECT_EQ(doc.Styles->Get(heading1)->ListHandle(), doc.Styles->Get(heading2)->ListHandle())
+            << "the styles still share one list";
+    };
+    std::vector<std::u16string> labels;
+    saved(labels);
+    EXPECT_EQ(labels, (std::vector<std::u16string>{u"1.", u"e."})) << "the shared list changed";
+    Xdo("key --delay 120 ctrl+z");
+    saved(labels);
+    EXPECT_EQ(labels, (std::vector<std::u16string>{u"1.", u"a."})) << "one undo takes it back";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }

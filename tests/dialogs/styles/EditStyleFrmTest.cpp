@@ -1,19 +1,35 @@
-// The style editor's Font... and Paragraph... buttons open the font and
-// paragraph dialogs on the style with the style editor's help topics.
+// The style dialogs: the style editor's Font... and Paragraph... buttons
+// open their dialogs on the style with the style editor's help topics; its
+// Tabs... button gives the style its own stops or leaves them to its base,
+// the Style dialog's OK stops at two
+// styles sharing a hot key unless the user ignores it, and both dialogs put
+// back the document's list definitions that were changed in place.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "dialogs/FntFormat.h"
 #include "dialogs/ParFormat.h"
+#include "dialogs/format/EditTabFrm.h"
 #include "dialogs/styles/EditStyleFrm.h"
+#include "dialogs/styles/EditStyleListFrm.h"
+#include "dialogs/styles/ListFormatFrm.h"
+#include "document/model/AutoList.h"
 #include "document/model/Document.h"
+#include "foundation/forms/DlgButtons.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "tests/document/structure/ListTestSupport.h"
+
+using namespace qrv::test;
 
 namespace {
 
@@ -39,6 +55,200 @@ TEST(EditStyleFrm, TheFontAndParagraphButtonsOpenTheirDialogsWithTheStyleHelp) {
         EXPECT_EQ(helpTopic, topic);
         EXPECT_FALSE(HasModalAnswer());
     }
+}
+
+struct TStyleTabs {
+    TStyleTabs() : previous(TabManager) { TabManager = &tabs; }
+    ~TStyleTabs() {
+        TabManager = previous;
+        ClearModalAnswers();
+    }
+    TTabManager tabs;
+    TTabManager* previous;
+};
+
+TEST(EditStyleFrm, TheTabsButtonGivesTheStyleItsOwnStopsOrLeavesThemToItsBase) {
+    TStyleTabs scope;
+    TTabTable own;
+    own.AddTab(MakeTabStop(720, tkLeft, 0));
+    const Integer ownIndex = scope.tabs.GetTableIndex(own);
+    TTabTable right;
+    right.AddTab(MakeTabStop(1440, tkRight, 0));
+    struct Case {
+        const char* What;
+        Integer Slot;  // the style's tab table
+        std::function<void(TEditTabsForm&)> Act;
+        int Answer;
+        std::vector<Cardinal> OpensWith;
+        Integer Slot2;
+    };
+    const Case cases[] = {
+        {"an inherited style takes a stop", UndefinedAttr,
+         [](TEditTabsForm& f) { f.Table.AddTab(MakeTabStop(1440, tkRight, 0)); }, 1, {},
+         scope.tabs.GetTableIndex(right)},
+        {"clearing the stops leaves them to the base", ownIndex, [](TEditTabsForm& f) { f.Table.Clear(); }, 1,
+         own.Stops(), UndefinedAttr},
+        {"cancelled", ownIndex, [](TEditTabsForm& f) { f.Table.Clear(); }, 2, own.Stops(), ownIndex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        doc.DefaultTabInterval = 567;
+        TStyleList styles(&doc);
+        styles.Add(std::make_unique<TStyle>(&styles));
+        styles[0]->StoredName = styles[0]->DisplayName = "Normal";
+        TStyle copy(&styles, *styles[0]);
+        copy.ParFormat[psTabTable] = c.Slot;
+        TEditStyleForm form(copy, 0, 0);
+        std::vector<Cardinal> opened;
+        Integer width = 0;
+        OnNextModalForm([&](HWND wnd) {
+            auto* tabs = dynamic_cast<TEditTabsForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_FALSE(tabs->DefTabStopUpDnEdt.Visible()) << "a style has no default width";
+            opened = tabs->Table.Stops();
+            width = tabs->Data.DefaultTabWidth;
+            c.Act(*tabs);
+        });
+        QueueModalAnswer(c.Answer);
+        form.TabsBtn.Click();
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(opened, c.OpensWith);
+        EXPECT_EQ(width, 567);
+        EXPECT_EQ(copy.ParFormat[psTabTable], c.Slot2);
+    }
+}
+
+// Styles "Normal", "Quote" and "Note"; the last two with the keys given.
+void AddHotKeyStyles(TStyleList& list, Integer quoteKey, Integer noteKey) {
+    for (const auto& [name, key] : {std::pair{"Normal", 0}, std::pair{"Quote", quoteKey}, std::pair{"Note", noteKey}}) {
+        auto style = std::make_unique<TStyle>(&list);
+        style->StoredName = style->DisplayName = name;
+        style->BaseStyle = list.Count() == 0 ? -1 : 0;
+        style->HotKey = key;
+        list.Add(std::move(style));
+    }
+}
+
+TEST(EditStyleListFrm, TwoStylesSharingAHotKeyPassOKOnlyWhenTheUserIgnoresIt) {
+    HotKeyTextHook = [](Integer code) { return code == 0x5103 ? AnsiString("Ctrl+Alt+Q") : AnsiString("?"); };
+    struct Case {
+        const char* What;
+        Integer NoteKey;
+        int Answer;  // to the warning; -1 no warning
+        int Result;
+    };
+    const Case cases[] = {
+        {"different keys", 0x5203, -1, 1},
+        {"a shared key ignored", 0x5103, MessageDlgButtonResult(6), 1},
+        {"a shared key, cancelled", 0x5103, MessageDlgButtonResult(3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        TFormatStyleListInfo info;
+        info.NewStyles = std::make_unique<TStyleList>(&doc);
+        AddHotKeyStyles(*info.NewStyles, 0x5103, c.NoteKey);
+        TEditStyleListForm form(info);
+        MessageDlgInfo.Text.clear();
+        if (c.Answer >= 0) QueueModalAnswer(c.Answer);
+        form.Buttons->LastClicked = 0;
+        form.DlgButtonClick(form);
+        EXPECT_FALSE(HasModalAnswer());
+        EXPECT_EQ(form.ModalResult, c.Result);
+        EXPECT_EQ(MessageDlgInfo.Text,
+                  c.Answer < 0 ? AnsiString() : AnsiString("Styles \"Quote\" and \"Note\" have same hot key (Ctrl+Alt+Q)."));
+    }
+    HotKeyTextHook = nullptr;
+    ClearModalAnswers();
+}
+
+// Whatever changes a document's list definition in place while a style
+// dialog is open (the list dialog serving a style may) is put back when the
+// dialog is cancelled; after the Style dialog's OK the request carries the
+// changed definition, for the style-list operation to make the change
+// undoably.
+TEST(EditStyleListFrm, ListDefinitionsChangedInPlaceGoBackWhateverTheOutcome) {
+    struct Case {
+        const char* What;
+        bool StyleList;  // the Style dialog, else the style editor
+        int Answer;
+        bool Result;
+    };
+    const Case cases[] = {
+        {"the Style dialog cancelled", true, 2, false},
+        {"the Style dialog confirmed", true, 1, true},
+        {"the style editor cancelled", false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDoc doc(true);
+        TAutoList* first = AddList(doc);
+        TAutoList* second = AddList(doc);
+        const TAutoList original = *first;
+        OnNextModalForm([&](HWND) {
+            first->Levels[2].Start = 9;
+            first->Levels[2].LegalNumbering = 1;
+        });
+        QueueModalAnswer(c.Answer);
+        TFormatStyleListInfo info;
+        bool result = false;
+        if (c.StyleList) {
+            result = ExecuteStyleListDialog(doc, info);
+        } else {
+            TStyleList styles(&doc);
+            styles.Add(std::make_unique<TStyle>(&styles));
+            TStyle copy(&styles, *styles[0]);
+            result = ExecuteEditStyleDialog(copy, 0, 0);
+        }
+        EXPECT_EQ(result, c.Result);
+        EXPECT_TRUE(doc.Lists[0]->SameAs(original, 0)) << "the document's definition is as it was";
+        EXPECT_EQ(doc.Lists[0], first);
+        EXPECT_EQ(doc.Lists[1], second);
+        if (c.Result) {
+            ASSERT_NE(info.Lists, nullptr);
+            ASSERT_EQ(info.Lists->Count(), 2);
+            ASSERT_NE(info.Lists->Get(0), nullptr);
+            EXPECT_EQ(info.Lists->Get(0)->Levels[2].Start, 9);
+            EXPECT_EQ(info.Lists->Get(0)->Levels[2].LegalNumbering, 1);
+            EXPECT_EQ(info.Lists->Get(1), nullptr) << "an unchanged definition stays";
+        } else {
+            EXPECT_EQ(info.Lists, nullptr);
+        }
+    }
+}
+
+// The style editor's List... button: associated with the list another
+// style uses, the style takes that list and no list is added.
+TEST(EditStyleFrm, AStyleAssociatedWithAnotherStylesListTakesThatList) {
+    TDoc doc(true);
+    TAutoList* shared = AddList(doc);
+    TStyleList styles(&doc);
+    for (const char* name : {"Normal", "Heading 1"}) {
+        auto style = std::make_unique<TStyle>(&styles);
+        style->StoredName = style->DisplayName = name;
+        styles.Add(std::move(style));
+    }
+    styles[1]->ParFormat[psList] = Integer(shared->Handle());
+    styles[1]->ParFormat[psListLevel] = 0;
+    TStyle copy(&styles, *styles[0]);
+    TEditStyleForm form(copy, 0, 0);
+    OnNextModalForm([&](HWND wnd) {
+        auto* lists = dynamic_cast<TListForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(lists, nullptr);
+        lists->ShowStyleLists(true);
+        lists->LstBx.SetItemIndex(0);
+        lists->AssociateStyle();
+        lists->ChooseLevel(3);
+    });
+    QueueModalAnswer(1);
+    QueueModalAnswer(1);
+    form.ListBtn.Click();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(copy.ParFormat[psList], Integer(shared->Handle()));
+    EXPECT_EQ(copy.ParFormat[psListLevel], 3);
+    EXPECT_EQ(doc.Lists.Count(), 1) << "no list added";
+    ClearModalAnswers();
 }
 
 }  // namespace

@@ -15,13 +15,14 @@
 
 namespace qrv::test {
 
-// The main text as a DOC file in memory; empty when the writer failed.
-inline std::vector<Byte> WriteDocToMemory(TDoc& doc) {
+// The main text as a DOC file (or another format) in memory; empty when the
+// writer failed.
+inline std::vector<Byte> WriteDocToMemory(TDoc& doc, Integer format = fiDoc) {
     TMemory memory;
     TDocSavingOptions request;
     request.Target = svMemory;
     request.Memory = &memory;
-    request.Format = fiDoc;
+    request.Format = format;
     doc.GetMainTextRange(request.Range);
     if (doc.WriteDocument(request) != 0) return {};
     return std::vector<Byte>(memory.Data(), memory.Data() + memory.Size());
