@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include <utility>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -62,12 +63,14 @@ bool IsBoundary(const TToken& t) { return t.Kind >= tkWordStart && t.Kind <= tkP
 
 }  // namespace
 
-TFindMatcher::TFindMatcher(TDoc& doc, Byte options, const TFindFormat& format, const bool* cancel)
+TFindMatcher::TFindMatcher(TDoc& doc, Byte options, const TFindFormat& format, const bool* cancel,
+                           std::function<void()> poll)
     : doc_(doc),
       options_(options),
       exact_((options & foExactMatch) != 0),
       backward_((options & foBackward) != 0),
       cancel_(cancel),
+      poll_(std::move(poll)),
       charPattern_(format.CharPattern),
       parPattern_(format.ParPattern) {
     charPatternSet_ = format.HasCharPart();
@@ -412,6 +415,7 @@ bool TFindMatcher::FindMatch(TDocPosition& position, TMatchResult& result, Cardi
     TDocPosition pos = position;
     while (pos.Par >= 0 && pos.Par < doc_.ParCount()) {
         if (backward_ ? pos.Par < extent.Start.Par : pos.Par > extent.End.Par) break;
+        if (poll_) poll_();
         if (cancel_ && *cancel_) break;
         if (pos.Offset >= 0 && MatchToken(FindToken, pos) && InScope(FindToken.MatchStart) &&
             InScope(FindToken.MatchEnd)) {

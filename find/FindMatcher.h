@@ -15,6 +15,8 @@
 // FindScopeMode) and writes the last whole match (TDoc::LastWholeMatch);
 // it holds no state between scans besides what the tokens record.
 
+#include <functional>
+
 #include "document/model/DocPosition.h"
 #include "find/FindFormat.h"
 #include "platform/rtl/SysTypes.h"
@@ -36,8 +38,12 @@ struct TMatchResult {
 class TFindMatcher {
 public:
     // options: fo* bits; format: the find format pattern; cancel, when
-    // given, is read before every step and stops the scan when set.
-    TFindMatcher(TDoc& doc, Byte options, const TFindFormat& format, const bool* cancel = nullptr);
+    // given, is read before every step and stops the scan when set; poll,
+    // when given, runs before each position is tried (a search the user
+    // waits for processes pending messages there now and then, so that
+    // Esc can set the cancel flag).
+    TFindMatcher(TDoc& doc, Byte options, const TFindFormat& format, const bool* cancel = nullptr,
+                 std::function<void()> poll = {});
 
     // Scans from position in the options' direction for the next match of
     // FindToken; position becomes the stop position. A forward scan stops
@@ -88,6 +94,7 @@ private:
     bool exact_;
     bool backward_;
     const bool* cancel_;
+    std::function<void()> poll_;
     TCharFormat charPattern_;
     bool charPatternSet_ = false;
     TParFormat parPattern_;

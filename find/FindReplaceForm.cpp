@@ -14,10 +14,13 @@
 #include "find/FindFormat.h"
 #include "find/FindReplaceSupport.h"
 #include "find/SearchPattern.h"
+#include "foundation/app/App.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CharClasses.h"
+#include "platform/gui/User.h"
 #include "platform/gui/WinTypes.h"
+#include "platform/sys/Ticks.h"
 #include "platform/text/Locale.h"
 
 namespace {
@@ -46,12 +49,84 @@ TFindReplaceForm& GetFindReplaceForm() {
     return form;
 }
 
-TSearchRun::TSearchRun(TFindReplaceForm& form) : form_(form) {
+TSearchRun::TSearchRun(TFindReplaceForm& form)
+    : form_(form),
+      outer_(form.Run),
+      escapes_(EscapePressCount()),
+      lastKeys_(GetTickCount()),
+      lastMessages_(lastKeys_) {
     form_.Cancelled = false;
+    form_.Run = this;
     GetCommandManager().State |= TCommandManager::sbSearching;
 }
 
-TSearchRun::~TSearchRun() { GetCommandManager().State &= ~TCommandManager::sbSearching; }
+TSearchRun::~TSearchRun() {
+    if (polled_) {
+        // Keys read while the search looked for Esc went nowhere; so do
+        // those that came in since.
+        DropKeys();
+        for (HWND h : disabled_)
+            if (IsWindow(h)) EnableWindow(h, true);
+        if (focus_ != 0 && IsWindow(focus_) && IsWindowVisible(focus_)) SetFocus(focus_);
+    }
+    form_.Run = outer_;
+    if (outer_ == nullptr) GetCommandManager().State &= ~TCommandManager::sbSearching;
+}
+
+void TSearchRun::DisableWindows() {
+    focus_ = GetFocus();
+    EnumThreadWindows([this](HWND h) {
+        if (IsWindowVisible(h) && IsWindowEnabled(h)) {
+            disabled_.push_back(h);
+            EnableWindow(h, false);
+        }
+        return true;
+    });
+}
+
+void TSearchRun::DropKeys() {
+    MSG msg;
+    while (PeekMessageW(msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+}
+
+void TSearchRun::HandlePendingMessages() {
+    MSG msg;
+    while (PeekMessageW(msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // For the main loop, once the search has ended.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            form_.Cancelled = true;
+            return;
+        }
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+}
+
+void TSearchRun::Poll() {
+    if (outer_ != nullptr) {
+        outer_->Poll();
+        return;
+    }
+    if (form_.Cancelled || App == nullptr) return;
+    const Cardinal now = GetTickCount();
+    if (now - lastKeys_ < KeyInterval) return;
+    lastKeys_ = now;
+    // A search this long is worth waiting for: the windows take no input
+    // until it ends.
+    if (!polled_) DisableWindows();
+    polled_ = true;
+    DropKeys();
+    if (EscapePressCount() != escapes_) {
+        form_.Cancelled = true;
+        return;
+    }
+    if (now - lastMessages_ < MessageInterval) return;
+    HandlePendingMessages();
+    lastMessages_ = GetTickCount();
+}
 
 void ScopeToTextAndNotes(TDoc& doc) {
     TDocRange bounds;
@@ -149,7 +224,9 @@ bool TFindReplaceForm::FindMatch(TDoc& doc, TDocPosition& position, TMatchResult
                                  Integer progressBase, bool showProgress, const TDocPosition* origin) {
     TFindFormat format;
     if (FormatTicked) format = FindFormat;
-    TFindMatcher matcher(doc, FindTextFlags, format, &Cancelled);
+    TSearchRun* run = Run;
+    TFindMatcher matcher(doc, FindTextFlags, format, &Cancelled, run ? std::function<void()>([run] { run->Poll(); })
+                                                                     : std::function<void()>());
     return matcher.FindMatch(position, result, deadline, progressBase, showProgress, origin);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TSearchRun;
 struct TFindReplaceOptions;
 
 // The last action (RunCommand 2 repeats it).
@@ -96,6 +97,8 @@ public:
     bool ReplaceUsed = false;
     // Esc was pressed during the search under way.
     bool Cancelled = false;
+    // The search under way (observed), whose scans poll for Esc.
+    TSearchRun* Run = nullptr;
 
     // More wrap-arounds than this in one command end it.
     static constexpr Integer MaxWraps = 16;

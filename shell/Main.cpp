@@ -4,6 +4,7 @@
 
 #include "commands/ProgramMenu.h"
 #include "commands/toolbars/CommandBarBand.h"
+#include "dialogs/windows/GoToFrm.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/app/SingleInstance.h"
@@ -258,6 +259,7 @@ void TMainForm::UpdateUI() {
         docBar_->Refresh();
     }
     UpdateControlBoard();
+    RefreshShownGoToForm();
     for (TDocForm* window : VisibleDocWindows()) {
         // The caption strip follows the modified state.
         window->InvalidateView();

@@ -10,6 +10,7 @@
 
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
+#include "commands/handlers/NameChecks.h"
 #include "dialogs/DialogEntryPoints.h"
 #include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/fields/DtTmForm.h"
@@ -227,12 +228,14 @@ void NewBookmark(TDoc& doc) {
     AnsiString name = ProposedBookmarkName(doc);
     const Integer savedLimit = StrEditMaxLength;
     StrEditMaxLength = BookmarkNameLimit;
-    const bool chosen = ExecuteStrEditDialog(name, "New bookmark", nullptr);
+    TDoc* target = &doc;
+    const bool chosen = ExecuteStrEditDialog(name, "New bookmark", [target](const AnsiString& text) {
+        return ValidateBookmarkName(*target, text);
+    });
     StrEditMaxLength = savedLimit;
     if (!chosen) return;
     for (char& c : name)
         if (c == ' ') c = '_';
-    if (name.empty()) return;
     doc.PerformOperation(otAddBookmark, {&name});
     doc.UpdateFieldIndex();
     RequestCommandUIUpdate();

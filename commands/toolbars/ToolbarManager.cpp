@@ -14,7 +14,10 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"
+#include "foundation/text/CodePages.h"
+#include "panels/ClipboardManager.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/rtl/Format.h"
@@ -28,6 +31,7 @@ constexpr const char* InvalidNumber = "The specified number is invalid.";
 constexpr const char* OutOfRange = "The number must be between %s and %s.";
 constexpr Integer cmHighlightColorButton = 704;
 constexpr Integer cmFontColorColorButton = 705;
+constexpr Integer cmClearClipboardHistory = 355;
 
 // The menu resource a button's drop-down shows.
 struct TDropDownMenu {
@@ -53,6 +57,31 @@ AnsiString Trim(const AnsiString& text) {
     std::size_t from = 0;
     while (from < text.size() && text[from] == ' ') ++from;
     return TrimRight(text.substr(from), " ");
+}
+
+std::unique_ptr<TMenuItem> NewMenuItem(const AnsiString& caption, Integer tag) {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = caption;
+    item->Tag = tag;
+    return item;
+}
+
+// Below the paste options: one item per clipboard history entry, newest
+// first (a click pastes that entry), and the command that empties the
+// history; nothing while the history is empty.
+void AppendClipboardHistory(TMenuItem& root) {
+    const auto& history = GetClipboardManager().History();
+    if (history.empty()) return;
+    root.Add(NewMenuItem("-", 0));
+    for (std::size_t n = 0; n < history.size(); ++n) {
+        auto item = NewMenuItem(EscapeMenuCaption(WideToUtf8(history[n]->Caption)), static_cast<Integer>(n));
+        item->OnClick = [](TMenuItem& sender) { GetClipboardManager().PasteHistoryItem(sender.Tag); };
+        root.Add(std::move(item));
+    }
+    root.Add(NewMenuItem("-", 0));
+    auto clear = NewMenuItem("Cl&ear Clipboard History", cmClearClipboardHistory);
+    clear->OnClick = [](TMenuItem& sender) { GetCommandManager().HandleClick(sender.Tag, true); };
+    root.Add(std::move(clear));
 }
 
 void FocusDocument() {
@@ -181,29 +210,33 @@ void TToolbarManager::ValueBoxKeyPress(TCommandBarComboBox& box, char16_t& key) 
     }
 }
 
-void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclude) {
-    if (command == cmHighlightColorButton || command == cmFontColorColorButton) {
-        DropColorPalette(command, exclude);
-        return;
-    }
+void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
     const char* resource = nullptr;
     for (const TDropDownMenu& m : DropDownMenus)
         if (m.Command == command) resource = m.Resource;
-    TPopupMenu menu;
     TCommandManager& manager = GetCommandManager();
     if (resource != nullptr) {
         LoadMenuFromResource(menu, resource);
         manager.BindMenu(menu);
         manager.UpdateMenu(menu, false);
     }
+    if (command == cmPaste) AppendClipboardHistory(menu.Items());
     if (menu.Items().Count() == 0) {
-        auto empty = std::make_unique<TMenuItem>();
-        empty->Caption = command == 3620 ? "(No history)" : "(Empty)";
+        auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;
         menu.Items().Add(std::move(empty));
     }
+}
+
+void TToolbarManager::DropDown(Integer command, POINT screen, const RECT& exclude) {
+    if (command == cmHighlightColorButton || command == cmFontColorColorButton) {
+        DropColorPalette(command, exclude);
+        return;
+    }
+    TPopupMenu menu;
+    FillDropDownMenu(command, menu);
     TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, &exclude);
-    if (chosen != nullptr && chosen->Tag != 0) manager.HandleClick(chosen->Tag, true);
+    if (chosen != nullptr && chosen->OnClick) chosen->OnClick(*chosen);
     FocusDocument();
     RequestCommandUIUpdate();
 }

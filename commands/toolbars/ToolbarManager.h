@@ -12,6 +12,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TCommandBarComboBox;
+class TPopupMenu;
 
 class TToolbarManager {
 public:
@@ -44,6 +45,10 @@ public:
     static bool ParseZoom(const AnsiString& text, Integer& percent, AnsiString& message);
     static bool ParseFontSize(const AnsiString& text, Integer& halfPoints, AnsiString& message);
 
+    // The items of a button's drop-down menu: its menu resource (the Paste
+    // button's followed by the clipboard history), or one disabled
+    // "(Empty)" ("(No history)") item.
+    void FillDropDownMenu(Integer command, TPopupMenu& menu);
     // Fills and shows the drop-down menu of a button's command below the
     // excluded rectangle (the button) and runs what is chosen.
     void DropDown(Integer command, POINT screen, const RECT& exclude);

@@ -26,10 +26,21 @@ bool GoToBookmarksByName() { return (Options.Internal.Flags & BookmarksByNameFla
 
 }  // namespace
 
+namespace {
+
+// Made on first use and kept until the process ends: the window is only
+// ever hidden.
+TGoToForm* goToForm = nullptr;
+
+}  // namespace
+
 TGoToForm& GetGoToForm() {
-    // Kept until the process ends: the window is only ever hidden.
-    static TGoToForm* form = new TGoToForm;
-    return *form;
+    if (goToForm == nullptr) goToForm = new TGoToForm;
+    return *goToForm;
+}
+
+void RefreshShownGoToForm() {
+    if (goToForm != nullptr && goToForm->Visible()) goToForm->Refresh();
 }
 
 TGoToForm::TGoToForm() {

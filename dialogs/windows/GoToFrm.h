@@ -75,3 +75,7 @@ private:
 
 // The window, made on first use.
 TGoToForm& GetGoToForm();
+// Refreshes the window while it shows (the main window's interface update
+// runs it, so that the window follows the caret and the document); makes
+// no window.
+void RefreshShownGoToForm();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/handlers/NameChecks.h"
 #include "dialogs/fields/IndexFrm.h"
 #include "dialogs/fields/XEForm.h"
 #include "document/model/CompoundFragment.h"
@@ -623,3 +624,50 @@ TEST(StructureCommands, IndexEntriesAreSortedByNameOrByLocation) {
 }
 
 }  // namespace
+
+TEST(InsertCommands, TheNewBookmarkPromptTakesOnlyNamesABookmarkCanHave) {
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        bool Accepted;
+    } cases[] = {
+        {"a plain name", "chapter1", true},
+        {"blanks count as underscores", "my part", true},
+        {"underscores and letters beyond ASCII", "_\xC3\xA9t\xC3\xA9_2", true},
+        {"nothing typed", "", false},
+        {"the reserved name in any case", "_picturebullets", false},
+        {"a leading digit", "2nd part", false},
+        {"a full stop", "part.two", false},
+        {"a hyphen", "part-two", false},
+        {"an apostrophe", "it's", false},
+        {"a backquote", "a`b", false},
+        {"a guillemet", "\xC2\xAB" "a", false},
+        {"a typographic quote", "\xE2\x80\x9C" "a", false},
+        {"the name of a bookmark the document has", "taken", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"alpha taken gamma"});
+        d.Select(0, 6, 0, 11);
+        AnsiString existing = "taken";
+        d.doc->PerformOperation(otAddBookmark, {&existing});
+        d.Caret(0, 0);
+        // A refusal shows one message.
+        QueueModalAnswer(1);
+        EXPECT_EQ(ValidateBookmarkName(*d.doc, c.Typed), c.Accepted);
+        EXPECT_EQ(HasModalAnswer(), c.Accepted);
+    }
+}
+
+TEST(InsertCommands, ANameTakenAlreadySelectsThatBookmark) {
+    TInsertDoc d({"alpha taken gamma"});
+    d.Select(0, 6, 0, 11);
+    AnsiString existing = "taken";
+    d.doc->PerformOperation(otAddBookmark, {&existing});
+    d.Caret(0, 0);
+    QueueModalAnswer(1);
+    EXPECT_FALSE(ValidateBookmarkName(*d.doc, "taken"));
+    ASSERT_TRUE(d.doc->HasSelection());
+    EXPECT_EQ(d.doc->Selection->GetItem(0)->Start.Offset, 6);
+    EXPECT_EQ(d.doc->Selection->GetItem(0)->End.Offset, 11);
+}

@@ -23,6 +23,10 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"
+#include "foundation/text/CodePages.h"
+#include "panels/ClipboardManager.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/StringList.h"
 #include "tests/commands/CommandDocFixture.h"
 
@@ -293,6 +297,51 @@ TEST(ToolbarManagerTest, AColourPickedForTheColourButtonsIsKeptAndApplied) {
     }
     fontCol = savedFont;
     hiliteCol = savedHilite;
+}
+
+// The captions of a drop-down menu's items from the first separator on.
+std::vector<std::string> CaptionsFromFirstLine(const TMenuItem& root) {
+    std::vector<std::string> out;
+    for (Integer i = 0; i < root.Count(); ++i)
+        if (!out.empty() || root.Item(i)->IsLine()) out.push_back(root.Item(i)->Caption);
+    return out;
+}
+
+TEST(ToolbarManagerTest, ThePasteDropDownListsTheClipboardHistoryAndPastesAChosenEntry) {
+    const TOptions saved = Options;
+    Options.Edit.Flags |= 0x800;
+    Options.General.DocsToKeep = 10;
+    TClipboardManager& clipboard = GetClipboardManager();
+    clipboard.ClearHistory();
+    TCommandDocFixture f({"end"});
+    {
+        TPopupMenu menu;
+        GetToolbarManager().FillDropDownMenu(cmPaste, menu);
+        EXPECT_GT(menu.Items().Count(), 0);
+        EXPECT_TRUE(CaptionsFromFirstLine(menu.Items()).empty()) << "an empty history adds nothing, not even Clear";
+    }
+    for (const char* text : {"first copy", "a & b", "third copy"}) {
+        WriteSystemClipboard({{MimeText, text}});
+        clipboard.CaptureClipboardChange(true);
+    }
+    TPopupMenu menu;
+    GetToolbarManager().FillDropDownMenu(cmPaste, menu);
+    EXPECT_EQ(CaptionsFromFirstLine(menu.Items()),
+              (std::vector<std::string>{"-", "\"third copy\"", "\"a && b\"", "\"first copy\"", "-",
+                                        "Cl&ear Clipboard History"}))
+        << "newest first, an ampersand kept as text";
+    // The third-last copy, chosen, is pasted at the caret and goes first.
+    const Integer entries = menu.Items().Count();
+    TMenuItem& oldest = *menu.Items().Item(entries - 3);
+    ASSERT_TRUE(oldest.OnClick);
+    oldest.OnClick(oldest);
+    EXPECT_EQ(CodesOf(*f.doc, 0).find("first copyend"), 0u) << CodesOf(*f.doc, 0);
+    EXPECT_EQ(WideToUtf8(clipboard.History().front()->Caption), "\"first copy\"");
+    TMenuItem& clear = *menu.Items().Item(entries - 1);
+    ASSERT_TRUE(clear.OnClick);
+    clear.OnClick(clear);
+    EXPECT_TRUE(clipboard.History().empty());
+    Options = saved;
 }
 
 TEST(ValueCommandsTest, ATabStopIsAddedOnceToTheCaretParagraph) {

@@ -2,7 +2,8 @@
 // window beside the documents and goes with F6 (command 6500), moves to the
 // other side, takes a dragged width; its Headings page lists the headings,
 // follows the caret, goes to a clicked heading and collapses a heading's
-// text in the document from its box.
+// text in the document from its box. The main window's interface update
+// keeps the Go To window in step with the caret, as it does the board.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "commands/CommandManager.h"
+#include "dialogs/windows/GoToFrm.h"
+#include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
@@ -225,6 +228,26 @@ TEST_F(TControlBoardFixture, TheHeadingsPageListsTheHeadingsAndFollowsTheCaret) 
     Refresh();
     EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 5, 6, 8}));
     EXPECT_EQ(Map().Items()->Items[3].Text, u"Body of one point two.");
+}
+
+TEST_F(TControlBoardFixture, TheGoToWindowFollowsTheCaretMovedInTheDocument) {
+    TGoToForm& form = GetGoToForm();
+    form.Open();
+    form.SelectKind(gkParagraph);
+    form.NumUpDnEdt.SetText(AnsiString());
+    form.Refresh();
+    EXPECT_FALSE(form.PrevBtn.Enabled()) << "nothing before the first paragraph";
+    EXPECT_TRUE(form.GoToBtn.Enabled());
+    // The caret moved in the document, not by the window.
+    doc->SetCaretAt(9, 0, -1, 0);
+    doc->RequestUIUpdate();
+    Refresh();
+    EXPECT_TRUE(form.PrevBtn.Enabled());
+    EXPECT_FALSE(form.GoToBtn.Enabled()) << "no paragraph after the last";
+    form.SetVisible(false);
+    doc->SetCaretAt(0, 0, -1, 0);
+    Refresh();
+    EXPECT_FALSE(form.GoToBtn.Enabled()) << "a hidden window is left as it was";
 }
 
 TEST_F(TControlBoardFixture, ClickingAHeadingPutsTheCaretAtItsStart) {

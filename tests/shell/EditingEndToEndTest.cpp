@@ -8,18 +8,22 @@
 // Find window: the Find box's text typed over (in a script the 8-bit code
 // page lacks, too), edited with the editing keys that never reach the
 // document, Esc handing the found text back to the document, the main
-// menu's hot keys acting on the document again, and the Find history and
-// options kept from one run to the next.
+// menu's hot keys acting on the document again, the Find history and
+// options kept from one run to the next, and a search of the bench book
+// that would take minutes stopped by Esc in well under a second, the
+// program taking keys again at once.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -481,3 +485,69 @@ TEST_F(TProgramFixture, TheFindHistoryAndOptionsAreKeptFromOneRunToTheNext) {
 }
 
 }  // namespace
+
+// Whether the status bar's left end shows the progress bar: its frame is
+// a line of 100 pixels or more in one colour other than the colour most of
+// its row has; the panel texts shown there otherwise make no such line.
+bool ProgressBarShown(const QImage& statusBar) {
+    const int width = std::min(statusBar.width(), 200);
+    for (int y = 0; y < statusBar.height(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < statusBar.width(); ++x) ++counts[statusBar.pixel(x, y)];
+        const QRgb background =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int run = 0;
+        for (int x = 1; x < width; ++x) {
+            const QRgb c = statusBar.pixel(x, y);
+            run = c != background && c == statusBar.pixel(x - 1, y) ? run + 1 : 0;
+            if (run >= 100) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(TProgramFixture, EscStopsALongSearchOfTheBook) {
+    TurnOffTypingAids();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string book = SourcePath("../shared/bench-docs/book.docx");
+    if (!std::filesystem::exists(book)) GTEST_SKIP() << "no bench book";
+    // Wildcards on: a run of characters before a word the book does not
+    // have takes minutes to rule out.
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kFindReplaceKey, true));
+        registry.WriteInteger("FindTextFlags", 8);
+    }
+    const std::string file = SandboxFile("book.docx");
+    std::filesystem::copy_file(book, file);
+    pid_t running = -1;
+    const std::string main = StartOnDocument(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not take the keys";
+    const TWindowGeometry g = WindowGeometry(main);
+    // The status bar: the window's lowest 16 rows.
+    const auto statusBar = [&] { return GrabScreen().copy(g.X, g.Y + g.Height - 16, g.Width, 16); };
+    Xdo("key --delay 60 ctrl+Home ctrl+f");
+    const std::string dialog = WaitForWindow("Find/Replace");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+F did not open the Find/Replace window";
+    Xdo("windowfocus --sync " + dialog);
+    Xdo("type --delay 60 \"(?)@QZXJ\"");
+    // Find & Select All shows its progress while it runs.
+    Xdo("key alt+s");
+    ASSERT_TRUE(WaitUntil([&] { return ProgressBarShown(statusBar()); }, 30s)) << "no search under way";
+    const auto pressed = std::chrono::steady_clock::now();
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !ProgressBarShown(statusBar()); }, 30s)) << "Esc did not stop the search";
+    const auto stopped = std::chrono::steady_clock::now() - pressed;
+    EXPECT_LT(stopped, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(stopped).count() << " ms";
+    // The Esc stopped the search and reached no window: the program goes
+    // on taking keys, and the caret is back where the search began.
+    Xdo("key --delay 60 Escape");
+    ASSERT_TRUE(WaitForNoWindow("Find/Replace"));
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 X");
+    TDoc doc(true);
+    SaveAndClose(file, running, doc);
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0].rfind(u"XChapter 1", 0), 0u) << "the X went to the start of the book";
+}

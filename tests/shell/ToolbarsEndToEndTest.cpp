@@ -5,10 +5,13 @@
 // into the style box, bolded by a click on Bold and sized by typing 18 and
 // Enter into the size box; saved as RTF the document reads back so. The
 // Font color button's drop-down part drops the colour palette, whose keys
-// pick Gray for the selected word.
+// pick Gray for the selected word. Three words copied one after another
+// are listed in the Paste button's drop-down, newest first; the last entry
+// there, the third-last copy, is pasted into a new paragraph.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "document/model/Par.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "panels/ClipboardManager.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -41,6 +45,9 @@ constexpr TBarSpot StyleBoxSpot{ParagraphBarLeft + 3 + 40, 3 + 13};
 // an 11-pixel drop-down part.
 constexpr TBarSpot FontColorArrowSpot{FontBarLeft + 3 + 26 + 11 + 2 + 26 + 5, 3 + 2 * 28 + 13};
 constexpr int SmallButtonSize = 26;
+// The Edit bar's second row holds Cut, Copy and Paste with its drop-down
+// part, whose middle lies 206 pixels from the band's left.
+constexpr TBarSpot PasteArrowSpot{206, 3 + 28 + 13};
 
 // The band's top in the main window: the first row of the toolbar face
 // (white) under the menu bar.
@@ -177,6 +184,61 @@ TEST_F(TProgramFixture, TheFontColorButtonsPalettePicksTheSelectedWordsColour) {
     EXPECT_EQ(f[csColor], 0x808080) << "the picked colour is on the word";
     doc.GetCharFormatAtPos(0, 13, f);
     EXPECT_EQ(f[csColor], static_cast<Integer>(0xFF000000u)) << "the rest keeps the automatic colour";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
+// The entries of the clipboard history the program keeps in its folder.
+int HistoryEntries() {
+    std::error_code error;
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TClipboardManager::HistoryFolder().c_str(), error))
+        if (entry.path().extension() == ".dat") ++n;
+    return n;
+}
+
+TEST_F(TProgramFixture, ThePasteDropDownPastesTheThirdLastCopyFromTheClipboardHistory) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    {
+        // The clipboard history is off by default ("Edit" flag 0x800).
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvane Word Processor\\Edit", true));
+        registry.WriteInteger("Flags", 0x2095BF | 0x800);
+    }
+    const std::string file =
+        TextFile("history.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha beta gamma\\par}");
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    const int top = ToolbarBandTop(GrabScreen(), g);
+    ASSERT_GT(top, 0) << "no toolbars under the menu";
+    // Each word copied on its own, once the one before is in the history.
+    const char* const selections[] = {"ctrl+Home ctrl+shift+Right", "Right ctrl+shift+Right", "Right shift+End"};
+    for (int n = 0; n < 3; ++n) {
+        Xdo(std::string("key --delay 80 ") + selections[n] + " ctrl+c");
+        ASSERT_TRUE(WaitUntil([&] { return HistoryEntries() == n + 1; })) << "copy " << n + 1 << " is not in the history";
+    }
+    Xdo("key --delay 80 ctrl+End Return");
+    // The drop-down is a window of its own below the Paste button. Its
+    // last entry above "Clear Clipboard History" is the oldest.
+    const auto shown = [] { return VisibleWindows(""); };
+    const std::string before = shown();
+    ASSERT_TRUE(WaitUntil([&] {
+        Xdo("mousemove --window " + main + " " + std::to_string(PasteArrowSpot.X) + " " +
+            std::to_string(top + PasteArrowSpot.Y) + " click 1");
+        return WaitUntil([&] { return shown() != before; }, 3s);
+    })) << "the Paste button dropped no menu";
+    Xdo("key --delay 80 End Up Return");
+    ASSERT_TRUE(WaitUntil([&] { return shown() == before; })) << "the menu did not close on Enter";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, TextFile("saved.rtf", ReadSavedBytes(file)), prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 2u);
+    EXPECT_EQ(pars[0], u"alpha beta gamma");
+    EXPECT_EQ(pars[1], u"alpha") << "the third-last copy is pasted";
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
 }
