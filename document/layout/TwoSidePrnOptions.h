@@ -6,6 +6,7 @@
 // duplex printer keeps its face code and a non-duplex printer its binding.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "document/layout/DuplexAnswers.h"
@@ -13,12 +14,16 @@
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/PaintBox.h"
+
+class TBitmap;
 
 class TTwoSidePrnOptFrm : public TFormEx {
 public:
     enum TPage { MainPage, NonDuplexPage1, NonDuplexPage2, DuplexPage };
 
     explicit TTwoSidePrnOptFrm(const AnsiString& printer);
+    ~TTwoSidePrnOptFrm() override;
 
     TDuplexAnswers Answers;
     TPage Page = MainPage;
@@ -32,6 +37,10 @@ public:
     // Two options a page: their labels and radio buttons.
     std::array<TLabel, 8> OptionLbls;
     std::array<TRadioButton, 8> OptionRads;
+    // The pictures of the first six options (the binding options have
+    // none); a click on one chooses its option.
+    std::array<TPaintBox, 6> OptionImgs;
+    std::array<std::unique_ptr<TBitmap>, 6> Pictures;
     TButton HelpBtn;
     TButton BackBtn;
     TButton NextBtn;
