@@ -126,7 +126,34 @@ void DrawSeeThrough(TBitmap& base, TBitmap& overlay, int x, int y) {
     }
 }
 
+// A page with text lines, the lines starting from the top or (turned)
+// from the bottom.
+void DrawPage(TCanvas& canvas, const RECT& r, bool turned) {
+    Box(canvas, r, Paper);
+    for (int i = 0; i < 4; ++i) {
+        const int y = turned ? r.bottom - 6 - 5 * i : r.top + 5 + 5 * i;
+        Bar(canvas, RECT{r.left + 5, y, r.right - (i == 3 ? 12 : 5), y + 2}, Ink);
+    }
+}
+
 }  // namespace
+
+void DrawBindingPicture(TBitmap& picture, bool tablet) {
+    std::unique_ptr<TBitmap> drawn = NewPicture(DuplexPictureWidth, DuplexPictureHeight, Paper);
+    TCanvas& canvas = drawn->Canvas();
+    if (tablet) {
+        DrawPage(canvas, RECT{28, 4, 68, 36}, false);
+        DrawPage(canvas, RECT{28, 36, 68, 68}, true);
+        Bar(canvas, RECT{26, 35, 70, 38}, Outline);
+    } else {
+        DrawPage(canvas, RECT{8, 16, 48, 56}, false);
+        DrawPage(canvas, RECT{48, 16, 88, 56}, false);
+        Bar(canvas, RECT{47, 14, 50, 58}, Outline);
+    }
+    picture.SetPixelFormat(TPixelFormat::pf24bit);
+    picture.SetSize(ScaleByDpi(drawn->Width()), ScaleByDpi(drawn->Height()));
+    picture.Canvas().StretchDraw(RECT{0, 0, picture.Width(), picture.Height()}, *drawn);
+}
 
 void ComposeDuplexPicture(TBitmap& picture, Word overlays) {
     const bool output = (overlays & (DuplexOverlay(doOutputFaceUp) | DuplexOverlay(doOutputTray))) != 0;

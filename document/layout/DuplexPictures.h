@@ -32,3 +32,9 @@ constexpr int DuplexPictureHeight = 72;
 // then each overlay in ascending order, overlays 5 and 6 at the top left
 // (1, 1), the others in the bottom right corner.
 void ComposeDuplexPicture(TBitmap& picture, Word overlays);
+
+// The picture of a binding of two-sided pages, 24 bits per pixel, scaled
+// to the screen: a book (two pages side by side, bound along the edge
+// between them) or a tablet (the back page below the front one, upside
+// down, bound along the top edge between them).
+void DrawBindingPicture(TBitmap& picture, bool tablet);

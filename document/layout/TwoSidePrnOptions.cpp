@@ -2,6 +2,7 @@
 
 #include "document/layout/TwoSidePrnOptions.h"
 
+#include <iterator>
 #include <memory>
 
 #include "document/layout/DuplexPictures.h"
@@ -60,10 +61,9 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const AnsiString& printer) {
     MainLbl.SetBounds(ScaleDesign(12), ScaleDesign(10), ScaleDesign(337), ScaleDesign(50));
     for (int i = 0; i < 8; ++i) {
         const int top = i % 2 == 0 ? 80 : 220;
-        // Options with a picture show it on the left, the button and the
-        // text beside it.
-        const int left = i < 6 ? 12 + DuplexPictureWidth + 8 : 12;
-        if (i < 6) {
+        // The picture on the left, the button and the text beside it.
+        const int left = 12 + DuplexPictureWidth + 8;
+        {
             TPaintBox& image = OptionImgs[static_cast<std::size_t>(i)];
             image.SetParent(this);
             image.SetBounds(ScaleDesign(12), ScaleDesign(top), ScaleDesign(DuplexPictureWidth),
@@ -156,7 +156,7 @@ void TTwoSidePrnOptFrm::Refresh() {
         OptionRads[i].OnClick = std::move(click);
         OptionRads[i].SetVisible(shown);
         OptionLbls[i].SetVisible(shown);
-        if (i < 6) OptionImgs[static_cast<std::size_t>(i)].SetVisible(shown);
+        OptionImgs[static_cast<std::size_t>(i)].SetVisible(shown);
     }
     HelpBtn.SetVisible(Page == NonDuplexPage1);
     BackBtn.SetCaption("< &Back");
@@ -168,7 +168,8 @@ bool RunDuplexWizard(TDuplexAnswers& answers, const AnsiString& printer) {
     auto form = std::make_unique<TTwoSidePrnOptFrm>(printer);
     for (std::size_t i = 0; i < form->Pictures.size(); ++i) {
         form->Pictures[i] = std::make_unique<TBitmap>();
-        ComposeDuplexPicture(*form->Pictures[i], OptionOverlays[i]);
+        if (i < std::size(OptionOverlays)) ComposeDuplexPicture(*form->Pictures[i], OptionOverlays[i]);
+        else DrawBindingPicture(*form->Pictures[i], i == 7);
     }
     form->Answers = answers;
     form->Refresh();

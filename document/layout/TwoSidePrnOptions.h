@@ -37,10 +37,9 @@ public:
     // Two options a page: their labels and radio buttons.
     std::array<TLabel, 8> OptionLbls;
     std::array<TRadioButton, 8> OptionRads;
-    // The pictures of the first six options (the binding options have
-    // none); a click on one chooses its option.
-    std::array<TPaintBox, 6> OptionImgs;
-    std::array<std::unique_ptr<TBitmap>, 6> Pictures;
+    // The options' pictures; a click on one chooses its option.
+    std::array<TPaintBox, 8> OptionImgs;
+    std::array<std::unique_ptr<TBitmap>, 8> Pictures;
     TButton HelpBtn;
     TButton BackBtn;
     TButton NextBtn;

@@ -120,6 +120,35 @@ TEST(DuplexPictures, OverlaysShowOnThePrinterWhereTheyBelong) {
     }
 }
 
+TEST(DuplexPictures, ABookIsBoundBetweenItsPagesSideBySideATabletAlongTheTopOfTheBackPage) {
+    constexpr COLORREF White = RGB(255, 255, 255);
+    constexpr COLORREF Ink = RGB(0, 0, 170);
+    constexpr COLORREF Binding = RGB(64, 64, 64);
+    struct TCase {
+        bool Tablet;
+        std::vector<std::pair<POINT, COLORREF>> Probes;
+    };
+    const TCase cases[] = {
+        // The binding runs down between the pages; the left page's fourth
+        // line beside it.
+        {false, {{{48, 30}, Binding}, {{20, 36}, Ink}, {{48, 8}, White}}},
+        // The binding runs across; nothing beside the pages; the lower page
+        // is turned, its first line at its bottom.
+        {true, {{{48, 36}, Binding}, {{20, 36}, White}, {{48, 9}, Ink}, {{48, 62}, Ink}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Tablet ? "tablet" : "book");
+        TBitmap picture;
+        DrawBindingPicture(picture, c.Tablet);
+        ASSERT_GT(picture.Width(), 0);
+        const double scale = double(picture.Width()) / DuplexPictureWidth;
+        for (const auto& [at, color] : c.Probes)
+            EXPECT_EQ(picture.Canvas().Pixel(static_cast<int>(at.x * scale + scale / 2), static_cast<int>(at.y * scale + scale / 2)),
+                      color)
+                << "at " << at.x << ", " << at.y;
+    }
+}
+
 TEST(DuplexPictures, TheStepDialogShowsTheWayTheStackGoesBack) {
     TDuplexAnswers front, back;
     front.FaceCode = 1;
