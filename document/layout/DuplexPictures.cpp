@@ -12,11 +12,11 @@
 namespace {
 
 constexpr COLORREF SeeThrough = RGB(255, 0, 255);
-constexpr COLORREF Outline = RGB(64, 64, 64);
+constexpr COLORREF OutlineGrey = RGB(64, 64, 64);
 constexpr COLORREF PrinterGrey = RGB(190, 190, 196);
 constexpr COLORREF TrayGrey = RGB(224, 224, 228);
-constexpr COLORREF Ink = RGB(0, 0, 170);
-constexpr COLORREF Paper = RGB(255, 255, 255);
+constexpr COLORREF InkBlue = RGB(0, 0, 170);
+constexpr COLORREF PaperWhite = RGB(255, 255, 255);
 constexpr COLORREF ArrowUp = RGB(0, 150, 0);
 constexpr COLORREF ArrowDown = RGB(200, 40, 0);
 
@@ -30,15 +30,15 @@ std::unique_ptr<TBitmap> NewPicture(int width, int height, COLORREF background) 
     return bitmap;
 }
 
-void Box(TCanvas& canvas, const RECT& r, COLORREF fill) {
+void DrawBox(TCanvas& canvas, const RECT& r, COLORREF fill) {
     canvas.Brush.Color = fill;
     canvas.Brush.Style = BS_SOLID;
-    canvas.Pen.Color = Outline;
+    canvas.Pen.Color = OutlineGrey;
     canvas.Pen.Width = 1;
     canvas.Rectangle(r.left, r.top, r.right, r.bottom);
 }
 
-void Bar(TCanvas& canvas, const RECT& r, COLORREF color) {
+void FillBar(TCanvas& canvas, const RECT& r, COLORREF color) {
     canvas.Brush.Color = color;
     canvas.Brush.Style = BS_SOLID;
     canvas.FillRect(r);
@@ -47,7 +47,7 @@ void Bar(TCanvas& canvas, const RECT& r, COLORREF color) {
 // An arrow on x from y0 to y1 (its head at y1).
 void VerticalArrow(TCanvas& canvas, int x, int y0, int y1, COLORREF color) {
     const int head = y1 > y0 ? -5 : 5;
-    Bar(canvas, RECT{x - 1, std::min(y0, y1 + head), x + 2, std::max(y0, y1 + head)}, color);
+    FillBar(canvas, RECT{x - 1, std::min(y0, y1 + head), x + 2, std::max(y0, y1 + head)}, color);
     canvas.Brush.Color = color;
     canvas.Pen.Color = color;
     canvas.Polygon({POINT{x - 5, y1 + head}, POINT{x + 5, y1 + head}, POINT{x, y1}});
@@ -56,13 +56,13 @@ void VerticalArrow(TCanvas& canvas, int x, int y0, int y1, COLORREF color) {
 // The printer from the side: its body, the paper slot and the input tray
 // under it; with the output tray, a shelf on its left side at the top.
 std::unique_ptr<TBitmap> DrawBase(bool outputTray) {
-    auto base = NewPicture(DuplexPictureWidth, DuplexPictureHeight, Paper);
+    auto base = NewPicture(DuplexPictureWidth, DuplexPictureHeight, PaperWhite);
     TCanvas& canvas = base->Canvas();
-    Box(canvas, RECT{26, 6, 86, 38}, PrinterGrey);
-    Bar(canvas, RECT{32, 30, 80, 32}, Outline);
-    Bar(canvas, RECT{76, 10, 80, 13}, ArrowUp);
-    Box(canvas, RECT{10, 42, 86, 53}, TrayGrey);
-    if (outputTray) Box(canvas, RECT{4, 20, 27, 25}, TrayGrey);
+    DrawBox(canvas, RECT{26, 6, 86, 38}, PrinterGrey);
+    FillBar(canvas, RECT{32, 30, 80, 32}, OutlineGrey);
+    FillBar(canvas, RECT{76, 10, 80, 13}, ArrowUp);
+    DrawBox(canvas, RECT{10, 42, 86, 53}, TrayGrey);
+    if (outputTray) DrawBox(canvas, RECT{4, 20, 27, 25}, TrayGrey);
     return base;
 }
 
@@ -80,25 +80,25 @@ std::unique_ptr<TBitmap> DrawOverlay(int n) {
         case doReversePrinted:
             // A sheet out of the printer, its ink on the side it was
             // printed on.
-            Box(canvas, RECT{22, 60, 78, 64}, Paper);
-            Bar(canvas, n == doFrontPrinted ? RECT{26, 57, 74, 59} : RECT{26, 65, 74, 67}, Ink);
+            DrawBox(canvas, RECT{22, 60, 78, 64}, PaperWhite);
+            FillBar(canvas, n == doFrontPrinted ? RECT{26, 57, 74, 59} : RECT{26, 65, 74, 67}, InkBlue);
             break;
         case doBlankSideUp:
         case doBlankSideDown:
             // The printed stack goes back into the tray: its ink on the side
             // away from the blank one, and an arrow for the blank side.
-            Bar(canvas, n == doBlankSideUp ? RECT{14, 51, 60, 52} : RECT{14, 44, 60, 45}, Ink);
+            FillBar(canvas, n == doBlankSideUp ? RECT{14, 51, 60, 52} : RECT{14, 44, 60, 45}, InkBlue);
             if (n == doBlankSideUp) VerticalArrow(canvas, 90, 64, 44, ArrowUp);
             else VerticalArrow(canvas, 90, 44, 64, ArrowDown);
             break;
         case doBlankSheets:
-            for (int y = 45; y <= 49; y += 2) Bar(canvas, RECT{14, y, 60, y + 1}, Paper);
+            for (int y = 45; y <= 49; y += 2) FillBar(canvas, RECT{14, y, 60, y + 1}, PaperWhite);
             break;
         case doOutputFaceUp:
-            Bar(canvas, RECT{6 - o, 16 - o, 24 - o, 18 - o}, Ink);
+            FillBar(canvas, RECT{6 - o, 16 - o, 24 - o, 18 - o}, InkBlue);
             break;
         case doOutputTray:
-            Box(canvas, RECT{6 - o, 18 - o, 25 - o, 21 - o}, Paper);
+            DrawBox(canvas, RECT{6 - o, 18 - o, 25 - o, 21 - o}, PaperWhite);
             VerticalArrow(canvas, 15 - o, 4 - o, 14 - o, ArrowDown);
             break;
         default: break;
@@ -129,26 +129,26 @@ void DrawSeeThrough(TBitmap& base, TBitmap& overlay, int x, int y) {
 // A page with text lines, the lines starting from the top or (turned)
 // from the bottom.
 void DrawPage(TCanvas& canvas, const RECT& r, bool turned) {
-    Box(canvas, r, Paper);
+    DrawBox(canvas, r, PaperWhite);
     for (int i = 0; i < 4; ++i) {
         const int y = turned ? r.bottom - 6 - 5 * i : r.top + 5 + 5 * i;
-        Bar(canvas, RECT{r.left + 5, y, r.right - (i == 3 ? 12 : 5), y + 2}, Ink);
+        FillBar(canvas, RECT{r.left + 5, y, r.right - (i == 3 ? 12 : 5), y + 2}, InkBlue);
     }
 }
 
 }  // namespace
 
 void DrawBindingPicture(TBitmap& picture, bool tablet) {
-    std::unique_ptr<TBitmap> drawn = NewPicture(DuplexPictureWidth, DuplexPictureHeight, Paper);
+    std::unique_ptr<TBitmap> drawn = NewPicture(DuplexPictureWidth, DuplexPictureHeight, PaperWhite);
     TCanvas& canvas = drawn->Canvas();
     if (tablet) {
         DrawPage(canvas, RECT{28, 4, 68, 36}, false);
         DrawPage(canvas, RECT{28, 36, 68, 68}, true);
-        Bar(canvas, RECT{26, 35, 70, 38}, Outline);
+        FillBar(canvas, RECT{26, 35, 70, 38}, OutlineGrey);
     } else {
         DrawPage(canvas, RECT{8, 16, 48, 56}, false);
         DrawPage(canvas, RECT{48, 16, 88, 56}, false);
-        Bar(canvas, RECT{47, 14, 50, 58}, Outline);
+        FillBar(canvas, RECT{47, 14, 50, 58}, OutlineGrey);
     }
     picture.SetPixelFormat(TPixelFormat::pf24bit);
     picture.SetSize(ScaleByDpi(drawn->Width()), ScaleByDpi(drawn->Height()));
