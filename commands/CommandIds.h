@@ -20,6 +20,7 @@ constexpr Integer cmRemoveObsoleteRecent = 340;
 constexpr Integer cmRemoveAllRecent = 343;
 constexpr Integer cmExit = 360;
 constexpr Integer cmFormatBrush = 702;
+constexpr Integer cmEnvelopes = 1200;
 constexpr Integer cmRecentDocsHead = 1300;
 constexpr Integer cmSaveProject = 1313;
 constexpr Integer cmCloseProject = 1315;

@@ -11,6 +11,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "commands/CommandManager.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/envelopes/ManageAddrBooks.h"
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/ContentStream.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr Integer cmParagraphEnd = 3000;
+constexpr Integer cmAddressBooks = 5105;
 constexpr Integer cmPageBreak = 3002;
 constexpr Integer cmLastSpecialChar = 3027;
 constexpr Integer cmLastAnsiSpecialChar = 3024;
@@ -445,6 +447,10 @@ void Paste(TDoc& doc, Integer id) {
 void ExecuteEditCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
     if (ExecuteClipBankCommand(manager, doc, id)) return;
+    if (id == cmAddressBooks) {
+        ShowAddressBooksDialog();
+        return;
+    }
     if (doc == nullptr) return;
     if (id != cmUndo && id != cmRedo && id != cmUndoAll && id != cmRedoAll) doc->EndOvertypeMulSelection();
     if (id >= cmParagraphEnd && id <= cmLastSpecialChar) {

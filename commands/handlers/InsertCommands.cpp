@@ -12,6 +12,8 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/NameChecks.h"
 #include "dialogs/DialogEntryPoints.h"
+#include "dialogs/envelopes/EditAddrBook.h"
+#include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/pictures/HorizontalLineForm.h"
 #include "dialogs/fields/DtTmForm.h"
 #include "dialogs/fields/FieldFrm.h"
@@ -55,6 +57,7 @@ constexpr Integer cmSortBookmarksByLocation = 4535;
 constexpr Integer cmNewBookmarkAlias = 4537;
 constexpr Integer cmShowBookmarks = 4538;
 constexpr Integer cmCloseLinkHistory = 4548;
+constexpr Integer cmInsertAddresses = 5100;
 
 // "Smart space management" in the "Edit" flags.
 constexpr Integer efSmartSpaces = 0x20;
@@ -241,6 +244,18 @@ void NewBookmark(TDoc& doc) {
     RequestCommandUIUpdate();
 }
 
+// Addresses chosen from the address books (after the offer to make a book
+// when there is none), typed in at the caret as one step.
+void InsertAddresses(TDoc& doc) {
+    if (!CheckAddressBooksAvailable()) return;
+    TEnvAddressList chosen;
+    if (!ChooseAddresses(AnsiString(), chosen, true) || chosen.empty()) return;
+    TMemory bytes;
+    bytes.AppendWideString(Utf8ToWide(JoinAddressesForInsertion(chosen)));
+    Word flags = TDoc::iptWideText;
+    doc.PerformOperation(otInsertTypedText, {&bytes, &flags});
+}
+
 void SortBookmarks(bool byName) {
     if (byName) Options.Internal.Flags |= ifBookmarksByName;
     else Options.Internal.Flags &= ~ifBookmarksByName;
@@ -311,6 +326,7 @@ bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmShowBookmarks: ShowBookmarkList(doc); return true;
         case cmSortBookmarksByName:
         case cmSortBookmarksByLocation: SortBookmarks(id == cmSortBookmarksByName); return true;
+        case cmInsertAddresses: InsertAddresses(doc); return true;
         case cmCloseLinkHistory:
             doc.LinkHistory.Clear();
             doc.LinkHistoryPos = -1;

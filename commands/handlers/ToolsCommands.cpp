@@ -54,7 +54,6 @@ constexpr Integer cmFontColorTool = 705;
 constexpr Integer cmSpellAsYouType = 825;
 constexpr Integer cmUnderlineMisspellings = 828;
 constexpr Integer cmSpellcheckOptions = 831;
-constexpr Integer cmEnvelopes = 1200;
 constexpr Integer cmApplyHighlight = 12500;
 constexpr Integer cmApplyFormatBrush = 15550;
 constexpr Integer cmApplyFontColor = 12520;

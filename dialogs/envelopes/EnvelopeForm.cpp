@@ -478,23 +478,22 @@ void TEnvelopeForm::PrintEnvelopes() {
     job.Collate = choices.Collate;
     std::unique_ptr<TDoc> scratch;
     TDoc* doc = context_.Document;
+    Integer first = 0, last = 0;
     if (DocumentEnvelopes() && doc != nullptr) {
-        Integer first = doc->GetParPage(doc->Caret.Par), last = first;
+        first = last = doc->GetParPage(doc->Caret.Par);
         if (doc->HasSingleSelection()) {
             first = doc->GetParPage(doc->Selection->GetItem(0)->Start.Par);
             last = doc->GetParPage(doc->Selection->GetItem(0)->End.Par);
         }
-        job.Ranges = {first, last};
     } else {
         scratch = std::make_unique<TDoc>(true);
         scratch->InitNewDocument();
         BuildEnvelopes(*scratch, true);
         scratch->PaginateAll();
         doc = scratch.get();
-        job.Ranges = {0, std::max<Integer>(doc->Pages.Count() - 1, 0)};
+        last = std::max<Integer>(doc->Pages.Count() - 1, 0);
     }
-    const TPrintResult result = PrintWithChoices(*doc, job);
-    if (result == TPrintResult::NoPrinter) ShowMessageDlg("Cannot initialize printer.", mtError, mbOK);
+    const TPrintResult result = PrintEnvelopePages(*doc, first, last, job);
     if (result == TPrintResult::Printed && SingleAddressee()) OfferToAddEnvelopeAddress(MemoText(DelivAddrMemo));
 }
 

@@ -41,6 +41,9 @@ bool PrintingNow = false;
 
 constexpr Integer EnvelopeAddressStyle = 36;
 constexpr Integer EnvelopeReturnStyle = 37;
+// "Would you like to print the attached envelope(s) too?"
+constexpr Byte EnvelopesQuestion = 18;
+constexpr Word ResultYes = 6;
 
 Integer Round(double v) { return static_cast<Integer>(std::nearbyint(v)); }
 
@@ -115,6 +118,66 @@ private:
     TDoc& doc_;
 };
 
+// The papers of a job's printer, and the forms the job adds to it for
+// sizes it does not have; those forms are deleted when the job ends.
+class TPaperForms {
+public:
+    explicit TPaperForms(const AnsiString& printer) : printer_(printer) {}
+    ~TPaperForms() {
+        for (const AnsiString& form : added_) DeleteForm(printer_, form);
+    }
+    TPaperForms(const TPaperForms&) = delete;
+    TPaperForms& operator=(const TPaperForms&) = delete;
+
+    // The smallest paper of the printer that holds the sides (hundredths of
+    // a centimetre, the short side first) within 1 mm; true when it has
+    // the sides themselves. Without one, found is the sides asked for.
+    bool FindPrinterPaper(Integer shortSide, Integer longSide, SIZE& found) const {
+        found = SIZE{shortSide, longSide};
+        bool exact = false;
+        Integer best = -1;
+        for (const POINT& size : GetPrinterPaperSizes(printer_)) {
+            if (size.x < shortSide - 10 || size.y < longSide - 10) continue;
+            if (best >= 0 && size.x + size.y >= best) continue;
+            best = size.x + size.y;
+            found = SIZE{size.x, size.y};
+            exact = std::abs(size.x - shortSide) <= 10 && std::abs(size.y - longSide) <= 10;
+        }
+        return exact;
+    }
+    // The name of the printer's form of the size (micrometres) within
+    // 1 mm, else of a form added for it.
+    AnsiString GetPaperFormName(Integer width, Integer height) {
+        const std::vector<FORM_INFO> forms = EnumForms(printer_);
+        for (std::size_t i = 1; i < forms.size(); ++i)
+            if (std::abs(forms[i].Size.cx - width) < 1000 && std::abs(forms[i].Size.cy - height) < 1000)
+                return forms[i].Name;
+        const AnsiString name = "_qrv_" + std::to_string(width) + " x " + std::to_string(height);
+        FORM_INFO form;
+        form.Name = name;
+        form.Size = SIZE{width, height};
+        form.ImageableArea = RECT{0, 0, width, height};
+        if (AddForm(printer_, form)) added_.push_back(name);
+        return name;
+    }
+
+private:
+    AnsiString printer_;
+    std::vector<AnsiString> added_;
+};
+
+// The document scaled for a printer of the resolution (dots per inch):
+// its zoom, layout scale and resolutions, at scale times its own size.
+void ScaleForPrinter(TDoc& doc, Integer screenDpi, Integer dpiX, Integer dpiY, double scale) {
+    const Integer zoom = std::max(1, Round(dpiY * scale * 100 / screenDpi));
+    const Integer percent = std::max(1, Round(dpiX * scale * 100 / screenDpi));
+    doc.ZoomPercent = zoom;
+    doc.LayoutZoom = percent;
+    doc.ZoomedResolutionX = screenDpi * percent / 100;
+    doc.ZoomedResolutionY = MulDiv(screenDpi, zoom, 100);
+    doc.UpdateSectionPixelMetrics();
+}
+
 struct TPaperSize {
     Integer Width = 0;
     Integer Height = 0;
@@ -124,7 +187,8 @@ struct TPaperSize {
 
 class TPrintJob {
 public:
-    TPrintJob(TDoc& doc, const TPrintChoices& choices, HDC dc) : doc_(doc), c_(choices), dc_(dc), mode_(choices.Mode) {}
+    TPrintJob(TDoc& doc, const TPrintChoices& choices, HDC dc)
+        : doc_(doc), c_(choices), dc_(dc), mode_(choices.Mode), papers_(choices.PrinterName) {}
     ~TPrintJob();
     TPrintJob(const TPrintJob&) = delete;
     TPrintJob& operator=(const TPrintJob&) = delete;
@@ -135,8 +199,6 @@ private:
     // Sheet plan and margins (false: the user cancelled).
     bool PlanSheetLayout();
     void SetPrinterPaper(TPaperSize paper);
-    bool FindPrinterPaper(Integer shortSide, Integer longSide, SIZE& found) const;
-    AnsiString GetPaperFormName(Integer width, Integer height);
     TPaperSize PaperForPage(const TPageParams& params) const;
     TPaperSize ChosenPaper() const;
     Integer ChosenPaperCode() const;
@@ -189,7 +251,7 @@ private:
     Integer screenDpi_ = 96;
     Integer dpiX_ = 96;
     Integer dpiY_ = 96;
-    std::vector<AnsiString> addedForms_;
+    TPaperForms papers_;
 };
 
 TPrintJob::~TPrintJob() {
@@ -198,7 +260,6 @@ TPrintJob::~TPrintJob() {
         if (pageStarted_) EndPage(dc_);
         EndDoc(dc_);
     }
-    for (const AnsiString& form : addedForms_) DeleteForm(c_.PrinterName, form);
 }
 
 TPrintResult TPrintJob::Run() {
@@ -343,33 +404,6 @@ bool TPrintJob::PlanSheetLayout() {
     return true;
 }
 
-bool TPrintJob::FindPrinterPaper(Integer shortSide, Integer longSide, SIZE& found) const {
-    found = SIZE{shortSide, longSide};
-    bool exact = false;
-    Integer best = -1;
-    for (const POINT& size : GetPrinterPaperSizes(c_.PrinterName)) {
-        if (size.x < shortSide - 10 || size.y < longSide - 10) continue;
-        if (best >= 0 && size.x + size.y >= best) continue;
-        best = size.x + size.y;
-        found = SIZE{size.x, size.y};
-        exact = std::abs(size.x - shortSide) <= 10 && std::abs(size.y - longSide) <= 10;
-    }
-    return exact;
-}
-
-AnsiString TPrintJob::GetPaperFormName(Integer width, Integer height) {
-    const std::vector<FORM_INFO> forms = EnumForms(c_.PrinterName);
-    for (std::size_t i = 1; i < forms.size(); ++i)
-        if (std::abs(forms[i].Size.cx - width) < 1000 && std::abs(forms[i].Size.cy - height) < 1000) return forms[i].Name;
-    const AnsiString name = "_qrv_" + std::to_string(width) + " x " + std::to_string(height);
-    FORM_INFO form;
-    form.Name = name;
-    form.Size = SIZE{width, height};
-    form.ImageableArea = RECT{0, 0, width, height};
-    if (AddForm(c_.PrinterName, form)) addedForms_.push_back(name);
-    return name;
-}
-
 void TPrintJob::SetPrinterPaper(TPaperSize paper) {
     if (c_.PaperIndex > 0 || n_ > 1) {
         const Integer small = std::min(paper.Width, paper.Height), large = std::max(paper.Width, paper.Height);
@@ -381,7 +415,7 @@ void TPrintJob::SetPrinterPaper(TPaperSize paper) {
     const Integer shortCm = TwipsToCmHundredths(shortTwips), longCm = TwipsToCmHundredths(longTwips);
     for (int attempt = 0; attempt < 2; ++attempt) {
         SIZE size{};
-        const bool exact = FindPrinterPaper(shortCm, longCm, size);
+        const bool exact = papers_.FindPrinterPaper(shortCm, longCm, size);
         mode_.Orientation = static_cast<short>(paper.Orientation + 1);
         if (attempt == 0 && !exact) size = SIZE{shortCm, longCm};
         mode_.Fields &= ~(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME);
@@ -397,7 +431,7 @@ void TPrintJob::SetPrinterPaper(TPaperSize paper) {
         } else {
             mode_.PaperWidth = static_cast<short>(std::min<Integer>(size.cx, 32767));
             mode_.PaperLength = static_cast<short>(std::min<Integer>(size.cy, 32767));
-            mode_.FormName = GetPaperFormName(size.cx * 100, size.cy * 100);
+            mode_.FormName = papers_.GetPaperFormName(size.cx * 100, size.cy * 100);
             mode_.Fields |= DM_FORMNAME;
             applied = mode_;
             applied.Fields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
@@ -433,16 +467,7 @@ double TPrintJob::FitScale(const TPageParams& params) const {
                     current_.Height / double(grid_.Rows) / std::max(ph, 1.0));
 }
 
-void TPrintJob::SetPrintScale(double scale) {
-    const double t = scale * extra_;
-    const Integer zoom = std::max(1, Round(dpiY_ * t * 100 / screenDpi_));
-    const Integer percent = std::max(1, Round(dpiX_ * t * 100 / screenDpi_));
-    doc_.ZoomPercent = zoom;
-    doc_.LayoutZoom = percent;
-    doc_.ZoomedResolutionX = screenDpi_ * percent / 100;
-    doc_.ZoomedResolutionY = MulDiv(screenDpi_, zoom, 100);
-    doc_.UpdateSectionPixelMetrics();
-}
+void TPrintJob::SetPrintScale(double scale) { ScaleForPrinter(doc_, screenDpi_, dpiX_, dpiY_, scale * extra_); }
 
 void TPrintJob::ApplyPageScale(const TPageParams& params) {
     const TPaperSize size{params.PageWidth, params.PageHeight, params.Landscape};
@@ -721,6 +746,104 @@ TPrintResult TPrintJob::ManualTwoSidedNUpBranch() {
     return TPrintResult::Printed;
 }
 
+// An envelope job: the envelope pages of a document, each on the paper
+// that the printer has for its size, turned the way the envelope feed
+// method asks and placed on the sheet where that method lays it.
+class TEnvelopeJob {
+public:
+    TEnvelopeJob(TDoc& doc, const TPrintChoices& choices, HDC dc)
+        : doc_(doc), c_(choices), dc_(dc), mode_(choices.Mode), papers_(choices.PrinterName) {}
+    ~TEnvelopeJob() {
+        if (started_) EndDoc(dc_);
+    }
+    TEnvelopeJob(const TEnvelopeJob&) = delete;
+    TEnvelopeJob& operator=(const TEnvelopeJob&) = delete;
+
+    TPrintResult Run(Integer first, Integer last);
+
+private:
+    void SetEnvelopePaper(const TPageParams& params);
+    void PrintEnvelopePage(Integer pageIndex);
+
+    TDoc& doc_;
+    TPrintChoices c_;
+    HDC dc_;
+    DEVMODE mode_;
+    TPaperForms papers_;
+    bool started_ = false;
+    // The envelope size the sheet was last chosen for (none yet: 0 x 0).
+    Integer paperWidth_ = 0;
+    Integer paperHeight_ = 0;
+    SIZE physical_{};
+    Integer screenDpi_ = 96;
+};
+
+TPrintResult TEnvelopeJob::Run(Integer first, Integer last) {
+    screenDpi_ = ScreenPixelsPerInch();
+    DOCINFO info;
+    info.DocName = "Quorvane - Envelopes";
+    info.Output = c_.OutputFile;
+    StartDoc(dc_, info);
+    started_ = true;
+    const Integer copies = std::max<Integer>(c_.Copies, 1);
+    if (c_.Collate) {
+        for (Integer copy = 0; copy < copies; ++copy)
+            for (Integer page = first; page <= last; ++page) PrintEnvelopePage(page);
+    } else {
+        for (Integer page = first; page <= last; ++page)
+            for (Integer copy = 0; copy < copies; ++copy) PrintEnvelopePage(page);
+    }
+    started_ = false;
+    EndDoc(dc_);
+    return TPrintResult::Printed;
+}
+
+void TEnvelopeJob::SetEnvelopePaper(const TPageParams& params) {
+    const Integer shortCm = TwipsToCmHundredths(std::min(params.PageWidth, params.PageHeight));
+    const Integer longCm = TwipsToCmHundredths(std::max(params.PageWidth, params.PageHeight));
+    SIZE paper{};
+    papers_.FindPrinterPaper(shortCm, longCm, paper);
+    mode_.Fields &= ~(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME);
+    mode_.Fields |= DM_ORIENTATION;
+    // The feed method decides how the sheet lies, whatever the page's own
+    // orientation.
+    mode_.Orientation = Options.Internal.Envelopes.FeedMethod >= 3 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    const Integer code = GetPaperSizeDmCode(CmHundredthsToTwips(paper.cx), CmHundredthsToTwips(paper.cy));
+    if (code == DMPAPER_A4 || code == DMPAPER_LETTER) {
+        mode_.PaperSize = static_cast<short>(code);
+        mode_.Fields |= DM_PAPERSIZE;
+        ResetDC(dc_, mode_);
+    } else {
+        mode_.PaperWidth = static_cast<short>(std::min<Integer>(paper.cx, 32767));
+        mode_.PaperLength = static_cast<short>(std::min<Integer>(paper.cy, 32767));
+        mode_.FormName = papers_.GetPaperFormName(paper.cx * 100, paper.cy * 100).substr(0, 31);
+        mode_.Fields |= DM_FORMNAME | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+        ResetDC(dc_, mode_);
+    }
+    physical_ = SIZE{GetDeviceCaps(dc_, PHYSICALWIDTH), GetDeviceCaps(dc_, PHYSICALHEIGHT)};
+    ScaleForPrinter(doc_, screenDpi_, std::max(GetDeviceCaps(dc_, LOGPIXELSX), 1), std::max(GetDeviceCaps(dc_, LOGPIXELSY), 1),
+                    1.0);
+}
+
+void TEnvelopeJob::PrintEnvelopePage(Integer pageIndex) {
+    if (pageIndex < 0 || pageIndex >= doc_.Pages.Count()) return;
+    const TSection* section = doc_.GetSectionOfPage(pageIndex);
+    if (section == nullptr) return;
+    const TPageParams& params = section->PageParams;
+    if (params.PageWidth != paperWidth_ || params.PageHeight != paperHeight_) {
+        SetEnvelopePaper(params);
+        paperWidth_ = params.PageWidth;
+        paperHeight_ = params.PageHeight;
+    }
+    const TEnvelopeOptions& options = Options.Internal.Envelopes;
+    const POINT at = EnvelopePlacement(options.FeedMethod, options.FeedFace, physical_,
+                                       SIZE{doc_.TwipsToPixelsX(params.PageWidth), doc_.TwipsToPixelsY(params.PageHeight)});
+    StartPage(dc_);
+    SetBkMode(dc_, TRANSPARENT);
+    doc_.PaintPage(dc_, pageIndex, at.x - GetDeviceCaps(dc_, PHYSICALOFFSETX), at.y - GetDeviceCaps(dc_, PHYSICALOFFSETY));
+    EndPage(dc_);
+}
+
 // The min-margins cache of the default printer.
 struct TCachedMinMargins {
     Integer Width;
@@ -781,7 +904,11 @@ bool PrintDocumentToPdf(TDoc& doc, const AnsiString& fileName, Integer dpi) {
     return written;
 }
 
-TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
+namespace {
+
+// The DC of a job: the chosen printer's, else one writing the output
+// file; 0 (told to the user) when there is neither.
+HDC CreateJobDC(const TPrintChoices& choices) {
     DEVMODE mode = choices.Mode;
     HDC dc = 0;
     if (!choices.PrinterName.empty()) {
@@ -789,10 +916,23 @@ TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
     } else if (!choices.OutputFile.empty()) {
         dc = CreatePdfDC(choices.OutputFile, 600, &mode);
     }
-    if (dc == 0) {
-        ShowErrorMessage("Cannot initialize printer.");
-        return TPrintResult::NoPrinter;
-    }
+    if (dc == 0) ShowErrorMessage("Cannot initialize printer.");
+    return dc;
+}
+
+// Tells the user when the output file of a finished job was not written;
+// false then.
+bool CheckOutputWritten(HDC dc, const TPrintChoices& choices, TPrintResult result) {
+    if (result != TPrintResult::Printed || choices.OutputFile.empty() || SpooledDocumentCount(dc) > 0) return true;
+    ShowErrorMessage(Format("The document could not be printed to \"%s\".", choices.OutputFile.c_str()));
+    return false;
+}
+
+}  // namespace
+
+TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
+    HDC dc = CreateJobDC(choices);
+    if (dc == 0) return TPrintResult::NoPrinter;
     // A selection prints from a copy of it; the document itself is not
     // printed, so its "last printed" time stays.
     std::unique_ptr<TClippyBank> copy;
@@ -806,13 +946,41 @@ TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
     }
     const TPrintResult result = RunPrintJob(*printed, choices, dc);
     // A file that could not be written is not reported as printed.
-    const bool unwritten = result == TPrintResult::Printed && !choices.OutputFile.empty() && SpooledDocumentCount(dc) == 0;
+    const bool written = CheckOutputWritten(dc, choices, result);
     DeleteDC(dc);
-    if (unwritten) {
-        ShowErrorMessage(Format("The document could not be printed to \"%s\".", choices.OutputFile.c_str()));
-        return TPrintResult::NoPrinter;
+    return written ? result : TPrintResult::NoPrinter;
+}
+
+POINT EnvelopePlacement(Byte feedMethod, bool faceUp, SIZE physical, SIZE envelope) {
+    const Integer right = physical.cx - envelope.cx, bottom = physical.cy - envelope.cy;
+    switch (feedMethod) {
+        case 0: return POINT{0, 0};
+        case 1: return POINT{right / 2, 0};
+        case 2: return POINT{right, 0};
+        case 3: return POINT{0, faceUp ? bottom : 0};
+        case 4: return POINT{0, bottom / 2};
+        default: return POINT{0, faceUp ? 0 : bottom};
     }
-    return result;
+}
+
+TPrintResult PrintEnvelopePages(TDoc& doc, Integer first, Integer last, const TPrintChoices& choices) {
+    if (PrintingNow) return TPrintResult::Refused;
+    HDC dc = CreateJobDC(choices);
+    if (dc == 0) return TPrintResult::NoPrinter;
+    const Byte viewMode = doc.ViewMode;
+    if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+    TPrintResult result;
+    {
+        TWhiteSpaceShown whole(doc);
+        doc.PaginateAll();
+        TPrintDocState state(doc);
+        TEnvelopeJob job(doc, choices, dc);
+        result = job.Run(first, std::min(last, doc.Pages.Count() - 1));
+    }
+    if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
+    const bool written = CheckOutputWritten(dc, choices, result);
+    DeleteDC(dc);
+    return written ? result : TPrintResult::NoPrinter;
 }
 
 void PrintDocument(TDoc& doc) {
@@ -832,8 +1000,26 @@ void PrintDocument(TDoc& doc) {
     } else {
         go = RunPrintDialog(doc, answers, choices);
     }
-    if (go) PrintWithChoices(doc, choices);
+    // Envelopes attached to the document are left out of the job and
+    // offered afterwards in the Envelopes dialog, which finds them
+    // selected.
+    Integer envelopeStart = -1;
+    if (go && PrintWithChoices(doc, choices) == TPrintResult::Printed && !choices.Selection) {
+        const Integer envelopes = CountEnvelopePages(doc);
+        const TLine* line = envelopes > 0 ? doc.Pages[doc.Pages.Count() - envelopes]->GetFirstLine(BodyAreas) : nullptr;
+        if (line != nullptr && line->Par != nullptr) envelopeStart = line->Par->Index;
+    }
     if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
+    if (envelopeStart < 0 ||
+        ShowOptionalMessageDlg(OptionalMessageTable[EnvelopesQuestion].Text, mtConfirmation, EnvelopesQuestion) != ResultYes)
+        return;
+    TDocRange main;
+    doc.GetMainTextRange(main);
+    doc.Select(envelopeStart, 0, main.End.Par, main.End.Offset, slNoUIUpdate);
+    doc.RunCommand(cmEnvelopes);
+    doc.GetMainTextRange(main);
+    doc.Deselect(slNoUIUpdate);
+    doc.SetCaretAt(main.End.Par, std::max<Integer>(main.End.Offset - 1, 0), -1, 0);
 }
 
 RECT GetPrinterMinMargins(const AnsiString& printer, Integer width, Integer height, Byte orientation) {

@@ -78,6 +78,20 @@ bool PrintDocumentToPdf(TDoc& doc, const AnsiString& fileName, Integer dpi);
 // ("Cannot initialize printer.") or the output file could not be written.
 TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices);
 
+// Where an envelope page (envelope, device pixels) lies on the printer's
+// physical page by the envelope feed method (0 to 2 on a portrait sheet:
+// top left, top centre, top right; 3 to 5 on a landscape sheet: at the
+// left edge, 3 at the bottom when fed face up and at the top when fed face
+// down, 4 centred, 5 the other way round from 3).
+POINT EnvelopePlacement(Byte feedMethod, bool faceUp, SIZE physical, SIZE envelope);
+
+// Prints pages first to last of the document as envelopes with the
+// choices' printer (or output file), copies and collation: each on the
+// printer's smallest paper that holds it, the sheet turned and the
+// envelope placed by the feed method and face of the envelope options.
+// Failures are told to the user (NoPrinter).
+TPrintResult PrintEnvelopePages(TDoc& doc, Integer first, Integer last, const TPrintChoices& choices);
+
 // The Print command on a document: the Print dialog (or, with the "PrintTo"
 // switch, the printer named on the command line), then the job; failures
 // are told to the user.

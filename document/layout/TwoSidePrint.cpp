@@ -4,8 +4,10 @@
 
 #include <memory>
 
+#include "document/layout/DuplexPictures.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -24,13 +26,28 @@ AnsiString TwoSidedStepText(Integer sheets, Integer step, const TDuplexAnswers& 
                   sheets, word);
 }
 
+Word TwoSidedStepOverlays(Integer step, const TDuplexAnswers& answers) {
+    Word overlays = DuplexOverlay(doBlankSheets);
+    if (step == 1) overlays |= DuplexOverlay((answers.FaceCode & 1) != 0 ? doBlankSideUp : doBlankSideDown);
+    return overlays;
+}
+
 TTwoSidePrintFrm::TTwoSidePrintFrm(const AnsiString& printer, Integer sheets, Integer step, const TDuplexAnswers& answers)
     : TStdDlgForm(372, 195) {
     SetCaption(Format("Two-Sided Printing (%s)", printer.c_str()));
+    Picture = std::make_unique<TBitmap>();
+    ComposeDuplexPicture(*Picture, TwoSidedStepOverlays(step, answers));
+    StepImg.SetParent(this);
+    StepImg.SetBounds(ScaleDesign(16), ScaleDesign(16), ScaleDesign(DuplexPictureWidth), ScaleDesign(DuplexPictureHeight));
+    StepImg.OnPaint = [this](TPaintBox&, HDC dc, const RECT&) {
+        TCanvas canvas(dc);
+        canvas.Draw(0, 0, *Picture);
+    };
     StepLbl.SetParent(this);
     StepLbl.SetCaption(TwoSidedStepText(sheets, step, answers));
     StepLbl.CaptionFont = GetBoldDialogFont();
-    StepLbl.SetBounds(ScaleDesign(16), ScaleDesign(16), ScaleDesign(340), ScaleDesign(80));
+    StepLbl.SetBounds(ScaleDesign(24 + DuplexPictureWidth), ScaleDesign(16), ScaleDesign(332 - DuplexPictureWidth),
+                      ScaleDesign(90));
     TipBtn.SetParent(this);
     TipBtn.SetCaption("Important &Tip...");
     TipBtn.SetBounds(ScaleDesign(16), ScaleDesign(110), ScaleDesign(130), ScaleDesign(25));
@@ -45,6 +62,8 @@ TTwoSidePrintFrm::TTwoSidePrintFrm(const AnsiString& printer, Integer sheets, In
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
               Height());
 }
+
+TTwoSidePrintFrm::~TTwoSidePrintFrm() = default;
 
 bool ShowTwoSidedStep(const AnsiString& printer, Integer sheets, Integer step, const TDuplexAnswers& answers) {
     auto form = std::make_unique<TTwoSidePrintFrm>(printer, sheets, step, answers);

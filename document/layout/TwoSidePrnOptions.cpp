@@ -2,16 +2,30 @@
 
 #include "document/layout/TwoSidePrnOptions.h"
 
+#include <iterator>
 #include <memory>
 
+#include "document/layout/DuplexPictures.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
 
+// The overlays of the pictures of the first six options: a sheet printed on
+// its front, on both sides, on its front, on its back; the output tray
+// with the printed side up, and down.
+constexpr Word OptionOverlays[6] = {
+    DuplexOverlay(doFrontPrinted),
+    DuplexOverlay(doFrontPrinted) | DuplexOverlay(doReversePrinted),
+    DuplexOverlay(doFrontPrinted),
+    DuplexOverlay(doReversePrinted),
+    DuplexOverlay(doOutputFaceUp) | DuplexOverlay(doOutputTray),
+    DuplexOverlay(doOutputTray),
+};
 
 // The options in page order: two a page (main, non-duplex 1 and 2, duplex).
 const char* const OptionTexts[8] = {
@@ -47,11 +61,24 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const AnsiString& printer) {
     MainLbl.SetBounds(ScaleDesign(12), ScaleDesign(10), ScaleDesign(337), ScaleDesign(50));
     for (int i = 0; i < 8; ++i) {
         const int top = i % 2 == 0 ? 80 : 220;
+        // The picture on the left, the button and the text beside it.
+        const int left = 12 + DuplexPictureWidth + 8;
+        {
+            TPaintBox& image = OptionImgs[static_cast<std::size_t>(i)];
+            image.SetParent(this);
+            image.SetBounds(ScaleDesign(12), ScaleDesign(top), ScaleDesign(DuplexPictureWidth),
+                            ScaleDesign(DuplexPictureHeight));
+            image.OnPaint = [this, i](TPaintBox&, HDC dc, const RECT&) {
+                TCanvas canvas(dc);
+                if (Pictures[static_cast<std::size_t>(i)]) canvas.Draw(0, 0, *Pictures[static_cast<std::size_t>(i)]);
+            };
+            image.OnClick = [this, i](TPaintBox&) { OptionRads[static_cast<std::size_t>(i)].SetChecked(true); };
+        }
         OptionRads[i].SetParent(this);
-        OptionRads[i].SetBounds(ScaleDesign(12), ScaleDesign(top), ScaleDesign(20), ScaleDesign(20));
+        OptionRads[i].SetBounds(ScaleDesign(left), ScaleDesign(top), ScaleDesign(20), ScaleDesign(20));
         OptionLbls[i].SetParent(this);
         OptionLbls[i].SetCaption(OptionTexts[i]);
-        OptionLbls[i].SetBounds(ScaleDesign(40), ScaleDesign(top), ScaleDesign(309), ScaleDesign(110));
+        OptionLbls[i].SetBounds(ScaleDesign(left + 28), ScaleDesign(top), ScaleDesign(349 - left - 28), ScaleDesign(110));
         OptionRads[i].OnClick = [this, i](TCheckBox& box) {
             if (box.Checked()) Choose(i);
         };
@@ -80,6 +107,8 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const AnsiString& printer) {
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2, Width(),
               Height());
 }
+
+TTwoSidePrnOptFrm::~TTwoSidePrnOptFrm() = default;
 
 void TTwoSidePrnOptFrm::Choose(int option) {
     switch (option) {
@@ -127,6 +156,7 @@ void TTwoSidePrnOptFrm::Refresh() {
         OptionRads[i].OnClick = std::move(click);
         OptionRads[i].SetVisible(shown);
         OptionLbls[i].SetVisible(shown);
+        OptionImgs[static_cast<std::size_t>(i)].SetVisible(shown);
     }
     HelpBtn.SetVisible(Page == NonDuplexPage1);
     BackBtn.SetCaption("< &Back");
@@ -136,6 +166,11 @@ void TTwoSidePrnOptFrm::Refresh() {
 
 bool RunDuplexWizard(TDuplexAnswers& answers, const AnsiString& printer) {
     auto form = std::make_unique<TTwoSidePrnOptFrm>(printer);
+    for (std::size_t i = 0; i < form->Pictures.size(); ++i) {
+        form->Pictures[i] = std::make_unique<TBitmap>();
+        if (i < std::size(OptionOverlays)) ComposeDuplexPicture(*form->Pictures[i], OptionOverlays[i]);
+        else DrawBindingPicture(*form->Pictures[i], i == 7);
+    }
     form->Answers = answers;
     form->Refresh();
     if (form->ShowModal() != 1) return false;

@@ -6,6 +6,7 @@
 // duplex printer keeps its face code and a non-duplex printer its binding.
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "document/layout/DuplexAnswers.h"
@@ -13,12 +14,16 @@
 #include "foundation/forms/FormEx.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/PaintBox.h"
+
+class TBitmap;
 
 class TTwoSidePrnOptFrm : public TFormEx {
 public:
     enum TPage { MainPage, NonDuplexPage1, NonDuplexPage2, DuplexPage };
 
     explicit TTwoSidePrnOptFrm(const AnsiString& printer);
+    ~TTwoSidePrnOptFrm() override;
 
     TDuplexAnswers Answers;
     TPage Page = MainPage;
@@ -32,6 +37,9 @@ public:
     // Two options a page: their labels and radio buttons.
     std::array<TLabel, 8> OptionLbls;
     std::array<TRadioButton, 8> OptionRads;
+    // The options' pictures; a click on one chooses its option.
+    std::array<TPaintBox, 8> OptionImgs;
+    std::array<std::unique_ptr<TBitmap>, 8> Pictures;
     TButton HelpBtn;
     TButton BackBtn;
     TButton NextBtn;

@@ -17,6 +17,12 @@ void TPaintBox::WndProc(TMessage& message) {
                 if (OnPaint) OnPaint(*this, dc, ClientRect());
             });
             return;
+        case WM_LBUTTONDOWN:
+            if (OnClick) {
+                OnClick(*this);
+                return;
+            }
+            break;
         default: break;
     }
     TWinControl::WndProc(message);

@@ -1,6 +1,7 @@
 #pragma once
 // A control its owner draws: every paint runs OnPaint with the client
-// rectangle; Invalidate asks for the next one.
+// rectangle; Invalidate asks for the next one. A press of the left mouse
+// button on it runs OnClick.
 
 #include <functional>
 
@@ -9,6 +10,7 @@
 class TPaintBox : public TWinControl {
 public:
     std::function<void(TPaintBox& sender, HDC dc, const RECT& client)> OnPaint;
+    std::function<void(TPaintBox& sender)> OnClick;
     void WndProc(TMessage& message) override;
 
 protected:

@@ -16,6 +16,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "document/model/Document.h"
+#include "dialogs/envelopes/ManageAddrBooks.h"
 #include "dialogs/spelling/SpellcheckEditForm.h"
 #include "language/SpellcheckManager.h"
 #include "shell/DocDisp.h"
@@ -139,19 +140,24 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     UserNameEdt.OnChange = [this](TEdit& sender) { Manager.ControlChanged(sender); };
     // The font sizes are edited in place; Cancel of this dialog puts them
     // back (RunOptionsEditor).
-    place(FntSizesBtn, Sheets[pgGeneral], 10, 270, 120, 25);
+    place(FntSizesBtn, Sheets[pgGeneral], 10, 256, 120, 25);
     FntSizesBtn.SetCaption("Font Si&zes...");
     FntSizesBtn.OnClick = [](TButton&) { ExecuteFontSizesDialog(GetOptionsHolder().FontSizes); };
-    place(OptMsgBtn, Sheets[pgGeneral], 140, 270, 140, 25);
+    place(OptMsgBtn, Sheets[pgGeneral], 140, 256, 140, 25);
     OptMsgBtn.SetCaption("Option&al Messages...");
     OptMsgBtn.OnClick = [](TButton&) {
         TMemory& kept = GetOptionsHolder().OptionalAnswers;
         std::vector<Byte> answers(kept.Data(), kept.Data() + kept.Size());
         if (ExecuteOptionalMessagesDialog(answers)) kept.SetData(answers.data(), static_cast<Integer>(answers.size()));
     };
-    place(DocFmtBtn, Sheets[pgGeneral], 290, 270, 150, 25);
+    place(DocFmtBtn, Sheets[pgGeneral], 290, 256, 150, 25);
     DocFmtBtn.SetCaption("F&ormats && Templates...");
     DocFmtBtn.OnClick = [this](TButton&) { EditDocTemplates(Data.General.DefDocTemplates); };
+    // The books are files: the manager changes them at once, whatever
+    // button closes this dialog.
+    place(AdrBkBtn, Sheets[pgGeneral], 10, 284, 120, 25);
+    AdrBkBtn.SetCaption("Address &Books...");
+    AdrBkBtn.OnClick = [](TButton&) { ShowAddressBooksDialog(); };
 
     // View.
     const char* symbols[] = {"&Tab characters", "&Spaces", "&Paragraph end marks", "Optional h&yphens",

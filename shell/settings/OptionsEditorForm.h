@@ -54,7 +54,7 @@ public:
     TComboBox MeasSysCmbBx, FieldShadingCmbBx;
     TEdit UserNameEdt, DocFldrEdt;
     TCheckBox ViewAllSymbChkBx, HLinkULineChkBx, SafeguardChkBx, SmrtClrsChkBx;
-    TButton FntSizesBtn, OptMsgBtn, DocFmtBtn, BrowseFldrBtn, BackupFilesBtn, SCSysBtn, SaveBtn, LoadBtn;
+    TButton FntSizesBtn, OptMsgBtn, DocFmtBtn, AdrBkBtn, BrowseFldrBtn, BackupFilesBtn, SCSysBtn, SaveBtn, LoadBtn;
 
     // Integer value of a flag word in the copy, and setting it (cut to the
     // field's width).

@@ -4,13 +4,25 @@
 // fields, commas and UTF-8 names, one of them chosen as the delivery
 // address, a return address typed, and the envelope printed to a PDF file:
 // one page of the envelope's size with both addresses where they belong.
+// A book made from Tools > Options > Address Books, two addresses typed
+// into it, both chosen by Insert > Addresses into a document, which is
+// saved and read back. And an envelope added to a letter: printing the
+// letter leaves it out and offers it, and it prints on the printer's
+// envelope paper, turned as the feed method says.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "document/model/Document.h"
+#include "foundation/fonts/FontManager.h"
+#include "foundation/styles/StyleManager.h"
+#include "foundation/styles/TabManager.h"
+#include "platform/text/CharSets.h"
 #include "tests/document/layout/PrintTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 
 using namespace qrv::test;
@@ -128,6 +140,156 @@ TEST_F(TProgramFixture, AnEnvelopeForAnAddressImportedFromACsvFilePrintsToOnePag
     EXPECT_LT(sender->Top, 50);
     EXPECT_NEAR(name->Left, 468 * 0.4, 6);
     EXPECT_GT(delivery->Top, 261 * 0.4);
+}
+
+// Types a new address into the book editor: New, the title, the address
+// lines, then OK from the title edit.
+void TypeNewAddress(const std::string& editor, const std::string& title, const std::vector<std::string>& lines) {
+    const std::string form = KeysUntilWindow("alt+n", "^New Address$", editor);
+    ASSERT_FALSE(form.empty()) << "New showed no address form";
+    Xdo("key --delay 80 alt+t");
+    Xdo("type --delay 40 " + Quote(title));
+    Xdo("key --delay 80 alt+a");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) Xdo("key --delay 60 Return");
+        Xdo("type --delay 40 " + Quote(lines[i]));
+    }
+    Xdo("key --delay 80 alt+t Return");
+    ASSERT_TRUE(WaitForWindowGone(form)) << "OK did not take the address";
+}
+
+TEST_F(TProgramFixture, AddressesFromABookMadeInTheOptionsAreInsertedIntoADocument) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string file = TextFile("letter.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Dear friends,\\par}");
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+
+    // Tools > Options, Address Books...: a new book in the proposed place.
+    const std::string options = KeysUntilWindow("alt+t o", "^Options$", main);
+    ASSERT_FALSE(options.empty()) << "Tools > Options showed nothing";
+    const std::string manager = KeysUntilWindow("alt+b", "^Address Books$", options);
+    ASSERT_FALSE(manager.empty()) << "the Options dialog has no Address Books button";
+    const std::string create = KeysUntilWindow("alt+n", "Create New Address Book", manager);
+    ASSERT_FALSE(create.empty()) << "New showed no file dialog";
+    Xdo("windowfocus --sync " + create);
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitForWindowGone(create));
+    const std::string editor = KeysUntilWindow("alt+e", "Edit Address Book - My Address Book 1", manager);
+    ASSERT_FALSE(editor.empty()) << "the new book could not be edited";
+    ASSERT_NO_FATAL_FAILURE(TypeNewAddress(editor, "Work", {"Acme Ltd", "5 Road"}));
+    Xdo("windowfocus --sync " + editor);
+    ASSERT_NO_FATAL_FAILURE(TypeNewAddress(editor, "Home", {"Ann Lee", "2 Lane"}));
+    // OK (Enter from the list) keeps the book; Close leaves the manager,
+    // Esc the Options.
+    Xdo("windowfocus --sync " + editor);
+    Xdo("key --delay 80 alt+a Return");
+    ASSERT_TRUE(WaitForWindowGone(editor));
+    Xdo("windowfocus --sync " + manager);
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(manager));
+    Xdo("windowfocus --sync " + options);
+    Xdo("key --delay 80 Escape");
+    ASSERT_TRUE(WaitForWindowGone(options));
+
+    // At the end of the letter, Insert > Addresses: both addresses of the
+    // book, Ctrl+A in the list choosing them all.
+    Xdo("windowfocus --sync " + main);
+    Xdo("key --delay 80 ctrl+End Return");
+    const std::string chooser = KeysUntilWindow("alt+i e", "^Choose Addresses$", main);
+    ASSERT_FALSE(chooser.empty()) << "Insert > Addresses showed no chooser";
+    Xdo("key --delay 80 alt+a ctrl+a Return");
+    ASSERT_TRUE(WaitForWindowGone(chooser));
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 60 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    // The addresses in title order, an empty paragraph between them.
+    TFontManager fonts{ANSI_CHARSET};
+    TTabManager tabs;
+    TStyleManager styles;
+    TStyleManager* previousStyles = StyleManager;
+    FontManager = &fonts;
+    TabManager = &tabs;
+    StyleManager = &styles;
+    {
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, file, prompts));
+        const std::vector<std::u16string> expected = {u"Dear friends,", u"Ann Lee", u"2 Lane", u"", u"Acme Ltd", u"5 Road", u""};
+        EXPECT_EQ(MainParagraphs(doc), expected);
+    }
+    FontManager = nullptr;
+    TabManager = nullptr;
+    StyleManager = previousStyles;
+}
+
+TEST_F(TProgramFixture, APrintedLetterOffersItsEnvelopeWhichPrintsOnTheEnvelopePaper) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext is not installed";
+    TurnOffTypingAids();
+    const std::string file = TextFile("letter.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Dear Ann,\\par}");
+    setenv("QRV_PRINTERS", "Office", 1);
+    unsetenv("QRV_TEST_MODE");
+    const pid_t running = Spawn({ZqvPath(), file});
+    setenv("QRV_TEST_MODE", "1", 1);
+    unsetenv("QRV_PRINTERS");
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    Xdo("mousemove --window " + main + " 400 300 click 1");
+
+    // Tools > Envelopes: a delivery address, no return address, Add to
+    // Document; the address is not kept in a book.
+    const std::string envelopes = KeysUntilWindow("alt+t e", "^Envelopes$", main);
+    ASSERT_FALSE(envelopes.empty()) << "Tools > Envelopes showed nothing";
+    Xdo("key --delay 80 alt+d");
+    Xdo("type --delay 40 'Ann Smith'");
+    Xdo("key --delay 60 Return");
+    Xdo("type --delay 40 '1 Main Street'");
+    Xdo("key --delay 80 alt+o");
+    const std::string keep = KeysUntilWindow("alt+a", "^Confirm$", envelopes);
+    ASSERT_FALSE(keep.empty()) << "no offer to keep the address";
+    Xdo("key --delay 80 alt+n");
+    ASSERT_TRUE(WaitForWindowGone(keep));
+    ASSERT_TRUE(WaitForWindowGone(envelopes));
+
+    // Ctrl+P, Enter: the letter alone, then the question about its
+    // envelope; Yes opens the Envelopes dialog on it, whose Print goes to
+    // the printer chosen in the envelope print dialog.
+    const std::string print = KeysUntilWindow("ctrl+p", "^Print$", main);
+    ASSERT_FALSE(print.empty()) << "Ctrl+P showed no Print dialog";
+    const std::string question = KeysUntilWindow("Return", "^Confirm$", print);
+    ASSERT_FALSE(question.empty()) << "no question about the attached envelope";
+    const std::string again = KeysUntilWindow("alt+y", "^Envelopes$", question);
+    ASSERT_FALSE(again.empty()) << "Yes did not open the Envelopes dialog";
+    const std::string printEnvelopes = KeysUntilWindow("Return", "Print Envelopes", again);
+    ASSERT_FALSE(printEnvelopes.empty()) << "Print showed no envelope print dialog";
+    const std::string envelopePdf = SandboxFile("printers/Office/2.pdf");
+    Xdo("key --delay 80 Return");
+    ASSERT_TRUE(WaitUntil([&] { return ReadPdfInfo(envelopePdf).Pages > 0; })) << "the envelope was not printed";
+    ASSERT_TRUE(WaitForWindowGone(again));
+    ASSERT_TRUE(SaveWithCtrlS(file, main));
+    Xdo("key --delay 60 alt+F4");
+    EXPECT_EQ(WaitFor(running, 60s), 0);
+
+    const std::vector<TPdfPage> letter = ReadPdfWords(SandboxFile("printers/Office/1.pdf"));
+    ASSERT_EQ(letter.size(), 1u) << "the envelope was printed with the letter";
+    EXPECT_NE(letter[0].Find("Dear"), nullptr);
+    // The printer's Envelope DL (110 x 220 mm) lying on its side for the
+    // default feed method, the envelope (6 1/2 x 3 5/8 in) at the left
+    // edge against the bottom, as it is fed face down.
+    const std::vector<TPdfPage> envelope = ReadPdfWords(envelopePdf);
+    ASSERT_EQ(envelope.size(), 1u);
+    EXPECT_NEAR(envelope[0].Width, 623.6, 1);
+    EXPECT_NEAR(envelope[0].Height, 311.8, 1);
+    const TPdfWord* name = envelope[0].Find("Ann");
+    ASSERT_NE(name, nullptr);
+    EXPECT_NEAR(name->Left, 468 * 0.4, 6);
+    EXPECT_GT(name->Top, 311.8 - 261 + 261 * 0.4);
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ AnsiString TitleBase(const AnsiString& title) {
 
 bool SameAddress(std::string_view a, std::string_view b) { return SameText(a, b); }
 
+AnsiString JoinAddressesForInsertion(const TEnvAddressList& list) {
+    AnsiString text;
+    for (const TEnvAddress& entry : list) {
+        if (!text.empty()) text += "\r\n";
+        text += entry.Address + "\r\n";
+    }
+    return text;
+}
+
 void NormalizeAddressList(TEnvAddressList& list) {
     TEnvAddressList index;
     for (TEnvAddress& entry : list) {

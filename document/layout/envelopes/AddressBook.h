@@ -45,6 +45,11 @@ void SaveAddressBook(const AnsiString& fileName, const TEnvAddressList& list);
 // number from 2 up.
 void NormalizeAddressList(TEnvAddressList& list);
 
+// The entries' addresses as one text for a document: each address
+// followed by CR LF, and another CR LF between two addresses, so that an
+// empty paragraph parts them.
+AnsiString JoinAddressesForInsertion(const TEnvAddressList& list);
+
 // True when the two addresses are the same but for the case of A to Z.
 bool SameAddress(std::string_view a, std::string_view b);
 

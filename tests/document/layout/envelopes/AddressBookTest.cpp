@@ -115,6 +115,23 @@ TEST(AddressBook, BooksAreTheTextFilesOfTheFolderTree) {
     Options = saved;
 }
 
+TEST(AddressBook, ChosenAddressesGoIntoADocumentAsParagraphsWithAnEmptyOneBetween) {
+    struct TCase {
+        const char* Name;
+        TEnvAddressList Chosen;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"none", {}, ""},
+        {"one address of two lines", {{"Home", "Ann Lee\r\n2 Lane"}}, "Ann Lee\r\n2 Lane\r\n"},
+        {"three addresses", {{"A", "a 1"}, {"B", "b 1\r\nb 2"}, {"C", "c"}}, "a 1\r\n\r\nb 1\r\nb 2\r\n\r\nc\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(JoinAddressesForInsertion(c.Chosen), c.Text);
+    }
+}
+
 // The table a CSV text gives: column names, then each row's fields.
 std::vector<std::vector<std::string>> TableOf(const TCsvAddressImport& csv) {
     std::vector<std::vector<std::string>> table = {{csv.Columns().begin(), csv.Columns().end()}};
