@@ -181,7 +181,7 @@ void ExecuteFontCommand(TCommandManager& manager, Integer id) {
         switch (id) {
             case cmFontFormat:
                 change = reference;
-                if (!ExecuteFontFormatDialog(change, brush ? ffUndefinedAllowed : ffmPlain,
+                if (!ExecuteFontFormatDialog(change, brush ? ffUndefinedAllowed : Byte(ffmPlain),
                                              brush ? FormatBrushHelpTopic : FontHelpTopic, doc))
                     return;
                 break;

@@ -256,6 +256,8 @@ TEST_F(TProgramFixture, ChooseSymbolBulletChangesTheWholeListOrGivesTheCaretsPar
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 60s), 0);
+}
+
 TEST_F(TProgramFixture, AnOutlineLevelsRestartLegalNumberingAndAlignmentAreSavedAsRtfAndDocx) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file =
