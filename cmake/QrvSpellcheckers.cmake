@@ -6,6 +6,8 @@
 # tools/PackLexicon.cpp, from which tools/MakeZarizArazCache.cpp also
 # builds the English word-completion cache. Of two spellcheckers of one language the one whose
 # descriptor sorts last serves it: English text is checked by Hunspell.
+# QRV_SPELLCHECK_PAYLOAD lists them as the installer's payload records
+# ("Spellcheck\NAME=PATH").
 
 set(QRV_SPELLCHECK_DIR ${CMAKE_BINARY_DIR}/Spellcheck)
 set(QRV_HUNSPELL_DIR /usr/share/hunspell CACHE PATH "The system's Hunspell dictionaries")
@@ -16,6 +18,7 @@ add_executable(pack-lexicon tools/PackLexicon.cpp)
 qrv_link_program(pack-lexicon)
 
 set(spell_outputs "")
+set(QRV_SPELLCHECK_PAYLOAD "")
 # LANGID, dictionary name, descriptor name.
 foreach(entry "1033;en_US;English (United States)" "1031;de_DE;German (Germany)")
   list(GET entry 0 langid)
@@ -30,9 +33,11 @@ foreach(entry "1033;en_US;English (United States)" "1031;de_DE;German (Germany)"
       COMMAND ${CMAKE_COMMAND} -E create_symlink ${QRV_HUNSPELL_DIR}/${dict}.${ext} ${QRV_SPELLCHECK_DIR}/${dict}.${ext}
       DEPENDS ${QRV_HUNSPELL_DIR}/${dict}.${ext})
     list(APPEND spell_outputs ${QRV_SPELLCHECK_DIR}/${dict}.${ext})
+    list(APPEND QRV_SPELLCHECK_PAYLOAD "Spellcheck\\${dict}.${ext}=${QRV_SPELLCHECK_DIR}/${dict}.${ext}")
   endforeach()
   file(WRITE ${QRV_SPELLCHECK_DIR}/${title}.qsc
        "[General]\r\nLanguage=${langid}\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=${dict}.dic\r\n[Editable Lexicons]\r\nCount=0\r\n")
+  list(APPEND QRV_SPELLCHECK_PAYLOAD "Spellcheck\\${title}.qsc=${QRV_SPELLCHECK_DIR}/${title}.qsc")
 endforeach()
 
 if(EXISTS ${QRV_WORD_LIST})
@@ -43,6 +48,8 @@ if(EXISTS ${QRV_WORD_LIST})
   list(APPEND spell_outputs ${QRV_SPELLCHECK_DIR}/american.zlx)
   file(WRITE "${QRV_SPELLCHECK_DIR}/American English word list.qsc"
        "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=american.zlx\r\n[Editable Lexicons]\r\nCount=0\r\n")
+  list(APPEND QRV_SPELLCHECK_PAYLOAD "Spellcheck\\american.zlx=${QRV_SPELLCHECK_DIR}/american.zlx"
+       "Spellcheck\\American English word list.qsc=${QRV_SPELLCHECK_DIR}/American English word list.qsc")
   # The word completion of the spellchecker serving English starts from the
   # same word list.
   if(EXISTS "${QRV_SPELLCHECK_DIR}/English (United States).qsc")
@@ -54,6 +61,8 @@ if(EXISTS ${QRV_WORD_LIST})
       COMMENT "Building the English word-completion cache"
       VERBATIM)
     list(APPEND spell_outputs "${QRV_SPELLCHECK_DIR}/English (United States).cache")
+    list(APPEND QRV_SPELLCHECK_PAYLOAD
+         "Spellcheck\\English (United States).cache=${QRV_SPELLCHECK_DIR}/English (United States).cache")
   endif()
 else()
   message(STATUS "No word list ${QRV_WORD_LIST}: the packed English lexicon is not built")

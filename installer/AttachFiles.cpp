@@ -20,8 +20,8 @@
 
 const std::array<TComponent, ComponentCount> Components = {{
     {"Quorvane Word Processor", "zqv\rLicense.txt"},
-    {"English spellchecker", "English (American).qsc\rEnglish (British).qsc\renglish.zlx\rus.zlx\ruk.zlx\r"
-                             "userdicen.tlx\rEnglish (American).cache"},
+    // The spellcheckers the build makes from the system's dictionaries.
+    {"English spellchecker", "Spellcheck\\"},
     {"Hyphenation module", "Hyphenation.dat"},
     {"Document templates", "Templates\\"},
     {"Clip library", "Clip Library\\"},

@@ -129,18 +129,22 @@ void TInstallPlan::BuildFileList() {
     files_.AddFiles(ProgramFileName, dest, 0, cmIfDateDiffers);
     files_.AddFiles("License.txt", dest, 0, cmIfDateDiffers);
     if (comps[1]) {
+        // The spellcheckers (descriptors, dictionaries, the packed lexicon
+        // and the word-completion cache, "Spellcheck\..." in the payload) go
+        // into the shared spellcheck folder, where the word processor looks
+        // for the spellcheckers installed with it. A descriptor or a
+        // completion cache the user's program has since changed stays.
         TInstallLogPause pause;
         const AnsiString spell = GetFolder(4);
-        files_.AddFiles("English (American).qsc", spell, 1, cmIfAbsent);
-        files_.AddFiles("English (American).cache", spell, 1, cmIfAbsent);
-        files_.AddFiles("English (British).qsc", spell, 1, cmIfAbsent);
-        files_.ExactTarget = true;
-        files_.AddFiles("English (American).cache", spell + "English (British).cache", 1, cmIfAbsent);
-        files_.ExactTarget = false;
-        files_.AddFiles("english.zlx", spell, 1, cmIfDateDiffers);
-        files_.AddFiles("us.zlx", spell, 1, cmIfDateDiffers);
-        files_.AddFiles("uk.zlx", spell, 1, cmIfDateDiffers);
-        files_.AddFiles("userdicen.tlx", spell, 1, cmIfAbsent);
+        for (const TAttachedFile& f : files_.Files()) {
+            if (f.Name.rfind("Spellcheck\\", 0) != 0) continue;
+            const AnsiString name = f.Name.substr(11);
+            const bool kept = name.size() > 4 && (name.substr(name.size() - 4) == ".qsc" ||
+                                                  (name.size() > 6 && name.substr(name.size() - 6) == ".cache"));
+            files_.ExactTarget = true;
+            files_.AddFiles(f.Name, spell + name, 1, kept ? cmIfAbsent : cmIfDateDiffers);
+            files_.ExactTarget = false;
+        }
     }
     if (comps[2]) files_.AddFiles("Hyphenation.dat", dest, 2, cmIfDateDiffers);
     {

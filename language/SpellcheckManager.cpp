@@ -475,7 +475,7 @@ TSpellcheckManager& GetSpellcheckManager() {
     static TSpellcheckManager* manager = [] {
         auto* m = new TSpellcheckManager();
         m->UserFolder = GetAppFolder(5);
-        m->Folders = {InstalledSpellcheckFolder(), m->UserFolder};
+        m->Folders = {InstalledSpellcheckFolder(), SharedSpellcheckFolder(), m->UserFolder};
         m->LoadSpellcheckers();
         return m;
     }();
@@ -483,3 +483,5 @@ TSpellcheckManager& GetSpellcheckManager() {
 }
 
 AnsiString InstalledSpellcheckFolder() { return AppExeFolder() + "Spellcheck/"; }
+
+AnsiString SharedSpellcheckFolder() { return GetAppFolder(2) + "Spellcheck/"; }

@@ -169,5 +169,9 @@ private:
 
 // The manager, created with the installed spellcheckers on first use.
 TSpellcheckManager& GetSpellcheckManager();
-// The folder of the spellcheckers installed with the program.
+// The folder of the spellcheckers beside the program (a build's, or a
+// portable installation's).
 AnsiString InstalledSpellcheckFolder();
+// The shared data folder's spellcheck folder, where the setup program puts
+// the spellcheckers it installs.
+AnsiString SharedSpellcheckFolder();

@@ -13,6 +13,7 @@
 #include "installer/InstallLog.h"
 #include "installer/InstallPlan.h"
 #include "installer/InstallThread.h"
+#include "language/SpellcheckManager.h"
 #include "installer/MainDlg.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/registry/Registry.h"
@@ -39,9 +40,9 @@ std::string PlanRecord(const std::string& name, const std::string& bytes) {
 
 std::vector<Byte> PlanPayload() {
     std::string s = PlanRecord("zqv", "program") + PlanRecord("License.txt", "licence");
-    for (const char* name : {"English (American).qsc", "English (British).qsc", "us.zlx", "uk.zlx", "userdicen.tlx",
-                             "English (American).cache", "english.zlx", "Templates\\Letters\\Letter.rtf",
-                             "Basic.qsn", "Hyphenation.dat"})
+    for (const char* name : {"Spellcheck\\English (United States).qsc", "Spellcheck\\en_US.dic",
+                             "Spellcheck\\american.zlx", "Spellcheck\\English (United States).cache",
+                             "Templates\\Letters\\Letter.rtf", "Basic.qsn", "Hyphenation.dat"})
         s += PlanRecord(name, "data");
     return std::vector<Byte>(s.begin(), s.end());
 }
@@ -68,19 +69,22 @@ TEST(InstallPlanTest, ThePlanLogsProgramFilesAndMarksCopiesOnlyWhenAbsent) {
     plan.BuildFileList();
     ASSERT_EQ(files.Queue(0).size(), 2u);
     EXPECT_TRUE(files.Queue(0)[0].Logged);
-    ASSERT_EQ(files.Queue(1).size(), 8u);
+    // The spellcheckers go to the shared spellcheck folder, where the word
+    // processor looks for them, under their own names.
+    ASSERT_EQ(files.Queue(1).size(), 4u);
     for (const TFileToInstall& f : files.Queue(1)) EXPECT_FALSE(f.Logged) << f.DestPath;
-    // The American cache also goes under the British name.
-    EXPECT_EQ(files.Queue(1)[3].DestPath, plan.GetFolder(4) + "English (British).cache");
+    EXPECT_EQ(files.Queue(1)[0].DestPath, plan.GetFolder(4) + "English (United States).qsc");
+    EXPECT_EQ(files.Queue(1)[3].DestPath, plan.GetFolder(4) + "English (United States).cache");
+    EXPECT_EQ(plan.GetFolder(4), SharedSpellcheckFolder()) << "where the word processor looks";
     EXPECT_EQ(files.Queue(3).size(), 1u);
     EXPECT_EQ(files.Queue(5).size(), 1u);
     int marked = 0;
     for (Integer i = 0; i < files.UpdateList.Count(); ++i)
         if (files.UpdateList[i].size() > 2 && files.UpdateList[i].substr(files.UpdateList[i].size() - 2) == "\t!")
             ++marked;
-    // Both .qsc, both caches, the user dictionary and the template.
-    EXPECT_EQ(marked, 6);
-    EXPECT_EQ(files.UpdateList.Count(), 10);
+    // The descriptor, the completion cache and the template.
+    EXPECT_EQ(marked, 3);
+    EXPECT_EQ(files.UpdateList.Count(), 6);
     EXPECT_EQ(ReadWholeFile(plan.GetFolder(1) + "install_stamp").size(), 8u);
 }
 
@@ -164,7 +168,7 @@ TEST(InstallThreadTest, TheWorkerWritesEveryQueueAndAsksAboutWriteErrors) {
     files.AddFiles("Basic.qsn", dest, 5, cmAlways);
     {
         TInstallLogPause pause;
-        files.AddFiles("us.zlx", dest, 1, cmAlways);
+        files.AddFiles("Spellcheck\\american.zlx", dest, 1, cmAlways);
     }
     // A folder stands where the licence should go: the worker asks, the
     // answer Ignore skips it.
@@ -184,11 +188,12 @@ TEST(InstallThreadTest, TheWorkerWritesEveryQueueAndAsksAboutWriteErrors) {
         ASSERT_EQ(InstallStatus().State.load(), 3);
     }
     EXPECT_EQ(InstallStatus().Position.load(), files.GetTotalSize());
-    EXPECT_TRUE(FileExists(dest + "/zqv") && FileExists(dest + "/Basic.qsn") && FileExists(dest + "/us.zlx"));
+    EXPECT_TRUE(FileExists(dest + "/zqv") && FileExists(dest + "/Basic.qsn") &&
+                FileExists(dest + "/Spellcheck/american.zlx"));
     // The unlogged file is not in the log.
     const AnsiString text = InstallLog::Lines().Text();
     EXPECT_NE(text.find("File Copy: " + dest + "/Basic.qsn"), AnsiString::npos);
-    EXPECT_EQ(text.find("us.zlx"), AnsiString::npos);
+    EXPECT_EQ(text.find("american.zlx"), AnsiString::npos);
     EXPECT_EQ(text.find("License.txt"), AnsiString::npos);
 }
 

@@ -214,7 +214,9 @@ TEST_F(TSetupFixture, InstallsThroughTheWizardAndUninstallsExactlyWhatItWrote) {
             EXPECT_TRUE(fs::is_directory(line.substr(10))) << line;
         }
     }
-    const std::set<std::string> expected = {program, dest + "/License.txt", applications, desktop};
+    std::set<std::string> expected = {program, dest + "/License.txt", applications, desktop};
+    // The hyphenation data goes in beside the program when the build made it.
+    if (fs::exists(BuildPath("Hyphenation.dat"))) expected.insert(dest + "/Hyphenation.dat");
     EXPECT_EQ(logged, expected);
     for (const std::string& f : written) {
         // Besides the logged files: the log itself, the install stamp and
