@@ -110,13 +110,16 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             finding.Word = w;
             finding.Language = lang;
             finding.Text = WordText(*par, w);
-            const Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
+            Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
+            // A correct word may repeat the one before it: the pair is asked about.
+            if (verdict == svCorrect) verdict = manager_.CheckDoubledWord(par->Codes.Data(), p, w, lang, *checker, finding);
             if (verdict == svCorrect) continue;
+            const TSpellWord span = finding.Word;
             AnsiString replacement;
             if (verdict == svChangeAll && !finding.Suggestions.empty()) {
                 replacement = finding.Suggestions.front();
             } else {
-                SelectWord(p, w);
+                SelectWord(p, span);
                 const TSpellAnswer answer = ask(*checker, finding, replacement);
                 if (answer == TSpellAnswer::Stop) {
                     Stopped = true;
@@ -124,8 +127,8 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
                 }
                 if (answer == TSpellAnswer::Ignore || replacement == finding.Text) continue;
             }
-            const Integer delta = Replace(p, w, replacement);
-            pos = w.End + delta;
+            const Integer delta = Replace(p, span, replacement);
+            pos = span.End + delta;
             if (p == to.Par) to.Offset += delta;
         }
     }

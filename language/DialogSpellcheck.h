@@ -3,7 +3,8 @@
 // the words of the selection, or of the caret's story from the caret to its
 // end and on from its start back to the caret, and hands every misspelt
 // word (selected in the document) to the caller's question, which answers
-// change, ignore or stop. Words on a change-all list are replaced without a
+// change, ignore or stop; with "Report doubled words" on, a word repeated
+// after spaces is asked about as the pair. Words on a change-all list are replaced without a
 // question. All the changes of one run are one undo step; the change-all
 // lists are emptied when the run ends, and a closing message tells how many
 // changes were made.

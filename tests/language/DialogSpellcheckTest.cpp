@@ -1,8 +1,8 @@
 // The Spellcheck command's run: the misspelt words asked in order from the
 // caret round to it again (or in the selection, then the rest on Yes),
 // changes made as one undo step, Change All and Ignore All acting on the
-// later occurrences without asking, a stop ending the run at once, and the
-// closing message.
+// later occurrences without asking, a stop ending the run at once, doubled
+// words asked as their pairs, and the closing message.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +71,12 @@ TEST(DialogSpellcheck, AsksTheMisspeltWordsFromTheCaretRound) {
         {"ignore all passes the later ones",
          {"tset and tset of speling"}, {0, 0}, {aIgnoreAll, aIgnore},
          {"tset", "speling"}, {"tset and tset of speling"}, 0},
+        {"a doubled word is asked as the pair, the single word offered",
+         {"this is is a test", "a  a tset"}, {0, 0}, {aChange, aIgnore, aChange},
+         {"is is", "a  a", "tset"}, {"this is a test", "a  a test"}, 2},
+        {"change all of a doubled word",
+         {"is is a test and is is"}, {0, 0}, {aChangeAll},
+         {"is is"}, {"is a test and is"}, 2},
     };
     for (const TRunCase& c : cases) {
         SCOPED_TRACE(c.Name);
