@@ -228,6 +228,6 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmSpellAsYouType:
             ToggleSpellAsYouType();
             return true;
-        default: return false;
+        default: return ExecuteSpellingCommand(id);
     }
 }
