@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr LANGID NoProofingLanguage = 1024;
 constexpr Byte RemainderOfDocumentMessage = 14;
+constexpr Byte HeadersAndFootersMessage = 30;
 constexpr Byte SpellcheckCompleteMessage = 48;
 constexpr Word AnswerYes = 6;
 
@@ -186,12 +189,47 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
         if (!Stopped) CheckRange(storyStart, begin, ask);
     }
 
+    if (!Stopped && !SingleWord && story_ == stMain) CheckHeadersAndFooters(ask);
+
     for (auto& checker : manager_.Spellcheckers) checker->ClearChangeAll();
     doc_.Deselect(slNoUIUpdate);
     if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)
         doc_.SetCaretAt(caret_.Par, std::min(caret_.Offset, doc_.GetParLength(caret_.Par) - 1), -1, 0);
     if (!Stopped && !SingleWord) ShowClosingMessage();
     return !Stopped;
+}
+
+void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask) {
+    // Each object once, by section and slot, with a page that shows it.
+    std::vector<std::pair<TField*, Integer>> objects;
+    for (Integer s = 0; s < doc_.Sections.Count(); ++s) {
+        for (TField* object : doc_.Sections[s]->HeaderFooters) {
+            if (object == nullptr || doc_.IsHeaderFooterEmpty(object)) continue;
+            if (std::any_of(objects.begin(), objects.end(), [&](const auto& o) { return o.first == object; })) continue;
+            Integer page = 0;
+            for (Integer p = 0; p < doc_.Pages.Count(); ++p) {
+                if (doc_.Pages[p]->HeaderObject != object && doc_.Pages[p]->FooterObject != object) continue;
+                page = p;
+                break;
+            }
+            objects.emplace_back(object, page);
+        }
+    }
+    if (objects.empty() || ShowOptionalMessageDlg(OptionalMessageTable[HeadersAndFootersMessage].Text,
+                                                  mtConfirmation, HeadersAndFootersMessage) != AnswerYes)
+        return;
+    for (const auto& [object, page] : objects) {
+        if (doc_.EditedHeaderFooter == nullptr) doc_.ToggleHeaderFooterEditing(object, page, nullptr);
+        else doc_.SetEditedHeaderFooter(object, page);
+        Integer first = 0;
+        Integer last = 0;
+        if (!doc_.GetHeaderFooterSpan(object, first, last)) continue;
+        TDocPosition end{last, doc_.GetParLength(last)};
+        CheckRange(TDocPosition{first, 0}, end, ask);
+        if (Stopped) break;
+    }
+    // Back in the body, the caret where the run began.
+    if (doc_.EditedHeaderFooter != nullptr) doc_.ToggleHeaderFooterEditing(nullptr, 0, &caret_);
 }
 
 void TDialogSpellcheck::ShowClosingMessage() {

@@ -7,7 +7,8 @@
 // after spaces is asked about as the pair. Words on a change-all list are replaced without a
 // question. All the changes of one run are one undo step; the change-all
 // lists are emptied when the run ends, and a closing message tells how many
-// changes were made.
+// changes were made. A run in the body offers the headers and footers
+// next.
 
 #include <functional>
 #include <set>
@@ -54,6 +55,9 @@ private:
     // difference in length.
     Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text);
     void SelectWord(Integer par, const TSpellWord& word);
+    // After a run in the body: on Yes to the question, each header and
+    // footer that holds text, edited in turn (the edit left afterwards).
+    void CheckHeadersAndFooters(const TAskMisspeltWord& ask);
     void ShowClosingMessage();
 
     TSpellcheckManager& manager_;

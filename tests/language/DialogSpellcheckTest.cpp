@@ -17,6 +17,7 @@
 #include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/language/SpellTestSupport.h"
 
 namespace {
@@ -182,6 +183,51 @@ TEST(DialogSpellcheck, TheWordUnderTheContextMenuIsCheckedAlone) {
     // No question about the rest and no closing message.
     EXPECT_EQ(asked, std::vector<std::string>{"tset"});
     EXPECT_EQ(ParText(doc, 0), "Thsi is a test of speling");
+}
+
+TEST(DialogSpellcheck, AfterTheBodyTheHeadersAndFootersAreCheckedOnYes) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    WriteText(SandboxFile("headed.rtf"), "{\\rtf1\\ansi\\deff0\\deflang1033{\\fonttbl{\\f0 Arial;}}"
+                                        "{\\header\\pard\\lang1033 Hedaer of a tset\\par}"
+                                        "{\\footer\\pard\\lang1033 a speling\\par}"
+                                        "\\pard\\lang1033 Thsi is a test\\par}");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TSpellcheckManager manager;
+        manager.Folders = {SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        TDoc doc(true);
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, SandboxFile("headed.rtf"), prompts));
+        doc.PaginateAll();
+        doc.SetCaretAt(0, 0, -1, 0);
+        ClearModalAnswers();
+        QueueModalAnswer(yes ? 6 : 7);  // the headers and footers?
+        QueueModalAnswer(1);            // "Spellchecking complete."
+        std::vector<std::string> asked;
+        bool inHeaderFooter = true;
+        TDialogSpellcheck run(manager, doc);
+        EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString& replacement) {
+            asked.push_back(f.Text);
+            // A header's or footer's word is shown where it is edited.
+            if (f.Par != 0) inHeaderFooter = inHeaderFooter && doc.EditedHeaderFooter != nullptr;
+            if (f.Text != "tset") return TSpellAnswer::Ignore;
+            replacement = "test";
+            return TSpellAnswer::Change;
+        }));
+        EXPECT_FALSE(HasModalAnswer());
+        const std::vector<std::string> expected =
+            yes ? std::vector<std::string>{"Thsi", "Hedaer", "tset", "speling"} : std::vector<std::string>{"Thsi"};
+        EXPECT_EQ(asked, expected);
+        EXPECT_TRUE(inHeaderFooter);
+        EXPECT_EQ(run.Changes, yes ? 1 : 0);
+        // The run ends in the body, the caret where it began.
+        EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
+        EXPECT_EQ(doc.Caret.Par, 0);
+        EXPECT_EQ(doc.Caret.Offset, 0);
+        ClearModalAnswers();
+    }
 }
 
 }  // namespace
