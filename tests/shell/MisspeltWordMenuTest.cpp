@@ -14,6 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "foundation/app/SharedManagers.h"
+#include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/LangManager.h"
 #include "language/SpellLexicon.h"
@@ -372,6 +373,28 @@ TEST_F(MisspeltWordWindowTest, AClickOnTheStatusBarsSpellingSectionGoesToTheNext
     EXPECT_EQ(word.End.Offset, 14);
     ASSERT_NE(form_->ContextMenu, nullptr);
     EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
+}
+
+TEST_F(MisspeltWordWindowTest, EditDictionaryOpensTheUserDictionaryWithTheWordInItsEditBox) {
+    // A user dictionary made by adding "speling".
+    QueueModalAnswer(cmAddToDictionary);
+    RightClick(20, AnswerYes);
+    RightClick(12, 0);
+    const TMenuItem* edit = FindMenuItemByTag(*form_->ContextMenu, cmEditDictionary);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(Shown(*edit), "Edit Dictionary...") << "one user dictionary: it opens at once";
+    std::string offered;
+    bool shown = false;
+    OnNextModalForm([&](HWND) {
+        shown = true;
+        offered = StrLstEditInitialText;
+    });
+    QueueModalAnswer(cmEditDictionary);
+    RightClick(12, 2);  // the editor, cancelled
+    EXPECT_TRUE(shown) << "the word-list editor did not open";
+    EXPECT_EQ(offered, "tset");
+    EXPECT_TRUE(StrLstEditInitialText.empty()) << "the word is for that dialog only";
+    EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "speling\r\n");
 }
 
 class DoubledWordWindowTest : public MisspeltWordWindowTest {
