@@ -13,15 +13,12 @@
 #include "foundation/settings/Options.h"
 #include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"
+#include "shell/DocForm.h"
 #include "shell/Main.h"
 
 namespace {
 
-constexpr Integer cmIgnoreAll = 813;
-constexpr Integer cmClearIgnoredWords = 814;
-constexpr Integer cmAddToUserDictionary = 816;
-constexpr Integer cmEditUserDictionary = 817;
-constexpr Integer cmDeleteDoubledWord = 840;
+// The word's commands are the misspelt-word menu's (shell/DocForm.h).
 constexpr Integer cmShowNextMisspelling = 845;
 
 TSpellcheckManager& Manager() {
@@ -81,7 +78,7 @@ void EditUserDictionaryOfWord(TDoc& doc, Integer index) {
 bool ExecuteSpellingCommand(Integer id) {
     TDoc* doc = GetCommandTargetDoc();
     switch (id) {
-        case cmIgnoreAll: {
+        case cmIgnoreAllSpelling: {
             TSpellFinding finding;
             if (doc && Manager().FindMisspeltSelection(*doc, finding, false)) {
                 Manager().IgnoreAll(*doc, finding);
@@ -98,10 +95,10 @@ bool ExecuteSpellingCommand(Integer id) {
             }
             return true;
         }
-        case cmAddToUserDictionary:
+        case cmAddToDictionary:
             if (doc) AddWordToUserDictionary(*doc, 0);
             return true;
-        case cmEditUserDictionary:
+        case cmEditDictionary:
             if (doc) EditUserDictionaryOfWord(*doc, 0);
             return true;
         case cmDeleteDoubledWord:
