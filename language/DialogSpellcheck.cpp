@@ -22,7 +22,9 @@ namespace {
 
 constexpr LANGID NoProofingLanguage = 1024;
 constexpr Byte RemainderOfDocumentMessage = 14;
+constexpr Byte RemainderOfHeaderFooterMessage = 29;
 constexpr Byte HeadersAndFootersMessage = 30;
+constexpr Byte OtherHeadersAndFootersMessage = 31;
 constexpr Byte SpellcheckCompleteMessage = 48;
 constexpr Word AnswerYes = 6;
 
@@ -143,9 +145,13 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     reported_.clear();
     caret_ = doc_.Caret;
     story_ = doc_.GetStoryOfPar(std::clamp<Integer>(caret_.Par, 0, doc_.ParCount() - 1));
-    const TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
-    const Integer lastPar = doc_.GetStoryLastPar(story_);
+    TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
+    Integer lastPar = doc_.GetStoryLastPar(story_);
+    // In a header or footer being edited, that one first.
+    TField* edited = story_ == stHeadersFooters ? doc_.EditedHeaderFooter : nullptr;
+    if (edited != nullptr && !doc_.GetHeaderFooterSpan(edited, storyStart.Par, lastPar)) edited = nullptr;
     const TDocPosition storyEnd{lastPar, doc_.GetParLength(lastPar)};
+    const Byte remainderMessage = edited != nullptr ? RemainderOfHeaderFooterMessage : RemainderOfDocumentMessage;
     // Around the part already checked: from its end to the story's end, then
     // from the story's start to its beginning.
     auto checkAround = [&](TDocPosition begin, TDocPosition end) {
@@ -172,8 +178,8 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
             }
         }
         if (!Stopped && !SingleWord && !list.empty() &&
-            ShowOptionalMessageDlg(OptionalMessageTable[RemainderOfDocumentMessage].Text, mtConfirmation,
-                                   RemainderOfDocumentMessage) == AnswerYes)
+            ShowOptionalMessageDlg(OptionalMessageTable[remainderMessage].Text, mtConfirmation, remainderMessage) ==
+                AnswerYes)
             checkAround(list.front().Start, list.back().End);
     } else {
         // The word that holds the caret is checked first, whole.
@@ -189,7 +195,7 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
         if (!Stopped) CheckRange(storyStart, begin, ask);
     }
 
-    if (!Stopped && !SingleWord && story_ == stMain) CheckHeadersAndFooters(ask);
+    if (!Stopped && !SingleWord && (story_ == stMain || edited != nullptr)) CheckHeadersAndFooters(ask, edited);
 
     for (auto& checker : manager_.Spellcheckers) checker->ClearChangeAll();
     doc_.Deselect(slNoUIUpdate);
@@ -199,12 +205,13 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     return !Stopped;
 }
 
-void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask) {
+void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask, TField* edited) {
     // Each object once, by section and slot, with a page that shows it.
     std::vector<std::pair<TField*, Integer>> objects;
+    Integer editedPage = doc_.EditedHeaderFooterPage;
     for (Integer s = 0; s < doc_.Sections.Count(); ++s) {
         for (TField* object : doc_.Sections[s]->HeaderFooters) {
-            if (object == nullptr || doc_.IsHeaderFooterEmpty(object)) continue;
+            if (object == nullptr || object == edited || doc_.IsHeaderFooterEmpty(object)) continue;
             if (std::any_of(objects.begin(), objects.end(), [&](const auto& o) { return o.first == object; })) continue;
             Integer page = 0;
             for (Integer p = 0; p < doc_.Pages.Count(); ++p) {
@@ -215,8 +222,9 @@ void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask) {
             objects.emplace_back(object, page);
         }
     }
-    if (objects.empty() || ShowOptionalMessageDlg(OptionalMessageTable[HeadersAndFootersMessage].Text,
-                                                  mtConfirmation, HeadersAndFootersMessage) != AnswerYes)
+    const Byte message = edited != nullptr ? OtherHeadersAndFootersMessage : HeadersAndFootersMessage;
+    if (objects.empty() ||
+        ShowOptionalMessageDlg(OptionalMessageTable[message].Text, mtConfirmation, message) != AnswerYes)
         return;
     for (const auto& [object, page] : objects) {
         if (doc_.EditedHeaderFooter == nullptr) doc_.ToggleHeaderFooterEditing(object, page, nullptr);
@@ -228,8 +236,10 @@ void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask) {
         CheckRange(TDocPosition{first, 0}, end, ask);
         if (Stopped) break;
     }
-    // Back in the body, the caret where the run began.
-    if (doc_.EditedHeaderFooter != nullptr) doc_.ToggleHeaderFooterEditing(nullptr, 0, &caret_);
+    // Back where the run began: in the body, or editing that header or
+    // footer.
+    if (edited != nullptr) doc_.SetEditedHeaderFooter(edited, editedPage);
+    else if (doc_.EditedHeaderFooter != nullptr) doc_.ToggleHeaderFooterEditing(nullptr, 0, &caret_);
 }
 
 void TDialogSpellcheck::ShowClosingMessage() {

@@ -8,7 +8,8 @@
 // question. All the changes of one run are one undo step; the change-all
 // lists are emptied when the run ends, and a closing message tells how many
 // changes were made. A run in the body offers the headers and footers
-// next.
+// next; one in the header or footer being edited checks that one, then
+// offers the others.
 
 #include <functional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TField;
 class TSpellchecker;
 
 // What the question answers for a misspelt word.
@@ -55,9 +57,10 @@ private:
     // difference in length.
     Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text);
     void SelectWord(Integer par, const TSpellWord& word);
-    // After a run in the body: on Yes to the question, each header and
-    // footer that holds text, edited in turn (the edit left afterwards).
-    void CheckHeadersAndFooters(const TAskMisspeltWord& ask);
+    // After a run in the body (or in the edited header or footer, given):
+    // on Yes to the question, each other header and footer that holds text,
+    // edited in turn; then the body again (or the one edited before).
+    void CheckHeadersAndFooters(const TAskMisspeltWord& ask, TField* edited);
     void ShowClosingMessage();
 
     TSpellcheckManager& manager_;

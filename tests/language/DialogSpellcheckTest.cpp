@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "language/DialogSpellcheck.h"
@@ -228,6 +229,37 @@ TEST(DialogSpellcheck, AfterTheBodyTheHeadersAndFootersAreCheckedOnYes) {
         EXPECT_EQ(doc.Caret.Offset, 0);
         ClearModalAnswers();
     }
+
+    // From the header being edited: that header, then on Yes the others;
+    // the body is left alone and the header is edited again at the end.
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(doc, SandboxFile("headed.rtf"), prompts));
+    doc.PaginateAll();
+    ASSERT_GT(doc.Pages.Count(), 0);
+    TField* header = doc.Pages[0]->HeaderObject;
+    ASSERT_NE(header, nullptr);
+    doc.ToggleHeaderFooterEditing(header, 0, nullptr);
+    ASSERT_EQ(doc.EditedHeaderFooter, header);
+    const TDocPosition start = doc.Caret;
+    ClearModalAnswers();
+    QueueModalAnswer(6);  // the other headers and footers?
+    QueueModalAnswer(1);  // "Spellchecking complete."
+    std::vector<std::string> asked;
+    TDialogSpellcheck run(manager, doc);
+    EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString&) {
+        asked.push_back(f.Text);
+        return TSpellAnswer::Ignore;
+    }));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Hedaer", "tset", "speling"}));
+    EXPECT_EQ(doc.EditedHeaderFooter, header);
+    EXPECT_EQ(doc.Caret.Par, start.Par);
+    EXPECT_EQ(doc.Caret.Offset, start.Offset);
+    ClearModalAnswers();
 }
 
 }  // namespace
