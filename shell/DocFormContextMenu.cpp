@@ -308,7 +308,7 @@ void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding, const
     if (dictionaries.size() > 1) {
         AddDictionaryItems(menu, cmAddToDictionary, AddToDictionaryTag, dictionaries);
         AddDictionaryItems(menu, cmEditDictionary, EditDictionaryTag, dictionaries);
-    } else if (TMenuItem* edit = FindMenuItemByTag(menu, cmEditDictionary)) {
+    } else if (TMenuItem* edit = FindMenuItemByTag(menu, cmEditDictionary); edit && dictionaries.size() == 1) {
         edit->Caption += "...";
     }
     if (TMenuItem* none = FindMenuItemByTag(menu, cmNoSpellchecker)) {

@@ -93,7 +93,7 @@ TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
         {"doubled word", Doubled(),
          {{"Delete Doubled Word", cmDeleteDoubledWord}, {"Ignore All", cmIgnoreAllSpelling},
           {"Clear Ignored Words", cmClearIgnoredWords}, {"Add Double to Dictionary", cmAddToDictionary},
-          {"Edit Dictionary...", cmEditDictionary}, {"-", 0}, {"Spellcheck Dialog...", 822}}},
+          {"Edit Dictionary", cmEditDictionary}, {"-", 0}, {"Spellcheck Dialog...", 822}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
