@@ -369,7 +369,9 @@ bool TDocForm::GoToNextSpellingIssue() {
 
 void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     TDoc& doc = *Doc;
-    // The menu opens below the word and keeps its line free.
+    // The menu opens below the word and keeps its line free; the caret goes
+    // back where the click put it.
+    const TDocPosition caret = doc.Caret;
     RECT exclude{0, 0, GetSystemMetrics(SM_CXSCREEN), 0};
     POINT point{};
     for (const Integer offset : {finding.Word.Start, finding.Word.End}) {
@@ -387,6 +389,7 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
         exclude.bottom = bottom.y;
         point = POINT{bottom.x + 1, bottom.y + 1};
     }
+    doc.SetCaretAt(caret.Par, caret.Offset, -1, 0);
     TSpellcheckManager& manager = GetSpellcheckManager();
     TSpellchecker* checker =
         finding.NoSpellchecker || finding.Language == 0 ? nullptr : manager.GetSpellchecker(finding.Language, true);
