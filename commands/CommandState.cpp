@@ -20,6 +20,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
+#include "language/SpellcheckManager.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
 #include "panels/board/SelectionPage.h"
@@ -177,6 +178,14 @@ private:
     bool Need(bool ok, Byte reason) { return ok || Fail(reason); }
     bool Objects() const { return doc_ && doc_->SelectedShapes.Count() > 0; }
     bool NoObjects() { return Need(!Objects(), 108); }
+    // The selection is one misspelt (or doubled) word, or without a
+    // selection the caret stands in one.
+    bool MisspeltWordSelected() {
+        TSpellFinding finding;
+        TSpellcheckManager& manager = GetSpellcheckManager();
+        manager.Options = Options.SpellFlags;
+        return manager.FindMisspeltSelection(*doc_, finding, false) && !finding.NoSpellchecker;
+    }
     bool Sel() const { return doc_->HasSelection(); }
     bool NotRowEndsOnly() { return Need(!(Sel() && doc_->IsOnlyRowEndsSelected()), 8); }
     bool NoHeaderFooter() { return Need(!doc_->EditedHeaderFooter, 24); }
@@ -328,8 +337,7 @@ bool TEnabledTest::File(Integer id) {
     switch (id) {
         case cmSave: return Need(doc_->Modified, 1);
         case 706: return BrushOff();
-        // Misspellings are not looked for yet.
-        case 816: return NoObjects() && Fail(79);
+        case 816: return NoObjects() && Need(MisspeltWordSelected(), 79);
         case 845: return NoObjects() && NotPreview();
         case 864: return NoObjects() && Need(Sel(), 7) && Need(doc_->CommonCharFormat[csLanguage] != UndefinedAttr, 80);
         // The outside thesaurus library is never present.

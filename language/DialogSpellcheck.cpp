@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/layout/Page.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
+#include "document/model/Section.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr LANGID NoProofingLanguage = 1024;
 constexpr Byte RemainderOfDocumentMessage = 14;
+constexpr Byte RemainderOfHeaderFooterMessage = 29;
+constexpr Byte HeadersAndFootersMessage = 30;
+constexpr Byte OtherHeadersAndFootersMessage = 31;
 constexpr Byte SpellcheckCompleteMessage = 48;
 constexpr Word AnswerYes = 6;
 
@@ -110,13 +115,16 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
             finding.Word = w;
             finding.Language = lang;
             finding.Text = WordText(*par, w);
-            const Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
+            Byte verdict = checker->CheckWord(finding.Text, false, &finding.Suggestions, lang);
+            // A correct word may repeat the one before it: the pair is asked about.
+            if (verdict == svCorrect) verdict = manager_.CheckDoubledWord(par->Codes.Data(), p, w, lang, *checker, finding);
             if (verdict == svCorrect) continue;
+            const TSpellWord span = finding.Word;
             AnsiString replacement;
             if (verdict == svChangeAll && !finding.Suggestions.empty()) {
                 replacement = finding.Suggestions.front();
             } else {
-                SelectWord(p, w);
+                SelectWord(p, span);
                 const TSpellAnswer answer = ask(*checker, finding, replacement);
                 if (answer == TSpellAnswer::Stop) {
                     Stopped = true;
@@ -124,8 +132,8 @@ void TDialogSpellcheck::CheckRange(TDocPosition from, TDocPosition& to, const TA
                 }
                 if (answer == TSpellAnswer::Ignore || replacement == finding.Text) continue;
             }
-            const Integer delta = Replace(p, w, replacement);
-            pos = w.End + delta;
+            const Integer delta = Replace(p, span, replacement);
+            pos = span.End + delta;
             if (p == to.Par) to.Offset += delta;
         }
     }
@@ -137,9 +145,13 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
     reported_.clear();
     caret_ = doc_.Caret;
     story_ = doc_.GetStoryOfPar(std::clamp<Integer>(caret_.Par, 0, doc_.ParCount() - 1));
-    const TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
-    const Integer lastPar = doc_.GetStoryLastPar(story_);
+    TDocPosition storyStart{doc_.GetStoryFirstPar(story_), 0};
+    Integer lastPar = doc_.GetStoryLastPar(story_);
+    // In a header or footer being edited, that one first.
+    TField* edited = story_ == stHeadersFooters ? doc_.EditedHeaderFooter : nullptr;
+    if (edited != nullptr && !doc_.GetHeaderFooterSpan(edited, storyStart.Par, lastPar)) edited = nullptr;
     const TDocPosition storyEnd{lastPar, doc_.GetParLength(lastPar)};
+    const Byte remainderMessage = edited != nullptr ? RemainderOfHeaderFooterMessage : RemainderOfDocumentMessage;
     // Around the part already checked: from its end to the story's end, then
     // from the story's start to its beginning.
     auto checkAround = [&](TDocPosition begin, TDocPosition end) {
@@ -166,8 +178,8 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
             }
         }
         if (!Stopped && !SingleWord && !list.empty() &&
-            ShowOptionalMessageDlg(OptionalMessageTable[RemainderOfDocumentMessage].Text, mtConfirmation,
-                                   RemainderOfDocumentMessage) == AnswerYes)
+            ShowOptionalMessageDlg(OptionalMessageTable[remainderMessage].Text, mtConfirmation, remainderMessage) ==
+                AnswerYes)
             checkAround(list.front().Start, list.back().End);
     } else {
         // The word that holds the caret is checked first, whole.
@@ -183,12 +195,51 @@ bool TDialogSpellcheck::Run(const TAskMisspeltWord& ask) {
         if (!Stopped) CheckRange(storyStart, begin, ask);
     }
 
+    if (!Stopped && !SingleWord && (story_ == stMain || edited != nullptr)) CheckHeadersAndFooters(ask, edited);
+
     for (auto& checker : manager_.Spellcheckers) checker->ClearChangeAll();
     doc_.Deselect(slNoUIUpdate);
     if (caret_.Par >= storyStart.Par && caret_.Par <= lastPar)
         doc_.SetCaretAt(caret_.Par, std::min(caret_.Offset, doc_.GetParLength(caret_.Par) - 1), -1, 0);
     if (!Stopped && !SingleWord) ShowClosingMessage();
     return !Stopped;
+}
+
+void TDialogSpellcheck::CheckHeadersAndFooters(const TAskMisspeltWord& ask, TField* edited) {
+    // Each object once, by section and slot, with a page that shows it.
+    std::vector<std::pair<TField*, Integer>> objects;
+    Integer editedPage = doc_.EditedHeaderFooterPage;
+    for (Integer s = 0; s < doc_.Sections.Count(); ++s) {
+        for (TField* object : doc_.Sections[s]->HeaderFooters) {
+            if (object == nullptr || object == edited || doc_.IsHeaderFooterEmpty(object)) continue;
+            if (std::any_of(objects.begin(), objects.end(), [&](const auto& o) { return o.first == object; })) continue;
+            Integer page = 0;
+            for (Integer p = 0; p < doc_.Pages.Count(); ++p) {
+                if (doc_.Pages[p]->HeaderObject != object && doc_.Pages[p]->FooterObject != object) continue;
+                page = p;
+                break;
+            }
+            objects.emplace_back(object, page);
+        }
+    }
+    const Byte message = edited != nullptr ? OtherHeadersAndFootersMessage : HeadersAndFootersMessage;
+    if (objects.empty() ||
+        ShowOptionalMessageDlg(OptionalMessageTable[message].Text, mtConfirmation, message) != AnswerYes)
+        return;
+    for (const auto& [object, page] : objects) {
+        if (doc_.EditedHeaderFooter == nullptr) doc_.ToggleHeaderFooterEditing(object, page, nullptr);
+        else doc_.SetEditedHeaderFooter(object, page);
+        Integer first = 0;
+        Integer last = 0;
+        if (!doc_.GetHeaderFooterSpan(object, first, last)) continue;
+        TDocPosition end{last, doc_.GetParLength(last)};
+        CheckRange(TDocPosition{first, 0}, end, ask);
+        if (Stopped) break;
+    }
+    // Back where the run began: in the body, or editing that header or
+    // footer.
+    if (edited != nullptr) doc_.SetEditedHeaderFooter(edited, editedPage);
+    else if (doc_.EditedHeaderFooter != nullptr) doc_.ToggleHeaderFooterEditing(nullptr, 0, &caret_);
 }
 
 void TDialogSpellcheck::ShowClosingMessage() {

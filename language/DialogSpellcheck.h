@@ -3,10 +3,13 @@
 // the words of the selection, or of the caret's story from the caret to its
 // end and on from its start back to the caret, and hands every misspelt
 // word (selected in the document) to the caller's question, which answers
-// change, ignore or stop. Words on a change-all list are replaced without a
+// change, ignore or stop; with "Report doubled words" on, a word repeated
+// after spaces is asked about as the pair. Words on a change-all list are replaced without a
 // question. All the changes of one run are one undo step; the change-all
 // lists are emptied when the run ends, and a closing message tells how many
-// changes were made.
+// changes were made. A run in the body offers the headers and footers
+// next; one in the header or footer being edited checks that one, then
+// offers the others.
 
 #include <functional>
 #include <set>
@@ -15,6 +18,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TField;
 class TSpellchecker;
 
 // What the question answers for a misspelt word.
@@ -53,6 +57,10 @@ private:
     // difference in length.
     Integer Replace(Integer par, const TSpellWord& word, const AnsiString& text);
     void SelectWord(Integer par, const TSpellWord& word);
+    // After a run in the body (or in the edited header or footer, given):
+    // on Yes to the question, each other header and footer that holds text,
+    // edited in turn; then the body again (or the one edited before).
+    void CheckHeadersAndFooters(const TAskMisspeltWord& ask, TField* edited);
     void ShowClosingMessage();
 
     TSpellcheckManager& manager_;

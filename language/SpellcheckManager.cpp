@@ -195,24 +195,77 @@ bool TSpellcheckManager::CheckParagraphSpan(TDoc& doc, Integer parIndex, Integer
     TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
     for (const TSpellWord& w : FindCheckWords(codes, from, to, splitLang, splitter)) {
         if (pending_ && parIndex == pendingPar_ && w.Start < pendingWord_.End && w.End > pendingWord_.Start) continue;
-        const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
-        if (lang == NoProofingLang) continue;
-        TSpellchecker* checker = lang == 0 ? nullptr : GetSpellchecker(lang, true);
-        if (checker == nullptr) {
-            noSpellcheckerMet_ = true;
-            par->AddSpellMark(Generation, w.Start, w.End, SecondKindSpellMarkColor);
-            marked = true;
-            continue;
-        }
-        ApplyOptions(*checker);
-        const AnsiString text(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
-        if (checker->CheckWord(text, true, nullptr, lang) != svCorrect) {
-            par->AddSpellMark(Generation, w.Start, w.End, MisspeltMarkColor);
-            misspellingMet_ = true;
-            marked = true;
-        }
+        TSpellFinding finding;
+        if (!JudgeWord(doc, parIndex, w, true, false, finding)) continue;
+        // A doubled word is marked over the pair.
+        par->AddSpellMark(Generation, finding.Word.Start, finding.Word.End,
+                          finding.NoSpellchecker ? SecondKindSpellMarkColor : MisspeltMarkColor);
+        (finding.NoSpellchecker ? noSpellcheckerMet_ : misspellingMet_) = true;
+        marked = true;
     }
     return marked;
+}
+
+Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang) {
+    Integer end = w.Start;
+    while (end > 0 && codes[end - 1] == ' ') --end;
+    if (end == w.Start || end == 0) return -1;
+    Integer start = end;
+    while (start > 0 && (IsSpellLetter(codes[start - 1], lang) ||
+                         (IsSpellApostrophe(codes[start - 1]) && start > 1 && IsSpellLetter(codes[start - 2], lang))))
+        --start;
+    if (end - start != w.End - w.Start) return -1;
+    if (start > 0 && (codes[start - 1] == '-' || codes[start - 1] == 12)) return -1;
+    bool number = true;
+    for (Integer k = 0; k < end - start; ++k) {
+        const Byte a = codes[start + k];
+        const Byte b = codes[w.Start + k];
+        if (LexiconLowerByte(lang, a) != LexiconLowerByte(lang, b)) return -1;
+        number = number && a >= '0' && a <= '9';
+    }
+    return number ? -1 : start;
+}
+
+Byte TSpellcheckManager::CheckDoubledWord(const Byte* codes, Integer par, const TSpellWord& w, LANGID lang,
+                                          TSpellchecker& checker, TSpellFinding& finding) {
+    if ((Options & ReportDoubledWordsFlag) == 0) return svCorrect;
+    const Integer start = FindDoubledWordStart(codes, w, lang);
+    if (start < 0) return svCorrect;
+    const AnsiString pair(reinterpret_cast<const char*>(codes + start), static_cast<std::size_t>(w.End - start));
+    AnsiString replacement;
+    const Byte verdict = checker.LookupEntry(pair, &replacement);
+    if (verdict == svCorrect) return svCorrect;
+    finding.Par = par;
+    finding.Word = TSpellWord{start, w.End};
+    finding.Language = lang;
+    finding.Doubled = true;
+    finding.Text = pair;
+    finding.Suggestions = {verdict == svChangeAll
+                               ? replacement
+                               : AnsiString(reinterpret_cast<const char*>(codes + w.Start),
+                                            static_cast<std::size_t>(w.End - w.Start))};
+    return verdict;
+}
+
+bool TSpellcheckManager::JudgeWord(TDoc& doc, Integer parIndex, const TSpellWord& w, bool useCache, bool suggestions,
+                                   TSpellFinding& finding) {
+    const auto lang = static_cast<LANGID>(doc.GetLanguageAt(parIndex, w.Start));
+    if (lang == NoProofingLang) return false;
+    const Byte* codes = doc.Par(parIndex)->Codes.Data();
+    finding = TSpellFinding{};
+    finding.Par = parIndex;
+    finding.Word = w;
+    finding.Language = lang;
+    finding.Text.assign(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
+    TSpellchecker* checker = lang == 0 ? nullptr : GetSpellchecker(lang, true);
+    if (checker == nullptr) {
+        finding.NoSpellchecker = true;
+        return true;
+    }
+    ApplyOptions(*checker);
+    if (checker->CheckWord(finding.Text, useCache, suggestions ? &finding.Suggestions : nullptr, lang) != svCorrect)
+        return true;
+    return CheckDoubledWord(codes, parIndex, w, lang, *checker, finding) != svCorrect;
 }
 
 void TSpellcheckManager::UpdatePendingWord(TDoc& doc, Cardinal now) {
@@ -393,7 +446,8 @@ void TSpellcheckManager::UninstallSpellchecker(std::size_t index) {
     RecheckAll();
 }
 
-bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding) {
+bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding,
+                                            bool suggestions) {
     if (pos.Par < 0 || pos.Par >= doc.ParCount()) return false;
     TPar* par = doc.Par(pos.Par);
     const Integer length = par->Codes.Size();
@@ -403,30 +457,75 @@ bool TSpellcheckManager::FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, 
     TSpellchecker* splitter = firstLang == 0 || firstLang == NoProofingLang ? nullptr : GetSpellchecker(firstLang, true);
     for (const TSpellWord& w : FindCheckWords(codes, 0, length, splitLang, splitter)) {
         if (pos.Offset < w.Start || pos.Offset > w.End) continue;
-        const auto lang = static_cast<LANGID>(doc.GetLanguageAt(pos.Par, w.Start));
-        if (lang == NoProofingLang) return false;
-        finding = TSpellFinding{};
-        finding.Par = pos.Par;
-        finding.Word = w;
-        finding.Language = lang;
-        finding.Text.assign(reinterpret_cast<const char*>(codes + w.Start), static_cast<std::size_t>(w.End - w.Start));
-        TSpellchecker* checker = lang == 0 ? nullptr : GetSpellchecker(lang, true);
-        if (checker == nullptr) {
-            finding.NoSpellchecker = true;
-            return true;
-        }
-        if (checker->CheckWord(finding.Text, false, &finding.Suggestions, lang) != svCorrect) return true;
+        if (doc.GetLanguageAt(pos.Par, w.Start) == NoProofingLang) return false;
+        if (JudgeWord(doc, pos.Par, w, false, suggestions, finding)) return true;
         // A word ending where the next begins: the next one is asked too.
         if (pos.Offset < w.End) return false;
     }
     return false;
 }
 
+bool TSpellcheckManager::FindMisspeltSelection(TDoc& doc, TSpellFinding& finding, bool suggestions) {
+    if (!doc.HasSelection()) return FindMisspeltWordAt(doc, doc.Caret, finding, suggestions);
+    if (doc.Selection->GetCount() != 1) return false;
+    const TDocRange& only = *doc.Selection->GetItem(0);
+    return only.Start.Par == only.End.Par && FindMisspeltWordAt(doc, only.Start, finding, suggestions) &&
+           finding.Par == only.Start.Par && finding.Word.Start == only.Start.Offset &&
+           finding.Word.End == only.End.Offset;
+}
+
+bool TSpellcheckManager::SelectNextProblem(TDoc& doc, bool withoutSpellchecker) {
+    if (doc.ParCount() == 0) return false;
+    const TDocPosition caret = doc.Caret;
+    const Integer story = doc.GetStoryOfPar(std::clamp<Integer>(caret.Par, 0, doc.ParCount() - 1));
+    const Integer first = doc.GetStoryFirstPar(story);
+    const Integer last = doc.GetStoryLastPar(story);
+    // From the word just after the caret to the story's end, then from the
+    // story's start back to the caret.
+    const auto search = [&](Integer fromPar, Integer fromOffset, Integer toPar, Integer toOffset) {
+        for (Integer p = fromPar; p <= toPar; ++p) {
+            TPar* par = doc.Par(p);
+            const Integer length = par->Codes.Size();
+            const LANGID lang = static_cast<LANGID>(doc.GetLanguageAt(p, 0));
+            TSpellchecker* splitter = lang == 0 || lang == NoProofingLang ? nullptr : GetSpellchecker(lang, true);
+            for (const TSpellWord& w : FindCheckWords(par->Codes.Data(), 0, length, lang == 0 ? 1033 : lang, splitter)) {
+                if (p == fromPar && w.End <= fromOffset) continue;
+                if (p == toPar && w.Start >= toOffset) return false;
+                TSpellFinding finding;
+                if (!JudgeWord(doc, p, w, true, false, finding) || finding.NoSpellchecker != withoutSpellchecker)
+                    continue;
+                doc.Deselect(slNoUIUpdate);
+                doc.SetCaretAt(p, finding.Word.Start, -1, 0);
+                doc.Select(p, finding.Word.Start, p, finding.Word.End, 0);
+                doc.SetCaretAt(p, finding.Word.End, -1, 0);
+                return true;
+            }
+        }
+        return false;
+    };
+    const Integer caretPar = std::clamp<Integer>(caret.Par, first, last);
+    const Integer lastLength = doc.GetParLength(last);
+    return search(caretPar, caret.Offset, last, lastLength + 1) || search(first, 0, caretPar, caret.Offset + 1);
+}
+
+bool TSpellcheckManager::GoToNextSpellingIssue(TDoc& doc) {
+    if (doc.SpellCheckState == ssOff) {
+        doc.SpellCheckState = ssRunning;
+        return false;
+    }
+    const bool misspellings = doc.SpellCheckState == ssMisspellings ||
+                              (doc.SpellCheckState == ssRunning && doc_ == &doc && misspellingMet_);
+    if (misspellings) return SelectNextProblem(doc, false);
+    if (doc.SpellCheckState == ssNoSpellchecker) return SelectNextProblem(doc, true);
+    return false;
+}
+
 namespace {
 
-// Every verdict of the document is stale: the background check runs again.
+// Every verdict is stale: the open documents and this one check again in
+// the background.
 void RecheckDocument(TSpellcheckManager& manager, TDoc& doc) {
-    manager.RecheckAll();
+    manager.RecheckAllDocuments();
     if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
 }
 
@@ -436,6 +535,11 @@ void TSpellcheckManager::IgnoreAll(TDoc& doc, const TSpellFinding& finding) {
     TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
     if (checker == nullptr) return;
     checker->IgnoreAll(finding.Text);
+    RecheckDocument(*this, doc);
+}
+
+void TSpellcheckManager::ClearIgnoredWords(TDoc& doc, TSpellchecker& checker) {
+    checker.ClearIgnoredWords();
     RecheckDocument(*this, doc);
 }
 
@@ -465,10 +569,11 @@ bool TSpellcheckManager::AddWordToDictionary(TDoc& doc, TSpellchecker& checker, 
     return added;
 }
 
-bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding, const AnsiString& word) {
+bool TSpellcheckManager::AddToDictionary(TDoc& doc, const TSpellFinding& finding, const AnsiString& word,
+                                         Integer index) {
     TSpellchecker* checker = finding.Language == 0 ? nullptr : GetSpellchecker(finding.Language, true);
     if (checker == nullptr) return false;
-    return AddWordToDictionary(doc, *checker, word.empty() ? finding.Text : word, 0);
+    return AddWordToDictionary(doc, *checker, word.empty() ? finding.Text : word, index);
 }
 
 TSpellcheckManager& GetSpellcheckManager() {

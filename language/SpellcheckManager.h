@@ -52,6 +52,15 @@ std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer
 std::vector<TSpellWord> FindCheckWords(const Byte* codes, Integer from, Integer to, LANGID lang,
                                        TSpellchecker* checker);
 
+// The spell-check option "Report doubled words".
+constexpr Word ReportDoubledWordsFlag = 0x40;
+
+// The start of the word before w when it is the same word (its letters
+// equal without regard to case, not a number) and only spaces part the
+// two; -1 otherwise. A word joined to the one before it by a hyphen is not
+// a repetition.
+Integer FindDoubledWordStart(const Byte* codes, const TSpellWord& w, LANGID lang);
+
 // The word at a position and what the spellchecker says of it.
 struct TSpellFinding {
     Integer Par = 0;
@@ -59,6 +68,9 @@ struct TSpellFinding {
     LANGID Language = 0;
     // No spellchecker serves the word's language.
     bool NoSpellchecker = false;
+    // The word repeats the one before it ("the the"): Word and Text are the
+    // pair, its one suggestion the single word.
+    bool Doubled = false;
     // The replacements offered, best first.
     std::vector<AnsiString> Suggestions;
     // The word's text (8-bit, in its language's code page).
@@ -113,19 +125,46 @@ public:
     // outside UserFolder is ever deleted.
     void UninstallSpellchecker(std::size_t index);
 
-    // The misspelt word whose characters hold pos (or that ends at it),
-    // with its suggestions; false when the word there is correct, in the
-    // no-proofing language, or there is no word.
-    bool FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding);
+    // The misspelt or doubled word whose characters hold pos (or that ends
+    // at it), with its suggestions when asked for; false when the word
+    // there is correct, in the no-proofing language, or there is no word.
+    bool FindMisspeltWordAt(TDoc& doc, const TDocPosition& pos, TSpellFinding& finding, bool suggestions = true);
+    // The misspelt word the selection is exactly (one range, the word's
+    // characters), or without a selection the one at the caret.
+    bool FindMisspeltSelection(TDoc& doc, TSpellFinding& finding, bool suggestions);
+    // Whether word w of the paragraph is misspelt, doubled (when Options
+    // reports doubled words) or has no spellchecker; finding then holds
+    // it. False for a correct word and for the no-proofing language.
+    bool JudgeWord(TDoc& doc, Integer par, const TSpellWord& w, bool useCache, bool suggestions,
+                   TSpellFinding& finding);
+    // The doubled-word rule for a word the checker accepts: when it repeats
+    // the word before it and the pair is no listed phrase, finding becomes
+    // the pair and the pair's verdict is returned (svChangeAll with the
+    // replacement as the suggestion); svCorrect otherwise.
+    Byte CheckDoubledWord(const Byte* codes, Integer par, const TSpellWord& w, LANGID lang, TSpellchecker& checker,
+                          TSpellFinding& finding);
     // The word is accepted for the rest of the run by the spellchecker of
-    // its language; the document's marks are checked again.
+    // its language; every open document (and this one) checks again.
     void IgnoreAll(TDoc& doc, const TSpellFinding& finding);
-    // Adds the word (or, when given, the form of it to store) to the first
-    // user dictionary of the spellchecker of its language (one is created
+    // Adds the word (or, when given, the form of it to store) to user
+    // dictionary index of the spellchecker of its language (one is created
     // when it has none) and saves the dictionary at once; the document's
     // marks are checked again. False when the word could not be added or
     // saved.
-    bool AddToDictionary(TDoc& doc, const TSpellFinding& finding, const AnsiString& word = AnsiString());
+    bool AddToDictionary(TDoc& doc, const TSpellFinding& finding, const AnsiString& word = AnsiString(),
+                         Integer index = 0);
+    // The spellchecker forgets the words ignored; the documents check again.
+    void ClearIgnoredWords(TDoc& doc, TSpellchecker& checker);
+    // Selects the next misspelt (or, with withoutSpellchecker, the next
+    // unserved) word of the caret's story after the caret, going round to
+    // the story's start; false when there is none.
+    bool SelectNextProblem(TDoc& doc, bool withoutSpellchecker);
+    // The status bar's click and the "Show next misspelling" command: with
+    // the document's background check off it is started (false); after a
+    // sweep that met misspellings (or while one runs that met some) the
+    // next misspelt word is selected, after one that met only text without
+    // a spellchecker the next such word; true when a word was selected.
+    bool GoToNextSpellingIssue(TDoc& doc);
     // Gives the spellchecker a user dictionary when it has none: in
     // UserFolder for one installed elsewhere, else beside its descriptor,
     // which then names it. False when none could be made.

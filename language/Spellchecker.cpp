@@ -484,6 +484,25 @@ void TSpellchecker::IgnoreAll(const AnsiString& word) {
     ignoreAll_->Modified = false;
 }
 
+bool TSpellchecker::HasIgnoredWords() const { return !ignoreAll_->Words().empty(); }
+
+void TSpellchecker::ClearIgnoredWords() {
+    ignoreAll_ = std::make_unique<TSpellcheckLexicon>();
+    ignoreAll_->SortLanguage = Language;
+    ClearCaches();
+}
+
+Byte TSpellchecker::LookupEntry(const AnsiString& text, AnsiString* replacement) {
+    if (text.empty()) return svCorrect;
+    if (!ready_ && !LoadLexicons()) return svCorrect;
+    for (const auto& [from, to] : changeAll_) {
+        if (from != text) continue;
+        if (replacement != nullptr) *replacement = to;
+        return svChangeAll;
+    }
+    return LookupWord(text, nullptr, Language);
+}
+
 void TSpellchecker::ChangeAll(const AnsiString& word, const AnsiString& replacement) {
     for (auto& entry : changeAll_) {
         if (entry.first == word) {

@@ -64,8 +64,17 @@ public:
     // receive the replacements a misspelt word has.
     Byte CheckWord(const AnsiString& word, bool useCache, std::vector<AnsiString>* suggestions, LANGID lang);
 
+    // The verdict of a text as a lexicon entry (the change-all list, the
+    // lexicons and the ignored words), without the rules for case, numbers
+    // and endings: whether a pair of words is listed as a phrase. A text on
+    // the change-all list gives its replacement.
+    Byte LookupEntry(const AnsiString& text, AnsiString* replacement = nullptr);
+
     // Working lists and user dictionaries.
     void IgnoreAll(const AnsiString& word);
+    // The words ignored for the rest of the run, and forgetting them.
+    bool HasIgnoredWords() const;
+    void ClearIgnoredWords();
     void ChangeAll(const AnsiString& word, const AnsiString& replacement);
     void ClearChangeAll();
     // Adds the word to user dictionary index (-1: a new one is created) and

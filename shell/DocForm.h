@@ -13,11 +13,13 @@
 // wheel, auto-scroll, cancel mode) and DocFormSplit.cpp (split view).
 
 #include <memory>
+#include <vector>
 
 #include "platform/gui/Menus.h"
 #include "platform/gui/WinControl.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
+#include "platform/text/Locale.h"
 #include "shell/DocHitInfo.h"
 #include "shell/DragFeedback.h"
 #include "shell/dragdrop/DocDropTarget.h"
@@ -109,11 +111,27 @@ constexpr Integer cmNoSuggestions = 810;
 constexpr Integer cmNoSpellchecker = 811;
 constexpr Integer cmSuggestionsEnd = 812;
 constexpr Integer cmIgnoreAllSpelling = 813;
+constexpr Integer cmClearIgnoredWords = 814;
 constexpr Integer cmAddToDictionary = 816;
+constexpr Integer cmEditDictionary = 817;
+constexpr Integer cmLanguagesEnd = 820;
+constexpr Integer cmDeleteDoubledWord = 840;
+// Tags of the items the misspelt-word menu adds: a language's item is
+// -LANGID; user dictionary k's item under "Add to Dictionary" is
+// AddToDictionaryTag - k, under "Edit Dictionary" EditDictionaryTag - k.
+constexpr Integer AddToDictionaryTag = -100000;
+constexpr Integer EditDictionaryTag = -200000;
+// The most recent languages the menu offers.
+constexpr std::size_t MaxMenuLanguages = 6;
 // The menu for a misspelt word: its suggestions first (tags -1, -2, ...),
-// then what can be done with the word; for a word no spellchecker serves,
-// that menu naming its language.
-void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding);
+// then what can be done with the word, the recent languages (the word's
+// own checked, added when it is not among them) and, when the spellchecker
+// has several user dictionaries (paths), one item per dictionary under
+// "Add to Dictionary" and "Edit Dictionary" (with one, "Edit Dictionary..."
+// opens it). A doubled word gets "DBLDWRD" without suggestion and language
+// lists; a word no spellchecker serves, the menu naming its language.
+void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding, const std::vector<AnsiString>& dictionaries,
+                           const std::vector<LANGID>& recentLanguages);
 
 // The unit a mouse selection extends by (TDocForm::SelectionMode).
 enum : Byte {
@@ -406,10 +424,18 @@ public:
     // The misspelt word the right click at pos lies on, when the words are
     // checked and marked as they are typed.
     bool MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding);
-    // The suggestions and spelling items for the word, below it; a chosen
-    // suggestion replaces the word as one undoable step, Ignore All and
-    // Add to Dictionary take the mark away.
+    // The suggestions and spelling items for the word, below it ("DBLDWRD"
+    // for a doubled word): a chosen suggestion replaces the word as one
+    // undoable step, a language is given to the word, a user dictionary
+    // item adds the word to it or edits it; the other items run their
+    // commands.
     void ShowMisspeltWordMenu(const TSpellFinding& finding);
+    // What the item chosen in that menu (its tag; 0 none) does.
+    void RunMisspeltWordChoice(const TSpellFinding& finding, Integer chosen);
+    // Selects the next misspelt word (or the next without a spellchecker,
+    // by the background check's findings) and opens its menu; false when
+    // there was none (a document not checked yet starts being checked).
+    bool GoToNextSpellingIssue();
     // The position of the last right click; the popup last composed, its
     // groups and where it showed.
     TDocPosition RightClickPos{};

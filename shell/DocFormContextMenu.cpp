@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "commands/CommandManager.h"
-#include "dialogs/spelling/AdjustWordCaseForm.h"
+#include "commands/handlers/CommandHandlers.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "document/model/AutoList.h"
 #include "document/model/CompoundFragment.h"
@@ -21,8 +21,11 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"
+#include "foundation/text/LangManager.h"
+#include "foundation/app/SharedManagers.h"
 #include "foundation/text/CodePages.h"
 #include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/PopupMenuWindow.h"
 #include "platform/gui/TestHooks.h"
@@ -248,38 +251,92 @@ namespace {
 constexpr Integer cmAutocorrectSuggestionsEnd = 818;
 constexpr Integer cmAddToAutocorrect = 819;
 constexpr Integer AutocorrectSuggestionTag = -1000;
+// Language tags are -LANGID: below the suggestions' and above the
+// dictionaries'.
+constexpr Integer LowestLanguageTag = -0xFFFF;
+constexpr Integer HighestLanguageTag = AutocorrectSuggestionTag - static_cast<Integer>(MaxSuggestions);
+
+std::unique_ptr<TMenuItem> NewMenuItem(const AnsiString& caption, Integer tag) {
+    auto item = std::make_unique<TMenuItem>();
+    item->Caption = caption;
+    item->Tag = tag;
+    return item;
+}
+
+// Inserts the items before the one with the tag (in whatever submenu it
+// stands).
+void InsertBefore(TPopupMenu& menu, Integer tag, std::vector<std::unique_ptr<TMenuItem>> items) {
+    TMenuItem* end = FindMenuItemByTag(menu, tag);
+    if (end == nullptr || end->Parent() == nullptr) return;
+    TMenuItem& sub = *end->Parent();
+    Integer place = 0;
+    while (place < sub.Count() && sub.Item(place) != end) ++place;
+    for (auto& item : items) sub.Insert(place++, std::move(item));
+}
+
+AnsiString FileTitle(const AnsiString& path) {
+    AnsiString name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == AnsiString::npos ? name : name.substr(0, dot);
+}
+
+// One item per user dictionary under the item with the tag, which then
+// runs no command of its own.
+void AddDictionaryItems(TPopupMenu& menu, Integer tag, Integer firstTag, const std::vector<AnsiString>& dictionaries) {
+    TMenuItem* parent = FindMenuItemByTag(menu, tag);
+    if (parent == nullptr) return;
+    for (std::size_t k = 0; k < dictionaries.size(); ++k)
+        parent->Add(NewMenuItem(EscapeMenuCaption(FileTitle(dictionaries[k])), firstTag - static_cast<Integer>(k)));
+    parent->Tag = 0;
+}
+
+bool IsWordItem(Integer tag) {
+    return tag < 0 || tag == cmIgnoreAllSpelling || tag == cmAddToDictionary || tag == cmEditDictionary ||
+           tag == cmDeleteDoubledWord || tag == cmClearIgnoredWords;
+}
 
 }  // namespace
 
-void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding) {
+void BuildMisspeltWordMenu(TPopupMenu& menu, const TSpellFinding& finding, const std::vector<AnsiString>& dictionaries,
+                           const std::vector<LANGID>& recentLanguages) {
     TMenuItem& root = menu.Items();
-    const char* name = finding.NoSpellchecker         ? "NOSPELLCHECKER"
+    const char* name = finding.Doubled                ? "DBLDWRD"
+                       : finding.NoSpellchecker       ? "NOSPELLCHECKER"
                        : finding.Suggestions.empty() ? "MSPLTWRD_NOSUGG"
                                                      : "MSPLTWRD";
     AppendMenuFromResource(root, name);
-    Integer at = 0;
-    while (at < root.Count() && root.Item(at)->Tag != cmSuggestionsEnd) ++at;
-    for (std::size_t i = 0; i < finding.Suggestions.size() && at <= root.Count(); ++i) {
-        auto item = std::make_unique<TMenuItem>();
-        item->Caption = EscapeMenuCaption(finding.Suggestions[i]);
-        item->Tag = -static_cast<Integer>(i + 1);
-        root.Insert(at++, std::move(item));
-    }
-    if (TMenuItem* end = FindMenuItemByTag(menu, cmAutocorrectSuggestionsEnd); end && end->Parent()) {
-        TMenuItem& sub = *end->Parent();
-        Integer place = 0;
-        while (place < sub.Count() && sub.Item(place) != end) ++place;
-        for (std::size_t i = 0; i < finding.Suggestions.size(); ++i) {
-            auto item = std::make_unique<TMenuItem>();
-            item->Caption = EscapeMenuCaption(finding.Suggestions[i]);
-            item->Tag = AutocorrectSuggestionTag - static_cast<Integer>(i);
-            sub.Insert(place++, std::move(item));
-        }
+    if (dictionaries.size() > 1) {
+        AddDictionaryItems(menu, cmAddToDictionary, AddToDictionaryTag, dictionaries);
+        AddDictionaryItems(menu, cmEditDictionary, EditDictionaryTag, dictionaries);
+    } else if (TMenuItem* edit = FindMenuItemByTag(menu, cmEditDictionary); edit && dictionaries.size() == 1) {
+        edit->Caption += "...";
     }
     if (TMenuItem* none = FindMenuItemByTag(menu, cmNoSpellchecker)) {
         const AnsiString language = EscapeMenuCaption(GetLocaleLanguageName(finding.Language));
         none->Caption = Format(none->Caption, language);
     }
+    if (finding.Doubled) return;
+    std::vector<std::unique_ptr<TMenuItem>> suggestions;
+    std::vector<std::unique_ptr<TMenuItem>> autocorrect;
+    for (std::size_t i = 0; i < finding.Suggestions.size(); ++i) {
+        const AnsiString caption = EscapeMenuCaption(finding.Suggestions[i]);
+        suggestions.push_back(NewMenuItem(caption, -static_cast<Integer>(i + 1)));
+        autocorrect.push_back(NewMenuItem(caption, AutocorrectSuggestionTag - static_cast<Integer>(i)));
+    }
+    InsertBefore(menu, cmSuggestionsEnd, std::move(suggestions));
+    InsertBefore(menu, cmAutocorrectSuggestionsEnd, std::move(autocorrect));
+    std::vector<LANGID> languages(recentLanguages.begin(),
+                                  recentLanguages.begin() + static_cast<std::ptrdiff_t>(
+                                                                std::min(recentLanguages.size(), MaxMenuLanguages)));
+    if (finding.Language != 0 && std::find(languages.begin(), languages.end(), finding.Language) == languages.end())
+        languages.push_back(finding.Language);
+    std::vector<std::unique_ptr<TMenuItem>> languageItems;
+    for (const LANGID lang : languages) {
+        auto item = NewMenuItem(EscapeMenuCaption(GetLocaleLanguageName(lang)), -static_cast<Integer>(lang));
+        item->Checked = lang == finding.Language;
+        languageItems.push_back(std::move(item));
+    }
+    InsertBefore(menu, cmLanguagesEnd, std::move(languageItems));
 }
 
 bool TDocForm::MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding) {
@@ -293,9 +350,28 @@ bool TDocForm::MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding) {
     return manager.FindMisspeltWordAt(doc, pos, finding) && finding.Word.End > finding.Word.Start;
 }
 
+bool TDocForm::GoToNextSpellingIssue() {
+    if (!IsReady()) return false;
+    TDoc& doc = *Doc;
+    if (doc.PrintPreview) return false;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    manager.Options = Options.SpellFlags;
+    if (!manager.GoToNextSpellingIssue(doc)) return false;
+    if (!doc.Flag(sfHeadless)) doc.ScrollCaretIntoView(4);
+    doc.InvalidateWindow();
+    TSpellFinding finding;
+    if (MisspeltWordAt(doc.Caret, finding)) {
+        doc.UpdateUI();
+        ShowMisspeltWordMenu(finding);
+    }
+    return true;
+}
+
 void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     TDoc& doc = *Doc;
-    // The menu opens below the word and keeps its line free.
+    // The menu opens below the word and keeps its line free; the caret goes
+    // back where the click put it.
+    const TDocPosition caret = doc.Caret;
     RECT exclude{0, 0, GetSystemMetrics(SM_CXSCREEN), 0};
     POINT point{};
     for (const Integer offset : {finding.Word.Start, finding.Word.End}) {
@@ -313,42 +389,73 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
         exclude.bottom = bottom.y;
         point = POINT{bottom.x + 1, bottom.y + 1};
     }
+    doc.SetCaretAt(caret.Par, caret.Offset, -1, 0);
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    TSpellchecker* checker =
+        finding.NoSpellchecker || finding.Language == 0 ? nullptr : manager.GetSpellchecker(finding.Language, true);
+    const std::vector<AnsiString> dictionaries = checker ? checker->EditableLexicons : std::vector<AnsiString>();
     ContextMenu = std::make_unique<TPopupMenu>();
-    BuildMisspeltWordMenu(*ContextMenu, finding);
+    BuildMisspeltWordMenu(*ContextMenu, finding, dictionaries, GetLangManager().History());
     GetCommandManager().BindMenu(*ContextMenu);
     GetCommandManager().UpdateMenu(*ContextMenu, false);
-    // The word's own items are this menu's: they always apply.
-    for (Integer i = 0; i < ContextMenu->Items().Count(); ++i) {
-        TMenuItem& item = *ContextMenu->Items().Item(i);
-        if (item.Tag < 0 || item.Tag == cmIgnoreAllSpelling || item.Tag == cmAddToDictionary) {
-            item.Enabled = item.Tag != cmAddToDictionary || !finding.NoSpellchecker;
-            item.Visible = true;
-        } else if (item.Tag == cmNoSuggestions || item.Tag == cmNoSpellchecker) {
-            item.Enabled = false;
-            item.Visible = true;
+    // The word's own items are this menu's: they always apply, but for
+    // "Clear Ignored Words", which shows while words are ignored.
+    const auto showWordItems = [&](TMenuItem& level, const auto& self) -> void {
+        for (Integer i = 0; i < level.Count(); ++i) {
+            TMenuItem& item = *level.Item(i);
+            if (item.Count() > 0) self(item, self);
+            if (item.Tag == cmNoSuggestions || item.Tag == cmNoSpellchecker) {
+                item.Enabled = false;
+                item.Visible = true;
+            } else if (item.Tag == cmClearIgnoredWords) {
+                item.Enabled = item.Visible = checker != nullptr && checker->HasIgnoredWords();
+            } else if (IsWordItem(item.Tag) || item.Tag == cmLanguagesEnd ||
+                       (item.Tag == 0 && item.Count() > 0 && item.Caption != "-")) {
+                item.Enabled = item.Tag != cmLanguagesEnd;
+                item.Visible = true;
+            }
         }
+    };
+    showWordItems(ContextMenu->Items(), showWordItems);
+    // The autocorrect submenu's place holder shows only as the line under
+    // the suggestions.
+    if (TMenuItem* end = FindMenuItemByTag(*ContextMenu, cmAutocorrectSuggestionsEnd)) {
+        end->Enabled = false;
+        end->Visible = !finding.Suggestions.empty();
     }
-    // So are those of its "Add to AutoCorrect" submenu.
     if (TMenuItem* more = FindMenuItemByTag(*ContextMenu, cmAddToAutocorrect)) {
-        TMenuItem* sub = more->Parent();
-        for (Integer i = 0; sub && sub != &ContextMenu->Items() && i < sub->Count(); ++i) {
-            TMenuItem& item = *sub->Item(i);
-            item.Enabled = item.Tag != cmAutocorrectSuggestionsEnd;
-            item.Visible = item.Tag != cmAutocorrectSuggestionsEnd || !finding.Suggestions.empty();
-        }
-        for (TMenuItem* up = sub; up && up != &ContextMenu->Items(); up = up->Parent()) {
-            up->Enabled = true;
-            up->Visible = true;
-        }
         more->Enabled = true;
         more->Visible = true;
     }
     ContextMenuSet = 0;
     ContextMenuPoint = point;
     const Integer chosen = TrackContextMenu(*ContextMenu, point, &exclude);
+    RunMisspeltWordChoice(finding, chosen);
+}
+
+void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chosen) {
+    TDoc& doc = *Doc;
+    if (chosen <= EditDictionaryTag) {
+        EditUserDictionaryOfWord(doc, EditDictionaryTag - chosen);
+        return;
+    }
+    if (chosen <= AddToDictionaryTag) {
+        AddWordToUserDictionary(doc, AddToDictionaryTag - chosen);
+        return;
+    }
+    if (chosen >= LowestLanguageTag && chosen <= HighestLanguageTag) {
+        // The word gets the language and is checked in it.
+        doc.Deselect(slNoUIUpdate);
+        doc.Select(finding.Par, finding.Word.Start, finding.Par, finding.Word.End, 0);
+        SetSelectionLanguage(doc, static_cast<LANGID>(-chosen));
+        if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
+        doc.InvalidateWindow();
+        return;
+    }
     const auto suggestion = static_cast<std::size_t>(chosen <= AutocorrectSuggestionTag ? AutocorrectSuggestionTag - chosen
                                                                                        : -chosen - 1);
-    if (chosen <= AutocorrectSuggestionTag && suggestion < finding.Suggestions.size()) {
+    if (chosen < 0 && suggestion >= finding.Suggestions.size()) return;
+    if (chosen <= AutocorrectSuggestionTag) {
         // The pair goes into the list, then the word is corrected as with
         // a suggestion.
         const WideString right = AnsiToWideCP(finding.Suggestions[suggestion], GetLangAnsiCodePage(finding.Language));
@@ -356,7 +463,7 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     }
     if (chosen == cmAddToAutocorrect) {
         ShowAutocorrectOptions(finding.Language, AnsiToWideCP(finding.Text, GetLangAnsiCodePage(finding.Language)));
-    } else if (chosen < 0 && suggestion < finding.Suggestions.size()) {
+    } else if (chosen < 0) {
         // One undoable step; the caret after the corrected word.
         TDocPosition start{finding.Par, finding.Word.Start};
         TDocPosition end{finding.Par, finding.Word.End};
@@ -368,20 +475,9 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
         doc.SetCaretAt(finding.Par, finding.Word.Start + static_cast<Integer>(replacement.size()), -1, 0);
         // The paragraph is checked again: its other marks come back at once.
         if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
-    } else if (chosen == cmIgnoreAllSpelling) {
-        GetSpellcheckManager().IgnoreAll(doc, finding);
-        doc.InvalidateWindow();
-    } else if (chosen == cmAddToDictionary) {
-        // A word with capitals is stored in the form the user chooses.
-        AnsiString word = finding.Text;
-        if (!AdjustWordCaseForDictionary(word, finding.Language)) return;
-        if (!GetSpellcheckManager().AddToDictionary(doc, finding, word)) {
-            MessageBox(HandleAllocated() ? Handle() : 0, "The word could not be saved in the user dictionary.", "",
-                       MB_OK | MB_ICONERROR);
-        }
-        doc.InvalidateWindow();
     } else if (chosen != 0) {
         GetCommandManager().HandleClick(chosen, true);
+        doc.InvalidateWindow();
     }
 }
 

@@ -409,13 +409,25 @@ void TMainForm::StartSpellingTimer() {
         constexpr Word asYouType = 0x80;
         constexpr Word underline = 0x100;
         qrv::PaintOptions().SpellingMarks = (Options.SpellFlags & (asYouType | underline)) == (asYouType | underline);
-        if (Terminating || InEmergency || (Options.SpellFlags & asYouType) == 0) return;
+        if (Terminating || InEmergency || (Options.SpellFlags & asYouType) == 0) {
+            // Without checking as you type there is no next issue to go to.
+            NextSpellingIssueRequested = false;
+            return;
+        }
         TDoc* doc = GetActiveDoc();
         if (doc == nullptr || doc->PrintPreview) return;
         TSpellcheckManager& manager = GetSpellcheckManager();
         manager.Options = Options.SpellFlags;
         const Cardinal now = GetTickCount();
+        const Byte state = doc->SpellCheckState;
         if (manager.BackgroundStep(*doc, now)) doc->InvalidateWindow();
+        // The status bar's spelling section follows the check.
+        if (doc->SpellCheckState != state && statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
+        if (NextSpellingIssueRequested) {
+            NextSpellingIssueRequested = false;
+            if (doc->Window != nullptr) doc->Window->GoToNextSpellingIssue();
+            return;
+        }
         // A spellchecker that cannot check (the Hunspell library or a
         // dictionary missing) is named in the status bar for a few seconds.
         constexpr Cardinal problemShownMs = 8000;

@@ -111,6 +111,9 @@ public:
 
     bool UIUpdatePending = false;
     bool StatusRefreshPending = false;
+    // "Show next misspelling" asked for the next spelling issue of the
+    // active document; the spelling timer goes there.
+    bool NextSpellingIssueRequested = false;
     // Set by every selection change.
     bool SelectionMoved = false;
     bool ProgressActive = false;

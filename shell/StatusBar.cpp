@@ -16,6 +16,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/text/StringHelpers.h"
+#include "language/SpellcheckManager.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
@@ -356,6 +357,7 @@ void TStatusBar::UpdatePanels() {
         if (doc->Flag(sfOwnsSafeCopy)) icons |= siSafeCopy;
         if (GetDocDispatcher().IsRestoredCopy(doc)) icons |= siRestored;
         if (doc->FormatIndex == 4) icons |= siEncrypted;
+        spellState_ = SpellingSectionState(*doc);
         zoom_ = doc->ZoomPercent;
     } else {
         for (TPanel& panel : panels_) panel.Text.clear();
@@ -497,6 +499,10 @@ void TStatusBar::ClickSection(Byte section, POINT point) {
             ForgetDocument(doc);
             break;
         case sbZoom: commands.Execute(cmZoomDialog); break;
+        case sbSpelling:
+            if (!doc->PrintPreview && doc->Window != nullptr) doc->Window->GoToNextSpellingIssue();
+            RequestCommandUIUpdate();
+            break;
         case sbZoomSlider:
             switch (SliderPartAt(point)) {
                 case zpMinus: StepZoom(false); break;
@@ -589,6 +595,7 @@ AnsiString TStatusBar::SectionHint(Byte section, POINT point) const {
     context.SpeedShown = !panels_[sbWritingSpeed].Text.empty();
     context.SeveralSelected = GetDocDispatcher().SelectedDocuments.Count() > 1;
     context.TargetNegative = doc->WritingTarget.IsSet() && countsDoc_ == doc && targetProgress_ < 0;
+    context.SpellState = SpellingSectionState(*doc);
     if (section >= sbDraftView && section <= sbPrintLayoutView) {
         const Integer views[3] = {cmDraftView, cmDraftWrappedView, cmPrintLayoutView};
         context.ViewCommandHint = GetCommandManager().GetCommandHint(views[section - sbDraftView], false, false, true);
@@ -659,6 +666,63 @@ void TStatusBar::PaintBar() {
     EndPaint(Handle(), ps);
 }
 
+Byte SpellingSectionState(const TDoc& doc) {
+    constexpr Word asYouType = 0x80;
+    return (Options.SpellFlags & asYouType) == 0 ? 0 : doc.SpellCheckState;
+}
+
+namespace {
+
+// The spelling section's picture, 13 pixels high at 96 DPI and centred: a
+// page with lines of text, and under them the state: nothing while
+// checking is off (the page greyed), a green tick when all is well, the
+// red wavy line of misspellings, a blue one for text no spellchecker
+// serves, dots while the check runs.
+void PaintSpellingState(HDC dc, const RECT& s, Byte state) {
+    const int height = ScaleByDpi(13);
+    const int width = ScaleByDpi(11);
+    const int left = s.left + (s.right - s.left - width) / 2;
+    const int top = s.top + (s.bottom - s.top - height) / 2;
+    const bool off = state == 0 || state == ssOff;
+    HBRUSH ink = CreateSolidBrush(off ? 0x909090 : 0x404040);
+    const RECT page{left, top, left + width, top + height};
+    FillRect(dc, page, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(dc, page, ink);
+    for (int y = page.top + 2; y < page.top + height / 2; y += 2)
+        FillRect(dc, RECT{page.left + 2, y, page.right - 2, y + 1}, ink);
+    DeleteObject(ink);
+    const int base = page.bottom - 3;
+    const auto wave = [&](COLORREF colour) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        for (int x = page.left + 1; x < page.right - 1; ++x) {
+            const int y = base - ((x - page.left) / 2 % 2);
+            FillRect(dc, RECT{x, y, x + 1, y + 1}, brush);
+        }
+        DeleteObject(brush);
+    };
+    switch (state) {
+        case ssClean: {
+            HBRUSH green = CreateSolidBrush(0x00A000);
+            const int x = page.left + 2;
+            for (int k = 0; k < 3; ++k) FillRect(dc, RECT{x + k, base - 2 + k, x + k + 1, base + k - 1}, green);
+            for (int k = 0; k < 5; ++k) FillRect(dc, RECT{x + 3 + k, base - k, x + 4 + k, base - k + 1}, green);
+            DeleteObject(green);
+            break;
+        }
+        case ssNoSpellchecker: wave(0xC08000); break;
+        case ssMisspellings: wave(0x0000FF); break;
+        case ssRunning: {
+            HBRUSH grey = CreateSolidBrush(0x606060);
+            for (int x = page.left + 2; x < page.right - 2; x += 3) FillRect(dc, RECT{x, base - 1, x + 1, base}, grey);
+            DeleteObject(grey);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
 void TStatusBar::PaintTo(HDC dc, const RECT& r) {
     const COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
     // The face colour a tenth darker.
@@ -722,6 +786,9 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                         FillRect(dc, RECT{page.left + 2, y, page.right - 2, y + 1}, black);
                     break;
                 }
+                case sbSpelling:
+                    if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_);
+                    break;
                 case sbZoomSlider: {
                     const RECT track = SliderTrack();
                     const int middle = (s.top + s.bottom) / 2;

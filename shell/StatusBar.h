@@ -2,7 +2,8 @@
 // The bar at the bottom of the main window. In its normal mode it shows the
 // sections about the active document that the user switched on ("View"
 // "SBarPanels3", bit n for section n): caret position, modified state,
-// insert mode, status icons, language, counts, file size, writing data,
+// insert mode, status icons, language, spelling state, counts, file size,
+// writing data,
 // the view buttons, the zoom slider and the zoom. Sections 0 to 13 stand
 // from the left and give way from 13 down when the bar is too narrow;
 // 14 to 18 stand against the right edge and always stay. A click on a
@@ -127,6 +128,9 @@ public:
     LongWord ShownMask() const;
     LongWord HiddenMask() const { return hidden_; }
     Byte Icons() const { return icons_; }
+    // The spelling section's state as last filled: 0 checking as you type
+    // off, else the document's spell state (ssOff .. ssRunning).
+    Byte SpellState() const { return spellState_; }
 
     // Paints the bar as it stands into a device context of that size.
     void PaintTo(HDC dc, const RECT& rect);
@@ -150,6 +154,7 @@ private:
     LongWord hidden_ = 0;
     int layoutWidth_ = 0;
     Byte icons_ = 0;
+    Byte spellState_ = 0;
     Byte lastViewMode_ = 255;
     Integer zoom_ = 100;
     Byte pressed_ = NoSection;
@@ -169,3 +174,7 @@ private:
     Cardinal zoomRepeatSince_ = 0;
     Integer zoomRepeatSteps_ = 0;
 };
+
+// The state the spelling section shows for the document: 0 while checking
+// as you type is off, else its spell state (ssOff .. ssRunning).
+Byte SpellingSectionState(const TDoc& doc);

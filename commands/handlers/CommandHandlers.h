@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/SysTypes.h"
+#include "platform/text/Locale.h"
 
 class TCommandManager;
 class TDoc;
@@ -16,6 +17,21 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id);
 // The tools commands of that range: word count, options, mouse tools,
 // spelling switches (ToolsCommands.cpp); false for other ids.
 bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
+// The spelling commands of that range on the word under the context menu
+// (or the selected misspelt word, or the one at the caret): 813 ignore
+// all, 814 clear the ignored words, 816 add to the first user dictionary,
+// 817 edit it, 840 delete the doubled word, 845 go to the next misspelling
+// (SpellingCommands.cpp); false for other ids.
+bool ExecuteSpellingCommand(Integer id);
+// The context menu's dictionary items: the misspelt word into user
+// dictionary index of its spellchecker (made first after asking when there
+// is none; a word with capitals in the form the user chooses), or that
+// dictionary opened in the word-list editor with the word in its edit box.
+void AddWordToUserDictionary(TDoc& doc, Integer index);
+void EditUserDictionaryOfWord(TDoc& doc, Integer index);
+// The context menu's language items: the selection gets the language (one
+// undoable step), which leads the recent languages (FontCommands.cpp).
+void SetSelectionLanguage(TDoc& doc, LANGID lang);
 // Lays the active mouse tool (Format Brush, Highlight, Font color) on the
 // target document's new selection; nothing without a selection.
 void ApplyMouseToolToSelection(TCommandManager& manager);

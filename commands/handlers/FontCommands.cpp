@@ -154,6 +154,14 @@ void ChooseLanguage(TDoc& doc) {
 
 }  // namespace
 
+void SetSelectionLanguage(TDoc& doc, LANGID lang) {
+    TCharFormat change = UndefinedCharFormat;
+    change[csLanguage] = lang;
+    ApplyChange(doc, change, 0, ChangeLanguageKind);
+    GetLangManager().AddToHistory(lang);
+    RequestCommandUIUpdate();
+}
+
 void ExecuteFontCommand(TCommandManager& manager, Integer id) {
     TDoc* doc = GetCommandTargetDoc();
     if (id == cmClearRecentLanguages) {

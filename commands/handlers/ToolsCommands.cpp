@@ -227,6 +227,6 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id) {
         case cmSpellAsYouType:
             ToggleSpellAsYouType();
             return true;
-        default: return false;
+        default: return ExecuteSpellingCommand(id);
     }
 }

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/spelling/UserDictionaries.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
-#include "foundation/forms/StrListEdit.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/LangManager.h"
 #include "language/SpellcheckBackup.h"
@@ -24,7 +24,6 @@
 namespace {
 
 constexpr Integer SpellcheckEditHelpTopic = 30000;
-constexpr Integer UserLexiconEditHelpTopic = 20000;
 constexpr Word SpellcheckEditAnswerYes = 6;
 constexpr const char* LexiconFilter =
     "Dictionaries (*.tlx;*.dic;*.txt)|*.tlx;*.dic;*.txt|All Files (*.*)|*.*";
@@ -236,23 +235,8 @@ void TSpellcheckEditForm::RmvUsrLexBtnClick() {
 
 void TSpellcheckEditForm::EdtLexBtnClick() {
     TSpellchecker* checker = SelectedChecker();
-    if (checker == nullptr || SelectedUserLexicon >= static_cast<Integer>(checker->EditableLexicons.size())) return;
-    const AnsiString path = checker->EditableLexicons[static_cast<std::size_t>(SelectedUserLexicon)];
-    std::vector<AnsiString> words;
-    if (!checker->GetUserLexiconWords(SelectedUserLexicon, words)) {
-        ShowErrorMessage(Format("Error loading spellcheck dictionary \"%s\".", path));
-        return;
-    }
-    TStringList list;
-    for (const AnsiString& w : words) list.Add(w);
-    if (!ExecuteStrLstEditDialog(list, nullptr, Format("Dictionary \"%s\"", FileNamePart(path)), "&Words:",
-                                 checker->Language, UserLexiconEditHelpTopic, true, nullptr, nullptr, nullptr))
-        return;
-    words.clear();
-    for (Integer i = 0; i < list.Count(); ++i) words.push_back(list[i]);
-    if (!checker->SetUserLexiconWords(SelectedUserLexicon, words))
-        ShowErrorMessage(Format("Error writing file \"%s\".", path));
-    manager_.RecheckAllDocuments();
+    if (checker == nullptr) return;
+    EditUserDictionary(manager_, *checker, SelectedUserLexicon, AnsiString());
 }
 
 bool SpellcheckBackupActive() { return activeSpellcheckBackup != nullptr; }

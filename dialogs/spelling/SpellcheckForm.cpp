@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs/spelling/AdjustWordCaseForm.h"
+#include "dialogs/spelling/UserDictionaries.h"
 #include "document/model/Document.h"
 #include "foundation/app/App.h"
 #include "foundation/app/SharedManagers.h"
@@ -46,7 +47,7 @@ TSpellcheckForm::TSpellcheckForm(TSpellcheckManager& manager, TDoc& doc, TSpellc
     // The replacement edit is the first stop: typing goes there at once.
     PlaceDesigned(RplcWithEdt, *this, 8, 70, 220, 21);
     PlaceDesigned(MisspeltWordLbl, *this, 8, 8, 220, 16);
-    MisspeltWordLbl.SetCaption("&Missing from the dictionary:");
+    MisspeltWordLbl.SetCaption(finding.Doubled ? "&Doubled words:" : "&Missing from the dictionary:");
     PlaceDesigned(MisspeltWordEdt, *this, 8, 25, 220, 21);
     MisspeltWordLbl.FocusControl = &MisspeltWordEdt;
     MisspeltWordEdt.ReadOnly = true;
@@ -145,14 +146,7 @@ void TSpellcheckForm::UpdateHints() {
 
 Integer TSpellcheckForm::ChosenDictionary() {
     if (checker_.EditableLexicons.empty()) {
-        const AnsiString question =
-            Format("No custom dictionary is currently available for this language (%s). Would you like to create one?",
-                   GetLangManager().GetLanguageName(finding_.Language));
-        if (ShowMessageDlg(question, mtConfirmation, mbYes | mbNo) != AnswerYes) return -1;
-        if (!manager_.EnsureUserDictionary(checker_)) {
-            ShowErrorMessage("The user dictionary could not be created.");
-            return -1;
-        }
+        if (!OfferUserDictionary(manager_, checker_)) return -1;
         FillDictionaries();
         LexCmbBx.SetItemIndex(LexCmbBx.Count() - 1);
         UpdateHints();

@@ -37,6 +37,18 @@ AnsiString StatusSectionHint(const TDoc& doc, const TStatusHintContext& c) {
             return (c.Icons & (1u << cell)) != 0 ? AnsiString(names[cell]) : AnsiString();
         }
         case TStatusBar::sbLanguage: return "Current language.\r\rClick to change.\r\rRight-click for options.";
+        case TStatusBar::sbSpelling: {
+            static const char* const states[6] = {
+                "Automatic spellchecking disabled",
+                "Click to start automatic spellchecking",
+                "Automatic spellchecking complete. No misspelling to report",
+                "Automatic spellchecking complete. Some words have no identifiable language (<none> marking)\ror "
+                "belong to a language with no installed spellchecker.\r\rClick to move on to the next item",
+                "Automatic spellchecking complete. Potential misspellings detected.\r\rClick to move on to the next "
+                "item",
+                "Automatic spellchecking in progress"};
+            return AnsiString(states[c.SpellState < 6 ? c.SpellState : 5]) + ".\r\rRight-click for options.";
+        }
         case TStatusBar::sbCharsWithoutSpaces:
             return counted("Number of characters (without spaces) in document",
                            "Number of characters (without spaces) in selected documents",

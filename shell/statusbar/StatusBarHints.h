@@ -22,6 +22,8 @@ struct TStatusHintContext {
     bool SeveralSelected = false;
     // The writing target's progress is below zero.
     bool TargetNegative = false;
+    // The spelling section's state (SpellingSectionState).
+    Byte SpellState = 0;
     // The hints of the view commands (Draft, Draft wrapped, Print Layout).
     AnsiString ViewCommandHint;
 };

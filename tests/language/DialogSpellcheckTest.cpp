@@ -1,14 +1,15 @@
 // The Spellcheck command's run: the misspelt words asked in order from the
 // caret round to it again (or in the selection, then the rest on Yes),
 // changes made as one undo step, Change All and Ignore All acting on the
-// later occurrences without asking, a stop ending the run at once, and the
-// closing message.
+// later occurrences without asking, a stop ending the run at once, doubled
+// words asked as their pairs, and the closing message.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "language/DialogSpellcheck.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 #include "tests/language/SpellTestSupport.h"
 
 namespace {
@@ -71,6 +73,12 @@ TEST(DialogSpellcheck, AsksTheMisspeltWordsFromTheCaretRound) {
         {"ignore all passes the later ones",
          {"tset and tset of speling"}, {0, 0}, {aIgnoreAll, aIgnore},
          {"tset", "speling"}, {"tset and tset of speling"}, 0},
+        {"a doubled word is asked as the pair, the single word offered",
+         {"this is is a test", "a  a tset"}, {0, 0}, {aChange, aIgnore, aChange},
+         {"is is", "a  a", "tset"}, {"this is a test", "a  a test"}, 2},
+        {"change all of a doubled word",
+         {"is is a test and is is"}, {0, 0}, {aChangeAll},
+         {"is is"}, {"is a test and is"}, 2},
     };
     for (const TRunCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -176,6 +184,82 @@ TEST(DialogSpellcheck, TheWordUnderTheContextMenuIsCheckedAlone) {
     // No question about the rest and no closing message.
     EXPECT_EQ(asked, std::vector<std::string>{"tset"});
     EXPECT_EQ(ParText(doc, 0), "Thsi is a test of speling");
+}
+
+TEST(DialogSpellcheck, AfterTheBodyTheHeadersAndFootersAreCheckedOnYes) {
+    WriteText(SandboxFile("en.zlx"), BuildPackedLexicon({"this", "is", "a", "test", "of", "spelling"}, 1033, false));
+    WriteText(SandboxFile("en.qsc"), "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
+    WriteText(SandboxFile("headed.rtf"), "{\\rtf1\\ansi\\deff0\\deflang1033{\\fonttbl{\\f0 Arial;}}"
+                                        "{\\header\\pard\\lang1033 Hedaer of a tset\\par}"
+                                        "{\\footer\\pard\\lang1033 a speling\\par}"
+                                        "\\pard\\lang1033 Thsi is a test\\par}");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TSpellcheckManager manager;
+        manager.Folders = {SandboxPath() + "/"};
+        manager.LoadSpellcheckers();
+        TDoc doc(true);
+        qrv::test::TRecordedPrompts prompts;
+        ASSERT_TRUE(qrv::test::LoadFile(doc, SandboxFile("headed.rtf"), prompts));
+        doc.PaginateAll();
+        doc.SetCaretAt(0, 0, -1, 0);
+        ClearModalAnswers();
+        QueueModalAnswer(yes ? 6 : 7);  // the headers and footers?
+        QueueModalAnswer(1);            // "Spellchecking complete."
+        std::vector<std::string> asked;
+        bool inHeaderFooter = true;
+        TDialogSpellcheck run(manager, doc);
+        EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString& replacement) {
+            asked.push_back(f.Text);
+            // A header's or footer's word is shown where it is edited.
+            if (f.Par != 0) inHeaderFooter = inHeaderFooter && doc.EditedHeaderFooter != nullptr;
+            if (f.Text != "tset") return TSpellAnswer::Ignore;
+            replacement = "test";
+            return TSpellAnswer::Change;
+        }));
+        EXPECT_FALSE(HasModalAnswer());
+        const std::vector<std::string> expected =
+            yes ? std::vector<std::string>{"Thsi", "Hedaer", "tset", "speling"} : std::vector<std::string>{"Thsi"};
+        EXPECT_EQ(asked, expected);
+        EXPECT_TRUE(inHeaderFooter);
+        EXPECT_EQ(run.Changes, yes ? 1 : 0);
+        // The run ends in the body, the caret where it began.
+        EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
+        EXPECT_EQ(doc.Caret.Par, 0);
+        EXPECT_EQ(doc.Caret.Offset, 0);
+        ClearModalAnswers();
+    }
+
+    // From the header being edited: that header, then on Yes the others;
+    // the body is left alone and the header is edited again at the end.
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::TRecordedPrompts prompts;
+    ASSERT_TRUE(qrv::test::LoadFile(doc, SandboxFile("headed.rtf"), prompts));
+    doc.PaginateAll();
+    ASSERT_GT(doc.Pages.Count(), 0);
+    TField* header = doc.Pages[0]->HeaderObject;
+    ASSERT_NE(header, nullptr);
+    doc.ToggleHeaderFooterEditing(header, 0, nullptr);
+    ASSERT_EQ(doc.EditedHeaderFooter, header);
+    const TDocPosition start = doc.Caret;
+    ClearModalAnswers();
+    QueueModalAnswer(6);  // the other headers and footers?
+    QueueModalAnswer(1);  // "Spellchecking complete."
+    std::vector<std::string> asked;
+    TDialogSpellcheck run(manager, doc);
+    EXPECT_TRUE(run.Run([&](TSpellchecker&, const TSpellFinding& f, AnsiString&) {
+        asked.push_back(f.Text);
+        return TSpellAnswer::Ignore;
+    }));
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Hedaer", "tset", "speling"}));
+    EXPECT_EQ(doc.EditedHeaderFooter, header);
+    EXPECT_EQ(doc.Caret.Par, start.Par);
+    EXPECT_EQ(doc.Caret.Offset, start.Offset);
+    ClearModalAnswers();
 }
 
 }  // namespace

@@ -353,4 +353,106 @@ TEST(SpellcheckManager, AnInstalledSpellcheckersUserPartListsItsDictionaries) {
               "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
 }
 
+TEST(SpellcheckManager, ADoubledWordIsTheSameWordAgainAfterSpaces) {
+    struct TCase {
+        const char* Text;
+        Integer WordStart;  // the second word runs to the end
+        Integer PairStart;  // -1: no doubled word
+    } cases[] = {
+        {"the the", 4, 0},       {"The the", 4, 0},      {"a the  the", 7, 2}, {"don't don't", 6, 0},
+        {"the,the", 4, -1},      {"then the", 5, -1},    {"the\tthe", 4, -1},  {"42 42", 3, -1},
+        {"x-the the", 6, -1},    {"he the", 3, -1},      {"the", 0, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string text = c.Text;
+        const TSpellWord w{c.WordStart, static_cast<Integer>(text.size())};
+        EXPECT_EQ(FindDoubledWordStart(reinterpret_cast<const Byte*>(text.data()), w, 1033), c.PairStart);
+    }
+}
+
+TEST(SpellcheckManager, ADoubledWordIsMarkedOverThePairUnlessItIsAPhraseOrNotReported) {
+    InstallOwn("en", 1033, {"it", "is", "the", "end", "had", "had had", "42"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"It is is the end", "it had had 42 42"});
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    manager.BackgroundStep(doc, 0);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(doc.SpellCheckState, ssMisspellings);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{{3, 8}}));
+    EXPECT_TRUE(MarksOf(*doc.Par(1)).empty()) << "a listed phrase and a repeated number are no doubled words";
+
+    // The second word finds the pair, the single word its suggestion; the
+    // first is just a word.
+    TSpellFinding finding;
+    ASSERT_TRUE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 7}, finding));
+    EXPECT_TRUE(finding.Doubled);
+    EXPECT_EQ(finding.Word.Start, 3);
+    EXPECT_EQ(finding.Word.End, 8);
+    EXPECT_EQ(finding.Text, "is is");
+    EXPECT_EQ(finding.Suggestions, std::vector<AnsiString>{"is"});
+    TSpellFinding first;
+    EXPECT_FALSE(manager.FindMisspeltWordAt(doc, TDocPosition{0, 4}, first));
+
+    // Ignored, the pair is accepted; after the ignored words are cleared
+    // it is reported again.
+    manager.IgnoreAll(doc, finding);
+    RunToEnd(manager, doc);
+    EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
+    TSpellchecker* checker = manager.GetSpellchecker(1033, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->HasIgnoredWords());
+    manager.ClearIgnoredWords(doc, *checker);
+    EXPECT_FALSE(checker->HasIgnoredWords());
+    EXPECT_EQ(doc.SpellCheckState, ssRunning);
+    RunToEnd(manager, doc);
+    EXPECT_EQ(MarksOf(*doc.Par(0)), (TMarks{{3, 8}}));
+
+    // Without "Report doubled words" the pair is left alone.
+    manager.Options &= static_cast<Word>(~ReportDoubledWordsFlag);
+    manager.RecheckAll();
+    doc.SpellCheckState = ssRunning;
+    RunToEnd(manager, doc);
+    EXPECT_TRUE(MarksOf(*doc.Par(0)).empty());
+    EXPECT_EQ(doc.SpellCheckState, ssClean);
+}
+
+TEST(SpellcheckManager, TheNextMisspellingIsSelectedGoingRoundTheStory) {
+    InstallOwn("en", 1033, {"this", "is", "a", "test", "all", "good", "of", "spelling"});
+    TSpellcheckManager manager;
+    manager.Folders = {SandboxPath() + "/"};
+    manager.LoadSpellcheckers();
+    TDoc doc(true);
+    qrv::test::SetStoryText(doc, {"Thsi is a tset", "all good", "of speling"});
+    doc.SetCaretAt(0, 2, -1, 0);
+    // Not checked yet: the first request starts the check.
+    EXPECT_FALSE(manager.GoToNextSpellingIssue(doc));
+    EXPECT_EQ(doc.SpellCheckState, ssRunning);
+    RunToEnd(manager, doc);
+    ASSERT_EQ(doc.SpellCheckState, ssMisspellings);
+    const auto selected = [&] {
+        const TDocRange& r = *doc.Selection->GetItem(0);
+        return std::vector<Integer>{r.Start.Par, r.Start.Offset, r.End.Offset};
+    };
+    // The word holding the caret comes first, then the later ones, then
+    // round from the start.
+    const std::vector<std::vector<Integer>> expected = {{0, 0, 4}, {0, 10, 14}, {2, 3, 10}, {0, 0, 4}};
+    for (const auto& word : expected) {
+        ASSERT_TRUE(manager.GoToNextSpellingIssue(doc));
+        ASSERT_TRUE(doc.HasSelection());
+        EXPECT_EQ(selected(), word);
+    }
+    // A clean document has no next issue.
+    qrv::test::SetStoryText(doc, {"all good"});
+    doc.SetCaretAt(0, 0, -1, 0);
+    doc.SpellCheckState = ssRunning;
+    RunToEnd(manager, doc);
+    ASSERT_EQ(doc.SpellCheckState, ssClean);
+    EXPECT_FALSE(manager.GoToNextSpellingIssue(doc));
+    EXPECT_FALSE(manager.SelectNextProblem(doc, false));
+}
+
 }  // namespace

@@ -230,6 +230,8 @@ TEST(Spellchecker, HunspellChecksWithTheSystemDictionaries) {
     EXPECT_EQ(english->CheckWord("Thsi", true, &suggestions, 1033), svMisspelt);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], "This");
+    // A repeated word is no entry of the dictionary: it counts as doubled.
+    EXPECT_EQ(english->LookupEntry("the the"), svMisspelt);
 
     auto german = HunspellSpellchecker("de_DE", 1031);
     ASSERT_TRUE(german->LoadLexicons());

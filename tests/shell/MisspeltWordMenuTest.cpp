@@ -13,7 +13,10 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/app/SharedManagers.h"
+#include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
+#include "foundation/text/LangManager.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
 #include "foundation/tables/MenuResources.h"
@@ -22,6 +25,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/DocForm.h"
+#include "shell/StatusBar.h"
 #include "tests/language/SpellTestSupport.h"
 #include "tests/shell/DocWindowFixture.h"
 
@@ -32,7 +36,9 @@ using qrv::test::SandboxFile;
 using qrv::test::SandboxPath;
 using qrv::test::WriteText;
 
-constexpr Word SpellAsYouTypeAndUnderline = 0x180;
+// Checking as you type, underlining, doubled words reported.
+constexpr Word SpellAsYouTypeAndUnderline = 0x1C0;
+constexpr Integer AnswerYes = 6;
 
 // A caption as shown: without the access-key marks, "&&" as "&".
 std::string Shown(const TMenuItem& item) {
@@ -54,6 +60,20 @@ TSpellFinding FindingOf(std::vector<AnsiString> suggestions, bool noSpellchecker
     return finding;
 }
 
+TSpellFinding Doubled() {
+    TSpellFinding finding = FindingOf({"is"});
+    finding.Doubled = true;
+    finding.Text = "is is";
+    return finding;
+}
+
+// The captions and tags of a submenu's items.
+std::vector<std::pair<std::string, Integer>> ItemsOf(const TMenuItem& level) {
+    std::vector<std::pair<std::string, Integer>> out;
+    for (Integer i = 0; i < level.Count(); ++i) out.emplace_back(Shown(*level.Item(i)), level.Item(i)->Tag);
+    return out;
+}
+
 TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
     struct TCase {
         const char* Name;
@@ -70,11 +90,15 @@ TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
          {{"(no spelling suggestions)", cmNoSuggestions}, {"-", 0}, {"Ignore All", cmIgnoreAllSpelling},
           {"Clear Ignored Words", 814}, {"Add to Dictionary", cmAddToDictionary}}},
         {"no spellchecker", FindingOf({}, true), {{"< no spellchecker for English (United States) >", cmNoSpellchecker}}},
+        {"doubled word", Doubled(),
+         {{"Delete Doubled Word", cmDeleteDoubledWord}, {"Ignore All", cmIgnoreAllSpelling},
+          {"Clear Ignored Words", cmClearIgnoredWords}, {"Add Double to Dictionary", cmAddToDictionary},
+          {"Edit Dictionary", cmEditDictionary}, {"-", 0}, {"Spellcheck Dialog...", 822}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TPopupMenu menu;
-        BuildMisspeltWordMenu(menu, c.Finding);
+        BuildMisspeltWordMenu(menu, c.Finding, {}, {});
         ASSERT_GE(menu.Items().Count(), static_cast<Integer>(c.Items.size()));
         for (std::size_t i = 0; i < c.Items.size(); ++i) {
             const TMenuItem& item = *menu.Items().Item(static_cast<Integer>(i));
@@ -84,8 +108,73 @@ TEST(MisspeltWordMenu, TheSuggestionsComeFirstThenTheWordsItems) {
     }
 }
 
+TEST(MisspeltWordMenu, TheLanguageSubmenuOffersTheRecentLanguagesWithTheWordsChecked) {
+    using TItems = std::vector<std::pair<std::string, Integer>>;
+    struct TCase {
+        const char* Name;
+        LANGID Word;
+        std::vector<LANGID> Recent;
+        TItems Items;
+        Integer Checked;
+    } cases[] = {
+        {"the word's language among them", 1033, {1031, 1033},
+         {{"German (Germany)", -1031}, {"English (United States)", -1033}, {"-", cmLanguagesEnd}, {"More...", 12440}},
+         1},
+        {"the word's language added", 1036, {1031},
+         {{"German (Germany)", -1031}, {"French (France)", -1036}, {"-", cmLanguagesEnd}, {"More...", 12440}}, 1},
+        {"at most six recent ones", 1031, {1033, 2057, 1036, 1040, 3082, 1043, 1031},
+         {{"English (United States)", -1033}, {"English (United Kingdom)", -2057}, {"French (France)", -1036},
+          {"Italian (Italy)", -1040}, {"Spanish (Spain)", -3082}, {"Dutch (Netherlands)", -1043},
+          {"German (Germany)", -1031}, {"-", cmLanguagesEnd}, {"More...", 12440}},
+         6},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSpellFinding finding = FindingOf({"test"});
+        finding.Language = c.Word;
+        TPopupMenu menu;
+        BuildMisspeltWordMenu(menu, finding, {}, c.Recent);
+        const TMenuItem* end = FindMenuItemByTag(menu, cmLanguagesEnd);
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->Parent(), nullptr);
+        const TMenuItem& sub = *end->Parent();
+        EXPECT_EQ(ItemsOf(sub), c.Items);
+        for (Integer i = 0; i < sub.Count(); ++i) EXPECT_EQ(sub.Item(i)->Checked, i == c.Checked) << i;
+    }
+    // A doubled word has no language list.
+    TPopupMenu doubled;
+    BuildMisspeltWordMenu(doubled, Doubled(), {}, {1033});
+    EXPECT_EQ(FindMenuItemByTag(doubled, -1033), nullptr);
+}
+
+TEST(MisspeltWordMenu, SeveralUserDictionariesGetAnItemEachToAddToOrEdit) {
+    TPopupMenu one;
+    BuildMisspeltWordMenu(one, FindingOf({"test"}), {"/u/Mine.tlx"}, {});
+    const TMenuItem* edit = FindMenuItemByTag(one, cmEditDictionary);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(Shown(*edit), "Edit Dictionary...");
+    EXPECT_EQ(edit->Count(), 0);
+    ASSERT_NE(FindMenuItemByTag(one, cmAddToDictionary), nullptr);
+
+    TPopupMenu two;
+    BuildMisspeltWordMenu(two, FindingOf({"test"}), {"/u/Mine.tlx", "/u/R&D words.tlx"}, {});
+    EXPECT_EQ(FindMenuItemByTag(two, cmAddToDictionary), nullptr) << "the parents run no command";
+    EXPECT_EQ(FindMenuItemByTag(two, cmEditDictionary), nullptr);
+    const TMenuItem* add = FindMenuItemByTag(two, AddToDictionaryTag);
+    const TMenuItem* editOther = FindMenuItemByTag(two, EditDictionaryTag - 1);
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(editOther, nullptr);
+    EXPECT_EQ(Shown(*add->Parent()), "Add to Dictionary");
+    EXPECT_EQ(ItemsOf(*add->Parent()), (std::vector<std::pair<std::string, Integer>>{
+                                           {"Mine", AddToDictionaryTag}, {"R&D words", AddToDictionaryTag - 1}}));
+    EXPECT_EQ(Shown(*editOther->Parent()), "Edit Dictionary");
+    EXPECT_EQ(Shown(*editOther), "R&D words");
+}
+
 class MisspeltWordWindowTest : public qrv::test::DocWindowFixture {
 protected:
+    // The one line the document holds.
+    virtual const char* Sentence() const { return "Thsi is a tset of speling"; }
     void SetUp() override {
         DocWindowFixture::SetUp();
         savedSpellFlags_ = Options.SpellFlags;
@@ -104,7 +193,8 @@ protected:
         checker_ = checker.get();
         manager.Spellcheckers.push_back(std::move(checker));
         manager.RecheckAll();
-        Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24\\lang1033 Thsi is a tset of speling\\par}");
+        Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs24\\lang1033 " + std::string(Sentence()) +
+             "\\par}");
         ASSERT_TRUE(form_->HandleAllocated());
         wnd_ = form_->Handle();
     }
@@ -170,7 +260,9 @@ TEST_F(MisspeltWordWindowTest, IgnoreAllAndAddToDictionaryTakeTheMarkAway) {
     ASSERT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
     RightClick(2, cmIgnoreAllSpelling);
     EXPECT_EQ(Marks(), (TMarks{{10, 14}, {18, 25}}));
-    RightClick(20, cmAddToDictionary);
+    // The spellchecker has no user dictionary yet: one is made on Yes.
+    QueueModalAnswer(cmAddToDictionary);
+    RightClick(20, AnswerYes);
     EXPECT_EQ(Marks(), (TMarks{{10, 14}}));
     EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "speling\r\n") << "saved at once";
     EXPECT_EQ(Text(), "Thsi is a tset of speling");
@@ -184,6 +276,7 @@ TEST_F(MisspeltWordWindowTest, AWordWithACapitalIsAddedInTheFormChosenInTheAddWo
     ClearModalAnswers();
     // Cancelled: nothing is added.
     QueueModalAnswer(cmAddToDictionary);
+    QueueModalAnswer(AnswerYes);  // a user dictionary is made
     RightClick(2, 2);
     EXPECT_FALSE(HasModalAnswer());
     EXPECT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
@@ -213,6 +306,123 @@ TEST_F(MisspeltWordWindowTest, ASuggestionOfAddToAutoCorrectCorrectsTheWordAndLi
     ASSERT_GE(at, 0);
     EXPECT_EQ(options.GetPair(at).Right, u"test");
     options.RestoreDefaultReplacements();
+}
+
+TEST_F(MisspeltWordWindowTest, ClearIgnoredWordsBringsTheMarksBack) {
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    RightClick(12, 0);
+    const TMenuItem* clear = FindMenuItemByTag(*form_->ContextMenu, cmClearIgnoredWords);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->Visible) << "no word is ignored yet";
+    RightClick(2, cmIgnoreAllSpelling);
+    ASSERT_EQ(Marks(), (TMarks{{10, 14}, {18, 25}}));
+    RightClick(12, 0);
+    clear = FindMenuItemByTag(*form_->ContextMenu, cmClearIgnoredWords);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->Visible);
+    EXPECT_TRUE(clear->Enabled);
+    RightClick(12, cmClearIgnoredWords);
+    EXPECT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
+}
+
+TEST_F(MisspeltWordWindowTest, ALanguageChosenInTheMenuIsGivenToTheWord) {
+    GetLangManager().AddToHistory(1031);
+    RightClick(2, 0);
+    const TMenuItem* english = FindMenuItemByTag(*form_->ContextMenu, -1033);
+    ASSERT_NE(english, nullptr) << "the word's own language is listed";
+    EXPECT_TRUE(english->Checked);
+    RightClick(2, -1031);
+    EXPECT_EQ(doc_->GetLanguageAt(0, 1), 1031);
+    EXPECT_EQ(doc_->GetLanguageAt(0, 6), 1033) << "only the word changed";
+    EXPECT_EQ(GetLangManager().History().front(), 1031) << "it leads the recent languages";
+    doc_->Undo(true);
+    EXPECT_EQ(doc_->GetLanguageAt(0, 1), 1033);
+}
+
+TEST_F(MisspeltWordWindowTest, AddToDictionaryIsEnabledOnAMisspeltWordOnly) {
+    TCommandManager& commands = GetCommandManager();
+    doc_->SetCaretAt(0, 12, -1, 0);
+    EXPECT_TRUE(commands.IsEnabled(cmAddToDictionary));
+    doc_->SetCaretAt(0, 6, -1, 0);
+    EXPECT_FALSE(commands.IsEnabled(cmAddToDictionary));
+    doc_->Select(0, 10, 0, 14, 0);
+    EXPECT_TRUE(commands.IsEnabled(cmAddToDictionary)) << "the selection is the word";
+    doc_->Select(0, 8, 0, 14, 0);
+    EXPECT_FALSE(commands.IsEnabled(cmAddToDictionary));
+    // Run from the Tools commands, it adds the word at the caret.
+    doc_->Deselect(0);
+    doc_->SetCaretAt(0, 20, -1, 0);
+    ClearModalAnswers();
+    QueueModalAnswer(AnswerYes);
+    commands.Execute(cmAddToDictionary);
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "speling\r\n");
+}
+
+TEST_F(MisspeltWordWindowTest, AClickOnTheStatusBarsSpellingSectionGoesToTheNextMisspelling) {
+    ASSERT_EQ(Marks().size(), 3u);
+    ASSERT_EQ(doc_->SpellCheckState, ssMisspellings);
+    doc_->SetCaretAt(0, 6, -1, 0);
+    TStatusBar bar;
+    QueueModalAnswer(0);  // the word's menu, closed
+    bar.ClickSection(TStatusBar::sbSpelling, POINT{0, 0});
+    EXPECT_FALSE(HasModalAnswer()) << "the word's menu did not open";
+    ASSERT_TRUE(doc_->HasSelection());
+    const TDocRange& word = *doc_->Selection->GetItem(0);
+    EXPECT_EQ(word.Start.Offset, 10);
+    EXPECT_EQ(word.End.Offset, 14);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
+}
+
+TEST_F(MisspeltWordWindowTest, EditDictionaryOpensTheUserDictionaryWithTheWordInItsEditBox) {
+    // A user dictionary made by adding "speling".
+    QueueModalAnswer(cmAddToDictionary);
+    RightClick(20, AnswerYes);
+    RightClick(12, 0);
+    const TMenuItem* edit = FindMenuItemByTag(*form_->ContextMenu, cmEditDictionary);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(Shown(*edit), "Edit Dictionary...") << "one user dictionary: it opens at once";
+    std::string offered;
+    bool shown = false;
+    OnNextModalForm([&](HWND) {
+        shown = true;
+        offered = StrLstEditInitialText;
+    });
+    QueueModalAnswer(cmEditDictionary);
+    RightClick(12, 2);  // the editor, cancelled
+    EXPECT_TRUE(shown) << "the word-list editor did not open";
+    EXPECT_EQ(offered, "tset");
+    EXPECT_TRUE(StrLstEditInitialText.empty()) << "the word is for that dialog only";
+    EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "speling\r\n");
+}
+
+class DoubledWordWindowTest : public MisspeltWordWindowTest {
+protected:
+    const char* Sentence() const override { return "this is is a test"; }
+};
+
+TEST_F(DoubledWordWindowTest, DeleteDoubledWordLeavesOneAsOneUndoableStep) {
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    ASSERT_EQ(Marks(), (TMarks{{5, 10}}));
+    RightClick(8, 0);
+    ASSERT_NE(form_->ContextMenu, nullptr);
+    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "Delete Doubled Word");
+    RightClick(8, cmDeleteDoubledWord);
+    EXPECT_EQ(Text(), "this is a test");
+    EXPECT_TRUE(Marks().empty());
+    doc_->Undo(true);
+    EXPECT_EQ(Text(), "this is is a test");
+}
+
+TEST_F(DoubledWordWindowTest, AddDoubleToDictionaryKeepsThePair) {
+    using TMarks = std::vector<std::pair<Integer, Integer>>;
+    ASSERT_EQ(Marks(), (TMarks{{5, 10}}));
+    QueueModalAnswer(cmAddToDictionary);
+    RightClick(9, AnswerYes);
+    EXPECT_TRUE(Marks().empty());
+    EXPECT_EQ(ReadText(SandboxPath() + "/user/Menu English.tlx"), "is is\r\n");
+    EXPECT_EQ(Text(), "this is is a test");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // those three words, and nowhere else, once the caret has left the last
 // word; a right click on a misspelt word corrects it with the first
 // suggestion or adds it to the user's dictionary, which the next run
-// still knows (the saved file shows the correction). The program checks
+// still knows (the saved file shows the correction); a word typed twice
+// is marked as a pair, and its menu deletes the repetition. The program checks
 // with the spellcheckers the build installs beside it.
 
 #include <gtest/gtest.h>
@@ -121,11 +122,10 @@ bool WaitForRedSpans(const TWindowGeometry& window, std::size_t count, std::vect
 TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcrossARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = TextFile("speling.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 \\par}");
-    pid_t running = Spawn({ZqvPath(), file});
-    std::string main = WaitForWindow("Quorvane Word Processor");
-    ASSERT_FALSE(main.empty()) << "the main window did not show";
-    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
-    Xdo("windowfocus --sync " + main);
+    // Its question about a user dictionary is answered by keys.
+    pid_t running = 0;
+    std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
     Xdo("type --delay 60 \"Thsi is a tset of speling\"");
     Xdo("key --delay 60 Home");
     TWindowGeometry window = WindowGeometry(main);
@@ -143,6 +143,11 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
     // "speling" goes into the user's dictionary: its mark goes away.
     rightClick(spans[1]);
     Xdo("key --delay 150 a");
+    // The spellchecker has no user dictionary yet: Yes makes one.
+    const std::string confirm = WaitForWindow("^Confirm$");
+    ASSERT_FALSE(confirm.empty()) << "no offer to make a user dictionary";
+    Xdo("windowfocus --sync " + confirm);
+    Xdo("key Return");
     ASSERT_TRUE(WaitForRedSpans(window, 1, spans, top)) << "red stretches seen: " << spans.size();
     Xdo("key --delay 100 ctrl+s");
     Xdo("key --delay 100 alt+F4");
@@ -165,6 +170,38 @@ TEST_F(TProgramFixture, TheContextMenuCorrectsAMisspeltWordAndAddedWordsStayAcro
     if (HasFailure()) screen.save(QString::fromStdString(SandboxFile("restart.png")));
     kill(running, SIGKILL);
     WaitFor(running, 30s);
+}
+
+TEST_F(TProgramFixture, ADoubledWordIsMarkedAndItsMenuDeletesTheRepetition) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    TurnOffTypingAids();
+    const std::string file = TextFile("doubled.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 \\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    Xdo("type --delay 60 \"This is is a test\"");
+    Xdo("key --delay 60 Home");
+    const TWindowGeometry window = WindowGeometry(main);
+    std::vector<TSpan> spans;
+    int top = 0;
+    // One mark, under the pair.
+    ASSERT_TRUE(WaitForRedSpans(window, 1, spans, top)) << "red stretches seen: " << spans.size();
+    // A right click on the second "is" opens the doubled-word menu; its
+    // "Delete Dou&bled Word" leaves one.
+    Xdo("mousemove --window " + main + " " + std::to_string(spans[0].To - 3) + " " + std::to_string(top - 6) +
+        " click 3");
+    Xdo("key --delay 150 b");
+    ASSERT_TRUE(WaitForRedSpans(window, 0, spans, top)) << "red stretches seen: " << spans.size();
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainText(doc), "This is a test\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
+#include "language/SpellcheckManager.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/sys/Ticks.h"
@@ -196,6 +197,10 @@ TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
         {"status-bar-target-quarter.png", false, false, vmPrintLayout, 100, -1, {2, 4, 1}, 1280},
         {"status-bar-target-negative.png", false, false, vmPrintLayout, 100, -1, {2, 10, 5}, 1280},
     };
+    // The spelling section shows misspellings met.
+    const Word savedSpellFlags = Options.SpellFlags;
+    Options.SpellFlags = 0x1F0;
+    doc->SpellCheckState = ssMisspellings;
     for (const auto& s : states) {
         SCOPED_TRACE(s.Picture);
         doc->SetModified(s.Modified);
@@ -222,6 +227,7 @@ TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
     GetCommandManager().OverwriteMode = false;
     doc->SetModified(false);
     doc->WritingTarget = TWritingTarget();
+    Options.SpellFlags = savedSpellFlags;
 }
 
 TEST_F(TStatusBarFixture, TheZoomSliderMapsZoomsToTheTrackAndBack) {
@@ -419,6 +425,8 @@ TEST_F(TStatusBarFixture, TheWritingTargetCountsFromWhenItWasSetAndItsSectionSho
 }
 
 TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
+    const Word savedSpellFlags = Options.SpellFlags;
+    Options.SpellFlags = 0;
     bar.UpdatePanels();
     bar.Layout(3000);
     const struct {
@@ -431,7 +439,7 @@ TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
         {TStatusBar::sbModified, "Modified/Unmodified", "STATBAR"},
         {TStatusBar::sbInsertMode, "Insert/Overwrite mode.\r\rClick to toggle.", "STATBAR"},
         {TStatusBar::sbStatusIcons, "", "STATBAR"},
-        {TStatusBar::sbSpelling, "", "STATBAR_SPLCHCK"},
+        {TStatusBar::sbSpelling, "Automatic spellchecking disabled.\r\rRight-click for options.", "STATBAR_SPLCHCK"},
         {TStatusBar::sbWords, "Number of words in document.\r\rClick to open the dialog with detailed statistics.",
          "STATBAR"},
         {TStatusBar::sbFileSize, "Document file size.\r\rClick to open the dialog with detailed statistics.",
@@ -448,7 +456,31 @@ TEST_F(TStatusBarFixture, EachSectionExplainsItselfAndRightClicksOpenItsMenu) {
         EXPECT_EQ(bar.SectionHint(c.Section, CentreOf(c.Section)), c.Hint);
         EXPECT_EQ(bar.SectionMenuName(c.Section), c.Menu);
     }
-    // The hints follow the document's state.
+    // The hints follow the document's state; so does the spelling
+    // section's with checking as you type on.
+    Options.SpellFlags = 0x1F0;
+    const struct {
+        Byte State;
+        const char* Hint;
+    } spelling[] = {
+        {ssOff, "Click to start automatic spellchecking"},
+        {ssClean, "Automatic spellchecking complete. No misspelling to report"},
+        {ssNoSpellchecker, "Automatic spellchecking complete. Some words have no identifiable language (<none> "
+                           "marking)\ror belong to a language with no installed spellchecker.\r\rClick to move on "
+                           "to the next item"},
+        {ssMisspellings, "Automatic spellchecking complete. Potential misspellings detected.\r\rClick to move on to "
+                         "the next item"},
+        {ssRunning, "Automatic spellchecking in progress"},
+    };
+    for (const auto& c : spelling) {
+        SCOPED_TRACE(c.State);
+        doc->SpellCheckState = c.State;
+        bar.UpdatePanels();
+        EXPECT_EQ(bar.SpellState(), c.State);
+        EXPECT_EQ(bar.SectionHint(TStatusBar::sbSpelling, CentreOf(TStatusBar::sbSpelling)),
+                  std::string(c.Hint) + ".\r\rRight-click for options.");
+    }
+    Options.SpellFlags = savedSpellFlags;
     doc->SetModified(true);
     EXPECT_EQ(bar.SectionHint(TStatusBar::sbModified, CentreOf(TStatusBar::sbModified)),
               "Modified/Unmodified.\r\rClick to save changes.");

@@ -84,6 +84,20 @@ TEST_F(TSpellFormFixture, ShowsTheWordItsSuggestionsAndTheHints) {
     EXPECT_EQ(none.Replacement(), "qqqqzzzz");
 }
 
+TEST_F(TSpellFormFixture, ADoubledWordShowsThePairWithTheSingleWordAsReplacement) {
+    TSpellFinding doubled;
+    doubled.Language = 1033;
+    doubled.Doubled = true;
+    doubled.Text = "is is";
+    doubled.Suggestions = {"is"};
+    TSpellcheckForm form(manager, doc, *checker, doubled);
+    EXPECT_EQ(form.MisspeltWordLbl.Caption(), "&Doubled words:");
+    EXPECT_EQ(WideToUtf8(form.MisspeltWordEdt.GetWideText()), "is is");
+    EXPECT_EQ(form.Replacement(), "is");
+    TSpellcheckForm misspelt(manager, doc, *checker, Finding("tset"));
+    EXPECT_EQ(misspelt.MisspeltWordLbl.Caption(), "&Missing from the dictionary:");
+}
+
 TEST_F(TSpellFormFixture, TheButtonsAnswerAndActOnTheSpellchecker) {
     struct TCase {
         const char* Name;
