@@ -34,6 +34,8 @@ namespace {
 
 // Edit option: word completion offers words as they are typed.
 constexpr Integer ZarizArazEnabledFlag = 0x1000;
+// Words typed into encrypted documents are not collected for completion.
+constexpr Integer ZarizArazSkipsEncryptedFlag = 0x4000;
 
 constexpr Integer cmBrowsePrevious = 4225;
 constexpr Integer cmBrowseNext = 4226;
@@ -524,6 +526,10 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
             engine.CapsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
             engine.Typed(units[0]);
         }
+        const bool collects = (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
+                              ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || Doc->FormatIndex != 4);
+        if (count == 1 && collects && TAutocorrectEngine::TriggersCorrection(units[0]))
+            GetWordCompletion().CollectTypedWord(*Doc);
     }
     UpdateCompletion(units[0]);
 }

@@ -152,5 +152,6 @@ bool ShowCustomizeHyphenation(Integer language, const WideString& initial) {
     if (!initial.empty()) form->PatternEdt.SetWideText(initial);
     if (form->ShowModal() != 1) return false;
     data.SetUserWords(form->Words());
+    data.Modified = true;
     return true;
 }

@@ -137,7 +137,7 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
 }
 
-TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext) {
+TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("own-pair.rtf");
     pid_t running = -1;
@@ -170,12 +170,23 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"A quiz ");
+    // The next run in the same settings knows the pair.
+    const std::string next = SandboxFile("own-pair-next.rtf");
+    ASSERT_FALSE(StartOnEmptyFile(next, running).empty()) << "the document did not show after the restart";
+    Xdo("type --delay 100 \"A qwz \"");
+    EXPECT_TRUE(SaveWithCtrlS(next)) << "Ctrl+S wrote nothing after the restart";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    for (const std::string& saved : {file, next}) {
+        SCOPED_TRACE(saved);
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, saved, prompts));
+        const std::vector<std::u16string> pars = MainParagraphs(doc);
+        ASSERT_FALSE(pars.empty());
+        EXPECT_EQ(pars[0], u"A quiz ");
+    }
 }
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {

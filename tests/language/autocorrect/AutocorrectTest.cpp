@@ -17,11 +17,13 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "foundation/settings/IniFile.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectLists.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 
 namespace {
@@ -97,6 +99,73 @@ TEST(AutocorrectLangOptions, LookupPrefersTheEntryOfTheExactCase) {
     // Setting an existing wrong text changes its right side.
     english.SetReplacement("teh", u"thee");
     EXPECT_EQ(english.GetPair(english.FindReplacement("teh")).Right, u"thee");
+}
+
+TEST(AutocorrectLangOptions, TheUsersChangesLastInTheSettingsAsTheirDifferencesFromTheShippedLists) {
+    const AnsiString path = qrv::test::SandboxFile("settings.ini");
+    const Integer shipped = TAutocorrectLangOptions(9).ReplacementCount();
+    {
+        TAutocorrectLangOptions english(9);
+        english.DeleteReplacement(english.FindReplacement("teh"));
+        english.SetReplacement("qwz", u"quiz");
+        english.SetReplacement("(c)", u"(C)");
+        english.OtherExceptions().push_back(u"ZQV");
+        english.CapitalExceptions().erase(english.CapitalExceptions().begin());
+        english.QuoteStyle = 2;
+        english.ReplaceQuotes = false;
+        english.TwoSentenceSpaces = false;
+        english.NoSpaceAfter['$'] = 0;
+        english.NoSpaceBefore[13] = 0;
+        TIniFile ini(path, TIniFile::ModeWrite);
+        english.SaveToStorage(ini);
+        ASSERT_EQ(ini.Save(), AnsiString());
+    }
+    TIniFile ini(path, TIniFile::ModeRead);
+    // Only what differs is stored: the added and changed lines, and the
+    // shipped lines removed or changed.
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\RplcTxt", ""),
+              MakeStoredReplacement("(c)", u"(C)") + "||" + MakeStoredReplacement("qwz", u"quiz"));
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\RplcTxt_Rmv", ""),
+              MakeStoredReplacement("(c)", u"\u00A9") + "||" + MakeStoredReplacement("teh", u"the"));
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\OtherEx", ""), "ZQV");
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\OtherEx_Rmv", ""), "");
+
+    TAutocorrectLangOptions back(9);
+    const WideString firstCapitalException = back.CapitalExceptions().front();
+    back.LoadFromStorage(ini);
+    EXPECT_EQ(back.ReplacementCount(), shipped);
+    for (const Integer i : back.FindReplacementsIgnoringCase(u"teh")) EXPECT_NE(back.GetPair(i).Wrong, "teh");
+    EXPECT_EQ(back.GetPair(back.FindReplacement("qwz")).Right, u"quiz");
+    EXPECT_EQ(back.GetPair(back.FindReplacement("(c)")).Right, u"(C)");
+    EXPECT_TRUE(back.IsOtherException(u"ZQV"));
+    EXPECT_FALSE(back.IsSentenceCapitalException(firstCapitalException));
+    EXPECT_EQ(back.QuoteStyle, 2);
+    EXPECT_FALSE(back.ReplaceQuotes);
+    EXPECT_FALSE(back.TwoSentenceSpaces);
+    EXPECT_TRUE(back.NonbreakingSpaces);
+    TAutocorrectLangOptions defaults(9);
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.NoSpaceAfter[static_cast<std::size_t>(i)], i == '$' ? 0 : defaults.NoSpaceAfter[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(back.NoSpaceBefore[static_cast<std::size_t>(i)], i == 13 ? 0 : defaults.NoSpaceBefore[static_cast<std::size_t>(i)]);
+    }
+
+    // The removed pair added back as it was shipped is no difference.
+    back.SetReplacement("teh", u"the");
+    {
+        TIniFile again(qrv::test::SandboxFile("again.ini"), TIniFile::ModeWrite);
+        back.SaveToStorage(again);
+        ASSERT_EQ(again.Save(), AnsiString());
+    }
+    TIniFile again(qrv::test::SandboxFile("again.ini"), TIniFile::ModeRead);
+    EXPECT_EQ(again.ReadLongString("Autocorrect\\9\\RplcTxt_Rmv", ""), MakeStoredReplacement("(c)", u"\u00A9"));
+    // A language the settings do not hold is the shipped one.
+    TAutocorrectLangOptions fresh(9);
+    TIniFile empty(qrv::test::SandboxFile("none.ini"), TIniFile::ModeRead);
+    fresh.LoadFromStorage(empty);
+    EXPECT_EQ(fresh.ReplacementCount(), shipped);
+    EXPECT_EQ(fresh.NoSpaceAfter, defaults.NoSpaceAfter);
+    EXPECT_EQ(fresh.QuoteStyle, 0);
 }
 
 TEST(AutocorrectLangOptions, AFileWithAByteOrderMarkReplacesTheListAndLinesWithoutATabAreDropped) {
