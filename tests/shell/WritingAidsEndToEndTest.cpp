@@ -4,8 +4,9 @@
 // one Ctrl+Z after a correction takes back only that correction; quotes
 // curl, an address becomes a link, dashes and Enter a horizontal line and
 // a fraction is raised and lowered; and a
-// word being typed is offered its completion, which Enter takes. The saved
-// file shows the text.
+// word being typed is offered its completion, the more used one first,
+// which Enter takes. A pair added in the AutoCorrect Options corrects in
+// the next run too. The saved file shows the text.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,26 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     const std::vector<std::u16string> pars = MainParagraphs(doc);
     ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
     EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
+}
+
+TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("completed-new.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    Xdo("type --delay 100 \"An extraord\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" day\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
+    EXPECT_EQ(pars[0], u"An extraordinary day");
 }
 
 TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
