@@ -29,9 +29,9 @@ void ShowGoToDialogOnKind(Byte kind);
 // The symbols map, a window of its own that inserts what the user picks
 // through InsertSymbol (DocContentOperations.h).
 void ShowSymbolsForm(TDoc& doc);
-// The manual hyphenation dialog on a word, its candidate hyphenation
-// positions (character indexes the hyphen goes before), the number of its
-// characters on the lines before and its length from there: the position
-// chosen, -1 to leave the word as it is, -2 to cancel the run.
-Integer ExecuteManualHyphenationDialog(const WideString& word, const std::vector<Integer>& candidates,
+// The manual hyphenation dialog on a word of the language, its candidate
+// hyphenation positions (character indexes the hyphen goes before), the
+// number of its characters on the lines before and its length from there:
+// the position chosen, -1 to leave the word as it is, -2 to cancel the run.
+Integer ExecuteManualHyphenationDialog(const WideString& word, Integer language, const std::vector<Integer>& candidates,
                                        Integer charsBefore, Integer length);
