@@ -598,13 +598,13 @@ namespace {
 // The AutoCorrect command over a document of English text, answered from
 // a list; the descriptions asked are kept.
 struct TAutocorrectRun {
-    explicit TAutocorrectRun(const std::string& text) {
+    explicit TAutocorrectRun(const std::string& text, Integer language = 1033) {
         doc = std::make_unique<TDoc>(false);
         qrv::test::SetStoryText(*doc, {text});
         TDocRange all;
         MakeDocRange(0, 0, 0, doc->GetParLength(0), all);
         TCharFormat english = UndefinedCharFormat;
-        english[csLanguage] = 1033;
+        english[csLanguage] = static_cast<Word>(language);
         doc->FormatFont(nullptr, &all, fnNoReselect, english);
         doc->SetCaretAt(0, 0, 0, 0);
     }
@@ -619,7 +619,9 @@ struct TAutocorrectRun {
         });
     }
 
-    std::u16string Text() const { return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, 0); }
+    std::u16string Text() const {
+        return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
+    }
 
     std::unique_ptr<TDoc> doc;
     std::vector<WideString> asked;
@@ -636,6 +638,34 @@ TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
     EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Capitalize first letter of sentence"), run.asked.end());
     run.doc->Undo(true);
     EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
+}
+
+TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBreak) {
+    struct {
+        const char* Name;
+        const char* Text;
+        Integer Language;
+        std::u16string Corrected;
+    } cases[] = {
+        {"one space between words, none before a comma or full stop", "Spare  spaces , here .", 1033,
+         u"Spare spaces, here."},
+        {"none inside brackets", "A ( word ) here", 1033, u"A (word) here"},
+        {"two may stay between sentences, no more", "One.  Two.   Three", 1033, u"One.  Two.  Three"},
+        {"none at the start or the end of the paragraph", "  Lead and end.  ", 1033, u"Lead and end."},
+        {"French marks keep a nonbreaking space before them", "Bonjour ! Oui ?", 1036,
+         u"Bonjour\u00A0! Oui\u00A0?"},
+        {"inside guillemets", "Il dit \xAB mot \xBB ici", 1036, u"Il dit \u00AB\u00A0mot\u00A0\u00BB ici"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text, c.Language);
+        run.Run({});
+        EXPECT_EQ(run.Text(), c.Corrected);
+    }
+    // Each change is asked by its rule's name.
+    TAutocorrectRun run("A  b", 1033);
+    run.Run({});
+    EXPECT_EQ(run.asked, std::vector<WideString>{u"Spare space(s) or tab(s) - Remove"});
 }
 
 TEST(AutocorrectCommand, AnswersForAllAndCancel) {
