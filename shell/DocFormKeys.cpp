@@ -523,8 +523,11 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         // it back and leaves the typed text.
         if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0) {
             TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
-            engine.CapsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
+            const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
+            engine.CapsLockOn = capsLock;
             engine.Typed(units[0]);
+            // A word typed with Caps Lock on by mistake was set right.
+            if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
         }
         const bool collects = (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
                               ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || Doc->FormatIndex != 4);

@@ -350,7 +350,9 @@ bool TAutocorrectEngine::FixCapsLockWord(TDocPosition& pos) {
     if (data.IsOtherException(word) || IsKnownWord(data, word)) return false;
     WideString toggled = word;
     for (WideChar& c : toggled) c = IsCapital(language, c) ? Lower(language, c) : Upper(language, c);
-    return Replace(pos, start, end, toggled);
+    if (!Replace(pos, start, end, toggled)) return false;
+    CapsLockOn = false;
+    return true;
 }
 
 bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {

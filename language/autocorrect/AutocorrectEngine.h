@@ -53,7 +53,8 @@ public:
     // text changed (one operation in the history).
     bool Typed(WideChar typed);
     // Whether Caps Lock is on while the user types (the Caps Lock rule
-    // runs only then).
+    // runs only then). After the rule set a word right CapsLockOn is
+    // false: the caller switches the keyboard's Caps Lock off.
     bool CapsLockOn = false;
 
     // The rules one at a time, for the AutoCorrect command: the rule's

@@ -66,6 +66,31 @@ std::string StartOnEmptyFile(const std::string& file, pid_t& running) {
     return main;
 }
 
+TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("caps-lock.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    // With Caps Lock on "The" comes out as "tHE"; after the correction the
+    // rest is typed as it is meant.
+    Xdo("key --delay 150 Caps_Lock");
+    Xdo("type --delay 100 \"The \"");
+    // Saved once the program has taken every key so far, the correction
+    // among them: the keys after it are typed without Caps Lock.
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("type --delay 100 \"cat sat\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"The cat sat");
+}
+
 TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("quotes-links.rtf");

@@ -236,6 +236,8 @@ protected:
                 return numbered ? &numberedList : &bulletList;
             };
             engine.Typed(key);
+            // The document window switches Caps Lock off after the rule.
+            if (capsLock && !engine.CapsLockOn) capsLock = false;
         }
     }
 
@@ -332,6 +334,7 @@ TEST_F(AutocorrectTyping, QuotesCapsLockAndTheLanguagesOwnRules) {
         {"French guillemets keep nonbreaking spaces inside", 1036, false, u"Il dit \"non\" ",
          u"Il dit \u00AB\u00A0non\u00A0\u00BB ", u"Il dit \u00AB\u00A0non\u00A0\u00BB"},
         {"Caps Lock: the word's case turned round", 1033, true, u"A tHE ", u"A The ", u"A tHE "},
+        {"Caps Lock is off after the correction", 1033, true, u"A tHE wHO ", u"A The wHO ", u"A The wHO"},
         {"Caps Lock off: left alone", 1033, false, u"A tHE ", u"A tHE ", u"A tHE"},
         {"French ligatures", 1036, false, u"Mon coeur ", u"Mon c\u0153ur ", u"Mon coeur "},
         {"a doubled consonant keeps the letters apart", 1036, false, u"Un coefficient ", u"Un coefficient ",
