@@ -79,6 +79,19 @@ void ScoreByPhrases(TDoc& doc, const TZarizArazLists& lists, Integer par, Intege
         for (TCandidate& cand : found) cand.Score = static_cast<Integer>(cand.Count) + 1;
 }
 
+// A candidate shorter than `shortest` is not worth offering: it goes, and
+// so do the weaker ones ranked right behind it (under half its score),
+// since the word being typed is most likely that short one.
+void CutShortCandidates(std::vector<TCandidate>& found, std::size_t shortest) {
+    for (std::size_t i = found.size(); i-- > 0;) {
+        if (found[i].Text.size() >= shortest) continue;
+        const Integer half = (found[i].Score + 1) / 2;
+        std::size_t end = i + 1;
+        while (end < found.size() && found[end].Score < half) ++end;
+        found.erase(found.begin() + static_cast<std::ptrdiff_t>(i), found.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+}
+
 }  // namespace
 
 TZarizArazLists& TWordCompletion::ListsOf(const TSpellchecker& checker) {
@@ -174,7 +187,6 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
     std::vector<TCandidate> found;
     for (const Integer i : lists.WordsStartingWith(typed)) {
         const TZarizArazEntry& entry = lists.Words()[static_cast<std::size_t>(i)];
-        if (entry.Text.size() < typed.size() + static_cast<std::size_t>(AddedLength)) continue;
         AnsiString text = entry.Text;
         if (text.compare(0, typed.size(), typed) != 0) {
             if (AllUpper(lang, typed)) {
@@ -184,7 +196,7 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
                 text[0] = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(text[0])));
             }
         }
-        found.push_back({text, entry.Count, static_cast<Integer>(entry.Count) + 1});
+        found.push_back({text, entry.Count});
     }
     if (found.empty()) return {};
     ScoreByPhrases(doc, lists, caret.Par, start, found);
@@ -222,6 +234,8 @@ std::vector<WideString> TWordCompletion::FindCandidates(TDoc& doc) {
         if (a.Count != b.Count) return a.Count > b.Count;
         return a.Text.size() > b.Text.size();
     });
+    CutShortCandidates(found, typed.size() + static_cast<std::size_t>(std::max<Integer>(AddedLength, 0)));
+    if (found.empty()) return {};
     if (found.size() > static_cast<std::size_t>(MaxCandidates)) found.resize(static_cast<std::size_t>(MaxCandidates));
     const int page = GetLangAnsiCodePage(lang) > 0 ? GetLangAnsiCodePage(lang) : 1252;
     std::vector<WideString> out;

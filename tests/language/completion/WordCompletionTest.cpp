@@ -2,7 +2,8 @@
 // come back whole, a damaged cache leaves them empty, and the candidates
 // for the word being typed start with it, are long enough, take its
 // capitals and rank the words used more, typed after the same words or
-// held by the document first. Typed words and phrases count, and the grown
+// held by the document first; a much more used short word keeps the
+// weaker long ones back. Typed words and phrases count, and the grown
 // lists are written back and read in the next run.
 
 #include <gtest/gtest.h>
@@ -140,6 +141,25 @@ TEST(WordCompletion, TheWordsUsedMoreAndTypedAfterTheSameWordsComeFirst) {
     EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extraordinarily", u"extraordinary"}));
     SetEnglishText(doc, "It is so extraord");
     EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extraordinary", u"extraordinarily"}));
+}
+
+TEST(WordCompletion, AShortWordUsedMuchMoreKeepsTheWeakerLongerOnesBack) {
+    struct {
+        const char* Name;
+        LongWord TheseCount;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"the typed word itself is the likely one", 10, {}},
+        {"a longer word used about as much is offered", 20, {u"these", u"theoretically"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InstallWithCache({"the", "these", "theoretically"}, {{"the", 30}, {"these", c.TheseCount}, {"theoretically", 2}});
+        TWordCompletion completion;
+        TDoc doc(false);
+        SetEnglishText(doc, "And the");
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
 }
 
 TEST(WordCompletion, TypedWordsAndPhrasesCountAndLastToTheNextRun) {
