@@ -6,8 +6,9 @@
 // candidate starts with the typed text (at least 3 letters, case ignored),
 // is at least two letters longer and takes the typed capitals. It ranks by
 // how often it was typed after the one or two words before it, else by how
-// often it was met, plus 3 for every time the document holds it; at most 6
-// are offered. Every correctly spelt word typed counts once more, and so do
+// often it was met, plus 3 for every time the document holds it; a word
+// too short to offer keeps back the weaker ones ranked behind it, and at
+// most 6 are offered. Every correctly spelt word typed counts once more, and so do
 // the two- and three-word phrases it ends; the lists that grew are written
 // back to the user's cache at the end of the run.
 
