@@ -7,7 +7,9 @@
 #include <iterator>
 #include <memory>
 
+#include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -216,6 +218,17 @@ void TCustomizeHyphForm::DelBtnClick() {
     words_.erase(words_.begin() + index);
     ShowWords(words_.empty() ? -1 : std::min(index, static_cast<int>(words_.size()) - 1));
     PatternChange();
+}
+
+void TCustomizeHyphForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    auto* button = dynamic_cast<TDlgButton*>(&sender);
+    if (button == nullptr || button->Kind != 0 || !AddBtn.Enabled()) return;
+    const AnsiString typed = qrv::FromWide(NormalizeHyphenationPattern(PatternEdt.GetWideText()), CP_UI);
+    if (ShowMessageDlg(
+            Format("Are you sure that you want to close this dialog without adding the \"%s\" pattern?", typed),
+            mtConfirmation, mbYes | mbNo) != MessageDlgButtonResult(0))
+        ModalResult = 0;
 }
 
 bool ShowCustomizeHyphenation(Integer language, const WideString& initial) {

@@ -39,6 +39,8 @@ public:
     void ListClick();
     void AddBtnClick();
     void DelBtnClick();
+    // OK while a typed pattern is not yet added asks whether to close.
+    void DlgButtonClick(TControl& sender) override;
     // The list becomes the file's words (the edit emptied); false when it
     // cannot be read.
     bool LoadFromFile(const AnsiString& path);

@@ -1,6 +1,7 @@
 // The "Customize Hyphenation" dialog: the typed pattern normalised, Add
 // inserting in sort order, Replace for a word already listed, Delete, the
-// list saved to a file and loaded back; and the words taken on OK divide
+// list saved to a file and loaded back, OK asking about a pattern not yet
+// added; and the words taken on OK divide
 // the word in place of the data and are marked for the settings.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "dialogs/writing/CustomizeHyphenationForm.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/forms/DlgButtons.h"
 #include "language/hyphenation/HyphManager.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/common/Sandbox.h"
@@ -66,6 +69,31 @@ TEST(CustomizeHyphForm, TheListGoesToAFileAndComesBackInPlaceOfTheWordsListed) {
     EXPECT_EQ(form.PatternLstBx.Count(), 3);
     EXPECT_FALSE(form.LoadFromFile(folder + "missing.txt"));
     EXPECT_EQ(form.Words().size(), 3u);
+}
+
+TEST(CustomizeHyphForm, OkWithAPatternNotYetAddedAsksFirst) {
+    struct {
+        const char* Name;
+        const char16_t* Typed;
+        std::vector<int> Answers;
+        int Result;
+    } cases[] = {
+        {"nothing typed closes", u"", {}, 1},
+        {"a listed pattern closes", u"ta-ble", {}, 1},
+        {"Yes closes without it", u"new-word", {IDYES}, 1},
+        {"No keeps the dialog open", u"new-word", {IDNO}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearModalAnswers();
+        TCustomizeHyphForm form({u"ta-ble"}, 1033);
+        form.PatternEdt.SetWideText(c.Typed);
+        for (const int answer : c.Answers) QueueModalAnswer(answer);
+        form.Buttons->Buttons[0]->Click();
+        EXPECT_EQ(form.ModalResult, c.Result);
+        EXPECT_FALSE(HasModalAnswer()) << "the question was not asked";
+    }
+    ClearModalAnswers();
 }
 
 TEST(CustomizeHyphForm, TheWordsTakenOnOkDivideTheWord) {
