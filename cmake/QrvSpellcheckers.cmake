@@ -4,7 +4,8 @@
 # ".qsc" descriptor naming them), and one packed lexicon of the program's
 # own kind built from the system's American English word list by
 # tools/PackLexicon.cpp, from which tools/MakeZarizArazCache.cpp also
-# builds the English word-completion cache. Of two spellcheckers of one language the one whose
+# builds the English word-completion cache, each word counted as often as
+# resources/source/CompletionCounts_en.txt says it is used. Of two spellcheckers of one language the one whose
 # descriptor sorts last serves it: English text is checked by Hunspell.
 # QRV_SPELLCHECK_PAYLOAD lists them as the installer's payload records
 # ("Spellcheck\NAME=PATH").
@@ -56,8 +57,9 @@ if(EXISTS ${QRV_WORD_LIST})
     add_executable(make-zarizaraz-cache tools/MakeZarizArazCache.cpp)
     qrv_link_program(make-zarizaraz-cache)
     add_custom_command(OUTPUT "${QRV_SPELLCHECK_DIR}/English (United States).cache"
-      COMMAND make-zarizaraz-cache 1033 ${QRV_WORD_LIST} "${QRV_SPELLCHECK_DIR}/English (United States).cache"
-      DEPENDS make-zarizaraz-cache ${QRV_WORD_LIST}
+      COMMAND make-zarizaraz-cache 1033 ${QRV_WORD_LIST} ${PROJECT_SOURCE_DIR}/resources/source/CompletionCounts_en.txt
+              "${QRV_SPELLCHECK_DIR}/English (United States).cache"
+      DEPENDS make-zarizaraz-cache ${QRV_WORD_LIST} ${PROJECT_SOURCE_DIR}/resources/source/CompletionCounts_en.txt
       COMMENT "Building the English word-completion cache"
       VERBATIM)
     list(APPEND spell_outputs "${QRV_SPELLCHECK_DIR}/English (United States).cache")

@@ -3,9 +3,12 @@
 
 #include "dialogs/DialogEntryPoints.h"
 
+#include <algorithm>
+
 #include "dialogs/FindReplaceWindow.h"
 #include "dialogs/format/InsertSymbolFrm.h"
 #include "dialogs/windows/GoToFrm.h"
+#include "dialogs/writing/ManualHyphenationForm.h"
 #include "find/FindReplaceForm.h"
 
 void ShowFindReplaceDialog(Byte page) { GetFindReplaceWindow().Open(page); }
@@ -33,7 +36,12 @@ void ShowSymbolsFormOnSymbol(TDoc&, const AnsiString& fontName, Integer code) {
     GetInsertSymbolForm().OpenOnSymbol(fontName, code);
 }
 
-Integer ExecuteManualHyphenationDialog(const WideString&, const std::vector<Integer>& candidates, Integer, Integer) {
-    // The proposed position is the last candidate.
-    return candidates.empty() ? -1 : candidates.back();
+Integer ExecuteManualHyphenationDialog(const WideString& word, Integer language, const std::vector<Integer>& candidates,
+                                       Integer charsBefore, Integer length) {
+    // No break among the letters on the lines before, nor after the part
+    // on this line.
+    const Integer after = std::max<Integer>(0, static_cast<Integer>(word.size()) - charsBefore - length);
+    Integer chosen = -1;
+    if (!ShowManualHyphenation(word, language, candidates, charsBefore, after, chosen)) return -2;
+    return chosen;
 }

@@ -32,9 +32,9 @@ void ShowSymbolsForm(TDoc& doc);
 // The symbols map on a symbol of the document (a SYMBOL field's font and
 // code), its character chosen and magnified.
 void ShowSymbolsFormOnSymbol(TDoc& doc, const AnsiString& fontName, Integer code);
-// The manual hyphenation dialog on a word, its candidate hyphenation
-// positions (character indexes the hyphen goes before), the number of its
-// characters on the lines before and its length from there: the position
-// chosen, -1 to leave the word as it is, -2 to cancel the run.
-Integer ExecuteManualHyphenationDialog(const WideString& word, const std::vector<Integer>& candidates,
+// The manual hyphenation dialog on a word of the language, its candidate
+// hyphenation positions (character indexes the hyphen goes before), the
+// number of its characters on the lines before and its length from there:
+// the position chosen, -1 to leave the word as it is, -2 to cancel the run.
+Integer ExecuteManualHyphenationDialog(const WideString& word, Integer language, const std::vector<Integer>& candidates,
                                        Integer charsBefore, Integer length);

@@ -521,12 +521,23 @@ AnsiString TSpellchecker::LexiconFolder() const {
     return at == AnsiString::npos ? AnsiString() : UserPartPath.substr(0, at + 1);
 }
 
-AnsiString TSpellchecker::CachePath() const {
-    const std::size_t slash = DescriptorPath.find_last_of('/');
-    const std::size_t dot = DescriptorPath.find_last_of('.');
-    const std::size_t end = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash) ? dot : DescriptorPath.size();
-    return DescriptorPath.substr(0, end) + ".cache";
+namespace {
+
+// The path with its extension replaced by ".cache".
+AnsiString WithCacheExtension(const AnsiString& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t end = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash) ? dot : path.size();
+    return path.substr(0, end) + ".cache";
 }
+
+}  // namespace
+
+AnsiString TSpellchecker::CachePath() const {
+    return WithCacheExtension(UserPartPath.empty() ? DescriptorPath : UserPartPath);
+}
+
+AnsiString TSpellchecker::DescriptorCachePath() const { return WithCacheExtension(DescriptorPath); }
 
 AnsiString TSpellchecker::GetNewUserLexiconName() const {
     for (Integer n = 1;; ++n) {

@@ -99,8 +99,13 @@ public:
     // The folder of the user's dictionaries: the user part's folder for a
     // spellchecker installed beside the program, else the descriptor's.
     AnsiString LexiconFolder() const;
-    // The word-completion cache beside the descriptor.
+    // The word-completion cache the user's use is written to: beside the
+    // user part for a spellchecker installed beside the program, else
+    // beside the descriptor.
     AnsiString CachePath() const;
+    // The cache beside the descriptor (for an installed spellchecker the
+    // one that came with it).
+    AnsiString DescriptorCachePath() const;
 
     // Descriptor fields.
     AnsiString DescriptorPath;

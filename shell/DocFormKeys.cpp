@@ -34,6 +34,8 @@ namespace {
 
 // Edit option: word completion offers words as they are typed.
 constexpr Integer ZarizArazEnabledFlag = 0x1000;
+// Words typed into encrypted documents are not collected for completion.
+constexpr Integer ZarizArazSkipsEncryptedFlag = 0x4000;
 
 constexpr Integer cmBrowsePrevious = 4225;
 constexpr Integer cmBrowseNext = 4226;
@@ -521,9 +523,16 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         // it back and leaves the typed text.
         if (count == 1 && (Options.AutocorrectFlags & acAsYouType) != 0) {
             TAutocorrectEngine engine(*Doc, Options.AutocorrectFlags);
-            engine.CapsLockOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
+            const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
+            engine.CapsLockOn = capsLock;
             engine.Typed(units[0]);
+            // A word typed with Caps Lock on by mistake was set right.
+            if (capsLock && !engine.CapsLockOn) SwitchCapsLockOff();
         }
+        const bool collects = (Options.Edit.Flags & ZarizArazEnabledFlag) != 0 &&
+                              ((Options.Edit.Flags & ZarizArazSkipsEncryptedFlag) == 0 || Doc->FormatIndex != 4);
+        if (count == 1 && collects && TAutocorrectEngine::TriggersCorrection(units[0]))
+            GetWordCompletion().CollectTypedWord(*Doc);
     }
     UpdateCompletion(units[0]);
 }

@@ -18,6 +18,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/app/SingleInstance.h"
+#include "language/autocorrect/AutocorrectManager.h"
+#include "language/completion/WordCompletion.h"
 #include "language/hyphenation/HyphManager.h"
 #include "foundation/fonts/FontManager.h"
 #include "platform/gui/TestHooks.h"
@@ -92,6 +94,7 @@ int ProgramMain(int argc, char** argv) {
     LoadFindReplaceSettings();
     if (!holder.HotKeyOverrides.empty()) GetHotKeyManager().LoadOverrides(holder.HotKeyOverrides);
     holder.OnApplyOptions = ApplyOptionsToWindows;
+    holder.Savers = {SaveAutocorrectSettings, SaveHyphenationSettings};
     // The documents paint with the colours of the chosen scheme.
     if (ColorManager != nullptr) ColorManager->ApplyScheme();
 
@@ -193,6 +196,8 @@ int ProgramMain(int argc, char** argv) {
     SaveFindReplaceSettings();
     const AnsiString saveError = holder.SaveAll();
     if (!saveError.empty()) std::fprintf(stderr, "%s\n", saveError.c_str());
+    for (const AnsiString& problem : GetWordCompletion().SaveChangedLists())
+        std::fprintf(stderr, "%s\n", problem.c_str());
     GetListGallery().Free();
     FreeSharedManagers();
     FreeHelpManager();

@@ -1,15 +1,17 @@
 // Builds a spellchecker's word-completion cache (".cache") from a word
 // list: one word a line in UTF-8, such as the system's /usr/share/dict
 // lists. Words shorter than five letters complete nothing worth offering
-// and are left out, as are words the language's code page cannot hold;
-// every word starts with a count of one.
+// and are left out, as are words the language's code page cannot hold.
+// A word starts with the count the counts file gives it (lines of a word,
+// a space and its count, "#" lines remarks), else with one.
 //
-//   make-zarizaraz-cache LANGID words.txt out.cache
+//   make-zarizaraz-cache LANGID words.txt counts.txt out.cache
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/text/CodePages.h"
@@ -19,8 +21,8 @@
 #include "platform/text/Locale.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s LANGID words.txt out.cache\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s LANGID words.txt counts.txt out.cache\n", argv[0]);
         return 2;
     }
     qrv::InitTextLayer();
@@ -34,10 +36,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make-zarizaraz-cache: cannot read %s\n", argv[2]);
         return 1;
     }
+    std::ifstream countsIn(argv[3], std::ios::binary);
+    if (!countsIn) {
+        std::fprintf(stderr, "make-zarizaraz-cache: cannot read %s\n", argv[3]);
+        return 1;
+    }
+    std::unordered_map<std::string, LongWord> counts;
+    std::string line;
+    while (std::getline(countsIn, line)) {
+        const std::size_t space = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+        const unsigned long count = std::strtoul(line.c_str() + space + 1, nullptr, 10);
+        if (count > 0) counts[line.substr(0, space)] = static_cast<LongWord>(count);
+    }
     const int cp = GetLangAnsiCodePage(static_cast<LANGID>(lang));
     TZarizArazLists lists(static_cast<LANGID>(lang));
-    std::vector<AnsiString> words;
-    std::string line;
+    std::vector<TZarizArazEntry> words;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Possessives ("word's") are the word itself for completion.
@@ -45,12 +59,13 @@ int main(int argc, char** argv) {
         const WideString wide = Utf8ToWide(line);
         const AnsiString word = WideToAnsiCP(wide, cp);
         if (AnsiToWideCP(word, cp) != wide) continue;
-        words.push_back(word);
+        const auto known = counts.find(line);
+        words.push_back({word, known == counts.end() ? 1 : known->second});
     }
     lists.CountWords(words);
     try {
         const AnsiString bytes = lists.SaveCache();
-        TSafeFileStream::WriteFile(argv[3], bytes.data(), bytes.size());
+        TSafeFileStream::WriteFile(argv[4], bytes.data(), bytes.size());
     } catch (const Exception& e) {
         std::fprintf(stderr, "make-zarizaraz-cache: %s\n", e.Message().c_str());
         return 1;

@@ -3,16 +3,25 @@
 #include "dialogs/writing/CustomizeHyphenationForm.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
 #include "language/hyphenation/HyphManager.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/rtl/SafeFileStream.h"
+#include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
@@ -39,7 +48,11 @@ WideString NormalizeHyphenationPattern(const WideString& text) {
 }
 
 TCustomizeHyphForm::TCustomizeHyphForm(const std::vector<WideString>& words, Integer language)
-    : TStdDlgForm(348, 317), words_(words), language_(language) {
+    : TStdDlgForm(348, 317),
+      OpenDlg(TFileDialogKind::fdOpen),
+      SaveDlg(TFileDialogKind::fdSave),
+      words_(words),
+      language_(language) {
     SetHelpTopic(37500);
     SetCaption(Format("Customize Hyphenation: %s", GetLocaleLanguageName(static_cast<LANGID>(language)).c_str()));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
@@ -61,16 +74,77 @@ TCustomizeHyphForm::TCustomizeHyphForm(const std::vector<WideString>& words, Int
     AddBtn.Default = true;
     PlaceDesigned(DelBtn, *this, 246, 130, 92, 22);
     DelBtn.SetCaption("&Delete");
+    PlaceDesigned(LoadBtn, *this, 246, 200, 92, 22);
+    LoadBtn.SetCaption("&Load from File...");
+    PlaceDesigned(SaveBtn, *this, 246, 226, 92, 22);
+    SaveBtn.SetCaption("&Save to File...");
+    OpenDlg.DefaultExt = "txt";
+    OpenDlg.Filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    OpenDlg.Options = TFileDialog::ofPathMustExist | TFileDialog::ofFileMustExist;
+    OpenDlg.Title = "Load Hyphenation Patterns";
+    SaveDlg.DefaultExt = "txt";
+    SaveDlg.Filter = "Text Files (*.txt)|*.txt";
+    SaveDlg.Options = TFileDialog::ofOverwritePrompt | TFileDialog::ofHideReadOnly | TFileDialog::ofPathMustExist;
+    SaveDlg.Title = "Save Hyphenation Patterns";
+    LoadBtn.OnClick = [this](TButton&) {
+        OpenDlg.InitialDir = GetDefaultDocFolder(Options);
+        OpenDlg.FileName.clear();
+        if (OpenDlg.Execute()) LoadFromFile(OpenDlg.FileName);
+    };
+    SaveBtn.OnClick = [this](TButton&) {
+        SaveDlg.InitialDir = AppExeFolder();
+        SaveDlg.FileName = NewPatternFileName(AppExeFolder());
+        if (SaveDlg.Execute()) SaveToFile(SaveDlg.FileName);
+    };
     PatternEdt.OnChange = [this](TEdit&) { PatternChange(); };
     PatternLstBx.OnClick = [this](TListBox&) { ListClick(); };
     AddBtn.OnClick = [this](TButton&) { AddBtnClick(); };
     DelBtn.OnClick = [this](TButton&) { DelBtnClick(); };
+    SortWords();
+    ShowWords(-1);
+    PatternChange();
+}
+
+void TCustomizeHyphForm::SortWords() {
     const LCID locale = static_cast<LCID>(language_);
     std::stable_sort(words_.begin(), words_.end(), [&](const WideString& a, const WideString& b) {
         return qrv::LocaleLowerCase(locale, PlainPattern(a)) < qrv::LocaleLowerCase(locale, PlainPattern(b));
     });
+}
+
+bool TCustomizeHyphForm::LoadFromFile(const AnsiString& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const AnsiString text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    words_.clear();
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == AnsiString::npos) end = text.size();
+        const WideString word = NormalizeHyphenationPattern(qrv::ToWide(text.substr(at, end - at), CP_UTF8));
+        if (!word.empty() && std::find(words_.begin(), words_.end(), word) == words_.end()) words_.push_back(word);
+        at = end + 1;
+    }
+    SortWords();
+    filling_ = true;
+    PatternEdt.SetWideText(WideString());
+    filling_ = false;
     ShowWords(-1);
     PatternChange();
+    return true;
+}
+
+void TCustomizeHyphForm::SaveToFile(const AnsiString& path) const {
+    AnsiString text;
+    for (const WideString& word : words_) text += qrv::FromWide(word, CP_UTF8) + "\r\n";
+    TSafeFileStream::WriteFile(path, text.data(), text.size());
+}
+
+AnsiString TCustomizeHyphForm::NewPatternFileName(const AnsiString& folder) {
+    for (Integer n = 1;; ++n) {
+        const AnsiString path = folder + "Hyphenation Patterns " + std::to_string(n) + ".txt";
+        if (!FileExists(path)) return path;
+    }
 }
 
 int TCustomizeHyphForm::IndexOfPlain(const WideString& plain) const {
@@ -146,11 +220,23 @@ void TCustomizeHyphForm::DelBtnClick() {
     PatternChange();
 }
 
+void TCustomizeHyphForm::DlgButtonClick(TControl& sender) {
+    TStdDlgForm::DlgButtonClick(sender);
+    auto* button = dynamic_cast<TDlgButton*>(&sender);
+    if (button == nullptr || button->Kind != 0 || !AddBtn.Enabled()) return;
+    const AnsiString typed = qrv::FromWide(NormalizeHyphenationPattern(PatternEdt.GetWideText()), CP_UI);
+    if (ShowMessageDlg(
+            Format("Are you sure that you want to close this dialog without adding the \"%s\" pattern?", typed),
+            mtConfirmation, mbYes | mbNo) != MessageDlgButtonResult(0))
+        ModalResult = 0;
+}
+
 bool ShowCustomizeHyphenation(Integer language, const WideString& initial) {
     TLangHyphData& data = GetHyphManager().GetLangData(language);
     auto form = std::make_unique<TCustomizeHyphForm>(data.UserWords(), language);
     if (!initial.empty()) form->PatternEdt.SetWideText(initial);
     if (form->ShowModal() != 1) return false;
     data.SetUserWords(form->Words());
+    data.Modified = true;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/text/CodePages.h"
+#include "language/hyphenation/HyphManager.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -107,10 +108,18 @@ void THyphOptForm::ManualBtnClick() {
 
 int ShowHyphenationOptions(THyphenationSettings& settings, Integer language,
                            const std::function<void(THyphOptForm&)>& beforeShowing) {
+    // Cancel also takes back what Customize changed in the user's words.
+    TLangHyphData& words = GetHyphManager().GetLangData(language);
+    const std::vector<WideString> savedWords = words.UserWords();
+    const bool savedModified = words.Modified;
     auto form = std::make_unique<THyphOptForm>(settings, language);
     if (beforeShowing) beforeShowing(*form);
     const int result = form->ShowModal();
-    if (result != 1 && result != ManualResult) return 1;
+    if (result != 1 && result != ManualResult) {
+        words.SetUserWords(savedWords);
+        words.Modified = savedModified;
+        return 1;
+    }
     settings = form->Settings();
     return result == ManualResult ? 2 : 0;
 }

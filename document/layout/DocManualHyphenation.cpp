@@ -91,7 +91,8 @@ void HyphenateParagraph(TDoc& doc, Integer par, Integer from, Integer to, THyphe
         }
         if (points.empty()) continue;
         doc.Select(word.Par, word.Start, word.Par, word.Start + word.Length, slNoUIUpdate);
-        const Integer chosen = ExecuteManualHyphenationDialog(plain, points, 0, static_cast<Integer>(plain.size()));
+        const Integer chosen = ExecuteManualHyphenationDialog(plain, doc.GetLanguageAt(par, word.Start), points, 0,
+                                                              static_cast<Integer>(plain.size()));
         if (chosen == -2) {
             run.Cancelled = true;
             return;

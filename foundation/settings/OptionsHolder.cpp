@@ -823,7 +823,7 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     if (!loadedGallery.empty()) {
         store.Prefix = RootPath;
         store.WriteLongString("ListGallery", loadedGallery);
-    } else if ((State & stSavingToIni) != 0 || (Env.HasSwitch && Env.HasSwitch(kSwShutDown))) {
+    } else if (TransferringAll()) {
         // Without a gallery read in this run the settings' text goes over
         // unchanged.
         TSettingsStorage& source = GetStorage();
@@ -834,7 +834,16 @@ void TOptionsHolder::SaveToStorage(TSettingsStorage& store) {
     }
     SaveOverusedWords(store);
     SavePackedLists(store);
+    for (const auto& save : Savers) {
+        store.Prefix = RootPath;
+        save(store);
+    }
+    store.Prefix = RootPath;
     State &= ~stSaving;
+}
+
+bool TOptionsHolder::TransferringAll() const {
+    return (State & stSavingToIni) != 0 || (Env.HasSwitch && Env.HasSwitch(kSwShutDown));
 }
 
 void TOptionsHolder::SaveToRegistry() {

@@ -71,6 +71,13 @@ public:
     // it; unset (or empty) while no gallery was read, and the stored text
     // is then written back unchanged.
     std::function<AnsiString()> ListGalleryText;
+    // Run at the end of every save with its store: the layers above keep
+    // their own data there (the autocorrect lists, the hyphenated words).
+    std::vector<std::function<void(TSettingsStorage&)>> Savers;
+    // Whether this save carries every setting over to another store (an
+    // ini file, or the run that only transfers the settings): data a run
+    // did not touch is then copied too.
+    bool TransferringAll() const;
 
     // The store to load from, created on the first call; every call sets its
     // prefix to the root path.

@@ -350,7 +350,9 @@ bool TAutocorrectEngine::FixCapsLockWord(TDocPosition& pos) {
     if (data.IsOtherException(word) || IsKnownWord(data, word)) return false;
     WideString toggled = word;
     for (WideChar& c : toggled) c = IsCapital(language, c) ? Lower(language, c) : Upper(language, c);
-    return Replace(pos, start, end, toggled);
+    if (!Replace(pos, start, end, toggled)) return false;
+    CapsLockOn = false;
+    return true;
 }
 
 bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {
@@ -420,6 +422,65 @@ bool TAutocorrectEngine::ReplaceStraightQuotes(TDocPosition& pos) {
             Replace(pos, at, at, space);
     }
     return changed;
+}
+
+bool TAutocorrectEngine::RemoveSpareSpaces(TDocPosition& pos) {
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    const TMemory& codes = doc_.Par(pos.Par)->Codes;
+    const Byte* c = codes.Data();
+    const Integer length = codes.Size();
+    auto isSpace = [&](Integer k) {
+        return k >= 0 && k < length &&
+               (c[k] == ' ' || c[k] == ccNoBreakSpace || (c[k] >= ccEnSpace && c[k] <= ccQuarterEmSpace));
+    };
+    auto endsLine = [&](Integer k) { return k >= length || (c[k] >= ccParEnd && c[k] <= ccPageBreak); };
+    const Integer p = std::min(pos.Offset, length);
+    Integer start = p, end = p;
+    if (endsLine(p)) {
+        // Before a paragraph or line end go tabs and optional hyphens too.
+        while (start > 0 && (isSpace(start - 1) || c[start - 1] == ccTab || c[start - 1] == ccOptionalHyphen)) --start;
+    } else {
+        while (start > 0 && isSpace(start - 1)) --start;
+        while (isSpace(end)) ++end;
+    }
+    if (start == end) return false;
+    Integer keep = 0;
+    if (!endsLine(end)) {
+        const WideChar before = start > 0 ? UnitAt(pos.Par, start - 1) : 0;
+        const WideChar after = UnitAt(pos.Par, end);
+        if (data.TwoSentenceSpaces && end - start >= 2 && (before == '.' || before == '!' || before == '?')) keep = 2;
+        else if (start == 0 || data.IsNoSpaceAfter(before) || data.IsNoSpaceBefore(after)) keep = 0;
+        else keep = 1;
+    }
+    if (end - start <= keep) return false;
+    TDocPosition at = pos;
+    Replace(at, start + keep, end, WideString());
+    MakeDocPosition(pos.Par, start + keep, pos);
+    return true;
+}
+
+bool TAutocorrectEngine::MakeSpaceNonbreaking(TDocPosition& pos) {
+    const TAutocorrectLangOptions& data = LanguageData(pos);
+    if (!data.NonbreakingSpaces) return false;
+    const Integer space = pos.Offset - 1;
+    const Integer length = doc_.GetParLength(pos.Par);
+    if (space < 0 || pos.Offset >= length || doc_.Par(pos.Par)->Codes.Data()[space] != ' ') return false;
+    const WideChar before = space > 0 ? UnitAt(pos.Par, space - 1) : 0;
+    const WideChar at = UnitAt(pos.Par, pos.Offset);
+    const WideChar* style = &CurlyQuotes[4 * data.QuoteStyle];
+    const bool opensBefore = space > 0 && (before == style[0] || before == '(' || before == '[' || before == '{');
+    const bool closesAt = at == style[1] || at == ')' || at == ']' || at == '}';
+    bool nonbreaking = opensBefore || closesAt;
+    if (!nonbreaking) {
+        // Punctuation the language spaces: a separator in neither set that
+        // opens nothing (a straight quote's direction is the quote rule's).
+        const bool separator = at < 256 && SeparatorChars[static_cast<Byte>(at)] != 0;
+        nonbreaking = separator && space > 0 && !IsSpaceUnit(before) && !IsSpaceUnit(at) && at != '\t' &&
+                      at != '\r' && at != ObjectUnit && at != '"' && at != '\'' && !data.IsNoSpaceAfter(at) &&
+                      !data.IsNoSpaceBefore(at) && at != style[0];
+    }
+    if (!nonbreaking) return false;
+    return Replace(pos, space, space + 1, WideString(1, NoBreakSpaceUnit));
 }
 
 bool TAutocorrectEngine::FormatFraction(TDocPosition& pos) {
@@ -668,6 +729,14 @@ bool TAutocorrectEngine::RunRule(Integer rule, TDocPosition& pos) {
             if ((options_ & acSentenceCapitals) && wordEnd) body = [&] { return CapitaliseSentence(pos); };
             break;
         case 4: body = [&] { return ReplaceStraightQuotes(pos); }; break;
+        case 5:
+            name = u"Spare space(s) or tab(s) - Remove";
+            if (options_ & acSmartSpaces) body = [&] { return RemoveSpareSpaces(pos); };
+            break;
+        case 7:
+            name = u"Replace ordinary space\rwith nonbreaking space";
+            if (options_ & acSmartSpaces) body = [&] { return MakeSpaceNonbreaking(pos); };
+            break;
         case 8:
             name = u"Ordinal - Format abbreviation with superscript";
             if ((options_ & acOrdinals) && wordEnd) body = [&] { return RaiseOrdinalSuffix(pos); };

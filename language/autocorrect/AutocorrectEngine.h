@@ -53,13 +53,14 @@ public:
     // text changed (one operation in the history).
     bool Typed(WideChar typed);
     // Whether Caps Lock is on while the user types (the Caps Lock rule
-    // runs only then).
+    // runs only then). After the rule set a word right CapsLockOn is
+    // false: the caller switches the keyboard's Caps Lock off.
     bool CapsLockOn = false;
 
     // The rules one at a time, for the AutoCorrect command: the rule's
     // number (0 replacement, 1 two capitals, 3 sentence capital, 4 quotes,
-    // 8 ordinal, 9 fraction, 10 link, 12 the language's own, 16
-    // horizontal line) run at pos (just after a separator) as one
+    // 5 spare spaces, 7 nonbreaking spaces, 8 ordinal, 9 fraction, 10
+    // link, 12 the language's own, 16 horizontal line) run at pos (just after a separator) as one
     // operation of its own when its option is on; true when it changed the
     // text, pos then moved past what it wrote.
     bool RunRule(Integer rule, TDocPosition& pos);
@@ -93,6 +94,16 @@ public:
     bool FormatHyperlink(TDocPosition& pos);
     // The language's own rules on the word before pos.
     bool ApplyLanguageRules(TDocPosition& pos);
+    // The AutoCorrect command's spacing: the run of spaces at pos cut to
+    // what the punctuation around it asks for (none before a paragraph or
+    // line end, after an opening mark or before a closing one, two after a
+    // sentence when the language allows them, else one), pos at the end
+    // of what is left.
+    bool RemoveSpareSpaces(TDocPosition& pos);
+    // The space before pos becomes a nonbreaking one after an opening mark,
+    // before a closing one, and before punctuation the language spaces
+    // (French "!", "?", ":" and the closing guillemet).
+    bool MakeSpaceNonbreaking(TDocPosition& pos);
     // A paragraph typed as "- text", "* text" or "1. text" and ended with
     // Enter becomes an item of a bulleted or numbered list (the list of an
     // item before it continued when the number follows on), and so does

@@ -168,16 +168,30 @@ WideString TAutocorrectLangOptions::ApplyLigatures(const WideString& text) const
     return out;
 }
 
-void TAutocorrectLangOptions::RestoreDefaultReplacements() {
-    replacements_.clear();
-    longestWrong_ = 0;
+std::vector<AnsiString> TAutocorrectLangOptions::ShippedReplacementLines() const {
     std::vector<AnsiString> lines = LoadTxtResourceLines("RplcTxt_" + std::to_string(Language));
     if (lines.empty()) lines = LoadTxtResourceLines("RplcTxt_Def");
     ExpandFrontCodedPairs(lines);
+    std::vector<AnsiString> stored;
     for (const AnsiString& line : lines)
-        if (!line.empty()) AddLine(EncodeReplacementLine(line, CodePage));
+        if (!line.empty()) stored.push_back(EncodeReplacementLine(line, CodePage));
+    return stored;
+}
+
+void TAutocorrectLangOptions::SetReplacementLines(const std::vector<AnsiString>& lines) {
+    replacements_.clear();
+    longestWrong_ = 0;
+    for (const AnsiString& line : lines) AddLine(line);
     SortReplacements();
 }
+
+std::vector<AnsiString> TAutocorrectLangOptions::ReplacementLines() const {
+    std::vector<AnsiString> lines;
+    for (const TEntry& entry : replacements_) lines.push_back(entry.Line);
+    return lines;
+}
+
+void TAutocorrectLangOptions::RestoreDefaultReplacements() { SetReplacementLines(ShippedReplacementLines()); }
 
 void TAutocorrectLangOptions::LoadReplacementsFromText(const AnsiString& utf8) {
     std::size_t at = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

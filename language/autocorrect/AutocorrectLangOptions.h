@@ -14,6 +14,8 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/text/Locale.h"
 
+class TSettingsStorage;
+
 // One replacement of the list.
 struct TReplaceText_Pair {
     AnsiString Wrong;        // 8-bit text in the language's code page
@@ -32,6 +34,16 @@ class TAutocorrectLangOptions {
 public:
     // The language is cut to its primary language.
     explicit TAutocorrectLangOptions(Integer language);
+
+    // The user's side, under "Autocorrect\<language>" of the store: the
+    // options, and of each list the lines the user added (the list's name:
+    // "RplcTxt", "CapSentEx", "OtherEx") and the shipped lines the user
+    // removed (the name with "_Rmv"), lines joined by "||". Loading merges
+    // them into the shipped lists; saving writes what differs from them.
+    void LoadFromStorage(TSettingsStorage& store);
+    void SaveToStorage(TSettingsStorage& store) const;
+    // "Autocorrect\" and the decimal language id.
+    AnsiString StorageKey() const;
 
     Integer Language = 0;
     int CodePage = 1252;
@@ -119,6 +131,14 @@ private:
     void SortReplacements();
     static bool InList(const std::vector<WideString>& list, const WideString& word, Integer language);
     std::vector<WideString> LoadWordList(const AnsiString& prefix) const;
+    // The shipped replacement lines in their stored form.
+    std::vector<AnsiString> ShippedReplacementLines() const;
+    void SetReplacementLines(const std::vector<AnsiString>& lines);
+    std::vector<AnsiString> ReplacementLines() const;
+    // A punctuation set from its stored characters, and back.
+    void ReadPunctuationSet(const AnsiString& stored, std::array<Byte, 256>& set,
+                            const std::array<Byte, 256>& defaults) const;
+    AnsiString PunctuationSetText(const std::array<Byte, 256>& set) const;
     void BuildDefaultPunctuationSets();
 
     std::vector<TEntry> replacements_;

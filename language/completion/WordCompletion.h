@@ -1,11 +1,16 @@
 #pragma once
 // TWordCompletion: the completions offered for the word being typed. The
 // words come from the ZarizAraz lists of the spellchecker serving the
-// caret's language (its ".cache" beside the descriptor, read on first use).
-// A candidate starts with the typed text (at least 3 letters, case
-// ignored), is at least two letters longer, takes the typed capitals, and
-// ranks by how often it was met plus 3 for every time the document holds
-// it; at most 6 are offered.
+// caret's language, read on first use from its ".cache" (the user's copy
+// when there is one, else the one installed beside the descriptor). A
+// candidate starts with the typed text (at least 3 letters, case ignored),
+// is at least two letters longer and takes the typed capitals. It ranks by
+// how often it was typed after the one or two words before it, else by how
+// often it was met, plus 3 for every time the document holds it; a word
+// too short to offer keeps back the weaker ones ranked behind it, and at
+// most 6 are offered. Every correctly spelt word typed counts once more, and so do
+// the two- and three-word phrases it ends; the lists that grew are written
+// back to the user's cache at the end of the run.
 
 #include <map>
 #include <memory>
@@ -29,12 +34,23 @@ public:
 
     // The lists of a spellchecker, read from its cache on first use.
     TZarizArazLists& ListsOf(const TSpellchecker& checker);
+    // Counts the word that ends just before the caret's separator, when
+    // its spellchecker collects words and knows it, and the phrases of two
+    // and three words it ends.
+    void CollectTypedWord(TDoc& doc);
+    // Writes the lists that grew to their user caches; the messages of
+    // those that could not be written.
+    std::vector<AnsiString> SaveChangedLists();
     // A candidate must be this many bytes longer than the typed text.
     Integer AddedLength = 2;
     Integer MaxCandidates = 6;
 
 private:
-    std::map<AnsiString, std::unique_ptr<TZarizArazLists>> lists_;
+    struct TLoaded {
+        std::unique_ptr<TZarizArazLists> Lists;
+        AnsiString CachePath;  // where the grown lists are written
+    };
+    std::map<AnsiString, TLoaded> lists_;
     TDocRange typed_;
 };
 

@@ -92,22 +92,29 @@ AnsiString TZarizArazLists::SaveCache() const {
     return AnsiString(out.begin(), out.end());
 }
 
-void TZarizArazLists::Count(std::vector<TZarizArazEntry>& list, const AnsiString& text) {
-    auto at = std::lower_bound(list.begin(), list.end(), text, [&](const TZarizArazEntry& e, const AnsiString& t) {
+std::vector<TZarizArazEntry>::const_iterator TZarizArazLists::Find(const std::vector<TZarizArazEntry>& list,
+                                                                   const AnsiString& text) const {
+    return std::lower_bound(list.begin(), list.end(), text, [&](const TZarizArazEntry& e, const AnsiString& t) {
         const int c = Compare(e.Text, t);
         return c != 0 ? c < 0 : e.Text < t;
     });
+}
+
+void TZarizArazLists::Count(std::vector<TZarizArazEntry>& list, const AnsiString& text) {
+    const auto at = list.begin() + (Find(list, text) - list.cbegin());
     if (at != list.end() && at->Text == text) ++at->Count;
     else list.insert(at, {text, 1});
+    Changed = true;
 }
 
 void TZarizArazLists::CountWord(const AnsiString& word) {
     if (word.size() >= 3) Count(words_, word);
 }
 
-void TZarizArazLists::CountWords(const std::vector<AnsiString>& words) {
-    for (const AnsiString& word : words)
-        if (word.size() >= 3) words_.push_back({word, 1});
+void TZarizArazLists::CountWords(const std::vector<TZarizArazEntry>& words) {
+    for (const TZarizArazEntry& word : words)
+        if (word.Text.size() >= 3) words_.push_back(word);
+    Changed = true;
     std::stable_sort(words_.begin(), words_.end(), [&](const TZarizArazEntry& a, const TZarizArazEntry& b) {
         const int c = Compare(a.Text, b.Text);
         return c != 0 ? c < 0 : a.Text < b.Text;
@@ -134,7 +141,6 @@ std::vector<Integer> TZarizArazLists::WordsStartingWith(const AnsiString& prefix
 }
 
 LongWord TZarizArazLists::PhraseCount(const AnsiString& phrase) const {
-    for (const TZarizArazEntry& e : phrases_)
-        if (e.Text == phrase) return e.Count;
-    return 0;
+    const auto at = Find(phrases_, phrase);
+    return at != phrases_.end() && at->Text == phrase ? at->Count : 0;
 }

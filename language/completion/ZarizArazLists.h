@@ -34,12 +34,15 @@ public:
     // The cache file's bytes.
     AnsiString SaveCache() const;
 
+    // Set by every count: the cache is to be written again.
+    bool Changed = false;
+
     // One more use of the word (words shorter than 3 bytes are not kept)
     // or phrase.
     void CountWord(const AnsiString& word);
     void CountPhrase(const AnsiString& phrase);
-    // Many words at once, each one more use (faster than one by one).
-    void CountWords(const std::vector<AnsiString>& words);
+    // Many words at once, each with its uses (faster than one by one).
+    void CountWords(const std::vector<TZarizArazEntry>& words);
 
     // The indexes of the words starting with the prefix (compared without
     // case over its length).
@@ -49,6 +52,9 @@ public:
 
 private:
     int Compare(const AnsiString& a, const AnsiString& b) const;
+    // The place of the text in the sorted list (where it is or would go).
+    std::vector<TZarizArazEntry>::const_iterator Find(const std::vector<TZarizArazEntry>& list,
+                                                      const AnsiString& text) const;
     void Count(std::vector<TZarizArazEntry>& list, const AnsiString& text);
 
     LANGID language_;

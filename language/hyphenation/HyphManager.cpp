@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "document/layout/HyphenationService.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/SettingsStorage.h"
 #include "foundation/system/FilesAndSystem.h"
 
 THyphManager::THyphManager(const AnsiString& path) {
@@ -25,8 +27,27 @@ TLangHyphData& THyphManager::GetLangData(Integer language) {
         if (ReadHyphenationSection(file_, entry, section) && entry.Length > 0) data->Assign(std::move(section));
         break;
     }
+    data->LoadFromStorage(GetOptionsHolder().GetStorage());
     languages_.push_back(std::move(data));
     return *languages_.back();
+}
+
+void THyphManager::SaveAll(TSettingsStorage& store) {
+    TOptionsHolder& holder = GetOptionsHolder();
+    const bool all = holder.TransferringAll();
+    if (all) {
+        // The highest primary language id a settings key can name is 146.
+        for (Integer id = 0; id <= 146; ++id) {
+            TSettingsStorage& source = holder.GetStorage();
+            if (source.KeyExists("Hyphenation\\" + std::to_string(id))) GetLangData(id);
+        }
+    }
+    const AnsiString prefix = store.Prefix;
+    for (const auto& data : languages_) {
+        if (!all && !data->Modified) continue;
+        data->SaveToStorage(store);
+        store.Prefix = prefix;
+    }
 }
 
 THyphManager& GetHyphManager() {
@@ -43,3 +64,5 @@ bool HyphenateWord(Integer language, const WideString& word, std::vector<Integer
 }
 
 void InstallHyphenation() { HyphenateWordService = &HyphenateWord; }
+
+void SaveHyphenationSettings(TSettingsStorage& store) { GetHyphManager().SaveAll(store); }

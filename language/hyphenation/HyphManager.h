@@ -16,8 +16,13 @@ public:
     explicit THyphManager(const AnsiString& path);
 
     bool FileUsable() const { return usable_; }
-    // The language's data (cut to its primary language), made on first use.
+    // The language's data (cut to its primary language), made on first use
+    // with the user's words of the program's settings.
     TLangHyphData& GetLangData(Integer language);
+    // Writes the user's words of every language whose words changed; when
+    // the options holder carries all settings over, of every language the
+    // settings hold.
+    void SaveAll(TSettingsStorage& store);
 
 private:
     AnsiString file_;
@@ -33,3 +38,5 @@ THyphManager& GetHyphManager();
 bool HyphenateWord(Integer language, const WideString& word, std::vector<Integer>& breaks);
 // Makes the line breaker and manual hyphenation ask this module.
 void InstallHyphenation();
+// The options holder's saver of the user's hyphenated words.
+void SaveHyphenationSettings(TSettingsStorage& store);

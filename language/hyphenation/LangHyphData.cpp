@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/settings/SettingsStorage.h"
 #include "foundation/text/CodePages.h"
 #include "platform/text/Locale.h"
 
@@ -105,6 +106,29 @@ void TLangHyphData::AddUserWord(const WideString& hyphenated) {
 void TLangHyphData::SetUserWords(const std::vector<WideString>& words) {
     userHyphenations_.clear();
     for (const WideString& w : words) AddUserWord(w);
+}
+
+AnsiString TLangHyphData::StorageName() const { return "Hyphenation\\" + std::to_string(Language); }
+
+void TLangHyphData::LoadFromStorage(TSettingsStorage& store) {
+    const AnsiString text = store.ReadLongString(StorageName(), AnsiString());
+    userHyphenations_.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("||", at);
+        if (end == AnsiString::npos) end = text.size();
+        if (end > at) AddUserWord(AnsiToWideCP(text.substr(at, end - at), codePage_));
+        at = end + 2;
+    }
+    Modified = false;
+}
+
+void TLangHyphData::SaveToStorage(TSettingsStorage& store) const {
+    AnsiString text;
+    for (const WideString& word : userHyphenations_) {
+        if (!text.empty()) text += "||";
+        text += WideToAnsiCP(word, codePage_);
+    }
+    store.WriteLongString(StorageName(), text);
 }
 
 std::vector<Integer> TLangHyphData::Hyphenate(const WideString& word) const {

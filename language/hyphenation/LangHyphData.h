@@ -11,6 +11,8 @@
 #include "language/hyphenation/HyphenationData.h"
 #include "platform/rtl/SysTypes.h"
 
+class TSettingsStorage;
+
 class TLangHyphData {
 public:
     explicit TLangHyphData(Integer language);
@@ -29,6 +31,13 @@ public:
     const std::vector<WideString>& UserWords() const { return userHyphenations_; }
     // Replaces the user's words (each as AddUserWord takes it).
     void SetUserWords(const std::vector<WideString>& words);
+    // The user's words changed since they were read.
+    bool Modified = false;
+    // The user's words in the store: the long string "Hyphenation\<language>",
+    // the hyphenated words joined by "||" ("hy-phen-ation||ex-am-ple").
+    void LoadFromStorage(TSettingsStorage& store);
+    void SaveToStorage(TSettingsStorage& store) const;
+    AnsiString StorageName() const;
 
     // The two steps of the division, for words not listed.
     std::vector<Integer> Syllabify(const AnsiString& lower) const;

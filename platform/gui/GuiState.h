@@ -221,6 +221,8 @@ POINT ClientOriginOnScreen(HWND wnd);
 
 // Input (Input.cpp): called by the Qt widgets and by the test hooks.
 void PostKeyInput(HWND target, int virtualKey, bool down, char32_t character, bool autoRepeat, int scanCode);
+// Clears the toggle of a lock key in the key state the program keeps.
+void ClearKeyToggle(int virtualKey);
 void PostMouseInput(HWND target, UINT message, POINT clientPoint, WPARAM extraKeys);
 void PostWheelInput(HWND target, int delta, POINT screenPoint);
 // A committed input-method string as WM_IME_CHAR messages, one per UTF-16

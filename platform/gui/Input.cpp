@@ -207,6 +207,11 @@ void PostImeInput(HWND target, const WideString& committed) {
     for (char16_t unit : committed) PostMessage(target, WM_IME_CHAR, unit, 1);
 }
 
+void ClearKeyToggle(int virtualKey) {
+    g_keys[virtualKey & 0xFF] &= static_cast<Byte>(~0x01);
+    g_asyncKeys[virtualKey & 0xFF] &= static_cast<Byte>(~0x01);
+}
+
 AnsiString AnsiCharBytes(char16_t unit) {
     char out[4] = {};
     bool usedDefault = false;

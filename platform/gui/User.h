@@ -142,6 +142,9 @@ bool ReleaseCapture();
 HWND GetCapture();
 // Bit 15 set while the key is down, bit 0 the toggle of lock keys.
 std::int16_t GetKeyState(int virtualKey);
+// Switches the keyboard's Caps Lock off (on the X display, where there is
+// one) and clears its toggle.
+void SwitchCapsLockOff();
 std::int16_t GetAsyncKeyState(int virtualKey);
 // How often Esc went down so far: a long task compares it between its
 // steps to learn that Esc was pressed, however briefly.

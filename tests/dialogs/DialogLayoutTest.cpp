@@ -34,7 +34,9 @@
 #include "dialogs/tables/TableToText.h"
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
+#include "dialogs/writing/CustomizeHyphenationForm.h"
 #include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/ManualHyphenationForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "dialogs/windows/DefZoomFrm.h"
 #include "dialogs/windows/DocListFrm.h"
@@ -162,6 +164,10 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
          }},
         {"Spotlight Settings", [] { return std::make_unique<TSpotlightForm>(Word{0x49}, 72); }},
         {"Customize Colors", [] { return std::make_unique<TEditColPalFrm>(TOptionsHolder::DefaultPalette()); }},
+        {"Customize Hyphenation",
+         [] { return std::make_unique<TCustomizeHyphForm>(std::vector<WideString>{u"ta-ble"}, 1033); }},
+        {"Manual Hyphenation",
+         [] { return std::make_unique<TManualHyphForm>(u"hyphenation", 1033, std::vector<Integer>{2, 6}, 0, 0); }},
     };
     // Controls that hold or frame others may lie under them.
     const auto frames = [](const TControl* control) {

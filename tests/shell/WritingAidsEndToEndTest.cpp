@@ -4,8 +4,9 @@
 // one Ctrl+Z after a correction takes back only that correction; quotes
 // curl, an address becomes a link, dashes and Enter a horizontal line and
 // a fraction is raised and lowered; and a
-// word being typed is offered its completion, which Enter takes. The saved
-// file shows the text.
+// word being typed is offered its completion, the more used one first,
+// which Enter takes. A pair added in the AutoCorrect Options corrects in
+// the next run too. The saved file shows the text.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,31 @@ std::string StartOnEmptyFile(const std::string& file, pid_t& running) {
     if (main.empty() || !WaitForDocumentWindow(main)) return std::string();
     Xdo("windowfocus --sync " + main);
     return main;
+}
+
+TEST_F(TProgramFixture, AWordTypedWithCapsLockOnIsSetRightAndCapsLockGoesOff) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("caps-lock.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    // With Caps Lock on "The" comes out as "tHE"; after the correction the
+    // rest is typed as it is meant.
+    Xdo("key --delay 150 Caps_Lock");
+    Xdo("type --delay 100 \"The \"");
+    // Saved once the program has taken every key so far, the correction
+    // among them: the keys after it are typed without Caps Lock.
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("type --delay 100 \"cat sat\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_FALSE(pars.empty());
+    EXPECT_EQ(pars[0], u"The cat sat");
 }
 
 TEST_F(TProgramFixture, TypingCurlsQuotesLinksAddressesAndTurnsDashesIntoALine) {
@@ -137,7 +163,27 @@ TEST_F(TProgramFixture, ATypedWordIsCompletedWithEnter) {
     EXPECT_EQ(pars[0], u"An extraordinary day. An extraordinary event");
 }
 
-TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext) {
+TEST_F(TProgramFixture, InANewDocumentTheMoreUsedWordIsOfferedFirst) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = SandboxFile("completed-new.rtf");
+    pid_t running = -1;
+    ASSERT_FALSE(StartOnEmptyFile(file, running).empty()) << "the document did not show";
+    Xdo("type --delay 100 \"An extraord\"");
+    Xdo("key --delay 300 Return");
+    Xdo("type --delay 100 \" day\"");
+    EXPECT_TRUE(SaveWithCtrlS(file)) << "Ctrl+S wrote nothing";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    const std::vector<std::u16string> pars = MainParagraphs(doc);
+    ASSERT_EQ(pars.size(), 1u) << "Enter made a new paragraph";
+    EXPECT_EQ(pars[0], u"An extraordinary day");
+}
+
+TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNextAndAfterARestart) {
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     const std::string file = SandboxFile("own-pair.rtf");
     pid_t running = -1;
@@ -170,12 +216,23 @@ TEST_F(TProgramFixture, APairAddedInTheAutoCorrectOptionsCorrectsWhatIsTypedNext
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 
-    TDoc doc(true);
-    TRecordedPrompts prompts;
-    ASSERT_TRUE(LoadFile(doc, file, prompts));
-    const std::vector<std::u16string> pars = MainParagraphs(doc);
-    ASSERT_FALSE(pars.empty());
-    EXPECT_EQ(pars[0], u"A quiz ");
+    // The next run in the same settings knows the pair.
+    const std::string next = SandboxFile("own-pair-next.rtf");
+    ASSERT_FALSE(StartOnEmptyFile(next, running).empty()) << "the document did not show after the restart";
+    Xdo("type --delay 100 \"A qwz \"");
+    EXPECT_TRUE(SaveWithCtrlS(next)) << "Ctrl+S wrote nothing after the restart";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    for (const std::string& saved : {file, next}) {
+        SCOPED_TRACE(saved);
+        TDoc doc(true);
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(doc, saved, prompts));
+        const std::vector<std::u16string> pars = MainParagraphs(doc);
+        ASSERT_FALSE(pars.empty());
+        EXPECT_EQ(pars[0], u"A quiz ");
+    }
 }
 
 TEST_F(TProgramFixture, TheAutoCorrectCommandCorrectsTheTextItIsAcceptedFor) {

@@ -1,12 +1,14 @@
 // The "Hyphenation" dialog: the settings in and out, the limit 0 shown and
 // typed as "No limit", Cancel keeping the settings, and Manual with
-// automatic hyphenation on going on only after Yes, which unticks it.
+// automatic hyphenation on going on only after Yes, which unticks it;
+// Cancel also takes back the user's words changed through Customize.
 
 #include <gtest/gtest.h>
 
 #include "dialogs/writing/HyphenationOptionsForm.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/tables/MeasureUnits.h"
+#include "language/hyphenation/HyphManager.h"
 #include "platform/gui/TestHooks.h"
 
 namespace {
@@ -38,6 +40,29 @@ TEST(HyphOptForm, OkWritesTheSettingsAndCancelKeepsThem) {
     QueueModalAnswer(1);
     EXPECT_EQ(ShowHyphenationOptions(settings, 1033, [](THyphOptForm& f) { f.AutoChkBx.SetChecked(true); }), 0);
     EXPECT_EQ(settings.Options, 3);
+    ClearModalAnswers();
+}
+
+TEST(HyphOptForm, CancelTakesBackTheWordsCustomizeChanged) {
+    ClearModalAnswers();
+    TLangHyphData& data = GetHyphManager().GetLangData(1033);
+    data.SetUserWords({u"ta-ble"});
+    data.Modified = false;
+    THyphenationSettings settings{1, 360, 0};
+    // Customize confirmed with OK (a word added meanwhile), then the
+    // Hyphenation dialog cancelled.
+    EXPECT_EQ(ShowHyphenationOptions(settings, 1033,
+                                     [&](THyphOptForm& f) {
+                                         QueueModalAnswer(1);
+                                         f.CustomizeBtn.Click();
+                                         data.AddUserWord(u"ze-bra");
+                                         EXPECT_TRUE(data.Modified);
+                                         QueueModalAnswer(2);
+                                     }),
+              1);
+    EXPECT_EQ(data.UserWords(), (std::vector<WideString>{u"ta-ble"}));
+    EXPECT_FALSE(data.Modified);
+    data.SetUserWords({});
     ClearModalAnswers();
 }
 

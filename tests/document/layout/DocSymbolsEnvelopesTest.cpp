@@ -332,6 +332,8 @@ TEST_F(DocSymbolsEnvelopes, ManualHyphenationPutsAnOptionalHyphenAtTheProposedPo
     doc->EnsureParLaidOut(0);
     ASSERT_GT(doc->Par(0)->GetLineCount(), 1);
     const Integer undoIndex = doc->UndoIndex;
+    // Hyphenate at the point the dialog proposes, then the closing message.
+    QueueModalAnswer(IDYES);
     QueueModalAnswer(1);
     HyphenateManually(*doc, 1, 720, 2);
     EXPECT_FALSE(HasModalAnswer());

@@ -17,11 +17,13 @@
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "foundation/settings/IniFile.h"
 #include "language/autocorrect/AutocorrectDocument.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/autocorrect/AutocorrectLangOptions.h"
 #include "language/autocorrect/AutocorrectLists.h"
 #include "language/autocorrect/AutocorrectManager.h"
+#include "tests/common/Sandbox.h"
 #include "tests/document/model/TextTestSupport.h"
 
 namespace {
@@ -99,6 +101,73 @@ TEST(AutocorrectLangOptions, LookupPrefersTheEntryOfTheExactCase) {
     EXPECT_EQ(english.GetPair(english.FindReplacement("teh")).Right, u"thee");
 }
 
+TEST(AutocorrectLangOptions, TheUsersChangesLastInTheSettingsAsTheirDifferencesFromTheShippedLists) {
+    const AnsiString path = qrv::test::SandboxFile("settings.ini");
+    const Integer shipped = TAutocorrectLangOptions(9).ReplacementCount();
+    {
+        TAutocorrectLangOptions english(9);
+        english.DeleteReplacement(english.FindReplacement("teh"));
+        english.SetReplacement("qwz", u"quiz");
+        english.SetReplacement("(c)", u"(C)");
+        english.OtherExceptions().push_back(u"ZQV");
+        english.CapitalExceptions().erase(english.CapitalExceptions().begin());
+        english.QuoteStyle = 2;
+        english.ReplaceQuotes = false;
+        english.TwoSentenceSpaces = false;
+        english.NoSpaceAfter['$'] = 0;
+        english.NoSpaceBefore[13] = 0;
+        TIniFile ini(path, TIniFile::ModeWrite);
+        english.SaveToStorage(ini);
+        ASSERT_EQ(ini.Save(), AnsiString());
+    }
+    TIniFile ini(path, TIniFile::ModeRead);
+    // Only what differs is stored: the added and changed lines, and the
+    // shipped lines removed or changed.
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\RplcTxt", ""),
+              MakeStoredReplacement("(c)", u"(C)") + "||" + MakeStoredReplacement("qwz", u"quiz"));
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\RplcTxt_Rmv", ""),
+              MakeStoredReplacement("(c)", u"\u00A9") + "||" + MakeStoredReplacement("teh", u"the"));
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\OtherEx", ""), "ZQV");
+    EXPECT_EQ(ini.ReadLongString("Autocorrect\\9\\OtherEx_Rmv", ""), "");
+
+    TAutocorrectLangOptions back(9);
+    const WideString firstCapitalException = back.CapitalExceptions().front();
+    back.LoadFromStorage(ini);
+    EXPECT_EQ(back.ReplacementCount(), shipped);
+    for (const Integer i : back.FindReplacementsIgnoringCase(u"teh")) EXPECT_NE(back.GetPair(i).Wrong, "teh");
+    EXPECT_EQ(back.GetPair(back.FindReplacement("qwz")).Right, u"quiz");
+    EXPECT_EQ(back.GetPair(back.FindReplacement("(c)")).Right, u"(C)");
+    EXPECT_TRUE(back.IsOtherException(u"ZQV"));
+    EXPECT_FALSE(back.IsSentenceCapitalException(firstCapitalException));
+    EXPECT_EQ(back.QuoteStyle, 2);
+    EXPECT_FALSE(back.ReplaceQuotes);
+    EXPECT_FALSE(back.TwoSentenceSpaces);
+    EXPECT_TRUE(back.NonbreakingSpaces);
+    TAutocorrectLangOptions defaults(9);
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.NoSpaceAfter[static_cast<std::size_t>(i)], i == '$' ? 0 : defaults.NoSpaceAfter[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(back.NoSpaceBefore[static_cast<std::size_t>(i)], i == 13 ? 0 : defaults.NoSpaceBefore[static_cast<std::size_t>(i)]);
+    }
+
+    // The removed pair added back as it was shipped is no difference.
+    back.SetReplacement("teh", u"the");
+    {
+        TIniFile again(qrv::test::SandboxFile("again.ini"), TIniFile::ModeWrite);
+        back.SaveToStorage(again);
+        ASSERT_EQ(again.Save(), AnsiString());
+    }
+    TIniFile again(qrv::test::SandboxFile("again.ini"), TIniFile::ModeRead);
+    EXPECT_EQ(again.ReadLongString("Autocorrect\\9\\RplcTxt_Rmv", ""), MakeStoredReplacement("(c)", u"\u00A9"));
+    // A language the settings do not hold is the shipped one.
+    TAutocorrectLangOptions fresh(9);
+    TIniFile empty(qrv::test::SandboxFile("none.ini"), TIniFile::ModeRead);
+    fresh.LoadFromStorage(empty);
+    EXPECT_EQ(fresh.ReplacementCount(), shipped);
+    EXPECT_EQ(fresh.NoSpaceAfter, defaults.NoSpaceAfter);
+    EXPECT_EQ(fresh.QuoteStyle, 0);
+}
+
 TEST(AutocorrectLangOptions, AFileWithAByteOrderMarkReplacesTheListAndLinesWithoutATabAreDropped) {
     TAutocorrectLangOptions english(9);
     english.LoadReplacementsFromText("\xEF\xBB\xBF" "abt\tabout\r\nno tab here\r\n(e)\t\xE2\x82\xAC\ncafe\tcaf\xC3\xA9\r\n");
@@ -167,6 +236,8 @@ protected:
                 return numbered ? &numberedList : &bulletList;
             };
             engine.Typed(key);
+            // The document window switches Caps Lock off after the rule.
+            if (capsLock && !engine.CapsLockOn) capsLock = false;
         }
     }
 
@@ -263,6 +334,7 @@ TEST_F(AutocorrectTyping, QuotesCapsLockAndTheLanguagesOwnRules) {
         {"French guillemets keep nonbreaking spaces inside", 1036, false, u"Il dit \"non\" ",
          u"Il dit \u00AB\u00A0non\u00A0\u00BB ", u"Il dit \u00AB\u00A0non\u00A0\u00BB"},
         {"Caps Lock: the word's case turned round", 1033, true, u"A tHE ", u"A The ", u"A tHE "},
+        {"Caps Lock is off after the correction", 1033, true, u"A tHE wHO ", u"A The wHO ", u"A The wHO"},
         {"Caps Lock off: left alone", 1033, false, u"A tHE ", u"A tHE ", u"A tHE"},
         {"French ligatures", 1036, false, u"Mon coeur ", u"Mon c\u0153ur ", u"Mon coeur "},
         {"a doubled consonant keeps the letters apart", 1036, false, u"Un coefficient ", u"Un coefficient ",
@@ -529,13 +601,13 @@ namespace {
 // The AutoCorrect command over a document of English text, answered from
 // a list; the descriptions asked are kept.
 struct TAutocorrectRun {
-    explicit TAutocorrectRun(const std::string& text) {
+    explicit TAutocorrectRun(const std::string& text, Integer language = 1033) {
         doc = std::make_unique<TDoc>(false);
         qrv::test::SetStoryText(*doc, {text});
         TDocRange all;
         MakeDocRange(0, 0, 0, doc->GetParLength(0), all);
         TCharFormat english = UndefinedCharFormat;
-        english[csLanguage] = 1033;
+        english[csLanguage] = static_cast<Word>(language);
         doc->FormatFont(nullptr, &all, fnNoReselect, english);
         doc->SetCaretAt(0, 0, 0, 0);
     }
@@ -550,7 +622,9 @@ struct TAutocorrectRun {
         });
     }
 
-    std::u16string Text() const { return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, 0); }
+    std::u16string Text() const {
+        return doc->GetTextW(TTextPart{0, 0, doc->GetParLength(0) - 1}, gtKeepNoBreakSpace);
+    }
 
     std::unique_ptr<TDoc> doc;
     std::vector<WideString> asked;
@@ -567,6 +641,34 @@ TEST(AutocorrectCommand, EveryChangeIsAskedAndWhatIsKeptUndoesInOneStep) {
     EXPECT_NE(std::find(run.asked.begin(), run.asked.end(), u"Capitalize first letter of sentence"), run.asked.end());
     run.doc->Undo(true);
     EXPECT_EQ(run.Text(), u"teh cat. the dog said \"hi\"");
+}
+
+TEST(AutocorrectCommand, SpacesAreCutToWhatThePunctuationAsksForAndSomeDoNotBreak) {
+    struct {
+        const char* Name;
+        const char* Text;
+        Integer Language;
+        std::u16string Corrected;
+    } cases[] = {
+        {"one space between words, none before a comma or full stop", "Spare  spaces , here .", 1033,
+         u"Spare spaces, here."},
+        {"none inside brackets", "A ( word ) here", 1033, u"A (word) here"},
+        {"two may stay between sentences, no more", "One.  Two.   Three", 1033, u"One.  Two.  Three"},
+        {"none at the start or the end of the paragraph", "  Lead and end.  ", 1033, u"Lead and end."},
+        {"French marks keep a nonbreaking space before them", "Bonjour ! Oui ?", 1036,
+         u"Bonjour\u00A0! Oui\u00A0?"},
+        {"inside guillemets", "Il dit \xAB mot \xBB ici", 1036, u"Il dit \u00AB\u00A0mot\u00A0\u00BB ici"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAutocorrectRun run(c.Text, c.Language);
+        run.Run({});
+        EXPECT_EQ(run.Text(), c.Corrected);
+    }
+    // Each change is asked by its rule's name.
+    TAutocorrectRun run("A  b", 1033);
+    run.Run({});
+    EXPECT_EQ(run.asked, std::vector<WideString>{u"Spare space(s) or tab(s) - Remove"});
 }
 
 TEST(AutocorrectCommand, AnswersForAllAndCancel) {

@@ -1,10 +1,14 @@
 // Word completion: the usage lists travel in the spellchecker's cache and
 // come back whole, a damaged cache leaves them empty, and the candidates
 // for the word being typed start with it, are long enough, take its
-// capitals and rank the words the document already holds first.
+// capitals and rank the words used more, typed after the same words or
+// held by the document first; a much more used short word keeps the
+// weaker long ones back. Typed words and phrases count, and the grown
+// lists are written back and read in the next run.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,7 @@ using qrv::test::WriteText;
 
 TEST(ZarizArazLists, TheCacheCarriesBothListsWithTheirCounts) {
     TZarizArazLists lists(1033);
-    lists.CountWords({"extraordinary", "extraordinarily", "apple", "extraordinary", "an"});
+    lists.CountWords({{"extraordinary", 1}, {"extraordinarily", 7}, {"apple", 1}, {"extraordinary", 1}, {"an", 1}});
     lists.CountWord("Apple");
     lists.CountPhrase("an apple");
     ASSERT_EQ(lists.Words().size(), 4u);  // "an" is too short
@@ -39,13 +43,15 @@ TEST(ZarizArazLists, TheCacheCarriesBothListsWithTheirCounts) {
         EXPECT_EQ(back.Words()[i].Count, lists.Words()[i].Count);
     }
     EXPECT_EQ(back.PhraseCount("an apple"), 1u);
+    EXPECT_EQ(back.Words()[back.WordsStartingWith("extraordinarily")[0]].Count, 7u);
+    EXPECT_EQ(back.Words()[back.WordsStartingWith("extraordinary")[0]].Count, 2u);
     const std::vector<Integer> extra = back.WordsStartingWith("EXTRAORD");
     ASSERT_EQ(extra.size(), 2u);
 }
 
 TEST(ZarizArazLists, ADamagedCacheIsRefused) {
     TZarizArazLists lists(1033);
-    lists.CountWords({"alpha", "beta"});
+    lists.CountWords({{"alpha", 1}, {"beta", 1}});
     const AnsiString good = lists.SaveCache();
     std::vector<AnsiString> damaged = {good.substr(0, 20), good.substr(0, good.size() - 3), "x" + good.substr(1)};
     AnsiString sizes = good;
@@ -59,16 +65,23 @@ TEST(ZarizArazLists, ADamagedCacheIsRefused) {
 }
 
 // A spellchecker of the program's own kind for English in the sandbox,
-// with a completion cache of the words.
-void InstallWithCache(const std::vector<AnsiString>& words) {
+// with a completion cache of the words (each used once unless given).
+void InstallWithCache(const std::vector<AnsiString>& words, const std::vector<TZarizArazEntry>& counted = {}) {
     WriteText(SandboxFile("en.zlx"), BuildPackedLexicon(words, 1033, false));
     WriteText(SandboxFile("en.qsc"),
               "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.zlx\r\n");
     TZarizArazLists lists(1033);
-    lists.CountWords(words);
+    std::vector<TZarizArazEntry> entries;
+    for (const AnsiString& word : words) {
+        const auto given = std::find_if(counted.begin(), counted.end(),
+                                        [&](const TZarizArazEntry& e) { return e.Text == word; });
+        entries.push_back({word, given == counted.end() ? 1 : given->Count});
+    }
+    lists.CountWords(entries);
     WriteText(SandboxFile("en.cache"), lists.SaveCache());
     TSpellcheckManager& manager = GetSpellcheckManager();
     manager.Folders = {SandboxPath() + "/"};
+    manager.UserFolder = SandboxFile("user") + "/";
     manager.Spellcheckers.clear();
     manager.LoadSpellcheckers();
 }
@@ -102,6 +115,77 @@ TEST(WordCompletion, CandidatesStartWithTheTypedWordAndTakeItsCapitals) {
         doc.SetCaretAt(0, static_cast<Integer>(c.Text.size()), 0, 0);
         EXPECT_EQ(GetWordCompletion().FindCandidates(doc), c.Candidates);
     }
+}
+
+// A document of one English paragraph with the caret at its end.
+void SetEnglishText(TDoc& doc, const std::string& text) {
+    qrv::test::SetStoryText(doc, {text});
+    TDocRange all;
+    MakeDocRange(0, 0, 0, doc.GetParLength(0), all);
+    TCharFormat english = UndefinedCharFormat;
+    english[csLanguage] = 1033;
+    doc.FormatFont(nullptr, &all, fnNoReselect, english);
+    doc.SetCaretAt(0, static_cast<Integer>(text.size()), 0, 0);
+}
+
+TEST(WordCompletion, TheWordsUsedMoreAndTypedAfterTheSameWordsComeFirst) {
+    InstallWithCache({"extraordinary", "extraordinarily", "ordinary", "very"},
+                     {{"extraordinary", 11}, {"extraordinarily", 7}});
+    TWordCompletion completion;
+    TDoc doc(false);
+    SetEnglishText(doc, "An extraord");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extraordinary", u"extraordinarily"}));
+    // Typed after "very" once, the rarer word wins there, and only there.
+    completion.ListsOf(*GetSpellcheckManager().GetSpellchecker(1033, true)).CountPhrase("very extraordinarily");
+    SetEnglishText(doc, "It is very extraord");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extraordinarily", u"extraordinary"}));
+    SetEnglishText(doc, "It is so extraord");
+    EXPECT_EQ(completion.FindCandidates(doc), (std::vector<WideString>{u"extraordinary", u"extraordinarily"}));
+}
+
+TEST(WordCompletion, AShortWordUsedMuchMoreKeepsTheWeakerLongerOnesBack) {
+    struct {
+        const char* Name;
+        LongWord TheseCount;
+        std::vector<WideString> Candidates;
+    } cases[] = {
+        {"the typed word itself is the likely one", 10, {}},
+        {"a longer word used about as much is offered", 20, {u"these", u"theoretically"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InstallWithCache({"the", "these", "theoretically"}, {{"the", 30}, {"these", c.TheseCount}, {"theoretically", 2}});
+        TWordCompletion completion;
+        TDoc doc(false);
+        SetEnglishText(doc, "And the");
+        EXPECT_EQ(completion.FindCandidates(doc), c.Candidates);
+    }
+}
+
+TEST(WordCompletion, TypedWordsAndPhrasesCountAndLastToTheNextRun) {
+    InstallWithCache({"extraordinary", "extraordinarily", "very", "quite"}, {{"extraordinary", 3}});
+    TSpellchecker& checker = *GetSpellcheckManager().GetSpellchecker(1033, true);
+    {
+        TWordCompletion completion;
+        TDoc doc(false);
+        // Known words count once per separator typed after them; an
+        // unknown word and a short one do not.
+        for (const char* typed : {"Quite very extraordinarily ", "Quite very extraordinarily,", "zzzzzz ", "It "}) {
+            SetEnglishText(doc, typed);
+            completion.CollectTypedWord(doc);
+        }
+        const TZarizArazLists& lists = completion.ListsOf(checker);
+        EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinarily")[0]].Count, 3u);
+        EXPECT_TRUE(lists.WordsStartingWith("zzzzzz").empty());
+        EXPECT_EQ(lists.PhraseCount("very extraordinarily"), 2u);
+        EXPECT_EQ(lists.PhraseCount("Quite very extraordinarily"), 2u);
+        EXPECT_TRUE(completion.SaveChangedLists().empty());
+    }
+    TWordCompletion next;
+    const TZarizArazLists& lists = next.ListsOf(checker);
+    EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinarily")[0]].Count, 3u);
+    EXPECT_EQ(lists.Words()[lists.WordsStartingWith("extraordinary")[0]].Count, 3u);
+    EXPECT_EQ(lists.PhraseCount("very extraordinarily"), 2u);
 }
 
 TEST(WordCompletion, AcceptingReplacesTheTypedWord) {

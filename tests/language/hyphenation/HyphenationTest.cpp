@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/IniFile.h"
 #include "language/hyphenation/HyphManager.h"
 #include "language/hyphenation/HyphenationData.h"
 #include "language/hyphenation/LangHyphData.h"
+#include "tests/common/Sandbox.h"
 #include "tests/language/hyphenation/HyphenationTestSupport.h"
 
 namespace {
@@ -125,6 +127,39 @@ TEST(LangHyphData, ExceptionsAndUserWordsDecideAlone) {
     EXPECT_EQ(Divided(none, "sillabazione"), "sillabazione");
     none.AddUserWord(u"sil-la-ba-zio-ne");
     EXPECT_EQ(Divided(none, "sillabazione"), "sil-la-ba-zio-ne");
+}
+
+TEST(HyphManager, TheUsersWordsLastInTheSettingsAndOnlyChangedLanguagesAreWritten) {
+    const AnsiString path = qrv::test::SandboxFile("hyphenation.ini");
+    {
+        TLangHyphData data(1033);
+        data.AddUserWord(u"ex-am-ple");
+        data.AddUserWord(u"Hy-phen-ation");
+        TIniFile store(path, TIniFile::ModeWrite);
+        data.SaveToStorage(store);
+        ASSERT_EQ(store.Save(), AnsiString());
+    }
+    TIniFile store(path, TIniFile::ModeRead);
+    EXPECT_EQ(store.ReadLongString("Hyphenation\\9", ""), "ex-am-ple||hy-phen-ation");
+    TLangHyphData back(1033);
+    back.LoadFromStorage(store);
+    EXPECT_EQ(Divided(back, "Example"), "Ex-am-ple");
+    EXPECT_EQ(Divided(back, "hyphenation"), "hy-phen-ation");
+    EXPECT_FALSE(back.Modified);
+
+    THyphManager manager(qrv::test::SandboxFile("no such file.dat"));
+    TLangHyphData& english = manager.GetLangData(1033);
+    english.AddUserWord(u"qu-orv-ane");
+    english.Modified = true;
+    manager.GetLangData(1036).AddUserWord(u"pa-ra-pluie");
+    {
+        TIniFile out(qrv::test::SandboxFile("saved.ini"), TIniFile::ModeWrite);
+        manager.SaveAll(out);
+        ASSERT_EQ(out.Save(), AnsiString());
+    }
+    TIniFile out(qrv::test::SandboxFile("saved.ini"), TIniFile::ModeRead);
+    EXPECT_EQ(out.ReadLongString("Hyphenation\\9", ""), "qu-orv-ane");
+    EXPECT_EQ(out.ReadLongString("Hyphenation\\12", "not written"), "not written");
 }
 
 TEST(HyphManager, TheBuiltDataBreaksWordsWhereTheSystemsPatternsDo) {
