@@ -1,6 +1,7 @@
 // The insertion commands of the edit range: date and time (as text or as
 // a field that updates itself), page-number fields, the symbols map, a
-// horizontal line, a picture or a document from a file, fields, and
+// horizontal line, a picture or a document from a file, fields (new ones
+// and the selected ones' options), and
 // bookmarks (new, previous, next, their sort order) and the hyperlink
 // history. Dialogs run through their entry points (dialogs/).
 
@@ -54,6 +55,7 @@ constexpr Integer cmSortBookmarksByLocation = 4535;
 constexpr Integer cmNewBookmarkAlias = 4537;
 constexpr Integer cmShowBookmarks = 4538;
 constexpr Integer cmCloseLinkHistory = 4548;
+constexpr Integer cmModifyField = 4930;
 
 // "Smart space management" in the "Edit" flags.
 constexpr Integer efSmartSpaces = 0x20;
@@ -199,10 +201,27 @@ void InsertFile(TDoc& doc) {
 }
 
 void InsertFieldFromDialog(TDoc& doc) {
-    Byte kind = ftPAGE;
-    AnsiString instruction;
-    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instruction)) return;
-    InsertFieldOfKind(doc, kind, instruction);
+    Byte kind = 255;
+    std::vector<WideString> instructions;
+    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instructions)) return;
+    InsertFieldOfKind(doc, kind, WideToUtf8(instructions.front()));
+}
+
+// The Field dialog on the selected fields of the first one's kind; OK
+// gives each its new instruction, undone in one step.
+void ModifyFieldsFromDialog(TDoc& doc) {
+    const std::vector<TField*> selected = SelectedFields(doc, AnyFieldType);
+    if (selected.empty()) return;
+    Byte kind = selected.front()->FieldType;
+    std::vector<TField*> fields;
+    std::vector<WideString> instructions;
+    for (TField* f : selected) {
+        if (f->FieldType != kind) continue;
+        fields.push_back(f);
+        instructions.push_back(f->Instruction);
+    }
+    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instructions)) return;
+    doc.PerformOperation(otSetFieldResults, {&fields, &kind, &instructions});
 }
 
 // At most 40 characters of the selected text, or of the sentence at the
@@ -301,6 +320,7 @@ bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmInsertPicture: InsertPicture(doc); return true;
         case cmInsertFile: InsertFile(doc); return true;
         case cmInsertField: InsertFieldFromDialog(doc); return true;
+        case cmModifyField: ModifyFieldsFromDialog(doc); return true;
         case cmPreviousBookmark: doc.GoToPreviousBookmark(); return true;
         case cmNextBookmark: doc.GoToNextBookmark(); return true;
         case cmNewBookmark:

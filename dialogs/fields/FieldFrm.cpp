@@ -12,10 +12,12 @@
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
+#include "foundation/text/WideStringList.h"
 
 namespace {
 
@@ -29,6 +31,29 @@ const char* const kUseDefaultNumbering = "Use Default Numbering";
 bool TakesDefaultNumbering(Byte type) { return type == ftPAGE || type == ftPAGEREF; }
 
 AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
+
+// Whether the instruction holds the switch as a token of its own.
+bool HasSwitch(const WideString& instruction, const char16_t* name) {
+    const std::unique_ptr<TWideStringList> tokens = SplitFieldInstruction(instruction);
+    for (Integer i = 0; i < tokens->Count(); ++i)
+        if (tokens->Get(i) == name) return true;
+    return false;
+}
+
+// The index of the first of the names the text contains, else -1.
+template <std::size_t N>
+int FirstContained(const AnsiString& text, const char* const (&names)[N], std::size_t from) {
+    for (std::size_t i = from; i < N; ++i)
+        if (names[i] && text.find(names[i]) != AnsiString::npos) return static_cast<int>(i);
+    return -1;
+}
+
+// The row whose text is the name, else -1.
+int ListRowOf(const TListBox& list, const AnsiString& text) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i) == text) return i;
+    return -1;
+}
 
 }  // namespace
 
@@ -78,6 +103,7 @@ const std::vector<TFieldForm::TChoice>& TFieldForm::Choices() {
 TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStdDlgForm(500, 300), formats_(formats) {
     SetCaption("Field");
     SetHelpTopic(8050);
+    styles_ = doc.Styles.get();
     dates_[0] = doc.Props.CreationTime;
     dates_[1] = doc.Props.ModificationTime;
     dates_[2] = doc.Props.PrintTime;
@@ -145,6 +171,9 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStd
     for (Integer i = 0; i < doc.BookmarkNames.Count(); ++i) BookmarkLstBx.AddItem(WideToUtf8(doc.BookmarkNames.Get(i)));
     if (BookmarkLstBx.Count() > 0) BookmarkLstBx.SetItemIndex(0);
 
+    for (TListBox* list : {&FieldLstBx, &CaseLstBx, &NumFmtLstBx, &DateFmtLstBx, &TimeFmtLstBx, &StyleLstBx,
+                           &BookmarkLstBx})
+        AcceptOnDoubleClick(*list);
     ChooseRow(std::clamp(lastFieldRow, 0, static_cast<int>(Choices().size()) - 1));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -223,7 +252,98 @@ void TFieldForm::ChooseRow(int row) {
     if (TDlgButton* ok = Buttons->Buttons[0]) ok->SetEnabled(!(c.Options & foBookmark) || BookmarkLstBx.Count() > 0);
 }
 
-AnsiString TFieldForm::Instruction() const {
+void TFieldForm::AcceptOnDoubleClick(TListBox& list) {
+    list.OnDblClick = [this](TListBox& sender) {
+        if (Buttons->Buttons[0] && Buttons->Buttons[0]->Enabled()) DlgButtonClick(sender);
+    };
+}
+
+bool TFieldForm::ShowFields(Byte type, const std::vector<WideString>& instructions) {
+    if (instructions.empty()) return false;
+    const WideString& first = instructions.front();
+    // The row of the type; the file name, file size and style reference
+    // rows with a variant switch are chosen by the first field having it.
+    int row = -1;
+    for (std::size_t i = 0; i < Choices().size(); ++i) {
+        const TChoice& c = Choices()[i];
+        if (c.Type != type) continue;
+        if (row < 0) row = static_cast<int>(i);
+        if (*c.Variant && HasSwitch(first, Utf8ToWide(c.Variant).c_str())) row = static_cast<int>(i);
+    }
+    if (row < 0) return false;
+    ChooseRow(row);
+    const TChoice& c = Choices()[static_cast<std::size_t>(row)];
+    if (c.Options & foStyle) {
+        // The style only when every field names the same one.
+        AnsiString common;
+        bool same = true;
+        for (std::size_t i = 0; i < instructions.size(); ++i) {
+            Integer index = -1;
+            bool number = false;
+            AnsiString name;
+            ParseStyleRefInstruction(styles_, instructions[i], index, number, name);
+            if (index >= 0) name = styles_->Get(index)->DisplayName;
+            if (i == 0) common = name;
+            else same = same && CompareText(name, common) == 0;
+        }
+        int styleRow = -1;
+        for (int i = 0; same && i < StyleLstBx.Count() && styleRow < 0; ++i)
+            if (CompareText(StyleLstBx.Item(i), common) == 0) styleRow = i;
+        StyleLstBx.SetItemIndex(styleRow);
+        if (HasSwitch(first, u"\\l")) SearchFromBottomRadBtn.Select();
+        else SearchFromTopRadBtn.Select();
+    }
+    if (c.Type == ftPAGEREF) {
+        bool hyperlink = false, relative = false;
+        AnsiString common;
+        bool same = true;
+        for (std::size_t i = 0; i < instructions.size(); ++i) {
+            bool h = false, p = false;
+            AnsiString bookmark;
+            ParsePageRefInstruction(instructions[i], h, p, bookmark);
+            if (i == 0) {
+                hyperlink = h;
+                relative = p;
+                common = bookmark;
+            } else {
+                same = same && bookmark == common;
+            }
+        }
+        HyperlinkChkBx.SetChecked(hyperlink);
+        RelPosChkBx.SetChecked(relative);
+        BookmarkLstBx.SetItemIndex(same ? ListRowOf(BookmarkLstBx, common) : -1);
+    }
+    ShowPicture(c, first);
+    ShowNumberAndCase(c, WideToUtf8(first));
+    return true;
+}
+
+void TFieldForm::ShowPicture(const TChoice& c, const WideString& instruction) {
+    TListBox* pictures = (c.Options & foDate) ? &DateFmtLstBx : (c.Options & foTime) ? &TimeFmtLstBx : nullptr;
+    if (!pictures) return;
+    const AnsiString picture = GetDatePicture(instruction);
+    if (picture.empty()) return;
+    for (int i = 0; i < pictures->Count(); ++i)
+        if (formats_.Format(static_cast<Integer>(pictures->Object(i))) == picture) pictures->SetItemIndex(i);
+}
+
+void TFieldForm::ShowNumberAndCase(const TChoice& c, const AnsiString& instruction) {
+    if (c.Options & foNumber) {
+        const int number = FirstContained(instruction, kNumberSwitches, 1);
+        if (number >= 0) {
+            numberClicked_ = true;
+            NumFmtLstBx.SetItemIndex(number);
+        } else {
+            NumFmtLstBx.SetItemIndex(TakesDefaultNumbering(c.Type) ? 5 : 0);
+        }
+    }
+    if ((c.Options & foNoCase) == 0) {
+        const int caseRow = FirstContained(instruction, kCaseSwitches, 1);
+        if (caseRow >= 0) CaseLstBx.SetItemIndex(caseRow);
+    }
+}
+
+AnsiString TFieldForm::Instruction(const WideString& oldInstruction) const {
     const int row = Row();
     if (row < 0) return AnsiString();
     const TChoice& c = Choices()[static_cast<std::size_t>(row)];
@@ -232,9 +352,24 @@ AnsiString TFieldForm::Instruction() const {
     const auto chosenText = [](const TListBox& list) {
         return list.ItemIndex() >= 0 ? list.Item(list.ItemIndex()) : AnsiString();
     };
-    if ((c.Options & foStyle) && StyleLstBx.ItemIndex() >= 0) parts.push_back(Quoted(chosenText(StyleLstBx)));
+    if (c.Options & foStyle) {
+        AnsiString style = chosenText(StyleLstBx);
+        if (StyleLstBx.ItemIndex() < 0) {
+            Integer index = -1;
+            bool number = false;
+            ParseStyleRefInstruction(nullptr, oldInstruction, index, number, style);
+        }
+        if (!style.empty()) parts.push_back(Quoted(style));
+    }
     if ((c.Options & foSearchDirection) && SearchFromBottomRadBtn.Checked()) parts.push_back("\\l");
-    if ((c.Options & foBookmark) && BookmarkLstBx.ItemIndex() >= 0) parts.push_back(Quoted(chosenText(BookmarkLstBx)));
+    if (c.Options & foBookmark) {
+        AnsiString bookmark = chosenText(BookmarkLstBx);
+        if (BookmarkLstBx.ItemIndex() < 0) {
+            bool hyperlink = false, relative = false;
+            ParsePageRefInstruction(oldInstruction, hyperlink, relative, bookmark);
+        }
+        if (!bookmark.empty()) parts.push_back(Quoted(bookmark));
+    }
     if (c.Type == ftPAGEREF) {
         if (HyperlinkChkBx.Checked()) parts.push_back("\\h");
         if (RelPosChkBx.Checked()) parts.push_back("\\p");
@@ -259,11 +394,14 @@ void TFieldForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && Row() < 0) ModalResult = 0;
 }
 
-bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind, AnsiString& instruction) {
+bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind,
+                        std::vector<WideString>& instructions) {
+    if (instructions.empty()) instructions.emplace_back();
     auto form = std::make_unique<TFieldForm>(doc, formats);
+    if (kind != 255 && !form->ShowFields(kind, instructions)) return false;
     if (form->ShowModal() != 1 || form->Row() < 0) return false;
     lastFieldRow = form->Row();
     kind = TFieldForm::Choices()[static_cast<std::size_t>(lastFieldRow)].Type;
-    instruction = form->Instruction();
+    for (WideString& instruction : instructions) instruction = Utf8ToWide(form->Instruction(instruction));
     return true;
 }

@@ -4,6 +4,9 @@
 // options the kind takes (case, number format, date or time picture,
 // style and search direction, bookmark, hyperlink and relative position),
 // built into the field's instruction text (what follows the keyword).
+// Opened on existing fields (all of one kind), it shows the first one's
+// options and builds a new instruction for each, keeping what a field
+// names itself (its style or bookmark) where the dialog chose none.
 
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;
+class TStyleList;
 
 class TFieldForm : public TStdDlgForm {
 public:
@@ -46,8 +50,14 @@ public:
     // Selects a row and shows its option controls.
     void ChooseRow(int row);
     int Row() const { return FieldLstBx.ItemIndex(); }
-    // The instruction of the chosen row with the chosen options.
-    AnsiString Instruction() const;
+    // Shows existing fields of one type by their whole instructions (the
+    // keyword first): the row of the type and the first one's options,
+    // the style or bookmark only when all name the same. False when no
+    // row has the type.
+    bool ShowFields(Byte type, const std::vector<WideString>& instructions);
+    // The instruction of the chosen row with the chosen options; a style
+    // or bookmark left unchosen is taken from the field's old instruction.
+    AnsiString Instruction(const WideString& oldInstruction = WideString()) const;
     void DlgButtonClick(TControl& sender) override;
 
     TLabel FieldLbl, DescLbl, FormatLbl, NumFmtLbl, DateFmtLbl, TimeFmtLbl, StyleLbl, BookmarkLbl;
@@ -58,14 +68,22 @@ public:
 
 private:
     void ShowDates(int row);
+    void ShowNumberAndCase(const TChoice& choice, const AnsiString& instruction);
+    void ShowPicture(const TChoice& choice, const WideString& instruction);
+    // A double click in a list accepts while OK is enabled.
+    void AcceptOnDoubleClick(TListBox& list);
 
     const TLangDateTimeFormatInfo& formats_;
+    const TStyleList* styles_ = nullptr;  // the document's
     TDateTime dates_[3] = {};
     std::vector<TRadioButton*> searchGroup_;
     bool numberClicked_ = false;
 };
 
-// Runs the dialog for a new field: true on OK with the field type chosen
-// and its instruction text. The date and time pictures are the language's
-// (at the caret).
-bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind, AnsiString& instruction);
+// Runs the dialog: for a new field kind is 255 and instructions holds one
+// empty entry; for editing, kind is the fields' type and instructions
+// their whole instructions. True on OK with the type chosen and every
+// entry replaced by its field's new instruction (what follows the
+// keyword). The date and time pictures are the language's (at the caret).
+bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind,
+                        std::vector<WideString>& instructions);
