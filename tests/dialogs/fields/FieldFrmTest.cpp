@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "dialogs/fields/FieldFrm.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
+#include "document/structure/notes/InsertNoteOptions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/TestHooks.h"
@@ -289,6 +292,116 @@ TEST(FieldFrm, ADoubleClickInAListAcceptsWhileOkIsEnabled) {
         EXPECT_EQ(form.Row(), row);
         EXPECT_EQ(form.ModalResult, c.Modal);
     }
+}
+
+// Two footnotes, the second long, and an endnote, without bookmarks; then
+// a footnote with the custom mark "*" after "two", its text empty.
+std::unique_ptr<TDoc> NotesDocument() {
+    const std::string file = SandboxFile("notes.rtf");
+    std::ofstream(file, std::ios::binary)
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain One{\\super\\chftn}"
+           "{\\footnote\\pard\\plain{\\super\\chftn} First note text} two three{\\super\\chftn}"
+           "{\\footnote\\pard\\plain{\\super\\chftn} A rather long footnote text here}"
+           " four{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} The endnote}\\par}";
+    auto doc = std::make_unique<TDoc>(true);
+    TRecordedPrompts prompts;
+    EXPECT_TRUE(LoadFile(*doc, file, prompts));
+    const std::u16string text = MainParagraphs(*doc).front();
+    doc->Deselect(0);
+    doc->SetCaretAt(0, static_cast<Integer>(text.find(u"two")) + 3, -1, 0);
+    TInsertNote_Options custom;
+    custom.CustomMark = u"*";
+    doc->PerformOperation(otInsertNote, {&custom});
+    return doc;
+}
+
+std::vector<std::string> Items(const TListBox& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Item(i));
+    return out;
+}
+
+std::vector<std::string> BookmarkNames(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    std::vector<std::string> out;
+    for (TField* f : doc.ObjectList)
+        if (f->Kind == fkBookmark) out.push_back(WideToUtf8(f->Instruction));
+    return out;
+}
+
+// The note reference lists the notes of the kind chosen, needs one chosen
+// for OK, and refers to it through a bookmark around its reference mark,
+// made with the lowest free "_Ref" number when the mark has none.
+TEST(FieldFrm, ANoteReferenceRefersToTheChosenNoteThroughABookmark) {
+    const TLangDateTimeFormatInfo formats(1033, AnsiString(), -1, -1, -1);
+    std::unique_ptr<TDoc> doc = NotesDocument();
+    TFieldForm form(*doc, formats);
+    form.ChooseRow(RowOf("Note Reference"));
+    EXPECT_FALSE(form.CaseLstBx.Visible());
+    EXPECT_TRUE(form.FootnoteLstBx.Visible());
+    EXPECT_FALSE(form.EndnoteLstBx.Visible());
+    EXPECT_EQ(form.WhichNoteLbl.Caption(), "Select foot&note:");
+    EXPECT_EQ(Items(form.FootnoteLstBx),
+              (std::vector<std::string>{"First note text", "[*] ", "A rather long footnote t..."}));
+    EXPECT_EQ(Items(form.EndnoteLstBx), (std::vector<std::string>{"The endnote"}));
+    EXPECT_TRUE(form.NoteRefInsFormattedChkBx.Checked());
+    EXPECT_FALSE(form.Buttons->Buttons[0]->Enabled()) << "no note chosen yet";
+
+    form.FootnoteLstBx.SetItemIndex(1);
+    form.FootnoteLstBx.OnClick(form.FootnoteLstBx);
+    EXPECT_TRUE(form.Buttons->Buttons[0]->Enabled());
+    EXPECT_EQ(form.Instruction(), "\"_Ref1\" \\f \\* MERGEFORMAT");
+    EXPECT_EQ(BookmarkNames(*doc), (std::vector<std::string>{"_Ref1"}));
+    EXPECT_EQ(form.Instruction(), "\"_Ref1\" \\f \\* MERGEFORMAT") << "the mark's bookmark is taken again";
+
+    form.NoteRefCmbBx.SetItemIndex(1);
+    form.NoteRefCmbBx.OnChange(form.NoteRefCmbBx);
+    EXPECT_TRUE(form.EndnoteLstBx.Visible());
+    EXPECT_FALSE(form.FootnoteLstBx.Visible());
+    EXPECT_EQ(form.WhichNoteLbl.Caption(), "Select end&note:");
+    EXPECT_FALSE(form.Buttons->Buttons[0]->Enabled());
+    form.EndnoteLstBx.SetItemIndex(0);
+    form.EndnoteLstBx.OnClick(form.EndnoteLstBx);
+    form.NoteRefInsFormattedChkBx.SetChecked(false);
+    form.NoteRefInsHLinkChkBx.SetChecked(true);
+    EXPECT_EQ(form.Instruction(), "\"_Ref2\" \\h \\* MERGEFORMAT");
+    EXPECT_EQ(BookmarkNames(*doc).size(), 2u);
+}
+
+// Note references shown again: one names the note its bookmark lies
+// around, several naming different notes choose none and keep each its own.
+TEST(FieldFrm, ExistingNoteReferencesShowTheirNote) {
+    const TLangDateTimeFormatInfo formats(1033, AnsiString(), -1, -1, -1);
+    std::unique_ptr<TDoc> doc = NotesDocument();
+    AnsiString endnote, footnote;
+    {
+        TFieldForm maker(*doc, formats);
+        maker.ChooseRow(RowOf("Note Reference"));
+        maker.FootnoteLstBx.SetItemIndex(0);
+        maker.Instruction();
+        maker.NoteRefCmbBx.SetItemIndex(1);
+        maker.EndnoteLstBx.SetItemIndex(0);
+        maker.Instruction();
+    }
+    ASSERT_EQ(BookmarkNames(*doc), (std::vector<std::string>{"_Ref1", "_Ref2"}));
+    {
+        TFieldForm form(*doc, formats);
+        ASSERT_TRUE(form.ShowFields(ftNOTEREF, {u"NOTEREF _ref2 \\h"}));
+        EXPECT_EQ(form.NoteRefCmbBx.ItemIndex(), 1) << "the endnote's kind";
+        EXPECT_EQ(form.EndnoteLstBx.ItemIndex(), 0);
+        EXPECT_TRUE(form.NoteRefInsHLinkChkBx.Checked());
+        EXPECT_FALSE(form.NoteRefInsFormattedChkBx.Checked());
+        EXPECT_TRUE(form.Buttons->Buttons[0]->Enabled());
+    }
+    TFieldForm form(*doc, formats);
+    const std::vector<WideString> given{u"NOTEREF _Ref1 \\f", u"NOTEREF _Ref2", u"NOTEREF Elsewhere"};
+    ASSERT_TRUE(form.ShowFields(ftNOTEREF, given));
+    EXPECT_EQ(form.FootnoteLstBx.ItemIndex(), -1);
+    EXPECT_EQ(form.EndnoteLstBx.ItemIndex(), -1);
+    EXPECT_TRUE(form.Buttons->Buttons[0]->Enabled()) << "several fields keep their own notes";
+    EXPECT_EQ(form.Instruction(given[0]), "\"_Ref1\" \\f \\* MERGEFORMAT");
+    EXPECT_EQ(form.Instruction(given[1]), "\"_Ref2\" \\f \\* MERGEFORMAT");
+    EXPECT_EQ(form.Instruction(given[2]), "\"Elsewhere\" \\f \\* MERGEFORMAT");
 }
 
 }  // namespace
