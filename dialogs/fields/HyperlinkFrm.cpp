@@ -2,6 +2,7 @@
 
 #include "dialogs/fields/HyperlinkFrm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,14 @@ bool HasControlCharacters(const WideString& text) {
     for (char16_t c : text)
         if (c < u' ') return true;
     return false;
+}
+
+// Whether the range's characters differ in some part of their format.
+bool HasMixedFormat(const TDoc& doc, const TDocRange& range) {
+    TCharFormat common;
+    doc.GetFragmentCharFormat(nullptr, range, common);
+    return std::any_of(std::begin(common.Slot), std::end(common.Slot),
+                       [](Integer value) { return value == UndefinedAttr; });
 }
 
 // Whether the target ends like a file name: the text after the last dot
@@ -147,7 +156,9 @@ THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(640, 220), doc_(doc) {
     }
     if (oneRange && doc.HasSelection()) {
         const WideString text = doc.GetRangeTextW(*doc.Selection->GetItem(0), 0);
-        locked_ = HasControlCharacters(text);
+        // Text that is more than plain characters in one look is kept as
+        // it is: it cannot be shown in the edit.
+        locked_ = HasControlCharacters(text) || HasMixedFormat(doc, *doc.Selection->GetItem(0));
         if (locked_) {
             TextEdt.SetText(LockedText);
             TextEdt.SetEnabled(false);

@@ -137,6 +137,27 @@ TEST(HyperlinkFrm, ASelectionWithATabLocksTheText) {
     EXPECT_EQ(form.TextEdt.Text(), THyperlinkForm::LockedText);
 }
 
+// Characters in more than one look lock the text too; one look does not.
+TEST(HyperlinkFrm, ASelectionOfMixedFormatsLocksTheText) {
+    const std::string file = SandboxFile("mixed.rtf");
+    std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\b bold} end\\par}";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    struct Case {
+        const char* What;
+        Integer Start, End;
+        bool Locked;
+    } cases[] = {{"plain and bold", 0, 10, true}, {"bold alone", 6, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        doc.Select(0, c.Start, 0, c.End, 0);
+        THyperlinkForm form(doc);
+        EXPECT_EQ(form.TextLocked(), c.Locked);
+        EXPECT_EQ(form.TextEdt.Text(), c.Locked ? std::string(THyperlinkForm::LockedText) : std::string("bold"));
+    }
+}
+
 // Editing a link with a new text to show: the instruction and the text
 // change, and one undo takes both back.
 TEST(HyperlinkFrm, EditingReplacesTheShownTextAndOneUndoTakesBothBack) {
