@@ -505,8 +505,11 @@ void TFieldForm::ShowPicture(const TChoice& c, const WideString& instruction) {
     if (!pictures) return;
     const AnsiString picture = GetDatePicture(instruction);
     if (picture.empty()) return;
-    for (int i = 0; i < pictures->Count(); ++i)
-        if (formats_.Format(static_cast<Integer>(pictures->Object(i))) == picture) pictures->SetItemIndex(i);
+    // A picture is found as stored or as the field keeps it (expanded).
+    for (int i = 0; i < pictures->Count(); ++i) {
+        const AnsiString stored = formats_.Format(static_cast<Integer>(pictures->Object(i)));
+        if (stored == picture || ExpandDateFormatTokens(stored) == picture) pictures->SetItemIndex(i);
+    }
 }
 
 void TFieldForm::ShowNumberAndCase(const TChoice& c, const AnsiString& instruction) {
@@ -570,7 +573,8 @@ AnsiString TFieldForm::Instruction(const WideString& oldInstruction) {
     }
     const TListBox* pictures = (c.Options & foDate) ? &DateFmtLstBx : (c.Options & foTime) ? &TimeFmtLstBx : nullptr;
     if (pictures && pictures->ItemIndex() >= 0) {
-        const AnsiString picture = formats_.Format(static_cast<Integer>(pictures->Object(pictures->ItemIndex())));
+        const AnsiString picture =
+            ExpandDateFormatTokens(formats_.Format(static_cast<Integer>(pictures->Object(pictures->ItemIndex()))));
         parts.push_back("\\@ " + Quoted(WideToUtf8(EscapeFieldArgument(Utf8ToWide(picture)))));
     }
     if ((c.Options & foNoCase) == 0 && CaseLstBx.ItemIndex() > 0)

@@ -49,8 +49,9 @@ int RowOf(const char* text) {
 
 TEST(FieldFrm, EachFieldKindGivesItsInstruction) {
     const TLangDateTimeFormatInfo formats(1033, AnsiString(), -1, -1, -1);
-    const AnsiString datePicture = formats.Format(formats.DefaultDateFormat);
-    const AnsiString timePicture = formats.Format(formats.DefaultTimeFormat);
+    // The pictures with the system tokens expanded, as the field keeps them.
+    const AnsiString datePicture = ExpandDateFormatTokens(formats.Format(formats.DefaultDateFormat));
+    const AnsiString timePicture = ExpandDateFormatTokens(formats.Format(formats.DefaultTimeFormat));
     struct Case {
         const char* Row;
         std::function<void(TFieldForm&)> Options;
@@ -171,9 +172,21 @@ TEST(FieldFrm, OkGivesTheKindAndInstructionAndRemembersTheRow) {
 // field by field.
 TEST(FieldFrm, ExistingFieldsShowTheirOptionsAndKeepWhatTheyDisagreeOn) {
     const TLangDateTimeFormatInfo formats(1033, AnsiString(), -1, -1, -1);
-    // A date picture of the language other than the default one.
-    const Integer otherPicture = formats.DefaultDateFormat == 0 ? 1 : 0;
+    // A date picture of the language other than the default one and the
+    // system's.
+    const Integer otherPicture = formats.DefaultDateFormat == 2 ? 3 : 2;
     const AnsiString picture = formats.Format(otherPicture);
+    ASSERT_EQ(ExpandDateFormatTokens(picture), picture);
+    // A time picture other than the default, and its row.
+    AnsiString timePicture;
+    int timeRow = -1;
+    {
+        std::unique_ptr<TDoc> probe = FieldDocument();
+        TFieldForm f(*probe, formats);
+        timeRow = f.TimeFmtLstBx.Count() - 1;
+        ASSERT_GE(timeRow, 0);
+        timePicture = formats.Format(static_cast<Integer>(f.TimeFmtLstBx.Object(timeRow)));
+    }
     struct Case {
         const char* Name;
         Byte Type;
@@ -231,6 +244,10 @@ TEST(FieldFrm, ExistingFieldsShowTheirOptionsAndKeepWhatTheyDisagreeOn) {
              EXPECT_TRUE(f.Buttons->Buttons[0]->Enabled());
          },
          {"\"Intro\" \\* MERGEFORMAT", "\"Other\" \\* MERGEFORMAT"}},
+        {"a time's picture is found as the field keeps it", ftTIME,
+         {"TIME \\@ \"" + std::string(ExpandDateFormatTokens(timePicture)) + "\""}, "Current Time",
+         [timeRow](TFieldForm& f) { EXPECT_EQ(f.TimeFmtLstBx.ItemIndex(), timeRow); },
+         {"\\@ \"" + std::string(ExpandDateFormatTokens(timePicture)) + "\" \\* MERGEFORMAT"}},
         {"a date's picture is chosen in the list", ftDATE, {"DATE \\@ \"" + std::string(picture) + "\" \\* Lower"},
          "Current Date", [](TFieldForm& f) { EXPECT_EQ(f.CaseLstBx.ItemIndex(), 2); },
          {"\\@ \"" + std::string(picture) + "\" \\* Lower \\* MERGEFORMAT"}},
