@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
@@ -34,6 +35,9 @@ constexpr Word kLinkAnswerYes = 6;
 constexpr Word kLinkAnswerNo = 7;
 // "Internal" flag: the dialog proposes file paths relative to the document.
 constexpr Integer ifRelativeLinkPaths = 0x80;
+
+// The document whose bookmark was chosen last, for the run.
+AnsiString lastLinkedDocument;
 
 bool HasControlCharacters(const WideString& text) {
     for (char16_t c : text)
@@ -110,6 +114,10 @@ THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(640, 220), doc_(doc) {
     BookmarkBtn.OnClick = [this](TButton&) { ChooseBookmark(); };
     doc.UpdateFieldIndex();
     BookmarkBtn.SetEnabled(doc.BookmarkNames.Count() > 0);
+    place(OtherBookmarkBtn, 424, 84, 206, 22);
+    OtherBookmarkBtn.SetCaption("Book&mark from another document...");
+    OtherBookmarkBtn.OnClick = [this](TButton&) { ChooseBookmarkInOtherDocument(); };
+    OtherBookmarkBtn.SetEnabled(static_cast<bool>(ChooseLinkedDocumentHook));
     place(RelPathChkBx, 424, 134, 206, 18);
     RelPathChkBx.SetCaption("S&uggest relative file paths");
     RelPathChkBx.SetChecked((Options.Internal.Flags & ifRelativeLinkPaths) != 0);
@@ -264,6 +272,21 @@ bool THyperlinkForm::ChooseBookmark() {
     if (!ExecuteBookmarkDialog(doc_, name)) return false;
     URLEdt.SetText("#" + name);
     return true;
+}
+
+void THyperlinkForm::ChooseBookmarkInOtherDocument() {
+    if (!ChooseLinkedDocumentHook) return;
+    const TLinkedDocument chosen = ChooseLinkedDocumentHook(lastLinkedDocument);
+    if (!chosen.Doc) return;
+    chosen.Doc->UpdateFieldIndex();
+    if (chosen.Doc->BookmarkNames.Count() == 0) {
+        ShowInfoMessage("Sorry but this document contains no bookmarks.");
+        return;
+    }
+    AnsiString name;
+    if (!ExecuteBookmarkDialog(*chosen.Doc, name)) return;
+    lastLinkedDocument = chosen.FileName;
+    URLEdt.SetText(LinkTargetForFile(chosen.FileName, doc_.FileName, RelPathChkBx.Checked()) + "#" + name);
 }
 
 void THyperlinkForm::Restore() {

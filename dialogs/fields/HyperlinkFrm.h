@@ -4,7 +4,8 @@
 // document, or a document, "#" and a bookmark in it), its ScreenTip and,
 // when the selection is plain text, the text it shows. The target can be
 // chosen as a file (made relative to the document's folder when the
-// program-wide option asks) or as a bookmark of the document. OK checks
+// program-wide option asks), as a bookmark of the document or as one of
+// another document. OK checks
 // the target and inserts the HYPERLINK field at the selection, or
 // replaces the instruction and the shown text of the link being edited,
 // undone in one step; Deactivate removes the link and keeps its text. The
@@ -47,10 +48,14 @@ public:
     // Bookmark from the active document...: "#" and the chosen bookmark
     // become the target; false when none was chosen.
     bool ChooseBookmark();
+    // Bookmark from another document...: a document chosen in the Open
+    // Document dialog (starting at the one chosen here last), then one of
+    // its bookmarks; its path, "#" and the bookmark become the target.
+    void ChooseBookmarkInOtherDocument();
 
     TLabel TextLbl, TipLbl, URLLbl, NoteLbl;
     TEdit TextEdt, TipEdt, URLEdt;
-    TButton FileBtn, BookmarkBtn, RmvBtn;
+    TButton FileBtn, BookmarkBtn, OtherBookmarkBtn, RmvBtn;
     TCheckBox RelPathChkBx;
 
 private:

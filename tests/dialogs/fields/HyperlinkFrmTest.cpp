@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/fields/HyperlinkFrm.h"
+#include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/structure/Field.h"
@@ -260,6 +261,55 @@ TEST(HyperlinkFrm, FilesAndBookmarksAreChosenAsTargets) {
     TDoc bare(true);
     THyperlinkForm noBookmarks(bare);
     EXPECT_FALSE(noBookmarks.BookmarkBtn.Enabled());
+    Options.Internal.Flags = flags;
+    ClearModalAnswers();
+}
+
+// "Bookmark from another document...": the document the Open Document
+// dialog gives, one of its bookmarks, and the target its path (relative
+// when asked), "#" and the bookmark; the next time the dialog starts at
+// that document. A document without bookmarks says so.
+TEST(HyperlinkFrm, ABookmarkOfAnotherDocumentIsChosenAsTheTarget) {
+    ClearModalAnswers();
+    const Integer flags = Options.Internal.Flags;
+    std::unique_ptr<TDoc> doc = LinkDocument();
+    doc->FileName = SandboxFile("docs/report.rtf");
+    std::vector<std::string> starts;
+    bool withBookmarks = true;
+    ChooseLinkedDocumentHook = [&](const AnsiString& start) {
+        starts.push_back(start);
+        TLinkedDocument chosen;
+        chosen.FileName = SandboxFile("docs/other.rtf");
+        chosen.Loaded = withBookmarks ? LinkDocument() : std::make_unique<TDoc>(true);
+        chosen.Doc = chosen.Loaded.get();
+        return chosen;
+    };
+    {
+        THyperlinkForm form(*doc);
+        ASSERT_TRUE(form.OtherBookmarkBtn.Enabled());
+        form.RelPathChkBx.SetChecked(true);
+        OnNextModalForm([](HWND wnd) {
+            auto* chooser = dynamic_cast<TBookmarkForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(chooser, nullptr);
+            chooser->NameEdt.SetText("Intro");
+            chooser->Buttons->Buttons[0]->Click();
+        });
+        QueueModalAnswer(0);
+        form.OtherBookmarkBtn.Click();
+        EXPECT_EQ(form.URLEdt.Text(), "other.rtf#Intro");
+
+        withBookmarks = false;
+        form.URLEdt.SetText("kept");
+        QueueModalAnswer(1);  // "Sorry but this document contains no bookmarks."
+        form.OtherBookmarkBtn.Click();
+        EXPECT_FALSE(HasModalAnswer()) << "the missing bookmarks are reported";
+        EXPECT_EQ(form.URLEdt.Text(), "kept");
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], SandboxFile("docs/other.rtf")) << "the dialog starts at the document chosen last";
+    ChooseLinkedDocumentHook = nullptr;
+    THyperlinkForm alone(*doc);
+    EXPECT_FALSE(alone.OtherBookmarkBtn.Enabled()) << "nothing to open documents with";
     Options.Internal.Flags = flags;
     ClearModalAnswers();
 }
