@@ -18,6 +18,7 @@
 #include "dialogs/windows/BrowseStrListForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
@@ -200,11 +201,21 @@ void InsertFile(TDoc& doc) {
     }
 }
 
+// Every undo entry made since the dialog opened (a note reference's
+// bookmark, then the field) but the first undoes with the one before: one
+// undo takes them all.
+void ChainStepsSince(TDoc& doc, Integer undoIndexBefore) {
+    for (Integer i = std::max<Integer>(undoIndexBefore + 2, 0); i <= doc.UndoIndex; ++i)
+        doc.UndoHistory[i]->Chained = 1;
+}
+
 void InsertFieldFromDialog(TDoc& doc) {
     Byte kind = 255;
     std::vector<WideString> instructions;
+    const Integer undoIndex = doc.UndoIndex;
     if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instructions)) return;
     InsertFieldOfKind(doc, kind, WideToUtf8(instructions.front()));
+    ChainStepsSince(doc, undoIndex);
 }
 
 // The Field dialog on the selected fields of the first one's kind; OK
@@ -220,8 +231,10 @@ void ModifyFieldsFromDialog(TDoc& doc) {
         fields.push_back(f);
         instructions.push_back(f->Instruction);
     }
+    const Integer undoIndex = doc.UndoIndex;
     if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instructions)) return;
     doc.PerformOperation(otSetFieldResults, {&fields, &kind, &instructions});
+    ChainStepsSince(doc, undoIndex);
 }
 
 // At most 40 characters of the selected text, or of the sentence at the

@@ -18,10 +18,12 @@
 #include "dialogs/fields/XEForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "document/structure/notes/InsertNoteOptions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/StyleManager.h"
@@ -799,6 +801,38 @@ TEST(StructureCommands, InsertIndexAsksAboutTheIndexTheDocumentHolds) {
         }
         EXPECT_EQ(offered, c.Offered);
     }
+}
+
+// A note reference from the Field dialog: the footnote's mark gets a
+// "_Ref" bookmark and the field refers to it; one undo takes both away.
+TEST(InsertCommands, ANoteReferenceAndItsBookmarkUndoAsOneStep) {
+    TInsertDoc d({"see the note "});
+    d.Caret(0, 7);
+    TInsertNote_Options note;
+    d.doc->PerformOperation(otInsertNote, {&note});
+    d.Caret(0, d.doc->GetParLength(0) - 1);
+    const TDocContent before(*d.doc);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TFieldForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        for (std::size_t i = 0; i < TFieldForm::Choices().size(); ++i)
+            if (TFieldForm::Choices()[i].Type == ftNOTEREF) form->ChooseRow(static_cast<int>(i));
+        ASSERT_EQ(form->FootnoteLstBx.Count(), 1);
+        form->FootnoteLstBx.SetItemIndex(0);
+    });
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(3630);
+    d.doc->UpdateFieldIndex();
+    WideString reference;
+    for (TField* f : d.doc->ObjectList)
+        if (f->Kind == fkField && f->FieldType == ftNOTEREF) reference = f->Instruction;
+    EXPECT_EQ(WideToUtf8(reference), "NOTEREF \"_Ref1\" \\f \\* MERGEFORMAT");
+    EXPECT_EQ(d.doc->BookmarkNames.Count(), before.Bookmarks + 1);
+    GetCommandManager().Execute(3840);
+    const TDocContent after(*d.doc);
+    EXPECT_EQ(after.Fields, before.Fields);
+    EXPECT_EQ(after.Bookmarks, before.Bookmarks);
+    EXPECT_TRUE(after == before) << "one undo takes the field and the bookmark";
 }
 
 }  // namespace
