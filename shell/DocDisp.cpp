@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/fields/LinkedDocumentHook.h"
 #include "dialogs/format/DefaultTemplateHook.h"
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
@@ -14,6 +15,8 @@
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "formats/import/LoadPrompts.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/gui/User.h"
@@ -27,6 +30,7 @@
 #include "shell/DocBar.h"
 #include "shell/DocProject.h"
 #include "shell/DocTemplates.h"
+#include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "shell/StatusBar.h"
 
@@ -61,10 +65,12 @@ TDocDispatcher::TDocDispatcher() {
     ChangeDefaultTemplateHook = [this](const AnsiString& question, const std::function<void(TDoc&)>& apply) {
         ChangeDefaultTemplate(question, apply);
     };
+    ChooseLinkedDocumentHook = [this](const AnsiString& startFile) { return ChooseLinkedDocument(startFile); };
 }
 
 TDocDispatcher::~TDocDispatcher() {
     ChangeDefaultTemplateHook = nullptr;
+    ChooseLinkedDocumentHook = nullptr;
     CloseAll();
 }
 
@@ -210,6 +216,40 @@ bool TDocDispatcher::CopyTemplate(TDoc& doc, const AnsiString& templateName, Int
     const bool own = chosen && DefaultNewDocFormat(source.Doc->FormatIndex) == source.Doc->FormatIndex;
     doc.FormatIndex = static_cast<Byte>(own ? Integer(source.Doc->FormatIndex) : format);
     return true;
+}
+
+TLinkedDocument TDocDispatcher::ChooseLinkedDocument(const AnsiString& startFile) {
+    TLinkedDocument chosen;
+    TExOpenDialog& dialog = GetMainDialogs().OpenDocDlg;
+    const AnsiString previous = dialog.FileName;
+    const bool several = dialog.AllowMultiSelect;
+    dialog.FileName = startFile;
+    dialog.AllowMultiSelect = false;
+    const bool picked = dialog.Execute();
+    const AnsiString file = dialog.FileName;
+    dialog.FileName = previous;
+    dialog.AllowMultiSelect = several;
+    if (!picked || file.empty()) return chosen;
+    chosen.FileName = file;
+    if (TDoc* open = FindDocByFileName(file, true)) {
+        chosen.Doc = open;
+        return chosen;
+    }
+    // Read without a window and without asking anything: a file that
+    // cannot be read gives no document.
+    auto loaded = std::make_unique<TDoc>(true);
+    AnsiString message;
+    TDocOpeningOptions opening;
+    opening.FileName = file;
+    try {
+        if (!loaded->Load(opening, SilentLoadPrompts(message))) return chosen;
+    } catch (const Exception&) {
+        return chosen;
+    }
+    loaded->CloseFile();
+    chosen.Loaded = std::move(loaded);
+    chosen.Doc = chosen.Loaded.get();
+    return chosen;
 }
 
 bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word flags) {

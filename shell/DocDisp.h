@@ -20,6 +20,7 @@
 class TDoc;
 class TFileList;
 class TStrings;
+struct TLinkedDocument;
 struct TTemplateDoc;
 
 // Flags of TDocDispatcher::OpenDocument.
@@ -147,6 +148,11 @@ public:
     // message, then applies them to the default format's template, which is
     // saved unless it is open in a window.
     void ChangeDefaultTemplate(const AnsiString& message, const std::function<void(TDoc&)>& apply);
+    // The hyperlink dialog's other document: chosen in the Open Document
+    // dialog from startFile (its proposed name put back afterwards), taken
+    // from the open documents or else loaded without a window; no document
+    // when it cannot be read.
+    TLinkedDocument ChooseLinkedDocument(const AnsiString& startFile);
     // Writes the missing built-in templates into the templates folder.
     void InstallTemplates() const;
     // Takes every reference to the document out.

@@ -10,6 +10,7 @@
 
 class TCommandManager;
 class TDoc;
+class TField;
 class TShape;
 
 // 100 to 2999: file, tools and program commands (FileCommands.cpp).
@@ -47,6 +48,10 @@ bool ExecuteInsertCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // contents, fields, indexes and notes, locking, and those that run other
 // commands (ReferenceCommands.cpp); false for other ids.
 bool ExecuteReferenceCommand(TCommandManager& manager, TDoc& doc, Integer id);
+// The fields of the selection (or the one at the caret) of a field type,
+// or of every type but the tables of contents, indexes and hyperlinks
+// when type is AnyFieldType (ReferenceCommands.cpp).
+std::vector<TField*> SelectedFields(TDoc& doc, Byte type);
 // The commands of that range that act on links, tables of contents,
 // indexes and notes (StructureCommands.cpp); false for other ids.
 bool ExecuteStructureCommand(TDoc& doc, Integer id);

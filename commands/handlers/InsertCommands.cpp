@@ -1,6 +1,7 @@
 // The insertion commands of the edit range: date and time (as text or as
 // a field that updates itself), page-number fields, the symbols map, a
-// horizontal line, a picture or a document from a file, fields, and
+// horizontal line, a picture or a document from a file, fields (new ones
+// and the selected ones' options), and
 // bookmarks (new, previous, next, their sort order) and the hyperlink
 // history. Dialogs run through their entry points (dialogs/).
 
@@ -20,6 +21,7 @@
 #include "dialogs/windows/BrowseStrListForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
@@ -57,6 +59,7 @@ constexpr Integer cmSortBookmarksByLocation = 4535;
 constexpr Integer cmNewBookmarkAlias = 4537;
 constexpr Integer cmShowBookmarks = 4538;
 constexpr Integer cmCloseLinkHistory = 4548;
+constexpr Integer cmModifyField = 4930;
 constexpr Integer cmInsertAddresses = 5100;
 
 // "Smart space management" in the "Edit" flags.
@@ -202,11 +205,40 @@ void InsertFile(TDoc& doc) {
     }
 }
 
+// Every undo entry made since the dialog opened (a note reference's
+// bookmark, then the field) but the first undoes with the one before: one
+// undo takes them all.
+void ChainStepsSince(TDoc& doc, Integer undoIndexBefore) {
+    for (Integer i = std::max<Integer>(undoIndexBefore + 2, 0); i <= doc.UndoIndex; ++i)
+        doc.UndoHistory[i]->Chained = 1;
+}
+
 void InsertFieldFromDialog(TDoc& doc) {
-    Byte kind = ftPAGE;
-    AnsiString instruction;
-    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instruction)) return;
-    InsertFieldOfKind(doc, kind, instruction);
+    Byte kind = 255;
+    std::vector<WideString> instructions;
+    const Integer undoIndex = doc.UndoIndex;
+    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instructions)) return;
+    InsertFieldOfKind(doc, kind, WideToUtf8(instructions.front()));
+    ChainStepsSince(doc, undoIndex);
+}
+
+// The Field dialog on the selected fields of the first one's kind; OK
+// gives each its new instruction, undone in one step.
+void ModifyFieldsFromDialog(TDoc& doc) {
+    const std::vector<TField*> selected = SelectedFields(doc, AnyFieldType);
+    if (selected.empty()) return;
+    Byte kind = selected.front()->FieldType;
+    std::vector<TField*> fields;
+    std::vector<WideString> instructions;
+    for (TField* f : selected) {
+        if (f->FieldType != kind) continue;
+        fields.push_back(f);
+        instructions.push_back(f->Instruction);
+    }
+    const Integer undoIndex = doc.UndoIndex;
+    if (!ExecuteFieldDialog(doc, LanguageFormats(doc.GetCurrentLanguage()), kind, instructions)) return;
+    doc.PerformOperation(otSetFieldResults, {&fields, &kind, &instructions});
+    ChainStepsSince(doc, undoIndex);
 }
 
 // At most 40 characters of the selected text, or of the sentence at the
@@ -319,6 +351,7 @@ bool ExecuteInsertCommand(TCommandManager&, TDoc& doc, Integer id) {
         case cmInsertPicture: InsertPicture(doc); return true;
         case cmInsertFile: InsertFile(doc); return true;
         case cmInsertField: InsertFieldFromDialog(doc); return true;
+        case cmModifyField: ModifyFieldsFromDialog(doc); return true;
         case cmPreviousBookmark: doc.GoToPreviousBookmark(); return true;
         case cmNextBookmark: doc.GoToNextBookmark(); return true;
         case cmNewBookmark:

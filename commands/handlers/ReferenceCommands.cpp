@@ -19,6 +19,21 @@
 #include "panels/ClipboardManager.h"
 #include "panels/board/SelectionPage.h"
 
+std::vector<TField*> SelectedFields(TDoc& doc, Byte type) {
+    std::vector<TField*> out;
+    if (doc.HasSelection()) {
+        TList<TField> found;
+        doc.CollectFieldsInFragments(*doc.Selection, fkField, found, type == AnyFieldType ? -1 : type);
+        for (TField* f : found) {
+            const bool other = f->FieldType == ftTOC || f->FieldType == ftINDEX || f->FieldType == ftHYPERLINK;
+            if (type != AnyFieldType || !other) out.push_back(f);
+        }
+    } else if (TField* f = doc.FindFieldAtCaret(nullptr, type)) {
+        out.push_back(f);
+    }
+    return out;
+}
+
 namespace {
 
 constexpr Integer cmCopyAllFormatting = 3510;
@@ -70,24 +85,6 @@ const char* const NoteEndMessage =
     "removed automatically.";
 
 using TObjects = std::vector<TField*>;
-
-// The fields of the selection (or the one at the caret) of a field type,
-// or of every type but the tables of contents, indexes and hyperlinks
-// when type is AnyFieldType.
-TObjects SelectedFields(TDoc& doc, Byte type) {
-    TObjects out;
-    if (doc.HasSelection()) {
-        TList<TField> found;
-        doc.CollectFieldsInFragments(*doc.Selection, fkField, found, type == AnyFieldType ? -1 : type);
-        for (TField* f : found) {
-            const bool other = f->FieldType == ftTOC || f->FieldType == ftINDEX || f->FieldType == ftHYPERLINK;
-            if (type != AnyFieldType || !other) out.push_back(f);
-        }
-    } else if (TField* f = doc.FindFieldAtCaret(nullptr, type)) {
-        out.push_back(f);
-    }
-    return out;
-}
 
 TObjects ListedObjects(TDoc& doc, Integer list) {
     doc.CollectSelectionFields(AnyFieldType);

@@ -1,8 +1,8 @@
 // The commands of the edit range that act on the document's structure:
 // following hyperlinks and their history, showing link targets, tables of
 // contents, indexes, footnotes and endnotes. Footnote & Endnote and the
-// note options run the note dialog, a new table of contents and a new or
-// edited hyperlink their dialogs. The dialogs that would ask for options
+// note options run the note dialog, a new or modified table of contents
+// and a new or edited hyperlink their dialogs. The dialogs that would ask for options
 // first are not all there yet: the other commands run with the options
 // kept from the last use ("Internal\TOC") and an index instruction without
 // switches; a new index entry is marked as the Mark Index Entry dialog's
@@ -19,6 +19,7 @@
 #include "dialogs/fields/TOC.h"
 #include "dialogs/fields/XEForm.h"
 #include "dialogs/pages/Footnotes.h"
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
@@ -42,6 +43,7 @@ constexpr Integer cmHyperlinkForward = 4547;
 constexpr Integer cmDeactivateHyperlink = 4560;
 constexpr Integer cmHyperlinkToUrl = 4561;
 constexpr Integer cmTableOfContents = 4600;
+constexpr Integer cmModifyTableOfContents = 4601;
 constexpr Integer cmUpdateTableOfContents = 4620;
 constexpr Integer cmUpdateTocPageNumbers = 4630;
 constexpr Integer cmDeactivateTableOfContents = 4650;
@@ -70,6 +72,29 @@ TTocRequest TocRequest(bool update) {
     if (request.Options.Levels < 1 || request.Options.Levels > 9) request.Options.Levels = 3;
     request.Update = update;
     return request;
+}
+
+// Modify Properties of the table of contents at the selection: the dialog
+// opens on the options its instruction gives and, on OK, builds it again
+// in its place. The remembered options stay as they were, but for where
+// the formats come from, which keeps the dialog's choice.
+void ModifyTableOfContents(TDoc& doc) {
+    doc.CollectSelectionFields(AnyFieldType);
+    if (doc.SelectionFieldLists[sflTOCs].Empty()) return;
+    TField* toc = doc.SelectionFieldLists[sflTOCs].First();
+    const TGenerateTOC_Options remembered = Options.Internal.Toc;
+    ParseTOCInstruction(toc->Instruction, Options.Internal.Toc);
+    if (ExecuteTOCDialog()) {
+        // The table is rebuilt where it starts, whatever else is selected.
+        const TDocRange range = doc.GetFieldRange(toc);
+        doc.Deselect(0);
+        doc.Caret = range.Start;
+        TTocRequest request = TocRequest(false);
+        doc.PerformOperation(otBuildTableOfContents, {&request});
+    }
+    const AnsiString chosenTemplate = Options.Internal.Toc.Template;
+    Options.Internal.Toc = remembered;
+    Options.Internal.Toc.Template = chosenTemplate;
 }
 
 void InsertNote(TDoc& doc, Byte story) {
@@ -115,11 +140,48 @@ void ConvertNotes(TDoc& doc, Integer list) {
     if (!notes.empty()) doc.PerformOperation(otConvertNotes, {&notes});
 }
 
+// The document's first index in text order; nullptr when it has none.
+TField* FirstIndexOf(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    for (TField* f : doc.ObjectList)
+        if (f->Kind == fkField && f->FieldType == ftINDEX) return f;
+    return nullptr;
+}
+
+// Insert > Index away from the document's index: the index is selected and
+// the user says whether to modify it (true, the index given back), to make
+// a new one (true, nullptr) or neither (false); but for Yes the caret and
+// selection go back to where they were.
+bool ChooseIndexToBuild(TDoc& doc, TField*& index) {
+    index = nullptr;
+    TField* existing = FirstIndexOf(doc);
+    if (!existing) return true;
+    TPooledFragment savedSelection;
+    savedSelection->Assign(*doc.Selection);
+    const TDocPosition savedCaret = doc.Caret;
+    const TDocRange range = doc.GetFieldRange(existing);
+    doc.Select(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 0);
+    const Word answer = ShowMessageDlg(
+        "This document already contains an index.\r\rClick \"Yes\" to modify the selected index.\r\rClick \"No\" "
+        "to create a new index.",
+        mtConfirmation, mbYes | mbNo | mbCancel);
+    if (answer == MessageDlgButtonResult(0)) {
+        index = existing;
+        return true;
+    }
+    doc.Selection->Assign(*savedSelection);
+    doc.SelectionChanged();
+    doc.Caret = savedCaret;
+    return answer == MessageDlgButtonResult(1);
+}
+
 // Builds the index at the caret again or a new one; asking first, the
 // Index dialog opens on the index at the caret, or else on the instruction
-// of the last new index, which it then becomes.
-void BuildIndex(TDoc& doc, bool ask) {
+// of the last new index, which it then becomes. A new index asked for
+// where the document has one already offers to modify that one instead.
+void BuildIndex(TDoc& doc, bool ask, bool newIndex) {
     TField* index = doc.FindFieldAtCaret(nullptr, ftINDEX);
+    if (!index && newIndex && !ChooseIndexToBuild(doc, index)) return;
     WideString instruction = index ? index->Instruction : WideString(u"INDEX");
     if (ask) {
         if (!index && !Options.Internal.IndexInstr.empty()) instruction = Options.Internal.IndexInstr;
@@ -209,6 +271,7 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
             doc.PerformOperation(otBuildTableOfContents, {&request});
             return true;
         }
+        case cmModifyTableOfContents: ModifyTableOfContents(doc); return true;
         case cmUpdateTocPageNumbers: UpdateTocPageNumbers(doc); return true;
         case cmDeactivateTableOfContents: doc.PerformOperation(otDeactivateTableOfContents); return true;
         case cmUpdateFields: UpdateFieldsOfSelection(doc); return true;
@@ -220,8 +283,8 @@ bool ExecuteStructureCommand(TDoc& doc, Integer id) {
         case cmConvertToEndnote: ConvertNotes(doc, sflFootnotes); return true;
         case cmSwapNotes: ConvertNotes(doc, sflNotes); return true;
         case cmIndex:
-        case cmModifyIndex: BuildIndex(doc, true); return true;
-        case cmUpdateIndex: BuildIndex(doc, false); return true;
+        case cmModifyIndex: BuildIndex(doc, true, id == cmIndex); return true;
+        case cmUpdateIndex: BuildIndex(doc, false, false); return true;
         case cmNewIndexEntry:
         case cmNewIndexEntryAlias: NewIndexEntry(doc); return true;
         case cmSortIndexEntriesByName:

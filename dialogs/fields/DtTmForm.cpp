@@ -46,6 +46,7 @@ TDateTimeForm::TDateTimeForm(const TDateTimeOptions& options, Integer language, 
     AutoUpdateChkBx.SetChecked(Data.UpdateDateTime);
 
     FmtLstBx.OnClick = [this](TListBox&) { UpdateButtons(); };
+    FmtLstBx.OnDblClick = [this](TListBox& sender) { DlgButtonClick(sender); };
     CaseLstBx.OnClick = [this](TListBox& sender) {
         Data.LastUsedCaseFormat = static_cast<Byte>(std::max(sender.ItemIndex(), 0));
         FillFormats();

@@ -5,17 +5,24 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
+#include "document/model/Par.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
+#include "document/structure/FieldResults.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/Style.h"
+#include "foundation/styles/StyleList.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/Gdi.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/TextCompare.h"
+#include "foundation/text/WideStringList.h"
 
 namespace {
 
@@ -29,6 +36,68 @@ const char* const kUseDefaultNumbering = "Use Default Numbering";
 bool TakesDefaultNumbering(Byte type) { return type == ftPAGE || type == ftPAGEREF; }
 
 AnsiString Quoted(const AnsiString& text) { return "\"" + text + "\""; }
+
+// Whether the instruction holds the switch as a token of its own.
+bool HasSwitch(const WideString& instruction, const char16_t* name) {
+    const std::unique_ptr<TWideStringList> tokens = SplitFieldInstruction(instruction);
+    for (Integer i = 0; i < tokens->Count(); ++i)
+        if (tokens->Get(i) == name) return true;
+    return false;
+}
+
+// The index of the first of the names the text contains, else -1.
+template <std::size_t N>
+int FirstContained(const AnsiString& text, const char* const (&names)[N], std::size_t from) {
+    for (std::size_t i = from; i < N; ++i)
+        if (names[i] && text.find(names[i]) != AnsiString::npos) return static_cast<int>(i);
+    return -1;
+}
+
+// A note's text as its list shows it: the first paragraph without the
+// blanks around it (and without a leading symbol), a custom mark in
+// brackets before it, cut at 24 characters.
+AnsiString NoteListText(TDoc& doc, TField& reference) {
+    TField& note = *reference.Note;
+    const TDocRange range = doc.GetFieldRange(&note);
+    TDocRange first = range;
+    if (first.End.Par != first.Start.Par) MakeDocPosition(first.Start.Par, doc.GetParLength(first.Start.Par), first.End);
+    // The note's own mark (its number or custom mark) is no part of it.
+    TDocRange ownMark;
+    if (doc.FindInnermostField(first.Start, &ownMark, nullptr, AnyFieldType, fkNoteOwnMark) &&
+        ownMark.Start.Par == first.Start.Par)
+        first.Start = ownMark.End;
+    WideString text;
+    for (char16_t c : doc.GetRangeTextW(first, gtBlanks))
+        if (c >= u' ') text += c;
+    const std::size_t from = text.find_first_not_of(u' ');
+    text = from == WideString::npos ? WideString() : text.substr(from, text.find_last_not_of(u' ') - from + 1);
+    TDocPosition at = first.Start;
+    while (at.Offset < doc.GetParLength(at.Par) && doc.Par(at.Par)->Codes.Data()[at.Offset] < 32) ++at.Offset;
+    TDocRange symbol;
+    TField* leading = doc.FindInnermostField(at, &symbol, nullptr, ftSYMBOL, fkField);
+    if (leading && CompareDocPositions(symbol.Start, at) == 0 && !text.empty()) {
+        text.erase(0, 1);
+    } else if ((reference.Flags & ffAutoNumbered) == 0) {
+        WideString mark;
+        for (char16_t c : doc.GetRangeTextW(doc.GetFieldRange(&reference), 0))
+            if (c >= u' ') mark += c;
+        text = u"[" + mark + u"] " + text;
+    }
+    if (text.size() > 24) text = text.substr(0, 24) + u"...";
+    AnsiString shown = WideToUtf8(text);
+    if (doc.ViewMode == vmPrintLayout) {
+        const Integer page = PlacedPageOf(doc, reference.Range.Start);
+        if (page >= 0) shown += Format(" (page %d)", page + 1);
+    }
+    return shown;
+}
+
+// The row whose text is the name, else -1.
+int ListRowOf(const TListBox& list, const AnsiString& text) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i) == text) return i;
+    return -1;
+}
 
 }  // namespace
 
@@ -71,13 +140,16 @@ const std::vector<TFieldForm::TChoice>& TFieldForm::Choices() {
          "Contents of the closest paragraph with style as specified below (without its automatic number, if any)"},
         {"Style Reference (numbering only)", ftSTYLEREF, "\\n", F::foStyle | F::foSearchDirection,
          "Number of the closest paragraph with style as specified below (without its trailing periods, if any)"},
+        {"Note Reference", ftNOTEREF, "", F::foNoCase, "Number of a footnote or endnote"},
     };
     return choices;
 }
 
-TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStdDlgForm(500, 300), formats_(formats) {
+TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats)
+    : TStdDlgForm(500, 300), doc_(doc), formats_(formats) {
     SetCaption("Field");
     SetHelpTopic(8050);
+    styles_ = doc.Styles.get();
     dates_[0] = doc.Props.CreationTime;
     dates_[1] = doc.Props.ModificationTime;
     dates_[2] = doc.Props.PrintTime;
@@ -114,6 +186,29 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStd
     place(RelPosChkBx, 222, 242, 200, 18);
     RelPosChkBx.SetCaption("Display &relative position");
     RelPosChkBx.SetEnabled(doc.EditedHeaderFooter == nullptr);
+    place(NoteRefLbl, 222, 74, 120, 16);
+    NoteRefLbl.SetCaption("&Reference to:");
+    place(NoteRefCmbBx, 222, 92, 120, 21);
+    NoteRefCmbBx.Style = TComboBoxStyle::csDropDownList;
+    NoteRefCmbBx.AddItem("footnote");
+    NoteRefCmbBx.AddItem("endnote");
+    NoteRefCmbBx.SetItemIndex(0);
+    NoteRefCmbBx.OnChange = [this](TComboBox&) {
+        ShowNoteKind();
+        UpdateOkButton();
+    };
+    place(NoteRefInsFormattedChkBx, 222, 124, 126, 18);
+    NoteRefInsFormattedChkBx.SetCaption("Insert for&matted");
+    NoteRefInsFormattedChkBx.SetChecked(true);
+    place(NoteRefInsHLinkChkBx, 222, 146, 126, 18);
+    NoteRefInsHLinkChkBx.SetCaption("Insert as &hyperlink");
+    place(WhichNoteLbl, 352, 74, 138, 16);
+    for (TListBox* list : {&FootnoteLstBx, &EndnoteLstBx}) {
+        place(*list, 352, 92, 138, 170);
+        list->Utf8Items = true;
+        list->OnClick = [this](TListBox&) { UpdateOkButton(); };
+    }
+    FillNotes(doc);
 
     for (const TChoice& c : Choices()) FieldLstBx.AddItem(c.Text);
     FieldLstBx.OnClick = [this](TListBox& sender) { ChooseRow(sender.ItemIndex()); };
@@ -145,6 +240,9 @@ TFieldForm::TFieldForm(TDoc& doc, const TLangDateTimeFormatInfo& formats) : TStd
     for (Integer i = 0; i < doc.BookmarkNames.Count(); ++i) BookmarkLstBx.AddItem(WideToUtf8(doc.BookmarkNames.Get(i)));
     if (BookmarkLstBx.Count() > 0) BookmarkLstBx.SetItemIndex(0);
 
+    for (TListBox* list : {&FieldLstBx, &CaseLstBx, &NumFmtLstBx, &DateFmtLstBx, &TimeFmtLstBx, &StyleLstBx,
+                           &BookmarkLstBx, &FootnoteLstBx, &EndnoteLstBx})
+        AcceptOnDoubleClick(*list);
     ChooseRow(std::clamp(lastFieldRow, 0, static_cast<int>(Choices().size()) - 1));
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
@@ -203,6 +301,11 @@ void TFieldForm::ChooseRow(int row) {
     SearchFromBottomRadBtn.SetVisible(search);
     HyperlinkChkBx.SetVisible(c.Type == ftPAGEREF);
     RelPosChkBx.SetVisible(c.Type == ftPAGEREF);
+    const bool note = c.Type == ftNOTEREF;
+    for (TControl* control : std::initializer_list<TControl*>{&NoteRefLbl, &NoteRefCmbBx, &NoteRefInsFormattedChkBx,
+                                                              &NoteRefInsHLinkChkBx, &WhichNoteLbl})
+        control->SetVisible(note);
+    ShowNoteKind();
 
     // "Use Default Numbering" belongs to page numbers and page references,
     // chosen there unless the user picked a format.
@@ -219,11 +322,213 @@ void TFieldForm::ChooseRow(int row) {
     if (withDefault && !numberClicked_) NumFmtLstBx.SetItemIndex(5);
     if (NumFmtLstBx.ItemIndex() < 0) NumFmtLstBx.SetItemIndex(0);
     if (c.Options & foDate) ShowDates(row);
-    // A page reference needs a bookmark to point to.
-    if (TDlgButton* ok = Buttons->Buttons[0]) ok->SetEnabled(!(c.Options & foBookmark) || BookmarkLstBx.Count() > 0);
+    UpdateOkButton();
 }
 
-AnsiString TFieldForm::Instruction() const {
+void TFieldForm::UpdateOkButton() {
+    TDlgButton* ok = Buttons->Buttons[0];
+    if (!ok || Row() < 0) return;
+    const TChoice& c = Choices()[static_cast<std::size_t>(Row())];
+    // A page reference needs a bookmark to point to, a note reference a
+    // note (unless several fields keep each their own).
+    bool enabled = !(c.Options & foBookmark) || BookmarkLstBx.Count() > 0;
+    if (c.Type == ftNOTEREF) enabled = severalFields_ || ChosenNote() != nullptr;
+    ok->SetEnabled(enabled);
+}
+
+void TFieldForm::FillNotes(TDoc& doc) {
+    doc.UpdateFieldIndex();
+    std::vector<TField*> references;
+    for (TField* f : doc.ObjectList)
+        if (f->Kind == fkNoteReference && f->Note) references.push_back(f);
+    for (TField* reference : references) {
+        const int kind = reference->Note->NoteKind == nkEndnote ? 1 : 0;
+        notes_[kind].push_back(reference);
+        (kind == 1 ? EndnoteLstBx : FootnoteLstBx).AddItem(NoteListText(doc, *reference));
+    }
+}
+
+void TFieldForm::ShowNoteKind() {
+    const bool note = Row() >= 0 && Choices()[static_cast<std::size_t>(Row())].Type == ftNOTEREF;
+    const bool endnotes = NoteRefCmbBx.ItemIndex() == 1;
+    WhichNoteLbl.SetCaption(endnotes ? "Select end&note:" : "Select foot&note:");
+    FootnoteLstBx.SetVisible(note && !endnotes);
+    EndnoteLstBx.SetVisible(note && endnotes);
+}
+
+TField* TFieldForm::ChosenNote() const {
+    const int kind = NoteRefCmbBx.ItemIndex() == 1 ? 1 : 0;
+    const int row = NoteList().ItemIndex();
+    return row >= 0 && row < static_cast<int>(notes_[kind].size()) ? notes_[kind][static_cast<std::size_t>(row)]
+                                                                    : nullptr;
+}
+
+void TFieldForm::ShowNote(const std::vector<WideString>& instructions) {
+    bool hyperlink = false, formatted = false;
+    AnsiString common;
+    bool same = true;
+    for (std::size_t i = 0; i < instructions.size(); ++i) {
+        bool h = false, f = false;
+        AnsiString bookmark;
+        ParseNoteRefInstruction(WideToUtf8(instructions[i]), h, f, bookmark);
+        if (i == 0) {
+            hyperlink = h;
+            formatted = f;
+            common = bookmark;
+        } else {
+            same = same && CompareText(bookmark, common) == 0;
+        }
+    }
+    NoteRefInsFormattedChkBx.SetChecked(formatted);
+    NoteRefInsHLinkChkBx.SetChecked(hyperlink);
+    FootnoteLstBx.SetItemIndex(-1);
+    EndnoteLstBx.SetItemIndex(-1);
+    if (same && !common.empty()) {
+        // The note whose reference mark lies in a bookmark of that name.
+        doc_.UpdateFieldIndex();
+        for (TField* b : doc_.ObjectList) {
+            if (b->Kind != fkBookmark || CompareText(WideToUtf8(b->Instruction), common) != 0) continue;
+            for (int kind = 0; kind < 2; ++kind)
+                for (std::size_t i = 0; i < notes_[kind].size(); ++i) {
+                    const TDocRange& mark = notes_[kind][i]->Range;
+                    if (CompareDocPositions(b->Range.Start, mark.Start) > 0 ||
+                        CompareDocPositions(mark.End, b->Range.End) > 0)
+                        continue;
+                    NoteRefCmbBx.SetItemIndex(kind);
+                    (kind == 1 ? EndnoteLstBx : FootnoteLstBx).SetItemIndex(static_cast<int>(i));
+                }
+        }
+    }
+    ShowNoteKind();
+    UpdateOkButton();
+}
+
+AnsiString EnsureNoteBookmark(TDoc& doc, TField& noteReference) {
+    doc.UpdateFieldIndex();
+    const TDocRange mark = noteReference.Range;
+    std::vector<WideString> names;
+    for (TField* f : doc.ObjectList) {
+        if (f->Kind != fkBookmark) continue;
+        if (CompareDocPositions(f->Range.Start, mark.Start) <= 0 && CompareDocPositions(mark.End, f->Range.End) <= 0)
+            return WideToUtf8(f->Instruction);
+        names.push_back(f->Instruction);
+    }
+    AnsiString name;
+    for (int n = 1;; ++n) {
+        name = Format("_Ref%d", n);
+        const auto taken = [&name](const WideString& other) { return CompareText(WideToUtf8(other), name) == 0; };
+        if (std::none_of(names.begin(), names.end(), taken)) break;
+    }
+    TPooledFragment selection;
+    selection->Assign(*doc.Selection);
+    const TDocPosition caret = doc.Caret;
+    doc.Select(mark.Start.Par, mark.Start.Offset, mark.End.Par, mark.End.Offset, slNoUIUpdate);
+    doc.PerformOperation(otAddBookmark, {&name});
+    doc.Selection->Assign(*selection);
+    doc.SelectionChanged();
+    doc.Caret = caret;
+    return name;
+}
+
+void TFieldForm::AcceptOnDoubleClick(TListBox& list) {
+    list.OnDblClick = [this](TListBox& sender) {
+        if (Buttons->Buttons[0] && Buttons->Buttons[0]->Enabled()) DlgButtonClick(sender);
+    };
+}
+
+bool TFieldForm::ShowFields(Byte type, const std::vector<WideString>& instructions) {
+    if (instructions.empty()) return false;
+    const WideString& first = instructions.front();
+    // The row of the type; the file name, file size and style reference
+    // rows with a variant switch are chosen by the first field having it.
+    int row = -1;
+    for (std::size_t i = 0; i < Choices().size(); ++i) {
+        const TChoice& c = Choices()[i];
+        if (c.Type != type) continue;
+        if (row < 0) row = static_cast<int>(i);
+        if (*c.Variant && HasSwitch(first, Utf8ToWide(c.Variant).c_str())) row = static_cast<int>(i);
+    }
+    if (row < 0) return false;
+    ChooseRow(row);
+    const TChoice& c = Choices()[static_cast<std::size_t>(row)];
+    if (c.Options & foStyle) {
+        // The style only when every field names the same one.
+        AnsiString common;
+        bool same = true;
+        for (std::size_t i = 0; i < instructions.size(); ++i) {
+            Integer index = -1;
+            bool number = false;
+            AnsiString name;
+            ParseStyleRefInstruction(styles_, instructions[i], index, number, name);
+            if (index >= 0) name = styles_->Get(index)->DisplayName;
+            if (i == 0) common = name;
+            else same = same && CompareText(name, common) == 0;
+        }
+        int styleRow = -1;
+        for (int i = 0; same && i < StyleLstBx.Count() && styleRow < 0; ++i)
+            if (CompareText(StyleLstBx.Item(i), common) == 0) styleRow = i;
+        StyleLstBx.SetItemIndex(styleRow);
+        if (HasSwitch(first, u"\\l")) SearchFromBottomRadBtn.Select();
+        else SearchFromTopRadBtn.Select();
+    }
+    if (c.Type == ftPAGEREF) {
+        bool hyperlink = false, relative = false;
+        AnsiString common;
+        bool same = true;
+        for (std::size_t i = 0; i < instructions.size(); ++i) {
+            bool h = false, p = false;
+            AnsiString bookmark;
+            ParsePageRefInstruction(instructions[i], h, p, bookmark);
+            if (i == 0) {
+                hyperlink = h;
+                relative = p;
+                common = bookmark;
+            } else {
+                same = same && bookmark == common;
+            }
+        }
+        HyperlinkChkBx.SetChecked(hyperlink);
+        RelPosChkBx.SetChecked(relative);
+        BookmarkLstBx.SetItemIndex(same ? ListRowOf(BookmarkLstBx, common) : -1);
+    }
+    if (c.Type == ftNOTEREF) {
+        severalFields_ = instructions.size() > 1;
+        ShowNote(instructions);
+    }
+    ShowPicture(c, first);
+    ShowNumberAndCase(c, WideToUtf8(first));
+    return true;
+}
+
+void TFieldForm::ShowPicture(const TChoice& c, const WideString& instruction) {
+    TListBox* pictures = (c.Options & foDate) ? &DateFmtLstBx : (c.Options & foTime) ? &TimeFmtLstBx : nullptr;
+    if (!pictures) return;
+    const AnsiString picture = GetDatePicture(instruction);
+    if (picture.empty()) return;
+    // A picture is found as stored or as the field keeps it (expanded).
+    for (int i = 0; i < pictures->Count(); ++i) {
+        const AnsiString stored = formats_.Format(static_cast<Integer>(pictures->Object(i)));
+        if (stored == picture || ExpandDateFormatTokens(stored) == picture) pictures->SetItemIndex(i);
+    }
+}
+
+void TFieldForm::ShowNumberAndCase(const TChoice& c, const AnsiString& instruction) {
+    if (c.Options & foNumber) {
+        const int number = FirstContained(instruction, kNumberSwitches, 1);
+        if (number >= 0) {
+            numberClicked_ = true;
+            NumFmtLstBx.SetItemIndex(number);
+        } else {
+            NumFmtLstBx.SetItemIndex(TakesDefaultNumbering(c.Type) ? 5 : 0);
+        }
+    }
+    if ((c.Options & foNoCase) == 0) {
+        const int caseRow = FirstContained(instruction, kCaseSwitches, 1);
+        if (caseRow >= 0) CaseLstBx.SetItemIndex(caseRow);
+    }
+}
+
+AnsiString TFieldForm::Instruction(const WideString& oldInstruction) {
     const int row = Row();
     if (row < 0) return AnsiString();
     const TChoice& c = Choices()[static_cast<std::size_t>(row)];
@@ -232,16 +537,44 @@ AnsiString TFieldForm::Instruction() const {
     const auto chosenText = [](const TListBox& list) {
         return list.ItemIndex() >= 0 ? list.Item(list.ItemIndex()) : AnsiString();
     };
-    if ((c.Options & foStyle) && StyleLstBx.ItemIndex() >= 0) parts.push_back(Quoted(chosenText(StyleLstBx)));
+    if (c.Options & foStyle) {
+        AnsiString style = chosenText(StyleLstBx);
+        if (StyleLstBx.ItemIndex() < 0) {
+            Integer index = -1;
+            bool number = false;
+            ParseStyleRefInstruction(nullptr, oldInstruction, index, number, style);
+        }
+        if (!style.empty()) parts.push_back(Quoted(style));
+    }
     if ((c.Options & foSearchDirection) && SearchFromBottomRadBtn.Checked()) parts.push_back("\\l");
-    if ((c.Options & foBookmark) && BookmarkLstBx.ItemIndex() >= 0) parts.push_back(Quoted(chosenText(BookmarkLstBx)));
+    if (c.Options & foBookmark) {
+        AnsiString bookmark = chosenText(BookmarkLstBx);
+        if (BookmarkLstBx.ItemIndex() < 0) {
+            bool hyperlink = false, relative = false;
+            ParsePageRefInstruction(oldInstruction, hyperlink, relative, bookmark);
+        }
+        if (!bookmark.empty()) parts.push_back(Quoted(bookmark));
+    }
     if (c.Type == ftPAGEREF) {
         if (HyperlinkChkBx.Checked()) parts.push_back("\\h");
         if (RelPosChkBx.Checked()) parts.push_back("\\p");
     }
+    if (c.Type == ftNOTEREF) {
+        AnsiString bookmark;
+        if (TField* note = ChosenNote()) {
+            bookmark = EnsureNoteBookmark(doc_, *note);
+        } else {
+            bool hyperlink = false, formatted = false;
+            ParseNoteRefInstruction(WideToUtf8(oldInstruction), hyperlink, formatted, bookmark);
+        }
+        if (!bookmark.empty()) parts.push_back(Quoted(bookmark));
+        if (NoteRefInsFormattedChkBx.Checked()) parts.push_back("\\f");
+        if (NoteRefInsHLinkChkBx.Checked()) parts.push_back("\\h");
+    }
     const TListBox* pictures = (c.Options & foDate) ? &DateFmtLstBx : (c.Options & foTime) ? &TimeFmtLstBx : nullptr;
     if (pictures && pictures->ItemIndex() >= 0) {
-        const AnsiString picture = formats_.Format(static_cast<Integer>(pictures->Object(pictures->ItemIndex())));
+        const AnsiString picture =
+            ExpandDateFormatTokens(formats_.Format(static_cast<Integer>(pictures->Object(pictures->ItemIndex()))));
         parts.push_back("\\@ " + Quoted(WideToUtf8(EscapeFieldArgument(Utf8ToWide(picture)))));
     }
     if ((c.Options & foNoCase) == 0 && CaseLstBx.ItemIndex() > 0)
@@ -259,11 +592,14 @@ void TFieldForm::DlgButtonClick(TControl& sender) {
     if (ModalResult == 1 && Row() < 0) ModalResult = 0;
 }
 
-bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind, AnsiString& instruction) {
+bool ExecuteFieldDialog(TDoc& doc, const TLangDateTimeFormatInfo& formats, Byte& kind,
+                        std::vector<WideString>& instructions) {
+    if (instructions.empty()) instructions.emplace_back();
     auto form = std::make_unique<TFieldForm>(doc, formats);
+    if (kind != 255 && !form->ShowFields(kind, instructions)) return false;
     if (form->ShowModal() != 1 || form->Row() < 0) return false;
     lastFieldRow = form->Row();
     kind = TFieldForm::Choices()[static_cast<std::size_t>(lastFieldRow)].Type;
-    instruction = form->Instruction();
+    for (WideString& instruction : instructions) instruction = Utf8ToWide(form->Instruction(instruction));
     return true;
 }

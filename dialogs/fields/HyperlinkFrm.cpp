@@ -2,11 +2,15 @@
 
 #include "dialogs/fields/HyperlinkFrm.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
+#include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
@@ -15,7 +19,10 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/ShellUtils.h"
+#include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
+#include "panels/bookmarks/BookmarkDialog.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -25,11 +32,25 @@ namespace {
 
 constexpr int kMissingBookmarkMessage = 32;
 constexpr Word kLinkAnswerYes = 6;
+constexpr Word kLinkAnswerNo = 7;
+// "Internal" flag: the dialog proposes file paths relative to the document.
+constexpr Integer ifRelativeLinkPaths = 0x80;
+
+// The document whose bookmark was chosen last, for the run.
+AnsiString lastLinkedDocument;
 
 bool HasControlCharacters(const WideString& text) {
     for (char16_t c : text)
         if (c < u' ') return true;
     return false;
+}
+
+// Whether the range's characters differ in some part of their format.
+bool HasMixedFormat(const TDoc& doc, const TDocRange& range) {
+    TCharFormat common;
+    doc.GetFragmentCharFormat(nullptr, range, common);
+    return std::any_of(std::begin(common.Slot), std::end(common.Slot),
+                       [](Integer value) { return value == UndefinedAttr; });
 }
 
 // Whether the target ends like a file name: the text after the last dot
@@ -60,7 +81,16 @@ AnsiString HexCodeIn(const AnsiString& target) {
 
 }  // namespace
 
-THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(420, 190), doc_(doc) {
+AnsiString LinkTargetForFile(const AnsiString& file, const AnsiString& documentFile, bool relative) {
+    if (!relative || documentFile.empty()) return file;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(documentFile).parent_path();
+    if (folder.empty()) return file;
+    const fs::path shorter = fs::path(file).lexically_relative(folder);
+    return shorter.empty() ? file : shorter.generic_string();
+}
+
+THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(640, 220), doc_(doc) {
     SetHelpTopic(8150);
     const auto place = [this](TControl& c, int x, int y, int w, int h) { PlaceDesigned(c, *this, x, y, w, h); };
     // Each label stands just before its control, so its key reaches it.
@@ -74,7 +104,29 @@ THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(420, 190), doc_(doc) {
     place(TipLbl, 10, 56, 400, 16);
     TipLbl.SetCaption("&ScreenTip:");
     place(TipEdt, 10, 74, 400, 21);
-    place(RmvBtn, 10, 162, 90, 22);
+    place(NoteLbl, 10, 160, 400, 30);
+    NoteLbl.SetCaption("Or use the right-hand buttons to choose a file or document bookmark to create a hyperlink to.");
+    place(FileBtn, 424, 28, 206, 22);
+    FileBtn.SetCaption("&File...");
+    FileBtn.OnClick = [this](TButton&) { ChooseFile(); };
+    place(BookmarkBtn, 424, 56, 206, 22);
+    BookmarkBtn.SetCaption("&Bookmark from the active document...");
+    BookmarkBtn.OnClick = [this](TButton&) { ChooseBookmark(); };
+    doc.UpdateFieldIndex();
+    BookmarkBtn.SetEnabled(doc.BookmarkNames.Count() > 0);
+    place(OtherBookmarkBtn, 424, 84, 206, 22);
+    OtherBookmarkBtn.SetCaption("Book&mark from another document...");
+    OtherBookmarkBtn.OnClick = [this](TButton&) { ChooseBookmarkInOtherDocument(); };
+    OtherBookmarkBtn.SetEnabled(static_cast<bool>(ChooseLinkedDocumentHook));
+    place(RelPathChkBx, 424, 134, 206, 18);
+    RelPathChkBx.SetCaption("S&uggest relative file paths");
+    RelPathChkBx.SetChecked((Options.Internal.Flags & ifRelativeLinkPaths) != 0);
+    // The option changes at once, whatever the dialog's outcome.
+    RelPathChkBx.OnClick = [](TCheckBox& sender) {
+        if (sender.Checked()) Options.Internal.Flags |= ifRelativeLinkPaths;
+        else Options.Internal.Flags &= ~ifRelativeLinkPaths;
+    };
+    place(RmvBtn, 10, 192, 90, 22);
     RmvBtn.SetCaption("&Deactivate");
     RmvBtn.OnClick = [this](TButton&) {
         doc_.PerformOperation(otRemoveHyperlink);
@@ -112,7 +164,9 @@ THyperlinkForm::THyperlinkForm(TDoc& doc) : TStdDlgForm(420, 190), doc_(doc) {
     }
     if (oneRange && doc.HasSelection()) {
         const WideString text = doc.GetRangeTextW(*doc.Selection->GetItem(0), 0);
-        locked_ = HasControlCharacters(text);
+        // Text that is more than plain characters in one look is kept as
+        // it is: it cannot be shown in the edit.
+        locked_ = HasControlCharacters(text) || HasMixedFormat(doc, *doc.Selection->GetItem(0));
         if (locked_) {
             TextEdt.SetText(LockedText);
             TextEdt.SetEnabled(false);
@@ -138,6 +192,8 @@ bool THyperlinkForm::Accept() {
         const Word answer = ShowOptionalMessageDlg(
             Format(OptionalMessageTable[kMissingBookmarkMessage].Text, target.substr(1)), mtConfirmation,
             kMissingBookmarkMessage);
+        // No: one of the bookmarks there are, chosen in the dialog.
+        if (answer == kLinkAnswerNo) ChooseBookmark();
         if (answer != kLinkAnswerYes) return turnBack();
     }
     if (!locked_ && TextEdt.Text().empty()) TextEdt.SetText(target[0] == '#' ? target.substr(1) : target);
@@ -169,13 +225,68 @@ bool THyperlinkForm::Accept() {
     }
     WideString instruction = BuildHyperlinkInstruction(document, bookmark, TipEdt.WideText());
     if (editing_) {
+        // One undo takes back both the instruction and the text.
+        const Cardinal before = doc_.GetLastOperationId();
         doc_.PerformOperation(otSetFieldInstruction, {editing_, &instruction});
+        const Cardinal changed = doc_.GetLastOperationId();
+        if (!locked_) {
+            ReplaceShownText();
+            if (changed != before && doc_.GetLastOperationId() != changed && doc_.UndoIndex >= 0)
+                doc_.UndoHistory[doc_.UndoIndex]->Chained = 1;
+        }
         return true;
     }
     // A selection that is more than plain text becomes the link's text.
     WideString shown = locked_ || doc_.Selection->GetCount() > 1 ? WideString() : TextEdt.WideText();
     doc_.PerformOperation(otInsertHyperlinkField, {&instruction, &shown});
     return true;
+}
+
+void THyperlinkForm::ReplaceShownText() {
+    // The text between the link's markers (which take no position).
+    const TDocRange range = doc_.GetFieldRange(editing_);
+    TDocPosition start = range.Start;
+    TDocPosition end = range.End;
+    const WideString shown = TextEdt.WideText();
+    if (CompareDocPositions(start, end) <= 0 && doc_.GetRangeTextW(TDocRange{start, end}, 0) == shown) return;
+    TMemory text;
+    text.AppendWideString(shown);
+    Word flags = TDoc::iptWideText;
+    // The link stays, around its new text.
+    TStateFlagScope keepLink(doc_, TDoc::sfReplaceKeepsHyperlink);
+    TStateFlagScope keepMarkers(doc_, sfMarkersKeepExactObjects);
+    doc_.PerformOperation(otReplaceRangeWithText, {&start, &end, &text, &flags});
+}
+
+void THyperlinkForm::ChooseFile() {
+    TFileDialog dialog(TFileDialogKind::fdOpen);
+    dialog.Title = "Link to File";
+    dialog.Filter = "All Files (*.*)|*.*";
+    dialog.Options = TFileDialog::ofPathMustExist | TFileDialog::ofFileMustExist;
+    if (!dialog.Execute()) return;
+    URLEdt.SetText(LinkTargetForFile(dialog.FileName, doc_.FileName, RelPathChkBx.Checked()));
+}
+
+bool THyperlinkForm::ChooseBookmark() {
+    AnsiString name;
+    if (!ExecuteBookmarkDialog(doc_, name)) return false;
+    URLEdt.SetText("#" + name);
+    return true;
+}
+
+void THyperlinkForm::ChooseBookmarkInOtherDocument() {
+    if (!ChooseLinkedDocumentHook) return;
+    const TLinkedDocument chosen = ChooseLinkedDocumentHook(lastLinkedDocument);
+    if (!chosen.Doc) return;
+    chosen.Doc->UpdateFieldIndex();
+    if (chosen.Doc->BookmarkNames.Count() == 0) {
+        ShowInfoMessage("Sorry but this document contains no bookmarks.");
+        return;
+    }
+    AnsiString name;
+    if (!ExecuteBookmarkDialog(*chosen.Doc, name)) return;
+    lastLinkedDocument = chosen.FileName;
+    URLEdt.SetText(LinkTargetForFile(chosen.FileName, doc_.FileName, RelPathChkBx.Checked()) + "#" + name);
 }
 
 void THyperlinkForm::Restore() {

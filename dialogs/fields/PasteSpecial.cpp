@@ -42,8 +42,12 @@ TPasteSpecialForm::TPasteSpecialForm(const std::vector<Integer>& offered, Intege
         FmtLstBx.AddItem(f.Name, f.Format);
     }
     if (FmtLstBx.Count() > 0) FmtLstBx.SetItemIndex(chosen);
-    // Without a format to return OK stays off.
+    // Without a format to return OK stays off; a double click on a format
+    // is OK.
     if (TDlgButton* ok = Buttons->Buttons[0]) ok->SetEnabled(pasteable && FmtLstBx.Count() > 0);
+    FmtLstBx.OnDblClick = [this](TListBox& sender) {
+        if (Buttons->Buttons[0] && Buttons->Buttons[0]->Enabled()) DlgButtonClick(sender);
+    };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
 }

@@ -69,6 +69,11 @@ TFootnoteForm::TFootnoteForm(const TNoteSettings& footnotes, const TNoteSettings
         button->OnClick = [this](TCheckBox& sender) {
             if (sender.Checked()) Manager.ControlChanged(sender);
         };
+        // In insert mode a double click on a kind inserts a note of it.
+        button->OnDblClick = [this](TRadioButton&) {
+            TDlgButton* insert = Buttons->Buttons[0];
+            if (insert && insert->Visible() && insert->Enabled()) insert->Click();
+        };
     }
     FootLocatCmbBx.AddItem("Bottom of page", npBottomOfPage);
     FootLocatCmbBx.AddItem("Below text", npBeneathText);

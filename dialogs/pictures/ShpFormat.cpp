@@ -211,6 +211,9 @@ TShpFormatForm::TShpFormatForm(const std::vector<TShape*>& shapes, std::vector<s
                 if (sender.Checked()) Manager.ControlChanged(sender);
             };
         }
+    // A double click on a wrapping style or a wrap side is OK.
+    for (auto* group : {&wrapGroup_, &sideGroup_})
+        for (TRadioButton* button : *group) button->OnDblClick = [this](TRadioButton& sender) { DlgButtonClick(sender); };
     for (TCheckBox* box : {&LockChkBx, &ZoomChkBx})
         box->OnClick = [this](TCheckBox& sender) { Manager.ControlChanged(sender); };
     for (TComboBox* box : {&HAlignCmbBx, &HAlignRelCmbBx, &HAbsRelCmbBx, &VAlignCmbBx, &VAlignRelCmbBx, &VAbsRelCmbBx})

@@ -8,6 +8,7 @@
 #include "dialogs/writing/CustomizeHyphenationForm.h"
 #include "foundation/app/App.h"
 #include "foundation/forms/FormEx.h"
+#include "foundation/text/CodePages.h"
 #include "language/hyphenation/HyphManager.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"

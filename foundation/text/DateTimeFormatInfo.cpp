@@ -1,5 +1,6 @@
 #include "foundation/text/DateTimeFormatInfo.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 
@@ -72,6 +73,11 @@ AnsiString FirstCharacter(const AnsiString& text) {
     return text.substr(0, n);
 }
 
+// "am/pm" or "AM/PM" at the position.
+bool IsAmPmToken(const AnsiString& picture, std::size_t at) {
+    return picture.compare(at, 5, "am/pm") == 0 || picture.compare(at, 5, "AM/PM") == 0;
+}
+
 AnsiString Render(const AnsiString& picture, Integer language, TDateTime moment, int depth) {
     const LCID locale = static_cast<LCID>(language);
     Word year, month, day, hour, minute, second, msec;
@@ -96,6 +102,15 @@ AnsiString Render(const AnsiString& picture, Integer language, TDateTime moment,
                 }
                 out += picture[i++];
             }
+            continue;
+        }
+        if ((c == 'a' || c == 'A') && IsAmPmToken(picture, i)) {
+            // The time marker in the case the token is written in.
+            AnsiString marker = GetLocaleInfo(locale, hour < 12 ? LOCALE_S1159 : LOCALE_S2359);
+            for (char& m : marker) m = static_cast<char>(c == 'a' ? std::tolower(static_cast<unsigned char>(m))
+                                                                  : std::toupper(static_cast<unsigned char>(m)));
+            out += marker;
+            i += 5;
             continue;
         }
         std::size_t run = 1;
@@ -145,6 +160,32 @@ AnsiString Render(const AnsiString& picture, Integer language, TDateTime moment,
 }
 
 }  // namespace
+
+AnsiString ExpandDateFormatTokens(const AnsiString& picture) {
+    const LCID user = static_cast<LCID>(GetUserDefaultLangID());
+    AnsiString out;
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (c == '\'') {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t run = 1;
+        while (!quoted && i + run < picture.size() && picture[i + run] == c) ++run;
+        if (!quoted && c == 'd' && (run == 5 || run == 6))
+            out += GetLocaleInfo(user, run == 5 ? LOCALE_SSHORTDATE : LOCALE_SLONGDATE);
+        else if (!quoted && c == 't' && run == 2)
+            out += "am/pm";
+        else
+            out.append(run, c);
+        i += run;
+    }
+    return out;
+}
 
 AnsiString BuiltInDateTimeFormat(int group, Integer index) {
     if (group < 0 || group > 2) return AnsiString();

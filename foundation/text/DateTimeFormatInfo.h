@@ -65,8 +65,14 @@ public:
 AnsiString BuiltInDateTimeFormat(int group, Integer index);
 
 // The picture rendered for the moment with the language's month and day
-// names, time markers and short and long date pictures.
+// names, time markers ("t", "tt", or "am/pm" and "AM/PM" in that case)
+// and short and long date pictures.
 AnsiString FormatDateTimeForLanguage(const AnsiString& picture, Integer language, TDateTime moment);
+
+// The picture as a field's date switch holds it: the short and long date
+// tokens ("ddddd", "dddddd") replaced by the user's own pictures and "tt"
+// by "am/pm", quoted parts left as they are.
+AnsiString ExpandDateFormatTokens(const AnsiString& picture);
 
 // The case a date or time text takes: 1 upper, 2 lower, 3 the first
 // character upper, 4 every word's first character upper; else as it is.

@@ -25,6 +25,22 @@ void TRadioButton::Select() {
     SetChecked(true);
 }
 
+void TRadioButton::CreateParams(TCreateParams& params) {
+    TCheckBox::CreateParams(params);
+    // A class of its own: the check box's is registered without double
+    // clicks.
+    params.ClassName = "TRadioButton";
+    params.ClassStyle |= CS_DBLCLKS;
+}
+
+void TRadioButton::WndProc(TMessage& message) {
+    if (message.Msg == WM_LBUTTONDBLCLK && Enabled() && OnDblClick) {
+        OnDblClick(*this);
+        return;
+    }
+    TCheckBox::WndProc(message);
+}
+
 void TRadioButton::Toggle() {
     if (Enabled()) Select();
 }

@@ -13,16 +13,21 @@
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/NameChecks.h"
+#include "dialogs/fields/FieldFrm.h"
 #include "dialogs/fields/IndexFrm.h"
+#include "dialogs/fields/TOC.h"
 #include "dialogs/fields/XEForm.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/structure/Field.h"
+#include "document/structure/notes/InsertNoteOptions.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/settings/Options.h"
+#include "foundation/styles/StyleManager.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "panels/ClipboardManager.h"
@@ -38,6 +43,7 @@
 #include "tests/document/model/FormattingTestSupport.h"
 #include "tests/document/model/PictureTestSupport.h"
 #include "tests/document/model/TextTestSupport.h"
+#include "tests/formats/import/LoadTestSupport.h"
 
 using namespace qrv::test;
 
@@ -621,6 +627,213 @@ TEST(StructureCommands, IndexEntriesAreSortedByNameOrByLocation) {
         d.doc->UpdateIndexEntryList();
     }
     Options.Internal.Flags = flags;
+}
+
+// Modify Properties on two selected page numbers: the Field dialog shows
+// their kind, the number format chosen goes into both, and one undo gives
+// both their old instruction back.
+TEST(InsertCommands, ModifyFieldPropertiesChangesEverySelectedField) {
+    TInsertDoc d({"page  of "});
+    d.Caret(0, 5);
+    GetCommandManager().Execute(3570);
+    d.Caret(0, d.doc->GetParLength(0) - 1);
+    GetCommandManager().Execute(3570);
+    ASSERT_EQ(d.FieldKinds(), (std::vector<Integer>{ftPAGE, ftPAGE}));
+    const auto instructions = [&d] {
+        d.doc->UpdateFieldIndex();
+        std::vector<std::string> out;
+        for (TField* f : d.doc->ObjectList)
+            if (f->Kind == fkField) out.push_back(WideToUtf8(f->Instruction));
+        return out;
+    };
+    const std::vector<std::string> before = instructions();
+    d.Select(0, 0, 0, d.doc->GetParLength(0) - 1);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TFieldForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(std::string(form->FieldLstBx.Item(form->Row())), "Current Page Number");
+        form->NumFmtLstBx.SetItemIndex(3);
+    });
+    QueueModalAnswer(1);
+    const Integer undo = d.doc->UndoIndex;
+    GetCommandManager().Execute(4930);
+    EXPECT_EQ(instructions(), (std::vector<std::string>{"PAGE \\* roman \\* MERGEFORMAT", "PAGE \\* roman \\* MERGEFORMAT"}));
+    EXPECT_EQ(d.doc->UndoIndex, undo + 1) << "one undo step";
+    GetCommandManager().Execute(3840);
+    EXPECT_EQ(instructions(), before);
+}
+
+// Modify Properties of a table of contents: the dialog opens on what the
+// table's instruction says rather than on the remembered options, OK
+// builds the table again in its place, and afterwards the remembered
+// options are back but for the formats' source chosen in the dialog.
+TEST(StructureCommands, ModifyTableOfContentsOpensOnItsOwnOptions) {
+    struct TCase {
+        const char* Name;
+        int Button;  // 0 OK, 1 Cancel
+    } cases[] = {{"OK", 0}, {"Cancel", 1}};
+    // The style manager tells the headings by their styles' names.
+    struct TStylesOn {
+        TStyleManager Styles;
+        TStylesOn() { StyleManager = &Styles; }
+        ~TStylesOn() { StyleManager = nullptr; }
+    } styles;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({""});
+        const std::string file = SandboxFile("headings.rtf");
+        std::ofstream(file, std::ios::binary)
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}"
+               "\\pard\\plain\\par\\pard\\plain\\s1\\outlinelevel0 Alpha\\par\\pard\\plain Text\\par"
+               "\\pard\\plain\\s1\\outlinelevel0 Beta\\par\\pard\\plain More\\par}";
+        TRecordedPrompts prompts;
+        ASSERT_TRUE(LoadFile(*d.doc, file, prompts));
+        Options.Internal.Toc = TGenerateTOC_Options{};
+        Options.Internal.Toc.Levels = 2;
+        Options.Internal.Toc.ShowTitle = true;
+        Options.Internal.Toc.Title = u"Contents";
+        d.Caret(0, 0);
+        QueueModalAnswer(1);
+        GetCommandManager().Execute(4600);
+        const auto tocs = [&d] {
+            d.doc->UpdateFieldIndex();
+            std::vector<std::string> out;
+            for (TField* f : d.doc->ObjectList)
+                if (f->Kind == fkField && f->FieldType == ftTOC) out.push_back(WideToUtf8(f->Instruction));
+            return out;
+        };
+        const std::vector<std::string> built = tocs();
+        ASSERT_EQ(built.size(), 1u);
+        ASSERT_NE(built[0].find("\\e \"Contents\""), std::string::npos) << built[0];
+
+        Options.Internal.Toc.Levels = 5;
+        Options.Internal.Toc.Title = u"Remembered";
+        d.Caret(1, 1);
+        OnNextModalForm([&c](HWND wnd) {
+            auto* form = dynamic_cast<TTOCForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->Data.Levels, 2) << "the table's levels";
+            EXPECT_EQ(WideToUtf8(form->TitleEdt.WideText()), "Contents");
+            form->ShowTitleChkBx.SetChecked(false);
+            form->Data.Template = "Reports.dot";
+            form->Buttons->Buttons[c.Button]->Click();
+        });
+        QueueModalAnswer(0);
+        // The template chosen is not there: the build says so and goes on
+        // with this document's formats.
+        if (c.Button == 0) QueueModalAnswer(1);
+        GetCommandManager().Execute(4601);
+        EXPECT_FALSE(HasModalAnswer());
+        const std::vector<std::string> after = tocs();
+        ASSERT_EQ(after.size(), 1u) << "the table is rebuilt in its place";
+        if (c.Button == 0) {
+            EXPECT_EQ(after[0].find("\\e"), std::string::npos) << after[0];
+            EXPECT_NE(after[0].find("\\o \"1-2\""), std::string::npos) << after[0];
+            EXPECT_EQ(Options.Internal.Toc.Template, "Reports.dot");
+        } else {
+            EXPECT_EQ(after, built);
+            EXPECT_TRUE(Options.Internal.Toc.Template.empty());
+        }
+        EXPECT_EQ(Options.Internal.Toc.Levels, 5) << "the remembered options are back";
+        EXPECT_EQ(WideToUtf8(Options.Internal.Toc.Title), "Remembered");
+        EXPECT_TRUE(Options.Internal.Toc.ShowTitle);
+    }
+}
+
+// Insert > Index away from the document's index asks whether to modify
+// that one: Yes opens the dialog on it and builds it again, No makes a
+// second index at the caret from the remembered instruction, Cancel does
+// nothing and leaves the caret where it was.
+TEST(StructureCommands, InsertIndexAsksAboutTheIndexTheDocumentHolds) {
+    struct TCase {
+        const char* Name;
+        int Answer;  // the message box's result
+        std::size_t Indexes;
+        const char* Offered;  // what the Index dialog opened on
+    } cases[] = {{"Yes", 6, 1, "headings"}, {"No", 7, 2, "none"}, {"Cancel", 2, 1, ""}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInsertDoc d({"apple pie", "", "the end"});
+        Options.Internal.IndexInstr = u"INDEX \\z \"1033\"";
+        d.Caret(0, 1);
+        MarkAsTheDialogOffers();
+        GetCommandManager().Execute(5300);
+        d.Caret(1, 0);
+        OnNextModalForm([](HWND wnd) {
+            auto* form = dynamic_cast<TIndexForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            form->HChkBx.SetChecked(true);
+            form->Buttons->Buttons[0]->Click();
+        });
+        QueueModalAnswer(0);
+        GetCommandManager().Execute(5295);
+        const auto indexes = [&d] {
+            d.doc->UpdateFieldIndex();
+            std::vector<std::string> out;
+            for (TField* f : d.doc->ObjectList)
+                if (f->Kind == fkField && f->FieldType == ftINDEX) out.push_back(WideToUtf8(f->Instruction));
+            return out;
+        };
+        ASSERT_EQ(indexes().size(), 1u);
+        // The index built has letter headings, the one offered new has not.
+        Options.Internal.IndexInstr = u"INDEX \\z \"1033\"";
+        const Integer last = d.doc->ParCount() - 1;
+        d.Caret(last, 3);
+        std::string offered;
+        const auto indexDialog = [&offered](HWND wnd) {
+            auto* form = dynamic_cast<TIndexForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(form, nullptr);
+            offered = form->HChkBx.Checked() ? "headings" : "none";
+            form->Buttons->Buttons[0]->Click();
+        };
+        // The question first, then (but for Cancel) the Index dialog.
+        OnNextModalForm([&c, indexDialog](HWND) {
+            if (*c.Offered) OnNextModalForm(indexDialog);
+        });
+        QueueModalAnswer(c.Answer);
+        if (*c.Offered) QueueModalAnswer(0);
+        GetCommandManager().Execute(5295);
+        EXPECT_FALSE(HasModalAnswer()) << "every answer was asked for";
+        ClearModalAnswers();
+        EXPECT_EQ(indexes().size(), c.Indexes);
+        if (c.Answer == 2) {
+            EXPECT_EQ(d.doc->Caret.Offset, 3) << "the caret is put back";
+            EXPECT_FALSE(d.doc->HasSelection());
+        }
+        EXPECT_EQ(offered, c.Offered);
+    }
+}
+
+// A note reference from the Field dialog: the footnote's mark gets a
+// "_Ref" bookmark and the field refers to it; one undo takes both away.
+TEST(InsertCommands, ANoteReferenceAndItsBookmarkUndoAsOneStep) {
+    TInsertDoc d({"see the note "});
+    d.Caret(0, 7);
+    TInsertNote_Options note;
+    d.doc->PerformOperation(otInsertNote, {&note});
+    d.Caret(0, d.doc->GetParLength(0) - 1);
+    const TDocContent before(*d.doc);
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TFieldForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        for (std::size_t i = 0; i < TFieldForm::Choices().size(); ++i)
+            if (TFieldForm::Choices()[i].Type == ftNOTEREF) form->ChooseRow(static_cast<int>(i));
+        ASSERT_EQ(form->FootnoteLstBx.Count(), 1);
+        form->FootnoteLstBx.SetItemIndex(0);
+    });
+    QueueModalAnswer(1);
+    GetCommandManager().Execute(3630);
+    d.doc->UpdateFieldIndex();
+    WideString reference;
+    for (TField* f : d.doc->ObjectList)
+        if (f->Kind == fkField && f->FieldType == ftNOTEREF) reference = f->Instruction;
+    EXPECT_EQ(WideToUtf8(reference), "NOTEREF \"_Ref1\" \\f \\* MERGEFORMAT");
+    EXPECT_EQ(d.doc->BookmarkNames.Count(), before.Bookmarks + 1);
+    GetCommandManager().Execute(3840);
+    const TDocContent after(*d.doc);
+    EXPECT_EQ(after.Fields, before.Fields);
+    EXPECT_EQ(after.Bookmarks, before.Bookmarks);
+    EXPECT_TRUE(after == before) << "one undo takes the field and the bookmark";
 }
 
 }  // namespace

@@ -3,18 +3,21 @@
 #include <fstream>
 #include <string>
 
+#include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/Document.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "formats/import/DocOpeningOptions.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/instance/InstanceAtoms.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "shell/StatusBar.h"
 #include "tests/common/Sandbox.h"
@@ -283,6 +286,42 @@ TEST_F(TDispatcherFixture, AnInstanceWithADialogUpOrAHundredDocumentsOpenAccepts
     EXPECT_EQ(canAccept(), 0);
     d.CloseDocument(d.Docs[0], true);
     EXPECT_EQ(canAccept(), 1);
+}
+
+// The hyperlink dialog's other document: the file chosen in the Open
+// Document dialog, an open document taken as it is, another read without a
+// window; a file that cannot be read gives none. The dialog's proposed
+// name comes back afterwards.
+TEST_F(TDispatcherFixture, TheLinkedDocumentIsAnOpenOneOrOneReadForTheChoice) {
+    ASSERT_TRUE(static_cast<bool>(ChooseLinkedDocumentHook));
+    const std::string closed = TextFile("closed.rtf", "{\\rtf1\\ansi {\\*\\bkmkstart Here}Here{\\*\\bkmkend Here}\\par}");
+    const std::string open = TextFile("open.txt", "Open text");
+    ASSERT_TRUE(d.OpenDocument(open, fiDetect, 0));
+    TDoc* opened = d.FindDocByFileName(open, true);
+    ASSERT_NE(opened, nullptr);
+    TExOpenDialog& dialog = GetMainDialogs().OpenDocDlg;
+    dialog.FileName = "proposed.rtf";
+
+    QueueFileDialogAnswer(closed);
+    TLinkedDocument read = ChooseLinkedDocumentHook("");
+    EXPECT_EQ(read.FileName, closed);
+    ASSERT_NE(read.Doc, nullptr);
+    EXPECT_EQ(read.Doc, read.Loaded.get()) << "read for the choice";
+    read.Doc->UpdateFieldIndex();
+    EXPECT_EQ(read.Doc->BookmarkNames.Count(), 1);
+    EXPECT_EQ(dialog.FileName, "proposed.rtf");
+
+    QueueFileDialogAnswer(open);
+    const TLinkedDocument taken = ChooseLinkedDocumentHook(closed);
+    EXPECT_EQ(taken.Doc, opened);
+    EXPECT_EQ(taken.Loaded, nullptr);
+
+    QueueFileDialogAnswer(SandboxFile("missing.rtf"));
+    const TLinkedDocument missing = ChooseLinkedDocumentHook(closed);
+    EXPECT_EQ(missing.Doc, nullptr);
+
+    QueueFileDialogAnswer("");
+    EXPECT_TRUE(ChooseLinkedDocumentHook(closed).FileName.empty()) << "cancelled";
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 // which the office suite reads as an endnote; its Convert... turns every
 // footnote into an endnote. Insert > Table Of Contents
 // and Enter on a document with three chapters: the saved document, printed,
-// shows each chapter on the page its line in the table names. A bold word
+// shows each chapter on the page its line in the table names; on an RTF
+// that holds a table of contents, its context menu's Modify Properties
+// opens on the table's own options, and a level typed there rebuilds it
+// with that level and its own title. A bold word
 // copied and pasted through Edit > Paste Options > Paste Special as plain
 // text comes in without its formatting. Insert > Hyperlink on a word of a
 // DOCX, an address typed, Enter: the saved DOCX links the word to it, for
@@ -35,6 +38,7 @@
 #include "document/structure/Field.h"
 #include "document/layout/DocPrint.h"
 #include "formats/export/DocSavingOptions.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/Printers.h"
 #include "tests/document/layout/PrintTestSupport.h"
@@ -324,6 +328,60 @@ TEST_F(TProgramFixture, TheContentsDialogInsertsATableWhosePageNumbersArePrinted
             if (pages[p].Find(chapter)) printed = static_cast<int>(p) + 1;
         EXPECT_EQ(listed, printed);
     }
+}
+
+// An RTF holding a table of contents of two levels titled "Old" (its
+// result a stale number): Shift+F10 at its start, Table Of Contents (the
+// menu's last item) >
+// Modify Properties, the levels turned to 1, Enter. The saved table lists
+// the chapters and not the sections, and keeps its title.
+TEST_F(TProgramFixture, ModifyPropertiesRebuildsTheTableOfContentsFromItsOwnOptions) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+                      "{\\s1\\outlinelevel0\\b\\fs32 heading 1;}{\\s2\\outlinelevel1\\b\\fs28 heading 2;}}\n"
+                      "\\pard\\plain {\\field{\\*\\fldinst { TOC \\\\o \"1-2\" \\\\h \\\\e \"Old\"}}"
+                      "{\\fldrslt {12}}}\\par\n";
+    for (const char* chapter : {"Alpha", "Beta"}) {
+        rtf += std::string("\\pard\\plain\\s1\\outlinelevel0\\b\\fs32 Chapter ") + chapter + "\\par\n";
+        rtf += std::string("\\pard\\plain\\s2\\outlinelevel1\\b\\fs28 Section of ") + chapter + "\\par\n";
+        rtf += "\\pard\\plain\\fs24 Some text.\\par\n";
+    }
+    rtf += "}";
+    const std::string file = TextFile("modify-contents.rtf", rtf);
+    pid_t running = -1;
+    const std::string main = StartProgramOnKeys(file, running);
+    ASSERT_FALSE(main.empty()) << "the document did not show";
+    Xdo("key --delay 80 ctrl+Home");
+    const std::string dialog = KeysUntilWindow("shift+F10 End Right m", "Table Of Contents", main, "Escape Escape");
+    ASSERT_FALSE(dialog.empty()) << "Modify Properties showed no dialog";
+    Xdo("key --delay 80 alt+l End BackSpace 1 Return");
+    ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    Xdo("key --delay 120 alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    doc.UpdateFieldIndex();
+    std::vector<TField*> tocs;
+    for (TField* f : doc.ObjectList)
+        if (f->Kind == fkField && f->FieldType == ftTOC) tocs.push_back(f);
+    ASSERT_EQ(tocs.size(), 1u) << "one table, rebuilt in its place";
+    const std::u16string& instruction = tocs[0]->Instruction;
+    EXPECT_NE(instruction.find(u"\\o \"1-1\""), std::u16string::npos) << "the level typed";
+    EXPECT_NE(instruction.find(u"\\e \"Old\""), std::u16string::npos) << "the table's own title";
+    // Each chapter shows twice, as its line in the table and as itself; each
+    // section only as itself; the stale line is gone.
+    int chapters = 0, sections = 0, stale = 0;
+    for (const std::u16string& par : MainParagraphs(doc)) {
+        chapters += par.find(u"Chapter ") != std::u16string::npos;
+        sections += par.find(u"Section of ") != std::u16string::npos;
+        stale += par == u"12";
+    }
+    EXPECT_EQ(chapters, 4);
+    EXPECT_EQ(sections, 2);
+    EXPECT_EQ(stale, 0);
 }
 
 TEST_F(TProgramFixture, PasteSpecialPastesUnformattedText) {

@@ -152,4 +152,17 @@ TEST(DateTimeForm, OkStoresTheChoiceAndCancelChangesNothing) {
     Options.DateTime = saved;
 }
 
+// A double click on a format is OK on it.
+TEST(DateTimeForm, ADoubleClickOnAFormatAcceptsIt) {
+    const TDateTime moment = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0);
+    TDateTimeForm form(Stored(-1, -1, -1), kEnglish, moment);
+    form.SetBounds(0, 0, form.Width(), form.Height());
+    const int row = 2;
+    InjectDoubleClick(form.FmtLstBx.Handle(), 0, 20, row * form.FmtLstBx.ItemHeight + 3);
+    ProcessQueuedMessages();
+    EXPECT_EQ(form.FmtLstBx.ItemIndex(), row);
+    EXPECT_EQ(form.ModalResult, 1);
+    EXPECT_EQ(English(form.Data).LastDateFmt, form.FormatIndex()) << "the format becomes the last one used";
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The hyperlink dialog: the checks of the target (empty, a missing
 // bookmark, a "#" in what looks like a file name, hexadecimal codes) with
 // the questions they ask, the instruction of the link it inserts, the
-// proposed target and display text, editing a link, and Cancel.
+// proposed target and display text, editing a link and its shown text,
+// targets chosen as files and bookmarks, and Cancel.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,16 @@
 #include <vector>
 
 #include "dialogs/fields/HyperlinkFrm.h"
+#include "dialogs/fields/LinkedDocumentHook.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/structure/Field.h"
+#include "foundation/forms/DlgButton.h"
+#include "foundation/settings/Options.h"
+#include "panels/bookmarks/BookmarkDialog.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/WinControl.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -22,12 +29,12 @@ namespace {
 
 // "Intro text www.example.com end" with a bookmark "Intro" on its first
 // word.
-std::unique_ptr<TDoc> LinkDocument() {
+std::unique_ptr<TDoc> LinkDocument(bool headless = true) {
     const std::string file = SandboxFile("links.rtf");
     std::ofstream(file, std::ios::binary)
         << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\*\\bkmkstart Intro}Intro{\\*\\bkmkend Intro} "
            "text www.example.com end\\par}";
-    auto doc = std::make_unique<TDoc>(true);
+    auto doc = std::make_unique<TDoc>(headless);
     TRecordedPrompts prompts;
     EXPECT_TRUE(LoadFile(*doc, file, prompts));
     return doc;
@@ -129,6 +136,182 @@ TEST(HyperlinkFrm, ASelectionWithATabLocksTheText) {
     EXPECT_TRUE(form.TextLocked()) << "the paragraph mark is more than plain text";
     EXPECT_FALSE(form.TextEdt.Enabled());
     EXPECT_EQ(form.TextEdt.Text(), THyperlinkForm::LockedText);
+}
+
+// Characters in more than one look lock the text too; one look does not.
+TEST(HyperlinkFrm, ASelectionOfMixedFormatsLocksTheText) {
+    const std::string file = SandboxFile("mixed.rtf");
+    std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\b bold} end\\par}";
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    struct Case {
+        const char* What;
+        Integer Start, End;
+        bool Locked;
+    } cases[] = {{"plain and bold", 0, 10, true}, {"bold alone", 6, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        doc.Select(0, c.Start, 0, c.End, 0);
+        THyperlinkForm form(doc);
+        EXPECT_EQ(form.TextLocked(), c.Locked);
+        EXPECT_EQ(form.TextEdt.Text(), c.Locked ? std::string(THyperlinkForm::LockedText) : std::string("bold"));
+    }
+}
+
+// Editing a link with a new text to show: the instruction and the text
+// change, and one undo takes both back.
+TEST(HyperlinkFrm, EditingReplacesTheShownTextAndOneUndoTakesBothBack) {
+    ClearModalAnswers();
+    std::unique_ptr<TDoc> doc = LinkDocument(false);
+    doc->Caret.Par = 0;
+    doc->Caret.Offset = 14;
+    {
+        THyperlinkForm form(*doc);
+        ASSERT_TRUE(form.Accept());
+    }
+    const std::vector<std::u16string> made = LinkInstructions(*doc);
+    ASSERT_EQ(made.size(), 1u);
+    doc->Deselect(0);
+    doc->Caret.Offset = 14;
+    THyperlinkForm edit(*doc);
+    ASSERT_NE(edit.Editing(), nullptr);
+    EXPECT_FALSE(edit.TextLocked());
+    EXPECT_EQ(edit.TextEdt.Text(), "") << "the text is the target, so the edit starts empty";
+    edit.URLEdt.SetText("http://example.org/");
+    edit.TextEdt.SetText("the example");
+    ASSERT_TRUE(edit.Accept());
+    EXPECT_EQ(LinkInstructions(*doc), (std::vector<std::u16string>{u"HYPERLINK \"http://example.org/\""}));
+    EXPECT_EQ(MainParagraphs(*doc).front(), u"Intro text the example end");
+    TDocRange range;
+    doc->Caret.Offset = 14;
+    ASSERT_NE(doc->FindFieldAtCaret(&range, ftHYPERLINK), nullptr) << "the new text is the link's";
+    EXPECT_NE(doc->GetRangeTextW(range, 0).find(u"the example"), std::u16string::npos);
+    doc->Undo(true);
+    EXPECT_EQ(MainParagraphs(*doc).front(), u"Intro text www.example.com end");
+    EXPECT_EQ(LinkInstructions(*doc), made);
+}
+
+TEST(HyperlinkFrm, FilePathsAreMadeRelativeToTheDocumentWhenAsked) {
+    struct Case {
+        const char* What;
+        const char* File;
+        const char* Document;
+        bool Relative;
+        const char* Target;
+    } cases[] = {
+        {"absolute when not asked", "/home/ann/docs/pics/a.png", "/home/ann/docs/report.rtf", false,
+         "/home/ann/docs/pics/a.png"},
+        {"below the document's folder", "/home/ann/docs/pics/a.png", "/home/ann/docs/report.rtf", true, "pics/a.png"},
+        {"beside it", "/home/ann/docs/b.rtf", "/home/ann/docs/report.rtf", true, "b.rtf"},
+        {"above it", "/home/ann/c.rtf", "/home/ann/docs/report.rtf", true, "../c.rtf"},
+        {"a document without a file", "/home/ann/c.rtf", "", true, "/home/ann/c.rtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(LinkTargetForFile(c.File, c.Document, c.Relative), c.Target);
+    }
+}
+
+// File... and "Bookmark from the active document..." fill the target; the
+// relative-paths box sets the program-wide option at once.
+TEST(HyperlinkFrm, FilesAndBookmarksAreChosenAsTargets) {
+    ClearModalAnswers();
+    const Integer flags = Options.Internal.Flags;
+    std::unique_ptr<TDoc> doc = LinkDocument();
+    doc->FileName = SandboxFile("docs/report.rtf");
+    THyperlinkForm form(*doc);
+    form.RelPathChkBx.SetChecked(true);
+    EXPECT_NE(Options.Internal.Flags & 0x80, 0);
+    QueueFileDialogAnswer(SandboxFile("docs/pics/a.png"));
+    form.FileBtn.Click();
+    EXPECT_EQ(form.URLEdt.Text(), "pics/a.png");
+    form.RelPathChkBx.SetChecked(false);
+    EXPECT_EQ(Options.Internal.Flags & 0x80, 0);
+    QueueFileDialogAnswer(SandboxFile("docs/pics/a.png"));
+    form.FileBtn.Click();
+    EXPECT_EQ(form.URLEdt.Text(), SandboxFile("docs/pics/a.png"));
+
+    ASSERT_TRUE(form.BookmarkBtn.Enabled());
+    OnNextModalForm([](HWND wnd) {
+        auto* chooser = dynamic_cast<TBookmarkForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(chooser, nullptr);
+        chooser->NameEdt.SetText("Intro");
+        chooser->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    form.BookmarkBtn.Click();
+    EXPECT_EQ(form.URLEdt.Text(), "#Intro");
+
+    // No to linking a missing bookmark offers the bookmarks there are.
+    form.URLEdt.SetText("#Missing");
+    OnNextModalForm([](HWND) {
+        OnNextModalForm([](HWND wnd) {
+            auto* chooser = dynamic_cast<TBookmarkForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(chooser, nullptr);
+            chooser->Buttons->Buttons[0]->Click();
+        });
+    });
+    QueueModalAnswer(7);
+    QueueModalAnswer(0);
+    EXPECT_FALSE(form.Accept());
+    EXPECT_EQ(form.URLEdt.Text(), "#Intro");
+    EXPECT_FALSE(HasModalAnswer());
+
+    TDoc bare(true);
+    THyperlinkForm noBookmarks(bare);
+    EXPECT_FALSE(noBookmarks.BookmarkBtn.Enabled());
+    Options.Internal.Flags = flags;
+    ClearModalAnswers();
+}
+
+// "Bookmark from another document...": the document the Open Document
+// dialog gives, one of its bookmarks, and the target its path (relative
+// when asked), "#" and the bookmark; the next time the dialog starts at
+// that document. A document without bookmarks says so.
+TEST(HyperlinkFrm, ABookmarkOfAnotherDocumentIsChosenAsTheTarget) {
+    ClearModalAnswers();
+    const Integer flags = Options.Internal.Flags;
+    std::unique_ptr<TDoc> doc = LinkDocument();
+    doc->FileName = SandboxFile("docs/report.rtf");
+    std::vector<std::string> starts;
+    bool withBookmarks = true;
+    ChooseLinkedDocumentHook = [&](const AnsiString& start) {
+        starts.push_back(start);
+        TLinkedDocument chosen;
+        chosen.FileName = SandboxFile("docs/other.rtf");
+        chosen.Loaded = withBookmarks ? LinkDocument() : std::make_unique<TDoc>(true);
+        chosen.Doc = chosen.Loaded.get();
+        return chosen;
+    };
+    {
+        THyperlinkForm form(*doc);
+        ASSERT_TRUE(form.OtherBookmarkBtn.Enabled());
+        form.RelPathChkBx.SetChecked(true);
+        OnNextModalForm([](HWND wnd) {
+            auto* chooser = dynamic_cast<TBookmarkForm*>(TWinControl::FromHandle(wnd));
+            ASSERT_NE(chooser, nullptr);
+            chooser->NameEdt.SetText("Intro");
+            chooser->Buttons->Buttons[0]->Click();
+        });
+        QueueModalAnswer(0);
+        form.OtherBookmarkBtn.Click();
+        EXPECT_EQ(form.URLEdt.Text(), "other.rtf#Intro");
+
+        withBookmarks = false;
+        form.URLEdt.SetText("kept");
+        QueueModalAnswer(1);  // "Sorry but this document contains no bookmarks."
+        form.OtherBookmarkBtn.Click();
+        EXPECT_FALSE(HasModalAnswer()) << "the missing bookmarks are reported";
+        EXPECT_EQ(form.URLEdt.Text(), "kept");
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], SandboxFile("docs/other.rtf")) << "the dialog starts at the document chosen last";
+    ChooseLinkedDocumentHook = nullptr;
+    THyperlinkForm alone(*doc);
+    EXPECT_FALSE(alone.OtherBookmarkBtn.Enabled()) << "nothing to open documents with";
+    Options.Internal.Flags = flags;
+    ClearModalAnswers();
 }
 
 }  // namespace

@@ -78,4 +78,18 @@ TEST(PasteSpecial, TheChoiceIsRememberedOnOk) {
     Options.Internal.PasteSpecFmt = saved;
 }
 
+// A double click on a format closes the dialog with OK on it; not while
+// there is nothing to paste.
+TEST(PasteSpecial, ADoubleClickOnAFormatIsOk) {
+    for (const bool pasteable : {true, false}) {
+        SCOPED_TRACE(pasteable ? "pasteable" : "nothing to paste");
+        TPasteSpecialForm form({cfText, cfRtf}, cfRtf, pasteable);
+        form.SetBounds(0, 0, form.Width(), form.Height());
+        InjectDoubleClick(form.FmtLstBx.Handle(), 0, 20, 3);
+        ProcessQueuedMessages();
+        EXPECT_EQ(form.Chosen(), cfText);
+        EXPECT_EQ(form.ModalResult, pasteable ? 1 : 0);
+    }
+}
+
 }  // namespace

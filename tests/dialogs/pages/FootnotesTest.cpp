@@ -1,7 +1,8 @@
 // The Footnote & Endnote dialog: the settings of the chosen kind, the
 // numbering list per kind, Start at in the chosen number format, the
-// custom mark, the buttons of the two modes, and what the entry point
-// writes back for each answer.
+// custom mark, the buttons of the two modes, what the entry point writes
+// back for each answer, and a double click on a kind inserting a note of
+// it.
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,36 @@ TEST(Footnotes, TheAnswerDecidesWhatIsWrittenBack) {
         EXPECT_EQ(endnotes.StartNumber, c.Written ? 3 : 1);
         EXPECT_EQ(data.Note.Story, c.Written ? 2 : 1);
         EXPECT_EQ(applyTo, c.Written ? Byte(atWholeDocument) : Byte(255));
+    }
+}
+
+// A double click on a kind's button chooses the kind and inserts, while
+// Insert is there and enabled; the note-options command and a selection
+// outside the main text only choose the kind.
+TEST(Footnotes, ADoubleClickOnAKindInserts) {
+    struct Case {
+        const char* What;
+        bool OptionsMode;
+        bool InsideMainText;
+        int Modal;
+        Byte Result;
+    };
+    const Case cases[] = {
+        {"insert mode", false, true, 1, ndInsert},
+        {"note options", true, true, 0, ndCancel},
+        {"outside the main text", false, false, 0, ndCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFootnoteForm form(kFootnotes, kEndnotes, Kind(1), c.OptionsMode, NoteScopes(), atWholeDocument,
+                           c.InsideMainText);
+        form.SetBounds(0, 0, form.Width(), form.Height());
+        InjectDoubleClick(form.EndRadBtn.Handle(), 0, 5, 5);
+        ProcessQueuedMessages();
+        EXPECT_TRUE(form.EndRadBtn.Checked());
+        EXPECT_EQ(form.Data.Note.Story, 2);
+        EXPECT_EQ(form.ModalResult, c.Modal);
+        EXPECT_EQ(form.Result, c.Result);
     }
 }
 

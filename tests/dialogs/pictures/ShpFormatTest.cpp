@@ -2,7 +2,8 @@
 // empty, no wrapping style chosen), a width typed in the user's unit
 // changing the percents, the controls a style does not use disabled, the
 // position controls of floating pictures only, the caption and the
-// information text, and OK checking only the edits the user changed.
+// information text, OK checking only the edits the user changed, and a
+// double click on a wrapping style or side accepting.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "document/model/Shape.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/TestHooks.h"
 #include "tests/document/model/PictureTestSupport.h"
 
 using namespace qrv::test;
@@ -137,6 +139,29 @@ TEST(ShpFormat, SeveralPicturesShowWhatTheyShare) {
     EXPECT_FALSE(form.ValidateData());
     form.WidthEdt.SetText("");
     EXPECT_TRUE(form.ValidateData()) << "an empty edit changes nothing";
+}
+
+// A double click on a wrapping style or on a wrap side chooses it and is
+// OK.
+TEST(ShpFormat, ADoubleClickOnAWrappingStyleOrSideIsOk) {
+    TPoints points;
+    struct Case {
+        const char* What;
+        bool Side;
+    } cases[] = {{"a wrapping style", false}, {"a wrap side", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TPngPictures pictures({true});
+        TShpFormatForm form(pictures.shapes, pictures.copies);
+        form.SetBounds(0, 0, form.Width(), form.Height());
+        TRadioButton& button = c.Side ? form.LeftRadBtn : form.WrapRadBtn[wbTight];
+        InjectDoubleClick(button.Handle(), 0, 5, 5);
+        ProcessQueuedMessages();
+        EXPECT_TRUE(button.Checked());
+        if (c.Side) EXPECT_EQ(pictures.copies[0]->WrapSide, wsLeft);
+        else EXPECT_EQ(pictures.copies[0]->WrapType, wtTight);
+        EXPECT_EQ(form.ModalResult, 1);
+    }
 }
 
 }  // namespace

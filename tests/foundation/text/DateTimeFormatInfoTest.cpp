@@ -122,6 +122,9 @@ TEST_F(DateTimeFormatInfoTest, RenderPictures) {
         {"hh 'h' mm", kFrench, afternoon, "02 h 07"},
         {"'it''s' d", kUsEnglish, afternoon, "it's 5"},
         {"'open quote d", kUsEnglish, afternoon, "open quote d"},
+        {"h:mm am/pm", kUsEnglish, afternoon, "2:07 pm"},
+        {"h:mm AM/PM", kUsEnglish, midnight, "12:00 AM"},
+        {"'am/pm' h", kUsEnglish, afternoon, "am/pm 2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateTimeForLanguage(c.picture, c.lang, c.moment), c.text) << c.picture;
@@ -130,6 +133,29 @@ TEST_F(DateTimeFormatInfoTest, RenderPictures) {
     EXPECT_EQ(FormatDateTimeForLanguage("ddddd", kUsEnglish, afternoon),
               FormatDateTimeForLanguage(GetLocaleInfo(kUsEnglish, LOCALE_SSHORTDATE), kUsEnglish, afternoon));
     EXPECT_NE(FormatDateTimeForLanguage("dddddd", kFrench, afternoon).find("mars"), AnsiString::npos);
+}
+
+// A field's date switch holds the user's own pictures for the system date
+// tokens and "am/pm" for the time marker; quoted text stays.
+TEST_F(DateTimeFormatInfoTest, FieldPicturesExpandTheSystemTokens) {
+    const AnsiString shortDate = GetLocaleInfo(kUsEnglish, LOCALE_SSHORTDATE);
+    const AnsiString longDate = GetLocaleInfo(kUsEnglish, LOCALE_SLONGDATE);
+    ASSERT_FALSE(shortDate.empty());
+    const struct {
+        AnsiString picture, expanded;
+    } cases[] = {
+        {"ddddd", shortDate},
+        {"dddddd", longDate},
+        {"ddddd h:mm tt", shortDate + " h:mm am/pm"},
+        {"dddd, MMMM dd", "dddd, MMMM dd"},
+        {"'ddddd tt' d", "'ddddd tt' d"},
+        {"h:mm t", "h:mm t"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExpandDateFormatTokens(c.picture), c.expanded) << c.picture;
+    // The expanded picture shows the same date.
+    const TDateTime moment = EncodeDate(2026, 3, 5);
+    EXPECT_EQ(FormatDateTimeForLanguage(ExpandDateFormatTokens("dddddd"), kUsEnglish, moment),
+              FormatDateTimeForLanguage("dddddd", kUsEnglish, moment));
 }
 
 TEST_F(DateTimeFormatInfoTest, LanguageEntriesAndCopies) {
