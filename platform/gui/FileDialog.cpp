@@ -54,7 +54,11 @@ bool TFileDialog::Execute() {
     std::vector<AnsiString> chosen;
     const bool several = AllowMultiSelect && Kind == TFileDialogKind::fdOpen;
     if (!Answers().empty() || qrv::gui::TestMode()) {
-        if (Answers().empty()) TakeModalAnswer("file dialog \"" + Title + "\"");
+        // Under test a dialog without a file answer is cancelled.
+        if (Answers().empty()) {
+            TakeModalAnswer("file dialog \"" + Title + "\"");
+            return false;
+        }
         const AnsiString answer = Answers().front().Names;
         ReadOnlyChosen = OfferReadOnly && Answers().front().ReadOnly;
         Answers().pop_front();

@@ -20,6 +20,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
 #include "platform/gui/WinControl.h"
+#include "shell/DocDisp.h"
 #include "tests/common/Sandbox.h"
 #include "tests/formats/import/LoadTestSupport.h"
 
@@ -276,6 +277,9 @@ TEST(HyperlinkFrm, ABookmarkOfAnotherDocumentIsChosenAsTheTarget) {
     doc->FileName = SandboxFile("docs/report.rtf");
     std::vector<std::string> starts;
     bool withBookmarks = true;
+    // The document dispatcher sets its own chooser when it is made: it is
+    // made first, so that the test's stays.
+    GetDocDispatcher();
     ChooseLinkedDocumentHook = [&](const AnsiString& start) {
         starts.push_back(start);
         TLinkedDocument chosen;
