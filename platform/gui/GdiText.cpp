@@ -130,8 +130,7 @@ struct RunPlace {
 
 // The painter of a printer page keeps its clip and pen between runs: the
 // PDF writer repeats the clip path and the graphics state whenever they
-// are set again, which for a page of short runs weighed more than the
-// glyphs. Runs are placed by their glyph positions, not by a transform,
+// are set again, which on a line of short runs outweighs the glyphs. Runs are placed by their glyph positions, not by a transform,
 // unless they are stretched or slanted.
 bool DrawRunOnPage(DCObj& d, UINT options, const RECT* rect, const RunPlace& at, const std::vector<Word>& glyphs,
                    const std::vector<int>& advances, const std::vector<bool>& skip) {
