@@ -8,6 +8,15 @@
 // difference bounds what printing takes. Skips when the book is missing.
 // Run with QT_QPA_PLATFORM=offscreen and FONTCONFIG_FILE pointing at
 // tests/common/fonts.conf.
+//
+// What "pdf_MB" is made of (331 pages, 1.28 MB): 1.08 MB of deflated page
+// contents, of which about 0.93 MB is glyph placing (the toolkit's PDF
+// writer gives every glyph its own move and show, 870,000 glyphs), 25 kB
+// of font subsets (five faces, each embedded once), no pictures. When each
+// text run stated its clip and pen again the contents were 18.9 MB
+// unpacked and the file 1.30 MB (0.84-0.98 s a print on a shared
+// machine); with runs setting them only when they change, 16.7 MB and
+// 1.28 MB (0.75-0.84 s).
 
 #include <benchmark/benchmark.h>
 

@@ -137,6 +137,8 @@ public:
         if (vector_ != nullptr) {
             if (!vectorBegun_) {
                 vector_->save();
+                // Text runs leave their colour in the page's pen.
+                vector_->setPen(QPen());
                 vector_->setClipRegion(clip_);
                 vector_->translate(org().x, org().y);
                 vectorBegun_ = true;

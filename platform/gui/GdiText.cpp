@@ -97,16 +97,109 @@ QRawFont& PrinterRawFont(const AnsiString& path, double pixels) {
     return *cache->insert(key, chosen);
 }
 
+// The run's glyphs at their pen positions from origin (in units before the
+// horizontal scale), leaving out those without a glyph of their own.
+QGlyphRun GlyphRun(const QRawFont& raw, const std::vector<Word>& glyphs, const std::vector<int>& advances,
+                   const std::vector<bool>& skip, double hs, QPointF origin) {
+    QVector<quint32> indexes;
+    QVector<QPointF> positions;
+    int pen = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (!skip[i]) {
+            indexes.push_back(glyphs[i]);
+            positions.push_back(origin + QPointF(pen / hs, 0));
+        }
+        pen += advances[i];
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
+}
+
+// Where a run goes and what it looks like, worked out from the DC.
+struct RunPlace {
+    int left = 0;
+    int baseline = 0;
+    int width = 0;
+    TFontGlyphSource src;
+    TEXTMETRIC tm{};
+    double hs = 1.0;
+};
+
+// The painter of a printer page keeps its clip and pen between runs: the
+// PDF writer repeats the clip path and the graphics state whenever they
+// are set again, which on a line of short runs outweighs the glyphs. Runs are placed by their glyph positions, not by a transform,
+// unless they are stretched or slanted.
+bool DrawRunOnPage(DCObj& d, UINT options, const RECT* rect, const RunPlace& at, const std::vector<Word>& glyphs,
+                   const std::vector<int>& advances, const std::vector<bool>& skip) {
+    QPainter* page = PrinterPagePainter(*d.printer);
+    if (page == nullptr) return false;
+    QPainter& p = *page;
+    const DCState& st = d.state;
+    const QPoint org(st.viewportOrg.x, st.viewportOrg.y);
+    const RECT area = PrinterPrintableRect(*d.printer);
+    QRegion clip(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    if (d.painting) {
+        QRegion pc;
+        for (const RECT& r : d.paintClip) pc += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        clip &= pc;
+    }
+    if (st.hasClip) {
+        QRegion c;
+        for (const RECT& r : st.clip) c += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        clip &= c;
+    }
+    const QRect box = rect != nullptr ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+                                      : QRect();
+    if (rect != nullptr && (options & ETO_CLIPPED)) clip &= box.translated(org);
+    if (!p.hasClipping() || p.clipRegion() != clip) p.setClipRegion(clip);
+    const QColor bk(GetRValue(st.bkColor), GetGValue(st.bkColor), GetBValue(st.bkColor));
+    if (rect != nullptr && (options & ETO_OPAQUE)) p.fillRect(box.translated(org), bk);
+    else if (st.bkMode == OPAQUE)
+        p.fillRect(QRect(at.left, at.baseline - at.tm.tmAscent, at.width, at.tm.tmHeight).translated(org), bk);
+    const QColor fg(GetRValue(st.textColor), GetGValue(st.textColor), GetBValue(st.textColor));
+    const QRawFont& raw = PrinterRawFont(at.src.FilePath, at.src.PixelsPerEm);
+    if (raw.isValid()) {
+        p.setPen(fg);
+        if (at.hs == 1.0 && !at.src.SyntheticItalic) {
+            const QGlyphRun run = GlyphRun(raw, glyphs, advances, skip, 1.0, QPointF(org + QPoint(at.left, at.baseline)));
+            p.drawGlyphRun(QPointF(0, 0), run);
+            if (at.src.SyntheticBold) p.drawGlyphRun(QPointF(1, 0), run);
+        } else {
+            const QTransform base = p.transform();
+            QTransform t;
+            t.translate(org.x() + at.left, org.y() + at.baseline);
+            if (at.src.SyntheticItalic) t.shear(-0.2, 0);
+            t.scale(at.hs, 1);
+            p.setTransform(t, true);
+            const QGlyphRun run = GlyphRun(raw, glyphs, advances, skip, at.hs, QPointF(0, 0));
+            p.drawGlyphRun(QPointF(0, 0), run);
+            if (at.src.SyntheticBold) p.drawGlyphRun(QPointF(1 / at.hs, 0), run);
+            p.setTransform(base);
+        }
+    }
+    if (at.src.Underline)
+        p.fillRect(QRect(at.left, at.baseline + at.src.UnderlinePosition, at.width,
+                         std::max(at.src.UnderlineThickness, 1)).translated(org), fg);
+    if (at.src.StrikeOut)
+        p.fillRect(QRect(at.left, at.baseline - at.src.StrikeoutPosition, at.width,
+                         std::max(at.src.StrikeoutThickness, 1)).translated(org), fg);
+    return true;
+}
+
 bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::vector<Word>& glyphs,
              const std::vector<int>& advances, const std::vector<bool>& skip) {
     DCObj* d = FindDC(dc);
     if (d == nullptr) return false;
     HFONT font = FontOf(dc);
-    TFontGlyphSource src;
-    TEXTMETRIC tm;
-    if (font == 0 || !GetFontGlyphSource(font, src) || !GetFontTextMetrics(font, tm)) return false;
-    int width = 0;
-    for (int a : advances) width += a;
+    RunPlace at;
+    if (font == 0 || !GetFontGlyphSource(font, at.src) || !GetFontTextMetrics(font, at.tm)) return false;
+    const TFontGlyphSource& src = at.src;
+    const TEXTMETRIC& tm = at.tm;
+    for (int a : advances) at.width += a;
+    const int width = at.width;
     DCState& st = d->state;
     if ((st.textAlign & TA_UPDATECP) != 0) {
         x = st.penPos.x;
@@ -119,33 +212,23 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
     if ((st.textAlign & TA_BASELINE) == TA_BASELINE) baseline = y;
     else if (st.textAlign & TA_BOTTOM) baseline = y - tm.tmDescent;
     if ((st.textAlign & TA_UPDATECP) != 0) st.penPos.x = left + width;
+    at.left = left;
+    at.baseline = baseline;
+    at.hs = src.HorizontalScale > 0 ? src.HorizontalScale : 1.0;
+    // A printer page takes the glyphs as text.
+    if (d->printer) return DrawRunOnPage(*d, options, rect, at, glyphs, advances, skip);
 
     Surface* s = nullptr;
-    QImage image;
-    QPainter* printerPainter = nullptr;
-    QRegion clip;
-    if (d->printer) {
-        // A printer page takes the glyphs as text.
-        printerPainter = PrinterPagePainter(*d->printer);
-        if (printerPainter == nullptr) return false;
-        const RECT area = PrinterPrintableRect(*d->printer);
-        clip = QRegion(area.left, area.top, area.right - area.left, area.bottom - area.top);
-    } else {
-        if (d->window != 0) {
-            if (WindowObj* w = FindWindowObj(d->window)) s = &w->surface;
-        } else if (BitmapObj* b = FindBitmap(d->bitmap)) {
-            s = &b->surface;
-        }
-        if (s == nullptr || s->width <= 0 || s->height <= 0) return false;
-        image = SurfaceImage(*s);
-        clip = QRegion(0, 0, s->width, s->height);
+    if (d->window != 0) {
+        if (WindowObj* w = FindWindowObj(d->window)) s = &w->surface;
+    } else if (BitmapObj* b = FindBitmap(d->bitmap)) {
+        s = &b->surface;
     }
+    if (s == nullptr || s->width <= 0 || s->height <= 0) return false;
+    QImage image = SurfaceImage(*s);
+    QRegion clip(0, 0, s->width, s->height);
     {
-        QPainter imagePainter;
-        if (printerPainter == nullptr) imagePainter.begin(&image);
-        QPainter& p = printerPainter != nullptr ? *printerPainter : imagePainter;
-        if (printerPainter != nullptr) p.save();
-        const QTransform base = p.transform();
+        QPainter p(&image);
         if (d->painting) {
             QRegion pc;
             for (const RECT& r : d->paintClip) pc += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -167,24 +250,10 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
         if (st.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE)))
             p.fillRect(QRect(left, baseline - tm.tmAscent, width, tm.tmHeight), bk);
         QColor fg(GetRValue(st.textColor), GetGValue(st.textColor), GetBValue(st.textColor));
-        QRawFont& raw = printerPainter != nullptr ? PrinterRawFont(src.FilePath, src.PixelsPerEm)
-                                                  : RawFont(src.FilePath, src.PixelsPerEm);
+        QRawFont& raw = RawFont(src.FilePath, src.PixelsPerEm);
         if (raw.isValid()) {
-            QVector<quint32> indexes;
-            QVector<QPointF> positions;
-            double hs = src.HorizontalScale > 0 ? src.HorizontalScale : 1.0;
-            int pen = 0;
-            for (std::size_t i = 0; i < glyphs.size(); ++i) {
-                if (!skip[i]) {
-                    indexes.push_back(glyphs[i]);
-                    positions.push_back(QPointF(pen / hs, 0));
-                }
-                pen += advances[i];
-            }
-            QGlyphRun run;
-            run.setRawFont(raw);
-            run.setGlyphIndexes(indexes);
-            run.setPositions(positions);
+            const double hs = at.hs;
+            const QGlyphRun run = GlyphRun(raw, glyphs, advances, skip, hs, QPointF(0, 0));
             p.setPen(fg);
             QTransform t;
             t.translate(left, baseline);
@@ -193,15 +262,13 @@ bool DrawRun(HDC dc, int x, int y, UINT options, const RECT* rect, const std::ve
             p.setTransform(t, true);
             p.drawGlyphRun(QPointF(0, 0), run);
             if (src.SyntheticBold) p.drawGlyphRun(QPointF(1 / hs, 0), run);
-            p.setTransform(QTransform::fromTranslate(st.viewportOrg.x, st.viewportOrg.y) * base);
+            p.setTransform(QTransform::fromTranslate(st.viewportOrg.x, st.viewportOrg.y));
         }
         if (src.Underline)
             p.fillRect(QRect(left, baseline + src.UnderlinePosition, width, std::max(src.UnderlineThickness, 1)), fg);
         if (src.StrikeOut)
             p.fillRect(QRect(left, baseline - src.StrikeoutPosition, width, std::max(src.StrikeoutThickness, 1)), fg);
-        if (printerPainter != nullptr) p.restore();
     }
-    if (s == nullptr) return true;
     StoreImage(*s, image);
     if (d->window != 0)
         if (WindowObj* w = FindWindowObj(d->window)) RefreshNative(*w);
