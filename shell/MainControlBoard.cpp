@@ -29,9 +29,9 @@ void RegisterBoardServices(TMainForm* form) {
     shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
     shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
     shell.ActiveDoc = [] { return GetActiveDoc(); };
-    shell.ShowMenu = [](POINT screen) {
+    shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;
-        LoadMenuFromResource(menu, "CBOARD");
+        LoadMenuFromResource(menu, name);
         TCommandManager& manager = GetCommandManager();
         manager.UpdateMenu(menu, false);
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);

@@ -21,9 +21,9 @@ struct TBoardShell {
     std::function<void()> RequestUIUpdate;
     // The board's width changed by a drag: the main window lays out again.
     std::function<void()> ArrangeMainWindow;
-    // Shows the board's own menu ("CBOARD") at a screen point and runs
-    // the chosen command.
-    std::function<void(POINT screen)> ShowMenu;
+    // Shows a menu of the program's resources (the board's "CBOARD", the
+    // map's "DOCMAP") at a screen point and runs the chosen command.
+    std::function<void(const char* menu, POINT screen)> ShowMenu;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
 };

@@ -3,13 +3,16 @@
 // on a heading moves the document there (and the board's highlight with the
 // caret); a double click folds the heading's text away and back; F6 hides
 // and shows the board; the Reveal formatting page changes as the caret
-// moves; and the board keeps being hidden, and the width it was dragged
-// to, across a restart.
+// moves; typing on the Bookmarks page finds a bookmark and Delete removes
+// it from the saved document; and the board keeps being hidden, and the
+// width it was dragged to, across a restart.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/registry/Registry.h"
@@ -174,6 +177,58 @@ TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) == atLoud; }))
         << "back at the start the report is not what it was";
 
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+std::string WholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("marks.rtf",
+                                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+                                      "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
+                                      "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}");
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    {
+        // The board opens on the Bookmarks page (stored id 1), the names in
+        // text order ("zeta" first).
+        TRegistry registry;
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+            registry.WriteInteger("ControlBoardTab", 1);
+        registry.CloseKey();
+        if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
+            registry.WriteInteger("Flags", 0x139F0 & ~0x20000);
+    }
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400); }))
+        << "the document did not show";
+    ASSERT_TRUE(WaitForScreen([&](const QImage& s) { return BoardShows(s, g); })) << "no Control Board";
+
+    // A click in the list below its rows gives it the keys; "a" finds
+    // "alpha", Delete takes it away.
+    const QImage before = BoardPageStrip(SettledScreen(), g);
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height - 80) + " click 1");
+    Xdo("key --delay 120 a");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != before; }))
+        << "typing did not change the list";
+    const QImage found = BoardPageStrip(SettledScreen(), g);
+    Xdo("key --delay 120 Delete");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != found; }))
+        << "Delete did not change the list";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_EQ(saved.find("bkmkstart alpha"), std::string::npos) << "the typed-for bookmark is still saved";
+    EXPECT_NE(saved.find("bkmkstart zeta"), std::string::npos) << "the other bookmark went too";
+
+    Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }
