@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
@@ -29,6 +30,9 @@ void RegisterBoardServices(TMainForm* form) {
     shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
     shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
     shell.ActiveDoc = [] { return GetActiveDoc(); };
+    shell.HotKey = [](WPARAM key) {
+        return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
+    };
     shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;
         LoadMenuFromResource(menu, name);

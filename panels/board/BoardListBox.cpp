@@ -6,6 +6,7 @@
 #include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/WideStringList.h"
+#include "panels/board/BoardShell.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
@@ -133,6 +134,14 @@ void TBoardListBox::WndProc(TMessage& message) {
                 return;
             }
             if (message.WParam != VK_UP && message.WParam != VK_DOWN && OnKey && OnKey(*this, message.WParam)) {
+                message.Result = 0;
+                return;
+            }
+            // Keys with Ctrl or Alt and the function keys run their hot
+            // keys' commands, as in the document.
+            if ((GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 ||
+                 (message.WParam >= VK_F1 && message.WParam < VK_F1 + 24)) &&
+                BoardHotKey(message.WParam)) {
                 message.Result = 0;
                 return;
             }

@@ -223,7 +223,8 @@ TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt
     Xdo("key --delay 120 Delete");
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != found; }))
         << "Delete did not change the list";
-    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    // Ctrl+S on the board saves the document.
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
     const std::string saved = WholeFile(file);
     EXPECT_EQ(saved.find("bkmkstart alpha"), std::string::npos) << "the typed-for bookmark is still saved";
     EXPECT_NE(saved.find("bkmkstart zeta"), std::string::npos) << "the other bookmark went too";
