@@ -13,6 +13,7 @@
 #include <string>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
@@ -469,6 +470,27 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageLinksTheSelectionToABookmarkAn
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"zeta", "alpha"}));
+}
+
+TEST_F(TControlBoardPagesFixture, AHotKeyPressedOnTheBookmarksPageRunsItsCommand) {
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    THotKeyManager& hotKeys = GetHotKeyManager();
+    hotKeys.SetKeysOfCommand(4532, {MakeKeyCode(0, VK_F1 + 1)});
+    page.List().SetFocus();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TStrEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->StrEdt.SetText("omega");
+    });
+    QueueModalAnswer(1);
+    InjectKey(VK_F1 + 1, 0, page.List().Handle());
+    ProcessQueuedMessages();
+    hotKeys.RemoveOverride(4532);
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer()) << "F2 did not ask for the new name";
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"omega", "alpha"}));
 }
 
 TEST_F(TControlBoardPagesFixture, TypingOnTheBookmarksPageFindsARowAndDeleteRemovesIt) {
