@@ -363,6 +363,18 @@ TEST_F(TControlBoardFixture, PromoteAndDemoteStayWithinTheShownLevelsAndSelectTa
     for (Integer par : {0, 2, 4, 6, 8}) EXPECT_EQ(doc->Par(par)->Format[psCollapsed], 0) << par;
 }
 
+TEST_F(TControlBoardFixture, TheMapsMenuOnARightClickCollapsesAll) {
+    bool shown = false;
+    OnNextModalForm([&](HWND) {
+        shown = true;
+        InjectKey('C', U'c');
+    });
+    Map().Perform(WM_RBUTTONUP, 0, At(20, 20));
+    Refresh();
+    EXPECT_TRUE(shown) << "no menu";
+    for (Integer par : {0, 2, 4, 6, 8}) EXPECT_GT(doc->Par(par)->Format[psCollapsed], 0) << par;
+}
+
 TEST_F(TControlBoardFixture, ClosingTheDocumentLeavesAnEmptyMap) {
     d.CloseAll();
     Refresh();
