@@ -138,8 +138,10 @@ void TBoardListBox::WndProc(TMessage& message) {
                 return;
             }
             // Keys with Ctrl or Alt and the function keys run their hot
-            // keys' commands, as in the document.
-            if ((GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 ||
+            // keys' commands, as in the document; the move keys stay the
+            // list's.
+            if ((message.WParam < VK_PRIOR || message.WParam > VK_DOWN) &&
+                (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 ||
                  (message.WParam >= VK_F1 && message.WParam < VK_F1 + 24)) &&
                 BoardHotKey(message.WParam)) {
                 message.Result = 0;
