@@ -475,12 +475,12 @@ bool TEnabledTest::Edit(Integer id) {
 
 bool TEnabledTest::View(Integer id) {
     if (id == 6400 || id == 7000 || id == 8121 || In(id, 6070, 6072) || id == 6140) return true;
-    // The toolbars and the document map's commands are not built.
+    // The toolbars are not built.
     if (In(id, 6075, 6079)) return false;
     if (id == 6500) return !doc_ || NotPreview();
     if (!doc_) return false;
-    if (In(id, 6550, 6551)) return false;
-    if (In(id, 6570, 6583) && (In(id, 6570, 6571) || id == 6575 || id >= 6580)) return Fail(59);
+    if (In(id, 6550, 6551) || In(id, 6570, 6571) || id == 6575 || In(id, 6580, 6583))
+        return Need(BoardPageCommandEnabled(id), 59);
     if (In(id, 7300, 8000)) return Need(doc_->EditedHeaderFooter != nullptr, 93);
     if (In(id, 8126, 8133)) return Need(doc_->IsSplitView(), 106);
     switch (id) {

@@ -6,8 +6,19 @@
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "foundation/forms/MessageDlg.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "shell/DocDisp.h"
+
+TKeyShiftState CurrentShiftState() {
+    TKeyShiftState s;
+    s.Shift = GetKeyState(VK_SHIFT) < 0;
+    s.Ctrl = GetKeyState(VK_CONTROL) < 0;
+    s.Alt = GetKeyState(VK_MENU) < 0;
+    s.RightAlt = GetKeyState(VK_RMENU) < 0;
+    s.NumLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    return s;
+}
 
 namespace {
 

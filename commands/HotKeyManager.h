@@ -30,6 +30,9 @@ struct TKeyShiftState {
     bool NumLock = true;
 };
 
+// The keys held now.
+TKeyShiftState CurrentShiftState();
+
 class THotKeyManager {
 public:
     // Bits of the state byte.

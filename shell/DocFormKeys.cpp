@@ -40,18 +40,6 @@ constexpr Integer ZarizArazSkipsEncryptedFlag = 0x4000;
 constexpr Integer cmBrowsePrevious = 4225;
 constexpr Integer cmBrowseNext = 4226;
 
-bool Down(int vk) { return GetKeyState(vk) < 0; }
-
-TKeyShiftState CurrentShiftState() {
-    TKeyShiftState s;
-    s.Shift = Down(VK_SHIFT);
-    s.Ctrl = Down(VK_CONTROL);
-    s.Alt = Down(VK_MENU);
-    s.RightAlt = Down(VK_RMENU);
-    s.NumLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
-    return s;
-}
-
 bool IsModifierKey(Integer vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
 
 bool IsNavigationKey(Integer vk) { return vk >= VK_PRIOR && vk <= VK_DOWN; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
@@ -29,9 +30,12 @@ void RegisterBoardServices(TMainForm* form) {
     shell.RequestUIUpdate = [form] { form->RequestUIUpdate(); };
     shell.ArrangeMainWindow = [form] { form->ArrangeControls(); };
     shell.ActiveDoc = [] { return GetActiveDoc(); };
-    shell.ShowMenu = [](POINT screen) {
+    shell.HotKey = [](WPARAM key) {
+        return GetActiveDoc() != nullptr && GetHotKeyManager().ProcessKey(CurrentShiftState(), static_cast<Byte>(key & 0xFF));
+    };
+    shell.ShowMenu = [](const char* name, POINT screen) {
         TPopupMenu menu;
-        LoadMenuFromResource(menu, "CBOARD");
+        LoadMenuFromResource(menu, name);
         TCommandManager& manager = GetCommandManager();
         manager.UpdateMenu(menu, false);
         if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);

@@ -62,6 +62,11 @@ bool ExecuteNavigationCommand(TCommandManager& manager, TDoc& doc, Integer id);
 // The Rizuda Zida's commands of that range on the command target (nullptr:
 // none) (ClipBankCommands.cpp); false for other ids.
 bool ExecuteClipBankCommand(TCommandManager& manager, TDoc* doc, Integer id);
+// The page commands of the Control Board (Bookmarks, Index and Headings
+// pages) on their selected rows (BoardCommands.cpp); false for other ids.
+bool ExecuteBoardPageCommand(TDoc& doc, Integer id);
+// Whether the Headings page's command can run on the map as it shows.
+bool BoardPageCommandEnabled(Integer id);
 // 6000 to 8999: view commands (ViewCommands.cpp).
 void ExecuteViewCommand(TCommandManager& manager, Integer id);
 // 9000 to 11999: paragraph and list commands (ParagraphCommands.cpp).

@@ -494,7 +494,8 @@ void ExecuteEditCommand(TCommandManager& manager, Integer id) {
             break;
         case cmSavePictureAs: doc->SavePictures(); break;
         default:
-            if (!ExecuteSelectionCommand(manager, *doc, id) && !ExecuteInsertCommand(manager, *doc, id) &&
+            if (!ExecuteBoardPageCommand(*doc, id) && !ExecuteSelectionCommand(manager, *doc, id) &&
+                !ExecuteInsertCommand(manager, *doc, id) &&
                 !ExecuteReferenceCommand(manager, *doc, id) && !ExecuteNavigationCommand(manager, *doc, id))
                 ExecuteStructureCommand(*doc, id);
             break;

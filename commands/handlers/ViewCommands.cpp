@@ -429,6 +429,10 @@ void ExecuteViewCommand(TCommandManager& manager, Integer id) {
         return;
     }
     if (!doc) return;
+    if (ExecuteBoardPageCommand(*doc, id)) {
+        RequestCommandUIUpdate();
+        return;
+    }
     switch (id) {
         case 6000: ToggleSpecialSymbols(*doc); break;
         case 6020: ToggleMarginBorders(*doc); break;

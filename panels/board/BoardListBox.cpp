@@ -3,10 +3,24 @@
 #include <algorithm>
 
 #include "foundation/graphics/ScreenScaling.h"
+#include "foundation/controls/EditW.h"
 #include "foundation/text/CodePages.h"
+#include "foundation/text/WideStringList.h"
+#include "panels/board/BoardShell.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+bool StartsWithIgnoringCase(const WideString& text, const WideString& start) {
+    return text.size() >= start.size() && SameText(WideToUtf8(text.substr(0, start.size())), WideToUtf8(start));
+}
+
+}  // namespace
 
 TBoardListBox::TBoardListBox() {
     ItemHeight = ScaleByDpi(18);
@@ -17,6 +31,11 @@ TBoardListBox::TBoardListBox() {
         GetTextMetrics(dc, tm);
         ExtTextOutW(dc, rect.left + 3, rect.top + (rect.bottom - rect.top - tm.tmHeight) / 2, ETO_CLIPPED, &rect,
                     text.data(), static_cast<int>(text.size()), nullptr);
+        if (!empty_ && !typed_.empty() && StartsWithIgnoringCase(text, typed_)) {
+            SIZE size{0, 0};
+            GetTextExtentPoint32W(dc, text.data(), static_cast<int>(typed_.size()), size);
+            InvertRect(dc, RECT{rect.left + 3, rect.top + 2, rect.left + 3 + size.cx, rect.bottom - 2});
+        }
     };
 }
 
@@ -58,19 +77,73 @@ void TBoardListBox::SelectRow(int index) {
     Invalidate();
 }
 
+void TBoardListBox::TypeChar(WideChar c) {
+    if (empty_ || rows_.empty()) return;
+    TStringList texts;
+    for (const TRow& row : rows_) texts.Add(row.Text);
+    typed_ += c;
+    Integer match = FindStringByPrefix(texts, WideToUtf8(typed_), false);
+    if (match < 0) {
+        typed_ = WideString(1, c);
+        match = FindStringByPrefix(texts, WideToUtf8(typed_), false);
+    }
+    const int selected = ItemIndex();
+    const bool selectedMatches =
+        selected >= 0 && StartsWithIgnoringCase(Utf8ToWide(rows_[std::size_t(selected)].Text), typed_);
+    if (match >= 0 && !selectedMatches) {
+        SelectRow(static_cast<int>(match));
+        if (OnClick) OnClick(*this);
+    }
+    Invalidate();
+}
+
+void TBoardListBox::EndTypeAhead() {
+    if (typed_.empty()) return;
+    typed_.clear();
+    Invalidate();
+}
+
 void TBoardListBox::WndProc(TMessage& message) {
     switch (message.Msg) {
+        case WM_CHAR: {
+            if (!TypeAhead) break;
+            char16_t c = 0;
+            if (!qrv::WideCharOf(Handle(), message, c)) {
+                const char byte = static_cast<char>(message.WParam & 0xFF);
+                const std::u16string wide = qrv::ToWide(std::string(1, byte), CP_ACP);
+                c = wide.empty() ? 0 : wide[0];
+            }
+            if (c > 32) TypeChar(c);
+            message.Result = 0;
+            return;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_KILLFOCUS: EndTypeAhead(); break;
         case WM_LBUTTONDBLCLK:
             if (!empty_ && ItemIndex() >= 0 && OnActivate) OnActivate(*this);
             message.Result = 0;
             return;
         case WM_KEYDOWN:
+            if (message.WParam == VK_PRIOR || message.WParam == VK_NEXT || message.WParam == VK_END ||
+                message.WParam == VK_HOME || message.WParam == VK_UP || message.WParam == VK_DOWN)
+                EndTypeAhead();
             if (message.WParam == VK_RETURN) {
                 if (!empty_ && ItemIndex() >= 0 && OnActivate) OnActivate(*this);
                 message.Result = 0;
                 return;
             }
             if (message.WParam != VK_UP && message.WParam != VK_DOWN && OnKey && OnKey(*this, message.WParam)) {
+                message.Result = 0;
+                return;
+            }
+            // Keys with Ctrl or Alt and the function keys run their hot
+            // keys' commands, as in the document; the move keys stay the
+            // list's.
+            if ((message.WParam < VK_PRIOR || message.WParam > VK_DOWN) &&
+                (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 ||
+                 (message.WParam >= VK_F1 && message.WParam < VK_F1 + 24)) &&
+                BoardHotKey(message.WParam)) {
                 message.Result = 0;
                 return;
             }

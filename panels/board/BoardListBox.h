@@ -4,7 +4,11 @@
 // drawn in UTF-16; the rows are only replaced when they changed, so that
 // the selection and the scroll place survive ordinary refreshes. An empty
 // list shows a grey placeholder line and is disabled. A double click or
-// Enter activates the selected row; other keys go to OnKey.
+// Enter activates the selected row; other keys go to OnKey. With TypeAhead
+// on, typed characters gather into a search text: the first row that
+// begins with it (else with the last character alone) is selected, and the
+// matching start of each row shows inverted until a move key, a click or
+// the loss of the focus ends the search.
 
 #include <functional>
 #include <vector>
@@ -31,6 +35,14 @@ public:
     // Selects the row (-1: none) and scrolls it into view.
     void SelectRow(int index);
 
+    // Gathers typed characters into a search over the rows.
+    bool TypeAhead = false;
+    // The text typed so far (empty: no search runs).
+    const WideString& TypedText() const { return typed_; }
+    // One typed character: the row that matches the search is selected
+    // (and OnClick told) unless the selected one already begins with it.
+    void TypeChar(WideChar c);
+
     std::function<void(TBoardListBox&)> OnActivate;
     // A key the list does not handle; true when the owner did.
     std::function<bool(TBoardListBox&, WPARAM key)> OnKey;
@@ -42,6 +54,9 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    void EndTypeAhead();
+
     std::vector<TRow> rows_;
+    WideString typed_;
     bool empty_ = true;
 };

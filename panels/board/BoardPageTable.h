@@ -26,6 +26,10 @@ constexpr Integer SelectorCommand = 150230;
 // The Panels commands that switch page p on and off: PanelCommand + p.
 constexpr Integer PanelCommand = 6470;
 constexpr Integer CloseCommand = 6500;
+// The page commands the pages' keys run: delete the selected bookmark, the
+// selected index entries.
+constexpr Integer DeleteBookmarkCommand = 4533;
+constexpr Integer DeleteIndexEntryCommand = 5310;
 // Leaves (or starts) the editing of headers and footers.
 constexpr Integer HeaderFooterCommand = 7200;
 

@@ -13,6 +13,10 @@ bool BoardCommandEnabled(Integer id) {
     return BoardShell().IsEnabled ? BoardShell().IsEnabled(id) : true;
 }
 
+bool BoardHotKey(WPARAM key) {
+    return BoardShell().HotKey ? BoardShell().HotKey(key) : false;
+}
+
 void BoardRequestUIUpdate() {
     if (BoardShell().RequestUIUpdate) BoardShell().RequestUIUpdate();
 }

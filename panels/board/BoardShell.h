@@ -21,9 +21,12 @@ struct TBoardShell {
     std::function<void()> RequestUIUpdate;
     // The board's width changed by a drag: the main window lays out again.
     std::function<void()> ArrangeMainWindow;
-    // Shows the board's own menu ("CBOARD") at a screen point and runs
-    // the chosen command.
-    std::function<void(POINT screen)> ShowMenu;
+    // Shows a menu of the program's resources (the board's "CBOARD", the
+    // map's "DOCMAP") at a screen point and runs the chosen command.
+    std::function<void(const char* menu, POINT screen)> ShowMenu;
+    // A key pressed on a page that the page did not take: runs the hot
+    // key's command; true when the key had one.
+    std::function<bool(WPARAM key)> HotKey;
     // The active document, or nullptr.
     std::function<TDoc*()> ActiveDoc;
 };
@@ -33,5 +36,6 @@ TBoardShell& BoardShell();
 // The calls through the hooks, each doing nothing when its hook is unset.
 void BoardExecute(Integer id);
 bool BoardCommandEnabled(Integer id);
+bool BoardHotKey(WPARAM key);
 void BoardRequestUIUpdate();
 TDoc* BoardActiveDoc();

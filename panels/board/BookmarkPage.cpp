@@ -3,14 +3,32 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
+#include "document/structure/FieldInstructions.h"
+#include "foundation/forms/MessageDlg.h"
+#include "foundation/forms/StrEdit.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardDocState.h"
 #include "panels/board/BoardListBox.h"
+#include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/User.h"
+#include "platform/rtl/TextCompare.h"
+#include "panels/bookmarks/BookmarkNames.h"
+
+namespace {
+
+// The rename prompt takes at most this many characters.
+constexpr Integer BookmarkNameLength = 40;
+// Optional message 45: the links to a renamed bookmark follow it?
+constexpr Byte RenamedBookmarkLinksQuestion = 45;
+constexpr Word ResultYes = 6;
+// The operation kind "format hyperlinks".
+constexpr Byte FormatHyperlinksKind = 44;
+
+}  // namespace
 
 TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
     list_->SetParent(this);
@@ -21,10 +39,11 @@ TBookmarkPanel::TBookmarkPanel() : list_(std::make_unique<TBoardListBox>()) {
         state.BookmarkCaret = doc_->Caret;
         BoardRequestUIUpdate();
     };
+    list_->TypeAhead = true;
     list_->OnActivate = [this](TBoardListBox&) { GoToSelected(); };
-    list_->OnKey = [this](TBoardListBox&, WPARAM key) {
+    list_->OnKey = [](TBoardListBox&, WPARAM key) {
         if (key != VK_DELETE) return false;
-        DeleteSelected();
+        BoardExecute(board::DeleteBookmarkCommand);
         return true;
     };
 }
@@ -73,25 +92,108 @@ void TBookmarkPanel::Fill(TDoc& doc) {
     if (row != list_->ItemIndex()) list_->SelectRow(row);
 }
 
+TField* TBookmarkPanel::Selected() const {
+    if (!doc_ || list_->ItemIndex() < 0) return nullptr;
+    return reinterpret_cast<TField*>(list_->SelectedObject());
+}
+
+void TBookmarkPanel::MakeCurrent(TField* bookmark) {
+    TBoardDocState& state = BoardStateOf(*doc_);
+    state.CurrentBookmark = bookmark;
+    state.BookmarkCaret = doc_->Caret;
+}
+
 void TBookmarkPanel::GoToSelected() {
-    if (!doc_ || list_->ItemIndex() < 0 || list_->SelectedObject() == 0) return;
+    TField* bookmark = Selected();
+    if (!bookmark) return;
     TDoc& doc = *doc_;
     if (doc.PreviewActive) doc.EndSelectionPreview();
-    const AnsiString name = list_->Item(list_->ItemIndex());
-    doc.GoToBookmark(name, false, nullptr);
-    TBoardDocState& state = BoardStateOf(doc);
-    state.CurrentBookmark = reinterpret_cast<TField*>(list_->SelectedObject());
-    state.BookmarkCaret = doc.Caret;
+    doc.GoToBookmark(WideToUtf8(bookmark->Instruction), false, nullptr);
+    MakeCurrent(bookmark);
     doc.InvalidateWindow();
     doc.ActivateWindow();
     BoardRequestUIUpdate();
 }
 
+void TBookmarkPanel::RenameSelected() {
+    TField* bookmark = Selected();
+    if (!bookmark) return;
+    TDoc& doc = *doc_;
+    const WideString oldName = bookmark->Instruction;
+    std::vector<WideString> others;
+    for (const TBoardListBox::TRow& row : list_->RowData()) {
+        if (row.Object != reinterpret_cast<std::intptr_t>(bookmark)) others.push_back(Utf8ToWide(row.Text));
+    }
+    AnsiString name = WideToUtf8(oldName);
+    const Integer savedLimit = StrEditMaxLength;
+    StrEditMaxLength = BookmarkNameLength;
+    const bool chosen = ExecuteStrEditDialog(name, "Rename bookmark", [&others](const AnsiString& text) {
+        const AnsiString problem = BookmarkRenameProblem(text, others);
+        if (!problem.empty()) ShowInfoMessage(problem);
+        return problem.empty();
+    });
+    StrEditMaxLength = savedLimit;
+    if (!chosen || Utf8ToWide(name) == oldName) return;
+    WideString newName = WithBookmarkNameCharacters(Utf8ToWide(name));
+    doc.PerformOperation(otSetFieldInstruction, {bookmark, &newName});
+    doc.UpdateFieldIndex();
+    MakeCurrent(bookmark);
+
+    // The hyperlinks within the document that led to the old name.
+    std::vector<TField*> links;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        TField* field = doc.Fields[i];
+        if (field->Kind != fkField || field->FieldType != ftHYPERLINK) continue;
+        AnsiString target, mark;
+        WideString tooltip;
+        ParseHyperlinkInstruction(field->Instruction, target, mark, tooltip);
+        if (target.empty() && SameText(mark, WideToUtf8(oldName))) links.push_back(field);
+    }
+    if (!links.empty() &&
+        ShowOptionalMessageDlg(OptionalMessageTable[RenamedBookmarkLinksQuestion].Text, mtConfirmation,
+                               RenamedBookmarkLinksQuestion) == ResultYes) {
+        doc.BeginSensitiveOperation();
+        doc.RunOperation(FormatHyperlinksKind, false, [&] {
+            for (TField* link : links) {
+                AnsiString target, mark;
+                WideString tooltip;
+                ParseHyperlinkInstruction(link->Instruction, target, mark, tooltip);
+                doc.SetFieldInstruction(link, BuildHyperlinkInstruction(AnsiString(), WideToUtf8(newName), tooltip));
+            }
+        });
+        doc.EndSensitiveOperation();
+    }
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
 void TBookmarkPanel::DeleteSelected() {
-    if (!doc_ || list_->ItemIndex() < 0 || list_->SelectedObject() == 0) return;
-    AnsiString name = list_->Item(list_->ItemIndex());
+    TField* bookmark = Selected();
+    if (!bookmark) return;
+    // The row after the deleted one becomes current, else the one before.
+    const std::vector<TBoardListBox::TRow>& rows = list_->RowData();
+    const std::size_t row = std::size_t(list_->ItemIndex());
+    TField* next = nullptr;
+    if (row + 1 < rows.size()) next = reinterpret_cast<TField*>(rows[row + 1].Object);
+    else if (row > 0) next = reinterpret_cast<TField*>(rows[row - 1].Object);
+    AnsiString name = WideToUtf8(bookmark->Instruction);
     doc_->PerformOperation(otRemoveBookmark, {&name});
+    doc_->UpdateFieldIndex();
+    MakeCurrent(next);
     doc_->InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TBookmarkPanel::LinkSelectionToBookmark() {
+    TField* bookmark = Selected();
+    if (!bookmark || !doc_->HasSelection()) return;
+    TDoc& doc = *doc_;
+    WideString instruction = BuildHyperlinkInstruction(AnsiString(), WideToUtf8(bookmark->Instruction), WideString());
+    WideString shown;
+    doc.NextOperationKind = FormatHyperlinksKind;
+    doc.PerformOperation(otInsertHyperlinkField, {&instruction, &shown});
+    MakeCurrent(bookmark);
+    doc.InvalidateWindow();
     BoardRequestUIUpdate();
 }
 

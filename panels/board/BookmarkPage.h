@@ -3,13 +3,16 @@
 // name ("Internal" "Flags" bit 17) or in text order. The current row is
 // the one the person chose, or, once the caret moved, the last bookmark
 // that starts at or before the caret. A double click or Enter goes to the
-// bookmark; Delete removes it.
+// bookmark; typing searches the names; Delete runs the delete command. The
+// page's commands (go to, rename, delete, link the selection to the
+// bookmark) act on the selected row.
 
 #include <memory>
 
 #include "panels/board/BoardPage.h"
 
 class TBoardListBox;
+class TField;
 
 class TBookmarkPanel : public TBoardPage {
 public:
@@ -23,12 +26,24 @@ public:
     TBoardListBox& List() { return *list_; }
     // Moves the caret to the selected bookmark.
     void GoToSelected();
-    // Removes the selected bookmark (one undoable step).
+    // Asks for a new name of the selected bookmark ("Rename bookmark") and
+    // renames it in one undoable step; hyperlinks to the old name are
+    // offered to follow it (optional message 45).
+    void RenameSelected();
+    // Removes the selected bookmark (one undoable step); the next row (else
+    // the one before) becomes current.
     void DeleteSelected();
+    // Makes the document's selection a hyperlink to the selected bookmark,
+    // in place of the hyperlinks inside it (one undoable step).
+    void LinkSelectionToBookmark();
 
     void WndProc(TMessage& message) override;
 
 private:
+    // The selected row's bookmark, or nullptr.
+    TField* Selected() const;
+    void MakeCurrent(TField* bookmark);
+
     std::unique_ptr<TBoardListBox> list_;
     TDoc* doc_ = nullptr;
     const TBoardDocState* state_ = nullptr;

@@ -319,7 +319,7 @@ void TControlBoard::MouseDown(POINT p) {
         return;
     }
     if (Inside(settingsRect_, p)) {
-        if (BoardShell().ShowMenu) BoardShell().ShowMenu(ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom}));
+        if (BoardShell().ShowMenu) BoardShell().ShowMenu("CBOARD", ClientToScreen(POINT{settingsRect_.left, settingsRect_.bottom}));
         return;
     }
     for (const TSelectorButton& b : selector_) {

@@ -92,3 +92,11 @@ private:
     int sizingStartX_ = 0;
     int sizingStartWidth_ = 0;
 };
+
+// The board's page object of that class, nullptr while there is no board
+// or the page was never shown (the page commands act on it).
+template <class TPage>
+TPage* BoardPageObject(int page) {
+    TControlBoard* board = TControlBoard::Instance();
+    return board ? dynamic_cast<TPage*>(board->Page(page)) : nullptr;
+}

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -24,6 +26,9 @@ constexpr int LeftMargin = 7;
 constexpr int TopMargin = 5;
 constexpr int FontPoints[5] = {16, 14, 11, 9, 8};
 const WideString NoHeadings = u"<No heading in document>";
+// The operation kind "format paragraph" and the outline level of body text.
+constexpr Byte FormatParagraphKind = 5;
+constexpr Integer BodyTextLevel = 9;
 
 int Box() { return ScaleByDpi(BoxSize) | 1; }
 int Indent() { return ScaleByDpi(LevelIndent); }
@@ -316,6 +321,128 @@ void TDocMap::Click(POINT p, bool doubleClick) {
     GoToItem(index);
 }
 
+void TDocMap::SetAllCollapsed(bool collapsed) {
+    if (!doc_ || !items_) return;
+    TDoc& doc = *doc_;
+    bool first = true;
+    for (TDocMapItem& item : items_->Items) {
+        if (collapsed) item.Selected = false;
+        if (item.Collapsed == collapsed) continue;
+        doc.ToggleHeadingCollapsed(item.Paragraph);
+        if (!first) doc.ChainFollowUp();
+        first = false;
+    }
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
+std::vector<Integer> TDocMap::SelectedItems() const {
+    std::vector<Integer> out;
+    if (!items_) return out;
+    const Integer count = items_->Count();
+    for (Integer i = 0; i < count; ++i) {
+        const TDocMapItem& item = items_->Items[std::size_t(i)];
+        if (!item.Selected) continue;
+        out.push_back(i);
+        if (!item.Collapsed) continue;
+        while (i + 1 < count && items_->Items[std::size_t(i + 1)].Level > item.Level) out.push_back(++i);
+    }
+    return out;
+}
+
+bool TDocMap::CanShiftLevels(Integer delta) const {
+    if (!items_ || rows_.empty()) return false;
+    const std::vector<Integer> chosen = SelectedItems();
+    if (chosen.empty()) return false;
+    const Integer shown = DocMapShownLevels();
+    return std::all_of(chosen.begin(), chosen.end(), [&](Integer i) {
+        const Integer level = items_->Items[std::size_t(i)].Level + delta;
+        return level >= 0 && level <= shown;
+    });
+}
+
+void TDocMap::ShiftLevels(Integer delta) {
+    if (!doc_ || !CanShiftLevels(delta)) return;
+    TDoc& doc = *doc_;
+    std::vector<std::pair<Integer, Integer>> changes;
+    for (Integer i : SelectedItems()) {
+        const TDocMapItem& item = items_->Items[std::size_t(i)];
+        changes.emplace_back(item.Paragraph, item.Level + delta);
+    }
+    doc.RunOperation(FormatParagraphKind, false, [&] {
+        for (const auto& [par, level] : changes) doc.SetOutlineLevel(par, par, level);
+    });
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TDocMap::ConvertToBodyText() {
+    if (!doc_ || !items_) return;
+    TDoc& doc = *doc_;
+    std::vector<Integer> pars;
+    for (Integer i : SelectedItems()) pars.push_back(items_->Items[std::size_t(i)].Paragraph);
+    if (pars.empty()) return;
+    doc.RunOperation(FormatParagraphKind, false, [&] {
+        for (Integer par : pars) doc.SetOutlineLevel(par, par, BodyTextLevel);
+    });
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TDocMap::SelectionFragment(bool withBody, TCompoundFragment& out) const {
+    out.Clear();
+    if (!doc_ || !items_) return;
+    const Integer shown = DocMapShownLevels();
+    const Integer lastMain = doc_->GetStoryLastPar(stMain);
+    for (Integer i : SelectedItems()) {
+        const Integer first = items_->Items[std::size_t(i)].Paragraph;
+        Integer last = first;
+        if (withBody) {
+            last = lastMain;
+            for (Integer j = i + 1; j < items_->Count(); ++j) {
+                const TDocMapItem& next = items_->Items[std::size_t(j)];
+                if (next.Level > shown) continue;
+                last = next.Paragraph - 1;
+                break;
+            }
+        }
+        TDocRange range{};
+        MakeDocRange(first, 0, last, doc_->GetParLength(last), range);
+        out.InsertItem(out.GetCount(), range);
+    }
+    doc_->NormalizeFragment(out);
+}
+
+void TDocMap::SelectHeadings(bool withBody) {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    TPooledFragment ranges;
+    SelectionFragment(withBody, *ranges);
+    if (ranges->GetCount() == 0) return;
+    doc.ExpandCollapsedInRanges(*ranges);
+    if (doc.HasSelection()) doc.Deselect(0);
+    const TDocRange& first = *ranges->GetItem(0);
+    doc.SetCaretAt(first.Start.Par, first.Start.Offset, -1, 0);
+    doc.Selection->Assign(*ranges);
+    doc.SelectionChanged();
+    doc.ScrollCaretIntoView(1);
+    doc.RepaintNow();
+    BoardRequestUIUpdate();
+}
+
+void TDocMap::DeleteHeadings(bool withBody) {
+    if (!doc_) return;
+    TDoc& doc = *doc_;
+    TPooledFragment ranges;
+    SelectionFragment(withBody, *ranges);
+    if (ranges->GetCount() == 0) return;
+    TDocPosition none{};
+    Word flags = 0;
+    doc.PerformOperation(otDeleteRanges, {ranges.get(), &none, &none, &flags});
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
 void TDocMap::Fill(TDoc& doc) {
     TBoardDocState& state = BoardStateOf(doc);
     bool changed = false;
@@ -357,6 +484,13 @@ void TDocMap::WndProc(TMessage& message) {
         case WM_LBUTTONDBLCLK:
             Click(POINT{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)},
                   message.Msg == WM_LBUTTONDBLCLK);
+            message.Result = 0;
+            return;
+        case WM_RBUTTONUP:
+            if (BoardShell().ShowMenu) {
+                const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+                BoardShell().ShowMenu("DOCMAP", ClientToScreen(at));
+            }
             message.Result = 0;
             return;
         case WM_MOUSEWHEEL:

@@ -14,6 +14,7 @@
 #include "panels/board/BoardPage.h"
 #include "platform/rtl/SysTypes.h"
 
+class TCompoundFragment;
 class TDocMapItems;
 struct TDocMapItem;
 class TScrollBarEx;
@@ -48,6 +49,29 @@ public:
 
     // A click at a point of the control (double: a double click).
     void Click(POINT p, bool doubleClick);
+
+    // The commands on the map. Expand All / Collapse All open or fold every
+    // heading in the document (one undoable step; folding clears the map's
+    // selection).
+    void SetAllCollapsed(bool collapsed);
+    // The selected items and the hidden items under selected collapsed
+    // ones, in text order.
+    std::vector<Integer> SelectedItems() const;
+    // Whether every selected heading can move delta levels (-1 promote, +1
+    // demote) and stay within level 1 and the shown levels.
+    bool CanShiftLevels(Integer delta) const;
+    // Moves the selected headings delta levels (one undoable step).
+    void ShiftLevels(Integer delta);
+    // The selected headings become body text (one undoable step).
+    void ConvertToBodyText();
+    // The selected headings (withBody: and the text under each up to the
+    // next shown heading) as ranges of whole paragraphs.
+    void SelectionFragment(bool withBody, TCompoundFragment& out) const;
+    // Those ranges become the document's selection, hidden text in them
+    // shown first.
+    void SelectHeadings(bool withBody);
+    // Deletes those ranges (one undoable step).
+    void DeleteHeadings(bool withBody);
 
     void WndProc(TMessage& message) override;
 

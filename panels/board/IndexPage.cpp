@@ -1,11 +1,13 @@
 #include "panels/board/IndexPage.h"
 
 #include "document/model/Document.h"
+#include "document/model/OperationTypes.h"
 #include "document/structure/Field.h"
 #include "document/structure/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardPageTable.h"
 #include "panels/board/BoardShell.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 
 AnsiString IndexEntryRowText(const WideString& instruction) {
@@ -20,7 +22,42 @@ AnsiString IndexEntryRowText(const WideString& instruction) {
     return description.empty() ? text : text + " (" + description + ")";
 }
 
-TIndexPanel::TIndexPanel() : TListPage("Index entries:", "<No index entries in document>") {}
+TIndexPanel::TIndexPanel() : TListPage("Index entries:", "<No index entries in document>") {
+    List().TypeAhead = true;
+    List().OnKey = [](TBoardListBox&, WPARAM key) {
+        if (key != VK_DELETE) return false;
+        BoardExecute(board::DeleteIndexEntryCommand);
+        return true;
+    };
+}
+
+TField* TIndexPanel::SelectedEntry() const {
+    if (!Doc() || List().ItemIndex() < 0) return nullptr;
+    return reinterpret_cast<TField*>(List().SelectedObject());
+}
+
+void TIndexPanel::DeleteEntries() {
+    TField* entry = SelectedEntry();
+    if (!entry) return;
+    TDoc& doc = *Doc();
+    const std::vector<TBoardListBox::TRow>& rows = List().RowData();
+    const std::size_t row = std::size_t(List().ItemIndex());
+    std::intptr_t kept = 0;
+    if (row + 1 < rows.size()) kept = rows[row + 1].Object;
+    else if (row > 0) kept = rows[row - 1].Object;
+    TList<TField> gone;
+    gone.Add(entry);
+    doc.PerformOperation(otRemoveFields, {&gone});
+    Pick(kept);
+    doc.InvalidateWindow();
+    BoardRequestUIUpdate();
+}
+
+void TIndexPanel::EntryChanged(TField* entry) {
+    Pick(reinterpret_cast<std::intptr_t>(entry));
+    if (Doc()) Doc()->InvalidateWindow();
+    BoardRequestUIUpdate();
+}
 
 std::vector<TBoardListBox::TRow> TIndexPanel::RowsOf(TDoc& doc) {
     doc.UpdateIndexEntryList();

@@ -3,13 +3,24 @@
 // fields) in text order, each with its entry text and what its switches
 // say (cross-reference, page range, bold, italic); the current entry is the
 // last one that starts at or before the caret, else the first after it. A
-// double click or Enter puts the caret at the entry.
+// double click or Enter puts the caret at the entry (command 5320); typing
+// searches the entries; Delete runs command 5310.
 
 #include "panels/board/ListPage.h"
+
+class TField;
 
 class TIndexPanel : public TListPage {
 public:
     TIndexPanel();
+
+    // The selected entry (an XE field), or nullptr.
+    TField* SelectedEntry() const;
+    // Deletes the selected entry (one undoable step); the entry after it,
+    // else the one before, becomes current.
+    void DeleteEntries();
+    // The entry's instruction was changed from the page: it stays current.
+    void EntryChanged(TField* entry);
 
 protected:
     std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) override;

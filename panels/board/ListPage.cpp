@@ -56,14 +56,19 @@ void TListPage::Fill(TDoc& doc) {
     if (row != list_->ItemIndex()) list_->SelectRow(row);
 }
 
+void TListPage::Pick(std::intptr_t object) {
+    if (!doc_) return;
+    picked_ = object;
+    hasPicked_ = object != 0;
+    pickedCaret_ = doc_->Caret;
+}
+
 void TListPage::ActivateSelected() {
     if (!doc_ || list_->ItemIndex() < 0 || list_->RowData().empty()) return;
     TDoc& doc = *doc_;
     if (doc.PreviewActive) doc.EndSelectionPreview();
     Activate(doc, list_->SelectedObject());
-    picked_ = list_->SelectedObject();
-    hasPicked_ = true;
-    pickedCaret_ = doc.Caret;
+    Pick(list_->SelectedObject());
     doc.InvalidateWindow();
     doc.ActivateWindow();
     BoardRequestUIUpdate();

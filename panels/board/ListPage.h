@@ -21,12 +21,18 @@ public:
     void StateGone(const TBoardDocState& state) override;
 
     TBoardListBox& List() { return *list_; }
+    const TBoardListBox& List() const { return *list_; }
     // Runs the subclass's action on the selected row.
     void ActivateSelected();
 
     void WndProc(TMessage& message) override;
 
 protected:
+    // The document shown, or nullptr.
+    TDoc* Doc() const { return doc_; }
+    // The row of the object stays current until the caret moves.
+    void Pick(std::intptr_t object);
+
     // The rows of the document.
     virtual std::vector<TBoardListBox::TRow> RowsOf(TDoc& doc) = 0;
     // The row the caret stands for, -1 for none.

@@ -3,13 +3,16 @@
 // on a heading moves the document there (and the board's highlight with the
 // caret); a double click folds the heading's text away and back; F6 hides
 // and shows the board; the Reveal formatting page changes as the caret
-// moves; and the board keeps being hidden, and the width it was dragged
-// to, across a restart.
+// moves; typing on the Bookmarks page finds a bookmark and Delete removes
+// it from the saved document; and the board keeps being hidden, and the
+// width it was dragged to, across a restart.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/registry/Registry.h"
@@ -174,6 +177,73 @@ TEST_F(TProgramFixture, TheRevealPageDescribesTheFormatAtTheCaretAndFollowsIt) {
     EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) == atLoud; }))
         << "back at the start the report is not what it was";
 
+    Xdo("key alt+F4");
+    EXPECT_EQ(WaitFor(running, 90s), 0);
+}
+
+// Two bookmarks, "zeta" before "alpha" in the text.
+const char* MarksRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0"
+    "\\pard First {\\*\\bkmkstart zeta}place{\\*\\bkmkend zeta} here.\\par"
+    "\\pard Third {\\*\\bkmkstart alpha}spot{\\*\\bkmkend alpha}.\\par}";
+
+// The program on the file with the board open on the Bookmarks page
+// (stored id 1), the names in text order, and the list holding the keys
+// (a click below its rows).
+pid_t StartOnTheBookmarksPage(const std::string& file, std::string& main) {
+    SetControlBoardShown(true);
+    SetToolbarsShown(false);
+    TRegistry registry;
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\View", true))
+        registry.WriteInteger("ControlBoardTab", 1);
+    registry.CloseKey();
+    if (registry.OpenKey("\\Software\\Quorvane Word Processor\\Internal", true))
+        registry.WriteInteger("Flags", 0x139F0 & ~0x20000);
+    registry.CloseKey();
+    const pid_t running = Spawn({ZqvPath(), file});
+    main = WaitForWindow("Quorvane Word Processor");
+    if (main.empty()) return running;
+    const TWindowGeometry g = WindowGeometry(main);
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return DocumentCaptionAt(s, g, 400) && BoardShows(s, g); }))
+        << "no document beside the Control Board";
+    SettledScreen();
+    Xdo("mousemove --window " + main + " 70 " + std::to_string(g.Height - 80) + " click 1");
+    return running;
+}
+
+std::string WholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(TProgramFixture, TypingOnTheBookmarksPageFindsABookmarkAndDeleteRemovesIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string file = TextFile("marks.rtf", MarksRtf);
+    std::string main;
+    const pid_t running = StartOnTheBookmarksPage(file, main);
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    const TWindowGeometry g = WindowGeometry(main);
+
+    // "a" finds "alpha", Delete takes it away.
+    const QImage before = BoardPageStrip(SettledScreen(), g);
+    Xdo("key --delay 120 a");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != before; }))
+        << "typing did not change the list";
+    const QImage found = BoardPageStrip(SettledScreen(), g);
+    Xdo("key --delay 120 Delete");
+    EXPECT_TRUE(WaitForScreen([&](const QImage& s) { return BoardPageStrip(s, g) != found; }))
+        << "Delete did not change the list";
+    // Ctrl+S on the board saves the document.
+    ASSERT_TRUE(SaveWithCtrlS(file)) << "the document was not saved";
+    const std::string saved = WholeFile(file);
+    EXPECT_FALSE(Has(saved, "bkmkstart alpha")) << "the typed-for bookmark is still saved";
+    EXPECT_TRUE(Has(saved, "bkmkstart zeta")) << "the other bookmark went too";
+
+    Xdo("windowfocus --sync " + main);
     Xdo("key alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);
 }

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "commands/CommandManager.h"
+#include "commands/HotKeyManager.h"
 #include "dialogs/windows/GoToFrm.h"
 #include "dialogs/windows/GoToTargets.h"
 #include "document/model/Document.h"
@@ -24,6 +26,8 @@
 #include "panels/bookmarks/BookmarkDialog.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
+#include "foundation/forms/StrEdit.h"
+#include "dialogs/fields/XEForm.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapItems.h"
 #include "panels/board/DocMapPage.h"
@@ -279,6 +283,98 @@ TEST_F(TControlBoardFixture, TheBoxCollapsesTheHeadingsTextInTheDocumentAndUndoO
     EXPECT_EQ(RowParagraphs(), (std::vector<Integer>{0, 2, 4, 6, 8}));
 }
 
+// The outline levels of the heading items, in text order.
+std::vector<Integer> Levels(TDoc& doc) {
+    std::vector<Integer> levels;
+    const std::unique_ptr<TDocMapItems> headings = BuildHeadingList(doc);
+    for (const TDocMapItem& item : headings->Items) levels.push_back(item.Level);
+    return levels;
+}
+
+TEST_F(TControlBoardFixture, TheMapsCommandsFoldPromoteDemoteConvertSelectAndDeleteHeadings) {
+    struct TCase {
+        const char* Name;
+        std::vector<Integer> Chosen;  // the items selected in the map
+        Integer Id;
+        std::function<void(TControlBoardFixture&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"Collapse All folds every heading", {1}, 6551,
+         [](TControlBoardFixture& f) {
+             for (Integer par : {0, 2, 4, 6, 8}) EXPECT_GT(f.doc->Par(par)->Format[psCollapsed], 0) << par;
+             EXPECT_EQ(f.Map().Rows(), (std::vector<Integer>{0, 3})) << "only the outermost headings show";
+         }},
+        {"Promote lifts the chosen heading a level", {1}, 6582,
+         [](TControlBoardFixture& f) { EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 0, 1, 0, 1})); }},
+        {"Demote lowers the chosen headings a level", {3, 4}, 6583,
+         [](TControlBoardFixture& f) { EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 1, 1, 2})); }},
+        {"Convert to body text", {2}, 6575,
+         [](TControlBoardFixture& f) { EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 0, 1})); }},
+        {"Delete heading and its body text", {1}, 6571,
+         [](TControlBoardFixture& f) {
+             EXPECT_EQ(f.doc->ParCount(), 8);
+             EXPECT_EQ(Levels(*f.doc), (std::vector<Integer>{0, 1, 0, 1}));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        doc->SetCaretAt(2, 0, -1, 0);
+        Refresh();
+        Map().Items()->ClearSelection();
+        for (Integer item : c.Chosen) Map().Items()->Items[std::size_t(item)].Selected = true;
+        const Integer pars = doc->ParCount();
+        const Integer undo = doc->UndoIndex;
+        ASSERT_TRUE(GetCommandManager().IsEnabled(c.Id));
+        GetCommandManager().Execute(c.Id);
+        Refresh();
+        c.Check(*this);
+        EXPECT_NE(doc->UndoIndex, undo) << "nothing was recorded";
+        doc->Undo(true);
+        Refresh();
+        EXPECT_EQ(doc->UndoIndex, undo) << "more than one undo step";
+        EXPECT_EQ(doc->ParCount(), pars);
+        EXPECT_EQ(Levels(*doc), (std::vector<Integer>{0, 1, 1, 0, 1}));
+        for (Integer par : {0, 2, 4, 6, 8}) EXPECT_EQ(doc->Par(par)->Format[psCollapsed], 0) << par;
+    }
+}
+
+TEST_F(TControlBoardFixture, PromoteAndDemoteStayWithinTheShownLevelsAndSelectTakesTheHeadingsText) {
+    Map().Items()->ClearSelection();
+    Map().Items()->Items[0].Selected = true;
+    EXPECT_FALSE(GetCommandManager().IsEnabled(6582)) << "a level-1 heading is not promoted";
+    EXPECT_TRUE(GetCommandManager().IsEnabled(6583));
+    Options.View.DocMapLevels = 1;
+    Map().Items()->Items[1].Selected = true;
+    EXPECT_FALSE(GetCommandManager().IsEnabled(6583)) << "level 2 is the deepest shown";
+    Options.View.DocMapLevels = 8;
+
+    Map().Items()->ClearSelection();
+    Map().Items()->Items[1].Selected = true;
+    GetCommandManager().Execute(6581);
+    ASSERT_TRUE(doc->HasSelection());
+    const TDocRange range = *doc->Selection->GetItem(0);
+    EXPECT_EQ(range.Start.Par, 2);
+    EXPECT_EQ(range.End.Par, 3) << "the heading and its body, up to the next heading";
+
+    GetCommandManager().Execute(6551);
+    Refresh();
+    GetCommandManager().Execute(6550);
+    Refresh();
+    for (Integer par : {0, 2, 4, 6, 8}) EXPECT_EQ(doc->Par(par)->Format[psCollapsed], 0) << par;
+}
+
+TEST_F(TControlBoardFixture, TheMapsMenuOnARightClickCollapsesAll) {
+    bool shown = false;
+    OnNextModalForm([&](HWND) {
+        shown = true;
+        InjectKey('C', U'c');
+    });
+    Map().Perform(WM_RBUTTONUP, 0, At(20, 20));
+    Refresh();
+    EXPECT_TRUE(shown) << "no menu";
+    for (Integer par : {0, 2, 4, 6, 8}) EXPECT_GT(doc->Par(par)->Format[psCollapsed], 0) << par;
+}
+
 TEST_F(TControlBoardFixture, ClosingTheDocumentLeavesAnEmptyMap) {
     d.CloseAll();
     Refresh();
@@ -327,6 +423,127 @@ TEST_F(TControlBoardPagesFixture, TheBookmarksPageListsTheBookmarksFollowsTheCar
     doc->Undo(true);
     Refresh();
     EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+// The hyperlink fields of the document, their instructions.
+std::vector<std::string> LinkInstructions(TDoc& doc) {
+    std::vector<std::string> links;
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* field = doc.Fields[i];
+        if (field->Kind == fkField && field->FieldType == ftHYPERLINK) links.push_back(WideToUtf8(field->Instruction));
+    }
+    return links;
+}
+
+bool Mentions(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(TControlBoardPagesFixture, TheBookmarksPageLinksTheSelectionToABookmarkAndRenamesItWithItsLinks) {
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    ASSERT_EQ(page.List().ItemIndex(), 0);
+
+    // "Second" becomes a link to "zeta", the selected row.
+    doc->Select(1, 0, 1, 6, 0);
+    Refresh();
+    ASSERT_EQ(page.List().ItemIndex(), 0);
+    GetCommandManager().Execute(4536);
+    Refresh();
+    std::vector<std::string> links = LinkInstructions(*doc);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_TRUE(Mentions(links[0], "\\l \"zeta\"")) << links[0];
+
+    // Renamed to "new-name here": stored with underscores; asked, the link
+    // follows the new name.
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TStrEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->StrEdt.Text(), "zeta");
+        form->StrEdt.SetText("new-name here");
+    });
+    QueueModalAnswer(1);
+    QueueModalAnswer(6);  // the links follow the renamed bookmark
+    page.List().SelectRow(0);
+    GetCommandManager().Execute(4532);
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"new_name_here", "alpha"}));
+    EXPECT_EQ(page.List().ItemIndex(), 0) << "the renamed bookmark stays current";
+    links = LinkInstructions(*doc);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_TRUE(Mentions(links[0], "new_name_here")) << links[0];
+
+    // The rename and the links undo step by step.
+    doc->Undo(true);
+    Refresh();
+    EXPECT_TRUE(Mentions(LinkInstructions(*doc)[0], "zeta"));
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"zeta", "alpha"}));
+}
+
+TEST_F(TControlBoardPagesFixture, AHotKeyPressedOnTheBookmarksPageRunsItsCommand) {
+    Options.Internal.Flags &= ~BookmarksByNameFlag;
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    THotKeyManager& hotKeys = GetHotKeyManager();
+    hotKeys.SetKeysOfCommand(4532, {MakeKeyCode(0, VK_F1 + 1)});
+    page.List().SetFocus();
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TStrEditForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        form->StrEdt.SetText("omega");
+    });
+    QueueModalAnswer(1);
+    InjectKey(VK_F1 + 1, 0, page.List().Handle());
+    ProcessQueuedMessages();
+    hotKeys.RemoveOverride(4532);
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer()) << "F2 did not ask for the new name";
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"omega", "alpha"}));
+}
+
+TEST_F(TControlBoardPagesFixture, TypingOnTheBookmarksPageFindsARowAndDeleteRemovesIt) {
+    Options.Internal.Flags |= BookmarksByNameFlag;
+    ShowPage(board::pgBookmarks);
+    auto& page = dynamic_cast<TBookmarkPanel&>(*main.ControlBoard()->Page(board::pgBookmarks));
+    TBoardListBox& list = page.List();
+    ASSERT_EQ(Texts(list), (std::vector<std::string>{"alpha", "zeta"}));
+    struct TCase {
+        const char* Name;
+        WideChar Typed;
+        int Row;
+        const char* Search;
+    };
+    const std::vector<TCase> cases = {
+        {"a letter selects the row it starts", u'z', 1, "z"},
+        {"the next letter goes on with the search, in any case", u'E', 1, "zE"},
+        {"a letter that matches no longer row starts again", u'a', 0, "a"},
+        {"what matches nothing keeps the row", u'q', 0, "q"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        list.Perform(WM_CHAR, WPARAM(c.Typed), 0);
+        EXPECT_EQ(list.ItemIndex(), c.Row);
+        EXPECT_EQ(WideToUtf8(list.TypedText()), c.Search);
+    }
+    list.Perform(WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_TRUE(list.TypedText().empty()) << "a move key ends the search";
+
+    // Delete (command 4533) removes the selected row; the next one is
+    // current.
+    list.Perform(WM_CHAR, WPARAM('a'), 0);
+    Refresh();
+    list.Perform(WM_KEYDOWN, VK_DELETE, 0);
+    Refresh();
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"zeta"}));
+    EXPECT_EQ(list.ItemIndex(), 0);
+    // Go to (command 4530) puts the caret at the bookmark.
+    GetCommandManager().Execute(4530);
+    EXPECT_EQ(doc->Caret.Par, 0);
+    EXPECT_EQ(doc->Caret.Offset, 6);
 }
 
 TEST_F(TControlBoardPagesFixture, TheBookmarksDialogListsTheBookmarksAndTakesOnlyAKnownName) {
@@ -518,6 +735,47 @@ TEST_F(TSectionedFixture, TheIndexPageListsTheEntriesWithTheirSwitchesAndGoesToO
     EXPECT_EQ(doc->Caret.Par, 2);
     EXPECT_EQ(page.List().ItemIndex(), 1);
     EXPECT_EQ(IndexEntryRowText(u"XE \"Plum\" \\r range \\b \\i"), "Plum (page range - bookmark \"range\", bold & italic)");
+}
+
+TEST_F(TSectionedFixture, TheIndexPageEditsDeletesAndGoesToTheSelectedEntry) {
+    ShowPage(board::pgIndex);
+    auto& page = dynamic_cast<TIndexPanel&>(*main.ControlBoard()->Page(board::pgIndex));
+    page.List().SelectRow(1);
+    page.List().OnClick(page.List());
+    GetCommandManager().Execute(5320);
+    Refresh();
+    EXPECT_EQ(doc->Caret.Par, 2) << "at the entry \"Pear\"";
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+
+    // Edit: the Modify Index Entry dialog on the entry; OK puts the new
+    // instruction.
+    OnNextModalForm([](HWND wnd) {
+        auto* form = dynamic_cast<TXEForm*>(TWinControl::FromHandle(wnd));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(WideToUtf8(form->XEEdt.WideText()), "Pear");
+        form->XEEdt.SetWideText(u"Quince");
+        form->Buttons->Buttons[0]->Click();
+    });
+    QueueModalAnswer(0);
+    GetCommandManager().Execute(5305);
+    Refresh();
+    EXPECT_FALSE(HasModalAnswer());
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Apple (bold)", "Quince (cross-reference: \"see Apple\")"}));
+    EXPECT_EQ(page.List().ItemIndex(), 1);
+
+    // Delete (the key runs command 5310): the entry before stays current;
+    // undo brings the entry back.
+    page.List().Perform(WM_KEYDOWN, VK_DELETE, 0);
+    Refresh();
+    EXPECT_EQ(Texts(page.List()), (std::vector<std::string>{"Apple (bold)"}));
+    EXPECT_EQ(page.List().ItemIndex(), 0);
+    doc->Undo(true);
+    Refresh();
+    EXPECT_EQ(page.List().Count(), 2);
+
+    // Typing finds an entry.
+    page.List().Perform(WM_CHAR, WPARAM('q'), 0);
+    EXPECT_EQ(page.List().ItemIndex(), 1);
 }
 
 // Bold and italic words in a plain line, and a second paragraph centred.
