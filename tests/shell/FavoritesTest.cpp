@@ -19,9 +19,13 @@
 #include "foundation/system/ShellUtils.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
+#include "shell/favourites/OrgFavForm.h"
 #include "shell/favourites/Favorites.h"
 #include "tests/common/Sandbox.h"
 
@@ -202,6 +206,43 @@ TEST_F(TFavorites, RemoveObsoleteDeletesOnlyTheShortcutsWhoseTargetsAreGone) {
     EXPECT_TRUE(FileExists(folderLink)) << "a link to a folder that exists stays";
     EXPECT_FALSE(FileExists(goneLink));
     EXPECT_TRUE(DirectoryExists(FavoritesFolder() + "/Empty"));
+}
+
+TEST_F(TFavorites, OrganizeFavoritesShowsTheFolderAddsDocumentsAndRemovesObsoleteOnce) {
+    TOrgFavForm form;
+    EXPECT_EQ(form.FldrEdt.Text(), FavoritesFolder());
+
+    // View on a first run makes the folder, then hands it to the desktop.
+    DeleteFolderTree(FavoritesFolder());
+    form.ViewFldrBtnClick();
+    EXPECT_TRUE(DirectoryExists(FavoritesFolder()));
+    const std::vector<AnsiString> log = ReadShellLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "open " + FavoritesFolder());
+
+    // Add Documents: two files, no subfolders, so no folder question; the
+    // Open Document dialog keeps its own title, also when cancelled.
+    TExOpenDialog& open = GetMainDialogs().OpenDocDlg;
+    const AnsiString title = open.Title;
+    const std::string one = WriteFile("docs/one.rtf");
+    const std::string two = WriteFile("docs/two.rtf");
+    QueueFileDialogAnswer(one + "\n" + two);
+    form.AddBtnClick();
+    EXPECT_TRUE(FileExists(FavoritesFolder() + "/one.rtf.desktop"));
+    EXPECT_TRUE(FileExists(FavoritesFolder() + "/two.rtf.desktop"));
+    EXPECT_EQ(open.Title, title);
+    QueueFileDialogAnswer("");
+    form.AddBtnClick();
+    EXPECT_EQ(open.Title, title);
+
+    // Remove Obsolete takes the link whose document is gone, then is spent.
+    DeleteFile(two);
+    GetCommandManager().State &= ~TCommandManager::sbFavouritesChanged;
+    form.RmvBtnClick();
+    EXPECT_TRUE(FileExists(FavoritesFolder() + "/one.rtf.desktop"));
+    EXPECT_FALSE(FileExists(FavoritesFolder() + "/two.rtf.desktop"));
+    EXPECT_FALSE(form.RmvBtn.Enabled());
+    EXPECT_TRUE(GetCommandManager().State & TCommandManager::sbFavouritesChanged);
 }
 
 }  // namespace
