@@ -6,7 +6,9 @@
 
 #include "commands/CommandManager.h"
 #include "foundation/system/AppDataFolders.h"
+#include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiText.h"
 #include "platform/sys/ShellOpen.h"
 #include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
@@ -18,6 +20,19 @@ namespace {
 void FavoritesChanged() {
     GetCommandManager().State |= TCommandManager::sbFavouritesChanged;
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
+}
+
+// The edit's text as its hint when the edit is too narrow to show all of
+// it, else no hint.
+void SetHintIfTextTruncated(TEdit& edit) {
+    const AnsiString text = edit.Text();
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
+    DeleteDC(dc);
+    // The frame and the margins of the edit take a few pixels each side.
+    edit.Hint = size.cx > edit.Width() - 8 ? text : AnsiString();
 }
 
 }  // namespace
@@ -32,6 +47,7 @@ TOrgFavForm::TOrgFavForm() {
     place(FldrEdt, 95, 10, 210, 21);
     FldrEdt.ReadOnly = true;
     FldrEdt.SetText(FavoritesFolder());
+    SetHintIfTextTruncated(FldrEdt);
     place(ViewBtn, 309, 10, 61, 21);
     ViewBtn.SetCaption("&View...");
     ViewBtn.OnClick = [this](TButton&) { ViewFldrBtnClick(); };

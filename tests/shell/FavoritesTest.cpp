@@ -211,6 +211,8 @@ TEST_F(TFavorites, RemoveObsoleteDeletesOnlyTheShortcutsWhoseTargetsAreGone) {
 TEST_F(TFavorites, OrganizeFavoritesShowsTheFolderAddsDocumentsAndRemovesObsoleteOnce) {
     TOrgFavForm form;
     EXPECT_EQ(form.FldrEdt.Text(), FavoritesFolder());
+    // The sandbox's folder path is longer than the box: the hint shows it.
+    EXPECT_EQ(form.FldrEdt.Hint, FavoritesFolder());
 
     // View on a first run makes the folder, then hands it to the desktop.
     DeleteFolderTree(FavoritesFolder());
