@@ -214,6 +214,9 @@ public:
     // is cleared. The favourites are a tree of submenus by folder, each
     // level with its folders first, items sorted by caption.
     void RebuildFavoritesMenu(TMenu& menu);
+    // Puts the favourites of Favorites after the menu's 1250 marker (the
+    // Add to Favorites button's drop-down shows them too).
+    void InsertFavorites(TMenu& menu);
     void RebuildRecentDocsMenu(TMenu& menu);
     // Opens the target of entry index of Favorites; false when nothing
     // opened.

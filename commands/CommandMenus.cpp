@@ -463,6 +463,10 @@ void TCommandManager::RebuildFavoritesMenu(TMenu& menu) {
     if ((State & sbFavouritesChanged) == 0) return;
     State &= ~sbFavouritesChanged;
     Favorites = ListFavorites();
+    InsertFavorites(menu);
+}
+
+void TCommandManager::InsertFavorites(TMenu& menu) {
     std::vector<TMenuItem*> levels;
     LevelsHolding(menu.Items(), FavoritesMarker, levels);
     for (TMenuItem* level : levels) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/CommandManager.h"
+#include "commands/toolbars/ToolbarManager.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
@@ -184,6 +185,12 @@ TEST_F(TFavorites, TheMenuListsTheFavouritesByFolderAndOpensThem) {
     manager.State |= TCommandManager::sbFavouritesChanged;
     manager.RebuildFavoritesMenu(menu);
     EXPECT_EQ(Captions(favorites).size(), 7u);
+
+    // The Add to Favorites button's drop-down lists them too.
+    TPopupMenu dropDown;
+    GetToolbarManager().FillDropDownMenu(1260, dropDown);
+    EXPECT_EQ(Captions(dropDown.Items()), (std::vector<std::string>{"&Organize Favorites...", "-", "Empty",
+                                                                    "Letters", "Alpha && Co.rtf", "zeta.rtf"}));
 
     // Choosing the favourite opens its document.
     letters = favorites.Item(5);
