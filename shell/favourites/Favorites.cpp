@@ -11,19 +11,19 @@
 namespace {
 
 // The extension of the desktop's shortcut files.
-constexpr const char* ShortcutExtension = ".desktop";
+constexpr const char* FavoriteShortcutExtension = ".desktop";
 
-AnsiString LastComponent(const AnsiString& path) {
+AnsiString LastFavoritePathPart(const AnsiString& path) {
     const std::size_t slash = path.rfind(PathDelim);
     return slash == AnsiString::npos ? path : path.substr(slash + 1);
 }
 
-AnsiString FolderOf(const AnsiString& path) {
+AnsiString FavoriteTargetFolder(const AnsiString& path) {
     const std::size_t slash = path.rfind(PathDelim);
     return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
 }
 
-void VisitFolder(const AnsiString& root, AnsiString path, std::vector<AnsiString>& list) {
+void VisitFavoritesFolder(const AnsiString& root, AnsiString path, std::vector<AnsiString>& list) {
     list.push_back(path);
     if (!path.empty()) path += PathDelim;
     TSearchRec rec;
@@ -32,7 +32,7 @@ void VisitFolder(const AnsiString& root, AnsiString path, std::vector<AnsiString
         if ((rec.Attr & faDirectory) != 0) subfolders.push_back(rec.Name);
     }
     FindClose(rec);
-    for (const AnsiString& name : subfolders) VisitFolder(root, path + name, list);
+    for (const AnsiString& name : subfolders) VisitFavoritesFolder(root, path + name, list);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ AnsiString FavoritesFolder() {
 
 std::vector<AnsiString> ListFavoritesFolders() {
     std::vector<AnsiString> list;
-    VisitFolder(FavoritesFolder() + PathDelim, AnsiString(), list);
+    VisitFavoritesFolder(FavoritesFolder() + PathDelim, AnsiString(), list);
     return list;
 }
 
@@ -51,12 +51,12 @@ std::vector<AnsiString> FavoritesFolderRows(const std::vector<AnsiString>& folde
     std::vector<AnsiString> rows;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         if (i == 0) {
-            rows.push_back(LastComponent(FavoritesFolder()));
+            rows.push_back(LastFavoritePathPart(FavoritesFolder()));
             continue;
         }
         std::size_t depth = 1;
         for (char c : folders[i]) depth += c == PathDelim ? 1 : 0;
-        rows.push_back(AnsiString(5 * depth, ' ') + LastComponent(folders[i]));
+        rows.push_back(AnsiString(5 * depth, ' ') + LastFavoritePathPart(folders[i]));
     }
     return rows;
 }
@@ -72,21 +72,21 @@ AnsiString AddFavorite(const AnsiString& target, const AnsiString& subfolder) {
     AnsiString folder = FavoritesFolder() + PathDelim + subfolder;
     AppendBackslash(folder);
     CreateFolderPath(folder);
-    const AnsiString link = folder + LastComponent(target) + ShortcutExtension;
-    CreateShellShortcut(link, target, EncodePortablePath(target), FolderOf(target), std::nullopt);
+    const AnsiString link = folder + LastFavoritePathPart(target) + FavoriteShortcutExtension;
+    CreateShellShortcut(link, target, EncodePortablePath(target), FavoriteTargetFolder(target), std::nullopt);
     return link;
 }
 
 std::vector<AnsiString> ListFavorites() {
     TStringList found;
-    FindFilesInTree(FavoritesFolder(), AnsiString("*") + ShortcutExtension, found, true);
+    FindFilesInTree(FavoritesFolder(), AnsiString("*") + FavoriteShortcutExtension, found, true);
     std::vector<AnsiString> list;
     for (Integer i = 0; i < found.Count(); ++i) list.push_back(found[i]);
     return list;
 }
 
 AnsiString FavoriteCaption(const AnsiString& shortcut) {
-    return LastComponent(GetShortcutTarget(shortcut));
+    return LastFavoritePathPart(GetShortcutTarget(shortcut));
 }
 
 Integer RemoveObsoleteFavorites(const std::vector<AnsiString>& favorites) {
