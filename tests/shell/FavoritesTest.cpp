@@ -25,6 +25,7 @@
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/DocProject.h"
 #include "shell/ExOpenDialog.h"
 #include "shell/favourites/OrgFavForm.h"
 #include "shell/favourites/Favorites.h"
@@ -144,8 +145,34 @@ TEST_F(TFavorites, AddToFavoritesWritesTheShortcutWhereTheUserChose) {
     manager.Execute(1260);
     EXPECT_FALSE(FileExists(root));
 
-    // A new document has no file to link to.
+    // With a project open the question decides: Yes links the project,
+    // No the document, Cancel nothing (the chooser then takes the root,
+    // the folder chosen last).
+    CurrentDocProject = std::make_unique<TDocProject>();
+    CurrentDocProject->ProjectFileName = WriteFile("docs/Book.qdpr", "*%docs/Report & plan.rtf\r\n");
+    QueueModalAnswer(6);
+    QueueModalAnswer(1);
+    manager.Execute(1260);
+    EXPECT_TRUE(FileExists(FavoritesFolder() + "/Book.qdpr.desktop"));
+    QueueModalAnswer(7);
+    QueueModalAnswer(1);
+    manager.Execute(1260);
+    EXPECT_TRUE(FileExists(root));
+    DeleteFile(root);
+    QueueModalAnswer(2);
+    manager.Execute(1260);
+    EXPECT_FALSE(FileExists(root));
+    EXPECT_FALSE(HasModalAnswer());
+
+    // A new document has no file to link to: with the project open the
+    // command still runs, and No is refused with a message.
     doc->SetFlag(sfUntitled, true);
+    QueueModalAnswer(7);
+    QueueModalAnswer(1);
+    manager.Execute(1260);
+    EXPECT_FALSE(HasModalAnswer()) << "no refusal shown";
+    EXPECT_FALSE(FileExists(root));
+    CurrentDocProject.reset();
     EXPECT_FALSE(manager.IsEnabled(1260));
 }
 
