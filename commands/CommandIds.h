@@ -7,6 +7,8 @@
 // File and program commands.
 constexpr Integer cmNewDocument = 100;
 constexpr Integer cmOpenDocument = 120;
+constexpr Integer cmAddToFavorites = 1260;
+constexpr Integer cmOrganizeFavorites = 1270;
 constexpr Integer cmCloseDocument = 140;
 constexpr Integer cmCloseAll = 160;
 constexpr Integer cmSave = 180;

@@ -17,6 +17,7 @@
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 #include "shell/ExOpenDialog.h"
+#include "shell/favourites/Favorites.h"
 
 namespace {
 
@@ -164,6 +165,12 @@ void TCommandManager::ExecuteWithData(Integer id, const void* data) {
     if (id == cmOpenLinkValue && data && IsEnabled(id)) {
         // A link opens without a document.
         OpenHyperlink(*static_cast<const AnsiString*>(data));
+    } else if (id == cmAddFavoriteValue && data && IsEnabled(id)) {
+        // A favourite is added without a document too (Organize Favorites).
+        const auto& favorite = *static_cast<const TAddToFavorites_Options*>(data);
+        AddFavorite(favorite.Target, favorite.Subfolder);
+        State |= sbFavouritesChanged;
+        RequestCommandUIUpdate();
     } else if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
         ExecuteValueCommand(*doc, id, data);
     }

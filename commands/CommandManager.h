@@ -23,6 +23,8 @@ constexpr Integer cmClear = 3200;
 constexpr Integer cmCopy = 3340;
 constexpr Integer cmPaste = 3360;
 constexpr Integer cmCut = 3420;
+// Adds a favourite (a TAddToFavorites_Options).
+constexpr Integer cmAddFavoriteValue = 200600;
 constexpr Integer cmOpenLinkValue = 202500;
 constexpr Integer cmSetZoom = 206100;
 constexpr Integer cmZoomStep = 206200;
@@ -61,6 +63,14 @@ struct TZoomStepCommandData {
     bool ZoomIn = true;
     POINT Anchor{0, 0};
     Integer Step = 10;
+};
+
+// Data record of 200600: the file a favourite is made for and the
+// subfolder of the favourites folder it goes into (empty: the folder
+// itself).
+struct TAddToFavorites_Options {
+    AnsiString Target;
+    AnsiString Subfolder;
 };
 
 // A window message as the command manager sees it.
@@ -200,8 +210,17 @@ public:
     void BindMenu(TMenu& menu);
     void UpdateMenu(TMenu& menu, bool mainMenu);
     // The history parts of a menu, rebuilt when their state bit is set
-    // (sbRecentChanged, sbDocumentsChanged); the bit is cleared.
+    // (sbFavouritesChanged, sbRecentChanged, sbDocumentsChanged); the bit
+    // is cleared. The favourites are a tree of submenus by folder, each
+    // level with its folders first, items sorted by caption.
+    void RebuildFavoritesMenu(TMenu& menu);
+    // Puts the favourites of Favorites after the menu's 1250 marker (the
+    // Add to Favorites button's drop-down shows them too).
+    void InsertFavorites(TMenu& menu);
     void RebuildRecentDocsMenu(TMenu& menu);
+    // Opens the target of entry index of Favorites; false when nothing
+    // opened.
+    bool OpenFavorite(Integer index);
     void RebuildWindowListMenu(TMenu& menu);
     // The click handler of menu items and command-bar buttons: fromPopup
     // marks a popup menu's item, which handlers see as sbFromPopupMenu.
@@ -212,6 +231,9 @@ public:
     bool ExecuteClipboardMessage(TCommandMessage& message);
 
     Cardinal State = 0xE1;
+    // The favourites the menu lists (ListFavorites), by the index its items
+    // carry as minus their tags.
+    std::vector<AnsiString> Favorites;
     // The reason of the last failed test per nesting level, and the level
     // of the test running now (-1 outside every test).
     Byte DisabledReasons[DisabledReasonLevels] = {};

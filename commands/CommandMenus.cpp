@@ -2,7 +2,7 @@
 // resource to the commands (click handler, hot-key text), refreshing them
 // before the menu shows (enabled, checked, captions that follow the
 // document, hidden markers, free access keys), and the history parts of
-// the main menu (recent documents, the window list).
+// the main menu (favourites, recent documents, the window list).
 
 #include <algorithm>
 #include <cctype>
@@ -18,14 +18,17 @@
 #include "document/structure/FieldInstructions.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/system/ShellUtils.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
 #include "shell/DocForm.h"
+#include "shell/favourites/Favorites.h"
 
 namespace {
 
@@ -39,6 +42,8 @@ constexpr Integer WindowListEnd = 90301;
 constexpr Integer OtherWindows = 90100;
 constexpr Integer FirstWindowItem = 90105;
 constexpr Integer LastWindowItem = 90113;
+// The tag of a favourites folder's submenu.
+constexpr Integer FavoritesFolderTag = 1;
 // The width recent documents are shortened to, in pixels.
 constexpr Integer MenuPathWidth = 300;
 
@@ -105,6 +110,56 @@ void ClearHistoryPart(TMenuItem& level, Integer marker, Integer end) {
         }
     }
     for (Integer i = last; i > at; --i) level.Delete(i);
+}
+
+// The submenu of the folder in the level, made when it is not there yet.
+TMenuItem& FolderItem(TMenuItem& level, const AnsiString& caption) {
+    for (Integer i = 0; i < level.Count(); ++i) {
+        TMenuItem* item = level.Item(i);
+        if (item->Tag == FavoritesFolderTag && item->Caption == caption) return *item;
+    }
+    return *level.Add(NewItem(caption, FavoritesFolderTag));
+}
+
+// Folders before other items, each group by caption without regard to
+// case; the submenus likewise.
+void SortFavoritesLevel(TMenuItem& level) {
+    std::vector<std::unique_ptr<TMenuItem>> items;
+    while (level.Count() > 0) items.push_back(level.Extract(0));
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        const bool aFolder = a->Tag == FavoritesFolderTag, bFolder = b->Tag == FavoritesFolderTag;
+        if (aFolder != bFolder) return aFolder;
+        return CompareText(a->Caption, b->Caption) < 0;
+    });
+    for (auto& item : items) {
+        if (item->Tag == FavoritesFolderTag) SortFavoritesLevel(*item);
+        level.Add(std::move(item));
+    }
+}
+
+// The favourites as a tree of folder submenus below the root.
+void AddFavoritesTree(TMenuItem& root, const std::vector<AnsiString>& favorites) {
+    const AnsiString base = FavoritesFolder() + PathDelim;
+    for (std::size_t n = 0; n < favorites.size(); ++n) {
+        const AnsiString& entry = favorites[n];
+        AnsiString relative = entry.compare(0, base.size(), base) == 0 ? entry.substr(base.size()) : entry;
+        TMenuItem* level = &root;
+        for (std::size_t slash = relative.find(PathDelim); slash != AnsiString::npos;
+             slash = relative.find(PathDelim)) {
+            level = &FolderItem(*level, EscapeMenuCaption(relative.substr(0, slash)));
+            relative.erase(0, slash + 1);
+        }
+        if (relative.empty()) {
+            auto empty = NewItem("(Empty)", 0);
+            empty->Enabled = false;
+            level->Add(std::move(empty));
+            continue;
+        }
+        auto item = NewItem(EscapeMenuCaption(FavoriteCaption(entry)), -static_cast<Integer>(n));
+        item->OnClick = [](TMenuItem& sender) { GetCommandManager().OpenFavorite(-sender.Tag); };
+        level->Add(std::move(item));
+    }
+    SortFavoritesLevel(root);
 }
 
 Integer IndexOfTag(const TMenuItem& level, Integer tag) {
@@ -402,6 +457,41 @@ void TCommandManager::UpdateMenu(TMenu& menu, bool mainMenu) {
     const TCommandStateBatch batch;
     UpdateItems(menu.Items(), mainMenu);
     AssignMenuAccelerators(menu.Items());
+}
+
+void TCommandManager::RebuildFavoritesMenu(TMenu& menu) {
+    if ((State & sbFavouritesChanged) == 0) return;
+    State &= ~sbFavouritesChanged;
+    Favorites = ListFavorites();
+    InsertFavorites(menu);
+}
+
+void TCommandManager::InsertFavorites(TMenu& menu) {
+    std::vector<TMenuItem*> levels;
+    LevelsHolding(menu.Items(), FavoritesMarker, levels);
+    for (TMenuItem* level : levels) {
+        ClearHistoryPart(*level, FavoritesMarker, FavoritesEnd);
+        if (!Favorites.empty()) {
+            TMenuItem tree;
+            AddFavoritesTree(tree, Favorites);
+            Integer at = IndexOfTag(*level, FavoritesMarker) + 1;
+            level->Insert(at++, NewItem("-", 0));
+            while (tree.Count() > 0) level->Insert(at++, tree.Extract(0));
+            level->Insert(at++, NewItem("-", 0));
+            auto end = NewItem("", FavoritesEnd);
+            end->Visible = false;
+            level->Insert(at, std::move(end));
+        }
+        level->Item(IndexOfTag(*level, FavoritesMarker))->Visible = false;
+        RemoveSurplusSeparators(*level);
+    }
+}
+
+bool TCommandManager::OpenFavorite(Integer index) {
+    if (index < 0 || index >= static_cast<Integer>(Favorites.size())) return false;
+    // A copy: opening may rebuild the list.
+    const AnsiString target = GetShortcutTarget(Favorites[static_cast<std::size_t>(index)]);
+    return GetDocDispatcher().OpenFile(target);
 }
 
 void TCommandManager::RebuildRecentDocsMenu(TMenu& menu) {

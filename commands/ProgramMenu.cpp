@@ -19,7 +19,10 @@ void TProgramMenu::Attach(TWinControl* parent) {
 
 void TProgramMenu::Refresh() {
     TCommandManager& manager = GetCommandManager();
-    if ((manager.State & (TCommandManager::sbRecentChanged | TCommandManager::sbDocumentsChanged)) == 0) return;
+    if ((manager.State & (TCommandManager::sbFavouritesChanged | TCommandManager::sbRecentChanged |
+                          TCommandManager::sbDocumentsChanged)) == 0)
+        return;
+    manager.RebuildFavoritesMenu(menu_);
     manager.RebuildRecentDocsMenu(menu_);
     manager.RebuildWindowListMenu(menu_);
     // The new items get their hot-key texts and click handlers.

@@ -723,6 +723,59 @@ void PaintSpellingState(HDC dc, const RECT& s, Byte state) {
 
 }  // namespace
 
+namespace {
+
+// One status icon, drawn in a square of the side at left, top: a disk for
+// the safe copy, a green arrow turning back for the restored copy, a
+// padlock for the encrypted document.
+void PaintStatusIcon(HDC dc, Byte icon, int left, int top, int side) {
+    const auto at = [&](int x, int y, int w, int h) {
+        return RECT{left + x * side / 13, top + y * side / 13, left + (x + w) * side / 13, top + (y + h) * side / 13};
+    };
+    const auto fill = [&](const RECT& rect, COLORREF color) {
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, rect, brush);
+        DeleteObject(brush);
+    };
+    switch (icon) {
+        case TStatusBar::siSafeCopy:
+            fill(at(0, 0, 13, 13), 0x803000);
+            fill(at(3, 1, 7, 5), 0xFFFFFF);
+            fill(at(3, 8, 7, 5), 0xC0C0C0);
+            fill(at(7, 9, 2, 3), 0x803000);
+            break;
+        case TStatusBar::siRestored: {
+            // A hook: down the right side, back along the bottom to the
+            // arrowhead on the left.
+            fill(at(9, 1, 3, 8), 0x009000);
+            fill(at(4, 6, 8, 3), 0x009000);
+            const POINT head[] = {{left + 5 * side / 13, top + 2 * side / 13},
+                                  {left + 5 * side / 13, top + 13 * side / 13},
+                                  {left, top + 15 * side / 26}};
+            HBRUSH brush = CreateSolidBrush(0x009000);
+            HGDIOBJ oldBrush = SelectObject(dc, brush);
+            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+            Polygon(dc, head, 3);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+            DeleteObject(brush);
+            break;
+        }
+        case TStatusBar::siEncrypted: {
+            HBRUSH shackle = CreateSolidBrush(0x606060);
+            FrameRect(dc, at(3, 0, 7, 7), shackle);
+            FrameRect(dc, at(4, 1, 5, 6), shackle);
+            DeleteObject(shackle);
+            fill(at(1, 6, 11, 7), 0x00A0E0);
+            fill(at(6, 8, 1, 3), 0x303030);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
 void TStatusBar::PaintTo(HDC dc, const RECT& r) {
     const COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
     // The face colour a tenth darker.
@@ -789,6 +842,18 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                 case sbSpelling:
                     if (!doc->PrintPreview) PaintSpellingState(dc, s, spellState_);
                     break;
+                case sbStatusIcons: {
+                    // Three cells, each icon in its own, the block centred.
+                    const int cell = ScaleByDpi(15), side = ScaleByDpi(13);
+                    const int left = s.left + (s.right - s.left - 3 * cell) / 2;
+                    const int top = s.top + (s.bottom - s.top - side) / 2;
+                    for (int n = 0; n < 3; ++n) {
+                        const Byte icon = static_cast<Byte>(1u << n);
+                        if ((icons_ & icon) != 0)
+                            PaintStatusIcon(dc, icon, left + n * cell + (cell - side) / 2, top, side);
+                    }
+                    break;
+                }
                 case sbZoomSlider: {
                     const RECT track = SliderTrack();
                     const int middle = (s.top + s.bottom) / 2;

@@ -32,6 +32,7 @@
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "panels/ClipboardManager.h"
+#include "panels/ClippyBank.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Files.h"
@@ -46,10 +47,13 @@
 #include "shell/Main.h"
 #include "shell/ShellDialogs.h"
 #include "shell/files/MailDocuments.h"
+#include "shell/favourites/AddToFavFrm.h"
+#include "shell/favourites/OrgFavForm.h"
 
 namespace {
 
 constexpr Word ResultYes = 6;
+constexpr Word ResultNo = 7;
 constexpr Word ResultRetry = 4;
 
 constexpr Integer cmNewFromTemplate = 105;
@@ -391,6 +395,46 @@ void ToggleOrientation(TDoc& doc) {
     doc.ApplySectionFormat(mode, mode == atWholeDocument ? nullptr : &range, change);
 }
 
+AnsiString NameWithoutFolder(const AnsiString& path) {
+    const std::size_t slash = path.rfind(PathDelim);
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+// Add to Favorites: the target document's file, or with a project open the
+// project's file when the user says so; then the folder it goes into.
+void AddToFavorites(TCommandManager& manager, TDoc* doc) {
+    AnsiString target;
+    const bool docHasFile = doc && !doc->Flag(sfUntitled) && !doc->FileName.empty();
+    if (CurrentDocProject) {
+        const Word answer = ShowMessageDlg(
+            Format("Would you like to add the active document project \"%s\" to your Quorvane Favorites?\r\r"
+                   "If you click \"No\", only the active document (\"%s\") will be added to your Quorvane "
+                   "Favorites.",
+                   NameWithoutFolder(CurrentDocProject->ProjectFileName),
+                   doc ? NameWithoutFolder(doc->FileName) : AnsiString()),
+            mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == ResultYes) target = CurrentDocProject->ProjectFileName;
+        else if (answer != ResultNo) return;
+    }
+    if (target.empty()) {
+        TClipboardManager& clipboard = GetClipboardManager();
+        if (doc && clipboard.HasClippyBank() && &clipboard.GetClippyBank().ClipDoc() == doc) {
+            ShowInfoMessage("The Rizuda Zida cannot be added to Favorites.");
+            return;
+        }
+        if (!docHasFile) {
+            ShowInfoMessage("The active document is newly created, and doesn't have a corresponding file on a disk "
+                            "yet. It cannot be added to Favorites.");
+            return;
+        }
+        target = doc->FileName;
+    }
+    AnsiString subfolder;
+    if (!ChooseFavoritesSubfolder(subfolder)) return;
+    const TAddToFavorites_Options data{target, subfolder};
+    manager.ExecuteWithData(cmAddFavoriteValue, &data);
+}
+
 void TrimList(TFileList& list, bool all, TCommandManager& manager) {
     if (all) list.TrimToCount(0);
     else list.RemoveMissing();
@@ -451,6 +495,8 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
         case cmOpenDocument: RunOpenDocumentDialog(); break;
         case cmViewBackups: ViewBackups(); break;
         case cmBackupOptions: ShowBackupFilesDialog(Options.LoadSave); break;
+        case cmAddToFavorites: AddToFavorites(manager, doc); break;
+        case cmOrganizeFavorites: ShowOrganizeFavorites(); break;
         case cmEditTemplate: EditTemplate(); break;
         case cmCloseAll: CloseAllDocuments(manager, doc); break;
         case cmSaveAll: SaveAll(); break;

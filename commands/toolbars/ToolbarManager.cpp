@@ -221,6 +221,7 @@ void TToolbarManager::FillDropDownMenu(Integer command, TPopupMenu& menu) {
         manager.UpdateMenu(menu, false);
     }
     if (command == cmPaste) AppendClipboardHistory(menu.Items());
+    if (command == cmAddToFavorites) manager.InsertFavorites(menu);
     if (menu.Items().Count() == 0) {
         auto empty = NewMenuItem(command == 3620 ? "(No history)" : "(Empty)", 0);
         empty->Enabled = false;

@@ -177,6 +177,29 @@ TEST_F(TStatusBarFixture, TheCaretLineAndTheCountsFollowTheCaretAndTheSelection)
     EXPECT_EQ(bar.Panel(TStatusBar::sbWords).Text, "");
 }
 
+TEST_F(TStatusBarFixture, TheIconsSectionShowsTheSafeCopyAndTheEncryptionInTheirCells) {
+    doc->SetFlag(sfOwnsSafeCopy, true);
+    const Integer format = doc->FormatIndex;
+    doc->FormatIndex = 4;
+    doc->SetViewMode(vmPrintLayout);
+    doc->PaginateAll();
+    bar.ForgetDocument(doc);
+    bar.RefreshCounts(*doc, 1);
+    bar.UpdatePanels();
+    EXPECT_EQ(bar.Icons(), TStatusBar::siSafeCopy | TStatusBar::siEncrypted);
+    const int width = 1100, height = bar.BarHeight();
+    bar.Layout(width);
+    TBitmap picture;
+    picture.SetPixelFormat(TPixelFormat::pf32bit);
+    picture.SetSize(width, height);
+    bar.PaintTo(picture.Canvas().Handle(), RECT{0, 0, width, height});
+    // The first and the third cell hold their icons, the restored copy's
+    // cell between them stays empty.
+    qrv::test::ExpectGoldenPicture(picture, "tests/shell/golden/status-bar-icons.png");
+    doc->SetFlag(sfOwnsSafeCopy, false);
+    doc->FormatIndex = format;
+}
+
 TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
     const struct {
         const char* Picture;
