@@ -52,6 +52,9 @@ void TEdtFldrHistoryLstFrm::Show(int selected) {
     for (const AnsiString& folder : folders_) LstBx.AddItem(folder);
     const int count = static_cast<int>(folders_.size());
     LstBx.SetItemIndex(count == 0 ? -1 : std::clamp(selected, 0, count - 1));
+    // The keys would die with the focus on a disabled button: it goes to
+    // the list.
+    if (count == 0 && DelBtn.Focused()) LstBx.SetFocus();
     DelBtn.SetEnabled(count > 0);
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace {
@@ -175,7 +176,22 @@ bool TFileDialog::Execute() {
                                 area.top() + (area.height() - size.height()) / 2);
                 }
             }
-            if (dialog.exec() == QDialog::Accepted) {
+            // The program's own windows are kept from input as a modal form
+            // keeps them, and the toolkit's modality blocks nothing: a form
+            // that a choice in the row opens (the history editor) must take
+            // the keys and the mouse over the dialog.
+            std::vector<HWND> disabled;
+            EnumThreadWindows([&](HWND h) {
+                if (IsWindowEnabled(h) && IsWindowVisible(h)) {
+                    disabled.push_back(h);
+                    EnableWindow(h, false);
+                }
+                return true;
+            });
+            dialog.setWindowModality(Qt::WindowModal);
+            const int result = dialog.exec();
+            for (HWND h : disabled) EnableWindow(h, true);
+            if (result == QDialog::Accepted) {
                 names = dialog.selectedFiles();
                 ReadOnlyChosen = box != nullptr && box->isChecked();
             }
