@@ -11,6 +11,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/RecentDocuments.h"
 #include "shell/DocDisp.h"
 #include "shell/DocProject.h"
 #include "shell/Main.h"
@@ -59,6 +60,7 @@ TFileList& TDocDispatcher::RecentInsertedPictures() const {
 void TDocDispatcher::AddRecentDocument(const AnsiString& path) {
     if (path.empty()) return;
     RecentDocuments().AddRecent(path);
+    AddToRecentDocuments(ExpandFileName(path));
     const AnsiString folder = FolderOfPath(path);
     if (!folder.empty()) OpenFolders().AddRecent(folder);
     GetCommandManager().State |= TCommandManager::sbRecentChanged;

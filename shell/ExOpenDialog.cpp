@@ -3,7 +3,9 @@
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "dialogs/files/EdtFldrHistoryLstFrm.h"
 #include "foundation/tables/FileFormats.h"
+#include "platform/rtl/TextCompare.h"
 #include "shell/DocDisp.h"
 
 namespace {
@@ -25,6 +27,10 @@ constexpr const char* PictureFilter =
 // The Open Document filter's entries, "All Document Types" and "All Files"
 // last: their formats are detected.
 constexpr Integer OpenFilterEntries = DocumentFormatsCount + 2;
+constexpr const char* EditHistoryItem = "Edit History List...";
+// The entries after the folders: the separator, "Remove Obsolete", "Remove
+// All" and "Edit History List...".
+constexpr Integer TrailingEntries = 4;
 
 void SetUp(TExOpenDialog& dialog, const char* title, const AnsiString& filter, const char* ext, unsigned options,
            TFileList* history) {
@@ -41,7 +47,9 @@ bool TExOpenDialog::Execute() {
     if (InitialDir.empty()) InitialDir = FolderOf(FileName);
     if (InitialDir.empty()) InitialDir = GetCurrentFolder();
     OfferReadOnly = ReadOnly;
+    SizePercent = ::Options.Internal.OpenDlgSize;
     const bool chosen = TFileDialog::Execute();
+    if (SizePercent != 0) ::Options.Internal.OpenDlgSize = SizePercent;
     ReadOnly = chosen && ReadOnlyChosen;
     if (chosen && FolderHistory != nullptr) {
         for (const AnsiString& file : Files) {
@@ -51,6 +59,48 @@ bool TExOpenDialog::Execute() {
     }
     InitialDir.clear();
     return chosen;
+}
+
+std::vector<AnsiString> TExOpenDialog::FillFolderHistoryCombo() const {
+    std::vector<AnsiString> items;
+    if (FolderHistory != nullptr && !FolderHistory->Names.empty()) {
+        items = FolderHistory->Names;
+        items.push_back(AnsiString(40, '-'));
+        items.push_back("Remove Obsolete");
+        items.push_back("Remove All");
+    }
+    items.push_back(EditHistoryItem);
+    return items;
+}
+
+AnsiString TExOpenDialog::FolderHistoryClick(Integer index) {
+    const Integer count = static_cast<Integer>(FillFolderHistoryCombo().size());
+    if (index < 0 || index >= count || FolderHistory == nullptr) return AnsiString();
+    const Integer fromEnd = count - index;
+    if (fromEnd == 1) {
+        EditFolderHistoryList(*FolderHistory);
+    } else if (fromEnd == 2) {
+        FolderHistory->Names.clear();
+    } else if (fromEnd == 3) {
+        FolderHistory->RemoveMissing();
+    } else if (fromEnd > TrailingEntries) {
+        return FolderHistory->Names[static_cast<std::size_t>(index)];
+    }
+    return AnsiString();
+}
+
+Integer TExOpenDialog::FolderHistoryIndexOf(const AnsiString& folder) const {
+    if (FolderHistory == nullptr) return -1;
+    for (std::size_t i = 0; i < FolderHistory->Names.size(); ++i)
+        if (SameText(FolderHistory->Names[i], folder)) return static_cast<Integer>(i);
+    return -1;
+}
+
+TExOpenDialog DocumentSaveDialog(const AnsiString& title) {
+    TExOpenDialog dialog(TFileDialogKind::fdSave);
+    SetUp(dialog, "", SaveAsFilter(), "rtf", SaveDialogOptions, &GetDocDispatcher().SaveFolders());
+    dialog.Title = title;
+    return dialog;
 }
 
 TMainDialogs::TMainDialogs() {

@@ -5,6 +5,8 @@
 // the files read-only. TMainDialogs holds the dialogs of the main window,
 // each set up with its title, filter and folder history.
 
+#include <vector>
+
 #include "platform/gui/FileDialog.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -23,11 +25,34 @@ public:
     bool HasPreview = true;
 
     // Starts in the folder of the proposed file name (else the current
-    // folder) unless an initial folder is set; on a choice the folder of
-    // every chosen file goes to the top of the folder history. The initial
-    // folder is cleared afterwards.
+    // folder) unless an initial folder is set, at the remembered size
+    // ("OpenDlgSize"); on a choice the folder of every chosen file goes to
+    // the top of the folder history. The initial folder is cleared
+    // afterwards and the size the dialog was left at is remembered.
     bool Execute();
+
+    // The "&Folders:" combo: the history's folders, a separator, "Remove
+    // Obsolete" and "Remove All", then always "Edit History List..." (that
+    // alone for an empty or missing history).
+    std::vector<AnsiString> FillFolderHistoryCombo() const;
+    // Entry index of the combo was chosen: the last runs the history
+    // editor, the two before it remove the missing or all folders, the
+    // separator does nothing; a folder is returned for the dialog to change
+    // to.
+    AnsiString FolderHistoryClick(Integer index);
+    // The combo entry of a folder (compared without regard to case), -1
+    // when the history does not hold it.
+    Integer FolderHistoryIndexOf(const AnsiString& folder) const;
+
+protected:
+    std::vector<AnsiString> FolderRowItems() override { return FillFolderHistoryCombo(); }
+    AnsiString FolderRowChosen(Integer index) override { return FolderHistoryClick(index); }
+    Integer FolderRowIndexOf(const AnsiString& folder) override { return FolderHistoryIndexOf(folder); }
 };
+
+// A dialog that saves a document under the title given, with the Save As
+// dialog's filter, options and folder history.
+TExOpenDialog DocumentSaveDialog(const AnsiString& title);
 
 struct TMainDialogs {
     TMainDialogs();

@@ -7,6 +7,7 @@
 #include "platform/gui/GdiText.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/text/CharSets.h"
 
 TSymbolLargePreviewForm::~TSymbolLargePreviewForm() {
     if (font_) DeleteFont(font_);

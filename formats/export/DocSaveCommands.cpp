@@ -21,13 +21,13 @@
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "panels/ClippyBank.h"
-#include "platform/gui/FileDialog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/sys/Files.h"
 #include "shell/DocDisp.h"
+#include "shell/ExOpenDialog.h"
 
 namespace {
 
@@ -229,9 +229,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
     Integer format = FormatIndex;
     if (ask) {
         if (!AskDocumentProperties(true)) return 1;
-        TFileDialog dialog(TFileDialogKind::fdSave);
-        dialog.Title = "Save Document As";
-        dialog.Filter = SaveAsFilter();
+        TExOpenDialog& dialog = GetMainDialogs().SaveAsDlg;
         const TSaveAsProposal proposal = ProposeSaveAs(*this, name, folder);
         format = proposal.Format;
         dialog.DefaultExt = proposal.DefaultExt;
@@ -287,9 +285,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
 }
 
 Integer TDoc::SaveCopyAs() {
-    TFileDialog dialog(TFileDialogKind::fdSave);
-    dialog.Title = "Save Copy As...";
-    dialog.Filter = SaveAsFilter();
+    TExOpenDialog dialog = DocumentSaveDialog("Save Copy As...");
     const Integer ownFormat = IsSavableFormat(FormatIndex) ? FormatIndex : DefaultDocFormat();
     dialog.DefaultExt = FormatExtension(ownFormat);
     dialog.FilterIndex = FormatToSaveFilterIndex(ownFormat);
@@ -313,9 +309,7 @@ Integer TDoc::SaveAsTemplate() {
         return 2;
     }
     const Integer format = DefaultDocFormat();
-    TFileDialog dialog(TFileDialogKind::fdSave);
-    dialog.Title = "Save Document As Template...";
-    dialog.Filter = SaveAsFilter();
+    TExOpenDialog dialog = DocumentSaveDialog("Save Document As Template...");
     dialog.DefaultExt = FormatExtension(format);
     dialog.FilterIndex = FormatToSaveFilterIndex(format);
     dialog.InitialDir = folder;
@@ -488,9 +482,7 @@ void TDoc::SaveSelectionAs() {
     Integer format = SelectionDocFormat();
     AnsiString target;
     for (;;) {
-        TFileDialog dialog(TFileDialogKind::fdSave);
-        dialog.Title = "Save Selection As";
-        dialog.Filter = SaveAsFilter();
+        TExOpenDialog dialog = DocumentSaveDialog("Save Selection As");
         dialog.DefaultExt = FormatExtension(format);
         dialog.FilterIndex = FormatToSaveFilterIndex(format);
         AnsiString dir = LastSelectionFolder.empty() ? GetCurrentFolder() : LastSelectionFolder;
@@ -542,9 +534,7 @@ void TDoc::AddToClipLibrary() {
     SanitizeTitleText(lead, false);
     AnsiString target;
     for (;;) {
-        TFileDialog dialog(TFileDialogKind::fdSave);
-        dialog.Title = "Add To Clip Library";
-        dialog.Filter = SaveAsFilter();
+        TExOpenDialog dialog = DocumentSaveDialog("Add To Clip Library");
         dialog.DefaultExt = FormatExtension(format);
         dialog.InitialDir = dir;
         AnsiString proposal = dir + lead + "." + FormatExtension(format);

@@ -1,15 +1,25 @@
 #include "platform/gui/FileDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/gui/GuiState.h"
 #include "platform/gui/TestHooks.h"
+#include "platform/gui/User.h"
+#include "platform/rtl/MulDiv.h"
 
 namespace {
 
@@ -44,7 +54,23 @@ AnsiString WithDefaultExt(AnsiString name, const AnsiString& ext) {
     return name;
 }
 
+constexpr Integer MostPercent = 95;
+
+QString Utf8(const AnsiString& text) { return QString::fromUtf8(text.c_str()); }
+
+QRect WorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 }  // namespace
+
+Integer SizeToPercent(Integer width, Integer height, Integer areaWidth, Integer areaHeight) {
+    if (areaWidth <= 0 || areaHeight <= 0) return 0;
+    const Integer w = std::min(MulDiv(width, 100, areaWidth), MostPercent);
+    const Integer h = std::min(MulDiv(height, 100, areaHeight), MostPercent);
+    return w * 65536 + h;
+}
 
 void QueueFileDialogAnswer(const AnsiString& fileName, bool readOnly) { Answers().push_back({fileName, readOnly}); }
 
@@ -87,19 +113,94 @@ bool TFileDialog::Execute() {
             const QString folder = QFileDialog::getExistingDirectory(
                 nullptr, title, QString::fromUtf8(InitialDir.c_str()), QFileDialog::ShowDirsOnly);
             if (!folder.isEmpty()) names << folder;
-        } else if (OfferReadOnly && Kind == TFileDialogKind::fdOpen) {
-            // The desktop's own dialog has no room for the box: the
+        } else if (std::vector<AnsiString> rowItems = FolderRowItems();
+                   !rowItems.empty() || SizePercent != 0 || (OfferReadOnly && Kind == TFileDialogKind::fdOpen)) {
+            // The desktop's own dialog has no room for the extra row: the
             // toolkit's dialog gets it below its controls.
             QFileDialog dialog(nullptr, title, dir, filter);
             dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
-            dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-            if (!selected.isEmpty()) dialog.selectNameFilter(selected);
-            QCheckBox* box = new QCheckBox(QStringLiteral("Open as read-only"), &dialog);
-            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
-            if (dialog.exec() == QDialog::Accepted) {
-                names = dialog.selectedFiles();
-                ReadOnlyChosen = box->isChecked();
+            if (Kind == TFileDialogKind::fdSave) {
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.setFileMode(QFileDialog::AnyFile);
+            } else {
+                dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
             }
+            if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+            auto* row = new QWidget(&dialog);
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            auto* combo = new QComboBox(row);
+            combo->setEditable(false);
+            combo->setMaxVisibleItems(16);
+            auto* label = new QLabel(QStringLiteral("&Folders:"), row);
+            label->setBuddy(combo);
+            rowLayout->addWidget(label);
+            rowLayout->addWidget(combo, 1);
+            QCheckBox* box = nullptr;
+            if (OfferReadOnly && Kind == TFileDialogKind::fdOpen) {
+                box = new QCheckBox(QStringLiteral("Open as\nread-only"), row);
+                rowLayout->addWidget(box);
+            }
+            combo->setVisible(!rowItems.empty());
+            label->setVisible(!rowItems.empty());
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(row, grid->rowCount(), 0, 1, -1);
+            const auto showFolder = [&](const QString& folder) {
+                QString path = folder;
+                if (!path.endsWith('/')) path += '/';
+                combo->setCurrentIndex(static_cast<int>(FolderRowIndexOf(path.toUtf8().toStdString())));
+            };
+            const auto fill = [&] {
+                const QSignalBlocker quiet(combo);
+                combo->clear();
+                for (const AnsiString& item : rowItems) combo->addItem(Utf8(item));
+                showFolder(dialog.directory().absolutePath());
+            };
+            fill();
+            QObject::connect(combo, &QComboBox::activated, &dialog, [&](int index) {
+                const AnsiString folder = FolderRowChosen(index);
+                rowItems = FolderRowItems();
+                if (!folder.empty()) {
+                    // The typed name stays when the dialog changes folder.
+                    auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    const QString typed = nameEdit != nullptr ? nameEdit->text() : QString();
+                    dialog.setDirectory(Utf8(folder));
+                    if (nameEdit != nullptr) nameEdit->setText(typed);
+                }
+                fill();
+            });
+            QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, showFolder);
+            const QRect area = WorkArea();
+            if (SizePercent != 0) {
+                const int w = static_cast<int>(std::min<Integer>(SizePercent / 65536, MostPercent));
+                const int h = static_cast<int>(std::min<Integer>(SizePercent % 65536, MostPercent));
+                if (w > 0 && h > 0) {
+                    const QSize size(area.width() * w / 100, area.height() * h / 100);
+                    dialog.resize(size);
+                    dialog.move(area.left() + (area.width() - size.width()) / 2,
+                                area.top() + (area.height() - size.height()) / 2);
+                }
+            }
+            // The program's own windows are kept from input as a modal form
+            // keeps them, and the toolkit's modality blocks nothing: a form
+            // that a choice in the row opens (the history editor) must take
+            // the keys and the mouse over the dialog.
+            std::vector<HWND> disabled;
+            EnumThreadWindows([&](HWND h) {
+                if (IsWindowEnabled(h) && IsWindowVisible(h)) {
+                    disabled.push_back(h);
+                    EnableWindow(h, false);
+                }
+                return true;
+            });
+            dialog.setWindowModality(Qt::WindowModal);
+            const int result = dialog.exec();
+            for (HWND h : disabled) EnableWindow(h, true);
+            if (result == QDialog::Accepted) {
+                names = dialog.selectedFiles();
+                ReadOnlyChosen = box != nullptr && box->isChecked();
+            }
+            if (SizePercent != 0)
+                SizePercent = SizeToPercent(dialog.width(), dialog.height(), area.width(), area.height());
             selected = dialog.selectedNameFilter();
         } else if (several) {
             names = QFileDialog::getOpenFileNames(nullptr, title, dir, filter, &selected, options);

@@ -16,6 +16,8 @@ enum class TFileDialogKind { fdOpen, fdSave, fdFolder };
 class TFileDialog {
 public:
     explicit TFileDialog(TFileDialogKind kind);
+    virtual ~TFileDialog() = default;
+    TFileDialog(const TFileDialog&) = default;
 
     // Option bits.
     static constexpr unsigned ofOverwritePrompt = 0x2;
@@ -44,10 +46,35 @@ public:
     bool OfferReadOnly = false;
     bool ReadOnlyChosen = false;
     unsigned Options = 0;
+    // The dialog's size in percent of the screen's work area, width
+    // percent * 65536 + height percent (0: the toolkit's own size); after
+    // Execute the size the user left it at. Each part is kept to 95 %.
+    Integer SizePercent = 0;
 
     // Shows the dialog; true when the user chose a file (FileName).
     bool Execute();
+
+protected:
+    // The row of folders under the dialog's controls ("&Folders:"): its
+    // entries, none for no row. Asked when the dialog shows and after
+    // every choice in the row.
+    virtual std::vector<AnsiString> FolderRowItems() { return {}; }
+    // Entry index was chosen in the row: the folder the dialog changes to
+    // (the typed file name stays), empty for none.
+    virtual AnsiString FolderRowChosen(Integer index) {
+        (void)index;
+        return AnsiString();
+    }
+    // The row's entry for the folder the dialog shows, -1 for none.
+    virtual Integer FolderRowIndexOf(const AnsiString& folder) {
+        (void)folder;
+        return -1;
+    }
 };
+
+// A dialog size in percent as SizePercent holds it, from a size in pixels
+// and the area it is measured against; each part at most 95 %.
+Integer SizeToPercent(Integer width, Integer height, Integer areaWidth, Integer areaHeight);
 
 // The chosen name for the next file dialog shown under test; readOnly
 // ticks the read-only box when the dialog offers it.

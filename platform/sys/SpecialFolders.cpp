@@ -70,6 +70,8 @@ AnsiString GetUserConfigFolder() {
     return folder.empty() ? GetUserHomeFolder() + "/.config" : folder;
 }
 
+AnsiString GetUserDataFolder() { return DataHome(); }
+
 AnsiString GetSpecialFolderPath(Integer csidl) {
     AnsiString folder;
     switch (csidl & ~CSIDL_FLAG_CREATE) {

@@ -27,9 +27,10 @@ constexpr Integer CSIDL_FLAG_CREATE = 0x8000;              // or-ed in: create t
 // kind, or when CSIDL_FLAG_CREATE is given and the folder cannot be made.
 AnsiString GetSpecialFolderPath(Integer csidl);
 
-// The user's home and XDG configuration folders (not created).
+// The user's home, XDG configuration and XDG data folders (not created).
 AnsiString GetUserHomeFolder();
 AnsiString GetUserConfigFolder();
+AnsiString GetUserDataFolder();
 
 // What a started desktop tool (xdg-mime and the like) must be told so that
 // it reads and writes the same folders: in a sandbox "HOME=...",

@@ -141,4 +141,63 @@ TEST_F(TOpenDialogFixture, ALockedFolderHistoryKeepsItsFolders) {
     EXPECT_FALSE(dialog.ReadOnly);
 }
 
+// The "&Folders:" combo: the history's folders with the commands after
+// them, and what choosing each entry does.
+TEST_F(TOpenDialogFixture, TheFolderComboOffersTheHistoryAndItsCommands) {
+    const std::string there = SandboxFile("there/");
+    ::mkdir(there.c_str(), 0700);
+    const std::string gone = SandboxFile("gone/");
+    TExOpenDialog dialog;
+    EXPECT_EQ(dialog.FillFolderHistoryCombo(), TNames{"Edit History List..."}) << "no history connected";
+    TFileList history(TFileList::fkFolders);
+    dialog.FolderHistory = &history;
+    EXPECT_EQ(dialog.FillFolderHistoryCombo(), TNames{"Edit History List..."}) << "an empty history";
+    QueueModalAnswer(2);
+    EXPECT_EQ(dialog.FolderHistoryClick(0), "") << "the editor, cancelled";
+    EXPECT_TRUE(history.Names.empty());
+
+    history.Names = {there, gone};
+    const TNames items = dialog.FillFolderHistoryCombo();
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0], there);
+    EXPECT_EQ(items[1], gone);
+    EXPECT_EQ(items[2].find_first_not_of('-'), AnsiString::npos) << "a separator line: " << items[2];
+    EXPECT_EQ(items[3], "Remove Obsolete");
+    EXPECT_EQ(items[4], "Remove All");
+    EXPECT_EQ(items[5], "Edit History List...");
+    // A folder is handed back for the dialog to change to; the separator
+    // does nothing; the current folder is found without regard to case.
+    EXPECT_EQ(dialog.FolderHistoryClick(1), gone);
+    EXPECT_EQ(dialog.FolderHistoryClick(2), "");
+    EXPECT_EQ(history.Names, (TNames{there, gone}));
+    EXPECT_EQ(dialog.FolderHistoryIndexOf(gone), 1);
+    EXPECT_EQ(dialog.FolderHistoryIndexOf("/elsewhere/"), -1);
+    history.Names.push_back("/Work/Letters/");
+    EXPECT_EQ(dialog.FolderHistoryIndexOf("/work/letters/"), 2);
+    history.Names.pop_back();
+
+    EXPECT_EQ(dialog.FolderHistoryClick(3), "");
+    EXPECT_EQ(history.Names, TNames{there}) << "Remove Obsolete keeps the folders that exist";
+    EXPECT_EQ(dialog.FolderHistoryClick(3), "");
+    EXPECT_TRUE(history.Names.empty()) << "Remove All";
+    EXPECT_EQ(dialog.FillFolderHistoryCombo(), TNames{"Edit History List..."});
+}
+
+// The size the dialog was left at is remembered in percent of the work
+// area, each part at most 95 %.
+TEST(ExOpenDialogSize, TheSizeIsRememberedInPercentOfTheScreen) {
+    const struct {
+        Integer Width, Height, AreaWidth, AreaHeight, Expected;
+    } cases[] = {
+        {768, 576, 1024, 768, 75 * 65536 + 75},
+        {819, 384, 1024, 768, 80 * 65536 + 50},
+        {2000, 2000, 1024, 768, 95 * 65536 + 95},
+        {100, 100, 0, 768, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Width);
+        EXPECT_EQ(SizeToPercent(c.Width, c.Height, c.AreaWidth, c.AreaHeight), c.Expected);
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/FileList.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
@@ -28,6 +29,7 @@
 #include "platform/sys/Ticks.h"
 #include "shell/DocDisp.h"
 #include "shell/DocShellHooks.h"
+#include "shell/ExOpenDialog.h"
 #include "shell/Main.h"
 #include "tests/commands/CommandTestSupport.h"
 #include "tests/common/Sandbox.h"
@@ -159,6 +161,22 @@ TEST_F(TSaveFixture, SaveAsProposesTheDocumentsNameFolderAndFormat) {
     ASSERT_EQ(doc.SaveAs(doc.FileName, true, AnsiString()), 0);
     EXPECT_EQ(doc.FormatIndex, fiDocx);
     EXPECT_EQ(ReadWholeFile(elsewhere + "Saved.docx").rfind("PK", 0), 0u);
+}
+
+// The folders saved into through Save As and Save Copy As are offered by
+// the Save As dialog's folder history afterwards, newest first.
+TEST_F(TSaveFixture, TheFoldersSavedIntoFillTheSaveAsFolderHistory) {
+    TFileList& history = GetDocDispatcher().SaveFolders();
+    history.Names.clear();
+    history.Locked = false;
+    Options.General.DocsToKeep = 10;
+    CreateFolderPath(SandboxFile("copies"));
+    SaveNewAs(SandboxFile("docs/Letter.rtf"));
+    QueueFileDialogAnswer(SandboxFile("copies/Copy.rtf"));
+    ASSERT_EQ(doc.SaveCopyAs(), 0);
+    EXPECT_EQ(history.Names, (std::vector<AnsiString>{SandboxFile("copies/"), SandboxFile("docs/")}));
+    EXPECT_EQ(GetMainDialogs().SaveAsDlg.FillFolderHistoryCombo().front(), SandboxFile("copies/"));
+    history.Names.clear();
 }
 
 TEST_F(TSaveFixture, CancelledDialogSavesNothing) {
