@@ -852,6 +852,24 @@ struct TCachedMinMargins {
     RECT Margins;
 };
 
+// Runs a job on the document in the print layout, laid out whole with its
+// white space shown and its printing state kept for the job, and gives the
+// view back afterwards.
+template <class Run>
+TPrintResult RunInPrintLayout(TDoc& doc, Run&& run) {
+    const Byte viewMode = doc.ViewMode;
+    if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+    TPrintResult result;
+    {
+        TWhiteSpaceShown whole(doc);
+        doc.PaginateAll();
+        TPrintDocState state(doc);
+        result = run();
+    }
+    if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
+    return result;
+}
+
 }  // namespace
 
 bool IsPrintingInProgress() { return PrintingNow; }
@@ -879,18 +897,10 @@ Integer CountEnvelopePages(TDoc& doc) {
 
 TPrintResult RunPrintJob(TDoc& doc, const TPrintChoices& choices, HDC dc) {
     if (dc == 0 || !IsPrinterDC(dc)) return TPrintResult::NoPrinter;
-    const Byte viewMode = doc.ViewMode;
-    if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
-    TPrintResult result;
-    {
-        TWhiteSpaceShown whole(doc);
-        doc.PaginateAll();
-        TPrintDocState state(doc);
+    return RunInPrintLayout(doc, [&] {
         TPrintJob job(doc, choices, dc);
-        result = job.Run();
-    }
-    if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
-    return result;
+        return job.Run();
+    });
 }
 
 bool PrintDocumentToPdf(TDoc& doc, const AnsiString& fileName, Integer dpi) {
@@ -967,17 +977,10 @@ TPrintResult PrintEnvelopePages(TDoc& doc, Integer first, Integer last, const TP
     if (PrintingNow) return TPrintResult::Refused;
     HDC dc = CreateJobDC(choices);
     if (dc == 0) return TPrintResult::NoPrinter;
-    const Byte viewMode = doc.ViewMode;
-    if (viewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
-    TPrintResult result;
-    {
-        TWhiteSpaceShown whole(doc);
-        doc.PaginateAll();
-        TPrintDocState state(doc);
+    const TPrintResult result = RunInPrintLayout(doc, [&] {
         TEnvelopeJob job(doc, choices, dc);
-        result = job.Run(first, std::min(last, doc.Pages.Count() - 1));
-    }
-    if (viewMode != vmPrintLayout) doc.SetViewMode(viewMode);
+        return job.Run(first, std::min(last, doc.Pages.Count() - 1));
+    });
     const bool written = CheckOutputWritten(dc, choices, result);
     DeleteDC(dc);
     return written ? result : TPrintResult::NoPrinter;

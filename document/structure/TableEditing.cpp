@@ -423,25 +423,20 @@ bool InsertAtMark(TDoc& doc, const TInsertionMark& mark) {
     TTableRecords records(map);
     // The new column's width: the narrowest cell that begins at the edge;
     // at the table's right edge the narrowest that ends there.
-    Integer width = -1;
-    for (const TTableMapRow& row : map.Rows) {
-        const TRowRecord* rec = records.Of(row.Row);
-        if (!rec || row.UsableCells() == 0) continue;
-        const Integer c = CellWithLeft(*rec, x);
-        if (c < 0 || c >= row.UsableCells()) continue;
-        const Integer w = rec->Cells[c].Right - rec->CellLeft(c);
-        if (w > 0 && (width < 0 || w < width)) width = w;
-    }
-    if (width <= 0) {
+    const auto narrowest = [&](Integer (*cellAt)(const TRowRecord&, Integer)) {
+        Integer found = -1;
         for (const TTableMapRow& row : map.Rows) {
             const TRowRecord* rec = records.Of(row.Row);
             if (!rec || row.UsableCells() == 0) continue;
-            const Integer c = CellWithRight(*rec, x);
+            const Integer c = cellAt(*rec, x);
             if (c < 0 || c >= row.UsableCells()) continue;
             const Integer w = rec->Cells[c].Right - rec->CellLeft(c);
-            if (w > 0 && (width < 0 || w < width)) width = w;
+            if (w > 0 && (found < 0 || w < found)) found = w;
         }
-    }
+        return found;
+    };
+    Integer width = narrowest(CellWithLeft);
+    if (width <= 0) width = narrowest(CellWithRight);
     if (width <= 0) return false;
 
     Integer caretPar = -1;
