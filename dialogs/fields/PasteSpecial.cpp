@@ -9,6 +9,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/MulDiv.h"
 
@@ -16,6 +17,22 @@ namespace {
 
 // The setting's value before any format was chosen: RTF is preselected.
 constexpr Integer kNoFormatChosen = static_cast<Integer>(0x80000000u);
+
+// How often the shown dialog looks whether the clipboard changed.
+constexpr UINT kClipboardLookMs = 250;
+
+// The table's formats the clipboard offers and whether its content can be
+// pasted; a clipboard that cannot be opened offers nothing.
+void ReadOffer(std::vector<Integer>& offered, bool& pasteable) {
+    offered.clear();
+    pasteable = false;
+    TClipboardManager& clipboard = GetClipboardManager();
+    if (!clipboard.Open()) return;
+    for (const TPasteSpecialForm::TPasteFormat& f : TPasteSpecialForm::Table())
+        if (clipboard.HasFormat(f.Format)) offered.push_back(f.Format);
+    pasteable = clipboard.CanPaste();
+    clipboard.Close();
+}
 
 }  // namespace
 
@@ -34,22 +51,41 @@ TPasteSpecialForm::TPasteSpecialForm(const std::vector<Integer>& offered, Intege
     FmtLbl.SetCaption("Paste contents of clipboard &as:");
     FmtLstBx.SetParent(this);
     FmtLstBx.SetBounds(ScaleDesign(10), ScaleDesign(26), ScaleDesign(240), ScaleDesign(100));
-    if (remembered == kNoFormatChosen) remembered = cfRtf;
-    int chosen = 0;
-    for (const TPasteFormat& f : Table()) {
-        if (std::find(offered.begin(), offered.end(), f.Format) == offered.end()) continue;
-        if (f.Format == remembered) chosen = FmtLstBx.Count();
-        FmtLstBx.AddItem(f.Name, f.Format);
-    }
-    if (FmtLstBx.Count() > 0) FmtLstBx.SetItemIndex(chosen);
-    // Without a format to return OK stays off; a double click on a format
-    // is OK.
-    if (TDlgButton* ok = Buttons->Buttons[0]) ok->SetEnabled(pasteable && FmtLstBx.Count() > 0);
+    remembered_ = remembered == kNoFormatChosen ? cfRtf : remembered;
+    sequence_ = SystemClipboardSequence();
+    Fill(offered, pasteable);
+    clipboardTimer_.SetInterval(kClipboardLookMs);
+    clipboardTimer_.SetOnTimer([this](TTimer&) { FollowClipboard(); });
+    // A double click on a format is OK.
     FmtLstBx.OnDblClick = [this](TListBox& sender) {
         if (Buttons->Buttons[0] && Buttons->Buttons[0]->Enabled()) DlgButtonClick(sender);
     };
     SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
               Width(), Height());
+}
+
+void TPasteSpecialForm::Fill(const std::vector<Integer>& offered, bool pasteable) {
+    const Integer keep = Chosen() >= 0 ? Chosen() : remembered_;
+    FmtLstBx.Clear();
+    int chosen = 0;
+    for (const TPasteFormat& f : Table()) {
+        if (std::find(offered.begin(), offered.end(), f.Format) == offered.end()) continue;
+        if (f.Format == keep) chosen = FmtLstBx.Count();
+        FmtLstBx.AddItem(f.Name, f.Format);
+    }
+    if (FmtLstBx.Count() > 0) FmtLstBx.SetItemIndex(chosen);
+    // Without a format to return OK stays off.
+    if (TDlgButton* ok = Buttons->Buttons[0]) ok->SetEnabled(pasteable && FmtLstBx.Count() > 0);
+}
+
+void TPasteSpecialForm::FollowClipboard() {
+    const Cardinal sequence = SystemClipboardSequence();
+    if (sequence == sequence_) return;
+    sequence_ = sequence;
+    std::vector<Integer> offered;
+    bool pasteable = false;
+    ReadOffer(offered, pasteable);
+    Fill(offered, pasteable);
 }
 
 Integer TPasteSpecialForm::Chosen() const {
@@ -58,16 +94,9 @@ Integer TPasteSpecialForm::Chosen() const {
 }
 
 bool ExecutePasteSpecialDialog(Integer& format) {
-    TClipboardManager& clipboard = GetClipboardManager();
     std::vector<Integer> offered;
     bool pasteable = false;
-    // A clipboard that cannot be opened offers nothing.
-    if (clipboard.Open()) {
-        for (const TPasteSpecialForm::TPasteFormat& f : TPasteSpecialForm::Table())
-            if (clipboard.HasFormat(f.Format)) offered.push_back(f.Format);
-        pasteable = clipboard.CanPaste();
-        clipboard.Close();
-    }
+    ReadOffer(offered, pasteable);
     auto form = std::make_unique<TPasteSpecialForm>(offered, Options.Internal.PasteSpecFmt, pasteable);
     if (form->ShowModal() != 1 || form->Chosen() < 0) return false;
     format = Options.Internal.PasteSpecFmt = form->Chosen();

@@ -1,9 +1,11 @@
 // The Paste Special dialog: the offered formats in table order, the
 // remembered format preselected when offered, OK only with something to
-// paste, and the choice remembered for the next time.
+// paste, the choice remembered for the next time, and the list following
+// the clipboard while the dialog shows.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,22 @@ TEST(PasteSpecial, TheChoiceIsRememberedOnOk) {
     EXPECT_TRUE(format == cfText || format == cfUnicodeText) << format;
     EXPECT_EQ(Options.Internal.PasteSpecFmt, format);
     Options.Internal.PasteSpecFmt = saved;
+}
+
+// Copying something else while the dialog shows fills its list again from
+// the clipboard, the format chosen staying chosen when it is still offered.
+TEST(PasteSpecial, AClipboardChangeWhileTheDialogShowsFillsTheListAgain) {
+    TPasteSpecialForm form({cfRtf, cfText, cfBitmap}, cfText, true);
+    ASSERT_EQ(Items(form), (std::vector<std::string>{"Plain Text", "Rich Text Format", "Bitmap"}));
+    form.FollowClipboard();
+    EXPECT_EQ(Items(form).size(), 3u) << "nothing changed: the list stays";
+    GetClipboardManager().SetText(u"plain words");
+    form.FollowClipboard();
+    const std::vector<std::string> items = Items(form);
+    EXPECT_NE(std::find(items.begin(), items.end(), "Plain Text"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Bitmap"), items.end()) << "the picture is gone";
+    EXPECT_EQ(form.Chosen(), cfText);
+    EXPECT_TRUE(form.Buttons->Buttons[0]->Enabled());
 }
 
 // A double click on a format closes the dialog with OK on it; not while
