@@ -18,7 +18,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/text/CodePages.h"
-#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "language/autocorrect/AutocorrectManager.h"
 #include "platform/gui/Gdi.h"
@@ -113,7 +113,7 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& option
     MoreOptBtn.SetCaption("More Options...");
     MoreOptBtn.SetVisible(!options_.LanguageOptionTexts().empty());
     MoreOptBtn.OnClick = [this](TButton&) {
-        ShowLangSpecificFlagsDialog("AutoCorrect - Additional Options", options_.LanguageOptionTexts(),
+        ShowAutocorrectAdditionalOptions("AutoCorrect - Additional Options", options_.LanguageOptionTexts(),
                                     options_.LanguageFlags);
     };
     PlaceDesigned(RplcQuotesChkBx, *this, 10, 134, 160, 18);

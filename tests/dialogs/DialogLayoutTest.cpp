@@ -35,7 +35,7 @@
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
 #include "dialogs/writing/CustomizeHyphenationForm.h"
-#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/ManualHyphenationForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "dialogs/windows/DefZoomFrm.h"
@@ -146,7 +146,7 @@ TEST(DialogLayout, NoControlLiesOverAnotherOrTheButtons) {
         {"Smart Space Management", [&] { return std::make_unique<TAutocorrectRulesForm>(french); }},
         {"AutoCorrect confirmation", [] { return std::make_unique<TAutocorrectForm>(u"Replace\r\"teh\" with\r\"the\"", 9); }},
         {"AutoCorrect - Additional Options",
-         [&] { return std::make_unique<TLangSpecificFlagsForm>("x", french.LanguageOptionTexts(), 0); }},
+         [&] { return std::make_unique<TAutocorrectAdditionalOptionsForm>("x", french.LanguageOptionTexts(), 0); }},
         {"Save As eBook", [&] { return std::make_unique<TEbookForm>(doc, "book.epub"); }},
         {"Page margins", [] { return std::make_unique<TEbookPgMargForm>(); }},
         {"Batch Conversion", [] { return std::make_unique<TBatConvForm>(); }},

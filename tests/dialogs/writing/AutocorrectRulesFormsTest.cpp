@@ -6,7 +6,7 @@
 
 #include "dialogs/writing/AutocorrectConfirmForm.h"
 #include "dialogs/writing/AutocorrectOptionsForm.h"
-#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 #include "dialogs/writing/SmartSpaceRulesForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"
@@ -59,9 +59,9 @@ TEST(SmartSpaceRulesForm, FrenchSpacesItsMarksAndTheDashesAreShown) {
     EXPECT_TRUE(Shows(form.RightAdjEdt.GetWideText(), u'\u2013'));
 }
 
-TEST(LangSpecificFlagsForm, TheBoxesShowAndWriteTheirBitsOnly) {
+TEST(AutocorrectAdditionalOptionsForm, TheBoxesShowAndWriteTheirBitsOnly) {
     const TAutocorrectLangOptions french(12);
-    TLangSpecificFlagsForm form("AutoCorrect - Additional Options", french.LanguageOptionTexts(), 0x7FFFFFFD);
+    TAutocorrectAdditionalOptionsForm form("AutoCorrect - Additional Options", french.LanguageOptionTexts(), 0x7FFFFFFD);
     ASSERT_EQ(form.Boxes.size(), 3u);
     EXPECT_TRUE(form.Boxes[0]->Checked());
     EXPECT_FALSE(form.Boxes[1]->Checked());
@@ -115,8 +115,8 @@ TEST(SmartSpaceRulesForm, OnlyOkChangesTheLanguage) {
     EXPECT_FALSE(english.TwoSentenceSpaces);
     Integer flags = 0x7FFFFFFD;
     QueueModalAnswer(1);
-    EXPECT_TRUE(ShowLangSpecificFlagsDialog("x", TAutocorrectLangOptions(12).LanguageOptionTexts(), flags,
-                                            [](TLangSpecificFlagsForm& form) { form.Boxes[1]->SetChecked(true); }));
+    EXPECT_TRUE(ShowAutocorrectAdditionalOptions("x", TAutocorrectLangOptions(12).LanguageOptionTexts(), flags,
+                                            [](TAutocorrectAdditionalOptionsForm& form) { form.Boxes[1]->SetChecked(true); }));
     EXPECT_EQ(flags, 0x7FFFFFFF);
     ClearModalAnswers();
 }

@@ -1,6 +1,6 @@
 // The "AutoCorrect - Additional Options" dialog.
 
-#include "dialogs/writing/LangSpecificFlagsForm.h"
+#include "dialogs/writing/AutocorrectAdditionalOptionsForm.h"
 
 #include "foundation/forms/FormEx.h"
 #include "foundation/graphics/ScreenScaling.h"
@@ -12,7 +12,7 @@ constexpr int FlagRowHeight = 24;
 
 }  // namespace
 
-TLangSpecificFlagsForm::TLangSpecificFlagsForm(const AnsiString& caption, const std::vector<AnsiString>& texts,
+TAutocorrectAdditionalOptionsForm::TAutocorrectAdditionalOptionsForm(const AnsiString& caption, const std::vector<AnsiString>& texts,
                                                Integer flags)
     : TStdDlgForm(420, 16 + FlagRowHeight * static_cast<int>(texts.size()) + 34) {
     SetCaption(caption);
@@ -27,7 +27,7 @@ TLangSpecificFlagsForm::TLangSpecificFlagsForm(const AnsiString& caption, const 
     }
 }
 
-Integer TLangSpecificFlagsForm::Flags(Integer flags) const {
+Integer TAutocorrectAdditionalOptionsForm::Flags(Integer flags) const {
     for (std::size_t i = 0; i < Boxes.size(); ++i) {
         const Integer bit = 1 << i;
         flags = Boxes[i]->Checked() ? (flags | bit) : (flags & ~bit);
@@ -35,9 +35,9 @@ Integer TLangSpecificFlagsForm::Flags(Integer flags) const {
     return flags;
 }
 
-bool ShowLangSpecificFlagsDialog(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer& flags,
-                                 const std::function<void(TLangSpecificFlagsForm&)>& beforeShowing) {
-    auto form = std::make_unique<TLangSpecificFlagsForm>(caption, texts, flags);
+bool ShowAutocorrectAdditionalOptions(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer& flags,
+                                 const std::function<void(TAutocorrectAdditionalOptionsForm&)>& beforeShowing) {
+    auto form = std::make_unique<TAutocorrectAdditionalOptionsForm>(caption, texts, flags);
     if (beforeShowing) beforeShowing(*form);
     if (form->ShowModal() != 1) return false;
     flags = form->Flags(flags);

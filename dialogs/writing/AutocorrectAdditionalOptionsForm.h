@@ -12,9 +12,9 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/rtl/SysTypes.h"
 
-class TLangSpecificFlagsForm : public TStdDlgForm {
+class TAutocorrectAdditionalOptionsForm : public TStdDlgForm {
 public:
-    TLangSpecificFlagsForm(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer flags);
+    TAutocorrectAdditionalOptionsForm(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer flags);
 
     std::vector<std::unique_ptr<TCheckBox>> Boxes;
 
@@ -25,5 +25,5 @@ public:
 // Shows the options; true after OK, which wrote the ticked boxes' bits
 // into flags (the bits beyond the boxes kept). The callback, when given,
 // runs on the form before it is shown.
-bool ShowLangSpecificFlagsDialog(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer& flags,
-                                 const std::function<void(TLangSpecificFlagsForm&)>& beforeShowing = {});
+bool ShowAutocorrectAdditionalOptions(const AnsiString& caption, const std::vector<AnsiString>& texts, Integer& flags,
+                                 const std::function<void(TAutocorrectAdditionalOptionsForm&)>& beforeShowing = {});
