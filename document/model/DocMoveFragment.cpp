@@ -9,6 +9,7 @@
 #include "document/model/DocMoveFragment.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "document/model/CompoundFragment.h"
@@ -71,29 +72,36 @@ bool GatherRangesRtf(TDoc& doc, const TCompoundFragment& ranges, TMemory& rtf) {
     return !IsDocRangeEmpty(all) && WriteRangeRtf(clip, all, rtf);
 }
 
-// Several ranges dropped together; for a move a marker at the drop point
-// follows the deletions and tells where the text goes.
+// Runs the deletion of a move with a marker at the drop point, which
+// follows the deletion and tells where the drop point went; false when the
+// marker went with what was deleted (the point stays then).
+bool DeleteKeepingDropPoint(TDoc& doc, TDocPosition& target, const std::function<void()>& deletion) {
+    TField* marker = doc.AddField(std::make_unique<TField>(fkBookmark, 0));
+    marker->Instruction = WideString(1, WideChar(1));
+    doc.InsertFieldObject(marker, target, target);
+    deletion();
+    doc.UpdateFieldIndex();
+    if (doc.ObjectList.IndexOf(marker) < 0) return false;
+    target = doc.GetFieldRange(marker).Start;
+    doc.RemoveField(marker);
+    return true;
+}
+
+// Several ranges dropped together; for a move the drop point follows the
+// deletions.
 void DropRangesTogether(TDoc& doc, const TCompoundFragment& ranges, const TDocPosition& drop, bool move, bool smart) {
     TMemory rtf;
     if (!GatherRangesRtf(doc, ranges, rtf)) return;
     TDocPosition target = drop;
     if (move) {
-        TField* marker = doc.AddField(std::make_unique<TField>(fkBookmark, 0));
-        marker->Instruction = WideString(1, WideChar(1));
-        doc.InsertFieldObject(marker, drop, drop);
-        TPooledFragment deleted;
-        deleted->Assign(ranges);
-        const TDocPosition none{};
-        {
+        DeleteKeepingDropPoint(doc, target, [&] {
+            TPooledFragment deleted;
+            deleted->Assign(ranges);
+            const TDocPosition none{};
             TStateFlagScope cells(doc, TDoc::sfCellDeletion);
             doc.DeleteRanges(deleted.get(), none, none,
                              static_cast<Word>(TDoc::dfKeepFollowingMark | (smart ? TDoc::dfSmartSpacing : 0)));
-        }
-        doc.UpdateFieldIndex();
-        if (doc.ObjectList.IndexOf(marker) >= 0) {
-            target = doc.GetFieldRange(marker).Start;
-            doc.RemoveField(marker);
-        }
+        });
     }
     doc.Caret = target;
     TPasteData data;
@@ -125,15 +133,8 @@ void DropTableStructure(TDoc& doc, const TCompoundFragment& ranges, const TDocPo
     if (kind == TDoc::tskColumns ? !GatherRangesRtf(doc, ranges, rtf) : !WriteRangeRtf(doc, extent, rtf)) return;
     TDocPosition target = drop;
     if (move) {
-        TField* marker = doc.AddField(std::make_unique<TField>(fkBookmark, 0));
-        marker->Instruction = WideString(1, WideChar(1));
-        doc.InsertFieldObject(marker, drop, drop);
         const Byte mode = kind == TDoc::tskColumns ? dtcShiftLeft : kind == TDoc::tskRows ? dtcRows : dtcTable;
-        DeleteTableCells(doc, mode);
-        doc.UpdateFieldIndex();
-        if (doc.ObjectList.IndexOf(marker) < 0) return;
-        target = doc.GetFieldRange(marker).Start;
-        doc.RemoveField(marker);
+        if (!DeleteKeepingDropPoint(doc, target, [&] { DeleteTableCells(doc, mode); })) return;
     }
     doc.Deselect(0);
     doc.Caret = target;
