@@ -21,6 +21,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
 #include "language/SpellcheckManager.h"
+#include "language/ThesaurusBinding.h"
 #include "panels/ClipboardManager.h"
 #include "panels/ClippyBank.h"
 #include "panels/board/SelectionPage.h"
@@ -340,8 +341,9 @@ bool TEnabledTest::File(Integer id) {
         case 816: return NoObjects() && Need(MisspeltWordSelected(), 79);
         case 845: return NoObjects() && NotPreview();
         case 864: return NoObjects() && Need(Sel(), 7) && Need(doc_->CommonCharFormat[csLanguage] != UndefinedAttr, 80);
-        // The outside thesaurus library is never present.
-        case 880: return NoObjects() && Need((doc_->GetCurrentLanguage() & 0x3FF) == 9, 30) && Fail(31);
+        case 880:
+            return NoObjects() && Need((doc_->GetCurrentLanguage() & 0x3FF) == 9, 30) &&
+                   Need(ThesaurusEntryPoint() != nullptr, 31);
         case 1260: return CurrentDocProject || Need(!doc_->Flag(sfUntitled) && !doc_->FileName.empty(), 77);
         default: return true;
     }

@@ -22,8 +22,15 @@ bool ExecuteToolsCommand(TCommandManager& manager, Integer id);
 // (or the selected misspelt word, or the one at the caret): 813 ignore
 // all, 814 clear the ignored words, 816 add to the first user dictionary,
 // 817 edit it, 840 delete the doubled word, 845 go to the next misspelling
-// (SpellingCommands.cpp); false for other ids.
+// (SpellingCommands.cpp), 880 the thesaurus; false for other ids.
 bool ExecuteSpellingCommand(Integer id);
+// The thesaurus on the word at the caret or the selected word; a chosen
+// replacement goes in as one undoable step.
+void RunThesaurus(TDoc& doc);
+// The thesaurus's replacement in the case of the word it replaces: all
+// capitals for a word without lower-case letters, else a capital first
+// letter for a capitalised word when the replacement has no capitals.
+AnsiString AdaptThesaurusResult(LANGID lang, const AnsiString& replaced, const AnsiString& result);
 // The context menu's dictionary items: the misspelt word into user
 // dictionary index of its spellchecker (made first after asking when there
 // is none; a word with capitals in the form the user chooses), or that

@@ -1,7 +1,10 @@
 // The spelling commands on the word under the context menu (or the
 // selected misspelt word, or the one at the caret): ignoring it, forgetting
 // the ignored words, adding it to a user dictionary or editing one,
-// deleting a doubled word, and going to the next misspelling.
+// deleting a doubled word, going to the next misspelling, and the
+// thesaurus for the word at the caret.
+
+#include <cstring>
 
 #include "commands/CommandManager.h"
 #include "commands/handlers/CommandHandlers.h"
@@ -12,7 +15,9 @@
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "language/SpellcheckManager.h"
+#include "language/SpellLexicon.h"
 #include "language/Spellchecker.h"
+#include "language/ThesaurusBinding.h"
 #include "shell/DocForm.h"
 #include "shell/Main.h"
 
@@ -20,6 +25,11 @@ namespace {
 
 // The word's commands are the misspelt-word menu's (shell/DocForm.h).
 constexpr Integer cmShowNextMisspelling = 845;
+constexpr Integer cmThesaurus = 880;
+// The operation kind a replacement from the thesaurus is undone under.
+constexpr Byte ThesaurusReplacementKind = 61;
+// Longer words are not looked up.
+constexpr Integer MaxThesaurusWord = 63;
 
 TSpellcheckManager& Manager() {
     TSpellcheckManager& manager = GetSpellcheckManager();
@@ -48,7 +58,82 @@ void DeleteDoubledWord(TDoc& doc) {
     if (doc.SpellCheckState != ssOff) doc.SpellCheckState = ssRunning;
 }
 
+// The word the thesaurus looks up: a single selected range in one
+// paragraph that begins and ends on word boundaries, or, with nothing
+// selected, the word at the caret. False when there is none.
+bool ThesaurusWord(const TDoc& doc, TTextPart& part) {
+    if (doc.HasSelection()) {
+        if (!doc.HasSingleSelection()) return false;
+        const TDocRange range = *doc.Selection->GetItem(0);
+        if (range.Start.Par != range.End.Par) return false;
+        const Integer length = range.End.Offset - range.Start.Offset;
+        if (length <= 0 || length > MaxThesaurusWord) return false;
+        const TTextPart first = doc.GetWordAt(range.Start);
+        const TTextPart last = doc.GetWordAt({range.End.Par, range.End.Offset - 1});
+        if (first.Length == 0 || first.Start != range.Start.Offset) return false;
+        if (last.Length == 0 || last.Start + last.Length != range.End.Offset) return false;
+        part = {range.Start.Par, range.Start.Offset, length};
+        return true;
+    }
+    part = doc.GetWordAt(doc.Caret);
+    return part.Length >= 1 && part.Length <= MaxThesaurusWord;
+}
+
 }  // namespace
+
+AnsiString AdaptThesaurusResult(LANGID lang, const AnsiString& replaced, const AnsiString& result) {
+    auto isUpper = [&](char c) { return LexiconLowerByte(lang, static_cast<Byte>(c)) != static_cast<Byte>(c); };
+    auto isLower = [&](char c) { return LexiconUpperByte(lang, static_cast<Byte>(c)) != static_cast<Byte>(c); };
+    auto any = [](const AnsiString& text, auto test) {
+        for (char c : text)
+            if (test(c)) return true;
+        return false;
+    };
+    AnsiString adapted = result;
+    if (!any(replaced, isLower)) {
+        for (char& c : adapted) c = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(c)));
+    } else if (!replaced.empty() && isUpper(replaced.front()) && !any(result, isUpper) && !adapted.empty()) {
+        adapted.front() = static_cast<char>(LexiconUpperByte(lang, static_cast<Byte>(adapted.front())));
+    }
+    return adapted;
+}
+
+void RunThesaurus(TDoc& doc) {
+    const TShowModalThesaurus thesaurus = ThesaurusEntryPoint();
+    if (thesaurus == nullptr) return;
+    TTextPart part;
+    const bool replaceable = ThesaurusWord(doc, part);
+    AnsiString word = replaceable ? doc.GetParTextPart(part) : AnsiString();
+    const auto lang = static_cast<LANGID>(replaceable ? doc.GetLanguageAt(part.Par, part.Start)
+                                                      : doc.GetLanguageAt(doc.Caret.Par, doc.Caret.Offset));
+    // The library knows plain hyphens and one apostrophe.
+    char apostrophe = 0;
+    for (char& c : word) {
+        if (c == 12) c = '-';
+        else if (IsApostropheChar(static_cast<Byte>(c), lang)) {
+            apostrophe = c;
+            c = '\'';
+        }
+    }
+    char result[ThesaurusResultSize] = {};
+    TMainForm* main = GetMainForm();
+    const HWND owner = main != nullptr ? main->Handle() : 0;
+    if (thesaurus(word.c_str(), result, replaceable ? -1 : 0, owner) == 0 || !replaceable) return;
+    AnsiString chosen(result, strnlen(result, sizeof result));
+    if (chosen.empty()) return;
+    chosen = AdaptThesaurusResult(lang, word, chosen);
+    if (apostrophe != 0)
+        for (char& c : chosen)
+            if (c == '\'') c = apostrophe;
+    doc.Deselect(slNoUIUpdate);
+    doc.Select(part.Par, part.Start, part.Par, part.Start + part.Length, 0);
+    TMemory text;
+    text.AppendData(chosen.data(), static_cast<Integer>(chosen.size()));
+    Word flags = 0;
+    doc.NextOperationKind = ThesaurusReplacementKind;
+    doc.PerformOperation(otInsertTypedText, {&text, &flags});
+    doc.NextOperationKind = 255;
+}
 
 void AddWordToUserDictionary(TDoc& doc, Integer index) {
     TSpellcheckManager& manager = Manager();
@@ -103,6 +188,9 @@ bool ExecuteSpellingCommand(Integer id) {
             return true;
         case cmDeleteDoubledWord:
             if (doc) DeleteDoubledWord(*doc);
+            return true;
+        case cmThesaurus:
+            if (doc) RunThesaurus(*doc);
             return true;
         case cmShowNextMisspelling:
             // The main window's spelling timer serves the request.

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,34 @@ TEST_F(TProgramFixture, ADoubledWordIsMarkedAndItsMenuDeletesTheRepetition) {
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, file, prompts));
     EXPECT_EQ(MainText(doc), "This is a test\n");
+}
+
+TEST_F(TProgramFixture, ShiftF7LooksTheWordUpInTheThesaurusAndTheChosenSynonymReplacesIt) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!std::filesystem::exists(BuildPath("wweb32.so"))) GTEST_SKIP() << "the build made no thesaurus library";
+    TurnOffTypingAids();
+    const std::string file = TextFile("mood.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\\lang1033 I am Happy today.\\par}");
+    const pid_t running = Spawn({ZqvPath(), file});
+    const std::string main = WaitForWindow("Quorvane Word Processor");
+    ASSERT_FALSE(main.empty()) << "the main window did not show";
+    ASSERT_TRUE(WaitForDocumentWindow(main)) << "no document window";
+    Xdo("windowfocus --sync " + main);
+    // Into "Happy", then the thesaurus.
+    Xdo("key --delay 60 ctrl+Home Right Right Right Right Right Right Right shift+F7");
+    const std::string thesaurus = WaitForWindow("^Thesaurus$");
+    ASSERT_FALSE(thesaurus.empty()) << "the thesaurus did not show";
+    // The synonyms of the first meaning; the second one, "blissful".
+    Xdo("windowfocus --sync " + thesaurus);
+    Xdo("key --delay 100 alt+s Home Down Return");
+    ASSERT_TRUE(WaitForWindowGone(thesaurus)) << "the thesaurus did not close";
+    ASSERT_TRUE(SaveWithCtrlS(file, main)) << "the document was not saved";
+    kill(running, SIGKILL);
+    WaitFor(running, 30s);
+
+    TDoc doc(true);
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, file, prompts));
+    EXPECT_EQ(MainText(doc), "I am Blissful today.\n") << "the synonym takes the replaced word's capital";
 }
 
 }  // namespace

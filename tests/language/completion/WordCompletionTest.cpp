@@ -17,6 +17,7 @@
 #include "document/model/OperationTypes.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"
+#include "language/Spellchecker.h"
 #include "language/completion/WordCompletion.h"
 #include "language/completion/ZarizArazLists.h"
 #include "tests/common/Sandbox.h"
