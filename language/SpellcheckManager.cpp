@@ -25,15 +25,15 @@ constexpr Cardinal StepBudgetMs = 10;
 constexpr Integer MaxSkippedPars = 1025;
 constexpr LANGID NoProofingLang = 1024;
 
+bool IsSpellApostrophe(Byte c) { return c == '\'' || c == 0x92; }
+
+}  // namespace
+
 bool IsSpellLetter(Byte c, LANGID lang) {
     if (c >= '0' && c <= '9') return true;
     if (c < 0x41) return false;
     return LexiconUpperByte(lang, c) != LexiconLowerByte(lang, c) || c == 0xDF;
 }
-
-bool IsSpellApostrophe(Byte c) { return c == '\'' || c == 0x92; }
-
-}  // namespace
 
 std::vector<TSpellWord> SplitSpellWords(const Byte* codes, Integer from, Integer to, LANGID lang) {
     std::vector<TSpellWord> words;

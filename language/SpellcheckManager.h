@@ -36,6 +36,9 @@ struct TSpellWord {
     Integer End = 0;
 };
 
+// A letter or digit of the language's code page: what words are made of.
+bool IsSpellLetter(Byte c, LANGID lang);
+
 // The words of a paragraph's 8-bit character codes between from and to:
 // runs of letters, digits and apostrophes (an apostrophe only inside a
 // word); everything else separates.

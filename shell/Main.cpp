@@ -15,6 +15,7 @@
 #include "document/layout/PaintSupport.h"
 #include "formats/import/LoadRepairs.h"
 #include "language/SpellcheckManager.h"
+#include "language/WrongLanguageDetector.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/ControlBoard.h"
 #include "platform/gui/Gdi.h"
@@ -421,6 +422,8 @@ void TMainForm::StartSpellingTimer() {
         const Cardinal now = GetTickCount();
         const Byte state = doc->SpellCheckState;
         if (manager.BackgroundStep(*doc, now)) doc->InvalidateWindow();
+        if (!wrongLanguage_) wrongLanguage_ = std::make_unique<TWrongLanguageDetector>();
+        wrongLanguage_->CheckEnded(*doc, state, manager);
         // The status bar's spelling section follows the check.
         if (doc->SpellCheckState != state && statusBar_ && !ProgressActive) statusBar_->UpdatePanels();
         if (NextSpellingIssueRequested) {
@@ -444,6 +447,12 @@ void TMainForm::StartSpellingTimer() {
             ShowStatusMessage(text);
             spellProblemTick_ = now;
             spellProblemShowing_ = true;
+        }
+        // Text in a wrong language is looked for while the window takes
+        // input, between checks.
+        if (IsWindowEnabled(Handle()) && wrongLanguage_->Pending(*doc)) {
+            const Cardinal idle = std::min(now - LastInputTick, now - wrongLanguageWorkTick_);
+            if (wrongLanguage_->Step(*doc, manager, idle)) wrongLanguageWorkTick_ = GetTickCount();
         }
     });
     spellingTimer_->SetInterval(10);

@@ -22,6 +22,7 @@ class TProgramMenu;
 class TTimer;
 class TStatusBar;
 class TMdiClient;
+class TWrongLanguageDetector;
 
 class TMainForm : public TCommandForm, public IInstanceReceiver {
 public:
@@ -36,8 +37,12 @@ public:
     void UpdateSafeCopyTimer();
     static void SaveSafeCopies();
     // The background spelling timer: every 10 ms, while spelling as you
-    // type is on, a short check step for the active document.
+    // type is on, a short check step for the active document, then a step
+    // of the wrong-language detection.
     void StartSpellingTimer();
+    // The tick of the user's last key or mouse input (the message loop
+    // keeps it).
+    Cardinal LastInputTick = 0;
 
     // The caption: MainCaption, with the open document project's name
     // (without folder and extension) as "%s - [Project \"%s\"]".
@@ -154,6 +159,9 @@ private:
     std::unique_ptr<TTimer> safeCopyTimer_;
     std::unique_ptr<TTimer> instanceTimer_;
     std::unique_ptr<TTimer> spellingTimer_;
+    std::unique_ptr<TWrongLanguageDetector> wrongLanguage_;
+    // The detector's work counts as activity: its waits start again after it.
+    Cardinal wrongLanguageWorkTick_ = 0;
     // Spellcheckers that could not be made ready are named in the status
     // bar for a while, each once.
     std::size_t spellProblemsShown_ = 0;

@@ -141,7 +141,10 @@ int ProgramMain(int argc, char** argv) {
         const bool dump = dumpFile != nullptr && *dumpFile != '\0';
         app.OnException = [&](const void*, const Exception& e) { mainForm.AppException(e); };
         TBackgroundPagination backgroundPagination;
-        app.OnMessage = [&](MSG& message, bool&) { backgroundPagination.NoteMessage(message, GetTickCount()); };
+        app.OnMessage = [&](MSG& message, bool&) {
+            backgroundPagination.NoteMessage(message, GetTickCount());
+            mainForm.LastInputTick = backgroundPagination.LastInput();
+        };
         // Timer 2: the font cache keeps the most used fonts first.
         TTimer fontUsageTimer;
         fontUsageTimer.SetInterval(15000);

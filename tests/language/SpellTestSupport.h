@@ -4,8 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <string>
+#include <vector>
+
+#include "language/SpellLexicon.h"
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/rtl/SysTypes.h"
+#include "tests/common/Sandbox.h"
 
 namespace qrv::test {
 
@@ -18,6 +23,14 @@ inline AnsiString ReadText(const AnsiString& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A descriptor of the program's own kind for the language in the sandbox,
+// its packed lexicon holding the words.
+inline void InstallOwn(const AnsiString& name, LANGID lang, const std::vector<AnsiString>& words) {
+    WriteText(SandboxFile(name + ".zlx"), BuildPackedLexicon(words, lang, false));
+    WriteText(SandboxFile(name + ".qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
+                                              "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" + name + ".zlx\r\n");
 }
 
 }  // namespace qrv::test

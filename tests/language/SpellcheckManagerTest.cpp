@@ -24,19 +24,11 @@
 
 namespace {
 
+using qrv::test::InstallOwn;
 using qrv::test::ReadText;
 using qrv::test::SandboxFile;
 using qrv::test::WriteText;
 using qrv::test::SandboxPath;
-
-// A descriptor of the program's own kind for the language, its packed
-// lexicon holding the words.
-void InstallOwn(const AnsiString& name, LANGID lang, const std::vector<AnsiString>& words) {
-    const AnsiString packed = BuildPackedLexicon(words, lang, false);
-    WriteText(SandboxFile(name + ".zlx"), packed);
-    WriteText(SandboxFile(name + ".qsc"), "[General]\r\nLanguage=" + std::to_string(lang) +
-                                              "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" + name + ".zlx\r\n");
-}
 
 std::vector<std::pair<Integer, Integer>> MarksOf(const TPar& par) {
     std::vector<std::pair<Integer, Integer>> out;

@@ -39,7 +39,9 @@ TEST(ThesaurusBinding, TheLibraryIsFoundInTheFolderOrADirectSubfolderOnly) {
         std::filesystem::copy_file(BuiltLibrary(), file);
         SetThesaurusEntryPoint(nullptr);
         EXPECT_EQ(FindThesaurusLibrary(folder.string(), c.NoRecursion), c.Found) << c.Place;
-        if (c.Found) EXPECT_NE(ThesaurusEntryPoint(), nullptr) << c.Place << ": the entry point is bound";
+        if (c.Found) {
+            EXPECT_NE(ThesaurusEntryPoint(), nullptr) << c.Place << ": the entry point is bound";
+        }
     }
     SetThesaurusEntryPoint(nullptr);
 }
