@@ -282,6 +282,13 @@ TEbookOptions TEbookForm::EbookOptions() const {
     options.MarginRight = o.EbookMargR;
     options.MarginTop = o.EbookMargT;
     options.MarginBottom = o.EbookMargB;
+    options.FontSaving = o.EbookFntSave;
+    for (std::size_t at = 0; at < o.EbookFntEmbed.size();) {
+        std::size_t end = o.EbookFntEmbed.find("||", at);
+        if (end == AnsiString::npos) end = o.EbookFntEmbed.size();
+        if (end > at) options.FontEmbedExceptions.push_back(o.EbookFntEmbed.substr(at, end - at));
+        at = end + 2;
+    }
     return options;
 }
 
