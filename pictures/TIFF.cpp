@@ -446,6 +446,9 @@ private:
     const std::vector<Byte>& file_;
     const TTiffLayout& l_;
     TBitmap& bitmap_;
+    // The bytes the JPEG strips may still be given with the tables in
+    // front: many tiny tiles after large tables stop being decoded.
+    Int64 jpegBudget_ = Int64(file_.size()) * 64 + (Int64(1) << 24);
 };
 
 void TTiffDecoder::Decode() {
@@ -548,6 +551,8 @@ void TTiffDecoder::DecodeJpegBlock(std::size_t index, Cardinal x0, Cardinal y0) 
     TMemoryStream stream;
     // The tables without their end marker, then the strip without its start.
     const std::vector<Byte>& tables = l_.JpegTables;
+    jpegBudget_ -= Int64(tables.size() + size);
+    if (jpegBudget_ < 0) return;
     if (tables.size() > 4 && size > 2 && in[0] == 0xFF && in[1] == 0xD8) {
         stream.WriteBuffer(tables.data(), Integer(tables.size() - 2));
         stream.WriteBuffer(in + 2, Integer(size - 2));

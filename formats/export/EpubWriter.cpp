@@ -429,7 +429,8 @@ void MergeChapters(TDoc& doc, std::vector<TEpubChapter>& chapters, Int64 limit, 
         for (std::size_t k = 1; k < run.size(); ++k) {
             const Integer i = run[k];
             const TEpubChapter& chapter = chapters[std::size_t(i)];
-            const bool join = whole || (chapter.Level != 0 && (subordinate || chapters[std::size_t(host)].Size + chapter.Size <= limit));
+            const bool fitsHost = chapters[std::size_t(host)].Size + chapter.Size <= limit;
+            const bool join = whole || (chapter.Level != 0 && (subordinate || fitsHost));
             if (join) MergeInto(chapters, i, host);
             else host = i;
         }
@@ -520,7 +521,9 @@ AnsiString EmbedFonts(const std::set<std::pair<AnsiString, Integer>>& used,
     std::vector<TFontFileEntry> entries;
     IndexInstalledFontFiles(names, entries);
     AnsiString css;
-    for (const auto& [family, style] : used) {
+    for (const auto& use : used) {
+        const AnsiString& family = use.first;
+        const Integer style = use.second;
         if (std::any_of(exceptions.begin(), exceptions.end(),
                         [&](const AnsiString& name) { return SameFamilyName(name, family); }))
             continue;
