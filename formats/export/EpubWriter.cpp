@@ -385,7 +385,7 @@ Integer HostOf(const std::vector<TEpubChapter>& chapters, Integer index) {
     return index;
 }
 
-void MergeInto(std::vector<TEpubChapter>& chapters, Integer index, Integer host) {
+void MergeChapterInto(std::vector<TEpubChapter>& chapters, Integer index, Integer host) {
     chapters[std::size_t(index)].Host = host;
     chapters[std::size_t(host)].Size += chapters[std::size_t(index)].Size;
 }
@@ -401,7 +401,7 @@ void MergeChapters(TDoc& doc, std::vector<TEpubChapter>& chapters, Int64 limit, 
         const Integer before = HeadingLevel(doc, chapter.First - 1);
         if (!chapter.Hard && chapter.Level >= 0 && before >= 0 && before - top < chapter.Level &&
             chapters[i - 1].First == chapter.First - 1)
-            MergeInto(chapters, Integer(i), Integer(i - 1));
+            MergeChapterInto(chapters, Integer(i), Integer(i - 1));
     }
     // The runs of files between hard breaks.
     std::vector<std::vector<Integer>> runs;
@@ -431,7 +431,7 @@ void MergeChapters(TDoc& doc, std::vector<TEpubChapter>& chapters, Int64 limit, 
             const TEpubChapter& chapter = chapters[std::size_t(i)];
             const bool fitsHost = chapters[std::size_t(host)].Size + chapter.Size <= limit;
             const bool join = whole || (chapter.Level != 0 && (subordinate || fitsHost));
-            if (join) MergeInto(chapters, i, host);
+            if (join) MergeChapterInto(chapters, i, host);
             else host = i;
         }
     }
