@@ -22,6 +22,7 @@
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/PngDecode.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
@@ -435,6 +436,40 @@ TEST(EpubWriter, SizeLimitCutsLongTextIntoChapters) {
         for (int p = 0; p < 200; p += 37) EXPECT_NE(text.find("Para" + std::to_string(p) + " "), std::string::npos) << p;
         if (limit) ExpectEpubCheckAccepts(epub);
     }
+}
+
+// A metafile picture is in the book as its drawing: a PNG of the size the
+// picture shows at, drawn on white, with something drawn.
+TEST(EpubWriter, MetafilePicturesAreDrawnIntoTheBook) {
+    TSaveDoc d;
+    d.NewPar();
+    TShape* shape = d.doc->CreateShapeFromFile(SourcePath("tests/platform/gui/metafiles/santa.wmf"), pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.Text("Santa ").Char(tcShape, shape->Handle(), ccShape).End();
+    const std::string epub = SandboxFile("santa.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    std::string picture;
+    for (const std::string& name : book.Names)
+        if (name.rfind("Ops/images_files/", 0) == 0) picture = name;
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.substr(picture.size() - 4), ".png");
+    const std::string bytes = book.Read(picture);
+    TBitmap drawn;
+    ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), drawn));
+    Integer w = 0, h = 0;
+    shape->GetRenderSize(w, h);
+    EXPECT_EQ(drawn.Width(), w);
+    EXPECT_EQ(drawn.Height(), h);
+    int white = 0, inked = 0;
+    for (int y = 0; y < drawn.Height(); ++y)
+        for (int x = 0; x < drawn.Width(); ++x) {
+            const Byte* p = static_cast<const Byte*>(drawn.ScanLine(y)) + x * 4;
+            (p[0] == 255 && p[1] == 255 && p[2] == 255 ? white : inked) += 1;
+        }
+    EXPECT_GT(white, 0) << "drawn on white";
+    EXPECT_GT(inked, drawn.Width() * drawn.Height() / 20);
 }
 
 TEST(EpubWriter, AuthorsFiledBySurname) {
