@@ -7,12 +7,15 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/settings/PackedDocLists.h"
+#include "pictures/JPEG.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
 
 namespace {
 
@@ -40,6 +43,12 @@ public:
         if (at > b_.size() || b_.size() - at < 4) return 0;
         const Cardinal lo = U16(at), hi = U16(at + 2);
         return little_ ? lo | (hi << 16) : (lo << 16) | hi;
+    }
+    // The count bytes at at, as many of them as the file holds.
+    std::vector<Byte> Run(std::size_t at, std::size_t count) const {
+        if (at >= b_.size()) return {};
+        const std::size_t n = std::min(count, b_.size() - at);
+        return std::vector<Byte>(b_.begin() + std::ptrdiff_t(at), b_.begin() + std::ptrdiff_t(at + n));
     }
     bool Little() const { return little_; }
 
@@ -70,6 +79,14 @@ public:
         const std::size_t base = Int64(count) * Int64(size) <= 4 ? found->second + 8 : read_.U32(found->second + 8);
         const std::size_t at = base + std::size_t(index) * size;
         return size == 2 ? read_.U16(at) : size == 4 ? read_.U32(at) : read_.U16(at) >> (read_.Little() ? 0 : 8) & 0xFF;
+    }
+    // The bytes of a BYTE or UNDEFINED entry (at most what the file holds).
+    std::vector<Byte> Bytes(Cardinal tag) const {
+        const auto found = entries_.find(tag);
+        if (found == entries_.end()) return {};
+        const Cardinal type = read_.U16(found->second + 2), count = read_.U32(found->second + 4);
+        if (type != 1 && type != 7) return {};
+        return read_.Run(count <= 4 ? found->second + 8 : read_.U32(found->second + 8), count);
     }
     std::vector<Cardinal> Array(Cardinal tag) const {
         std::vector<Cardinal> values;
@@ -154,10 +171,253 @@ bool UnpackLzw(const Byte* in, std::size_t size, std::vector<Byte>& out) {
     return true;
 }
 
+
+// CCITT run codes: the bits as text, most significant first, and the run
+// they stand for.
+struct TFaxCode {
+    const char* Bits;
+    int Run;
+};
+
+constexpr TFaxCode WhiteFaxCodes[] = {
+    {"00110101", 0}, {"000111", 1}, {"0111", 2}, {"1000", 3}, {"1011", 4}, {"1100", 5}, {"1110", 6},
+    {"1111", 7}, {"10011", 8}, {"10100", 9}, {"00111", 10}, {"01000", 11}, {"001000", 12}, {"000011", 13},
+    {"110100", 14}, {"110101", 15}, {"101010", 16}, {"101011", 17}, {"0100111", 18}, {"0001100", 19},
+    {"0001000", 20}, {"0010111", 21}, {"0000011", 22}, {"0000100", 23}, {"0101000", 24}, {"0101011", 25},
+    {"0010011", 26}, {"0100100", 27}, {"0011000", 28}, {"00000010", 29}, {"00000011", 30}, {"00011010", 31},
+    {"00011011", 32}, {"00010010", 33}, {"00010011", 34}, {"00010100", 35}, {"00010101", 36}, {"00010110", 37},
+    {"00010111", 38}, {"00101000", 39}, {"00101001", 40}, {"00101010", 41}, {"00101011", 42}, {"00101100", 43},
+    {"00101101", 44}, {"00000100", 45}, {"00000101", 46}, {"00001010", 47}, {"00001011", 48}, {"01010010", 49},
+    {"01010011", 50}, {"01010100", 51}, {"01010101", 52}, {"00100100", 53}, {"00100101", 54}, {"01011000", 55},
+    {"01011001", 56}, {"01011010", 57}, {"01011011", 58}, {"01001010", 59}, {"01001011", 60}, {"00110010", 61},
+    {"00110011", 62}, {"00110100", 63},
+    {"11011", 64}, {"10010", 128}, {"010111", 192}, {"0110111", 256}, {"00110110", 320}, {"00110111", 384},
+    {"01100100", 448}, {"01100101", 512}, {"01101000", 576}, {"01100111", 640}, {"011001100", 704},
+    {"011001101", 768}, {"011010010", 832}, {"011010011", 896}, {"011010100", 960}, {"011010101", 1024},
+    {"011010110", 1088}, {"011010111", 1152}, {"011011000", 1216}, {"011011001", 1280}, {"011011010", 1344},
+    {"011011011", 1408}, {"010011000", 1472}, {"010011001", 1536}, {"010011010", 1600}, {"011000", 1664},
+    {"010011011", 1728},
+};
+
+constexpr TFaxCode BlackFaxCodes[] = {
+    {"0000110111", 0}, {"010", 1}, {"11", 2}, {"10", 3}, {"011", 4}, {"0011", 5}, {"0010", 6}, {"00011", 7},
+    {"000101", 8}, {"000100", 9}, {"0000100", 10}, {"0000101", 11}, {"0000111", 12}, {"00000100", 13},
+    {"00000111", 14}, {"000011000", 15}, {"0000010111", 16}, {"0000011000", 17}, {"0000001000", 18},
+    {"00001100111", 19}, {"00001101000", 20}, {"00001101100", 21}, {"00000110111", 22}, {"00000101000", 23},
+    {"00000010111", 24}, {"00000011000", 25}, {"000011001010", 26}, {"000011001011", 27}, {"000011001100", 28},
+    {"000011001101", 29}, {"000001101000", 30}, {"000001101001", 31}, {"000001101010", 32}, {"000001101011", 33},
+    {"000011010010", 34}, {"000011010011", 35}, {"000011010100", 36}, {"000011010101", 37}, {"000011010110", 38},
+    {"000011010111", 39}, {"000001101100", 40}, {"000001101101", 41}, {"000011011010", 42}, {"000011011011", 43},
+    {"000001010100", 44}, {"000001010101", 45}, {"000001010110", 46}, {"000001010111", 47}, {"000001100100", 48},
+    {"000001100101", 49}, {"000001010010", 50}, {"000001010011", 51}, {"000000100100", 52}, {"000000110111", 53},
+    {"000000111000", 54}, {"000000100111", 55}, {"000000101000", 56}, {"000001011000", 57}, {"000001011001", 58},
+    {"000000101011", 59}, {"000000101100", 60}, {"000001011010", 61}, {"000001100110", 62}, {"000001100111", 63},
+    {"0000001111", 64}, {"000011001000", 128}, {"000011001001", 192}, {"000001011011", 256},
+    {"000000110011", 320}, {"000000110100", 384}, {"000000110101", 448}, {"0000001101100", 512},
+    {"0000001101101", 576}, {"0000001001010", 640}, {"0000001001011", 704}, {"0000001001100", 768},
+    {"0000001001101", 832}, {"0000001110010", 896}, {"0000001110011", 960}, {"0000001110100", 1024},
+    {"0000001110101", 1088}, {"0000001110110", 1152}, {"0000001110111", 1216}, {"0000001010010", 1280},
+    {"0000001010011", 1344}, {"0000001010100", 1408}, {"0000001010101", 1472}, {"0000001011010", 1536},
+    {"0000001011011", 1600}, {"0000001100100", 1664}, {"0000001100101", 1728},
+};
+
+// The long make-up runs both colours share.
+constexpr TFaxCode SharedFaxCodes[] = {
+    {"00000001000", 1792}, {"00000001100", 1856}, {"00000001101", 1920}, {"000000010010", 1984},
+    {"000000010011", 2048}, {"000000010100", 2112}, {"000000010101", 2176}, {"000000010110", 2240},
+    {"000000010111", 2304}, {"000000011100", 2368}, {"000000011101", 2432}, {"000000011110", 2496},
+    {"000000011111", 2560},
+};
+
+// The codes of one colour by length and bits (the length in the high
+// half), built once.
+class TFaxTable {
+public:
+    TFaxTable(const TFaxCode* codes, std::size_t count) {
+        const auto add = [&](const TFaxCode& code) {
+            Cardinal bits = 0, length = 0;
+            for (const char* c = code.Bits; *c; ++c) bits = (bits << 1) | Cardinal(*c == '1'), ++length;
+            runs_[(length << 16) | bits] = code.Run;
+        };
+        for (std::size_t k = 0; k < count; ++k) add(codes[k]);
+        for (const TFaxCode& code : SharedFaxCodes) add(code);
+    }
+    // The run of the code of length bits, or -1.
+    int Find(Cardinal length, Cardinal bits) const {
+        const auto found = runs_.find((length << 16) | bits);
+        return found == runs_.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<Cardinal, int> runs_;
+};
+
+// Reads CCITT bits most significant first; past the end it gives 0 bits
+// and counts on, so that an overrun shows.
+class TFaxBits {
+public:
+    TFaxBits(const Byte* in, std::size_t size) : in_(in), size_(size) {}
+    bool AtEnd() const { return bit_ >= size_ * 8; }
+    Cardinal Next() {
+        if (AtEnd()) {
+            ++bit_;
+            return 0;
+        }
+        const Cardinal b = (in_[bit_ / 8] >> (7 - bit_ % 8)) & 1;
+        ++bit_;
+        return b;
+    }
+    std::size_t Position() const { return bit_; }
+    void SetPosition(std::size_t bit) { bit_ = bit; }
+    void AlignToByte() { bit_ = (bit_ + 7) / 8 * 8; }
+    bool Overrun() const { return bit_ > size_ * 8; }
+
+private:
+    const Byte* in_;
+    std::size_t size_;
+    std::size_t bit_ = 0;
+};
+
+// One run of a colour: make-up codes and the terminating code after them;
+// -1 for a code neither table holds.
+int ReadFaxRun(TFaxBits& bits, const TFaxTable& table) {
+    int total = 0;
+    for (;;) {
+        Cardinal code = 0;
+        int run = -1;
+        for (Cardinal length = 1; length <= 13 && run < 0; ++length) {
+            code = (code << 1) | bits.Next();
+            run = table.Find(length, code);
+        }
+        if (run < 0 || bits.Overrun()) return -1;
+        total += run;
+        if (run < 64) return total;
+        if (total > (1 << 24)) return -1;
+    }
+}
+
+// Skips an end-of-line code (eleven or more zero bits and a one) when one
+// comes next.
+void SkipFaxEndOfLine(TFaxBits& bits) {
+    const std::size_t start = bits.Position();
+    int zeros = 0;
+    while (!bits.AtEnd() && bits.Next() == 0) ++zeros;
+    if (zeros < 11 || bits.Overrun()) bits.SetPosition(start);
+}
+
+// The modes of two-dimensional coding.
+enum TFaxMode { fmPass, fmHorizontal, fmVertical, fmBad };
+
+TFaxMode ReadFaxMode(TFaxBits& bits, int& offset) {
+    if (bits.Next()) return offset = 0, fmVertical;                     // 1
+    if (bits.Next()) return offset = bits.Next() ? 1 : -1, fmVertical;  // 011, 010
+    if (bits.Next()) return fmHorizontal;                               // 001
+    if (bits.Next()) return fmPass;                                     // 0001
+    if (bits.Next()) return offset = bits.Next() ? 2 : -2, fmVertical;  // 000011, 000010
+    if (bits.Next()) return offset = bits.Next() ? 3 : -3, fmVertical;  // 0000011, 0000010
+    return fmBad;
+}
+
+// Decodes CCITT coded rows (compression 2 modified Huffman, 3 T.4 with the
+// options of tag 292, 4 T.6) of width pixels into rows of rowBytes,
+// black pixels as blackBit; the rows from damaged data on stay white.
+void UnpackFax(const Byte* in, std::size_t size, Cardinal compression, Cardinal options, Cardinal width,
+               std::size_t rowBytes, Byte blackBit, std::vector<Byte>& out) {
+    static const TFaxTable white(WhiteFaxCodes, std::size(WhiteFaxCodes));
+    static const TFaxTable black(BlackFaxCodes, std::size(BlackFaxCodes));
+    const int w = int(width);
+    std::fill(out.begin(), out.end(), Byte(blackBit ? 0x00 : 0xFF));
+    TFaxBits bits(in, size);
+    // The changes of colour of the row above (white above the first row),
+    // closed by two entries at the width.
+    std::vector<int> reference = {w, w}, current;
+    const std::size_t rows = rowBytes == 0 ? 0 : out.size() / rowBytes;
+    for (std::size_t row = 0; row < rows; ++row) {
+        bool twoD = compression == 4;
+        if (compression == 3) {
+            SkipFaxEndOfLine(bits);
+            if ((options & 1) != 0) twoD = bits.Next() == 0;
+        }
+        current.clear();
+        bool ok = true;
+        if (!twoD) {
+            int at = 0;
+            for (bool isWhite = true; at < w && ok; isWhite = !isWhite) {
+                const int run = ReadFaxRun(bits, isWhite ? white : black);
+                ok = run >= 0;
+                at = std::min(w, at + std::max(run, 0));
+                current.push_back(at);
+            }
+        } else {
+            int a0 = -1;
+            bool isWhite = true;
+            std::size_t b = 0;
+            while (a0 < w && ok) {
+                // b1: the first change above right of a0 to the colour
+                // opposite a0's (changes to black at even places).
+                while (b > 0 && reference[b - 1] > a0) --b;
+                while (reference[b] <= a0 && b + 2 < reference.size()) ++b;
+                if ((b % 2 == 0) != isWhite) ++b;
+                const int b1 = reference[std::min(b, reference.size() - 1)];
+                const int b2 = reference[std::min(b + 1, reference.size() - 1)];
+                int offset = 0;
+                const TFaxMode mode = ReadFaxMode(bits, offset);
+                if (mode == fmPass) {
+                    a0 = b2;
+                } else if (mode == fmHorizontal) {
+                    const int first = ReadFaxRun(bits, isWhite ? white : black);
+                    const int second = first < 0 ? -1 : ReadFaxRun(bits, isWhite ? black : white);
+                    ok = second >= 0;
+                    const int a1 = std::min(w, std::max(a0, 0) + std::max(first, 0));
+                    const int a2 = std::min(w, a1 + std::max(second, 0));
+                    current.push_back(a1);
+                    current.push_back(a2);
+                    a0 = a2;
+                } else if (mode == fmVertical) {
+                    const int a1 = b1 + offset;
+                    ok = a1 >= std::max(a0, 0) && a1 <= w;
+                    current.push_back(a1);
+                    a0 = a1;
+                    isWhite = !isWhite;
+                } else {
+                    ok = false;
+                }
+                ok = ok && !bits.Overrun();
+            }
+        }
+        if (!ok) return;
+        // The row's pixels from its changes.
+        Byte* line = out.data() + row * rowBytes;
+        int at = 0;
+        bool isWhite = true;
+        for (const int change : current) {
+            const int end = std::min(change, w);
+            if (!isWhite)
+                for (int x = at; x < end; ++x) {
+                    if (blackBit) line[x / 8] |= Byte(0x80 >> (x % 8));
+                    else line[x / 8] &= Byte(~(0x80 >> (x % 8)));
+                }
+            at = std::max(at, end);
+            isWhite = !isWhite;
+        }
+        reference = current;
+        reference.push_back(w);
+        reference.push_back(w);
+        if (compression == 2) bits.AlignToByte();
+    }
+}
+
 struct TTiffLayout {
     Cardinal Width = 0, Height = 0, Samples = 1, Bits = 1, Compression = 1, Photometric = 2, Predictor = 1;
     Cardinal BlockWidth = 0, BlockHeight = 0;  // a strip is as wide as the picture
     bool Tiled = false;
+    // Each sample in planes of its own (strips or tiles of plane 0 first).
+    bool Planar = false;
+    // CCITT: the T.4 options and bits stored least significant first.
+    Cardinal FaxOptions = 0;
+    bool ReversedBits = false;
+    // JPEG: the tables the strips share (a stream of its own), or empty.
+    std::vector<Byte> JpegTables;
     std::vector<Cardinal> Offsets, Counts;
     std::vector<RGBQUAD> ColorMap;
     bool Little = true;
@@ -170,36 +430,94 @@ public:
     void Decode();
 
 private:
-    std::size_t RowBytes() const { return (std::size_t(l_.BlockWidth) * l_.Samples * l_.Bits + 7) / 8; }
-    void DecodeBlock(std::size_t index, Cardinal x0, Cardinal y0);
+    std::size_t RowBytes(Cardinal samples) const { return (std::size_t(l_.BlockWidth) * samples * l_.Bits + 7) / 8; }
+    std::size_t RowBytes() const { return RowBytes(l_.Samples); }
+    // The bytes of the strip or tile at index within the file.
+    std::pair<const Byte*, std::size_t> BlockBytes(std::size_t index) const;
+    // The rows of one strip or tile, of samples samples a pixel, decoded
+    // and with differencing undone.
+    std::vector<Byte> UnpackBlock(std::size_t index, Cardinal samples) const;
+    // The strip or tile of plane 0 at index with the samples of all
+    // planes, in chunky order.
+    std::vector<Byte> GatherPlanes(std::size_t index, std::size_t blocks) const;
+    void DecodeJpegBlock(std::size_t index, Cardinal x0, Cardinal y0);
     void PutRow(const Byte* row, Cardinal x0, Cardinal y, Cardinal count);
 
     const std::vector<Byte>& file_;
     const TTiffLayout& l_;
     TBitmap& bitmap_;
+    // The bytes the JPEG strips may still be given with the tables in
+    // front: many tiny tiles after large tables stop being decoded.
+    Int64 jpegBudget_ = Int64(file_.size()) * 64 + (Int64(1) << 24);
 };
 
 void TTiffDecoder::Decode() {
     const Cardinal across = (l_.Width + l_.BlockWidth - 1) / l_.BlockWidth;
     const Cardinal down = (l_.Height + l_.BlockHeight - 1) / l_.BlockHeight;
-    for (std::size_t k = 0; k < l_.Offsets.size() && k < std::size_t(across) * down; ++k)
-        DecodeBlock(k, Cardinal(k % across) * l_.BlockWidth, Cardinal(k / across) * l_.BlockHeight);
+    const std::size_t blocks = std::size_t(across) * down;
+    // Planes of samples narrower than a byte are left blank.
+    if (l_.Planar && l_.Bits % 8 != 0) return;
+    for (std::size_t k = 0; k < l_.Offsets.size() && k < blocks; ++k) {
+        const Cardinal x0 = Cardinal(k % across) * l_.BlockWidth, y0 = Cardinal(k / across) * l_.BlockHeight;
+        if (l_.Compression == 7) {
+            DecodeJpegBlock(k, x0, y0);
+            continue;
+        }
+        const std::vector<Byte> block = l_.Planar ? GatherPlanes(k, blocks) : UnpackBlock(k, l_.Samples);
+        const std::size_t rowBytes = RowBytes();
+        for (Cardinal r = 0; r < l_.BlockHeight && y0 + r < l_.Height; ++r)
+            PutRow(block.data() + std::size_t(r) * rowBytes, x0, y0 + r, std::min(l_.BlockWidth, l_.Width - x0));
+    }
 }
 
-void TTiffDecoder::DecodeBlock(std::size_t index, Cardinal x0, Cardinal y0) {
+std::pair<const Byte*, std::size_t> TTiffDecoder::BlockBytes(std::size_t index) const {
     const std::size_t offset = l_.Offsets[index];
-    if (offset >= file_.size()) return;
-    std::size_t size = index < l_.Counts.size() && l_.Counts[index] != 0 ? l_.Counts[index] : file_.size() - offset;
-    size = std::min(size, file_.size() - offset);
-    const Byte* in = file_.data() + offset;
-    const std::size_t rowBytes = RowBytes();
+    if (offset >= file_.size()) return {nullptr, 0};
+    const std::size_t size = index < l_.Counts.size() && l_.Counts[index] != 0 ? l_.Counts[index] : file_.size() - offset;
+    return {file_.data() + offset, std::min(size, file_.size() - offset)};
+}
+
+std::vector<Byte> TTiffDecoder::GatherPlanes(std::size_t index, std::size_t blocks) const {
+    const std::size_t bytes = l_.Bits / 8, rowBytes = RowBytes(), planeRowBytes = RowBytes(1);
     std::vector<Byte> block(rowBytes * l_.BlockHeight, 0);
+    for (Cardinal s = 0; s < l_.Samples; ++s) {
+        const std::size_t at = std::size_t(s) * blocks + index;
+        if (at >= l_.Offsets.size()) break;
+        const std::vector<Byte> plane = UnpackBlock(at, 1);
+        for (std::size_t r = 0; r < l_.BlockHeight; ++r)
+            for (std::size_t x = 0; x < l_.BlockWidth; ++x)
+                std::memcpy(block.data() + r * rowBytes + (x * l_.Samples + s) * bytes,
+                            plane.data() + r * planeRowBytes + x * bytes, bytes);
+    }
+    return block;
+}
+
+std::vector<Byte> TTiffDecoder::UnpackBlock(std::size_t index, Cardinal samples) const {
+    const std::size_t rowBytes = RowBytes(samples);
+    std::vector<Byte> block(rowBytes * l_.BlockHeight, 0);
+    const auto [in, size] = BlockBytes(index);
+    if (in == nullptr) return block;
     switch (l_.Compression) {
         case 1: std::memcpy(block.data(), in, std::min(size, block.size())); break;
         case 32773: UnpackBits(in, size, block); break;
         case 5:
             if (!UnpackLzw(in, size, block)) Abort();
             break;
+        case 2:
+        case 3:
+        case 4: {
+            std::vector<Byte> coded(in, in + size);
+            if (l_.ReversedBits)
+                for (Byte& b : coded) {
+                    b = Byte((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+                    b = Byte((b & 0xCC) >> 2 | (b & 0x33) << 2);
+                    b = Byte((b & 0xAA) >> 1 | (b & 0x55) << 1);
+                }
+            // Black is 1 where white is zero.
+            UnpackFax(coded.data(), coded.size(), l_.Compression, l_.FaxOptions, l_.BlockWidth, rowBytes,
+                      Byte(l_.Photometric == 0 ? 1 : 0), block);
+            break;
+        }
         default: {  // 8 and 32946: Deflate
             std::vector<Byte> unpacked;
             if (qrv::Inflate(std::vector<Byte>(in, in + size), unpacked, block.size() + 65536))
@@ -211,19 +529,48 @@ void TTiffDecoder::DecodeBlock(std::size_t index, Cardinal x0, Cardinal y0) {
     if (l_.Predictor == 2 && l_.Bits == 8)
         for (Cardinal r = 0; r < l_.BlockHeight; ++r) {
             Byte* row = block.data() + std::size_t(r) * rowBytes;
-            for (std::size_t k = l_.Samples; k < std::size_t(l_.BlockWidth) * l_.Samples; ++k) row[k] = Byte(row[k] + row[k - l_.Samples]);
+            for (std::size_t k = samples; k < std::size_t(l_.BlockWidth) * samples; ++k) row[k] = Byte(row[k] + row[k - samples]);
         }
     else if (l_.Predictor == 2 && l_.Bits == 16)
         for (Cardinal r = 0; r < l_.BlockHeight; ++r) {
             Byte* row = block.data() + std::size_t(r) * rowBytes;
             auto get = [&](std::size_t k) { return l_.Little ? row[2 * k] | (row[2 * k + 1] << 8) : (row[2 * k] << 8) | row[2 * k + 1]; };
-            for (std::size_t k = l_.Samples; k < std::size_t(l_.BlockWidth) * l_.Samples; ++k) {
-                const int v = (get(k) + get(k - l_.Samples)) & 0xFFFF;
+            for (std::size_t k = samples; k < std::size_t(l_.BlockWidth) * samples; ++k) {
+                const int v = (get(k) + get(k - samples)) & 0xFFFF;
                 row[2 * k] = Byte(l_.Little ? v : v >> 8), row[2 * k + 1] = Byte(l_.Little ? v >> 8 : v);
             }
         }
-    for (Cardinal r = 0; r < l_.BlockHeight && y0 + r < l_.Height; ++r)
-        PutRow(block.data() + std::size_t(r) * rowBytes, x0, y0 + r, std::min(l_.BlockWidth, l_.Width - x0));
+    return block;
+}
+
+// A JPEG strip or tile: a stream of its own after the shared tables; one
+// that does not decode stays black.
+void TTiffDecoder::DecodeJpegBlock(std::size_t index, Cardinal x0, Cardinal y0) {
+    const auto [in, size] = BlockBytes(index);
+    if (in == nullptr) return;
+    TMemoryStream stream;
+    // The tables without their end marker, then the strip without its start.
+    const std::vector<Byte>& tables = l_.JpegTables;
+    jpegBudget_ -= Int64(tables.size() + size);
+    if (jpegBudget_ < 0) return;
+    if (tables.size() > 4 && size > 2 && in[0] == 0xFF && in[1] == 0xD8) {
+        stream.WriteBuffer(tables.data(), Integer(tables.size() - 2));
+        stream.WriteBuffer(in + 2, Integer(size - 2));
+    } else {
+        stream.WriteBuffer(in, Integer(size));
+    }
+    stream.SetPosition(0);
+    TJPEGImage jpeg;
+    try {
+        jpeg.LoadFromStream(stream);
+    } catch (const EAbort&) {
+        return;
+    }
+    const Cardinal rows = std::min({Cardinal(jpeg.Height()), l_.BlockHeight, l_.Height - y0});
+    const Cardinal columns = std::min({Cardinal(jpeg.Width()), l_.BlockWidth, l_.Width - x0});
+    for (Cardinal r = 0; r < rows; ++r)
+        std::memcpy(static_cast<Byte*>(bitmap_.ScanLine(int(y0 + r))) + std::size_t(x0) * 3, jpeg.ScanLine(int(r)),
+                    std::size_t(columns) * 3);
 }
 
 // One decoded row of count pixels into the bitmap at (x0, y).
@@ -344,8 +691,16 @@ void TTiffImage::LoadFromStream(TStream& stream) {
     for (Cardinal k = 1; k < dir.Count(258) && k < 16; ++k)
         if (dir.Value(258, k) != l.Bits) Abort();
     if (l.Width == 0 || l.Height == 0 || l.Samples == 0 || l.Samples > 16 || l.Bits == 0 || l.Bits > 16) Abort();
-    if (l.Compression != 1 && l.Compression != 5 && l.Compression != 8 && l.Compression != 32946 && l.Compression != 32773)
-        Abort();
+    const std::set<Cardinal> codings = {1, 2, 3, 4, 5, 7, 8, 32946, 32773};
+    if (codings.count(l.Compression) == 0) Abort();
+    const bool fax = l.Compression >= 2 && l.Compression <= 4;
+    if (fax && (l.Samples != 1 || l.Bits != 1)) Abort();
+    // JPEG strips decode to 8-bit grey or colour.
+    if (l.Compression == 7 && (l.Bits != 8 || (l.Samples != 1 && l.Samples != 3))) Abort();
+    l.FaxOptions = dir.Value(292);
+    l.ReversedBits = dir.Value(266, 0, 1) == 2;
+    l.Planar = dir.Value(284, 0, 1) == 2 && l.Samples > 1;
+    if (l.Compression == 7) l.JpegTables = dir.Bytes(347);
     const bool bilevel = l.Samples == 1 && l.Bits == 1 && l.Photometric != 3;
     if (bilevel && l.Photometric == 2) l.Photometric = 0;
     l.Tiled = dir.Value(322) > 0 || dir.Value(323) > 0;
@@ -384,8 +739,6 @@ void TTiffImage::LoadFromStream(TStream& stream) {
     }
     SetSize(int(l.Width), int(l.Height));
     for (int y = 0; y < Height(); ++y) std::memset(ScanLine(y), 0, static_cast<std::size_t>(RowBytes()));
-    // Planar layouts other than chunky are left blank.
-    if (dir.Value(284, 0, 1) != 1 && l.Samples > 1) return;
     TTiffDecoder(file, l, *this).Decode();
 }
 

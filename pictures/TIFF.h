@@ -1,10 +1,12 @@
 #pragma once
 // TTiffImage: TIFF pictures. Reading takes either byte order, strips and
-// tiles, no compression, PackBits, LZW (with horizontal differencing) and
-// Deflate, bilevel, grey (4, 8, 16 bits), palette (1 to 8 bits) and RGB
-// (8 or 16 bits a sample, a fourth sample ignored) in chunky layout, into
-// a 1-bit bitmap (bilevel) or a 24-bit one. Writing stores any bitmap as a
-// little-endian TIFF of one LZW strip of 24-bit RGB with differencing.
+// tiles, chunky and planar layouts, no compression, PackBits, LZW (with
+// horizontal differencing), Deflate, CCITT (modified Huffman, Group 3 one-
+// and two-dimensional, Group 4, either bit order) and JPEG (with shared
+// tables), bilevel, grey (4, 8, 16 bits), palette (1 to 8 bits) and RGB
+// (8 or 16 bits a sample, a fourth sample ignored), into a 1-bit bitmap
+// (bilevel) or a 24-bit one. Writing stores any bitmap as a little-endian
+// TIFF of one LZW strip of 24-bit RGB with differencing.
 
 #include "platform/gui/Bitmap.h"
 #include "platform/rtl/Stream.h"
@@ -15,9 +17,11 @@ public:
     // stream's position (offsets count from there). Raises EAbort for no
     // TIFF header, an empty or oversized picture (above 1 GiB of bitmap,
     // or larger than its bytes could describe), samples of differing
-    // sizes, no strip or tile offsets, a coding this reader lacks (CCITT,
-    // JPEG) and damaged LZW data. Other colour models and planar layouts
-    // leave the picture blank; strips the file lacks stay zero.
+    // sizes, no strip or tile offsets, a coding this reader lacks (old-style
+    // JPEG among them), CCITT for more than one bit a pixel and damaged LZW
+    // data. Other colour models and planes narrower than a byte leave the
+    // picture blank; strips the file lacks stay zero, CCITT rows after
+    // damaged data white and JPEG strips that do not decode black.
     void LoadFromStream(TStream& stream);
     // Writes the picture (as 24 bits) at the stream's position.
     void SaveToStream(TStream& stream);

@@ -4,12 +4,18 @@
 #include "formats/export/EpubWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <map>
 #include <new>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "document/model/ContentStream.h"
 #include "document/model/Document.h"
+#include "document/model/FormatRecords.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
@@ -17,11 +23,13 @@
 #include "document/model/ShapeProps.h"
 #include "document/structure/Field.h"
 #include "formats/export/DocSavingOptions.h"
+#include "formats/export/HTML.h"
 #include "formats/export/PictureExport.h"
 #include "formats/export/TempFolder.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/export/XML.h"
 #include "formats/export/Zip.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/system/Memory.h"
@@ -51,11 +59,34 @@ constexpr TEpubLanguage EpubLanguages[] = {
     {30, "th"}, {31, "tr"}, {68, "tt"}, {34, "uk"},  {32, "ur"}, {67, "uz"}, {42, "vi"}, {4, "zh"},
 };
 
-// One chapter file: its first and last paragraph and its name.
+// A piece of the book that starts at a heading, a hard break or where the
+// size limit cut: its first and last paragraph, its file (the host's file
+// and "#ncx" with the first paragraph for a piece merged into the one
+// before it), its title, its heading level below the top headings (-1 for
+// body text), whether a hard break starts it, its size in characters (with
+// the pieces merged into it) and the piece it was merged into (-1: a file
+// of its own).
 struct TEpubChapter {
     Integer First = 0;
     Integer Last = 0;
     AnsiString File;
+    WideString Title;
+    Integer Level = -1;
+    bool Hard = false;
+    bool Notes = false;
+    Int64 Size = 0;
+    Integer Host = -1;
+};
+
+struct TEpubTitlePage {
+    Integer Language;
+    const char* Name;
+};
+
+// The title of an untitled first chapter, by primary language.
+constexpr TEpubTitlePage EpubTitlePageNames[] = {
+    {7, "Titelblatt"}, {10, "T\xC3\xADtulo p\xC3\xA1gina"}, {12, "Page titre"}, {16, "Titolo pagina"},
+    {19, "Titelblad"}, {20, "Tittelblad"}, {22, "P\xC3\xA1gina de t\xC3\xADtulo"}, {29, "Titel siden"},
 };
 
 // One entry of the navigation map: a heading, its depth below the top
@@ -310,6 +341,210 @@ bool IsHardBreak(TDoc& doc, Integer par, Integer first) {
     return kind >= 1 && kind <= 3;
 }
 
+
+WideString TrimmedText(WideString text) {
+    while (!text.empty() && text.back() <= u' ') text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && text[start] <= u' ') ++start;
+    return text.substr(start);
+}
+
+// The pieces of the main text: one starts at the first paragraph, at every
+// heading, at every hard break and where the next body paragraph would
+// make the piece larger than limit characters (tables are cut only at
+// their start).
+std::vector<TEpubChapter> CutChapters(TDoc& doc, Integer first, Integer last, Integer limit, Integer top) {
+    std::vector<TEpubChapter> chapters;
+    for (Integer p = first; p <= last; ++p) {
+        const Integer level = HeadingLevel(doc, p);
+        const Integer length = doc.GetParLength(p);
+        const bool inTable = doc.Par(p)->Format[psTableLevel] != 0;
+        const bool cuttable = !inTable || p == first || doc.Par(p - 1)->Format[psTableLevel] == 0;
+        const bool hard = IsHardBreak(doc, p, first) && cuttable;
+        const bool tooLarge = p > first && chapters.back().Size + length > limit && cuttable;
+        if (p == first || hard || level >= 0 || tooLarge) {
+            TEpubChapter chapter;
+            chapter.First = p;
+            chapter.Hard = hard;
+            if (level >= 0) {
+                chapter.Level = level - top;
+                chapter.Title = TrimmedText(doc.GetParDisplayText(p));
+            }
+            chapters.push_back(chapter);
+        }
+        chapters.back().Size += length;
+    }
+    for (std::size_t i = 0; i < chapters.size(); ++i)
+        chapters[i].Last = i + 1 < chapters.size() ? chapters[i + 1].First - 1 : last;
+    return chapters;
+}
+
+// The piece a merged piece ends up in.
+Integer HostOf(const std::vector<TEpubChapter>& chapters, Integer index) {
+    while (chapters[std::size_t(index)].Host >= 0) index = chapters[std::size_t(index)].Host;
+    return index;
+}
+
+void MergeChapterInto(std::vector<TEpubChapter>& chapters, Integer index, Integer host) {
+    chapters[std::size_t(index)].Host = host;
+    chapters[std::size_t(host)].Size += chapters[std::size_t(index)].Size;
+}
+
+// Merges pieces into the files they are written to: a heading directly
+// followed by its sub-heading stays one file; then the pieces between two
+// hard breaks become one file when every such run fits the limit, else
+// sub-headings and body text join the piece before them when that fits
+// everywhere, else one by one while the host fits.
+void MergeChapters(TDoc& doc, std::vector<TEpubChapter>& chapters, Int64 limit, Integer top) {
+    for (std::size_t i = chapters.size(); i-- > 1;) {
+        TEpubChapter& chapter = chapters[i];
+        const Integer before = HeadingLevel(doc, chapter.First - 1);
+        if (!chapter.Hard && chapter.Level >= 0 && before >= 0 && before - top < chapter.Level &&
+            chapters[i - 1].First == chapter.First - 1)
+            MergeChapterInto(chapters, Integer(i), Integer(i - 1));
+    }
+    // The runs of files between hard breaks.
+    std::vector<std::vector<Integer>> runs;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        if (chapters[i].Host >= 0) continue;
+        if (chapters[i].Hard || runs.empty()) runs.emplace_back();
+        runs.back().push_back(Integer(i));
+    }
+    const auto fits = [&](bool subordinateOnly) {
+        for (const std::vector<Integer>& run : runs) {
+            Int64 size = 0;
+            for (const Integer i : run) {
+                const TEpubChapter& chapter = chapters[std::size_t(i)];
+                if (i != run.front() && subordinateOnly && chapter.Level == 0) size = 0;
+                size += chapter.Size;
+                if (size > limit) return false;
+            }
+        }
+        return true;
+    };
+    const bool whole = fits(false);
+    const bool subordinate = !whole && fits(true);
+    for (const std::vector<Integer>& run : runs) {
+        Integer host = run.front();
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            const Integer i = run[k];
+            const TEpubChapter& chapter = chapters[std::size_t(i)];
+            const bool fitsHost = chapters[std::size_t(host)].Size + chapter.Size <= limit;
+            const bool join = whole || (chapter.Level != 0 && (subordinate || fitsHost));
+            if (join) MergeChapterInto(chapters, i, host);
+            else host = i;
+        }
+    }
+}
+
+// Whether a piece and the pieces merged into it hold headings only.
+bool HoldsOnlyHeadings(TDoc& doc, const TEpubChapter& chapter, Integer last) {
+    for (Integer p = chapter.First; p <= last; ++p)
+        if (HeadingLevel(doc, p) < 0) return false;
+    return true;
+}
+
+// The footnotes and endnotes cut by the size limit into chapters of their
+// own, the first one starting with the main text's last chapter when that
+// holds headings only (it keeps that chapter's title).
+void AddNotesChapters(TDoc& doc, std::vector<TEpubChapter>& chapters, Integer mainLast, Int64 limit) {
+    const Integer first = doc.GetStoryFirstPar(stFootnotes);
+    const Integer last = doc.GetStoryFirstPar(stHeadersFooters) - 1;
+    if (last < first) return;
+    Integer host = -1;
+    if (!chapters.empty()) {
+        host = HostOf(chapters, Integer(chapters.size()) - 1);
+        if (!HoldsOnlyHeadings(doc, chapters[std::size_t(host)], mainLast)) host = -1;
+    }
+    if (host >= 0) chapters[std::size_t(host)].Notes = true;
+    Int64 size = limit;  // the first notes paragraph starts a chapter
+    for (Integer p = first; p <= last; ++p) {
+        const Integer length = doc.GetParLength(p);
+        const bool cuttable = doc.Par(p)->Format[psTableLevel] == 0 || doc.Par(p - 1)->Format[psTableLevel] == 0;
+        if ((p == first && host < 0) || (p > first && size + length > limit && cuttable)) {
+            TEpubChapter chapter;
+            chapter.First = p;
+            chapter.Hard = true;
+            chapter.Notes = true;
+            chapters.push_back(chapter);
+            size = 0;
+        } else if (p == first) {
+            size = chapters[std::size_t(host)].Size;
+        }
+        size += length;
+    }
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        if (!chapters[i].Notes) continue;
+        std::size_t next = i + 1;
+        while (next < chapters.size() && chapters[next].Host >= 0) ++next;
+        chapters[i].Last = next < chapters.size() ? chapters[next].First - 1 : last;
+    }
+}
+
+
+// The families of the text from first to last with the styles they are
+// used in (bit 0 bold, bit 1 italic).
+std::set<std::pair<AnsiString, Integer>> UsedFontStyles(TDoc& doc, Integer first, Integer last) {
+    std::set<std::pair<AnsiString, Integer>> used;
+    for (Integer p = first; p <= last && p < doc.ParCount(); ++p) {
+        TPar* par = doc.Par(p);
+        par->NormalizeContent();
+        TCharFormat format = DefaultCharFormat;
+        const TContentStream stream(par->Content);
+        TContentItem item;
+        for (Integer at = 0; stream.ItemAt(at, item); at += item.Length) {
+            if (item.IsTag && item.Code <= tcLastAttribute) {
+                format[item.Code] = static_cast<Integer>(item.Value);
+                continue;
+            }
+            if (item.IsTag && item.Code != tcWideChar) continue;
+            const Integer style = (format[csBold] > 0 ? 1 : 0) | (format[csItalic] > 0 ? 2 : 0);
+            used.insert({CssFontName(format[csFont]), style});
+        }
+    }
+    return used;
+}
+
+bool SameFamilyName(const AnsiString& a, const AnsiString& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Copies the font files of the families and styles used into "fonts/"
+// (each file once, spaces dropped from its name) and gives the rules that
+// name them; files gets the names of the files copied.
+AnsiString EmbedFonts(const std::set<std::pair<AnsiString, Integer>>& used,
+                      const std::vector<AnsiString>& exceptions, const AnsiString& ops,
+                      std::vector<AnsiString>& files) {
+    std::vector<TFontFileName> names;
+    std::vector<TFontFileEntry> entries;
+    IndexInstalledFontFiles(names, entries);
+    AnsiString css;
+    for (const auto& use : used) {
+        const AnsiString& family = use.first;
+        const Integer style = use.second;
+        if (std::any_of(exceptions.begin(), exceptions.end(),
+                        [&](const AnsiString& name) { return SameFamilyName(name, family); }))
+            continue;
+        const auto found = std::find_if(names.begin(), names.end(), [&](const TFontFileName& name) {
+            return SameFamilyName(name.Name, family) && entries[std::size_t(name.File)].Style == style;
+        });
+        if (found == names.end()) continue;
+        const AnsiString& path = entries[std::size_t(found->File)].Path;
+        AnsiString file = path.substr(path.find_last_of('/') + 1);
+        std::erase(file, ' ');
+        if (std::find(files.begin(), files.end(), file) == files.end()) {
+            // A file that cannot be copied is left out with its rule.
+            if (!ForceDirectories(ops + "fonts") || !CopyFile(path, ops + "fonts/" + file, false)) continue;
+            files.push_back(file);
+        }
+        css += "@font-face{font-family:\"" + family + "\";font-style:" + ((style & 2) != 0 ? "italic" : "normal") +
+               ";font-weight:" + ((style & 1) != 0 ? "bold" : "normal") + ";src:url(fonts/" + file + ")}\r\n";
+    }
+    return css;
+}
+
 class TEpubBuilder {
 public:
     TEpubBuilder(TDoc& doc, const TEbookOptions& options, const TEpubCover& cover)
@@ -337,72 +572,91 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     const Integer last = std::min(main.End.Par, doc.ParCount() - 1);
     if (cover_.SkippedPar == first && first < last) ++first;
 
-    // Chapters start at the first paragraph, at every top heading, at
-    // page and section breaks and where the text would pass the limit.
+    const AnsiString language = EpubLanguageCode(doc.GetLanguageAt(first, 0));
+    const auto trimmed = TrimmedText;
+    const auto& fields = options_.Fields;
+    // Readers show the title: it may not be blank.
+    WideString title = trimmed(fields[efTitle]);
+    if (title.empty()) title = trimmed(Utf8ToWide(doc.GetTitleFromText(AnsiString(), true)));
+    if (title.empty()) title = u"Untitled";
+    const WideString author = trimmed(fields[efAuthor]).empty() ? WideString(u"Anonymous") : fields[efAuthor];
+    const AnsiString identifier =
+        trimmed(fields[efIdentifier]).empty() ? "ZQV-" + NewGuidText() : WideToUtf8(fields[efIdentifier]);
+
     Integer top = 9;
     for (Integer p = first; p <= last; ++p) {
         const Integer level = HeadingLevel(doc, p);
         if (level >= 0) top = std::min(top, level);
     }
-    std::vector<TEpubChapter> chapters;
-    std::vector<TEpubNavEntry> nav;
+    std::vector<TEpubChapter> chapters = CutChapters(doc, first, last, limit, top);
+    MergeChapters(doc, chapters, limit, top);
+    const Integer mainPieces = Integer(chapters.size());
+    AddNotesChapters(doc, chapters, last, limit);
+
+    // Files are numbered in order; a merged piece is a place in its host.
     TWebPageExport page;
     page.Xhtml = true;
     page.Ebook = true;
-    Int64 chapterSize = 0;
-    for (Integer p = first; p <= last; ++p) {
-        const Integer level = HeadingLevel(doc, p);
-        const Integer length = doc.GetParLength(p);
-        const bool inTable = doc.Par(p)->Format[psTableLevel] != 0;
-        const bool tableStart = inTable && (p == first || doc.Par(p - 1)->Format[psTableLevel] == 0);
-        const bool hard = IsHardBreak(doc, p, first) && (!inTable || tableStart);
-        const bool heading = level == top && p > first;
-        const bool tooLarge = p > first && chapterSize + length > limit && (!inTable || tableStart);
-        if (p == first || hard || heading || tooLarge) {
-            if (!chapters.empty()) chapters.back().Last = p - 1;
+    page.NoFontFamilies = options_.FontSaving == 0;
+    std::map<std::pair<std::size_t, LongWord>, std::vector<AnsiString>> writtenPictures;
+    page.WrittenPictures = &writtenPictures;
+    Integer files = 0, notesFiles = 0;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        TEpubChapter& chapter = chapters[i];
+        if (chapter.Host >= 0) {
+            chapter.File = chapters[std::size_t(HostOf(chapters, Integer(i)))].File + "#ncx" + EpubNumber(chapter.First);
+            page.NavTargets.insert(chapter.First);
+            continue;
+        }
+        if (chapter.Notes) {
+            ++notesFiles;
+            chapter.File = "notes" + (notesFiles == 1 ? AnsiString() : EpubNumber(notesFiles)) + ".html";
+        } else {
             char name[16];
-            std::snprintf(name, sizeof name, "%03d.html", static_cast<int>(chapters.size() + 1));
-            chapters.push_back({p, last, name});
-            if (p != first && !hard) ++result.SoftBoundaries;
-            chapterSize = 0;
+            std::snprintf(name, sizeof name, "%03d.html", static_cast<int>(++files));
+            chapter.File = name;
         }
-        chapterSize += length;
-        if (level < 0) continue;
-        WideString title = doc.GetParDisplayText(p);
-        while (!title.empty() && title.back() <= u' ') title.pop_back();
-        if (title.empty()) continue;
-        AnsiString source = chapters.back().File;
-        if (p != chapters.back().First) {
-            source += "#ncx" + EpubNumber(p);
-            page.NavTargets.insert(p);
-        }
-        nav.push_back({level - top + 1, title, source});
+        page.ChapterStarts.push_back({chapter.First, chapter.File});
+        if (i > 0 && Integer(i) < mainPieces && !chapter.Hard) ++result.SoftBoundaries;
     }
+    // An untitled first chapter is the title page (the whole book when it
+    // is the only one).
+    if (!chapters.empty() && chapters.front().Title.empty() && doc.Par(first)->Format[psPageBreakBefore] <= 0) {
+        if (files == 1) {
+            chapters.front().Title = title;
+        } else {
+            const Integer primary = doc.GetLanguageAt(first, 0) & 0x3FF;
+            AnsiString name = "Title page";
+            for (const TEpubTitlePage& entry : EpubTitlePageNames)
+                if (entry.Language == primary) name = entry.Name;
+            chapters.front().Title = Utf8ToWide(name);
+        }
+    }
+    std::vector<TEpubNavEntry> nav;
+    for (const TEpubChapter& chapter : chapters)
+        if (!chapter.Title.empty()) nav.push_back({std::max<Integer>(chapter.Level, 0) + 1, chapter.Title, chapter.File});
+    // Each file runs to the next file's start.
+    const Integer notesLast = doc.GetStoryFirstPar(stHeadersFooters) - 1;
+    TEpubChapter* previous = nullptr;
+    for (TEpubChapter& chapter : chapters) {
+        if (chapter.Host >= 0) continue;
+        if (previous) previous->Last = chapter.First - 1;
+        chapter.Last = chapter.Notes ? notesLast : last;
+        previous = &chapter;
+    }
+    std::erase_if(chapters, [](const TEpubChapter& chapter) { return chapter.Host >= 0; });
+
     doc.UpdateFieldIndex();
     const auto chapterOf = [&](Integer par) {
         for (const TEpubChapter& chapter : chapters)
             if (par >= chapter.First && par <= chapter.Last) return chapter.File;
         return AnsiString();
     };
-    // The guide's targets: a bookmark "toc", else the first table of
-    // contents; a bookmark "start", else "text".
-    AnsiString tocTarget, startTarget, textTarget;
     for (Integer i = 0; i < doc.Fields.Count(); ++i) {
         const TField* field = doc.Fields.Get(i);
-        const Integer par = field->Range.Start.Par;
-        if (field->Kind == fkField && field->FieldType == ftTOC && tocTarget.empty()) tocTarget = chapterOf(par);
-        if (!field->IsVisibleBookmark() && field->Kind != fkBookmark) continue;
-        const AnsiString file = chapterOf(par);
+        const AnsiString file = chapterOf(field->Range.Start.Par);
         if (field->IsVisibleBookmark() && !file.empty()) page.BookmarkFiles[WideToUtf8(field->Instruction)] = file;
-        if (field->Instruction == u"start") startTarget = file;
-        if (field->Instruction == u"text") textTarget = file;
     }
-    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
-        const TField* field = doc.Fields.Get(i);
-        if (field->Kind == fkBookmark && field->Instruction == u"toc" && !chapterOf(field->Range.Start.Par).empty())
-            tocTarget = chapterOf(field->Range.Start.Par);
-    }
-    if (startTarget.empty()) startTarget = textTarget;
 
     // Every chapter through the HTML writer, its pictures in one folder.
     page.Prepare(doc, ops + "images.html", true);
@@ -423,7 +677,32 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
         result.TotalSize += size;
         result.LargestSize = std::max(result.LargestSize, size);
     }
+    // The guide's targets (the chapters gave every object its anchor
+    // number): a bookmark "toc", else the first table of contents; a
+    // bookmark "start", else "text".
+    AnsiString tocTarget, startTarget, textTarget;
+    const auto bookmarkLink = [&](const TField& field) {
+        const AnsiString file = chapterOf(field.Range.Start.Par);
+        return file.empty() ? file : file + "#a" + EpubNumber(field.AnchorNumber);
+    };
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* field = doc.Fields.Get(i);
+        const Integer par = field->Range.Start.Par;
+        if (field->Kind == fkField && field->FieldType == ftTOC && tocTarget.empty()) tocTarget = chapterOf(par);
+        if (!field->IsVisibleBookmark()) continue;
+        if (field->Instruction == u"start") startTarget = bookmarkLink(*field);
+        if (field->Instruction == u"text") textTarget = bookmarkLink(*field);
+    }
+    for (Integer i = 0; i < doc.Fields.Count(); ++i) {
+        const TField* field = doc.Fields.Get(i);
+        if (field->IsVisibleBookmark() && field->Instruction == u"toc" && !chapterOf(field->Range.Start.Par).empty())
+            tocTarget = bookmarkLink(*field);
+    }
+    if (startTarget.empty()) startTarget = textTarget;
     AnsiString css;
+    std::vector<AnsiString> fontFiles;
+    if (options_.FontSaving == 2)
+        css = EmbedFonts(UsedFontStyles(doc, first, notesLast), options_.FontEmbedExceptions, ops, fontFiles);
     if (options_.PageMargins) {
         const AnsiString unit =
             EbookMarginUnits[options_.MarginUnit >= 0 && options_.MarginUnit <= 5 ? options_.MarginUnit : 2];
@@ -434,22 +713,6 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     }
     css += "a{text-decoration:inherit;color:inherit}\r\nimg{max-width:100%}\r\n";
     WriteTextFile(ops + "style.css", css);
-
-    const AnsiString language = EpubLanguageCode(doc.GetLanguageAt(first, 0));
-    const auto trimmed = [](WideString text) {
-        while (!text.empty() && text.back() <= u' ') text.pop_back();
-        std::size_t start = 0;
-        while (start < text.size() && text[start] <= u' ') ++start;
-        return text.substr(start);
-    };
-    const auto& fields = options_.Fields;
-    // Readers show the title: it may not be blank.
-    WideString title = trimmed(fields[efTitle]);
-    if (title.empty()) title = trimmed(Utf8ToWide(doc.GetTitleFromText(AnsiString(), true)));
-    if (title.empty()) title = u"Untitled";
-    const WideString author = trimmed(fields[efAuthor]).empty() ? WideString(u"Anonymous") : fields[efAuthor];
-    const AnsiString identifier =
-        trimmed(fields[efIdentifier]).empty() ? "ZQV-" + NewGuidText() : WideToUtf8(fields[efIdentifier]);
 
     // The cover page: the picture alone, as large as the screen allows.
     const bool hasCover = !cover_.File.empty();
@@ -528,6 +791,8 @@ TEpubBuildResult TEpubBuilder::Build(const AnsiString& root, Integer limit) {
     }
     for (const TEpubChapter& chapter : chapters)
         item("id" + chapter.File.substr(0, chapter.File.size() - 5), chapter.File, "application/xhtml+xml");
+    for (std::size_t i = 0; i < fontFiles.size(); ++i)
+        item("idfont" + EpubNumber(Integer(i + 1)), "fonts/" + fontFiles[i], "application/vnd.ms-opentype");
     Integer pictures = 0;
     for (const AnsiString& name : page.Names())
         if (FileExists(ops + name)) item("img" + EpubNumber(++pictures), name, MediaTypeOf(name));

@@ -66,6 +66,11 @@ struct TEbookOptions {
     AnsiString MarginRight = "0.5";
     AnsiString MarginTop = "0.5";
     AnsiString MarginBottom = "0.5";
+    // Fonts: 0 no rule names a font; 1 the rules name the fonts; 2 the
+    // font files of the families used go into the book too, except the
+    // families named here.
+    Integer FontSaving = 1;
+    std::vector<AnsiString> FontEmbedExceptions;
 
     // The document's own title, author, subject and description.
     static TEbookOptions FromDocument(const TDoc& doc);

@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "document/model/FormatRecords.h"
 #include "document/structure/TableRow.h"
 #include "foundation/tables/MeasureUnits.h"
+#include "foundation/fonts/FontManager.h"
 #include "foundation/text/CodePages.h"
+#include "platform/text/CharSets.h"
 
 const THtmlColor HtmlColors[16] = {
     {0x000000, "black"},  {0x000080, "maroon"}, {0x008000, "green"}, {0x800000, "navy"},
@@ -365,4 +368,20 @@ AnsiString BorderToCss(const TTableBorder& border, const char* name) {
     if (border.Style != 26 && border.Style != 27)
         css += " " + ColorToHtml(border.Color == AutoColor ? 0 : border.Color);
     return css + ";";
+}
+
+Integer CodePageOfFont(Integer fontIndex) {
+    const int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(fontIndex)));
+    return codePage <= 0 || codePage == CP_SYMBOL ? 1252 : codePage;
+}
+
+AnsiString CssFontName(Integer fontIndex) {
+    AnsiString name = "Times New Roman";
+    if (FontManager != nullptr)
+        name = WideToUtf8(AnsiToWideCP(FontManager->Entry(fontIndex).GetName(FontManager->Families()), CodePageOfFont(fontIndex)));
+    std::erase_if(name, [](char ch) {
+        return static_cast<unsigned char>(ch) < 32 || ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '{' ||
+               ch == '}' || ch == ';' || ch == '\\' || ch == '&';
+    });
+    return name;
 }

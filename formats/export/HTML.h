@@ -38,6 +38,13 @@ extern const char* const HtmlBreakNames[2];
 AnsiString ColorToHexRGB(Integer color);
 // The name of the table when the colour equals an entry, else "#rrggbb".
 AnsiString ColorToHtml(Integer color);
+// The code page of a registered font's character set (1252 for symbol
+// fonts and sets without one).
+Integer CodePageOfFont(Integer fontIndex);
+// A font's family name in UTF-8 as CSS may carry it in a style element or
+// a double-quoted attribute: characters that could end the declaration,
+// the rule or the element are left out.
+AnsiString CssFontName(Integer fontIndex);
 
 // Element text: a blank followed by another blank becomes a no-break space
 // (a run of n blanks shows as n - 1 no-break spaces and one blank), the

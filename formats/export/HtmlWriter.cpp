@@ -26,10 +26,12 @@
 #include "formats/export/SaveBuffer.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/export/WritingContext.h"
+#include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/settings/Options.h"
+#include "foundation/system/Memory.h"
 #include "foundation/system/ShellUtils.h"
 #include "foundation/text/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -46,25 +48,6 @@ constexpr Integer kDefaultLinkColor = 0xFF0000;
 constexpr Integer kDefaultLinkUnderline = 1;
 
 AnsiString Number(Integer n) { return std::to_string(n); }
-
-Integer CodePageOfFont(Integer fontIndex) {
-    const int codePage = CharsetToCodePage(static_cast<int>(qrv::FontCharsetOfIndex(fontIndex)));
-    return codePage <= 0 || codePage == CP_SYMBOL ? 1252 : codePage;
-}
-
-// A font's family name in UTF-8 as CSS may carry it in a style element or
-// a double-quoted attribute: characters that could end the declaration,
-// the rule or the element are left out.
-AnsiString CssFontName(Integer fontIndex) {
-    AnsiString name = "Times New Roman";
-    if (FontManager != nullptr)
-        name = WideToUtf8(AnsiToWideCP(FontManager->Entry(fontIndex).GetName(FontManager->Families()), CodePageOfFont(fontIndex)));
-    std::erase_if(name, [](char ch) {
-        return static_cast<unsigned char>(ch) < 32 || ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '{' ||
-               ch == '}' || ch == ';' || ch == '\\' || ch == '&';
-    });
-    return name;
-}
 
 // The family type of a font (the high nibble of its pitch and family);
 // fonts of one type count as one font when the default style is chosen.
@@ -147,7 +130,6 @@ private:
     // --- Body ---
     void WriteBody();
     void WriteStory(Integer first, Integer last);
-    void WriteNotesOfRange(Integer story);
     void WriteParagraphs(Integer last);
     void WriteParagraph(Integer index);
     void WriteStream(const TPar& par, bool label);
@@ -178,7 +160,7 @@ private:
     // --- Pictures ---
     void WriteShape(const TShape& shape, bool inCell);
     void WriteHorizontalRule(const TShape& shape);
-    bool WritePictureFile(const TShape& shape, const AnsiString& name);
+    bool WritePictureFile(const TShape& shape, AnsiString& name);
     AnsiString PictureSource(const AnsiString& name) const;
 
     // --- Tables ---
@@ -387,34 +369,14 @@ void THtmlWriter::WriteBodyTag() {
 void THtmlWriter::WriteBody() {
     const TDocRange& range = c_.Options.Range;
     WriteStory(range.Start.Par, std::min(range.End.Par, doc_.ParCount() - 1));
+    // An eBook's notes are chapters of their own.
+    if (web_.Ebook) return;
     const bool wanted[2] = {c_.HasFootnotes, c_.HasEndnotes};
     const Integer stories[2] = {stFootnotes, stEndnotes};
     for (int k = 0; k < 2; ++k) {
         if (!wanted[k] || doc_.StoryCounts[stories[k]] == 0) continue;
-        Put(web_.Ebook ? "<p>&nbsp;</p>\r\n<hr style=\"width:33%;margin-left:0;text-align:left\"/>\r\n"
-                       : "<p>&nbsp;</p>\r\n<hr align=\"left\" size=\"1\" width=\"33%\">\r\n");
-        if (web_.Ebook) WriteNotesOfRange(stories[k]);
-        else WriteStory(doc_.GetStoryFirstPar(stories[k]), doc_.GetStoryLastPar(stories[k]));
-    }
-}
-
-// An eBook chapter holds the notes its text refers to, so that the links
-// between a note and its reference stay inside the chapter's file.
-void THtmlWriter::WriteNotesOfRange(Integer story) {
-    const TDocRange& range = c_.Options.Range;
-    const auto before = [](const TDocPosition& a, const TDocPosition& b) {
-        return a.Par < b.Par || (a.Par == b.Par && a.Offset < b.Offset);
-    };
-    for (Integer i = 0; i < doc_.Fields.Count(); ++i) {
-        const TField* note = doc_.Fields.Get(i);
-        if (note->Kind != fkNoteText || note->Reference == nullptr) continue;
-        const TDocPosition& at = note->Reference->Range.Start;
-        if (before(at, range.Start) || !before(at, range.End)) continue;
-        const Integer first = note->Range.Start.Par;
-        Integer last = note->Range.End.Par;
-        if (last > first && note->Range.End.Offset == 0) --last;
-        if (doc_.GetStoryOfPar(first) != story) continue;
-        WriteStory(first, std::min(last, doc_.GetStoryLastPar(story)));
+        Put("<p>&nbsp;</p>\r\n<hr align=\"left\" size=\"1\" width=\"33%\">\r\n");
+        WriteStory(doc_.GetStoryFirstPar(stories[k]), doc_.GetStoryLastPar(stories[k]));
     }
 }
 
@@ -686,7 +648,7 @@ AnsiString THtmlWriter::CharFormatToHtml(const TCharFormat& given, bool cssOnly,
     if ((defined(csEmboss) && f[csEmboss]) || (defined(csEngrave) && f[csEngrave])) f[csColor] = AutoColor;
 
     AnsiString css;
-    if (defined(csFont)) css += "font-family:" + CssFontName(f[csFont]) + ";";
+    if (defined(csFont) && !web_.NoFontFamilies) css += "font-family:" + CssFontName(f[csFont]) + ";";
     if (defined(csSize) && f[csSize] > 0) css += "font-size:" + DecimalText(f[csSize], 2, 1) + "pt;";
     if (defined(csBold)) {
         if (f[csBold] == 0) css += "font-weight:normal;";
@@ -794,7 +756,9 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
                 Put("<span id=\"_" + Number(field.AnchorNumber) + "\"></span>");
             } else {
                 Put("<a id=\"_" + Number(field.AnchorNumber) + "\"></a>");
-                if (field.Note != nullptr) Put("<a href=\"#_" + Number(field.Note->AnchorNumber) + "\">");
+                if (field.Note != nullptr)
+                    Put("<a href=\"" + web_.ChapterFileOf(field.Note->Range.Start.Par) + "#_" +
+                        Number(field.Note->AnchorNumber) + "\">");
             }
             if ((field.Flags & ffAutoNumbered) != 0) {
                 WriteNoteNumber(field);
@@ -817,7 +781,9 @@ void THtmlWriter::WriteObjectTag(TField& field, bool open) {
             }
             if (reference == nullptr) break;
             const bool outside = link_ == nullptr;
-            if (outside) Put("<a href=\"#_" + Number(reference->AnchorNumber) + "\">");
+            if (outside)
+                Put("<a href=\"" + web_.ChapterFileOf(reference->Range.Start.Par) + "#_" +
+                    Number(reference->AnchorNumber) + "\">");
             if ((reference->Flags & ffAutoNumbered) != 0) {
                 WriteNoteNumber(*reference);
                 if (outside) Put("</a>");
@@ -892,7 +858,8 @@ AnsiString THtmlWriter::LinkAddress(const TField& field) const {
     ParseNoteRefInstruction(WideToUtf8(field.Instruction), hyperlink, likeMark, bookmark);
     if (!hyperlink || bookmark.empty()) return AnsiString();
     const TField* reference = NoteRefTarget(bookmark);
-    if (reference != nullptr && reference->Note != nullptr) return "#_" + Number(reference->Note->AnchorNumber);
+    if (reference != nullptr && reference->Note != nullptr)
+        return web_.ChapterFileOf(reference->Note->Range.Start.Par) + "#_" + Number(reference->Note->AnchorNumber);
     return BookmarkAddress(bookmark);
 }
 
@@ -960,7 +927,7 @@ AnsiString THtmlWriter::PictureSource(const AnsiString& name) const {
     return web_.Fragment ? "file://" + web_.BaseFolder + name : name;
 }
 
-bool THtmlWriter::WritePictureFile(const TShape& shape, const AnsiString& name) {
+bool THtmlWriter::WritePictureFile(const TShape& shape, AnsiString& name) {
     TDocGraphic* graphic = shape.Graphic.get();
     if (graphic == nullptr || graphic->Kind == dgNone || web_.BaseFolder.empty()) return false;
     // A metafile is saved as its PNG drawing.
@@ -972,6 +939,20 @@ bool THtmlWriter::WritePictureFile(const TShape& shape, const AnsiString& name) 
         bytes = graphic->ReadSourceBytes();
     }
     if (bytes.empty()) return false;
+    if (web_.WrittenPictures != nullptr) {
+        // A picture the book holds already is referred to by that file's name.
+        auto& same = (*web_.WrittenPictures)[{bytes.size(), ZipCrc32(0, bytes.data(), bytes.size())}];
+        for (const AnsiString& earlier : same) {
+            if (earlier == name) return true;
+            TMemory stored;
+            stored.LoadFromFile(web_.BaseFolder + earlier);
+            if (std::size_t(stored.Size()) == bytes.size() && std::equal(bytes.begin(), bytes.end(), stored.Data())) {
+                name = earlier;
+                return true;
+            }
+        }
+        same.push_back(name);
+    }
     const AnsiString target = web_.BaseFolder + name;
     ForceDirectories(target.substr(0, target.rfind('/')));
     TSafeFileStream::WriteFile(target, bytes.data(), bytes.size());
@@ -1015,7 +996,7 @@ void THtmlWriter::WriteShape(const TShape& shape, bool inCell) {
         WriteHorizontalRule(shape);
         return;
     }
-    const AnsiString name = web_.PictureName(&shape);
+    AnsiString name = web_.PictureName(&shape);
     if (name.empty() || !WritePictureFile(shape, name)) return;
     FlushRun();
     AnsiString tag = (web_.Ebook ? AnsiString("<img src=\"") : AnsiString("<img border=\"0\" src=\"")) +

@@ -56,6 +56,15 @@ AnsiString TWebPageExport::PictureName(const TShape* shape) const {
     return found == byShape_.end() ? AnsiString() : found->second;
 }
 
+AnsiString TWebPageExport::ChapterFileOf(Integer par) const {
+    AnsiString file;
+    for (const auto& [first, name] : ChapterStarts) {
+        if (first > par) break;
+        file = name;
+    }
+    return file == CurrentFile ? AnsiString() : file;
+}
+
 AnsiString TWebPageExport::NextName(const AnsiString& extension) {
     for (;;) {
         char digits[16];

@@ -13,8 +13,10 @@
 // Also the Save As Web Page command (SaveDocumentAsWebPage) and its
 // headless form (SaveDocumentAsWebPageTo).
 
+#include <cstddef>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Strings.h"
@@ -55,6 +57,20 @@ public:
     std::map<AnsiString, AnsiString> BookmarkFiles;
     AnsiString CurrentFile;
     std::set<Integer> NavTargets;
+    // eBook: the first paragraph of each chapter file with its name, in
+    // paragraph order (notes live in chapters of their own, so a note and
+    // its reference link across files).
+    std::vector<std::pair<Integer, AnsiString>> ChapterStarts;
+    // eBook: no rule names a font ("Don't save" fonts).
+    bool NoFontFamilies = false;
+    // eBook: pictures already written, by size and checksum (owned by the
+    // book): a picture with the same bytes as one of them takes its name
+    // instead of a file of its own.
+    std::map<std::pair<std::size_t, LongWord>, std::vector<AnsiString>>* WrittenPictures = nullptr;
+
+    // The chapter file that holds a paragraph, empty when that is the
+    // chapter being written (or no chapters are set).
+    AnsiString ChapterFileOf(Integer par) const;
 
     // The name beside the page of a registered picture (with the folder
     // prefix); empty for a picture that was not registered.

@@ -6,9 +6,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTransform>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/gui/GuiState.h"
 #include "platform/text/CharSets.h"
@@ -71,6 +74,45 @@ QColor ColorOf(Cardinal colorref) { return QColor(colorref & 0xFF, (colorref >> 
 // The largest bitmap a record may describe, in pixels.
 constexpr Int64 MaxDibPixels = Int64(1) << 26;
 
+// Run-length coded bitmap rows (bottom row first): pixels the runs skip
+// or leave out stay transparent, so that what is below shows through.
+QImage DecodeRleDib(TMetaReader& read, std::size_t bits, std::size_t bitsBytes, int width, int height, bool fourBits,
+                    const std::vector<QRgb>& palette) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    Int64 x = 0, y = 0;
+    const auto put = [&](Cardinal index) {
+        if (x < width && y < height)
+            reinterpret_cast<QRgb*>(image.scanLine(height - 1 - int(y)))[x] = palette[index % palette.size()];
+        ++x;
+    };
+    const std::size_t end = bits + bitsBytes;
+    for (std::size_t at = bits; at + 1 < end && y < height;) {
+        const Cardinal count = read.U8(at), value = read.U8(at + 1);
+        at += 2;
+        if (count > 0) {  // a run of one value (two alternating ones with 4 bits)
+            for (Cardinal k = 0; k < count && x < width; ++k) put(fourBits ? (k % 2 == 0 ? value >> 4 : value & 15) : value);
+        } else if (value == 0) {  // end of line
+            x = 0, ++y;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // move right and up
+            if (at + 1 >= end) break;
+            x += read.U8(at), y += read.U8(at + 1);
+            at += 2;
+        } else {  // value pixels as they are, padded to a 16-bit boundary
+            const std::size_t bytes = fourBits ? (value + 1) / 2 : value;
+            if (at + bytes > end) break;
+            for (Cardinal k = 0; k < value; ++k) {
+                const Cardinal b = read.U8(at + (fourBits ? k / 2 : k));
+                put(fourBits ? (k % 2 == 0 ? b >> 4 : b & 15) : b);
+            }
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+    return image;
+}
+
 // A device-independent bitmap (information header, colours, then the rows
 // in bits) as an image; a null image when the header is not one this
 // reads. Rows the bits lack stay black.
@@ -102,8 +144,11 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
         if (!read.Has(at, 12) || at + 12 > info + infoBytes) return QImage();
         for (int k = 0; k < 3; ++k) masks[k] = read.U32(at + std::size_t(k) * 4);
         if (headerSize == 40) colours += 12;
+    } else if (compression == 1 || compression == 2) {
+        // Run-length coded: 8 bits a pixel (1) or 4 (2).
+        if (bpp != (compression == 1 ? 8 : 4)) return QImage();
     } else if (compression != 0) {
-        return QImage();  // run-length coded bitmaps are not drawn
+        return QImage();
     }
     std::vector<QRgb> palette;
     if (bpp <= 8) {
@@ -125,6 +170,12 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
         const Cardinal top = mask >> shift;
         return static_cast<int>(Int64((value & mask) >> shift) * 255 / top);
     };
+    if (compression == 1 || compression == 2) {
+        // Two bytes may skip up to 255 rows: the size is bounded by the
+        // pixels alone.
+        if (width * height > Int64(bitsBytes) * 32768 + 65536) return QImage();
+        return DecodeRleDib(read, bits, bitsBytes, int(width), int(height), compression == 2, palette);
+    }
     const std::size_t stride = static_cast<std::size_t>((width * bpp + 31) / 32 * 4);
     // Bits cut short still draw, but a header may not claim a bitmap far
     // larger than the bytes that came with it.
@@ -161,6 +212,13 @@ QImage DecodeDib(TMetaReader& read, std::size_t info, std::size_t infoBytes, std
         }
     }
     return image;
+}
+
+// The picture of a bitmap record as drawn: opaque, except that a
+// run-length coded bitmap leaves the pixels it skips as they were.
+QImage OpaqueUnlessRunLength(const QImage& image, TMetaReader& read, std::size_t info) {
+    const Cardinal compression = read.U32(info) >= 40 ? read.U32(info + 16) : 0;
+    return compression == 1 || compression == 2 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 // Clip regions of more rectangles than this clip to their bounding box.
@@ -247,7 +305,10 @@ private:
     void Emit(const QPainterPath& path, bool fill, bool stroke, bool connect = false);
     void DrawImage(const QImage& image, const QRectF& src, const QRectF& dst, Cardinal rop);
     void FillRect(const QRectF& r, const QBrush& brush);
-    void DrawText(QPointF ref, const QString& text, const std::vector<double>& dx, Cardinal options, const QRectF* rect);
+    // Text of characters, or (glyphs not empty) of the font's glyphs by
+    // their indices.
+    void DrawText(QPointF ref, const QString& text, const std::vector<double>& dx, Cardinal options, const QRectF* rect,
+                  const QList<quint32>& glyphs = {});
     QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, int kind) const;
     // Objects.
     void Select(const TMetaObject& object);
@@ -483,11 +544,11 @@ QPainterPath TMetafilePlayer::ArcPath(const QRectF& box, QPointF start, QPointF 
 }
 
 void TMetafilePlayer::DrawText(QPointF ref, const QString& text, const std::vector<double>& dx, Cardinal options,
-                               const QRectF* rect) {
+                               const QRectF* rect, const QList<quint32>& glyphIds) {
     const QTransform full = Full();
     const TMetaFont& f = st_.Font;
     if (rect != nullptr && (options & EtoOpaque)) FillRect(*rect, ColorOf(st_.BkColor));
-    if (text.isEmpty()) return;
+    if (text.isEmpty() && glyphIds.isEmpty()) return;
     drew_ = true;
     if (st_.TextAlign & TaUpdateCp) ref = st_.Position;
     // Shape the text in the target's own units, so that tiny logical units
@@ -513,10 +574,13 @@ void TMetafilePlayer::DrawText(QPointF ref, const QString& text, const std::vect
     const double k = em < 64 ? 64 / em : 1;
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(em * k))));
     const QFontMetricsF metrics(font);
+    const QRawFont raw = glyphIds.isEmpty() ? QRawFont() : QRawFont::fromFont(font);
     double total = 0;
     std::vector<double> advances;
     if (!dx.empty()) {
         for (const double d : dx) advances.push_back(d * sx * k), total += d * sx * k;
+    } else if (!glyphIds.isEmpty()) {
+        for (const QPointF& advance : raw.advancesForGlyphIndexes(glyphIds)) advances.push_back(advance.x()), total += advance.x();
     } else {
         total = metrics.horizontalAdvance(text);
     }
@@ -543,7 +607,13 @@ void TMetafilePlayer::DrawText(QPointF ref, const QString& text, const std::vect
     // Glyph outlines, which keep the font's pixel size whatever the
     // resolution of the target.
     QPainterPath glyphs;
-    if (advances.empty()) {
+    if (!glyphIds.isEmpty()) {
+        double x = x0;
+        for (qsizetype i = 0; i < glyphIds.size(); ++i) {
+            glyphs.addPath(raw.pathForGlyph(glyphIds[i]).translated(x, baseline));
+            if (std::size_t(i) < advances.size()) x += advances[std::size_t(i)];
+        }
+    } else if (advances.empty()) {
         glyphs.addText(QPointF(x0, baseline), font, text);
     } else {
         double x = x0;
@@ -899,7 +969,7 @@ void TMetafilePlayer::EnhancedBitmap(Cardinal type, std::size_t at, std::size_t 
         p_.setOpacity(1);
         return;
     }
-    DrawImage(image.convertToFormat(QImage::Format_RGB32), src, dst, rop);
+    DrawImage(OpaqueUnlessRunLength(image, r, at + bmi), src, dst, rop);
 }
 
 void TMetafilePlayer::EnhancedText(std::size_t at, std::size_t size) {
@@ -920,14 +990,20 @@ void TMetafilePlayer::EnhancedText(std::size_t at, std::size_t size) {
         const WideString w = qrv::ToWide(bytes, static_cast<unsigned>(CharsetToCodePage(st_.Font.Charset)));
         text = QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size()));
     }
-    // Glyph indices name no characters this can draw.
-    if (options & EtoGlyphIndex) text.clear();
+    // Glyph indices name glyphs of the font rather than characters.
+    QList<quint32> glyphs;
+    if ((options & EtoGlyphIndex) && wide) {
+        for (const QChar c : std::as_const(text)) glyphs.push_back(c.unicode());
+        text.clear();
+    } else if (options & EtoGlyphIndex) {
+        text.clear();
+    }
     std::vector<double> dx;
     const std::size_t step = (options & EtoPdy) ? 8 : 4;
     if (offDx != 0 && offDx <= size && chars <= (size - offDx) / step)
         for (Cardinal k = 0; k < chars; ++k) dx.push_back(r.S32(at + offDx + std::size_t(k) * step));
     const bool hasRect = (options & (EtoOpaque | EtoClipped)) != 0 && box.width() != 0 && box.height() != 0;
-    DrawText(ref, text, dx, options, hasRect ? &box : nullptr);
+    DrawText(ref, text, dx, options, hasRect ? &box : nullptr, glyphs);
 }
 
 // --- Windows metafiles ---------------------------------------------------------------
@@ -1196,7 +1272,7 @@ void TMetafilePlayer::WindowsBitmap(Word function, std::size_t at, std::size_t s
     if (image.isNull()) return;
     if (function == 0x0F43 && r.S32(dib + 8) > 0 && r.U32(dib) != 12)
         src.moveTop(image.height() - src.top() - src.height());
-    DrawImage(image.convertToFormat(QImage::Format_RGB32), src, dst, rop);
+    DrawImage(OpaqueUnlessRunLength(image, r, dib), src, dst, rop);
 }
 
 void TMetafilePlayer::WindowsText(Word function, std::size_t at, std::size_t size) {

@@ -2,7 +2,9 @@
 
 #include "shell/files/EbookForm.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "shell/files/EbookPgMarg.h"
 #include "document/model/Document.h"
@@ -18,6 +20,7 @@
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/WinTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -27,6 +30,8 @@
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/SpecialFolders.h"
 #include "shell/ExOpenDialog.h"
+#include "shell/Main.h"
+#include "shell/files/HttpDownload.h"
 
 namespace {
 
@@ -282,6 +287,13 @@ TEbookOptions TEbookForm::EbookOptions() const {
     options.MarginRight = o.EbookMargR;
     options.MarginTop = o.EbookMargT;
     options.MarginBottom = o.EbookMargB;
+    options.FontSaving = o.EbookFntSave;
+    for (std::size_t at = 0; at < o.EbookFntEmbed.size();) {
+        std::size_t end = o.EbookFntEmbed.find("||", at);
+        if (end == AnsiString::npos) end = o.EbookFntEmbed.size();
+        if (end > at) options.FontEmbedExceptions.push_back(o.EbookFntEmbed.substr(at, end - at));
+        at = end + 2;
+    }
     return options;
 }
 
@@ -348,10 +360,37 @@ std::vector<AnsiString> MobiConverterArguments(const AnsiString& cmdLine, const 
     return words;
 }
 
+namespace {
+
+constexpr Byte KindleGenQuestion = 53;
+const char* const KindleGenAddress = "https://www.quorvane.com/download/kindlegen";
+
+}  // namespace
+
+bool InstallMobiConverter(const AnsiString& url) {
+    const AnsiString target = GetAppFolder(4) + "kindlegen";
+    TMainForm* main = GetMainForm();
+    if (main != nullptr) main->BeginProgress(0, "Downloading KindleGen ...");
+    const bool done = ForceDirectories(GetAppFolder(4)) && DownloadFileWithRetries(url, target, dlNotUpdate);
+    if (main != nullptr) main->EndProgress(false);
+    if (!done) return false;
+    std::error_code error;
+    std::filesystem::permissions(target,
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, error);
+    return !error;
+}
+
 bool ConvertEbookToMobi(const AnsiString& epubFile) {
     AnsiString converter = AppExeFolder() + "kindlegen";
     if (!FileExists(converter)) converter = GetAppFolder(4) + "kindlegen";
-    if (!FileExists(converter)) return false;
+    if (!FileExists(converter)) {
+        if (ShowOptionalMessageDlg(OptionalMessageTable[KindleGenQuestion].Text, mtConfirmation, KindleGenQuestion) !=
+                IDYES ||
+            !InstallMobiConverter(KindleGenAddress))
+            return false;
+    }
     std::vector<AnsiString> args = MobiConverterArguments(Options.LoadSave.KindlegenCmdLine, epubFile);
     args.insert(args.begin(), converter);
     return StartProgram(args);

@@ -99,9 +99,15 @@ void SaveDocumentAsEbook(TDoc& doc);
 // The path stays one argument whatever it holds.
 std::vector<AnsiString> MobiConverterArguments(const AnsiString& cmdLine, const AnsiString& epubFile);
 
+// Downloads the MOBI converter from url into the data folder (the main
+// window shows "Downloading KindleGen ..." meanwhile) and makes it
+// runnable; false when the download failed or was given up.
+bool InstallMobiConverter(const AnsiString& url);
+
 // Converts the EPUB to MOBI beside it with the outside converter
 // ("kindlegen" in the program's folder, else in the data folder), started
-// with the settings' command line and not waited for; false when there is
-// no converter or it could not be started (the book is then the EPUB
+// with the settings' command line and not waited for. Without a converter
+// the optional question 53 offers to download it first. False when there
+// is no converter or it could not be started (the book is then the EPUB
 // alone).
 bool ConvertEbookToMobi(const AnsiString& epubFile);

@@ -1,10 +1,12 @@
-// TIFF: the files ImageMagick writes read with the pixels it reads from
-// them, and what the program writes reads back in ImageMagick unchanged;
+// TIFF: the files ImageMagick writes (every coding and layout, fax and
+// JPEG among them) read with the pixels it reads from them, and what the program writes reads back in ImageMagick unchanged;
 // damaged files fail cleanly.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,6 +97,9 @@ TEST(TIFF, FilesImageMagickWritesReadWithItsPixels) {
         {"24-bit in tiles", "-type TrueColor -define tiff:tile-geometry=16x16"},
         {"8-bit grey in tiles", "-type Grayscale -define tiff:tile-geometry=16x16"},
         {"big-endian", "-type TrueColor -define tiff:endian=msb"},
+        {"24-bit planar", "-type TrueColor -interlace plane"},
+        {"24-bit planar in strips of 4 rows", "-type TrueColor -interlace plane -define tiff:rows-per-strip=4"},
+        {"32-bit planar in tiles", "-type TrueColorAlpha -alpha opaque -interlace plane -define tiff:tile-geometry=16x16"},
     };
     for (const char* compression : compressions)
         for (const auto& kind : kinds) {
@@ -115,6 +120,87 @@ TEST(TIFF, FilesImageMagickWritesReadWithItsPixels) {
             ASSERT_EQ(read.Height(), 23);
             EXPECT_EQ(OurPixels(read), expected);
         }
+}
+
+// The file ImageMagick writes from the source with the options, read.
+void ReadMagickFile(const std::string& sourceFile, const std::string& options, TTiffImage& read,
+                    std::vector<Byte>& expected) {
+    const std::string file = SandboxFile("magick.tif");
+    ASSERT_FALSE(RunCommand("convert '" + sourceFile + "' " + options + " '" + file + "' && echo ok").empty());
+    int w = 0, h = 0;
+    expected = MagickPixels(file, w, h);
+    const std::vector<Byte> bytes = ReadFileBytes(file);
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    stream.SetPosition(0);
+    read.LoadFromStream(stream);
+    ASSERT_EQ(read.Width(), w);
+    ASSERT_EQ(read.Height(), h);
+}
+
+// Fax codings of bilevel pictures: runs shorter than a code's make-up and
+// longer than the longest one, either bit order, in strips.
+TEST(TIFF, FaxCodedFilesReadWithImageMagicksPixels) {
+    if (!ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
+    std::vector<std::string> sources;
+    const struct {
+        int W, H;
+        unsigned (*Color)(int, int);
+    } pictures[] = {
+        {37, 23, Pattern},
+        {200, 64, [](int x, int y) { return ((x / (1 + y % 7)) + y / 3) % 2 != 0 ? 0xFFFFFFu : 0u; }},
+    };
+    for (const auto& picture : pictures) {
+        TTiffImage source;
+        FillTiff(source, picture.W, picture.H, picture.Color);
+        TMemoryStream written;
+        source.SaveToStream(written);
+        sources.push_back(WriteSandboxFile("fax" + std::to_string(sources.size()) + ".tif",
+                                           std::vector<Byte>(written.Memory(), written.Memory() + written.Size())));
+    }
+    // Bars longer than the longest make-up code.
+    const std::string wide = SandboxFile("wide.png");
+    ASSERT_FALSE(RunCommand("convert -size 3000x30 xc:white -fill black -draw 'rectangle 100,3 2950,9' "
+                            "-draw 'rectangle 0,15 1990,20' -draw 'rectangle 2200,22 2999,27' '" + wide + "' && echo ok")
+                     .empty());
+    sources.push_back(wide);
+    const char* codings[] = {"-compress Group4", "-compress Fax", "-compress Group4 -define tiff:fill-order=lsb",
+                             "-compress Fax -define tiff:rows-per-strip=8", "-compress Group4 -define tiff:rows-per-strip=5"};
+    for (const std::string& sourceFile : sources) {
+        for (const char* coding : codings) {
+            SCOPED_TRACE(sourceFile + ", " + coding);
+            TTiffImage read;
+            std::vector<Byte> expected;
+            ReadMagickFile(sourceFile, std::string("-type Bilevel ") + coding, read, expected);
+            EXPECT_EQ(read.PixelFormat(), TPixelFormat::pf1bit);
+            EXPECT_EQ(OurPixels(read), expected);
+        }
+    }
+}
+
+// JPEG strips and tiles, colour and grey, with the tables shared: the
+// pixels ImageMagick decodes, within the rounding of two decoders.
+TEST(TIFF, JpegCodedFilesReadWithImageMagicksPixels) {
+    if (!ImageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
+    TTiffImage source;
+    FillTiff(source, 37, 23, Pattern);
+    TMemoryStream written;
+    source.SaveToStream(written);
+    const std::string sourceFile =
+        WriteSandboxFile("jpeg.tif", std::vector<Byte>(written.Memory(), written.Memory() + written.Size()));
+    for (const char* options :
+         {"-type TrueColor", "-type TrueColor -define tiff:rows-per-strip=8", "-type Grayscale",
+          "-type TrueColor -define tiff:tile-geometry=16x16"}) {
+        SCOPED_TRACE(options);
+        TTiffImage read;
+        std::vector<Byte> expected;
+        ReadMagickFile(sourceFile, std::string(options) + " -compress JPEG -quality 95", read, expected);
+        const std::vector<Byte> ours = OurPixels(read);
+        ASSERT_EQ(ours.size(), expected.size());
+        int worst = 0;
+        for (std::size_t k = 0; k < ours.size(); ++k) worst = std::max(worst, std::abs(int(ours[k]) - int(expected[k])));
+        EXPECT_LE(worst, 8);
+    }
 }
 
 TEST(TIFF, WhatTheProgramWritesReadsBackInImageMagick) {

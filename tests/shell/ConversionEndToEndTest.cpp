@@ -87,6 +87,12 @@ TEST_F(TProgramFixture, SaveAsEbookWritesTheBookWithTheTypedTitleAndAuthor) {
     Xdo("key --delay 80 Return");
     ASSERT_TRUE(WaitForWindowGone(dialog)) << "Enter did not close the dialog";
     ASSERT_TRUE(WaitUntil([&] { return !FileStamp(epub).empty(); })) << "the book was not written";
+    // Without the MOBI converter the program offers to fetch it: No.
+    const std::string offer = WaitForWindow("Confirm", 10s);
+    ASSERT_FALSE(offer.empty()) << "no offer to download the MOBI converter";
+    Xdo("windowfocus --sync " + offer);
+    Xdo("key --delay 120 alt+n");
+    ASSERT_TRUE(WaitForWindowGone(offer)) << "No did not close the offer";
     Xdo("windowfocus --sync " + main);
     Xdo("key --delay 120 alt+F4");
     EXPECT_EQ(WaitFor(running, 90s), 0);

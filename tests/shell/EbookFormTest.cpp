@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "document/model/Document.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "formats/export/EpubWriter.h"
 #include "foundation/forms/DlgButton.h"
+#include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/AppDataFolders.h"
@@ -32,6 +34,7 @@
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/export/ZipTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
+#include "tests/shell/TestHttpServer.h"
 
 namespace {
 
@@ -102,8 +105,11 @@ protected:
         Options.LoadSave.EbookLastSavedDoc.clear();
         GetOptionsHolder().EbookMeta.clear();
         ClearModalAnswers();
+        // The books are EPUB alone: the converter's download is declined.
+        SetOptionalMessageAnswer(53, 0x81);  // No, remembered
     }
     void TearDown() override {
+        SetOptionalMessageAnswer(53, 0);
         Options.LoadSave = savedLoadSave_;
         Options.General.UsrName = savedUser_;
         GetOptionsHolder().EbookMeta = savedMeta_;
@@ -316,7 +322,10 @@ TEST(MobiConversion, TheConverterInTheDataFolderRunsOnTheBookAndWithoutOneNothin
     const std::string book = SandboxFile("novel.epub");
     const std::string converter = GetAppFolder(4) + "kindlegen";
     Options.LoadSave.KindlegenCmdLine = "-c1 \"%1\"";
-    EXPECT_FALSE(ConvertEbookToMobi(book)) << "no converter is installed";
+    SetOptionalMessageAnswer(53, 0x81);  // No, remembered
+    EXPECT_FALSE(ConvertEbookToMobi(book)) << "no converter is installed, and the offer to fetch it is declined";
+    EXPECT_FALSE(HasModalAnswer());
+    SetOptionalMessageAnswer(53, 0);
     {
         std::ofstream script(converter);
         script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$2.args\"\n";
@@ -332,6 +341,49 @@ TEST(MobiConversion, TheConverterInTheDataFolderRunsOnTheBookAndWithoutOneNothin
         return !args.empty();
     }));
     EXPECT_EQ(args, "-c1\n" + book + "\n");
+    Options.LoadSave.KindlegenCmdLine = saved;
+}
+
+// Without a converter the book's save offers to fetch it: No leaves the
+// book alone; Yes downloads it into the data folder, runnable, and runs it
+// on the book; a download that fails runs nothing.
+TEST(MobiConversion, AMissingConverterIsOfferedForDownloadAndRunsOnceFetched) {
+    const AnsiString saved = Options.LoadSave.KindlegenCmdLine;
+    Options.LoadSave.KindlegenCmdLine = "";
+    const std::string book = SandboxFile("offered.epub");
+    const std::string converter = GetAppFolder(4) + "kindlegen";
+    DeleteFile(converter);
+    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1.args\"\n";
+    TTestHttpServer server([&](int fd, const std::string& head, int) {
+        if (head.find("GET /kindlegen ") == 0)
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(script.size()) +
+                         "\r\nConnection: close\r\n\r\n" + script);
+        else
+            Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return true;
+    });
+
+    ClearModalAnswers();
+    QueueModalAnswer(7);  // No
+    EXPECT_FALSE(ConvertEbookToMobi(book));
+    EXPECT_FALSE(HasModalAnswer()) << "the offer was made";
+    EXPECT_FALSE(FileExists(converter));
+
+    EXPECT_FALSE(InstallMobiConverter(server.Url("/missing")));
+    EXPECT_FALSE(FileExists(converter));
+    ASSERT_TRUE(InstallMobiConverter(server.Url("/kindlegen")));
+    EXPECT_EQ(::access(converter.c_str(), X_OK), 0) << "runnable";
+    ASSERT_TRUE(ConvertEbookToMobi(book)) << "a converter in the data folder asks nothing";
+    std::string args;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::ifstream in(book + ".args");
+        std::stringstream text;
+        text << in.rdbuf();
+        args = text.str();
+        return !args.empty();
+    }));
+    EXPECT_EQ(args, book + "\n");
+    DeleteFile(converter);
     Options.LoadSave.KindlegenCmdLine = saved;
 }
 

@@ -6,115 +6,27 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/forms/MessageDlg.h"
 #include "platform/gui/TestHooks.h"
 #include "shell/files/HttpDownload.h"
 #include "tests/common/Sandbox.h"
+#include "tests/shell/TestHttpServer.h"
 
 using qrv::test::SandboxFile;
+using qrv::test::Send;
+using qrv::test::TTestHttpServer;
 
 namespace {
 
 constexpr int AnswerOk = 1;
 constexpr int AnswerAbort = 3;
 constexpr int AnswerRetry = 4;
-
-// Serves each connection on a thread of its own: the handler gets the
-// request's head and the connection, writes what it likes and returns
-// (the connection is closed then, unless the handler keeps it by
-// returning false: it stays open until the server stops).
-class TTestHttpServer {
-public:
-    using THandler = std::function<bool(int fd, const std::string& head, int index)>;
-    explicit TTestHttpServer(THandler handler) : handler_(std::move(handler)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        accepter_ = std::thread([this] { Accept(); });
-    }
-    ~TTestHttpServer() {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        if (accepter_.joinable()) accepter_.join();
-        std::lock_guard lock(mutex_);
-        for (int fd : kept_) {
-            ::shutdown(fd, SHUT_RDWR);
-            ::close(fd);
-        }
-        for (std::thread& t : workers_) t.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    std::vector<std::string> Heads() {
-        std::lock_guard lock(mutex_);
-        return heads_;
-    }
-
-private:
-    void Accept() {
-        for (int index = 0; !stopping_; ++index) {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) return;
-            std::lock_guard lock(mutex_);
-            workers_.emplace_back([this, fd, index] { Serve(fd, index); });
-        }
-    }
-    void Serve(int fd, int index) {
-        std::string head;
-        char c = 0;
-        while (head.find("\r\n\r\n") == std::string::npos && ::read(fd, &c, 1) == 1) head += c;
-        {
-            std::lock_guard lock(mutex_);
-            heads_.push_back(head);
-        }
-        if (handler_(fd, head, index)) {
-            ::close(fd);
-            return;
-        }
-        std::lock_guard lock(mutex_);
-        kept_.push_back(fd);
-    }
-
-    THandler handler_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread accepter_;
-    std::mutex mutex_;
-    std::vector<std::thread> workers_;
-    std::vector<int> kept_;
-    std::vector<std::string> heads_;
-};
-
-void Send(int fd, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += std::size_t(n);
-    }
-}
 
 std::string Body() {
     std::string body;

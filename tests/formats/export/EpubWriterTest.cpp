@@ -1,9 +1,11 @@
 // The eBook writer: a corpus document with headings and pictures becomes a
 // book that epubcheck accepts, that pandoc reads with the document's words,
 // whose navigation lists the headings and which holds the pictures; a small
-// book's chapters, nested navigation, notes and links between chapters;
-// the metadata, cover page, guide and page margins the eBook dialog asks
-// for; the automatic cover; chapters cut to fit the size limit.
+// book's chapters, nested navigation, notes chapter and links between
+// chapters; a large book cut at its top headings; fonts left out, named or
+// embedded; identical pictures stored once; the metadata, cover page,
+// guide and page margins the eBook dialog asks for; the automatic cover;
+// chapters cut to fit the size limit.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "formats/export/EpubWriter.h"
 #include "formats/export/UnpackedZip.h"
 #include "foundation/text/CodePages.h"
+#include "platform/gui/PngDecode.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"
 #include "tests/common/Sandbox.h"
@@ -149,10 +152,12 @@ TEST(EpubWriter, CorpusDocumentWithHeadingsAndPicturesIsASoundBook) {
     for (const std::u16string& word : source) EXPECT_EQ(read.count(word), 1u) << WideToUtf8(word);
 }
 
-// Two top headings make two chapters; the sub-heading is a navigation
-// point inside the first, nested below it; the note is written with the
-// chapter that refers to it; a link to a bookmark of the other chapter
-// names that chapter's file.
+// A small book is one chapter up to its page break: the sub-heading and
+// the second top heading are navigation points inside it, the sub-heading
+// nested below the heading before it; the chapter after the page break is
+// a file of its own, and a link to its bookmark names that file; the note
+// lives in "notes.html" at the end of the spine, where its reference
+// links to.
 TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     TSaveDoc managers;
     const std::string rtf = SandboxFile("book.rtf");
@@ -161,10 +166,11 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
                "\\pard\\outlinelevel0 Alpha\\par"
                "\\pard Body one{\\field{\\*\\fldinst HYPERLINK \\\\l \"the target\"}{\\fldrslt see there}}\\par"
                "\\pard\\outlinelevel1 Beta\\par"
-               "\\pard Body two\\par"
+               "\\pard Body two\\chftn{\\footnote\\pard\\chftn Note words}\\par"
                "\\pard\\outlinelevel0 Gamma\\par"
-               "\\pard {\\*\\bkmkstart the target}Body three{\\*\\bkmkend the target}"
-               "\\chftn{\\footnote\\pard\\chftn Note words}\\par}");
+               "\\pard Body three\\par"
+               "\\pard\\pagebb\\outlinelevel0 Delta\\par"
+               "\\pard {\\*\\bkmkstart the target}Body four{\\*\\bkmkend the target}\\par}");
     TDoc doc{true};
     TRecordedPrompts prompts;
     ASSERT_TRUE(LoadFile(doc, rtf, prompts));
@@ -174,9 +180,13 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
 
     const TBook book = Unpack(epub);
     const std::string ncx = book.Read("Ops/toc.ncx");
+    const std::string opf = book.Read("Ops/content.opf");
     const std::string first = book.Read("Ops/001.html");
     const std::string second = book.Read("Ops/002.html");
+    const std::string notes = book.Read("Ops/notes.html");
     EXPECT_EQ(book.Read("Ops/003.html"), "");
+    for (const char* text : {"Alpha", "Beta", "Gamma"}) EXPECT_NE(first.find(text), std::string::npos) << text;
+    EXPECT_NE(second.find("Delta"), std::string::npos);
     const std::size_t alpha = ncx.find("<text>Alpha</text>");
     const std::size_t beta = ncx.find("<text>Beta</text>");
     const std::size_t gamma = ncx.find("<text>Gamma</text>");
@@ -185,8 +195,11 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     ASSERT_NE(gamma, std::string::npos);
     // Beta's point lies inside Alpha's: no point closes between them.
     EXPECT_EQ(ncx.substr(alpha, beta - alpha).find("</navPoint>"), std::string::npos);
-    EXPECT_NE(ncx.find("src=\"001.html#ncx2\""), std::string::npos);
+    EXPECT_NE(ncx.substr(beta, gamma - beta).find("</navPoint>"), std::string::npos);
+    for (const char* text : {"src=\"001.html\"", "src=\"001.html#ncx2\"", "src=\"001.html#ncx4\"", "src=\"002.html\""})
+        EXPECT_NE(ncx.find(text), std::string::npos) << text << ncx;
     EXPECT_NE(first.find("<a id=\"ncx2\"></a>"), std::string::npos);
+    EXPECT_NE(first.find("<a id=\"ncx4\"></a>"), std::string::npos);
     EXPECT_NE(ncx.find("content=\"2\""), std::string::npos) << "depth";
     EXPECT_NE(first.find("<h1"), std::string::npos);
     EXPECT_NE(first.find("<h2"), std::string::npos);
@@ -195,8 +208,117 @@ TEST(EpubWriter, ChaptersNavigationNotesAndLinks) {
     ASSERT_NE(link, std::string::npos) << first;
     const std::string id = first.substr(link + 15, first.find('"', link + 15) - link - 15);
     EXPECT_NE(second.find("<a id=\"" + id + "\"></a>"), std::string::npos) << id << second;
-    EXPECT_NE(second.find("Note words"), std::string::npos);
+
+    EXPECT_NE(notes.find("Note words"), std::string::npos);
     EXPECT_EQ(first.find("Note words"), std::string::npos);
+    EXPECT_LT(opf.find("idref=\"id002\""), opf.find("idref=\"idnotes\"")) << "the notes come last";
+    const std::size_t reference = first.find("href=\"notes.html#_");
+    ASSERT_NE(reference, std::string::npos) << first;
+    const std::string noteId = first.substr(reference + 18, first.find('"', reference + 18) - reference - 18);
+    EXPECT_NE(notes.find("id=\"_" + noteId + "\""), std::string::npos) << noteId;
+}
+
+// A book too large for one file keeps its top headings apart; a heading
+// directly followed by its sub-heading is one file with the sub-heading a
+// place in it; the body text before the first heading is the title page.
+// Headings at the end of the text go with the notes.
+TEST(EpubWriter, LargeBookIsCutAtTopHeadingsAndTheNotesTakeTheClosingHeading) {
+    TSaveDoc managers;
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Preface words\\par";
+    const std::string line(1000, 'y');
+    for (const char* part : {"Aleph", "Beth", "Gimel"}) {
+        rtf += std::string("\\pard\\outlinelevel0 ") + part + "\\par\\pard\\outlinelevel1 Sub" + part + "\\par";
+        for (int p = 0; p < 100; ++p) rtf += "\\pard " + std::string(part) + std::to_string(p) + " " + line + "\\par";
+    }
+    rtf += "\\pard Last{\\chftn{\\footnote\\pard\\chftn Closing note}}\\par\\pard\\outlinelevel0 Notes\\par}";
+    const std::string path = SandboxFile("large.rtf");
+    WriteBytes(path, rtf);
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    const std::string epub = SandboxFile("large.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+
+    const TBook book = Unpack(epub);
+    const std::string ncx = book.Read("Ops/toc.ncx");
+    EXPECT_NE(book.Read("Ops/001.html").find("Preface"), std::string::npos);
+    EXPECT_NE(book.Read("Ops/002.html").find("SubAleph"), std::string::npos);
+    EXPECT_NE(book.Read("Ops/003.html").find("SubBeth"), std::string::npos);
+    EXPECT_NE(book.Read("Ops/004.html").find("SubGimel"), std::string::npos);
+    EXPECT_EQ(book.Read("Ops/005.html"), "");
+    EXPECT_NE(ncx.find("<text>Title page</text>"), std::string::npos) << ncx;
+    EXPECT_NE(ncx.find("src=\"002.html#ncx2\""), std::string::npos) << "SubAleph inside Aleph's file";
+    const std::string notes = book.Read("Ops/notes.html");
+    EXPECT_NE(notes.find("Closing note"), std::string::npos);
+    EXPECT_NE(notes.find("<h1>Notes</h1>"), std::string::npos) << notes.substr(0, 1500);
+    EXPECT_NE(ncx.find("<text>Notes</text>"), std::string::npos);
+}
+
+// Fonts: not saved, no rule names one; saved, the rules name them; saved
+// and embedded, the font files of the families and styles used are in the
+// book with rules that name them, except the families asked not to be.
+TEST(EpubWriter, FontsNamedEmbeddedOrLeftOut) {
+    const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!FileExists(regular)) GTEST_SKIP() << "no DejaVu fonts";
+    TSaveDoc managers;
+    const std::string path = SandboxFile("fonts.rtf");
+    WriteBytes(path,
+               "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\fmodern DejaVu Sans Mono;}}"
+               "\\pard\\f0 Plain words {\\b bold words} {\\f1 mono words}\\par}");
+    TDoc doc{true};
+    TRecordedPrompts prompts;
+    ASSERT_TRUE(LoadFile(doc, path, prompts));
+    for (const Integer saving : {0, 1, 2}) {
+        TEbookOptions options = TEbookOptions::FromDocument(doc);
+        options.FontSaving = saving;
+        options.FontEmbedExceptions = {"dejavu sans mono"};
+        const std::string epub = SandboxFile("fonts" + std::to_string(saving) + ".epub");
+        ASSERT_EQ(SaveDocumentAsEpubTo(doc, epub, options), 0);
+        ExpectEpubCheckAccepts(epub);
+        const TBook book = Unpack(epub);
+        const std::string chapter = book.Read("Ops/001.html");
+        const std::string css = book.Read("Ops/style.css");
+        const std::string opf = book.Read("Ops/content.opf");
+        EXPECT_EQ(chapter.find("font-family") != std::string::npos, saving != 0) << saving;
+        EXPECT_EQ(css.find("@font-face") != std::string::npos, saving == 2) << css;
+        if (saving != 2) continue;
+        for (const char* text :
+             {"@font-face{font-family:\"DejaVu Sans\";font-style:normal;font-weight:normal;src:url(fonts/DejaVuSans.ttf)}",
+              "@font-face{font-family:\"DejaVu Sans\";font-style:normal;font-weight:bold;src:url(fonts/DejaVuSans-Bold.ttf)}"})
+            EXPECT_NE(css.find(text), std::string::npos) << text << css;
+        EXPECT_EQ(css.find("Mono"), std::string::npos) << "an exception is not embedded";
+        EXPECT_EQ(book.Read("Ops/fonts/DejaVuSans.ttf"), ReadBytes(regular));
+        EXPECT_NE(opf.find("id=\"idfont1\" href=\"fonts/DejaVuSans"), std::string::npos) << opf;
+        EXPECT_NE(opf.find("media-type=\"application/vnd.ms-opentype\""), std::string::npos);
+    }
+}
+
+// The same picture twice is one file of the book with one manifest item.
+TEST(EpubWriter, IdenticalPicturesAreStoredOnce) {
+    TSaveDoc d;
+    const std::string file = WriteSandboxFile("logo.png", PngBytes(40, 30, [](int x, int) { return x < 20 ? 0xFFu : 0xFF0000u; }));
+    for (int k = 0; k < 2; ++k) {
+        d.NewPar();
+        TShape* shape = d.doc->CreateShapeFromFile(file, pkDetect, cfSilent);
+        ASSERT_NE(shape, nullptr);
+        d.Text("Logo ").Char(tcShape, shape->Handle(), ccShape).End();
+    }
+    const std::string epub = SandboxFile("logos.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    std::vector<std::string> images;
+    for (const std::string& name : book.Names)
+        if (name.rfind("Ops/images_files/", 0) == 0) images.push_back(name.substr(4));
+    ASSERT_EQ(images.size(), 1u);
+    const std::string chapter = book.Read("Ops/001.html");
+    const std::string src = "src=\"" + images.front() + "\"";
+    const std::size_t once = chapter.find(src);
+    ASSERT_NE(once, std::string::npos) << chapter;
+    EXPECT_NE(chapter.find(src, once + 1), std::string::npos) << "both pictures show the one file";
+    const std::string opf = book.Read("Ops/content.opf");
+    EXPECT_EQ(opf.find("image/png"), opf.rfind("image/png")) << opf;
 }
 
 // A book made with every option: the metadata texts reach the package,
@@ -238,8 +360,8 @@ TEST(EpubWriter, OptionsGiveMetadataCoverGuideAndMargins) {
           "<dc:date>2012-07</dc:date>", ">ISBN 123</dc:identifier>", "<dc:coverage>Everywhere</dc:coverage>",
           "<dc:rights>All rights</dc:rights>", "name=\"price\" content=\"USD 2.99\"", "name=\"cover\" content=\"cover\"",
           "id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\"", "idref=\"idcover\" linear=\"no\"",
-          "type=\"cover\" title=\"Cover\" href=\"cover.html\"", "type=\"toc\" title=\"Table of Contents\" href=\"001.html\"",
-          "type=\"text\" title=\"Beginning\" href=\"002.html\""})
+          "type=\"cover\" title=\"Cover\" href=\"cover.html\"", "type=\"toc\" title=\"Table of Contents\" href=\"001.html#a",
+          "type=\"text\" title=\"Beginning\" href=\"001.html#a"})
         EXPECT_NE(opf.find(text), std::string::npos) << text << "\n" << opf;
     EXPECT_LT(opf.find("idref=\"idcover\""), opf.find("idref=\"id001\"")) << "the cover comes first";
     EXPECT_EQ(book.Read("Ops/images/cover.png"), ReadBytes(options.CoverFile));
@@ -314,6 +436,40 @@ TEST(EpubWriter, SizeLimitCutsLongTextIntoChapters) {
         for (int p = 0; p < 200; p += 37) EXPECT_NE(text.find("Para" + std::to_string(p) + " "), std::string::npos) << p;
         if (limit) ExpectEpubCheckAccepts(epub);
     }
+}
+
+// A metafile picture is in the book as its drawing: a PNG of the size the
+// picture shows at, drawn on white, with something drawn.
+TEST(EpubWriter, MetafilePicturesAreDrawnIntoTheBook) {
+    TSaveDoc d;
+    d.NewPar();
+    TShape* shape = d.doc->CreateShapeFromFile(SourcePath("tests/platform/gui/metafiles/santa.wmf"), pkDetect, cfSilent);
+    ASSERT_NE(shape, nullptr);
+    d.Text("Santa ").Char(tcShape, shape->Handle(), ccShape).End();
+    const std::string epub = SandboxFile("santa.epub");
+    ASSERT_EQ(SaveDocumentAsEpubTo(*d.doc, epub), 0);
+    ExpectEpubCheckAccepts(epub);
+    const TBook book = Unpack(epub);
+    std::string picture;
+    for (const std::string& name : book.Names)
+        if (name.rfind("Ops/images_files/", 0) == 0) picture = name;
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.substr(picture.size() - 4), ".png");
+    const std::string bytes = book.Read(picture);
+    TBitmap drawn;
+    ASSERT_TRUE(DecodePngToBitmap(bytes.data(), bytes.size(), drawn));
+    Integer w = 0, h = 0;
+    shape->GetRenderSize(w, h);
+    EXPECT_EQ(drawn.Width(), w);
+    EXPECT_EQ(drawn.Height(), h);
+    int white = 0, inked = 0;
+    for (int y = 0; y < drawn.Height(); ++y)
+        for (int x = 0; x < drawn.Width(); ++x) {
+            const Byte* p = static_cast<const Byte*>(drawn.ScanLine(y)) + x * 4;
+            (p[0] == 255 && p[1] == 255 && p[2] == 255 ? white : inked) += 1;
+        }
+    EXPECT_GT(white, 0) << "drawn on white";
+    EXPECT_GT(inked, drawn.Width() * drawn.Height() / 20);
 }
 
 TEST(EpubWriter, AuthorsFiledBySurname) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/MetafilePlayer.h"
 #include "platform/gui/PngDecode.h"
+#include "platform/fonts/Fonts.h"
 
 namespace {
 
@@ -235,6 +237,86 @@ TEST(MetafilePlayer, TextIsDrawnInTheRecordsFontAndColour) {
         }
     EXPECT_GT(blue, 200);
     EXPECT_EQ(outside, 0);
+}
+
+// Text given as the font's glyph indices draws the glyphs the same text
+// of characters draws.
+TEST(MetafilePlayer, TextOfGlyphIndicesDrawsThoseGlyphs) {
+    LOGFONT logFont;
+    logFont.lfHeight = -40;
+    logFont.lfWeight = 700;
+    logFont.lfFaceName = "Arial";
+    HFONT font = CreateFontIndirect(logFont);
+    ASSERT_NE(font, HFONT(0));
+    Word glyphs[2] = {0, 0};
+    Integer advances[2] = {0, 0};
+    ASSERT_TRUE(GetFontGlyphsW(font, u"HH", 2, glyphs, advances));
+    DeleteObject(font);
+    ASSERT_NE(glyphs[0], 0);
+    const auto text = [](Integer options, Integer first, Integer second) {
+        TEmf e;
+        e.Rec(82, {1, -40, 0, 0, 0, 700, 0, 0, 'A' | ('r' << 16), 'i' | ('a' << 16), 'l', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0, 0, 0, 0});
+        e.Rec(37, {1}).Rec(24, {Blue}).Rec(18, {1});
+        e.Rec(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 2, 76, options, 0, 0, 0, 0, 0, first | (second << 16)});
+        return Render(e.End(), 100, 100);
+    };
+    std::unique_ptr<TBitmap> chars = text(0, 'H', 'H');
+    std::unique_ptr<TBitmap> indices = text(0x10, glyphs[0], glyphs[1]);
+    int inked = 0, differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            inked += At(*indices, x, y) != 0xFFFFFF;
+            differing += At(*indices, x, y) != At(*chars, x, y);
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(differing, 0);
+}
+
+// A STRETCHDIBITS record of a 4 x 4 bitmap of three colours (white, and
+// two more) onto the whole 100 x 100 frame.
+std::vector<Byte> StretchedBitmap(Integer compression, Integer bits, std::vector<Byte> rows) {
+    while (rows.size() % 4 != 0) rows.push_back(0);
+    const Integer header = 80, info = 40 + 3 * 4;
+    TEmf e;
+    e.Ints({81, Integer(header + info + rows.size()), 0, 0, 99, 99, 0, 0, 0, 0, 4, 4, header, info,
+            Integer(header + info), Integer(rows.size()), 0, 0x00CC0020, 100, 100});
+    e.Ints({40, 4, 4, 1 | (bits << 16), compression, Integer(rows.size()), 0, 0, 3, 0});
+    e.Ints({0xFFFFFF, 0xFF0000, 0x0000FF});
+    e.Bytes.insert(e.Bytes.end(), rows.begin(), rows.end());
+    return e.End();
+}
+
+// Run-length coded bitmaps (8 and 4 bits a pixel) draw the pixels of the
+// same bitmap stored plainly: runs, literal pixels, line ends, and a skip
+// that leaves the page showing where the plain bitmap has white.
+TEST(MetafilePlayer, RunLengthCodedBitmapsDrawTheirPixels) {
+    // Bottom row first: two of colour 1 and two of colour 2; 1, 2, 1, 2;
+    // a row of white; four of colour 2.
+    std::unique_ptr<TBitmap> plain = Render(StretchedBitmap(0, 8, {1, 1, 2, 2, 1, 2, 1, 2, 0, 0, 0, 0, 2, 2, 2, 2}), 100, 100);
+    const struct {
+        const char* Name;
+        Integer Compression, Bits;
+        std::vector<Byte> Rows;
+    } cases[] = {
+        {"8 bits", 1, 8, {2, 1, 2, 2, 0, 0, 0, 4, 1, 2, 1, 2, 0, 0, 0, 2, 0, 1, 4, 2, 0, 1}},
+        {"4 bits", 2, 4, {2, 0x11, 2, 0x22, 0, 0, 0, 4, 0x12, 0x12, 0, 0, 0, 2, 0, 1, 4, 0x22, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TBitmap> b = Render(StretchedBitmap(c.Compression, c.Bits, c.Rows), 100, 100);
+        int inked = 0, differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                int ours[3], expected[3];
+                Pixel(*b, x, y, ours);
+                Pixel(*plain, x, y, expected);
+                inked += ours[0] + ours[1] + ours[2] < 600;
+                for (int k = 0; k < 3; ++k) differing += std::abs(ours[k] - expected[k]) > 3;
+            }
+        EXPECT_GT(inked, 7000);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(MetafilePlayer, DamagedMetafilesDrawWhatTheyCanAndNothingElse) {
