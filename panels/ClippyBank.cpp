@@ -301,6 +301,12 @@ void TClippyBank::AppendSelection(TDoc& source) {
     clipDoc_->SetModified(true);
 }
 
+std::unique_ptr<TDoc> TClippyBank::CopyOfSelection(TDoc& source) {
+    TClippyBank bank(&source);
+    bank.AppendSelection(source);
+    return std::move(bank.clipDoc_);
+}
+
 void TClippyBank::PasteInto(TDoc& target) const {
     target.PerformOperation(otPasteClipBank, {clipDoc_.get()});
 }
