@@ -5,5 +5,5 @@
 
 #include "document/model/FormatRecords.h"
 #include "dialogs/ParFormat.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/SysTypes.h"

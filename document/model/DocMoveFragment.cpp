@@ -19,7 +19,7 @@
 #include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
 #include "document/model/SelectionCopy.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/system/Memory.h"
 

@@ -22,7 +22,7 @@
 #include "document/model/FormatRecords.h"
 #include "document/model/TemplateDoc.h"
 #include "document/model/WritingTarget.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/system/Memory.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/WideStringList.h"

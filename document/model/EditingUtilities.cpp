@@ -8,7 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/FormatRecords.h"
 #include "document/model/Par.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/text/CodePages.h"

@@ -14,7 +14,7 @@
 
 #include "document/model/DocPosition.h"
 #include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 

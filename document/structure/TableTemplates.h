@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 
 class TDoc;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/text/CodePages.h"
 

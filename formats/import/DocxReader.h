@@ -31,7 +31,7 @@
 
 #include "document/model/FormatRecords.h"
 #include "document/model/Section.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/export/XML.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/export/XML.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"

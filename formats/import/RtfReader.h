@@ -22,7 +22,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -4,7 +4,7 @@
 
 #include "document/model/DocObjectTable.h"
 #include "document/model/FormatRecords.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 TEST(DocObjectTable, HandlesFindTheirObjectsOfTheRightKind) {
     TDocObjectTable table;

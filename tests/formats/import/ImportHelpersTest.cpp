@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadRepairs.h"
 
