@@ -13,7 +13,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"

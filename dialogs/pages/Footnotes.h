@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "document/model/InsertNoteOptions.h"
 #include "foundation/controls/UpDownEdit.h"

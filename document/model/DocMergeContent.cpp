@@ -25,7 +25,7 @@
 #include "document/model/Field.h"
 #include "document/model/FieldInstructions.h"
 #include "document/model/TableRow.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/FormatStyleListInfo.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/Style.h"

@@ -19,7 +19,7 @@
 #include "document/model/DocObjectTable.h"
 #include "document/model/DocPosition.h"
 #include "document/model/DocProps.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/TemplateDoc.h"
 #include "document/model/WritingTarget.h"
 #include "document/model/TableRow.h"

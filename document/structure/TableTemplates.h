@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 
 class TDoc;

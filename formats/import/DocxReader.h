@@ -29,7 +29,7 @@
 #include <set>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "document/model/TableRow.h"
 #include "formats/export/XML.h"

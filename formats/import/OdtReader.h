@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 #include "formats/export/XML.h"
 #include "foundation/system/Memory.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"

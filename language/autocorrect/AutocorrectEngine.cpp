@@ -7,7 +7,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/EditingUtilities.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "document/model/PostActions.h"

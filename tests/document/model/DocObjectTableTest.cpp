@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "document/model/DocObjectTable.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Field.h"
 
 TEST(DocObjectTable, HandlesFindTheirObjectsOfTheRightKind) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/EditingUtilities.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/TableRow.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadRepairs.h"

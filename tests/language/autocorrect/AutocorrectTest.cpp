@@ -11,7 +11,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
