@@ -15,7 +15,7 @@
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/structure/TableConversion.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogs/format/ColorPalComboBox.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/controls/EditW.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/controls/ValidationEdit.h"

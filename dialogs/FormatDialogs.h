@@ -3,7 +3,7 @@
 // (the Paragraph Format dialog, declared in ParFormat.h, and the records
 // they edit).
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "dialogs/ParFormat.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/SysTypes.h"

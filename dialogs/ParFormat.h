@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"

@@ -4,7 +4,7 @@
 // display name), the two program-wide patterns the Find and Replace
 // commands use, and the option bits of those commands.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 // A record with every slot UndefinedAttr (usable before the shared

@@ -13,7 +13,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
@@ -299,6 +299,12 @@ void TClippyBank::AppendSelection(TDoc& source) {
     if (IsDocRangeEmpty(all) || !WriteRangeRtf(gathered, all, rtf)) return;
     PasteRtfAtCaret(*clipDoc_, rtf);
     clipDoc_->SetModified(true);
+}
+
+std::unique_ptr<TDoc> TClippyBank::CopyOfSelection(TDoc& source) {
+    TClippyBank bank(&source);
+    bank.AppendSelection(source);
+    return std::move(bank.clipDoc_);
 }
 
 void TClippyBank::PasteInto(TDoc& target) const {

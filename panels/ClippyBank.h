@@ -30,6 +30,9 @@ public:
     // The Rizuda Zida: read from its file when there is one, else from the
     // template. A file that cannot be read leaves the template's bank.
     static std::unique_ptr<TClippyBank> LoadClippyBank();
+    // A scratch clip document with the source's selection appended: the
+    // selection copy service of the model (document/model/SelectionCopy.h).
+    static std::unique_ptr<TDoc> CopyOfSelection(TDoc& source);
 
     TDoc& ClipDoc() const { return *clipDoc_; }
     // The main text without the final paragraph mark that every clip

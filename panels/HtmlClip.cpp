@@ -4,7 +4,7 @@
 #include "panels/HtmlClip.h"
 
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/text/CodePages.h"
 
 namespace {

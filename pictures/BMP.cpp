@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pictures/PictureLimits.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::unique_ptr<TBitmap> ReadBmp(const std::vector<Byte>& b) {
     }
     if (compression == 3 && bits != 32) Abort();
     const Int64 rowBytes = ((Int64(width) * bits + 31) / 32) * 4;
-    if (rowBytes * height > (Int64(1) << 30) || offBits + rowBytes * height > Int64(b.size())) Abort();
+    if (rowBytes * height > MaxPictureBytes || offBits + rowBytes * height > Int64(b.size())) Abort();
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(format);
     // The colour table goes into the picture once it has its size (a

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/Main.h"
+#include "foundation/app/ProgramStatus.h"
 
 namespace qrv {
 namespace {
@@ -16,7 +16,7 @@ LongWord PixelNumber(const Byte* p) { return LongWord(p[0]) | (LongWord(p[1]) <<
 RGBQUAD QuadOfNumber(LongWord c) { return RGBQUAD{Byte(c), Byte(c >> 8), Byte(c >> 16), 0}; }
 
 void SetProgress(Integer position) {
-    if (TMainForm* main = GetMainForm()) main->SetProgressPosition(position);
+    if (IProgramStatus* status = GetProgramStatus()) status->SetProgressPosition(position);
 }
 
 // A fresh bitmap of the given size and format with a full palette.

@@ -6,14 +6,13 @@
 #include <new>
 
 #include "pictures/ColorReduction.h"
+#include "pictures/PictureLimits.h"
 #include "platform/gui/Canvas.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace qrv {
 namespace {
-
-// The largest decoded frame accepted, in bytes of bitmap memory.
-constexpr Int64 kMaxPictureBytes = Int64(1) << 30;
 
 // Reads a GIF held in memory; every read is bounds-checked.
 class Cursor {
@@ -51,7 +50,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-Integer Word16(const Byte* p) { return Integer(p[0] | (p[1] << 8)); }
 
 // Bits per index for a colour count that is a power of two from 2 to 256.
 int BitsOfCount(Integer count) {
@@ -498,7 +496,7 @@ TBitmap& TGIFFrame::Bitmap() {
         if (bpi < 1 || bpi > 8) Abort();
         const int bits = bpi == 1 ? 1 : bpi <= 4 ? 4 : 8;
         const Int64 stride = ((Int64(item_->width) * bits + 31) / 32) * 4;
-        if (item_->width <= 0 || item_->height <= 0 || stride * item_->height > kMaxPictureBytes) Abort();
+        if (item_->width <= 0 || item_->height <= 0 || stride * item_->height > MaxPictureBytes) Abort();
         // A frame larger than its data could describe is refused before its
         // memory is allocated; shorter data leaves the rest at entry 0.
         std::vector<Byte> codes = JoinedCodes(item_->data);
@@ -586,8 +584,8 @@ void TGIFImage::Read(TStream& stream, Int64 budget) {
     if (std::toupper(head[0]) != 'G' || std::toupper(head[1]) != 'I' || std::toupper(head[2]) != 'F') Abort();
     Byte screen[7];
     in.Read(screen, 7);
-    screenWidth_ = Word16(screen);
-    screenHeight_ = Word16(screen + 2);
+    screenWidth_ = ReadLE16(screen);
+    screenHeight_ = ReadLE16(screen + 2);
     if (screen[4] & 0x80) {
         global_->bitsPerIndex = Byte((screen[4] & 7) + 1);
         global_->count = 1 << global_->bitsPerIndex;
@@ -627,10 +625,10 @@ void TGIFImage::Read(TStream& stream, Int64 budget) {
             in.Read(item.data.data() + at, n);
             if (n == 0) break;
         }
-        frame->left_ = Word16(d);
-        frame->top_ = Word16(d + 2);
-        item.width = Word16(d + 4) != 0 ? Word16(d + 4) : screenWidth_;
-        item.height = Word16(d + 6) != 0 ? Word16(d + 6) : screenHeight_;
+        frame->left_ = ReadLE16(d);
+        frame->top_ = ReadLE16(d + 2);
+        item.width = ReadLE16(d + 4) != 0 ? ReadLE16(d + 4) : screenWidth_;
+        item.height = ReadLE16(d + 6) != 0 ? ReadLE16(d + 6) : screenHeight_;
         item.flags = d[8];
         if (!frame->localTable_) {
             item.table.count = global_->count;

@@ -4,12 +4,12 @@
 #include <new>
 #include <vector>
 
+#include "pictures/PictureLimits.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace qrv {
 namespace {
-
-constexpr Int64 kMaxPictureBytes = Int64(1) << 30;
 
 std::vector<Byte> ReadRest(TStream& stream) {
     const Int64 left = stream.Size() - stream.Position();
@@ -18,7 +18,6 @@ std::vector<Byte> ReadRest(TStream& stream) {
     return bytes;
 }
 
-int Word16(const Byte* p) { return p[0] | (p[1] << 8); }
 
 }  // namespace
 }  // namespace qrv
@@ -28,8 +27,8 @@ void TPCXImage::LoadFromStream(TStream& stream) {
     Byte h[128];
     if (stream.Read(h, 128) != 128) Abort();
     const int bpp = h[3], planes = h[65];
-    const int xmin = Word16(h + 4), ymin = Word16(h + 6), xmax = Word16(h + 8), ymax = Word16(h + 10);
-    const int bytesPerLine = Word16(h + 66);
+    const int xmin = ReadLE16(h + 4), ymin = ReadLE16(h + 6), xmax = ReadLE16(h + 8), ymax = ReadLE16(h + 10);
+    const int bytesPerLine = ReadLE16(h + 66);
     if (h[0] != 10 || (h[1] != 0 && h[1] != 2 && h[1] != 5) || (planes != 1 && planes != 3 && planes != 4)) Abort();
     if ((bpp != 1 && bpp != 4 && bpp != 8) || xmax < xmin || ymax < ymin) Abort();
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
@@ -38,11 +37,11 @@ void TPCXImage::LoadFromStream(TStream& stream) {
                                 : total == 8             ? TPixelFormat::pf8bit
                                                          : TPixelFormat::pf24bit;
     const int bits = format == TPixelFormat::pf4bit ? 4 : format == TPixelFormat::pf8bit ? 8 : 24;
-    if (((Int64(width) * bits + 31) / 32) * 4 * height > kMaxPictureBytes) Abort();
+    if (((Int64(width) * bits + 31) / 32) * 4 * height > MaxPictureBytes) Abort();
     // Each plane row must hold the picture's width; the plane rows of all
     // lines are held at once, so they come under the same limit.
     const Int64 lineBytes = Int64(planes) * bytesPerLine;
-    if (bytesPerLine < (Int64(width) * bpp + 7) / 8 || lineBytes * height > kMaxPictureBytes) Abort();
+    if (bytesPerLine < (Int64(width) * bpp + 7) / 8 || lineBytes * height > MaxPictureBytes) Abort();
 
     try {
         Decode(stream, h, width, height, bpp, planes, bytesPerLine, format);

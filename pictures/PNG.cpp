@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "pictures/PictureLimits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MulDiv.h"
 
@@ -30,10 +31,6 @@ constexpr LongWord kIDAT = TypeCode("IDAT");
 constexpr LongWord kIEND = TypeCode("IEND");
 constexpr LongWord kGAMA = TypeCode("gAMA");
 constexpr LongWord kTRNS = TypeCode("tRNS");
-
-// The largest picture accepted, in bytes of bitmap memory: keeps a damaged
-// header from asking for an allocation that cannot succeed.
-constexpr Int64 kMaxPictureBytes = Int64(1) << 30;
 
 LongWord ReadBE32(const Byte* p) {
     return (LongWord(p[0]) << 24) | (LongWord(p[1]) << 16) | (LongWord(p[2]) << 8) | LongWord(p[3]);
@@ -222,7 +219,7 @@ private:
             format = TPixelFormat::pf4bit, bits = 4;
         }
         const Int64 stride = ((Int64(h_.width) * bits + 31) / 32) * 4;
-        if (stride * Int64(h_.height) > kMaxPictureBytes) Abort();
+        if (stride * Int64(h_.height) > MaxPictureBytes) Abort();
         bitmap_.SetSize(0, 0);
         bitmap_.SetPixelFormat(format);
         try {

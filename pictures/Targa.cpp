@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "pictures/PictureLimits.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace qrv {
 namespace {
-
-constexpr Int64 kMaxPictureBytes = Int64(1) << 30;
 
 // The file after the header, bounds-checked; bytes it lacks read as zero.
 class Source {
@@ -30,7 +30,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-int Word16(const Byte* p) { return p[0] | (p[1] << 8); }
 
 }  // namespace
 }  // namespace qrv
@@ -40,12 +39,12 @@ void TTargaImage::LoadFromStream(TStream& stream) {
     Byte h[18];
     if (stream.Read(h, 18) != 18) Abort();
     const int type = h[2], depth = h[16], descriptor = h[17];
-    const int width = Word16(h + 12), height = Word16(h + 14);
+    const int width = ReadLE16(h + 12), height = ReadLE16(h + 14);
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) Abort();
     if (depth != 1 && depth != 8 && depth != 16 && depth != 24 && depth != 32) Abort();  // depth 4 is not decoded
     const TPixelFormat format = depth == 1 ? TPixelFormat::pf1bit : depth == 8 ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
     const int bits = depth == 1 ? 1 : depth == 8 ? 8 : 24;
-    if (((Int64(width) * bits + 31) / 32) * 4 * height > kMaxPictureBytes) Abort();
+    if (((Int64(width) * bits + 31) / 32) * 4 * height > MaxPictureBytes) Abort();
 
     Source in(stream);
     in.Skip(h[0]);
@@ -59,7 +58,7 @@ void TTargaImage::LoadFromStream(TStream& stream) {
     // The palette in 6-bit units, as the colour map gives it.
     std::array<std::array<int, 3>, 256> map{};
     if (h[1] != 0) {
-        const int first = Word16(h + 3), count = Word16(h + 5), entryBits = h[7];
+        const int first = ReadLE16(h + 3), count = ReadLE16(h + 5), entryBits = h[7];
         for (int i = 0; i < count; ++i) {
             std::array<int, 3> rgb{};
             if (entryBits == 15 || entryBits == 16) {

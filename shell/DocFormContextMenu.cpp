@@ -17,7 +17,7 @@
 #include "document/model/Par.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/tables/MenuResources.h"

@@ -98,6 +98,7 @@ TMainForm* GetMainForm() {
 
 void SetMainForm(TMainForm* form) {
     mainForm = form;
+    SetProgramStatus(form);
     HookLoadStatus(form);
 }
 
@@ -267,6 +268,10 @@ void TMainForm::UpdateUI() {
     }
 }
 
+void TMainForm::UpdatePendingUI() {
+    if (UIUpdatePending) UpdateUI();
+}
+
 void TMainForm::Idle() {
     if (InEmergency || StartupPending) return;
     if (UIUpdatePending || StatusRefreshPending || SelectionMoved) {
@@ -302,6 +307,10 @@ void TMainForm::EndProgress(bool showFull) {
     ProgressActive = false;
     if (statusBar_) statusBar_->SetMessage(0, AnsiString());
     if (statusBar_ && statusBar_->Visible() != StatusBarWanted(false)) ArrangeControls();
+}
+
+void TMainForm::SetStatusMessage(Byte mode, const AnsiString& text) {
+    if (statusBar_) statusBar_->SetMessage(mode, text);
 }
 
 void TMainForm::SaveStatusMessage() {

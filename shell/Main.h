@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/forms/CommandForm.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/rtl/SysTypes.h"
@@ -24,7 +25,7 @@ class TStatusBar;
 class TMdiClient;
 class TWrongLanguageDetector;
 
-class TMainForm : public TCommandForm, public IInstanceReceiver {
+class TMainForm : public TCommandForm, public IInstanceReceiver, public IProgramStatus {
 public:
     TMainForm();
     ~TMainForm() override;
@@ -53,14 +54,16 @@ public:
     void RequestUIUpdate() { UIUpdatePending = true; }
     // Carries out a pending refresh at once.
     void UpdateUI();
+    void UpdatePendingUI() override;
     // One pass of the idle work: the pending refresh, one queued message
     // box, the single-instance requests waiting.
     void Idle();
 
     // Progress mode of the status bar: 0 .. maximum, with a message.
-    void BeginProgress(Integer maximum, const AnsiString& message);
-    void SetProgressPosition(Integer position);
-    void EndProgress(bool showFull);
+    void BeginProgress(Integer maximum, const AnsiString& message) override;
+    void SetProgressPosition(Integer position) override;
+    void EndProgress(bool showFull) override;
+    void SetStatusMessage(Byte mode, const AnsiString& text) override;
     // A message of its own in the status bar (a linked picture being
     // downloaded while a document opens): SaveStatusMessage keeps what the
     // bar shows, RestoreStatusMessage brings back what the matching save
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<TInstanceServer> instanceServer_;
 };
 
-// The main window; nullptr before it exists and after it is gone.
+// The main window; nullptr before it exists and after it is gone. Setting
+// it also makes it the program status (foundation/app/ProgramStatus.h).
 TMainForm* GetMainForm();
 void SetMainForm(TMainForm* form);

@@ -12,7 +12,7 @@
 
 #include <array>
 
-#include "document/structure/FieldResults.h"
+#include "document/model/FieldResults.h"
 #include "platform/gui/Timer.h"
 #include "platform/gui/WinControl.h"
 #include "platform/rtl/SysTypes.h"

@@ -1,5 +1,9 @@
 // The word processor's entry point.
 
+#include "commands/ProgramServices.h"
 #include "shell/ProgramMain.h"
 
-int main(int argc, char** argv) { return ProgramMain(argc, argv); }
+int main(int argc, char** argv) {
+    InstallProgramServices();
+    return ProgramMain(argc, argv);
+}

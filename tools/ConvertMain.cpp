@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/ProgramServices.h"
 #include "document/layout/DocPrint.h"
 #include "document/model/Document.h"
 #include "formats/export/DocSavingOptions.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     // The toolkit's notes about the missing session (no runtime folder)
     // would break the one-line report.
     setenv("QT_LOGGING_RULES", "*.warning=false", 0);
+    InstallProgramServices();
     bool times = false;
     std::string in, out;
     for (int i = 1; i < argc; ++i) {

@@ -9,7 +9,7 @@
 #include "dialogs/fields/XEForm.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "panels/board/BookmarkPage.h"
 #include "panels/board/ControlBoard.h"
 #include "panels/board/DocMapPage.h"

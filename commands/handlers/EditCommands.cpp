@@ -21,7 +21,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/text/CodePages.h"

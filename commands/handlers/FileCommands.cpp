@@ -19,7 +19,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/structure/SectionFormatChange.h"
+#include "document/model/SectionFormatChange.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/WebPageExport.h"
 #include "formats/import/DocOpeningOptions.h"

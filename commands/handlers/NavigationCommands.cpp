@@ -19,7 +19,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

@@ -14,7 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/OperationTypes.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/forms/MessageDlg.h"
 #include "panels/ClipboardManager.h"
 #include "panels/board/SelectionPage.h"

@@ -8,7 +8,7 @@
 #include "commands/toolbars/ToolbarManager.h"
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/gui/Gdi.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dialogs/format/EditTabStopFrm.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"

@@ -4,7 +4,7 @@
 // runs of underscores, centred on a 22-inch page without margins, with the
 // character record applied to the sample alone.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
-#include "document/structure/notes/InsertNoteOptions.h"
+#include "document/model/InsertNoteOptions.h"
 #include "foundation/controls/UpDownEdit.h"
 #include "foundation/forms/DlgFormManager.h"
 #include "foundation/forms/StdDlgForm.h"

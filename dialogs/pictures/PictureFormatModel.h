@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/ShapeProps.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -6,7 +6,7 @@
 
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "foundation/fonts/FontManager.h"

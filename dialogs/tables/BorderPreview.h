@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/gui/WinControl.h"
 
 class TBorderPreview : public TWinControl {

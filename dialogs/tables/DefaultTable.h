@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/Strings.h"
 
 class TDoc;

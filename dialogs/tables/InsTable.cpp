@@ -10,7 +10,7 @@
 #include "dialogs/tables/TableDialogLayout.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/structure/TableMap.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -10,6 +10,7 @@
 #include "commands/handlers/CommandHandlers.h"
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/FormEx.h"
 #include "foundation/forms/MessageDlg.h"
@@ -29,8 +30,6 @@
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
-#include "shell/Main.h"
-#include "shell/StatusBar.h"
 
 namespace {
 
@@ -239,8 +238,8 @@ void TOverusedWordsForm::WndProc(TMessage& message) {
     if (message.Msg == WM_ACTIVATE && ready_) {
         if (message.WParam != 0) {
             RefreshFrequencies(false);
-        } else if (TMainForm* main = GetMainForm(); main != nullptr && main->StatusBar() != nullptr) {
-            main->StatusBar()->SetMessage(0, AnsiString());
+        } else if (IProgramStatus* status = GetProgramStatus()) {
+            status->SetStatusMessage(0, AnsiString());
         }
     }
     TFloatingNonModalForm::WndProc(message);
@@ -532,8 +531,8 @@ void TOverusedWordsForm::FindSentBtnClick(bool next) {
     if (found) {
         repetition_.clear();
         SelectRanges(*doc, {found->Range});
-        if (TMainForm* main = GetMainForm(); main != nullptr && main->StatusBar() != nullptr)
-            main->StatusBar()->SetMessage(2, Format("Words in sentence: %d", found->Words));
+        if (IProgramStatus* status = GetProgramStatus())
+            status->SetStatusMessage(2, Format("Words in sentence: %d", found->Words));
     } else if ((GetCommandManager().State & TCommandManager::sbBrowsing) == 0) {
         ShowInfoMessage("No overlong sentences.");
     }

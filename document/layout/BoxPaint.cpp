@@ -28,8 +28,8 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
-#include "document/structure/TableRow.h"
+#include "document/model/Field.h"
+#include "document/model/TableRow.h"
 #include "foundation/graphics/ServiceBitmap.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "document/layout/CellBox.h"
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 
 void TCellBox::GetCellEdges(Integer& left, Integer& right) const {
     const Integer cells = Row ? Row->Record.UsedCells() : 0;

@@ -18,7 +18,7 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"

@@ -18,7 +18,7 @@
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialogs/DialogEntryPoints.h"
 #include "document/layout/HyphenationService.h"
 #include "document/layout/Line.h"
 #include "document/model/CompoundFragment.h"
@@ -91,8 +90,11 @@ void HyphenateParagraph(TDoc& doc, Integer par, Integer from, Integer to, THyphe
         }
         if (points.empty()) continue;
         doc.Select(word.Par, word.Start, word.Par, word.Start + word.Length, slNoUIUpdate);
-        const Integer chosen = ExecuteManualHyphenationDialog(plain, doc.GetLanguageAt(par, word.Start), points, 0,
-                                                              static_cast<Integer>(plain.size()));
+        const Integer chosen =
+            ManualHyphenationDialog != nullptr
+                ? ManualHyphenationDialog(plain, doc.GetLanguageAt(par, word.Start), points, 0,
+                                          static_cast<Integer>(plain.size()))
+                : -2;
         if (chosen == -2) {
             run.Cancelled = true;
             return;

@@ -9,15 +9,16 @@
 #include <cmath>
 #include <memory>
 
-#include "commands/CommandIds.h"
 #include "document/layout/Box.h"
 #include "document/layout/Line.h"
 #include "document/layout/Page.h"
+#include "document/layout/PrintCommands.h"
 #include "document/layout/PrintDlg.h"
 #include "document/layout/TwoSidePrint.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
+#include "document/model/SelectionCopy.h"
 #include "foundation/app/CommandLine.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
@@ -28,7 +29,6 @@
 #include "foundation/styles/StyleList.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/tables/PaperSizes.h"
-#include "panels/ClippyBank.h"
 #include "pictures/ColorReduction.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Canvas.h"
@@ -92,11 +92,11 @@ private:
 // shown for the job and hidden again afterwards.
 class TWhiteSpaceShown {
 public:
-    explicit TWhiteSpaceShown(TDoc& doc) : doc_(doc), hidden_(IsWhiteSpaceHidden(doc)) {
-        if (hidden_) doc_.RunCommand(cmToggleWhiteSpace);
+    explicit TWhiteSpaceShown(TDoc& doc) : doc_(doc), hidden_(IsWhiteSpaceHidden(doc) && PrintCommands.ToggleWhiteSpace) {
+        if (hidden_) PrintCommands.ToggleWhiteSpace(doc_);
     }
     ~TWhiteSpaceShown() {
-        if (hidden_) doc_.RunCommand(cmToggleWhiteSpace);
+        if (hidden_) PrintCommands.ToggleWhiteSpace(doc_);
     }
     TWhiteSpaceShown(const TWhiteSpaceShown&) = delete;
     TWhiteSpaceShown& operator=(const TWhiteSpaceShown&) = delete;
@@ -945,12 +945,11 @@ TPrintResult PrintWithChoices(TDoc& doc, const TPrintChoices& choices) {
     if (dc == 0) return TPrintResult::NoPrinter;
     // A selection prints from a copy of it; the document itself is not
     // printed, so its "last printed" time stays.
-    std::unique_ptr<TClippyBank> copy;
+    std::unique_ptr<TDoc> copy;
     TDoc* printed = &doc;
     if (choices.Selection && doc.HasSelection()) {
-        copy = std::make_unique<TClippyBank>(&doc);
-        copy->AppendSelection(doc);
-        printed = &copy->ClipDoc();
+        copy = CopySelectionToDoc(doc);
+        if (copy != nullptr) printed = copy.get();
     } else {
         doc.Props.PrintTime = Now();
     }
@@ -1019,7 +1018,7 @@ void PrintDocument(TDoc& doc) {
     TDocRange main;
     doc.GetMainTextRange(main);
     doc.Select(envelopeStart, 0, main.End.Par, main.End.Offset, slNoUIUpdate);
-    doc.RunCommand(cmEnvelopes);
+    if (PrintCommands.Envelopes) PrintCommands.Envelopes(doc);
     doc.GetMainTextRange(main);
     doc.Deselect(slNoUIUpdate);
     doc.SetCaretAt(main.End.Par, std::max<Integer>(main.End.Offset - 1, 0), -1, 0);

@@ -1,3 +1,4 @@
 #include "document/layout/HyphenationService.h"
 
 THyphenateWordService HyphenateWordService = nullptr;
+TManualHyphenationDialog ManualHyphenationDialog = nullptr;

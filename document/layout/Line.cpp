@@ -14,7 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/graphics/LayoutUnits.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/rtl/MulDiv.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -21,7 +21,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/fonts/Kerning.h"
 #include "foundation/graphics/LayoutUnits.h"

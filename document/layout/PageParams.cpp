@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/Bitmap.h"

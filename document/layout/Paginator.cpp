@@ -19,8 +19,8 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
-#include "document/structure/TableRow.h"
+#include "document/model/Field.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/MulDiv.h"
 
 namespace qrv {

@@ -16,7 +16,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "platform/rtl/MulDiv.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "document/model/DocObjectTable.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 

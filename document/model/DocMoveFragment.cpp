@@ -18,10 +18,10 @@
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "document/model/PostActions.h"
-#include "document/structure/Field.h"
+#include "document/model/SelectionCopy.h"
+#include "document/model/Field.h"
 #include "document/structure/TableEditing.h"
 #include "foundation/system/Memory.h"
-#include "panels/ClippyBank.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ bool GatherRangesRtf(TDoc& doc, const TCompoundFragment& ranges, TMemory& rtf) {
     TPooledFragment selection;
     selection->Assign(*doc.Selection);
     doc.Selection->Assign(ranges);
-    TClippyBank bank(&doc);
-    bank.AppendSelection(doc);
+    const std::unique_ptr<TDoc> copy = CopySelectionToDoc(doc);
     doc.Selection->Assign(*selection);
-    TDoc& clip = bank.ClipDoc();
+    if (copy == nullptr) return false;
+    TDoc& clip = *copy;
     const Integer last = std::max<Integer>(clip.StoryCounts[stMain] - 1, 0);
     TDocRange all;
     MakeDocRange(0, 0, last, std::max<Integer>(clip.GetParLength(last) - 1, 0), all);

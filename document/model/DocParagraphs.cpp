@@ -14,7 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/operations/SortParsOperation.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/forms/MessageDlg.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "document/model/Par.h"
 #include "document/model/operations/FormatRowsOperation.h"
 #include "document/model/operations/InsDelOperation.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/FormatUtils.h"
 

@@ -19,7 +19,7 @@
 #include "document/model/operations/FormatShapeOperation.h"
 #include "document/model/operations/RemoveShapeFromZOrderOperation.h"
 #include "document/model/operations/SelShapesOperation.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/structure/InsDelFieldOperation.h"
 #include "foundation/styles/FormatUtils.h"
 

@@ -17,7 +17,7 @@
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/Style.h"

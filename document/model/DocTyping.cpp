@@ -14,7 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/StyleList.h"
 #include "platform/text/CharSets.h"

@@ -8,7 +8,7 @@
 #include "document/model/RevealedFormatting.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/sys/Files.h"

@@ -5,7 +5,7 @@
 // 3 also carry the row-level settings). The command layer keeps the one
 // the user picked; TDoc::ApplyFormatBrush lays it on the selection.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -7,7 +7,7 @@
 #include "document/model/AutoList.h"
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 namespace {
 

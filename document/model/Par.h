@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/model/ContentStream.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/List.h"
 #include "platform/rtl/StringList.h"

@@ -8,7 +8,7 @@
 
 #include "document/model/DocGraphic.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "pictures/PNG.h"

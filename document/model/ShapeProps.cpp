@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "foundation/text/CharClasses.h"

@@ -9,7 +9,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 

@@ -6,8 +6,8 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/PostActions.h"
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 
 namespace {

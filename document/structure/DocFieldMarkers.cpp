@@ -13,7 +13,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/structure/InsDelFieldOperation.h"
 
 namespace {

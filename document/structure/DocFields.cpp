@@ -16,7 +16,7 @@
 #include "document/model/PostActions.h"
 #include "document/model/operations/RemoveShapeFromZOrderOperation.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/structure/InsDelFieldOperation.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"

@@ -17,8 +17,8 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/operations/InsDelOperation.h"
-#include "document/structure/Field.h"
-#include "document/structure/TableRow.h"
+#include "document/model/Field.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/text/CodePages.h"
 

@@ -15,7 +15,7 @@
 #include "document/model/PostActions.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/text/NumberText.h"

@@ -2,7 +2,7 @@
 // document keeps the column widths it was given.
 
 #include "document/model/Document.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 void TDoc::FitColumnWidthsToText() {}
 

@@ -9,7 +9,7 @@
 #include "document/model/Document.h"
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "document/model/PostActions.h"
 #include "document/structure/TableMap.h"
 #include "document/structure/TableTemplates.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/structure/FieldMarkers.h"
 #include "platform/rtl/Exceptions.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDoc;

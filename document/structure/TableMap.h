@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/TableRow.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
+#include "document/model/Par.h"
 #include "document/structure/TableMap.h"
 
 void ReadTableTemplates(const TDoc& source, TTableTemplates& out) {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/TableRow.h"
 
 class TDoc;
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/export/XML.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
 #include "formats/export/PictureExport.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SpecialFolders.h"
 #include "shell/ExOpenDialog.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -103,9 +103,9 @@ bool TDoc::SavePictureAs(TShape* picture, bool ask) {
 void TDoc::SavePictures() {
     const std::vector<TShape*> pictures = SelectedPictures(*this);
     if (pictures.empty()) return;
-    TMainForm* main = pictures.size() > 1 ? GetMainForm() : nullptr;
+    IProgramStatus* main = pictures.size() > 1 ? GetProgramStatus() : nullptr;
     struct TProgress {
-        TMainForm* Main;
+        IProgramStatus* Main;
         ~TProgress() {
             if (Main != nullptr) Main->EndProgress(false);
         }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/export/DocFkpWriter.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -14,7 +14,7 @@
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/DocWriter.h"
 #include "formats/export/DocWriterBytes.h"
 #include "formats/export/WinWord.h"

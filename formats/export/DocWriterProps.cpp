@@ -5,7 +5,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/export/DocWriter.h"
 #include "formats/export/DocWriterBytes.h"
 #include "formats/export/WinWord.h"

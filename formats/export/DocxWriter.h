@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/export/XML.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/SysTypes.h"

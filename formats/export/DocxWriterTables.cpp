@@ -6,7 +6,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/export/DOCX.h"
 #include "formats/export/DocxWriter.h"
 #include "platform/rtl/Format.h"

@@ -10,7 +10,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/DOCX.h"
 #include "formats/export/DocxNames.h"
 #include "formats/export/DocxWriter.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/EntropyFeed.h"
 #include "platform/sys/SystemInfo.h"
 #include "platform/sys/Ticks.h"
 
@@ -198,6 +199,10 @@ AnsiString TEncryptionManager::RevealString(const AnsiString& obscured) {
 TEncryptionManager& GetEncryptionManager() {
     static const std::unique_ptr<TEncryptionManager> manager = std::make_unique<TEncryptionManager>();
     return *manager;
+}
+
+void InstallEntropyPool() {
+    SetEntropySink([](Byte value) { GetEncryptionManager().AddEntropy(value); });
 }
 
 bool IsEncryptedDocument(const Byte* start, Int64 fileSize) {

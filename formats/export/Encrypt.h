@@ -119,6 +119,10 @@ private:
 
 // The single manager, created on first use; it lives until the program ends.
 TEncryptionManager& GetEncryptionManager();
+// Makes the single manager's pool the sink of the entropy feed
+// (platform/sys/EntropyFeed.h), so the lower layers feed it; done at
+// start-up. The manager is still created on the first byte.
+void InstallEntropyPool();
 
 // True when a file of this size starting with these bytes (at least the
 // signature's length of them) is taken for an encrypted document.

@@ -21,7 +21,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/export/HTML.h"
 #include "formats/export/PictureExport.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/tables/MeasureUnits.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/text/CodePages.h"

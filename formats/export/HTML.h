@@ -8,7 +8,7 @@
 // Numbers are written with integer arithmetic and "." as the decimal
 // separator, whatever the user's locale says.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -6,7 +6,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/fonts/FontManager.h"
 
 namespace {

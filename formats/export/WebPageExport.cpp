@@ -14,7 +14,7 @@
 #include "document/model/Par.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/SaveAsWeb.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/AppDataFolders.h"

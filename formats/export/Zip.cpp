@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/forms/MessageDlg.h"
@@ -12,7 +13,6 @@
 #include "platform/rtl/SafeFileStream.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
-#include "shell/Main.h"
 
 AnsiString ZipMimeType;
 bool ZipShowProgress = true;
@@ -149,7 +149,7 @@ AnsiString TZipFile::UniqueName(const AnsiString& name) const {
 bool TZipFile::WriteEntryData(TStream& source, Int64 sourceSize, LongWord& crc, Int64& consumed,
                               Int64& produced) {
     std::array<Byte, PieceSize> input{};
-    TMainForm* main = ZipShowProgress ? GetMainForm() : nullptr;
+    IProgramStatus* main = ZipShowProgress ? GetProgramStatus() : nullptr;
     try {
         while (true) {
             const Integer got = source.Read(input.data(), PieceSize);
@@ -246,7 +246,7 @@ bool TZipFile::AddFile(const AnsiString& sourcePath, const AnsiString& archiveNa
     WriteAll(stored.data(), nameLength);
 
     const Int64 sourceSize = source->Size();
-    TMainForm* main = ZipShowProgress ? GetMainForm() : nullptr;
+    IProgramStatus* main = ZipShowProgress ? GetProgramStatus() : nullptr;
     if (main) {
         main->BeginProgress(static_cast<Integer>(std::min<Int64>(sourceSize, 0x7FFFFFFF)),
                             Format("Zipping file \"%s\" ...", StatusName(name)));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/ByteReader.h"
+
 namespace {
 
 using cfb::MaxRegularSector;
@@ -13,15 +15,13 @@ using cfb::NoStream;
 // or hostile).
 constexpr std::size_t MaxEntries = 1 << 20;
 
+// A sector number, or no stream past the end of the bytes.
 LongWord Read32(const std::vector<Byte>& b, std::size_t at) {
-    if (at + 4 > b.size()) return NoStream;
-    return LongWord(b[at]) | (LongWord(b[at + 1]) << 8) | (LongWord(b[at + 2]) << 16) | (LongWord(b[at + 3]) << 24);
+    TByteReader in(b);
+    return in.Has(at, 4) ? in.U32At(at) : NoStream;
 }
 
-Word Read16(const std::vector<Byte>& b, std::size_t at) {
-    if (at + 2 > b.size()) return 0;
-    return Word(b[at] | (b[at + 1] << 8));
-}
+Word Read16(const std::vector<Byte>& b, std::size_t at) { return Word(TByteReader(b).U16At(at)); }
 
 WideChar Upper(WideChar c) { return c >= u'a' && c <= u'z' ? WideChar(c - 32) : c; }
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/import/DocRowProps.h"
 #include "formats/import/FormatDetection.h"
 #include "platform/rtl/SysTypes.h"

@@ -14,7 +14,7 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/import/DocReader.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadRepairs.h"

@@ -29,9 +29,9 @@
 #include <set>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/export/XML.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -11,7 +11,7 @@
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/DOCX.h"
 #include "formats/export/HTML.h"
 #include "formats/export/UnpackedZip.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/FormatDetection.h"
 #include "formats/import/LoadInput.h"

@@ -10,7 +10,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysTypes.h"
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 
 class TStyleList;
 struct TLoadContext;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/import/ImportHelpers.h"
 
 TOdfLength ParseOdfLength(const AnsiString& text) {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/TableRow.h"
 #include "formats/export/XML.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"

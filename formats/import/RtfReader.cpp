@@ -14,7 +14,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/RTF.h"
 #include "formats/import/FieldImport.h"
 #include "formats/import/ImportHelpers.h"

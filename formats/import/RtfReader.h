@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "document/model/AutoList.h"
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/TableRow.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

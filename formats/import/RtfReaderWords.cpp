@@ -10,7 +10,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadContext.h"
 #include "formats/import/LoadRepairs.h"

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 struct TLoadContext;

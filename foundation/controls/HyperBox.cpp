@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "foundation/app/App.h"
+#include "foundation/app/ProgramStatus.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "platform/fonts/Fonts.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -304,7 +304,7 @@ void THyperBox::CancelMode() {
 }
 
 bool THyperBox::HintShow(THintInfo& info) {
-    if (TMainForm* main = GetMainForm(); main != nullptr && main->UIUpdatePending) main->UpdateUI();
+    if (IProgramStatus* status = GetProgramStatus()) status->UpdatePendingUI();
     const THyperBoxHLink* link = LinkAt(info.CursorPos.x, info.CursorPos.y);
     info.HintStr.clear();
     info.ReshowTimeout = 0;

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <string_view>
 
-#include "formats/export/Encrypt.h"
 #include "foundation/fonts/Kerning.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/tables/ResConst.h"
 #include "platform/fonts/FontTables.h"
 #include "platform/rtl/LocaleHook.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/sys/EntropyFeed.h"
 #include "platform/text/CharSets.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/text/CodePage.h"
@@ -164,7 +164,7 @@ TSharedFont::~TSharedFont() { DeleteFont(Font); }
 void TSharedFont::Recreate(const LOGFONT& lf, TInfoContext& dc) {
     HFONT previous = Font;
     Font = CreateFontIndirect(lf);
-    GetEncryptionManager().AddEntropy(Byte(Font));
+    FeedEntropy(Byte(Font));
     dc.SelectFont(Font);
     if (previous != 0) DeleteFont(previous);
     if (!dc.GetTextMetrics(Metrics)) Metrics = TEXTMETRIC();

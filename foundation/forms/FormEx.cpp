@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "formats/export/Encrypt.h"
 #include "foundation/app/HelpManager.h"
 #include "foundation/forms/DlgButton.h"
 #include "foundation/forms/DlgButtons.h"
@@ -12,6 +11,7 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/sys/EntropyFeed.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TFormEx::TFormEx() { DialogNavigation = true; }
 
 void TFormEx::CreateWnd() {
     TForm::CreateWnd();
-    GetEncryptionManager().AddEntropy(Byte(Handle()));
+    FeedEntropy(Byte(Handle()));
 }
 
 void TFormEx::SetHelpTopic(Integer topic) {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 // The last state of the Insert Symbol dialog.

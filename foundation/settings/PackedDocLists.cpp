@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/app/PathMacros.h"
-
+#include "platform/rtl/ByteReader.h"
 
 namespace {
 
@@ -13,48 +13,11 @@ constexpr std::size_t kMaxUnpacked = 64u << 20;
 constexpr Word kWritingRecordSize = 12;
 constexpr std::size_t kMaxShared = 18;
 
-// A cursor over outside bytes: every read says whether it fitted.
-class TReader {
-public:
-    explicit TReader(const std::vector<Byte>& data) : data_(data) {}
-    bool AtEnd() const { return pos_ >= data_.size(); }
-    bool Bytes(std::size_t n, const Byte*& out) {
-        if (n > data_.size() - pos_) return false;
-        out = data_.data() + pos_;
-        pos_ += n;
-        return true;
-    }
-    bool U8(Byte& v) {
-        const Byte* p;
-        if (!Bytes(1, p)) return false;
-        v = p[0];
-        return true;
-    }
-    bool U16(Word& v) {
-        const Byte* p;
-        if (!Bytes(2, p)) return false;
-        v = static_cast<Word>(p[0] | (p[1] << 8));
-        return true;
-    }
-    bool U32(LongWord& v) {
-        const Byte* p;
-        if (!Bytes(4, p)) return false;
-        v = static_cast<LongWord>(p[0]) | (static_cast<LongWord>(p[1]) << 8) | (static_cast<LongWord>(p[2]) << 16) |
-            (static_cast<LongWord>(p[3]) << 24);
-        return true;
-    }
-    bool Name(AnsiString& stored) {
-        Byte n;
-        const Byte* p;
-        if (!U8(n) || !Bytes(n, p)) return false;
-        stored.assign(reinterpret_cast<const char*>(p), n);
-        return true;
-    }
-
-private:
-    const std::vector<Byte>& data_;
-    std::size_t pos_ = 0;
-};
+// A name stored as its length byte and its bytes.
+bool ReadName(TByteReader& in, AnsiString& stored) {
+    Byte n = 0;
+    return in.U8(n) && in.Text(stored, n);
+}
 
 void PutU16(std::vector<Byte>& out, Word v) {
     out.push_back(static_cast<Byte>(v));
@@ -160,14 +123,14 @@ std::vector<TWritingDataEntry> UnpackWritingData(const std::vector<Byte>& packed
     std::vector<TWritingDataEntry> entries;
     std::vector<Byte> raw;
     if (!Inflate(packed, raw, kMaxUnpacked)) return entries;
-    TReader in(raw);
+    TByteReader in(raw);
     Word recordSize;
     if (!in.U16(recordSize)) return entries;
     AnsiString previous;
     while (!in.AtEnd()) {
         AnsiString stored;
         const Byte* record;
-        if (!in.Name(stored) || !in.Bytes(recordSize, record)) break;
+        if (!ReadName(in, stored) || !in.Bytes(recordSize, record)) break;
         AnsiString encoded;
         if (!ExpandName(previous, stored, encoded)) continue;
         previous = encoded;
@@ -195,13 +158,13 @@ std::vector<TEbookMetaEntry> UnpackEbookMeta(const std::vector<Byte>& packed) {
     std::vector<TEbookMetaEntry> entries;
     std::vector<Byte> raw;
     if (!Inflate(packed, raw, kMaxUnpacked)) return entries;
-    TReader in(raw);
+    TByteReader in(raw);
     AnsiString previous;
     while (!in.AtEnd()) {
         AnsiString stored;
         LongWord size;
         const Byte* meta;
-        if (!in.Name(stored) || !in.U32(size) || !in.Bytes(size, meta)) break;
+        if (!ReadName(in, stored) || !in.U32(size) || !in.Bytes(size, meta)) break;
         AnsiString encoded;
         if (!ExpandName(previous, stored, encoded)) continue;
         previous = encoded;

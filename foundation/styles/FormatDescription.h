@@ -4,7 +4,7 @@
 // report and the style tips show them. Undefined slots (0x80000000) are not
 // described; lengths are in the user's measurement unit.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 class TDocObjectTable;

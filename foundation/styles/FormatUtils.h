@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 

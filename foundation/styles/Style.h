@@ -4,7 +4,7 @@
 // base styles, which ends at the program's default formats. A paragraph
 // names its style by index (paragraph slot 15) in its document's style list.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 class TStyleList;

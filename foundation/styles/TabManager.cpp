@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 
 TTabManager* TabManager = nullptr;

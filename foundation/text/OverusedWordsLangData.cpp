@@ -9,6 +9,7 @@
 #include "foundation/system/Memory.h"
 #include "foundation/settings/PackedDocLists.h"
 #include "platform/res/Resources.h"
+#include "platform/rtl/ByteReader.h"
 #include "platform/sys/Files.h"
 #include "platform/text/Locale.h"
 
@@ -35,31 +36,6 @@ void MakeSorted(TStringList& list, bool duplicates) {
     list.SetSorted(true);
 }
 
-// Reading of little-endian fields that fails instead of running past the
-// end of the bytes.
-class TReader {
-public:
-    TReader(const std::vector<Byte>& bytes) : bytes_(bytes) {}
-    bool AtEnd() const { return pos_ == bytes_.size(); }
-    bool Number(LongWord& value, int size) {
-        if (bytes_.size() - pos_ < static_cast<std::size_t>(size)) return false;
-        value = 0;
-        for (int i = 0; i < size; ++i) value |= static_cast<LongWord>(bytes_[pos_ + i]) << (8 * i);
-        pos_ += static_cast<std::size_t>(size);
-        return true;
-    }
-    bool Text(AnsiString& text, std::size_t length) {
-        if (bytes_.size() - pos_ < length) return false;
-        text.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        return true;
-    }
-
-private:
-    const std::vector<Byte>& bytes_;
-    std::size_t pos_ = 0;
-};
-
 void PutNumber(std::vector<Byte>& out, LongWord value, int size) {
     for (int i = 0; i < size; ++i) out.push_back(static_cast<Byte>(value >> (8 * i)));
 }
@@ -76,17 +52,17 @@ bool ReadCache(const AnsiString& path, TStringList& groups, TStringList& index) 
     const std::vector<Byte> packed(file.Data(), file.Data() + file.Size());
     std::vector<Byte> raw;
     if (!qrv::Inflate(packed, raw, kUnpackLimit) || raw.size() <= 4) return false;
-    TReader in(raw);
+    TByteReader in(raw);
     LongWord zero = 0, groupCount = 0, indexCount = 0, length = 0, group = 0;
     AnsiString text;
-    if (!in.Number(zero, 4) || zero != 0 || !in.Number(groupCount, 4)) return false;
+    if (!in.UInt(zero, 4) || zero != 0 || !in.UInt(groupCount, 4)) return false;
     for (LongWord i = 0; i < groupCount; ++i) {
-        if (!in.Number(length, 2) || !in.Text(text, length)) return false;
+        if (!in.UInt(length, 2) || !in.Text(text, length)) return false;
         groups.Add(text);
     }
-    if (!in.Number(indexCount, 4)) return false;
+    if (!in.UInt(indexCount, 4)) return false;
     for (LongWord i = 0; i < indexCount; ++i) {
-        if (!in.Number(length, 1) || !in.Text(text, length) || !in.Number(group, 4) || group >= groupCount)
+        if (!in.UInt(length, 1) || !in.Text(text, length) || !in.UInt(group, 4) || group >= groupCount)
             return false;
         index.AddObject(text, ObjectFromInt(static_cast<std::intptr_t>(group)));
     }
@@ -261,14 +237,14 @@ std::vector<std::unique_ptr<TOverusedWords_LangData>> UnpackOverusedWordsCustomD
     std::vector<std::unique_ptr<TOverusedWords_LangData>> list;
     std::vector<Byte> raw;
     if (packed.empty() || !qrv::Inflate(packed, raw, kUnpackLimit)) return list;
-    TReader in(raw);
+    TByteReader in(raw);
     while (!in.AtEnd()) {
         LongWord language = 0;
         AnsiString texts[4];
-        bool sound = in.Number(language, 4);
+        bool sound = in.UInt(language, 4);
         for (AnsiString& text : texts) {
             LongWord length = 0;
-            sound = sound && in.Number(length, 4) && in.Text(text, length);
+            sound = sound && in.UInt(length, 4) && in.Text(text, length);
         }
         if (!sound) break;
         auto data = std::make_unique<TOverusedWords_LangData>(static_cast<Integer>(language));

@@ -2,8 +2,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/forms/StrEdit.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -4,7 +4,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/BoardDocState.h"

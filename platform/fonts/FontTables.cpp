@@ -7,81 +7,45 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/rtl/ByteReader.h"
+
 namespace qrv {
 
 namespace {
 
-// Big-endian reads that answer 0 outside the buffer and remember that they
-// did, so a damaged table is noticed once at the end instead of on every
-// read.
-class TReader {
-public:
-    explicit TReader(const TTableBytes& bytes) : data_(bytes.data()), size_(bytes.size()) {}
-
-    bool Has(std::size_t offset, std::size_t length) const {
-        return offset <= size_ && length <= size_ - offset;
-    }
-    std::uint32_t U8(std::size_t offset) {
-        if (!Has(offset, 1)) return Fail();
-        return data_[offset];
-    }
-    std::uint32_t U16(std::size_t offset) {
-        if (!Has(offset, 2)) return Fail();
-        return (std::uint32_t(data_[offset]) << 8) | data_[offset + 1];
-    }
-    Integer S16(std::size_t offset) { return Integer(std::int16_t(U16(offset))); }
-    std::uint32_t U32(std::size_t offset) {
-        if (!Has(offset, 4)) return Fail();
-        return (std::uint32_t(data_[offset]) << 24) | (std::uint32_t(data_[offset + 1]) << 16) |
-               (std::uint32_t(data_[offset + 2]) << 8) | data_[offset + 3];
-    }
-    bool Bad() const { return bad_; }
-    std::size_t Size() const { return size_; }
-
-private:
-    std::uint32_t Fail() {
-        bad_ = true;
-        return 0;
-    }
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    bool bad_ = false;
-};
-
 // Index of a glyph in a coverage table, -1 when not covered.
-Integer CoverageIndex(TReader& r, std::size_t table, Word glyph) {
-    std::uint32_t format = r.U16(table);
+Integer CoverageIndex(TByteReader& r, std::size_t table, Word glyph) {
+    std::uint32_t format = r.U16BeAt(table);
     if (format == 1) {
-        std::uint32_t count = r.U16(table + 2);
+        std::uint32_t count = r.U16BeAt(table + 2);
         std::uint32_t lo = 0, hi = count;
-        while (lo < hi && !r.Bad()) {
+        while (lo < hi && !r.Failed()) {
             std::uint32_t mid = (lo + hi) / 2;
-            std::uint32_t g = r.U16(table + 4 + 2 * mid);
+            std::uint32_t g = r.U16BeAt(table + 4 + 2 * mid);
             if (g == glyph) return Integer(mid);
             if (g < glyph) lo = mid + 1; else hi = mid;
         }
     } else if (format == 2) {
-        std::uint32_t count = r.U16(table + 2);
-        for (std::uint32_t i = 0; i < count && !r.Bad(); ++i) {
+        std::uint32_t count = r.U16BeAt(table + 2);
+        for (std::uint32_t i = 0; i < count && !r.Failed(); ++i) {
             std::size_t rec = table + 4 + 6 * std::size_t(i);
-            std::uint32_t start = r.U16(rec), end = r.U16(rec + 2);
-            if (glyph >= start && glyph <= end) return Integer(r.U16(rec + 4) + (glyph - start));
+            std::uint32_t start = r.U16BeAt(rec), end = r.U16BeAt(rec + 2);
+            if (glyph >= start && glyph <= end) return Integer(r.U16BeAt(rec + 4) + (glyph - start));
         }
     }
     return -1;
 }
 
-std::uint32_t GlyphClass(TReader& r, std::size_t table, Word glyph) {
-    std::uint32_t format = r.U16(table);
+std::uint32_t GlyphClass(TByteReader& r, std::size_t table, Word glyph) {
+    std::uint32_t format = r.U16BeAt(table);
     if (format == 1) {
-        std::uint32_t start = r.U16(table + 2), count = r.U16(table + 4);
-        if (glyph >= start && glyph - start < count) return r.U16(table + 6 + 2 * (glyph - start));
+        std::uint32_t start = r.U16BeAt(table + 2), count = r.U16BeAt(table + 4);
+        if (glyph >= start && glyph - start < count) return r.U16BeAt(table + 6 + 2 * (glyph - start));
     } else if (format == 2) {
-        std::uint32_t count = r.U16(table + 2);
-        for (std::uint32_t i = 0; i < count && !r.Bad(); ++i) {
+        std::uint32_t count = r.U16BeAt(table + 2);
+        for (std::uint32_t i = 0; i < count && !r.Failed(); ++i) {
             std::size_t rec = table + 4 + 6 * std::size_t(i);
-            if (glyph >= r.U16(rec) && glyph <= r.U16(rec + 2)) return r.U16(rec + 4);
+            if (glyph >= r.U16BeAt(rec) && glyph <= r.U16BeAt(rec + 2)) return r.U16BeAt(rec + 4);
         }
     }
     return 0;
@@ -98,40 +62,40 @@ Integer XAdvanceOffset(std::uint32_t format) {
 
 // The XAdvance of a pair in one pair-positioning subtable; false when the
 // subtable does not apply to the pair.
-bool PairValue(TReader& r, std::size_t sub, Word first, Word second, Integer& value) {
-    std::uint32_t format = r.U16(sub);
-    Integer cov = CoverageIndex(r, sub + r.U16(sub + 2), first);
-    if (cov < 0 || r.Bad()) return false;
-    std::uint32_t vf1 = r.U16(sub + 4), vf2 = r.U16(sub + 6);
+bool PairValue(TByteReader& r, std::size_t sub, Word first, Word second, Integer& value) {
+    std::uint32_t format = r.U16BeAt(sub);
+    Integer cov = CoverageIndex(r, sub + r.U16BeAt(sub + 2), first);
+    if (cov < 0 || r.Failed()) return false;
+    std::uint32_t vf1 = r.U16BeAt(sub + 4), vf2 = r.U16BeAt(sub + 6);
     std::size_t size1 = ValueRecordSize(vf1), size2 = ValueRecordSize(vf2);
     Integer xadv = XAdvanceOffset(vf1);
     if (format == 1) {
-        std::uint32_t setCount = r.U16(sub + 8);
+        std::uint32_t setCount = r.U16BeAt(sub + 8);
         if (std::uint32_t(cov) >= setCount) return false;
-        std::size_t set = sub + r.U16(sub + 10 + 2 * std::size_t(cov));
-        std::uint32_t count = r.U16(set);
+        std::size_t set = sub + r.U16BeAt(sub + 10 + 2 * std::size_t(cov));
+        std::uint32_t count = r.U16BeAt(set);
         std::size_t recSize = 2 + size1 + size2;
         std::uint32_t lo = 0, hi = count;
-        while (lo < hi && !r.Bad()) {
+        while (lo < hi && !r.Failed()) {
             std::uint32_t mid = (lo + hi) / 2;
             std::size_t rec = set + 2 + recSize * mid;
-            std::uint32_t g = r.U16(rec);
+            std::uint32_t g = r.U16BeAt(rec);
             if (g == second) {
-                value = xadv < 0 ? 0 : r.S16(rec + 2 + std::size_t(xadv));
-                return !r.Bad();
+                value = xadv < 0 ? 0 : r.S16BeAt(rec + 2 + std::size_t(xadv));
+                return !r.Failed();
             }
             if (g < second) lo = mid + 1; else hi = mid;
         }
         return false;
     }
     if (format == 2) {
-        std::uint32_t class1 = GlyphClass(r, sub + r.U16(sub + 8), first);
-        std::uint32_t class2 = GlyphClass(r, sub + r.U16(sub + 10), second);
-        std::uint32_t class1Count = r.U16(sub + 12), class2Count = r.U16(sub + 14);
+        std::uint32_t class1 = GlyphClass(r, sub + r.U16BeAt(sub + 8), first);
+        std::uint32_t class2 = GlyphClass(r, sub + r.U16BeAt(sub + 10), second);
+        std::uint32_t class1Count = r.U16BeAt(sub + 12), class2Count = r.U16BeAt(sub + 14);
         if (class1 >= class1Count || class2 >= class2Count) return false;
         std::size_t rec = sub + 16 + (std::size_t(class1) * class2Count + class2) * (size1 + size2);
-        value = xadv < 0 ? 0 : r.S16(rec + std::size_t(xadv));
-        return !r.Bad();
+        value = xadv < 0 ? 0 : r.S16BeAt(rec + std::size_t(xadv));
+        return !r.Failed();
     }
     return false;
 }
@@ -148,38 +112,38 @@ public:
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
         size_ = std::uint64_t(st.st_size);
         TTableBytes header = Bytes(0, 12);
-        TReader h(header);
+        TByteReader h(header);
         std::uint64_t face = 0;
-        if (h.U32(0) == 0x74746366) {  // 'ttcf'
+        if (h.U32BeAt(0) == 0x74746366) {  // 'ttcf'
             // A count the offset list cannot hold is refused.
-            std::uint64_t count = h.U32(8);
+            std::uint64_t count = h.U32BeAt(8);
             if (count > (size_ - 12) / 4) return;
             faces_ = Integer(count);
             if (index < 0 || index >= faces_) return;
             TTableBytes offset = Bytes(12 + 4 * std::uint64_t(index), 4);
-            TReader o(offset);
-            face = o.U32(0);
-            if (o.Bad()) return;
+            TByteReader o(offset);
+            face = o.U32BeAt(0);
+            if (o.Failed()) return;
         } else {
             faces_ = 1;
             if (index != 0) return;
         }
         TTableBytes sfnt = Bytes(face, 12);
-        TReader s(sfnt);
-        std::uint32_t version = s.U32(0);
-        if (s.Bad() || (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565)) {
+        TByteReader s(sfnt);
+        std::uint32_t version = s.U32BeAt(0);
+        if (s.Failed() || (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565)) {
             faces_ = 0;
             return;
         }
-        std::uint32_t count = s.U16(4);
+        std::uint32_t count = s.U16BeAt(4);
         TTableBytes directory = Bytes(face + 12, 16 * std::uint64_t(count));
-        TReader d(directory);
-        if (d.Bad() || directory.size() != 16 * std::size_t(count)) return;
+        TByteReader d(directory);
+        if (d.Failed() || directory.size() != 16 * std::size_t(count)) return;
         for (std::uint32_t i = 0; i < count; ++i) {
             std::size_t rec = 16 * std::size_t(i);
-            LongWord tag = MakeTableTag(char(d.U8(rec)), char(d.U8(rec + 1)), char(d.U8(rec + 2)),
-                                        char(d.U8(rec + 3)));
-            tables_[tag] = {d.U32(rec + 8), d.U32(rec + 12)};
+            LongWord tag = MakeTableTag(char(d.U8At(rec)), char(d.U8At(rec + 1)), char(d.U8At(rec + 2)),
+                                        char(d.U8At(rec + 3)));
+            tables_[tag] = {d.U32BeAt(rec + 8), d.U32BeAt(rec + 12)};
         }
         ok_ = true;
     }
@@ -236,13 +200,13 @@ bool ReadFontFileFaceInfo(const AnsiString& path, Integer index, TFaceInfo& info
         !file.Has(MakeTableTag('C', 'F', 'F', '2')))
         return false;
     TTableBytes maxp = file.Table(MakeTableTag('m', 'a', 'x', 'p'), 6);
-    TReader m(maxp);
-    if (m.U16(4) == 0 || m.Bad()) return false;
+    TByteReader m(maxp);
+    if (m.U16BeAt(4) == 0 || m.Failed()) return false;
     // Only the encoding records of the character maps are needed.
     TTableBytes cmapHead = file.Table(MakeTableTag('c', 'm', 'a', 'p'), 4);
-    TReader ch(cmapHead);
-    std::uint32_t records = ch.U16(2);
-    if (ch.Bad()) return false;
+    TByteReader ch(cmapHead);
+    std::uint32_t records = ch.U16BeAt(2);
+    if (ch.Failed()) return false;
     TTableBytes cmap = file.Table(MakeTableTag('c', 'm', 'a', 'p'), 4 + 8 * records);
     if (!ReadFaceInfo(file.Table(MakeTableTag('h', 'e', 'a', 'd')), file.Table(MakeTableTag('h', 'h', 'e', 'a')),
                       file.Table(MakeTableTag('O', 'S', '/', '2')), file.Table(MakeTableTag('p', 'o', 's', 't'), 32),
@@ -250,47 +214,47 @@ bool ReadFontFileFaceInfo(const AnsiString& path, Integer index, TFaceInfo& info
         return false;
     // The map the face is measured through: (3,0) for a symbol face, else a
     // Unicode one ((0,*), (3,1), (3,10)).
-    TReader c(cmap);
+    TByteReader c(cmap);
     bool unicode = false;
     for (std::uint32_t i = 0; i < records && c.Has(4 + 8 * std::size_t(i), 8); ++i) {
-        std::uint32_t platform = c.U16(4 + 8 * i), encoding = c.U16(6 + 8 * i);
+        std::uint32_t platform = c.U16BeAt(4 + 8 * i), encoding = c.U16BeAt(6 + 8 * i);
         if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) unicode = true;
     }
     return info.SymbolCmap || unicode;
 }
 
 AnsiString ReadFamilyName(const TTableBytes& name) {
-    TReader r(name);
-    std::uint32_t count = r.U16(2);
-    std::size_t strings = r.U16(4);
+    TByteReader r(name);
+    std::uint32_t count = r.U16BeAt(2);
+    std::size_t strings = r.U16BeAt(4);
     int bestRank = 0;
     std::size_t bestOffset = 0, bestLength = 0;
     bool bestWide = false;
-    for (std::uint32_t i = 0; i < count && !r.Bad(); ++i) {
+    for (std::uint32_t i = 0; i < count && !r.Failed(); ++i) {
         std::size_t rec = 6 + 12 * std::size_t(i);
-        std::uint32_t platform = r.U16(rec), encoding = r.U16(rec + 2), language = r.U16(rec + 4);
-        if (r.U16(rec + 6) != 1) continue;
+        std::uint32_t platform = r.U16BeAt(rec), encoding = r.U16BeAt(rec + 2), language = r.U16BeAt(rec + 4);
+        if (r.U16BeAt(rec + 6) != 1) continue;
         int rank = 0;
         if (platform == 3 && (encoding == 0 || encoding == 1)) rank = language == 0x409 ? 3 : 2;
         else if (platform == 1 && encoding == 0 && language == 0) rank = 1;
         if (rank > bestRank) {
             bestRank = rank;
-            bestLength = r.U16(rec + 8);
-            bestOffset = strings + r.U16(rec + 10);
+            bestLength = r.U16BeAt(rec + 8);
+            bestOffset = strings + r.U16BeAt(rec + 10);
             bestWide = platform == 3;
         }
     }
     AnsiString result;
-    if (bestRank == 0 || r.Bad() || !r.Has(bestOffset, bestLength)) return result;
+    if (bestRank == 0 || r.Failed() || !r.Has(bestOffset, bestLength)) return result;
     if (bestWide) {
         for (std::size_t i = 0; i + 1 < bestLength; i += 2) {
-            std::uint32_t c = r.U16(bestOffset + i);
+            std::uint32_t c = r.U16BeAt(bestOffset + i);
             if (c == 0) break;
             result += c < 0x80 ? char(c) : '?';
         }
     } else {
         for (std::size_t i = 0; i < bestLength; ++i) {
-            std::uint32_t c = r.U8(bestOffset + i);
+            std::uint32_t c = r.U8At(bestOffset + i);
             if (c == 0) break;
             result += c < 0x80 ? char(c) : '?';
         }
@@ -301,37 +265,37 @@ AnsiString ReadFamilyName(const TTableBytes& name) {
 bool ReadFaceInfo(const TTableBytes& head, const TTableBytes& hhea, const TTableBytes& os2,
                   const TTableBytes& post, const TTableBytes& name, const TTableBytes& cmap,
                   TFaceInfo& info) {
-    TReader h(head);
-    TReader hh(hhea);
+    TByteReader h(head);
+    TByteReader hh(hhea);
     if (!h.Has(0, 54) || !hh.Has(0, 36)) return false;
-    info.UnitsPerEm = Integer(h.U16(18));
+    info.UnitsPerEm = Integer(h.U16BeAt(18));
     if (info.UnitsPerEm < 16 || info.UnitsPerEm > 16384) return false;
-    std::uint32_t macStyle = h.U16(44);
+    std::uint32_t macStyle = h.U16BeAt(44);
     info.Bold = (macStyle & 1) != 0;
     info.Italic = (macStyle & 2) != 0;
-    info.HheaAscender = hh.S16(4);
-    info.HheaDescender = hh.S16(6);
-    info.HheaLineGap = hh.S16(8);
-    info.AdvanceWidthMax = Integer(hh.U16(10));
+    info.HheaAscender = hh.S16BeAt(4);
+    info.HheaDescender = hh.S16BeAt(6);
+    info.HheaLineGap = hh.S16BeAt(8);
+    info.AdvanceWidthMax = Integer(hh.U16BeAt(10));
     info.WinAscent = info.HheaAscender;
     info.WinDescent = -info.HheaDescender;
 
-    TReader o(os2);
+    TByteReader o(os2);
     if (o.Has(0, 78)) {
-        std::uint32_t version = o.U16(0);
-        info.AvgCharWidth = o.S16(2);
-        info.WeightClass = Integer(o.U16(4));
-        info.StrikeoutSize = o.S16(26);
-        info.StrikeoutPosition = o.S16(28);
-        info.PanoseFamily = Byte(o.U8(32));
-        info.PanoseSerif = Byte(o.U8(33));
-        std::uint32_t selection = o.U16(62);
+        std::uint32_t version = o.U16BeAt(0);
+        info.AvgCharWidth = o.S16BeAt(2);
+        info.WeightClass = Integer(o.U16BeAt(4));
+        info.StrikeoutSize = o.S16BeAt(26);
+        info.StrikeoutPosition = o.S16BeAt(28);
+        info.PanoseFamily = Byte(o.U8At(32));
+        info.PanoseSerif = Byte(o.U8At(33));
+        std::uint32_t selection = o.U16BeAt(62);
         info.Italic = (selection & 0x01) != 0;
         info.Bold = (selection & 0x20) != 0;
-        info.WinAscent = Integer(o.U16(74));
-        info.WinDescent = Integer(o.U16(76));
+        info.WinAscent = Integer(o.U16BeAt(74));
+        info.WinDescent = Integer(o.U16BeAt(76));
         if (version >= 1 && o.Has(78, 8)) {
-            info.CodePageRange1 = o.U32(78);
+            info.CodePageRange1 = o.U32BeAt(78);
             info.HasCodePageRange = true;
         }
     } else {
@@ -346,21 +310,21 @@ bool ReadFaceInfo(const TTableBytes& head, const TTableBytes& hhea, const TTable
         info.StrikeoutPosition = info.UnitsPerEm / 4;
     }
 
-    TReader p(post);
+    TByteReader p(post);
     if (p.Has(0, 16)) {
-        info.UnderlinePosition = p.S16(8);
-        info.UnderlineThickness = p.S16(10);
-        info.FixedPitch = p.U32(12) != 0;
+        info.UnderlinePosition = p.S16BeAt(8);
+        info.UnderlineThickness = p.S16BeAt(10);
+        info.FixedPitch = p.U32BeAt(12) != 0;
     }
     if (info.UnderlineThickness <= 0) {
         info.UnderlineThickness = info.UnitsPerEm / 20;
         info.UnderlinePosition = -info.UnitsPerEm / 10;
     }
 
-    TReader c(cmap);
-    std::uint32_t records = c.U16(2);
+    TByteReader c(cmap);
+    std::uint32_t records = c.U16BeAt(2);
     for (std::uint32_t i = 0; i < records && c.Has(4 + 8 * std::size_t(i), 8); ++i) {
-        if (c.U16(4 + 8 * i) == 3 && c.U16(6 + 8 * i) == 0) info.SymbolCmap = true;
+        if (c.U16BeAt(4 + 8 * i) == 3 && c.U16BeAt(6 + 8 * i) == 0) info.SymbolCmap = true;
     }
 
     info.Family = ReadFamilyName(name);
@@ -369,19 +333,19 @@ bool ReadFaceInfo(const TTableBytes& head, const TTableBytes& hhea, const TTable
 
 std::vector<TGlyphKernPair> ReadKernTable(const TTableBytes& kern) {
     std::vector<TGlyphKernPair> pairs;
-    TReader r(kern);
-    if (r.U16(0) != 0) return pairs;  // only the Windows layout of the table
-    std::uint32_t tables = r.U16(2);
+    TByteReader r(kern);
+    if (r.U16BeAt(0) != 0) return pairs;  // only the Windows layout of the table
+    std::uint32_t tables = r.U16BeAt(2);
     std::map<std::uint32_t, Integer> sums;
     std::size_t at = 4;
     for (std::uint32_t t = 0; t < tables && r.Has(at, 6); ++t) {
-        std::size_t length = r.U16(at + 2);
-        std::uint32_t coverage = r.U16(at + 4);
+        std::size_t length = r.U16BeAt(at + 2);
+        std::uint32_t coverage = r.U16BeAt(at + 4);
         std::uint32_t format = coverage >> 8;
         bool horizontal = (coverage & 1) != 0, minimum = (coverage & 2) != 0,
              cross = (coverage & 4) != 0, replace = (coverage & 8) != 0;
         if (format == 0 && horizontal && !minimum && !cross) {
-            std::uint32_t count = r.U16(at + 6);
+            std::uint32_t count = r.U16BeAt(at + 6);
             // The 16-bit length overflows in big tables: trust the pair count
             // as far as the table's bytes go.
             std::size_t avail = r.Size() > at + 14 ? (r.Size() - at - 14) / 6 : 0;
@@ -389,8 +353,8 @@ std::vector<TGlyphKernPair> ReadKernTable(const TTableBytes& kern) {
             if (replace) sums.clear();
             for (std::uint32_t i = 0; i < count; ++i) {
                 std::size_t rec = at + 14 + 6 * std::size_t(i);
-                std::uint32_t key = (r.U16(rec) << 16) | r.U16(rec + 2);
-                sums[key] += r.S16(rec + 4);
+                std::uint32_t key = (r.U16BeAt(rec) << 16) | r.U16BeAt(rec + 2);
+                sums[key] += r.S16BeAt(rec + 4);
             }
             length = std::max<std::size_t>(length, 14 + 6 * std::size_t(count));
         }
@@ -407,42 +371,42 @@ std::vector<TGlyphKernPair> ReadKernTable(const TTableBytes& kern) {
 std::vector<TGlyphKernPair> ReadGposKerning(const TTableBytes& gpos,
                                             const std::vector<Word>& glyphs) {
     std::vector<TGlyphKernPair> pairs;
-    TReader r(gpos);
-    if (r.U16(0) != 1) return pairs;
-    std::size_t featureList = r.U16(6), lookupList = r.U16(8);
+    TByteReader r(gpos);
+    if (r.U16BeAt(0) != 1) return pairs;
+    std::size_t featureList = r.U16BeAt(6), lookupList = r.U16BeAt(8);
     std::vector<std::uint32_t> lookups;
-    std::uint32_t features = r.U16(featureList);
-    for (std::uint32_t i = 0; i < features && !r.Bad(); ++i) {
+    std::uint32_t features = r.U16BeAt(featureList);
+    for (std::uint32_t i = 0; i < features && !r.Failed(); ++i) {
         std::size_t rec = featureList + 2 + 6 * std::size_t(i);
-        if (r.U32(rec) != 0x6B65726E) continue;  // 'kern'
-        std::size_t feature = featureList + r.U16(rec + 4);
-        std::uint32_t count = r.U16(feature + 2);
-        for (std::uint32_t k = 0; k < count && !r.Bad(); ++k) lookups.push_back(r.U16(feature + 4 + 2 * k));
+        if (r.U32BeAt(rec) != 0x6B65726E) continue;  // 'kern'
+        std::size_t feature = featureList + r.U16BeAt(rec + 4);
+        std::uint32_t count = r.U16BeAt(feature + 2);
+        for (std::uint32_t k = 0; k < count && !r.Failed(); ++k) lookups.push_back(r.U16BeAt(feature + 4 + 2 * k));
     }
     std::sort(lookups.begin(), lookups.end());
     lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
 
     // The pair subtables of every kerning lookup, in lookup order.
     std::vector<std::vector<std::size_t>> subtables;
-    std::uint32_t lookupCount = r.U16(lookupList);
+    std::uint32_t lookupCount = r.U16BeAt(lookupList);
     for (std::uint32_t index : lookups) {
-        if (index >= lookupCount || r.Bad()) continue;
-        std::size_t lookup = lookupList + r.U16(lookupList + 2 + 2 * std::size_t(index));
-        std::uint32_t type = r.U16(lookup);
-        std::uint32_t count = r.U16(lookup + 4);
+        if (index >= lookupCount || r.Failed()) continue;
+        std::size_t lookup = lookupList + r.U16BeAt(lookupList + 2 + 2 * std::size_t(index));
+        std::uint32_t type = r.U16BeAt(lookup);
+        std::uint32_t count = r.U16BeAt(lookup + 4);
         std::vector<std::size_t> subs;
-        for (std::uint32_t s = 0; s < count && !r.Bad(); ++s) {
-            std::size_t sub = lookup + r.U16(lookup + 6 + 2 * std::size_t(s));
+        for (std::uint32_t s = 0; s < count && !r.Failed(); ++s) {
+            std::size_t sub = lookup + r.U16BeAt(lookup + 6 + 2 * std::size_t(s));
             std::uint32_t subType = type;
             if (type == 9) {
-                subType = r.U16(sub + 2);
-                sub += r.U32(sub + 4);
+                subType = r.U16BeAt(sub + 2);
+                sub += r.U32BeAt(sub + 4);
             }
             if (subType == 2) subs.push_back(sub);
         }
         if (!subs.empty()) subtables.push_back(std::move(subs));
     }
-    if (r.Bad() || subtables.empty()) return pairs;
+    if (r.Failed() || subtables.empty()) return pairs;
 
     std::vector<Word> unique = glyphs;
     std::sort(unique.begin(), unique.end());
@@ -459,7 +423,7 @@ std::vector<TGlyphKernPair> ReadGposKerning(const TTableBytes& gpos,
                     }
                 }
             }
-            if (r.Bad()) return {};
+            if (r.Failed()) return {};
             if (total != 0) pairs.push_back({first, second, total});
         }
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/rtl/ByteReader.h"
 #include "platform/sys/SpecialFolders.h"
 
 namespace qrv {
@@ -52,41 +53,31 @@ void PutKey(std::vector<Byte>& out, const TRegKeyNode& key) {
     for (const auto& sub : key.SubKeys) PutKey(out, *sub);
 }
 
-class TReader {
+// Reads the keys of a hive's body.
+class TKeyReader {
 public:
-    TReader(const Byte* data, size_t size) : data_(data), left_(size) {}
+    TKeyReader(const Byte* data, size_t size) : in_(data, size) {}
 
-    size_t Left() const { return left_; }
+    size_t Left() const { return in_.Left(); }
 
-    bool Number(Cardinal& value) {
-        if (left_ < 4) return false;
-        value = static_cast<Cardinal>(data_[0]) | static_cast<Cardinal>(data_[1]) << 8 |
-                static_cast<Cardinal>(data_[2]) << 16 | static_cast<Cardinal>(data_[3]) << 24;
-        Skip(4);
-        return true;
-    }
+    bool Number(Cardinal& value) { return in_.U32(value); }
 
     bool Block(const Byte*& start, size_t& size) {
         Cardinal length = 0;
-        if (!Number(length) || length > left_) return false;
-        start = data_;
+        if (!Number(length) || !in_.Bytes(length, start)) return false;
         size = length;
-        Skip(length);
         return true;
     }
 
     bool Text(AnsiString& text) {
-        const Byte* start = nullptr;
-        size_t size = 0;
-        if (!Block(start, size)) return false;
-        text.assign(reinterpret_cast<const char*>(start), size);
-        return true;
+        Cardinal length = 0;
+        return Number(length) && in_.Text(text, length);
     }
 
     bool Key(TRegKeyNode& key, int depth) {
         if (depth > kMaxDepth || !Text(key.Name)) return false;
         Cardinal count = 0;
-        if (!Number(count) || count > left_ / kMinRecord) return false;
+        if (!Number(count) || count > Left() / kMinRecord) return false;
         key.Values.resize(count);
         for (TRegValueData& value : key.Values) {
             const Byte* start = nullptr;
@@ -94,7 +85,7 @@ public:
             if (!Text(value.Name) || !Number(value.Type) || !Block(start, size)) return false;
             value.Data.assign(start, start + size);
         }
-        if (!Number(count) || count > left_ / kMinRecord) return false;
+        if (!Number(count) || count > Left() / kMinRecord) return false;
         key.SubKeys.reserve(count);
         for (Cardinal i = 0; i < count; ++i) {
             key.SubKeys.push_back(std::make_unique<TRegKeyNode>());
@@ -104,13 +95,7 @@ public:
     }
 
 private:
-    void Skip(size_t count) {
-        data_ += count;
-        left_ -= count;
-    }
-
-    const Byte* data_;
-    size_t left_;
+    TByteReader in_;
 };
 
 // One code point of UTF-8 text, upper-cased; a byte that starts no valid
@@ -227,13 +212,13 @@ std::vector<Byte> THive::Encode(const TRegKeyNode& root) {
 bool THive::Decode(const Byte* data, size_t size, TRegKeyNode& root) {
     root = TRegKeyNode();
     if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) return false;
-    TReader header(data + sizeof kMagic, 8);
+    TKeyReader header(data + sizeof kMagic, 8);
     Cardinal checksum = 0, length = 0;
     header.Number(checksum);
     header.Number(length);
     const Byte* body = data + kHeaderSize;
     if (length != size - kHeaderSize || crc32(0L, body, static_cast<uInt>(length)) != checksum) return false;
-    TReader reader(body, length);
+    TKeyReader reader(body, length);
     TRegKeyNode parsed;
     if (!reader.Key(parsed, 0) || reader.Left() != 0) return false;
     root = std::move(parsed);

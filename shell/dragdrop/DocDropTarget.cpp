@@ -5,7 +5,7 @@
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/PasteData.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/Memory.h"

@@ -21,7 +21,7 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeFormatting.h"
 #include "document/structure/TableEditing.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/MulDiv.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -16,7 +16,7 @@
 #include "document/model/EditingUtilities.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/structure/SectionFormatChange.h"
+#include "document/model/SectionFormatChange.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/ScreenScaling.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/rtl/SysTypes.h"

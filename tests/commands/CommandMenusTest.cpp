@@ -18,7 +18,7 @@
 #include "commands/MenuBar.h"
 #include "commands/ProgramMenu.h"
 #include "document/model/Document.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"

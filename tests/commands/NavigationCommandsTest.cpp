@@ -22,7 +22,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/settings/Options.h"
 #include "foundation/tables/MenuResources.h"

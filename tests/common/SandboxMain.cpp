@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "commands/ProgramServices.h"
 #include "platform/text/Locale.h"
 #include "tests/common/Sandbox.h"
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     const std::string runtime = MakeFreshFolder();
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     qrv::InitTextLayer();
+    // The services the lower layers ask of the upper ones, as the program
+    // sets them.
+    InstallProgramServices();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new SandboxListener);
     const int result = RUN_ALL_TESTS();

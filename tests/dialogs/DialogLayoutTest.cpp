@@ -46,7 +46,7 @@
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/forms/DlgButton.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/GroupBox.h"

@@ -11,7 +11,7 @@
 
 #include "dialogs/format/EditTabFrm.h"
 #include "dialogs/format/EditTabStopFrm.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/gui/TestHooks.h"

@@ -36,7 +36,7 @@
 #include "panels/board/ListPage.h"
 #include "panels/board/ListsPage.h"
 #include "panels/board/SelectionPage.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/text/CodePages.h"
 #include "panels/board/StylePage.h"

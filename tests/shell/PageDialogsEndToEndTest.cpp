@@ -35,7 +35,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "document/layout/DocPrint.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/text/CodePages.h"

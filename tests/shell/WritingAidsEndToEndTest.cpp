@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "tests/formats/import/LoadTestSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"

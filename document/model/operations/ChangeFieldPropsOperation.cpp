@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "document/model/Document.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 void TChangeFieldPropsOperation::Undo() {
     std::swap(Field->FieldType, FieldType);

@@ -2,7 +2,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 void TConvertNotesOperation::Undo() {
     for (TField* note : Notes) {

@@ -12,7 +12,7 @@
 // tags back and restores the values after the last span from RunFormat.
 
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/operations/SubOperation.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"

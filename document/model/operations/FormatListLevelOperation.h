@@ -2,7 +2,7 @@
 // TFormatListLevelOperation: exchanges the character-format overrides of one
 // level of a list definition with the stored ones (the label font).
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/operations/SubOperation.h"
 #include "platform/rtl/SysTypes.h"
 

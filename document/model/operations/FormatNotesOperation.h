@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "document/model/operations/SubOperation.h"
 

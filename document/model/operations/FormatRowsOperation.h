@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "document/model/operations/SubOperation.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/rtl/SysTypes.h"
 
 class TFormatRowsOperation : public TSubOperation {

@@ -7,8 +7,8 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
-#include "document/structure/TableRow.h"
+#include "document/model/Field.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/operations/SubOperation.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"

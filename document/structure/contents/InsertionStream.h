@@ -5,7 +5,7 @@
 // and after each paragraph its end character, a raw 0x1D, 0x1E and the
 // paragraph's 88-byte format.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/system/Memory.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -13,10 +13,10 @@
 #include "document/model/PostActions.h"
 #include "document/model/operations/ConvertNotesOperation.h"
 #include "document/model/operations/MoveParsOperation.h"
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "document/structure/contents/InsertionStream.h"
-#include "document/structure/notes/InsertNoteOptions.h"
+#include "document/model/InsertNoteOptions.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/text/CodePages.h"
 

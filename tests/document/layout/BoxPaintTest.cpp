@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "document/layout/PaintSupport.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "platform/gui/Bitmap.h"
 #include "tests/document/layout/BoxTreeFixture.h"
 

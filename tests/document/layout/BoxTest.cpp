@@ -4,7 +4,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 
 namespace {
 

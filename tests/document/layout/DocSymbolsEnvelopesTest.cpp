@@ -20,7 +20,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/settings/Options.h"

@@ -21,7 +21,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/styles/TabManager.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/layout/PageParams.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/graphics/ColorManager.h"
 #include "platform/gui/Bitmap.h"
 

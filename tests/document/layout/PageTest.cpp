@@ -5,7 +5,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 namespace {
 

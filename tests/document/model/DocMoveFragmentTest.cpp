@@ -15,7 +15,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "tests/document/model/TextTestSupport.h"

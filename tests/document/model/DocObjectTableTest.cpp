@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "document/model/DocObjectTable.h"
-#include "document/model/FormatRecords.h"
-#include "document/structure/Field.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/Field.h"
 
 TEST(DocObjectTable, HandlesFindTheirObjectsOfTheRightKind) {
     TDocObjectTable table;

@@ -8,7 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/settings/Options.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/model/TextTestSupport.h"

@@ -17,7 +17,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/system/Memory.h"
 #include "foundation/settings/Options.h"
 #include "panels/ClipboardManager.h"

@@ -19,7 +19,7 @@
 #include "document/model/Par.h"
 #include "document/model/PasteData.h"
 #include "document/model/Shape.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/export/DocSavingOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"

@@ -11,7 +11,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "shell/Main.h"
 

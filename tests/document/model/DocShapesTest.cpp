@@ -17,7 +17,7 @@
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeFormatting.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "tests/document/model/TextTestSupport.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "document/model/EditingUtilities.h"
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"
 
 namespace {

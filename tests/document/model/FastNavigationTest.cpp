@@ -13,7 +13,7 @@
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
 #include "document/model/OperationTypes.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/system/Memory.h"
 #include "foundation/text/CodePages.h"
 #include "shell/DocDisp.h"

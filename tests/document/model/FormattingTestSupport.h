@@ -15,7 +15,7 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/Par.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/styles/FormatUtils.h"
 
 namespace qrv::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/CompoundFragment.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/RevealedFormatting.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
 #include "document/model/Shape.h"
 

@@ -8,9 +8,9 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Par.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "shell/DocForm.h"
 

@@ -12,7 +12,7 @@
 #include "commands/CommandManager.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/document/structure/PagedDocSupport.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "document/model/OperationTypes.h"
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "platform/sys/ShellOpen.h"

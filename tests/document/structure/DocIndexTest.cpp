@@ -11,8 +11,8 @@
 
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 #include "tests/document/structure/PagedDocSupport.h"
 

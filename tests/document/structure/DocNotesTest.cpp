@@ -11,8 +11,8 @@
 
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
-#include "document/structure/notes/InsertNoteOptions.h"
+#include "document/model/Field.h"
+#include "document/model/InsertNoteOptions.h"
 #include "document/model/PasteData.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/TestHooks.h"

@@ -8,7 +8,7 @@
 #include "document/model/Document.h"
 #include "document/model/Operation.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/styles/FormatUtils.h"
 #include "tests/document/model/UndoTestSupport.h"
 #include "tests/document/structure/SectionTestSupport.h"

@@ -9,8 +9,8 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/OperationTypes.h"
-#include "document/structure/Field.h"
-#include "document/structure/contents/TocRequest.h"
+#include "document/model/Field.h"
+#include "document/model/TocRequest.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/styles/TabManager.h"
 #include "foundation/styles/TabTable.h"

@@ -7,7 +7,7 @@
 #include "document/model/OperationTypes.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"
-#include "document/structure/FieldResults.h"
+#include "document/model/FieldResults.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/settings/Options.h"
 #include "tests/document/structure/FieldTestSupport.h"

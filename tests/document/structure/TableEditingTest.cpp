@@ -21,7 +21,7 @@
 #include "document/structure/TableEditing.h"
 #include "document/structure/TableMap.h"
 #include "document/structure/TableNormalize.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/TabManager.h"

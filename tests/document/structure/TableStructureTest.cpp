@@ -16,7 +16,7 @@
 #include "document/model/Par.h"
 #include "document/model/PostActions.h"
 #include "document/structure/TableNormalize.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/styles/FormatUtils.h"
 #include "foundation/settings/Options.h"
 #include "tests/document/model/UndoTestSupport.h"

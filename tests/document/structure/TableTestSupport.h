@@ -13,7 +13,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"
 #include "foundation/styles/FormatUtils.h"
 

@@ -18,7 +18,7 @@
 #include "document/model/DocGraphic.h"
 #include "document/model/PictureFactory.h"
 #include "document/model/Shape.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 #include "formats/export/HTML.h"
 #include "formats/export/WebPageExport.h"
 #include "foundation/settings/Options.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/TabManager.h"
 #include "platform/sys/Files.h"

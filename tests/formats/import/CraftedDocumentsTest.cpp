@@ -17,7 +17,7 @@
 #include "document/model/Section.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "formats/export/DocSavingOptions.h"
 #include "formats/import/ImportHelpers.h"
 #include "foundation/fonts/FontManager.h"

@@ -17,7 +17,7 @@
 #include "document/model/Shape.h"
 #include "document/model/ShapeProps.h"
 #include "document/model/Section.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"

@@ -12,7 +12,7 @@
 #include "document/model/DocPaste.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/HtmlReader.h"
 #include "formats/import/LoadPrompts.h"

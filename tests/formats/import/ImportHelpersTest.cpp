@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "document/model/FormatRecords.h"
-#include "document/structure/TableRow.h"
+#include "foundation/styles/FormatRecords.h"
+#include "document/model/TableRow.h"
 #include "formats/import/ImportHelpers.h"
 #include "formats/import/LoadRepairs.h"
 

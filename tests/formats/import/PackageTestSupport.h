@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "formats/export/Zip.h"
 #include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"

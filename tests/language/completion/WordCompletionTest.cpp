@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "language/SpellLexicon.h"
 #include "language/SpellcheckManager.h"

@@ -16,7 +16,7 @@
 #include "document/layout/CellBox.h"
 #include "document/model/Shape.h"
 #include "document/model/ShapeFormatting.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "tests/shell/DocWindowFixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Shape.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "tests/shell/DocxFileSupport.h"
 #include "tests/shell/ProgramTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"

@@ -16,7 +16,7 @@
 #include "document/model/ContentStream.h"
 #include "document/model/OperationTypes.h"
 #include "document/model/Section.h"
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"

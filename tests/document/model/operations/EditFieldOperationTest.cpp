@@ -4,7 +4,7 @@
 
 #include "document/model/operations/ChangeFieldPropsOperation.h"
 #include "document/model/Document.h"
-#include "document/structure/Field.h"
+#include "document/model/Field.h"
 
 TEST(EditFieldOperation, ExchangesTheInstruction) {
     TDoc doc(true);

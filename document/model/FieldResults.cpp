@@ -1,9 +1,9 @@
-#include "document/structure/FieldResults.h"
+#include "document/model/FieldResults.h"
 
 #include <cwctype>
 
-#include "document/structure/Field.h"
-#include "document/structure/FieldInstructions.h"
+#include "document/model/Field.h"
+#include "document/model/FieldInstructions.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/DateTimeFormatInfo.h"
 #include "platform/text/Locale.h"

@@ -1,4 +1,4 @@
-#include "document/structure/FieldInstructions.h"
+#include "document/model/FieldInstructions.h"
 
 #include <algorithm>
 #include <string_view>

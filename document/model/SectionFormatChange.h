@@ -3,7 +3,7 @@
 // sections of its ranges: page parameters, a column layout or note
 // settings, as the Part word says.
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/Section.h"
 #include "platform/rtl/SysTypes.h"
 

@@ -1,4 +1,4 @@
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 
 #include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"

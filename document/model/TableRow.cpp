@@ -1,4 +1,4 @@
-#include "document/structure/TableRow.h"
+#include "document/model/TableRow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "foundation/fonts/FontManager.h"
 #include "platform/text/CharSets.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysTypes.h"
 

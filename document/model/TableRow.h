@@ -8,7 +8,7 @@
 
 #include "document/model/DocObject.h"
 #include "document/model/DocPosition.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "platform/rtl/SysTypes.h"
 
 #include <vector>

@@ -1,0 +1,3 @@
+#include "document/layout/PrintCommands.h"
+
+TPrintCommands PrintCommands;

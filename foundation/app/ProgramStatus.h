@@ -1,0 +1,28 @@
+#pragma once
+// What the layers below the shell ask of the main window: the pending
+// refresh of menus and bars, the progress of long work and messages in the
+// status bar. The main window registers itself when it is set
+// (SetMainForm); without one nothing shows.
+
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysTypes.h"
+
+class IProgramStatus {
+public:
+    virtual ~IProgramStatus() = default;
+
+    // Carries out the refresh of menus, bars and status bar when one is
+    // pending.
+    virtual void UpdatePendingUI() = 0;
+    // Progress mode of the status bar: 0 .. maximum, with a message.
+    virtual void BeginProgress(Integer maximum, const AnsiString& message) = 0;
+    virtual void SetProgressPosition(Integer position) = 0;
+    virtual void EndProgress(bool showFull) = 0;
+    // A message of the status bar's mode (TStatusBar::SetMessage), when the
+    // window has a status bar.
+    virtual void SetStatusMessage(Byte mode, const AnsiString& text) = 0;
+};
+
+// The main window's status; nullptr while there is no main window.
+IProgramStatus* GetProgramStatus();
+void SetProgramStatus(IProgramStatus* status);
