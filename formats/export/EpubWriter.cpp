@@ -15,7 +15,7 @@
 
 #include "document/model/ContentStream.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/DocGraphic.h"
 #include "document/model/Par.h"
 #include "document/model/Section.h"

@@ -9,7 +9,7 @@
 
 #include "document/model/CompoundFragment.h"
 #include "document/model/Document.h"
-#include "document/model/FormatRecords.h"
+#include "foundation/styles/FormatRecords.h"
 #include "document/model/OperationTypes.h"
 #include "foundation/styles/FormatUtils.h"
 #include "language/SpellLexicon.h"
