@@ -28,6 +28,8 @@ bool InRange(Integer id, Integer start, Integer width) {
 }
 
 constexpr Integer ValueCommandsStart = 200000;
+// Value commands from here on change the text and count as writing time.
+constexpr Integer TypingValueCommandsStart = 203000;
 constexpr Integer ValueCommandsWidth = 18000;
 
 // The commands whose formatting the Format Brush takes over while it is
@@ -154,7 +156,13 @@ void TCommandManager::Execute(Integer id) {
     const TCommandNesting nesting;
     BeginCommand(GetCommandTargetDoc());
     const TCommandRangeIndex range = CommandRangeOf(id);
-    if (range != CommandRangeCount && Handlers[range] && IsEnabled(id)) Handlers[range](*this, id);
+    if (range != CommandRangeCount && Handlers[range] && IsEnabled(id)) {
+        // Editing and formatting count as writing time.
+        TDoc* doc = GetCommandTargetDoc();
+        if (doc != nullptr && range >= crEdit && range <= crObjects && range != crView)
+            doc->WritingTime.AddKeystroke(GetTickCount());
+        Handlers[range](*this, id);
+    }
     if (nesting.Outermost()) MarkActivity();
 }
 
@@ -172,6 +180,7 @@ void TCommandManager::ExecuteWithData(Integer id, const void* data) {
         State |= sbFavouritesChanged;
         RequestCommandUIUpdate();
     } else if (IsEnabled(id) && InRange(id, ValueCommandsStart, ValueCommandsWidth) && doc && data) {
+        if (id >= TypingValueCommandsStart) doc->WritingTime.AddKeystroke(GetTickCount());
         ExecuteValueCommand(*doc, id, data);
     }
     if (nesting.Outermost()) MarkActivity();

@@ -330,13 +330,18 @@ bool TEnabledTest::File(Integer id) {
         default: break;
     }
     if (In(id, 1421, 1428)) return dispatcher.SelectedDocuments.Count() > 1;
-    // The writing-time records are not kept yet: nothing to reset.
-    if (In(id, 1400, 1401)) return false;
+    if (id == 1401) {
+        if (!GetOptionsHolder().WritingData.empty()) return true;
+        for (Integer i = 0; i < dispatcher.Docs.Count(); ++i)
+            if (!dispatcher.Docs[i]->WritingTime.IsZero()) return true;
+        return false;
+    }
     if (!doc_) return false;
     static constexpr Integer DocumentNoObjects[] = {702, 704, 705, 800, 850, 860, 863, 870, 890};
     if (OneOf(id, DocumentNoObjects)) return NoObjects();
     switch (id) {
         case cmSave: return Need(doc_->Modified, 1);
+        case 1400: return !doc_->WritingTime.IsZero();
         case 706: return BrushOff();
         case 816: return NoObjects() && Need(MisspeltWordSelected(), 79);
         case 845: return NoObjects() && NotPreview();

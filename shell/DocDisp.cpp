@@ -13,6 +13,7 @@
 #include "foundation/app/PathMacros.h"
 #include "foundation/forms/MessageDlg.h"
 #include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "formats/import/DocOpeningOptions.h"
 #include "formats/import/LoadPrompts.h"
@@ -286,6 +287,8 @@ bool TDocDispatcher::OpenDocument(const AnsiString& given, Integer format, Word 
                                                                         : made->Load(opening);
     Flags &= static_cast<Word>(~dfLoading);
     if (!read) return false;
+    // The writing time kept for the file in earlier runs goes on.
+    made->WritingTime.Load(made->FileName, GetOptionsHolder().WritingData);
     // What a restored copy holds is saved nowhere else yet. The copy stays
     // the document's own safe copy (held against other instances): saving
     // or closing the document removes it, a later safe copy replaces it.

@@ -27,6 +27,7 @@
 #include "language/completion/WordCompletion.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
+#include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
 #include "shell/DocForm.h"
 
@@ -501,6 +502,8 @@ void TDocForm::InsertTypedUnit(WideChar unit) {
         if (caret.Offset + 1 < codes.Size() && codes.Data()[caret.Offset] >= 32)
             Doc->Select(caret.Par, caret.Offset, caret.Par, caret.Offset + 1, slNoUIUpdate);
     }
+    Doc->WritingTime.AddKeystroke(GetTickCount());
+    ++Doc->WritingTime.TypedChars;
     const Cardinal before = Doc->GetLastOperationId();
     Doc->PerformOperation(otInsertTypedText, {&text, &flags});
     if (Doc->GetLastOperationId() != before && Doc->UndoIndex >= 0) {

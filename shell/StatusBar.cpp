@@ -331,6 +331,8 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
             return Format(t.Kind == 2 ? "   %d of %d words   " : "   %d of %d chars   ", progress, t.Target);
         }
         case sbZoom: return Format("%d%%", doc.ZoomPercent);
+        case sbWritingTime: return doc.WritingTime.TimeText();
+        case sbWritingSpeed: return doc.WritingTime.SpeedText();
         default: return AnsiString();
     }
 }

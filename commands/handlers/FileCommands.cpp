@@ -29,6 +29,7 @@
 #include "foundation/settings/FileList.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/PackedDocLists.h"
 #include "foundation/system/AppDataFolders.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "panels/ClipboardManager.h"
@@ -45,6 +46,7 @@
 #include "shell/files/BatConv.h"
 #include "shell/files/EbookForm.h"
 #include "shell/Main.h"
+#include "shell/StatusBar.h"
 #include "shell/ShellDialogs.h"
 #include "shell/files/MailDocuments.h"
 #include "shell/favourites/AddToFavFrm.h"
@@ -86,6 +88,8 @@ constexpr Integer cmNewOfFormatLast = 1099;
 constexpr Integer cmNewProject = 1311;
 constexpr Integer cmOpenProject = 1312;
 constexpr Integer cmSaveProjectAs = 1314;
+constexpr Integer cmResetWritingTime = 1400;
+constexpr Integer cmResetAllWritingTimes = 1401;
 constexpr Integer cmSelectAllDocuments = 1420;
 constexpr Integer cmDeselectAllDocuments = 1421;
 constexpr Integer cmZipSelectedDocuments = 1422;
@@ -452,6 +456,22 @@ void SelectAllDocuments(bool select) {
     }
 }
 
+// The writing time and speed start again: of the document (its kept
+// record goes too), or of every open document with every record kept.
+void ResetWritingTime(TDoc* doc) {
+    std::vector<TWritingDataEntry>& kept = GetOptionsHolder().WritingData;
+    if (doc != nullptr) {
+        doc->WritingTime.Reset();
+        TWritingTime::Forget(doc->FileName, kept);
+    } else {
+        for (TDoc* open : GetDocDispatcher().Docs) open->WritingTime.Reset();
+        kept.clear();
+    }
+    if (TMainForm* main = GetMainForm()) {
+        if (TStatusBar* bar = main->StatusBar()) bar->UpdatePanels();
+    }
+}
+
 // The commands that need a target document; false for other ids.
 bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
     switch (id) {
@@ -469,6 +489,7 @@ bool ExecuteDocumentCommand(TCommandManager& manager, TDoc& doc, Integer id) {
         case cmPrint: PrintDocument(doc); break;
         case cmPrintPreview:
         case cmClosePrintPreview: TogglePrintPreview(manager, doc); break;
+        case cmResetWritingTime: ResetWritingTime(&doc); break;
         default: return false;
     }
     return true;
@@ -524,6 +545,7 @@ void ExecuteFileCommand(TCommandManager& manager, Integer id) {
         case cmCloseProjectKeepDocs: CloseProject(id == cmCloseProjectKeepDocs); break;
         case cmSelectAllDocuments:
         case cmDeselectAllDocuments: SelectAllDocuments(id == cmSelectAllDocuments); break;
+        case cmResetAllWritingTimes: ResetWritingTime(nullptr); break;
         case cmCloseSelectedDocuments:
             if (CloseDocuments(SelectedDocuments(), nullptr)) AskToCloseProject(manager);
             break;

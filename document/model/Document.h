@@ -23,6 +23,7 @@
 #include "document/model/TemplateDoc.h"
 #include "document/model/WritingTarget.h"
 #include "document/model/TableRow.h"
+#include "document/model/WritingTime.h"
 #include "foundation/system/Memory.h"
 #include "foundation/styles/StyleList.h"
 #include "foundation/text/WideStringList.h"
@@ -726,6 +727,8 @@ public:
     TDocProps Props;
     // The writing target stored with the document (none: Target 0).
     TWritingTarget WritingTarget;
+    // The time spent typing in it and the characters typed.
+    TWritingTime WritingTime;
     // The objects content tags and format slots refer to.
     TDocObjectTable Objects;
     std::unique_ptr<TStyleList> Styles;

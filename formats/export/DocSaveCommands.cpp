@@ -31,6 +31,11 @@
 
 namespace {
 
+// The file's writing time is kept for the next run.
+void StoreWritingTime(const TDoc& doc) {
+    doc.WritingTime.Store(doc.FileName, GetOptionsHolder().WritingData, DateToDayIndex(Now()));
+}
+
 constexpr Word ProposeNameFromTextFlag = 0x02;
 constexpr Word AskPropertiesFlag = 0x04;
 constexpr Word UseDocFolderFlag = 0x80;
@@ -196,7 +201,10 @@ Integer TDoc::Save() {
             if (result == 0) Props.FileSize = Integer(GetFileSizeByName(FileName));
         }
     }
-    if (result == 0) DeleteSafeCopy();
+    if (result == 0) {
+        DeleteSafeCopy();
+        StoreWritingTime(*this);
+    }
     return result;
 }
 
@@ -280,6 +288,7 @@ Integer TDoc::SaveAs(const AnsiString& name, bool ask, const AnsiString& folder)
     CreationTime = Now();
     if (!IsRemovableDrive(FileName)) OpenKeptFile();
     DeleteSafeCopy();
+    StoreWritingTime(*this);
     RequestUIUpdate();
     return 0;
 }

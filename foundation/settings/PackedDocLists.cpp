@@ -44,7 +44,7 @@ bool PutName(std::vector<Byte>& out, AnsiString& previous, const AnsiString& pat
 
 Integer TWritingDataEntry::LastUsedDay() const {
     Integer day;
-    std::memcpy(&day, Record.data(), sizeof day);
+    std::memcpy(&day, Record.data() + 8, sizeof day);
     return day;
 }
 

@@ -11,8 +11,8 @@
 
 #include "platform/rtl/SysTypes.h"
 
-// A document's writing statistics; the first 32-bit field is the day index
-// of its last use.
+// A document's writing statistics: seconds of writing, typed characters and
+// the day index of its last use, 32 bits each.
 struct TWritingDataEntry {
     AnsiString Path;
     std::array<Byte, 12> Record{};

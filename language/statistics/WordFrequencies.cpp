@@ -118,10 +118,3 @@ const TWordFrequency* TWordFrequencyIndex::Find(const WideString& word) const {
     return &words_[static_cast<std::size_t>(at - folded_.begin())];
 }
 
-void TWritingTime::AddKeystroke(LongWord tick) {
-    if (LastKeystroke != 0 && tick - LastKeystroke <= LongestPause) Milliseconds += tick - LastKeystroke;
-    else Milliseconds += PauseCredit;
-    LastKeystroke = tick;
-}
-
-Integer TWritingTime::Seconds() const { return static_cast<Integer>(std::llround(Milliseconds * 0.001)); }

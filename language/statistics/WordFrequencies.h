@@ -62,16 +62,3 @@ private:
     Cardinal nextRedoOperation_ = 0;
 };
 
-class TWritingTime {
-public:
-    static constexpr LongWord LongestPause = 30000;  // milliseconds
-    static constexpr double PauseCredit = 1000;
-
-    // A keystroke at the tick count (milliseconds).
-    void AddKeystroke(LongWord tick);
-    double Milliseconds = 0;
-    LongWord LastKeystroke = 0;  // 0 none yet
-    Integer TypedChars = 0;
-    // The writing time in whole seconds, rounded.
-    Integer Seconds() const;
-};

@@ -179,6 +179,7 @@ TEST_F(TStatusBarFixture, TheCaretLineAndTheCountsFollowTheCaretAndTheSelection)
 
 TEST_F(TStatusBarFixture, TheIconsSectionShowsTheSafeCopyAndTheEncryptionInTheirCells) {
     doc->SetFlag(sfOwnsSafeCopy, true);
+    doc->WritingTime.Reset();
     const Integer format = doc->FormatIndex;
     doc->FormatIndex = 4;
     doc->SetViewMode(vmPrintLayout);
@@ -220,7 +221,8 @@ TEST_F(TStatusBarFixture, TheBarLooksAsItDidForEachStateOfTheDocument) {
         {"status-bar-target-quarter.png", false, false, vmPrintLayout, 100, -1, {2, 4, 1}, 1280},
         {"status-bar-target-negative.png", false, false, vmPrintLayout, 100, -1, {2, 10, 5}, 1280},
     };
-    // The spelling section shows misspellings met.
+    // The spelling section shows misspellings met; no time was spent writing.
+    doc->WritingTime.Reset();
     const Word savedSpellFlags = Options.SpellFlags;
     Options.SpellFlags = 0x1F0;
     doc->SpellCheckState = ssMisspellings;

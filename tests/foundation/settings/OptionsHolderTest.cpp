@@ -688,7 +688,7 @@ TEST(OptionsHolder, PackedListsDropOldAndMissingDocuments) {
     std::ofstream(kept) << "x";
     auto entry = [](const std::string& path, Integer day) {
         TWritingDataEntry e{path, {}};
-        std::memcpy(e.Record.data(), &day, 4);
+        std::memcpy(e.Record.data() + 8, &day, 4);
         return e;
     };
     a.WritingData = {entry(kept, 20000 - 180), entry(kept + ".old", 20000 - 181), entry(SandboxFile("gone.rtf"), 20000)};

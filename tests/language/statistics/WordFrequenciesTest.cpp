@@ -79,16 +79,4 @@ TEST_F(WordFrequencies, OfTwoLanguagesStartingEquallyManyTheOneWhoseLastParagrap
               1036);
 }
 
-TEST(WritingTime, APauseOfMoreThanThirtySecondsCountsOneSecond) {
-    TWritingTime time;
-    time.AddKeystroke(1000);  // the first keystroke: 1 s
-    EXPECT_EQ(time.Milliseconds, 1000);
-    time.AddKeystroke(31000);  // exactly 30 s later: 30 s
-    EXPECT_EQ(time.Milliseconds, 31000);
-    time.AddKeystroke(62000);  // 31 s later: 1 s
-    EXPECT_EQ(time.Milliseconds, 32000);
-    time.AddKeystroke(62400);
-    EXPECT_EQ(time.Seconds(), 32);
-}
-
 }  // namespace
