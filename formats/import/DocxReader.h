@@ -188,10 +188,11 @@ private:
     void ReadNoteReference(TXML* node, bool endnote);
     // Reads the children of root as a story of their own into pars.
     void ReadStory(TXML* root, const TPart& part, std::vector<TPar*>& pars);
-    // Pictures and text boxes.
+    // Pictures, drawing shapes and text boxes.
     TShape* PictureSource(TXML* node, const char* idAttribute);
     void PlaceInline(TShape* shape);
     void ReadDrawing(TXML* drawing);
+    TShape* ReadDrawingShape(TXML* shape);
     void ReadVml(TXML* pict);
     void ReadAlternateContent(TXML* node);
     // The text boxes of the shapes below a node, each read where it stands.

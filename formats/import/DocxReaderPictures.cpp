@@ -1,5 +1,5 @@
 // The DOCX reader: pictures (DrawingML and VML, inline and floating),
-// linked pictures and text boxes.
+// drawing shapes, linked pictures and text boxes.
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,6 +56,21 @@ void CollectTextBoxes(TXML* node, std::vector<TXML*>& boxes, Integer depth = 0) 
         if (child->Tag == "w:txbxContent") boxes.push_back(child);
         else CollectTextBoxes(child, boxes, depth + 1);
     }
+}
+
+// The DrawingML shape ("wps:wsp") of a drawing's frame when it is a drawing
+// shape: one without a text box (whose text flows into the text instead).
+TXML* DrawingShapeOf(TXML* frame) {
+    TXML* shape = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("wps:wsp");
+    return shape->FindChild("wps:txbx") == XmlNilNode ? shape : XmlNilNode;
+}
+
+// The colour of a fill element ("a:solidFill" with "a:srgbClr"), or
+// UndefinedAttr.
+Integer FillColorOf(TXML* fill) {
+    WideString value;
+    if (!fill->FindChild("a:srgbClr")->GetAttribute("val", value) || value.size() != 6) return UndefinedAttr;
+    return DocxColor(qrv::FromWide(value, CP_UTF8));
 }
 
 // The scale in percent that shows a picture of natural twips at emu.
@@ -129,6 +144,13 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     TXML* blip = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic")->FindChild("pic:blipFill")->FindChild("a:blip");
     TShape* shape = PictureSource(blip, "r:embed");
     if (shape == nullptr) shape = PictureSource(blip, "r:link");
+    if (shape == nullptr) {
+        if (TXML* drawn = DrawingShapeOf(frame); drawn != XmlNilNode) shape = ReadDrawingShape(drawn);
+        if (shape != nullptr) {
+            shape->Props->Width = static_cast<Integer>(std::min<long long>(cx / EmuPerTwip, 31680 * 4));
+            shape->Props->Height = static_cast<Integer>(std::min<long long>(cy / EmuPerTwip, 31680 * 4));
+        }
+    }
     if (shape == nullptr) {
         // A drawing shape that is no picture keeps the text of its text
         // boxes.
@@ -217,6 +239,39 @@ void TDocxReader::ReadDrawing(TXML* drawing) {
     AppendContentTag(par->Content, tcCloseObject, holder->Handle());
 }
 
+// A drawing shape of the document from its DrawingML shape properties:
+// its type from the preset geometry (a rectangle for presets without a
+// type of their own), its fill and its line.
+TShape* TDocxReader::ReadDrawingShape(TXML* shape) {
+    TXML* properties = shape->FindChild("wps:spPr");
+    WideString preset;
+    properties->FindChild("a:prstGeom")->GetAttribute("prst", preset);
+    static const struct {
+        const char16_t* Preset;
+        Integer Type;
+    } types[] = {{u"roundRect", RoundRectangleShapeType}, {u"ellipse", EllipseShapeType}, {u"line", LineShapeType},
+                 {u"straightConnector1", LineShapeType}};
+    Integer type = RectangleShapeType;
+    for (const auto& t : types)
+        if (preset == t.Preset) type = t.Type;
+    TDoc& doc = context_.Doc;
+    TShape* made = doc.AddShape(std::make_unique<TShape>(&doc));
+    TShapeProps& props = *made->Props;
+    props.SetProp(spShapeType, type);
+    if (properties->FindChild("a:noFill") != XmlNilNode) {
+        props.SetProp(spFilled, 0);
+    } else if (TXML* fill = properties->FindChild("a:solidFill"); fill != XmlNilNode) {
+        props.SetProp(spFilled, 1);
+        props.SetProp(spFillColor, FillColorOf(fill));
+    }
+    TXML* line = properties->FindChild("a:ln");
+    if (line->FindChild("a:noFill") != XmlNilNode) props.SetProp(spLine, 0);
+    else if (TXML* fill = line->FindChild("a:solidFill"); fill != XmlNilNode) props.SetProp(spLineColor, FillColorOf(fill));
+    if (WideString width; line->GetAttribute("w", width))
+        props.SetProp(spLineWidth, static_cast<Integer>(std::clamp<long long>(EmuOr(line, "w", 9525), 0, 1LL << 30)));
+    return made;
+}
+
 // A VML shape of a run: its picture, or a horizontal rule; either goes
 // into the text like a character. The text of its text boxes flows into
 // the text.
@@ -225,11 +280,19 @@ void TDocxReader::ReadVml(TXML* pict) {
     ReadTextBoxes(pict);
 }
 
-// The alternative content of a run: the fallback's VML shape (a picture, a
-// rule, text boxes) or drawing; without either, the text boxes of the
-// first choice, so that their text is not lost; else the content is walked
-// (a DrawingML picture of the choice is not kept).
+// The alternative content of a run: a drawing shape of the first choice;
+// else the fallback's VML shape (a picture, a rule, text boxes) or
+// drawing; without either, the text boxes of the first choice, so that
+// their text is not lost; else the content is walked (a DrawingML picture
+// of the choice is not kept).
 void TDocxReader::ReadAlternateContent(TXML* node) {
+    TXML* choice = node->FindChild("mc:Choice")->FindChild("w:drawing");
+    TXML* frame = choice->FindChild("wp:inline");
+    if (frame == XmlNilNode) frame = choice->FindChild("wp:anchor");
+    if (DrawingShapeOf(frame) != XmlNilNode) {
+        ReadDrawing(choice);
+        return;
+    }
     TXML* fallback = node->FindChild("mc:Fallback");
     if (TXML* pict = fallback->FindChild("w:pict"); pict != XmlNilNode) {
         ReadVml(pict);

@@ -587,6 +587,7 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
         const char* Name;
         std::string Run;
         std::vector<std::string> Texts;
+        Integer Shapes = 0;  // drawing shapes: those without text
     } cases[] = {
         {"a drawing shape without alternate content", DrawingTextBox(BoxPar("in box")), {"ain box", "b"}},
         {"a choice without fallback",
@@ -619,7 +620,7 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
          {"acell", "b"}},
         {"a shape without text", "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:spPr/></wps:wsp>"
                                  "</a:graphicData></a:graphic></wp:anchor></w:drawing>",
-         {"ab"}},
+         {"ab"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -630,7 +631,7 @@ TEST_F(DocxReader, TextBoxesOfEveryShapeFlowIntoTheText) {
         texts.resize(std::min<std::size_t>(texts.size(), read.GetStoryLastPar(stMain) + 1));
         if (!texts.empty() && texts.back().empty()) texts.pop_back();
         EXPECT_EQ(texts, c.Texts);
-        EXPECT_EQ(read.Shapes.Count(), 0);
+        EXPECT_EQ(read.Shapes.Count(), c.Shapes);
         EXPECT_EQ(read.TableRows.Count(), 0);
     }
 }
