@@ -112,8 +112,8 @@ public:
     bool HasWrapPolygon() const;
 
     // Converts between inline (WrapType 0) and floating (any other wrap
-    // type); nothing when the state does not change. The caller then stores
-    // the new WrapType.
+    // type); nothing when the state does not change. A drawing shape keeps
+    // its type, fill and line. The caller then stores the new WrapType.
     void SetFloating(TShape& shape, Integer newWrapType);
 
     // The named pairs as RTF shape-property groups

@@ -104,13 +104,20 @@ bool BlipFile(const std::vector<Byte>& b, const TRecord& blip, std::vector<Byte>
     return true;
 }
 
+// The packed fill and line flags: each flag with a use bit 16 places
+// higher that says it is given.
+constexpr Integer FillBooleans = 0x01BF;  // filled: 0x10
+constexpr Integer LineBooleans = 0x01FF;  // line: 0x08
+
 // The drawing properties a shape takes from its tables.
 bool IsTakenProperty(Integer id, bool floating) {
     switch (id) {
         case spLockAspectRatio:
-        case 385:  // fill colour
-        case 443:  // filled
-        case 508:  // line
+        case spFillColor:
+        case spFilled:
+        case spLineColor:
+        case spLineWidth:
+        case spLine:
         case spPctHR:
         case spAlignHR:
         case spHeightHR:
@@ -219,6 +226,8 @@ void TDocReader::ShapeProperties(const std::vector<Byte>& bytes, const TRecord& 
         // high word.
         if (id == 128 && textBox != nullptr) *textBox = Integer(value >> 16) - 1;
         if (id == 127 && (value & 0x80)) props.SetProp(spLockAspectRatio, 1);
+        else if (id == FillBooleans && (value & 0x00100000)) props.SetProp(spFilled, (value & 0x10) ? 1 : 0);
+        else if (id == LineBooleans && (value & 0x00080000)) props.SetProp(spLine, (value & 0x08) ? 1 : 0);
         else if (IsTakenProperty(id, floating)) props.SetProp(id, Integer(value));
     }
 }
@@ -296,7 +305,9 @@ void TDocReader::BindPictureBullets() {
 
 // A drawn object at cp: its anchor record, its shape in the drawing
 // layer and that shape's picture; floating in the main text and headers,
-// inline elsewhere and inside SHAPE fields.
+// inline elsewhere and inside SHAPE fields. A drawing shape floats in the
+// main text and headers and is left out elsewhere; a shape with a text
+// box gives its text.
 void TDocReader::DrawnObject(Integer cp) {
     if (!word97_ || ole_) return;
     const bool header = story_ == dsHeaders;
@@ -321,11 +332,13 @@ void TDocReader::DrawnObject(Integer cp) {
     // The picture store's entries and the shape's records.
     std::vector<TRecord> store;
     auto props = std::make_unique<TShapeProps>();
-    Integer blip = 0, textBox = -1;
-    bool shapeFound = false, frame = false;
+    // The shapes stack in the order of the drawing's records.
+    Integer blip = 0, textBox = -1, shapeType = 0, stackPlace = 0;
+    bool shapeFound = false;
     for (int attempt = 0; attempt < 2 && !shapeFound; ++attempt) {
         std::size_t at = 0;
         store.clear();
+        stackPlace = 0;
         while (at + 8 <= dgg.size() && !shapeFound) {
             TRecord r;
             if (Get16(dgg, Int64(at) + 2) < 0xF000 || !RecordAt(dgg, at, dgg.size(), r)) {
@@ -353,6 +366,7 @@ void TDocReader::DrawnObject(Integer cp) {
                             continue;
                         }
                         if (child.Type != 0xF004) continue;
+                        ++stackPlace;
                         // A picture frame gives its picture; a shape of
                         // any kind its text box.
                         TRecord part;
@@ -361,7 +375,7 @@ void TDocReader::DrawnObject(Integer cp) {
                             if (part.Type == 0xF003) pending.emplace_back(part.Body, part.End);
                             if (part.Type == 0xF00A && Get32(dgg, Int64(part.Body)) == shapeId) {
                                 match = true;
-                                frame = part.Instance == PictureFrameShapeType;
+                                shapeType = part.Instance;
                             }
                             if (match && (part.Type == 0xF00B || part.Type == 0xF121 || part.Type == 0xF122))
                                 ShapeProperties(dgg, part, true, *props, blip, &textBox);
@@ -377,11 +391,19 @@ void TDocReader::DrawnObject(Integer cp) {
         else break;
     }
     if (!shapeFound) return;
-    if (!frame || blip <= 0 || blip > Integer(store.size())) {
-        if (textBox >= 0 && (story_ == dsMain || header)) PlaceTextBox(header, textBox);
-        return;
+    const bool inShapeField = !fields_.empty() && fields_.back().Field != nullptr && fields_.back().Field->FieldType == 95;
+    const bool mayFloat = !inShapeField && (story_ == dsMain || header);
+    TShape* shape = nullptr;
+    if (shapeType == PictureFrameShapeType && blip > 0 && blip <= Integer(store.size())) {
+        shape = ShapeFromStoreEntry(dgg, store[std::size_t(blip - 1)], true);
+    } else if (textBox >= 0) {
+        if (story_ == dsMain || header) PlaceTextBox(header, textBox);
+    } else if (shapeType > 0 && shapeType != PictureFrameShapeType && shapeType != TextBoxShapeType && mayFloat) {
+        // A drawing shape (of a group the group itself is found, and left
+        // out).
+        shape = context_.Doc.AddShape(std::make_unique<TShape>(&context_.Doc));
+        shape->Props->SetProp(spShapeType, shapeType);
     }
-    TShape* shape = ShapeFromStoreEntry(dgg, store[std::size_t(blip - 1)], true);
     if (shape == nullptr) return;
     TShapeProps& shown = *shape->Props;
     for (Integer k = 0; k < props->PairCount(); ++k) shown.SetProp(props->PairId(k), props->PairValue(k));
@@ -393,10 +415,11 @@ void TDocReader::DrawnObject(Integer cp) {
     if (width > 0) shown.Width = width;
     if (height > 0) shown.Height = height;
     shown.ScaleX = shown.ScaleY = 100;
-    const Integer wrap = (flags >> 5) & 0x0F;
-    const bool inShapeField = !fields_.empty() && fields_.back().Field != nullptr && fields_.back().Field->FieldType == 95;
+    Integer wrap = (flags >> 5) & 0x0F;
     TPar* par = context_.CurPar;
-    if (wrap == 0 || wrap > wtThrough || inShapeField || (story_ != dsMain && !header)) {
+    // A drawing shape has no inline form: it wraps around.
+    if (shape->IsDrawingShape() && (wrap == 0 || wrap > wtThrough)) wrap = wtSquare;
+    if (wrap == 0 || wrap > wtThrough || !mayFloat) {
         AppendContentTag(par->Content, tcShape, shape->Handle());
         par->Codes.AppendByte(ccShape);
         return;
@@ -404,6 +427,7 @@ void TDocReader::DrawnObject(Integer cp) {
     shown.SetFloating(*shape, wrap);
     shown.WrapType = wrap;
     shown.WrapSide = std::min<Integer>((flags >> 9) & 0x0F, wsLargest);
+    shown.ZOrder = stackPlace;
     shown.PositionRect = RECT{left, top, right, bottom};
     shown.SetProp(spPosRelH, (flags >> 1) & 3);
     shown.SetProp(spPosRelV, (flags >> 3) & 3);

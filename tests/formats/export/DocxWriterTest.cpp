@@ -36,6 +36,7 @@
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 #include "tests/document/model/PictureTestSupport.h"
+#include "tests/formats/export/DocTestSupport.h"
 #include "tests/formats/export/RtfTestSupport.h"
 #include "tests/formats/import/PackageTestSupport.h"
 
@@ -959,9 +960,13 @@ TEST_F(DocxWriter, MetafilePicturesAreStoredAsTheirPngDrawing) {
 namespace {
 
 // What matters of a drawing shape, as one line: its type, fill and line,
-// wrapping, stacking, rectangle and reference frames, and the story of its
-// anchor.
+// wrapping, place in the stack (among the shapes of its story), rectangle
+// and reference frames, and the story of its anchor.
 std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
+    const auto storyOf = [&](const TShape& s) { return s.AnchorPar != nullptr ? doc.GetStoryOfPar(s.AnchorPar->Index) : -1; };
+    Integer below = 0;
+    for (Integer i = 0; i < doc.Shapes.Count(); ++i)
+        if (storyOf(*doc.Shapes[i]) == storyOf(shape) && doc.Shapes[i]->Props->ZOrder < shape.Props->ZOrder) ++below;
     const TShapeProps& p = *shape.Props;
     const RECT& r = p.PositionRect;
     std::ostringstream out;
@@ -972,9 +977,9 @@ std::string DrawingShapeSummary(const TDoc& doc, const TShape& shape) {
         out << " line " << std::hex << (p.HasProp(spLineColor) ? p.GetProp(spLineColor) : 0) << std::dec << " "
             << (p.HasProp(spLineWidth) ? p.GetProp(spLineWidth) : 9525);
     else out << " no line";
-    out << " wrap " << p.WrapType << "/" << p.WrapSide << " z " << p.ZOrder << " rect " << r.left << "," << r.top << ","
+    out << " wrap " << p.WrapType << "/" << p.WrapSide << " z " << below << " rect " << r.left << "," << r.top << ","
         << r.right << "," << r.bottom << " from " << p.GetProp(spPosRelH) << "/" << p.GetProp(spPosRelV);
-    out << " story " << (shape.AnchorPar != nullptr ? doc.GetStoryOfPar(shape.AnchorPar->Index) : -1);
+    out << " story " << storyOf(shape);
     return out.str();
 }
 
@@ -1017,18 +1022,19 @@ std::string WpsShape(const std::string& preset, const std::string& properties, c
 
 }  // namespace
 
-// Drawing shapes read from RTF and DOCX are written by both writers and
-// read back with the same type, fill, line, wrapping and place; text boxes
+// Drawing shapes read from RTF and DOCX are written by the DOCX, RTF and
+// DOC writers and read back with the same type, fill, line, wrapping and
+// place (inline ones by the DOCX writer only); text boxes
 // keep their text in the text, and the shapes of a group (placed within
 // it) are left out.
-TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughRtfAndDocx) {
+TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughEveryWordFormat) {
     TSaveDoc managers;
     struct TCase {
         const char* Name;
         std::string Path;
         std::vector<std::string> Shapes;
         std::string Text;
-        bool RtfKeeps;  // an inline drawing shape has no RTF form
+        bool Floating;  // an inline drawing shape has no RTF or DOC form
     };
     const auto rtf = [](const std::string& name, const std::string& body) {
         const std::string path = qrv::test::SandboxFile(name);
@@ -1039,15 +1045,18 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughRtfAndDocx) {
         {"floating rectangle", rtf("rect.rtf",
              "\\pard before{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1540\\shpbottom920\\shpwr3\\shpwrk0\\shpz1"
              "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn lineColor}{\\sv 16711680}}"
-             "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}}{\\shprslt shape}}after\\par"),
-         {"type 1 fill ff line ff0000 9525 wrap 3/0 z 1 rect 100,200,1540,920 from 1/1 story 0"}, "beforeafter", true},
+             "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}}{\\shprslt shape}}after"
+             "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom0\\shpwr3\\shpz0{\\sp{\\sn shapeType}{\\sv 20}}}}\\par"),
+         {"type 1 fill ff line ff0000 9525 wrap 3/0 z 1 rect 100,200,1540,920 from 1/1 story 0",
+          "type 20 fill ffffff line 0 9525 wrap 3/0 z 0 rect 0,0,1440,0 from 2/2 story 0"},
+         "beforeafter", true},
         {"header rule and unfilled ellipse", rtf("header.rtf",
              "{\\header\\pard{\\shp{\\*\\shpinst\\shpleft0\\shptop300\\shpright9000\\shpbottom300\\shpwr3\\shpz2"
              "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn lineWidth}{\\sv 19050}}}}Head\\par}"
              "\\pard text{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright720\\shpbottom720\\shpwr2\\shpwrk1\\shpz3"
              "{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 1}}}}\\par"),
-         {"type 20 fill ffffff line 0 19050 wrap 3/0 z 2 rect 0,300,9000,300 from 2/2 story 3",
-          "type 3 unfilled line 0 9525 wrap 2/1 z 3 rect 0,0,720,720 from 2/2 story 0"},
+         {"type 20 fill ffffff line 0 19050 wrap 3/0 z 0 rect 0,300,9000,300 from 2/2 story 3",
+          "type 3 unfilled line 0 9525 wrap 2/1 z 0 rect 0,0,720,720 from 2/2 story 0"},
          "text", true},
         {"text box and group", rtf("box.rtf",
              "\\pard {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright100\\shpbottom100{\\sp{\\sn shapeType}{\\sv 202}}"
@@ -1063,7 +1072,7 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughRtfAndDocx) {
                  WpsShape("rect", "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
                                   "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"0000FF\"/></a:solidFill></a:ln>") +
                  "</wp:anchor></w:drawing></w:r><w:r><w:t>after</w:t></w:r></w:p>"),
-         {"type 1 fill ff line ff0000 12700 wrap 2/3 z 5 rect 1000,200,2440,920 from 1/2 story 0"}, "beforeafter", true},
+         {"type 1 fill ff line ff0000 12700 wrap 2/3 z 0 rect 1000,200,2440,920 from 1/2 story 0"}, "beforeafter", true},
         {"inline line of alternate content", DrawingDocx("inline.docx",
              "<w:p><w:r><w:t>a</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:inline>"
              "<wp:extent cx=\"635000\" cy=\"0\"/>" + WpsShape("line", "<a:ln><a:noFill/></a:ln>") +
@@ -1086,21 +1095,21 @@ TEST_F(DocxWriter, DrawingShapesKeepTheirPlacesThroughRtfAndDocx) {
         EXPECT_EQ(DrawingShapeSummaries(read), c.Shapes);
         EXPECT_NE(qrv::test::ParTexts(read, false).front().find(c.Text), std::string::npos)
             << qrv::test::ParTexts(read, false).front();
-        for (const bool toRtf : {false, true}) {
-            SCOPED_TRACE(toRtf ? "through RTF" : "through DOCX");
+        for (const Integer format : {fiDocx, fiRtf, fiDoc}) {
+            SCOPED_TRACE(format == fiDocx ? "through DOCX" : format == fiRtf ? "through RTF" : "through DOC");
+            if (format != fiDocx && !c.Floating) continue;
             std::string path;
-            if (toRtf) {
-                path = qrv::test::SandboxFile(std::string(c.Name) + " again.rtf");
-                std::ofstream(path, std::ios::binary) << qrv::test::WriteRtfToMemory(read);
-            } else {
+            if (format == fiDocx) {
                 path = WriteDocxFile(read, std::string(c.Name) + " again.docx");
+            } else {
+                path = qrv::test::SandboxFile(std::string(c.Name) + (format == fiRtf ? " again.rtf" : " again.doc"));
+                const std::vector<Byte> bytes = qrv::test::WriteDocToMemory(read, format);
+                TSafeFileStream::WriteFile(path, bytes.data(), bytes.size());
             }
             TDoc again{true};
             qrv::test::TRecordedPrompts againPrompts;
             ASSERT_TRUE(qrv::test::LoadFile(again, path, againPrompts));
-            if (!toRtf || c.RtfKeeps) {
-                EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
-            }
+            EXPECT_EQ(DrawingShapeSummaries(again), c.Shapes);
         }
     }
 }
